@@ -1,12 +1,13 @@
 #include "numbertext.h"
 
+#include <locale.h>
+#include <stdlib.h>
+
 #include <QByteArray>
 #include <QVariant>
 
 #include <charconv>
 #include <cmath>
-#include <locale.h>
-#include <stdlib.h>
 
 namespace sarn {
 
@@ -112,8 +113,8 @@ QString scriptNumberLiteral(double value)
 
     // Shortest round-trip digits in scientific form, e.g. "-2.5e-01".
     char buffer[64];
-    const auto result = std::to_chars(buffer, buffer + sizeof buffer, value,
-                                      std::chars_format::scientific);
+    const auto result =
+        std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::scientific);
     const std::string scientific(buffer, result.ptr);
     const auto ePos = scientific.find('e');
     std::string mantissa = scientific.substr(0, ePos);

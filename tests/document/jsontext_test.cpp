@@ -1,8 +1,8 @@
 #include <document/jsontext.h>
 
-#include <limits>
-
 #include <gtest/gtest.h>
+
+#include <limits>
 
 using namespace sarn;
 using namespace Qt::Literals::StringLiterals;
@@ -21,7 +21,9 @@ TEST(JsonText, readsOnlyObjectsAndArraysWithNothingAfterThem)
 
 TEST(JsonText, writesTheThreeFormsWithSortedKeysAndUnescapedSlashes)
 {
-    const QJsonObject object{{u"b"_s, 1}, {u"a"_s, u"x/y"_s}, {u"c"_s, 3.0},
+    const QJsonObject object{{u"b"_s, 1},
+                             {u"a"_s, u"x/y"_s},
+                             {u"c"_s, 3.0},
                              {u"d"_s, QJsonObject{{u"z"_s, true}, {u"y"_s, QJsonValue::Null}}}};
     EXPECT_EQ(compactJsonText(object), uR"({"a":"x/y","b":1,"c":3,"d":{"y":null,"z":true}})"_s);
 

@@ -29,8 +29,7 @@ struct StringCase
 };
 
 class ValueReaders : public testing::TestWithParam<StringCase>
-{
-};
+{};
 
 TEST_P(ValueReaders, readTextsNumbersAndNonEmptyTexts)
 {
@@ -54,8 +53,7 @@ INSTANTIATE_TEST_SUITE_P(
         StringCase{"blanks", QJsonValue(QStringLiteral(" \t\n ")), text(""), std::nullopt,
                    std::nullopt},
         StringCase{"empty", QJsonValue(QString()), text(""), std::nullopt, std::nullopt},
-        StringCase{"exponent", QJsonValue(QStringLiteral("1e3")), text("1e3"), text("1e3"),
-                   1000.0},
+        StringCase{"exponent", QJsonValue(QStringLiteral("1e3")), text("1e3"), text("1e3"), 1000.0},
         StringCase{"lettersAfterDigits", QJsonValue(QStringLiteral("12px")), text("12px"),
                    text("12px"), std::nullopt},
         StringCase{"trailingBlank", QJsonValue(QStringLiteral("12 ")), text("12"), text("12"),
@@ -91,8 +89,7 @@ struct FlagCase
 };
 
 class FlagReaders : public testing::TestWithParam<FlagCase>
-{
-};
+{};
 
 TEST_P(FlagReaders, followTheirTrimmingRules)
 {

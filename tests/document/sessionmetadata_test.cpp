@@ -29,13 +29,12 @@ TEST(CapabilityObject, prefersTheCapabilitiesObjectAndFallsBackToTheTopLevel)
     for (const char *json : {R"({"capabilities":{"typography":true},"typography":{"from":"top"}})",
                              R"({"capabilities":[1],"typography":{"from":"top"}})",
                              R"({"capabilities":{},"typography":{"from":"top"}})"}) {
-        EXPECT_EQ(mark(SarnSessionMetadata::capabilityObject(typography, metadata(json))),
-                  u"top"_s)
+        EXPECT_EQ(mark(SarnSessionMetadata::capabilityObject(typography, metadata(json))), u"top"_s)
             << json;
     }
 
     EXPECT_FALSE(SarnSessionMetadata::capabilityObject(typography, std::nullopt));
-    EXPECT_FALSE(SarnSessionMetadata::capabilityObject(typography,
-                                                       metadata(R"({"typography":"yes"})")));
+    EXPECT_FALSE(
+        SarnSessionMetadata::capabilityObject(typography, metadata(R"({"typography":"yes"})")));
     EXPECT_FALSE(SarnSessionMetadata::capabilityObject(QStringLiteral("webcam"), both));
 }

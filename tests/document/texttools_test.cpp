@@ -7,9 +7,9 @@ using namespace Qt::Literals::StringLiterals;
 
 TEST(TextTools, countsAndCutsUserPerceivedCharacters)
 {
-    const QString family = u"👨‍👩‍👧"_s;   // one character, five code points
-    const QString flag = u"🇵🇹"_s;         // one character, two code points
-    const QString accent = u"e\u0301"_s; // e with a combining acute accent
+    const QString family = u"👨‍👩‍👧"_s; // one character, five code points
+    const QString flag = u"🇵🇹"_s;                   // one character, two code points
+    const QString accent = u"e\u0301"_s;            // e with a combining acute accent
     const QString mixed = u"a"_s + family + flag + accent + u"z"_s;
 
     EXPECT_EQ(characterCount(mixed), 5);

@@ -1,0 +1,17 @@
+// Start-up of the embedded browser engine, shared by every executable that shows a web view.
+#pragma once
+
+#include <QByteArray>
+
+namespace sarn {
+
+// The Chromium flags to run with, given the flags already set in the environment. Chromium
+// refuses to start its sandbox as root, so only then is the sandbox switched off; everyone
+// else keeps it.
+QByteArray chromiumFlags(const QByteArray &existingFlags, bool runningAsRoot);
+
+// Sets the process's Chromium flags and initialises the web engine. Call before the
+// application object is created.
+void prepareWebEngine();
+
+} // namespace sarn
