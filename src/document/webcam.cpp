@@ -1,0 +1,1 @@
+#include "webcam.h"
