@@ -1,0 +1,1 @@
+#include "typographystate.h"
