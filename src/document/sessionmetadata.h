@@ -22,8 +22,8 @@ struct SarnSessionMetadata
 {
     // The capability object of the given name in the metadata embedded in a tool's code: under
     // "capabilities" when that holds an object of the name, else at the metadata's top level.
-    static std::optional<QJsonObject>
-    capabilityObject(const QString &name, const std::optional<QJsonObject> &metadata);
+    static std::optional<QJsonObject> capabilityObject(const QString &name,
+                                                       const std::optional<QJsonObject> &metadata);
 
     // Controls: the tool schema's descriptors merged with the "cfg" values (controlsreader.cpp).
     static QList<SarnControl> parseControls(const QJsonValue &cfg, const QJsonValue &toolSchema,

@@ -28,6 +28,11 @@ struct StringCase
     std::optional<double> number;
 };
 
+void PrintTo(const StringCase &row, std::ostream *out)
+{
+    *out << row.name;
+}
+
 class ValueReaders : public testing::TestWithParam<StringCase>
 {};
 
@@ -87,6 +92,11 @@ struct FlagCase
     bool truthy;
     bool flag;
 };
+
+void PrintTo(const FlagCase &row, std::ostream *out)
+{
+    *out << row.name;
+}
 
 class FlagReaders : public testing::TestWithParam<FlagCase>
 {};

@@ -96,6 +96,11 @@ struct ReadCase
     SarnRenderResolution expected;
 };
 
+void PrintTo(const ReadCase &row, std::ostream *out)
+{
+    *out << row.name;
+}
+
 class RenderResolutionReading : public testing::TestWithParam<ReadCase>
 {};
 
