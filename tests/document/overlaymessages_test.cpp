@@ -1,0 +1,178 @@
+#include <document/jsontext.h>
+#include <document/overlaymessages.h>
+
+#include <QJsonObject>
+
+#include <gtest/gtest.h>
+
+using namespace sarn;
+using namespace Qt::Literals::StringLiterals;
+
+void PrintTo(const SarnOverlayState &state, std::ostream *out);
+
+namespace {
+
+QString qs(const char *utf8)
+{
+    return QString::fromUtf8(utf8);
+}
+
+QJsonObject body(const char *utf8)
+{
+    return parseJson(QByteArray(utf8)).toObject();
+}
+
+using UIEvent = SarnOverlayUIRuntimeEvent;
+
+} // namespace
+
+TEST(OverlayRuntimeEvent, needsAStateObjectAndDefaultsTheReason)
+{
+    const struct
+    {
+        const char *name;
+        const char *body;
+        std::optional<QString> reason; // absent: no event
+    } cases[] = {
+        {"emptyState", R"({"state":{}})", u"update"_s},
+        {"emptyReason", R"({"state":{},"reason":""})", u""_s},
+        {"paddedReason", R"({"state":{},"reason":" sync "})", u" sync "_s},
+        {"numberReason", R"({"state":{},"reason":3})", u"update"_s},
+        {"noState", R"({"reason":"sync"})", std::nullopt},
+        {"arrayState", R"({"state":[]})", std::nullopt},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        const auto event = SarnOverlayRuntimeEvent::fromDictionary(body(c.body));
+        ASSERT_EQ(event.has_value(), c.reason.has_value());
+        if (event) {
+            EXPECT_EQ(event->reason, *c.reason);
+            EXPECT_EQ(event->state, SarnOverlayState::defaultState());
+        }
+    }
+    const auto event = SarnOverlayRuntimeEvent::fromDictionary(
+        body(R"({"state":{"textOverlays":[{"id":"t","text":"x"}],"overlayLayerOrder":["t"]}})"));
+    ASSERT_TRUE(event.has_value());
+    EXPECT_EQ(event->state.overlayLayerOrder(),
+              QStringList({u"post-effects"_s, u"sarn-layer"_s, u"t"_s}));
+}
+
+TEST(OverlayUIRuntimeEvent, readsTextsTrimmedAndDefaultsTheReason)
+{
+    const struct
+    {
+        const char *name;
+        const char *body;
+        std::optional<QString> selected;
+        QString reason;
+    } cases[] = {
+        {"empty", "{}", std::nullopt, u"ui"_s},
+        {"spacesOnly", R"({"selectedOverlayId":"   ","reason":"  "})", std::nullopt, u"ui"_s},
+        {"number", R"({"selectedOverlayId":5})", std::nullopt, u"ui"_s},
+        {"padded", R"({"selectedOverlayId":" a1 ","reason":" pick "})", u"a1"_s, u"pick"_s},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        const UIEvent event = UIEvent::fromDictionary(body(c.body));
+        EXPECT_EQ(event.selectedOverlayID, c.selected);
+        EXPECT_EQ(event.reason, c.reason);
+    }
+    const UIEvent empty = UIEvent::fromDictionary({});
+    EXPECT_EQ(empty, UIEvent());
+    EXPECT_FALSE(empty.selectedOverlayKind || empty.openPanel || empty.anchorRect ||
+                 empty.contextTarget);
+    const UIEvent full = UIEvent::fromDictionary(
+        body(R"({"selectedOverlayKind":" image ","openPanel":"text","anchorRect":5})"));
+    EXPECT_EQ(full.selectedOverlayKind, u"image"_s);
+    EXPECT_EQ(full.openPanel, u"text"_s);
+    EXPECT_FALSE(full.anchorRect.has_value());
+}
+
+TEST(OverlayUIRuntimeEvent, readsAnchorRectanglesWithSidesOfAtLeastOne)
+{
+    using Rect = UIEvent::AnchorRect;
+    const struct
+    {
+        const char *name;
+        const char *rect;
+        std::optional<Rect> expected;
+    } cases[] = {
+        {"paddedTextX", R"({"x":" 10 ","y":20})", Rect{10, 20, 1, 1}},
+        {"smallWidth", R"({"x":1,"y":2,"width":0.5,"height":300})", Rect{1, 2, 1, 300}},
+        {"textSides", R"({"x":true,"y":"-4","width":"12.5","height":"x"})", Rect{1, -4, 12.5, 1}},
+        {"xAlone", R"({"x":1})", std::nullopt},
+        {"infiniteText", R"({"x":"inf","y":1})", std::nullopt},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(Rect::fromDictionary(body(c.rect)), c.expected);
+        const QJsonObject message{{u"anchorRect"_s, body(c.rect)}};
+        EXPECT_EQ(UIEvent::fromDictionary(message).anchorRect, c.expected);
+    }
+    EXPECT_FALSE(Rect::fromDictionary(std::nullopt).has_value());
+}
+
+TEST(OverlayUIRuntimeEvent, readsContextTargetsWithLabelAndFlags)
+{
+    using Target = UIEvent::ContextTarget;
+    const struct
+    {
+        const char *name;
+        const char *target;
+        std::optional<Target> expected;
+    } cases[] = {
+        {"minimal", R"({"id":"image","kind":"image","selectKind":"image"})",
+         Target{u"image"_s, u"image"_s, u"image"_s, u"Image"_s}},
+        {"labelFromWords", R"({"id":"a","kind":"sARN iNSTANCE","selectKind":"sarn","label":" "})",
+         Target{u"a"_s, u"sARN iNSTANCE"_s, u"sarn"_s, u"Sarn Instance"_s}},
+        {"flags",
+         R"({"id":"a","kind":"k","selectKind":"s","label":" L ","locked":" Yes ","original":2,
+             "canBringToFront":"no","canBringForward":true,"canSendBackward":"on","canSendToBack":0})",
+         Target{u"a"_s, u"k"_s, u"s"_s, u"L"_s, true, true, false, true, true, false}},
+        {"noSelectKind", R"({"id":"a","kind":"image"})", std::nullopt},
+        {"blankId", R"({"id":" ","kind":"image","selectKind":"image"})", std::nullopt},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(Target::fromDictionary(body(c.target)), c.expected);
+        const QJsonObject message{{u"contextTarget"_s, body(c.target)}};
+        EXPECT_EQ(UIEvent::fromDictionary(message).contextTarget, c.expected);
+    }
+}
+
+TEST(OverlayCommand, namesActionsExactlyAndMakesFreshRecords)
+{
+    using Action = SarnOverlayCommand::Action;
+    const struct
+    {
+        Action action;
+        const char *name;
+    } cases[] = {
+        {Action::AddText, "addText"},
+        {Action::ToggleLayers, "toggleLayers"},
+        {Action::TogglePostEffects, "togglePostEffects"},
+        {Action::FocusSelectedOptions, "focusSelectedOptions"},
+        {Action::SelectOverlay, "selectOverlay"},
+        {Action::PerformContextAction, "performContextAction"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(SarnOverlayCommand::actionWireName(c.action), qs(c.name));
+        EXPECT_EQ(SarnOverlayCommand::actionFromWireName(qs(c.name)), c.action);
+        EXPECT_FALSE(SarnOverlayCommand::actionFromWireName(qs(c.name).toUpper()).has_value());
+    }
+    EXPECT_FALSE(SarnOverlayCommand::actionFromWireName(u"addtext"_s).has_value());
+
+    const SarnOverlayCommand command(Action::PerformContextAction, u"a"_s, u"image"_s, u"lock"_s);
+    const SarnOverlayCommand again(Action::PerformContextAction, u"a"_s, u"image"_s, u"lock"_s);
+    EXPECT_NE(command.id, again.id);
+    EXPECT_NE(command, again);
+    EXPECT_EQ(command, command);
+    EXPECT_EQ(command.contextAction, u"lock"_s);
+
+    const SarnOverlayUpdate update(SarnOverlayState::defaultState());
+    const SarnOverlayUpdate other(SarnOverlayState::defaultState());
+    EXPECT_NE(update, other);
+    EXPECT_FALSE(update.id.isNull());
+    EXPECT_EQ(update.state, other.state);
+}
