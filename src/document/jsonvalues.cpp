@@ -2,6 +2,8 @@
 
 #include "numbertext.h"
 
+#include <cmath>
+
 namespace sarn {
 
 namespace {
@@ -26,8 +28,13 @@ std::optional<double> jsonDoubleValue(const QJsonValue &value)
 {
     if (value.isBool())
         return value.toBool() ? 1.0 : 0.0;
-    if (value.isDouble())
-        return value.toDouble();
+    if (value.isDouble()) {
+        // A value built in code can hold what no JSON text can: treat it as unreadable too.
+        const double number = value.toDouble();
+        if (!std::isfinite(number))
+            return std::nullopt;
+        return number;
+    }
     if (value.isString())
         return parseFiniteNumber(value.toString());
     return std::nullopt;

@@ -16,7 +16,7 @@ namespace sarn {
 // A text trimmed of white space and line breaks (possibly empty), or a number's decimal text.
 std::optional<QString> jsonStringValue(const QJsonValue &value);
 
-// A number, or a text that is wholly a finite number in the C locale (not trimmed).
+// A finite number, or a text that is wholly a finite number in the C locale (not trimmed).
 std::optional<double> jsonDoubleValue(const QJsonValue &value);
 
 // As jsonStringValue, but a text that is empty after trimming is absent.

@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include <limits>
+
 using namespace sarn;
 
 namespace {
@@ -72,6 +74,8 @@ INSTANTIATE_TEST_SUITE_P(
         StringCase{"array", QJsonValue(QJsonArray{1}), std::nullopt, std::nullopt, std::nullopt},
         StringCase{"object", QJsonValue(QJsonObject{{QStringLiteral("a"), 1}}), std::nullopt,
                    std::nullopt, std::nullopt},
+        StringCase{"nanNumber", QJsonValue(std::numeric_limits<double>::quiet_NaN()), text("nan"),
+                   text("nan"), std::nullopt},
         StringCase{"null", kNull, std::nullopt, std::nullopt, std::nullopt},
         StringCase{"missing", kMissing, std::nullopt, std::nullopt, std::nullopt}),
     [](const testing::TestParamInfo<StringCase> &row) { return std::string(row.param.name); });

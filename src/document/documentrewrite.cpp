@@ -1,0 +1,64 @@
+#include "documentrewrite.h"
+
+#include "documenterror.h"
+#include "jsontext.h"
+#include "sessionmetadata.h"
+
+#include <QJsonArray>
+
+using namespace Qt::Literals::StringLiterals;
+
+namespace sarn {
+
+QJsonObject readDocumentRoot(const QString &text)
+{
+    JsonParseFailure failure;
+    const QJsonValue root = parseJson(text, &failure);
+    if (root.isUndefined()) {
+        throw SarnDocumentReadError(SarnDocumentReadError::Kind::NotJSON,
+                                    failure.message + u" at offset "_s +
+                                        QString::number(failure.offset));
+    }
+    if (!root.isObject())
+        throw SarnDocumentReadError(SarnDocumentReadError::Kind::InvalidRoot);
+    return root.toObject();
+}
+
+QString writeDocumentText(const QJsonObject &root)
+{
+    const auto text = documentJsonText(root);
+    if (!text) {
+        throw SarnDocumentReadError(SarnDocumentReadError::Kind::InvalidRoot,
+                                    u"the document holds a number JSON cannot carry"_s);
+    }
+    return *text;
+}
+
+void setJSONValue(const std::optional<QJsonValue> &value, const QString &key, QJsonObject &object)
+{
+    if (value && !value->isUndefined())
+        object.insert(key, *value);
+    else
+        object.remove(key);
+}
+
+void updateActiveHistoryEntry(QJsonObject &root, const std::function<void(QJsonObject &)> &change)
+{
+    const auto index = SarnSessionMetadata::activeHistoryIndex(root);
+    if (!index)
+        return;
+    QJsonArray history = root.value(u"history").toArray();
+    QJsonObject entry = history.at(*index).toObject();
+    change(entry);
+    history.replace(*index, entry);
+    root.insert(u"history"_s, history);
+}
+
+void setInRootAndActiveEntry(QJsonObject &root, const QString &key,
+                             const std::optional<QJsonValue> &value)
+{
+    setJSONValue(value, key, root);
+    updateActiveHistoryEntry(root, [&](QJsonObject &entry) { setJSONValue(value, key, entry); });
+}
+
+} // namespace sarn

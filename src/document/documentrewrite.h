@@ -1,0 +1,45 @@
+// The frame of every rewrite: read the root object, change keys in the root and in the active
+// history entry, write the whole text again. Unknown keys keep their values.
+#pragma once
+
+#include "controls.h"
+#include "overlaystate.h"
+
+#include <QJsonObject>
+#include <QJsonValue>
+#include <QMap>
+#include <QString>
+
+#include <functional>
+#include <optional>
+
+namespace sarn {
+
+// The root object of a document text. Throws SarnDocumentReadError (NotJSON, InvalidRoot).
+QJsonObject readDocumentRoot(const QString &text);
+
+// Pretty JSON with one final line break. Throws SarnDocumentReadError (InvalidRoot) when the
+// object holds a value JSON cannot carry.
+QString writeDocumentText(const QJsonObject &root);
+
+// Sets the key, or removes it when the value is absent.
+void setJSONValue(const std::optional<QJsonValue> &value, const QString &key, QJsonObject &object);
+
+// Applies the change to the active history entry and stores the list back; nothing without a
+// usable history.
+void updateActiveHistoryEntry(QJsonObject &root, const std::function<void(QJsonObject &)> &change);
+
+// Sets (or removes) a key in the root and in the active history entry.
+void setInRootAndActiveEntry(QJsonObject &root, const QString &key,
+                             const std::optional<QJsonValue> &value);
+
+// Merges control values into a "cfg" object; absent when no value was written. Asset controls
+// and buttons are never written; a new entry of a declared control carries its declaration.
+std::optional<QJsonObject> cfgMergingControlValues(const QMap<QString, SarnControlValue> &values,
+                                                   const QJsonValue &cfg,
+                                                   const QJsonValue &toolSchema);
+void applyControlValuesToCfg(const QMap<QString, SarnControlValue> &values, QJsonObject &root);
+void writeOverlayState(const SarnOverlayState &overlays, QJsonObject &root);
+void removeControlLayoutFromActiveHistoryEntry(QJsonObject &root);
+
+} // namespace sarn

@@ -1,0 +1,239 @@
+#include "sarndocument.h"
+
+#include "activeversion.h"
+#include "jsontext.h"
+#include "jsonvalues.h"
+
+#include <platform/securityscopedfileaccess.h>
+
+#include <QFile>
+#include <QFileInfo>
+#include <QStringDecoder>
+
+using namespace Qt::Literals::StringLiterals;
+
+namespace {
+
+std::optional<QString> normalizedTitle(const std::optional<QString> &title)
+{
+    if (!title)
+        return std::nullopt;
+    const QString trimmed = title->trimmed();
+    if (trimmed.isEmpty())
+        return std::nullopt;
+    return trimmed;
+}
+
+QJsonObject rootObject(const QString &text)
+{
+    sarn::JsonParseFailure failure;
+    const QJsonValue root = sarn::parseJson(text, &failure);
+    if (root.isUndefined()) {
+        throw SarnDocumentReadError(SarnDocumentReadError::Kind::NotJSON,
+                                    failure.message + u" at offset "_s +
+                                        QString::number(failure.offset));
+    }
+    if (!root.isObject())
+        throw SarnDocumentReadError(SarnDocumentReadError::Kind::InvalidRoot);
+    return root.toObject();
+}
+
+} // namespace
+
+QString SarnDocumentSource::wireName() const
+{
+    switch (m_kind) {
+    case Kind::MySarns:
+        return u"mySarns"_s;
+    case Kind::Local:
+        return u"local"_s;
+    case Kind::Gallery:
+        return u"gallery"_s;
+    }
+    return QString();
+}
+
+SarnDocument SarnDocument::load(const QUrl &url, const SarnDocumentSource &source,
+                                const std::optional<QString> &displayTitleOverride)
+{
+    return SecurityScopedFileAccess::withAccess(
+        {url}, [&] { return contentsOf(url, source, displayTitleOverride); });
+}
+
+SarnDocument SarnDocument::contentsOf(const QUrl &url, const SarnDocumentSource &source,
+                                      const std::optional<QString> &displayTitleOverride)
+{
+    QFile file(url.toLocalFile());
+    if (!file.open(QIODevice::ReadOnly))
+        throw SarnDocumentReadError(SarnDocumentReadError::Kind::FileUnreadable,
+                                    file.errorString());
+    const QByteArray bytes = file.readAll();
+    if (file.error() != QFileDevice::NoError)
+        throw SarnDocumentReadError(SarnDocumentReadError::Kind::FileUnreadable,
+                                    file.errorString());
+    file.close();
+    // The bookmark is remembered once the bytes are known to be text, before the parse.
+    QStringDecoder decoder(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
+    const QString text = decoder(bytes);
+    if (decoder.hasError())
+        throw SarnDocumentReadError(SarnDocumentReadError::Kind::NotUTF8);
+    SecurityScopedFileAccess::rememberBookmark(url);
+    SarnDocument document;
+    document.url = url;
+    document.source = source;
+    document.displayName = url.fileName();
+    document.displayTitleOverride = normalizedTitle(displayTitleOverride);
+    document.session = SarnSessionMetadata::parse(text, url.fileName());
+    document.text = text;
+    return document;
+}
+
+SarnDocument SarnDocument::fromData(const QByteArray &bytes, const QUrl &url,
+                                    const SarnDocumentSource &source,
+                                    const std::optional<QString> &displayTitleOverride)
+{
+    QStringDecoder decoder(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
+    const QString text = decoder(bytes);
+    if (decoder.hasError())
+        throw SarnDocumentReadError(SarnDocumentReadError::Kind::NotUTF8);
+    SarnDocument document;
+    document.url = url;
+    document.source = source;
+    document.displayName = url.fileName();
+    document.displayTitleOverride = normalizedTitle(displayTitleOverride);
+    document.session = SarnSessionMetadata::parse(text, url.fileName());
+    document.text = text;
+    return document;
+}
+
+SarnDocument SarnDocument::withText(const QString &newText, const std::optional<QUrl> &newURL,
+                                    const std::optional<SarnDocumentSource> &newSource,
+                                    const std::optional<QString> &newTitle) const
+{
+    SarnDocument document;
+    document.url = newURL.value_or(url);
+    std::optional<QString> title;
+    if (newSource) {
+        document.source = *newSource;
+        title = newTitle                                               ? newTitle
+                : newSource->kind() != SarnDocumentSource::Kind::Local ? displayTitleOverride
+                                                                       : std::nullopt;
+    } else if (newURL) {
+        document.source = SarnDocumentSource::local();
+        title = newTitle;
+    } else {
+        document.source = source;
+        title = newTitle                                           ? newTitle
+                : source.kind() != SarnDocumentSource::Kind::Local ? displayTitleOverride
+                                                                   : std::nullopt;
+    }
+    document.displayTitleOverride = normalizedTitle(title);
+    document.session = SarnSessionMetadata::parse(newText, document.url.fileName());
+    document.displayName = document.url.fileName();
+    document.text = newText;
+    return document;
+}
+
+SarnDocument SarnDocument::relocated(const QUrl &newURL, const SarnDocumentSource &newSource) const
+{
+    SarnDocument document = *this;
+    document.url = newURL;
+    document.source = newSource;
+    document.displayName = newURL.fileName();
+    if (newSource.kind() == SarnDocumentSource::Kind::Local)
+        document.displayTitleOverride.reset();
+    return document;
+}
+
+QString SarnDocument::displayTitle() const
+{
+    if (displayTitleOverride) {
+        const QString title = displayTitleOverride->trimmed();
+        if (!title.isEmpty())
+            return title;
+    }
+    const QString fileName = url.fileName();
+    const qsizetype dot = fileName.lastIndexOf(u'.');
+    const QString withoutExtension = dot > 0 ? fileName.left(dot) : fileName;
+    if (!withoutExtension.isEmpty())
+        return withoutExtension;
+    QString name = displayName;
+    name.remove(u".sarn"_s, Qt::CaseSensitive);
+    return name;
+}
+
+std::optional<QString> SarnDocument::mySarnsItemID() const
+{
+    if (source.kind() != SarnDocumentSource::Kind::MySarns)
+        return std::nullopt;
+    return source.itemID();
+}
+
+std::optional<QUrl> SarnDocument::localFileURL() const
+{
+    if (source.kind() != SarnDocumentSource::Kind::Local)
+        return std::nullopt;
+    return url;
+}
+
+QString SarnDocument::rendererPayload() const
+{
+    QString chosen = text;
+    const QJsonValue root = sarn::parseJson(text);
+    if (root.isObject()) {
+        if (const auto written =
+                sarn::documentJsonText(sarn::activeVersionDocumentObject(root.toObject())))
+            chosen = *written;
+    }
+    return QString::fromLatin1(chosen.toUtf8().toBase64());
+}
+
+QString SarnDocument::toolCode() const
+{
+    const QJsonObject root = rootObject(text);
+    if (const auto entry = sarn::activeHistoryEntry(root)) {
+        if (const auto code = sarn::untrimmedStringValue(entry->value(u"code")))
+            return *code;
+    }
+    return sarn::untrimmedStringValue(root.value(u"code")).value_or(QString());
+}
+
+QString SarnDocument::controlValuesSnapshotJSON() const
+{
+    const QJsonObject root = rootObject(text);
+    QJsonObject cfg;
+    const auto entry = sarn::activeHistoryEntry(root);
+    if (entry && entry->value(u"cfg").isObject())
+        cfg = entry->value(u"cfg").toObject();
+    else if (root.value(u"cfg").isObject())
+        cfg = root.value(u"cfg").toObject();
+
+    QJsonObject snapshot;
+    for (auto it = cfg.constBegin(); it != cfg.constEnd(); ++it) {
+        if (!it.value().isObject())
+            continue;
+        const QJsonObject control = it.value().toObject();
+        if (!control.contains(u"value"))
+            continue;
+        const auto orEmpty = [&control](const QString &key) {
+            return control.contains(key) ? control.value(key) : QJsonValue(QString());
+        };
+        snapshot.insert(it.key(), QJsonObject{{u"value"_s, control.value(u"value")},
+                                              {u"type"_s, orEmpty(u"type"_s)},
+                                              {u"label"_s, orEmpty(u"label"_s)},
+                                              {u"group"_s, orEmpty(u"group"_s)}});
+    }
+    if (snapshot.isEmpty())
+        return QString();
+    const auto written = sarn::prettyJsonText(snapshot);
+    if (!written)
+        throw SarnDocumentReadError(SarnDocumentReadError::Kind::InvalidRoot,
+                                    u"the control values hold a number that cannot be written"_s);
+    return *written;
+}
+
+bool SarnDocument::hasEmbeddedPreviewImage() const
+{
+    const QJsonValue root = sarn::parseJson(text);
+    return root.isObject() && sarn::embeddedPreviewDataURL(root).has_value();
+}

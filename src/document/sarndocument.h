@@ -1,0 +1,124 @@
+// One open document: its file, where it came from, its whole text and the session parsed from
+// that text. A value that never changes: every edit makes a new document from new text.
+#pragma once
+
+#include "documenterror.h"
+#include "sessionmetadata.h"
+
+#include <QByteArray>
+#include <QString>
+#include <QUrl>
+
+#include <optional>
+
+// Where a document came from: a cloud-library item (with its identifier), a local file or the
+// public gallery.
+class SarnDocumentSource
+{
+public:
+    enum class Kind { MySarns, Local, Gallery };
+
+    static SarnDocumentSource mySarns(const QString &itemID) { return {Kind::MySarns, itemID}; }
+    static SarnDocumentSource local() { return {Kind::Local, QString()}; }
+    static SarnDocumentSource gallery() { return {Kind::Gallery, QString()}; }
+
+    Kind kind() const { return m_kind; }
+    // The cloud-library item identifier; empty unless the kind is MySarns.
+    const QString &itemID() const { return m_itemID; }
+    // "mySarns", "local" or "gallery".
+    QString wireName() const;
+
+    bool operator==(const SarnDocumentSource &) const = default;
+
+private:
+    SarnDocumentSource(Kind kind, QString itemID)
+        : m_kind(kind)
+        , m_itemID(std::move(itemID))
+    {}
+
+    Kind m_kind;
+    QString m_itemID;
+};
+
+struct SarnDocument
+{
+    using ReadError = SarnDocumentReadError;
+
+    QUrl url;
+    SarnDocumentSource source = SarnDocumentSource::local();
+    QString displayName;
+    std::optional<QString> displayTitleOverride;
+    QString text;
+    SarnSessionMetadata session;
+
+    bool operator==(const SarnDocument &) const = default;
+
+    // The document type: MIME type, and the extension open and save dialogs filter on.
+    static QString mimeTypeName() { return QStringLiteral("application/x-sarn"); }
+    static QString fileExtension() { return QStringLiteral("sarn"); }
+
+    // Reads a file inside its bookmarked access. Throws ReadError.
+    static SarnDocument load(const QUrl &url, const SarnDocumentSource &source,
+                             const std::optional<QString> &displayTitleOverride = std::nullopt);
+    // The same reading without the access bracket. Throws ReadError.
+    static SarnDocument
+    contentsOf(const QUrl &url, const SarnDocumentSource &source,
+               const std::optional<QString> &displayTitleOverride = std::nullopt);
+    // A document from bytes already read (no file access, no bookmark). Throws ReadError.
+    static SarnDocument fromData(const QByteArray &bytes, const QUrl &url,
+                                 const SarnDocumentSource &source,
+                                 const std::optional<QString> &displayTitleOverride = std::nullopt);
+
+    // A new document from text in memory, taking what is not given from this one.
+    SarnDocument withText(const QString &newText, const std::optional<QUrl> &newURL = std::nullopt,
+                          const std::optional<SarnDocumentSource> &newSource = std::nullopt,
+                          const std::optional<QString> &newTitle = std::nullopt) const;
+    // A copy pointed at another file; never fails, does not parse again.
+    SarnDocument relocated(const QUrl &newURL, const SarnDocumentSource &newSource) const;
+
+    QString displayTitle() const;
+    bool isGallery() const { return source.kind() == SarnDocumentSource::Kind::Gallery; }
+    std::optional<QString> mySarnsItemID() const;
+    std::optional<QUrl> localFileURL() const;
+
+    // The active version for the renderer, as base64 of pretty JSON; never fails (a document
+    // that cannot be reduced is sent unchanged).
+    QString rendererPayload() const;
+    // The active version's code, else the root's. Throws ReadError.
+    QString toolCode() const;
+    // The control values of the active version's "cfg" as pretty JSON; empty when there are
+    // none. Throws ReadError.
+    QString controlValuesSnapshotJSON() const;
+    bool hasEmbeddedPreviewImage() const;
+
+    // The editor's live state that a save writes into the document.
+    struct EditorState
+    {
+        QMap<QString, SarnControlValue> controlValues;
+        std::optional<QString> ratio;
+        SarnRenderResolution resolution;
+        SarnControlLayout controlLayout;
+        SarnOverlayState overlays;
+        std::optional<SarnAssetState> assets;
+        std::optional<SarnTypographyState> typography;
+        std::optional<SarnWebcamState> camera;
+    };
+    // The new document text holding the state. Throws ReadError (MissingEmbeddedAssetData when
+    // an asset item has neither data nor a web address).
+    QString applyingEditorState(const EditorState &state) const;
+    // The same, with no assets in the root or any version (for size-limited cloud saves).
+    QString applyingEditorStateWithoutAssets(const EditorState &state) const;
+    // The control schema the renderer reported for a freshly loaded tool.
+    SarnDocument replacingToolSchema(const QJsonObject &cfg,
+                                     const std::optional<QJsonObject> &toolSchema) const;
+    // A captured PNG, JPEG or WebP data URL as the document's preview image.
+    SarnDocument replacingThumbnail(const QString &dataURL) const;
+
+    // Version history edits. Throw ReadError (MissingHistoryVersion,
+    // CannotDeleteLastHistoryVersion, or the reading and writing errors).
+    SarnDocument selectingHistoryVersion(const QString &id) const;
+    SarnDocument deletingHistoryVersion(const QString &id) const;
+    // A new active version with the updated code; the control settings become its starting
+    // settings unless the instruction asks for a reset.
+    SarnDocument addingUpdatedVersion(const QString &code, const QString &instruction) const;
+};

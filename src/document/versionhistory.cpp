@@ -1,0 +1,174 @@
+// Selecting, deleting and adding versions of a document.
+
+#include "versionhistory.h"
+
+#include "activeversion.h"
+#include "documentrewrite.h"
+#include "recordidentifier.h"
+#include "sarndocument.h"
+
+#include <QJsonArray>
+#include <QLocale>
+
+using namespace Qt::Literals::StringLiterals;
+
+namespace sarn {
+
+namespace {
+
+using Kind = SarnDocumentReadError::Kind;
+
+QJsonArray usableHistory(const QJsonObject &root)
+{
+    const auto entries = SarnSessionMetadata::historyEntries(root);
+    if (!entries)
+        throw SarnDocumentReadError(Kind::MissingHistoryVersion);
+    return *entries;
+}
+
+// Gives the entry its identifier as "id" when it has none, or one written with white space
+// around it, so that every later reader finds it by the same text. Number ids stay numbers.
+QString settleIdentifier(QJsonArray &entries, qsizetype index)
+{
+    QJsonObject entry = entries.at(index).toObject();
+    const QString identifier = documentHistoryEntryID(entry, index);
+    const QJsonValue stored = entry.value(u"id");
+    if (!(stored.isDouble() || stored.isBool()) && stored != QJsonValue(identifier)) {
+        entry.insert(u"id"_s, identifier);
+        entries.replace(index, entry);
+    }
+    return identifier;
+}
+
+} // namespace
+
+QString historyTimeLabel(const QDateTime &time)
+{
+    return QLocale::c().toString(time.toLocalTime().time(), u"hh:mm AP"_s);
+}
+
+QString historyVersionTitle(qint64 number)
+{
+    return u"Version "_s + (number >= 0 && number < 10 ? u"0"_s : QString()) +
+           QString::number(number);
+}
+
+bool instructionKeepsControlValues(const QString &instruction)
+{
+    static const QString kResetWords[] = {
+        u"reset"_s,     u"resetar"_s,  u"reseta"_s,  u"redefinir"_s,    u"redefina"_s,
+        u"reiniciar"_s, u"reinicie"_s, u"default"_s, u"from scratch"_s, u"start over"_s,
+        u"do zero"_s,   u"padrão"_s,   u"padrao"_s,
+    };
+    const QString text = instruction.trimmed().toLower();
+    if (text.isEmpty())
+        return true;
+    for (const QString &word : kResetWords) {
+        if (text.contains(word))
+            return false;
+    }
+    return true;
+}
+
+QJsonObject historyEntry(const QJsonObject &state, qsizetype index, const QDateTime &now)
+{
+    const auto textOf = [&state](const QString &key) {
+        return untrimmedStringValue(state.value(key));
+    };
+    const auto valueOrNull = [&state](const QString &key) {
+        return state.contains(key) ? state.value(key) : QJsonValue(QJsonValue::Null);
+    };
+    QJsonObject entry{
+        {u"id"_s, textOf(u"id"_s).value_or(u"version-"_s + QString::number(index + 1))},
+        {u"time"_s, textOf(u"time"_s).value_or(historyTimeLabel(now))},
+        {u"title"_s, textOf(u"title"_s).value_or(historyVersionTitle(index + 1))},
+        {u"code"_s, textOf(u"code"_s).value_or(QString())},
+        {u"cfg"_s, valueOrNull(u"cfg"_s)},
+        {u"defaults"_s, valueOrNull(u"defaults"_s)},
+        {u"ratio"_s, textOf(u"ratio"_s).value_or(u"free"_s)},
+        {u"thumbnail"_s, valueOrNull(u"thumbnail"_s)},
+    };
+    static const QStringList kFirstEight = {u"code"_s, u"cfg"_s, u"defaults"_s, u"ratio"_s};
+    for (const QString &key : SarnSessionMetadata::versionStateKeys()) {
+        if (!kFirstEight.contains(key) && state.contains(key))
+            entry.insert(key, state.value(key));
+    }
+    return entry;
+}
+
+} // namespace sarn
+
+SarnDocument SarnDocument::selectingHistoryVersion(const QString &id) const
+{
+    QJsonObject root = sarn::readDocumentRoot(text);
+    QJsonArray entries = sarn::usableHistory(root);
+    const auto index = sarn::historyEntryIndex(id, entries);
+    if (!index)
+        throw SarnDocumentReadError(SarnDocumentReadError::Kind::MissingHistoryVersion);
+    const QString identifier = sarn::settleIdentifier(entries, *index);
+    root.insert(u"history"_s, entries);
+    root.insert(u"activeVersionId"_s, identifier);
+    return withText(sarn::writeDocumentText(root));
+}
+
+SarnDocument SarnDocument::deletingHistoryVersion(const QString &id) const
+{
+    QJsonObject root = sarn::readDocumentRoot(text);
+    QJsonArray entries = sarn::usableHistory(root);
+    if (entries.size() == 1)
+        throw SarnDocumentReadError(SarnDocumentReadError::Kind::CannotDeleteLastHistoryVersion);
+    const auto deleted = sarn::historyEntryIndex(id, entries);
+    if (!deleted)
+        throw SarnDocumentReadError(SarnDocumentReadError::Kind::MissingHistoryVersion);
+    const qsizetype active = *SarnSessionMetadata::activeHistoryIndex(root);
+    QString identifier = sarn::settleIdentifier(entries, active);
+    entries.removeAt(*deleted);
+    if (active == *deleted)
+        identifier = sarn::settleIdentifier(entries, qMin(*deleted, entries.size() - 1));
+    root.insert(u"activeVersionId"_s, identifier);
+    root.insert(u"history"_s, entries);
+    return withText(sarn::writeDocumentText(root));
+}
+
+SarnDocument SarnDocument::addingUpdatedVersion(const QString &code,
+                                                const QString &instruction) const
+{
+    QJsonObject root = sarn::readDocumentRoot(text);
+    QJsonArray history;
+    if (const auto entries = SarnSessionMetadata::historyEntries(root))
+        history = *entries;
+    const QJsonObject state = sarn::activeHistoryEntry(root).value_or(root);
+    if (history.isEmpty())
+        history.append(sarn::historyEntry(root, 0));
+
+    const QString identifier = sarn::recordIdentifierText(sarn::newRecordIdentifier());
+    QJsonValue carried(QJsonValue::Null);
+    if (sarn::instructionKeepsControlValues(instruction)) {
+        if (state.value(u"cfg").isObject())
+            carried = state.value(u"cfg");
+        else if (root.value(u"cfg").isObject())
+            carried = root.value(u"cfg");
+    }
+
+    QJsonObject entry = sarn::historyEntry(state, history.size());
+    // The new version keeps the ratio the document shows: the active entry's, else the root's.
+    if (!state.contains(u"ratio") && root.contains(u"ratio")) {
+        if (const auto ratio = sarn::untrimmedStringValue(root.value(u"ratio")))
+            entry.insert(u"ratio"_s, *ratio);
+    }
+    entry.insert(u"id"_s, identifier);
+    entry.insert(u"time"_s, sarn::historyTimeLabel(QDateTime::currentDateTime()));
+    entry.insert(u"title"_s, sarn::historyVersionTitle(history.size() + 1));
+    entry.insert(u"code"_s, code);
+    entry.insert(u"cfg"_s, QJsonValue(QJsonValue::Null));
+    entry.insert(u"defaults"_s, carried);
+    entry.insert(u"thumbnail"_s, QJsonValue(QJsonValue::Null));
+    history.append(entry);
+
+    root.insert(u"history"_s, history);
+    root.insert(u"activeVersionId"_s, identifier);
+    root.insert(u"code"_s, code);
+    root.insert(u"cfg"_s, QJsonValue(QJsonValue::Null));
+    root.insert(u"defaults"_s, carried);
+    return withText(sarn::writeDocumentText(root));
+}

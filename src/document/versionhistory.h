@@ -1,0 +1,23 @@
+// Building history entries and the texts of new versions.
+#pragma once
+
+#include <QDateTime>
+#include <QJsonObject>
+#include <QString>
+
+namespace sarn {
+
+// A history entry built from a state object (the root or an entry) at a 0-based index.
+QJsonObject historyEntry(const QJsonObject &state, qsizetype index,
+                         const QDateTime &now = QDateTime::currentDateTime());
+
+// "hh:mm AM" in the 12-hour clock, whatever the user's locale.
+QString historyTimeLabel(const QDateTime &time);
+
+// "Version 03", "Version 12".
+QString historyVersionTitle(qint64 number);
+
+// False when the instruction asks for a reset (in English or Portuguese, in any letter case).
+bool instructionKeepsControlValues(const QString &instruction);
+
+} // namespace sarn
