@@ -1,31 +1,35 @@
 // sarn-inspect: prints what the document model reads from a .sarn file, as one JSON object.
 //
-//   sarn-inspect FILE
+//   sarn-inspect FILE             the document, its session and what follows from them
+//   sarn-inspect --payload FILE   the renderer payload text alone (decoded from its base64)
 //
-// Every record appears under its field names, nested records the same way and enumerations in
-// their wire form. A file that cannot be read prints {"error": "<message>"} and exits with 1.
+// A file that cannot be read prints {"error": "<the message people see>"} and exits with 1.
+// Nothing is remembered about the file (no bookmark, no settings).
 
 #include "inspectjson.h"
 
 #include <document/jsontext.h>
+#include <document/sarndocument.h>
 
 #include <QFile>
-#include <QStringDecoder>
+#include <QFileInfo>
 
 #include <cstdio>
+#include <cstring>
 
 using namespace Qt::Literals::StringLiterals;
 
 namespace {
 
-// The message people see for any file that is not a readable document.
-const QString kNotASession = u"This file doesn't look like a Sarn session."_s;
+void write(const QByteArray &bytes)
+{
+    std::fwrite(bytes.constData(), 1, static_cast<size_t>(bytes.size()), stdout);
+}
 
 void print(const QJsonObject &object)
 {
     const auto text = sarn::documentJsonText(object);
-    const QByteArray bytes = text ? text->toUtf8() : QByteArrayLiteral("{}\n");
-    std::fwrite(bytes.constData(), 1, static_cast<size_t>(bytes.size()), stdout);
+    write(text ? text->toUtf8() : QByteArrayLiteral("{}\n"));
 }
 
 int fail(const QString &message)
@@ -34,28 +38,47 @@ int fail(const QString &message)
     return 1;
 }
 
+int usage()
+{
+    std::fputs("usage: sarn-inspect [--payload] FILE\n", stderr);
+    return 2;
+}
+
 } // namespace
 
 int main(int argc, char *argv[])
 {
-    if (argc != 2) {
-        std::fputs("usage: sarn-inspect FILE\n", stderr);
-        return 2;
+    bool payload = false;
+    const char *path = nullptr;
+    for (int i = 1; i < argc; ++i) {
+        if (std::strcmp(argv[i], "--payload") == 0 && !payload)
+            payload = true;
+        else if (!path)
+            path = argv[i];
+        else
+            return usage();
     }
-    QFile file(QString::fromLocal8Bit(argv[1]));
+    if (!path)
+        return usage();
+
+    const QString fileName = QString::fromLocal8Bit(path);
+    QFile file(fileName);
     if (!file.open(QIODevice::ReadOnly))
-        return fail(u"The file couldn't be opened: "_s + file.errorString());
+        return fail(
+            SarnDocumentReadError(SarnDocumentReadError::Kind::FileUnreadable, file.errorString())
+                .message());
     const QByteArray bytes = file.readAll();
+    const QUrl url = QUrl::fromLocalFile(QFileInfo(fileName).absoluteFilePath());
 
-    QStringDecoder decoder(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
-    const QString text = decoder(bytes);
-    if (decoder.hasError())
-        return fail(kNotASession);
-
-    const QJsonValue root = sarn::parseJson(text);
-    if (!root.isObject())
-        return fail(kNotASession);
-
-    print(sarn::inspect::documentJson(root.toObject()));
+    try {
+        const SarnDocument document =
+            SarnDocument::fromData(bytes, url, SarnDocumentSource::local());
+        if (payload)
+            write(QByteArray::fromBase64(document.rendererPayload().toLatin1()));
+        else
+            print(sarn::inspect::documentJson(document));
+    } catch (const SarnDocumentReadError &error) {
+        return fail(error.message());
+    }
     return 0;
 }

@@ -6,18 +6,25 @@ inspect=$1
 fixtures=$2
 failures=0
 
-# fixture, expected output, expected exit status
+# options, fixture, expected output, expected exit status
 cases=(
-    "custom.sarn custom.expected.json 0"
-    "empty-object.sarn empty-object.expected.json 0"
-    "array-root.sarn not-a-session.expected.json 1"
-    "truncated.sarn not-a-session.expected.json 1"
-    "not-utf8.sarn not-a-session.expected.json 1"
+    "- custom.sarn custom.expected.json 0"
+    "- empty-object.sarn empty-object.expected.json 0"
+    "- every-kind.sarn every-kind.expected.json 0"
+    "- history-duplicates.sarn history-duplicates.expected.json 0"
+    "--payload history-duplicates.sarn history-duplicates.payload.json 0"
+    "- array-root.sarn not-a-session.expected.json 1"
+    "- truncated.sarn not-a-session.expected.json 1"
+    "- not-utf8.sarn not-a-session.expected.json 1"
+    "- empty.sarn not-a-session.expected.json 1"
+    "--payload not-utf8.sarn not-a-session.expected.json 1"
 )
 
 for row in "${cases[@]}"; do
-    read -r input expected status <<<"$row"
-    actual=$("$inspect" "$fixtures/$input")
+    read -r option input expected status <<<"$row"
+    options=()
+    [[ $option != - ]] && options=("$option")
+    actual=$("$inspect" "${options[@]}" "$fixtures/$input")
     actual_status=$?
     if [[ $actual_status -ne $status ]]; then
         echo "FAIL $input: exit status $actual_status, expected $status"
@@ -35,10 +42,13 @@ if [[ $? -ne 1 || $missing != *'"error"'* ]]; then
     failures=$((failures + 1))
 fi
 
-"$inspect" >/dev/null 2>&1
-if [[ $? -ne 2 ]]; then
-    echo "FAIL running without a file must exit 2"
-    failures=$((failures + 1))
-fi
+for arguments in "" "--payload" "a.sarn b.sarn"; do
+    # shellcheck disable=SC2086
+    "$inspect" $arguments >/dev/null 2>&1
+    if [[ $? -ne 2 ]]; then
+        echo "FAIL '$arguments' is a usage error and must exit 2"
+        failures=$((failures + 1))
+    fi
+done
 
 [[ $failures -eq 0 ]] && echo "PASS" || exit 1
