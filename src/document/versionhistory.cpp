@@ -60,7 +60,8 @@ bool instructionKeepsControlValues(const QString &instruction)
         u"reiniciar"_s, u"reinicie"_s, u"default"_s, u"from scratch"_s, u"start over"_s,
         u"do zero"_s,   u"padrão"_s,   u"padrao"_s,
     };
-    const QString text = instruction.trimmed().toLower();
+    // Composed form, so that an accent typed as a combining mark still spells "padrão".
+    const QString text = instruction.trimmed().toLower().normalized(QString::NormalizationForm_C);
     if (text.isEmpty())
         return true;
     for (const QString &word : kResetWords) {
