@@ -68,7 +68,8 @@ std::optional<QString> assetControlKey(const QJsonValue &descriptor)
     const auto type = jsonStringValue(object.value(u"type"));
     if (!type || type->toLower() != u"asset"_s)
         return std::nullopt;
-    return jsonStringValue(object.value(u"key"));
+    // The key as stored, the way "cfg" entries are keyed.
+    return untrimmedStringValue(object.value(u"key"));
 }
 
 QJsonObject activeVersionDocumentObject(const QJsonObject &root)

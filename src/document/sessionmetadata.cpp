@@ -13,10 +13,10 @@ namespace {
 
 const QString kVersionPrefix = u"version-"_s;
 
-// The ratio text of a custom "resolution" object, from its width and height cut to whole
-// numbers; absent unless the mode is exactly "custom" and both sides are above 0. Sides that
-// do not fit a 64-bit integer count as missing.
-std::optional<QString> customRatioText(const QJsonValue &resolution)
+// The width and height of a "resolution" object whose mode is exactly "custom" and whose sides are
+// both above 0. Sides that do not fit a 64-bit integer once cut to whole numbers, or that give no
+// finite ratio, count as missing, so the ratio text and the aspect ratio always agree.
+std::optional<std::pair<double, double>> customSides(const QJsonValue &resolution)
 {
     if (!resolution.isObject())
         return std::nullopt;
@@ -27,25 +27,28 @@ std::optional<QString> customRatioText(const QJsonValue &resolution)
     const auto height = sarn::jsonDoubleValue(object.value(u"height"));
     if (!width || !height || *width <= 0 || *height <= 0)
         return std::nullopt;
-    const auto wholeWidth = sarn::roundedInt64(std::trunc(*width));
-    const auto wholeHeight = sarn::roundedInt64(std::trunc(*height));
-    if (!wholeWidth || !wholeHeight)
+    if (!sarn::roundedInt64(std::trunc(*width)) || !sarn::roundedInt64(std::trunc(*height)) ||
+        !std::isfinite(*width / *height))
         return std::nullopt;
-    return QString::number(*wholeWidth) + u'/' + QString::number(*wholeHeight);
+    return std::make_pair(*width, *height);
+}
+
+// The sides cut to whole numbers (fraction dropped), "width/height".
+std::optional<QString> customRatioText(const QJsonValue &resolution)
+{
+    const auto sides = customSides(resolution);
+    if (!sides)
+        return std::nullopt;
+    return QString::number(*sarn::roundedInt64(std::trunc(sides->first))) + u'/' +
+           QString::number(*sarn::roundedInt64(std::trunc(sides->second)));
 }
 
 std::optional<double> customAspectValue(const QJsonValue &resolution)
 {
-    if (!resolution.isObject())
+    const auto sides = customSides(resolution);
+    if (!sides)
         return std::nullopt;
-    const QJsonObject object = resolution.toObject();
-    if (sarn::jsonStringValue(object.value(u"mode")) != u"custom"_s)
-        return std::nullopt;
-    const auto width = sarn::jsonDoubleValue(object.value(u"width"));
-    const auto height = sarn::jsonDoubleValue(object.value(u"height"));
-    if (!width || !height || *width <= 0 || *height <= 0)
-        return std::nullopt;
-    return *width / *height;
+    return sides->first / sides->second;
 }
 
 QString baseNameFallback(const QString &fileBaseName)

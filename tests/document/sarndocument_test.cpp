@@ -1,0 +1,363 @@
+#include <document/documenterror.h>
+#include <document/sarndocument.h>
+#include <platform/securityscopedfileaccess.h>
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <QSettings>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+#include <optional>
+
+using namespace Qt::Literals::StringLiterals;
+
+using Kind = SarnDocumentReadError::Kind;
+
+void PrintTo(const QUrl &url, std::ostream *out)
+{
+    *out << url.toString().toStdString();
+}
+
+void PrintTo(const SarnDocumentSource &source, std::ostream *out)
+{
+    *out << source.wireName().toStdString();
+    if (source.kind() == SarnDocumentSource::Kind::MySarns)
+        *out << '(' << source.itemID().toStdString() << ')';
+}
+
+void PrintTo(const SarnDocument &document, std::ostream *out)
+{
+    PrintTo(document.source, out);
+    *out << ' ' << document.url.toString().toStdString() << ' '
+         << document.displayTitleOverride.value_or(u"(no title)"_s).toStdString() << ' '
+         << document.text.toStdString();
+}
+
+namespace {
+
+// QSettings fixes its folder at its first use in a process, so every test shares one temporary
+// configuration folder, set before that first use; the user's own bookmarks are never touched.
+const QString &isolatedConfigHome()
+{
+    static const QString path = [] {
+        static QTemporaryDir configHome;
+        qputenv("XDG_CONFIG_HOME", QFile::encodeName(configHome.path()));
+        QCoreApplication::setOrganizationName(u"SarnTests"_s);
+        QCoreApplication::setApplicationName(u"document_tests"_s);
+        return configHome.path();
+    }();
+    return path;
+}
+
+// Runs the call and returns the kind of SarnDocumentReadError it threw, or nothing.
+template<typename Call>
+std::optional<Kind> thrownKind(Call &&call)
+{
+    try {
+        call();
+    } catch (const SarnDocumentReadError &error) {
+        return error.kind();
+    }
+    return std::nullopt;
+}
+
+QUrl fileURL(const char *path)
+{
+    return QUrl::fromLocalFile(QString::fromUtf8(path));
+}
+
+SarnDocument memberwise(const QUrl &url, const SarnDocumentSource &source,
+                        const std::optional<QString> &title, const QString &text = u"{}"_s)
+{
+    SarnDocument document;
+    document.url = url;
+    document.source = source;
+    document.displayName = url.fileName();
+    document.displayTitleOverride = title;
+    document.text = text;
+    document.session = SarnSessionMetadata::parse(text, url.fileName());
+    return document;
+}
+
+class SarnDocumentReading : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(files.isValid());
+        const QString configHome = isolatedConfigHome();
+        ASSERT_FALSE(configHome.isEmpty());
+        ASSERT_TRUE(QSettings().fileName().startsWith(configHome + u'/'));
+        QSettings().clear();
+    }
+
+    QUrl write(const QString &name, const QByteArray &bytes) const
+    {
+        QFile file(files.filePath(name));
+        EXPECT_TRUE(file.open(QIODevice::WriteOnly)) << name.toStdString();
+        file.write(bytes);
+        return QUrl::fromLocalFile(file.fileName());
+    }
+
+    static bool isBookmarked(const QUrl &url)
+    {
+        return SecurityScopedFileAccess::loadBookmarks().contains(
+            SecurityScopedFileAccess::standardizedPath(url));
+    }
+
+    QTemporaryDir files;
+};
+
+} // namespace
+
+TEST_F(SarnDocumentReading, readsAFileIntoADocumentHoldingItsTextAsRead)
+{
+    const struct
+    {
+        const char *fileName;
+        QByteArray bytes;
+        const char *baseName;
+    } cases[] = {
+        {"My Tool.sarn", "{}", "My Tool"},
+        {"layout.sarn", "{ \"code\" : \"<p>\xc3\xa9/\xe2\x82\xac</p>\",\n\t\"n\":1.50 }\n",
+         "layout"},
+        {"a.b.sarn", "{\"fileBaseName\":\" Named \"}", "Named"},
+    };
+    for (const auto &row : cases) {
+        const QUrl url = write(QString::fromUtf8(row.fileName), row.bytes);
+        const SarnDocument document = SarnDocument::load(url, SarnDocumentSource::local());
+        EXPECT_EQ(document.url, url) << row.fileName;
+        EXPECT_EQ(document.source, SarnDocumentSource::local()) << row.fileName;
+        EXPECT_EQ(document.displayName, QString::fromUtf8(row.fileName));
+        EXPECT_EQ(document.displayTitleOverride, std::nullopt) << row.fileName;
+        EXPECT_EQ(document.text, QString::fromUtf8(row.bytes)) << row.fileName;
+        EXPECT_EQ(document.session.fileBaseName, QString::fromUtf8(row.baseName));
+        EXPECT_TRUE(document.session.historyVersions.isEmpty()) << row.fileName;
+        EXPECT_EQ(document.session,
+                  SarnSessionMetadata::parse(document.text, QString::fromUtf8(row.fileName)));
+        EXPECT_TRUE(isBookmarked(url)) << row.fileName;
+        EXPECT_EQ(SecurityScopedFileAccess::openAccessCount(url), 0) << row.fileName;
+
+        const SarnDocumentSource gallery = SarnDocumentSource::gallery();
+        EXPECT_EQ(SarnDocument::contentsOf(url, gallery), SarnDocument::load(url, gallery));
+        EXPECT_EQ(SarnDocument::fromData(row.bytes, url, gallery),
+                  SarnDocument::load(url, gallery));
+    }
+}
+
+TEST_F(SarnDocumentReading, refusesFilesThatAreNotReadableSessions)
+{
+    const struct
+    {
+        const char *name;
+        std::optional<QByteArray> bytes; // nothing: no file at all
+        Kind kind;
+        bool bookmarked; // a file of text is remembered before its session is parsed
+    } cases[] = {
+        {"not-utf8.sarn", QByteArray("{\"a\":\"\xff\xfe\"}"), Kind::NotUTF8, false},
+        {"cut-utf8.sarn", QByteArray("{\"a\":\"\xc3\"}"), Kind::NotUTF8, false},
+        {"surrogate.sarn", QByteArray("{\"a\":\"\xed\xa0\x80\"}"), Kind::NotUTF8, false},
+        {"array.sarn", QByteArray("[]"), Kind::InvalidRoot, true},
+        {"empty.sarn", QByteArray(""), Kind::NotJSON, true},
+        {"broken.sarn", QByteArray("{\"a\":"), Kind::NotJSON, true},
+        {"missing.sarn", std::nullopt, Kind::FileUnreadable, false},
+    };
+    for (const auto &row : cases) {
+        const QString name = QString::fromUtf8(row.name);
+        const QUrl url =
+            row.bytes ? write(name, *row.bytes) : QUrl::fromLocalFile(files.filePath(name));
+        EXPECT_EQ(thrownKind([&] { SarnDocument::load(url, SarnDocumentSource::local()); }),
+                  row.kind)
+            << row.name;
+        EXPECT_EQ(SecurityScopedFileAccess::openAccessCount(url), 0) << row.name;
+        EXPECT_EQ(isBookmarked(url), row.bookmarked) << row.name;
+        EXPECT_EQ(thrownKind([&] { SarnDocument::contentsOf(url, SarnDocumentSource::local()); }),
+                  row.kind)
+            << row.name;
+        if (row.bytes) {
+            EXPECT_EQ(thrownKind([&] {
+                          SarnDocument::fromData(*row.bytes, url, SarnDocumentSource::local());
+                      }),
+                      row.kind)
+                << row.name;
+        }
+    }
+
+    ASSERT_TRUE(QDir(files.path()).mkdir(u"folder.sarn"_s));
+    const QUrl folder = QUrl::fromLocalFile(files.filePath(u"folder.sarn"_s));
+    EXPECT_EQ(thrownKind([&] { SarnDocument::load(folder, SarnDocumentSource::local()); }),
+              Kind::FileUnreadable);
+    EXPECT_EQ(thrownKind([&] {
+                  SarnDocument::load(QUrl(u"https://example.com/a.sarn"_s),
+                                     SarnDocumentSource::local());
+              }),
+              Kind::FileUnreadable);
+}
+
+TEST_F(SarnDocumentReading, keepsATrimmedTitleAndDropsABlankOne)
+{
+    const QUrl url = write(u"Tool.sarn"_s, "{}");
+    const struct
+    {
+        std::optional<QString> given;
+        std::optional<QString> stored;
+    } cases[] = {
+        {std::nullopt, std::nullopt}, {u" Gallery Tool \n"_s, u"Gallery Tool"_s},
+        {u"A  B"_s, u"A  B"_s},       {u" \t\n"_s, std::nullopt},
+        {QString(), std::nullopt},
+    };
+    for (const auto &row : cases) {
+        const auto source = SarnDocumentSource::gallery();
+        const std::string name = row.given.value_or(u"(none)"_s).toStdString();
+        EXPECT_EQ(SarnDocument::load(url, source, row.given).displayTitleOverride, row.stored)
+            << name;
+        EXPECT_EQ(SarnDocument::fromData("{}", url, source, row.given).displayTitleOverride,
+                  row.stored)
+            << name;
+    }
+}
+
+TEST(SarnDocument, showsTheTitleOverrideElseTheFileNameWithoutItsExtension)
+{
+    const struct
+    {
+        QUrl url;
+        QString displayName;
+        std::optional<QString> override;
+        QString title;
+    } cases[] = {
+        {fileURL("/d/Tool.sarn"), u"Tool.sarn"_s, u" Shown \n"_s, u"Shown"_s},
+        {fileURL("/d/Tool.sarn"), u"Tool.sarn"_s, u" \n"_s, u"Tool"_s},
+        {fileURL("/d/My Tool.sarn"), u"My Tool.sarn"_s, std::nullopt, u"My Tool"_s},
+        {fileURL("/d/a.backup.sarn"), u"a.backup.sarn"_s, std::nullopt, u"a.backup"_s},
+        {fileURL("/d/Tool.json"), u"Tool.json"_s, std::nullopt, u"Tool"_s},
+        {fileURL("/d/plain"), u"plain"_s, std::nullopt, u"plain"_s},
+        {QUrl(), u"a.sarn.sarn"_s, std::nullopt, u"a"_s},
+        {QUrl(), u"x.SARN"_s, std::nullopt, u"x.SARN"_s},
+    };
+    for (const auto &row : cases) {
+        SarnDocument document;
+        document.url = row.url;
+        document.displayName = row.displayName;
+        document.displayTitleOverride = row.override;
+        EXPECT_EQ(document.displayTitle(), row.title) << row.url.toString().toStdString();
+    }
+}
+
+TEST(SarnDocument, makesADocumentFromTextTakingWhatIsNotGivenFromTheOldOne)
+{
+    const QUrl galleryURL = fileURL("/cache/Gallery.sarn");
+    const QUrl savedURL = fileURL("/home/me/Saved Copy.sarn");
+    const auto mySarns = SarnDocumentSource::mySarns(u"item-1"_s);
+    const auto gallery = SarnDocumentSource::gallery();
+    const auto local = SarnDocumentSource::local();
+    const struct
+    {
+        const char *name;
+        SarnDocumentSource oldSource;
+        std::optional<QUrl> url;
+        std::optional<SarnDocumentSource> source;
+        std::optional<QString> title;
+        QUrl newURL;
+        SarnDocumentSource newSource;
+        std::optional<QString> newTitle;
+    } cases[] = {
+        {"only a new file", gallery, savedURL, {}, {}, savedURL, local, {}},
+        {"a new file and title", gallery, savedURL, {}, u" Mine "_s, savedURL, local, u"Mine"_s},
+        {"a new file, gallery", gallery, savedURL, gallery, {}, savedURL, gallery, u"Old"_s},
+        {"the gallery again", gallery, {}, gallery, {}, galleryURL, gallery, u"Old"_s},
+        {"nothing", gallery, {}, {}, {}, galleryURL, gallery, u"Old"_s},
+        {"a blank title", gallery, {}, {}, u"  "_s, galleryURL, gallery, {}},
+        {"a cloud item", gallery, {}, mySarns, {}, galleryURL, mySarns, u"Old"_s},
+        {"a renamed cloud item", mySarns, {}, mySarns, u"New\n"_s, galleryURL, mySarns, u"New"_s},
+        {"a local source", gallery, {}, local, {}, galleryURL, local, {}},
+        {"a local source and title", gallery, {}, local, u"T"_s, galleryURL, local, u"T"_s},
+        {"nothing, for a local file", local, {}, {}, {}, galleryURL, local, {}},
+    };
+    const QString text = u"{\"ratio\":\"1:1\"}"_s;
+    for (const auto &row : cases) {
+        const SarnDocument old = memberwise(galleryURL, row.oldSource, u"Old"_s);
+        const SarnDocument made = old.withText(text, row.url, row.source, row.title);
+        EXPECT_EQ(made.url, row.newURL) << row.name;
+        EXPECT_EQ(made.source, row.newSource) << row.name;
+        EXPECT_EQ(made.displayTitleOverride, row.newTitle) << row.name;
+        EXPECT_EQ(made.displayName, row.newURL.fileName()) << row.name;
+        EXPECT_EQ(made.text, text) << row.name;
+        EXPECT_EQ(made.session, SarnSessionMetadata::parse(text, row.newURL.fileName()))
+            << row.name;
+    }
+}
+
+TEST(SarnDocument, makesNoDocumentFromTextThatIsNoSession)
+{
+    const SarnDocument old = memberwise(fileURL("/d/Tool.sarn"), SarnDocumentSource::local(), {});
+    EXPECT_EQ(thrownKind([&] { old.withText(u"[]"_s); }), Kind::InvalidRoot);
+    EXPECT_EQ(thrownKind([&] { old.withText(u"{"_s, fileURL("/d/Other.sarn")); }), Kind::NotJSON);
+}
+
+TEST(SarnDocument, relocatesWithoutParsingAgain)
+{
+    const SarnDocument old =
+        memberwise(fileURL("/cloud/Cloud Tool.sarn"), SarnDocumentSource::mySarns(u"item-1"_s),
+                   u"Cloud"_s, u"{ \"ratio\" : \"4:3\" }"_s);
+    const QUrl target = fileURL("/home/me/Elsewhere.sarn");
+    const struct
+    {
+        SarnDocumentSource source;
+        std::optional<QString> title;
+    } cases[] = {
+        {SarnDocumentSource::local(), std::nullopt},
+        {SarnDocumentSource::gallery(), u"Cloud"_s},
+        {SarnDocumentSource::mySarns(u"item-2"_s), u"Cloud"_s},
+    };
+    for (const auto &row : cases) {
+        const SarnDocument moved = old.relocated(target, row.source);
+        SarnDocument expected = old;
+        expected.url = target;
+        expected.source = row.source;
+        expected.displayName = u"Elsewhere.sarn"_s;
+        expected.displayTitleOverride = row.title;
+        // The session still carries the old file's base name: nothing was parsed.
+        EXPECT_EQ(moved, expected) << row.source.wireName().toStdString();
+        EXPECT_EQ(moved.session.fileBaseName, u"Cloud Tool"_s);
+    }
+}
+
+TEST(SarnDocument, answersWhereItCameFrom)
+{
+    const QUrl url = fileURL("/d/Tool.sarn");
+    const struct
+    {
+        SarnDocumentSource source;
+        bool isGallery;
+        std::optional<QString> itemID;
+        std::optional<QUrl> localFileURL;
+    } cases[] = {
+        {SarnDocumentSource::local(), false, std::nullopt, url},
+        {SarnDocumentSource::gallery(), true, std::nullopt, std::nullopt},
+        {SarnDocumentSource::mySarns(u"item-1"_s), false, u"item-1"_s, std::nullopt},
+        {SarnDocumentSource::mySarns(QString()), false, QString(), std::nullopt},
+    };
+    for (const auto &row : cases) {
+        const SarnDocument document = memberwise(url, row.source, {});
+        const std::string name = row.source.wireName().toStdString();
+        EXPECT_EQ(document.isGallery(), row.isGallery) << name;
+        EXPECT_EQ(document.mySarnsItemID(), row.itemID) << name;
+        EXPECT_EQ(document.localFileURL(), row.localFileURL) << name;
+    }
+}
+
+TEST(SarnDocument, comparesSourcesAndTheirItemIdentifiers)
+{
+    const QUrl url = fileURL("/d/Tool.sarn");
+    const auto in = [&url](const SarnDocumentSource &source) {
+        return memberwise(url, source, {});
+    };
+    EXPECT_NE(in(SarnDocumentSource::local()), in(SarnDocumentSource::gallery()));
+    EXPECT_NE(in(SarnDocumentSource::mySarns(u"a"_s)), in(SarnDocumentSource::mySarns(u"b"_s)));
+    EXPECT_NE(in(SarnDocumentSource::mySarns(QString())), in(SarnDocumentSource::local()));
+    EXPECT_EQ(in(SarnDocumentSource::mySarns(u"a"_s)), in(SarnDocumentSource::mySarns(u"a"_s)));
+}
