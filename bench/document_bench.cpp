@@ -139,3 +139,23 @@ BENCHMARK(readDocument)->Unit(benchmark::kMillisecond)->MinTime(2.0);
 BENCHMARK(parseAndWriteFloor)->Unit(benchmark::kMillisecond)->MinTime(2.0);
 BENCHMARK(rendererPayload)->Unit(benchmark::kMillisecond)->MinTime(2.0);
 BENCHMARK(editorStateRewrite)->Unit(benchmark::kMillisecond)->MinTime(2.0);
+
+namespace {
+
+void decodeOnly(benchmark::State &state)
+{
+    for (auto _ : state)
+        benchmark::DoNotOptimize(QString::fromUtf8(largeDocumentBytes()));
+}
+
+void sessionOnly(benchmark::State &state)
+{
+    const QJsonObject root = QJsonDocument::fromJson(largeDocumentBytes()).object();
+    for (auto _ : state)
+        benchmark::DoNotOptimize(SarnSessionMetadata::parse(root, u"x.sarn"_s));
+}
+
+} // namespace
+
+BENCHMARK(decodeOnly)->Unit(benchmark::kMillisecond);
+BENCHMARK(sessionOnly)->Unit(benchmark::kMillisecond);

@@ -10,10 +10,10 @@ using namespace Qt::Literals::StringLiterals;
 
 namespace sarn {
 
-QJsonObject readDocumentRoot(const QString &text)
+QJsonObject readDocumentRoot(const QByteArray &utf8)
 {
     JsonParseFailure failure;
-    const QJsonValue root = parseJson(text, &failure);
+    const QJsonValue root = parseJson(utf8, &failure);
     if (root.isUndefined()) {
         throw SarnDocumentReadError(SarnDocumentReadError::Kind::NotJSON,
                                     failure.message + u" at offset "_s +
@@ -24,9 +24,14 @@ QJsonObject readDocumentRoot(const QString &text)
     return root.toObject();
 }
 
-QString writeDocumentText(const QJsonObject &root)
+QJsonObject readDocumentRoot(const QString &text)
 {
-    const auto text = documentJsonText(root);
+    return readDocumentRoot(text.toUtf8());
+}
+
+QByteArray writeDocumentText(const QJsonObject &root)
+{
+    const auto text = documentJsonBytes(root);
     if (!text) {
         throw SarnDocumentReadError(SarnDocumentReadError::Kind::InvalidRoot,
                                     u"the document holds a number JSON cannot carry"_s);

@@ -17,10 +17,11 @@ namespace sarn {
 
 // The root object of a document text. Throws SarnDocumentReadError (NotJSON, InvalidRoot).
 QJsonObject readDocumentRoot(const QString &text);
+QJsonObject readDocumentRoot(const QByteArray &utf8);
 
-// Pretty JSON with one final line break. Throws SarnDocumentReadError (InvalidRoot) when the
-// object holds a value JSON cannot carry.
-QString writeDocumentText(const QJsonObject &root);
+// Pretty JSON with one final line break, as UTF-8. Throws SarnDocumentReadError (InvalidRoot)
+// when the object holds a value JSON cannot carry.
+QByteArray writeDocumentText(const QJsonObject &root);
 
 // Sets the key, or removes it when the value is absent.
 void setJSONValue(const std::optional<QJsonValue> &value, const QString &key, QJsonObject &object);

@@ -135,7 +135,7 @@ void removeControlLayoutFromActiveHistoryEntry(QJsonObject &root)
 
 } // namespace sarn
 
-QString SarnDocument::applyingEditorState(const EditorState &state) const
+QByteArray SarnDocument::applyingEditorState(const EditorState &state) const
 {
     QJsonObject root = sarn::readDocumentRoot(text);
     sarn::writeSharedState(root, state);
@@ -148,7 +148,7 @@ QString SarnDocument::applyingEditorState(const EditorState &state) const
     return sarn::writeDocumentText(root);
 }
 
-QString SarnDocument::applyingEditorStateWithoutAssets(const EditorState &state) const
+QByteArray SarnDocument::applyingEditorStateWithoutAssets(const EditorState &state) const
 {
     QJsonObject root = sarn::readDocumentRoot(text);
     sarn::writeSharedState(root, state);

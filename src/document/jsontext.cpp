@@ -80,6 +80,18 @@ std::optional<QString> documentJsonText(const QJsonValue &value)
     return text;
 }
 
+std::optional<QByteArray> documentJsonBytes(const QJsonValue &value)
+{
+    const auto document = writableDocument(value);
+    if (!document)
+        return std::nullopt;
+    QByteArray bytes = document->toJson(QJsonDocument::Indented);
+    while (bytes.endsWith('\n'))
+        bytes.chop(1);
+    bytes.append('\n');
+    return bytes;
+}
+
 std::optional<QString> prettyJsonText(const QJsonValue &value)
 {
     const auto document = writableDocument(value);

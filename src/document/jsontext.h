@@ -31,6 +31,8 @@ bool isWritableJson(const QJsonValue &value);
 
 // Document text: pretty-printed, followed by exactly one line break. Objects and arrays only.
 std::optional<QString> documentJsonText(const QJsonValue &value);
+// The same as UTF-8 bytes, without a detour through UTF-16 (documents can be large).
+std::optional<QByteArray> documentJsonBytes(const QJsonValue &value);
 
 // Pretty-printed without the final line break. Objects and arrays only.
 std::optional<QString> prettyJsonText(const QJsonValue &value);

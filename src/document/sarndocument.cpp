@@ -1,6 +1,7 @@
 #include "sarndocument.h"
 
 #include "activeversion.h"
+#include "documentrewrite.h"
 #include "jsontext.h"
 #include "jsonvalues.h"
 
@@ -8,7 +9,6 @@
 
 #include <QFile>
 #include <QFileInfo>
-#include <QStringDecoder>
 
 using namespace Qt::Literals::StringLiterals;
 
@@ -24,18 +24,24 @@ std::optional<QString> normalizedTitle(const std::optional<QString> &title)
     return trimmed;
 }
 
-QJsonObject rootObject(const QString &text)
+void requireUtf8(const QByteArray &bytes)
 {
-    sarn::JsonParseFailure failure;
-    const QJsonValue root = sarn::parseJson(text, &failure);
-    if (root.isUndefined()) {
-        throw SarnDocumentReadError(SarnDocumentReadError::Kind::NotJSON,
-                                    failure.message + u" at offset "_s +
-                                        QString::number(failure.offset));
-    }
-    if (!root.isObject())
-        throw SarnDocumentReadError(SarnDocumentReadError::Kind::InvalidRoot);
-    return root.toObject();
+    if (!QByteArrayView(bytes).isValidUtf8())
+        throw SarnDocumentReadError(SarnDocumentReadError::Kind::NotUTF8);
+}
+
+SarnDocument madeFromBytes(const QByteArray &bytes, const QUrl &url,
+                           const SarnDocumentSource &source,
+                           const std::optional<QString> &displayTitleOverride)
+{
+    SarnDocument document;
+    document.url = url;
+    document.source = source;
+    document.displayName = url.fileName();
+    document.displayTitleOverride = normalizedTitle(displayTitleOverride);
+    document.session = SarnSessionMetadata::parse(bytes, url.fileName());
+    document.text = bytes;
+    return document;
 }
 
 } // namespace
@@ -72,41 +78,21 @@ SarnDocument SarnDocument::contentsOf(const QUrl &url, const SarnDocumentSource 
         throw SarnDocumentReadError(SarnDocumentReadError::Kind::FileUnreadable,
                                     file.errorString());
     file.close();
-    // The bookmark is remembered once the bytes are known to be text, before the parse.
-    QStringDecoder decoder(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
-    const QString text = decoder(bytes);
-    if (decoder.hasError())
-        throw SarnDocumentReadError(SarnDocumentReadError::Kind::NotUTF8);
+    requireUtf8(bytes);
+    // Remembered once the bytes are known to be text, before the parse.
     SecurityScopedFileAccess::rememberBookmark(url);
-    SarnDocument document;
-    document.url = url;
-    document.source = source;
-    document.displayName = url.fileName();
-    document.displayTitleOverride = normalizedTitle(displayTitleOverride);
-    document.session = SarnSessionMetadata::parse(text, url.fileName());
-    document.text = text;
-    return document;
+    return madeFromBytes(bytes, url, source, displayTitleOverride);
 }
 
 SarnDocument SarnDocument::fromData(const QByteArray &bytes, const QUrl &url,
                                     const SarnDocumentSource &source,
                                     const std::optional<QString> &displayTitleOverride)
 {
-    QStringDecoder decoder(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
-    const QString text = decoder(bytes);
-    if (decoder.hasError())
-        throw SarnDocumentReadError(SarnDocumentReadError::Kind::NotUTF8);
-    SarnDocument document;
-    document.url = url;
-    document.source = source;
-    document.displayName = url.fileName();
-    document.displayTitleOverride = normalizedTitle(displayTitleOverride);
-    document.session = SarnSessionMetadata::parse(text, url.fileName());
-    document.text = text;
-    return document;
+    requireUtf8(bytes);
+    return madeFromBytes(bytes, url, source, displayTitleOverride);
 }
 
-SarnDocument SarnDocument::withText(const QString &newText, const std::optional<QUrl> &newURL,
+SarnDocument SarnDocument::withText(const QByteArray &newText, const std::optional<QUrl> &newURL,
                                     const std::optional<SarnDocumentSource> &newSource,
                                     const std::optional<QString> &newTitle) const
 {
@@ -128,6 +114,7 @@ SarnDocument SarnDocument::withText(const QString &newText, const std::optional<
                                                                    : std::nullopt;
     }
     document.displayTitleOverride = normalizedTitle(title);
+    requireUtf8(newText);
     document.session = SarnSessionMetadata::parse(newText, document.url.fileName());
     document.displayName = document.url.fileName();
     document.text = newText;
@@ -176,21 +163,20 @@ std::optional<QUrl> SarnDocument::localFileURL() const
     return url;
 }
 
-QString SarnDocument::rendererPayload() const
+QByteArray SarnDocument::rendererPayload() const
 {
-    QString chosen = text;
     const QJsonValue root = sarn::parseJson(text);
     if (root.isObject()) {
         if (const auto written =
-                sarn::documentJsonText(sarn::activeVersionDocumentObject(root.toObject())))
-            chosen = *written;
+                sarn::documentJsonBytes(sarn::activeVersionDocumentObject(root.toObject())))
+            return written->toBase64();
     }
-    return QString::fromLatin1(chosen.toUtf8().toBase64());
+    return text.toBase64();
 }
 
 QString SarnDocument::toolCode() const
 {
-    const QJsonObject root = rootObject(text);
+    const QJsonObject root = sarn::readDocumentRoot(text);
     if (const auto entry = sarn::activeHistoryEntry(root)) {
         if (const auto code = sarn::untrimmedStringValue(entry->value(u"code")))
             return *code;
@@ -200,7 +186,7 @@ QString SarnDocument::toolCode() const
 
 QString SarnDocument::controlValuesSnapshotJSON() const
 {
-    const QJsonObject root = rootObject(text);
+    const QJsonObject root = sarn::readDocumentRoot(text);
     QJsonObject cfg;
     const auto entry = sarn::activeHistoryEntry(root);
     if (entry && entry->value(u"cfg").isObject())

@@ -48,7 +48,7 @@ struct SarnDocument
     SarnDocumentSource source = SarnDocumentSource::local();
     QString displayName;
     std::optional<QString> displayTitleOverride;
-    QString text;
+    QByteArray text; // the whole document text as UTF-8, exactly as read or as last written
     SarnSessionMetadata session;
 
     bool operator==(const SarnDocument &) const = default;
@@ -69,10 +69,18 @@ struct SarnDocument
                                  const SarnDocumentSource &source,
                                  const std::optional<QString> &displayTitleOverride = std::nullopt);
 
-    // A new document from text in memory, taking what is not given from this one.
-    SarnDocument withText(const QString &newText, const std::optional<QUrl> &newURL = std::nullopt,
+    // A new document from text in memory (UTF-8), taking what is not given from this one.
+    // Throws ReadError for text that is not a JSON object.
+    SarnDocument withText(const QByteArray &newText,
+                          const std::optional<QUrl> &newURL = std::nullopt,
                           const std::optional<SarnDocumentSource> &newSource = std::nullopt,
                           const std::optional<QString> &newTitle = std::nullopt) const;
+    SarnDocument withText(const QString &newText, const std::optional<QUrl> &newURL = std::nullopt,
+                          const std::optional<SarnDocumentSource> &newSource = std::nullopt,
+                          const std::optional<QString> &newTitle = std::nullopt) const
+    {
+        return withText(newText.toUtf8(), newURL, newSource, newTitle);
+    }
     // A copy pointed at another file; never fails, does not parse again.
     SarnDocument relocated(const QUrl &newURL, const SarnDocumentSource &newSource) const;
 
@@ -83,7 +91,7 @@ struct SarnDocument
 
     // The active version for the renderer, as base64 of pretty JSON; never fails (a document
     // that cannot be reduced is sent unchanged).
-    QString rendererPayload() const;
+    QByteArray rendererPayload() const;
     // The active version's code, else the root's. Throws ReadError.
     QString toolCode() const;
     // The control values of the active version's "cfg" as pretty JSON; empty when there are
@@ -105,9 +113,9 @@ struct SarnDocument
     };
     // The new document text holding the state. Throws ReadError (MissingEmbeddedAssetData when
     // an asset item has neither data nor a web address).
-    QString applyingEditorState(const EditorState &state) const;
+    QByteArray applyingEditorState(const EditorState &state) const;
     // The same, with no assets in the root or any version (for size-limited cloud saves).
-    QString applyingEditorStateWithoutAssets(const EditorState &state) const;
+    QByteArray applyingEditorStateWithoutAssets(const EditorState &state) const;
     // The control schema the renderer reported for a freshly loaded tool.
     SarnDocument replacingToolSchema(const QJsonObject &cfg,
                                      const std::optional<QJsonObject> &toolSchema) const;

@@ -1,6 +1,7 @@
 #include "sessionmetadata.h"
 
 #include "documenterror.h"
+#include "documentrewrite.h"
 #include "jsontext.h"
 #include "jsonvalues.h"
 #include "numbertext.h"
@@ -119,16 +120,12 @@ const QStringList &SarnSessionMetadata::versionStateKeys()
 
 SarnSessionMetadata SarnSessionMetadata::parse(const QString &text, const QString &fileBaseName)
 {
-    sarn::JsonParseFailure failure;
-    const QJsonValue root = sarn::parseJson(text, &failure);
-    if (root.isUndefined()) {
-        throw SarnDocumentReadError(SarnDocumentReadError::Kind::NotJSON,
-                                    failure.message + u" at offset "_s +
-                                        QString::number(failure.offset));
-    }
-    if (!root.isObject())
-        throw SarnDocumentReadError(SarnDocumentReadError::Kind::InvalidRoot);
-    return parse(root.toObject(), fileBaseName);
+    return parse(sarn::readDocumentRoot(text), fileBaseName);
+}
+
+SarnSessionMetadata SarnSessionMetadata::parse(const QByteArray &utf8, const QString &fileBaseName)
+{
+    return parse(sarn::readDocumentRoot(utf8), fileBaseName);
 }
 
 SarnSessionMetadata SarnSessionMetadata::parse(const QJsonObject &root, const QString &fileBaseName)

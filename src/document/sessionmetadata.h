@@ -58,6 +58,7 @@ struct SarnSessionMetadata
     // Throws SarnDocumentReadError: NotJSON for text that is not JSON, InvalidRoot for a root
     // that is not an object. Everything else falls back to defaults.
     static SarnSessionMetadata parse(const QString &text, const QString &fileBaseName);
+    static SarnSessionMetadata parse(const QByteArray &utf8, const QString &fileBaseName);
     static SarnSessionMetadata parse(const QJsonObject &root, const QString &fileBaseName);
 
     // The root with the active history entry's state keys laid over it.

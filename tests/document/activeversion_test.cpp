@@ -33,7 +33,7 @@ QJsonObject object(const char *json)
 SarnDocument documentWithText(const QString &text)
 {
     SarnDocument document;
-    document.text = text;
+    document.text = text.toUtf8();
     return document;
 }
 
@@ -44,8 +44,8 @@ SarnDocument document(const char *json)
 
 QString payloadText(const SarnDocument &doc)
 {
-    return QString::fromUtf8(QByteArray::fromBase64(doc.rendererPayload().toLatin1(),
-                                                    QByteArray::AbortOnBase64DecodingErrors));
+    return QString::fromUtf8(
+        QByteArray::fromBase64(doc.rendererPayload(), QByteArray::AbortOnBase64DecodingErrors));
 }
 
 QJsonObject payloadObject(const SarnDocument &doc)
@@ -187,8 +187,7 @@ TEST(RendererPayload, sendsATextThatIsNoJSONObjectUnchanged)
     for (const QString &text : {u"[{\"code\":\"x\"}]"_s, u"not json"_s, QString(),
                                 u"{\"a\":1e999}"_s, u"{\"é\":\"ü\"} trailing"_s}) {
         const SarnDocument doc = documentWithText(text);
-        EXPECT_EQ(doc.rendererPayload(), QString::fromLatin1(text.toUtf8().toBase64()))
-            << text.toStdString();
+        EXPECT_EQ(doc.rendererPayload(), text.toUtf8().toBase64()) << text.toStdString();
         EXPECT_EQ(payloadText(doc), text);
     }
 }

@@ -18,7 +18,7 @@ namespace {
 
 using Kind = SarnDocumentReadError::Kind;
 using EditorState = SarnDocument::EditorState;
-using EditorRewrite = QString (SarnDocument::*)(const EditorState &) const;
+using EditorRewrite = QByteArray (SarnDocument::*)(const EditorState &) const;
 
 constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
 
@@ -46,6 +46,11 @@ QJsonObject rootOf(const QString &text)
     return parseJson(text).toObject();
 }
 
+QJsonObject rootOf(const QByteArray &utf8)
+{
+    return parseJson(utf8).toObject();
+}
+
 QJsonObject entryAt(const QJsonObject &root, qsizetype index)
 {
     return root.value(u"history").toArray().at(index).toObject();
@@ -62,7 +67,7 @@ SarnDocument document(const char *text,
 SarnDocument unparsed(const char *text)
 {
     SarnDocument broken;
-    broken.text = qs(text);
+    broken.text = QByteArray(text);
     return broken;
 }
 
@@ -113,9 +118,9 @@ TEST(EditorStateRewrite, writesOnlyTheRootWhenThereIsNoUsableHistory)
         for (const char *text : documents) {
             SCOPED_TRACE(std::string(rewrite.name) + " " + text);
             const QJsonObject before = rootOf(qs(text));
-            const QString written = (document(text).*rewrite.rewrite)(typicalState());
+            const QByteArray written = (document(text).*rewrite.rewrite)(typicalState());
             const QJsonObject after = rootOf(written);
-            EXPECT_TRUE(written.endsWith(u"}\n"_s));
+            EXPECT_TRUE(written.endsWith("}\n"));
             EXPECT_EQ(after.value(u"ratio"), u"4:3"_s);
             EXPECT_EQ(after.value(u"resolution"),
                       json(R"({"aspectLocked":true,"height":600,"mode":"custom",

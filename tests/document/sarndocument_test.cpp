@@ -77,7 +77,7 @@ SarnDocument memberwise(const QUrl &url, const SarnDocumentSource &source,
     document.source = source;
     document.displayName = url.fileName();
     document.displayTitleOverride = title;
-    document.text = text;
+    document.text = text.toUtf8();
     document.session = SarnSessionMetadata::parse(text, url.fileName());
     return document;
 }
@@ -133,7 +133,7 @@ TEST_F(SarnDocumentReading, readsAFileIntoADocumentHoldingItsTextAsRead)
         EXPECT_EQ(document.source, SarnDocumentSource::local()) << row.fileName;
         EXPECT_EQ(document.displayName, QString::fromUtf8(row.fileName));
         EXPECT_EQ(document.displayTitleOverride, std::nullopt) << row.fileName;
-        EXPECT_EQ(document.text, QString::fromUtf8(row.bytes)) << row.fileName;
+        EXPECT_EQ(document.text, QByteArray(row.bytes)) << row.fileName;
         EXPECT_EQ(document.session.fileBaseName, QString::fromUtf8(row.baseName));
         EXPECT_TRUE(document.session.historyVersions.isEmpty()) << row.fileName;
         EXPECT_EQ(document.session,
@@ -285,7 +285,7 @@ TEST(SarnDocument, makesADocumentFromTextTakingWhatIsNotGivenFromTheOldOne)
         EXPECT_EQ(made.source, row.newSource) << row.name;
         EXPECT_EQ(made.displayTitleOverride, row.newTitle) << row.name;
         EXPECT_EQ(made.displayName, row.newURL.fileName()) << row.name;
-        EXPECT_EQ(made.text, text) << row.name;
+        EXPECT_EQ(made.text, text.toUtf8()) << row.name;
         EXPECT_EQ(made.session, SarnSessionMetadata::parse(text, row.newURL.fileName()))
             << row.name;
     }

@@ -36,6 +36,11 @@ QJsonObject rootOf(const QString &text)
     return parseJson(text).toObject();
 }
 
+QJsonObject rootOf(const QByteArray &utf8)
+{
+    return parseJson(utf8).toObject();
+}
+
 QJsonArray historyOf(const QJsonObject &root)
 {
     return root.value(u"history").toArray();
@@ -397,7 +402,7 @@ TEST(VersionHistoryEdits, failOnTextsThatAreNotADocumentAndKeepTheFile)
         for (const auto &c : cases) {
             SCOPED_TRACE(std::string(c.text) + " edit " + std::to_string(i));
             SarnDocument broken;
-            broken.text = qs(c.text);
+            broken.text = QByteArray(c.text);
             EXPECT_EQ(failureOf([&] { edits[i](broken); }), c.kind);
         }
         const SarnDocument original = SarnDocument{}.withText(

@@ -74,7 +74,7 @@ int main(int argc, char *argv[])
         const SarnDocument document =
             SarnDocument::fromData(bytes, url, SarnDocumentSource::local());
         if (payload)
-            write(QByteArray::fromBase64(document.rendererPayload().toLatin1()));
+            write(QByteArray::fromBase64(document.rendererPayload()));
         else
             print(sarn::inspect::documentJson(document));
     } catch (const SarnDocumentReadError &error) {
