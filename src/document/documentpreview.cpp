@@ -65,7 +65,10 @@ QString SarnPreview::truncationNotice()
 SarnPreview SarnPreview::fromDocument(const SarnDocument &document)
 {
     SarnPreview preview;
-    preview.text = cutText(document.text);
+    // Only a prefix is ever shown: decode no more than can hold the characters kept (a few
+    // bytes each), not a whole document of many megabytes.
+    constexpr qsizetype kDecodedPrefix = 8 * 1024 * 1024;
+    preview.text = cutText(QString::fromUtf8(document.text.left(kDecodedPrefix)));
     const QJsonValue parsed = sarn::parseJson(document.text);
     if (!parsed.isObject())
         return preview;

@@ -16,7 +16,7 @@ SarnPreview previewOf(const QString &text)
 {
     SarnDocument document;
     document.displayName = u"cover.sarn"_s;
-    document.text = text;
+    document.text = text.toUtf8();
     return SarnPreview::fromDocument(document);
 }
 

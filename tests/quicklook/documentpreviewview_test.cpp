@@ -242,7 +242,7 @@ TEST_P(DocumentPreviewView, showsTheHeaderAndEitherTheCoverOrTheNoticeWithTheTex
         EXPECT_GT(countPixels(shot, sceneRect(notice, ratio), isLight), 0) << "the notice is drawn";
         EXPECT_GT(countPixels(shot, sceneRect(panel, ratio), isLight), 0) << "the text is drawn";
         EXPECT_EQ(root->findChild<QQuickItem *>(u"previewText"_s)->property("text").toString(),
-                  document.text);
+                  QString::fromUtf8(document.text));
     }
 }
 
