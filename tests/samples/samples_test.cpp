@@ -97,7 +97,7 @@ TEST_P(EverySample, declaresEveryControlInTheMetadataOfItsCode)
 
 TEST_P(EverySample, storesAUsableValueForEveryValueControl)
 {
-    const QJsonObject root = sarn::parseJson(document.text.toUtf8()).toObject();
+    const QJsonObject root = sarn::parseJson(document.text).toObject();
     const QJsonObject cfg =
         SarnSessionMetadata::activeVersionObject(root).value(u"cfg"_s).toObject();
     static const QRegularExpression hexColor(u"^#[0-9a-fA-F]{6}$"_s);
@@ -194,8 +194,7 @@ TEST_P(EverySample, switchesOnOnlyKnownPostEffectsWithinTheirRange)
 
 TEST_P(EverySample, handsTheRendererTheActiveCode)
 {
-    const QJsonValue payload =
-        sarn::parseJson(QByteArray::fromBase64(document.rendererPayload().toLatin1()));
+    const QJsonValue payload = sarn::parseJson(QByteArray::fromBase64(document.rendererPayload()));
     ASSERT_TRUE(payload.isObject());
     EXPECT_EQ(payload[u"code"_s].toString(), document.toolCode());
 }
