@@ -1,51 +1,249 @@
 // The records that carry still captures and video recordings between the window, the renderer
-// bridge and the feedback views.
+// bridge and the feedback views, and the pending captures of a cloud-library save.
+//
+// None is written to disk: the bridge writes their fields into its script calls and builds the
+// inbound events from the renderer's messages. Enumerations carry their wire form.
 #pragma once
 
+#include <document/renderresolution.h>
+#include <service/desktoplibraryrecords.h>
+
+#include <QByteArray>
 #include <QImage>
+#include <QJsonObject>
 #include <QString>
 #include <QStringList>
+#include <QUrl>
 #include <QUuid>
+#include <QtGlobal>
 
+#include <exception>
+#include <functional>
+#include <memory>
 #include <optional>
 
-// Recorders and the pending captures of a cloud-library save: reference objects that the
-// editor state only holds (compared by identity).
+// Recorders: reference objects that the editor state only holds (compared by identity).
 class SarnVideoFrameRecorder;
 class SarnWebVideoChunkRecorder;
 class SarnStreamCaptureRecorder;
-class SarnAccountCoverCaptureContext;
-class SarnAccountVideoCaptureContext;
 
+// One picture wanted from the renderer; the answer carries the id back.
 struct SarnCaptureRequest
 {
     enum class Kind { Still, VideoFrame };
+
+    // "still" / "videoFrame"
+    static QString kindWireName(Kind kind);
+    // Exact wire names only, letter case included.
+    static std::optional<Kind> kindFromWireName(const QString &name);
+
     QUuid id;
     Kind kind = Kind::Still;
+    // Absent means the renderer's own size.
+    std::optional<SarnRenderSize> outputSize;
+
+    // Draws a fresh id.
+    explicit SarnCaptureRequest(Kind kind, std::optional<SarnRenderSize> outputSize = {});
+
     bool operator==(const SarnCaptureRequest &) const = default;
 };
 
+// The renderer's answer to a capture request.
+struct SarnCaptureEvent
+{
+    QUuid id; // of the request answered
+    SarnCaptureRequest::Kind kind = SarnCaptureRequest::Kind::Still;
+    QString dataURL; // the picture; empty when there is none
+    // Why there is no picture. An empty text is kept apart from none.
+    std::optional<QString> errorMessage;
+
+    // From a "capture-snapshot" message. A "requestID" that is not an identifier gets a fresh
+    // one (so it answers no request); a "kind" other than "videoFrame" means a still; the
+    // picture comes from "dataURL", else "dataUrl"; an "error" text is kept even when empty.
+    // Values of the wrong JSON type count as absent.
+    static SarnCaptureEvent fromMessage(const QJsonObject &message);
+    // The answer made on the spot when the capture script cannot be run.
+    static SarnCaptureEvent scriptFailure(const SarnCaptureRequest &request,
+                                          const QString &description);
+
+    bool operator==(const SarnCaptureEvent &) const = default;
+};
+
+// One instruction to the renderer's in-page video recorder.
 struct SarnVideoRecordingCommand
 {
     enum class Action { Start, Stop, Cancel };
+
+    // "start" / "stop" / "cancel"
+    static QString actionWireName(Action action);
+    // Exact wire names only.
+    static std::optional<Action> actionFromWireName(const QString &name);
+
     QUuid id;
-    QString recordingID;
+    QUuid recordingID; // every event of the recording carries it
     Action action = Action::Start;
+    qint64 frameRate = 0;
+    // Container types to try, most wanted first; empty for stop and cancel, which also leave the
+    // two limits absent.
+    QStringList mimeTypeCandidates;
+    std::optional<qint64> maxDimension; // largest side of the video, in pixels
+    std::optional<qint64> videoBitsPerSecond;
+
+    // Draws a fresh id.
+    SarnVideoRecordingCommand(const QUuid &recordingID, Action action, qint64 frameRate,
+                              const QStringList &mimeTypeCandidates = {},
+                              std::optional<qint64> maxDimension = {},
+                              std::optional<qint64> videoBitsPerSecond = {});
+
     bool operator==(const SarnVideoRecordingCommand &) const = default;
 };
 
-// Identity without equality: every write of one is announced.
-struct StillCaptureFlyout
+// One report of the in-page recorder.
+struct SarnVideoRecordingEvent
 {
-    QUuid id;
-    std::optional<QImage> image;
+    enum class Kind { Started, Chunk, Finished, Failed, Unsupported };
+
+    // "started" / "chunk" / "finished" / "failed" / "unsupported"
+    static QString kindWireName(Kind kind);
+    // Exact wire names only.
+    static std::optional<Kind> kindFromWireName(const QString &name);
+    // The page names its events "stream_recording_" plus the wire name; any other name, and
+    // "stream_recording_failed" itself, is a failure.
+    static Kind kindFromPageEvent(const QString &eventName);
+
+    QUuid recordingID;
+    Kind kind = Kind::Failed;
+    QString mimeType; // the container the page records in, meaningful when started
+    QString dataURL;  // one base64 piece of the video for a chunk; empty otherwise
+    std::optional<QString> errorMessage;
+
+    // From a "capture-video-recording" message. A "recordingID" that is not an identifier gets
+    // a fresh one; the kind comes from "event" (a failure when it is missing); the chunk from
+    // "dataURL", else "dataUrl"; an empty "error" means no error. Values of the wrong JSON type
+    // count as absent.
+    static SarnVideoRecordingEvent fromMessage(const QJsonObject &message);
+    // The report made on the spot when a command cannot be delivered.
+    static SarnVideoRecordingEvent deliveryFailure(const SarnVideoRecordingCommand &command,
+                                                   const QString &description);
+
+    bool operator==(const SarnVideoRecordingEvent &) const = default;
 };
 
+// The short confirmation shown after a capture or a recording. A fresh id per notice, so two
+// notices with the same texts are still two.
 struct CaptureFeedback
 {
     QUuid id;
-    QString title;
+    QString title; // also the badge's tooltip
     QString detail;
     QString symbolName;
+
+    // Draws a fresh id.
+    CaptureFeedback(const QString &title, const QString &detail, const QString &symbolName);
+
+    // Whether the notice belongs to the record button ("video.fill") rather than the still one.
+    bool belongsToRecordButton() const;
+
     bool operator==(const CaptureFeedback &) const = default;
+};
+
+// The captured picture that flies from the canvas to the still button. Identity without
+// equality: every write of one is announced.
+struct StillCaptureFlyout
+{
+    QUuid id;
+    std::optional<QImage> image; // none shows a placeholder
+
+    // Draws a fresh id.
+    explicit StillCaptureFlyout(std::optional<QImage> image);
+};
+
+// The cover a cloud-library save asks for; no equality (it holds the encoded bytes).
+struct SarnAccountCoverImage
+{
+    SarnDesktopUploadMedia media;
+    std::optional<double> aspectRatio; // width / height of the picture
+};
+
+// A pending cover capture of a cloud-library save. A reference object, held by
+// std::shared_ptr and compared by identity; whoever completes it resumes it exactly once.
+class SarnAccountCoverCaptureContext
+{
+public:
+    using Continuation = std::function<void(std::optional<SarnAccountCoverImage>)>;
+
+    SarnAccountCoverCaptureContext(const QUuid &requestID, Continuation continuation);
+    SarnAccountCoverCaptureContext(const SarnAccountCoverCaptureContext &) = delete;
+    SarnAccountCoverCaptureContext &operator=(const SarnAccountCoverCaptureContext &) = delete;
+
+    // The id of the capture request whose answer completes the capture.
+    const QUuid &requestID() const { return m_requestID; }
+
+    // Hands the cover (none when no usable picture came back) to the waiting save flow. The
+    // continuation is taken out first, so a second call does nothing.
+    void resume(std::optional<SarnAccountCoverImage> image);
+
+private:
+    const QUuid m_requestID;
+    Continuation m_continuation;
+};
+
+// A pending preview-video recording of the canvas for a cloud-library item. A reference
+// object like the cover context.
+class SarnAccountVideoCaptureContext
+{
+public:
+    using Continuation = std::function<void(std::optional<SarnDesktopUploadMedia>)>;
+
+    SarnAccountVideoCaptureContext(const QUuid &recordingID, const QUrl &outputURL,
+                                   std::shared_ptr<SarnWebVideoChunkRecorder> recorder,
+                                   qint64 maxBytes, Continuation continuation);
+    SarnAccountVideoCaptureContext(const SarnAccountVideoCaptureContext &) = delete;
+    SarnAccountVideoCaptureContext &operator=(const SarnAccountVideoCaptureContext &) = delete;
+
+    // Events of another recording are not for this context.
+    const QUuid &recordingID() const { return m_recordingID; }
+    // The temporary file the chunks are written to.
+    const QUrl &outputURL() const { return m_outputURL; }
+    const std::shared_ptr<SarnWebVideoChunkRecorder> &recorder() const { return m_recorder; }
+    // The largest video file the save flow accepts.
+    qint64 maxBytes() const { return m_maxBytes; }
+    // "video/webm" until the recording reports its own type.
+    const QString &mimeType() const { return m_mimeType; }
+    void setMimeType(const QString &mimeType) { m_mimeType = mimeType; }
+
+    // Hands the video (none when no usable file came back) to the waiting save flow, once.
+    void resume(std::optional<SarnDesktopUploadMedia> media);
+
+private:
+    const QUuid m_recordingID;
+    const QUrl m_outputURL;
+    const std::shared_ptr<SarnWebVideoChunkRecorder> m_recorder;
+    const qint64 m_maxBytes;
+    Continuation m_continuation;
+    QString m_mimeType;
+};
+
+// An overlay file of a kind that cannot become an overlay.
+class OverlayImportError : public std::exception
+{
+public:
+    enum class Kind {
+        UnsupportedMedia, // neither a raster image nor a video (SVG included)
+    };
+
+    explicit OverlayImportError(Kind kind = Kind::UnsupportedMedia);
+
+    // Whether a file of this content type can become an overlay: in lower case it begins with
+    // "video/" or "image/", but is not "image/svg+xml".
+    static bool acceptsContentType(const QString &contentType);
+
+    Kind kind() const { return m_kind; }
+    // What people are shown.
+    QString message() const;
+    const char *what() const noexcept override { return m_what.constData(); }
+
+private:
+    Kind m_kind;
+    QByteArray m_what;
 };

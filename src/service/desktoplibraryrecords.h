@@ -1,0 +1,55 @@
+// The cloud library ("My Sarns") as the hosted web API reports it, and the media that travel
+// with a saved document.
+//
+// Timestamps ("createdAt", "updatedAt") stay the server's text: any text decodes unchanged and
+// compares character by character; the views parse them when they need a point in time.
+#pragma once
+
+#include "desktopreplyobject.h"
+
+#include <QByteArray>
+#include <QList>
+#include <QString>
+#include <QtGlobal>
+
+#include <optional>
+
+// Bytes to upload with a saved document (a cover image or a preview video) and their MIME type,
+// as the caller gives it. Held as shared bytes, never compared.
+struct SarnDesktopUploadMedia
+{
+    QByteArray data;
+    QString contentType;
+};
+
+// One item of the cloud library; its identity in lists is id.
+struct SarnDesktopLibraryItem
+{
+    QString id;
+    QString title;
+    std::optional<QString> coverImageUrl;
+    std::optional<QString> coverVideoUrl;
+    std::optional<QString> coverBlurDataUrl; // a small blurred placeholder, as a data URL
+    std::optional<double> aspectRatio;
+    QString sarnUrl; // where the document file is fetched from
+    QString openUrl;
+    std::optional<QString> publicUrl;
+    QString createdAt;
+    QString updatedAt;
+
+    // Throws SarnDesktopDecodingError.
+    static SarnDesktopLibraryItem fromReply(const sarn::DesktopReplyObject &object);
+
+    bool operator==(const SarnDesktopLibraryItem &) const = default;
+};
+
+// One page of the cloud library, items in the server's order.
+struct SarnDesktopLibraryPage
+{
+    QList<SarnDesktopLibraryItem> items;
+    std::optional<QString> nextCursor;
+    std::optional<qint64> syncCursor; // where the incremental sync continues
+
+    // Throws SarnDesktopDecodingError; one broken item fails the page.
+    static SarnDesktopLibraryPage fromReply(const sarn::DesktopReplyObject &object);
+};
