@@ -1,0 +1,52 @@
+// What one undo step restores, and the key under which a stream of edits becomes one step.
+#pragma once
+
+#include <document/assetstate.h>
+#include <document/controllayout.h>
+#include <document/controls.h>
+#include <document/overlaystate.h>
+#include <document/renderresolution.h>
+#include <document/typographystate.h>
+
+#include <QMap>
+#include <QString>
+
+#include <optional>
+
+// The editor state captured before an edit. Camera and projector state are left out, so undo
+// never touches them. Asset and overlay states share their texts with the editor's copies, so a
+// snapshot costs no copy of embedded media, and comparing two snapshots taken from one state
+// does not read it.
+struct SarnEditorUndoSnapshot
+{
+    QMap<QString, SarnControlValue> controlValues;
+    SarnControlLayout controlLayout;
+    std::optional<QString> selectedAspectRatio;
+    std::optional<double> previewAspectRatio;
+    SarnRenderResolution selectedRenderResolution;
+    SarnAssetState assetState;
+    SarnTypographyState typographyState;
+    SarnOverlayState overlayState;
+
+    // Field by field, in declaration order: the cheap fields first, the large states last.
+    bool operator==(const SarnEditorUndoSnapshot &) const = default;
+};
+
+// Consecutive edits of one control, one typography axis or one post effect merge into one step.
+struct SarnUndoCoalescingKey
+{
+    enum class Kind { Control, TypographyAxis, PostEffect };
+
+    Kind kind = Kind::Control;
+    // The control key, the axis tag or the effect key.
+    QString text;
+
+    static SarnUndoCoalescingKey control(const QString &key) { return {Kind::Control, key}; }
+    static SarnUndoCoalescingKey typographyAxis(const QString &tag)
+    {
+        return {Kind::TypographyAxis, tag};
+    }
+    static SarnUndoCoalescingKey postEffect(const QString &key) { return {Kind::PostEffect, key}; }
+
+    bool operator==(const SarnUndoCoalescingKey &) const = default;
+};
