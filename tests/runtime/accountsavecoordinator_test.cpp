@@ -25,7 +25,7 @@ namespace {
 QVariant account(const QString &id)
 {
     SarnDesktopAccount record;
-    record.id = id;
+    record.clerkUserId = id;
     return QVariant::fromValue(std::optional<SarnDesktopAccount>(record));
 }
 

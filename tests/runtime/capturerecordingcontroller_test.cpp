@@ -45,34 +45,29 @@ QVariant none()
 // Fields are set one by one, so the records can grow without touching these helpers.
 QVariant captureRequest(const QUuid &id)
 {
-    SarnCaptureRequest request;
+    SarnCaptureRequest request(SarnCaptureRequest::Kind::VideoFrame);
     request.id = id;
-    request.kind = SarnCaptureRequest::Kind::VideoFrame;
     return some(request);
 }
 
 QVariant recordingCommand(const QUuid &id)
 {
-    SarnVideoRecordingCommand command;
+    SarnVideoRecordingCommand command(QUuid(u"00000000-0000-0000-0000-0000000000a1"_s),
+                                      SarnVideoRecordingCommand::Action::Stop, 30);
     command.id = id;
-    command.recordingID = u"rec-1"_s;
-    command.action = SarnVideoRecordingCommand::Action::Stop;
     return some(command);
 }
 
 QVariant feedback(const QString &title)
 {
-    CaptureFeedback notice;
+    CaptureFeedback notice(title, u"Saved to Pictures"_s, u"checkmark"_s);
     notice.id = firstID();
-    notice.title = title;
-    notice.detail = u"Saved to Pictures"_s;
-    notice.symbolName = u"checkmark"_s;
     return some(notice);
 }
 
 QVariant flyout()
 {
-    StillCaptureFlyout value;
+    StillCaptureFlyout value(std::nullopt);
     value.id = firstID();
     return some(value);
 }
