@@ -1,0 +1,102 @@
+// The timed work around the editor runtime: control values leave for the renderer in batches,
+// projector surface edits in 16 ms windows, and a sidebar drag ends shortly after the mouse
+// button is released. Each class keeps its state in the runtime's plain bookkeeping members, so
+// it can be made wherever it is needed; scheduled work holds the runtime and the clock, never the
+// object that scheduled it, and is dropped when the runtime goes away.
+#pragma once
+
+#include "editorclock.h"
+
+#include <document/controls.h>
+
+#include <QString>
+
+#include <chrono>
+#include <functional>
+
+class EditorRuntime;
+
+// Rate-limits control value updates: the first change after a quiet period is published at once;
+// changes within 16 ms of the last batch are merged and published 16 ms after it, so a burst of
+// slider movements becomes at most one SarnControlUpdate per 16 ms, and its last value is never
+// left behind.
+class ControlUpdateBatcher
+{
+public:
+    static constexpr std::chrono::milliseconds minimumInterval{16};
+
+    explicit ControlUpdateBatcher(EditorRuntime &runtime,
+                                  EditorClock &clock = EditorClock::system());
+
+    // Queues one value: a pending entry of the key takes it where it stands, a new key is
+    // appended. Publishes at once when no batch went out yet or the last one is at least 16 ms
+    // old; otherwise the one scheduled flush publishes it.
+    void enqueue(const QString &key, const SarnControlValue &value);
+    // Cancels the scheduled flush and publishes the pending entries, in their order, as one new
+    // controlUpdate. Without pending entries nothing is published and the time stamp stays.
+    void flush();
+    // For a new document, a restored version, undo and redo: the pending values are dropped
+    // unpublished, the scheduled flush cancelled and the pending control action cleared. The time
+    // stamp of the last batch stays.
+    void reset();
+
+private:
+    EditorRuntime &m_runtime;
+    EditorClock &m_clock;
+};
+
+// Coalesces projector surface edits (warp drags) into one push per 16 ms window.
+class ProjectorUpdateScheduler
+{
+public:
+    static constexpr std::chrono::milliseconds window{16};
+    // What a due push does; the default stores a new projectorUpdate of the current state.
+    using Push = std::function<void(EditorRuntime &)>;
+
+    explicit ProjectorUpdateScheduler(EditorRuntime &runtime,
+                                      EditorClock &clock = EditorClock::system(),
+                                      Push push = storeProjectorUpdate);
+
+    // After a surface edit: schedules a push 16 ms ahead unless one is scheduled already, which
+    // then carries this edit too. The push clears the bookkeeping first, so an edit it makes
+    // schedules anew.
+    void schedule();
+    // The scheduled push is cancelled, the default state put back and a new update of it stored,
+    // so the renderers leave projection.
+    void reset();
+
+    static void storeProjectorUpdate(EditorRuntime &runtime);
+
+private:
+    EditorRuntime &m_runtime;
+    EditorClock &m_clock;
+    Push m_push;
+};
+
+// Ends a sidebar drag 0.06 s after the mouse button is released, unless a new drag has started
+// in the meantime (the runtime's drag token changed) or the drag already ended.
+class SidebarDragEndScheduler
+{
+public:
+    static constexpr std::chrono::milliseconds delay{60};
+    // What ending a drag does; the default is clearSidebarDragState.
+    using EndDrag = std::function<void(EditorRuntime &)>;
+
+    explicit SidebarDragEndScheduler(EditorRuntime &runtime,
+                                     EditorClock &clock = EditorClock::system(),
+                                     EndDrag endDrag = clearSidebarDragState);
+
+    // On a mouse release: replaces any pending end with one bound to the current drag token.
+    void schedule();
+    // Cancels the pending end, if any, and clears the bookkeeping.
+    void cancel();
+
+    // Puts the expanded cards back from the snapshot when one was saved, then clears the dragged
+    // entity and the snapshot.
+    static void clearSidebarDragState(EditorRuntime &runtime);
+
+private:
+    EditorRuntime &m_runtime;
+    EditorClock &m_clock;
+    EndDrag m_endDrag;
+};

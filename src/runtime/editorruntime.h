@@ -1,0 +1,377 @@
+// The live editor state of one main window: what the panels edit and show, the sidebar's drag
+// and expansion state, the editor's flags, the bookkeeping of the timed pushes to the renderer
+// and the latest outbound renderer record of each kind.
+//
+// The object has no behaviour of its own. Observed properties notify only when a set changes the
+// value by the type's equality, and always for in-place edits; the plain members at the end are
+// bookkeeping nothing watches. Every edit, batching step and reset is done by the code that holds
+// the runtime (see controlupdatebatcher.h for the timed pushes).
+#pragma once
+
+#include "editorclock.h"
+#include "sidebardragentity.h"
+#include "typographyfontinventory.h"
+
+#include <document/assetplayback.h>
+#include <document/assetstate.h>
+#include <document/controlmessages.h>
+#include <document/controls.h>
+#include <document/overlaymessages.h>
+#include <document/overlaystate.h>
+#include <document/recordidentifier.h>
+#include <document/typographystate.h>
+#include <document/webcam.h>
+#include <projection/projectorstate.h>
+
+#include <QList>
+#include <QMap>
+#include <QObject>
+#include <QSet>
+#include <QString>
+#include <QUuid>
+#include <QtQml/qqmlregistration.h>
+
+#include <chrono>
+#include <optional>
+
+class EditorRuntime : public QObject
+{
+    Q_OBJECT
+    QML_ELEMENT
+
+    // clang-format off
+    // Live values.
+    Q_PROPERTY(QMap<QString, SarnControlValue> controlValues
+               READ controlValues
+               WRITE setControlValues
+               NOTIFY controlValuesChanged)
+    Q_PROPERTY(SarnTypographyState typographyState
+               READ typographyState
+               WRITE setTypographyState
+               NOTIFY typographyStateChanged)
+    Q_PROPERTY(SarnTypographyFontInventory typographyFontInventory
+               READ typographyFontInventory
+               WRITE setTypographyFontInventory
+               NOTIFY typographyFontInventoryChanged)
+    Q_PROPERTY(SarnAssetState assetState
+               READ assetState
+               WRITE setAssetState
+               NOTIFY assetStateChanged)
+    Q_PROPERTY(QMap<QString, SarnAssetPlaybackState> assetPlaybackStates
+               READ assetPlaybackStates
+               WRITE setAssetPlaybackStates
+               NOTIFY assetPlaybackStatesChanged)
+    Q_PROPERTY(SarnOverlayState overlayState
+               READ overlayState
+               WRITE setOverlayState
+               NOTIFY overlayStateChanged)
+    Q_PROPERTY(SarnWebcamState webcamState
+               READ webcamState
+               WRITE setWebcamState
+               NOTIFY webcamStateChanged)
+    Q_PROPERTY(SarnProjectorState projectorState
+               READ projectorState
+               WRITE setProjectorState
+               NOTIFY projectorStateChanged)
+    Q_PROPERTY(std::optional<QString> selectedAspectRatio
+               READ selectedAspectRatio
+               WRITE setSelectedAspectRatio
+               NOTIFY selectedAspectRatioChanged)
+
+    // Sidebar.
+    Q_PROPERTY(std::optional<SarnSidebarDragEntity> draggedSidebarEntity
+               READ draggedSidebarEntity
+               WRITE setDraggedSidebarEntity
+               NOTIFY draggedSidebarEntityChanged)
+    Q_PROPERTY(QSet<QString> expandedSidebarCardIDs
+               READ expandedSidebarCardIDs
+               WRITE setExpandedSidebarCardIDs
+               NOTIFY expandedSidebarCardIDsChanged)
+    Q_PROPERTY(std::optional<QSet<QString>> sidebarDragExpandedCardSnapshot
+               READ sidebarDragExpandedCardSnapshot
+               WRITE setSidebarDragExpandedCardSnapshot
+               NOTIFY sidebarDragExpandedCardSnapshotChanged)
+    Q_PROPERTY(QUuid collapseAllSectionsID
+               READ collapseAllSectionsID
+               WRITE setCollapseAllSectionsID
+               NOTIFY collapseAllSectionsIDChanged)
+
+    // Editor flags and the tool-update request.
+    Q_PROPERTY(bool isLoadingTypographyFonts
+               READ isLoadingTypographyFonts
+               WRITE setIsLoadingTypographyFonts
+               NOTIFY isLoadingTypographyFontsChanged)
+    Q_PROPERTY(bool isLoadingAssets
+               READ isLoadingAssets
+               WRITE setIsLoadingAssets
+               NOTIFY isLoadingAssetsChanged)
+    Q_PROPERTY(bool isDocumentDirty
+               READ isDocumentDirty
+               WRITE setIsDocumentDirty
+               NOTIFY isDocumentDirtyChanged)
+    Q_PROPERTY(QString updatePrompt
+               READ updatePrompt
+               WRITE setUpdatePrompt
+               NOTIFY updatePromptChanged)
+    Q_PROPERTY(bool isUpdatingSarn
+               READ isUpdatingSarn
+               WRITE setIsUpdatingSarn
+               NOTIFY isUpdatingSarnChanged)
+    Q_PROPERTY(std::optional<QString> updateErrorMessage
+               READ updateErrorMessage
+               WRITE setUpdateErrorMessage
+               NOTIFY updateErrorMessageChanged)
+
+    // The latest outbound record of each kind; the renderer bridge sends each identifier once.
+    Q_PROPERTY(std::optional<SarnControlUpdate> controlUpdate
+               READ controlUpdate
+               WRITE setControlUpdate
+               NOTIFY controlUpdateChanged)
+    Q_PROPERTY(std::optional<SarnControlActionUpdate> controlActionUpdate
+               READ controlActionUpdate
+               WRITE setControlActionUpdate
+               NOTIFY controlActionUpdateChanged)
+    Q_PROPERTY(std::optional<SarnTypographyUpdate> typographyUpdate
+               READ typographyUpdate
+               WRITE setTypographyUpdate
+               NOTIFY typographyUpdateChanged)
+    Q_PROPERTY(std::optional<SarnAssetUpdate> assetUpdate
+               READ assetUpdate
+               WRITE setAssetUpdate
+               NOTIFY assetUpdateChanged)
+    Q_PROPERTY(std::optional<SarnAssetPlaybackUpdate> assetPlaybackUpdate
+               READ assetPlaybackUpdate
+               WRITE setAssetPlaybackUpdate
+               NOTIFY assetPlaybackUpdateChanged)
+    Q_PROPERTY(std::optional<SarnOverlayUpdate> overlayUpdate
+               READ overlayUpdate
+               WRITE setOverlayUpdate
+               NOTIFY overlayUpdateChanged)
+    Q_PROPERTY(std::optional<SarnOverlayCommand> overlayCommand
+               READ overlayCommand
+               WRITE setOverlayCommand
+               NOTIFY overlayCommandChanged)
+    Q_PROPERTY(std::optional<SarnWebcamCommand> webcamCommand
+               READ webcamCommand
+               WRITE setWebcamCommand
+               NOTIFY webcamCommandChanged)
+    Q_PROPERTY(std::optional<SarnProjectorUpdate> projectorUpdate
+               READ projectorUpdate
+               WRITE setProjectorUpdate
+               NOTIFY projectorUpdateChanged)
+    // clang-format on
+
+public:
+    explicit EditorRuntime(QObject *parent = nullptr);
+
+    const QMap<QString, SarnControlValue> &controlValues() const { return m_controlValues; }
+    const SarnTypographyState &typographyState() const { return m_typographyState; }
+    const SarnTypographyFontInventory &typographyFontInventory() const
+    {
+        return m_typographyFontInventory;
+    }
+    const SarnAssetState &assetState() const { return m_assetState; }
+    const QMap<QString, SarnAssetPlaybackState> &assetPlaybackStates() const
+    {
+        return m_assetPlaybackStates;
+    }
+    const SarnOverlayState &overlayState() const { return m_overlayState; }
+    const SarnWebcamState &webcamState() const { return m_webcamState; }
+    const SarnProjectorState &projectorState() const { return m_projectorState; }
+    const std::optional<QString> &selectedAspectRatio() const { return m_selectedAspectRatio; }
+    const std::optional<SarnSidebarDragEntity> &draggedSidebarEntity() const
+    {
+        return m_draggedSidebarEntity;
+    }
+    const QSet<QString> &expandedSidebarCardIDs() const { return m_expandedSidebarCardIDs; }
+    const std::optional<QSet<QString>> &sidebarDragExpandedCardSnapshot() const
+    {
+        return m_sidebarDragExpandedCardSnapshot;
+    }
+    QUuid collapseAllSectionsID() const { return m_collapseAllSectionsID; }
+    bool isLoadingTypographyFonts() const { return m_isLoadingTypographyFonts; }
+    bool isLoadingAssets() const { return m_isLoadingAssets; }
+    bool isDocumentDirty() const { return m_isDocumentDirty; }
+    const QString &updatePrompt() const { return m_updatePrompt; }
+    bool isUpdatingSarn() const { return m_isUpdatingSarn; }
+    const std::optional<QString> &updateErrorMessage() const { return m_updateErrorMessage; }
+    const std::optional<SarnControlUpdate> &controlUpdate() const { return m_controlUpdate; }
+    const std::optional<SarnControlActionUpdate> &controlActionUpdate() const
+    {
+        return m_controlActionUpdate;
+    }
+    const std::optional<SarnTypographyUpdate> &typographyUpdate() const
+    {
+        return m_typographyUpdate;
+    }
+    const std::optional<SarnAssetUpdate> &assetUpdate() const { return m_assetUpdate; }
+    const std::optional<SarnAssetPlaybackUpdate> &assetPlaybackUpdate() const
+    {
+        return m_assetPlaybackUpdate;
+    }
+    const std::optional<SarnOverlayUpdate> &overlayUpdate() const { return m_overlayUpdate; }
+    const std::optional<SarnOverlayCommand> &overlayCommand() const { return m_overlayCommand; }
+    const std::optional<SarnWebcamCommand> &webcamCommand() const { return m_webcamCommand; }
+    const std::optional<SarnProjectorUpdate> &projectorUpdate() const { return m_projectorUpdate; }
+
+    // Setters store the value and notify only when it differs from the stored one.
+    void setControlValues(const QMap<QString, SarnControlValue> &values);
+    void setTypographyState(const SarnTypographyState &state);
+    void setTypographyFontInventory(const SarnTypographyFontInventory &inventory);
+    void setAssetState(const SarnAssetState &state);
+    void setAssetPlaybackStates(const QMap<QString, SarnAssetPlaybackState> &states);
+    void setOverlayState(const SarnOverlayState &state);
+    void setWebcamState(const SarnWebcamState &state);
+    void setProjectorState(const SarnProjectorState &state);
+    void setSelectedAspectRatio(const std::optional<QString> &ratio);
+    void setDraggedSidebarEntity(const std::optional<SarnSidebarDragEntity> &entity);
+    void setExpandedSidebarCardIDs(const QSet<QString> &ids);
+    void setSidebarDragExpandedCardSnapshot(const std::optional<QSet<QString>> &snapshot);
+    void setCollapseAllSectionsID(const QUuid &id);
+    void setIsLoadingTypographyFonts(bool loading);
+    void setIsLoadingAssets(bool loading);
+    void setIsDocumentDirty(bool dirty);
+    void setUpdatePrompt(const QString &prompt);
+    void setIsUpdatingSarn(bool updating);
+    void setUpdateErrorMessage(const std::optional<QString> &message);
+    void setControlUpdate(const std::optional<SarnControlUpdate> &update);
+    void setControlActionUpdate(const std::optional<SarnControlActionUpdate> &update);
+    void setTypographyUpdate(const std::optional<SarnTypographyUpdate> &update);
+    void setAssetUpdate(const std::optional<SarnAssetUpdate> &update);
+    void setAssetPlaybackUpdate(const std::optional<SarnAssetPlaybackUpdate> &update);
+    void setOverlayUpdate(const std::optional<SarnOverlayUpdate> &update);
+    void setOverlayCommand(const std::optional<SarnOverlayCommand> &command);
+    void setWebcamCommand(const std::optional<SarnWebcamCommand> &command);
+    void setProjectorUpdate(const std::optional<SarnProjectorUpdate> &update);
+
+    // In-place edits: the callable receives the stored value by reference. They always notify,
+    // without comparing, and never copy the value (states can hold megabytes of media).
+    template<typename Edit>
+    void editControlValues(Edit &&edit)
+    {
+        editInPlace(m_controlValues, edit, &EditorRuntime::controlValuesChanged);
+    }
+    template<typename Edit>
+    void editTypographyState(Edit &&edit)
+    {
+        editInPlace(m_typographyState, edit, &EditorRuntime::typographyStateChanged);
+    }
+    template<typename Edit>
+    void editAssetState(Edit &&edit)
+    {
+        editInPlace(m_assetState, edit, &EditorRuntime::assetStateChanged);
+    }
+    template<typename Edit>
+    void editAssetPlaybackStates(Edit &&edit)
+    {
+        editInPlace(m_assetPlaybackStates, edit, &EditorRuntime::assetPlaybackStatesChanged);
+    }
+    template<typename Edit>
+    void editOverlayState(Edit &&edit)
+    {
+        editInPlace(m_overlayState, edit, &EditorRuntime::overlayStateChanged);
+    }
+    template<typename Edit>
+    void editWebcamState(Edit &&edit)
+    {
+        editInPlace(m_webcamState, edit, &EditorRuntime::webcamStateChanged);
+    }
+    template<typename Edit>
+    void editProjectorState(Edit &&edit)
+    {
+        editInPlace(m_projectorState, edit, &EditorRuntime::projectorStateChanged);
+    }
+    template<typename Edit>
+    void editExpandedSidebarCardIDs(Edit &&edit)
+    {
+        editInPlace(m_expandedSidebarCardIDs, edit, &EditorRuntime::expandedSidebarCardIDsChanged);
+    }
+    template<typename Edit>
+    void editSidebarDragExpandedCardSnapshot(Edit &&edit)
+    {
+        editInPlace(m_sidebarDragExpandedCardSnapshot, edit,
+                    &EditorRuntime::sidebarDragExpandedCardSnapshotChanged);
+    }
+
+    // Plain bookkeeping of the sidebar drag and of the timed pushes (controlupdatebatcher.h).
+    // Nothing observes these members, so changing them never updates a view. The tokens are
+    // owned handles: clearing or replacing one does not cancel what it stands for.
+    QUuid sidebarDragToken = sarn::newRecordIdentifier(); // renewed at the start of every drag
+    std::optional<EditorClock::Token> sidebarDragEndWorkItem;
+    QList<SarnControlUpdate::Entry> pendingControlUpdateEntries; // one per key, by first change
+    std::optional<EditorClock::Token> controlUpdateFlushTask;
+    std::optional<std::chrono::steady_clock::time_point> lastControlUpdateFlush;
+    std::optional<EditorClock::Token> projectorUpdateFlushTask;
+
+Q_SIGNALS:
+    void controlValuesChanged();
+    void typographyStateChanged();
+    void typographyFontInventoryChanged();
+    void assetStateChanged();
+    void assetPlaybackStatesChanged();
+    void overlayStateChanged();
+    void webcamStateChanged();
+    void projectorStateChanged();
+    void selectedAspectRatioChanged();
+    void draggedSidebarEntityChanged();
+    void expandedSidebarCardIDsChanged();
+    void sidebarDragExpandedCardSnapshotChanged();
+    void collapseAllSectionsIDChanged();
+    void isLoadingTypographyFontsChanged();
+    void isLoadingAssetsChanged();
+    void isDocumentDirtyChanged();
+    void updatePromptChanged();
+    void isUpdatingSarnChanged();
+    void updateErrorMessageChanged();
+    void controlUpdateChanged();
+    void controlActionUpdateChanged();
+    void typographyUpdateChanged();
+    void assetUpdateChanged();
+    void assetPlaybackUpdateChanged();
+    void overlayUpdateChanged();
+    void overlayCommandChanged();
+    void webcamCommandChanged();
+    void projectorUpdateChanged();
+
+private:
+    using Changed = void (EditorRuntime::*)();
+
+    template<typename T>
+    void assign(T &field, const T &value, Changed changed);
+
+    template<typename T, typename Edit>
+    void editInPlace(T &field, Edit &edit, Changed changed)
+    {
+        edit(field);
+        Q_EMIT(this->*changed)();
+    }
+
+    QMap<QString, SarnControlValue> m_controlValues;
+    SarnTypographyState m_typographyState = SarnTypographyState::defaultState();
+    SarnTypographyFontInventory m_typographyFontInventory = SarnTypographyFontInventory::empty();
+    SarnAssetState m_assetState = SarnAssetState::defaultState();
+    QMap<QString, SarnAssetPlaybackState> m_assetPlaybackStates;
+    SarnOverlayState m_overlayState = SarnOverlayState::defaultState();
+    SarnWebcamState m_webcamState = SarnWebcamState::defaultState();
+    SarnProjectorState m_projectorState = SarnProjectorState::defaultState();
+    std::optional<QString> m_selectedAspectRatio;
+    std::optional<SarnSidebarDragEntity> m_draggedSidebarEntity;
+    QSet<QString> m_expandedSidebarCardIDs;
+    std::optional<QSet<QString>> m_sidebarDragExpandedCardSnapshot;
+    QUuid m_collapseAllSectionsID = sarn::newRecordIdentifier();
+    bool m_isLoadingTypographyFonts = false;
+    bool m_isLoadingAssets = false;
+    bool m_isDocumentDirty = false;
+    QString m_updatePrompt;
+    bool m_isUpdatingSarn = false;
+    std::optional<QString> m_updateErrorMessage;
+    std::optional<SarnControlUpdate> m_controlUpdate;
+    std::optional<SarnControlActionUpdate> m_controlActionUpdate;
+    std::optional<SarnTypographyUpdate> m_typographyUpdate;
+    std::optional<SarnAssetUpdate> m_assetUpdate;
+    std::optional<SarnAssetPlaybackUpdate> m_assetPlaybackUpdate;
+    std::optional<SarnOverlayUpdate> m_overlayUpdate;
+    std::optional<SarnOverlayCommand> m_overlayCommand;
+    std::optional<SarnWebcamCommand> m_webcamCommand;
+    std::optional<SarnProjectorUpdate> m_projectorUpdate;
+};
