@@ -748,7 +748,6 @@
         }
         switch (data.kind) {
         case 'hello':
-        case 'loaded':
         case 'webcam-frame-request':
         case 'webcam-release':
             return { kind: data.kind };
@@ -1002,7 +1001,8 @@
                     else if (message.action === 'stop') {
                         element.pause();
                         element.currentTime = 0;
-                    } else if (message.action === 'seek' && positive(message.currentTime + 1)) {
+                    } else if (message.action === 'seek' && finiteTime(message.currentTime) ===
+                        message.currentTime) {
                         element.currentTime = message.currentTime;
                     } else if (message.action === 'toggle') {
                         if (element.paused) element.play().catch(function () {});
@@ -1122,7 +1122,6 @@
         win.__SARN_TYPOGRAPHY_RUNTIME = typography;
         win.sarn_request_webcam = requestWebcam;
         win.addEventListener('message', onMessage);
-        win.addEventListener('load', function () { post('loaded', {}); });
         win.requestAnimationFrame(tick);
         post('hello', {});
     }

@@ -36,7 +36,7 @@
     var stage = element('div', 'sarn-stage', shell);
     var backdrop = element('div', 'sarn-stage-background', stage);
     var visualLayer = element('div', 'sarn-overlay-visual-layer', stage);
-    var frameHolder = element('div', 'sarn-frame-holder sarn-overlay-tool-root', visualLayer);
+    var frameHolder = element('div', 'sarn-frame-holder', visualLayer);
     var feedVideo = element('video', 'sarn-camera-feed', stage);
     element('div', 'sarn-overlay-guide-layer', stage);
     element('div', 'sarn-overlay-panel-root', stage);
@@ -54,6 +54,12 @@
 
     var load = null;
     var loadCount = 0;
+
+    function markFrameReady(current) {
+        if (current.frameReady) return;
+        current.frameReady = true;
+        current.queue.splice(0).forEach(function (queued) { sendToFrame(queued); });
+    }
 
     function sendToFrame(message, transfer) {
         if (!load || !load.frame) return false;
@@ -95,6 +101,8 @@
         });
         frame.addEventListener('load', function () {
             if (load !== current || current.rendered) return;
+            // A tool document that kept the shim from running never says hello.
+            markFrameReady(current);
             current.rendered = true;
             clearTimeout(current.timer);
             setStatus('');
@@ -148,8 +156,7 @@
         if (!message) return;
         switch (message.kind) {
         case 'hello':
-            load.frameReady = true;
-            load.queue.splice(0).forEach(function (queued) { sendToFrame(queued); });
+            markFrameReady(load);
             break;
         case 'metrics':
             load.metrics = message;
@@ -166,7 +173,11 @@
             sendCameraFrame(load);
             break;
         case 'playback-state':
-            postNative(core.assetPlaybackStateMessage(message));
+            // Only media of the tool's own asset fields is reported.
+            var control = core.findControl(load.controls, message.key);
+            if (control && control.type === 'asset') {
+                postNative(core.assetPlaybackStateMessage(message));
+            }
             break;
         }
     });
