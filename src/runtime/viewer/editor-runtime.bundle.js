@@ -976,12 +976,12 @@
         function reportMedia(event) {
             var element = event.target;
             if (!element || !/^(AUDIO|VIDEO)$/.test(element.tagName || '')) return;
-            var key = mediaKey(element);
-            if (!key) return;
             var now = Date.now();
             if (event.type === 'timeupdate' && lastReport) {
                 if (now - (lastReport.get(element) || 0) < 250) return;
             }
+            var key = mediaKey(element);
+            if (!key) return;
             if (lastReport) lastReport.set(element, now);
             post('playback-state', {
                 key: key, playing: !element.paused && !element.ended,
