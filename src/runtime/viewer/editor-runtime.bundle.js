@@ -1,0 +1,1201 @@
+/*
+ * Editor runtime core: the pure logic of the viewer page (document decoding, control values,
+ * messages, render settings, overlay geometry, webcam state, the tool frame's document).
+ * No DOM access here, so the same file runs in the page (as window.SarnRuntimeCore) and in
+ * node for the unit tests (module.exports). viewer.js wires it to the page.
+ */
+(function (root, factory) {
+    'use strict';
+    if (typeof module === 'object' && module && module.exports) {
+        module.exports = factory();
+    } else {
+        root.SarnRuntimeCore = factory();
+    }
+})(typeof self !== 'undefined' ? self : this, function () {
+    'use strict';
+
+    // Messages between the viewer page and the tool frame carry this channel name; anything
+    // else arriving on either window is ignored.
+    var FRAME_CHANNEL = 'sarn-frame-v1';
+
+    var LIMITS = {
+        keyLength: 256,
+        shortText: 1024,
+        sampleText: 4096,
+        requestId: 1e9,
+        pixelSide: 100000,
+        framesPerSecond: 1000,
+        mediaSeconds: 1e7,
+        devicePixelRatio: 16,
+        controlCount: 500,
+    };
+
+    var DEFAULT_SAMPLE_TEXT = 'The quick brown fox jumps over the lazy dog';
+
+    function isObject(value) {
+        return value !== null && typeof value === 'object' && !Array.isArray(value);
+    }
+
+    function hasOwn(object, key) {
+        return Object.prototype.hasOwnProperty.call(object, key);
+    }
+
+    function isFiniteNumber(value) {
+        return typeof value === 'number' && isFinite(value);
+    }
+
+    function clamp(value, low, high) {
+        return Math.min(high, Math.max(low, value));
+    }
+
+    function trimmed(value) {
+        return typeof value === 'string' ? value.trim() : '';
+    }
+
+    // ---- identifiers and the document payload -------------------------------------------------
+
+    var IDENTIFIER = /^[0-9a-fA-F]{8}-[0-9a-fA-F]{4}-[0-9a-fA-F]{4}-[0-9a-fA-F]{4}-[0-9a-fA-F]{12}$/;
+
+    function isLoadIdentifier(text) {
+        return typeof text === 'string' && IDENTIFIER.test(text);
+    }
+
+    // The load identifier of a loadBase64 call, echoed unchanged; null when there is none we
+    // could answer for (the native side drops answers it cannot match anyway).
+    function loadIdentifierOf(options) {
+        if (!isObject(options)) return null;
+        var text = trimmed(options.nativeLoadID);
+        return isLoadIdentifier(text) ? text : null;
+    }
+
+    function PayloadError(message) {
+        this.name = 'PayloadError';
+        this.message = message;
+    }
+    PayloadError.prototype = Object.create(Error.prototype);
+    PayloadError.prototype.constructor = PayloadError;
+
+    var BASE64_ALPHABET = 'ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/';
+    var BASE64_VALUES = (function () {
+        var table = new Int16Array(128).fill(-1);
+        for (var i = 0; i < BASE64_ALPHABET.length; i++) table[BASE64_ALPHABET.charCodeAt(i)] = i;
+        return table;
+    })();
+
+    // Standard base64 with padding into bytes. Our own decoder: atob would give a binary string
+    // twice the size of the bytes, and documents reach tens of megabytes.
+    function base64Bytes(text) {
+        if (text.length % 4 !== 0) throw new PayloadError('The preview document is not valid base64.');
+        var padding = text.endsWith('==') ? 2 : text.endsWith('=') ? 1 : 0;
+        var bytes = new Uint8Array((text.length / 4) * 3 - padding);
+        var out = 0;
+        for (var i = 0; i < text.length; i += 4) {
+            var quad = 0;
+            for (var j = 0; j < 4; j++) {
+                var code = text.charCodeAt(i + j);
+                var value = code < 128 ? BASE64_VALUES[code] : -1;
+                if (value < 0) {
+                    var isPad = code === 61 && i + 4 === text.length && j >= 4 - padding;
+                    if (!isPad) throw new PayloadError('The preview document is not valid base64.');
+                    value = 0;
+                }
+                quad = (quad << 6) | value;
+            }
+            if (out < bytes.length) bytes[out++] = (quad >> 16) & 255;
+            if (out < bytes.length) bytes[out++] = (quad >> 8) & 255;
+            if (out < bytes.length) bytes[out++] = quad & 255;
+        }
+        return bytes;
+    }
+
+    // The renderer payload: base64 of the UTF-8 JSON of the active version. Throws a
+    // PayloadError whose message says what is wrong; the page never shows a broken document.
+    function decodePayload(base64) {
+        if (typeof base64 !== 'string') throw new PayloadError('The preview document is missing.');
+        if (base64.length === 0) throw new PayloadError('The preview document is empty.');
+        var bytes = base64Bytes(base64);
+        var text;
+        try {
+            text = new TextDecoder('utf-8', { fatal: true }).decode(bytes);
+        } catch (error) {
+            throw new PayloadError('The preview document is not UTF-8 text.');
+        }
+        var document;
+        try {
+            document = JSON.parse(text);
+        } catch (error) {
+            throw new PayloadError('The preview document is not JSON.');
+        }
+        if (!isObject(document)) throw new PayloadError("This file doesn't look like a Sarn session.");
+        return document;
+    }
+
+    function toolCode(document) {
+        return typeof document.code === 'string' ? document.code : '';
+    }
+
+    // ---- controls -------------------------------------------------------------------------
+
+    var CONTROL_TYPES = {
+        slider: 'slider', range: 'slider', number: 'number', color: 'color', text: 'text',
+        textarea: 'text', asset: 'asset', button: 'button', select: 'dropdown',
+        dropdown: 'dropdown', choice: 'dropdown', segmented: 'dropdown', toggle: 'toggle',
+        boolean: 'toggle', checkbox: 'toggle',
+    };
+
+    function normalizedControlType(word) {
+        var folded = typeof word === 'string' ? word.trim().toLowerCase() : '';
+        return hasOwn(CONTROL_TYPES, folded) ? CONTROL_TYPES[folded] : null;
+    }
+
+    // Keys as the editor writes them, so that updateControl keys match the tool's.
+    function normalizedControlKey(key) {
+        var text = typeof key === 'string' ? key : typeof key === 'number' ? String(key) : '';
+        return text.trim().replace(/[^A-Za-z0-9_-]+/g, '_').replace(/^_+|_+$/g, '');
+    }
+
+    function optionTexts(value) {
+        if (Array.isArray(value)) {
+            return value.filter(function (item) {
+                return typeof item === 'string' || isFiniteNumber(item);
+            }).map(function (item) {
+                return typeof item === 'string' ? item.trim() : String(item);
+            });
+        }
+        if (typeof value === 'string' || isFiniteNumber(value)) {
+            return String(value).split(',').map(function (piece) {
+                return piece.trim();
+            }).filter(function (piece) {
+                return piece.length > 0;
+            });
+        }
+        return [];
+    }
+
+    function numberOrNull(value) {
+        if (isFiniteNumber(value)) return value;
+        if (typeof value === 'string' && value.trim() !== '' && value.trim() === value) {
+            var parsed = Number(value);
+            if (isFinite(parsed)) return parsed;
+        }
+        return null;
+    }
+
+    function isTruthyWord(value) {
+        if (typeof value === 'boolean') return value;
+        if (typeof value === 'number') return value !== 0 && !isNaN(value);
+        if (typeof value === 'string') {
+            return ['true', '1', 'yes', 'on'].indexOf(value.trim().toLowerCase()) >= 0;
+        }
+        return false;
+    }
+
+    var BACKGROUND_TOGGLE_KEYS = ['background_filled', 'filled_background', 'fill_background',
+        'background_fill', 'show_background'];
+
+    function schemaDefault(type, key, descriptor, options, min) {
+        if (hasOwn(descriptor, 'defaultValue')) return descriptor.defaultValue;
+        switch (type) {
+        case 'color': return '#000000';
+        case 'toggle': return BACKGROUND_TOGGLE_KEYS.indexOf(key.toLowerCase()) >= 0;
+        case 'text': return '';
+        case 'dropdown': return options.length > 0 ? options[0] : '';
+        case 'slider':
+        case 'number': return min === null ? 0 : min;
+        default: return null;
+        }
+    }
+
+    // The controls a tool declares: its schema's descriptors (keys cleaned and made unique as
+    // the editor does), then the "cfg" entries no descriptor claims.
+    function readControls(document) {
+        var cfg = isObject(document.cfg) ? document.cfg : {};
+        var schema = isObject(document.toolSchema) ? document.toolSchema : null;
+        var list = schema && Array.isArray(schema.controls) ? schema.controls : [];
+        var controls = [];
+        var used = {};
+        var claimed = {};
+        list.forEach(function (descriptor, index) {
+            if (!isObject(descriptor) || controls.length >= LIMITS.controlCount) return;
+            var type = normalizedControlType(descriptor.type);
+            if (!type) return;
+            var rawKey = typeof descriptor.key === 'string' ? descriptor.key : type + '_' + (index + 1);
+            var key = normalizedControlKey(rawKey);
+            if (!key) return;
+            if (hasOwn(used, key)) {
+                var suffix = 2;
+                while (hasOwn(used, key + '_' + suffix)) suffix++;
+                key = key + '_' + suffix;
+            }
+            used[key] = true;
+            claimed[key.toLowerCase()] = true;
+            if (type === 'asset' && key.toLowerCase() === 'primary_asset' &&
+                trimmed(descriptor.role) === 'legacy') return;
+            var options = optionTexts(descriptor.options);
+            var min = numberOrNull(descriptor.min);
+            var entry = isObject(cfg[key]) ? cfg[key] : null;
+            var raw = entry && hasOwn(entry, 'value') ? entry.value
+                : schemaDefault(type, key, descriptor, options, min);
+            controls.push({
+                key: key, type: type, value: raw, options: options, min: min,
+                max: numberOrNull(descriptor.max),
+                action: type === 'button' ? normalizedControlKey(descriptor.action) || key : null,
+            });
+        });
+        Object.keys(cfg).forEach(function (key) {
+            if (key.charAt(0) === '_' || !isObject(cfg[key]) || hasOwn(used, key)) return;
+            if (hasOwn(claimed, normalizedControlKey(key).toLowerCase())) return;
+            if (controls.length >= LIMITS.controlCount) return;
+            var entry = cfg[key];
+            controls.push({
+                key: key, type: typeof entry.type === 'string' ? entry.type : 'slider',
+                value: entry.value, options: optionTexts(entry.options),
+                min: numberOrNull(entry.min), max: numberOrNull(entry.max), action: null,
+            });
+        });
+        return controls;
+    }
+
+    // The value a tool sees for a control of the given type: toggles are booleans, sliders and
+    // numbers finite numbers (a numeric text counts), the rest texts.
+    function coerceControlValue(type, raw, fallback) {
+        var folded = typeof type === 'string' ? type.trim().toLowerCase() : '';
+        var kind = normalizedControlType(folded) || folded;
+        if (kind === 'toggle') return isTruthyWord(raw);
+        if (kind === 'slider' || kind === 'number') {
+            if (typeof raw === 'boolean') return raw ? 1 : 0;
+            var number = numberOrNull(typeof raw === 'string' ? raw.trim() : raw);
+            if (number !== null) return number;
+            var backup = numberOrNull(fallback);
+            return backup === null ? 0 : backup;
+        }
+        if (kind === 'color' || kind === 'text' || kind === 'dropdown') {
+            if (typeof raw === 'string') return raw;
+            if (isFiniteNumber(raw)) return String(raw);
+            return typeof fallback === 'string' ? fallback : kind === 'color' ? '#000000' : '';
+        }
+        if (typeof raw === 'boolean' || isFiniteNumber(raw) || typeof raw === 'string') return raw;
+        return '';
+    }
+
+    // Asset items as the tool sees them: name, MIME type and data URL, nothing else.
+    function assetItemsForTool(assetState, key) {
+        if (!isObject(assetState)) return [];
+        var field = isObject(assetState.fields) && isObject(assetState.fields[key])
+            ? assetState.fields[key] : null;
+        var items = field && Array.isArray(field.items) ? field.items : [];
+        return items.filter(isObject).map(function (item) {
+            var mime = typeof item.mime === 'string' ? item.mime
+                : typeof item.mimeType === 'string' ? item.mimeType : '';
+            return {
+                name: typeof item.name === 'string' ? item.name : '',
+                mime: mime,
+                dataUrl: typeof item.dataUrl === 'string' ? item.dataUrl : '',
+            };
+        });
+    }
+
+    // key -> value for every control but buttons; asset keys -> their items.
+    function toolConfig(controls, assetState) {
+        var config = {};
+        controls.forEach(function (control) {
+            if (control.type === 'button') return;
+            config[control.key] = control.type === 'asset'
+                ? assetItemsForTool(assetState, control.key)
+                : coerceControlValue(control.type, control.value, null);
+        });
+        return config;
+    }
+
+    function findControl(controls, key) {
+        for (var i = 0; i < controls.length; i++) {
+            if (controls[i].key === key) return controls[i];
+        }
+        return null;
+    }
+
+    // ---- messages to the native handler ---------------------------------------------------
+
+    function withLoadIdentifier(message, loadId) {
+        if (isLoadIdentifier(loadId)) message.nativeLoadID = loadId;
+        return message;
+    }
+
+    // The controls the runtime found, with the values the tool now runs with.
+    function controlSchemaMessage(document, controls, config, loadId) {
+        var source = isObject(document.cfg) ? document.cfg : {};
+        var cfg = {};
+        Object.keys(source).forEach(function (key) {
+            cfg[key] = isObject(source[key]) ? Object.assign({}, source[key]) : source[key];
+        });
+        controls.forEach(function (control) {
+            if (control.type === 'button' || control.type === 'asset') return;
+            var entry = isObject(cfg[control.key]) ? cfg[control.key] : {};
+            entry.value = config[control.key];
+            cfg[control.key] = entry;
+        });
+        var message = withLoadIdentifier({ type: 'control-schema' }, loadId);
+        message.cfg = cfg;
+        if (isObject(document.toolSchema)) message.toolSchema = document.toolSchema;
+        if (isObject(document.assets)) message.assets = document.assets;
+        return message;
+    }
+
+    function documentRenderedMessage(loadId, status, detail) {
+        var message = withLoadIdentifier({ type: 'document-rendered' }, loadId);
+        message.status = status;
+        if (typeof detail === 'string' && detail) message.message = detail;
+        return message;
+    }
+
+    function renderMetricsMessage(size, framesPerSecond) {
+        return {
+            type: 'render-metrics',
+            width: size ? size.width : 0,
+            height: size ? size.height : 0,
+            fps: framesPerSecond,
+        };
+    }
+
+    function metricsKey(size, framesPerSecond) {
+        return (size ? size.width + 'x' + size.height : 'none') + '@' + framesPerSecond;
+    }
+
+    function assetPlaybackStateMessage(report) {
+        return {
+            type: 'asset-playback-state', key: report.key, playing: report.playing,
+            currentTime: report.currentTime, duration: report.duration,
+        };
+    }
+
+    // ---- render settings ------------------------------------------------------------------
+
+    function normalizedSize(width, height) {
+        var w = Math.round(Number(width) || 0);
+        var h = Math.round(Number(height) || 0);
+        return w > 0 && h > 0 ? { width: w, height: h } : null;
+    }
+
+    // An override ratio from the frame attribute or the settings object; null when unusable.
+    function parseRatioOverride(value) {
+        var number = typeof value === 'string' ? Number(value.trim()) : value;
+        if (!isFiniteNumber(number) || number <= 0) return null;
+        return Math.min(number, LIMITS.devicePixelRatio);
+    }
+
+    function readRenderSettings(value) {
+        var settings = isObject(value) ? value : {};
+        var custom = settings.mode === 'custom';
+        return {
+            mode: custom ? 'custom' : 'auto',
+            outputSize: custom ? normalizedSize(settings.width, settings.height) : null,
+            devicePixelRatio: parseRatioOverride(settings.devicePixelRatio),
+        };
+    }
+
+    function effectiveDevicePixelRatio(override, windowRatio) {
+        var forced = parseRatioOverride(override);
+        if (forced !== null) return forced;
+        return isFiniteNumber(windowRatio) && windowRatio > 0 ? windowRatio : 1;
+    }
+
+    // The frame's own size in device pixels, used until the tool reports its canvas.
+    function fallbackFrameSize(cssWidth, cssHeight, ratio) {
+        return normalizedSize(cssWidth * ratio, cssHeight * ratio);
+    }
+
+    // ---- typography -----------------------------------------------------------------------
+
+    function cappedText(value, fallback, limit) {
+        if (typeof value !== 'string') return fallback;
+        var text = value.trim();
+        return text ? text.slice(0, limit) : fallback;
+    }
+
+    function toolTypography(state) {
+        var source = isObject(state) ? state : {};
+        return {
+            familyStack: cappedText(source.familyStack, 'serif', LIMITS.shortText),
+            fontWeight: cappedText(source.fontWeight, '400', LIMITS.shortText),
+            fontStyle: cappedText(source.fontStyle, 'normal', LIMITS.shortText),
+            fontStretch: cappedText(source.fontStretch, 'normal', LIMITS.shortText),
+            fontVariationSettings: cappedText(source.fontVariationSettings, 'normal',
+                LIMITS.shortText),
+            sampleText: cappedText(source.sampleText, DEFAULT_SAMPLE_TEXT, LIMITS.sampleText),
+        };
+    }
+
+    // ---- stage background and overlays ----------------------------------------------------
+
+    var POST_EFFECTS_LAYER = 'post-effects';
+    var SARN_LAYER = 'sarn-layer';
+
+    function normalizedHexColor(value) {
+        var text = trimmed(value);
+        if (/^#[0-9a-fA-F]{6}$/.test(text)) return text;
+        var short = /^#([0-9a-fA-F])([0-9a-fA-F])([0-9a-fA-F])$/.exec(text);
+        if (short) return '#' + short[1] + short[1] + short[2] + short[2] + short[3] + short[3];
+        return '#ffffff';
+    }
+
+    function stageBackground(stage) {
+        var background = isObject(stage) && isObject(stage.background) ? stage.background : null;
+        if (!background || trimmed(background.source) !== 'background-layer') {
+            return { transparent: true, color: '#ffffff', opacity: 0 };
+        }
+        var raw = numberOrNull(background.opacity);
+        var opacity = raw === null ? 0 : clamp(raw, 0, 1);
+        var transparent = isTruthyWord(background.transparent) || opacity <= 0;
+        return {
+            transparent: transparent,
+            color: normalizedHexColor(typeof background.color === 'string' ? background.color : ''),
+            opacity: transparent ? 0 : opacity,
+        };
+    }
+
+    function rgbaText(hex, alpha) {
+        var value = parseInt(normalizedHexColor(hex).slice(1), 16);
+        var a = Math.round(clamp(alpha, 0, 1) * 1000) / 1000;
+        return 'rgba(' + ((value >> 16) & 255) + ', ' + ((value >> 8) & 255) + ', ' +
+            (value & 255) + ', ' + a + ')';
+    }
+
+    function stageBackgroundCss(background) {
+        return background.transparent ? 'transparent' : rgbaText(background.color, background.opacity);
+    }
+
+    function layerIdOf(item) {
+        if (typeof item.id === 'string') return item.id.trim() || null;
+        if (isFiniteNumber(item.id)) return String(item.id);
+        return null;
+    }
+
+    function nonEmptyText(value) {
+        return (typeof value === 'string' && value.trim()) || isFiniteNumber(value);
+    }
+
+    function objectsOf(value) {
+        return Array.isArray(value) ? value.filter(isObject) : [];
+    }
+
+    function sarnInstancesOf(value) {
+        var items = Array.isArray(value) && value.every(isObject) ? value : [];
+        var rows = items.map(function (item) {
+            var id = isTruthyWord(item.original) ? SARN_LAYER : layerIdOf(item);
+            return id ? { id: id, kind: 'sarn', item: item } : null;
+        }).filter(Boolean);
+        var hasOriginal = rows.some(function (row) { return row.id === SARN_LAYER; });
+        if (!hasOriginal) rows.unshift({ id: SARN_LAYER, kind: 'sarn', item: { id: SARN_LAYER } });
+        return rows;
+    }
+
+    // The overlay update as the page draws it. Everything unknown is kept as given.
+    function readOverlayState(value) {
+        var state = isObject(value) ? value : {};
+        return {
+            stage: stageBackground(state.stage),
+            postEffects: isObject(state.postEffects) ? state.postEffects : null,
+            imageOverlays: objectsOf(state.imageOverlays),
+            textOverlays: objectsOf(state.textOverlays),
+            sarnInstances: sarnInstancesOf(state.sarnInstances),
+            overlayLayerOrder: Array.isArray(state.overlayLayerOrder)
+                ? state.overlayLayerOrder.filter(function (id) {
+                    return typeof id === 'string' || isFiniteNumber(id);
+                }).map(function (id) { return String(id).trim(); }) : [],
+        };
+    }
+
+    // Layers back to front. The stored order lists layers back-most first; present layers it
+    // does not list go in front of the listed ones (instances, then images, then texts).
+    function stackLayers(overlays) {
+        var all = overlays.sarnInstances.slice();
+        overlays.imageOverlays.forEach(function (item) {
+            var id = layerIdOf(item);
+            if (id && nonEmptyText(item.dataUrl)) all.push({ id: id, kind: 'image', item: item });
+        });
+        overlays.textOverlays.forEach(function (item) {
+            var id = layerIdOf(item);
+            if (id && nonEmptyText(item.text)) all.push({ id: id, kind: 'text', item: item });
+        });
+        var byId = {};
+        all.forEach(function (row) {
+            if (!hasOwn(byId, row.id)) byId[row.id] = row;
+        });
+        var taken = {};
+        var stack = [];
+        overlays.overlayLayerOrder.forEach(function (id) {
+            if (id === POST_EFFECTS_LAYER || !hasOwn(byId, id) || hasOwn(taken, id)) return;
+            taken[id] = true;
+            stack.push(byId[id]);
+        });
+        all.forEach(function (row) {
+            if (hasOwn(taken, row.id) || byId[row.id] !== row) return;
+            taken[row.id] = true;
+            stack.push(row);
+        });
+        return stack;
+    }
+
+    function numberOr(value, fallback) {
+        var number = numberOrNull(value);
+        return number === null ? fallback : number;
+    }
+
+    // Where an overlay sits on a stage of W x H CSS pixels: x and y are its centre and width
+    // and height its size, all as fractions of the stage; rotation in degrees.
+    function overlayBox(item, stageWidth, stageHeight, defaultHeight) {
+        var width = Math.max(0, numberOr(item.width, 0.36)) * stageWidth;
+        var height = Math.max(0, numberOr(item.height, defaultHeight)) * stageHeight;
+        return {
+            left: numberOr(item.x, 0.5) * stageWidth - width / 2,
+            top: numberOr(item.y, 0.5) * stageHeight - height / 2,
+            width: width,
+            height: height,
+            rotation: numberOr(item.rotation, 0),
+            opacity: clamp(numberOr(item.opacity, 1), 0, 1),
+            cornerRadius: clamp(numberOr(item.cornerRadius, 0), 0, 10000),
+            visible: item.visible !== false,
+        };
+    }
+
+    var BLEND_MODES = ['normal', 'multiply', 'screen', 'overlay', 'darken', 'lighten',
+        'color-dodge', 'color-burn', 'hard-light', 'soft-light', 'difference', 'exclusion', 'hue',
+        'saturation', 'color', 'luminosity'];
+
+    function blendMode(value) {
+        var mode = trimmed(value).toLowerCase();
+        return BLEND_MODES.indexOf(mode) >= 0 ? mode : 'normal';
+    }
+
+    function objectFit(fitMode) {
+        var mode = trimmed(fitMode).toLowerCase();
+        if (mode === 'fit' || mode === 'contain') return 'contain';
+        if (mode === 'stretch') return 'fill';
+        return 'cover';
+    }
+
+    // Only inline media: an overlay never makes the page fetch anything.
+    function overlayMediaSource(item) {
+        var url = trimmed(item.dataUrl);
+        if (/^data:video\/[\w.+-]+[;,]/i.test(url)) return { kind: 'video', url: url };
+        if (/^data:image\/[\w.+-]+[;,]/i.test(url)) return { kind: 'image', url: url };
+        return null;
+    }
+
+    var CSS_COLOR = /^(#[0-9a-fA-F]{3,4}|#[0-9a-fA-F]{6}|#[0-9a-fA-F]{8}|rgba?\(\s*[\d.%\s,/]+\)|hsla?\(\s*[\d.%\sdeg,/]+\)|[a-zA-Z]{3,20})$/;
+
+    function cssColor(value, fallback) {
+        var text = trimmed(value);
+        return CSS_COLOR.test(text) ? text : fallback;
+    }
+
+    var TEXT_ALIGNS = ['left', 'center', 'right', 'justify'];
+
+    // Font sizes, line heights and tracking are fractions of the stage height (tracking in
+    // thousandths of the font size).
+    function textOverlayStyle(item, stageHeight) {
+        var fontSize = clamp(numberOr(item.fontSize, 0.072), 0, 10) * stageHeight;
+        var lineHeight = clamp(numberOr(item.lineHeight, numberOr(item.fontSize, 0.072) * 1.08),
+            0, 10) * stageHeight;
+        var align = trimmed(item.textAlign).toLowerCase();
+        return {
+            fontFamily: cappedText(item.familyStack, cappedText(item.fontFamily,
+                'Helvetica, Arial, sans-serif', LIMITS.shortText), LIMITS.shortText),
+            fontWeight: cappedText(item.fontWeight, '400', 64),
+            fontStyle: cappedText(item.fontStyle, 'normal', 64),
+            fontStretch: cappedText(item.fontStretch, 'normal', 64),
+            fontVariationSettings: cappedText(item.fontVariationSettings, 'normal',
+                LIMITS.shortText),
+            fontSize: fontSize,
+            lineHeight: lineHeight,
+            letterSpacing: numberOr(item.tracking, 0) / 1000,
+            textTransform: isTruthyWord(item.allCaps) ? 'uppercase' : 'none',
+            textAlign: TEXT_ALIGNS.indexOf(align) >= 0 ? align : 'left',
+            color: cssColor(item.color, '#111111'),
+            text: typeof item.text === 'string' ? item.text : String(item.text),
+        };
+    }
+
+    // The original instance places the tool frame: visibility, opacity, blend and a transform
+    // of zoom and scale about the centre, pan in CSS pixels and rotation in degrees.
+    function sarnLayerStyle(item) {
+        var zoom = numberOr(item.zoomLevel, 1);
+        var scaleX = zoom * numberOr(item.scaleX, 1);
+        var scaleY = zoom * numberOr(item.scaleY, 1);
+        return {
+            visible: item.visible !== false && item.visible !== 0,
+            opacity: clamp(numberOr(item.opacity, 1), 0, 1),
+            blendMode: blendMode(item.blendMode),
+            cornerRadius: clamp(numberOr(item.cornerRadius, 0), 0, 10000),
+            transform: 'translate(' + numberOr(item.panX, 0) + 'px, ' + numberOr(item.panY, 0) +
+                'px) rotate(' + numberOr(item.rotation, 0) + 'deg) scale(' + scaleX + ', ' +
+                scaleY + ')',
+        };
+    }
+
+    // The camera feed, when shown, is a picture in the lower right corner of the stage.
+    function cameraFeedBox(stageWidth, stageHeight, videoWidth, videoHeight) {
+        var margin = Math.min(16, stageWidth * 0.04, stageHeight * 0.04);
+        var aspect = videoWidth > 0 && videoHeight > 0 ? videoWidth / videoHeight : 4 / 3;
+        var width = Math.min(Math.max(stageWidth * 0.28, 120), stageWidth - 2 * margin);
+        var height = width / aspect;
+        if (height > stageHeight - 2 * margin) {
+            height = Math.max(0, stageHeight - 2 * margin);
+            width = height * aspect;
+        }
+        return {
+            left: stageWidth - margin - width, top: stageHeight - margin - height,
+            width: Math.max(0, width), height: Math.max(0, height),
+        };
+    }
+
+    // ---- webcam -------------------------------------------------------------------------
+
+    var WEBCAM_ACTIONS = ['requestAccess', 'stop', 'toggle', 'flip', 'setCanvasFeed'];
+
+    function initialWebcamState(document) {
+        var saved = isObject(document) && isObject(document.webcamUi) ? document.webcamUi : {};
+        return {
+            permission: 'idle', enabled: false, active: false, busy: false,
+            facingMode: saved.facingMode === 'environment' ? 'environment' : 'user',
+            trackingStatus: 'idle', trackingMessage: '', trackingError: '',
+            canvasFeedVisible: isTruthyWord(saved.canvasFeedVisible),
+        };
+    }
+
+    function readWebcamCommand(payload) {
+        if (!isObject(payload) || WEBCAM_ACTIONS.indexOf(payload.action) < 0) return null;
+        var command = { action: payload.action };
+        if (typeof payload.canvasFeedVisible === 'boolean') {
+            command.canvasFeedVisible = payload.canvasFeedVisible;
+        }
+        return command;
+    }
+
+    // One command applied to the camera state. The effect tells the page what to do with the
+    // device: 'start', 'stop', 'restart' (another camera) or null.
+    function reduceWebcamCommand(state, command) {
+        var next = Object.assign({}, state);
+        var live = state.active || state.busy;
+        switch (command.action) {
+        case 'requestAccess':
+            if (live) return { state: next, effect: null };
+            next.enabled = true;
+            next.busy = true;
+            return { state: next, effect: 'start' };
+        case 'stop':
+            next.enabled = false;
+            next.active = false;
+            next.busy = false;
+            return { state: next, effect: live ? 'stop' : null };
+        case 'toggle':
+            return reduceWebcamCommand(state, { action: live ? 'stop' : 'requestAccess' });
+        case 'flip':
+            next.facingMode = state.facingMode === 'environment' ? 'user' : 'environment';
+            if (live) next.busy = true;
+            return { state: next, effect: live ? 'restart' : null };
+        case 'setCanvasFeed':
+            next.canvasFeedVisible = hasOwn(command, 'canvasFeedVisible')
+                ? command.canvasFeedVisible : !state.canvasFeedVisible;
+            return { state: next, effect: null };
+        default:
+            return { state: next, effect: null };
+        }
+    }
+
+    function webcamStarted(state) {
+        return Object.assign({}, state, {
+            permission: 'granted', enabled: true, active: true, busy: false, trackingError: '',
+        });
+    }
+
+    function webcamFailed(state, errorName, message) {
+        var denied = ['NotAllowedError', 'SecurityError', 'PermissionDeniedError'];
+        return Object.assign({}, state, {
+            permission: denied.indexOf(errorName) >= 0 ? 'denied' : 'error',
+            enabled: false, active: false, busy: false,
+            trackingError: cappedText(message, 'The camera could not be started.', LIMITS.shortText),
+        });
+    }
+
+    function webcamStateMessage(state) {
+        return {
+            type: 'webcam-state',
+            state: {
+                permission: state.permission, enabled: state.enabled, active: state.active,
+                busy: state.busy, facingMode: state.facingMode,
+                trackingStatus: state.trackingStatus, trackingMessage: state.trackingMessage,
+                trackingError: state.trackingError, canvasFeedVisible: state.canvasFeedVisible,
+            },
+        };
+    }
+
+    // ---- messages from the tool frame -----------------------------------------------------
+
+    function boundedNumber(value, low, high) {
+        return isFiniteNumber(value) && value >= low && value <= high;
+    }
+
+    function shortKey(value) {
+        return typeof value === 'string' && value.length > 0 && value.length <= LIMITS.keyLength;
+    }
+
+    // The checked content of a message the tool frame posted, or null. The caller has already
+    // made sure the message came from the current frame's window.
+    function checkFrameMessage(data) {
+        if (!isObject(data) || data.channel !== FRAME_CHANNEL || typeof data.kind !== 'string') {
+            return null;
+        }
+        switch (data.kind) {
+        case 'hello':
+        case 'webcam-frame-request':
+        case 'webcam-release':
+            return { kind: data.kind };
+        case 'metrics':
+            if (!boundedNumber(data.width, 0, LIMITS.pixelSide) ||
+                !boundedNumber(data.height, 0, LIMITS.pixelSide) ||
+                !boundedNumber(data.fps, 0, LIMITS.framesPerSecond)) return null;
+            return {
+                kind: 'metrics', size: normalizedSize(data.width, data.height),
+                fps: Math.round(data.fps),
+            };
+        case 'webcam-request':
+            if (!boundedNumber(data.requestId, 1, LIMITS.requestId) ||
+                Math.floor(data.requestId) !== data.requestId) return null;
+            return { kind: 'webcam-request', requestId: data.requestId };
+        case 'playback-state':
+            if (!shortKey(data.key) || typeof data.playing !== 'boolean' ||
+                !boundedNumber(data.currentTime, 0, LIMITS.mediaSeconds) ||
+                !boundedNumber(data.duration, 0, LIMITS.mediaSeconds)) return null;
+            return {
+                kind: 'playback-state', key: data.key, playing: data.playing,
+                currentTime: data.currentTime, duration: data.duration,
+            };
+        default:
+            return null;
+        }
+    }
+
+    function frameMessage(kind, fields) {
+        return Object.assign({ channel: FRAME_CHANNEL, kind: kind }, fields || {});
+    }
+
+    // ---- the tool frame ------------------------------------------------------------------
+
+    /*
+     * Runs first inside the sandboxed tool frame (serialised into its document, so it may use
+     * nothing from outside its own body). It gives the tool its API and talks to the viewer
+     * page by window messages only.
+     *
+     * Camera: a MediaStream cannot cross the sandbox, and the frame (an opaque origin) gets no
+     * camera of its own. The page owns the camera; the frame asks it for one frame at a time,
+     * receives each as a transferred ImageBitmap, draws it on a private canvas and hands the
+     * tool that canvas's captureStream(). One frame is in flight at a time, so a slow tool
+     * never queues bitmaps.
+     */
+    function toolFrameShim(win, boot) {
+        'use strict';
+        var CHANNEL = 'sarn-frame-v1';
+        var host = win.parent;
+        var framed = !!host && host !== win;
+        var listeners = { control: [], action: [], typography: [], webcam: [] };
+        var cfg = boot && boot.cfg && typeof boot.cfg === 'object' ? boot.cfg : {};
+        var typography = {};
+        var ratioOverride = positive(boot && boot.devicePixelRatio);
+        var camera = { active: false, wanted: false, stream: null, canvas: null, waiting: false };
+        var pendingRequests = {};
+        var nextRequest = 1;
+
+        function positive(value) {
+            return typeof value === 'number' && isFinite(value) && value > 0 ? value : null;
+        }
+
+        function post(kind, fields) {
+            if (!framed) return;
+            var message = { channel: CHANNEL, kind: kind };
+            for (var key in fields) message[key] = fields[key];
+            try {
+                host.postMessage(message, '*');
+            } catch (error) {
+                // the page went away
+            }
+        }
+
+        function emit(name, args) {
+            listeners[name].slice().forEach(function (listener) {
+                try {
+                    listener.apply(null, args);
+                } catch (error) {
+                    win.setTimeout(function () { throw error; }, 0);
+                }
+            });
+        }
+
+        function subscriber(name) {
+            return function (listener) {
+                if (typeof listener !== 'function') return function () {};
+                listeners[name].push(listener);
+                if (name === 'webcam' && camera.active) {
+                    var stream = startStream();
+                    win.setTimeout(function () { listener({ active: true, stream: stream }); }, 0);
+                }
+                return function () {
+                    var index = listeners[name].indexOf(listener);
+                    if (index >= 0) listeners[name].splice(index, 1);
+                };
+            };
+        }
+
+        function setTypography(source) {
+            var keys = ['familyStack', 'fontWeight', 'fontStyle', 'fontStretch',
+                'fontVariationSettings', 'sampleText'];
+            keys.forEach(function (key) {
+                if (source && typeof source[key] === 'string') typography[key] = source[key];
+            });
+        }
+        setTypography(boot && boot.typography);
+
+        // The device pixel ratio the editor asks for (custom render sizes), else the real one.
+        var ratioDescriptor = Object.getOwnPropertyDescriptor(win, 'devicePixelRatio');
+        function realRatio() {
+            try {
+                if (ratioDescriptor && ratioDescriptor.get) return ratioDescriptor.get.call(win);
+                if (ratioDescriptor) return ratioDescriptor.value;
+            } catch (error) {
+                // fall through
+            }
+            return 1;
+        }
+        try {
+            Object.defineProperty(win, 'devicePixelRatio', {
+                configurable: true, enumerable: true,
+                get: function () { return ratioOverride || realRatio(); },
+                set: function () {},
+            });
+        } catch (error) {
+            // an engine that refuses keeps its own ratio
+        }
+
+        function startStream() {
+            if (camera.stream) return camera.stream;
+            var canvas = win.document.createElement('canvas');
+            if (typeof canvas.captureStream !== 'function') return null;
+            canvas.width = 640;
+            canvas.height = 480;
+            camera.canvas = canvas;
+            camera.stream = canvas.captureStream();
+            pump();
+            return camera.stream;
+        }
+
+        function pump() {
+            if (!camera.stream || camera.waiting) return;
+            camera.waiting = true;
+            post('webcam-frame-request', {});
+        }
+
+        function drawFrame(bitmap) {
+            camera.waiting = false;
+            if (camera.stream && camera.canvas) {
+                if (camera.canvas.width !== bitmap.width) camera.canvas.width = bitmap.width;
+                if (camera.canvas.height !== bitmap.height) camera.canvas.height = bitmap.height;
+                camera.canvas.getContext('2d').drawImage(bitmap, 0, 0);
+            }
+            if (typeof bitmap.close === 'function') bitmap.close();
+            win.requestAnimationFrame(pump);
+        }
+
+        function stopStream() {
+            if (!camera.stream) return;
+            camera.stream.getTracks().forEach(function (track) { track.stop(); });
+            camera.stream = null;
+            camera.canvas = null;
+            camera.waiting = false;
+            post('webcam-release', {});
+        }
+
+        function requestWebcam() {
+            camera.wanted = true;
+            if (camera.active && camera.stream) return Promise.resolve(camera.stream);
+            return new Promise(function (resolve, reject) {
+                var id = nextRequest++;
+                pendingRequests[id] = { resolve: resolve, reject: reject };
+                post('webcam-request', { requestId: id });
+                if (!framed) answerRequest(id, false, 'The camera is only available in the editor.');
+            });
+        }
+
+        function answerRequest(id, ok, message) {
+            var pending = pendingRequests[id];
+            if (!pending) return;
+            delete pendingRequests[id];
+            if (!ok) {
+                pending.reject(new Error(message || 'The camera is off.'));
+                return;
+            }
+            camera.active = true;
+            var stream = startStream();
+            if (stream) pending.resolve(stream);
+            else pending.reject(new Error('This engine cannot make a camera stream.'));
+        }
+
+        function setCameraActive(active) {
+            if (active === camera.active) return;
+            camera.active = active;
+            if (!active) {
+                stopStream();
+                Object.keys(pendingRequests).forEach(function (id) {
+                    answerRequest(Number(id), false, 'The camera was switched off.');
+                });
+                emit('webcam', [{ active: false, stream: null }]);
+                return;
+            }
+            var want = camera.wanted || listeners.webcam.length > 0;
+            emit('webcam', [{ active: true, stream: want ? startStream() : null }]);
+        }
+
+        // Media the tool plays from its asset fields, found by the data URL they play.
+        function mediaKey(element) {
+            var source = element.currentSrc || element.src || '';
+            if (!source) return null;
+            for (var key in cfg) {
+                var items = cfg[key];
+                if (!Array.isArray(items)) continue;
+                for (var i = 0; i < items.length; i++) {
+                    if (items[i] && items[i].dataUrl === source) return key;
+                }
+            }
+            return null;
+        }
+
+        function finiteTime(value) {
+            return typeof value === 'number' && isFinite(value) && value >= 0 ? value : 0;
+        }
+
+        var lastReport = typeof WeakMap === 'function' ? new WeakMap() : null;
+        function reportMedia(event) {
+            var element = event.target;
+            if (!element || !/^(AUDIO|VIDEO)$/.test(element.tagName || '')) return;
+            var now = Date.now();
+            if (event.type === 'timeupdate' && lastReport) {
+                if (now - (lastReport.get(element) || 0) < 250) return;
+            }
+            var key = mediaKey(element);
+            if (!key) return;
+            if (lastReport) lastReport.set(element, now);
+            post('playback-state', {
+                key: key, playing: !element.paused && !element.ended,
+                currentTime: finiteTime(element.currentTime), duration: finiteTime(element.duration),
+            });
+        }
+        ['play', 'pause', 'ended', 'loadedmetadata', 'seeked', 'timeupdate'].forEach(function (type) {
+            win.document.addEventListener(type, reportMedia, true);
+        });
+
+        function applyPlayback(message) {
+            var media = win.document.querySelectorAll('audio, video');
+            Array.prototype.forEach.call(media, function (element) {
+                if (message.fieldKey && mediaKey(element) !== message.fieldKey) return;
+                try {
+                    if (message.action === 'pause') element.pause();
+                    else if (message.action === 'stop') {
+                        element.pause();
+                        element.currentTime = 0;
+                    } else if (message.action === 'seek' && finiteTime(message.currentTime) ===
+                        message.currentTime) {
+                        element.currentTime = message.currentTime;
+                    } else if (message.action === 'toggle') {
+                        if (element.paused) element.play().catch(function () {});
+                        else element.pause();
+                    }
+                } catch (error) {
+                    // media without a source
+                }
+            });
+        }
+
+        // Size of what the tool draws: its canvas "c", else its largest canvas, else its first
+        // image or drawing, else the frame itself in device pixels.
+        function measure() {
+            var doc = win.document;
+            var ratio = win.devicePixelRatio || 1;
+            var main = doc.getElementById('c');
+            if (main && main.tagName === 'CANVAS' && main.width > 0 && main.height > 0) {
+                return [main.width, main.height];
+            }
+            var best = null;
+            Array.prototype.forEach.call(doc.getElementsByTagName('canvas'), function (canvas) {
+                var w = canvas.width || canvas.clientWidth;
+                var h = canvas.height || canvas.clientHeight;
+                if (w > 0 && h > 0 && (!best || w * h > best[0] * best[1])) best = [w, h];
+            });
+            if (best) return best;
+            var image = doc.getElementsByTagName('img')[0];
+            if (image) {
+                var iw = image.naturalWidth || image.width;
+                var ih = image.naturalHeight || image.height;
+                if (iw > 0 && ih > 0) return [iw, ih];
+            }
+            return [win.innerWidth * ratio, win.innerHeight * ratio];
+        }
+
+        var frames = 0;
+        var windowStart = win.performance.now();
+        function tick() {
+            frames++;
+            var elapsed = win.performance.now() - windowStart;
+            if (elapsed >= 500) {
+                var size = measure();
+                post('metrics', {
+                    width: Math.round(size[0]), height: Math.round(size[1]),
+                    fps: Math.round(frames * 1000 / elapsed),
+                });
+                frames = 0;
+                windowStart = win.performance.now();
+            }
+            win.requestAnimationFrame(tick);
+        }
+
+        function onMessage(event) {
+            if (event.source !== host) return;
+            var data = event.data;
+            if (!data || typeof data !== 'object' || data.channel !== CHANNEL) return;
+            var key = typeof data.key === 'string' && data.key.length <= 256 ? data.key : null;
+            switch (data.kind) {
+            case 'control':
+                if (!key) return;
+                cfg[key] = data.value;
+                emit('control', [key, data.value]);
+                break;
+            case 'action':
+                if (key) emit('action', [key, typeof data.action === 'string' ? data.action : key]);
+                break;
+            case 'assets':
+                if (!data.values || typeof data.values !== 'object') return;
+                Object.keys(data.values).forEach(function (name) {
+                    if (!Array.isArray(data.values[name])) return;
+                    cfg[name] = data.values[name];
+                    emit('control', [name, cfg[name]]);
+                });
+                break;
+            case 'typography':
+                setTypography(data.typography);
+                emit('typography', [typography]);
+                break;
+            case 'ratio':
+                ratioOverride = positive(data.value);
+                try {
+                    win.dispatchEvent(new win.Event('resize'));
+                } catch (error) {
+                    // nothing listens
+                }
+                break;
+            case 'webcam':
+                setCameraActive(data.active === true);
+                break;
+            case 'webcam-answer':
+                answerRequest(data.requestId, data.ok === true, String(data.message || ''));
+                break;
+            case 'webcam-frame':
+                if (data.bitmap && typeof data.bitmap.width === 'number') drawFrame(data.bitmap);
+                break;
+            case 'playback':
+                applyPlayback(data);
+                break;
+            case 'stop':
+                applyPlayback({ action: 'pause' });
+                setCameraActive(false);
+                break;
+            }
+        }
+
+        var sarn = {
+            cfg: cfg,
+            onControl: subscriber('control'),
+            onAction: subscriber('action'),
+            typography: typography,
+            onTypography: subscriber('typography'),
+            requestWebcam: requestWebcam,
+            onWebcam: subscriber('webcam'),
+        };
+        win.sarn = sarn;
+        win.__SARN_TYPOGRAPHY_RUNTIME = typography;
+        win.sarn_request_webcam = requestWebcam;
+        win.addEventListener('message', onMessage);
+        win.requestAnimationFrame(tick);
+        post('hello', {});
+    }
+
+    // JSON that is safe inside a script element of an HTML document.
+    function scriptJson(value) {
+        return JSON.stringify(value).replace(/</g, '\\u003c').replace(/>/g, '\\u003e')
+            .replace(/&/g, '\\u0026').replace(/\u2028/g, '\\u2028').replace(/\u2029/g, '\\u2029');
+    }
+
+    var LEADING_DOCTYPE = /^(\s*(?:<!--[\s\S]*?-->\s*)*<!doctype[^>]*>)/i;
+
+    // The tool frame's document: the tool's own HTML with the shim placed before anything of
+    // the tool can run (right after a leading doctype, so the document keeps its mode).
+    function buildPreviewHtml(code, boot) {
+        var shim = '<script>(' + toolFrameShim.toString() + ')(window, ' + scriptJson(boot) +
+            ');</' + 'script>';
+        var text = typeof code === 'string' ? code : '';
+        var doctype = LEADING_DOCTYPE.exec(text);
+        var at = doctype ? doctype[1].length : 0;
+        return text.slice(0, at) + shim + text.slice(at);
+    }
+
+    return {
+        FRAME_CHANNEL: FRAME_CHANNEL,
+        LIMITS: LIMITS,
+        isObject: isObject,
+        isFiniteNumber: isFiniteNumber,
+        clamp: clamp,
+        isLoadIdentifier: isLoadIdentifier,
+        loadIdentifierOf: loadIdentifierOf,
+        PayloadError: PayloadError,
+        decodePayload: decodePayload,
+        toolCode: toolCode,
+        normalizedControlKey: normalizedControlKey,
+        readControls: readControls,
+        coerceControlValue: coerceControlValue,
+        assetItemsForTool: assetItemsForTool,
+        toolConfig: toolConfig,
+        findControl: findControl,
+        controlSchemaMessage: controlSchemaMessage,
+        documentRenderedMessage: documentRenderedMessage,
+        renderMetricsMessage: renderMetricsMessage,
+        metricsKey: metricsKey,
+        assetPlaybackStateMessage: assetPlaybackStateMessage,
+        normalizedSize: normalizedSize,
+        parseRatioOverride: parseRatioOverride,
+        readRenderSettings: readRenderSettings,
+        effectiveDevicePixelRatio: effectiveDevicePixelRatio,
+        fallbackFrameSize: fallbackFrameSize,
+        toolTypography: toolTypography,
+        isTruthyWord: isTruthyWord,
+        numberOrNull: numberOrNull,
+        normalizedHexColor: normalizedHexColor,
+        readOverlayState: readOverlayState,
+        stageBackgroundCss: stageBackgroundCss,
+        stackLayers: stackLayers,
+        overlayBox: overlayBox,
+        blendMode: blendMode,
+        objectFit: objectFit,
+        overlayMediaSource: overlayMediaSource,
+        cssColor: cssColor,
+        textOverlayStyle: textOverlayStyle,
+        sarnLayerStyle: sarnLayerStyle,
+        cameraFeedBox: cameraFeedBox,
+        initialWebcamState: initialWebcamState,
+        readWebcamCommand: readWebcamCommand,
+        reduceWebcamCommand: reduceWebcamCommand,
+        webcamStarted: webcamStarted,
+        webcamFailed: webcamFailed,
+        webcamStateMessage: webcamStateMessage,
+        checkFrameMessage: checkFrameMessage,
+        frameMessage: frameMessage,
+        toolFrameShim: toolFrameShim,
+        buildPreviewHtml: buildPreviewHtml,
+    };
+});

@@ -1,0 +1,547 @@
+/*
+ * Editor runtime, page side: the bridge the application calls (window.sarnBridge), the tool
+ * frame, the stage background and overlays drawn around it, the camera, and the messages to
+ * the application's "sarnLog" handler. Decisions live in editor-runtime.bundle.js; this file
+ * only touches the page. Nothing taken from a document is ever written as HTML or CSS text
+ * here: elements are built with textContent, properties and style properties.
+ */
+(function () {
+    'use strict';
+
+    var core = window.SarnRuntimeCore;
+    var page = window.document;
+    var RENDER_TIMEOUT_MS = 20000;
+
+    function postNative(body) {
+        try {
+            var handlers = window.webkit && window.webkit.messageHandlers;
+            if (handlers && handlers.sarnLog) handlers.sarnLog.postMessage(body);
+        } catch (error) {
+            // no application on the other side (a page opened on its own)
+        }
+    }
+
+    function element(tag, className, parent) {
+        var node = page.createElement(tag);
+        if (className) node.className = className;
+        if (parent) parent.appendChild(node);
+        return node;
+    }
+
+    // ---- page scaffold ----------------------------------------------------------------------
+
+    var shell = page.getElementById('app') || element('main', 'app-shell', page.body);
+    var statusSurface = shell.querySelector('.preview-loading-surface') ||
+        element('section', 'preview-loading-surface', shell);
+    var stage = element('div', 'sarn-stage', shell);
+    var backdrop = element('div', 'sarn-stage-background', stage);
+    var visualLayer = element('div', 'sarn-overlay-visual-layer', stage);
+    var frameHolder = element('div', 'sarn-frame-holder', visualLayer);
+    var feedVideo = element('video', 'sarn-camera-feed', stage);
+    element('div', 'sarn-overlay-guide-layer', stage);
+    element('div', 'sarn-overlay-panel-root', stage);
+    feedVideo.muted = true;
+    feedVideo.playsInline = true;
+    feedVideo.setAttribute('aria-hidden', 'true');
+
+    function setStatus(text, isError) {
+        statusSurface.textContent = text || '';
+        statusSurface.classList.toggle('is-visible', !!text);
+        statusSurface.classList.toggle('is-error', !!isError);
+    }
+
+    // ---- the current load and its tool frame ---------------------------------------------------
+
+    var load = null;
+    var loadCount = 0;
+
+    function markFrameReady(current) {
+        if (current.frameReady) return;
+        current.frameReady = true;
+        current.queue.splice(0).forEach(function (queued) { sendToFrame(queued); });
+    }
+
+    function sendToFrame(message, transfer) {
+        if (!load || !load.frame) return false;
+        if (!load.frameReady) {
+            if (!transfer) load.queue.push(message);
+            return true;
+        }
+        try {
+            // The frame's origin is opaque, so no narrower target than "*" exists; messages
+            // carry only what the tool may see anyway.
+            load.frame.contentWindow.postMessage(message, '*', transfer || []);
+        } catch (error) {
+            return false;
+        }
+        return true;
+    }
+
+    function removeFrame() {
+        if (!load || !load.frame) return;
+        clearTimeout(load.timer);
+        load.frame.remove();
+        load.frame = null;
+    }
+
+    function currentRatioOverride() {
+        return core.readRenderSettings(window.__sarnRenderSettings).devicePixelRatio;
+    }
+
+    function createFrame(current) {
+        var frame = page.createElement('iframe');
+        frame.className = 'sarn-frame';
+        frame.setAttribute('sandbox', 'allow-scripts');
+        frame.setAttribute('referrerpolicy', 'no-referrer');
+        frame.title = 'Sarn';
+        var ratio = currentRatioOverride();
+        if (ratio !== null) frame.setAttribute('data-sarn-device-pixel-ratio-override', String(ratio));
+        frame.srcdoc = core.buildPreviewHtml(core.toolCode(current.document), {
+            cfg: current.config, typography: current.typography, devicePixelRatio: ratio,
+        });
+        frame.addEventListener('load', function () {
+            if (load !== current || current.rendered) return;
+            // A tool document that kept the shim from running never says hello.
+            markFrameReady(current);
+            current.rendered = true;
+            clearTimeout(current.timer);
+            setStatus('');
+            postNative(core.documentRenderedMessage(current.id, 'rendered'));
+            [80, 260].forEach(function (delay) {
+                setTimeout(function () { postRenderMetrics(true); }, delay);
+            });
+        });
+        current.timer = setTimeout(function () {
+            if (load !== current || current.rendered) return;
+            postNative(core.documentRenderedMessage(current.id, 'timeout',
+                'The tool did not finish loading.'));
+        }, RENDER_TIMEOUT_MS);
+        current.frame = frame;
+        frameHolder.appendChild(frame);
+    }
+
+    function loadBase64(base64, options) {
+        var loadId = core.loadIdentifierOf(options);
+        var document;
+        try {
+            document = core.decodePayload(base64);
+        } catch (error) {
+            setStatus(error.message, true);
+            throw error;
+        }
+        removeFrame();
+        resetCamera(document);
+        var controls = core.readControls(document);
+        var assetState = core.isObject(document.assets) ? document.assets : null;
+        var current = {
+            id: loadId, number: ++loadCount, document: document, controls: controls,
+            assetState: assetState, config: core.toolConfig(controls, assetState),
+            typography: core.toolTypography(document.typographyUi),
+            frame: null, frameReady: false, queue: [], rendered: false, metrics: null,
+            timer: 0, bitmapInFlight: false,
+        };
+        load = current;
+        setStatus('Loading…');
+        overlays = core.readOverlayState(document);
+        drawOverlays();
+        createFrame(current);
+        postNative(core.controlSchemaMessage(document, controls, current.config, loadId));
+        return true;
+    }
+
+    window.addEventListener('message', function (event) {
+        if (!load || !load.frame || event.source !== load.frame.contentWindow) return;
+        if (event.origin !== 'null') return;
+        var message = core.checkFrameMessage(event.data);
+        if (!message) return;
+        switch (message.kind) {
+        case 'hello':
+            markFrameReady(load);
+            break;
+        case 'metrics':
+            load.metrics = message;
+            postRenderMetrics(false);
+            break;
+        case 'webcam-request':
+            sendToFrame(core.frameMessage('webcam-answer', {
+                requestId: message.requestId, ok: camera.state.active,
+                message: camera.state.active ? '' : 'The camera is off. Switch it on in the ' +
+                    "editor's camera card.",
+            }));
+            break;
+        case 'webcam-frame-request':
+            sendCameraFrame(load);
+            break;
+        case 'playback-state':
+            // Only media of the tool's own asset fields is reported.
+            var control = core.findControl(load.controls, message.key);
+            if (control && control.type === 'asset') {
+                postNative(core.assetPlaybackStateMessage(message));
+            }
+            break;
+        }
+    });
+
+    // The render-settings script marks the frame with the ratio override; pass it on.
+    new MutationObserver(function () {
+        if (!load || !load.frame) return;
+        var attribute = load.frame.getAttribute('data-sarn-device-pixel-ratio-override');
+        sendToFrame(core.frameMessage('ratio', { value: core.parseRatioOverride(attribute) }));
+        setTimeout(function () { postRenderMetrics(true); }, 40);
+    }).observe(frameHolder, {
+        subtree: true, attributes: true, attributeFilter: ['data-sarn-device-pixel-ratio-override'],
+    });
+
+    // ---- render metrics ---------------------------------------------------------------------
+
+    // The tool runs in a frame of another origin, which the application's generic observer
+    // cannot look into; this page measures through the frame's own reports instead and takes
+    // the observer's place (its install script then only asks for a post).
+    var lastMetricsKey = '';
+
+    function postRenderMetrics(force) {
+        var size = null;
+        var fps = 0;
+        if (load && load.metrics) {
+            size = load.metrics.size;
+            fps = load.metrics.fps;
+        } else if (load && load.frame) {
+            var rect = load.frame.getBoundingClientRect();
+            var ratio = core.effectiveDevicePixelRatio(currentRatioOverride(),
+                window.devicePixelRatio);
+            size = core.fallbackFrameSize(rect.width, rect.height, ratio);
+        }
+        var key = core.metricsKey(size, fps);
+        if (!force && key === lastMetricsKey) return;
+        lastMetricsKey = key;
+        postNative(core.renderMetricsMessage(size, fps));
+    }
+
+    window.__sarnRenderMetricsObserverInstalled = true;
+    window.__sarnPostRenderMetrics = function (force) { postRenderMetrics(force === true); };
+    setInterval(function () { postRenderMetrics(false); }, 500);
+
+    // ---- stage background and overlays ---------------------------------------------------------
+
+    var overlays = core.readOverlayState(null);
+    var overlayElements = {};
+
+    function mediaElement(row) {
+        var source = core.overlayMediaSource(row.item);
+        if (!source) return null;
+        var cached = overlayElements[row.id];
+        if (cached && cached.kind === source.kind && cached.url === source.url) return cached;
+        if (cached) cached.box.remove();
+        var box = element('div', 'sarn-overlay-item sarn-overlay-media', visualLayer);
+        var media = element(source.kind === 'video' ? 'video' : 'img', null, box);
+        if (source.kind === 'video') {
+            media.muted = true;
+            media.loop = true;
+            media.autoplay = true;
+            media.playsInline = true;
+        } else {
+            media.alt = '';
+            media.draggable = false;
+        }
+        media.src = source.url;
+        overlayElements[row.id] = { kind: source.kind, url: source.url, box: box, media: media };
+        return overlayElements[row.id];
+    }
+
+    function textElement(row) {
+        var cached = overlayElements[row.id];
+        if (cached && cached.kind === 'text') return cached;
+        if (cached) cached.box.remove();
+        var box = element('div', 'sarn-overlay-item sarn-overlay-text', visualLayer);
+        overlayElements[row.id] = { kind: 'text', box: box, media: element('div', null, box) };
+        return overlayElements[row.id];
+    }
+
+    function placeBox(style, box) {
+        style.left = box.left + 'px';
+        style.top = box.top + 'px';
+        style.width = box.width + 'px';
+        style.height = box.height + 'px';
+        style.transform = 'rotate(' + box.rotation + 'deg)';
+        style.opacity = String(box.opacity);
+        style.borderRadius = box.cornerRadius + 'px';
+        style.visibility = box.visible ? 'visible' : 'hidden';
+    }
+
+    function drawText(entry, item, stageHeight) {
+        var text = core.textOverlayStyle(item, stageHeight);
+        var style = entry.media.style;
+        style.fontFamily = text.fontFamily;
+        style.fontWeight = text.fontWeight;
+        style.fontStyle = text.fontStyle;
+        style.fontStretch = text.fontStretch;
+        style.fontVariationSettings = text.fontVariationSettings;
+        style.fontSize = text.fontSize + 'px';
+        style.lineHeight = text.lineHeight + 'px';
+        style.letterSpacing = text.letterSpacing + 'em';
+        style.textTransform = text.textTransform;
+        style.textAlign = text.textAlign;
+        style.color = text.color;
+        if (entry.media.textContent !== text.text) entry.media.textContent = text.text;
+    }
+
+    function drawSarnLayer(item, zIndex) {
+        var layer = core.sarnLayerStyle(item);
+        var style = frameHolder.style;
+        style.zIndex = String(zIndex);
+        style.visibility = layer.visible ? 'visible' : 'hidden';
+        style.opacity = String(layer.opacity);
+        style.mixBlendMode = layer.blendMode;
+        style.borderRadius = layer.cornerRadius + 'px';
+        style.transform = layer.transform;
+    }
+
+    function drawOverlays() {
+        backdrop.style.background = core.stageBackgroundCss(overlays.stage);
+        var width = stage.clientWidth;
+        var height = stage.clientHeight;
+        var kept = {};
+        core.stackLayers(overlays).forEach(function (row, index) {
+            if (row.kind === 'sarn') {
+                // Copies of the tool's canvas are kept in the state but not drawn yet.
+                if (row.id === 'sarn-layer') drawSarnLayer(row.item, index + 1);
+                return;
+            }
+            var entry = row.kind === 'image' ? mediaElement(row) : textElement(row);
+            if (!entry) return;
+            kept[row.id] = true;
+            var box = core.overlayBox(row.item, width, height, row.kind === 'text' ? 0.18 : 0.36);
+            placeBox(entry.box.style, box);
+            entry.box.style.zIndex = String(index + 1);
+            entry.box.style.mixBlendMode = core.blendMode(row.item.blendMode);
+            if (row.kind === 'text') drawText(entry, row.item, height);
+            else entry.media.style.objectFit = core.objectFit(row.item.fitMode);
+        });
+        Object.keys(overlayElements).forEach(function (id) {
+            if (kept[id]) return;
+            overlayElements[id].box.remove();
+            delete overlayElements[id];
+        });
+    }
+
+    // ---- camera -----------------------------------------------------------------------------
+
+    var camera = { state: core.initialWebcamState(null), stream: null, generation: 0 };
+
+    function stopTracks() {
+        if (camera.stream) camera.stream.getTracks().forEach(function (track) { track.stop(); });
+        camera.stream = null;
+        feedVideo.srcObject = null;
+    }
+
+    function showFeed() {
+        var visible = camera.state.active && camera.state.canvasFeedVisible && !!camera.stream;
+        feedVideo.classList.toggle('is-visible', visible);
+        if (!visible) return;
+        var box = core.cameraFeedBox(stage.clientWidth, stage.clientHeight, feedVideo.videoWidth,
+            feedVideo.videoHeight);
+        placeBox(feedVideo.style, {
+            left: box.left, top: box.top, width: box.width, height: box.height, rotation: 0,
+            opacity: 1, cornerRadius: 10, visible: true,
+        });
+        // The front camera is shown as a mirror, as people expect to see themselves.
+        feedVideo.style.transform = camera.state.facingMode === 'user' ? 'scaleX(-1)' : 'none';
+    }
+
+    function publishCamera() {
+        postNative(core.webcamStateMessage(camera.state));
+        sendToFrame(core.frameMessage('webcam', { active: camera.state.active }));
+        showFeed();
+    }
+
+    function startCamera() {
+        stopTracks();
+        var generation = ++camera.generation;
+        var devices = navigator.mediaDevices;
+        if (!devices || typeof devices.getUserMedia !== 'function') {
+            camera.state = core.webcamFailed(camera.state, 'NotSupportedError',
+                'This viewer has no camera access.');
+            return;
+        }
+        devices.getUserMedia({ video: { facingMode: camera.state.facingMode }, audio: false })
+            .then(function (stream) {
+                if (generation !== camera.generation) {
+                    stream.getTracks().forEach(function (track) { track.stop(); });
+                    return;
+                }
+                camera.stream = stream;
+                feedVideo.srcObject = stream;
+                feedVideo.play().catch(function () {});
+                feedVideo.onloadedmetadata = showFeed;
+                camera.state = core.webcamStarted(camera.state);
+                publishCamera();
+            }, function (error) {
+                if (generation !== camera.generation) return;
+                camera.state = core.webcamFailed(camera.state, error && error.name,
+                    error && error.message);
+                publishCamera();
+            });
+    }
+
+    function resetCamera(document) {
+        var wasLive = camera.state.active || camera.state.busy;
+        camera.generation++;
+        stopTracks();
+        camera.state = core.initialWebcamState(document);
+        if (wasLive) postNative(core.webcamStateMessage(camera.state));
+        showFeed();
+    }
+
+    function sendCameraFrame(current) {
+        if (!camera.stream || current.bitmapInFlight || load !== current) return;
+        if (feedVideo.readyState < 2) {
+            setTimeout(function () { sendCameraFrame(current); }, 50);
+            return;
+        }
+        current.bitmapInFlight = true;
+        createImageBitmap(feedVideo).then(function (bitmap) {
+            current.bitmapInFlight = false;
+            if (load !== current || !sendToFrame(core.frameMessage('webcam-frame',
+                { bitmap: bitmap }), [bitmap])) bitmap.close();
+        }, function () { current.bitmapInFlight = false; });
+    }
+
+    function updateWebcam(payload) {
+        var command = core.readWebcamCommand(payload);
+        if (!command) return false;
+        var result = core.reduceWebcamCommand(camera.state, command);
+        camera.state = result.state;
+        if (result.effect === 'start' || result.effect === 'restart') startCamera();
+        else if (result.effect === 'stop') {
+            camera.generation++;
+            stopTracks();
+        }
+        publishCamera();
+        return true;
+    }
+
+    // ---- bridge -------------------------------------------------------------------------------
+
+    var PLAYBACK_ACTIONS = ['pause', 'seek', 'stop', 'toggle'];
+    var overlayCommands = [];
+    var projectorState = null;
+
+    function isKey(value) {
+        return typeof value === 'string' && value.length > 0 &&
+            value.length <= core.LIMITS.keyLength;
+    }
+
+    function updateControl(key, value) {
+        if (!load || !isKey(key)) return false;
+        if (['boolean', 'number', 'string'].indexOf(typeof value) < 0) return false;
+        var control = core.findControl(load.controls, key);
+        if (control && (control.type === 'asset' || control.type === 'button')) return false;
+        var coerced = control ? core.coerceControlValue(control.type, value, control.value) : value;
+        load.config[key] = coerced;
+        return sendToFrame(core.frameMessage('control', { key: key, value: coerced }));
+    }
+
+    function triggerControlAction(payload) {
+        if (!load || !core.isObject(payload) || !isKey(payload.key)) return false;
+        var action = isKey(payload.action) ? payload.action : payload.key;
+        return sendToFrame(core.frameMessage('action', { key: payload.key, action: action }));
+    }
+
+    function updateAssets(state) {
+        if (!load || !core.isObject(state)) return false;
+        load.assetState = state;
+        var values = {};
+        load.controls.forEach(function (control) {
+            if (control.type !== 'asset') return;
+            values[control.key] = core.assetItemsForTool(state, control.key);
+            load.config[control.key] = values[control.key];
+        });
+        return sendToFrame(core.frameMessage('assets', { values: values }));
+    }
+
+    function updateAssetPlayback(command) {
+        if (!core.isObject(command) || PLAYBACK_ACTIONS.indexOf(command.action) < 0) return false;
+        return sendToFrame(core.frameMessage('playback', {
+            action: command.action,
+            fieldKey: isKey(command.fieldKey) ? command.fieldKey : '',
+            currentTime: core.isFiniteNumber(command.currentTime) ? command.currentTime : 0,
+        }));
+    }
+
+    function updateTypography(state) {
+        if (!load) return false;
+        load.typography = core.toolTypography(state);
+        return sendToFrame(core.frameMessage('typography', { typography: load.typography }));
+    }
+
+    function updateOverlays(state) {
+        if (!core.isObject(state)) return false;
+        overlays = core.readOverlayState(state);
+        drawOverlays();
+        return true;
+    }
+
+    // Overlay editing on the canvas comes later; commands are kept so it can pick them up.
+    function runOverlayCommand(command) {
+        if (!core.isObject(command) || typeof command.action !== 'string') return false;
+        overlayCommands.push({
+            action: command.action.slice(0, 64),
+            overlayId: typeof command.overlayId === 'string' ? command.overlayId.slice(0, 256) : '',
+            overlayKind: typeof command.overlayKind === 'string' ? command.overlayKind.slice(0, 64) : '',
+            contextAction: typeof command.contextAction === 'string'
+                ? command.contextAction.slice(0, 64) : '',
+        });
+        if (overlayCommands.length > 20) overlayCommands.shift();
+        return true;
+    }
+
+    function updateProjector(state) {
+        projectorState = core.isObject(state) ? state : null;
+        return projectorState !== null;
+    }
+
+    function stopExecution(options) {
+        camera.generation++;
+        stopTracks();
+        sendToFrame(core.frameMessage('stop', {}));
+        if (core.isObject(options) && options.removeFrame === true) removeFrame();
+        return true;
+    }
+
+    function previewHtml(code) {
+        return core.buildPreviewHtml(code, {
+            cfg: {}, typography: core.toolTypography(null), devicePixelRatio: null,
+        });
+    }
+
+    window.sarnBridge = Object.freeze({
+        loadBase64: loadBase64,
+        updateControl: updateControl,
+        triggerControlAction: triggerControlAction,
+        updateAssets: updateAssets,
+        updateAssetPlayback: updateAssetPlayback,
+        updateWebcam: updateWebcam,
+        updateTypography: updateTypography,
+        updateOverlays: updateOverlays,
+        runOverlayCommand: runOverlayCommand,
+        updateProjector: updateProjector,
+        stopExecution: stopExecution,
+        overlayCommands: function () { return overlayCommands.slice(); },
+    });
+    window.sarnDesktopRuntime = Object.freeze({ buildPreviewHtml: previewHtml, buildHtml: previewHtml });
+    window.__SARN_ASSET_RUNTIME = Object.freeze({
+        pause: function () { return updateAssetPlayback({ action: 'pause' }); },
+        setCurrentTime: function (time) {
+            return updateAssetPlayback({ action: 'seek', currentTime: time });
+        },
+        setState: updateAssets,
+    });
+
+    new ResizeObserver(function () {
+        drawOverlays();
+        showFeed();
+        setTimeout(function () { postRenderMetrics(true); }, 40);
+    }).observe(stage);
+
+    postNative({ type: 'viewer-ready' });
+})();

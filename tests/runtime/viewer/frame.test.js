@@ -1,0 +1,159 @@
+'use strict';
+// The tool frame: its document, the shim's API and the messages both sides accept.
+const test = require('node:test');
+const assert = require('node:assert/strict');
+const vm = require('node:vm');
+const core = require('../../../src/runtime/viewer/editor-runtime.bundle.js');
+
+const CHANNEL = core.FRAME_CHANNEL;
+const BOOT = {
+    cfg: { speed: 2, caption: '</script><script>parent.hacked = 1</script>' },
+    typography: core.toolTypography({ familyStack: 'Inter' }),
+    devicePixelRatio: 1.5,
+};
+
+test('the shim runs before anything of the tool and keeps a leading doctype first', () => {
+    const cases = [
+        ['<!DOCTYPE html><html><head><script>tool()</script>', '<!DOCTYPE html>'],
+        ['  <!-- made by hand -->\n<!doctype html >\n<p>x</p>', '  <!-- made by hand -->\n<!doctype html >'],
+        ['<script>tool()</script>', ''],
+        ['', ''],
+    ];
+    for (const [code, prefix] of cases) {
+        const html = core.buildPreviewHtml(code, BOOT);
+        const shimAt = html.indexOf('<script>(function toolFrameShim');
+        assert.equal(shimAt, prefix.length, JSON.stringify(code));
+        assert.ok(html.startsWith(prefix));
+        assert.ok(html.endsWith(code.slice(prefix.length)));
+    }
+});
+
+test('document values cannot end the shim script early', () => {
+    const html = core.buildPreviewHtml('<p>tool</p>', BOOT);
+    const shim = html.slice(0, html.length - '<p>tool</p>'.length);
+    assert.equal(shim.match(/<\/script/gi).length, 1, 'only the shim closes its own element');
+    assert.ok(shim.endsWith('</script>'));
+    assert.ok(!/<!--|<script/i.test(shim.slice('<script>'.length)), 'no markup inside the script text');
+});
+
+function fakeFrameWindow() {
+    const listeners = {};
+    const parent = { posted: [], postMessage(message) { this.posted.push(message); } };
+    const window = {
+        parent, innerWidth: 200, innerHeight: 100, timers: [],
+        performance: { now: () => 0 },
+        requestAnimationFrame: () => 0,
+        setTimeout(fn) { this.timers.push(fn); return 0; },
+        addEventListener(type, fn) { (listeners[type] = listeners[type] || []).push(fn); },
+        dispatchEvent(event) { (listeners[event.type] || []).forEach((fn) => fn(event)); return true; },
+        Event: class { constructor(type) { this.type = type; } },
+        document: {
+            addEventListener() {}, querySelectorAll: () => [], getElementById: () => null,
+            getElementsByTagName: () => [], createElement: () => ({}),
+        },
+    };
+    Object.defineProperty(window, 'devicePixelRatio', { configurable: true, enumerable: true, get: () => 2 });
+    window.deliver = (data, source = parent) => (listeners.message || []).forEach((fn) => fn({ data, source }));
+    return window;
+}
+
+// Runs the shim exactly as the frame does: its script text from the built document, alone.
+function bootFrame(boot = BOOT) {
+    const html = core.buildPreviewHtml('', boot);
+    const source = html.slice('<script>'.length, html.lastIndexOf('</script>'));
+    const window = fakeFrameWindow();
+    vm.runInNewContext(source, { window, Promise, Error, Object, Array, JSON, Date, WeakMap, Number, String, isFinite });
+    return window;
+}
+
+test('the tool finds its API, its config and the aliases, and the frame says hello', () => {
+    const window = bootFrame();
+    assert.deepEqual(Object.keys(window.sarn).sort(),
+        ['cfg', 'onAction', 'onControl', 'onTypography', 'onWebcam', 'requestWebcam', 'typography']);
+    assert.equal(window.sarn.cfg.caption, BOOT.cfg.caption);
+    assert.equal(window.sarn.typography.familyStack, 'Inter');
+    assert.equal(window.__SARN_TYPOGRAPHY_RUNTIME, window.sarn.typography);
+    assert.equal(window.sarn_request_webcam, window.sarn.requestWebcam);
+    assert.equal(window.devicePixelRatio, 1.5);
+    assert.deepEqual(window.parent.posted.map((m) => [m.channel, m.kind]), [[CHANNEL, 'hello']]);
+});
+
+test('only messages of the page, on the channel, reach the tool', () => {
+    const window = bootFrame();
+    const seen = [];
+    window.sarn.onControl((key, value) => seen.push(['control', key, value]));
+    window.sarn.onAction((key, action) => seen.push(['action', key, action]));
+    window.sarn.onTypography((typography) => seen.push(['typography', typography.fontWeight]));
+    const stranger = { postMessage() {} };
+    window.deliver({ channel: CHANNEL, kind: 'control', key: 'speed', value: 9 }, stranger);
+    window.deliver({ channel: 'other', kind: 'control', key: 'speed', value: 9 });
+    window.deliver({ kind: 'control', key: 'speed', value: 9 });
+    window.deliver({ channel: CHANNEL, kind: 'control', key: 'x'.repeat(300), value: 9 });
+    window.deliver('control');
+    window.deliver({ channel: CHANNEL, kind: 'control', key: 'speed', value: 7 });
+    window.deliver({ channel: CHANNEL, kind: 'action', key: 'go', action: 'go_now' });
+    window.deliver({ channel: CHANNEL, kind: 'typography', typography: { fontWeight: '700', familyStack: 5 } });
+    assert.deepEqual(seen, [['control', 'speed', 7], ['action', 'go', 'go_now'], ['typography', '700']]);
+    assert.equal(window.sarn.cfg.speed, 7);
+    assert.equal(window.sarn.typography.familyStack, 'Inter', 'a field of the wrong type keeps its value');
+});
+
+test('the ratio override follows the page and falls back to the real ratio', () => {
+    const window = bootFrame();
+    let resized = 0;
+    window.addEventListener('resize', () => resized++);
+    window.deliver({ channel: CHANNEL, kind: 'ratio', value: 1.92 });
+    assert.equal(window.devicePixelRatio, 1.92);
+    window.deliver({ channel: CHANNEL, kind: 'ratio', value: null });
+    assert.equal(window.devicePixelRatio, 2);
+    assert.equal(resized, 2);
+});
+
+test('asking for the camera is refused unless the page says it is on', async () => {
+    const window = bootFrame();
+    const first = window.sarn.requestWebcam();
+    const request = window.parent.posted.find((m) => m.kind === 'webcam-request');
+    assert.ok(Number.isInteger(request.requestId));
+    window.deliver({ channel: CHANNEL, kind: 'webcam-answer', requestId: request.requestId, ok: false, message: 'The camera is off.' });
+    await assert.rejects(first, /camera is off/);
+    const events = [];
+    window.sarn.onWebcam((state) => events.push(state));
+    const second = window.sarn.requestWebcam();
+    window.deliver({ channel: CHANNEL, kind: 'webcam', active: false });
+    assert.deepEqual(events, [], 'nothing changed, nothing reported');
+    window.deliver({ channel: CHANNEL, kind: 'webcam', active: true });
+    window.deliver({ channel: CHANNEL, kind: 'webcam', active: false });
+    await assert.rejects(second, /switched off/);
+    assert.deepEqual(events.map((e) => [e.active, e.stream]), [[true, null], [false, null]],
+        'an engine without canvas streams reports no stream rather than failing');
+});
+
+test('the page accepts only well-formed frame messages of known kinds', () => {
+    const ok = (fields) => Object.assign({ channel: CHANNEL }, fields);
+    const cases = [
+        [ok({ kind: 'hello' }), { kind: 'hello' }],
+        [ok({ kind: 'metrics', width: 1920.4, height: 1080, fps: 59.6 }), { kind: 'metrics', size: { width: 1920, height: 1080 }, fps: 60 }],
+        [ok({ kind: 'metrics', width: 0, height: 1080, fps: 30 }), { kind: 'metrics', size: null, fps: 30 }],
+        [ok({ kind: 'metrics', width: 1e9, height: 1, fps: 1 }), null],
+        [ok({ kind: 'metrics', width: '10', height: 1, fps: 1 }), null],
+        [ok({ kind: 'metrics', width: 10, height: 10, fps: NaN }), null],
+        [ok({ kind: 'webcam-request', requestId: 3 }), { kind: 'webcam-request', requestId: 3 }],
+        [ok({ kind: 'webcam-request', requestId: 1.5 }), null],
+        [ok({ kind: 'webcam-request', requestId: 0 }), null],
+        [ok({ kind: 'playback-state', key: 'clip', playing: true, currentTime: 1.5, duration: 3 }),
+            { kind: 'playback-state', key: 'clip', playing: true, currentTime: 1.5, duration: 3 }],
+        [ok({ kind: 'playback-state', key: '', playing: true, currentTime: 0, duration: 0 }), null],
+        [ok({ kind: 'playback-state', key: 'clip', playing: 'yes', currentTime: 0, duration: 0 }), null],
+        [ok({ kind: 'playback-state', key: 'clip', playing: true, currentTime: -1, duration: 0 }), null],
+        [ok({ kind: 'control', key: 'speed', value: 1 }), null],
+        [ok({ kind: 'native', type: 'document-rendered' }), null],
+        [{ kind: 'hello' }, null],
+        [{ channel: CHANNEL, kind: 5 }, null],
+        [[CHANNEL, 'hello'], null],
+        ['hello', null],
+        [null, null],
+    ];
+    for (const [data, expected] of cases) {
+        assert.deepEqual(core.checkFrameMessage(data), expected, JSON.stringify(data));
+    }
+});
