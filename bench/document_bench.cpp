@@ -1,6 +1,8 @@
 // Reading, reducing and rewriting a large document, beside what Qt's JSON reader and writer alone
 // need for the same text (the floor). The document: 30 versions of a tool, each carrying its own
 // embedded image asset, about 30 MB of text in all.
+#include "support/largemedia.h"
+
 #include <document/sarndocument.h>
 
 #include <QJsonArray>
@@ -16,29 +18,17 @@ namespace {
 constexpr int kVersions = 30;
 constexpr qsizetype kAssetSize = 1000 * 1000;
 
-QString base64Noise(qsizetype size, quint32 seed)
-{
-    static constexpr char16_t alphabet[] =
-        u"ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
-    QString text;
-    text.reserve(size);
-    for (qsizetype i = 0; i < size; ++i) {
-        seed = seed * 1664525u + 1013904223u;
-        text.append(QChar(alphabet[seed >> 26]));
-    }
-    return text;
-}
-
 QJsonObject versionState(int index)
 {
     const QString code =
         u"<!doctype html><canvas id=c></canvas><script>"_s + QString(8000, u'x') + u"</script>"_s;
-    const QJsonObject item{{u"id"_s, QString(u"img-"_s + QString::number(index))},
-                           {u"kind"_s, u"image"_s},
-                           {u"name"_s, u"photo.png"_s},
-                           {u"mime"_s, u"image/png"_s},
-                           {u"dataUrl"_s, QString(u"data:image/png;base64,"_s +
-                                                  base64Noise(kAssetSize, quint32(index + 1)))}};
+    const QJsonObject item{
+        {u"id"_s, QString(u"img-"_s + QString::number(index))},
+        {u"kind"_s, u"image"_s},
+        {u"name"_s, u"photo.png"_s},
+        {u"mime"_s, u"image/png"_s},
+        {u"dataUrl"_s, QString(u"data:image/png;base64,"_s +
+                               sarn::bench::base64Noise(kAssetSize, quint32(index + 1)))}};
     return {
         {u"code"_s, code},
         {u"cfg"_s, QJsonObject{{u"speed"_s, QJsonObject{{u"value"_s, index}}},

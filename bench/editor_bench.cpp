@@ -1,6 +1,8 @@
 // Slider ticks on a document holding a 20 MB image overlay, each one an undo step: the control
 // value is stored, batched for the renderer, and the editor's whole state is snapshotted. Undo
 // keeps 100 snapshots; they must share the media, not copy it.
+#include "support/largemedia.h"
+
 #include <document/overlaystate.h>
 #include <runtime/controlupdatebatcher.h>
 #include <runtime/editorclock.h>
@@ -23,15 +25,7 @@ constexpr qsizetype kMediaSize = 20 * 1024 * 1024;
 
 SarnOverlayState overlayWithLargeImage()
 {
-    static constexpr char16_t alphabet[] =
-        u"ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
-    QString dataUrl = u"data:image/png;base64,"_s;
-    dataUrl.reserve(dataUrl.size() + kMediaSize);
-    quint32 seed = 7;
-    for (qsizetype i = 0; i < kMediaSize; ++i) {
-        seed = seed * 1664525u + 1013904223u;
-        dataUrl.append(QChar(alphabet[seed >> 26]));
-    }
+    const QString dataUrl = sarn::bench::imageDataURL(kMediaSize, 7);
     return SarnOverlayState::fromObject(QJsonObject{
         {u"imageOverlays"_s,
          QJsonArray{QJsonObject{{u"id"_s, u"photo"_s}, {u"dataUrl"_s, dataUrl}}}},

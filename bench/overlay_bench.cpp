@@ -1,5 +1,7 @@
 // Overlay states can carry tens of megabytes of embedded media. These measure the operations
 // that run on every edit and every undo step with one 20 MB image overlay in the state.
+#include "support/largemedia.h"
+
 #include <document/overlaystate.h>
 #include <document/posteffects.h>
 #include <document/sessionmetadata.h>
@@ -18,16 +20,7 @@ constexpr qsizetype kMediaSize = 20 * 1024 * 1024;
 // A document's overlay keys: one large image, a text overlay and two instances.
 QJsonObject largeDocument()
 {
-    // Base64 characters in a fixed pseudo-random sequence, like encoded media.
-    static constexpr char16_t alphabet[] =
-        u"ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
-    QString dataUrl = u"data:image/png;base64,"_s;
-    dataUrl.reserve(dataUrl.size() + kMediaSize);
-    quint32 seed = 12345;
-    for (qsizetype i = 0; i < kMediaSize; ++i) {
-        seed = seed * 1664525u + 1013904223u;
-        dataUrl.append(QChar(alphabet[seed >> 26]));
-    }
+    const QString dataUrl = sarn::bench::imageDataURL(kMediaSize, 12345);
     return QJsonObject{
         {u"imageOverlays"_s,
          QJsonArray{QJsonObject{{u"id"_s, u"photo"_s}, {u"dataUrl"_s, dataUrl}}}},

@@ -1,5 +1,6 @@
 #include "assetstate.h"
 
+#include "controls.h"
 #include "jsontext.h"
 #include "jsonvalues.h"
 #include "numbertext.h"
@@ -534,16 +535,8 @@ SarnAssetState::fieldStates(const QJsonValue &fieldsJSON, const QString &modeTex
 
 QString SarnAssetState::normalizedFieldKey(const QString &text)
 {
-    static const QRegularExpression outside(u"[^a-z0-9_-]+"_s);
-    QString key = text.trimmed().toLower();
-    key.replace(outside, u"_"_s);
-    qsizetype begin = 0;
-    qsizetype end = key.size();
-    while (begin < end && key.at(begin) == u'_')
-        ++begin;
-    while (end > begin && key.at(end - 1) == u'_')
-        --end;
-    return key.sliced(begin, end - begin);
+    // A control key's cleaning, in lower case.
+    return sarn::normalizedControlKey(text.trimmed().toLower());
 }
 
 QString SarnAssetState::normalizedFieldKind(const QString &text)
