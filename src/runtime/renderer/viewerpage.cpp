@@ -12,13 +12,20 @@ namespace sarn {
 
 namespace {
 
-// "<" + "\" + "/tag", keeping the letter case of what was there.
+// "<" + "\\" + "/tag", keeping the letter case of what was there.
 QString escapingClosingTag(const QString &text, const QString &tag)
 {
-    QString escaped = text;
-    const QRegularExpression closing(u"</("_s + tag + u")"_s,
-                                     QRegularExpression::CaseInsensitiveOption);
-    escaped.replace(closing, u"<\\\\/\\1"_s);
+    const QRegularExpression closing(u"</"_s + tag, QRegularExpression::CaseInsensitiveOption);
+    QString escaped;
+    escaped.reserve(text.size());
+    qsizetype copied = 0;
+    for (auto it = closing.globalMatch(text); it.hasNext();) {
+        const qsizetype start = it.next().capturedStart();
+        escaped += QStringView(text).sliced(copied, start + 1 - copied);
+        escaped += u'\\';
+        copied = start + 1;
+    }
+    escaped += QStringView(text).sliced(copied);
     return escaped;
 }
 
