@@ -12,7 +12,7 @@ namespace sarn {
 
 namespace {
 
-// "<" + "\\" + "/tag", keeping the letter case of what was there.
+// A backslash between "<" and "/tag", whatever the letter case of the tag.
 QString escapingClosingTag(const QString &text, const QString &tag)
 {
     const QRegularExpression closing(u"</"_s + tag, QRegularExpression::CaseInsensitiveOption);
