@@ -54,7 +54,7 @@ std::optional<QUuid> RendererCoordinator::activeLoadID() const
 
 void RendererCoordinator::attachHost(ScriptHost *host, const QUuid &reloadID)
 {
-    sarn::logRender(u"makeNSView"_s);
+    sarn::logRender(u"renderer web view made"_s);
     m_runner->setHost(host);
     m_reloadID = reloadID;
     m_dismantled = false;

@@ -88,7 +88,7 @@ public:
     // The view left its window: the tool and its media stop.
     void windowDetached();
     // One update of the view's inputs: page state first, then a reload, or else the document and
-    // the records, in a fixed order.
+    // the records, in a fixed order. Before a host is attached only the plain inputs are kept.
     void update(const RendererInputs &inputs);
     // The view goes away: the page is stopped and emptied, and its messages reach no one.
     void dismantle();

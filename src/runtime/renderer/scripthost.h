@@ -38,8 +38,9 @@ public:
     virtual ~ScriptHost() = default;
 
     // Runs the script in the top document's main world. The completion, when given, is called
-    // once, later, on the GUI thread, and never after the host is gone. The engine reports no
-    // exceptions of its own: callers that need them wrap the script (see scriptguard.h).
+    // exactly once, later, on the GUI thread: with the result, or with an error when the page or
+    // its process went away first (a transfer waits for it). Never after the host is gone. The
+    // engine reports no exceptions of its own: callers wrap the script (see scriptguard.h).
     virtual void evaluate(const QString &script, Completion completion) = 0;
 
     // Shows html as the page. With a resource folder the page is served from the private viewer
