@@ -47,6 +47,11 @@ void RendererCoordinator::setViewerResourceRoot(const QString &resourceRoot)
     m_resourceRoot = resourceRoot;
 }
 
+RendererAppearance RendererCoordinator::appearanceMode() const
+{
+    return m_pageState->appearance();
+}
+
 std::optional<QUuid> RendererCoordinator::activeLoadID() const
 {
     return m_transfer->activeLoadID();

@@ -111,6 +111,8 @@ public:
     bool isDocumentRendered() const { return m_isDocumentRendered; }
     bool hasLoadedLocalViewer() const { return m_hasLoadedLocalViewer; }
     bool opensFrameInNewWindow() const { return m_opensFrameInNewWindow; }
+    // The appearance last asked for, for the view's own colours.
+    RendererAppearance appearanceMode() const;
     std::optional<QUuid> activeLoadID() const;
 
 Q_SIGNALS:
