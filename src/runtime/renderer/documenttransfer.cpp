@@ -1,0 +1,127 @@
+#include "documenttransfer.h"
+
+#include "renderlog.h"
+#include "transferscripts.h"
+
+#include <document/recordidentifier.h>
+
+#include <algorithm>
+
+using namespace Qt::Literals::StringLiterals;
+
+namespace {
+
+// Documents are large: the same shared text is recognised without comparing its characters.
+bool sameText(const QString &a, const QString &b)
+{
+    return (a.constData() == b.constData() && a.size() == b.size()) || a == b;
+}
+
+} // namespace
+
+DocumentTransfer::DocumentTransfer(ScriptRunner &runner, Hooks hooks)
+    : m_runner(runner)
+    , m_hooks(std::move(hooks))
+    , m_loadTransportID(sarn::newRecordIdentifier())
+{}
+
+void DocumentTransfer::load(const std::optional<QString> &text, const QUuid &loadID,
+                            bool viewerLoaded)
+{
+    if (!text || text->isEmpty())
+        return;
+    if (m_lastSentBase64 && sameText(*m_lastSentBase64, *text) && m_activeLoadID == loadID)
+        return;
+    if (viewerLoaded) {
+        begin(*text, loadID);
+        return;
+    }
+    m_pendingBase64 = *text;
+    m_pendingLoadID = loadID;
+}
+
+void DocumentTransfer::begin(const QString &text, const QUuid &loadID)
+{
+    m_pendingBase64.reset();
+    m_pendingLoadID.reset();
+    if (m_hooks.started)
+        m_hooks.started();
+    m_lastSentBase64 = text;
+    m_activeLoadID = loadID;
+    const QUuid transportID = sarn::newRecordIdentifier();
+    m_loadTransportID = transportID;
+    m_runner.run(sarn::loadBufferScript(loadID, text.size()),
+                 [this, text, loadID, transportID](const ScriptOutcome &outcome) {
+                     if (!m_runner.host() || m_loadTransportID != transportID)
+                         return;
+                     if (outcome.error())
+                         fail(text, loadID, *outcome.error());
+                     else
+                         sendChunk(text, 0, loadID, transportID);
+                 });
+}
+
+void DocumentTransfer::sendChunk(const QString &text, qsizetype offset, const QUuid &loadID,
+                                 const QUuid &transportID)
+{
+    if (m_loadTransportID != transportID)
+        return;
+    if (offset < text.size()) {
+        const qsizetype length = std::min(text.size() - offset, sarn::documentChunkLength);
+        m_runner.run(
+            sarn::loadChunkScript(loadID, text.mid(offset, length)),
+            [this, text, offset, length, loadID, transportID](const ScriptOutcome &outcome) {
+                if (!m_runner.host() || m_loadTransportID != transportID)
+                    return;
+                if (outcome.error())
+                    fail(text, loadID, *outcome.error());
+                else
+                    sendChunk(text, offset + length, loadID, transportID);
+            });
+        return;
+    }
+    m_runner.run(sarn::loadFinishScript(loadID),
+                 [this, text, loadID](const ScriptOutcome &outcome) {
+                     if (outcome.error()) {
+                         fail(text, loadID, *outcome.error());
+                         return;
+                     }
+                     sarn::logRender(u"sent document base64 length="_s +
+                                     QString::number(text.size()) + u" in chunks"_s);
+                     if (m_runner.host() && m_hooks.dispatched)
+                         m_hooks.dispatched();
+                 });
+}
+
+void DocumentTransfer::fail(const QString &text, const QUuid &loadID, const QString &message)
+{
+    sarn::logRender(u"bridge transport warning: "_s + message);
+    m_lastSentBase64.reset();
+    m_pendingBase64 = text;
+    m_pendingLoadID = loadID;
+    m_runner.run(sarn::deleteLoadBufferScript());
+}
+
+void DocumentTransfer::startHeld(const QUuid &fallbackLoadID)
+{
+    if (m_pendingBase64)
+        begin(*m_pendingBase64, m_pendingLoadID.value_or(fallbackLoadID));
+}
+
+void DocumentTransfer::reset(const std::optional<QString> &text, const QUuid &loadID)
+{
+    m_loadTransportID = sarn::newRecordIdentifier();
+    m_lastSentBase64.reset();
+    m_activeLoadID.reset();
+    m_pendingBase64 = text;
+    m_pendingLoadID = loadID;
+}
+
+void DocumentTransfer::forgetSent(bool holdAgain)
+{
+    if (holdAgain && m_lastSentBase64 && !m_pendingBase64) {
+        m_pendingBase64 = m_lastSentBase64;
+        m_pendingLoadID = m_activeLoadID;
+    }
+    m_lastSentBase64.reset();
+}

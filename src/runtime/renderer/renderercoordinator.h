@@ -1,0 +1,168 @@
+// The renderer web view's coordinator: the one long-lived object per placement of the renderer
+// (canvas, mirror window) that keeps the viewer page's state and runs the bridge to it. The web
+// view wrapper hands it the view's inputs once per update, forwards the engine's events to it,
+// and implements ScriptHost for it; everything the page tells the application comes back as the
+// signals below, always later (queued), in the order the page posted it.
+#pragma once
+
+#include "navigationpolicy.h"
+#include "rendererrecords.h"
+#include "scripthost.h"
+
+#include <capture/capturerecords.h>
+#include <document/assetplayback.h>
+#include <document/assetstate.h>
+#include <document/controlmessages.h>
+#include <document/overlaymessages.h>
+#include <document/renderresolution.h>
+#include <document/typographystate.h>
+#include <document/webcam.h>
+#include <projection/projectorstate.h>
+#include <runtime/editorclock.h>
+
+#include <QObject>
+#include <QString>
+#include <QUrl>
+#include <QUuid>
+
+#include <memory>
+#include <optional>
+
+// The renderer's inputs, as the canvas or the mirror window has them at one update.
+struct RendererInputs
+{
+    // Base64 of the open document's renderer payload; absent or empty: no document.
+    std::optional<QString> documentBase64;
+    // A new identifier reloads the viewer page.
+    QUuid reloadID;
+    std::optional<SarnControlUpdate> controlUpdate;
+    std::optional<SarnControlActionUpdate> controlActionUpdate;
+    std::optional<SarnAssetUpdate> assetUpdate;
+    std::optional<SarnAssetPlaybackUpdate> assetPlaybackUpdate;
+    std::optional<SarnWebcamCommand> webcamCommand;
+    std::optional<SarnTypographyUpdate> typographyUpdate;
+    std::optional<SarnOverlayUpdate> overlayUpdate;
+    std::optional<SarnOverlayCommand> overlayCommand;
+    std::optional<SarnCaptureRequest> captureRequest;
+    std::optional<SarnVideoRecordingCommand> videoRecordingCommand;
+    std::optional<RendererWebExportRequest> webExportRequest;
+    RendererAppearance appearanceMode = RendererAppearance::Auto;
+    RendererGridSettings gridSettings;
+    SarnRenderSettings renderSettings = SarnRenderSettings::defaultValue();
+    std::optional<SarnProjectorUpdate> projectorUpdate;
+    bool allowsOverlayEditing = true;
+    // The editor's identifier of the current document load.
+    QUuid previewLoadID;
+    // The owner shows frames in windows of their own (and offers the context menu).
+    bool opensFrameInNewWindow = false;
+    // The document uses the camera and the user switched it on.
+    bool allowsCamera = false;
+};
+
+namespace sarn {
+struct RuntimeMessage;
+} // namespace sarn
+
+class DocumentTransfer;
+class OutboundSenders;
+class PageState;
+class ScriptRunner;
+class ViewerReadiness;
+
+class RendererCoordinator : public QObject
+{
+    Q_OBJECT
+
+public:
+    explicit RendererCoordinator(EditorClock &clock = EditorClock::system(),
+                                 QObject *parent = nullptr);
+    ~RendererCoordinator() override;
+
+    // Where the editor runtime's files are: the root's "viewer" folder, else the root.
+    void setViewerResourceRoot(const QString &resourceRoot);
+
+    // The web view was made. The reload identifier it was made with does not reload the page.
+    void attachHost(ScriptHost *host, const QUuid &reloadID);
+    // The view reached a window: the viewer page is loaded 0.05 s later, once per reload.
+    void windowAttached();
+    // The view left its window: the tool and its media stop.
+    void windowDetached();
+    // One update of the view's inputs: page state first, then a reload, or else the document and
+    // the records, in a fixed order. Before a host is attached only the plain inputs are kept.
+    void update(const RendererInputs &inputs);
+    // The view goes away: the page is stopped and emptied, and its messages reach no one.
+    void dismantle();
+    void stopPreviewExecution();
+
+    // The engine's events.
+    void navigationStarted();
+    void navigationCommitted();
+    void navigationFinished();
+    void navigationFailed(const QString &error, bool provisional);
+    void renderProcessTerminated();
+    sarn::NavigationDecision decideNavigation(const sarn::NavigationRequest &request) const;
+    // Never opens a web view; may ask the owner for a frame window, later.
+    sarn::NewWindowDecision requestNewWindow(const QUrl &url, bool userInitiated);
+    bool grantsMediaCapture(const QUrl &securityOrigin, sarn::MediaCaptureKind kind) const;
+    // A message the page posted; the body is its JSON text.
+    void receiveScriptMessage(const QString &handlerName, const QString &bodyText);
+
+    bool isViewerLoaded() const { return m_isViewerLoaded; }
+    bool isDocumentRendered() const { return m_isDocumentRendered; }
+    bool hasLoadedLocalViewer() const { return m_hasLoadedLocalViewer; }
+    bool opensFrameInNewWindow() const { return m_opensFrameInNewWindow; }
+    // The appearance last asked for, for the view's own colours.
+    RendererAppearance appearanceMode() const;
+    std::optional<QUuid> activeLoadID() const;
+
+Q_SIGNALS:
+    // The page rendered the document of this load.
+    void documentRendered(const QUuid &loadID);
+    // The page could not take, or could not render, the document of this load; it will be sent
+    // again by the next update.
+    void documentLoadFailed(const QUuid &loadID, const QString &message);
+    void webcamEvent(const SarnWebcamRuntimeEvent &event);
+    void overlayEvent(const SarnOverlayRuntimeEvent &event);
+    void overlayUIEvent(const SarnOverlayUIRuntimeEvent &event);
+    void controlSchemaEvent(const SarnControlSchemaEvent &event);
+    void assetPlaybackEvent(const SarnAssetPlaybackState &state);
+    void captureEvent(const RendererCaptureEvent &event);
+    void videoRecordingEvent(const RendererVideoRecordingEvent &event);
+    void webExportEvent(const RendererWebExportEvent &event);
+    void renderMetrics(const SarnRenderMetricsEvent &event);
+    void openFrameInNewWindowRequested();
+
+private:
+    void reloadViewer(const std::optional<QString> &text,
+                      const std::optional<SarnProjectorUpdate> &projectorUpdate,
+                      const QUuid &loadID);
+    void loadLocalViewer();
+    void handleViewerReady(const QString &reason);
+    void scheduleAfterDispatch();
+    void logPageSnapshot(const QString &label);
+    bool isCurrentLoad(const std::optional<QString> &loadIDText) const;
+    void dispatchMessage(const sarn::RuntimeMessage &message);
+    // Runs the callable on a later turn of the event loop, unless this coordinator is gone.
+    template<typename F>
+    void deliverLater(F &&deliver)
+    {
+        QMetaObject::invokeMethod(this, std::forward<F>(deliver), Qt::QueuedConnection);
+    }
+
+    EditorClock &m_clock;
+    std::unique_ptr<ScriptRunner> m_runner;
+    std::unique_ptr<PageState> m_pageState;
+    std::unique_ptr<DocumentTransfer> m_transfer;
+    std::unique_ptr<ViewerReadiness> m_readiness;
+    std::unique_ptr<OutboundSenders> m_senders;
+
+    QString m_resourceRoot;
+    std::optional<QUuid> m_reloadID;
+    QUuid m_previewLoadID;
+    bool m_opensFrameInNewWindow = false;
+    bool m_allowsCamera = false;
+    bool m_isViewerLoaded = false;
+    bool m_isDocumentRendered = false;
+    bool m_hasLoadedLocalViewer = false;
+    bool m_dismantled = false;
+};

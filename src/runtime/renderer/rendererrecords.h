@@ -1,0 +1,85 @@
+// Records of the renderer bridge that no lower layer defines: the appearance and grid it pushes
+// into the page, the web export it asks for, and the capture, recording and export answers it
+// hands back. Plain values.
+#pragma once
+
+#include <capture/capturerecords.h>
+
+#include <QString>
+#include <QUuid>
+#include <QtGlobal>
+
+#include <optional>
+
+// The editor's appearance: follow the system, or always light or dark.
+enum class RendererAppearance { Auto, Light, Dark };
+
+namespace sarn {
+
+// "auto", "light", "dark"
+QString appearanceRawValue(RendererAppearance appearance);
+// The CSS color-scheme: "light dark", "light", "dark".
+QString appearanceColorScheme(RendererAppearance appearance);
+
+} // namespace sarn
+
+// The grid drawn over the canvas, as the page receives it (the page clamps every number).
+struct RendererGridSettings
+{
+    bool isVisible = false;
+    double marginPercent = 3;
+    double opacityPercent = 40;
+    qint64 columns = 1;
+    qint64 rows = 1;
+
+    // Compact JSON with the five keys. A value JSON cannot hold gives the default grid, hidden.
+    QString jsonString() const;
+
+    bool operator==(const RendererGridSettings &) const = default;
+};
+
+// A web export the page is to build from a document text.
+struct RendererWebExportRequest
+{
+    QUuid id;
+    QString format = QStringLiteral("html"); // "html" or "react"
+    QString mode = QStringLiteral("basic");  // "basic" or "advanced"
+    QString layout = QStringLiteral("free"); // "free" or "locked"
+    QString documentText;
+
+    bool operator==(const RendererWebExportRequest &) const = default;
+};
+
+struct RendererWebExportEvent
+{
+    QUuid id;
+    QString content; // base64 of the exported file
+    QString fileName;
+    QString mime;
+    std::optional<QString> errorMessage;
+
+    bool operator==(const RendererWebExportEvent &) const = default;
+};
+
+struct RendererCaptureEvent
+{
+    QUuid id;
+    SarnCaptureRequest::Kind kind = SarnCaptureRequest::Kind::Still;
+    QString dataURL;
+    std::optional<QString> errorMessage;
+
+    bool operator==(const RendererCaptureEvent &) const = default;
+};
+
+struct RendererVideoRecordingEvent
+{
+    enum class Kind { Started, Chunk, Finished, Failed, Unsupported };
+
+    QUuid recordingID;
+    Kind kind = Kind::Failed;
+    QString mimeType;
+    QString dataURL;
+    std::optional<QString> errorMessage;
+
+    bool operator==(const RendererVideoRecordingEvent &) const = default;
+};

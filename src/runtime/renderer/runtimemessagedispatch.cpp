@@ -1,0 +1,156 @@
+// The "sarnLog" handler: every message the page posts is checked, logged, and turned into a
+// record for one of the coordinator's signals, or into a change of its load state.
+#include "documenttransfer.h"
+#include "outboundsenders.h"
+#include "renderercoordinator.h"
+#include "renderlog.h"
+#include "runtimemessage.h"
+#include "scriptrunner.h"
+
+#include <document/recordidentifier.h>
+
+using namespace Qt::Literals::StringLiterals;
+
+namespace {
+
+// A page's reason for a failed load is shown to the user: a sentence, not a document.
+constexpr qsizetype maximumReasonLength = 500;
+
+} // namespace
+
+void RendererCoordinator::receiveScriptMessage(const QString &handlerName, const QString &bodyText)
+{
+    if (handlerName != u"sarnLog" || m_dismantled)
+        return;
+    const sarn::RuntimeMessageCheck check = sarn::checkRuntimeMessage(bodyText);
+    if (!check.message) {
+        sarn::logRender(check.rejection);
+        return;
+    }
+    const QString logLine = sarn::runtimeMessageLogLine(*check.message);
+    if (!logLine.isEmpty())
+        sarn::logRender(logLine);
+    dispatchMessage(*check.message);
+}
+
+bool RendererCoordinator::isCurrentLoad(const std::optional<QString> &loadIDText) const
+{
+    const auto loadID = loadIDText ? sarn::recordIdentifierFromText(*loadIDText) : std::nullopt;
+    const auto &active = m_transfer->activeLoadID();
+    return loadID && active && *loadID == *active;
+}
+
+void RendererCoordinator::dispatchMessage(const sarn::RuntimeMessage &message)
+{
+    using Type = sarn::RuntimeMessageType;
+    const QJsonObject &body = message.body;
+    const bool hasOwnLoadCheck = message.type == Type::ControlSchema ||
+                                 message.type == Type::DocumentRendered ||
+                                 message.type == Type::NativeLoadError;
+    // Any other message that names a document load must name the current one: an earlier
+    // document's runtime may still be talking.
+    if (!hasOwnLoadCheck && (body.contains(u"nativeLoadID"_s) || body.contains(u"loadID"_s)) &&
+        !isCurrentLoad(sarn::messageLoadIdentifierText(body))) {
+        sarn::logRender(u"ignored stale "_s + message.typeText + u" loadID="_s +
+                        sarn::messageLoadIdentifierText(body).value_or(QString()).left(64));
+        return;
+    }
+
+    switch (message.type) {
+    case Type::WebcamState:
+        if (const auto state = sarn::messageObject(body, u"state"_s)) {
+            const auto event = SarnWebcamRuntimeEvent::fromState(*state);
+            deliverLater([this, event] { Q_EMIT webcamEvent(event); });
+        }
+        return;
+    case Type::OverlayState:
+        if (const auto event = SarnOverlayRuntimeEvent::fromDictionary(body))
+            deliverLater([this, event = *event] { Q_EMIT overlayEvent(event); });
+        return;
+    case Type::OverlayUIState: {
+        const auto event = SarnOverlayUIRuntimeEvent::fromDictionary(body);
+        deliverLater([this, event] { Q_EMIT overlayUIEvent(event); });
+        return;
+    }
+    case Type::ControlSchema: {
+        const auto event = SarnControlSchemaEvent::fromDictionary(body);
+        if (!event)
+            return;
+        const auto &active = m_transfer->activeLoadID();
+        if (!active || *active != event->loadID) {
+            sarn::logRender(u"ignored stale control-schema loadID="_s +
+                            sarn::recordIdentifierText(event->loadID));
+            return;
+        }
+        deliverLater([this, event = *event] { Q_EMIT controlSchemaEvent(event); });
+        return;
+    }
+    case Type::AssetPlaybackState:
+        if (const auto state = SarnAssetPlaybackState::fromDictionary(body))
+            deliverLater([this, state = *state] { Q_EMIT assetPlaybackEvent(state); });
+        return;
+    case Type::CaptureVideoRecording: {
+        const auto event = sarn::videoRecordingEventFromMessage(body);
+        deliverLater([this, event] { Q_EMIT videoRecordingEvent(event); });
+        return;
+    }
+    case Type::CaptureSnapshot: {
+        const auto event = sarn::captureEventFromMessage(body);
+        deliverLater([this, event] { Q_EMIT captureEvent(event); });
+        return;
+    }
+    case Type::WebExport: {
+        const auto event = sarn::webExportEventFromMessage(body);
+        deliverLater([this, event] { Q_EMIT webExportEvent(event); });
+        return;
+    }
+    case Type::RenderMetrics: {
+        const auto event = sarn::renderMetricsFromMessage(body);
+        deliverLater([this, event] { Q_EMIT renderMetrics(event); });
+        return;
+    }
+    case Type::DocumentRendered: {
+        const QString loadIDText = sarn::messageLoadIdentifierText(body).value_or(QString());
+        if (!isCurrentLoad(loadIDText)) {
+            sarn::logRender(u"ignored stale document-rendered loadID="_s + loadIDText.left(64));
+            return;
+        }
+        const QUuid loadID = *m_transfer->activeLoadID();
+        const QString status = sarn::messageText(body, u"status"_s).value_or(u"rendered"_s);
+        m_isDocumentRendered = status == u"rendered";
+        if (m_isDocumentRendered) {
+            if (m_runner->host())
+                m_senders->flushHeld();
+            deliverLater([this, loadID] { Q_EMIT documentRendered(loadID); });
+            return;
+        }
+        // Not rendered: the document may be sent again, and the owner learns why.
+        m_transfer->forgetSent(false);
+        const QString reason =
+            sarn::messageNonEmptyText(body, u"message"_s)
+                .value_or(u"The preview could not render the document (status \""_s +
+                          status.left(64) + u"\")."_s)
+                .left(maximumReasonLength);
+        deliverLater([this, loadID, reason] { Q_EMIT documentLoadFailed(loadID, reason); });
+        return;
+    }
+    case Type::NativeLoadError: {
+        if (!isCurrentLoad(sarn::messageText(body, u"nativeLoadID"_s)))
+            return;
+        const QUuid loadID = *m_transfer->activeLoadID();
+        // The page did not take the document: held again, for the next update or readiness.
+        m_transfer->forgetSent(true);
+        const QString reason = sarn::messageNonEmptyText(body, u"message"_s)
+                                   .value_or(u"The preview could not take the document."_s)
+                                   .left(maximumReasonLength);
+        deliverLater([this, loadID, reason] { Q_EMIT documentLoadFailed(loadID, reason); });
+        return;
+    }
+    case Type::ViewerReady:
+        if (m_runner->host())
+            handleViewerReady(u"viewer-ready"_s);
+        return;
+    case Type::LogOnly:
+        return;
+    }
+}

@@ -1,0 +1,39 @@
+// The viewer page: the HTML shell built around the editor runtime's three files, and the page
+// shown instead when those files cannot be had.
+#pragma once
+
+#include "rendererrecords.h"
+
+#include <QString>
+
+#include <optional>
+
+namespace sarn {
+
+// The file name.extension in the resource root's "viewer" folder, else at the root itself.
+std::optional<QString> locateViewerResource(const QString &resourceRoot, const QString &name,
+                                            const QString &extension);
+
+// The shell page with the style sheet and both scripts inlined, in that order. A "</style" in
+// the style sheet or "</script" in a script, in any letter case, gets a backslash after its "<",
+// so that no resource text ends its element early.
+QString buildViewerShellPage(const QString &styleSheet, const QString &runtimeScript,
+                             const QString &viewerScript, RendererAppearance appearance);
+
+// The fixed "Preview unavailable" page; it has no bridge, so the viewer never becomes ready.
+const QString &viewerFallbackPage();
+
+// What loading the viewer shows: the shell page served from the runtime's folder, or the fallback
+// page (with no folder) and the log line that says why.
+struct ViewerPageLoad
+{
+    QString html;
+    QString resourceFolder; // empty for the fallback page
+    QString logLine;
+};
+
+// Finds and reads "editor-runtime.bundle.js", "viewer.js" and "viewer.css" (UTF-8) under the
+// resource root and builds the page.
+ViewerPageLoad prepareViewerPage(const QString &resourceRoot, RendererAppearance appearance);
+
+} // namespace sarn

@@ -1,0 +1,276 @@
+#include "coordinatorfixture.h"
+
+#include <QJsonArray>
+#include <QRegularExpression>
+
+using namespace Qt::Literals::StringLiterals;
+using namespace std::chrono_literals;
+
+namespace {
+
+const QString bufferMarker = u"window.__sarnNativeLoadBuffer={nativeLoadID:"_s;
+const QString chunkMarker = u"buffer.chunks.push("_s;
+const QString finishMarker = u"native-load-dispatched"_s;
+
+QString chunkOf(const QString &script)
+{
+    const qsizetype start = script.indexOf(chunkMarker) + chunkMarker.size();
+    const qsizetype end = script.indexOf(u");return buffer.chunks.length"_s, start);
+    const QByteArray array = u"["_s.toUtf8() + script.mid(start, end - start).toUtf8() + "]";
+    return QJsonDocument::fromJson(array).array().at(0).toString();
+}
+
+qint64 expectedLengthOf(const QString &script)
+{
+    return QRegularExpression(u"expectedLength:(\\d+)"_s).match(script).captured(1).toLongLong();
+}
+
+QString joinedChunks(const FakeScriptHost &host)
+{
+    QString joined;
+    for (const QString &script : host.scriptsContaining(chunkMarker))
+        joined += chunkOf(script);
+    return joined;
+}
+
+QString documentOfLength(qsizetype length, char16_t fill = u'A')
+{
+    return QString(length, QChar(fill));
+}
+
+struct ChunkCase
+{
+    const char *name;
+    qsizetype length;
+    QList<qsizetype> chunkLengths;
+};
+
+void PrintTo(const ChunkCase &row, std::ostream *out)
+{
+    *out << row.name;
+}
+
+class DocumentChunks : public CoordinatorTest, public ::testing::WithParamInterface<ChunkCase>
+{};
+
+} // namespace
+
+TEST_P(DocumentChunks, areAtMostAQuarterMebicharacterAndJoinToTheDocument)
+{
+    const ChunkCase &row = GetParam();
+    makeViewerReady();
+    QString text = documentOfLength(row.length);
+    if (!text.isEmpty())
+        text[text.size() - 1] = u'/'; // the last character must arrive in the last chunk
+    inputs.documentBase64 = text;
+    coordinator.update(inputs);
+    host.settle();
+
+    ASSERT_EQ(host.count(bufferMarker), 1);
+    EXPECT_EQ(expectedLengthOf(host.scriptsContaining(bufferMarker).first()), row.length);
+    QList<qsizetype> lengths;
+    for (const QString &script : host.scriptsContaining(chunkMarker))
+        lengths.append(chunkOf(script).size());
+    EXPECT_EQ(lengths, row.chunkLengths);
+    EXPECT_EQ(joinedChunks(host), text);
+    EXPECT_EQ(host.count(finishMarker), 1);
+    EXPECT_EQ(log.count(u"sent document base64 length="_s + QString::number(row.length) +
+                        u" in chunks"_s),
+              1);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Lengths, DocumentChunks,
+    ::testing::Values(ChunkCase{"one character", 1, {1}},
+                      ChunkCase{"exactly one chunk", 262144, {262144}},
+                      ChunkCase{"one character more", 262145, {262144, 1}},
+                      ChunkCase{"two full chunks and a bit", 524290, {262144, 262144, 2}}));
+
+TEST_F(CoordinatorTest, holdsTheDocumentUntilTheViewerIsReadyAndSendsOnlyTheLatest)
+{
+    host.pageReady = false;
+    loadPage();
+    host.settle(); // the first probe: not ready
+    inputs.documentBase64 = u"first"_s;
+    coordinator.update(inputs);
+    const QUuid secondLoad = QUuid::createUuid();
+    inputs.documentBase64 = u"second"_s;
+    inputs.previewLoadID = secondLoad;
+    coordinator.update(inputs);
+    EXPECT_EQ(host.count(bufferMarker), 0);
+
+    host.pageReady = true;
+    clock.advance(80ms);
+    host.settle();
+
+    ASSERT_EQ(host.count(bufferMarker), 1);
+    EXPECT_TRUE(host.scriptsContaining(bufferMarker).first().contains(identifierText(secondLoad)));
+    EXPECT_EQ(joinedChunks(host), u"second"_s);
+    EXPECT_EQ(coordinator.activeLoadID(), secondLoad);
+}
+
+namespace {
+
+struct RepeatCase
+{
+    const char *name;
+    bool newText;
+    bool newLoad;
+    int transfers;
+};
+
+void PrintTo(const RepeatCase &row, std::ostream *out)
+{
+    *out << row.name;
+}
+
+class RepeatedDocument : public CoordinatorTest, public ::testing::WithParamInterface<RepeatCase>
+{};
+
+} // namespace
+
+TEST_P(RepeatedDocument, isSentAgainOnlyForANewTextOrLoad)
+{
+    const RepeatCase &row = GetParam();
+    makeViewerReady();
+    inputs.documentBase64 = u"document"_s;
+    coordinator.update(inputs);
+    host.settle();
+    if (row.newText)
+        inputs.documentBase64 = u"edited document"_s;
+    if (row.newLoad)
+        inputs.previewLoadID = QUuid::createUuid();
+    coordinator.update(inputs);
+    host.settle();
+    EXPECT_EQ(host.count(bufferMarker), row.transfers);
+}
+
+INSTANTIATE_TEST_SUITE_P(Updates, RepeatedDocument,
+                         ::testing::Values(RepeatCase{"same text same load", false, false, 1},
+                                           RepeatCase{"same text new load", false, true, 2},
+                                           RepeatCase{"new text same load", true, false, 2}));
+
+TEST_F(CoordinatorTest, aFailedChunkDeletesThePageBufferAndTheNextUpdateSendsTheDocumentAgain)
+{
+    makeViewerReady();
+    bool resetOnce = true;
+    host.responder = [&](const QString &script) {
+        if (script.contains(chunkMarker) && std::exchange(resetOnce, false))
+            return FakeScriptHost::throws(u"The preview load buffer was reset."_s);
+        return FakeScriptHost::returns(true);
+    };
+    inputs.documentBase64 = u"document"_s;
+    coordinator.update(inputs);
+    host.settle();
+
+    EXPECT_EQ(log.count(u"bridge transport warning: The preview load buffer was reset."_s), 1);
+    EXPECT_EQ(host.count(u"delete window.__sarnNativeLoadBuffer\n"_s), 1);
+    EXPECT_EQ(host.count(finishMarker), 0);
+
+    coordinator.update(inputs);
+    host.settle();
+    EXPECT_EQ(host.count(bufferMarker), 2);
+    EXPECT_EQ(host.count(finishMarker), 1);
+}
+
+TEST_F(CoordinatorTest, aScriptThatCannotRunIsAFailedTransferToo)
+{
+    makeViewerReady();
+    host.responder = [](const QString &script) {
+        if (script.contains(finishMarker))
+            return ScriptOutcome::fromValue(QVariant()); // no answer of the guard: did not run
+        return FakeScriptHost::returns(true);
+    };
+    inputs.documentBase64 = u"document"_s;
+    coordinator.update(inputs);
+    host.settle();
+    EXPECT_TRUE(log.containsPrefix(u"bridge transport warning: "_s));
+    EXPECT_FALSE(log.containsPrefix(u"sent document base64"_s));
+
+    // Held again: a "viewer-ready" starts it at once.
+    host.responder = [](const QString &) { return FakeScriptHost::returns(true); };
+    post({{u"type"_s, u"viewer-ready"_s}});
+    host.settle();
+    EXPECT_EQ(host.count(bufferMarker), 2);
+    EXPECT_TRUE(log.containsPrefix(u"sent document base64 length=8"_s));
+}
+
+TEST_F(CoordinatorTest, aSecondTransferStopsTheFirstAfterItsCurrentChunk)
+{
+    makeViewerReady();
+    inputs.documentBase64 = documentOfLength(600000, u'A');
+    coordinator.update(inputs);
+    host.answerNext(); // the first document's buffer; its first chunk now waits
+    ASSERT_EQ(host.count(chunkMarker), 1);
+
+    const QUuid secondLoad = QUuid::createUuid();
+    inputs.documentBase64 = u"BBBB"_s;
+    inputs.previewLoadID = secondLoad;
+    coordinator.update(inputs);
+    host.settle();
+
+    EXPECT_EQ(host.count(chunkMarker), 2); // the first document's one, then the second's
+    ASSERT_EQ(host.count(finishMarker), 1);
+    EXPECT_TRUE(host.scriptsContaining(finishMarker).first().contains(identifierText(secondLoad)));
+    EXPECT_EQ(chunkOf(host.scriptsContaining(chunkMarker).last()), u"BBBB"_s);
+}
+
+TEST_F(CoordinatorTest, aReloadAbandonsTheTransferAndSendsTheDocumentAgainToTheNewPage)
+{
+    makeViewerReady();
+    inputs.documentBase64 = documentOfLength(300000);
+    coordinator.update(inputs);
+    host.answerNext(); // buffer; the first chunk waits
+
+    inputs.reloadID = QUuid::createUuid();
+    coordinator.update(inputs);
+    EXPECT_EQ(host.pages.size(), 2);
+    EXPECT_FALSE(coordinator.isViewerLoaded());
+    EXPECT_FALSE(coordinator.activeLoadID().has_value());
+    host.settle(); // the old page's chunk answers: nothing more follows
+    EXPECT_EQ(host.count(chunkMarker), 1);
+    EXPECT_EQ(host.count(finishMarker), 0);
+
+    coordinator.navigationFinished();
+    host.settle();
+    EXPECT_EQ(host.count(bufferMarker), 2);
+    EXPECT_EQ(host.count(chunkMarker), 3);
+    EXPECT_EQ(host.count(finishMarker), 1);
+    EXPECT_EQ(coordinator.activeLoadID(), inputs.previewLoadID);
+}
+
+TEST_F(CoordinatorTest, aReloadHoldsEvenAnEmptyDocumentWhichTheUpdateCycleWouldIgnore)
+{
+    makeViewerReady();
+    inputs.documentBase64 = QString();
+    coordinator.update(inputs);
+    EXPECT_EQ(host.count(bufferMarker), 0);
+
+    inputs.reloadID = QUuid::createUuid();
+    coordinator.update(inputs);
+    coordinator.navigationFinished();
+    host.settle();
+    ASSERT_EQ(host.count(bufferMarker), 1);
+    EXPECT_EQ(expectedLengthOf(host.scriptsContaining(bufferMarker).first()), 0);
+    EXPECT_EQ(host.count(chunkMarker), 0);
+    EXPECT_EQ(host.count(finishMarker), 1);
+}
+
+TEST_F(CoordinatorTest, aDispatchedDocumentIsFollowedByAResizePulseAndFourSnapshots)
+{
+    makeViewerReady();
+    inputs.documentBase64 = u"document"_s;
+    coordinator.update(inputs);
+    host.settle();
+    const qsizetype snapshotsBefore = host.count(u"bodyHTML"_s);
+
+    clock.advance(419ms);
+    EXPECT_EQ(host.count(u"setTimeout(pulse,60)"_s), 0);
+    clock.advance(1ms);
+    EXPECT_EQ(host.count(u"setTimeout(pulse,60)"_s), 1);
+    clock.advance(2000ms);
+    const QStringList snapshots = host.scriptsContaining(u"bodyHTML"_s).mid(snapshotsBefore);
+    ASSERT_EQ(snapshots.size(), 4);
+    for (int i = 0; i < 4; ++i)
+        EXPECT_TRUE(snapshots[i].contains(u"\"afterLoad-"_s + QString::number(i + 1) + u'"'));
+}

@@ -1,0 +1,98 @@
+// A ScriptHost without a browser: it records every script and page, and answers evaluations only
+// when a test settles them, through a responder that plays the page.
+#pragma once
+
+#include <runtime/renderer/scripthost.h>
+
+#include <QList>
+#include <QString>
+#include <QStringList>
+#include <QVariantMap>
+
+#include <functional>
+
+class FakeScriptHost : public ScriptHost
+{
+public:
+    using Responder = std::function<ScriptOutcome(const QString &script)>;
+
+    struct PageLoad
+    {
+        QString html;
+        QString resourceFolder;
+    };
+
+    // What a guarded script answers when its body returns the value or throws.
+    static ScriptOutcome returns(const QVariant &value)
+    {
+        return ScriptOutcome::fromValue(
+            QVariantMap{{QStringLiteral("ok"), true}, {QStringLiteral("value"), value}});
+    }
+    static ScriptOutcome throws(const QString &message)
+    {
+        return ScriptOutcome::fromValue(
+            QVariantMap{{QStringLiteral("ok"), false}, {QStringLiteral("error"), message}});
+    }
+
+    void evaluate(const QString &script, Completion completion) override
+    {
+        scripts.append(script);
+        m_waiting.append({script, std::move(completion)});
+    }
+    void loadPage(const QString &html, const QString &resourceFolder) override
+    {
+        pages.append({html, resourceFolder});
+    }
+    void stop() override { ++stopCount; }
+
+    // Answers every waiting evaluation, and those their completions start, in order.
+    void settle()
+    {
+        while (!m_waiting.isEmpty()) {
+            Waiting next = m_waiting.takeFirst();
+            if (next.completion)
+                next.completion(responder(next.script));
+        }
+    }
+    // Answers only the oldest waiting evaluation.
+    void answerNext()
+    {
+        if (m_waiting.isEmpty())
+            return;
+        Waiting next = m_waiting.takeFirst();
+        if (next.completion)
+            next.completion(responder(next.script));
+    }
+    qsizetype waitingCount() const { return m_waiting.size(); }
+
+    QStringList scriptsContaining(const QString &marker) const
+    {
+        QStringList found;
+        for (const QString &script : scripts) {
+            if (script.contains(marker))
+                found.append(script);
+        }
+        return found;
+    }
+    qsizetype count(const QString &marker) const { return scriptsContaining(marker).size(); }
+
+    // The page: ready when asked, every other script returns true.
+    bool pageReady = true;
+    Responder responder = [this](const QString &script) {
+        if (script.contains(QStringLiteral("window.sarnDesktopRuntime")))
+            return returns(pageReady);
+        return returns(true);
+    };
+
+    QStringList scripts;
+    QList<PageLoad> pages;
+    int stopCount = 0;
+
+private:
+    struct Waiting
+    {
+        QString script;
+        Completion completion;
+    };
+    QList<Waiting> m_waiting;
+};

@@ -1,0 +1,186 @@
+#include <runtime/renderer/runtimemessage.h>
+
+#include <QJsonArray>
+#include <QJsonDocument>
+
+#include <gtest/gtest.h>
+
+using namespace Qt::Literals::StringLiterals;
+
+namespace {
+
+QString text(const QJsonObject &body)
+{
+    return QString::fromUtf8(QJsonDocument(body).toJson(QJsonDocument::Compact));
+}
+
+sarn::RuntimeMessage accepted(const QJsonObject &body)
+{
+    const auto check = sarn::checkRuntimeMessage(text(body));
+    EXPECT_TRUE(check.message.has_value()) << check.rejection.toStdString();
+    return check.message.value_or(sarn::RuntimeMessage());
+}
+
+struct LogCase
+{
+    const char *name;
+    QJsonObject body;
+    QString logLine;
+};
+
+void PrintTo(const LogCase &row, std::ostream *out)
+{
+    *out << row.name;
+}
+
+class RuntimeMessageLog : public ::testing::TestWithParam<LogCase>
+{};
+
+} // namespace
+
+TEST_P(RuntimeMessageLog, replacesBulkyMembersByTheirSize)
+{
+    EXPECT_EQ(sarn::runtimeMessageLogLine(accepted(GetParam().body)), GetParam().logLine);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Types, RuntimeMessageLog,
+    ::testing::Values(
+        LogCase{"snapshot with dataUrl only",
+                {{u"type"_s, u"capture-snapshot"_s}, {u"dataUrl"_s, QString(42, u'x')}},
+                u"JS: {\"dataURL\":\"<data-url 42 chars>\",\"type\":\"capture-snapshot\"}"_s},
+        LogCase{"snapshot with an empty data URL",
+                {{u"type"_s, u"capture-snapshot"_s}, {u"dataURL"_s, u""_s}},
+                u"JS: {\"dataURL\":\"\",\"type\":\"capture-snapshot\"}"_s},
+        LogCase{
+            "recording chunk",
+            {{u"type"_s, u"capture-video-recording"_s}, {u"dataURL"_s, u"abc"_s}},
+            u"JS: {\"dataURL\":\"<video-chunk 3 chars>\",\"type\":\"capture-video-recording\"}"_s},
+        LogCase{"web export",
+                {{u"type"_s, u"web-export"_s}, {u"content"_s, u"abcd"_s}},
+                u"JS: {\"content\":\"<web-export 4 chars>\",\"type\":\"web-export\"}"_s},
+        LogCase{"schema with an empty cfg",
+                {{u"type"_s, u"control-schema"_s}, {u"cfg"_s, QJsonObject()}},
+                u"JS: {\"cfg\":\"<cfg 0 controls>\",\"type\":\"control-schema\"}"_s},
+        LogCase{"console line",
+                {{u"type"_s, u"log"_s}, {u"values"_s, QJsonArray{u"hi"_s}}},
+                u"JS: {\"type\":\"log\",\"values\":[\"hi\"]}"_s},
+        LogCase{"render metrics", {{u"type"_s, u"render-metrics"_s}, {u"width"_s, 3}}, QString()}));
+
+TEST(RuntimeMessageCheck, acceptsOnlyObjectsOfAKnownTypeWithinTheirCap)
+{
+    EXPECT_FALSE(sarn::checkRuntimeMessage(u"[1,2]"_s).message);
+    EXPECT_FALSE(sarn::checkRuntimeMessage(u"{\"type\":3}"_s).message);
+    EXPECT_FALSE(sarn::checkRuntimeMessage(u"{\"type\":\"viewer-ready\"} trailing"_s).message);
+    EXPECT_FALSE(sarn::checkRuntimeMessage(u"{\"type\":\"VIEWER-READY\"}"_s).message);
+    EXPECT_EQ(sarn::checkRuntimeMessage(u"{\"type\":\"viewer-ready\"}"_s).message->type,
+              sarn::RuntimeMessageType::ViewerReady);
+
+    const QString padding(sarn::runtimeMessageCap, u'x');
+    const auto smallKind = QJsonObject{{u"type"_s, u"overlay-ui-state"_s}, {u"p"_s, padding}};
+    const auto largeKind = QJsonObject{{u"type"_s, u"overlay-state"_s}, {u"p"_s, padding}};
+    EXPECT_FALSE(sarn::checkRuntimeMessage(text(smallKind)).message);
+    EXPECT_TRUE(sarn::checkRuntimeMessage(text(largeKind)).message);
+}
+
+TEST(RuntimeMessageReaders, followTheRulesOfTheMessageFormat)
+{
+    const QJsonObject body{{u"n"_s, 3},
+                           {u"yes"_s, true},
+                           {u"half"_s, u"2.5"_s},
+                           {u"padded"_s, u" 2"_s},
+                           {u"huge"_s, u"1e400"_s},
+                           {u"list"_s, QJsonArray{1}},
+                           {u"empty"_s, u""_s},
+                           {u"lower"_s, u"0d9b3c7e-2f7a-4c1b-9e8f-6a5d4c3b2a10"_s},
+                           {u"braced"_s, u"{0d9b3c7e-2f7a-4c1b-9e8f-6a5d4c3b2a10}"_s}};
+    EXPECT_EQ(sarn::messageNumber(body, u"n"_s), 3.0);
+    EXPECT_EQ(sarn::messageNumber(body, u"yes"_s), 1.0);
+    EXPECT_EQ(sarn::messageNumber(body, u"half"_s), 2.5);
+    EXPECT_FALSE(sarn::messageNumber(body, u"padded"_s));
+    EXPECT_FALSE(sarn::messageNumber(body, u"huge"_s));
+    EXPECT_FALSE(sarn::messageNumber(body, u"list"_s));
+    EXPECT_FALSE(sarn::messageText(body, u"n"_s)); // numbers are not texts
+    EXPECT_EQ(sarn::messageText(body, u"empty"_s), u""_s);
+    EXPECT_FALSE(sarn::messageNonEmptyText(body, u"empty"_s));
+    EXPECT_FALSE(sarn::messageObject(body, u"list"_s));
+    EXPECT_EQ(sarn::messageIdentifier(body, u"lower"_s),
+              QUuid(u"0D9B3C7E-2F7A-4C1B-9E8F-6A5D4C3B2A10"_s));
+    EXPECT_FALSE(sarn::messageIdentifier(body, u"braced"_s));
+}
+
+namespace {
+
+struct RecordingKindCase
+{
+    const char *name;
+    QJsonValue event;
+    RendererVideoRecordingEvent::Kind kind;
+};
+
+void PrintTo(const RecordingKindCase &row, std::ostream *out)
+{
+    *out << row.name;
+}
+
+class RecordingKinds : public ::testing::TestWithParam<RecordingKindCase>
+{};
+
+} // namespace
+
+TEST_P(RecordingKinds, comeFromTheEventName)
+{
+    QJsonObject body{{u"type"_s, u"capture-video-recording"_s}};
+    if (!GetParam().event.isUndefined())
+        body.insert(u"event"_s, GetParam().event);
+    EXPECT_EQ(sarn::videoRecordingEventFromMessage(body).kind, GetParam().kind);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Events, RecordingKinds,
+    ::testing::Values(RecordingKindCase{"started", u"stream_recording_started"_s,
+                                        RendererVideoRecordingEvent::Kind::Started},
+                      RecordingKindCase{"chunk", u"stream_recording_chunk"_s,
+                                        RendererVideoRecordingEvent::Kind::Chunk},
+                      RecordingKindCase{"finished", u"stream_recording_finished"_s,
+                                        RendererVideoRecordingEvent::Kind::Finished},
+                      RecordingKindCase{"unsupported", u"stream_recording_unsupported"_s,
+                                        RendererVideoRecordingEvent::Kind::Unsupported},
+                      RecordingKindCase{"unknown", u"stream_recording_paused"_s,
+                                        RendererVideoRecordingEvent::Kind::Failed},
+                      RecordingKindCase{"missing", QJsonValue(QJsonValue::Undefined),
+                                        RendererVideoRecordingEvent::Kind::Failed}));
+
+TEST(RuntimeMessageEvents, anEmptyErrorIsAnErrorOnlyForCaptures)
+{
+    const QJsonObject body{{u"error"_s, u""_s}, {u"requestID"_s, u"not an id"_s}};
+    const RendererCaptureEvent capture = sarn::captureEventFromMessage(body);
+    EXPECT_EQ(capture.errorMessage, u""_s);
+    EXPECT_FALSE(sarn::videoRecordingEventFromMessage(body).errorMessage);
+    EXPECT_FALSE(sarn::webExportEventFromMessage(body).errorMessage);
+    // A malformed request identifier gives a fresh one, which matches no request.
+    EXPECT_FALSE(capture.id.isNull());
+    EXPECT_NE(capture.id, sarn::captureEventFromMessage(body).id);
+}
+
+TEST(RuntimeMessageEvents, captureKindIsTheVideoFrameOnlyWhenItSaysSo)
+{
+    EXPECT_EQ(sarn::captureEventFromMessage({{u"kind"_s, u"videoFrame"_s}}).kind,
+              SarnCaptureRequest::Kind::VideoFrame);
+    EXPECT_EQ(sarn::captureEventFromMessage({{u"kind"_s, u"VideoFrame"_s}}).kind,
+              SarnCaptureRequest::Kind::Still);
+    EXPECT_EQ(sarn::captureEventFromMessage({}).kind, SarnCaptureRequest::Kind::Still);
+}
+
+TEST(RuntimeMessageEvents, renderMetricsRoundHalvesAwayFromZero)
+{
+    const auto metrics = sarn::renderMetricsFromMessage(
+        {{u"width"_s, u"640.5"_s}, {u"height"_s, 359.5}, {u"fps"_s, -2.5}});
+    EXPECT_EQ(metrics.size, SarnRenderSize::positive(641, 360));
+    EXPECT_EQ(metrics.framesPerSecond, -3);
+
+    const auto sizeless = sarn::renderMetricsFromMessage({{u"width"_s, 640}, {u"height"_s, 0}});
+    EXPECT_FALSE(sizeless.size);
+    EXPECT_FALSE(sizeless.framesPerSecond);
+    EXPECT_FALSE(sarn::renderMetricsFromMessage({{u"height"_s, 10}}).size);
+}

@@ -1,0 +1,251 @@
+#include "coordinatorfixture.h"
+
+#include <memory>
+
+using namespace Qt::Literals::StringLiterals;
+
+namespace {
+
+const QString bufferMarker = u"window.__sarnNativeLoadBuffer={nativeLoadID:"_s;
+
+QJsonObject controlSchema(const QString &loadID)
+{
+    return {{u"type"_s, u"control-schema"_s},
+            {u"nativeLoadID"_s, loadID},
+            {u"cfg"_s, QJsonObject{{u"speed"_s, QJsonObject{{u"value"_s, 1}}}}}};
+}
+
+struct StaleCase
+{
+    const char *name;
+    QJsonObject body; // "<active>" and "<active-lower>" stand for the active identifier
+    bool accepted;
+    QString logLine;
+};
+
+void PrintTo(const StaleCase &row, std::ostream *out)
+{
+    *out << row.name;
+}
+
+class LoadIdentifiers : public CoordinatorTest, public ::testing::WithParamInterface<StaleCase>
+{};
+
+const QString otherLoad = u"0D9B3C7E-2F7A-4C1B-9E8F-6A5D4C3B2A10"_s;
+
+} // namespace
+
+TEST_P(LoadIdentifiers, messagesOfAnotherDocumentLoadAreDropped)
+{
+    const StaleCase &row = GetParam();
+    makeViewerReady();
+    inputs.documentBase64 = u"document"_s;
+    coordinator.update(inputs);
+    host.settle();
+    const QString active = identifierText(inputs.previewLoadID);
+    QJsonObject body = row.body;
+    for (const QString &key : body.keys()) {
+        if (body.value(key) == u"<active>"_s)
+            body.insert(key, active);
+        else if (body.value(key) == u"<active-lower>"_s)
+            body.insert(key, active.toLower());
+    }
+    post(body);
+    deliver();
+    const bool delivered = !rendered.empty() || !schemas.empty() || !failed.empty() ||
+                           overlayEvents > 0 || !metrics.empty();
+    EXPECT_EQ(delivered, row.accepted);
+    if (!row.logLine.isEmpty()) {
+        EXPECT_EQ(log.count(row.logLine), 1) << log.lines.join(u'\n').toStdString();
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Messages, LoadIdentifiers,
+    ::testing::Values(
+        StaleCase{"rendered, current",
+                  {{u"type"_s, u"document-rendered"_s}, {u"nativeLoadID"_s, u"<active>"_s}},
+                  true,
+                  {}},
+        StaleCase{"rendered, in lower case",
+                  {{u"type"_s, u"document-rendered"_s}, {u"nativeLoadID"_s, u"<active-lower>"_s}},
+                  true,
+                  {}},
+        StaleCase{"rendered, loadID only",
+                  {{u"type"_s, u"document-rendered"_s}, {u"loadID"_s, u"<active>"_s}},
+                  true,
+                  {}},
+        StaleCase{"rendered, another load",
+                  {{u"type"_s, u"document-rendered"_s}, {u"nativeLoadID"_s, otherLoad}},
+                  false,
+                  u"ignored stale document-rendered loadID="_s + otherLoad},
+        StaleCase{"rendered, no load",
+                  {{u"type"_s, u"document-rendered"_s}},
+                  false,
+                  u"ignored stale document-rendered loadID="_s},
+        StaleCase{"schema, current", controlSchema(u"<active>"_s), true, {}},
+        StaleCase{"schema, another load", controlSchema(otherLoad.toLower()), false,
+                  u"ignored stale control-schema loadID="_s + otherLoad},
+        StaleCase{"load error, another load",
+                  {{u"type"_s, u"native-load-error"_s}, {u"nativeLoadID"_s, otherLoad}},
+                  false,
+                  {}},
+        StaleCase{"load error, loadID only",
+                  {{u"type"_s, u"native-load-error"_s}, {u"loadID"_s, u"<active>"_s}},
+                  false,
+                  {}},
+        StaleCase{"overlay state, current",
+                  {{u"type"_s, u"overlay-state"_s},
+                   {u"state"_s, QJsonObject()},
+                   {u"loadID"_s, u"<active>"_s}},
+                  true,
+                  {}},
+        StaleCase{"overlay state, another load",
+                  {{u"type"_s, u"overlay-state"_s},
+                   {u"state"_s, QJsonObject()},
+                   {u"loadID"_s, otherLoad}},
+                  false,
+                  u"ignored stale overlay-state loadID="_s + otherLoad},
+        StaleCase{"metrics, malformed load",
+                  {{u"type"_s, u"render-metrics"_s}, {u"nativeLoadID"_s, 7}},
+                  false,
+                  u"ignored stale render-metrics loadID="_s},
+        StaleCase{"metrics without a load",
+                  {{u"type"_s, u"render-metrics"_s}, {u"width"_s, 10}},
+                  true,
+                  {}}));
+
+TEST_F(CoordinatorTest, aRenderedDocumentReleasesHeldUpdatesBeforeItsOwnerHearsOfIt)
+{
+    makeViewerReady();
+    inputs.documentBase64 = u"document"_s;
+    inputs.controlUpdate = SarnControlUpdate({{u"a"_s, SarnControlValue::fromBool(true)}});
+    coordinator.update(inputs);
+    host.settle();
+    EXPECT_FALSE(coordinator.isDocumentRendered());
+
+    post({{u"type"_s, u"document-rendered"_s},
+          {u"nativeLoadID"_s, identifierText(inputs.previewLoadID)}});
+    EXPECT_TRUE(coordinator.isDocumentRendered());
+    EXPECT_EQ(host.count(u"updateControl(\"a\",true)"_s), 1);
+    EXPECT_TRUE(rendered.empty());
+    deliver();
+    EXPECT_EQ(rendered, std::vector<QUuid>{inputs.previewLoadID});
+}
+
+TEST_F(CoordinatorTest, aDocumentThePageCouldNotTakeIsReportedAsFailedAndSentAgain)
+{
+    makeViewerReady();
+    inputs.documentBase64 = u"document"_s;
+    coordinator.update(inputs);
+    host.settle();
+    post({{u"type"_s, u"native-load-error"_s},
+          {u"nativeLoadID"_s, identifierText(inputs.previewLoadID)},
+          {u"message"_s, u"The preview was not ready."_s}});
+    deliver();
+    EXPECT_TRUE(rendered.empty());
+    ASSERT_EQ(failed.size(), 1u);
+    EXPECT_EQ(failed[0].loadID, inputs.previewLoadID);
+    EXPECT_EQ(failed[0].message, u"The preview was not ready."_s);
+    EXPECT_FALSE(coordinator.isDocumentRendered());
+
+    // The runtime announcing itself again is enough to send it once more, and so is an update.
+    post({{u"type"_s, u"viewer-ready"_s}});
+    host.settle();
+    EXPECT_EQ(host.count(bufferMarker), 2);
+}
+
+TEST_F(CoordinatorTest, aDocumentThatDidNotRenderIsReportedWithItsStatusAndNothingIsFlushed)
+{
+    makeViewerReady();
+    inputs.documentBase64 = u"document"_s;
+    inputs.controlUpdate = SarnControlUpdate({{u"a"_s, SarnControlValue::fromBool(true)}});
+    coordinator.update(inputs);
+    host.settle();
+    post({{u"type"_s, u"document-rendered"_s},
+          {u"nativeLoadID"_s, identifierText(inputs.previewLoadID)},
+          {u"status"_s, u"invalid-json"_s}});
+    deliver();
+    EXPECT_TRUE(rendered.empty());
+    ASSERT_EQ(failed.size(), 1u);
+    EXPECT_EQ(failed[0].message,
+              u"The preview could not render the document (status \"invalid-json\")."_s);
+    EXPECT_EQ(host.count(u"updateControl(\"a\""_s), 0);
+
+    coordinator.update(inputs);
+    host.settle();
+    EXPECT_EQ(host.count(bufferMarker), 2);
+}
+
+TEST_F(CoordinatorTest, messagesThatAreNotAcceptedAreOnlyLogged)
+{
+    makeViewerReady();
+    log.lines.clear();
+    post({{u"type"_s, u"Document-Rendered"_s}});
+    post({{u"type"_s, u"render-metrics"_s}, {u"padding"_s, QString(1 << 20, u'x')}});
+    coordinator.receiveScriptMessage(u"sarnLog"_s, u"not json"_s);
+    coordinator.receiveScriptMessage(u"otherHandler"_s, u"{\"type\":\"viewer-ready\"}"_s);
+    deliver();
+    EXPECT_TRUE(metrics.empty());
+    EXPECT_EQ(log.lines,
+              (QStringList{u"JS: dropped a message of unknown type \"Document-Rendered\""_s,
+                           u"JS: dropped a render-metrics message of 1048614 characters"_s,
+                           u"JS: not json"_s}));
+}
+
+TEST_F(CoordinatorTest, largeMediaMessagesAreDeliveredWholeAndLoggedShort)
+{
+    makeViewerReady();
+    const QString dataURL = u"data:image/png;base64,"_s + QString(2 << 20, u'A');
+    const QUuid request = QUuid::createUuid();
+    post({{u"type"_s, u"capture-snapshot"_s},
+          {u"requestID"_s, identifierText(request)},
+          {u"dataUrl"_s, dataURL}});
+    deliver();
+    ASSERT_EQ(captures.size(), 1u);
+    EXPECT_EQ(captures[0].id, request);
+    EXPECT_EQ(captures[0].dataURL, dataURL);
+    EXPECT_TRUE(log.containsPrefix(u"JS: {\"dataURL\":\"<data-url 2097174 chars>\""_s))
+        << log.lines.last().toStdString();
+}
+
+TEST_F(CoordinatorTest, eventsReachTheirReceiversInTheOrderThePagePostedThem)
+{
+    makeViewerReady();
+    std::vector<QString> order;
+    QObject::connect(&coordinator, &RendererCoordinator::renderMetrics,
+                     [&](const SarnRenderMetricsEvent &) { order.push_back(u"metrics"_s); });
+    QObject::connect(&coordinator, &RendererCoordinator::captureEvent,
+                     [&](const RendererCaptureEvent &) { order.push_back(u"capture"_s); });
+    post({{u"type"_s, u"capture-snapshot"_s}});
+    post({{u"type"_s, u"render-metrics"_s}});
+    post({{u"type"_s, u"capture-snapshot"_s}});
+    EXPECT_TRUE(order.empty());
+    deliver();
+    EXPECT_EQ(order, (std::vector<QString>{u"capture"_s, u"metrics"_s, u"capture"_s}));
+}
+
+TEST(RendererCoordinatorLifetime, eventsOfACoordinatorThatIsGoneAreNeverDelivered)
+{
+    testApplication();
+    ManualEditorClock clock;
+    FakeScriptHost host;
+    auto coordinator = std::make_unique<RendererCoordinator>(clock);
+    int delivered = 0;
+    QObject::connect(coordinator.get(), &RendererCoordinator::renderMetrics,
+                     [&](const SarnRenderMetricsEvent &) { ++delivered; });
+    coordinator->attachHost(&host, QUuid::createUuid());
+    coordinator->receiveScriptMessage(u"sarnLog"_s, u"{\"type\":\"render-metrics\"}"_s);
+    coordinator.reset();
+    QCoreApplication::sendPostedEvents();
+    EXPECT_EQ(delivered, 0);
+}
+
+TEST_F(CoordinatorTest, aDismantledViewHearsNoMoreMessages)
+{
+    makeViewerReady();
+    coordinator.dismantle();
+    post({{u"type"_s, u"render-metrics"_s}});
+    deliver();
+    EXPECT_TRUE(metrics.empty());
+}
