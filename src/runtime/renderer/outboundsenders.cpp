@@ -16,48 +16,22 @@ using namespace Qt::Literals::StringLiterals;
 
 namespace {
 
-// The projector state as the page reads it. The state has no surface list of its own, so the
-// page gets an empty one.
-QString projectorJson(const SarnProjectorState &state)
-{
-    const QJsonObject object{
-        {u"mode"_s, state.mode},
-        {u"handlesVisible"_s, state.handlesVisible},
-        {u"wireframeMode"_s, state.wireframeMode},
-        {u"activeSurfaceID"_s, state.activeSurfaceID},
-        {u"canvasAspectRatio"_s,
-         state.canvasAspectRatio ? QJsonValue(*state.canvasAspectRatio) : QJsonValue()},
-        {u"canvasInsetPercent"_s, state.canvasInsetPercent},
-        {u"surfaces"_s, QJsonArray()},
-    };
-    if (const auto text = sarn::compactJsonText(object))
-        return sarn::escapingSlashes(*text);
-    return u"{\"mode\":false,\"handlesVisible\":true,\"wireframeMode\":false,"
-           "\"activeSurfaceID\":\"sarn-1\",\"canvasAspectRatio\":null,"
-           "\"canvasInsetPercent\":0.075,\"surfaces\":[]}"_s;
-}
-
-// The request has no output size, so the page captures at the canvas's own size.
 sarn::CaptureCall captureCall(const SarnCaptureRequest &request)
 {
-    return {request.id, request.kind, std::nullopt};
+    return {request.id, request.kind, request.outputSize};
 }
 
-// An identifier text is written in upper case, as every identifier the page sees.
-QString recordingIdentifierText(const QString &text)
-{
-    const auto identifier = sarn::recordIdentifierFromText(text);
-    return identifier ? sarn::recordIdentifierText(*identifier) : text;
-}
-
-// The command carries no MIME types, frame rate or limits: the page's recorder picks its own
-// format, at least one frame per second.
 sarn::RecordingCall recordingCall(const SarnVideoRecordingCommand &command)
 {
     sarn::RecordingCall call;
     call.commandID = command.id;
-    call.recordingID = recordingIdentifierText(command.recordingID);
+    call.recordingID = sarn::recordIdentifierText(command.recordingID);
     call.action = command.action;
+    call.mimeTypeCandidates = command.mimeTypeCandidates;
+    // The page's recorder takes at least one frame per second.
+    call.frameRate = qMax<qint64>(command.frameRate, 1);
+    call.maxDimension = command.maxDimension;
+    call.videoBitsPerSecond = command.videoBitsPerSecond;
     return call;
 }
 
@@ -182,7 +156,7 @@ void OutboundSenders::sendProjectorUpdate(const std::optional<SarnProjectorUpdat
     }
     m_lastProjectorUpdateID = update->id;
     m_pendingProjectorUpdate.reset();
-    evaluate(sarn::bridgeCallScript(u"updateProjector"_s, projectorJson(update->state)),
+    evaluate(sarn::bridgeCallScript(u"updateProjector"_s, update->state.jsonString()),
              u"Sarn.Kelm projector update error: "_s);
 }
 
@@ -208,9 +182,8 @@ void OutboundSenders::sendVideoRecordingCommand(
     if (!command || !isFresh(command->id, m_lastVideoRecordingCommandID) || !m_hooks.viewerLoaded())
         return;
     m_lastVideoRecordingCommandID = command->id;
-    const auto recordingID = sarn::recordIdentifierFromText(command->recordingID);
     RendererVideoRecordingEvent failure;
-    failure.recordingID = recordingID.value_or(sarn::newRecordIdentifier());
+    failure.recordingID = command->recordingID;
     failure.kind = RendererVideoRecordingEvent::Kind::Failed;
     m_runner.run(sarn::recordingScript(recordingCall(*command)),
                  [this, failure](const ScriptOutcome &outcome) {

@@ -173,13 +173,10 @@ TEST_F(CoordinatorTest, scriptsOfCapturesRecordingsAndExportsThatFailAnswerWithF
             return FakeScriptHost::throws(u"page gone"_s);
         return FakeScriptHost::returns(true);
     };
-    SarnCaptureRequest capture;
-    capture.id = QUuid::createUuid();
-    capture.kind = SarnCaptureRequest::Kind::VideoFrame;
+    const SarnCaptureRequest capture(SarnCaptureRequest::Kind::VideoFrame);
     const QUuid recordingID = QUuid::createUuid();
-    SarnVideoRecordingCommand command;
-    command.id = QUuid::createUuid();
-    command.recordingID = recordingID.toString(QUuid::WithoutBraces);
+    const SarnVideoRecordingCommand command(recordingID, SarnVideoRecordingCommand::Action::Start,
+                                            30);
     RendererWebExportRequest request;
     request.id = QUuid::createUuid();
     inputs.captureRequest = capture;
