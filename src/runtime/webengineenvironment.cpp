@@ -1,5 +1,7 @@
 #include "webengineenvironment.h"
 
+#include "engine/viewerurlscheme.h"
+
 #include <unistd.h>
 
 #include <QList>
@@ -7,17 +9,25 @@
 
 namespace sarn {
 
+namespace {
+
+void appendFlag(QByteArray &flags, const QByteArray &flag)
+{
+    if (flags.split(' ').contains(flag))
+        return;
+    if (!flags.isEmpty())
+        flags.append(' ');
+    flags.append(flag);
+}
+
+} // namespace
+
 QByteArray chromiumFlags(const QByteArray &existingFlags, bool runningAsRoot)
 {
     QByteArray flags = existingFlags.trimmed();
-    if (!runningAsRoot)
-        return flags;
-    const QList<QByteArray> words = flags.split(' ');
-    if (words.contains(QByteArrayLiteral("--no-sandbox")))
-        return flags;
-    if (!flags.isEmpty())
-        flags.append(' ');
-    flags.append("--no-sandbox");
+    appendFlag(flags, QByteArrayLiteral("--ignore-gpu-blocklist"));
+    if (runningAsRoot)
+        appendFlag(flags, QByteArrayLiteral("--no-sandbox"));
     return flags;
 }
 
@@ -25,6 +35,7 @@ void prepareWebEngine()
 {
     const QByteArray flags = chromiumFlags(qgetenv("QTWEBENGINE_CHROMIUM_FLAGS"), ::geteuid() == 0);
     qputenv("QTWEBENGINE_CHROMIUM_FLAGS", flags);
+    registerViewerUrlScheme();
     QtWebEngineQuick::initialize();
 }
 

@@ -7,11 +7,12 @@ namespace sarn {
 
 // The Chromium flags to run with, given the flags already set in the environment. Chromium
 // refuses to start its sandbox as root, so only then is the sandbox switched off; everyone
-// else keeps it.
+// else keeps it. The GPU blocklist is ignored: it turns WebGL off on software renderers (and
+// so under Xvfb), and tools are often shaders.
 QByteArray chromiumFlags(const QByteArray &existingFlags, bool runningAsRoot);
 
-// Sets the process's Chromium flags and initialises the web engine. Call before the
-// application object is created.
+// Sets the process's Chromium flags, registers the viewer's URL scheme and initialises the web
+// engine. Call before the application object is created.
 void prepareWebEngine();
 
 } // namespace sarn

@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-TEST(ChromiumFlags, turnOffTheSandboxOnlyForRoot)
+TEST(ChromiumFlags, turnOffTheSandboxOnlyForRootAndAlwaysIgnoreTheGpuBlocklist)
 {
     struct Case
     {
@@ -11,12 +11,13 @@ TEST(ChromiumFlags, turnOffTheSandboxOnlyForRoot)
         const char *expected;
     };
     const Case cases[] = {
-        {"", false, ""},
+        {"", false, "--ignore-gpu-blocklist"},
         {"--ignore-gpu-blocklist", false, "--ignore-gpu-blocklist"},
-        {"", true, "--no-sandbox"},
+        {"--enable-logging", false, "--enable-logging --ignore-gpu-blocklist"},
+        {"", true, "--ignore-gpu-blocklist --no-sandbox"},
         {" --ignore-gpu-blocklist ", true, "--ignore-gpu-blocklist --no-sandbox"},
-        {"--no-sandbox", true, "--no-sandbox"},
-        {"--no-sandboxing", true, "--no-sandboxing --no-sandbox"},
+        {"--no-sandbox", true, "--no-sandbox --ignore-gpu-blocklist"},
+        {"--no-sandboxing", true, "--no-sandboxing --ignore-gpu-blocklist --no-sandbox"},
     };
     for (const Case &c : cases) {
         EXPECT_EQ(sarn::chromiumFlags(QByteArray(c.existing), c.root), QByteArray(c.expected))

@@ -1,0 +1,260 @@
+#include "rendererwebengine.h"
+
+#include "enginelog.h"
+#include "viewernativechannel.h"
+#include "viewerschemehandler.h"
+#include "viewerurlscheme.h"
+#include "viewerwebpolicy.h"
+
+#include <QDesktopServices>
+#include <QJSEngine>
+#include <QWebEngineScript>
+
+using namespace Qt::Literals::StringLiterals;
+
+namespace {
+
+// The engine reports an expression that throws, or does not even parse, as an empty result;
+// the guard turns the outcome into {ok, value} or {ok, error}. The line breaks keep a trailing
+// comment in the expression from swallowing the guard.
+QString guardedScript(const QString &expression)
+{
+    return u"(function(){try{var __sarnValue=(\n"_s + expression +
+           u"\n);return {ok:true,value:(__sarnValue===undefined?null:__sarnValue)};}"
+           "catch(__sarnError){return {ok:false,error:String((__sarnError&&__sarnError.message)"
+           "?__sarnError.message:__sarnError)};}})()"_s;
+}
+
+RendererWebEngine::ScriptResult readGuardedAnswer(const QVariant &answer)
+{
+    const QVariantMap envelope = answer.toMap();
+    const QVariant ok = envelope.value(u"ok"_s);
+    if (answer.typeId() != QMetaType::QVariantMap || ok.typeId() != QMetaType::Bool)
+        return {{}, u"The script did not run: it did not parse, or the page went away."_s};
+    if (ok.toBool())
+        return {envelope.value(u"value"_s), std::nullopt};
+    const QString error = envelope.value(u"error"_s).toString();
+    return {{}, error.isEmpty() ? u"The script failed."_s : error};
+}
+
+sarn::ViewerFeature viewerFeatureOf(RendererWebEngine::Feature feature)
+{
+    switch (feature) {
+    case RendererWebEngine::Feature::Microphone:
+        return sarn::ViewerFeature::Microphone;
+    case RendererWebEngine::Feature::Camera:
+        return sarn::ViewerFeature::Camera;
+    case RendererWebEngine::Feature::CameraAndMicrophone:
+        return sarn::ViewerFeature::CameraAndMicrophone;
+    case RendererWebEngine::Feature::Other:
+        break;
+    }
+    return sarn::ViewerFeature::Other;
+}
+
+} // namespace
+
+RendererWebEngine::RendererWebEngine(QObject *parent)
+    : QObject(parent)
+    , m_profile(new QQuickWebEngineProfile(this))
+    , m_schemeHandler(new ViewerSchemeHandler(this))
+    , m_channel(new ViewerNativeChannel(this))
+    , m_openExternally([](const QUrl &url) { QDesktopServices::openUrl(url); })
+{
+    // Nothing of a tool outlives its view: no disk cache, no cookies, no storage on disk.
+    m_profile->setOffTheRecord(true);
+    m_profile->setHttpCacheType(QQuickWebEngineProfile::MemoryHttpCache);
+    m_profile->setPersistentCookiesPolicy(QQuickWebEngineProfile::NoPersistentCookies);
+    m_profile->setSpellCheckEnabled(false);
+    m_profile->installUrlSchemeHandler(sarn::viewerSchemeName(), m_schemeHandler);
+
+    // The profile serves this one view, so its scripts are the view's. The collection's class is
+    // not public; its insert method is reached through the meta-object.
+    const QWebEngineScript script = ViewerNativeChannel::pageScript();
+    auto *scripts = qvariant_cast<QObject *>(m_profile->property("userScripts"));
+    if (script.sourceCode().isEmpty() || !scripts ||
+        !QMetaObject::invokeMethod(scripts, "insert", Q_ARG(QWebEngineScript, script)))
+        qCWarning(lcEngineRender) << "the native channel script could not be installed";
+
+    connect(m_channel, &ViewerNativeChannel::messageReceived, this,
+            &RendererWebEngine::forwardMessage);
+}
+
+RendererWebEngine::~RendererWebEngine()
+{
+    // Completions never run once their host is gone.
+    m_pendingScripts.clear();
+}
+
+void RendererWebEngine::setView(QQuickItem *view)
+{
+    if (m_view == view)
+        return;
+    m_view = view;
+    m_callbackFactory = QJSValue();
+    Q_EMIT viewChanged();
+}
+
+QQmlWebChannel *RendererWebEngine::webChannel() const
+{
+    return m_channel->webChannel();
+}
+
+void RendererWebEngine::setCameraAllowed(bool allowed)
+{
+    if (m_cameraAllowed == allowed)
+        return;
+    m_cameraAllowed = allowed;
+    Q_EMIT cameraAllowedChanged();
+}
+
+void RendererWebEngine::setMicrophoneAllowed(bool allowed)
+{
+    if (m_microphoneAllowed == allowed)
+        return;
+    m_microphoneAllowed = allowed;
+    Q_EMIT microphoneAllowedChanged();
+}
+
+void RendererWebEngine::loadPage(const QByteArray &html, const QString &resourceFolder)
+{
+    m_schemeHandler->setPage(html);
+    m_schemeHandler->setResourceFolder(resourceFolder);
+    if (m_view)
+        m_view->setProperty("url", sarn::viewerPageUrl());
+}
+
+void RendererWebEngine::evaluate(const QString &expression, ScriptCompletion completion)
+{
+    QJSEngine *js = m_view ? qjsEngine(m_view) : nullptr;
+    if (!js) {
+        if (completion) {
+            QMetaObject::invokeMethod(
+                this,
+                [completion] {
+                    completion({{}, u"There is no web view."_s});
+                },
+                Qt::QueuedConnection);
+        }
+        return;
+    }
+    const QString script = guardedScript(expression);
+    if (!completion) {
+        QMetaObject::invokeMethod(m_view, "runJavaScript", Q_ARG(QString, script));
+        return;
+    }
+    if (m_callbackFactory.isUndefined()) {
+        QJSEngine::setObjectOwnership(this, QJSEngine::CppOwnership);
+        m_callbackFactory = js->evaluate(u"(function (engine) { return function (token) {"
+                                         " return function (answer) {"
+                                         " engine.finishScript(token, answer); }; }; })"_s)
+                                .call({js->newQObject(this)});
+    }
+    const double token = ++m_nextToken;
+    m_pendingScripts.emplace(token, std::move(completion));
+    QMetaObject::invokeMethod(m_view, "runJavaScript", Q_ARG(QString, script),
+                              Q_ARG(QJSValue, m_callbackFactory.call({QJSValue(token)})));
+}
+
+void RendererWebEngine::stop()
+{
+    if (m_view)
+        QMetaObject::invokeMethod(m_view, "stop");
+}
+
+QUrl RendererWebEngine::currentUrl() const
+{
+    return m_view ? m_view->property("url").toUrl() : QUrl();
+}
+
+void RendererWebEngine::setExternalOpener(std::function<void(const QUrl &)> opener)
+{
+    m_openExternally = std::move(opener);
+}
+
+void RendererWebEngine::handleNavigation(QWebEngineNavigationRequest *request)
+{
+    const QUrl url = request->url();
+    const bool linkClick =
+        request->navigationType() == QWebEngineNavigationRequest::LinkClickedNavigation;
+    switch (sarn::decideViewerNavigation(url, request->isMainFrame(), linkClick)) {
+    case sarn::ViewerNavigation::Allow:
+        request->accept();
+        return;
+    case sarn::ViewerNavigation::OpenInBrowser:
+        m_openExternally(url);
+        break;
+    case sarn::ViewerNavigation::Refuse:
+        qCInfo(lcEngineRender).noquote()
+            << "refused navigation" << (request->isMainFrame() ? "of the page to" : "of a frame to")
+            << url.toString(QUrl::RemoveUserInfo | QUrl::RemoveQuery);
+        break;
+    }
+    request->reject();
+}
+
+void RendererWebEngine::handleNewWindow(QWebEngineNewWindowRequest *request)
+{
+    // Not opening the request in a view refuses it: no window is ever made.
+    const QUrl url = request->requestedUrl();
+    if (sarn::decideViewerNewWindow(url, request->isUserInitiated()) ==
+        sarn::ViewerNavigation::OpenInBrowser)
+        m_openExternally(url);
+    else
+        qCInfo(lcEngineRender).noquote()
+            << "refused a new window for" << url.toString(QUrl::RemoveUserInfo | QUrl::RemoveQuery);
+}
+
+bool RendererWebEngine::decideFeature(const QUrl &securityOrigin, Feature feature)
+{
+    const bool granted = sarn::grantsViewerFeature(securityOrigin, viewerFeatureOf(feature),
+                                                   m_cameraAllowed, m_microphoneAllowed);
+    qCInfo(lcEngineRender).noquote()
+        << (granted ? "granted" : "denied") << feature << "to" << securityOrigin.toString();
+    Q_EMIT featureDecided(securityOrigin, feature, granted);
+    return granted;
+}
+
+void RendererWebEngine::logConsoleMessage(int level, const QString &message, int lineNumber,
+                                          const QString &sourceId)
+{
+    static const char *const levels[] = {"info", "warning", "error"};
+    qCDebug(lcEngineRender).noquote() << "console" << levels[qBound(0, level, 2)]
+                                      << sourceId + u':' + QString::number(lineNumber) << message;
+    Q_EMIT consoleMessage(level, message, lineNumber, sourceId);
+}
+
+void RendererWebEngine::handleRenderProcessEnded(int status, int exitCode)
+{
+    qCWarning(lcEngineRender) << "the page's process ended, status" << status << "exit code"
+                              << exitCode;
+    finishAllScripts(u"The page's process ended."_s);
+}
+
+void RendererWebEngine::finishScript(double token, const QJSValue &answer)
+{
+    const auto pending = m_pendingScripts.find(token);
+    if (pending == m_pendingScripts.end())
+        return;
+    const ScriptCompletion completion = std::move(pending->second);
+    m_pendingScripts.erase(pending);
+    completion(readGuardedAnswer(answer.toVariant()));
+}
+
+void RendererWebEngine::forwardMessage(const QJsonObject &body)
+{
+    // The channel only hears the top frame; the top frame must be showing the viewer page.
+    if (!sarn::isViewerPage(currentUrl())) {
+        qCWarning(lcEngineRender) << "dropped a page message while the view shows another page";
+        return;
+    }
+    Q_EMIT messageReceived(body);
+}
+
+void RendererWebEngine::finishAllScripts(const QString &error)
+{
+    std::map<double, ScriptCompletion> pending;
+    pending.swap(m_pendingScripts);
+    for (const auto &[token, completion] : pending)
+        completion({{}, error});
+}

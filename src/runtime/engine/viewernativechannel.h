@@ -1,0 +1,40 @@
+// The native message channel of the viewer page. The top document (and only it) gets
+// window.webkit.messageHandlers.sarnLog.postMessage(body), which hands the body to the
+// application over a QWebChannel; each body that passes the checks of nativemessage.h arrives
+// here as a JSON object.
+#pragma once
+
+#include <QJsonObject>
+#include <QObject>
+#include <QString>
+#include <QWebEngineScript>
+
+class QQmlWebChannel;
+
+class ViewerNativeChannel : public QObject
+{
+    Q_OBJECT
+
+public:
+    explicit ViewerNativeChannel(QObject *parent = nullptr);
+
+    // The channel to set as the view's web channel (main world). It publishes one object, whose
+    // one method takes a message's JSON text.
+    QQmlWebChannel *webChannel() const { return m_webChannel; }
+
+    // The script to install in the view: at document creation, in the main world, top frame only.
+    // Empty when the web channel's client script cannot be read.
+    static QWebEngineScript pageScript();
+
+    // What the page script runs: the web channel's client script and the handler shim.
+    static QString pageScriptSource(const QString &webChannelClientScript);
+
+    // Checks a message's JSON text and emits its body, or drops it with a log line.
+    void receive(const QString &jsonText);
+
+Q_SIGNALS:
+    void messageReceived(const QJsonObject &body);
+
+private:
+    QQmlWebChannel *m_webChannel;
+};

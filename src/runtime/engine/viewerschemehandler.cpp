@@ -1,0 +1,105 @@
+#include "viewerschemehandler.h"
+
+#include "enginelog.h"
+#include "viewerurlscheme.h"
+
+#include <QBuffer>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QHash>
+#include <QWebEngineUrlRequestJob>
+
+using namespace Qt::Literals::StringLiterals;
+
+namespace {
+
+// The runtime's files are small; anything bigger than this is not one of them.
+constexpr qint64 maximumFileBytes = 64 * 1024 * 1024;
+
+QByteArray contentTypeOf(const QString &name)
+{
+    static const QHash<QString, QByteArray> types = {
+        {u"html"_s, "text/html;charset=utf-8"},
+        {u"js"_s, "text/javascript;charset=utf-8"},
+        {u"mjs"_s, "text/javascript;charset=utf-8"},
+        {u"css"_s, "text/css;charset=utf-8"},
+        {u"json"_s, "application/json"},
+        {u"svg"_s, "image/svg+xml"},
+        {u"png"_s, "image/png"},
+        {u"jpg"_s, "image/jpeg"},
+        {u"webp"_s, "image/webp"},
+        {u"woff2"_s, "font/woff2"},
+        {u"wasm"_s, "application/wasm"},
+    };
+    return types.value(QFileInfo(name).suffix().toLower(), "application/octet-stream");
+}
+
+// The file's bytes when it is a regular file directly inside the folder (no link leading out).
+std::optional<QByteArray> readFolderFile(const QString &folder, const QString &name)
+{
+    const QFileInfo folderInfo(folder);
+    const QFileInfo info(QDir(folder).filePath(name));
+    if (!folderInfo.isDir() || info.isSymLink() || !info.isFile() || info.size() > maximumFileBytes)
+        return std::nullopt;
+    if (QFileInfo(info.canonicalFilePath()).canonicalPath() != folderInfo.canonicalFilePath())
+        return std::nullopt;
+    QFile file(info.filePath());
+    if (!file.open(QIODevice::ReadOnly))
+        return std::nullopt;
+    return file.read(maximumFileBytes);
+}
+
+} // namespace
+
+ViewerSchemeHandler::ViewerSchemeHandler(QObject *parent)
+    : QWebEngineUrlSchemeHandler(parent)
+{}
+
+void ViewerSchemeHandler::setPage(const QByteArray &html)
+{
+    m_page = html;
+}
+
+void ViewerSchemeHandler::setResourceFolder(const QString &folder)
+{
+    m_folder = folder;
+}
+
+void ViewerSchemeHandler::requestStarted(QWebEngineUrlRequestJob *job)
+{
+    const QUrl url = job->requestUrl();
+    const QUrl initiator = job->initiator();
+    // Only the viewer page itself (or the application's own navigation, which has no initiator)
+    // may read these files; a tool frame's opaque origin may not.
+    if (job->requestMethod() != "GET" ||
+        (!initiator.isEmpty() && !sarn::isViewerOrigin(initiator))) {
+        qCDebug(lcEngineRender).noquote()
+            << "refused" << job->requestMethod() << url.toString() << "from" << initiator;
+        job->fail(QWebEngineUrlRequestJob::RequestDenied);
+        return;
+    }
+    if (sarn::isViewerPage(url)) {
+        reply(job, "text/html;charset=utf-8", m_page);
+        return;
+    }
+    const std::optional<QString> name = sarn::viewerResourceName(url);
+    const std::optional<QByteArray> bytes =
+        name && !m_folder.isEmpty() ? readFolderFile(m_folder, *name) : std::nullopt;
+    if (!bytes) {
+        qCDebug(lcEngineRender).noquote() << "no viewer file for" << url.toString();
+        job->fail(QWebEngineUrlRequestJob::UrlNotFound);
+        return;
+    }
+    reply(job, contentTypeOf(*name), *bytes);
+}
+
+void ViewerSchemeHandler::reply(QWebEngineUrlRequestJob *job, const QByteArray &contentType,
+                                const QByteArray &bytes)
+{
+    // The job owns the buffer, so it lives exactly as long as the engine reads from it.
+    auto *buffer = new QBuffer(job);
+    buffer->setData(bytes);
+    buffer->open(QIODevice::ReadOnly);
+    job->reply(contentType, buffer);
+}

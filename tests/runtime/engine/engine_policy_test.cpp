@@ -1,0 +1,217 @@
+// The web engine layer's decisions, without a browser: which viewer addresses name a file, which
+// page messages pass, where frames may go and who gets the camera.
+#include <runtime/engine/nativemessage.h>
+#include <runtime/engine/viewerurlscheme.h>
+#include <runtime/engine/viewerwebpolicy.h>
+
+#include <gtest/gtest.h>
+
+using namespace Qt::Literals::StringLiterals;
+
+namespace {
+
+struct ResourceCase
+{
+    const char *name;
+    QString url;
+    std::optional<QString> file;
+};
+
+void PrintTo(const ResourceCase &row, std::ostream *out)
+{
+    *out << row.name;
+}
+
+class ViewerResourceName : public testing::TestWithParam<ResourceCase>
+{};
+
+} // namespace
+
+TEST_P(ViewerResourceName, isAPlainFileNameOfTheViewerOriginOnly)
+{
+    EXPECT_EQ(sarn::viewerResourceName(QUrl(GetParam().url)), GetParam().file);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Addresses, ViewerResourceName,
+    testing::Values(
+        ResourceCase{"a runtime script", u"sarn-viewer://viewer/viewer.js"_s, u"viewer.js"_s},
+        ResourceCase{"a name with dots and dashes",
+                     u"sarn-viewer://viewer/editor-runtime.bundle.js"_s,
+                     u"editor-runtime.bundle.js"_s},
+        ResourceCase{"scheme and host in capitals", u"SARN-VIEWER://VIEWER/viewer.css"_s,
+                     u"viewer.css"_s},
+        ResourceCase{"the longest name", u"sarn-viewer://viewer/"_s + QString(128, u'a'),
+                     QString(128, u'a')},
+        ResourceCase{"a name too long", u"sarn-viewer://viewer/"_s + QString(129, u'a'),
+                     std::nullopt},
+        ResourceCase{"the page itself", u"sarn-viewer://viewer/index.html"_s, std::nullopt},
+        ResourceCase{"the folder", u"sarn-viewer://viewer/"_s, std::nullopt},
+        ResourceCase{"a sub-folder", u"sarn-viewer://viewer/fonts/a.woff2"_s, std::nullopt},
+        ResourceCase{"an escaped slash", u"sarn-viewer://viewer/..%2Fsecret"_s, std::nullopt},
+        ResourceCase{"escaped dots", u"sarn-viewer://viewer/%2E%2E"_s, std::nullopt},
+        ResourceCase{"an escaped backslash", u"sarn-viewer://viewer/..%5Csecret"_s, std::nullopt},
+        ResourceCase{"two dots inside", u"sarn-viewer://viewer/a..b"_s, std::nullopt},
+        ResourceCase{"a hidden file", u"sarn-viewer://viewer/.env"_s, std::nullopt},
+        ResourceCase{"an absolute path", u"sarn-viewer://viewer//etc/passwd"_s, std::nullopt},
+        ResourceCase{"a query", u"sarn-viewer://viewer/viewer.js?v=2"_s, std::nullopt},
+        ResourceCase{"a fragment", u"sarn-viewer://viewer/viewer.js#top"_s, std::nullopt},
+        ResourceCase{"another host", u"sarn-viewer://other/viewer.js"_s, std::nullopt},
+        ResourceCase{"a port", u"sarn-viewer://viewer:8080/viewer.js"_s, std::nullopt},
+        ResourceCase{"user information", u"sarn-viewer://me@viewer/viewer.js"_s, std::nullopt},
+        ResourceCase{"a file address", u"file:///srv/viewer/viewer.js"_s, std::nullopt},
+        ResourceCase{"a web address", u"https://viewer/viewer.js"_s, std::nullopt}));
+
+TEST(ViewerPage, isTheOneAddressWithoutQueryOrFragment)
+{
+    EXPECT_TRUE(sarn::isViewerPage(sarn::viewerPageUrl()));
+    EXPECT_TRUE(sarn::isViewerPage(QUrl(u"sarn-viewer://viewer/index.html"_s)));
+    for (const QString &other :
+         {u"sarn-viewer://viewer/index.html?x=1"_s, u"sarn-viewer://viewer/index.html#x"_s,
+          u"sarn-viewer://viewer/viewer.js"_s, u"sarn-viewer://other/index.html"_s,
+          u"https://viewer/index.html"_s, u"about:blank"_s})
+        EXPECT_FALSE(sarn::isViewerPage(QUrl(other))) << other.toStdString();
+}
+
+namespace {
+
+// A JSON object of exactly `size` characters with the given type.
+QString messageOfSize(const QString &type, qsizetype size)
+{
+    const QString frame = u"{\"type\":\""_s + type + u"\",\"pad\":\"\"}"_s;
+    return frame.left(frame.size() - 2) + QString(size - frame.size(), u'x') + u"\"}"_s;
+}
+
+} // namespace
+
+TEST(NativeMessage, passesObjectsWithinTheLimitOfTheirType)
+{
+    const qsizetype small = sarn::smallNativeMessageCharacters;
+    const qsizetype large = sarn::largeNativeMessageCharacters;
+    struct Case
+    {
+        const char *name;
+        QString text;
+        bool passes;
+    };
+    const Case cases[] = {
+        {"a small report", u"{\"type\":\"viewer-ready\"}"_s, true},
+        {"an empty object", u"{}"_s, true},
+        {"a list", u"[{\"type\":\"viewer-ready\"}]"_s, false},
+        {"a string", u"\"viewer-ready\""_s, false},
+        {"null", u"null"_s, false},
+        {"broken text", u"{\"type\":"_s, false},
+        {"nothing", QString(), false},
+        {"a report at the small limit", messageOfSize(u"render-metrics"_s, small), true},
+        {"a report over the small limit", messageOfSize(u"render-metrics"_s, small + 1), false},
+        {"an unknown type over the small limit", messageOfSize(u"capture"_s, small + 1), false},
+        {"a snapshot over the small limit", messageOfSize(u"capture-snapshot"_s, small + 1), true},
+        {"a recording chunk", messageOfSize(u"capture-video-recording"_s, small * 3), true},
+        {"a web export", messageOfSize(u"web-export"_s, small * 3), true},
+        {"a control schema with assets", messageOfSize(u"control-schema"_s, small * 3), true},
+        {"an overlay state with images", messageOfSize(u"overlay-state"_s, small * 3), true},
+        {"a web export over the large limit", messageOfSize(u"web-export"_s, large + 1), false},
+    };
+    for (const Case &row : cases) {
+        const std::optional<QJsonObject> body = sarn::readNativeMessage(row.text);
+        EXPECT_EQ(body.has_value(), row.passes) << row.name;
+    }
+}
+
+TEST(NativeMessage, keepsTheBodyAsPosted)
+{
+    const std::optional<QJsonObject> body = sarn::readNativeMessage(
+        u"{\"type\":\"document-rendered\",\"nativeLoadID\":\"A\",\"n\":[1,2.5,true,null]}"_s);
+    ASSERT_TRUE(body);
+    EXPECT_EQ(QJsonValue(*body), QJsonValue(QJsonObject{
+                                     {u"type"_s, u"document-rendered"_s},
+                                     {u"nativeLoadID"_s, u"A"_s},
+                                     {u"n"_s, QJsonArray{1, 2.5, true, QJsonValue::Null}},
+                                 }));
+}
+
+TEST(ViewerNavigation, keepsTheTopFrameOnTheViewerPageAndFramesOffLocalFiles)
+{
+    using sarn::ViewerNavigation;
+    struct Case
+    {
+        const char *url;
+        bool mainFrame;
+        bool linkClick;
+        ViewerNavigation expected;
+    };
+    const Case cases[] = {
+        {"sarn-viewer://viewer/index.html", true, false, ViewerNavigation::Allow},
+        {"sarn-viewer://viewer/index.html?x", true, false, ViewerNavigation::Refuse},
+        {"sarn-viewer://viewer/viewer.js", true, true, ViewerNavigation::Refuse},
+        {"https://example.com/help", true, true, ViewerNavigation::OpenInBrowser},
+        {"http://example.com/", true, true, ViewerNavigation::OpenInBrowser},
+        {"https://example.com/help", true, false, ViewerNavigation::Refuse},
+        {"https:///no-host", true, true, ViewerNavigation::Refuse},
+        {"file:///etc/passwd", true, true, ViewerNavigation::Refuse},
+        {"mailto:someone@example.com", true, true, ViewerNavigation::Refuse},
+        {"about:blank", true, false, ViewerNavigation::Refuse},
+        {"about:srcdoc", false, false, ViewerNavigation::Allow},
+        {"data:text/html,<p>x</p>", false, false, ViewerNavigation::Allow},
+        {"blob:sarn-viewer://viewer/0d6c", false, false, ViewerNavigation::Allow},
+        {"https://example.com/embed", false, false, ViewerNavigation::Allow},
+        {"sarn-viewer://viewer/index.html", false, false, ViewerNavigation::Allow},
+        {"file:///etc/passwd", false, false, ViewerNavigation::Refuse},
+        {"qrc:///qtwebchannel/qwebchannel.js", false, false, ViewerNavigation::Refuse},
+        {"chrome://gpu", false, false, ViewerNavigation::Refuse},
+        {"view-source:https://example.com/", false, true, ViewerNavigation::Refuse},
+    };
+    for (const Case &row : cases) {
+        EXPECT_EQ(sarn::decideViewerNavigation(QUrl(QString::fromUtf8(row.url)), row.mainFrame,
+                                               row.linkClick),
+                  row.expected)
+            << row.url << (row.mainFrame ? " (top frame)" : " (frame)");
+    }
+}
+
+TEST(ViewerNewWindow, onlyAWebAddressTheUserAskedForLeavesForTheBrowser)
+{
+    using sarn::ViewerNavigation;
+    EXPECT_EQ(sarn::decideViewerNewWindow(QUrl(u"https://example.com/"_s), true),
+              ViewerNavigation::OpenInBrowser);
+    EXPECT_EQ(sarn::decideViewerNewWindow(QUrl(u"https://example.com/"_s), false),
+              ViewerNavigation::Refuse);
+    for (const QString &url : {u"about:blank"_s, u"file:///etc/passwd"_s,
+                               u"sarn-viewer://viewer/index.html"_s, QString()})
+        EXPECT_EQ(sarn::decideViewerNewWindow(QUrl(url), true), ViewerNavigation::Refuse)
+            << url.toStdString();
+}
+
+TEST(ViewerFeatures, cameraAndMicrophoneGoOnlyToTheViewerOriginWhileSwitchedOn)
+{
+    using Feature = sarn::ViewerFeature;
+    struct Case
+    {
+        const char *origin;
+        Feature feature;
+        bool camera;
+        bool microphone;
+        bool granted;
+    };
+    const Case cases[] = {
+        {"sarn-viewer://viewer/", Feature::Camera, true, false, true},
+        {"sarn-viewer://viewer", Feature::Camera, true, false, true},
+        {"sarn-viewer://viewer/", Feature::Camera, false, true, false},
+        {"sarn-viewer://viewer/", Feature::Microphone, true, false, false},
+        {"sarn-viewer://viewer/", Feature::Microphone, false, true, true},
+        {"sarn-viewer://viewer/", Feature::CameraAndMicrophone, true, false, false},
+        {"sarn-viewer://viewer/", Feature::CameraAndMicrophone, true, true, true},
+        {"sarn-viewer://viewer/", Feature::Other, true, true, false},
+        {"null", Feature::Camera, true, true, false},
+        {"https://example.com/", Feature::Camera, true, true, false},
+        {"sarn-viewer://other/", Feature::Camera, true, true, false},
+        {"file:///", Feature::Microphone, true, true, false},
+    };
+    for (const Case &row : cases) {
+        EXPECT_EQ(sarn::grantsViewerFeature(QUrl(QString::fromUtf8(row.origin)), row.feature,
+                                            row.camera, row.microphone),
+                  row.granted)
+            << row.origin << " feature " << static_cast<int>(row.feature) << " camera "
+            << row.camera << " microphone " << row.microphone;
+    }
+}

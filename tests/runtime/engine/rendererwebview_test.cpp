@@ -1,0 +1,283 @@
+// The renderer web view with the real engine: the bundled tools render through the runtime, the
+// scheme serves only the viewer folder, scripts report their failures, the native channel checks
+// what it passes on, and the top document keeps to the viewer page.
+#include "rendererviewharness.h"
+
+#include <runtime/engine/viewerurlscheme.h>
+
+#include <QDesktopServices>
+#include <QDir>
+#include <QFile>
+#include <QHash>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+using namespace Qt::Literals::StringLiterals;
+using namespace enginetest;
+
+namespace {
+
+// A page that only says it is ready.
+QByteArray plainPage(const QString &title)
+{
+    return "<!DOCTYPE html><html><head><meta charset=\"utf-8\"><title>" + title.toUtf8() +
+           "</title></head><body><script>"
+           "window.webkit.messageHandlers.sarnLog.postMessage({type: 'viewer-ready'});"
+           "</script></body></html>";
+}
+
+// How many colours the image has on a grid of every 8th pixel, and the share of the commonest.
+struct Palette
+{
+    int distinct = 0;
+    double commonestShare = 1;
+};
+
+Palette paletteOf(const QImage &image)
+{
+    QHash<QRgb, int> counts;
+    int samples = 0;
+    for (int y = 0; y < image.height(); y += 8) {
+        for (int x = 0; x < image.width(); x += 8) {
+            ++counts[image.pixel(x, y)];
+            ++samples;
+        }
+    }
+    int commonest = 0;
+    for (const int count : std::as_const(counts))
+        commonest = std::max(commonest, count);
+    return {int(counts.size()), samples ? double(commonest) / samples : 1};
+}
+
+class BundledSample : public testing::TestWithParam<const char *>
+{};
+
+} // namespace
+
+TEST_P(BundledSample, rendersIntoTheToolArea)
+{
+    const QString name = QString::fromUtf8(GetParam());
+    RendererViewHarness harness;
+    ASSERT_TRUE(harness.loadViewerPage());
+    const QString loadId = harness.loadDocument(
+        rendererPayloadOf(sourcePath(u"resources/samples/"_s + name + u".sarn"_s)));
+    ASSERT_FALSE(loadId.isEmpty());
+
+    const std::optional<QJsonObject> rendered =
+        harness.waitForMessage(u"document-rendered"_s, loadId);
+    ASSERT_TRUE(rendered);
+    EXPECT_EQ(rendered->value(u"status"_s).toString(), u"rendered"_s);
+    EXPECT_TRUE(harness.waitForMessage(u"control-schema"_s, loadId));
+    // The tool has drawn frames once it reports a frame rate.
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] {
+            for (const QJsonObject &body : harness.messages()) {
+                if (body.value(u"type"_s) == u"render-metrics"_s &&
+                    body.value(u"fps"_s).toInt() > 0)
+                    return true;
+            }
+            return false;
+        },
+        30000));
+
+    const QImage shot = harness.grab();
+    shot.save(name + u".png"_s);
+    const Palette palette = paletteOf(shot);
+    EXPECT_GE(palette.distinct, 40) << "saved as " << name.toStdString() << ".png";
+    EXPECT_LT(palette.commonestShare, 0.7);
+    EXPECT_TRUE(sarn::isViewerPage(harness.engine().currentUrl()));
+}
+
+INSTANTIATE_TEST_SUITE_P(Samples, BundledSample,
+                         testing::Values("canvas-garden", "shader-flow", "type-poster"));
+
+TEST(RendererWebView, evaluationGivesTheValueOrWhatWentWrong)
+{
+    RendererViewHarness harness;
+    ASSERT_TRUE(harness.loadViewerPage(plainPage(u"values"_s), QString()));
+    struct Case
+    {
+        const char *expression;
+        QVariant value;
+        std::optional<QString> error;
+    };
+    const Case cases[] = {
+        {"1 + 2", 3, std::nullopt},
+        {"document.title", u"values"_s, std::nullopt},
+        {"({a: [1, 'x'], b: null})",
+         QVariantMap{{u"a"_s, QVariantList{1, u"x"_s}}, {u"b"_s, QVariant()}}, std::nullopt},
+        {"(function () { var unused = 1; })()", QVariant(), std::nullopt},
+        {"(function () { throw new Error('boom'); })()", {}, u"boom"_s},
+        {"(function () { throw 'plain text'; })()", {}, u"plain text"_s},
+        {"missingName.property", {}, u"missingName is not defined"_s},
+        {"1 +", {}, u"The script did not run: it did not parse, or the page went away."_s},
+        {"1 // a trailing comment", 1, std::nullopt},
+    };
+    for (const Case &row : cases) {
+        const RendererWebEngine::ScriptResult result =
+            harness.evaluate(QString::fromUtf8(row.expression));
+        EXPECT_EQ(result.error, row.error) << row.expression;
+        if (!row.error) {
+            EXPECT_EQ(result.value, row.value) << row.expression;
+        }
+    }
+}
+
+TEST(RendererWebView, servesThePageAndThePlainFilesOfItsFolderOnly)
+{
+    QTemporaryDir root;
+    ASSERT_TRUE(root.isValid());
+    const QDir dir(root.path());
+    ASSERT_TRUE(dir.mkpath(u"viewer/sub"_s));
+    const auto write = [&](const QString &path, const QByteArray &bytes) {
+        QFile file(dir.filePath(path));
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(bytes);
+    };
+    write(u"secret.txt"_s, "secret");
+    write(u"viewer/tool.js"_s, "served");
+    write(u"viewer/.hidden"_s, "hidden");
+    write(u"viewer/sub/inner.txt"_s, "inner");
+    ASSERT_TRUE(QFile::link(dir.filePath(u"secret.txt"_s), dir.filePath(u"viewer/escape.txt"_s)));
+
+    RendererViewHarness harness;
+    ASSERT_TRUE(harness.loadViewerPage(plainPage(u"first"_s), dir.filePath(u"viewer"_s)));
+    struct Case
+    {
+        const char *address;
+        const char *answer;
+    };
+    const Case cases[] = {
+        {"sarn-viewer://viewer/tool.js", "200 served"},
+        {"tool.js", "200 served"},
+        {"sarn-viewer://viewer/missing.js", "refused"},
+        {"sarn-viewer://viewer/.hidden", "refused"},
+        {"sarn-viewer://viewer/sub/inner.txt", "refused"},
+        {"sarn-viewer://viewer/sub%2Finner.txt", "refused"},
+        {"sarn-viewer://viewer/escape.txt", "refused"},
+        {"sarn-viewer://viewer/../secret.txt", "refused"},
+        {"sarn-viewer://viewer/%2e%2e/secret.txt", "refused"},
+        {"sarn-viewer://viewer/..%2Fsecret.txt", "refused"},
+        {"sarn-viewer://viewer/tool.js?v=2", "refused"},
+        {"sarn-viewer://other/tool.js", "refused"},
+        {"file:///etc/hostname", "refused"},
+    };
+    // All requests at once; each answer comes back as a console line.
+    QString requests;
+    for (size_t index = 0; index < std::size(cases); ++index) {
+        requests += u"ask("_s + QString::number(index) + u", '"_s +
+                    QString::fromUtf8(cases[index].address) + u"');"_s;
+    }
+    harness.evaluate(
+        u"(function () { function ask(index, address) {"
+        " var request = new XMLHttpRequest(); request.open('GET', address);"
+        " request.onload = function () {"
+        "   console.log('SERVED ' + index + ' ' + request.status + ' ' +"
+        "   request.responseText); };"
+        " request.onerror = function () { console.log('SERVED ' + index + ' refused'); };"
+        " request.send(); } "_s +
+        requests + u" })()"_s);
+    for (size_t index = 0; index < std::size(cases); ++index) {
+        const QString marker = u"SERVED "_s + QString::number(index) + u' ';
+        EXPECT_EQ(harness.waitForConsole(marker).value_or(marker).mid(marker.size()),
+                  QString::fromUtf8(cases[index].answer))
+            << cases[index].address;
+    }
+
+    // A new page replaces the old one, and without a folder no file is served at all.
+    ASSERT_TRUE(harness.loadViewerPage(plainPage(u"second"_s), QString()));
+    EXPECT_EQ(harness.evaluate(u"document.title"_s).value.toString(), u"second"_s);
+    EXPECT_EQ(harness
+                  .evaluate(u"(function () { var request = new XMLHttpRequest();"
+                            " request.open('GET', 'tool.js', false);"
+                            " try { request.send(); } catch (error) { return 'refused'; }"
+                            " return 'served'; })()"_s)
+                  .value.toString(),
+              u"refused"_s);
+}
+
+TEST(RendererWebView, nativeChannelPassesObjectsInOrderAndDropsOversizedOnes)
+{
+    RendererViewHarness harness;
+    ASSERT_TRUE(harness.loadViewerPage(plainPage(u"channel"_s), QString()));
+    const RendererWebEngine::ScriptResult posted = harness.evaluate(
+        u"(function () {"
+        " var handler = window.webkit.messageHandlers.sarnLog;"
+        " var big = 'x'.repeat(5 * 1024 * 1024);"
+        " handler.postMessage({type: 'probe', n: 1});"
+        " handler.postMessage({type: 'probe', n: 2, filler: big});"
+        " handler.postMessage({type: 'capture-snapshot', dataURL: big});"
+        " handler.postMessage('just text');"
+        " handler.postMessage([{type: 'probe', n: 4}]);"
+        " window.webkit = null;"
+        " handler.postMessage({type: 'probe', n: 5});"
+        " return typeof window.webkit.messageHandlers.sarnLog.postMessage; })()"_s);
+    EXPECT_EQ(posted.value.toString(), u"function"_s) << "the page cannot replace the handler";
+
+    // Messages arrive in the order they were posted, so the last one closes the list.
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] { return harness.messages().back().value(u"n"_s).toInt() == 5; }, 20000));
+    std::vector<QString> arrived;
+    for (const QJsonObject &body : harness.messages()) {
+        arrived.push_back(body.value(u"type"_s).toString() + u' ' +
+                          QString::number(body.value(u"n"_s).toInt()));
+    }
+    EXPECT_EQ(arrived, (std::vector<QString>{u"viewer-ready 0"_s, u"probe 1"_s,
+                                             u"capture-snapshot 0"_s, u"probe 5"_s}));
+    ASSERT_EQ(harness.messages().size(), 4u);
+    EXPECT_EQ(harness.messages()[2].value(u"dataURL"_s).toString().size(), 5 * 1024 * 1024);
+}
+
+namespace {
+
+// Stands in for the desktop's handler of addresses the engine might hand out by itself.
+class DesktopHandlerSpy : public QObject
+{
+    Q_OBJECT
+
+public:
+    std::vector<QUrl> opened;
+
+public Q_SLOTS:
+    void open(const QUrl &url) { opened.push_back(url); }
+};
+
+} // namespace
+
+TEST(RendererWebView, topDocumentLinksToTheWebOpenInTheBrowserAndNothingElseLeaves)
+{
+    DesktopHandlerSpy desktop;
+    for (const QString &scheme : {u"mailto"_s, u"file"_s, u"https"_s, u"http"_s})
+        QDesktopServices::setUrlHandler(scheme, &desktop, "open");
+    RendererViewHarness harness;
+    ASSERT_TRUE(harness.loadViewerPage());
+    const QString follow = u"(function (href) { var link = document.createElement('a');"
+                           " link.href = href; document.body.appendChild(link); link.click();"
+                           " })('%1')"_s;
+    for (const QString &href : {u"file:///etc/passwd"_s, u"sarn-viewer://viewer/viewer.js"_s,
+                                u"mailto:someone@example.com"_s, u"https://example.com/help"_s})
+        harness.evaluate(follow.arg(href));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !harness.openedExternally().empty(); }, 10000));
+    // The engine reports the page's own script navigations as link clicks; only the viewer
+    // page can make them, and none of these may go anywhere.
+    harness.evaluate(u"location.href = 'file:///etc/passwd'"_s);
+    harness.evaluate(u"location.href = 'sarn-viewer://viewer/index.html?elsewhere'"_s);
+    EXPECT_EQ(harness.evaluate(u"String(window.open('https://example.com/window'))"_s).value,
+              QVariant(u"null"_s));
+    // The last link shows that every request before it has been decided.
+    harness.evaluate(follow.arg(u"http://example.net/last"_s));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return harness.openedExternally().size() >= 2; }, 10000));
+
+    EXPECT_EQ(harness.openedExternally(), (std::vector<QUrl>{QUrl(u"https://example.com/help"_s),
+                                                             QUrl(u"http://example.net/last"_s)}));
+    EXPECT_TRUE(desktop.opened.empty()) << desktop.opened.front().toString().toStdString();
+    EXPECT_EQ(harness.engine().currentUrl(), sarn::viewerPageUrl());
+    EXPECT_EQ(harness.evaluate(u"typeof window.sarnBridge.loadBase64"_s).value.toString(),
+              u"function"_s);
+    for (const QString &scheme : {u"mailto"_s, u"file"_s, u"https"_s, u"http"_s})
+        QDesktopServices::unsetUrlHandler(scheme);
+}
+
+#include "rendererwebview_test.moc"
