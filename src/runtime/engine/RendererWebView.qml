@@ -55,6 +55,9 @@ WebEngineView {
     onJavaScriptConsoleMessage: (level, message, lineNumber, sourceID) => {
         rendererEngine.logConsoleMessage(level, message, lineNumber, sourceID);
     }
+    onLoadingChanged: loadingInfo => {
+        rendererEngine.handleLoadingChanged(loadingInfo.status, loadingInfo.errorString);
+    }
     onRenderProcessTerminated: (terminationStatus, exitCode) => {
         rendererEngine.handleRenderProcessEnded(terminationStatus, exitCode);
     }

@@ -8,6 +8,7 @@
 
 #include <QDesktopServices>
 #include <QJSEngine>
+#include <QWebEngineLoadingInfo>
 #include <QWebEngineScript>
 
 using namespace Qt::Literals::StringLiterals;
@@ -185,6 +186,7 @@ void RendererWebEngine::handleNavigation(QWebEngineNavigationRequest *request)
         m_openExternally(url);
         break;
     case sarn::ViewerNavigation::Refuse:
+    case sarn::ViewerNavigation::OfferFrameWindow:
         qCInfo(lcEngineRender).noquote()
             << "refused navigation" << (request->isMainFrame() ? "of the page to" : "of a frame to")
             << url.toString(QUrl::RemoveUserInfo | QUrl::RemoveQuery);
@@ -197,12 +199,19 @@ void RendererWebEngine::handleNewWindow(QWebEngineNewWindowRequest *request)
 {
     // Not opening the request in a view refuses it: no window is ever made.
     const QUrl url = request->requestedUrl();
-    if (sarn::decideViewerNewWindow(url, request->isUserInitiated()) ==
-        sarn::ViewerNavigation::OpenInBrowser)
+    switch (sarn::decideViewerNewWindow(url, request->isUserInitiated())) {
+    case sarn::ViewerNavigation::OpenInBrowser:
         m_openExternally(url);
-    else
-        qCInfo(lcEngineRender).noquote()
-            << "refused a new window for" << url.toString(QUrl::RemoveUserInfo | QUrl::RemoveQuery);
+        return;
+    case sarn::ViewerNavigation::OfferFrameWindow:
+        Q_EMIT frameWindowOffered();
+        return;
+    case sarn::ViewerNavigation::Allow:
+    case sarn::ViewerNavigation::Refuse:
+        break;
+    }
+    qCInfo(lcEngineRender).noquote()
+        << "refused a new window for" << url.toString(QUrl::RemoveUserInfo | QUrl::RemoveQuery);
 }
 
 bool RendererWebEngine::decideFeature(const QUrl &securityOrigin, Feature feature)
@@ -229,6 +238,27 @@ void RendererWebEngine::handleRenderProcessEnded(int status, int exitCode)
     qCWarning(lcEngineRender) << "the page's process ended, status" << status << "exit code"
                               << exitCode;
     finishAllScripts(u"The page's process ended."_s);
+    Q_EMIT renderProcessEnded();
+}
+
+void RendererWebEngine::handleLoadingChanged(int status, const QString &errorString)
+{
+    switch (static_cast<QWebEngineLoadingInfo::LoadStatus>(status)) {
+    case QWebEngineLoadingInfo::LoadStartedStatus:
+        // Scripts sent before a new page began ran in the old one, whose answers may never come.
+        finishAllScripts(u"The page went away."_s);
+        Q_EMIT loadStarted();
+        return;
+    case QWebEngineLoadingInfo::LoadSucceededStatus:
+        Q_EMIT loadFinished();
+        return;
+    case QWebEngineLoadingInfo::LoadStoppedStatus:
+        Q_EMIT loadFailed(u"The load was stopped."_s);
+        return;
+    case QWebEngineLoadingInfo::LoadFailedStatus:
+        Q_EMIT loadFailed(errorString);
+        return;
+    }
 }
 
 void RendererWebEngine::finishScript(double token, const QJSValue &answer)

@@ -93,6 +93,8 @@ public:
     Q_INVOKABLE void logConsoleMessage(int level, const QString &message, int lineNumber,
                                        const QString &sourceId);
     Q_INVOKABLE void handleRenderProcessEnded(int status, int exitCode);
+    // status is a QWebEngineLoadingInfo::LoadStatus.
+    Q_INVOKABLE void handleLoadingChanged(int status, const QString &errorString);
     Q_INVOKABLE void finishScript(double token, const QJSValue &answer);
 
 Q_SIGNALS:
@@ -102,6 +104,15 @@ Q_SIGNALS:
     void consoleMessage(int level, const QString &message, int lineNumber, const QString &sourceId);
     void featureDecided(const QUrl &securityOrigin, RendererWebEngine::Feature feature,
                         bool granted);
+    // The top frame's loads: started, finished, failed (or stopped) with the engine's reason.
+    void loadStarted();
+    void loadFinished();
+    void loadFailed(const QString &error);
+    // The page's process ended; every pending evaluation has been answered with an error.
+    void renderProcessEnded();
+    // A frame asked for a window with no address of its own (refused); the owner may show the
+    // frame itself.
+    void frameWindowOffered();
     void viewChanged();
     void cameraAllowedChanged();
     void microphoneAllowedChanged();

@@ -34,6 +34,8 @@ ViewerNavigation decideViewerNavigation(const QUrl &url, bool isMainFrame, bool 
 
 ViewerNavigation decideViewerNewWindow(const QUrl &url, bool userInitiated)
 {
+    if (url.isEmpty() || url.scheme() == u"about"_s || url.scheme() == u"data"_s)
+        return ViewerNavigation::OfferFrameWindow;
     return userInitiated && isWebAddress(url) ? ViewerNavigation::OpenInBrowser
                                               : ViewerNavigation::Refuse;
 }

@@ -11,6 +11,8 @@ enum class ViewerNavigation {
     Refuse,
     // Refuse, and open the address in the system browser.
     OpenInBrowser,
+    // Refuse; the owner may show the frame in a window of its own.
+    OfferFrameWindow,
 };
 
 // The top frame shows only the viewer page; a link the user follows from it to a web address
@@ -18,8 +20,9 @@ enum class ViewerNavigation {
 // viewer origin, never local files or other schemes.
 ViewerNavigation decideViewerNavigation(const QUrl &url, bool isMainFrame, bool isLinkClick);
 
-// No window is ever opened: a web address the user asked for goes to the system browser, anything
-// else is refused.
+// No window is ever opened: a web address the user asked for goes to the system browser; a frame
+// with no address of its own (none, "about" or "data") is offered to the owner; anything else is
+// refused.
 ViewerNavigation decideViewerNewWindow(const QUrl &url, bool userInitiated);
 
 enum class ViewerFeature { Microphone, Camera, CameraAndMicrophone, Other };

@@ -82,7 +82,6 @@ void RendererCoordinator::windowDetached()
 void RendererCoordinator::update(const RendererInputs &inputs)
 {
     m_opensFrameInNewWindow = inputs.opensFrameInNewWindow;
-    m_allowsCamera = inputs.allowsCamera;
     m_previewLoadID = inputs.previewLoadID;
     if (!m_runner->host())
         return;
@@ -189,28 +188,12 @@ void RendererCoordinator::renderProcessTerminated()
     sarn::logRender(u"web content process terminated"_s);
 }
 
-sarn::NavigationDecision
-RendererCoordinator::decideNavigation(const sarn::NavigationRequest &request) const
+void RendererCoordinator::offerFrameWindow()
 {
-    return sarn::decideNavigation(request);
-}
-
-sarn::NewWindowDecision RendererCoordinator::requestNewWindow(const QUrl &url, bool userInitiated)
-{
-    const auto decision = sarn::decideNewWindow(url, userInitiated, m_opensFrameInNewWindow);
-    if (decision == sarn::NewWindowDecision::OpenFrameInNewWindow) {
-        deliverLater([this] {
-            if (m_opensFrameInNewWindow)
-                Q_EMIT openFrameInNewWindowRequested();
-        });
-    }
-    return decision;
-}
-
-bool RendererCoordinator::grantsMediaCapture(const QUrl &securityOrigin,
-                                             sarn::MediaCaptureKind kind) const
-{
-    return sarn::grantsMediaCapture(securityOrigin, kind, m_allowsCamera);
+    deliverLater([this] {
+        if (m_opensFrameInNewWindow)
+            Q_EMIT openFrameInNewWindowRequested();
+    });
 }
 
 void RendererCoordinator::handleViewerReady(const QString &reason)

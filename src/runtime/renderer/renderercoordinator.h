@@ -5,7 +5,6 @@
 // signals below, always later (queued), in the order the page posted it.
 #pragma once
 
-#include "navigationpolicy.h"
 #include "rendererrecords.h"
 #include "scripthost.h"
 
@@ -55,7 +54,7 @@ struct RendererInputs
     QUuid previewLoadID;
     // The owner shows frames in windows of their own (and offers the context menu).
     bool opensFrameInNewWindow = false;
-    // The document uses the camera and the user switched it on.
+    // The document uses the camera and the user switched it on (the view's engine grants it).
     bool allowsCamera = false;
 };
 
@@ -100,10 +99,10 @@ public:
     void navigationFinished();
     void navigationFailed(const QString &error, bool provisional);
     void renderProcessTerminated();
-    sarn::NavigationDecision decideNavigation(const sarn::NavigationRequest &request) const;
-    // Never opens a web view; may ask the owner for a frame window, later.
-    sarn::NewWindowDecision requestNewWindow(const QUrl &url, bool userInitiated);
-    bool grantsMediaCapture(const QUrl &securityOrigin, sarn::MediaCaptureKind kind) const;
+    // The engine refused a new window for a frame of the page (where pages may go, and who gets
+    // the camera, the engine decides alone): the owner is asked to show the frame, later, while
+    // it wants such frames.
+    void offerFrameWindow();
     // A message the page posted; the body is its JSON text.
     void receiveScriptMessage(const QString &handlerName, const QString &bodyText);
 
@@ -160,7 +159,6 @@ private:
     std::optional<QUuid> m_reloadID;
     QUuid m_previewLoadID;
     bool m_opensFrameInNewWindow = false;
-    bool m_allowsCamera = false;
     bool m_isViewerLoaded = false;
     bool m_isDocumentRendered = false;
     bool m_hasLoadedLocalViewer = false;

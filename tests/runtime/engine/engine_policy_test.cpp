@@ -160,6 +160,10 @@ TEST(ViewerNavigation, keepsTheTopFrameOnTheViewerPageAndFramesOffLocalFiles)
         {"qrc:///qtwebchannel/qwebchannel.js", false, false, ViewerNavigation::Refuse},
         {"chrome://gpu", false, false, ViewerNavigation::Refuse},
         {"view-source:https://example.com/", false, true, ViewerNavigation::Refuse},
+        {"data:text/html,hi", true, false, ViewerNavigation::Refuse},
+        {"", true, false, ViewerNavigation::Refuse},
+        {"ftp://example.org/", false, false, ViewerNavigation::Refuse},
+        {"relative/path", false, false, ViewerNavigation::Refuse},
     };
     for (const Case &row : cases) {
         EXPECT_EQ(sarn::decideViewerNavigation(QUrl(QString::fromUtf8(row.url)), row.mainFrame,
@@ -169,16 +173,19 @@ TEST(ViewerNavigation, keepsTheTopFrameOnTheViewerPageAndFramesOffLocalFiles)
     }
 }
 
-TEST(ViewerNewWindow, onlyAWebAddressTheUserAskedForLeavesForTheBrowser)
+TEST(ViewerNewWindow, opensNoWindowAndOffersOnlyAddresslessFramesToTheOwner)
 {
     using sarn::ViewerNavigation;
     EXPECT_EQ(sarn::decideViewerNewWindow(QUrl(u"https://example.com/"_s), true),
               ViewerNavigation::OpenInBrowser);
     EXPECT_EQ(sarn::decideViewerNewWindow(QUrl(u"https://example.com/"_s), false),
               ViewerNavigation::Refuse);
-    for (const QString &url : {u"about:blank"_s, u"file:///etc/passwd"_s,
-                               u"sarn-viewer://viewer/index.html"_s, QString()})
+    for (const QString &url : {u"file:///etc/passwd"_s, u"sarn-viewer://viewer/index.html"_s,
+                               u"https:///no-host"_s, u"javascript:void(0)"_s})
         EXPECT_EQ(sarn::decideViewerNewWindow(QUrl(url), true), ViewerNavigation::Refuse)
+            << url.toStdString();
+    for (const QString &url : {u"about:blank"_s, u"DATA:text/html,x"_s, QString()})
+        EXPECT_EQ(sarn::decideViewerNewWindow(QUrl(url), false), ViewerNavigation::OfferFrameWindow)
             << url.toStdString();
 }
 

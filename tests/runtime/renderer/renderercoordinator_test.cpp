@@ -149,32 +149,22 @@ TEST_F(CoordinatorTest, dismantlingStopsAndEmptiesThePage)
 TEST_F(CoordinatorTest, aFrameForANewWindowIsAskedForLaterAndOnlyWhenTheOwnerWantsIt)
 {
     makeViewerReady();
-    EXPECT_EQ(coordinator.requestNewWindow(QUrl(u"about:blank"_s), false),
-              sarn::NewWindowDecision::Ignore);
+    coordinator.offerFrameWindow();
+    deliver();
+    EXPECT_EQ(frameWindowRequests, 0);
     inputs.opensFrameInNewWindow = true;
     coordinator.update(inputs);
-    EXPECT_EQ(coordinator.requestNewWindow(QUrl(u"about:blank"_s), false),
-              sarn::NewWindowDecision::OpenFrameInNewWindow);
+    coordinator.offerFrameWindow();
     EXPECT_EQ(frameWindowRequests, 0);
     deliver();
     EXPECT_EQ(frameWindowRequests, 1);
 
     // The owner gave the wish up before the request was delivered.
-    coordinator.requestNewWindow(QUrl(u"about:blank"_s), false);
+    coordinator.offerFrameWindow();
     inputs.opensFrameInNewWindow = false;
     coordinator.update(inputs);
     deliver();
     EXPECT_EQ(frameWindowRequests, 1);
-}
-
-TEST_F(CoordinatorTest, theCameraIsGrantedToTheViewerOnlyWhileTheInputsAllowIt)
-{
-    makeViewerReady();
-    const QUrl viewer(u"sarn-viewer://viewer"_s);
-    EXPECT_FALSE(coordinator.grantsMediaCapture(viewer, sarn::MediaCaptureKind::Video));
-    inputs.allowsCamera = true;
-    coordinator.update(inputs);
-    EXPECT_TRUE(coordinator.grantsMediaCapture(viewer, sarn::MediaCaptureKind::Video));
 }
 
 TEST_F(CoordinatorTest, theEnginesPageEventsAreLoggedAndChangeNothing)

@@ -1,0 +1,20 @@
+// The coordinator's script host over the real web engine.
+#pragma once
+
+#include <runtime/engine/rendererwebengine.h>
+#include <runtime/renderer/scripthost.h>
+
+#include <QPointer>
+
+class EngineScriptHost : public ScriptHost
+{
+public:
+    explicit EngineScriptHost(RendererWebEngine *engine);
+
+    void evaluate(const QString &script, Completion completion) override;
+    void loadPage(const QString &html, const QString &resourceFolder) override;
+    void stop() override;
+
+private:
+    QPointer<RendererWebEngine> m_engine;
+};

@@ -1,0 +1,120 @@
+#include "rendererview.h"
+
+#include "enginescripthost.h"
+
+#include <runtime/engine/rendererwebengine.h>
+
+#include <QJsonDocument>
+#include <QQmlComponent>
+#include <QQmlEngine>
+#include <QQuickWindow>
+
+using namespace Qt::Literals::StringLiterals;
+
+RendererView::RendererView(QQmlEngine &qmlEngine, QQuickItem *container, EditorClock &clock,
+                           QObject *parent)
+    : QObject(parent)
+    , m_coordinator(clock)
+{
+    m_inputs.reloadID = QUuid::createUuid();
+    QQmlComponent component(&qmlEngine, QUrl(u"qrc:/qt/qml/Sarn/Renderer/RendererWebView.qml"_s));
+    auto *item = qobject_cast<QQuickItem *>(component.create());
+    if (!item) {
+        qWarning().noquote() << "the renderer view could not be made:" << component.errorString();
+        return;
+    }
+    QQmlEngine::setObjectOwnership(item, QQmlEngine::CppOwnership);
+    m_item = item;
+    item->setParentItem(container);
+    item->setParent(container);
+    if (container) {
+        // The view follows its container's size.
+        const auto fill = [item, container] { item->setSize(container->size()); };
+        connect(container, &QQuickItem::widthChanged, item, fill);
+        connect(container, &QQuickItem::heightChanged, item, fill);
+        fill();
+    }
+    m_engine = item->property("engine").value<RendererWebEngine *>();
+    m_host = std::make_unique<EngineScriptHost>(m_engine);
+    connectEngine();
+    m_coordinator.attachHost(m_host.get(), m_inputs.reloadID);
+    connect(item, &QQuickItem::windowChanged, this, &RendererView::windowChanged);
+    windowChanged();
+}
+
+RendererView::~RendererView()
+{
+    m_coordinator.dismantle();
+    delete m_item.data();
+}
+
+void RendererView::connectEngine()
+{
+    RendererCoordinator *coordinator = &m_coordinator;
+    connect(m_engine, &RendererWebEngine::loadStarted, coordinator,
+            &RendererCoordinator::navigationStarted);
+    connect(m_engine, &RendererWebEngine::loadFinished, coordinator, [coordinator] {
+        coordinator->navigationCommitted();
+        coordinator->navigationFinished();
+    });
+    connect(m_engine, &RendererWebEngine::loadFailed, coordinator,
+            [coordinator](const QString &error) { coordinator->navigationFailed(error, false); });
+    connect(m_engine, &RendererWebEngine::renderProcessEnded, coordinator,
+            &RendererCoordinator::renderProcessTerminated);
+    connect(m_engine, &RendererWebEngine::frameWindowOffered, coordinator,
+            &RendererCoordinator::offerFrameWindow);
+    // The engine checked the body already; the coordinator reads the message's text itself.
+    connect(m_engine, &RendererWebEngine::messageReceived, coordinator,
+            [coordinator](const QJsonObject &body) {
+                coordinator->receiveScriptMessage(
+                    u"sarnLog"_s,
+                    QString::fromUtf8(QJsonDocument(body).toJson(QJsonDocument::Compact)));
+            });
+}
+
+void RendererView::windowChanged()
+{
+    const bool inWindow = m_item && m_item->window();
+    if (inWindow == m_inWindow)
+        return;
+    m_inWindow = inWindow;
+    if (inWindow)
+        m_coordinator.windowAttached();
+    else
+        m_coordinator.windowDetached();
+}
+
+void RendererView::setViewerResourceRoot(const QString &resourceRoot)
+{
+    m_coordinator.setViewerResourceRoot(resourceRoot);
+}
+
+void RendererView::update(const RendererInputs &inputs)
+{
+    m_inputs = inputs;
+    if (m_engine)
+        m_engine->setCameraAllowed(inputs.allowsCamera);
+    m_coordinator.update(m_inputs);
+}
+
+void RendererView::showDocument(const QString &payloadBase64, const QUuid &loadID)
+{
+    RendererInputs next = m_inputs;
+    next.documentBase64 = payloadBase64;
+    next.previewLoadID = loadID;
+    update(next);
+}
+
+void RendererView::sendControlUpdate(const SarnControlUpdate &update)
+{
+    RendererInputs next = m_inputs;
+    next.controlUpdate = update;
+    this->update(next);
+}
+
+void RendererView::setRenderSettings(const SarnRenderSettings &settings)
+{
+    RendererInputs next = m_inputs;
+    next.renderSettings = settings;
+    update(next);
+}
