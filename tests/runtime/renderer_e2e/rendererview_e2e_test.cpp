@@ -1,0 +1,239 @@
+// The renderer view end to end: the coordinator builds the viewer page, the engine serves it,
+// the document goes over in chunks after the readiness probe, and the runtime draws the tool.
+#include <document/recordidentifier.h>
+#include <document/sarndocument.h>
+#include <runtime/rendererview/rendererview.h>
+
+#include <QDir>
+#include <QFile>
+#include <QHash>
+#include <QJsonObject>
+#include <QQmlEngine>
+#include <QQuickWindow>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+using namespace Qt::Literals::StringLiterals;
+
+namespace {
+
+QString sourcePath(const QString &relative)
+{
+    return QDir(qEnvironmentVariable("SARN_SOURCE_ROOT")).filePath(relative);
+}
+
+QString samplePayload(const QString &name)
+{
+    const QString path = sourcePath(u"resources/samples/"_s + name + u".sarn"_s);
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        qFatal("cannot read %s", qPrintable(path));
+    return QString::fromLatin1(SarnDocument::fromData(file.readAll(), QUrl::fromLocalFile(path),
+                                                      SarnDocumentSource::local())
+                                   .rendererPayload());
+}
+
+// How many colours the image has on a grid of every 8th pixel, and the share of the commonest.
+struct Palette
+{
+    int distinct = 0;
+    double commonestShare = 1;
+};
+
+Palette paletteOf(const QImage &image)
+{
+    QHash<QRgb, int> counts;
+    int samples = 0;
+    for (int y = 0; y < image.height(); y += 8) {
+        for (int x = 0; x < image.width(); x += 8) {
+            ++counts[image.pixel(x, y)];
+            ++samples;
+        }
+    }
+    int commonest = 0;
+    for (const int count : std::as_const(counts))
+        commonest = std::max(commonest, count);
+    return {int(counts.size()), samples ? double(commonest) / samples : 1};
+}
+
+// The share of grid pixels that pass the test.
+double shareOf(const QImage &image, const std::function<bool(const QColor &)> &test)
+{
+    int passing = 0;
+    int samples = 0;
+    for (int y = 0; y < image.height(); y += 8) {
+        for (int x = 0; x < image.width(); x += 8) {
+            passing += test(image.pixelColor(x, y));
+            ++samples;
+        }
+    }
+    return samples ? double(passing) / samples : 0;
+}
+
+// The paper is drawn with light and grain over it: its colour is recognised loosely.
+double paleShare(const QImage &image)
+{
+    return shareOf(
+        image, [](const QColor &c) { return c.red() > 200 && c.green() > 190 && c.blue() > 170; });
+}
+
+double blueShare(const QImage &image)
+{
+    return shareOf(image, [](const QColor &c) {
+        return c.blue() > c.red() + 80 && c.blue() > c.green() + 80;
+    });
+}
+
+SarnControlUpdate paperUpdate(const QString &colour)
+{
+    return SarnControlUpdate({{u"paper"_s, SarnControlValue::fromText(colour)}});
+}
+
+const QString bluePaper = u"#1040ff"_s;
+
+class RendererViewEndToEnd : public testing::Test
+{
+protected:
+    RendererViewEndToEnd()
+    {
+        m_window.setColor(Qt::black);
+        m_window.resize(1280, 800);
+        m_qml.addImportPath(u"qrc:/qt/qml"_s);
+        m_view = std::make_unique<RendererView>(m_qml, m_window.contentItem());
+        if (!m_view->isValid())
+            qFatal("the renderer view was not made");
+        m_view->setViewerResourceRoot(sourcePath(u"src/runtime"_s));
+        RendererCoordinator &coordinator = m_view->coordinator();
+        QObject::connect(&coordinator, &RendererCoordinator::documentRendered,
+                         [this](const QUuid &loadID) { m_rendered.push_back(loadID); });
+        QObject::connect(
+            &coordinator, &RendererCoordinator::documentLoadFailed,
+            [this](const QUuid &loadID, const QString &) { m_failed.push_back(loadID); });
+        m_window.show();
+        if (!QTest::qWaitForWindowExposed(&m_window))
+            qFatal("the window was never shown");
+    }
+
+    ~RendererViewEndToEnd() override { m_view.reset(); }
+
+    // Shows the sample under a new load identifier and waits for the runtime to report it drawn.
+    QUuid open(const QString &payload, const std::optional<SarnControlUpdate> &held = {})
+    {
+        const QUuid loadID = QUuid::createUuid();
+        m_view->showDocument(payload, loadID);
+        if (held) {
+            EXPECT_FALSE(m_view->coordinator().isDocumentRendered());
+            m_view->sendControlUpdate(*held);
+        }
+        EXPECT_TRUE(QTest::qWaitFor([&] { return hasRendered(loadID); }, 60000))
+            << "no document-rendered for the load";
+        return loadID;
+    }
+
+    bool hasRendered(const QUuid &loadID) const
+    {
+        return std::find(m_rendered.begin(), m_rendered.end(), loadID) != m_rendered.end();
+    }
+
+    // The first grab that satisfies the test, or the last one tried.
+    QImage grabUntil(const std::function<bool(const QImage &)> &test, int timeoutMs = 15000)
+    {
+        QImage shot;
+        (void)QTest::qWaitFor(
+            [&] {
+                shot = m_window.grabWindow();
+                return test(shot);
+            },
+            timeoutMs);
+        return shot;
+    }
+
+    // Posts a body as the page does, and waits until the coordinator has had it.
+    void postFromPage(const QString &bodyScript)
+    {
+        bool arrived = false;
+        const auto connection =
+            QObject::connect(m_view->engine(), &RendererWebEngine::messageReceived,
+                             [&](const QJsonObject &) { arrived = true; });
+        m_view->engine()->evaluate(u"window.webkit.messageHandlers.sarnLog.postMessage("_s +
+                                   bodyScript + u")"_s);
+        EXPECT_TRUE(QTest::qWaitFor([&] { return arrived; }, 10000));
+        QObject::disconnect(connection);
+        QTest::qWait(50); // the coordinator's signals are queued
+    }
+
+    QQuickWindow m_window;
+    QQmlEngine m_qml;
+    std::unique_ptr<RendererView> m_view;
+    std::vector<QUuid> m_rendered;
+    std::vector<QUuid> m_failed;
+};
+
+class BundledSampleThroughTheCoordinator : public RendererViewEndToEnd,
+                                           public testing::WithParamInterface<const char *>
+{};
+
+} // namespace
+
+TEST_P(BundledSampleThroughTheCoordinator, isRenderedAndDrawn)
+{
+    const QString name = QString::fromUtf8(GetParam());
+    open(samplePayload(name));
+    EXPECT_TRUE(m_view->coordinator().isViewerLoaded());
+    EXPECT_TRUE(m_failed.empty());
+    const QImage shot = grabUntil([](const QImage &image) {
+        const Palette palette = paletteOf(image);
+        return palette.distinct >= 40 && palette.commonestShare < 0.7;
+    });
+    shot.save(name + u".png"_s);
+    const Palette palette = paletteOf(shot);
+    EXPECT_GE(palette.distinct, 40) << "saved as " << name.toStdString() << ".png";
+    EXPECT_LT(palette.commonestShare, 0.7);
+}
+
+INSTANTIATE_TEST_SUITE_P(Samples, BundledSampleThroughTheCoordinator,
+                         testing::Values("canvas-garden", "shader-flow", "type-poster"));
+
+TEST_F(RendererViewEndToEnd, aControlChangeRedrawsTheTool)
+{
+    open(samplePayload(u"type-poster"_s));
+    const QImage before = grabUntil([](const QImage &image) { return paleShare(image) > 0.3; });
+    ASSERT_GT(paleShare(before), 0.05) << "the paper was never drawn";
+    before.save(u"type-poster-paper-before.png"_s);
+
+    m_view->sendControlUpdate(paperUpdate(bluePaper));
+    const QImage after = grabUntil([](const QImage &image) { return blueShare(image) > 0.3; });
+    after.save(u"type-poster-paper-after.png"_s);
+    EXPECT_GT(blueShare(after), 0.05);
+    EXPECT_LT(paleShare(after), paleShare(before) / 4);
+    EXPECT_LT(blueShare(before), 0.05);
+}
+
+TEST_F(RendererViewEndToEnd, anUpdateSentBeforeTheDocumentIsRenderedIsAppliedAfterIt)
+{
+    open(samplePayload(u"type-poster"_s), paperUpdate(bluePaper));
+    const QImage shot = grabUntil([](const QImage &image) { return blueShare(image) > 0.3; });
+    shot.save(u"type-poster-paper-held.png"_s);
+    EXPECT_GT(blueShare(shot), 0.05);
+}
+
+TEST_F(RendererViewEndToEnd, aMessageOfAnEarlierLoadIsDropped)
+{
+    const QUuid current = open(samplePayload(u"type-poster"_s));
+    const QString stale = sarn::recordIdentifierText(QUuid::createUuid());
+    postFromPage(
+        u"{type: 'document-rendered', status: 'failed', message: 'old', nativeLoadID: '"_s + stale +
+        u"'}"_s);
+    postFromPage(u"{type: 'document-rendered', nativeLoadID: '"_s + stale + u"'}"_s);
+    EXPECT_TRUE(m_failed.empty());
+    EXPECT_EQ(m_rendered, std::vector<QUuid>{current});
+    EXPECT_TRUE(m_view->coordinator().isDocumentRendered());
+
+    // The same message under the current load does reach the coordinator.
+    postFromPage(
+        u"{type: 'document-rendered', status: 'failed', message: 'now', nativeLoadID: '"_s +
+        sarn::recordIdentifierText(current) + u"'}"_s);
+    EXPECT_EQ(m_failed, std::vector<QUuid>{current});
+    EXPECT_FALSE(m_view->coordinator().isDocumentRendered());
+}
