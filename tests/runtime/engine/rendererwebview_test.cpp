@@ -264,8 +264,19 @@ TEST(RendererWebView, topDocumentLinksToTheWebOpenInTheBrowserAndNothingElseLeav
     // page can make them, and none of these may go anywhere.
     harness.evaluate(u"location.href = 'file:///etc/passwd'"_s);
     harness.evaluate(u"location.href = 'sarn-viewer://viewer/index.html?elsewhere'"_s);
-    EXPECT_EQ(harness.evaluate(u"String(window.open('https://example.com/window'))"_s).value,
-              QVariant(u"null"_s));
+    // A refused navigation can drop the answer of a script that runs meanwhile: ask until one
+    // comes back.
+    const auto answer = [&harness](const QString &script) {
+        QVariant value;
+        [[maybe_unused]] const bool answered = QTest::qWaitFor(
+            [&] {
+                value = harness.evaluate(script).value;
+                return value.isValid();
+            },
+            10000);
+        return value;
+    };
+    EXPECT_EQ(answer(u"String(window.open('https://example.com/window'))"_s), QVariant(u"null"_s));
     // The last link shows that every request before it has been decided.
     harness.evaluate(follow.arg(u"http://example.net/last"_s));
     ASSERT_TRUE(QTest::qWaitFor([&] { return harness.openedExternally().size() >= 2; }, 10000));
@@ -274,8 +285,7 @@ TEST(RendererWebView, topDocumentLinksToTheWebOpenInTheBrowserAndNothingElseLeav
                                                              QUrl(u"http://example.net/last"_s)}));
     EXPECT_TRUE(desktop.opened.empty()) << desktop.opened.front().toString().toStdString();
     EXPECT_EQ(harness.engine().currentUrl(), sarn::viewerPageUrl());
-    EXPECT_EQ(harness.evaluate(u"typeof window.sarnBridge.loadBase64"_s).value.toString(),
-              u"function"_s);
+    EXPECT_EQ(answer(u"typeof window.sarnBridge.loadBase64"_s).toString(), u"function"_s);
     for (const QString &scheme : {u"mailto"_s, u"file"_s, u"https"_s, u"http"_s})
         QDesktopServices::unsetUrlHandler(scheme);
 }
