@@ -268,3 +268,17 @@ TEST_F(RendererViewEndToEnd, anEvaluationGivesTheValueOrTheError)
     EXPECT_EQ(outcomes[0].value().toMap().value(u"n"_s).toDouble(), 2.5);
     EXPECT_EQ(outcomes[1].error(), std::optional<QString>(u"broken"_s));
 }
+
+TEST_F(RendererViewEndToEnd, aNavigationThePageStartsAndIsRefusedCutsNoEvaluationShort)
+{
+    open(samplePayload(u"type-poster"_s));
+    EngineScriptHost host(m_view->engine());
+    std::vector<ScriptOutcome> outcomes;
+    host.evaluate(u"(function(){location.href='sarn-viewer://viewer/index.html?elsewhere';"
+                  "var end=Date.now()+800;while(Date.now()<end){}return 7;})()"_s,
+                  [&](const ScriptOutcome &outcome) { outcomes.push_back(outcome); });
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !outcomes.empty(); }, 10000));
+    EXPECT_FALSE(outcomes.front().error()) << outcomes.front().error()->toStdString();
+    EXPECT_EQ(outcomes.front().value().toDouble(), 7);
+    EXPECT_TRUE(m_view->coordinator().isDocumentRendered());
+}
