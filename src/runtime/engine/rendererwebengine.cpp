@@ -11,6 +11,8 @@
 #include <QWebEngineLoadingInfo>
 #include <QWebEngineScript>
 
+#include <utility>
+
 using namespace Qt::Literals::StringLiterals;
 
 namespace {
@@ -121,8 +123,10 @@ void RendererWebEngine::loadPage(const QByteArray &html, const QString &resource
 {
     m_schemeHandler->setPage(html);
     m_schemeHandler->setResourceFolder(resourceFolder);
-    if (m_view)
+    if (m_view) {
+        m_pageRequested = true;
         m_view->setProperty("url", sarn::viewerPageUrl());
+    }
 }
 
 void RendererWebEngine::evaluate(const QString &expression, ScriptCompletion completion)
@@ -245,8 +249,11 @@ void RendererWebEngine::handleLoadingChanged(int status, const QString &errorStr
 {
     switch (static_cast<QWebEngineLoadingInfo::LoadStatus>(status)) {
     case QWebEngineLoadingInfo::LoadStartedStatus:
-        // Scripts sent before a new page began ran in the old one, whose answers may never come.
-        finishAllScripts(u"The page went away."_s);
+        // Scripts sent before a page this object asked for began belong to the old page, whose
+        // answers may never come. A navigation the page starts itself is refused (it begins too,
+        // but the page stays), so it ends nothing.
+        if (std::exchange(m_pageRequested, false))
+            finishAllScripts(u"The page went away."_s);
         Q_EMIT loadStarted();
         return;
     case QWebEngineLoadingInfo::LoadSucceededStatus:

@@ -130,5 +130,6 @@ private:
     std::function<void(const QUrl &)> m_openExternally;
     QJSValue m_callbackFactory;
     double m_nextToken = 0;
+    bool m_pageRequested = false;
     std::map<double, ScriptCompletion> m_pendingScripts;
 };

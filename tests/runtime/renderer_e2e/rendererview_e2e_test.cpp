@@ -2,6 +2,7 @@
 // the document goes over in chunks after the readiness probe, and the runtime draws the tool.
 #include <document/recordidentifier.h>
 #include <document/sarndocument.h>
+#include <runtime/rendererview/enginescripthost.h>
 #include <runtime/rendererview/rendererview.h>
 
 #include <QDir>
@@ -236,4 +237,48 @@ TEST_F(RendererViewEndToEnd, aMessageOfAnEarlierLoadIsDropped)
         sarn::recordIdentifierText(current) + u"'}"_s);
     EXPECT_EQ(m_failed, std::vector<QUuid>{current});
     EXPECT_FALSE(m_view->coordinator().isDocumentRendered());
+}
+
+TEST_F(RendererViewEndToEnd, anEvaluationCutShortByANewPageIsAnsweredOnceWithAnError)
+{
+    open(samplePayload(u"type-poster"_s));
+    EngineScriptHost host(m_view->engine());
+    std::vector<ScriptOutcome> outcomes;
+    // Busy long enough for the next page to begin before the answer can come.
+    host.evaluate(u"(function(){var end=Date.now()+800;while(Date.now()<end){}return 7;})()"_s,
+                  [&](const ScriptOutcome &outcome) { outcomes.push_back(outcome); });
+    host.loadPage(u"<!DOCTYPE html><p>next</p>"_s, QString());
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !outcomes.empty(); }, 10000));
+    QTest::qWait(1500);
+    ASSERT_EQ(outcomes.size(), 1u);
+    EXPECT_TRUE(outcomes.front().error());
+}
+
+TEST_F(RendererViewEndToEnd, anEvaluationGivesTheValueOrTheError)
+{
+    open(samplePayload(u"type-poster"_s));
+    EngineScriptHost host(m_view->engine());
+    std::vector<ScriptOutcome> outcomes;
+    const auto keep = [&](const ScriptOutcome &outcome) { outcomes.push_back(outcome); };
+    host.evaluate(u"({a: [1, 'b'], n: 2.5})"_s, keep);
+    host.evaluate(u"(function(){throw new Error('broken');})()"_s, keep);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return outcomes.size() == 2; }, 10000));
+    EXPECT_FALSE(outcomes[0].error());
+    EXPECT_EQ(outcomes[0].value().toMap().value(u"a"_s).toList().value(1).toString(), u"b"_s);
+    EXPECT_EQ(outcomes[0].value().toMap().value(u"n"_s).toDouble(), 2.5);
+    EXPECT_EQ(outcomes[1].error(), std::optional<QString>(u"broken"_s));
+}
+
+TEST_F(RendererViewEndToEnd, aNavigationThePageStartsAndIsRefusedCutsNoEvaluationShort)
+{
+    open(samplePayload(u"type-poster"_s));
+    EngineScriptHost host(m_view->engine());
+    std::vector<ScriptOutcome> outcomes;
+    host.evaluate(u"(function(){location.href='sarn-viewer://viewer/index.html?elsewhere';"
+                  "var end=Date.now()+800;while(Date.now()<end){}return 7;})()"_s,
+                  [&](const ScriptOutcome &outcome) { outcomes.push_back(outcome); });
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !outcomes.empty(); }, 10000));
+    EXPECT_FALSE(outcomes.front().error()) << outcomes.front().error()->toStdString();
+    EXPECT_EQ(outcomes.front().value().toDouble(), 7);
+    EXPECT_TRUE(m_view->coordinator().isDocumentRendered());
 }
