@@ -165,15 +165,11 @@ void OutboundSenders::requestCapture(const std::optional<SarnCaptureRequest> &re
     if (!request || !isFresh(request->id, m_lastCaptureRequestID) || !m_hooks.viewerLoaded())
         return;
     m_lastCaptureRequestID = request->id;
-    const RendererCaptureEvent failure{request->id, request->kind, {}, {}};
-    m_runner.run(sarn::captureScript(captureCall(*request)),
-                 [this, failure](const ScriptOutcome &outcome) {
-                     if (!outcome.error())
-                         return;
-                     RendererCaptureEvent event = failure;
-                     event.errorMessage = outcome.error();
-                     m_hooks.captureFailed(event);
-                 });
+    m_runner.run(sarn::captureScript(captureCall(*request)), [this, answered = *request](
+                                                                 const ScriptOutcome &outcome) {
+        if (outcome.error())
+            m_hooks.captureFailed(SarnCaptureEvent::scriptFailure(answered, *outcome.error()));
+    });
 }
 
 void OutboundSenders::sendVideoRecordingCommand(
@@ -182,16 +178,11 @@ void OutboundSenders::sendVideoRecordingCommand(
     if (!command || !isFresh(command->id, m_lastVideoRecordingCommandID) || !m_hooks.viewerLoaded())
         return;
     m_lastVideoRecordingCommandID = command->id;
-    RendererVideoRecordingEvent failure;
-    failure.recordingID = command->recordingID;
-    failure.kind = RendererVideoRecordingEvent::Kind::Failed;
     m_runner.run(sarn::recordingScript(recordingCall(*command)),
-                 [this, failure](const ScriptOutcome &outcome) {
-                     if (!outcome.error())
-                         return;
-                     RendererVideoRecordingEvent event = failure;
-                     event.errorMessage = outcome.error();
-                     m_hooks.recordingFailed(event);
+                 [this, sent = *command](const ScriptOutcome &outcome) {
+                     if (outcome.error())
+                         m_hooks.recordingFailed(
+                             SarnVideoRecordingEvent::deliveryFailure(sent, *outcome.error()));
                  });
 }
 

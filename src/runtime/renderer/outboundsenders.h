@@ -30,8 +30,8 @@ public:
         std::function<bool()> documentRendered;
         // Native answers of the capture, recording and export senders (delivered later by the
         // owner).
-        std::function<void(const RendererCaptureEvent &)> captureFailed;
-        std::function<void(const RendererVideoRecordingEvent &)> recordingFailed;
+        std::function<void(const SarnCaptureEvent &)> captureFailed;
+        std::function<void(const SarnVideoRecordingEvent &)> recordingFailed;
         std::function<void(const RendererWebExportEvent &)> webExportFailed;
     };
 

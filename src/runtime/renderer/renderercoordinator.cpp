@@ -28,10 +28,10 @@ RendererCoordinator::RendererCoordinator(EditorClock &clock, QObject *parent)
     OutboundSenders::Hooks hooks;
     hooks.viewerLoaded = [this] { return m_isViewerLoaded; };
     hooks.documentRendered = [this] { return m_isDocumentRendered; };
-    hooks.captureFailed = [this](const RendererCaptureEvent &event) {
+    hooks.captureFailed = [this](const SarnCaptureEvent &event) {
         deliverLater([this, event] { Q_EMIT captureEvent(event); });
     };
-    hooks.recordingFailed = [this](const RendererVideoRecordingEvent &event) {
+    hooks.recordingFailed = [this](const SarnVideoRecordingEvent &event) {
         deliverLater([this, event] { Q_EMIT videoRecordingEvent(event); });
     };
     hooks.webExportFailed = [this](const RendererWebExportEvent &event) {

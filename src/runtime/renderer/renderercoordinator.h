@@ -125,8 +125,8 @@ Q_SIGNALS:
     void overlayUIEvent(const SarnOverlayUIRuntimeEvent &event);
     void controlSchemaEvent(const SarnControlSchemaEvent &event);
     void assetPlaybackEvent(const SarnAssetPlaybackState &state);
-    void captureEvent(const RendererCaptureEvent &event);
-    void videoRecordingEvent(const RendererVideoRecordingEvent &event);
+    void captureEvent(const SarnCaptureEvent &event);
+    void videoRecordingEvent(const SarnVideoRecordingEvent &event);
     void webExportEvent(const RendererWebExportEvent &event);
     void renderMetrics(const SarnRenderMetricsEvent &event);
     void openFrameInNewWindowRequested();

@@ -60,26 +60,3 @@ struct RendererWebExportEvent
 
     bool operator==(const RendererWebExportEvent &) const = default;
 };
-
-struct RendererCaptureEvent
-{
-    QUuid id;
-    SarnCaptureRequest::Kind kind = SarnCaptureRequest::Kind::Still;
-    QString dataURL;
-    std::optional<QString> errorMessage;
-
-    bool operator==(const RendererCaptureEvent &) const = default;
-};
-
-struct RendererVideoRecordingEvent
-{
-    enum class Kind { Started, Chunk, Finished, Failed, Unsupported };
-
-    QUuid recordingID;
-    Kind kind = Kind::Failed;
-    QString mimeType;
-    QString dataURL;
-    std::optional<QString> errorMessage;
-
-    bool operator==(const RendererVideoRecordingEvent &) const = default;
-};

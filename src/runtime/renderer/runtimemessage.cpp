@@ -184,38 +184,6 @@ std::optional<QString> messageLoadIdentifierText(const QJsonObject &body)
     return messageText(body, u"loadID"_s);
 }
 
-RendererVideoRecordingEvent videoRecordingEventFromMessage(const QJsonObject &body)
-{
-    using Kind = RendererVideoRecordingEvent::Kind;
-    const QString event = messageText(body, u"event"_s).value_or(u"stream_recording_failed"_s);
-    Kind kind = Kind::Failed;
-    if (event == u"stream_recording_started")
-        kind = Kind::Started;
-    else if (event == u"stream_recording_chunk")
-        kind = Kind::Chunk;
-    else if (event == u"stream_recording_finished")
-        kind = Kind::Finished;
-    else if (event == u"stream_recording_unsupported")
-        kind = Kind::Unsupported;
-    std::optional<QString> dataURL = messageText(body, u"dataURL"_s);
-    if (!dataURL)
-        dataURL = messageText(body, u"dataUrl"_s);
-    return {messageIdentifier(body, u"recordingID"_s).value_or(newRecordIdentifier()), kind,
-            messageText(body, u"mimeType"_s).value_or(QString()), dataURL.value_or(QString()),
-            messageNonEmptyText(body, u"error"_s)};
-}
-
-RendererCaptureEvent captureEventFromMessage(const QJsonObject &body)
-{
-    const bool videoFrame = messageText(body, u"kind"_s) == u"videoFrame"_s;
-    std::optional<QString> dataURL = messageText(body, u"dataURL"_s);
-    if (!dataURL)
-        dataURL = messageText(body, u"dataUrl"_s);
-    return {messageIdentifier(body, u"requestID"_s).value_or(newRecordIdentifier()),
-            videoFrame ? SarnCaptureRequest::Kind::VideoFrame : SarnCaptureRequest::Kind::Still,
-            dataURL.value_or(QString()), messageText(body, u"error"_s)};
-}
-
 RendererWebExportEvent webExportEventFromMessage(const QJsonObject &body)
 {
     return {messageIdentifier(body, u"requestID"_s).value_or(newRecordIdentifier()),

@@ -78,8 +78,6 @@ std::optional<QUuid> messageIdentifier(const QJsonObject &body, const QString &k
 // The load identifier text a message carries ("nativeLoadID", else "loadID"), when it has one.
 std::optional<QString> messageLoadIdentifierText(const QJsonObject &body);
 
-RendererVideoRecordingEvent videoRecordingEventFromMessage(const QJsonObject &body);
-RendererCaptureEvent captureEventFromMessage(const QJsonObject &body);
 RendererWebExportEvent webExportEventFromMessage(const QJsonObject &body);
 SarnRenderMetricsEvent renderMetricsFromMessage(const QJsonObject &body);
 

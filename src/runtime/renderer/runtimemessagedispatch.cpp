@@ -90,12 +90,12 @@ void RendererCoordinator::dispatchMessage(const sarn::RuntimeMessage &message)
             deliverLater([this, state = *state] { Q_EMIT assetPlaybackEvent(state); });
         return;
     case Type::CaptureVideoRecording: {
-        const auto event = sarn::videoRecordingEventFromMessage(body);
+        const auto event = SarnVideoRecordingEvent::fromMessage(body);
         deliverLater([this, event] { Q_EMIT videoRecordingEvent(event); });
         return;
     }
     case Type::CaptureSnapshot: {
-        const auto event = sarn::captureEventFromMessage(body);
+        const auto event = SarnCaptureEvent::fromMessage(body);
         deliverLater([this, event] { Q_EMIT captureEvent(event); });
         return;
     }

@@ -85,10 +85,10 @@ protected:
         QObject::connect(&coordinator, &RendererCoordinator::controlSchemaEvent,
                          [this](const SarnControlSchemaEvent &event) { schemas.push_back(event); });
         QObject::connect(&coordinator, &RendererCoordinator::captureEvent,
-                         [this](const RendererCaptureEvent &event) { captures.push_back(event); });
+                         [this](const SarnCaptureEvent &event) { captures.push_back(event); });
         QObject::connect(
             &coordinator, &RendererCoordinator::videoRecordingEvent,
-            [this](const RendererVideoRecordingEvent &event) { recordings.push_back(event); });
+            [this](const SarnVideoRecordingEvent &event) { recordings.push_back(event); });
         QObject::connect(&coordinator, &RendererCoordinator::webExportEvent,
                          [this](const RendererWebExportEvent &event) { exports.push_back(event); });
         QObject::connect(&coordinator, &RendererCoordinator::renderMetrics,
@@ -150,8 +150,8 @@ protected:
     std::vector<QUuid> rendered;
     std::vector<Failure> failed;
     std::vector<SarnControlSchemaEvent> schemas;
-    std::vector<RendererCaptureEvent> captures;
-    std::vector<RendererVideoRecordingEvent> recordings;
+    std::vector<SarnCaptureEvent> captures;
+    std::vector<SarnVideoRecordingEvent> recordings;
     std::vector<RendererWebExportEvent> exports;
     std::vector<SarnRenderMetricsEvent> metrics;
     int overlayEvents = 0;

@@ -187,10 +187,10 @@ TEST_F(CoordinatorTest, scriptsOfCapturesRecordingsAndExportsThatFailAnswerWithF
     deliver();
 
     ASSERT_EQ(captures.size(), 1u);
-    EXPECT_EQ(captures[0], (RendererCaptureEvent{capture.id, capture.kind, {}, u"page gone"_s}));
+    EXPECT_EQ(captures[0], (SarnCaptureEvent{capture.id, capture.kind, {}, u"page gone"_s}));
     ASSERT_EQ(recordings.size(), 1u);
     EXPECT_EQ(recordings[0].recordingID, recordingID);
-    EXPECT_EQ(recordings[0].kind, RendererVideoRecordingEvent::Kind::Failed);
+    EXPECT_EQ(recordings[0].kind, SarnVideoRecordingEvent::Kind::Failed);
     EXPECT_EQ(recordings[0].errorMessage, u"page gone"_s);
     ASSERT_EQ(exports.size(), 1u);
     EXPECT_EQ(exports[0], (RendererWebExportEvent{request.id, {}, {}, {}, u"page gone"_s}));

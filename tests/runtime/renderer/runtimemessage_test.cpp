@@ -115,7 +115,7 @@ struct RecordingKindCase
 {
     const char *name;
     QJsonValue event;
-    RendererVideoRecordingEvent::Kind kind;
+    SarnVideoRecordingEvent::Kind kind;
 };
 
 void PrintTo(const RecordingKindCase &row, std::ostream *out)
@@ -133,43 +133,43 @@ TEST_P(RecordingKinds, comeFromTheEventName)
     QJsonObject body{{u"type"_s, u"capture-video-recording"_s}};
     if (!GetParam().event.isUndefined())
         body.insert(u"event"_s, GetParam().event);
-    EXPECT_EQ(sarn::videoRecordingEventFromMessage(body).kind, GetParam().kind);
+    EXPECT_EQ(SarnVideoRecordingEvent::fromMessage(body).kind, GetParam().kind);
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Events, RecordingKinds,
     ::testing::Values(RecordingKindCase{"started", u"stream_recording_started"_s,
-                                        RendererVideoRecordingEvent::Kind::Started},
+                                        SarnVideoRecordingEvent::Kind::Started},
                       RecordingKindCase{"chunk", u"stream_recording_chunk"_s,
-                                        RendererVideoRecordingEvent::Kind::Chunk},
+                                        SarnVideoRecordingEvent::Kind::Chunk},
                       RecordingKindCase{"finished", u"stream_recording_finished"_s,
-                                        RendererVideoRecordingEvent::Kind::Finished},
+                                        SarnVideoRecordingEvent::Kind::Finished},
                       RecordingKindCase{"unsupported", u"stream_recording_unsupported"_s,
-                                        RendererVideoRecordingEvent::Kind::Unsupported},
+                                        SarnVideoRecordingEvent::Kind::Unsupported},
                       RecordingKindCase{"unknown", u"stream_recording_paused"_s,
-                                        RendererVideoRecordingEvent::Kind::Failed},
+                                        SarnVideoRecordingEvent::Kind::Failed},
                       RecordingKindCase{"missing", QJsonValue(QJsonValue::Undefined),
-                                        RendererVideoRecordingEvent::Kind::Failed}));
+                                        SarnVideoRecordingEvent::Kind::Failed}));
 
 TEST(RuntimeMessageEvents, anEmptyErrorIsAnErrorOnlyForCaptures)
 {
     const QJsonObject body{{u"error"_s, u""_s}, {u"requestID"_s, u"not an id"_s}};
-    const RendererCaptureEvent capture = sarn::captureEventFromMessage(body);
+    const SarnCaptureEvent capture = SarnCaptureEvent::fromMessage(body);
     EXPECT_EQ(capture.errorMessage, u""_s);
-    EXPECT_FALSE(sarn::videoRecordingEventFromMessage(body).errorMessage);
+    EXPECT_FALSE(SarnVideoRecordingEvent::fromMessage(body).errorMessage);
     EXPECT_FALSE(sarn::webExportEventFromMessage(body).errorMessage);
     // A malformed request identifier gives a fresh one, which matches no request.
     EXPECT_FALSE(capture.id.isNull());
-    EXPECT_NE(capture.id, sarn::captureEventFromMessage(body).id);
+    EXPECT_NE(capture.id, SarnCaptureEvent::fromMessage(body).id);
 }
 
 TEST(RuntimeMessageEvents, captureKindIsTheVideoFrameOnlyWhenItSaysSo)
 {
-    EXPECT_EQ(sarn::captureEventFromMessage({{u"kind"_s, u"videoFrame"_s}}).kind,
+    EXPECT_EQ(SarnCaptureEvent::fromMessage({{u"kind"_s, u"videoFrame"_s}}).kind,
               SarnCaptureRequest::Kind::VideoFrame);
-    EXPECT_EQ(sarn::captureEventFromMessage({{u"kind"_s, u"VideoFrame"_s}}).kind,
+    EXPECT_EQ(SarnCaptureEvent::fromMessage({{u"kind"_s, u"VideoFrame"_s}}).kind,
               SarnCaptureRequest::Kind::Still);
-    EXPECT_EQ(sarn::captureEventFromMessage({}).kind, SarnCaptureRequest::Kind::Still);
+    EXPECT_EQ(SarnCaptureEvent::fromMessage({}).kind, SarnCaptureRequest::Kind::Still);
 }
 
 TEST(RuntimeMessageEvents, renderMetricsRoundHalvesAwayFromZero)

@@ -216,7 +216,7 @@ TEST_F(CoordinatorTest, eventsReachTheirReceiversInTheOrderThePagePostedThem)
     QObject::connect(&coordinator, &RendererCoordinator::renderMetrics,
                      [&](const SarnRenderMetricsEvent &) { order.push_back(u"metrics"_s); });
     QObject::connect(&coordinator, &RendererCoordinator::captureEvent,
-                     [&](const RendererCaptureEvent &) { order.push_back(u"capture"_s); });
+                     [&](const SarnCaptureEvent &) { order.push_back(u"capture"_s); });
     post({{u"type"_s, u"capture-snapshot"_s}});
     post({{u"type"_s, u"render-metrics"_s}});
     post({{u"type"_s, u"capture-snapshot"_s}});
