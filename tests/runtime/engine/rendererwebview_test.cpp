@@ -2,6 +2,7 @@
 // scheme serves only the viewer folder, scripts report their failures, the native channel checks
 // what it passes on, and the top document keeps to the viewer page.
 #include "rendererviewharness.h"
+#include "support/imagepalette.h"
 
 #include <runtime/engine/viewerurlscheme.h>
 
@@ -19,6 +20,9 @@ using namespace enginetest;
 
 namespace {
 
+using sarn::test::Palette;
+using sarn::test::paletteOf;
+
 // A page that only says it is ready.
 QByteArray plainPage(const QString &title)
 {
@@ -26,29 +30,6 @@ QByteArray plainPage(const QString &title)
            "</title></head><body><script>"
            "window.webkit.messageHandlers.sarnLog.postMessage({type: 'viewer-ready'});"
            "</script></body></html>";
-}
-
-// How many colours the image has on a grid of every 8th pixel, and the share of the commonest.
-struct Palette
-{
-    int distinct = 0;
-    double commonestShare = 1;
-};
-
-Palette paletteOf(const QImage &image)
-{
-    QHash<QRgb, int> counts;
-    int samples = 0;
-    for (int y = 0; y < image.height(); y += 8) {
-        for (int x = 0; x < image.width(); x += 8) {
-            ++counts[image.pixel(x, y)];
-            ++samples;
-        }
-    }
-    int commonest = 0;
-    for (const int count : std::as_const(counts))
-        commonest = std::max(commonest, count);
-    return {int(counts.size()), samples ? double(commonest) / samples : 1};
 }
 
 class BundledSample : public testing::TestWithParam<const char *>

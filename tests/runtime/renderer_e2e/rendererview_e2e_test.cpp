@@ -1,5 +1,7 @@
 // The renderer view end to end: the coordinator builds the viewer page, the engine serves it,
 // the document goes over in chunks after the readiness probe, and the runtime draws the tool.
+#include "support/imagepalette.h"
+
 #include <document/recordidentifier.h>
 #include <document/sarndocument.h>
 #include <runtime/rendererview/enginescripthost.h>
@@ -19,6 +21,9 @@ using namespace Qt::Literals::StringLiterals;
 
 namespace {
 
+using sarn::test::Palette;
+using sarn::test::paletteOf;
+
 QString sourcePath(const QString &relative)
 {
     return QDir(qEnvironmentVariable("SARN_SOURCE_ROOT")).filePath(relative);
@@ -33,29 +38,6 @@ QString samplePayload(const QString &name)
     return QString::fromLatin1(SarnDocument::fromData(file.readAll(), QUrl::fromLocalFile(path),
                                                       SarnDocumentSource::local())
                                    .rendererPayload());
-}
-
-// How many colours the image has on a grid of every 8th pixel, and the share of the commonest.
-struct Palette
-{
-    int distinct = 0;
-    double commonestShare = 1;
-};
-
-Palette paletteOf(const QImage &image)
-{
-    QHash<QRgb, int> counts;
-    int samples = 0;
-    for (int y = 0; y < image.height(); y += 8) {
-        for (int x = 0; x < image.width(); x += 8) {
-            ++counts[image.pixel(x, y)];
-            ++samples;
-        }
-    }
-    int commonest = 0;
-    for (const int count : std::as_const(counts))
-        commonest = std::max(commonest, count);
-    return {int(counts.size()), samples ? double(commonest) / samples : 1};
 }
 
 // The share of grid pixels that pass the test.
