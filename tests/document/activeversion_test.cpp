@@ -1,3 +1,5 @@
+#include "support/jsonfixtures.h"
+
 #include <document/activeversion.h>
 #include <document/documenterror.h>
 #include <document/jsontext.h>
@@ -17,10 +19,7 @@ using Kind = SarnDocumentReadError::Kind;
 
 namespace {
 
-QString qs(const char *utf8)
-{
-    return QString::fromUtf8(utf8);
-}
+using sarn::test::qs;
 
 QJsonObject object(const char *json)
 {

@@ -1,3 +1,5 @@
+#include "support/jsonfixtures.h"
+
 #include <document/assetplayback.h>
 #include <document/assetstate.h>
 #include <document/jsontext.h>
@@ -30,10 +32,7 @@ static void PrintTo(const SarnAssetPlaybackState &state, std::ostream *out)
 
 namespace {
 
-QString qs(const char *utf8)
-{
-    return QString::fromUtf8(utf8);
-}
+using sarn::test::qs;
 
 // Test inputs are written as JSON texts; a typo must fail loudly rather than read as missing.
 QJsonValue json(const char *text)

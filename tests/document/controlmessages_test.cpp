@@ -1,3 +1,5 @@
+#include "support/jsonfixtures.h"
+
 #include <document/controlmessages.h>
 #include <document/jsontext.h>
 
@@ -13,12 +15,9 @@ using namespace Qt::Literals::StringLiterals;
 
 namespace {
 
-constexpr const char *kLoadID = "0F1E2D3C-4B5A-6978-8796-A5B4C3D2E1F0";
+using sarn::test::qs;
 
-QString qs(const char *utf8)
-{
-    return QString::fromUtf8(utf8);
-}
+constexpr const char *kLoadID = "0F1E2D3C-4B5A-6978-8796-A5B4C3D2E1F0";
 
 QJsonObject body(const char *text)
 {

@@ -1,3 +1,5 @@
+#include "support/jsonfixtures.h"
+
 #include <document/controls.h>
 #include <document/jsontext.h>
 #include <document/sessionmetadata.h>
@@ -21,10 +23,7 @@ static void PrintTo(const SarnControlValue &value, std::ostream *out)
 
 namespace {
 
-QString qs(const char *utf8)
-{
-    return QString::fromUtf8(utf8);
-}
+using sarn::test::qs;
 
 QJsonValue json(const char *text)
 {

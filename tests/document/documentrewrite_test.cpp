@@ -1,3 +1,5 @@
+#include "support/jsonfixtures.h"
+
 #include <document/documentrewrite.h>
 #include <document/jsontext.h>
 #include <document/sarndocument.h>
@@ -16,6 +18,10 @@ using namespace Qt::Literals::StringLiterals;
 
 namespace {
 
+using sarn::test::json;
+using sarn::test::qs;
+using sarn::test::rootOf;
+
 using Kind = SarnDocumentReadError::Kind;
 using EditorState = SarnDocument::EditorState;
 using EditorRewrite = QByteArray (SarnDocument::*)(const EditorState &) const;
@@ -30,26 +36,6 @@ const struct
     {"withAssets", &SarnDocument::applyingEditorState},
     {"withoutAssets", &SarnDocument::applyingEditorStateWithoutAssets},
 };
-
-QString qs(const char *utf8)
-{
-    return QString::fromUtf8(utf8);
-}
-
-QJsonValue json(const char *utf8)
-{
-    return parseJson(u"["_s + qs(utf8) + u"]"_s).toArray().at(0);
-}
-
-QJsonObject rootOf(const QString &text)
-{
-    return parseJson(text).toObject();
-}
-
-QJsonObject rootOf(const QByteArray &utf8)
-{
-    return parseJson(utf8).toObject();
-}
 
 QJsonObject entryAt(const QJsonObject &root, qsizetype index)
 {

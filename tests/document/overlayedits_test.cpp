@@ -1,3 +1,5 @@
+#include "support/jsonfixtures.h"
+
 #include <document/jsontext.h>
 #include <document/overlaystate.h>
 #include <document/posteffects.h>
@@ -19,18 +21,11 @@ void PrintTo(const SarnOverlayState &state, std::ostream *out);
 
 namespace {
 
+using sarn::test::json;
+using sarn::test::qs;
+
 constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
 constexpr double kInf = std::numeric_limits<double>::infinity();
-
-QString qs(const char *utf8)
-{
-    return QString::fromUtf8(utf8);
-}
-
-QJsonValue json(const char *utf8)
-{
-    return parseJson(u"["_s + qs(utf8) + u"]"_s).toArray().at(0);
-}
 
 SarnOverlayState read(const char *document)
 {

@@ -1,3 +1,5 @@
+#include "support/jsonfixtures.h"
+
 #include <document/jsontext.h>
 #include <document/overlaylayers.h>
 #include <document/overlaystate.h>
@@ -12,10 +14,7 @@ using namespace Qt::Literals::StringLiterals;
 
 namespace {
 
-QString qs(const char *utf8)
-{
-    return QString::fromUtf8(utf8);
-}
+using sarn::test::qs;
 
 QJsonValue json(const char *utf8)
 {

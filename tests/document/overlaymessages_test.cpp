@@ -1,3 +1,5 @@
+#include "support/jsonfixtures.h"
+
 #include <document/jsontext.h>
 #include <document/overlaymessages.h>
 
@@ -12,10 +14,7 @@ void PrintTo(const SarnOverlayState &state, std::ostream *out);
 
 namespace {
 
-QString qs(const char *utf8)
-{
-    return QString::fromUtf8(utf8);
-}
+using sarn::test::qs;
 
 QJsonObject body(const char *utf8)
 {

@@ -1,3 +1,5 @@
+#include "support/jsonfixtures.h"
+
 #include <document/jsontext.h>
 #include <document/overlaylayers.h>
 #include <document/overlaystate.h>
@@ -23,10 +25,7 @@ void PrintTo(const SarnOverlayState &state, std::ostream *out)
 
 namespace {
 
-QString qs(const char *utf8)
-{
-    return QString::fromUtf8(utf8);
-}
+using sarn::test::qs;
 
 QJsonObject object(const char *utf8)
 {

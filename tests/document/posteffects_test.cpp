@@ -1,3 +1,5 @@
+#include "support/jsonfixtures.h"
+
 #include <document/jsontext.h>
 #include <document/overlaystate.h>
 #include <document/posteffects.h>
@@ -11,10 +13,7 @@ using namespace Qt::Literals::StringLiterals;
 
 namespace {
 
-QString qs(const char *utf8)
-{
-    return QString::fromUtf8(utf8);
-}
+using sarn::test::qs;
 
 SarnPostEffectDefinition definition(const char *key)
 {

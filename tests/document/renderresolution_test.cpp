@@ -1,3 +1,5 @@
+#include "support/jsonfixtures.h"
+
 #include <document/jsontext.h>
 #include <document/renderresolution.h>
 
@@ -26,14 +28,11 @@ static void PrintTo(const SarnRenderResolution &r, std::ostream *out)
 
 namespace {
 
+using sarn::test::qs;
+
 constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
 constexpr double kInfinity = std::numeric_limits<double>::infinity();
 constexpr qint64 kInt64Max = std::numeric_limits<qint64>::max();
-
-QString qs(const char *utf8)
-{
-    return QString::fromUtf8(utf8);
-}
 
 QJsonValue member(const char *key, const QJsonValue &value)
 {

@@ -1,3 +1,5 @@
+#include "support/jsonfixtures.h"
+
 #include <document/documenterror.h>
 #include <document/jsontext.h>
 #include <document/sessionmetadata.h>
@@ -12,10 +14,7 @@ using Kind = SarnDocumentReadError::Kind;
 
 namespace {
 
-QString qs(const char *utf8)
-{
-    return QString::fromUtf8(utf8);
-}
+using sarn::test::qs;
 
 QJsonObject object(const char *json)
 {

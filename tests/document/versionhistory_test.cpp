@@ -1,3 +1,5 @@
+#include "support/jsonfixtures.h"
+
 #include <document/jsontext.h>
 #include <document/recordidentifier.h>
 #include <document/sarndocument.h>
@@ -19,27 +21,11 @@ using namespace Qt::Literals::StringLiterals;
 
 namespace {
 
+using sarn::test::json;
+using sarn::test::qs;
+using sarn::test::rootOf;
+
 using Kind = SarnDocumentReadError::Kind;
-
-QString qs(const char *utf8)
-{
-    return QString::fromUtf8(utf8);
-}
-
-QJsonValue json(const char *utf8)
-{
-    return parseJson(u"["_s + qs(utf8) + u"]"_s).toArray().at(0);
-}
-
-QJsonObject rootOf(const QString &text)
-{
-    return parseJson(text).toObject();
-}
-
-QJsonObject rootOf(const QByteArray &utf8)
-{
-    return parseJson(utf8).toObject();
-}
 
 QJsonArray historyOf(const QJsonObject &root)
 {
