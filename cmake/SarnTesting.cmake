@@ -1,8 +1,15 @@
 # sarn_add_gtest(name SOURCES ... LINKS ...): one GoogleTest program, each test case its own CTest test.
+# With GUI_APPLICATION the program runs inside an off-screen QGuiApplication (windows, queued
+# calls, sockets); otherwise GoogleTest's own main.
 function(sarn_add_gtest name)
-    cmake_parse_arguments(ARG "" "" "SOURCES;LINKS" ${ARGN})
-    add_executable(${name} ${ARG_SOURCES})
-    target_link_libraries(${name} PRIVATE GTest::gtest GTest::gtest_main ${ARG_LINKS})
+    cmake_parse_arguments(ARG "GUI_APPLICATION" "" "SOURCES;LINKS" ${ARGN})
+    if(ARG_GUI_APPLICATION)
+        add_executable(${name} ${ARG_SOURCES} "${PROJECT_SOURCE_DIR}/tests/support/guiapplicationmain.cpp")
+        target_link_libraries(${name} PRIVATE GTest::gtest Qt6::Gui ${ARG_LINKS})
+    else()
+        add_executable(${name} ${ARG_SOURCES})
+        target_link_libraries(${name} PRIVATE GTest::gtest GTest::gtest_main ${ARG_LINKS})
+    endif()
     target_include_directories(${name} PRIVATE "${PROJECT_SOURCE_DIR}/tests")
     target_compile_options(${name} PRIVATE -include "${PROJECT_SOURCE_DIR}/tests/support/qtprinting.h")
     sarn_strict_warnings(${name})
