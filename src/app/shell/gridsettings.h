@@ -2,6 +2,8 @@
 // and always within its range.
 #pragma once
 
+#include <runtime/renderer/rendererrecords.h>
+
 #include <QString>
 #include <QtGlobal>
 
@@ -38,7 +40,8 @@ public:
     int columns() const { return m_columns; }
     int rows() const { return m_rows; }
 
-    // Compact JSON with the five keys, as the renderer takes it.
+    // Compact JSON with the five keys, as the renderer takes it. Should writing fail, a fixed
+    // text of the default grid, shown, stands in.
     QString jsonString() const;
 
     bool operator==(const SarnGridSettings &) const = default;
@@ -50,3 +53,10 @@ private:
     int m_columns;
     int m_rows;
 };
+
+namespace sarn {
+
+// The same five values as the renderer's record.
+RendererGridSettings rendererGridSettings(const SarnGridSettings &settings);
+
+} // namespace sarn

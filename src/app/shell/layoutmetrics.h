@@ -2,6 +2,7 @@
 // the main window that follow from it. Pure functions, any thread.
 #pragma once
 
+#include <QPointF>
 #include <QString>
 
 #include <optional>
@@ -22,6 +23,14 @@ std::optional<SarnSidebarPlacement> sidebarPlacementFromRawValue(const QString &
 bool sidebarPlacementIsTrailing(const QString &storedText);
 // Horizontal offset towards the window's inside: +11 leading, -11 trailing.
 double sidebarPlacementInwardOffset(SarnSidebarPlacement placement);
+// The window edge the sidebar sits on; leading is the left edge.
+Qt::Edge sidebarPlacementEdge(SarnSidebarPlacement placement);
+// Top or bottom on the sidebar's side, and top on the other side.
+Qt::Alignment sidebarPlacementTopAlignment(SarnSidebarPlacement placement);
+Qt::Alignment sidebarPlacementBottomAlignment(SarnSidebarPlacement placement);
+Qt::Alignment sidebarPlacementOppositeTopAlignment(SarnSidebarPlacement placement);
+// The top corner on the sidebar's side as a unit point: (0, 0) leading, (1, 0) trailing.
+QPointF sidebarPlacementTopUnitPoint(SarnSidebarPlacement placement);
 
 } // namespace sarn
 

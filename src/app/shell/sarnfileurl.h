@@ -1,1 +1,66 @@
+// Recognising .sarn documents among dropped or handed-in URLs, and the window-wide drop target
+// that opens the first one dragged onto a main window.
 #pragma once
+
+#include <QList>
+#include <QObject>
+#include <QUrl>
+#include <QtQml/qqmlregistration.h>
+
+#include <optional>
+
+namespace sarn {
+
+// A local file whose extension, trimmed and lower-cased, is "sarn"; else an existing file whose
+// MIME type (by name and content) is or derives from the document type.
+bool isSarnFileURL(const QUrl &url);
+// The first URL, in the given order, that isSarnFileURL accepts.
+std::optional<QUrl> firstSarnFileURL(const QList<QUrl> &urls);
+
+} // namespace sarn
+
+// The logic behind the transparent drop area laid over a main window: it lights up only while a
+// drag carries a .sarn file, and on a drop asks for the first such file to be opened.
+class SarnWindowFileDropReceiver : public QObject
+{
+    Q_OBJECT
+    QML_ELEMENT
+    // clang-format off
+    Q_PROPERTY(bool isEnabled
+               READ isEnabled
+               WRITE setIsEnabled
+               NOTIFY isEnabledChanged)
+    // True while an acceptable drag hovers over the window.
+    Q_PROPERTY(bool isTargeted
+               READ isTargeted
+               NOTIFY isTargetedChanged)
+    // clang-format on
+
+public:
+    explicit SarnWindowFileDropReceiver(QObject *parent = nullptr);
+
+    bool isEnabled() const { return m_isEnabled; }
+    // Turning it off also drops the highlight.
+    void setIsEnabled(bool enabled);
+    bool isTargeted() const { return m_isTargeted; }
+
+    // A drag entered or moved: whether it is acceptable, which also becomes the highlight.
+    Q_INVOKABLE bool evaluateDrag(const QList<QUrl> &urls);
+    Q_INVOKABLE void dragExited();
+    Q_INVOKABLE void dragEnded();
+    // Clears the highlight, then asks for the first .sarn file to be opened; false when no file
+    // was handed on.
+    Q_INVOKABLE bool performDrop(const QList<QUrl> &urls);
+
+Q_SIGNALS:
+    void isEnabledChanged();
+    void isTargetedChanged();
+    // Once per accepted drop.
+    void openURLRequested(const QUrl &url);
+
+private:
+    void setTargeted(bool targeted);
+
+    bool m_isEnabled = true;
+    bool m_isTargeted = false;
+};
