@@ -1,23 +1,142 @@
 import QtQuick
-import QtQuick.Window
+import QtQuick.Controls
+import QtQuick.Dialogs
+import Sarn.Viewer
 
-// A first window: the home screen and the editor take its place as they are built.
-Window {
+// The main window: home area or editor, the error notice over them, the command menus, file
+// drops anywhere on the window, and preview full screen. Every decision is the ContentView's.
+ApplicationWindow {
     id: window
-    width: 1450
-    height: 950
-    minimumWidth: 520
-    minimumHeight: 420
-    visible: true
-    title: "Sarn Viewer"
-    color: "#141416"
 
-    Text {
-        anchors.centerIn: parent
-        text: "Sarn Viewer"
-        color: "#ffffff"
-        opacity: 0.62
-        font.pixelSize: 28
-        font.weight: Font.DemiBold
+    // Tells the window registry that this window hosts a main-window content view.
+    property bool sarnHasContentView: true
+
+    width: 1180
+    height: 800
+    minimumWidth: content.minimumWidth
+    minimumHeight: content.minimumHeight
+    visible: true
+    title: content.windowTitle
+    color: content.backgroundColor
+
+    ContentView {
+        id: content
     }
+
+    menuBar: CommandMenuBar {
+        contentView: content
+        visible: !content.isSarnFullscreen
+    }
+
+    HomePlaceholder {
+        anchors.fill: parent
+        visible: !content.hasDocument
+        opacity: visible ? 1 : 0
+        onOpenRequested: openPanel.open()
+        Behavior on opacity { NumberAnimation { duration: 160; easing.type: Easing.OutQuad } }
+    }
+
+    EditorArea {
+        anchors.fill: parent
+        contentView: content
+        visible: content.hasDocument
+    }
+
+    // The error notice: top-leading, above everything but the full-window preview.
+    Rectangle {
+        id: errorBanner
+        visible: content.errorMessage.length > 0 && !content.isSarnFullscreen
+        x: 16
+        y: 16
+        z: 8
+        width: Math.min(360, errorColumn.implicitWidth + 36)
+        height: errorColumn.implicitHeight + 36
+        radius: 12
+        color: "#e62a2c31"
+        border.color: Qt.rgba(1, 1, 1, 0.12)
+        border.width: 1
+
+        Column {
+            id: errorColumn
+            anchors.centerIn: parent
+            width: 324
+            spacing: 10
+            Text {
+                text: "Something went wrong"
+                color: "white"
+                font.pixelSize: 18
+                font.weight: Font.DemiBold
+            }
+            Text {
+                width: parent.width
+                text: content.errorMessage
+                color: "white"
+                opacity: 0.8
+                wrapMode: Text.Wrap
+                font.pixelSize: 14
+            }
+        }
+        TapHandler { onTapped: content.dismissError() }
+    }
+
+    // Drops of .sarn files anywhere on the window.
+    DropArea {
+        anchors.fill: parent
+        keys: ["text/uri-list"]
+        onEntered: (drag) => { drag.accepted = content.dropReceiver.evaluateDrag(drag.urls) }
+        onPositionChanged: (drag) => { drag.accepted = content.dropReceiver.evaluateDrag(drag.urls) }
+        onExited: content.dropReceiver.dragExited()
+        onDropped: (drop) => {
+            if (content.dropReceiver.performDrop(drop.urls))
+                drop.acceptProposedAction()
+        }
+    }
+
+    Rectangle {
+        anchors.fill: parent
+        visible: content.isDropTargeted
+        color: "transparent"
+        border.color: "#ff2304"
+        border.width: 3
+        z: 9
+    }
+
+    FileDialog {
+        id: openPanel
+        title: "Open .sarn"
+        nameFilters: ["Sarn tools (*.sarn)", "All files (*)"]
+        onAccepted: content.openSarnFileURL(selectedFile)
+    }
+
+    // Stands in for the about panel until the settings and about window are built.
+    MessageDialog {
+        id: aboutPanel
+        title: "About " + content.applicationName
+        text: content.applicationName
+        informativeText: content.versionDescription
+        buttons: MessageDialog.Ok
+    }
+
+    Shortcut {
+        sequence: "Escape"
+        onActivated: content.exitCommand()
+    }
+
+    Connections {
+        target: content
+        function onOpenPanelRequested() { openPanel.open() }
+        function onAboutRequested() { aboutPanel.open() }
+        function onWindowFullScreenRequested(fullScreen) {
+            if (fullScreen)
+                window.showFullScreen()
+            else
+                window.showNormal()
+        }
+    }
+
+    Component.onCompleted: {
+        content.attachHostWindow(window)
+        content.handleAppear()
+    }
+    Component.onDestruction: content.handleDisappear()
 }

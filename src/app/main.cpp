@@ -1,29 +1,90 @@
+// sarn-viewer: the main application. Start-up order: the web engine's flags, the application,
+// the hand-over to a running instance, the standalone configuration, the sign-in client's
+// options, then the window; files given on the command line or by a later launch go through
+// the open-URL queue to the primary window.
 #include "unixsignalwatcher.h"
 
+#include <app/shell/appdelegate.h>
+#include <app/shell/authclientoptions.h>
+#include <app/shell/singleinstance.h>
+#include <app/shell/softwareupdatecontroller.h>
+#include <export/standaloneruntime.h>
 #include <runtime/webengineenvironment.h>
 
+#include <QDir>
+#include <QFileInfo>
 #include <QGuiApplication>
 #include <QQmlApplicationEngine>
+#include <QTimer>
 #include <QUrl>
+
+using namespace Qt::Literals::StringLiterals;
+
+namespace {
+
+// Command-line arguments as URLs: paths become absolute file URLs, URLs stay as given.
+QList<QUrl> argumentURLs(const QStringList &arguments)
+{
+    QList<QUrl> urls;
+    for (const QString &argument : arguments.mid(1)) {
+        if (argument.startsWith(u'-'))
+            continue;
+        const QUrl url(argument);
+        if (url.isValid() && !url.scheme().isEmpty() && url.scheme().size() > 1)
+            urls.append(url);
+        else
+            urls.append(QUrl::fromLocalFile(QFileInfo(argument).absoluteFilePath()));
+    }
+    return urls;
+}
+
+} // namespace
 
 int main(int argc, char *argv[])
 {
     sarn::prepareWebEngine();
 
     QGuiApplication app(argc, argv);
-    QGuiApplication::setApplicationName(QStringLiteral("sarn-viewer"));
-    QGuiApplication::setApplicationDisplayName(QStringLiteral("Sarn Viewer"));
-    QGuiApplication::setOrganizationName(QStringLiteral("Kelm"));
-    QGuiApplication::setDesktopFileName(QStringLiteral("kelm.sarn.viewer"));
+    QGuiApplication::setApplicationName(u"sarn-viewer"_s);
+    QGuiApplication::setApplicationDisplayName(u"Sarn.Kelm"_s);
+    QGuiApplication::setOrganizationName(u"Kelm"_s);
+    QGuiApplication::setDesktopFileName(u"kelm.sarn.viewer"_s);
+
+    const QList<QUrl> launchURLs = argumentURLs(QCoreApplication::arguments());
+
+    // A second launch hands its files (or a plain reopen) to the running instance and ends.
+    SingleInstanceChannel instance;
+    if (instance.forwardToRunningInstance(launchURLs))
+        return 0;
+    instance.listen();
 
     UnixSignalWatcher signalWatcher;
     QObject::connect(&signalWatcher, &UnixSignalWatcher::terminationRequested, &app,
                      &QGuiApplication::quit);
 
+    const auto standaloneConfiguration = SarnStandaloneRuntime::bundledConfiguration();
+    // The sign-in client reads these once it exists; an exported package never signs in.
+    std::optional<AuthClientOptions> authOptions;
+    if (!standaloneConfiguration)
+        authOptions = AuthClientOptions::forApplication(u"kelm.sarn.viewer"_s, {});
+
     QQmlApplicationEngine engine;
     QObject::connect(
         &engine, &QQmlApplicationEngine::objectCreationFailed, &app,
         [] { QCoreApplication::exit(1); }, Qt::QueuedConnection);
-    engine.load(QUrl(QStringLiteral("qrc:/qt/qml/Sarn/Viewer/Main.qml")));
+    engine.load(QUrl(u"qrc:/qt/qml/Sarn/Viewer/Main.qml"_s));
+
+    AppDelegate::didFinishLaunching();
+    if (!standaloneConfiguration)
+        QTimer::singleShot(0, &app,
+                           [] { SarnSoftwareUpdateController::shared().scheduleAutomaticProbe(); });
+
+    QObject::connect(&instance, &SingleInstanceChannel::urlsReceived, &app,
+                     [](const QList<QUrl> &urls) { AppDelegate::openURLs(urls); });
+    QObject::connect(&instance, &SingleInstanceChannel::reopenRequested, &app,
+                     [] { AppDelegate::shouldHandleReopen(); });
+    if (!launchURLs.isEmpty())
+        AppDelegate::openURLs(launchURLs);
+
     return QGuiApplication::exec();
 }

@@ -3,8 +3,13 @@
 # Usage: viewer_window_test.sh PATH_TO_SARN_VIEWER (run under an X server)
 set -u
 viewer=$1
-log=$(mktemp)
-trap 'rm -f "$log"' EXIT
+work=$(mktemp -d)
+log="$work/viewer.log"
+trap 'rm -rf "$work"' EXIT
+# A private home, settings and runtime folder: no state from the user or other tests.
+export HOME="$work/home" XDG_CONFIG_HOME="$work/config" XDG_RUNTIME_DIR="$work/run"
+mkdir -p "$HOME" "$XDG_CONFIG_HOME" "$XDG_RUNTIME_DIR"
+chmod 700 "$XDG_RUNTIME_DIR"
 
 QT_QPA_PLATFORM=xcb "$viewer" >"$log" 2>&1 &
 pid=$!
@@ -14,7 +19,7 @@ for _ in $(seq 1 150); do
     if ! kill -0 "$pid" 2>/dev/null; then
         break
     fi
-    if xwininfo -name "Sarn Viewer" 2>/dev/null | grep -q 'Map State: IsViewable'; then
+    if xwininfo -name "Sarn.Kelm" 2>/dev/null | grep -q 'Map State: IsViewable'; then
         shown=yes
         break
     fi
@@ -22,7 +27,7 @@ for _ in $(seq 1 150); do
 done
 
 if [[ $shown != yes ]]; then
-    echo "FAIL: no visible window titled 'Sarn Viewer' appeared"
+    echo "FAIL: no visible window titled 'Sarn.Kelm' appeared"
     kill -KILL "$pid" 2>/dev/null
     cat "$log"
     exit 1

@@ -1,1 +1,280 @@
-// placeholder
+#include "mainwindowstate.h"
+
+#include <runtime/accountsavecoordinator.h>
+#include <runtime/capturerecordingcontroller.h>
+#include <runtime/documentinfoeditor.h>
+#include <runtime/editorruntime.h>
+#include <runtime/editorundomodel.h>
+#include <runtime/exportcoordinator.h>
+#include <runtime/framemirrorcontroller.h>
+#include <runtime/homenavigationmodel.h>
+#include <runtime/observedstore.h>
+
+// The objects are made in the window's fixed order: mirror, runtime, undo, home navigation,
+// exports, account saves, document info, capture.
+MainWindowState::MainWindowState(EditorClock &clock, QObject *parent)
+    : QObject(parent)
+    , m_frameMirror(new FrameMirrorController(this))
+    , m_runtime(new EditorRuntime(this))
+    , m_undoModel(new EditorUndoModel(clock, this))
+    , m_homeNav(new HomeNavigationModel(this))
+    , m_exportCoordinator(new ExportCoordinator(this))
+    , m_accountSaveCoordinator(new AccountSaveCoordinator(clock, this))
+    , m_docInfoEditor(new DocumentInfoEditor(this))
+    , m_captureRecording(new CaptureRecordingController(this))
+{
+}
+
+MainWindowState::~MainWindowState() = default;
+
+void MainWindowState::setCurrentDocument(const std::optional<SarnDocument> &value)
+{
+    if (sarn::storeIfChanged(m_currentDocument, value))
+        Q_EMIT currentDocumentChanged();
+}
+
+void MainWindowState::setDocumentBase64(const std::optional<QString> &value)
+{
+    if (sarn::storeIfChanged(m_documentBase64, value))
+        Q_EMIT documentBase64Changed();
+}
+
+void MainWindowState::setReloadID(const QUuid &value)
+{
+    if (sarn::storeIfChanged(m_reloadID, value))
+        Q_EMIT reloadIDChanged();
+}
+
+void MainWindowState::setPreviewLoadID(const QUuid &value)
+{
+    if (sarn::storeIfChanged(m_previewLoadID, value))
+        Q_EMIT previewLoadIDChanged();
+}
+
+void MainWindowState::setPreviewPresentationPhase(const SarnPreviewPresentationPhase &value)
+{
+    if (sarn::storeIfChanged(m_previewPresentationPhase, value))
+        Q_EMIT previewPresentationPhaseChanged();
+}
+
+void MainWindowState::setIsPreviewLoading(bool value)
+{
+    if (sarn::storeIfChanged(m_isPreviewLoading, value))
+        Q_EMIT isPreviewLoadingChanged();
+}
+
+void MainWindowState::setControlLayout(const SarnControlLayout &value)
+{
+    if (sarn::storeIfChanged(m_controlLayout, value))
+        Q_EMIT controlLayoutChanged();
+}
+
+void MainWindowState::setIsDropTargeted(bool value)
+{
+    if (sarn::storeIfChanged(m_isDropTargeted, value))
+        Q_EMIT isDropTargetedChanged();
+}
+
+void MainWindowState::setIsSidebarHideDropTargeted(bool value)
+{
+    if (sarn::storeIfChanged(m_isSidebarHideDropTargeted, value))
+        Q_EMIT isSidebarHideDropTargetedChanged();
+}
+
+void MainWindowState::setIsSidebarPinnedOpen(bool value)
+{
+    if (sarn::storeIfChanged(m_isSidebarPinnedOpen, value))
+        Q_EMIT isSidebarPinnedOpenChanged();
+}
+
+void MainWindowState::setIsSidebarPeeking(bool value)
+{
+    if (sarn::storeIfChanged(m_isSidebarPeeking, value))
+        Q_EMIT isSidebarPeekingChanged();
+}
+
+void MainWindowState::setIsToolbarHotspotActive(bool value)
+{
+    if (sarn::storeIfChanged(m_isToolbarHotspotActive, value))
+        Q_EMIT isToolbarHotspotActiveChanged();
+}
+
+void MainWindowState::setIsSarnFullscreen(bool value)
+{
+    if (sarn::storeIfChanged(m_isSarnFullscreen, value))
+        Q_EMIT isSarnFullscreenChanged();
+}
+
+void MainWindowState::setIsWindowFullScreen(bool value)
+{
+    if (sarn::storeIfChanged(m_isWindowFullScreen, value))
+        Q_EMIT isWindowFullScreenChanged();
+}
+
+void MainWindowState::setProjectorEnteredNativeFullscreen(bool value)
+{
+    if (sarn::storeIfChanged(m_projectorEnteredNativeFullscreen, value))
+        Q_EMIT projectorEnteredNativeFullscreenChanged();
+}
+
+void MainWindowState::setIsProjectorOutputPresentedInMainWindow(bool value)
+{
+    if (sarn::storeIfChanged(m_isProjectorOutputPresentedInMainWindow, value))
+        Q_EMIT isProjectorOutputPresentedInMainWindowChanged();
+}
+
+void MainWindowState::setProjectorOwnsFrameMirrorWindow(bool value)
+{
+    if (sarn::storeIfChanged(m_projectorOwnsFrameMirrorWindow, value))
+        Q_EMIT projectorOwnsFrameMirrorWindowChanged();
+}
+
+void MainWindowState::setScreenConfigurationID(const QUuid &value)
+{
+    if (sarn::storeIfChanged(m_screenConfigurationID, value))
+        Q_EMIT screenConfigurationIDChanged();
+}
+
+void MainWindowState::setHasLoadedStandaloneDocument(bool value)
+{
+    if (sarn::storeIfChanged(m_hasLoadedStandaloneDocument, value))
+        Q_EMIT hasLoadedStandaloneDocumentChanged();
+}
+
+void MainWindowState::setIsManageControlsPresented(bool value)
+{
+    if (sarn::storeIfChanged(m_isManageControlsPresented, value))
+        Q_EMIT isManageControlsPresentedChanged();
+}
+
+void MainWindowState::setIsGridOptionsPresented(bool value)
+{
+    if (sarn::storeIfChanged(m_isGridOptionsPresented, value))
+        Q_EMIT isGridOptionsPresentedChanged();
+}
+
+void MainWindowState::setPreviewAspectRatio(const std::optional<double> &value)
+{
+    if (sarn::storeIfChanged(m_previewAspectRatio, value))
+        Q_EMIT previewAspectRatioChanged();
+}
+
+void MainWindowState::setIsAspectRatioTransitioning(bool value)
+{
+    if (sarn::storeIfChanged(m_isAspectRatioTransitioning, value))
+        Q_EMIT isAspectRatioTransitioningChanged();
+}
+
+void MainWindowState::setSelectedRenderResolution(const SarnRenderResolution &value)
+{
+    if (sarn::storeIfChanged(m_selectedRenderResolution, value))
+        Q_EMIT selectedRenderResolutionChanged();
+}
+
+void MainWindowState::setMeasuredRenderSize(const std::optional<SarnRenderSize> &value)
+{
+    if (sarn::storeIfChanged(m_measuredRenderSize, value))
+        Q_EMIT measuredRenderSizeChanged();
+}
+
+void MainWindowState::setMeasuredRenderFramesPerSecond(int value)
+{
+    if (sarn::storeIfChanged(m_measuredRenderFramesPerSecond, value))
+        Q_EMIT measuredRenderFramesPerSecondChanged();
+}
+
+void MainWindowState::setIsResolutionPopoverPresented(bool value)
+{
+    if (sarn::storeIfChanged(m_isResolutionPopoverPresented, value))
+        Q_EMIT isResolutionPopoverPresentedChanged();
+}
+
+void MainWindowState::setErrorMessage(const std::optional<QString> &value)
+{
+    if (sarn::storeIfChanged(m_errorMessage, value))
+        Q_EMIT errorMessageChanged();
+}
+
+void MainWindowState::setErrorDismissToken(const QUuid &value)
+{
+    if (sarn::storeIfChanged(m_errorDismissToken, value))
+        Q_EMIT errorDismissTokenChanged();
+}
+
+void MainWindowState::setIsOverlayToolbarExpanded(bool value)
+{
+    if (sarn::storeIfChanged(m_isOverlayToolbarExpanded, value))
+        Q_EMIT isOverlayToolbarExpandedChanged();
+}
+
+void MainWindowState::setIsOverlayLayersPopoverPresented(bool value)
+{
+    if (sarn::storeIfChanged(m_isOverlayLayersPopoverPresented, value))
+        Q_EMIT isOverlayLayersPopoverPresentedChanged();
+}
+
+void MainWindowState::setIsPostEffectsPopoverPresented(bool value)
+{
+    if (sarn::storeIfChanged(m_isPostEffectsPopoverPresented, value))
+        Q_EMIT isPostEffectsPopoverPresentedChanged();
+}
+
+void MainWindowState::setIsOverlayOptionsPopoverPresented(bool value)
+{
+    if (sarn::storeIfChanged(m_isOverlayOptionsPopoverPresented, value))
+        Q_EMIT isOverlayOptionsPopoverPresentedChanged();
+}
+
+void MainWindowState::setSelectedNativeOverlayID(const std::optional<QString> &value)
+{
+    if (sarn::storeIfChanged(m_selectedNativeOverlayID, value))
+        Q_EMIT selectedNativeOverlayIDChanged();
+}
+
+void MainWindowState::setSelectedNativeOverlayKind(const std::optional<QString> &value)
+{
+    if (sarn::storeIfChanged(m_selectedNativeOverlayKind, value))
+        Q_EMIT selectedNativeOverlayKindChanged();
+}
+
+void MainWindowState::setNativeOverlayPopoverAnchorRect(const std::optional<SarnOverlayUIRuntimeEvent::AnchorRect> &value)
+{
+    if (sarn::storeIfChanged(m_nativeOverlayPopoverAnchorRect, value))
+        Q_EMIT nativeOverlayPopoverAnchorRectChanged();
+}
+
+void MainWindowState::setNativeOverlayContextTarget(const std::optional<SarnOverlayUIRuntimeEvent::ContextTarget> &value)
+{
+    if (sarn::storeIfChanged(m_nativeOverlayContextTarget, value))
+        Q_EMIT nativeOverlayContextTargetChanged();
+}
+
+void MainWindowState::setNativeOverlayContextMenuRequestID(const std::optional<QUuid> &value)
+{
+    if (sarn::storeIfChanged(m_nativeOverlayContextMenuRequestID, value))
+        Q_EMIT nativeOverlayContextMenuRequestIDChanged();
+}
+
+void MainWindowState::setNativeOverlayContextMenuScreenPoint(const std::optional<QPointF> &value)
+{
+    if (sarn::storeIfChanged(m_nativeOverlayContextMenuScreenPoint, value))
+        Q_EMIT nativeOverlayContextMenuScreenPointChanged();
+}
+
+void MainWindowState::setPreviewBackfillCandidate(const std::optional<SarnPreviewBackfillCandidate> &value)
+{
+    if (sarn::storeIfChanged(m_previewBackfillCandidate, value))
+        Q_EMIT previewBackfillCandidateChanged();
+}
+
+void MainWindowState::setPendingExternalSarnOpen(const std::optional<PendingExternalSarnOpen> &value)
+{
+    if (sarn::storeIfChanged(m_pendingExternalSarnOpen, value))
+        Q_EMIT pendingExternalSarnOpenChanged();
+}
+
+void MainWindowState::setIsValidatingExternalSarnOpen(bool value)
+{
+    if (sarn::storeIfChanged(m_isValidatingExternalSarnOpen, value))
+        Q_EMIT isValidatingExternalSarnOpenChanged();
+}

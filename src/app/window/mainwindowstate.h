@@ -1,1 +1,304 @@
+// The per-window state of the main window: the open document and its renderer payload, the
+// load identifiers, the flags that drive the editor chrome, popovers and full screen, and the
+// editor objects the window owns. It has no behaviour: the window's operations change it.
+// Observed properties notify only when the value changes.
 #pragma once
+
+#include <app/shell/previewbackfill.h>
+#include <document/controllayout.h>
+#include <document/overlaymessages.h>
+#include <document/renderresolution.h>
+#include <document/sarndocument.h>
+#include <runtime/editorclock.h>
+
+#include <QObject>
+#include <QPointF>
+#include <QString>
+#include <QUrl>
+#include <QUuid>
+
+#include <optional>
+
+class AccountSaveCoordinator;
+class CaptureRecordingController;
+class DocumentInfoEditor;
+class EditorRuntime;
+class EditorUndoModel;
+class ExportCoordinator;
+class FrameMirrorController;
+class HomeNavigationModel;
+
+// The preview's slide-in and slide-out.
+enum class SarnPreviewPresentationPhase { HiddenBelow, Visible, ExitingUp };
+
+// A file opened from outside the window, waiting for validation.
+struct PendingExternalSarnOpen
+{
+    QUrl originalURL;
+    QUrl resolvedURL;
+
+    bool operator==(const PendingExternalSarnOpen &) const = default;
+};
+
+class MainWindowState : public QObject
+{
+    Q_OBJECT
+
+    // clang-format off
+    Q_PROPERTY(std::optional<SarnDocument> currentDocument READ currentDocument WRITE setCurrentDocument NOTIFY currentDocumentChanged)
+    Q_PROPERTY(std::optional<QString> documentBase64 READ documentBase64 WRITE setDocumentBase64 NOTIFY documentBase64Changed)
+    Q_PROPERTY(QUuid reloadID READ reloadID WRITE setReloadID NOTIFY reloadIDChanged)
+    Q_PROPERTY(QUuid previewLoadID READ previewLoadID WRITE setPreviewLoadID NOTIFY previewLoadIDChanged)
+    Q_PROPERTY(SarnPreviewPresentationPhase previewPresentationPhase READ previewPresentationPhase WRITE setPreviewPresentationPhase NOTIFY previewPresentationPhaseChanged)
+    Q_PROPERTY(bool isPreviewLoading READ isPreviewLoading WRITE setIsPreviewLoading NOTIFY isPreviewLoadingChanged)
+    Q_PROPERTY(SarnControlLayout controlLayout READ controlLayout WRITE setControlLayout NOTIFY controlLayoutChanged)
+    Q_PROPERTY(bool isDropTargeted READ isDropTargeted WRITE setIsDropTargeted NOTIFY isDropTargetedChanged)
+    Q_PROPERTY(bool isSidebarHideDropTargeted READ isSidebarHideDropTargeted WRITE setIsSidebarHideDropTargeted NOTIFY isSidebarHideDropTargetedChanged)
+    Q_PROPERTY(bool isSidebarPinnedOpen READ isSidebarPinnedOpen WRITE setIsSidebarPinnedOpen NOTIFY isSidebarPinnedOpenChanged)
+    Q_PROPERTY(bool isSidebarPeeking READ isSidebarPeeking WRITE setIsSidebarPeeking NOTIFY isSidebarPeekingChanged)
+    Q_PROPERTY(bool isToolbarHotspotActive READ isToolbarHotspotActive WRITE setIsToolbarHotspotActive NOTIFY isToolbarHotspotActiveChanged)
+    Q_PROPERTY(bool isSarnFullscreen READ isSarnFullscreen WRITE setIsSarnFullscreen NOTIFY isSarnFullscreenChanged)
+    Q_PROPERTY(bool isWindowFullScreen READ isWindowFullScreen WRITE setIsWindowFullScreen NOTIFY isWindowFullScreenChanged)
+    Q_PROPERTY(bool projectorEnteredNativeFullscreen READ projectorEnteredNativeFullscreen WRITE setProjectorEnteredNativeFullscreen NOTIFY projectorEnteredNativeFullscreenChanged)
+    Q_PROPERTY(bool isProjectorOutputPresentedInMainWindow READ isProjectorOutputPresentedInMainWindow WRITE setIsProjectorOutputPresentedInMainWindow NOTIFY isProjectorOutputPresentedInMainWindowChanged)
+    Q_PROPERTY(bool projectorOwnsFrameMirrorWindow READ projectorOwnsFrameMirrorWindow WRITE setProjectorOwnsFrameMirrorWindow NOTIFY projectorOwnsFrameMirrorWindowChanged)
+    Q_PROPERTY(QUuid screenConfigurationID READ screenConfigurationID WRITE setScreenConfigurationID NOTIFY screenConfigurationIDChanged)
+    Q_PROPERTY(bool hasLoadedStandaloneDocument READ hasLoadedStandaloneDocument WRITE setHasLoadedStandaloneDocument NOTIFY hasLoadedStandaloneDocumentChanged)
+    Q_PROPERTY(bool isManageControlsPresented READ isManageControlsPresented WRITE setIsManageControlsPresented NOTIFY isManageControlsPresentedChanged)
+    Q_PROPERTY(bool isGridOptionsPresented READ isGridOptionsPresented WRITE setIsGridOptionsPresented NOTIFY isGridOptionsPresentedChanged)
+    Q_PROPERTY(std::optional<double> previewAspectRatio READ previewAspectRatio WRITE setPreviewAspectRatio NOTIFY previewAspectRatioChanged)
+    Q_PROPERTY(bool isAspectRatioTransitioning READ isAspectRatioTransitioning WRITE setIsAspectRatioTransitioning NOTIFY isAspectRatioTransitioningChanged)
+    Q_PROPERTY(SarnRenderResolution selectedRenderResolution READ selectedRenderResolution WRITE setSelectedRenderResolution NOTIFY selectedRenderResolutionChanged)
+    Q_PROPERTY(std::optional<SarnRenderSize> measuredRenderSize READ measuredRenderSize WRITE setMeasuredRenderSize NOTIFY measuredRenderSizeChanged)
+    Q_PROPERTY(int measuredRenderFramesPerSecond READ measuredRenderFramesPerSecond WRITE setMeasuredRenderFramesPerSecond NOTIFY measuredRenderFramesPerSecondChanged)
+    Q_PROPERTY(bool isResolutionPopoverPresented READ isResolutionPopoverPresented WRITE setIsResolutionPopoverPresented NOTIFY isResolutionPopoverPresentedChanged)
+    Q_PROPERTY(std::optional<QString> errorMessage READ errorMessage WRITE setErrorMessage NOTIFY errorMessageChanged)
+    Q_PROPERTY(QUuid errorDismissToken READ errorDismissToken WRITE setErrorDismissToken NOTIFY errorDismissTokenChanged)
+    Q_PROPERTY(bool isOverlayToolbarExpanded READ isOverlayToolbarExpanded WRITE setIsOverlayToolbarExpanded NOTIFY isOverlayToolbarExpandedChanged)
+    Q_PROPERTY(bool isOverlayLayersPopoverPresented READ isOverlayLayersPopoverPresented WRITE setIsOverlayLayersPopoverPresented NOTIFY isOverlayLayersPopoverPresentedChanged)
+    Q_PROPERTY(bool isPostEffectsPopoverPresented READ isPostEffectsPopoverPresented WRITE setIsPostEffectsPopoverPresented NOTIFY isPostEffectsPopoverPresentedChanged)
+    Q_PROPERTY(bool isOverlayOptionsPopoverPresented READ isOverlayOptionsPopoverPresented WRITE setIsOverlayOptionsPopoverPresented NOTIFY isOverlayOptionsPopoverPresentedChanged)
+    Q_PROPERTY(std::optional<QString> selectedNativeOverlayID READ selectedNativeOverlayID WRITE setSelectedNativeOverlayID NOTIFY selectedNativeOverlayIDChanged)
+    Q_PROPERTY(std::optional<QString> selectedNativeOverlayKind READ selectedNativeOverlayKind WRITE setSelectedNativeOverlayKind NOTIFY selectedNativeOverlayKindChanged)
+    Q_PROPERTY(std::optional<SarnOverlayUIRuntimeEvent::AnchorRect> nativeOverlayPopoverAnchorRect READ nativeOverlayPopoverAnchorRect WRITE setNativeOverlayPopoverAnchorRect NOTIFY nativeOverlayPopoverAnchorRectChanged)
+    Q_PROPERTY(std::optional<SarnOverlayUIRuntimeEvent::ContextTarget> nativeOverlayContextTarget READ nativeOverlayContextTarget WRITE setNativeOverlayContextTarget NOTIFY nativeOverlayContextTargetChanged)
+    Q_PROPERTY(std::optional<QUuid> nativeOverlayContextMenuRequestID READ nativeOverlayContextMenuRequestID WRITE setNativeOverlayContextMenuRequestID NOTIFY nativeOverlayContextMenuRequestIDChanged)
+    Q_PROPERTY(std::optional<QPointF> nativeOverlayContextMenuScreenPoint READ nativeOverlayContextMenuScreenPoint WRITE setNativeOverlayContextMenuScreenPoint NOTIFY nativeOverlayContextMenuScreenPointChanged)
+    Q_PROPERTY(std::optional<SarnPreviewBackfillCandidate> previewBackfillCandidate READ previewBackfillCandidate WRITE setPreviewBackfillCandidate NOTIFY previewBackfillCandidateChanged)
+    Q_PROPERTY(std::optional<PendingExternalSarnOpen> pendingExternalSarnOpen READ pendingExternalSarnOpen WRITE setPendingExternalSarnOpen NOTIFY pendingExternalSarnOpenChanged)
+    Q_PROPERTY(bool isValidatingExternalSarnOpen READ isValidatingExternalSarnOpen WRITE setIsValidatingExternalSarnOpen NOTIFY isValidatingExternalSarnOpenChanged)
+    // clang-format on
+
+public:
+    // Minimum window size while the home screen shows.
+    static constexpr double homeMinWidth = 609;
+    static constexpr double homeMinHeight = 600;
+    static constexpr double toolbarFirstCellLeadingPadding = 18;
+    // The top bar's full height: toolbar height + its top inset + 14.
+    static constexpr double nativeTopBarHeight = 84;
+    static constexpr int accountCoverImageMaxDimension = 960;
+    static constexpr qint64 accountPreviewVideoMaxBytes = 5'242'880;
+    static constexpr quint64 accountPreviewVideoWarmupNanoseconds = 1'500'000'000;
+    static constexpr quint64 accountPreviewVideoDurationNanoseconds = 3'000'000'000;
+    static constexpr int accountPreviewVideoMaxDimension = 1080;
+    static constexpr int accountPreviewVideoFps = 24;
+    static constexpr int accountPreviewVideoBitrateKbps = 1600;
+
+    // Makes the window's editor objects in their fixed order.
+    explicit MainWindowState(EditorClock &clock = EditorClock::system(), QObject *parent = nullptr);
+    ~MainWindowState() override;
+
+    // The editor objects: made once, never replaced.
+    FrameMirrorController &frameMirror() const { return *m_frameMirror; }
+    EditorRuntime &runtime() const { return *m_runtime; }
+    EditorUndoModel &undoModel() const { return *m_undoModel; }
+    HomeNavigationModel &homeNav() const { return *m_homeNav; }
+    ExportCoordinator &exportCoordinator() const { return *m_exportCoordinator; }
+    AccountSaveCoordinator &accountSaveCoordinator() const { return *m_accountSaveCoordinator; }
+    DocumentInfoEditor &docInfoEditor() const { return *m_docInfoEditor; }
+    CaptureRecordingController &captureRecording() const { return *m_captureRecording; }
+
+    const std::optional<SarnDocument> & currentDocument() const { return m_currentDocument; }
+    const std::optional<QString> & documentBase64() const { return m_documentBase64; }
+    const QUuid & reloadID() const { return m_reloadID; }
+    const QUuid & previewLoadID() const { return m_previewLoadID; }
+    const SarnPreviewPresentationPhase & previewPresentationPhase() const { return m_previewPresentationPhase; }
+    bool isPreviewLoading() const { return m_isPreviewLoading; }
+    const SarnControlLayout & controlLayout() const { return m_controlLayout; }
+    bool isDropTargeted() const { return m_isDropTargeted; }
+    bool isSidebarHideDropTargeted() const { return m_isSidebarHideDropTargeted; }
+    bool isSidebarPinnedOpen() const { return m_isSidebarPinnedOpen; }
+    bool isSidebarPeeking() const { return m_isSidebarPeeking; }
+    bool isToolbarHotspotActive() const { return m_isToolbarHotspotActive; }
+    bool isSarnFullscreen() const { return m_isSarnFullscreen; }
+    bool isWindowFullScreen() const { return m_isWindowFullScreen; }
+    bool projectorEnteredNativeFullscreen() const { return m_projectorEnteredNativeFullscreen; }
+    bool isProjectorOutputPresentedInMainWindow() const { return m_isProjectorOutputPresentedInMainWindow; }
+    bool projectorOwnsFrameMirrorWindow() const { return m_projectorOwnsFrameMirrorWindow; }
+    const QUuid & screenConfigurationID() const { return m_screenConfigurationID; }
+    bool hasLoadedStandaloneDocument() const { return m_hasLoadedStandaloneDocument; }
+    bool isManageControlsPresented() const { return m_isManageControlsPresented; }
+    bool isGridOptionsPresented() const { return m_isGridOptionsPresented; }
+    const std::optional<double> & previewAspectRatio() const { return m_previewAspectRatio; }
+    bool isAspectRatioTransitioning() const { return m_isAspectRatioTransitioning; }
+    const SarnRenderResolution & selectedRenderResolution() const { return m_selectedRenderResolution; }
+    const std::optional<SarnRenderSize> & measuredRenderSize() const { return m_measuredRenderSize; }
+    int measuredRenderFramesPerSecond() const { return m_measuredRenderFramesPerSecond; }
+    bool isResolutionPopoverPresented() const { return m_isResolutionPopoverPresented; }
+    const std::optional<QString> & errorMessage() const { return m_errorMessage; }
+    const QUuid & errorDismissToken() const { return m_errorDismissToken; }
+    bool isOverlayToolbarExpanded() const { return m_isOverlayToolbarExpanded; }
+    bool isOverlayLayersPopoverPresented() const { return m_isOverlayLayersPopoverPresented; }
+    bool isPostEffectsPopoverPresented() const { return m_isPostEffectsPopoverPresented; }
+    bool isOverlayOptionsPopoverPresented() const { return m_isOverlayOptionsPopoverPresented; }
+    const std::optional<QString> & selectedNativeOverlayID() const { return m_selectedNativeOverlayID; }
+    const std::optional<QString> & selectedNativeOverlayKind() const { return m_selectedNativeOverlayKind; }
+    const std::optional<SarnOverlayUIRuntimeEvent::AnchorRect> & nativeOverlayPopoverAnchorRect() const { return m_nativeOverlayPopoverAnchorRect; }
+    const std::optional<SarnOverlayUIRuntimeEvent::ContextTarget> & nativeOverlayContextTarget() const { return m_nativeOverlayContextTarget; }
+    const std::optional<QUuid> & nativeOverlayContextMenuRequestID() const { return m_nativeOverlayContextMenuRequestID; }
+    const std::optional<QPointF> & nativeOverlayContextMenuScreenPoint() const { return m_nativeOverlayContextMenuScreenPoint; }
+    const std::optional<SarnPreviewBackfillCandidate> & previewBackfillCandidate() const { return m_previewBackfillCandidate; }
+    const std::optional<PendingExternalSarnOpen> & pendingExternalSarnOpen() const { return m_pendingExternalSarnOpen; }
+    bool isValidatingExternalSarnOpen() const { return m_isValidatingExternalSarnOpen; }
+
+    void setCurrentDocument(const std::optional<SarnDocument> &value);
+    void setDocumentBase64(const std::optional<QString> &value);
+    void setReloadID(const QUuid &value);
+    void setPreviewLoadID(const QUuid &value);
+    void setPreviewPresentationPhase(const SarnPreviewPresentationPhase &value);
+    void setIsPreviewLoading(bool value);
+    void setControlLayout(const SarnControlLayout &value);
+    void setIsDropTargeted(bool value);
+    void setIsSidebarHideDropTargeted(bool value);
+    void setIsSidebarPinnedOpen(bool value);
+    void setIsSidebarPeeking(bool value);
+    void setIsToolbarHotspotActive(bool value);
+    void setIsSarnFullscreen(bool value);
+    void setIsWindowFullScreen(bool value);
+    void setProjectorEnteredNativeFullscreen(bool value);
+    void setIsProjectorOutputPresentedInMainWindow(bool value);
+    void setProjectorOwnsFrameMirrorWindow(bool value);
+    void setScreenConfigurationID(const QUuid &value);
+    void setHasLoadedStandaloneDocument(bool value);
+    void setIsManageControlsPresented(bool value);
+    void setIsGridOptionsPresented(bool value);
+    void setPreviewAspectRatio(const std::optional<double> &value);
+    void setIsAspectRatioTransitioning(bool value);
+    void setSelectedRenderResolution(const SarnRenderResolution &value);
+    void setMeasuredRenderSize(const std::optional<SarnRenderSize> &value);
+    void setMeasuredRenderFramesPerSecond(int value);
+    void setIsResolutionPopoverPresented(bool value);
+    void setErrorMessage(const std::optional<QString> &value);
+    void setErrorDismissToken(const QUuid &value);
+    void setIsOverlayToolbarExpanded(bool value);
+    void setIsOverlayLayersPopoverPresented(bool value);
+    void setIsPostEffectsPopoverPresented(bool value);
+    void setIsOverlayOptionsPopoverPresented(bool value);
+    void setSelectedNativeOverlayID(const std::optional<QString> &value);
+    void setSelectedNativeOverlayKind(const std::optional<QString> &value);
+    void setNativeOverlayPopoverAnchorRect(const std::optional<SarnOverlayUIRuntimeEvent::AnchorRect> &value);
+    void setNativeOverlayContextTarget(const std::optional<SarnOverlayUIRuntimeEvent::ContextTarget> &value);
+    void setNativeOverlayContextMenuRequestID(const std::optional<QUuid> &value);
+    void setNativeOverlayContextMenuScreenPoint(const std::optional<QPointF> &value);
+    void setPreviewBackfillCandidate(const std::optional<SarnPreviewBackfillCandidate> &value);
+    void setPendingExternalSarnOpen(const std::optional<PendingExternalSarnOpen> &value);
+    void setIsValidatingExternalSarnOpen(bool value);
+
+Q_SIGNALS:
+    void currentDocumentChanged();
+    void documentBase64Changed();
+    void reloadIDChanged();
+    void previewLoadIDChanged();
+    void previewPresentationPhaseChanged();
+    void isPreviewLoadingChanged();
+    void controlLayoutChanged();
+    void isDropTargetedChanged();
+    void isSidebarHideDropTargetedChanged();
+    void isSidebarPinnedOpenChanged();
+    void isSidebarPeekingChanged();
+    void isToolbarHotspotActiveChanged();
+    void isSarnFullscreenChanged();
+    void isWindowFullScreenChanged();
+    void projectorEnteredNativeFullscreenChanged();
+    void isProjectorOutputPresentedInMainWindowChanged();
+    void projectorOwnsFrameMirrorWindowChanged();
+    void screenConfigurationIDChanged();
+    void hasLoadedStandaloneDocumentChanged();
+    void isManageControlsPresentedChanged();
+    void isGridOptionsPresentedChanged();
+    void previewAspectRatioChanged();
+    void isAspectRatioTransitioningChanged();
+    void selectedRenderResolutionChanged();
+    void measuredRenderSizeChanged();
+    void measuredRenderFramesPerSecondChanged();
+    void isResolutionPopoverPresentedChanged();
+    void errorMessageChanged();
+    void errorDismissTokenChanged();
+    void isOverlayToolbarExpandedChanged();
+    void isOverlayLayersPopoverPresentedChanged();
+    void isPostEffectsPopoverPresentedChanged();
+    void isOverlayOptionsPopoverPresentedChanged();
+    void selectedNativeOverlayIDChanged();
+    void selectedNativeOverlayKindChanged();
+    void nativeOverlayPopoverAnchorRectChanged();
+    void nativeOverlayContextTargetChanged();
+    void nativeOverlayContextMenuRequestIDChanged();
+    void nativeOverlayContextMenuScreenPointChanged();
+    void previewBackfillCandidateChanged();
+    void pendingExternalSarnOpenChanged();
+    void isValidatingExternalSarnOpenChanged();
+
+private:
+    std::optional<SarnDocument> m_currentDocument = std::nullopt;
+    std::optional<QString> m_documentBase64 = std::nullopt;
+    QUuid m_reloadID = QUuid::createUuid();
+    QUuid m_previewLoadID = QUuid::createUuid();
+    SarnPreviewPresentationPhase m_previewPresentationPhase = SarnPreviewPresentationPhase::HiddenBelow;
+    bool m_isPreviewLoading = false;
+    SarnControlLayout m_controlLayout = SarnControlLayout::empty();
+    bool m_isDropTargeted = false;
+    bool m_isSidebarHideDropTargeted = false;
+    bool m_isSidebarPinnedOpen = true;
+    bool m_isSidebarPeeking = false;
+    bool m_isToolbarHotspotActive = false;
+    bool m_isSarnFullscreen = false;
+    bool m_isWindowFullScreen = false;
+    bool m_projectorEnteredNativeFullscreen = false;
+    bool m_isProjectorOutputPresentedInMainWindow = false;
+    bool m_projectorOwnsFrameMirrorWindow = false;
+    QUuid m_screenConfigurationID = QUuid::createUuid();
+    bool m_hasLoadedStandaloneDocument = false;
+    bool m_isManageControlsPresented = false;
+    bool m_isGridOptionsPresented = false;
+    std::optional<double> m_previewAspectRatio = std::nullopt;
+    bool m_isAspectRatioTransitioning = false;
+    SarnRenderResolution m_selectedRenderResolution = SarnRenderResolution::defaultValue();
+    std::optional<SarnRenderSize> m_measuredRenderSize = std::nullopt;
+    int m_measuredRenderFramesPerSecond = 60;
+    bool m_isResolutionPopoverPresented = false;
+    std::optional<QString> m_errorMessage = std::nullopt;
+    QUuid m_errorDismissToken = QUuid::createUuid();
+    bool m_isOverlayToolbarExpanded = false;
+    bool m_isOverlayLayersPopoverPresented = false;
+    bool m_isPostEffectsPopoverPresented = false;
+    bool m_isOverlayOptionsPopoverPresented = false;
+    std::optional<QString> m_selectedNativeOverlayID = std::nullopt;
+    std::optional<QString> m_selectedNativeOverlayKind = std::nullopt;
+    std::optional<SarnOverlayUIRuntimeEvent::AnchorRect> m_nativeOverlayPopoverAnchorRect = std::nullopt;
+    std::optional<SarnOverlayUIRuntimeEvent::ContextTarget> m_nativeOverlayContextTarget = std::nullopt;
+    std::optional<QUuid> m_nativeOverlayContextMenuRequestID = std::nullopt;
+    std::optional<QPointF> m_nativeOverlayContextMenuScreenPoint = std::nullopt;
+    std::optional<SarnPreviewBackfillCandidate> m_previewBackfillCandidate = std::nullopt;
+    std::optional<PendingExternalSarnOpen> m_pendingExternalSarnOpen = std::nullopt;
+    bool m_isValidatingExternalSarnOpen = false;
+
+
+    FrameMirrorController *m_frameMirror = nullptr;
+    EditorRuntime *m_runtime = nullptr;
+    EditorUndoModel *m_undoModel = nullptr;
+    HomeNavigationModel *m_homeNav = nullptr;
+    ExportCoordinator *m_exportCoordinator = nullptr;
+    AccountSaveCoordinator *m_accountSaveCoordinator = nullptr;
+    DocumentInfoEditor *m_docInfoEditor = nullptr;
+    CaptureRecordingController *m_captureRecording = nullptr;
+};

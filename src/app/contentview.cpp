@@ -1,0 +1,647 @@
+#include "contentview.h"
+
+#include "viewerresources.h"
+
+#include <app/shell/appdelegate.h>
+#include <app/shell/appnotifications.h>
+#include <app/shell/commandmenus.h>
+#include <app/shell/layoutmetrics.h>
+#include <app/shell/openurlqueue.h>
+#include <app/shell/sarnfileurl.h>
+#include <app/shell/softwareupdatecontroller.h>
+#include <app/window/mainwindowsettings.h>
+#include <export/standaloneruntime.h>
+#include <files/recentsarnfilestore.h>
+#include <platform/notificationcenter.h>
+#include <runtime/editorruntime.h>
+#include <runtime/editorundomodel.h>
+#include <runtime/rendererview/rendererview.h>
+#include <settings/preferencesstore.h>
+
+#include <QGuiApplication>
+#include <QLoggingCategory>
+#include <QPalette>
+#include <QQmlEngine>
+
+using namespace Qt::Literals::StringLiterals;
+
+Q_LOGGING_CATEGORY(lcWindow, "kelm.sarn.viewer.window")
+
+ContentView::ContentView(QObject *parent)
+    : QObject(parent)
+    , m_state(std::make_unique<MainWindowState>())
+    , m_standaloneConfiguration(SarnStandaloneRuntime::bundledConfiguration())
+    , m_preferences(SarnPreferencesStore::shared())
+    , m_router(std::make_unique<MainWindowCommandRouter>(*this))
+    , m_dropReceiver(new SarnWindowFileDropReceiver(this))
+{
+    m_dropReceiver->setIsEnabled(!isStandaloneMode());
+    connect(m_dropReceiver, &SarnWindowFileDropReceiver::isTargetedChanged, this, [this] {
+        m_state->setIsDropTargeted(m_dropReceiver->isTargeted());
+    });
+    connect(m_dropReceiver, &SarnWindowFileDropReceiver::openURLRequested, this,
+            [this](const QUrl &url) {
+                if (sarn::isSarnFileURL(url))
+                    openSarnFile(url);
+            });
+    connectState();
+}
+
+ContentView::~ContentView() = default;
+
+void ContentView::connectState()
+{
+    MainWindowState &s = *m_state;
+    connect(&s, &MainWindowState::currentDocumentChanged, this, [this] {
+        Q_EMIT documentChanged();
+        Q_EMIT layoutChanged();
+        registerWithDelegate();
+    });
+    connect(&s, &MainWindowState::isPreviewLoadingChanged, this, &ContentView::previewChanged);
+    connect(&s, &MainWindowState::isSarnFullscreenChanged, this,
+            &ContentView::presentationChanged);
+    connect(&s, &MainWindowState::isSidebarPinnedOpenChanged, this, [this] {
+        Q_EMIT presentationChanged();
+        Q_EMIT layoutChanged();
+    });
+    connect(&s, &MainWindowState::errorMessageChanged, this, &ContentView::errorMessageChanged);
+    connect(&s, &MainWindowState::isDropTargetedChanged, this, &ContentView::dropTargetedChanged);
+    connect(&m_preferences, &SarnPreferencesStore::editorSidebarWidthChanged, this,
+            &ContentView::layoutChanged);
+    connect(&m_preferences, &SarnPreferencesStore::editorSidebarPlacementRawValueChanged, this,
+            &ContentView::layoutChanged);
+    connect(&m_preferences, &SarnPreferencesStore::recentFilesStorageChanged, this,
+            &ContentView::menusChanged);
+    connect(&s.runtime(), &EditorRuntime::isDocumentDirtyChanged, this,
+            &ContentView::registerWithDelegate);
+    for (auto signal : {&MainWindowState::currentDocumentChanged,
+                        &MainWindowState::isSarnFullscreenChanged,
+                        &MainWindowState::isProjectorOutputPresentedInMainWindowChanged})
+        connect(&s, signal, this, &ContentView::backgroundChanged);
+    connect(&s, &MainWindowState::currentDocumentChanged, this, &ContentView::menusChanged);
+    // The stored preferences the canvas and the window colours follow.
+    for (auto signal : {&SarnPreferencesStore::appearanceModeRawValueChanged,
+                        &SarnPreferencesStore::editorBackgroundModeRawValueChanged,
+                        &SarnPreferencesStore::editorBackgroundCustomColorHexChanged})
+        connect(&m_preferences, signal, this, &ContentView::backgroundChanged);
+    for (auto signal : {&SarnPreferencesStore::appearanceModeRawValueChanged,
+                        &SarnPreferencesStore::gridIsVisibleChanged,
+                        &SarnPreferencesStore::gridMarginPercentChanged,
+                        &SarnPreferencesStore::gridOpacityPercentChanged,
+                        &SarnPreferencesStore::gridColumnsChanged,
+                        &SarnPreferencesStore::gridRowsChanged})
+        connect(&m_preferences, signal, this, &ContentView::pushRendererInputs);
+
+    // Every outbound record of the editor reaches the renderer with the next update.
+    EditorRuntime &runtime = s.runtime();
+    for (auto signal :
+         {&EditorRuntime::controlUpdateChanged, &EditorRuntime::controlActionUpdateChanged,
+          &EditorRuntime::typographyUpdateChanged, &EditorRuntime::assetUpdateChanged,
+          &EditorRuntime::assetPlaybackUpdateChanged, &EditorRuntime::overlayUpdateChanged,
+          &EditorRuntime::overlayCommandChanged, &EditorRuntime::webcamCommandChanged,
+          &EditorRuntime::projectorUpdateChanged})
+        connect(&runtime, signal, this, &ContentView::pushRendererInputs);
+    for (auto signal : {&MainWindowState::documentBase64Changed, &MainWindowState::reloadIDChanged,
+                        &MainWindowState::previewLoadIDChanged,
+                        &MainWindowState::selectedRenderResolutionChanged})
+        connect(&s, signal, this, &ContentView::pushRendererInputs);
+}
+
+// --- Presentation values ------------------------------------------------------------------
+
+SarnMainWindowSettings ContentView::windowSettings() const
+{
+    SarnMainWindowSettings settings;
+    settings.standaloneConfiguration = m_standaloneConfiguration;
+    settings.stored = SarnMainWindowStoredValues::fromStore(m_preferences);
+    settings.isDarkInterface = isDarkInterface();
+    const MainWindowState &s = *m_state;
+    settings.view.isSidebarPinnedOpen = s.isSidebarPinnedOpen();
+    settings.view.selectedRenderResolution = s.selectedRenderResolution();
+    settings.view.measuredRenderSize = s.measuredRenderSize();
+    settings.view.isOverlayOptionsPopoverPresented = s.isOverlayOptionsPopoverPresented();
+    settings.view.isOverlayLayersPopoverPresented = s.isOverlayLayersPopoverPresented();
+    settings.view.isPostEffectsPopoverPresented = s.isPostEffectsPopoverPresented();
+    settings.view.nativeOverlayContextTarget = s.nativeOverlayContextTarget();
+    settings.document.currentDocument = s.currentDocument() ? &*s.currentDocument() : nullptr;
+    settings.document.selectedAspectRatio = s.runtime().selectedAspectRatio();
+    return settings;
+}
+
+// The colour scheme the window shows: the effective appearance, or the desktop's when automatic
+// (read from the palette: Qt 6.4 has no colour-scheme query).
+bool ContentView::isDarkInterface() const
+{
+    const QString stored = m_standaloneConfiguration
+                               ? m_standaloneConfiguration->appearanceModeRawValue
+                               : m_preferences.appearanceModeRawValue();
+    switch (sarn::appearanceModeFromStored(stored)) {
+    case SarnAppearanceMode::Light:
+        return false;
+    case SarnAppearanceMode::Dark:
+        return true;
+    case SarnAppearanceMode::Auto:
+        break;
+    }
+    return QGuiApplication::palette().color(QPalette::Window).lightness() < 128;
+}
+
+QColor ContentView::backgroundColor() const
+{
+    const SarnMainWindowSettings settings = windowSettings();
+    if (hasDocument() &&
+        settings.effectiveEditorBackgroundMode() != SarnEditorBackgroundMode::DefaultBackground)
+        return settings.editorBackgroundColor();
+    if (hasDocument() &&
+        (m_state->isSarnFullscreen() || m_state->isProjectorOutputPresentedInMainWindow()))
+        return Qt::black;
+    // The glass of the window: a translucent tint over the window colour.
+    return isDarkInterface() ? QColor(0x1c, 0x1d, 0x21) : QColor(0xec, 0xed, 0xf0);
+}
+
+bool ContentView::hasDocument() const
+{
+    return m_state->currentDocument().has_value();
+}
+
+QString ContentView::documentTitle() const
+{
+    const auto &document = m_state->currentDocument();
+    return document ? document->displayTitle() : QString();
+}
+
+QString ContentView::applicationName() const
+{
+    return m_standaloneConfiguration ? m_standaloneConfiguration->appName : u"Sarn.Kelm"_s;
+}
+
+QString ContentView::versionDescription() const
+{
+    return SarnSoftwareUpdateController::currentVersionDescription();
+}
+
+QString ContentView::windowTitle() const
+{
+    if (!hasDocument() || isStandaloneMode())
+        return applicationName();
+    return applicationName() + u" - "_s + documentTitle();
+}
+
+bool ContentView::isPreviewLoading() const
+{
+    return m_state->isPreviewLoading();
+}
+
+bool ContentView::isDocumentRendered() const
+{
+    return m_isDocumentRendered;
+}
+
+bool ContentView::isSarnFullscreen() const
+{
+    return m_state->isSarnFullscreen();
+}
+
+bool ContentView::isSidebarPinnedOpen() const
+{
+    return m_state->isSidebarPinnedOpen();
+}
+
+bool ContentView::isSidebarTrailing() const
+{
+    return windowSettings().isSidebarTrailing();
+}
+
+double ContentView::sidebarWidth() const
+{
+    return windowSettings().sidebarWidth();
+}
+
+QString ContentView::errorMessage() const
+{
+    return m_state->errorMessage().value_or(QString());
+}
+
+bool ContentView::isDropTargeted() const
+{
+    return m_state->isDropTargeted();
+}
+
+double ContentView::minimumWidth() const
+{
+    if (!hasDocument())
+        return MainWindowState::homeMinWidth;
+    return windowSettings().minimumEditorWindowSize().width;
+}
+
+double ContentView::minimumHeight() const
+{
+    if (!hasDocument())
+        return MainWindowState::homeMinHeight;
+    return windowSettings().minimumEditorWindowSize().height;
+}
+
+namespace {
+
+QVariantMap insetsVariant(const SarnViewerContentInsets &insets)
+{
+    return {{u"top"_s, insets.top},
+            {u"bottom"_s, insets.bottom},
+            {u"left"_s, insets.left},
+            {u"right"_s, insets.right}};
+}
+
+} // namespace
+
+QVariantMap ContentView::previewInsets(double windowWidth) const
+{
+    const SarnMainWindowSettings settings = windowSettings();
+    const bool shown = m_state->isSidebarPinnedOpen() && settings.showsControlsSidebar();
+    return insetsVariant(SarnViewerLayoutMetrics::previewInsets(
+        shown, settings.isSidebarTrailing(), settings.effectiveSidebarWidth(windowWidth)));
+}
+
+QVariantMap ContentView::sidebarInsets() const
+{
+    return insetsVariant(SarnViewerLayoutMetrics::sidebarInsets(isSidebarTrailing()));
+}
+
+QVariantList ContentView::menus() const
+{
+    SarnCommandMenuInputs inputs;
+    inputs.standaloneConfiguration = m_standaloneConfiguration;
+    inputs.canCheckForUpdates =
+        !isStandaloneMode() && SarnSoftwareUpdateController::shared().canCheckForUpdates();
+    // This window publishes its values while it is the one the menus address.
+    if (isCommandTargetWindow()) {
+        const SarnMainWindowSettings settings = windowSettings();
+        inputs.canSaveLocalFile = settings.canSaveLocalFile();
+        inputs.canSaveToMySarns = settings.canSaveToMySarns();
+    }
+    inputs.recentFilesJSON = m_preferences.recentFilesStorage();
+    return sarn::menusToVariant(sarn::commandMenus(inputs));
+}
+
+// --- Window ---------------------------------------------------------------------------------
+
+void ContentView::attachHostWindow(QQuickWindow *window)
+{
+    if (!window)
+        return;
+    if (m_window != window) {
+        m_window = window;
+        connect(window, &QWindow::windowStateChanged, this, [this](Qt::WindowState windowState) {
+            if (windowState == Qt::WindowFullScreen)
+                m_router->windowDidEnterFullScreen(true);
+            else if (m_state->isWindowFullScreen())
+                m_router->windowDidExitFullScreen(true);
+        });
+    }
+    registerWithDelegate();
+}
+
+void ContentView::registerWithDelegate()
+{
+    if (!m_window)
+        return;
+    AppDelegate::registerViewerWindow(m_window, hasDocument(),
+                                      m_state->runtime().isDocumentDirty());
+    if (AppDelegate::isPrimaryViewerWindow(m_window))
+        processQueuedOpenURLs();
+}
+
+void ContentView::attachCanvas(QQuickItem *container)
+{
+    QQmlEngine *engine = qmlEngine(container);
+    if (!engine || m_renderer)
+        return;
+    m_renderer = std::make_unique<RendererView>(*engine, container);
+    if (!m_renderer->isValid()) {
+        showError(u"The preview could not be started."_s);
+        return;
+    }
+    m_renderer->setViewerResourceRoot(sarn::viewerResourceRoot());
+    connectRenderer();
+    pushRendererInputs();
+}
+
+void ContentView::connectRenderer()
+{
+    RendererCoordinator &coordinator = m_renderer->coordinator();
+    connect(&coordinator, &RendererCoordinator::documentRendered, this,
+            [this](const QUuid &loadID) {
+                if (loadID != m_state->previewLoadID())
+                    return;
+                qCDebug(lcWindow) << "document rendered" << m_state->previewLoadID();
+                m_state->setIsPreviewLoading(false);
+                m_state->setPreviewPresentationPhase(SarnPreviewPresentationPhase::Visible);
+                m_isDocumentRendered = true;
+                Q_EMIT previewChanged();
+            });
+    connect(&coordinator, &RendererCoordinator::documentLoadFailed, this,
+            [this](const QUuid &loadID, const QString &message) {
+                if (loadID != m_state->previewLoadID())
+                    return;
+                m_state->setIsPreviewLoading(false);
+                showError(message);
+            });
+    connect(&coordinator, &RendererCoordinator::renderMetrics, this,
+            [this](const SarnRenderMetricsEvent &event) {
+                m_state->setMeasuredRenderSize(event.size);
+                if (event.framesPerSecond)
+                    m_state->setMeasuredRenderFramesPerSecond(
+                        int(qBound<qint64>(0, *event.framesPerSecond, 1000)));
+            });
+}
+
+void ContentView::pushRendererInputs()
+{
+    if (!m_renderer)
+        return;
+    const EditorRuntime &runtime = m_state->runtime();
+    RendererInputs inputs = m_renderer->inputs();
+    inputs.documentBase64 = m_state->documentBase64();
+    inputs.reloadID = m_state->reloadID();
+    inputs.previewLoadID = m_state->previewLoadID();
+    const SarnMainWindowSettings settings = windowSettings();
+    inputs.renderSettings = settings.renderSettings();
+    inputs.gridSettings = sarn::rendererGridSettings(settings.gridSettings());
+    inputs.allowsOverlayEditing = settings.allowsOverlayInteraction();
+    switch (settings.effectiveAppearanceMode()) {
+    case SarnAppearanceMode::Auto:
+        inputs.appearanceMode = RendererAppearance::Auto;
+        break;
+    case SarnAppearanceMode::Light:
+        inputs.appearanceMode = RendererAppearance::Light;
+        break;
+    case SarnAppearanceMode::Dark:
+        inputs.appearanceMode = RendererAppearance::Dark;
+        break;
+    }
+    inputs.controlUpdate = runtime.controlUpdate();
+    inputs.controlActionUpdate = runtime.controlActionUpdate();
+    inputs.typographyUpdate = runtime.typographyUpdate();
+    inputs.assetUpdate = runtime.assetUpdate();
+    inputs.assetPlaybackUpdate = runtime.assetPlaybackUpdate();
+    inputs.overlayUpdate = runtime.overlayUpdate();
+    inputs.overlayCommand = runtime.overlayCommand();
+    inputs.webcamCommand = runtime.webcamCommand();
+    inputs.projectorUpdate = runtime.projectorUpdate();
+    m_renderer->update(inputs);
+}
+
+void ContentView::handleAppear()
+{
+    processQueuedOpenURLs();
+}
+
+void ContentView::handleDisappear()
+{
+    if (m_renderer)
+        m_renderer->coordinator().dismantle();
+}
+
+void ContentView::processQueuedOpenURLs()
+{
+    if (isStandaloneMode() || !m_window || !AppDelegate::isPrimaryViewerWindow(m_window))
+        return;
+    for (const QUrl &url : SarnViewerOpenURLQueue::drainAll())
+        openSarnFile(url);
+}
+
+void ContentView::performMenuItem(const QVariantMap &item)
+{
+    const QVariantMap action = item.value(u"action"_s).toMap();
+    const auto kind = sarn::menuActionKindFromRawValue(action.value(u"kind"_s).toString());
+    if (!kind)
+        return;
+    switch (*kind) {
+    case SarnMenuActionKind::PostNotification:
+        NotificationCenter::defaultCenter().post(action.value(u"notificationName"_s).toString(),
+                                                 action.value(u"notificationObject"_s));
+        break;
+    case SarnMenuActionKind::CheckForUpdates:
+        SarnSoftwareUpdateController::shared().checkForUpdates();
+        break;
+    case SarnMenuActionKind::ClearRecentFiles:
+        m_preferences.setRecentFilesStorage(RecentSarnFileStore::emptyStorageValue());
+        break;
+    case SarnMenuActionKind::About:
+        Q_EMIT aboutRequested();
+        break;
+    case SarnMenuActionKind::None:
+        break;
+    }
+}
+
+void ContentView::showError(const QString &message)
+{
+    qCWarning(lcWindow).noquote() << message;
+    m_state->setErrorMessage(message);
+    m_state->setErrorDismissToken(QUuid::createUuid());
+}
+
+void ContentView::dismissError()
+{
+    m_state->setErrorMessage(std::nullopt);
+}
+
+// --- Gates ----------------------------------------------------------------------------------
+
+bool ContentView::isStandaloneMode() const
+{
+    return m_standaloneConfiguration.has_value();
+}
+
+bool ContentView::isPrimaryViewerWindow() const
+{
+    return m_window && AppDelegate::isPrimaryViewerWindow(m_window);
+}
+
+bool ContentView::isCommandTargetWindow() const
+{
+    return m_window && AppDelegate::isCommandTargetWindow(m_window);
+}
+
+bool ContentView::showsControlsSidebar() const
+{
+    return !m_standaloneConfiguration || m_standaloneConfiguration->showsControlsSidebar;
+}
+
+bool ContentView::allowsFullscreen() const
+{
+    return !m_standaloneConfiguration || m_standaloneConfiguration->allowsFullscreen;
+}
+
+bool ContentView::isProjectionModeOn() const
+{
+    return m_state->runtime().projectorState().mode;
+}
+
+bool ContentView::hasResolutionToShow() const
+{
+    return m_state->selectedRenderResolution().customOutputSize().has_value() ||
+           m_state->measuredRenderSize().has_value();
+}
+
+// --- Operations -----------------------------------------------------------------------------
+
+void ContentView::openSarnFile(const QUrl &url)
+{
+    SarnDocument document;
+    try {
+        document = SarnDocument::load(url, SarnDocumentSource::local());
+    } catch (const SarnDocumentReadError &error) {
+        showError(error.message());
+        return;
+    }
+    qCDebug(lcWindow) << "opening" << url.toDisplayString();
+    m_isDocumentRendered = false;
+    m_state->setErrorMessage(std::nullopt);
+    m_state->setPreviewLoadID(QUuid::createUuid());
+    m_state->setIsPreviewLoading(true);
+    m_state->setPreviewPresentationPhase(SarnPreviewPresentationPhase::HiddenBelow);
+    m_state->setDocumentBase64(QString::fromLatin1(document.rendererPayload()));
+    m_state->setCurrentDocument(document);
+    Q_EMIT previewChanged();
+    NotificationCenter::defaultCenter().post(SarnViewerNotification::didLoadDocument);
+}
+
+void ContentView::openFileWithSavePrompt()
+{
+    Q_EMIT openPanelRequested();
+}
+
+void ContentView::reloadDocument()
+{
+    if (!hasDocument())
+        return;
+    m_isDocumentRendered = false;
+    m_state->setPreviewLoadID(QUuid::createUuid());
+    m_state->setIsPreviewLoading(true);
+    m_state->setReloadID(QUuid::createUuid());
+    Q_EMIT previewChanged();
+}
+
+void ContentView::performUndo()
+{
+    // Undo and redo act on the sidebar's edits, which are not in this window yet.
+    qCDebug(lcWindow) << "undo";
+}
+
+void ContentView::performRedo()
+{
+    qCDebug(lcWindow) << "redo";
+}
+
+// The flows below belong to later parts of the window (saving, exports, capture, settings,
+// the mirror window); until they exist the commands are accepted and do nothing.
+void ContentView::saveDocument(bool saveAs)
+{
+    qCDebug(lcWindow) << "save requested, as:" << saveAs;
+}
+
+void ContentView::saveToMySarns()
+{
+    qCDebug(lcWindow) << "save to the cloud library requested";
+}
+
+void ContentView::presentStandaloneExportSheet()
+{
+    qCDebug(lcWindow) << "standalone export requested";
+}
+
+void ContentView::presentWebExportSheet(const QString &format)
+{
+    qCDebug(lcWindow) << "web export requested:" << format;
+}
+
+void ContentView::captureStillImage()
+{
+    qCDebug(lcWindow) << "still capture requested";
+}
+
+void ContentView::toggleVideoRecording()
+{
+    qCDebug(lcWindow) << "video capture requested";
+}
+
+void ContentView::openSettingsWindow()
+{
+    qCDebug(lcWindow) << "settings requested";
+}
+
+void ContentView::showFrameMirrorWindow()
+{
+    qCDebug(lcWindow) << "mirror window requested";
+}
+
+void ContentView::setManageControlsPresented(bool presented)
+{
+    m_state->setIsManageControlsPresented(presented);
+}
+
+void ContentView::setResolutionPopoverPresented(bool presented)
+{
+    m_state->setIsResolutionPopoverPresented(presented);
+}
+
+void ContentView::setGridOptionsPresented(bool presented)
+{
+    m_state->setIsGridOptionsPresented(presented);
+}
+
+void ContentView::enterPreviewFullscreen()
+{
+    if (!hasDocument() || (isStandaloneMode() && !allowsFullscreen()) ||
+        m_state->isSarnFullscreen())
+        return;
+    m_state->setIsSarnFullscreen(true);
+    m_state->setIsToolbarHotspotActive(false);
+    m_state->setIsSidebarPeeking(false);
+    qCDebug(lcWindow) << "preview full screen on";
+    if (m_window && !m_state->isWindowFullScreen())
+        Q_EMIT windowFullScreenRequested(true);
+}
+
+void ContentView::exitPreviewFullscreen()
+{
+    if (!m_state->isSarnFullscreen())
+        return;
+    m_state->setIsSarnFullscreen(false);
+    qCDebug(lcWindow) << "preview full screen off";
+    if (m_window && m_state->isWindowFullScreen())
+        Q_EMIT windowFullScreenRequested(false);
+}
+
+void ContentView::toggleSidebarPinnedAnimated()
+{
+    m_state->setIsSidebarPinnedOpen(!m_state->isSidebarPinnedOpen());
+    m_state->setIsSidebarPeeking(false);
+    qCDebug(lcWindow) << "sidebar pinned open:" << m_state->isSidebarPinnedOpen();
+}
+
+void ContentView::setWindowFullScreen(bool fullScreen)
+{
+    m_state->setIsWindowFullScreen(fullScreen);
+}
+
+void ContentView::clearSarnFullscreenAnimated()
+{
+    m_state->setIsSarnFullscreen(false);
+}
+
+void ContentView::forgetProjectorNativeFullscreen()
+{
+    m_state->setProjectorEnteredNativeFullscreen(false);
+}
+
+void ContentView::renewScreenConfiguration()
+{
+    m_state->setScreenConfigurationID(QUuid::createUuid());
+}
+
+void ContentView::removeFromOpenURLQueue(const QUrl &url)
+{
+    SarnViewerOpenURLQueue::remove(url);
+}

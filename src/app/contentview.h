@@ -1,0 +1,171 @@
+// The root of one main window: it owns the window's state, shows the home area or the editor,
+// keeps the renderer fed with the editor's records, and carries out the menu commands the
+// router lets through. QML lays it out; every decision is made here.
+#pragma once
+
+#include <app/window/commandrouter.h>
+#include <app/window/mainwindowsettings.h>
+#include <app/window/mainwindowstate.h>
+#include <export/standaloneconfiguration.h>
+
+#include <QColor>
+#include <QObject>
+#include <QPointer>
+#include <QQuickItem>
+#include <QQuickWindow>
+#include <QUrl>
+#include <QVariantList>
+#include <QtQml/qqmlregistration.h>
+
+#include <memory>
+#include <optional>
+
+class RendererView;
+class SarnPreferencesStore;
+class SarnWindowFileDropReceiver;
+
+class ContentView : public QObject, public MainWindowCommandTarget
+{
+    Q_OBJECT
+    QML_ELEMENT
+
+    // clang-format off
+    Q_PROPERTY(bool hasDocument READ hasDocument NOTIFY documentChanged)
+    Q_PROPERTY(QString windowTitle READ windowTitle NOTIFY documentChanged)
+    Q_PROPERTY(QString documentTitle READ documentTitle NOTIFY documentChanged)
+    Q_PROPERTY(bool isStandaloneMode READ isStandaloneMode CONSTANT)
+    Q_PROPERTY(QString applicationName READ applicationName CONSTANT)
+    Q_PROPERTY(QString versionDescription READ versionDescription CONSTANT)
+    Q_PROPERTY(bool isPreviewLoading READ isPreviewLoading NOTIFY previewChanged)
+    Q_PROPERTY(bool isDocumentRendered READ isDocumentRendered NOTIFY previewChanged)
+    Q_PROPERTY(bool isSarnFullscreen READ isSarnFullscreen NOTIFY presentationChanged)
+    Q_PROPERTY(bool isSidebarPinnedOpen READ isSidebarPinnedOpen NOTIFY presentationChanged)
+    Q_PROPERTY(bool isSidebarTrailing READ isSidebarTrailing NOTIFY layoutChanged)
+    Q_PROPERTY(double sidebarWidth READ sidebarWidth NOTIFY layoutChanged)
+    Q_PROPERTY(QString errorMessage READ errorMessage NOTIFY errorMessageChanged)
+    Q_PROPERTY(bool isDropTargeted READ isDropTargeted NOTIFY dropTargetedChanged)
+    Q_PROPERTY(QColor backgroundColor READ backgroundColor NOTIFY backgroundChanged)
+    Q_PROPERTY(double minimumWidth READ minimumWidth NOTIFY layoutChanged)
+    Q_PROPERTY(double minimumHeight READ minimumHeight NOTIFY layoutChanged)
+    Q_PROPERTY(QVariantList menus READ menus NOTIFY menusChanged)
+    Q_PROPERTY(SarnWindowFileDropReceiver *dropReceiver READ dropReceiver CONSTANT)
+    // clang-format on
+
+public:
+    explicit ContentView(QObject *parent = nullptr);
+    ~ContentView() override;
+
+    MainWindowState &state() const { return *m_state; }
+    RendererView *rendererView() const { return m_renderer.get(); }
+
+    bool hasDocument() const override;
+    QString windowTitle() const;
+    QString documentTitle() const;
+    // The configuration's name in an exported package, else "Sarn.Kelm".
+    QString applicationName() const;
+    QString versionDescription() const;
+    bool isPreviewLoading() const;
+    bool isDocumentRendered() const;
+    bool isSarnFullscreen() const override;
+    bool isSidebarPinnedOpen() const;
+    bool isSidebarTrailing() const;
+    double sidebarWidth() const;
+    QString errorMessage() const;
+    bool isDropTargeted() const;
+    QColor backgroundColor() const;
+    double minimumWidth() const;
+    double minimumHeight() const;
+    QVariantList menus() const;
+    SarnWindowFileDropReceiver *dropReceiver() const { return m_dropReceiver; }
+
+    // The window hosting this view, told at least once after it exists.
+    Q_INVOKABLE void attachHostWindow(QQuickWindow *window);
+    // The item the renderer's web view fills.
+    Q_INVOKABLE void attachCanvas(QQuickItem *container);
+    Q_INVOKABLE void handleAppear();
+    Q_INVOKABLE void handleDisappear();
+    // A menu item chosen (its variant from the menus list).
+    Q_INVOKABLE void performMenuItem(const QVariantMap &item);
+    Q_INVOKABLE void openSarnFileURL(const QUrl &url) { openSarnFile(url); }
+    Q_INVOKABLE void dismissError();
+    // Escape: leaves preview full screen, nothing else.
+    Q_INVOKABLE void exitCommand() { exitPreviewFullscreen(); }
+    Q_INVOKABLE void toggleSidebar() { toggleSidebarPinnedAnimated(); }
+    // The canvas insets for the editor's width, and the sidebar panel's, as {top, bottom,
+    // left, right}.
+    Q_INVOKABLE QVariantMap previewInsets(double windowWidth) const;
+    Q_INVOKABLE QVariantMap sidebarInsets() const;
+
+    // Gates.
+    bool isStandaloneMode() const override;
+    bool isPrimaryViewerWindow() const override;
+    bool isCommandTargetWindow() const override;
+    bool showsControlsSidebar() const override;
+    bool allowsFullscreen() const override;
+    bool isProjectionModeOn() const override;
+    bool hasResolutionToShow() const override;
+
+    // Operations.
+    void openSarnFile(const QUrl &url) override;
+    void openFileWithSavePrompt() override;
+    void saveDocument(bool saveAs) override;
+    void saveToMySarns() override;
+    void presentStandaloneExportSheet() override;
+    void presentWebExportSheet(const QString &format) override;
+    void captureStillImage() override;
+    void toggleVideoRecording() override;
+    void openSettingsWindow() override;
+    void performUndo() override;
+    void performRedo() override;
+    void reloadDocument() override;
+    void setManageControlsPresented(bool presented) override;
+    void setResolutionPopoverPresented(bool presented) override;
+    void setGridOptionsPresented(bool presented) override;
+    void exitPreviewFullscreen() override;
+    void enterPreviewFullscreen() override;
+    void toggleSidebarPinnedAnimated() override;
+    void showFrameMirrorWindow() override;
+    void setWindowFullScreen(bool fullScreen) override;
+    void clearSarnFullscreenAnimated() override;
+    void forgetProjectorNativeFullscreen() override;
+    void renewScreenConfiguration() override;
+    void removeFromOpenURLQueue(const QUrl &url) override;
+
+    // Drains the open-URL queue when this window is the primary one.
+    void processQueuedOpenURLs();
+
+Q_SIGNALS:
+    void documentChanged();
+    void previewChanged();
+    void presentationChanged();
+    void layoutChanged();
+    void errorMessageChanged();
+    void dropTargetedChanged();
+    void backgroundChanged();
+    void menusChanged();
+    // The QML side shows the about panel.
+    void aboutRequested();
+    // The QML side shows the open panel.
+    void openPanelRequested();
+    // The QML side puts the window into, or out of, the desktop's full screen.
+    void windowFullScreenRequested(bool fullScreen);
+
+private:
+    SarnMainWindowSettings windowSettings() const;
+    bool isDarkInterface() const;
+    void connectState();
+    void connectRenderer();
+    void pushRendererInputs();
+    void showError(const QString &message);
+    void registerWithDelegate();
+
+    std::unique_ptr<MainWindowState> m_state;
+    // Read once: an exported standalone package carries one.
+    const std::optional<SarnStandaloneAppConfiguration> m_standaloneConfiguration;
+    SarnPreferencesStore &m_preferences;
+    std::unique_ptr<MainWindowCommandRouter> m_router;
+    std::unique_ptr<RendererView> m_renderer;
+    SarnWindowFileDropReceiver *m_dropReceiver = nullptr;
+    QPointer<QQuickWindow> m_window;
+    bool m_isDocumentRendered = false;
+};

@@ -1,0 +1,71 @@
+#!/usr/bin/env bash
+# The viewer started with a sample opens it in the editor and the renderer draws it; the
+# preview full-screen shortcut and Escape act on the window; a second launch hands its file to
+# the running viewer and ends.
+# Usage: viewer_opens_document_test.sh SARN_VIEWER SAMPLE OTHER_SAMPLE (run under an X server)
+set -u
+viewer=$1
+sample=$2
+other=$3
+work=$(mktemp -d)
+log="$work/viewer.log"
+cleanup() {
+    [[ -n ${pid:-} ]] && kill -KILL "$pid" 2>/dev/null
+    rm -rf "$work"
+}
+trap cleanup EXIT
+
+# A private home, settings and runtime folder: no state from the user or other tests.
+export HOME="$work/home" XDG_CONFIG_HOME="$work/config" XDG_RUNTIME_DIR="$work/run"
+mkdir -p "$HOME" "$XDG_CONFIG_HOME" "$XDG_RUNTIME_DIR"
+chmod 700 "$XDG_RUNTIME_DIR"
+export QT_QPA_PLATFORM=xcb QT_LOGGING_RULES="kelm.sarn.viewer.window.debug=true"
+
+fail() {
+    echo "FAIL: $1"
+    cat "$log"
+    exit 1
+}
+
+wait_for_log() {
+    local pattern=$1 seconds=$2
+    for _ in $(seq 1 $((seconds * 5))); do
+        grep -q -- "$pattern" "$log" && return 0
+        kill -0 "$pid" 2>/dev/null || return 1
+        sleep 0.2
+    done
+    return 1
+}
+
+"$viewer" "$sample" >"$log" 2>&1 &
+pid=$!
+
+wait_for_log "document rendered" 90 || fail "the sample was never rendered"
+
+window=$(xdotool search --sync --onlyvisible --name "^Sarn.Kelm - " | head -n 1)
+[[ -n $window ]] || fail "no window titled 'Sarn.Kelm - <document>'"
+xdotool mousemove --window "$window" 400 300
+xdotool windowfocus --sync "$window" 2>/dev/null
+
+xdotool key --clearmodifiers ctrl+shift+f
+wait_for_log "preview full screen on" 15 || fail "Ctrl+Shift+F did not enter preview full screen"
+xdotool key --clearmodifiers Escape
+wait_for_log "preview full screen off" 15 || fail "Escape did not leave preview full screen"
+
+# A second launch forwards its file to this viewer and ends at once.
+"$viewer" "$other" >"$work/second.log" 2>&1
+status=$?
+[[ $status -eq 0 ]] || fail "the second launch ended with status $status"
+wait_for_log "opening .*$(basename "$other")" 15 || fail "the running viewer did not open the handed-over file"
+
+kill -TERM "$pid"
+for _ in $(seq 1 100); do
+    kill -0 "$pid" 2>/dev/null || break
+    sleep 0.1
+done
+kill -0 "$pid" 2>/dev/null && fail "the viewer did not quit within 10 s of SIGTERM"
+wait "$pid"
+status=$?
+pid=
+[[ $status -eq 0 ]] || fail "the viewer exited with status $status"
+echo "PASS: rendered, full screen entered and left, second launch handed over, clean exit"
