@@ -3,13 +3,15 @@
 // read is normalised.
 #pragma once
 
+#include <QByteArray>
 #include <QJsonObject>
+#include <QList>
 #include <QString>
 #include <QUrl>
 
 #include <optional>
 
-class SarnDocument;
+struct SarnDocument;
 
 enum class SarnStandaloneOverlayMode { Remove, Locked, Editable };
 enum class SarnStandaloneLaunchMode { Editor, Visual };
@@ -25,6 +27,15 @@ QString standaloneLaunchModeDetail(SarnStandaloneLaunchMode mode);
 QString standaloneDistributionFormatRawValue(SarnStandaloneDistributionFormat format);
 std::optional<SarnStandaloneDistributionFormat>
 standaloneDistributionFormatFromRawValue(const QString &text);
+QString standaloneDistributionFormatTitle(SarnStandaloneDistributionFormat format);
+QString standaloneDistributionFormatFileExtension(SarnStandaloneDistributionFormat format);
+QString standaloneDistributionFormatSymbolName(SarnStandaloneDistributionFormat format);
+QString standaloneDistributionFormatDetail(SarnStandaloneDistributionFormat format);
+
+// Every case, in the order the export sheet lists them.
+QList<SarnStandaloneOverlayMode> standaloneOverlayModes();
+QList<SarnStandaloneLaunchMode> standaloneLaunchModes();
+QList<SarnStandaloneDistributionFormat> standaloneDistributionFormats();
 
 } // namespace sarn
 
@@ -73,5 +84,46 @@ struct SarnStandaloneAppConfiguration
     QJsonObject jsonObject() const;
     static SarnStandaloneAppConfiguration fromObject(const QJsonObject &object);
 
+    // The file's bytes: pretty-printed, keys sorted, "/" unescaped. Absent if encoding fails.
+    std::optional<QByteArray> jsonFileData() const;
+    // Reads the file's bytes. Throws SarnStandaloneDecodingError.
+    static SarnStandaloneAppConfiguration fromJsonData(const QByteArray &data);
+
     bool operator==(const SarnStandaloneAppConfiguration &) const = default;
+};
+
+// What the export sheet edits and hands to the exporter.
+struct SarnStandaloneExportDraft
+{
+    SarnStandaloneAppConfiguration configuration;
+    std::optional<QUrl> iconURL;
+    SarnStandaloneDistributionFormat distributionFormat = SarnStandaloneDistributionFormat::Zip;
+
+    // A fresh export of the document, or of an unnamed tool when there is none.
+    static SarnStandaloneExportDraft defaultDraft(const SarnDocument *document);
+
+    bool operator==(const SarnStandaloneExportDraft &) const = default;
+};
+
+// "manifest.json" at the root of a ".sarntool" package folder.
+struct SarnToolPackageManifest
+{
+    qint64 schemaVersion = 1;
+    QString packageKind;
+    QString displayName;
+    QString documentFileName;
+    std::optional<QString> iconFileName;
+    SarnStandaloneAppConfiguration configuration;
+
+    // The manifest an export writes beside the configuration.
+    static SarnToolPackageManifest forConfiguration(const SarnStandaloneAppConfiguration &config);
+
+    // Reading throws SarnStandaloneDecodingError; neither the schema version nor the package
+    // kind is checked.
+    QJsonObject jsonObject() const;
+    static SarnToolPackageManifest fromObject(const QJsonObject &object);
+    std::optional<QByteArray> jsonFileData() const;
+    static SarnToolPackageManifest fromJsonData(const QByteArray &data);
+
+    bool operator==(const SarnToolPackageManifest &) const = default;
 };

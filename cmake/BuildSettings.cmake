@@ -1,0 +1,28 @@
+# Settings chosen when the app is built, handed to the code through a generated header.
+
+set(SARN_UPDATE_FEED_URL "" CACHE STRING
+    "Address of the software-update feed (https); empty builds an app that never checks")
+set(SARN_AUTH_PUBLISHABLE_KEY "pk_live_Tz7kWq2pLm9xRb4sNd8fHa" CACHE STRING
+    "Publishable key of the hosted authentication service (public by design; never a secret key)")
+set(SARN_BUILD_VERSION "1" CACHE STRING
+    "Build number of the app, compared with the update feed's versions as dotted numbers")
+
+# Values become C string literals: escape what would end or break them.
+function(sarn_c_string_literal out value)
+    string(REPLACE "\\" "\\\\" value "${value}")
+    string(REPLACE "\"" "\\\"" value "${value}")
+    string(REPLACE "\n" "\\n" value "${value}")
+    set(${out} "\"${value}\"" PARENT_SCOPE)
+endfunction()
+
+sarn_c_string_literal(SARN_UPDATE_FEED_URL_LITERAL "${SARN_UPDATE_FEED_URL}")
+sarn_c_string_literal(SARN_AUTH_PUBLISHABLE_KEY_LITERAL "${SARN_AUTH_PUBLISHABLE_KEY}")
+sarn_c_string_literal(SARN_VERSION_LITERAL "${PROJECT_VERSION}")
+sarn_c_string_literal(SARN_BUILD_VERSION_LITERAL "${SARN_BUILD_VERSION}")
+
+configure_file("${CMAKE_CURRENT_LIST_DIR}/buildsettings.h.in"
+    "${PROJECT_BINARY_DIR}/generated/buildsettings/buildsettings.h" @ONLY)
+
+# Link this to reach <buildsettings.h>.
+add_library(sarn_buildsettings INTERFACE)
+target_include_directories(sarn_buildsettings INTERFACE "${PROJECT_BINARY_DIR}/generated/buildsettings")
