@@ -117,6 +117,17 @@ ApplicationWindow {
         buttons: MessageDialog.Ok
     }
 
+    MessageDialog {
+        id: updateNotice
+        property url pageURL
+        buttons: pageURL.toString().length > 0 ? MessageDialog.Open | MessageDialog.Close
+                                               : MessageDialog.Ok
+        onButtonClicked: (button) => {
+            if (button === MessageDialog.Open)
+                Qt.openUrlExternally(pageURL)
+        }
+    }
+
     Shortcut {
         sequence: "Escape"
         onActivated: content.exitCommand()
@@ -126,6 +137,13 @@ ApplicationWindow {
         target: content
         function onOpenPanelRequested() { openPanel.open() }
         function onAboutRequested() { aboutPanel.open() }
+        function onUpdateCheckFinished(title, text, pageURL) {
+            updateNotice.title = title
+            updateNotice.text = title
+            updateNotice.informativeText = text
+            updateNotice.pageURL = pageURL
+            updateNotice.open()
+        }
         function onWindowFullScreenRequested(fullScreen) {
             if (fullScreen)
                 window.showFullScreen()

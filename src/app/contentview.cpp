@@ -45,6 +45,29 @@ ContentView::ContentView(QObject *parent)
                     openSarnFile(url);
             });
     connectState();
+    // The menus show "Check for Updates..." enabled while the updater can check.
+    if (!isStandaloneMode()) {
+        SarnSoftwareUpdateController &updates = SarnSoftwareUpdateController::shared();
+        connect(&updates, &SarnSoftwareUpdateController::canCheckForUpdatesChanged, this,
+                &ContentView::menusChanged);
+        // The updater never installs anything: a found update only offers its page.
+        connect(&updates, &SarnSoftwareUpdateController::userCheckFinished, this,
+                [this](const std::optional<SarnAvailableUpdate> &update,
+                       const std::optional<QString> &errorMessage) {
+                    if (errorMessage)
+                        Q_EMIT updateCheckFinished(u"Update check failed"_s, *errorMessage, {});
+                    else if (update)
+                        Q_EMIT updateCheckFinished(
+                            u"Sarn.Kelm "_s + update->displayVersion + u" is available"_s,
+                            u"You have "_s + versionDescription() + u"."_s,
+                            update->downloadURL.value_or(update->releaseNotesURL.value_or(QUrl())));
+                    else
+                        Q_EMIT updateCheckFinished(u"You're up to date"_s,
+                                                   u"Sarn.Kelm "_s + versionDescription() +
+                                                       u" is the newest version."_s,
+                                                   {});
+                });
+    }
 }
 
 ContentView::~ContentView() = default;
@@ -177,7 +200,7 @@ QString ContentView::applicationName() const
 
 QString ContentView::versionDescription() const
 {
-    return SarnSoftwareUpdateController::currentVersionDescription();
+    return SarnSoftwareUpdateController::versionDescription(SarnAppVersionTexts::ofThisBuild());
 }
 
 QString ContentView::windowTitle() const

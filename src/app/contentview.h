@@ -143,6 +143,8 @@ Q_SIGNALS:
     void dropTargetedChanged();
     void backgroundChanged();
     void menusChanged();
+    // A check for updates the user asked for has ended; pageURL, when valid, is offered.
+    void updateCheckFinished(const QString &title, const QString &text, const QUrl &pageURL);
     // The QML side shows the about panel.
     void aboutRequested();
     // The QML side shows the open panel.

@@ -66,7 +66,7 @@ int main(int argc, char *argv[])
     // The sign-in client reads these once it exists; an exported package never signs in.
     std::optional<AuthClientOptions> authOptions;
     if (!standaloneConfiguration)
-        authOptions = AuthClientOptions::forApplication(u"kelm.sarn.viewer"_s, {});
+        authOptions = AuthClientOptions::make(sarn::applicationIdentifier(), {});
 
     QQmlApplicationEngine engine;
     QObject::connect(
