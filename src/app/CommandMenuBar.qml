@@ -1,8 +1,9 @@
 import QtQuick
 import QtQuick.Controls
 
-// The command menus, rebuilt whenever the ContentView's menu list changes. Keyboard shortcuts are
-// window shortcuts of their own, so they work while every menu is closed.
+// The command menus, rebuilt whenever the ContentView's menu list changes. The items with a key
+// are listed in shortcutItems: the window gives each a shortcut of its own, so the keys work
+// while every menu is closed.
 MenuBar {
     id: bar
     required property var contentView
@@ -30,13 +31,13 @@ MenuBar {
     function fill(menu, items) {
         for (const item of items) {
             if (item.isSeparator) {
-                menu.addItem(separatorComponent.createObject(menu))
+                menu.addItem(separatorComponent.createObject(holder))
             } else if (item.submenu && item.submenu.length) {
                 const sub = menuComponent.createObject(menu, { title: item.title })
                 fill(sub, item.submenu)
                 menu.addMenu(sub)
             } else {
-                menu.addItem(itemComponent.createObject(menu, { entry: item }))
+                menu.addItem(itemComponent.createObject(holder, { entry: item }))
             }
         }
     }
@@ -50,6 +51,12 @@ MenuBar {
         }
     }
 
+    // Where new menu items live until their menu takes them.
+    Item {
+        id: holder
+        visible: false
+    }
+
     Component { id: menuComponent; Menu {} }
     Component { id: separatorComponent; MenuSeparator {} }
     Component {
@@ -61,17 +68,6 @@ MenuBar {
             ToolTip.visible: hovered && entry.toolTip !== undefined && entry.toolTip.length > 0
             ToolTip.text: entry.toolTip || ""
             onTriggered: bar.contentView.performMenuItem(entry)
-        }
-    }
-
-    Instantiator {
-        model: bar.shortcutItems
-        delegate: Shortcut {
-            required property var modelData
-            sequence: modelData.shortcut
-            enabled: modelData.enabled
-            context: Qt.WindowShortcut
-            onActivated: bar.contentView.performMenuItem(modelData)
         }
     }
 

@@ -24,8 +24,25 @@ ApplicationWindow {
     }
 
     menuBar: CommandMenuBar {
+        id: commandMenus
         contentView: content
         visible: !content.isSarnFullscreen
+    }
+
+    // The menu items' keys, live while the menus are closed (and hidden in full screen).
+    Item {
+        Repeater {
+            model: commandMenus.shortcutItems
+            delegate: Item {
+                required property var modelData
+                Shortcut {
+                    sequence: modelData.shortcut
+                    enabled: modelData.enabled
+                    context: Qt.WindowShortcut
+                    onActivated: content.performMenuItem(modelData)
+                }
+            }
+        }
     }
 
     HomePlaceholder {
@@ -108,6 +125,25 @@ ApplicationWindow {
         onAccepted: content.openSarnFileURL(selectedFile)
     }
 
+    // Stands in for the settings window (appearance, capture and files, controls, updates)
+    // until it is built.
+    Window {
+        id: settingsWindow
+        objectName: "SarnViewerSettingsWindow"
+        title: "Settings"
+        width: 560
+        height: 420
+        color: window.color
+        Text {
+            anchors.centerIn: parent
+            text: "Settings"
+            color: "white"
+            opacity: 0.62
+            font.pixelSize: 22
+            font.weight: Font.DemiBold
+        }
+    }
+
     // Stands in for the about panel until the settings and about window are built.
     MessageDialog {
         id: aboutPanel
@@ -137,6 +173,11 @@ ApplicationWindow {
         target: content
         function onOpenPanelRequested() { openPanel.open() }
         function onAboutRequested() { aboutPanel.open() }
+        function onSettingsWindowRequested() {
+            settingsWindow.show()
+            settingsWindow.raise()
+            settingsWindow.requestActivate()
+        }
         function onUpdateCheckFinished(title, text, pageURL) {
             updateNotice.title = title
             updateNotice.text = title

@@ -19,6 +19,7 @@
 #include <settings/preferencesstore.h>
 
 #include <QGuiApplication>
+#include <QIcon>
 #include <QLoggingCategory>
 #include <QPalette>
 #include <QQmlEngine>
@@ -36,15 +37,17 @@ ContentView::ContentView(QObject *parent)
     , m_dropReceiver(new SarnWindowFileDropReceiver(this))
 {
     m_dropReceiver->setIsEnabled(!isStandaloneMode());
-    connect(m_dropReceiver, &SarnWindowFileDropReceiver::isTargetedChanged, this, [this] {
-        m_state->setIsDropTargeted(m_dropReceiver->isTargeted());
-    });
+    connect(m_dropReceiver, &SarnWindowFileDropReceiver::isTargetedChanged, this,
+            [this] { m_state->setIsDropTargeted(m_dropReceiver->isTargeted()); });
     connect(m_dropReceiver, &SarnWindowFileDropReceiver::openURLRequested, this,
             [this](const QUrl &url) {
                 if (sarn::isSarnFileURL(url))
                     openSarnFile(url);
             });
     connectState();
+    for (auto signal : {&QGuiApplication::screenAdded, &QGuiApplication::screenRemoved,
+                        &QGuiApplication::primaryScreenChanged})
+        connect(qGuiApp, signal, this, [this] { m_router->screenParametersChanged(); });
     // The menus show "Check for Updates..." enabled while the updater can check.
     if (!isStandaloneMode()) {
         SarnSoftwareUpdateController &updates = SarnSoftwareUpdateController::shared();
@@ -81,8 +84,7 @@ void ContentView::connectState()
         registerWithDelegate();
     });
     connect(&s, &MainWindowState::isPreviewLoadingChanged, this, &ContentView::previewChanged);
-    connect(&s, &MainWindowState::isSarnFullscreenChanged, this,
-            &ContentView::presentationChanged);
+    connect(&s, &MainWindowState::isSarnFullscreenChanged, this, &ContentView::presentationChanged);
     connect(&s, &MainWindowState::isSidebarPinnedOpenChanged, this, [this] {
         Q_EMIT presentationChanged();
         Q_EMIT layoutChanged();
@@ -97,9 +99,9 @@ void ContentView::connectState()
             &ContentView::menusChanged);
     connect(&s.runtime(), &EditorRuntime::isDocumentDirtyChanged, this,
             &ContentView::registerWithDelegate);
-    for (auto signal : {&MainWindowState::currentDocumentChanged,
-                        &MainWindowState::isSarnFullscreenChanged,
-                        &MainWindowState::isProjectorOutputPresentedInMainWindowChanged})
+    for (auto signal :
+         {&MainWindowState::currentDocumentChanged, &MainWindowState::isSarnFullscreenChanged,
+          &MainWindowState::isProjectorOutputPresentedInMainWindowChanged})
         connect(&s, signal, this, &ContentView::backgroundChanged);
     connect(&s, &MainWindowState::currentDocumentChanged, this, &ContentView::menusChanged);
     // The stored preferences the canvas and the window colours follow.
@@ -107,12 +109,12 @@ void ContentView::connectState()
                         &SarnPreferencesStore::editorBackgroundModeRawValueChanged,
                         &SarnPreferencesStore::editorBackgroundCustomColorHexChanged})
         connect(&m_preferences, signal, this, &ContentView::backgroundChanged);
-    for (auto signal : {&SarnPreferencesStore::appearanceModeRawValueChanged,
-                        &SarnPreferencesStore::gridIsVisibleChanged,
-                        &SarnPreferencesStore::gridMarginPercentChanged,
-                        &SarnPreferencesStore::gridOpacityPercentChanged,
-                        &SarnPreferencesStore::gridColumnsChanged,
-                        &SarnPreferencesStore::gridRowsChanged})
+    for (auto signal :
+         {&SarnPreferencesStore::appearanceModeRawValueChanged,
+          &SarnPreferencesStore::gridIsVisibleChanged,
+          &SarnPreferencesStore::gridMarginPercentChanged,
+          &SarnPreferencesStore::gridOpacityPercentChanged,
+          &SarnPreferencesStore::gridColumnsChanged, &SarnPreferencesStore::gridRowsChanged})
         connect(&m_preferences, signal, this, &ContentView::pushRendererInputs);
 
     // Every outbound record of the editor reaches the renderer with the next update.
@@ -373,7 +375,7 @@ void ContentView::connectRenderer()
                 m_state->setMeasuredRenderSize(event.size);
                 if (event.framesPerSecond)
                     m_state->setMeasuredRenderFramesPerSecond(
-                        int(qBound<qint64>(0, *event.framesPerSecond, 1000)));
+                        int(std::clamp<qint64>(*event.framesPerSecond, 0, 1000)));
             });
 }
 
@@ -415,6 +417,12 @@ void ContentView::pushRendererInputs()
 
 void ContentView::handleAppear()
 {
+    // An exported package shows its own icon.
+    if (const auto iconURL = SarnStandaloneRuntime::bundledIconURL(m_standaloneConfiguration)) {
+        const QIcon icon(iconURL->toLocalFile());
+        if (!icon.isNull())
+            QGuiApplication::setWindowIcon(icon);
+    }
     processQueuedOpenURLs();
 }
 
@@ -434,6 +442,7 @@ void ContentView::processQueuedOpenURLs()
 
 void ContentView::performMenuItem(const QVariantMap &item)
 {
+    qCDebug(lcWindow).noquote() << "menu command:" << item.value(u"title"_s).toString();
     const QVariantMap action = item.value(u"action"_s).toMap();
     const auto kind = sarn::menuActionKindFromRawValue(action.value(u"kind"_s).toString());
     if (!kind)
@@ -527,7 +536,9 @@ void ContentView::openSarnFile(const QUrl &url)
     m_state->setDocumentBase64(QString::fromLatin1(document.rendererPayload()));
     m_state->setCurrentDocument(document);
     Q_EMIT previewChanged();
-    NotificationCenter::defaultCenter().post(SarnViewerNotification::didLoadDocument);
+    NotificationCenter::defaultCenter().post(
+        SarnViewerNotification::didLoadDocument, QVariant::fromValue<QWindow *>(m_window.data()),
+        {{SarnViewerNotificationUserInfoKey::preserveWindowFrame, false}});
 }
 
 void ContentView::openFileWithSavePrompt()
@@ -592,6 +603,7 @@ void ContentView::toggleVideoRecording()
 void ContentView::openSettingsWindow()
 {
     qCDebug(lcWindow) << "settings requested";
+    Q_EMIT settingsWindowRequested();
 }
 
 void ContentView::showFrameMirrorWindow()

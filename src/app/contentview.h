@@ -3,6 +3,7 @@
 // router lets through. QML lays it out; every decision is made here.
 #pragma once
 
+#include <app/shell/sarnfileurl.h>
 #include <app/window/commandrouter.h>
 #include <app/window/mainwindowsettings.h>
 #include <app/window/mainwindowstate.h>
@@ -22,7 +23,6 @@
 
 class RendererView;
 class SarnPreferencesStore;
-class SarnWindowFileDropReceiver;
 
 class ContentView : public QObject, public MainWindowCommandTarget
 {
@@ -145,6 +145,8 @@ Q_SIGNALS:
     void menusChanged();
     // A check for updates the user asked for has ended; pageURL, when valid, is offered.
     void updateCheckFinished(const QString &title, const QString &text, const QUrl &pageURL);
+    // The QML side shows the settings window.
+    void settingsWindowRequested();
     // The QML side shows the about panel.
     void aboutRequested();
     // The QML side shows the open panel.

@@ -11,12 +11,15 @@
 #include <export/standaloneruntime.h>
 #include <runtime/webengineenvironment.h>
 
-#include <QDir>
 #include <QFileInfo>
 #include <QGuiApplication>
 #include <QQmlApplicationEngine>
 #include <QTimer>
 #include <QUrl>
+#include <QtQml/qqmlextensionplugin.h>
+
+// The renderer's web view module is linked in statically.
+Q_IMPORT_QML_PLUGIN(Sarn_RendererPlugin)
 
 using namespace Qt::Literals::StringLiterals;
 
@@ -69,22 +72,24 @@ int main(int argc, char *argv[])
         authOptions = AuthClientOptions::make(sarn::applicationIdentifier(), {});
 
     QQmlApplicationEngine engine;
+    engine.addImportPath(u"qrc:/qt/qml"_s);
     QObject::connect(
         &engine, &QQmlApplicationEngine::objectCreationFailed, &app,
         [] { QCoreApplication::exit(1); }, Qt::QueuedConnection);
     engine.load(QUrl(u"qrc:/qt/qml/Sarn/Viewer/Main.qml"_s));
 
-    AppDelegate::didFinishLaunching();
+    AppDelegate delegate;
+    delegate.didFinishLaunching();
     if (!standaloneConfiguration)
         QTimer::singleShot(0, &app,
                            [] { SarnSoftwareUpdateController::shared().scheduleAutomaticProbe(); });
 
     QObject::connect(&instance, &SingleInstanceChannel::urlsReceived, &app,
-                     [](const QList<QUrl> &urls) { AppDelegate::openURLs(urls); });
+                     [&delegate](const QList<QUrl> &urls) { delegate.openURLs(urls); });
     QObject::connect(&instance, &SingleInstanceChannel::reopenRequested, &app,
-                     [] { AppDelegate::shouldHandleReopen(); });
+                     [&delegate] { delegate.shouldHandleReopen(); });
     if (!launchURLs.isEmpty())
-        AppDelegate::openURLs(launchURLs);
+        delegate.openURLs(launchURLs);
 
     return QGuiApplication::exec();
 }

@@ -9,8 +9,7 @@ namespace sarn {
 
 QString viewerResourceRoot()
 {
-    const QString installed =
-        QCoreApplication::applicationDirPath() + u"/../share/sarn-kelm"_s;
+    const QString installed = QCoreApplication::applicationDirPath() + u"/../share/sarn-kelm"_s;
     if (QFileInfo::exists(installed + u"/viewer/viewer.js"_s))
         return QFileInfo(installed).canonicalFilePath();
     return QStringLiteral(SARN_RUNTIME_SOURCE_DIR);

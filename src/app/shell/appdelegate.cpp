@@ -84,10 +84,11 @@ void AppDelegate::didFinishLaunching()
             if (window)
                 applyMainWindowChrome(window);
         });
-    NotificationCenter::defaultCenter().observe(SarnViewerNotification::didLoadDocument, this,
-                                                [](const QVariant &, const QVariantMap &userInfo) {
-                                                    sizeMainWindowForLoadedDocument(userInfo);
-                                                });
+    NotificationCenter::defaultCenter().observe(
+        SarnViewerNotification::didLoadDocument, this,
+        [](const QVariant &object, const QVariantMap &userInfo) {
+            sizeMainWindowForLoadedDocument(userInfo, object.value<QWindow *>());
+        });
 }
 
 bool AppDelegate::shouldHandleReopen()
@@ -277,9 +278,13 @@ std::optional<QRectF> AppDelegate::usableScreenFrame(const QWindow *window)
     return sarn::usableScreenFrame(screen);
 }
 
-void AppDelegate::sizeMainWindowForLoadedDocument(const QVariantMap &userInfo)
+void AppDelegate::sizeMainWindowForLoadedDocument(const QVariantMap &userInfo,
+                                                  QWindow *loadingWindow)
 {
-    QWindow *window = resolvePrimaryWindow();
+    // The window that loaded the document grows, not whichever window is primary.
+    QWindow *window = isApplicationWindow(loadingWindow) && isViewerMainWindow(loadingWindow)
+                          ? loadingWindow
+                          : resolvePrimaryWindow();
     if (!window)
         return;
     applyMainWindowChrome(window);
@@ -296,6 +301,16 @@ void AppDelegate::sizeMainWindowForLoadedDocument(const QVariantMap &userInfo)
                                   usableScreenFrame(window));
     if (frame)
         window->setGeometry(frame->marginsRemoved(margins).toRect());
+}
+
+bool AppDelegate::isCommandTargetWindow(QWindow *window)
+{
+    if (!isViewerMainWindow(window))
+        return false;
+    QWindow *key = keyWindow();
+    if (isViewerMainWindow(key))
+        return key == window;
+    return isPrimaryViewerWindow(window);
 }
 
 QWindow *AppDelegate::keyWindow()

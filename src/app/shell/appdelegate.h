@@ -63,6 +63,9 @@ public:
     static void registerViewerWindow(QWindow *window, bool containsDocument, bool isDocumentDirty);
     // True for the primary window, and for any viewer window while there is no primary window.
     static bool isPrimaryViewerWindow(QWindow *window);
+    // The window menu commands other than the file commands address: the focused viewer
+    // window, else the primary one while no viewer window has focus.
+    static bool isCommandTargetWindow(QWindow *window);
     static bool isViewerMainWindow(const QWindow *window);
     static bool isSettingsWindow(const QWindow *window);
     static bool isPanel(const QWindow *window);
@@ -78,7 +81,8 @@ public:
     static std::optional<QRectF> usableScreenFrame(const QWindow *window);
     // Grows the primary window for a freshly loaded document, unless the user info asks to
     // keep its frame.
-    static void sizeMainWindowForLoadedDocument(const QVariantMap &userInfo);
+    static void sizeMainWindowForLoadedDocument(const QVariantMap &userInfo,
+                                                QWindow *loadingWindow = nullptr);
 
     static QWindow *keyWindow();
     static QWindow *mainWindow();

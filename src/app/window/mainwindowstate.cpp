@@ -22,8 +22,7 @@ MainWindowState::MainWindowState(EditorClock &clock, QObject *parent)
     , m_accountSaveCoordinator(new AccountSaveCoordinator(clock, this))
     , m_docInfoEditor(new DocumentInfoEditor(this))
     , m_captureRecording(new CaptureRecordingController(this))
-{
-}
+{}
 
 MainWindowState::~MainWindowState() = default;
 
@@ -237,13 +236,15 @@ void MainWindowState::setSelectedNativeOverlayKind(const std::optional<QString> 
         Q_EMIT selectedNativeOverlayKindChanged();
 }
 
-void MainWindowState::setNativeOverlayPopoverAnchorRect(const std::optional<SarnOverlayUIRuntimeEvent::AnchorRect> &value)
+void MainWindowState::setNativeOverlayPopoverAnchorRect(
+    const std::optional<SarnOverlayUIRuntimeEvent::AnchorRect> &value)
 {
     if (sarn::storeIfChanged(m_nativeOverlayPopoverAnchorRect, value))
         Q_EMIT nativeOverlayPopoverAnchorRectChanged();
 }
 
-void MainWindowState::setNativeOverlayContextTarget(const std::optional<SarnOverlayUIRuntimeEvent::ContextTarget> &value)
+void MainWindowState::setNativeOverlayContextTarget(
+    const std::optional<SarnOverlayUIRuntimeEvent::ContextTarget> &value)
 {
     if (sarn::storeIfChanged(m_nativeOverlayContextTarget, value))
         Q_EMIT nativeOverlayContextTargetChanged();
@@ -261,13 +262,15 @@ void MainWindowState::setNativeOverlayContextMenuScreenPoint(const std::optional
         Q_EMIT nativeOverlayContextMenuScreenPointChanged();
 }
 
-void MainWindowState::setPreviewBackfillCandidate(const std::optional<SarnPreviewBackfillCandidate> &value)
+void MainWindowState::setPreviewBackfillCandidate(
+    const std::optional<SarnPreviewBackfillCandidate> &value)
 {
     if (sarn::storeIfChanged(m_previewBackfillCandidate, value))
         Q_EMIT previewBackfillCandidateChanged();
 }
 
-void MainWindowState::setPendingExternalSarnOpen(const std::optional<PendingExternalSarnOpen> &value)
+void MainWindowState::setPendingExternalSarnOpen(
+    const std::optional<PendingExternalSarnOpen> &value)
 {
     if (sarn::storeIfChanged(m_pendingExternalSarnOpen, value))
         Q_EMIT pendingExternalSarnOpenChanged();

@@ -118,13 +118,16 @@ public:
     DocumentInfoEditor &docInfoEditor() const { return *m_docInfoEditor; }
     CaptureRecordingController &captureRecording() const { return *m_captureRecording; }
 
-    const std::optional<SarnDocument> & currentDocument() const { return m_currentDocument; }
-    const std::optional<QString> & documentBase64() const { return m_documentBase64; }
-    const QUuid & reloadID() const { return m_reloadID; }
-    const QUuid & previewLoadID() const { return m_previewLoadID; }
-    const SarnPreviewPresentationPhase & previewPresentationPhase() const { return m_previewPresentationPhase; }
+    const std::optional<SarnDocument> &currentDocument() const { return m_currentDocument; }
+    const std::optional<QString> &documentBase64() const { return m_documentBase64; }
+    const QUuid &reloadID() const { return m_reloadID; }
+    const QUuid &previewLoadID() const { return m_previewLoadID; }
+    const SarnPreviewPresentationPhase &previewPresentationPhase() const
+    {
+        return m_previewPresentationPhase;
+    }
     bool isPreviewLoading() const { return m_isPreviewLoading; }
-    const SarnControlLayout & controlLayout() const { return m_controlLayout; }
+    const SarnControlLayout &controlLayout() const { return m_controlLayout; }
     bool isDropTargeted() const { return m_isDropTargeted; }
     bool isSidebarHideDropTargeted() const { return m_isSidebarHideDropTargeted; }
     bool isSidebarPinnedOpen() const { return m_isSidebarPinnedOpen; }
@@ -133,32 +136,64 @@ public:
     bool isSarnFullscreen() const { return m_isSarnFullscreen; }
     bool isWindowFullScreen() const { return m_isWindowFullScreen; }
     bool projectorEnteredNativeFullscreen() const { return m_projectorEnteredNativeFullscreen; }
-    bool isProjectorOutputPresentedInMainWindow() const { return m_isProjectorOutputPresentedInMainWindow; }
+    bool isProjectorOutputPresentedInMainWindow() const
+    {
+        return m_isProjectorOutputPresentedInMainWindow;
+    }
     bool projectorOwnsFrameMirrorWindow() const { return m_projectorOwnsFrameMirrorWindow; }
-    const QUuid & screenConfigurationID() const { return m_screenConfigurationID; }
+    const QUuid &screenConfigurationID() const { return m_screenConfigurationID; }
     bool hasLoadedStandaloneDocument() const { return m_hasLoadedStandaloneDocument; }
     bool isManageControlsPresented() const { return m_isManageControlsPresented; }
     bool isGridOptionsPresented() const { return m_isGridOptionsPresented; }
-    const std::optional<double> & previewAspectRatio() const { return m_previewAspectRatio; }
+    const std::optional<double> &previewAspectRatio() const { return m_previewAspectRatio; }
     bool isAspectRatioTransitioning() const { return m_isAspectRatioTransitioning; }
-    const SarnRenderResolution & selectedRenderResolution() const { return m_selectedRenderResolution; }
-    const std::optional<SarnRenderSize> & measuredRenderSize() const { return m_measuredRenderSize; }
+    const SarnRenderResolution &selectedRenderResolution() const
+    {
+        return m_selectedRenderResolution;
+    }
+    const std::optional<SarnRenderSize> &measuredRenderSize() const { return m_measuredRenderSize; }
     int measuredRenderFramesPerSecond() const { return m_measuredRenderFramesPerSecond; }
     bool isResolutionPopoverPresented() const { return m_isResolutionPopoverPresented; }
-    const std::optional<QString> & errorMessage() const { return m_errorMessage; }
-    const QUuid & errorDismissToken() const { return m_errorDismissToken; }
+    const std::optional<QString> &errorMessage() const { return m_errorMessage; }
+    const QUuid &errorDismissToken() const { return m_errorDismissToken; }
     bool isOverlayToolbarExpanded() const { return m_isOverlayToolbarExpanded; }
     bool isOverlayLayersPopoverPresented() const { return m_isOverlayLayersPopoverPresented; }
     bool isPostEffectsPopoverPresented() const { return m_isPostEffectsPopoverPresented; }
     bool isOverlayOptionsPopoverPresented() const { return m_isOverlayOptionsPopoverPresented; }
-    const std::optional<QString> & selectedNativeOverlayID() const { return m_selectedNativeOverlayID; }
-    const std::optional<QString> & selectedNativeOverlayKind() const { return m_selectedNativeOverlayKind; }
-    const std::optional<SarnOverlayUIRuntimeEvent::AnchorRect> & nativeOverlayPopoverAnchorRect() const { return m_nativeOverlayPopoverAnchorRect; }
-    const std::optional<SarnOverlayUIRuntimeEvent::ContextTarget> & nativeOverlayContextTarget() const { return m_nativeOverlayContextTarget; }
-    const std::optional<QUuid> & nativeOverlayContextMenuRequestID() const { return m_nativeOverlayContextMenuRequestID; }
-    const std::optional<QPointF> & nativeOverlayContextMenuScreenPoint() const { return m_nativeOverlayContextMenuScreenPoint; }
-    const std::optional<SarnPreviewBackfillCandidate> & previewBackfillCandidate() const { return m_previewBackfillCandidate; }
-    const std::optional<PendingExternalSarnOpen> & pendingExternalSarnOpen() const { return m_pendingExternalSarnOpen; }
+    const std::optional<QString> &selectedNativeOverlayID() const
+    {
+        return m_selectedNativeOverlayID;
+    }
+    const std::optional<QString> &selectedNativeOverlayKind() const
+    {
+        return m_selectedNativeOverlayKind;
+    }
+    const std::optional<SarnOverlayUIRuntimeEvent::AnchorRect> &
+    nativeOverlayPopoverAnchorRect() const
+    {
+        return m_nativeOverlayPopoverAnchorRect;
+    }
+    const std::optional<SarnOverlayUIRuntimeEvent::ContextTarget> &
+    nativeOverlayContextTarget() const
+    {
+        return m_nativeOverlayContextTarget;
+    }
+    const std::optional<QUuid> &nativeOverlayContextMenuRequestID() const
+    {
+        return m_nativeOverlayContextMenuRequestID;
+    }
+    const std::optional<QPointF> &nativeOverlayContextMenuScreenPoint() const
+    {
+        return m_nativeOverlayContextMenuScreenPoint;
+    }
+    const std::optional<SarnPreviewBackfillCandidate> &previewBackfillCandidate() const
+    {
+        return m_previewBackfillCandidate;
+    }
+    const std::optional<PendingExternalSarnOpen> &pendingExternalSarnOpen() const
+    {
+        return m_pendingExternalSarnOpen;
+    }
     bool isValidatingExternalSarnOpen() const { return m_isValidatingExternalSarnOpen; }
 
     void setCurrentDocument(const std::optional<SarnDocument> &value);
@@ -196,8 +231,10 @@ public:
     void setIsOverlayOptionsPopoverPresented(bool value);
     void setSelectedNativeOverlayID(const std::optional<QString> &value);
     void setSelectedNativeOverlayKind(const std::optional<QString> &value);
-    void setNativeOverlayPopoverAnchorRect(const std::optional<SarnOverlayUIRuntimeEvent::AnchorRect> &value);
-    void setNativeOverlayContextTarget(const std::optional<SarnOverlayUIRuntimeEvent::ContextTarget> &value);
+    void setNativeOverlayPopoverAnchorRect(
+        const std::optional<SarnOverlayUIRuntimeEvent::AnchorRect> &value);
+    void setNativeOverlayContextTarget(
+        const std::optional<SarnOverlayUIRuntimeEvent::ContextTarget> &value);
     void setNativeOverlayContextMenuRequestID(const std::optional<QUuid> &value);
     void setNativeOverlayContextMenuScreenPoint(const std::optional<QPointF> &value);
     void setPreviewBackfillCandidate(const std::optional<SarnPreviewBackfillCandidate> &value);
@@ -253,7 +290,8 @@ private:
     std::optional<QString> m_documentBase64 = std::nullopt;
     QUuid m_reloadID = QUuid::createUuid();
     QUuid m_previewLoadID = QUuid::createUuid();
-    SarnPreviewPresentationPhase m_previewPresentationPhase = SarnPreviewPresentationPhase::HiddenBelow;
+    SarnPreviewPresentationPhase m_previewPresentationPhase =
+        SarnPreviewPresentationPhase::HiddenBelow;
     bool m_isPreviewLoading = false;
     SarnControlLayout m_controlLayout = SarnControlLayout::empty();
     bool m_isDropTargeted = false;
@@ -284,14 +322,15 @@ private:
     bool m_isOverlayOptionsPopoverPresented = false;
     std::optional<QString> m_selectedNativeOverlayID = std::nullopt;
     std::optional<QString> m_selectedNativeOverlayKind = std::nullopt;
-    std::optional<SarnOverlayUIRuntimeEvent::AnchorRect> m_nativeOverlayPopoverAnchorRect = std::nullopt;
-    std::optional<SarnOverlayUIRuntimeEvent::ContextTarget> m_nativeOverlayContextTarget = std::nullopt;
+    std::optional<SarnOverlayUIRuntimeEvent::AnchorRect> m_nativeOverlayPopoverAnchorRect =
+        std::nullopt;
+    std::optional<SarnOverlayUIRuntimeEvent::ContextTarget> m_nativeOverlayContextTarget =
+        std::nullopt;
     std::optional<QUuid> m_nativeOverlayContextMenuRequestID = std::nullopt;
     std::optional<QPointF> m_nativeOverlayContextMenuScreenPoint = std::nullopt;
     std::optional<SarnPreviewBackfillCandidate> m_previewBackfillCandidate = std::nullopt;
     std::optional<PendingExternalSarnOpen> m_pendingExternalSarnOpen = std::nullopt;
     bool m_isValidatingExternalSarnOpen = false;
-
 
     FrameMirrorController *m_frameMirror = nullptr;
     EditorRuntime *m_runtime = nullptr;

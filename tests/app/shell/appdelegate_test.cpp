@@ -360,3 +360,48 @@ TEST_F(AppDelegateTest, afterLaunchStylesWindowsAndSizesThePrimaryWindowOnEveryL
     EXPECT_EQ(existing->minimumSize(), QSize(520, 420));
     EXPECT_TRUE(waitUntil([&] { return QRectF(existing->frameGeometry()) == *usable; }));
 }
+
+TEST_F(AppDelegateTest, growsTheWindowThatLoadedTheDocumentNotThePrimaryOne)
+{
+    const auto primary = viewerWindow();
+    primary->show();
+    AppDelegate::registerViewerWindow(primary.get(), true, false);
+    const auto loading = viewerWindow(u"Sarn.Kelm - b.sarn"_s);
+    loading->show();
+    AppDelegate::registerViewerWindow(loading.get(), true, false);
+    ASSERT_EQ(AppDelegate::currentPrimaryWindow(), primary.get());
+    const QRect primaryBefore = primary->geometry();
+
+    AppDelegate delegate;
+    delegate.didFinishLaunching();
+    NotificationCenter::defaultCenter().post(SarnViewerNotification::didLoadDocument,
+                                             QVariant::fromValue<QWindow *>(loading.get()));
+
+    EXPECT_TRUE(waitUntil([&] { return loading->minimumSize() == QSize(520, 420); }));
+    EXPECT_TRUE(waitUntil([&] { return loading->width() > 600; }));
+    EXPECT_EQ(primary->geometry(), primaryBefore);
+    EXPECT_EQ(primary->minimumSize(), QSize(500, 600));
+}
+
+TEST_F(AppDelegateTest, addressesCommandsToTheFocusedViewerWindowElseToThePrimaryOne)
+{
+    const auto primary = viewerWindow();
+    primary->show();
+    AppDelegate::registerViewerWindow(primary.get(), true, false);
+    const auto other = viewerWindow(u"Sarn.Kelm - b.sarn"_s);
+    AppDelegate::registerViewerWindow(other.get(), true, false);
+    ASSERT_EQ(AppDelegate::currentPrimaryWindow(), primary.get());
+
+    // A panel holds the focus: the primary window is addressed.
+    const auto panel = makeWindow({{}, u"Inspector"_s, false, Qt::Tool});
+    if (showFocused(*panel)) {
+        EXPECT_TRUE(AppDelegate::isCommandTargetWindow(primary.get()));
+        EXPECT_FALSE(AppDelegate::isCommandTargetWindow(other.get()));
+    }
+
+    ASSERT_TRUE(showFocused(*other));
+    EXPECT_TRUE(AppDelegate::isCommandTargetWindow(other.get()));
+    EXPECT_FALSE(AppDelegate::isCommandTargetWindow(primary.get()));
+    EXPECT_FALSE(AppDelegate::isCommandTargetWindow(panel.get()));
+    EXPECT_FALSE(AppDelegate::isCommandTargetWindow(nullptr));
+}
