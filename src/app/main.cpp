@@ -18,8 +18,9 @@
 #include <QUrl>
 #include <QtQml/qqmlextensionplugin.h>
 
-// The renderer's web view module is linked in statically.
+// The renderer's web view and the shared chrome are QML modules linked in statically.
 Q_IMPORT_QML_PLUGIN(Sarn_RendererPlugin)
+Q_IMPORT_QML_PLUGIN(Sarn_ChromePlugin)
 
 using namespace Qt::Literals::StringLiterals;
 
