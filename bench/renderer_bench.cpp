@@ -7,6 +7,7 @@
 #include <runtime/rendererview/rendererview.h>
 #include <runtime/webengineenvironment.h>
 
+#include <QDeadlineTimer>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
@@ -18,6 +19,7 @@
 #include <QQuickItem>
 #include <QQuickWindow>
 #include <QTest>
+#include <QTimer>
 #include <QtQml/qqmlextensionplugin.h>
 
 #include <algorithm>
@@ -66,9 +68,22 @@ double percentile(std::vector<double> values, double share)
     return values[index];
 }
 
+// Runs the event loop as the application does. QTest::qWaitFor sleeps 10 ms between passes, and
+// the engine's browser side runs on this thread: every step of a navigation and every script
+// answer would wait for the next pass, which measured the waiting rather than the renderer. The
+// heartbeat keeps the deadline checked when nothing else happens.
 bool waitFor(const std::function<bool()> &done, int timeoutMs = 60000)
 {
-    return QTest::qWaitFor(done, timeoutMs);
+    QDeadlineTimer deadline(timeoutMs, Qt::PreciseTimer);
+    QTimer heartbeat;
+    heartbeat.start(50);
+    while (!done()) {
+        if (deadline.hasExpired())
+            return false;
+        QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents);
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
+    return true;
 }
 
 // Milliseconds from handing the document to a freshly made view until "document-rendered".
