@@ -9,10 +9,13 @@
 #include <app/shell/openurlqueue.h>
 #include <app/shell/sarnfileurl.h>
 #include <app/shell/softwareupdatecontroller.h>
+#include <app/window/canvasgeometry.h>
+#include <app/window/editorgeometry.h>
 #include <app/window/mainwindowsettings.h>
 #include <export/standaloneruntime.h>
 #include <files/recentsarnfilestore.h>
 #include <platform/notificationcenter.h>
+#include <runtime/capturerecordingcontroller.h>
 #include <runtime/editorruntime.h>
 #include <runtime/editorundomodel.h>
 #include <runtime/rendererview/rendererview.h>
@@ -104,6 +107,17 @@ void ContentView::connectState()
           &MainWindowState::isProjectorOutputPresentedInMainWindowChanged})
         connect(&s, signal, this, &ContentView::backgroundChanged);
     connect(&s, &MainWindowState::currentDocumentChanged, this, &ContentView::menusChanged);
+    connect(this, &ContentView::layoutChanged, this, [this] { ++m_layoutRevision; });
+    for (auto signal : {&MainWindowState::selectedRenderResolutionChanged,
+                        &MainWindowState::previewAspectRatioChanged,
+                        &MainWindowState::isSarnFullscreenChanged,
+                        &MainWindowState::selectedNativeOverlayKindChanged,
+                        &MainWindowState::nativeOverlayPopoverAnchorRectChanged})
+        connect(&s, signal, this, &ContentView::layoutChanged);
+    connect(&s.runtime(), &EditorRuntime::selectedAspectRatioChanged, this,
+            &ContentView::layoutChanged);
+    connect(&s.captureRecording(), &CaptureRecordingController::isUsingStreamCaptureChanged, this,
+            &ContentView::layoutChanged);
     // The stored preferences the canvas and the window colours follow.
     for (auto signal : {&SarnPreferencesStore::appearanceModeRawValueChanged,
                         &SarnPreferencesStore::editorBackgroundModeRawValueChanged,
@@ -289,6 +303,56 @@ QVariantMap ContentView::previewInsets(double windowWidth) const
 QVariantMap ContentView::sidebarInsets() const
 {
     return insetsVariant(SarnViewerLayoutMetrics::sidebarInsets(isSidebarTrailing()));
+}
+
+QVariantMap ContentView::editorLayout(double width, double height, bool fullWindow) const
+{
+    const auto &document = m_state->currentDocument();
+    if (!document)
+        return {};
+    const SarnMainWindowSettings settings = windowSettings();
+    const SarnViewerSize size{width, height};
+    const SarnEditorGeometry geometry = sarn::editorGeometry(
+        SarnEditorGeometryInputs::fromWindow(size, settings, *m_state, *document));
+
+    const SarnViewerContentInsets &insets = geometry.previewInsets;
+    const SarnViewerSize area =
+        fullWindow ? size
+                   : SarnViewerSize{std::max(width - insets.horizontal(), 1.0),
+                                    std::max(height - insets.vertical(), 1.0)};
+    const bool isUsingStreamCapture = m_state->captureRecording().isUsingStreamCapture();
+    const SarnCanvasFrame frame =
+        fullWindow ? SarnCanvasFrame::fullWindowCanvas(size, m_state->selectedRenderResolution())
+                   : SarnCanvasFrame::editorCanvas(
+                         area,
+                         SarnCanvasAspectSource::fromDocument(*document,
+                                                              m_state->runtime().selectedAspectRatio(),
+                                                              m_state->previewAspectRatio())
+                             .aspectRatio(),
+                         m_state->selectedRenderResolution(), isUsingStreamCapture);
+    const QRectF frameRect =
+        frame.frameRect().translated(fullWindow ? 0 : insets.left, fullWindow ? 0 : insets.top);
+
+    const SarnViewerContentInsets &sidebar = geometry.sidebarInsets;
+    return {{u"x"_s, frameRect.x()},
+            {u"y"_s, frameRect.y()},
+            {u"width"_s, frameRect.width()},
+            {u"height"_s, frameRect.height()},
+            {u"cornerRadius"_s, frame.cornerRadius},
+            {u"showsStroke"_s, frame.showsStroke},
+            {u"renderWidth"_s, frame.metrics.renderWidth},
+            {u"renderHeight"_s, frame.metrics.renderHeight},
+            {u"renderScale"_s, frame.metrics.scale},
+            {u"sidebarShown"_s, geometry.sidebarShown && !fullWindow},
+            {u"sidebarTrailing"_s, geometry.isTrailing},
+            {u"sidebarX"_s, geometry.isTrailing ? width - sidebar.right - geometry.sidebarWidth
+                                                : sidebar.left},
+            {u"sidebarY"_s, sidebar.top},
+            {u"sidebarWidth"_s, geometry.sidebarWidth},
+            {u"sidebarHeight"_s, std::max(height - sidebar.vertical(), 0.0)},
+            {u"badgesTrailing"_s, !geometry.isTrailing},
+            {u"overlayAnchorX"_s, geometry.overlayAnchor.x()},
+            {u"overlayAnchorY"_s, geometry.overlayAnchor.y()}};
 }
 
 QVariantList ContentView::menus() const

@@ -46,6 +46,8 @@ class ContentView : public QObject, public MainWindowCommandTarget
     Q_PROPERTY(bool isDropTargeted READ isDropTargeted NOTIFY dropTargetedChanged)
     Q_PROPERTY(QColor backgroundColor READ backgroundColor NOTIFY backgroundChanged)
     Q_PROPERTY(double minimumWidth READ minimumWidth NOTIFY layoutChanged)
+    // Bumped whenever anything editorLayout() reads changes, so bindings call it again.
+    Q_PROPERTY(int layoutRevision READ layoutRevision NOTIFY layoutChanged)
     Q_PROPERTY(double minimumHeight READ minimumHeight NOTIFY layoutChanged)
     Q_PROPERTY(QVariantList menus READ menus NOTIFY menusChanged)
     Q_PROPERTY(SarnWindowFileDropReceiver *dropReceiver READ dropReceiver CONSTANT)
@@ -74,6 +76,7 @@ public:
     bool isDropTargeted() const;
     QColor backgroundColor() const;
     double minimumWidth() const;
+    int layoutRevision() const { return m_layoutRevision; }
     double minimumHeight() const;
     QVariantList menus() const;
     SarnWindowFileDropReceiver *dropReceiver() const { return m_dropReceiver; }
@@ -95,6 +98,13 @@ public:
     // left, right}.
     Q_INVOKABLE QVariantMap previewInsets(double windowWidth) const;
     Q_INVOKABLE QVariantMap sidebarInsets() const;
+    // One layout pass of the editor area for its size: the canvas frame (x, y, width, height,
+    // cornerRadius, showsStroke), the page's render size and the scale that fits it (renderWidth,
+    // renderHeight, renderScale), the sidebar panel (sidebarShown, sidebarX, sidebarY,
+    // sidebarWidth, sidebarHeight, sidebarTrailing), the badges' corner (badgesTrailing) and the
+    // overlay panel anchor (overlayAnchorX, overlayAnchorY). With fullWindow, the in-window full
+    // screen's canvas instead.
+    Q_INVOKABLE QVariantMap editorLayout(double width, double height, bool fullWindow) const;
 
     // Gates.
     bool isStandaloneMode() const override;
@@ -172,4 +182,5 @@ private:
     SarnWindowFileDropReceiver *m_dropReceiver = nullptr;
     QPointer<QQuickWindow> m_window;
     bool m_isDocumentRendered = false;
+    int m_layoutRevision = 0;
 };
