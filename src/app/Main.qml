@@ -1,16 +1,19 @@
 import QtQuick
 import QtQuick.Controls
 import QtQuick.Dialogs
+import Sarn.Chrome
 import Sarn.Viewer
 
-// The main window: home area or editor, the error notice over them, the command menus, file
-// drops anywhere on the window, and preview full screen. Every decision is the ContentView's.
+// The main window: frameless, with its own window controls and drag regions; the home area or
+// the editor, the error notice over them, the command menus, file drops anywhere on the window
+// and preview full screen. Every decision is the ContentView's.
 ApplicationWindow {
     id: window
 
     // Tells the window registry that this window hosts a main-window content view.
     property bool sarnHasContentView: true
 
+    flags: Qt.Window | Qt.FramelessWindowHint
     width: 1180
     height: 800
     minimumWidth: content.minimumWidth
@@ -23,10 +26,38 @@ ApplicationWindow {
         id: content
     }
 
-    menuBar: CommandMenuBar {
-        id: commandMenus
+    Item {
+        id: backdrop
+        anchors.fill: parent
+
+        HomePlaceholder {
+            anchors.fill: parent
+            anchors.topMargin: topBar.height
+            visible: !content.hasDocument
+            onOpenRequested: openPanel.open()
+        }
+
+        EditorArea {
+            id: editorArea
+            anchors.fill: parent
+            contentView: content
+            visible: content.hasDocument
+        }
+    }
+
+    EditorTopBar {
+        id: topBar
+        objectName: "editorTopBar"
+        z: 5
+        width: parent.width
         contentView: content
+        window: window
         visible: !content.isSarnFullscreen
+        menuBar: CommandMenuBar {
+            id: commandMenus
+            contentView: content
+            background: Item {}
+        }
     }
 
     // The menu items' keys, live while the menus are closed (and hidden in full screen).
@@ -45,39 +76,36 @@ ApplicationWindow {
         }
     }
 
-    HomePlaceholder {
-        anchors.fill: parent
-        visible: !content.hasDocument
-        opacity: visible ? 1 : 0
-        onOpenRequested: openPanel.open()
-        Behavior on opacity { NumberAnimation { duration: 160; easing.type: Easing.OutQuad } }
-    }
-
-    EditorArea {
-        anchors.fill: parent
-        contentView: content
-        visible: content.hasDocument
-    }
-
-    // The error notice: top-leading, above everything but the full-window preview.
+    // The error notice: top-leading, above everything but the full-window preview; it takes
+    // no clicks and goes by itself.
     Rectangle {
         id: errorBanner
-        visible: content.errorMessage.length > 0 && !content.isSarnFullscreen
+        objectName: "errorNotice"
+        readonly property bool shown: content.errorMessage.length > 0 && !content.isSarnFullscreen
+        opacity: shown ? 1 : 0
+        visible: opacity > 0
         x: 16
-        y: 16
+        y: shown ? 16 : -height
         z: 8
         width: Math.min(360, errorColumn.implicitWidth + 36)
         height: errorColumn.implicitHeight + 36
         radius: 12
-        color: "#e62a2c31"
+        color: Qt.rgba(0.16, 0.16, 0.18, 0.94)
         border.color: Qt.rgba(1, 1, 1, 0.12)
         border.width: 1
+        Behavior on opacity { NumberAnimation { duration: 180; easing.type: Easing.InOutQuad } }
+        Behavior on y { NumberAnimation { duration: 180; easing.type: Easing.InOutQuad } }
 
         Column {
             id: errorColumn
             anchors.centerIn: parent
             width: 324
             spacing: 10
+            SymbolImage {
+                name: "exclamationmark.triangle"
+                color: "#ffcc00"
+                size: 22
+            }
             Text {
                 text: "Something went wrong"
                 color: "white"
@@ -93,7 +121,6 @@ ApplicationWindow {
                 font.pixelSize: 14
             }
         }
-        TapHandler { onTapped: content.dismissError() }
     }
 
     // Drops of .sarn files anywhere on the window.
@@ -116,6 +143,13 @@ ApplicationWindow {
         border.color: "#ff2304"
         border.width: 3
         z: 9
+    }
+
+    WindowResizeEdges {
+        anchors.fill: parent
+        z: 10
+        window: window
+        visible: window.visibility !== Window.FullScreen && window.visibility !== Window.Maximized
     }
 
     FileDialog {

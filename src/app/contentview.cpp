@@ -26,6 +26,7 @@
 #include <QLoggingCategory>
 #include <QPalette>
 #include <QQmlEngine>
+#include <QTimer>
 
 using namespace Qt::Literals::StringLiterals;
 
@@ -533,8 +534,14 @@ void ContentView::performMenuItem(const QVariantMap &item)
 void ContentView::showError(const QString &message)
 {
     qCWarning(lcWindow).noquote() << message;
+    const QUuid token = QUuid::createUuid();
+    m_state->setErrorDismissToken(token);
     m_state->setErrorMessage(message);
-    m_state->setErrorDismissToken(QUuid::createUuid());
+    // The notice goes by itself unless a newer one took its place.
+    QTimer::singleShot(4500, this, [this, token] {
+        if (m_state->errorDismissToken() == token)
+            m_state->setErrorMessage(std::nullopt);
+    });
 }
 
 void ContentView::dismissError()
@@ -711,6 +718,12 @@ void ContentView::exitPreviewFullscreen()
     qCDebug(lcWindow) << "preview full screen off";
     if (m_window && m_state->isWindowFullScreen())
         Q_EMIT windowFullScreenRequested(false);
+}
+
+void ContentView::toggleSidebar()
+{
+    if (!isStandaloneMode() || showsControlsSidebar())
+        toggleSidebarPinnedAnimated();
 }
 
 void ContentView::toggleSidebarPinnedAnimated()

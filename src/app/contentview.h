@@ -93,7 +93,9 @@ public:
     Q_INVOKABLE void dismissError();
     // Escape: leaves preview full screen, nothing else.
     Q_INVOKABLE void exitCommand() { exitPreviewFullscreen(); }
-    Q_INVOKABLE void toggleSidebar() { toggleSidebarPinnedAnimated(); }
+    // The top bar's sidebar button: unlike the menu command it needs no document and does not
+    // leave preview full screen; a standalone package without the sidebar ignores it.
+    Q_INVOKABLE void toggleSidebar();
     // The canvas insets for the editor's width, and the sidebar panel's, as {top, bottom,
     // left, right}.
     Q_INVOKABLE QVariantMap previewInsets(double windowWidth) const;
@@ -127,12 +129,12 @@ public:
     void openSettingsWindow() override;
     void performUndo() override;
     void performRedo() override;
-    void reloadDocument() override;
+    Q_INVOKABLE void reloadDocument() override;
     void setManageControlsPresented(bool presented) override;
     void setResolutionPopoverPresented(bool presented) override;
     void setGridOptionsPresented(bool presented) override;
     void exitPreviewFullscreen() override;
-    void enterPreviewFullscreen() override;
+    Q_INVOKABLE void enterPreviewFullscreen() override;
     void toggleSidebarPinnedAnimated() override;
     void showFrameMirrorWindow() override;
     void setWindowFullScreen(bool fullScreen) override;

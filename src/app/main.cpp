@@ -18,9 +18,11 @@
 #include <QUrl>
 #include <QtQml/qqmlextensionplugin.h>
 
-// The renderer's web view and the shared chrome are QML modules linked in statically.
+// The renderer's web view, the shared chrome and the main window are QML modules linked in
+// statically.
 Q_IMPORT_QML_PLUGIN(Sarn_RendererPlugin)
 Q_IMPORT_QML_PLUGIN(Sarn_ChromePlugin)
+Q_IMPORT_QML_PLUGIN(Sarn_ViewerPlugin)
 
 using namespace Qt::Literals::StringLiterals;
 

@@ -1,0 +1,58 @@
+import QtQuick
+import Sarn.Chrome
+
+// Stands in for the editor's top bar until it is built: the window controls, the menus and the
+// three actions the window already offers (sidebar, full screen, reload) as glass buttons.
+Item {
+    id: bar
+    required property var contentView
+    required property var window
+    property alias menuBar: menuSlot.data
+
+    height: 84
+
+    WindowDragRegion {
+        anchors.fill: parent
+    }
+
+    WindowControlCluster {
+        id: cluster
+        objectName: "windowControls"
+        window: bar.window
+        x: 18
+        y: 12 + (58 - height) / 2
+    }
+
+    Item {
+        id: menuSlot
+        x: cluster.x + cluster.width + 14
+        y: 12 + (58 - 36) / 2
+        height: 36
+        width: childrenRect.width
+    }
+
+    Row {
+        anchors.right: parent.right
+        anchors.rightMargin: 18
+        y: 12 + (58 - 42) / 2
+        spacing: 10
+        visible: bar.contentView.hasDocument
+
+        LiquidGlassIconButton {
+            objectName: "toggleSidebarButton"
+            systemName: bar.contentView.isSidebarTrailing ? "sidebar.right" : "sidebar.left"
+            helpText: "Toggle Sidebar"
+            onClicked: bar.contentView.toggleSidebar()
+        }
+        LiquidGlassIconButton {
+            systemName: "arrow.clockwise"
+            helpText: "Reload Sarn"
+            onClicked: bar.contentView.reloadDocument()
+        }
+        LiquidGlassIconButton {
+            systemName: "arrow.up.left.and.arrow.down.right"
+            helpText: "Sarn Full Screen"
+            onClicked: bar.contentView.enterPreviewFullscreen()
+        }
+    }
+}

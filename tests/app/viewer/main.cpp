@@ -1,0 +1,27 @@
+// The main window's GUI tests run in one application with the web engine started once, on a
+// private settings file so nothing of the user's or other tests' state leaks in.
+#include <runtime/webengineenvironment.h>
+
+#include <QCoreApplication>
+#include <QGuiApplication>
+#include <QSettings>
+#include <QTemporaryDir>
+#include <QtQml/qqmlextensionplugin.h>
+
+#include <gtest/gtest.h>
+
+Q_IMPORT_QML_PLUGIN(Sarn_RendererPlugin)
+Q_IMPORT_QML_PLUGIN(Sarn_ChromePlugin)
+Q_IMPORT_QML_PLUGIN(Sarn_ViewerPlugin)
+
+int main(int argc, char *argv[])
+{
+    QTemporaryDir settings;
+    QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, settings.path());
+    sarn::prepareWebEngine();
+    QGuiApplication app(argc, argv);
+    QCoreApplication::setOrganizationName(QStringLiteral("KelmTests"));
+    QCoreApplication::setApplicationName(QStringLiteral("viewer-window-tests"));
+    testing::InitGoogleTest(&argc, argv);
+    return RUN_ALL_TESTS();
+}

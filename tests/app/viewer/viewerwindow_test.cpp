@@ -1,0 +1,157 @@
+// The main window as the application shows it: a sample in the editor with its canvas framed at
+// the render resolution, the window controls and the glass buttons of the frameless window, and
+// preview full screen entered from the command and left with Escape.
+#include "support/imagepalette.h"
+
+#include <app/contentview.h>
+#include <app/window/mainwindowstate.h>
+
+#include <QDir>
+#include <QQmlApplicationEngine>
+#include <QQmlComponent>
+#include <QQuickItem>
+#include <QQuickWindow>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+using namespace Qt::Literals::StringLiterals;
+
+namespace {
+
+using sarn::test::paletteOf;
+
+QString sourcePath(const QString &relative)
+{
+    return QDir(qEnvironmentVariable("SARN_SOURCE_ROOT")).filePath(relative);
+}
+
+// The part of the window shot an item covers.
+QImage regionOf(const QImage &shot, const QQuickItem *item)
+{
+    const QRectF scene = item->mapRectToScene(QRectF(0, 0, item->width(), item->height()));
+    const qreal ratio = shot.devicePixelRatio();
+    return shot.copy(QRectF(scene.topLeft() * ratio, scene.size() * ratio).toAlignedRect());
+}
+
+bool hasColour(const QImage &image, const std::function<bool(const QColor &)> &test)
+{
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x)
+            if (test(image.pixelColor(x, y)))
+                return true;
+    return false;
+}
+
+class ViewerWindow : public testing::Test
+{
+protected:
+    ViewerWindow()
+    {
+        m_engine.addImportPath(u"qrc:/qt/qml"_s);
+        m_engine.load(QUrl(u"qrc:/qt/qml/Sarn/Viewer/Main.qml"_s));
+        if (m_engine.rootObjects().isEmpty())
+            qFatal("the main window did not load");
+        m_window = qobject_cast<QQuickWindow *>(m_engine.rootObjects().constFirst());
+        m_content = m_window->findChild<ContentView *>();
+        if (!m_window || !m_content)
+            qFatal("no main window or content view");
+        m_window->resize(1280, 820);
+        if (!QTest::qWaitForWindowExposed(m_window))
+            qFatal("the main window was never shown");
+    }
+
+    QQuickItem *item(const char *name) const
+    {
+        return m_window->findChild<QQuickItem *>(QString::fromLatin1(name));
+    }
+
+    void openSample(const QString &name)
+    {
+        m_content->openSarnFileURL(
+            QUrl::fromLocalFile(sourcePath(u"resources/samples/"_s + name + u".sarn"_s)));
+        ASSERT_TRUE(QTest::qWaitFor([this] { return m_content->isDocumentRendered(); }, 60000))
+            << "the sample was not rendered";
+    }
+
+    QQmlApplicationEngine m_engine;
+    QQuickWindow *m_window = nullptr;
+    ContentView *m_content = nullptr;
+};
+
+} // namespace
+
+TEST_F(ViewerWindow, showsTheSampleFramedWithTheWindowControlsAndGlassChrome)
+{
+    openSample(u"canvas-garden"_s);
+    EXPECT_TRUE(m_window->flags().testFlag(Qt::FramelessWindowHint));
+    EXPECT_TRUE(m_window->title().startsWith(u"Sarn.Kelm - "_s)) << m_window->title().toStdString();
+
+    // A credit pill on the window, as the panels will show it.
+    QQmlComponent pill(&m_engine);
+    pill.setData("import QtQuick\nimport Sarn.Chrome\n"
+                 "SarnCreditCostPill { objectName: \"creditPill\"; cost: 12; x: 24; y: 700 }",
+                 QUrl());
+    auto *pillItem = qobject_cast<QQuickItem *>(pill.create());
+    ASSERT_TRUE(pillItem) << pill.errorString().toStdString();
+    pillItem->setParentItem(m_window->contentItem());
+    pillItem->setZ(20);
+
+    QQuickItem *frame = item("canvasFrame");
+    QQuickItem *canvas = item("sarnCanvas");
+    QQuickItem *controls = item("windowControls");
+    QQuickItem *glassButton = item("toggleSidebarButton");
+    ASSERT_TRUE(frame && canvas && controls && glassButton);
+
+    // The page is laid out at the render size and scaled into the frame.
+    EXPECT_NEAR(canvas->width() * canvas->scale(), frame->width(), 1.0);
+    EXPECT_LE(canvas->height() * canvas->scale(), frame->height() + 1.0);
+
+    QImage shot;
+    const bool drawn = QTest::qWaitFor(
+        [&] {
+            shot = m_window->grabWindow();
+            return paletteOf(regionOf(shot, frame)).distinct > 40;
+        },
+        15000);
+    shot.save(u"viewer-window.png"_s);
+    EXPECT_TRUE(drawn) << "the canvas shows no drawn tool";
+
+    // Close, minimise and zoom in their colours.
+    const QImage lights = regionOf(shot, controls);
+    EXPECT_TRUE(hasColour(lights, [](const QColor &c) {
+        return c.red() > 200 && c.green() < 120 && c.blue() < 120;
+    })) << "no close button";
+    EXPECT_TRUE(hasColour(lights, [](const QColor &c) {
+        return c.green() > 160 && c.red() < 120 && c.blue() < 120;
+    })) << "no zoom button";
+    // The glass button and the pill are drawn, not empty.
+    EXPECT_GT(paletteOf(regionOf(shot, glassButton)).distinct, 3);
+    EXPECT_GT(paletteOf(regionOf(shot, pillItem)).distinct, 3);
+    delete pillItem;
+}
+
+TEST_F(ViewerWindow, previewFullScreenFillsTheWindowAndEscapeLeavesIt)
+{
+    openSample(u"shader-flow"_s);
+    QQuickItem *frame = item("canvasFrame");
+    const QSizeF framed(frame->width(), frame->height());
+
+    m_content->enterPreviewFullscreen();
+    EXPECT_TRUE(m_content->isSarnFullscreen());
+    ASSERT_TRUE(QTest::qWaitFor(
+        [this] { return m_window->visibility() == QWindow::FullScreen; }, 10000));
+    EXPECT_TRUE(QTest::qWaitFor(
+        [&] { return qAbs(frame->width() - m_window->width()) < 1.0; }, 10000))
+        << "the canvas does not fill the window";
+    EXPECT_FALSE(item("editorTopBar")->isVisible());
+
+    m_window->requestActivate();
+    QTest::keyClick(m_window, Qt::Key_Escape);
+    EXPECT_FALSE(m_content->isSarnFullscreen());
+    EXPECT_TRUE(QTest::qWaitFor(
+        [this] { return m_window->visibility() != QWindow::FullScreen; }, 10000));
+    EXPECT_TRUE(item("editorTopBar")->isVisible());
+    EXPECT_TRUE(QTest::qWaitFor(
+        [&] { return qAbs(frame->width() - framed.width()) < 2.0; }, 10000));
+}
