@@ -1,4 +1,5 @@
 import QtQuick
+import Qt5Compat.GraphicalEffects
 import Sarn.Chrome
 
 // The editor: the canvas framed at its render resolution and scaled into the rectangle the
@@ -26,27 +27,52 @@ Item {
         radius: editor.geometry.cornerRadius || 0
         color: "black"
         clip: true
-        border.width: editor.geometry.showsStroke ? 0.7 : 0
-        border.color: Qt.rgba(1, 1, 1, 0.10)
+        // Rounded corners clip the page too, where the renderer draws effects.
+        layer.enabled: radius > 0 && ChromeMetrics.glassUsesEffects(GraphicsInfo.api)
+        layer.effect: OpacityMask {
+            maskSource: Rectangle {
+                width: canvasFrame.width
+                height: canvasFrame.height
+                radius: canvasFrame.radius
+            }
+        }
 
-        Behavior on x { enabled: !editor.fullWindow; ChromeSpringAnimation {} }
-        Behavior on y { enabled: !editor.fullWindow; ChromeSpringAnimation {} }
-        Behavior on width { enabled: !editor.fullWindow; ChromeSpringAnimation {} }
-        Behavior on height { enabled: !editor.fullWindow; ChromeSpringAnimation {} }
+        // The sidebar's spring (0.36, 0.86) moves the frame when the sidebar shows or hides.
+        readonly property var spring: Springs.animation(0.36, 0.86)
+        Behavior on x { enabled: !editor.fullWindow; NumberAnimation { duration: canvasFrame.spring.duration; easing.type: Easing.BezierSpline; easing.bezierCurve: canvasFrame.spring.bezierCurve } }
+        Behavior on y { enabled: !editor.fullWindow; NumberAnimation { duration: canvasFrame.spring.duration; easing.type: Easing.BezierSpline; easing.bezierCurve: canvasFrame.spring.bezierCurve } }
+        Behavior on width { enabled: !editor.fullWindow; NumberAnimation { duration: canvasFrame.spring.duration; easing.type: Easing.BezierSpline; easing.bezierCurve: canvasFrame.spring.bezierCurve } }
+        Behavior on height { enabled: !editor.fullWindow; NumberAnimation { duration: canvasFrame.spring.duration; easing.type: Easing.BezierSpline; easing.bezierCurve: canvasFrame.spring.bezierCurve } }
 
-        // The page at its render size, scaled to the frame.
+        // The page at its render size, scaled to the frame, placed by the presentation phase
+        // (a new document slides in from below, the old one leaves upwards).
         Item {
-            id: canvas
-            objectName: "sarnCanvas"
-            width: editor.geometry.renderWidth || 1
-            height: editor.geometry.renderHeight || 1
-            scale: editor.geometry.renderScale || 1
-            transformOrigin: Item.TopLeft
-            Component.onCompleted: editor.contentView.attachCanvas(canvas)
+            id: phaseLayer
+            readonly property var presentation: editor.contentView.canvasPresentation
+            width: parent.width
+            height: parent.height
+            opacity: presentation.opacity
+            y: presentation.offsetY
+            scale: presentation.scale
+            enabled: presentation.receivesClicks
+            Behavior on opacity { enabled: phaseLayer.presentation.animates; NumberAnimation { duration: 240; easing.type: Easing.BezierSpline; easing.bezierCurve: [0.19, 1, 0.22, 1, 1, 1] } }
+            Behavior on y { enabled: phaseLayer.presentation.animates; NumberAnimation { duration: 240; easing.type: Easing.BezierSpline; easing.bezierCurve: [0.19, 1, 0.22, 1, 1, 1] } }
+            Behavior on scale { enabled: phaseLayer.presentation.animates; NumberAnimation { duration: 240; easing.type: Easing.BezierSpline; easing.bezierCurve: [0.19, 1, 0.22, 1, 1, 1] } }
+
+            Item {
+                id: canvas
+                objectName: "sarnCanvas"
+                width: editor.geometry.renderWidth || 1
+                height: editor.geometry.renderHeight || 1
+                scale: editor.geometry.renderScale || 1
+                transformOrigin: Item.TopLeft
+                Component.onCompleted: editor.contentView.attachCanvas(canvas)
+            }
         }
 
         // The loading surface over the black canvas while a document loads.
         Rectangle {
+            objectName: "loadingSurface"
             anchors.fill: parent
             color: "#101113"
             opacity: editor.contentView.isPreviewLoading ? 1 : 0
@@ -60,6 +86,28 @@ Item {
                 font.pixelSize: 14
             }
         }
+    }
+
+    // The canvas outline, drawn over the page.
+    Rectangle {
+        x: canvasFrame.x
+        y: canvasFrame.y
+        width: canvasFrame.width
+        height: canvasFrame.height
+        radius: canvasFrame.radius
+        color: "transparent"
+        visible: editor.geometry.showsStroke === true
+        border.width: 0.7
+        border.color: editor.contentView.canvasStrokeColor
+    }
+
+    // The badges: in the bottom corner away from the sidebar, 12 from the edges.
+    CanvasBadges {
+        contentView: editor.contentView
+        z: 4.4
+        visible: !editor.fullWindow
+        x: editor.geometry.badgesTrailing ? editor.width - width - 12 : 12
+        y: editor.height - height - 12
     }
 
     // Stands in for the controls sidebar until it is built: its glass panel in its place.

@@ -45,6 +45,15 @@ ApplicationWindow {
         }
     }
 
+    // With the sidebar unpinned the top bar floats in only while the pointer is at the top.
+    WindowHoverDragRegion {
+        z: 5.1
+        width: parent.width
+        height: topBar.height
+        visible: content.hasDocument && !content.isSarnFullscreen
+        onSetHovering: (hovering) => content.setToolbarHotspotActive(hovering)
+    }
+
     EditorTopBar {
         id: topBar
         objectName: "editorTopBar"
@@ -53,6 +62,10 @@ ApplicationWindow {
         contentView: content
         window: window
         visible: !content.isSarnFullscreen
+        opacity: content.showsFloatingToolbar ? 1 : 0
+        enabled: opacity > 0.5
+        readonly property var spring: Springs.animation(0.24, 0.86)
+        Behavior on opacity { NumberAnimation { duration: topBar.spring.duration; easing.type: Easing.BezierSpline; easing.bezierCurve: topBar.spring.bezierCurve } }
         menuBar: CommandMenuBar {
             id: commandMenus
             contentView: content

@@ -21,6 +21,7 @@
 #include <runtime/rendererview/rendererview.h>
 #include <settings/preferencesstore.h>
 
+#include <QCursor>
 #include <QGuiApplication>
 #include <QIcon>
 #include <QLoggingCategory>
@@ -109,11 +110,24 @@ void ContentView::connectState()
         connect(&s, signal, this, &ContentView::backgroundChanged);
     connect(&s, &MainWindowState::currentDocumentChanged, this, &ContentView::menusChanged);
     connect(this, &ContentView::layoutChanged, this, [this] { ++m_layoutRevision; });
-    for (auto signal : {&MainWindowState::selectedRenderResolutionChanged,
-                        &MainWindowState::previewAspectRatioChanged,
-                        &MainWindowState::isSarnFullscreenChanged,
-                        &MainWindowState::selectedNativeOverlayKindChanged,
-                        &MainWindowState::nativeOverlayPopoverAnchorRectChanged})
+    for (auto signal :
+         {&MainWindowState::previewPresentationPhaseChanged,
+          &MainWindowState::isAspectRatioTransitioningChanged,
+          &MainWindowState::measuredRenderSizeChanged,
+          &MainWindowState::measuredRenderFramesPerSecondChanged,
+          &MainWindowState::selectedRenderResolutionChanged,
+          &MainWindowState::isToolbarHotspotActiveChanged,
+          &MainWindowState::isSidebarPinnedOpenChanged, &MainWindowState::currentDocumentChanged,
+          &MainWindowState::isGridOptionsPresentedChanged,
+          &MainWindowState::isResolutionPopoverPresentedChanged})
+        connect(&s, signal, this, &ContentView::canvasChromeChanged);
+    connect(&m_preferences, &SarnPreferencesStore::gridIsVisibleChanged, this,
+            &ContentView::canvasChromeChanged);
+    for (auto signal :
+         {&MainWindowState::selectedRenderResolutionChanged,
+          &MainWindowState::previewAspectRatioChanged, &MainWindowState::isSarnFullscreenChanged,
+          &MainWindowState::selectedNativeOverlayKindChanged,
+          &MainWindowState::nativeOverlayPopoverAnchorRectChanged})
         connect(&s, signal, this, &ContentView::layoutChanged);
     connect(&s.runtime(), &EditorRuntime::selectedAspectRatioChanged, this,
             &ContentView::layoutChanged);
@@ -317,20 +331,21 @@ QVariantMap ContentView::editorLayout(double width, double height, bool fullWind
         SarnEditorGeometryInputs::fromWindow(size, settings, *m_state, *document));
 
     const SarnViewerContentInsets &insets = geometry.previewInsets;
-    const SarnViewerSize area =
-        fullWindow ? size
-                   : SarnViewerSize{std::max(width - insets.horizontal(), 1.0),
-                                    std::max(height - insets.vertical(), 1.0)};
+    const SarnViewerSize area = fullWindow
+                                    ? size
+                                    : SarnViewerSize{std::max(width - insets.horizontal(), 1.0),
+                                                     std::max(height - insets.vertical(), 1.0)};
     const bool isUsingStreamCapture = m_state->captureRecording().isUsingStreamCapture();
     const SarnCanvasFrame frame =
-        fullWindow ? SarnCanvasFrame::fullWindowCanvas(size, m_state->selectedRenderResolution())
-                   : SarnCanvasFrame::editorCanvas(
-                         area,
-                         SarnCanvasAspectSource::fromDocument(*document,
-                                                              m_state->runtime().selectedAspectRatio(),
-                                                              m_state->previewAspectRatio())
-                             .aspectRatio(),
-                         m_state->selectedRenderResolution(), isUsingStreamCapture);
+        fullWindow
+            ? SarnCanvasFrame::fullWindowCanvas(size, m_state->selectedRenderResolution())
+            : SarnCanvasFrame::editorCanvas(area,
+                                            SarnCanvasAspectSource::fromDocument(
+                                                *document, m_state->runtime().selectedAspectRatio(),
+                                                m_state->previewAspectRatio())
+                                                .aspectRatio(),
+                                            m_state->selectedRenderResolution(),
+                                            isUsingStreamCapture);
     const QRectF frameRect =
         frame.frameRect().translated(fullWindow ? 0 : insets.left, fullWindow ? 0 : insets.top);
 
@@ -346,14 +361,68 @@ QVariantMap ContentView::editorLayout(double width, double height, bool fullWind
             {u"renderScale"_s, frame.metrics.scale},
             {u"sidebarShown"_s, geometry.sidebarShown && !fullWindow},
             {u"sidebarTrailing"_s, geometry.isTrailing},
-            {u"sidebarX"_s, geometry.isTrailing ? width - sidebar.right - geometry.sidebarWidth
-                                                : sidebar.left},
+            {u"sidebarX"_s,
+             geometry.isTrailing ? width - sidebar.right - geometry.sidebarWidth : sidebar.left},
             {u"sidebarY"_s, sidebar.top},
             {u"sidebarWidth"_s, geometry.sidebarWidth},
             {u"sidebarHeight"_s, std::max(height - sidebar.vertical(), 0.0)},
             {u"badgesTrailing"_s, !geometry.isTrailing},
             {u"overlayAnchorX"_s, geometry.overlayAnchor.x()},
             {u"overlayAnchorY"_s, geometry.overlayAnchor.y()}};
+}
+
+QVariantMap ContentView::canvasPresentation() const
+{
+    const SarnCanvasHostLayer layer =
+        SarnCanvasHostLayer::forPhase(m_state->previewPresentationPhase());
+    return {{u"opacity"_s, layer.opacity},
+            {u"offsetY"_s, layer.offsetY},
+            {u"scale"_s, layer.scale},
+            {u"receivesClicks"_s, layer.receivesClicks},
+            {u"animates"_s, sarn::canvasHostAnimatesLayer(m_state->isAspectRatioTransitioning())}};
+}
+
+QString ContentView::resolutionBadgeText() const
+{
+    const auto size = windowSettings().displayedRenderSize();
+    if (!size)
+        return {};
+    return QString::number(size->width) + u" × "_s + QString::number(size->height) + u" · "_s +
+           QString::number(m_state->measuredRenderFramesPerSecond()) + u" fps"_s;
+}
+
+bool ContentView::isGridVisible() const
+{
+    return m_preferences.gridIsVisible();
+}
+
+bool ContentView::showsFloatingToolbar() const
+{
+    return sarn::shouldShowFloatingToolbar(hasDocument(), m_state->isSidebarPinnedOpen(),
+                                           m_state->isToolbarHotspotActive());
+}
+
+void ContentView::setToolbarHotspotActive(bool active)
+{
+    m_state->setIsToolbarHotspotActive(active);
+}
+
+void ContentView::toggleGridOptions()
+{
+    m_state->setIsResolutionPopoverPresented(false);
+    m_state->setIsGridOptionsPresented(!m_state->isGridOptionsPresented());
+}
+
+void ContentView::toggleResolutionOptions()
+{
+    if (m_state->isResolutionPopoverPresented()) {
+        m_state->setIsResolutionPopoverPresented(false);
+        return;
+    }
+    if (hasResolutionToShow()) {
+        m_state->setIsGridOptionsPresented(false);
+        m_state->setIsResolutionPopoverPresented(true);
+    }
 }
 
 QVariantList ContentView::menus() const
@@ -435,9 +504,16 @@ void ContentView::connectRenderer()
                 m_state->setIsPreviewLoading(false);
                 showError(message);
             });
+    connect(&coordinator, &RendererCoordinator::overlayUIEvent, this,
+            [this](const SarnOverlayUIRuntimeEvent &event) {
+                SarnOverlayUIPresentation::fromWindowState(*m_state)
+                    .handlingEvent(event, QUuid::createUuid(), QCursor::pos())
+                    .storeInto(*m_state);
+            });
     connect(&coordinator, &RendererCoordinator::renderMetrics, this,
             [this](const SarnRenderMetricsEvent &event) {
-                m_state->setMeasuredRenderSize(event.size);
+                if (event.size)
+                    m_state->setMeasuredRenderSize(event.size);
                 if (event.framesPerSecond)
                     m_state->setMeasuredRenderFramesPerSecond(
                         int(std::clamp<qint64>(*event.framesPerSecond, 0, 1000)));

@@ -45,12 +45,25 @@ class ContentView : public QObject, public MainWindowCommandTarget
     Q_PROPERTY(QString errorMessage READ errorMessage NOTIFY errorMessageChanged)
     Q_PROPERTY(bool isDropTargeted READ isDropTargeted NOTIFY dropTargetedChanged)
     Q_PROPERTY(QColor backgroundColor READ backgroundColor NOTIFY backgroundChanged)
+    Q_PROPERTY(QColor canvasStrokeColor READ canvasStrokeColor NOTIFY backgroundChanged)
     Q_PROPERTY(double minimumWidth READ minimumWidth NOTIFY layoutChanged)
     // Bumped whenever anything editorLayout() reads changes, so bindings call it again.
     Q_PROPERTY(int layoutRevision READ layoutRevision NOTIFY layoutChanged)
     Q_PROPERTY(double minimumHeight READ minimumHeight NOTIFY layoutChanged)
     Q_PROPERTY(QVariantList menus READ menus NOTIFY menusChanged)
     Q_PROPERTY(SarnWindowFileDropReceiver *dropReceiver READ dropReceiver CONSTANT)
+    // The canvas host's layer for the presentation phase: opacity, offsetY, scale,
+    // receivesClicks, animates.
+    Q_PROPERTY(QVariantMap canvasPresentation READ canvasPresentation NOTIFY canvasChromeChanged)
+    // "W × H · N fps", empty while no size is known (the badge then shows nothing).
+    Q_PROPERTY(QString resolutionBadgeText READ resolutionBadgeText NOTIFY canvasChromeChanged)
+    Q_PROPERTY(bool isGridVisible READ isGridVisible NOTIFY canvasChromeChanged)
+    Q_PROPERTY(bool isGridOptionsPresented READ isGridOptionsPresented NOTIFY canvasChromeChanged)
+    Q_PROPERTY(bool isResolutionPopoverPresented READ isResolutionPopoverPresented NOTIFY
+                   canvasChromeChanged)
+    // The top bar shows without a document or with the sidebar pinned open, else only while
+    // the pointer is in its hotspot.
+    Q_PROPERTY(bool showsFloatingToolbar READ showsFloatingToolbar NOTIFY canvasChromeChanged)
     // clang-format on
 
 public:
@@ -75,11 +88,22 @@ public:
     QString errorMessage() const;
     bool isDropTargeted() const;
     QColor backgroundColor() const;
+    QColor canvasStrokeColor() const { return windowSettings().canvasStrokeColor(); }
     double minimumWidth() const;
     int layoutRevision() const { return m_layoutRevision; }
     double minimumHeight() const;
     QVariantList menus() const;
     SarnWindowFileDropReceiver *dropReceiver() const { return m_dropReceiver; }
+    QVariantMap canvasPresentation() const;
+    QString resolutionBadgeText() const;
+    bool isGridVisible() const;
+    bool isGridOptionsPresented() const { return m_state->isGridOptionsPresented(); }
+    bool isResolutionPopoverPresented() const { return m_state->isResolutionPopoverPresented(); }
+    bool showsFloatingToolbar() const;
+    Q_INVOKABLE void setToolbarHotspotActive(bool active);
+    // The badges' clicks: each opens its popover and closes the other's.
+    Q_INVOKABLE void toggleGridOptions();
+    Q_INVOKABLE void toggleResolutionOptions();
 
     // The window hosting this view, told at least once after it exists.
     Q_INVOKABLE void attachHostWindow(QQuickWindow *window);
@@ -155,6 +179,7 @@ Q_SIGNALS:
     void dropTargetedChanged();
     void backgroundChanged();
     void menusChanged();
+    void canvasChromeChanged();
     // A check for updates the user asked for has ended; pageURL, when valid, is offered.
     void updateCheckFinished(const QString &title, const QString &text, const QUrl &pageURL);
     // The QML side shows the settings window.

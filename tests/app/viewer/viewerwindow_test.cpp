@@ -107,6 +107,10 @@ TEST_F(ViewerWindow, showsTheSampleFramedWithTheWindowControlsAndGlassChrome)
     EXPECT_NEAR(canvas->width() * canvas->scale(), frame->width(), 1.0);
     EXPECT_LE(canvas->height() * canvas->scale(), frame->height() + 1.0);
 
+    QQuickItem *loading = item("loadingSurface");
+    ASSERT_TRUE(loading);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !loading->isVisible(); }, 5000))
+        << "the loading surface stays over the rendered document";
     QImage shot;
     const bool drawn = QTest::qWaitFor(
         [&] {
@@ -139,19 +143,19 @@ TEST_F(ViewerWindow, previewFullScreenFillsTheWindowAndEscapeLeavesIt)
 
     m_content->enterPreviewFullscreen();
     EXPECT_TRUE(m_content->isSarnFullscreen());
-    ASSERT_TRUE(QTest::qWaitFor(
-        [this] { return m_window->visibility() == QWindow::FullScreen; }, 10000));
-    EXPECT_TRUE(QTest::qWaitFor(
-        [&] { return qAbs(frame->width() - m_window->width()) < 1.0; }, 10000))
+    ASSERT_TRUE(
+        QTest::qWaitFor([this] { return m_window->visibility() == QWindow::FullScreen; }, 10000));
+    EXPECT_TRUE(
+        QTest::qWaitFor([&] { return qAbs(frame->width() - m_window->width()) < 1.0; }, 10000))
         << "the canvas does not fill the window";
     EXPECT_FALSE(item("editorTopBar")->isVisible());
 
     m_window->requestActivate();
     QTest::keyClick(m_window, Qt::Key_Escape);
     EXPECT_FALSE(m_content->isSarnFullscreen());
-    EXPECT_TRUE(QTest::qWaitFor(
-        [this] { return m_window->visibility() != QWindow::FullScreen; }, 10000));
+    EXPECT_TRUE(
+        QTest::qWaitFor([this] { return m_window->visibility() != QWindow::FullScreen; }, 10000));
     EXPECT_TRUE(item("editorTopBar")->isVisible());
-    EXPECT_TRUE(QTest::qWaitFor(
-        [&] { return qAbs(frame->width() - framed.width()) < 2.0; }, 10000));
+    EXPECT_TRUE(
+        QTest::qWaitFor([&] { return qAbs(frame->width() - framed.width()) < 2.0; }, 10000));
 }
