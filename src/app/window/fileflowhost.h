@@ -1,0 +1,42 @@
+// What the document file flows ask of the window they run in: the panels and alerts the user
+// answers, and the error notice. The desktop's panels are not modal here, so every question
+// answers through its callback, later, on the GUI thread; a flow continues only from there.
+#pragma once
+
+#include <QString>
+#include <QStringList>
+#include <QUrl>
+
+#include <functional>
+#include <optional>
+
+class FileFlowHost
+{
+public:
+    virtual ~FileFlowHost() = default;
+
+    // A panel choosing one existing .sarn file; nothing when cancelled.
+    virtual void presentOpenPanel(const QUrl &startDirectory,
+                                  std::function<void(std::optional<QUrl>)> done) = 0;
+    // A panel choosing where to save a .sarn file; nothing when cancelled.
+    virtual void presentSavePanel(const QUrl &startDirectory, const QString &suggestedFileName,
+                                  std::function<void(std::optional<QUrl>)> done) = 0;
+    // A panel choosing a folder; nothing when cancelled.
+    virtual void presentFolderPanel(const QUrl &startDirectory,
+                                    std::function<void(std::optional<QUrl>)> done) = 0;
+    // A question with buttons, the first the default; answers the index of the chosen button.
+    // isWarning: the warning style. textField: an editable text shown with the question (its
+    // final text is handed back); none: no text field.
+    struct Alert
+    {
+        QString messageText;
+        QString informativeText;
+        QStringList buttons;
+        bool isWarning = false;
+        std::optional<QString> textField;
+    };
+    virtual void presentAlert(const Alert &alert,
+                              std::function<void(int button, const QString &text)> done) = 0;
+    // The transient error notice over the window.
+    virtual void presentErrorNotice(const QString &message) = 0;
+};
