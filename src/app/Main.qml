@@ -34,7 +34,7 @@ ApplicationWindow {
             anchors.fill: parent
             anchors.topMargin: topBar.height
             visible: !content.hasDocument
-            onOpenRequested: openPanel.open()
+            onOpenRequested: content.openFileWithSavePrompt()
         }
 
         EditorArea {
@@ -165,11 +165,25 @@ ApplicationWindow {
         visible: window.visibility !== Window.FullScreen && window.visibility !== Window.Maximized
     }
 
+    // The panels and alerts the file flows ask for; each answers its request once.
     FileDialog {
-        id: openPanel
-        title: "Open .sarn"
-        nameFilters: ["Sarn tools (*.sarn)", "All files (*)"]
-        onAccepted: content.openSarnFileURL(selectedFile)
+        id: filePanel
+        property int requestID: 0
+        nameFilters: ["Sarn tools (*.sarn)"]
+        onAccepted: content.finishPanel(requestID, selectedFile)
+        onRejected: content.finishPanel(requestID, "")
+    }
+
+    FolderDialog {
+        id: folderPanel
+        property int requestID: 0
+        onAccepted: content.finishPanel(requestID, selectedFolder)
+        onRejected: content.finishPanel(requestID, "")
+    }
+
+    AlertDialog {
+        id: alertDialog
+        onAnswered: (requestID, button, text) => content.finishAlert(requestID, button, text)
     }
 
     // Stands in for the settings window (appearance, capture and files, controls, updates)
@@ -218,7 +232,34 @@ ApplicationWindow {
 
     Connections {
         target: content
-        function onOpenPanelRequested() { openPanel.open() }
+        function onPanelRequested(requestID, kind, startDirectory, suggestedFileName) {
+            if (kind === "folder") {
+                folderPanel.requestID = requestID
+                if (startDirectory.toString().length > 0)
+                    folderPanel.currentFolder = startDirectory
+                folderPanel.open()
+                return
+            }
+            filePanel.requestID = requestID
+            filePanel.fileMode = kind === "save" ? FileDialog.SaveFile : FileDialog.OpenFile
+            filePanel.title = kind === "save" ? "Save .sarn" : "Open .sarn"
+            if (startDirectory.toString().length > 0)
+                filePanel.currentFolder = startDirectory
+            if (kind === "save" && suggestedFileName.length > 0)
+                filePanel.selectedFile = filePanel.currentFolder + "/" + suggestedFileName
+            filePanel.open()
+        }
+        function onAlertRequested(requestID, messageText, informativeText, buttons, isWarning,
+                                  hasTextField, text) {
+            alertDialog.requestID = requestID
+            alertDialog.messageText = messageText
+            alertDialog.informativeText = informativeText
+            alertDialog.buttonTitles = buttons
+            alertDialog.isWarning = isWarning
+            alertDialog.hasTextField = hasTextField
+            alertDialog.text = text
+            alertDialog.open()
+        }
         function onAboutRequested() { aboutPanel.open() }
         function onSettingsWindowRequested() {
             settingsWindow.show()

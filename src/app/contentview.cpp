@@ -690,7 +690,58 @@ void ContentView::openSarnFile(const QUrl &url)
 
 void ContentView::openFileWithSavePrompt()
 {
-    Q_EMIT openPanelRequested();
+    presentOpenPanel({}, [this](const std::optional<QUrl> &url) {
+        if (url)
+            openSarnFile(*url);
+    });
+}
+
+void ContentView::presentOpenPanel(const QUrl &startDirectory,
+                                   std::function<void(std::optional<QUrl>)> done)
+{
+    const int id = m_nextRequestID++;
+    m_pendingPanels.insert(id, std::move(done));
+    Q_EMIT panelRequested(id, u"open"_s, startDirectory, {});
+}
+
+void ContentView::presentSavePanel(const QUrl &startDirectory, const QString &suggestedFileName,
+                                   std::function<void(std::optional<QUrl>)> done)
+{
+    const int id = m_nextRequestID++;
+    m_pendingPanels.insert(id, std::move(done));
+    Q_EMIT panelRequested(id, u"save"_s, startDirectory, suggestedFileName);
+}
+
+void ContentView::presentFolderPanel(const QUrl &startDirectory,
+                                     std::function<void(std::optional<QUrl>)> done)
+{
+    const int id = m_nextRequestID++;
+    m_pendingPanels.insert(id, std::move(done));
+    Q_EMIT panelRequested(id, u"folder"_s, startDirectory, {});
+}
+
+void ContentView::presentAlert(const Alert &alert,
+                               std::function<void(int button, const QString &text)> done)
+{
+    const int id = m_nextRequestID++;
+    m_pendingAlerts.insert(id, std::move(done));
+    Q_EMIT alertRequested(id, alert.messageText, alert.informativeText, alert.buttons,
+                          alert.isWarning, alert.textField.has_value(),
+                          alert.textField.value_or(QString()));
+}
+
+void ContentView::finishPanel(int requestID, const QUrl &url)
+{
+    const auto done = m_pendingPanels.take(requestID);
+    if (done)
+        done(url.isEmpty() ? std::nullopt : std::optional<QUrl>(url));
+}
+
+void ContentView::finishAlert(int requestID, int button, const QString &text)
+{
+    const auto done = m_pendingAlerts.take(requestID);
+    if (done)
+        done(button, text);
 }
 
 void ContentView::reloadDocument()

@@ -5,11 +5,13 @@
 
 #include <app/shell/sarnfileurl.h>
 #include <app/window/commandrouter.h>
+#include <app/window/fileflowhost.h>
 #include <app/window/mainwindowsettings.h>
 #include <app/window/mainwindowstate.h>
 #include <export/standaloneconfiguration.h>
 
 #include <QColor>
+#include <QHash>
 #include <QObject>
 #include <QPointer>
 #include <QQuickItem>
@@ -24,7 +26,7 @@
 class RendererView;
 class SarnPreferencesStore;
 
-class ContentView : public QObject, public MainWindowCommandTarget
+class ContentView : public QObject, public MainWindowCommandTarget, public FileFlowHost
 {
     Q_OBJECT
     QML_ELEMENT
@@ -143,7 +145,7 @@ public:
 
     // Operations.
     void openSarnFile(const QUrl &url) override;
-    void openFileWithSavePrompt() override;
+    Q_INVOKABLE void openFileWithSavePrompt() override;
     void saveDocument(bool saveAs) override;
     void saveToMySarns() override;
     void presentStandaloneExportSheet() override;
@@ -167,6 +169,20 @@ public:
     void renewScreenConfiguration() override;
     void removeFromOpenURLQueue(const QUrl &url) override;
 
+    // Panels and alerts: the QML side shows them for a request and answers with its id.
+    void presentOpenPanel(const QUrl &startDirectory,
+                          std::function<void(std::optional<QUrl>)> done) override;
+    void presentSavePanel(const QUrl &startDirectory, const QString &suggestedFileName,
+                          std::function<void(std::optional<QUrl>)> done) override;
+    void presentFolderPanel(const QUrl &startDirectory,
+                            std::function<void(std::optional<QUrl>)> done) override;
+    void presentAlert(const Alert &alert,
+                      std::function<void(int button, const QString &text)> done) override;
+    void presentErrorNotice(const QString &message) override { showError(message); }
+    // A panel's answer: the chosen location, or an empty URL when cancelled.
+    Q_INVOKABLE void finishPanel(int requestID, const QUrl &url);
+    Q_INVOKABLE void finishAlert(int requestID, int button, const QString &text);
+
     // Drains the open-URL queue when this window is the primary one.
     void processQueuedOpenURLs();
 
@@ -186,8 +202,13 @@ Q_SIGNALS:
     void settingsWindowRequested();
     // The QML side shows the about panel.
     void aboutRequested();
-    // The QML side shows the open panel.
-    void openPanelRequested();
+    // The QML side shows a panel ("open", "save" or "folder") and answers with finishPanel.
+    void panelRequested(int requestID, const QString &kind, const QUrl &startDirectory,
+                        const QString &suggestedFileName);
+    // The QML side shows an alert and answers with finishAlert.
+    void alertRequested(int requestID, const QString &messageText, const QString &informativeText,
+                        const QStringList &buttons, bool isWarning, bool hasTextField,
+                        const QString &text);
     // The QML side puts the window into, or out of, the desktop's full screen.
     void windowFullScreenRequested(bool fullScreen);
 
@@ -210,4 +231,7 @@ private:
     QPointer<QQuickWindow> m_window;
     bool m_isDocumentRendered = false;
     int m_layoutRevision = 0;
+    int m_nextRequestID = 1;
+    QHash<int, std::function<void(std::optional<QUrl>)>> m_pendingPanels;
+    QHash<int, std::function<void(int, const QString &)>> m_pendingAlerts;
 };
