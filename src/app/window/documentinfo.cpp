@@ -1,1 +1,330 @@
-// placeholder
+#include "documentinfo.h"
+
+#include "fileflowhost.h"
+#include "mainwindowstate.h"
+
+#include <platform/filetags.h>
+#include <platform/securityscopedfileaccess.h>
+#include <runtime/documentinfoeditor.h>
+
+#include <QFileInfo>
+
+#include <cerrno>
+
+using namespace Qt::Literals::StringLiterals;
+
+namespace {
+
+// The texts the error notice shows for the failures a tag write meets.
+QString tagWriteFailureText(int error)
+{
+    switch (error) {
+    case EACCES:
+    case EPERM:
+        return u"Sarn.Kelm needs permission to use this file or folder. Choose it again and "
+               u"allow access."_s;
+    case EROFS:
+        return u"This folder is read-only. Choose another folder and try again."_s;
+    case ENOSPC:
+    case EDQUOT:
+        return u"There is not enough free space to save this right now."_s;
+    default:
+        return qt_error_string(error);
+    }
+}
+
+std::optional<QString> writeTagsAttribute(const QString &path, const QStringList &tags)
+{
+    errno = 0;
+    if (sarn::setFileTags(path, tags))
+        return std::nullopt;
+    return tagWriteFailureText(errno);
+}
+
+QString standardized(const QUrl &url)
+{
+    return url.isLocalFile() ? SecurityScopedFileAccess::standardizedPath(url)
+                             : url.toString(QUrl::StripTrailingSlash);
+}
+
+bool isCloud(const SarnDocument &document)
+{
+    return document.mySarnsItemID().has_value();
+}
+
+} // namespace
+
+DocumentInfoController::DocumentInfoController(MainWindowState &state, FileFlowHost &host,
+                                               Hooks hooks, QObject *parent)
+    : QObject(parent)
+    , m_state(state)
+    , m_host(host)
+    , m_hooks(std::move(hooks))
+{
+    if (!m_hooks.readFileTags)
+        m_hooks.readFileTags = &sarn::fileTags;
+    if (!m_hooks.writeFileTags)
+        m_hooks.writeFileTags = &writeTagsAttribute;
+
+    DocumentInfoEditor *drafts = &editor();
+    connect(drafts, &DocumentInfoEditor::documentTitleDraftChanged, this,
+            &DocumentInfoController::nameChanged);
+    connect(drafts, &DocumentInfoEditor::documentTagsDraftChanged, this,
+            &DocumentInfoController::tagsChanged);
+    connect(drafts, &DocumentInfoEditor::documentInfoDirectoryURLChanged, this,
+            &DocumentInfoController::locationChanged);
+    connect(drafts, &DocumentInfoEditor::isDocumentInfoPopoverPresentedChanged, this,
+            &DocumentInfoController::isPresentedChanged);
+}
+
+DocumentInfoEditor &DocumentInfoController::editor() const
+{
+    return m_state.docInfoEditor();
+}
+
+QString DocumentInfoController::name() const
+{
+    return editor().documentTitleDraft();
+}
+
+void DocumentInfoController::setName(const QString &value)
+{
+    editor().setDocumentTitleDraft(value);
+}
+
+QString DocumentInfoController::tags() const
+{
+    return editor().documentTagsDraft();
+}
+
+void DocumentInfoController::setTags(const QString &value)
+{
+    editor().setDocumentTagsDraft(value);
+}
+
+QUrl DocumentInfoController::locationURL() const
+{
+    if (const auto &chosen = editor().documentInfoDirectoryURL())
+        return *chosen;
+    return m_document ? folderURL(m_document->url) : QUrl();
+}
+
+bool DocumentInfoController::isCloudDocument() const
+{
+    return m_document && isCloud(*m_document);
+}
+
+bool DocumentInfoController::isPresented() const
+{
+    return editor().isDocumentInfoPopoverPresented();
+}
+
+void DocumentInfoController::presentDocumentInfo(const SarnDocument &document)
+{
+    DocumentInfoEditor &drafts = editor();
+    drafts.setDocumentTitleDraft(document.displayTitle());
+    std::optional<QUrl> folder;
+    if (isCloud(document)) {
+        drafts.setDocumentTagsDraft(QString());
+        drafts.setOriginalDocumentTagsDraft(QString());
+    } else {
+        const QString tagsText = readTagsText(document.url);
+        drafts.setDocumentTagsDraft(tagsText);
+        drafts.setOriginalDocumentTagsDraft(tagsText);
+        folder = folderURL(document.url);
+    }
+    m_document = document;
+    drafts.setDocumentInfoDirectoryURL(folder);
+    Q_EMIT documentChanged();
+    Q_EMIT locationChanged();
+    drafts.setShouldApplyDocumentInfoOnClose(true);
+    drafts.setIsDocumentInfoPopoverPresented(true);
+}
+
+void DocumentInfoController::chooseDocumentInfoLocation(const SarnDocument &document)
+{
+    if (isCloud(document))
+        return;
+    DocumentInfoEditor &drafts = editor();
+    // The popover closing behind the panel must not commit half-chosen edits.
+    drafts.setShouldApplyDocumentInfoOnClose(false);
+    const QUrl start = drafts.documentInfoDirectoryURL().value_or(folderURL(document.url));
+    m_host.presentFolderPanel(start, [this, document](std::optional<QUrl> chosen) {
+        DocumentInfoEditor &current = editor();
+        if (!chosen) {
+            current.setShouldApplyDocumentInfoOnClose(current.isDocumentInfoPopoverPresented());
+            return;
+        }
+        SecurityScopedFileAccess::rememberBookmark(*chosen);
+        current.setDocumentInfoDirectoryURL(*chosen);
+        if (current.isDocumentInfoPopoverPresented())
+            current.setShouldApplyDocumentInfoOnClose(true);
+        else
+            commitDocumentInfo(document);
+    });
+}
+
+void DocumentInfoController::cancelDocumentInfo()
+{
+    editor().setShouldApplyDocumentInfoOnClose(false);
+    editor().setIsDocumentInfoPopoverPresented(false);
+}
+
+void DocumentInfoController::commitDocumentInfo(const SarnDocument &document)
+{
+    DocumentInfoEditor &drafts = editor();
+    // Cleared before closing, so that the popover going away does not commit a second time.
+    drafts.setShouldApplyDocumentInfoOnClose(false);
+    drafts.setIsDocumentInfoPopoverPresented(false);
+    const QString title = cleanedDocumentTitle(drafts.documentTitleDraft());
+    if (title.isEmpty())
+        return;
+    if (const auto itemID = document.mySarnsItemID()) {
+        if (title == document.displayTitle())
+            return;
+        if (m_hooks.renameMySarnsDocument)
+            m_hooks.renameMySarnsDocument(title, *itemID, document);
+        return;
+    }
+    commitLocalDocument(document, title);
+}
+
+void DocumentInfoController::commitLocalDocument(const SarnDocument &document, const QString &title)
+{
+    const DocumentInfoEditor &drafts = editor();
+    const QUrl folder = drafts.documentInfoDirectoryURL().value_or(folderURL(document.url));
+    QString extension = QFileInfo(document.url.path()).suffix();
+    if (extension.isEmpty())
+        extension = SarnDocument::fileExtension();
+    QUrl target = folder;
+    QString folderPath = folder.path();
+    if (!folderPath.endsWith(u'/'))
+        folderPath += u'/';
+    target.setPath(folderPath + title + u'.' + extension);
+
+    const bool tagsChanged = drafts.documentTagsDraft() != drafts.originalDocumentTagsDraft();
+    const QStringList names = parseTagList(drafts.documentTagsDraft());
+    if (standardized(target) == standardized(document.url)) {
+        if (tagsChanged)
+            writeTags(document.url, names);
+        return;
+    }
+    if (!m_hooks.moveDocumentFile)
+        return;
+    const std::optional<QStringList> newTags =
+        tagsChanged ? std::optional<QStringList>(names) : std::nullopt;
+    m_hooks.moveDocumentFile(document, target, folder,
+                             [this, document, folder, newTags](std::optional<QUrl> movedTo) {
+                                 if (movedTo)
+                                     finishMove(document, folder, *movedTo, newTags);
+                             });
+}
+
+void DocumentInfoController::finishMove(const SarnDocument &document, const QUrl &folder,
+                                        const QUrl &movedTo,
+                                        const std::optional<QStringList> &newTags)
+{
+    // The move may have gone to a folder the user granted instead of the one asked for.
+    const QUrl movedFolder = folderURL(movedTo);
+    if (standardized(movedFolder) != standardized(folder))
+        editor().setDocumentInfoDirectoryURL(movedFolder);
+    // The record follows the file before the tags are written: a tag failure must not leave the
+    // window saving to the old, now empty place.
+    if (m_state.currentDocument() == document)
+        m_state.setCurrentDocument(document.relocated(movedTo, SarnDocumentSource::local()));
+    if (newTags)
+        writeTags(movedTo, *newTags);
+}
+
+QString DocumentInfoController::readTagsText(const QUrl &fileURL) const
+{
+    if (!fileURL.isLocalFile())
+        return QString();
+    return SecurityScopedFileAccess::withAccess(
+        {fileURL}, [&] { return tagListText(m_hooks.readFileTags(fileURL.toLocalFile())); });
+}
+
+bool DocumentInfoController::writeTags(const QUrl &fileURL, const QStringList &tags) const
+{
+    const std::optional<QString> failure =
+        SecurityScopedFileAccess::withAccess({fileURL}, [&]() -> std::optional<QString> {
+            if (!fileURL.isLocalFile())
+                return tagWriteFailureText(ENOTSUP);
+            return m_hooks.writeFileTags(fileURL.toLocalFile(), tags);
+        });
+    if (failure)
+        presentError(*failure);
+    return !failure;
+}
+
+void DocumentInfoController::chooseLocation()
+{
+    if (m_document)
+        chooseDocumentInfoLocation(*m_document);
+}
+
+void DocumentInfoController::commit()
+{
+    if (m_document)
+        commitDocumentInfo(*m_document);
+}
+
+void DocumentInfoController::cancel()
+{
+    cancelDocumentInfo();
+}
+
+void DocumentInfoController::popoverDidClose()
+{
+    editor().setIsDocumentInfoPopoverPresented(false);
+    if (editor().shouldApplyDocumentInfoOnClose())
+        commit();
+}
+
+void DocumentInfoController::presentError(const QString &message) const
+{
+    if (m_hooks.presentError)
+        m_hooks.presentError(message);
+}
+
+QString DocumentInfoController::cleanedDocumentTitle(const QString &text)
+{
+    QString title = text.trimmed();
+    title.replace(u'/', u'-');
+    if (title.endsWith(u".sarn"_s, Qt::CaseInsensitive))
+        title.chop(5);
+    return title;
+}
+
+QStringList DocumentInfoController::parseTagList(const QString &text)
+{
+    QStringList names;
+    for (const QString &part : text.split(u',', Qt::SkipEmptyParts)) {
+        const QString name = part.trimmed();
+        if (!name.isEmpty())
+            names.append(name);
+    }
+    return names;
+}
+
+QString DocumentInfoController::tagListText(const QStringList &tags)
+{
+    return tags.join(u", "_s);
+}
+
+QUrl DocumentInfoController::folderURL(const QUrl &fileURL)
+{
+    if (fileURL.isLocalFile())
+        return QUrl::fromLocalFile(QFileInfo(fileURL.toLocalFile()).absolutePath());
+    return fileURL.adjusted(QUrl::RemoveFilename | QUrl::StripTrailingSlash);
+}
+
+QString DocumentInfoController::folderName(const QUrl &folder)
+{
+    const QString path = folder.path(QUrl::FullyDecoded);
+    QString trimmed = path;
+    while (trimmed.endsWith(u'/'))
+        trimmed.chop(1);
+    const QString last = trimmed.section(u'/', -1);
+    return last.isEmpty() ? path : last;
+}

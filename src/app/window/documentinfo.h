@@ -1,1 +1,115 @@
+// The document info popover's side in the window: filling its drafts from a document, the folder
+// chooser, cancelling, and committing the title, folder and tags. The drafts live in the
+// window's DocumentInfoEditor; the popover view binds to this object's properties and calls its
+// invokables. Moving the file itself (name clashes, the folder-access retry, bookmarks and recent
+// files) is the window's rename road, handed in as a hook.
 #pragma once
+
+#include <document/sarndocument.h>
+
+#include <QObject>
+#include <QString>
+#include <QStringList>
+#include <QUrl>
+
+#include <functional>
+#include <optional>
+
+class DocumentInfoEditor;
+class FileFlowHost;
+class MainWindowState;
+
+class DocumentInfoController : public QObject
+{
+    Q_OBJECT
+    // clang-format off
+    Q_PROPERTY(QString name READ name WRITE setName NOTIFY nameChanged)
+    Q_PROPERTY(QString tags READ tags WRITE setTags NOTIFY tagsChanged)
+    Q_PROPERTY(QUrl locationURL READ locationURL NOTIFY locationChanged)
+    Q_PROPERTY(QString folderName READ folderName NOTIFY locationChanged)
+    Q_PROPERTY(bool isCloudDocument READ isCloudDocument NOTIFY documentChanged)
+    Q_PROPERTY(bool isPresented READ isPresented NOTIFY isPresentedChanged)
+    // clang-format on
+
+public:
+    struct Hooks
+    {
+        // The file's tags; none when it has none or they cannot be read.
+        std::function<QStringList(const QString &path)> readFileTags;
+        // Replaces the file's tags; the user-facing failure text, none on success.
+        std::function<std::optional<QString>(const QString &path, const QStringList &tags)>
+            writeFileTags;
+        // Shows a failure as the window's error notice.
+        std::function<void(const QString &message)> presentError;
+        // Moves the document's file to `target` in `folder`, refusing an existing file there and
+        // retrying in a folder the user grants after a permission failure. Answers the file's new
+        // URL, or none after a failure it has already shown.
+        std::function<void(const SarnDocument &document, const QUrl &target, const QUrl &folder,
+                           std::function<void(std::optional<QUrl> movedTo)> done)>
+            moveDocumentFile;
+        // Renames a cloud-library item; may stay unset.
+        std::function<void(const QString &title, const QString &itemID,
+                           const SarnDocument &document)>
+            renameMySarnsDocument;
+    };
+
+    // Hooks left unset read and write tags through the file's extended attribute.
+    DocumentInfoController(MainWindowState &state, FileFlowHost &host, Hooks hooks,
+                           QObject *parent = nullptr);
+
+    QString name() const;
+    void setName(const QString &value);
+    QString tags() const;
+    void setTags(const QString &value);
+    // The folder chosen, else the folder of the presented document; empty before any.
+    QUrl locationURL() const;
+    QString folderName() const { return folderName(locationURL()); }
+    bool isCloudDocument() const;
+    bool isPresented() const;
+
+    // Fills the drafts from the document and opens the popover for it.
+    void presentDocumentInfo(const SarnDocument &document);
+    void chooseDocumentInfoLocation(const SarnDocument &document);
+    void commitDocumentInfo(const SarnDocument &document);
+    void cancelDocumentInfo();
+
+    // The popover's actions, for the document it was opened for.
+    Q_INVOKABLE void chooseLocation();
+    Q_INVOKABLE void commit();
+    Q_INVOKABLE void cancel();
+    // The popover went away (also by a click outside it): commits unless that was called off.
+    Q_INVOKABLE void popoverDidClose();
+
+    // The title as a file name: trimmed, "/" as "-", one trailing ".sarn" (any case) dropped.
+    static QString cleanedDocumentTitle(const QString &text);
+    // Tag names from the text: split at ",", each trimmed, empty ones dropped.
+    static QStringList parseTagList(const QString &text);
+    static QString tagListText(const QStringList &tags);
+    // The folder holding a file URL (no trailing slash but for "/").
+    static QUrl folderURL(const QUrl &fileURL);
+    // The folder's last path component, or its whole path when that is empty ("/").
+    static QString folderName(const QUrl &folder);
+
+Q_SIGNALS:
+    void nameChanged();
+    void tagsChanged();
+    void locationChanged();
+    void documentChanged();
+    void isPresentedChanged();
+
+private:
+    DocumentInfoEditor &editor() const;
+    QString readTagsText(const QUrl &fileURL) const;
+    // False after a failure, which has been shown.
+    bool writeTags(const QUrl &fileURL, const QStringList &tags) const;
+    void commitLocalDocument(const SarnDocument &document, const QString &title);
+    void finishMove(const SarnDocument &document, const QUrl &folder, const QUrl &movedTo,
+                    const std::optional<QStringList> &newTags);
+    void presentError(const QString &message) const;
+
+    MainWindowState &m_state;
+    FileFlowHost &m_host;
+    Hooks m_hooks;
+    // The document the popover was last opened for.
+    std::optional<SarnDocument> m_document;
+};

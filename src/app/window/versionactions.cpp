@@ -1,1 +1,154 @@
-// placeholder
+#include "versionactions.h"
+
+#include "mainwindowstate.h"
+
+#include <runtime/editorruntime.h>
+
+#include <algorithm>
+#include <exception>
+
+using namespace Qt::Literals::StringLiterals;
+
+VersionActions::VersionActions(MainWindowState &state, FileFlowHost &host, Hooks hooks,
+                               EditorClock &clock, QObject *parent)
+    : QObject(parent)
+    , m_state(state)
+    , m_host(host)
+    , m_hooks(std::move(hooks))
+    , m_clock(clock)
+{}
+
+void VersionActions::selectHistoryVersion(const QString &id)
+{
+    const std::optional<SarnDocument> &current = m_state.currentDocument();
+    if (!current)
+        return;
+    if (current->session.activeHistoryVersionID == id)
+        return;
+
+    resetVideoRecording();
+    const bool wasDirty = m_state.runtime().isDocumentDirty();
+    std::optional<SarnDocument> selected;
+    try {
+        selected = documentWithCurrentState(*current).selectingHistoryVersion(id);
+    } catch (const SarnDocumentReadError &error) {
+        presentError(error.message());
+        return;
+    } catch (const std::exception &error) {
+        presentError(QString::fromUtf8(error.what()));
+        return;
+    }
+
+    const QUuid loadID = QUuid::createUuid();
+    m_state.setPreviewLoadID(loadID);
+    m_state.setIsPreviewLoading(true);
+    if (m_hooks.startPreviewLoadTimeout)
+        m_hooks.startPreviewLoadTimeout(loadID);
+    m_state.setPreviewPresentationPhase(SarnPreviewPresentationPhase::ExitingUp);
+
+    // Any load begun meanwhile (another switch included) owns the canvas: this one then yields.
+    m_clock.schedule(versionSwitchDelay, this, [this, document = *selected, wasDirty, loadID] {
+        if (m_state.previewLoadID() != loadID)
+            return;
+        showSelectedVersionDocument(document, wasDirty, loadID);
+        clearErrorNotice();
+    });
+}
+
+void VersionActions::deleteHistoryVersion(const QString &id)
+{
+    const std::optional<SarnDocument> &current = m_state.currentDocument();
+    if (!current)
+        return;
+    const QList<SarnHistoryVersion> &versions = current->session.historyVersions;
+    const auto entry =
+        std::find_if(versions.cbegin(), versions.cend(),
+                     [&id](const SarnHistoryVersion &version) { return version.id == id; });
+    if (entry == versions.cend() || entry->isActive)
+        return;
+
+    // The alert answers later; by then another document or version may have been loaded, and
+    // the answer was not given for that one.
+    const QUuid askedForLoad = m_state.previewLoadID();
+    confirmHistoryVersionDeletion(*entry, [this, id, askedForLoad](bool confirmed) {
+        if (!confirmed || !m_state.currentDocument() || m_state.previewLoadID() != askedForLoad)
+            return;
+        removeHistoryVersion(id);
+    });
+}
+
+FileFlowHost::Alert VersionActions::historyVersionDeletionAlert(const SarnHistoryVersion &version)
+{
+    FileFlowHost::Alert alert;
+    alert.messageText = u"Delete "_s + version.displayTitle() + u"?"_s;
+    alert.informativeText = u"This removes the version from this Sarn history. The remaining "
+                            u"versions and document settings stay in place."_s;
+    alert.buttons = {u"Delete"_s, u"Cancel"_s};
+    alert.isWarning = true;
+    return alert;
+}
+
+void VersionActions::confirmHistoryVersionDeletion(const SarnHistoryVersion &version,
+                                                   std::function<void(bool)> done)
+{
+    m_host.presentAlert(
+        historyVersionDeletionAlert(version),
+        [done = std::move(done)](int button, const QString &) { done(button == 0); });
+}
+
+void VersionActions::removeHistoryVersion(const QString &id)
+{
+    resetVideoRecording();
+    std::optional<SarnDocument> trimmed;
+    try {
+        trimmed = documentWithCurrentState(*m_state.currentDocument()).deletingHistoryVersion(id);
+    } catch (const SarnDocumentReadError &error) {
+        presentError(error.message());
+        return;
+    } catch (const std::exception &error) {
+        presentError(QString::fromUtf8(error.what()));
+        return;
+    }
+    showDocumentAfterVersionDeletion(*trimmed);
+    clearErrorNotice();
+}
+
+void VersionActions::showSelectedVersionDocument(const SarnDocument &document, bool wasDirty,
+                                                 const QUuid &loadID)
+{
+    m_state.setCurrentDocument(document);
+    if (m_hooks.applyDocumentState)
+        m_hooks.applyDocumentState(document, wasDirty, false, false, loadID);
+}
+
+void VersionActions::showDocumentAfterVersionDeletion(const SarnDocument &document)
+{
+    m_state.setCurrentDocument(document);
+    if (m_hooks.applyDocumentState)
+        m_hooks.applyDocumentState(document, true, false, false, QUuid::createUuid());
+}
+
+SarnDocument VersionActions::documentWithCurrentState(const SarnDocument &document) const
+{
+    if (!m_state.runtime().isDocumentDirty() || !m_hooks.documentTextWithCurrentState)
+        return document;
+    return document.withText(m_hooks.documentTextWithCurrentState(document));
+}
+
+void VersionActions::resetVideoRecording() const
+{
+    if (m_hooks.resetVideoRecording)
+        m_hooks.resetVideoRecording();
+}
+
+void VersionActions::clearErrorNotice()
+{
+    m_state.setErrorDismissToken(QUuid::createUuid());
+    m_state.setErrorMessage(std::nullopt);
+}
+
+void VersionActions::presentError(const QString &message) const
+{
+    if (m_hooks.presentError)
+        m_hooks.presentError(message);
+}

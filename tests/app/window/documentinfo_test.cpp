@@ -1,1 +1,453 @@
-// placeholder
+#include <app/window/documentinfo.h>
+#include <app/window/fileflowhost.h>
+#include <app/window/mainwindowstate.h>
+#include <platform/securityscopedfileaccess.h>
+#include <runtime/documentinfoeditor.h>
+#include <runtime/editorclock.h>
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QSettings>
+#include <QSignalSpy>
+#include <QTemporaryDir>
+#include <QUrl>
+
+#include <gtest/gtest.h>
+
+#include <functional>
+
+using namespace Qt::Literals::StringLiterals;
+
+namespace {
+
+// Keeps the folder panel's request; the test answers it.
+class FolderPanelHost : public FileFlowHost
+{
+public:
+    void presentOpenPanel(const QUrl &, std::function<void(std::optional<QUrl>)>) override {}
+    void presentSavePanel(const QUrl &, const QString &,
+                          std::function<void(std::optional<QUrl>)>) override
+    {}
+    void presentFolderPanel(const QUrl &startDirectory,
+                            std::function<void(std::optional<QUrl>)> done) override
+    {
+        starts.append(startDirectory);
+        pending = std::move(done);
+    }
+    void presentAlert(const Alert &, std::function<void(int, const QString &)>) override {}
+    void presentErrorNotice(const QString &) override {}
+
+    void answer(const std::optional<QUrl> &folder)
+    {
+        auto done = std::exchange(pending, nullptr);
+        ASSERT_TRUE(done);
+        done(folder);
+    }
+
+    QList<QUrl> starts;
+    std::function<void(std::optional<QUrl>)> pending;
+};
+
+struct MoveRequest
+{
+    SarnDocument document;
+    QUrl target;
+    QUrl folder;
+    std::function<void(std::optional<QUrl>)> done;
+};
+
+struct TagWrite
+{
+    QString path;
+    QStringList tags;
+
+    bool operator==(const TagWrite &) const = default;
+};
+
+QUrl file(const QString &path)
+{
+    return QUrl::fromLocalFile(path);
+}
+
+SarnDocument localDocument(const QString &path)
+{
+    return SarnDocument{}.withText(QByteArray("{}"), file(path), SarnDocumentSource::local());
+}
+
+SarnDocument cloudDocument()
+{
+    return SarnDocument{}.withText(QByteArray("{}"), file(u"/tmp/cache/item-7.sarn"_s),
+                                   SarnDocumentSource::mySarns(u"item-7"_s), u"Moodboard"_s);
+}
+
+class DocumentInfoTest : public ::testing::Test
+{
+protected:
+    DocumentInfoTest()
+        : state(clock)
+        , controller(state, host, hooks())
+    {}
+
+    void SetUp() override
+    {
+        QCoreApplication::setOrganizationName(u"sarn-tests"_s);
+        QCoreApplication::setApplicationName(u"documentinfo-test"_s);
+        QSettings().clear();
+    }
+    void TearDown() override { QSettings().clear(); }
+
+    DocumentInfoController::Hooks hooks()
+    {
+        DocumentInfoController::Hooks result;
+        result.readFileTags = [this](const QString &path) { return storedTags.value(path); };
+        result.writeFileTags = [this](const QString &path,
+                                      const QStringList &tags) -> std::optional<QString> {
+            writes.append({path, tags});
+            return writeFailure;
+        };
+        result.presentError = [this](const QString &message) { errors.append(message); };
+        result.moveDocumentFile = [this](const SarnDocument &document, const QUrl &target,
+                                         const QUrl &folder,
+                                         std::function<void(std::optional<QUrl>)> done) {
+            moves.append({document, target, folder, std::move(done)});
+        };
+        result.renameMySarnsDocument = [this](const QString &title, const QString &itemID,
+                                              const SarnDocument &) {
+            cloudRenames.append({title, itemID});
+        };
+        return result;
+    }
+
+    DocumentInfoEditor &drafts() { return state.docInfoEditor(); }
+
+    // Opens the popover for a document that is also the window's open one.
+    void open(const SarnDocument &document)
+    {
+        state.setCurrentDocument(document);
+        controller.presentDocumentInfo(document);
+    }
+
+    ManualEditorClock clock;
+    MainWindowState state;
+    FolderPanelHost host;
+    DocumentInfoController controller;
+    QMap<QString, QStringList> storedTags;
+    std::optional<QString> writeFailure;
+    QList<TagWrite> writes;
+    QList<MoveRequest> moves;
+    QList<QStringList> cloudRenames;
+    QStringList errors;
+};
+
+} // namespace
+
+TEST_F(DocumentInfoTest, opensWithTheTitleTagsAndFolderOfALocalFile)
+{
+    storedTags[u"/work/plans/Plan.sarn"_s] = {u"Work"_s, u"Q3"_s};
+    QSignalSpy presented(&controller, &DocumentInfoController::isPresentedChanged);
+    open(localDocument(u"/work/plans/Plan.sarn"_s));
+
+    EXPECT_EQ(controller.name(), u"Plan"_s);
+    EXPECT_EQ(controller.tags(), u"Work, Q3"_s);
+    EXPECT_EQ(drafts().originalDocumentTagsDraft(), u"Work, Q3"_s);
+    EXPECT_EQ(drafts().documentInfoDirectoryURL(), file(u"/work/plans"_s));
+    EXPECT_EQ(controller.locationURL(), file(u"/work/plans"_s));
+    EXPECT_EQ(controller.folderName(), u"plans"_s);
+    EXPECT_FALSE(controller.isCloudDocument());
+    EXPECT_TRUE(drafts().shouldApplyDocumentInfoOnClose());
+    EXPECT_TRUE(controller.isPresented());
+    EXPECT_EQ(presented.count(), 1);
+}
+
+TEST_F(DocumentInfoTest, aCloudDocumentOpensWithItsTitleOnlyAndReadsNoTags)
+{
+    storedTags[u"/tmp/cache/item-7.sarn"_s] = {u"Stale"_s};
+    drafts().setDocumentInfoDirectoryURL(file(u"/elsewhere"_s));
+    open(cloudDocument());
+
+    EXPECT_EQ(controller.name(), u"Moodboard"_s);
+    EXPECT_EQ(controller.tags(), QString());
+    EXPECT_EQ(drafts().originalDocumentTagsDraft(), QString());
+    EXPECT_FALSE(drafts().documentInfoDirectoryURL());
+    EXPECT_TRUE(controller.isCloudDocument());
+    EXPECT_TRUE(controller.isPresented());
+}
+
+TEST_F(DocumentInfoTest, theViewEditsTheDraftsThroughItsProperties)
+{
+    open(localDocument(u"/work/Plan.sarn"_s));
+    QSignalSpy named(&controller, &DocumentInfoController::nameChanged);
+    QSignalSpy tagged(&controller, &DocumentInfoController::tagsChanged);
+    controller.setName(u"  "_s);
+    controller.setTags(u",,x"_s);
+
+    // Typing changes only the texts; nothing is judged before a commit.
+    EXPECT_EQ(drafts().documentTitleDraft(), u"  "_s);
+    EXPECT_EQ(drafts().documentTagsDraft(), u",,x"_s);
+    EXPECT_EQ(named.count(), 1);
+    EXPECT_EQ(tagged.count(), 1);
+    EXPECT_TRUE(moves.isEmpty());
+    EXPECT_TRUE(writes.isEmpty());
+}
+
+TEST_F(DocumentInfoTest, cancelClosesWithoutApplyingAndClosingThenCommitsNothing)
+{
+    open(localDocument(u"/work/Plan.sarn"_s));
+    controller.setName(u"Renamed"_s);
+    controller.cancel();
+    controller.popoverDidClose();
+
+    EXPECT_FALSE(controller.isPresented());
+    EXPECT_FALSE(drafts().shouldApplyDocumentInfoOnClose());
+    EXPECT_TRUE(moves.isEmpty());
+    EXPECT_TRUE(writes.isEmpty());
+}
+
+TEST_F(DocumentInfoTest, closingThePopoverCommitsOnceOnly)
+{
+    open(localDocument(u"/work/Plan.sarn"_s));
+    controller.setName(u"Renamed"_s);
+    controller.popoverDidClose();
+    controller.popoverDidClose();
+
+    ASSERT_EQ(moves.size(), 1);
+    EXPECT_EQ(moves[0].target, file(u"/work/Renamed.sarn"_s));
+    EXPECT_FALSE(controller.isPresented());
+    EXPECT_FALSE(drafts().shouldApplyDocumentInfoOnClose());
+}
+
+TEST_F(DocumentInfoTest, commitTurnsTheTitleIntoAFileNameOrDoesNothingForAnEmptyOne)
+{
+    struct Case
+    {
+        const char *name;
+        QString documentPath;
+        QString title;
+        std::optional<QString> chosenFolder;
+        std::optional<QString> expectedTarget; // none: nothing is moved
+    };
+    const Case cases[] = {
+        {"spaces only", u"/work/Plan.sarn"_s, u"   \n"_s, std::nullopt, std::nullopt},
+        {"only the extension", u"/work/Plan.sarn"_s, u" .SARN "_s, std::nullopt, std::nullopt},
+        {"slash and typed extension", u"/work/Plan.sarn"_s, u"Plan/Week 2.sarn"_s, std::nullopt,
+         u"/work/Plan-Week 2.sarn"_s},
+        {"the file's own extension stays", u"/work/Plan.json"_s, u"Notes"_s, std::nullopt,
+         u"/work/Notes.json"_s},
+        {"a file without extension gets sarn", u"/work/Plan"_s, u"Notes"_s, std::nullopt,
+         u"/work/Notes.sarn"_s},
+        {"a chosen folder", u"/work/Plan.sarn"_s, u"Plan"_s, u"/archive/2024"_s,
+         u"/archive/2024/Plan.sarn"_s},
+        {"characters a URL would escape", u"/work/Plan.sarn"_s, u"50% #1?"_s, std::nullopt,
+         u"/work/50% #1?.sarn"_s},
+    };
+    for (const Case &row : cases) {
+        SCOPED_TRACE(row.name);
+        moves.clear();
+        open(localDocument(row.documentPath));
+        controller.setName(row.title);
+        if (row.chosenFolder)
+            drafts().setDocumentInfoDirectoryURL(file(*row.chosenFolder));
+        controller.commit();
+
+        EXPECT_FALSE(controller.isPresented());
+        EXPECT_FALSE(drafts().shouldApplyDocumentInfoOnClose());
+        if (!row.expectedTarget) {
+            EXPECT_TRUE(moves.isEmpty());
+            continue;
+        }
+        ASSERT_EQ(moves.size(), 1);
+        EXPECT_EQ(moves[0].target.toLocalFile(), *row.expectedTarget);
+        EXPECT_EQ(moves[0].folder, row.chosenFolder ? file(*row.chosenFolder)
+                                                    : controller.folderURL(file(row.documentPath)));
+        EXPECT_TRUE(writes.isEmpty());
+    }
+}
+
+TEST_F(DocumentInfoTest, theSameNameAndFolderWriteOnlyChangedTags)
+{
+    storedTags[u"/work/Plan.sarn"_s] = {u"Old"_s};
+    const SarnDocument document = localDocument(u"/work/Plan.sarn"_s);
+    for (const QString &typed : {u"Old"_s, u" a ,, b ,"_s}) {
+        SCOPED_TRACE(typed.toStdString());
+        writes.clear();
+        open(document);
+        controller.setTags(typed);
+        controller.commit();
+
+        const QList<TagWrite> expected =
+            typed == u"Old"_s ? QList<TagWrite>{}
+                              : QList<TagWrite>{{u"/work/Plan.sarn"_s, {u"a"_s, u"b"_s}}};
+        EXPECT_EQ(writes, expected);
+        EXPECT_TRUE(moves.isEmpty());
+        EXPECT_EQ(*state.currentDocument(), document);
+    }
+}
+
+TEST_F(DocumentInfoTest, aTagWriteFailureInPlaceIsShown)
+{
+    open(localDocument(u"/work/Plan.sarn"_s));
+    controller.setTags(u"x"_s);
+    writeFailure = u"This folder is read-only. Choose another folder and try again."_s;
+    controller.commit();
+
+    EXPECT_EQ(errors, QStringList{*writeFailure});
+}
+
+TEST_F(DocumentInfoTest, aMovedFileTakesTheOpenDocumentAndItsNewTagsAlong)
+{
+    const SarnDocument document = localDocument(u"/work/Plan.sarn"_s);
+    open(document);
+    controller.setName(u"Renamed"_s);
+    controller.setTags(u"new"_s);
+    controller.commit();
+    ASSERT_EQ(moves.size(), 1);
+    // The user granted another folder after the first one refused the move.
+    moves[0].done(file(u"/granted/Renamed.sarn"_s));
+
+    const SarnDocument &current = *state.currentDocument();
+    EXPECT_EQ(current.url, file(u"/granted/Renamed.sarn"_s));
+    EXPECT_EQ(current.source, SarnDocumentSource::local());
+    EXPECT_EQ(current.displayName, u"Renamed.sarn"_s);
+    EXPECT_EQ(current.text, document.text);
+    EXPECT_EQ(writes, (QList<TagWrite>{{u"/granted/Renamed.sarn"_s, {u"new"_s}}}));
+    EXPECT_EQ(drafts().documentInfoDirectoryURL(), file(u"/granted"_s));
+}
+
+TEST_F(DocumentInfoTest, aTagFailureAfterAMoveStillLeavesTheDocumentAtItsNewPlace)
+{
+    open(localDocument(u"/work/Plan.sarn"_s));
+    controller.setName(u"Renamed"_s);
+    controller.setTags(u"new"_s);
+    writeFailure = u"Operation not supported"_s;
+    controller.commit();
+    ASSERT_EQ(moves.size(), 1);
+    moves[0].done(file(u"/work/Renamed.sarn"_s));
+
+    EXPECT_EQ(state.currentDocument()->url, file(u"/work/Renamed.sarn"_s));
+    EXPECT_EQ(errors, QStringList{u"Operation not supported"_s});
+}
+
+TEST_F(DocumentInfoTest, aFailedMoveOrAnotherOpenDocumentKeepsTheOpenRecord)
+{
+    const SarnDocument popoverDocument = localDocument(u"/work/Plan.sarn"_s);
+    const SarnDocument other = localDocument(u"/work/Other.sarn"_s);
+    for (const bool moveSucceeds : {false, true}) {
+        SCOPED_TRACE(moveSucceeds ? "another document open" : "move failed");
+        moves.clear();
+        open(popoverDocument);
+        controller.setName(u"Renamed"_s);
+        controller.setTags(u"t"_s);
+        if (moveSucceeds)
+            state.setCurrentDocument(other);
+        controller.commit();
+        ASSERT_EQ(moves.size(), 1);
+        EXPECT_EQ(moves[0].document, popoverDocument);
+        moves[0].done(moveSucceeds ? std::optional(file(u"/work/Renamed.sarn"_s)) : std::nullopt);
+
+        EXPECT_EQ(*state.currentDocument(), moveSucceeds ? other : popoverDocument);
+    }
+}
+
+TEST_F(DocumentInfoTest, aCloudDocumentIsRenamedOnlyWhenItsTitleChanges)
+{
+    for (const QString &typed : {u"Moodboard"_s, u" Moodboard 2 "_s}) {
+        SCOPED_TRACE(typed.toStdString());
+        cloudRenames.clear();
+        open(cloudDocument());
+        controller.setName(typed);
+        controller.commit();
+
+        const QList<QStringList> expected =
+            typed == u"Moodboard"_s ? QList<QStringList>{}
+                                    : QList<QStringList>{{u"Moodboard 2"_s, u"item-7"_s}};
+        EXPECT_EQ(cloudRenames, expected);
+        EXPECT_FALSE(controller.isPresented());
+        EXPECT_TRUE(moves.isEmpty());
+        EXPECT_TRUE(writes.isEmpty());
+    }
+}
+
+TEST_F(DocumentInfoTest, aFolderChosenWhileThePopoverStaysOpenCommitsWhenItCloses)
+{
+    QTemporaryDir chosen;
+    ASSERT_TRUE(chosen.isValid());
+    open(localDocument(u"/work/Plan.sarn"_s));
+    controller.chooseLocation();
+
+    EXPECT_EQ(host.starts, QList<QUrl>{file(u"/work"_s)});
+    EXPECT_FALSE(drafts().shouldApplyDocumentInfoOnClose());
+    host.answer(file(chosen.path()));
+
+    EXPECT_EQ(drafts().documentInfoDirectoryURL(), file(chosen.path()));
+    EXPECT_TRUE(drafts().shouldApplyDocumentInfoOnClose());
+    EXPECT_TRUE(SecurityScopedFileAccess::loadBookmarks().contains(QDir::cleanPath(chosen.path())));
+    EXPECT_TRUE(moves.isEmpty());
+
+    controller.popoverDidClose();
+    ASSERT_EQ(moves.size(), 1);
+    EXPECT_EQ(moves[0].target, file(QDir(chosen.path()).filePath(u"Plan.sarn"_s)));
+}
+
+TEST_F(DocumentInfoTest, aFolderChosenAfterThePopoverClosedCommitsAtOnce)
+{
+    open(localDocument(u"/work/Plan.sarn"_s));
+    controller.chooseLocation();
+    controller.popoverDidClose(); // the panel took the focus
+    EXPECT_TRUE(moves.isEmpty());
+    host.answer(file(u"/archive"_s));
+
+    ASSERT_EQ(moves.size(), 1);
+    EXPECT_EQ(moves[0].target, file(u"/archive/Plan.sarn"_s));
+}
+
+TEST_F(DocumentInfoTest, aCancelledFolderPanelRestoresCommitOnCloseOnlyWhileOpen)
+{
+    for (const bool closedMeanwhile : {false, true}) {
+        SCOPED_TRACE(closedMeanwhile ? "closed behind the panel" : "still open");
+        open(localDocument(u"/work/Plan.sarn"_s));
+        controller.chooseLocation();
+        if (closedMeanwhile)
+            controller.popoverDidClose();
+        host.answer(std::nullopt);
+
+        EXPECT_EQ(drafts().shouldApplyDocumentInfoOnClose(), !closedMeanwhile);
+        EXPECT_EQ(drafts().documentInfoDirectoryURL(), file(u"/work"_s));
+        EXPECT_TRUE(moves.isEmpty());
+    }
+}
+
+TEST_F(DocumentInfoTest, aCloudDocumentHasNoFolderToChoose)
+{
+    open(cloudDocument());
+    controller.chooseLocation();
+
+    EXPECT_TRUE(host.starts.isEmpty());
+    EXPECT_TRUE(drafts().shouldApplyDocumentInfoOnClose());
+}
+
+TEST(DocumentInfoTexts, cleanTitlesTagListsAndFolderNames)
+{
+    EXPECT_EQ(DocumentInfoController::cleanedDocumentTitle(u"  a/b/c.Sarn\n"_s), u"a-b-c"_s);
+    EXPECT_EQ(DocumentInfoController::cleanedDocumentTitle(u"x.sarn.sarn"_s), u"x.sarn"_s);
+    EXPECT_EQ(DocumentInfoController::cleanedDocumentTitle(u"Plan .sarn"_s), u"Plan "_s);
+
+    EXPECT_EQ(DocumentInfoController::parseTagList(u" Red , ,\tBlue\n,,"_s),
+              (QStringList{u"Red"_s, u"Blue"_s}));
+    EXPECT_TRUE(DocumentInfoController::parseTagList(u" , "_s).isEmpty());
+    EXPECT_EQ(DocumentInfoController::tagListText({u"Red"_s, u"Blue"_s}), u"Red, Blue"_s);
+
+    struct Case
+    {
+        QUrl folder;
+        QString name;
+    };
+    const Case cases[] = {
+        {file(u"/"_s), u"/"_s},
+        {file(u"/Users/me/Projects"_s), u"Projects"_s},
+        {file(u"/Users/me/Projects/"_s), u"Projects"_s},
+        {QUrl(u"file:///data/My%20Folder"_s), u"My Folder"_s},
+    };
+    for (const Case &row : cases)
+        EXPECT_EQ(DocumentInfoController::folderName(row.folder), row.name)
+            << row.name.toStdString();
+}

@@ -1,1 +1,355 @@
-// placeholder
+#include <app/window/fileflowhost.h>
+#include <app/window/mainwindowstate.h>
+#include <app/window/versionactions.h>
+#include <document/jsontext.h>
+#include <runtime/editorclock.h>
+#include <runtime/editorruntime.h>
+
+#include <QJsonArray>
+#include <QJsonObject>
+#include <QUrl>
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <functional>
+
+using namespace Qt::Literals::StringLiterals;
+using namespace std::chrono_literals;
+
+namespace {
+
+// Keeps every question the actions ask; the test answers it.
+class RecordingHost : public FileFlowHost
+{
+public:
+    void presentOpenPanel(const QUrl &, std::function<void(std::optional<QUrl>)>) override {}
+    void presentSavePanel(const QUrl &, const QString &,
+                          std::function<void(std::optional<QUrl>)>) override
+    {}
+    void presentFolderPanel(const QUrl &, std::function<void(std::optional<QUrl>)>) override {}
+    void presentAlert(const Alert &alert, std::function<void(int, const QString &)> done) override
+    {
+        alerts.append(alert);
+        pending = std::move(done);
+    }
+    void presentErrorNotice(const QString &) override {}
+
+    void answer(int button)
+    {
+        auto done = std::exchange(pending, nullptr);
+        ASSERT_TRUE(done);
+        done(button, QString());
+    }
+
+    QList<Alert> alerts;
+    std::function<void(int, const QString &)> pending;
+};
+
+struct AppliedState
+{
+    SarnDocument document;
+    bool isDirty;
+    bool openSidebar;
+    bool exitFullscreen;
+    QUuid loadID;
+};
+
+// A document of three versions "e1" (titled "Sketch"), "e2" and "e3", the last one active.
+SarnDocument threeVersionDocument()
+{
+    const QJsonArray history{
+        QJsonObject{{u"id"_s, u"e1"_s}, {u"title"_s, u"Sketch"_s}, {u"code"_s, u"a"_s}},
+        QJsonObject{{u"id"_s, u"e2"_s}, {u"code"_s, u"b"_s}},
+        QJsonObject{{u"id"_s, u"e3"_s}, {u"code"_s, u"c"_s}},
+    };
+    const QJsonObject root{{u"history"_s, history}, {u"activeVersionId"_s, u"e3"_s}};
+    return SarnDocument{}.withText(*sarn::documentJsonText(root),
+                                   QUrl::fromLocalFile(u"/tmp/versions.sarn"_s),
+                                   SarnDocumentSource::local());
+}
+
+QStringList versionIDs(const SarnDocument &document)
+{
+    QStringList ids;
+    for (const SarnHistoryVersion &version : document.session.historyVersions)
+        ids.append(version.id);
+    return ids;
+}
+
+class VersionActionsTest : public ::testing::Test
+{
+protected:
+    VersionActionsTest()
+        : state(clock)
+        , actions(state, host, hooks(), clock)
+    {
+        state.setCurrentDocument(threeVersionDocument());
+        state.setPreviewLoadID(QUuid::createUuid());
+        state.setPreviewPresentationPhase(SarnPreviewPresentationPhase::Visible);
+        state.setErrorMessage(u"An earlier failure."_s);
+    }
+
+    VersionActions::Hooks hooks()
+    {
+        VersionActions::Hooks result;
+        result.documentTextWithCurrentState = [this](const SarnDocument &document) {
+            ++textRequests;
+            if (textFailure)
+                throw *textFailure;
+            // The editor's state, marked so that tests see it reach the new document.
+            QJsonObject root = sarn::parseJson(document.text).toObject();
+            root.insert(u"editorMarker"_s, true);
+            return *sarn::documentJsonBytes(root);
+        };
+        result.applyDocumentState = [this](const SarnDocument &document, bool isDirty,
+                                           bool openSidebar, bool exitFullscreen,
+                                           const QUuid &loadID) {
+            applied.append({document, isDirty, openSidebar, exitFullscreen, loadID});
+        };
+        result.startPreviewLoadTimeout = [this](const QUuid &loadID) { timeouts.append(loadID); };
+        result.presentError = [this](const QString &message) { errors.append(message); };
+        result.resetVideoRecording = [this] { ++recordingResets; };
+        return result;
+    }
+
+    ManualEditorClock clock;
+    MainWindowState state;
+    RecordingHost host;
+    VersionActions actions;
+    QList<AppliedState> applied;
+    QList<QUuid> timeouts;
+    QStringList errors;
+    int recordingResets = 0;
+    int textRequests = 0;
+    std::optional<SarnDocumentReadError> textFailure;
+};
+
+} // namespace
+
+TEST_F(VersionActionsTest, switchesToTheVersionOnlyAfterTheOldCanvasHasSlidOut)
+{
+    const QUuid before = state.previewLoadID();
+    const QUuid noticeBefore = state.errorDismissToken();
+    actions.selectHistoryVersion(u"e1"_s);
+
+    const QUuid loadID = state.previewLoadID();
+    EXPECT_NE(loadID, before);
+    EXPECT_TRUE(state.isPreviewLoading());
+    EXPECT_EQ(state.previewPresentationPhase(), SarnPreviewPresentationPhase::ExitingUp);
+    EXPECT_EQ(timeouts, QList<QUuid>{loadID});
+    EXPECT_EQ(recordingResets, 1);
+
+    clock.advance(139ms);
+    EXPECT_TRUE(applied.isEmpty());
+    EXPECT_EQ(state.currentDocument()->session.activeHistoryVersionID, u"e3"_s);
+
+    clock.advance(1ms);
+    ASSERT_EQ(applied.size(), 1);
+    EXPECT_EQ(state.currentDocument()->session.activeHistoryVersionID, u"e1"_s);
+    EXPECT_EQ(applied[0].document, *state.currentDocument());
+    EXPECT_FALSE(applied[0].isDirty);
+    EXPECT_FALSE(applied[0].openSidebar);
+    EXPECT_FALSE(applied[0].exitFullscreen);
+    EXPECT_EQ(applied[0].loadID, loadID);
+    EXPECT_FALSE(state.errorMessage());
+    EXPECT_NE(state.errorDismissToken(), noticeBefore);
+    EXPECT_TRUE(errors.isEmpty());
+}
+
+TEST_F(VersionActionsTest, selectingTheActiveVersionOrWithoutADocumentDoesNothing)
+{
+    struct Case
+    {
+        const char *name;
+        bool hasDocument;
+        QString id;
+    };
+    const Case cases[] = {
+        {"the active version", true, u"e3"_s},
+        {"no open document", false, u"e1"_s},
+    };
+    for (const Case &row : cases) {
+        SCOPED_TRACE(row.name);
+        if (!row.hasDocument)
+            state.setCurrentDocument(std::nullopt);
+        const QUuid before = state.previewLoadID();
+        actions.selectHistoryVersion(row.id);
+        clock.advance(1s);
+        EXPECT_EQ(state.previewLoadID(), before);
+        EXPECT_EQ(state.previewPresentationPhase(), SarnPreviewPresentationPhase::Visible);
+        EXPECT_EQ(recordingResets, 0);
+        EXPECT_TRUE(applied.isEmpty());
+        EXPECT_TRUE(timeouts.isEmpty());
+    }
+}
+
+TEST_F(VersionActionsTest, aSwitchKeepsTheDirtyFlagAndCarriesUnsavedEditsAlong)
+{
+    for (const bool dirty : {false, true}) {
+        SCOPED_TRACE(dirty ? "unsaved edits" : "clean");
+        applied.clear();
+        textRequests = 0;
+        state.setCurrentDocument(threeVersionDocument());
+        state.runtime().setIsDocumentDirty(dirty);
+
+        actions.selectHistoryVersion(u"e2"_s);
+        clock.advance(VersionActions::versionSwitchDelay);
+
+        ASSERT_EQ(applied.size(), 1);
+        EXPECT_EQ(applied[0].isDirty, dirty);
+        EXPECT_EQ(textRequests, dirty ? 1 : 0);
+        const QJsonObject root = sarn::parseJson(applied[0].document.text).toObject();
+        EXPECT_EQ(root.contains(u"editorMarker"_s), dirty);
+        EXPECT_EQ(applied[0].document.session.activeHistoryVersionID, u"e2"_s);
+    }
+}
+
+TEST_F(VersionActionsTest, aFailedRewriteShowsItsTextAndLeavesEverythingAsItWas)
+{
+    struct Case
+    {
+        const char *name;
+        QString id;
+        bool dirty;
+        std::optional<SarnDocumentReadError> textFailure;
+        QString message;
+    };
+    const Case cases[] = {
+        {"a version no longer in the history", u"gone"_s, false, std::nullopt,
+         u"That version is no longer available."_s},
+        {"the editor state cannot be written", u"e1"_s, true,
+         SarnDocumentReadError(SarnDocumentReadError::Kind::MissingEmbeddedAssetData),
+         SarnDocumentReadError(SarnDocumentReadError::Kind::MissingEmbeddedAssetData).message()},
+    };
+    for (const Case &row : cases) {
+        SCOPED_TRACE(row.name);
+        errors.clear();
+        state.runtime().setIsDocumentDirty(row.dirty);
+        textFailure = row.textFailure;
+        const SarnDocument before = *state.currentDocument();
+        const QUuid loadBefore = state.previewLoadID();
+
+        actions.selectHistoryVersion(row.id);
+        clock.advance(1s);
+
+        EXPECT_EQ(errors, QStringList{row.message});
+        EXPECT_EQ(*state.currentDocument(), before);
+        EXPECT_EQ(state.previewLoadID(), loadBefore);
+        EXPECT_EQ(state.previewPresentationPhase(), SarnPreviewPresentationPhase::Visible);
+        EXPECT_TRUE(applied.isEmpty());
+        EXPECT_EQ(clock.pendingCount(), 0);
+    }
+}
+
+TEST_F(VersionActionsTest, onlyTheLastOfTwoQuickSwitchesIsApplied)
+{
+    actions.selectHistoryVersion(u"e1"_s);
+    clock.advance(70ms);
+    actions.selectHistoryVersion(u"e2"_s);
+    clock.advance(1s);
+
+    ASSERT_EQ(applied.size(), 1);
+    EXPECT_EQ(state.currentDocument()->session.activeHistoryVersionID, u"e2"_s);
+    EXPECT_EQ(applied[0].loadID, state.previewLoadID());
+}
+
+TEST_F(VersionActionsTest, aLoadBegunDuringTheSlideOutWins)
+{
+    actions.selectHistoryVersion(u"e1"_s);
+    state.setPreviewLoadID(QUuid::createUuid());
+    clock.advance(1s);
+
+    EXPECT_TRUE(applied.isEmpty());
+    EXPECT_EQ(state.currentDocument()->session.activeHistoryVersionID, u"e3"_s);
+}
+
+TEST_F(VersionActionsTest, deletingAsksWithTheVersionsTitleAsAWarning)
+{
+    actions.deleteHistoryVersion(u"e1"_s);
+
+    ASSERT_EQ(host.alerts.size(), 1);
+    const FileFlowHost::Alert &alert = host.alerts[0];
+    EXPECT_EQ(alert.messageText, u"Delete Sketch?"_s);
+    EXPECT_EQ(alert.informativeText,
+              u"This removes the version from this Sarn history. The remaining versions and "
+              u"document settings stay in place."_s);
+    EXPECT_EQ(alert.buttons, (QStringList{u"Delete"_s, u"Cancel"_s}));
+    EXPECT_TRUE(alert.isWarning);
+    EXPECT_FALSE(alert.textField);
+    EXPECT_EQ(recordingResets, 0);
+}
+
+TEST_F(VersionActionsTest, deleteRemovesTheVersionAndLeavesTheDocumentDirty)
+{
+    state.runtime().setIsDocumentDirty(true);
+    const QUuid loadBefore = state.previewLoadID();
+    actions.deleteHistoryVersion(u"e2"_s);
+    host.answer(0);
+
+    ASSERT_EQ(applied.size(), 1);
+    EXPECT_EQ(versionIDs(*state.currentDocument()), (QStringList{u"e3"_s, u"e1"_s}));
+    EXPECT_EQ(state.currentDocument()->session.activeHistoryVersionID, u"e3"_s);
+    EXPECT_EQ(applied[0].document, *state.currentDocument());
+    EXPECT_TRUE(applied[0].isDirty);
+    EXPECT_FALSE(applied[0].openSidebar);
+    EXPECT_FALSE(applied[0].exitFullscreen);
+    EXPECT_NE(applied[0].loadID, loadBefore);
+    EXPECT_EQ(textRequests, 1);
+    EXPECT_TRUE(
+        sarn::parseJson(state.currentDocument()->text).toObject().contains(u"editorMarker"_s));
+    EXPECT_EQ(recordingResets, 1);
+    EXPECT_FALSE(state.errorMessage());
+}
+
+TEST_F(VersionActionsTest, deletingAsksNothingForTheActiveAnUnknownOrNoDocument)
+{
+    actions.deleteHistoryVersion(u"e3"_s);
+    actions.deleteHistoryVersion(u"gone"_s);
+    state.setCurrentDocument(std::nullopt);
+    actions.deleteHistoryVersion(u"e1"_s);
+
+    EXPECT_TRUE(host.alerts.isEmpty());
+    EXPECT_EQ(recordingResets, 0);
+}
+
+TEST_F(VersionActionsTest, cancellingTheQuestionChangesNothing)
+{
+    const SarnDocument before = *state.currentDocument();
+    actions.deleteHistoryVersion(u"e1"_s);
+    host.answer(1);
+
+    EXPECT_EQ(*state.currentDocument(), before);
+    EXPECT_TRUE(applied.isEmpty());
+    EXPECT_EQ(recordingResets, 0);
+}
+
+TEST_F(VersionActionsTest, theLastVersionCannotBeDeletedEvenWhenNoneIsMarkedActive)
+{
+    const QJsonObject root{{u"history"_s, QJsonArray{QJsonObject{{u"id"_s, u"only"_s}}}}};
+    SarnDocument single = SarnDocument{}.withText(*sarn::documentJsonText(root),
+                                                  QUrl::fromLocalFile(u"/tmp/one.sarn"_s),
+                                                  SarnDocumentSource::local());
+    single.session.historyVersions[0].isActive = false;
+    single.session.activeHistoryVersionID.reset();
+    state.setCurrentDocument(single);
+
+    actions.deleteHistoryVersion(u"only"_s);
+    ASSERT_EQ(host.alerts.size(), 1);
+    host.answer(0);
+
+    EXPECT_EQ(errors, QStringList{u"Keep at least one version in the history."_s});
+    EXPECT_EQ(*state.currentDocument(), single);
+    EXPECT_TRUE(applied.isEmpty());
+}
+
+TEST_F(VersionActionsTest, anAnswerGivenAfterAnotherLoadDeletesNothing)
+{
+    actions.deleteHistoryVersion(u"e1"_s);
+    state.setPreviewLoadID(QUuid::createUuid());
+    const SarnDocument before = *state.currentDocument();
+    host.answer(0);
+
+    EXPECT_EQ(*state.currentDocument(), before);
+    EXPECT_TRUE(applied.isEmpty());
+}
