@@ -18,7 +18,13 @@ Dialog {
     modal: true
     anchors.centerIn: parent
     width: 420
+    // Escape answers with the last button, the cancelling one where there is a choice.
     closePolicy: Popup.NoAutoClose
+    Shortcut {
+        sequence: "Escape"
+        enabled: alert.visible && alert.buttonTitles.length > 1
+        onActivated: alert.answer(alert.buttonTitles.length - 1)
+    }
 
     function answer(index) {
         alert.close()

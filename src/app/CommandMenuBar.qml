@@ -23,21 +23,35 @@ MenuBar {
         return found
     }
 
+    // Every object a rebuild made, destroyed by the next one.
+    property var made: []
+    // Menus of this bar that are open: the floating top bar stays while one is.
+    property int openMenuCount: 0
+
     function clear() {
         while (bar.count > 0)
-            bar.takeMenu(0).destroy()
+            bar.takeMenu(0)
+        for (const object of made)
+            object.destroy()
+        made = []
+    }
+
+    function make(component, parent, properties) {
+        const object = component.createObject(parent, properties)
+        made.push(object)
+        return object
     }
 
     function fill(menu, items) {
         for (const item of items) {
             if (item.isSeparator) {
-                menu.addItem(separatorComponent.createObject(holder))
+                menu.addItem(make(separatorComponent, holder, {}))
             } else if (item.submenu && item.submenu.length) {
-                const sub = menuComponent.createObject(menu, { title: item.title })
+                const sub = make(menuComponent, bar, { title: item.title })
                 fill(sub, item.submenu)
                 menu.addMenu(sub)
             } else {
-                menu.addItem(itemComponent.createObject(holder, { entry: item }))
+                menu.addItem(make(itemComponent, holder, { entry: item }))
             }
         }
     }
@@ -45,7 +59,7 @@ MenuBar {
     function rebuild() {
         clear()
         for (const data of contentView.menus) {
-            const menu = menuComponent.createObject(bar, { title: data.title })
+            const menu = make(menuComponent, bar, { title: data.title })
             fill(menu, data.items)
             bar.addMenu(menu)
         }
@@ -57,7 +71,13 @@ MenuBar {
         visible: false
     }
 
-    Component { id: menuComponent; Menu {} }
+    Component {
+        id: menuComponent
+        Menu {
+            onOpened: bar.openMenuCount += 1
+            onClosed: bar.openMenuCount = Math.max(0, bar.openMenuCount - 1)
+        }
+    }
     Component { id: separatorComponent; MenuSeparator {} }
     Component {
         id: itemComponent

@@ -10,6 +10,13 @@ Item {
     required property var contentView
     property Item blurSource: null
 
+    // The reveal curve of a newly shown document: (0.19, 1) (0.22, 1) over 0.24 s.
+    component Reveal: NumberAnimation {
+        duration: 240
+        easing.type: Easing.BezierSpline
+        easing.bezierCurve: [0.19, 1, 0.22, 1, 1, 1]
+    }
+
     readonly property bool fullWindow: contentView.isSarnFullscreen
     readonly property var geometry: {
         contentView.layoutRevision
@@ -37,12 +44,12 @@ Item {
             }
         }
 
-        // The sidebar's spring (0.36, 0.86) moves the frame when the sidebar shows or hides.
-        readonly property var spring: Springs.animation(0.36, 0.86)
-        Behavior on x { enabled: !editor.fullWindow; NumberAnimation { duration: canvasFrame.spring.duration; easing.type: Easing.BezierSpline; easing.bezierCurve: canvasFrame.spring.bezierCurve } }
-        Behavior on y { enabled: !editor.fullWindow; NumberAnimation { duration: canvasFrame.spring.duration; easing.type: Easing.BezierSpline; easing.bezierCurve: canvasFrame.spring.bezierCurve } }
-        Behavior on width { enabled: !editor.fullWindow; NumberAnimation { duration: canvasFrame.spring.duration; easing.type: Easing.BezierSpline; easing.bezierCurve: canvasFrame.spring.bezierCurve } }
-        Behavior on height { enabled: !editor.fullWindow; NumberAnimation { duration: canvasFrame.spring.duration; easing.type: Easing.BezierSpline; easing.bezierCurve: canvasFrame.spring.bezierCurve } }
+        // The sidebar's spring moves the frame when the sidebar shows or hides.
+        readonly property var spring: ({response: 0.36, dampingFraction: 0.86})
+        Behavior on x { enabled: !editor.fullWindow; ChromeSpringAnimation { spring: canvasFrame.spring } }
+        Behavior on y { enabled: !editor.fullWindow; ChromeSpringAnimation { spring: canvasFrame.spring } }
+        Behavior on width { enabled: !editor.fullWindow; ChromeSpringAnimation { spring: canvasFrame.spring } }
+        Behavior on height { enabled: !editor.fullWindow; ChromeSpringAnimation { spring: canvasFrame.spring } }
 
         // The page at its render size, scaled to the frame, placed by the presentation phase
         // (a new document slides in from below, the old one leaves upwards).
@@ -55,9 +62,9 @@ Item {
             y: presentation.offsetY
             scale: presentation.scale
             enabled: presentation.receivesClicks
-            Behavior on opacity { enabled: phaseLayer.presentation.animates; NumberAnimation { duration: 240; easing.type: Easing.BezierSpline; easing.bezierCurve: [0.19, 1, 0.22, 1, 1, 1] } }
-            Behavior on y { enabled: phaseLayer.presentation.animates; NumberAnimation { duration: 240; easing.type: Easing.BezierSpline; easing.bezierCurve: [0.19, 1, 0.22, 1, 1, 1] } }
-            Behavior on scale { enabled: phaseLayer.presentation.animates; NumberAnimation { duration: 240; easing.type: Easing.BezierSpline; easing.bezierCurve: [0.19, 1, 0.22, 1, 1, 1] } }
+            Behavior on opacity { enabled: phaseLayer.presentation.animates; Reveal {} }
+            Behavior on y { enabled: phaseLayer.presentation.animates; Reveal {} }
+            Behavior on scale { enabled: phaseLayer.presentation.animates; Reveal {} }
 
             Item {
                 id: canvas
@@ -75,7 +82,7 @@ Item {
             objectName: "loadingSurface"
             anchors.fill: parent
             color: "#101113"
-            opacity: editor.contentView.isPreviewLoading ? 1 : 0
+            opacity: editor.contentView.isLoadingSurfaceSeen ? 1 : 0
             visible: opacity > 0
             Behavior on opacity { NumberAnimation { duration: 160; easing.type: Easing.OutQuad } }
             Text {

@@ -1,6 +1,7 @@
 import QtQuick
 import QtQuick.Controls
 import QtQuick.Dialogs
+import QtCore
 import Sarn.Chrome
 import Sarn.Viewer
 
@@ -12,12 +13,17 @@ ApplicationWindow {
 
     // Tells the window registry that this window hosts a main-window content view.
     property bool sarnHasContentView: true
+    // The least size the window registry gives the window; the content's own minimum adds to it.
+    property size sarnChromeMinimumSize: Qt.size(0, 0)
+    // The visibility to return to when preview full screen ends.
+    property int visibilityBeforeFullScreen: Window.Windowed
 
+    objectName: "SarnViewerMainWindow"
     flags: Qt.Window | Qt.FramelessWindowHint
     width: 1180
     height: 800
-    minimumWidth: content.minimumWidth
-    minimumHeight: content.minimumHeight
+    minimumWidth: Math.max(content.minimumWidth, sarnChromeMinimumSize.width)
+    minimumHeight: Math.max(content.minimumHeight, sarnChromeMinimumSize.height)
     visible: true
     title: content.windowTitle
     color: content.backgroundColor
@@ -33,7 +39,8 @@ ApplicationWindow {
         HomePlaceholder {
             anchors.fill: parent
             anchors.topMargin: topBar.height
-            visible: !content.hasDocument
+            // An exported package shows nothing without its document.
+            visible: !content.hasDocument && !content.isStandaloneMode
             onOpenRequested: content.openFileWithSavePrompt()
         }
 
@@ -51,7 +58,11 @@ ApplicationWindow {
         width: parent.width
         height: topBar.height
         visible: content.hasDocument && !content.isSarnFullscreen
-        onSetHovering: (hovering) => content.setToolbarHotspotActive(hovering)
+        property bool hovering: false
+        onSetHovering: (isHovering) => hovering = isHovering
+        // An open menu of the bar keeps it shown while the pointer is in the menu.
+        readonly property bool active: hovering || commandMenus.openMenuCount > 0
+        onActiveChanged: content.setToolbarHotspotActive(active)
     }
 
     EditorTopBar {
@@ -64,8 +75,7 @@ ApplicationWindow {
         visible: !content.isSarnFullscreen
         opacity: content.showsFloatingToolbar ? 1 : 0
         enabled: opacity > 0.5
-        readonly property var spring: Springs.animation(0.24, 0.86)
-        Behavior on opacity { NumberAnimation { duration: topBar.spring.duration; easing.type: Easing.BezierSpline; easing.bezierCurve: topBar.spring.bezierCurve } }
+        Behavior on opacity { ChromeSpringAnimation { spring: ({response: 0.24, dampingFraction: 0.86}) } }
         menuBar: CommandMenuBar {
             id: commandMenus
             contentView: content
@@ -170,6 +180,7 @@ ApplicationWindow {
         id: filePanel
         property int requestID: 0
         nameFilters: ["Sarn tools (*.sarn)"]
+        defaultSuffix: "sarn"
         onAccepted: content.finishPanel(requestID, selectedFile)
         onRejected: content.finishPanel(requestID, "")
     }
@@ -225,8 +236,10 @@ ApplicationWindow {
         }
     }
 
+    // The exit command: Escape leaves preview full screen (and is the page's otherwise).
     Shortcut {
         sequence: "Escape"
+        enabled: content.isSarnFullscreen
         onActivated: content.exitCommand()
     }
 
@@ -235,18 +248,19 @@ ApplicationWindow {
         function onPanelRequested(requestID, kind, startDirectory, suggestedFileName) {
             if (kind === "folder") {
                 folderPanel.requestID = requestID
-                if (startDirectory.toString().length > 0)
-                    folderPanel.currentFolder = startDirectory
+                folderPanel.currentFolder = startDirectory.toString().length > 0
+                    ? startDirectory : StandardPaths.writableLocation(StandardPaths.HomeLocation)
                 folderPanel.open()
                 return
             }
             filePanel.requestID = requestID
             filePanel.fileMode = kind === "save" ? FileDialog.SaveFile : FileDialog.OpenFile
             filePanel.title = kind === "save" ? "Save .sarn" : "Open .sarn"
-            if (startDirectory.toString().length > 0)
-                filePanel.currentFolder = startDirectory
-            if (kind === "save" && suggestedFileName.length > 0)
-                filePanel.selectedFile = filePanel.currentFolder + "/" + suggestedFileName
+            // Nothing carries over from the previous request.
+            filePanel.currentFolder = startDirectory.toString().length > 0
+                ? startDirectory : StandardPaths.writableLocation(StandardPaths.HomeLocation)
+            filePanel.selectedFile = kind === "save" && suggestedFileName.length > 0
+                ? filePanel.currentFolder + "/" + suggestedFileName : ""
             filePanel.open()
         }
         function onAlertRequested(requestID, messageText, informativeText, buttons, isWarning,
@@ -268,16 +282,20 @@ ApplicationWindow {
         }
         function onUpdateCheckFinished(title, text, pageURL) {
             updateNotice.title = title
-            updateNotice.text = title
-            updateNotice.informativeText = text
+            updateNotice.text = text
+            updateNotice.informativeText = ""
             updateNotice.pageURL = pageURL
             updateNotice.open()
         }
         function onWindowFullScreenRequested(fullScreen) {
-            if (fullScreen)
+            if (fullScreen) {
+                window.visibilityBeforeFullScreen = window.visibility
                 window.showFullScreen()
-            else
+            } else if (window.visibilityBeforeFullScreen === Window.Maximized) {
+                window.showMaximized()
+            } else {
                 window.showNormal()
+            }
         }
     }
 

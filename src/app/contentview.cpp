@@ -50,6 +50,8 @@ ContentView::ContentView(QObject *parent)
                     openSarnFile(url);
             });
     connectState();
+    // The File menu's enabled items follow the window the menus address.
+    connect(qGuiApp, &QGuiApplication::focusWindowChanged, this, &ContentView::menusChanged);
     for (auto signal : {&QGuiApplication::screenAdded, &QGuiApplication::screenRemoved,
                         &QGuiApplication::primaryScreenChanged})
         connect(qGuiApp, signal, this, [this] { m_router->screenParametersChanged(); });
@@ -89,6 +91,8 @@ void ContentView::connectState()
         registerWithDelegate();
     });
     connect(&s, &MainWindowState::isPreviewLoadingChanged, this, &ContentView::previewChanged);
+    connect(&s, &MainWindowState::previewPresentationPhaseChanged, this,
+            &ContentView::previewChanged);
     connect(&s, &MainWindowState::isSarnFullscreenChanged, this, &ContentView::presentationChanged);
     connect(&s, &MainWindowState::isSidebarPinnedOpenChanged, this, [this] {
         Q_EMIT presentationChanged();
@@ -246,6 +250,12 @@ bool ContentView::isPreviewLoading() const
     return m_state->isPreviewLoading();
 }
 
+bool ContentView::isLoadingSurfaceSeen() const
+{
+    return sarn::loadingSurfaceIsSeen(m_state->isPreviewLoading(),
+                                      m_state->previewPresentationPhase());
+}
+
 bool ContentView::isDocumentRendered() const
 {
     return m_isDocumentRendered;
@@ -293,31 +303,6 @@ double ContentView::minimumHeight() const
     if (!hasDocument())
         return MainWindowState::homeMinHeight;
     return windowSettings().minimumEditorWindowSize().height;
-}
-
-namespace {
-
-QVariantMap insetsVariant(const SarnViewerContentInsets &insets)
-{
-    return {{u"top"_s, insets.top},
-            {u"bottom"_s, insets.bottom},
-            {u"left"_s, insets.left},
-            {u"right"_s, insets.right}};
-}
-
-} // namespace
-
-QVariantMap ContentView::previewInsets(double windowWidth) const
-{
-    const SarnMainWindowSettings settings = windowSettings();
-    const bool shown = m_state->isSidebarPinnedOpen() && settings.showsControlsSidebar();
-    return insetsVariant(SarnViewerLayoutMetrics::previewInsets(
-        shown, settings.isSidebarTrailing(), settings.effectiveSidebarWidth(windowWidth)));
-}
-
-QVariantMap ContentView::sidebarInsets() const
-{
-    return insetsVariant(SarnViewerLayoutMetrics::sidebarInsets(isSidebarTrailing()));
 }
 
 QVariantMap ContentView::editorLayout(double width, double height, bool fullWindow) const
@@ -476,6 +461,7 @@ void ContentView::attachCanvas(QQuickItem *container)
         return;
     m_renderer = std::make_unique<RendererView>(*engine, container);
     if (!m_renderer->isValid()) {
+        m_renderer.reset();
         showError(u"The preview could not be started."_s);
         return;
     }
@@ -522,6 +508,15 @@ void ContentView::connectRenderer()
 
 void ContentView::pushRendererInputs()
 {
+    if (!m_renderer || m_rendererUpdateScheduled)
+        return;
+    m_rendererUpdateScheduled = true;
+    QMetaObject::invokeMethod(this, &ContentView::flushRendererInputs, Qt::QueuedConnection);
+}
+
+void ContentView::flushRendererInputs()
+{
+    m_rendererUpdateScheduled = false;
     if (!m_renderer)
         return;
     const EditorRuntime &runtime = m_state->runtime();
@@ -575,10 +570,15 @@ void ContentView::handleDisappear()
 
 void ContentView::processQueuedOpenURLs()
 {
-    if (isStandaloneMode() || !m_window || !AppDelegate::isPrimaryViewerWindow(m_window))
+    // Opening a file registers the window again, which asks for a drain: the running one
+    // takes every URL already.
+    if (m_isDrainingQueue || isStandaloneMode() || !m_window ||
+        !AppDelegate::isPrimaryViewerWindow(m_window))
         return;
+    m_isDrainingQueue = true;
     for (const QUrl &url : SarnViewerOpenURLQueue::drainAll())
         openSarnFile(url);
+    m_isDrainingQueue = false;
 }
 
 void ContentView::performMenuItem(const QVariantMap &item)
@@ -618,11 +618,6 @@ void ContentView::showError(const QString &message)
         if (m_state->errorDismissToken() == token)
             m_state->setErrorMessage(std::nullopt);
     });
-}
-
-void ContentView::dismissError()
-{
-    m_state->setErrorMessage(std::nullopt);
 }
 
 // --- Gates ----------------------------------------------------------------------------------
@@ -682,6 +677,10 @@ void ContentView::openSarnFile(const QUrl &url)
     m_state->setPreviewPresentationPhase(SarnPreviewPresentationPhase::HiddenBelow);
     m_state->setDocumentBase64(QString::fromLatin1(document.rendererPayload()));
     m_state->setCurrentDocument(document);
+    if (!m_renderer) {
+        m_state->setIsPreviewLoading(false);
+        showError(u"The preview could not be started."_s);
+    }
     Q_EMIT previewChanged();
     NotificationCenter::defaultCenter().post(
         SarnViewerNotification::didLoadDocument, QVariant::fromValue<QWindow *>(m_window.data()),
@@ -690,15 +689,34 @@ void ContentView::openSarnFile(const QUrl &url)
 
 void ContentView::openFileWithSavePrompt()
 {
+    if (isStandaloneMode())
+        return;
     presentOpenPanel({}, [this](const std::optional<QUrl> &url) {
         if (url)
             openSarnFile(*url);
     });
 }
 
+// The window shows one panel and one alert at a time: a new request answers the one still
+// open as cancelled, so no flow waits for an answer that never comes.
+void ContentView::cancelPendingPanel()
+{
+    const auto pending = std::exchange(m_pendingPanels, {});
+    for (const auto &done : pending)
+        done(std::nullopt);
+}
+
+void ContentView::cancelPendingAlert()
+{
+    const auto pending = std::exchange(m_pendingAlerts, {});
+    for (const auto &done : pending)
+        done(-1, QString());
+}
+
 void ContentView::presentOpenPanel(const QUrl &startDirectory,
                                    std::function<void(std::optional<QUrl>)> done)
 {
+    cancelPendingPanel();
     const int id = m_nextRequestID++;
     m_pendingPanels.insert(id, std::move(done));
     Q_EMIT panelRequested(id, u"open"_s, startDirectory, {});
@@ -707,6 +725,7 @@ void ContentView::presentOpenPanel(const QUrl &startDirectory,
 void ContentView::presentSavePanel(const QUrl &startDirectory, const QString &suggestedFileName,
                                    std::function<void(std::optional<QUrl>)> done)
 {
+    cancelPendingPanel();
     const int id = m_nextRequestID++;
     m_pendingPanels.insert(id, std::move(done));
     Q_EMIT panelRequested(id, u"save"_s, startDirectory, suggestedFileName);
@@ -715,6 +734,7 @@ void ContentView::presentSavePanel(const QUrl &startDirectory, const QString &su
 void ContentView::presentFolderPanel(const QUrl &startDirectory,
                                      std::function<void(std::optional<QUrl>)> done)
 {
+    cancelPendingPanel();
     const int id = m_nextRequestID++;
     m_pendingPanels.insert(id, std::move(done));
     Q_EMIT panelRequested(id, u"folder"_s, startDirectory, {});
@@ -723,6 +743,7 @@ void ContentView::presentFolderPanel(const QUrl &startDirectory,
 void ContentView::presentAlert(const Alert &alert,
                                std::function<void(int button, const QString &text)> done)
 {
+    cancelPendingAlert();
     const int id = m_nextRequestID++;
     m_pendingAlerts.insert(id, std::move(done));
     Q_EMIT alertRequested(id, alert.messageText, alert.informativeText, alert.buttons,

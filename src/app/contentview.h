@@ -39,6 +39,8 @@ class ContentView : public QObject, public MainWindowCommandTarget, public FileF
     Q_PROPERTY(QString applicationName READ applicationName CONSTANT)
     Q_PROPERTY(QString versionDescription READ versionDescription CONSTANT)
     Q_PROPERTY(bool isPreviewLoading READ isPreviewLoading NOTIFY previewChanged)
+    // The loading surface covers the canvas only while a load shows no document yet.
+    Q_PROPERTY(bool isLoadingSurfaceSeen READ isLoadingSurfaceSeen NOTIFY previewChanged)
     Q_PROPERTY(bool isDocumentRendered READ isDocumentRendered NOTIFY previewChanged)
     Q_PROPERTY(bool isSarnFullscreen READ isSarnFullscreen NOTIFY presentationChanged)
     Q_PROPERTY(bool isSidebarPinnedOpen READ isSidebarPinnedOpen NOTIFY presentationChanged)
@@ -82,6 +84,7 @@ public:
     QString applicationName() const;
     QString versionDescription() const;
     bool isPreviewLoading() const;
+    bool isLoadingSurfaceSeen() const;
     bool isDocumentRendered() const;
     bool isSarnFullscreen() const override;
     bool isSidebarPinnedOpen() const;
@@ -115,17 +118,11 @@ public:
     Q_INVOKABLE void handleDisappear();
     // A menu item chosen (its variant from the menus list).
     Q_INVOKABLE void performMenuItem(const QVariantMap &item);
-    Q_INVOKABLE void openSarnFileURL(const QUrl &url) { openSarnFile(url); }
-    Q_INVOKABLE void dismissError();
     // Escape: leaves preview full screen, nothing else.
     Q_INVOKABLE void exitCommand() { exitPreviewFullscreen(); }
     // The top bar's sidebar button: unlike the menu command it needs no document and does not
     // leave preview full screen; a standalone package without the sidebar ignores it.
     Q_INVOKABLE void toggleSidebar();
-    // The canvas insets for the editor's width, and the sidebar panel's, as {top, bottom,
-    // left, right}.
-    Q_INVOKABLE QVariantMap previewInsets(double windowWidth) const;
-    Q_INVOKABLE QVariantMap sidebarInsets() const;
     // One layout pass of the editor area for its size: the canvas frame (x, y, width, height,
     // cornerRadius, showsStroke), the page's render size and the scale that fits it (renderWidth,
     // renderHeight, renderScale), the sidebar panel (sidebarShown, sidebarX, sidebarY,
@@ -217,7 +214,12 @@ private:
     bool isDarkInterface() const;
     void connectState();
     void connectRenderer();
+    // Every change of the renderer's inputs lands in one update on the next turn of the event
+    // loop, so a change of several fields never sends a half-changed set.
     void pushRendererInputs();
+    void flushRendererInputs();
+    void cancelPendingPanel();
+    void cancelPendingAlert();
     void showError(const QString &message);
     void registerWithDelegate();
 
@@ -231,6 +233,8 @@ private:
     QPointer<QQuickWindow> m_window;
     bool m_isDocumentRendered = false;
     int m_layoutRevision = 0;
+    bool m_rendererUpdateScheduled = false;
+    bool m_isDrainingQueue = false;
     int m_nextRequestID = 1;
     QHash<int, std::function<void(std::optional<QUrl>)>> m_pendingPanels;
     QHash<int, std::function<void(int, const QString &)>> m_pendingAlerts;

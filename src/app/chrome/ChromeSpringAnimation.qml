@@ -1,11 +1,15 @@
 import QtQuick
 import Sarn.Chrome
 
-// The one stand-in for the views' springs (response, damping fraction): an ease-out of the
-// length ChromeMetrics gives. Interrupting it retargets from the current value.
+// The views' one spring animation: `spring` ({response, dampingFraction}) played as the
+// spring's own settle curve (Springs.animation). Interrupting it retargets from the current
+// value.
 NumberAnimation {
+    id: animation
     property var spring: ChromeMetrics.pressSpring
+    readonly property var curve: Springs.animation(spring.response, spring.dampingFraction)
 
-    duration: ChromeMetrics.springDuration(spring)
-    easing.type: Easing.OutCubic
+    duration: curve.duration
+    easing.type: Easing.BezierSpline
+    easing.bezierCurve: curve.bezierCurve
 }

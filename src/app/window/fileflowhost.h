@@ -24,7 +24,8 @@ public:
     // A panel choosing a folder; nothing when cancelled.
     virtual void presentFolderPanel(const QUrl &startDirectory,
                                     std::function<void(std::optional<QUrl>)> done) = 0;
-    // A question with buttons, the first the default; answers the index of the chosen button.
+    // A question with buttons, the first the default; answers the index of the chosen button,
+    // or -1 when it went unanswered (another question took its place).
     // isWarning: the warning style. textField: an editable text shown with the question (its
     // final text is handed back); none: no text field.
     struct Alert

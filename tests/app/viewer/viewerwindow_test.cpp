@@ -68,7 +68,7 @@ protected:
 
     void openSample(const QString &name)
     {
-        m_content->openSarnFileURL(
+        m_content->openSarnFile(
             QUrl::fromLocalFile(sourcePath(u"resources/samples/"_s + name + u".sarn"_s)));
         ASSERT_TRUE(QTest::qWaitFor([this] { return m_content->isDocumentRendered(); }, 60000))
             << "the sample was not rendered";
