@@ -1,1 +1,198 @@
-// placeholder
+#include "documentflows.h"
+
+#include "fileflowhost.h"
+#include "mainwindowstate.h"
+
+#include <app/shell/openurlqueue.h>
+#include <app/shell/sarnfileurl.h>
+#include <files/recentsarnfilestore.h>
+#include <platform/securityscopedfileaccess.h>
+#include <runtime/editorruntime.h>
+#include <settings/preferencesstore.h>
+
+#include <QPointer>
+
+using namespace Qt::Literals::StringLiterals;
+
+DocumentFileFlows::DocumentFileFlows(MainWindowState &state, FileFlowHost &host,
+                                     SarnPreferencesStore &preferences,
+                                     DocumentFileFlowsEnvironment environment,
+                                     DocumentFileFlowHooks hooks, EditorClock &clock,
+                                     QObject *parent)
+    : QObject(parent)
+    , m_state(state)
+    , m_host(host)
+    , m_preferences(preferences)
+    , m_environment(std::move(environment))
+    , m_hooks(std::move(hooks))
+    , m_clock(clock)
+    , m_notice(state, clock)
+{}
+
+void DocumentFileFlows::openFileWithSavePrompt()
+{
+    QPointer<DocumentFileFlows> self(this);
+    confirmSaveChanges([self](bool) {
+        if (self)
+            self->chooseFileToPreview();
+    });
+}
+
+void DocumentFileFlows::chooseFileToPreview()
+{
+    QPointer<DocumentFileFlows> self(this);
+    m_host.presentOpenPanel(QUrl(), [self](std::optional<QUrl> chosen) {
+        if (!self || !chosen)
+            return;
+        SecurityScopedFileAccess::rememberBookmark(*chosen);
+        self->openSarnFile(*chosen);
+    });
+}
+
+void DocumentFileFlows::openSarnFile(const QUrl &url)
+{
+    const QUrl resolved = SecurityScopedFileAccess::resolvedURL(url);
+    if (!sarn::isSarnFileURL(resolved)) {
+        m_notice.presentErrorNotice(u"Choose a .sarn file to open."_s);
+        return;
+    }
+    SecurityScopedFileAccess::rememberBookmark(resolved);
+    // One pending open per window: a newer file replaces one still waiting.
+    m_state.setPendingExternalSarnOpen(PendingExternalSarnOpen{url, resolved});
+    startPendingExternalOpen(false);
+}
+
+void DocumentFileFlows::processQueuedOpenURLs()
+{
+    if (isStandaloneMode()) {
+        SarnViewerOpenURLQueue::drainAll();
+        return;
+    }
+    if (m_environment.isPrimaryViewerWindow && !m_environment.isPrimaryViewerWindow())
+        return;
+    // The validation runs later, so of several files only the last one opens.
+    for (const QUrl &url : SarnViewerOpenURLQueue::drainAll())
+        openSarnFile(url);
+}
+
+void DocumentFileFlows::startPendingExternalOpen(bool refreshAccountFirst)
+{
+    if (!m_state.pendingExternalSarnOpen() || m_state.isValidatingExternalSarnOpen())
+        return;
+    m_state.setIsValidatingExternalSarnOpen(true);
+    QMetaObject::invokeMethod(
+        this, [this, refreshAccountFirst] { validatePendingExternalOpen(refreshAccountFirst); },
+        Qt::QueuedConnection);
+}
+
+void DocumentFileFlows::validatePendingExternalOpen(bool refreshAccountFirst)
+{
+    if (!m_hooks.validateExternalOpen) {
+        finishExternalOpenValidation(true);
+        return;
+    }
+    QPointer<DocumentFileFlows> self(this);
+    m_hooks.validateExternalOpen(refreshAccountFirst, [self](bool mayOpen) {
+        if (self)
+            self->finishExternalOpenValidation(mayOpen);
+    });
+}
+
+void DocumentFileFlows::finishExternalOpenValidation(bool mayOpen)
+{
+    if (mayOpen) {
+        if (const auto pending = m_state.pendingExternalSarnOpen()) {
+            m_state.setPendingExternalSarnOpen(std::nullopt);
+            openValidatedExternalSarn(*pending);
+        }
+    }
+    m_state.setIsValidatingExternalSarnOpen(false);
+}
+
+void DocumentFileFlows::cancelPendingExternalOpen()
+{
+    m_state.setPendingExternalSarnOpen(std::nullopt);
+}
+
+void DocumentFileFlows::openValidatedExternalSarn(const PendingExternalSarnOpen &pending)
+{
+    if (!SecurityScopedFileAccess::fileExists(pending.resolvedURL)) {
+        RecentSarnFileStore::remove(pending.originalURL, m_preferences.settings());
+        m_notice.presentErrorNotice(u"That .sarn file could not be found."_s);
+        return;
+    }
+    QPointer<DocumentFileFlows> self(this);
+    confirmSaveChanges([self, pending](bool discardedEdits) {
+        if (self)
+            self->loadExternalSarnFile(pending.resolvedURL, pending.originalURL, discardedEdits);
+    });
+}
+
+void DocumentFileFlows::loadExternalSarnFile(const QUrl &resolvedURL, const QUrl &originalURL,
+                                             bool keepDiscardedEdits)
+{
+    if (!loadDocument(resolvedURL, SarnDocumentSource::local(), std::nullopt, std::nullopt,
+                      keepDiscardedEdits))
+        return;
+    if (SecurityScopedFileAccess::standardizedPath(resolvedURL) !=
+        SecurityScopedFileAccess::standardizedPath(originalURL))
+        RecentSarnFileStore::replacePath(originalURL, resolvedURL, resolvedURL.fileName(),
+                                         m_preferences.settings(), now());
+}
+
+void DocumentFileFlows::openDroppedFileURL(const QUrl &url)
+{
+    if (sarn::isSarnFileURL(url))
+        openSarnFile(url);
+}
+
+void DocumentFileFlows::reloadDocument()
+{
+    if (!m_state.currentDocument())
+        return;
+    // Taken before the prompt: a cloud save in the prompt replaces the record.
+    const SarnDocument document = *m_state.currentDocument();
+    QPointer<DocumentFileFlows> self(this);
+    confirmSaveChanges([self, document](bool discardedEdits) {
+        if (self)
+            self->loadDocument(document.url, document.source, document.displayTitleOverride,
+                               std::nullopt, discardedEdits);
+    });
+}
+
+void DocumentFileFlows::confirmSaveChanges(std::function<void(bool discardedEdits)> next)
+{
+    if (!m_state.runtime().isDocumentDirty() || !m_state.currentDocument()) {
+        next(false);
+        return;
+    }
+    const SarnDocument document = *m_state.currentDocument();
+    QPointer<DocumentFileFlows> self(this);
+    m_host.presentAlert(sarn::saveChangesAlert(document),
+                        [self, document, next = std::move(next)](int button, const QString &) {
+                            if (!self)
+                                return;
+                            if (button == 0) {
+                                if (!document.mySarnsItemID()) {
+                                    self->saveDocument(false, [next](bool saved) {
+                                        if (saved)
+                                            next(false);
+                                    });
+                                } else if (self->m_hooks.saveToMySarns) {
+                                    self->m_hooks.saveToMySarns([self, next] {
+                                        if (self)
+                                            next(false);
+                                    });
+                                }
+                            } else if (button == 1) {
+                                self->m_state.runtime().setIsDocumentDirty(false);
+                                next(true);
+                            }
+                        });
+}
+
+void DocumentFileFlows::playSuccessFeedback()
+{
+    if (m_hooks.playSuccessFeedback)
+        m_hooks.playSuccessFeedback();
+}

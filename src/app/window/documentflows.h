@@ -1,1 +1,150 @@
+// The road of a document file through the main window: opening it from wherever it is handed
+// over, loading it into the editor and tracking the load until the renderer shows it, saving it
+// in place or under a new name, the question before unsaved edits are dropped, and closing it.
+// Every question goes through the window's FileFlowHost and answers later; every delay runs on
+// the window's EditorClock. The bodies are split by what they do: opening and the save prompt
+// here, loading and closing in documentloading.cpp, saving in documentsaving.cpp.
 #pragma once
+
+#include "documentloading.h"
+#include "documentsaving.h"
+#include "fileerrors.h"
+#include "mainwindowstate.h"
+
+#include <app/shell/previewbackfill.h>
+#include <document/sarndocument.h>
+#include <export/standaloneconfiguration.h>
+#include <runtime/editorclock.h>
+
+#include <QObject>
+#include <QUrl>
+
+#include <functional>
+#include <optional>
+
+class FileFlowHost;
+class QWindow;
+class SarnPreferencesStore;
+
+// What the window around the flows provides.
+struct DocumentFileFlowsEnvironment
+{
+    // Present only inside an exported standalone package.
+    std::optional<SarnStandaloneAppConfiguration> standaloneConfiguration = std::nullopt;
+    // The window a loaded document is announced with.
+    std::function<QWindow *()> window = {};
+    // Whether this is the window that takes files handed to the application; unset: it is.
+    std::function<bool()> isPrimaryViewerWindow = {};
+    // The embedded document of a standalone package; unset: the package's own.
+    std::function<std::optional<QUrl>()> embeddedDocumentURL = {};
+    SarnFileTagAccess fileTags = SarnFileTagAccess::system();
+};
+
+// Operations of other parts of the window that the flows call. Each may stay unset: the step is
+// then skipped (a cloud save is then unavailable and reports false).
+struct DocumentFileFlowHooks
+{
+    // Uploads the open cloud-library document; the completion runs only after a success.
+    std::function<void(std::function<void()> completion)> saveToMySarns;
+    // Stops any recording and drops its output.
+    std::function<void()> resetVideoRecording;
+    // Runs the preview media backfill of a rendered load.
+    std::function<void(const SarnPreviewBackfillCandidate &)> startPreviewBackfill;
+    // Stops a running backfill task.
+    std::function<void()> cancelPreviewBackfillTask;
+    // Decides whether a file handed to the window may open now (the account gate). done(true)
+    // opens it; done(false) keeps it pending for a later startPendingExternalOpen. Unset: every
+    // open may proceed at once.
+    std::function<void(bool refreshAccountFirst, std::function<void(bool mayOpen)> done)>
+        validateExternalOpen;
+    // The platform's success feedback; none on this desktop.
+    std::function<void()> playSuccessFeedback;
+};
+
+class DocumentFileFlows : public QObject
+{
+    Q_OBJECT
+
+public:
+    static constexpr std::chrono::milliseconds previewLoadTimeout{20000};
+
+    DocumentFileFlows(MainWindowState &state, FileFlowHost &host, SarnPreferencesStore &preferences,
+                      DocumentFileFlowsEnvironment environment, DocumentFileFlowHooks hooks = {},
+                      EditorClock &clock = EditorClock::system(), QObject *parent = nullptr);
+
+    bool isStandaloneMode() const { return m_environment.standaloneConfiguration.has_value(); }
+    SarnErrorNotice &notice() { return m_notice; }
+    DocumentFileFlowHooks &hooks() { return m_hooks; }
+
+    // Opening.
+    void openFileWithSavePrompt();
+    void chooseFileToPreview();
+    void openSarnFile(const QUrl &url);
+    void processQueuedOpenURLs();
+    void startPendingExternalOpen(bool refreshAccountFirst = false);
+    // Forgets the file waiting for the gate (the account sheet was closed without signing in).
+    void cancelPendingExternalOpen();
+    void openValidatedExternalSarn(const PendingExternalSarnOpen &pending);
+    void openDroppedFileURL(const QUrl &url);
+    void reloadDocument();
+
+    // Loading; true when the document is open. keepDiscardedEdits: the user just chose
+    // "Don't Save" for the open document, so a failed read leaves it open and unsaved.
+    bool loadDocument(const QUrl &url, const SarnDocumentSource &source,
+                      const std::optional<QString> &titleOverride = std::nullopt,
+                      const std::optional<SarnOpenedPreviewMediaState> &openedMedia = std::nullopt,
+                      bool keepDiscardedEdits = false);
+    void applyDocumentState(const SarnDocument &document, const SarnDocumentStateOptions &options);
+    void startPreviewLoadTimeout(const QUuid &loadID);
+    void handleDocumentRendered(const QUuid &loadID);
+    void startPreviewBackfillIfNeeded(const QUuid &loadID);
+    void cancelPreviewMediaBackfill();
+    void loadEmbeddedStandaloneDocument();
+    // The document with the unsaved edits folded in; the same document when there are none.
+    // Throws SarnDocumentReadError.
+    SarnDocument documentWithCurrentState(const SarnDocument &document) const;
+    void returnToHome();
+    void closeDocumentAnimated();
+    void closeDocument();
+
+    // Saving. done receives whether the document was written or handed to the cloud save.
+    void saveDocument(bool saveAs, std::function<void(bool saved)> done = {});
+    void requestSaveDestination(const SarnDocument &document, bool isGalleryDocument,
+                                std::function<void(std::optional<QUrl>)> done);
+    QByteArray documentTextWithCurrentState(const SarnDocument &document) const;
+    void writeDocumentText(const QByteArray &text, const QUrl &destination) const;
+    // Runs next at once without unsaved edits; otherwise asks first, and runs it after a
+    // successful save or "Don't Save". next learns whether edits were discarded.
+    void confirmSaveChanges(std::function<void(bool discardedEdits)> next);
+
+    // The editor state at the last load or save; none while the document counts as changed.
+    const std::optional<SarnDocumentDirtySnapshot> &cleanDocumentSnapshot() const
+    {
+        return m_cleanDocumentSnapshot;
+    }
+    void setCleanDocumentSnapshot(const std::optional<SarnDocumentDirtySnapshot> &snapshot)
+    {
+        m_cleanDocumentSnapshot = snapshot;
+    }
+
+private:
+    void validatePendingExternalOpen(bool refreshAccountFirst);
+    void finishExternalOpenValidation(bool mayOpen);
+    void loadExternalSarnFile(const QUrl &resolvedURL, const QUrl &originalURL,
+                              bool keepDiscardedEdits);
+    void resetDocumentState(SarnDocumentReset reset);
+    void cancelLoadTimeout();
+    bool writeSavedDocument(const SarnDocument &document, const QUrl &destination);
+    void playSuccessFeedback();
+    QDateTime now() const { return m_clock.currentDateTime(); }
+
+    MainWindowState &m_state;
+    FileFlowHost &m_host;
+    SarnPreferencesStore &m_preferences;
+    DocumentFileFlowsEnvironment m_environment;
+    DocumentFileFlowHooks m_hooks;
+    EditorClock &m_clock;
+    SarnErrorNotice m_notice;
+    std::optional<SarnDocumentDirtySnapshot> m_cleanDocumentSnapshot;
+    std::optional<EditorClock::Token> m_loadTimeoutToken;
+};

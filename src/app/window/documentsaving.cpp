@@ -1,1 +1,258 @@
-// placeholder
+#include "documentsaving.h"
+
+#include "documentflows.h"
+#include "fileerrors.h"
+#include "mainwindowsettings.h"
+#include "mainwindowstate.h"
+
+#include <files/recentsarnfilestore.h>
+#include <platform/filetags.h>
+#include <platform/securityscopedfileaccess.h>
+#include <runtime/editorruntime.h>
+#include <settings/preferencesstore.h>
+
+#include <QFileInfo>
+#include <QLoggingCategory>
+#include <QPointer>
+#include <QSaveFile>
+
+#include <cerrno>
+
+using namespace Qt::Literals::StringLiterals;
+
+namespace {
+
+Q_LOGGING_CATEGORY(lcFiles, "kelm.sarn.viewer.files")
+
+const QString sarnSuffix = u".sarn"_s;
+
+// The errno of the call that just failed; Qt's own file error when the system left none.
+int failedCallErrno(const QFileDevice &file)
+{
+    const int saved = errno;
+    if (saved != 0)
+        return saved;
+    return file.error() == QFileDevice::PermissionsError ? EACCES : EIO;
+}
+
+[[noreturn]] void throwWriteError(const QFileDevice &file)
+{
+    throw SarnSystemError::posix(failedCallErrno(file));
+}
+
+} // namespace
+
+const SarnFileTagAccess &SarnFileTagAccess::system()
+{
+    static const SarnFileTagAccess access{&sarn::fileTags, &sarn::setFileTags};
+    return access;
+}
+
+namespace sarn {
+
+SarnDocument::EditorState currentEditorState(const SarnDocument &document,
+                                             const MainWindowState &state)
+{
+    const EditorRuntime &runtime = state.runtime();
+    SarnDocument::EditorState editorState;
+    editorState.controlValues = runtime.controlValues();
+    editorState.ratio =
+        normalizedAspectRatio(runtime.selectedAspectRatio().value_or(document.session.ratio));
+    editorState.resolution = state.selectedRenderResolution();
+    editorState.controlLayout = state.controlLayout();
+    editorState.overlays = runtime.overlayState();
+    editorState.assets = runtime.assetState();
+    editorState.typography = runtime.typographyState();
+    editorState.camera = runtime.webcamState();
+    return editorState;
+}
+
+QByteArray documentTextWithCurrentState(const SarnDocument &document, const MainWindowState &state)
+{
+    return document.applyingEditorState(currentEditorState(document, state));
+}
+
+QByteArray documentTextWithoutAssets(const SarnDocument &document, const MainWindowState &state)
+{
+    return document.applyingEditorStateWithoutAssets(currentEditorState(document, state));
+}
+
+SarnDocumentDirtySnapshot makeDocumentDirtySnapshot(const MainWindowState &state)
+{
+    const EditorRuntime &runtime = state.runtime();
+    const QString documentRatio =
+        state.currentDocument() ? state.currentDocument()->session.ratio : QString();
+    return SarnDocumentDirtySnapshot{
+        runtime.controlValues(),
+        state.controlLayout(),
+        normalizedAspectRatio(runtime.selectedAspectRatio().value_or(documentRatio)),
+        state.selectedRenderResolution(),
+        runtime.assetState(),
+        runtime.typographyState(),
+        SarnWebcamPersistedState::fromState(runtime.webcamState()),
+        runtime.overlayState(),
+    };
+}
+
+QString cleanedFileTitle(const QString &title)
+{
+    QString cleaned = title.trimmed();
+    cleaned.replace(u'/', u'-');
+    if (cleaned.endsWith(sarnSuffix, Qt::CaseInsensitive))
+        cleaned.chop(sarnSuffix.size());
+    return cleaned;
+}
+
+QString suggestedSaveFileName(const SarnDocument &document, bool isGalleryDocument)
+{
+    if (isGalleryDocument)
+        return cleanedFileTitle(document.displayTitle()) + sarnSuffix;
+    if (document.displayName.toLower().endsWith(sarnSuffix))
+        return document.displayName;
+    return document.displayTitle() + sarnSuffix;
+}
+
+QUrl normalizedSaveDestination(const QUrl &chosen)
+{
+    if (!QFileInfo(chosen.path()).suffix().isEmpty())
+        return chosen;
+    QUrl withExtension = chosen;
+    withExtension.setPath(chosen.path() + sarnSuffix);
+    return withExtension;
+}
+
+void writeDocumentText(const QByteArray &text, const QUrl &destination,
+                       const SarnFileTagAccess &tags)
+{
+    if (!destination.isLocalFile())
+        throw SarnSystemError::posix(EINVAL, u"Only files on this computer can be saved."_s);
+    const QString path = destination.toLocalFile();
+    const QUrl folder = QUrl::fromLocalFile(QFileInfo(path).absolutePath());
+
+    SecurityScopedFileAccess::withAccess({destination, folder}, [&] {
+        // The replacing rename drops the old file's extended attributes, tags among them.
+        const QStringList keptTags = QFileInfo::exists(path) ? tags.read(path) : QStringList();
+
+        QSaveFile file(path);
+        errno = 0;
+        if (!file.open(QIODevice::WriteOnly))
+            throwWriteError(file);
+        errno = 0;
+        if (file.write(text) != text.size() || !file.flush()) {
+            const int failed = failedCallErrno(file);
+            file.cancelWriting();
+            throw SarnSystemError::posix(failed);
+        }
+        errno = 0;
+        if (!file.commit())
+            throwWriteError(file);
+
+        // The text is safely written by now; missing tags must not turn the save into a failure.
+        if (!keptTags.isEmpty() && !tags.write(path, keptTags))
+            qCWarning(lcFiles) << "Could not put the tags back on" << path;
+    });
+}
+
+FileFlowHost::Alert saveChangesAlert(const SarnDocument &document)
+{
+    const bool isMySarn = document.mySarnsItemID().has_value();
+    FileFlowHost::Alert alert;
+    alert.isWarning = true;
+    alert.messageText = u"Save changes to "_s + document.displayTitle() + u"?"_s;
+    alert.informativeText =
+        isMySarn ? u"Your overlay layers, reordered controls, hidden items, renamed labels, and "
+                   u"current control values have not been saved to My Sarns."_s
+                 : u"Your overlay layers, reordered controls, hidden items, renamed labels, and "
+                   u"current control values have not been saved."_s;
+    alert.buttons = {isMySarn ? u"Save to My Sarns"_s : u"Save"_s, u"Don't Save"_s, u"Cancel"_s};
+    return alert;
+}
+
+} // namespace sarn
+
+void DocumentFileFlows::saveDocument(bool saveAs, std::function<void(bool saved)> done)
+{
+    auto finish = [done = std::move(done)](bool saved) {
+        if (done)
+            done(saved);
+    };
+    if (!m_state.currentDocument()) {
+        finish(false);
+        return;
+    }
+    const SarnDocument document = *m_state.currentDocument();
+    const SarnDocumentSource::Kind kind = document.source.kind();
+    if (!saveAs && kind == SarnDocumentSource::Kind::MySarns) {
+        // The upload reports for itself; without a cloud save nothing was handed on.
+        if (!m_hooks.saveToMySarns) {
+            finish(false);
+            return;
+        }
+        m_hooks.saveToMySarns({});
+        finish(true);
+        return;
+    }
+    if (!saveAs && kind == SarnDocumentSource::Kind::Local) {
+        finish(writeSavedDocument(document, document.url));
+        return;
+    }
+    QPointer<DocumentFileFlows> self(this);
+    requestSaveDestination(document, kind == SarnDocumentSource::Kind::Gallery,
+                           [self, document, finish](std::optional<QUrl> destination) {
+                               // Another document opened while the panel was up: this save is
+                               // void, the editor state belongs to that one now.
+                               if (!self || !destination ||
+                                   self->m_state.currentDocument() != document) {
+                                   finish(false);
+                                   return;
+                               }
+                               finish(self->writeSavedDocument(document, *destination));
+                           });
+}
+
+bool DocumentFileFlows::writeSavedDocument(const SarnDocument &document, const QUrl &destination)
+{
+    std::optional<SarnDocument> saved;
+    try {
+        const QByteArray text = documentTextWithCurrentState(document);
+        writeDocumentText(text, destination);
+        saved = document.withText(text, destination, SarnDocumentSource::local(), QString());
+    } catch (const std::exception &error) {
+        m_notice.presentError(error);
+        return false;
+    }
+    m_state.setCurrentDocument(saved);
+    SecurityScopedFileAccess::rememberBookmark(destination);
+    if (!isStandaloneMode())
+        RecentSarnFileStore::record(destination, saved->displayName, now(),
+                                    m_preferences.settings());
+    m_cleanDocumentSnapshot = sarn::makeDocumentDirtySnapshot(m_state);
+    m_state.runtime().setIsDocumentDirty(false);
+    playSuccessFeedback();
+    return true;
+}
+
+void DocumentFileFlows::requestSaveDestination(const SarnDocument &document, bool isGalleryDocument,
+                                               std::function<void(std::optional<QUrl>)> done)
+{
+    QUrl startDirectory;
+    if (isGalleryDocument)
+        startDirectory = SarnMainWindowSettings::downloadsDirectoryURL().value_or(QUrl());
+    else if (document.url.isLocalFile())
+        startDirectory = QUrl::fromLocalFile(QFileInfo(document.url.toLocalFile()).absolutePath());
+    m_host.presentSavePanel(
+        startDirectory, sarn::suggestedSaveFileName(document, isGalleryDocument),
+        [done = std::move(done)](std::optional<QUrl> chosen) {
+            done(chosen ? std::optional(sarn::normalizedSaveDestination(*chosen)) : std::nullopt);
+        });
+}
+
+QByteArray DocumentFileFlows::documentTextWithCurrentState(const SarnDocument &document) const
+{
+    return sarn::documentTextWithCurrentState(document, m_state);
+}
+
+void DocumentFileFlows::writeDocumentText(const QByteArray &text, const QUrl &destination) const
+{
+    sarn::writeDocumentText(text, destination, m_environment.fileTags);
+}

@@ -1,1 +1,85 @@
+// Writing the open document back to disk: the text with the editor's live state folded in, the
+// name the save panel proposes, the atomic writer that keeps the file's tags, the save-changes
+// question, and the snapshot that tells whether the editor holds unsaved edits.
 #pragma once
+
+#include "fileflowhost.h"
+
+#include <document/assetstate.h>
+#include <document/controllayout.h>
+#include <document/controls.h>
+#include <document/overlaystate.h>
+#include <document/renderresolution.h>
+#include <document/sarndocument.h>
+#include <document/typographystate.h>
+#include <document/webcam.h>
+
+#include <QByteArray>
+#include <QMap>
+#include <QString>
+#include <QStringList>
+#include <QUrl>
+
+#include <functional>
+
+class MainWindowState;
+
+// The editor state a save would write, compared with the one taken at the last load or save to
+// decide whether the document has unsaved edits.
+struct SarnDocumentDirtySnapshot
+{
+    QMap<QString, SarnControlValue> controlValues;
+    SarnControlLayout controlLayout;
+    QString aspectRatio; // normalised
+    SarnRenderResolution renderResolution;
+    SarnAssetState assetState;
+    SarnTypographyState typographyState;
+    SarnWebcamPersistedState webcamState;
+    SarnOverlayState overlayState;
+
+    bool operator==(const SarnDocumentDirtySnapshot &) const = default;
+};
+
+// Reading and writing a file's tags; the defaults use the file's extended attribute. Tests hand
+// in their own.
+struct SarnFileTagAccess
+{
+    std::function<QStringList(const QString &path)> read;
+    std::function<bool(const QString &path, const QStringList &tags)> write;
+
+    static const SarnFileTagAccess &system();
+};
+
+namespace sarn {
+
+// The snapshot of the window's editor state; the ratio falls back to the document's own.
+SarnDocumentDirtySnapshot makeDocumentDirtySnapshot(const MainWindowState &state);
+
+// The editor state a save writes: the runtime's values, the window's resolution and layout, and
+// the selected ratio (else the document's), normalised.
+SarnDocument::EditorState currentEditorState(const SarnDocument &document,
+                                             const MainWindowState &state);
+// The document's text with the whole editor state written into it. Throws SarnDocumentReadError.
+QByteArray documentTextWithCurrentState(const SarnDocument &document, const MainWindowState &state);
+// The same without any asset data, in the root or any version. Throws SarnDocumentReadError.
+QByteArray documentTextWithoutAssets(const SarnDocument &document, const MainWindowState &state);
+
+// A file title from a display title: trimmed, "/" as "-", one trailing ".sarn" (any case)
+// removed.
+QString cleanedFileTitle(const QString &title);
+// The name the save panel proposes.
+QString suggestedSaveFileName(const SarnDocument &document, bool isGalleryDocument);
+// A chosen save location without an extension gets ".sarn"; any other extension stays.
+QUrl normalizedSaveDestination(const QUrl &chosen);
+
+// Writes the text to the file atomically: the old file stays whole until the new one is
+// complete, whatever fails on the way. The file's tags are read before and put back after.
+// Throws SarnSystemError.
+void writeDocumentText(const QByteArray &text, const QUrl &destination,
+                       const SarnFileTagAccess &tags = SarnFileTagAccess::system());
+
+// The question asked before unsaved edits would be dropped; buttons: save, "Don't Save",
+// "Cancel".
+FileFlowHost::Alert saveChangesAlert(const SarnDocument &document);
+
+} // namespace sarn

@@ -1,1 +1,192 @@
-// placeholder
+#include "fileerrors.h"
+
+#include "mainwindowstate.h"
+
+#include <document/documenterror.h>
+
+#include <cerrno>
+#include <cstring>
+
+using namespace Qt::Literals::StringLiterals;
+
+SarnSystemError::SarnSystemError(Domain domain, int code, QString description,
+                                 std::shared_ptr<const SarnSystemError> underlying)
+    : m_domain(domain)
+    , m_code(code)
+    , m_description(std::move(description))
+    , m_underlying(std::move(underlying))
+    , m_what(m_description.toUtf8())
+{}
+
+SarnSystemError SarnSystemError::posix(int code, const QString &description)
+{
+    return SarnSystemError(Domain::Posix, code,
+                           description.isEmpty() ? QString::fromLocal8Bit(std::strerror(code))
+                                                 : description);
+}
+
+CaptureError::CaptureError(Kind kind)
+    : m_kind(kind)
+    , m_what(message().toUtf8())
+{}
+
+QString CaptureError::message() const
+{
+    switch (m_kind) {
+    case Kind::InvalidSnapshot:
+        return u"The preview image was not ready. Try again in a moment."_s;
+    case Kind::InvalidVideoChunk:
+        return u"The recording data was incomplete. Try recording again."_s;
+    case Kind::NoRecording:
+        return u"There isn't an active recording to save."_s;
+    case Kind::NoFrames:
+        return u"No video frames were captured. Try recording again."_s;
+    case Kind::CouldNotEncodeImage:
+        return u"Sarn.Kelm could not prepare the image export."_s;
+    case Kind::CouldNotCreatePixelBuffer:
+        return u"Sarn.Kelm could not prepare the video export."_s;
+    case Kind::CouldNotEncodeFrame:
+        return u"Sarn.Kelm could not finish the video export. Try recording again."_s;
+    case Kind::ScreenRecordingDenied:
+        return u"Screen Recording permission is needed for Advanced Capture. Enable it in the "
+               u"desktop's privacy settings for screen sharing, then quit and reopen Sarn.Kelm."_s;
+    case Kind::ScreenRecordingNeedsRestart:
+        return u"Screen Recording is not active for this Sarn.Kelm session yet. If it is already "
+               u"enabled in the desktop's privacy settings, quit and reopen Sarn.Kelm; otherwise "
+               u"enable screen sharing there."_s;
+    case Kind::CaptureWindowUnavailable:
+        return u"Sarn.Kelm could not find the preview window to record. Try again in a moment."_s;
+    }
+    return QString();
+}
+
+namespace sarn {
+
+namespace {
+
+struct FriendlyRow
+{
+    QList<QString> keys;
+    QString text; // empty: the row keeps the input text
+};
+
+const QList<FriendlyRow> &friendlyRows()
+{
+    static const QList<FriendlyRow> rows{
+        {{u"utf-8 json"_s, u"json object"_s, u"root value"_s},
+         u"This file doesn't look like a Sarn session."_s},
+        {{u"bundled sarn editor runtime"_s, u"bundled viewer script"_s},
+         u"The preview was not ready. Reopen the file and try again."_s},
+        {{u"renderer did not return"_s}, u"The preview was not ready. Try again in a moment."_s},
+        {{u"operation is insecure"_s, u"tainted"_s, u"origin-clean"_s, u"cross-origin"_s},
+         u"This capture uses an external image or video that WebKit blocks from export. Import "
+         u"the asset into the Sarn, or use a CORS-enabled URL and try again."_s},
+        {{u"frame buffer"_s, u"video frame"_s, u"video chunk"_s},
+         u"Sarn.Kelm could not finish the video export. Try recording again."_s},
+    };
+    return rows;
+}
+
+std::optional<QString> systemErrorText(const SarnSystemError &error)
+{
+    if (isPermissionError(error))
+        return u"Sarn.Kelm needs permission to use this file or folder. Choose it again and "
+               u"allow access."_s;
+    if (error.domain() == SarnSystemError::Domain::Network) {
+        if (error.code() == SarnSystemError::networkTimeoutCode)
+            return u"The update took too long to finish. Try again in a moment."_s;
+        return std::nullopt;
+    }
+    switch (error.code()) {
+    case ENOENT:
+        return u"This file could not be found. It may have been moved or deleted."_s;
+    case EEXIST:
+        return u"A file with this name already exists."_s;
+    case ENOSPC:
+    case EDQUOT:
+        return u"There is not enough free space to save this right now."_s;
+    case EROFS:
+        return u"This folder is read-only. Choose another folder and try again."_s;
+    case EBADMSG: // what file systems report for checksum failures
+    case EUCLEAN:
+        return u"This file looks damaged, so Sarn.Kelm cannot open it."_s;
+    default:
+        return std::nullopt;
+    }
+}
+
+} // namespace
+
+QString friendlyErrorText(const QString &raw)
+{
+    const QString trimmed = raw.trimmed();
+    if (trimmed.isEmpty())
+        return u"Please try again."_s;
+    const QString lowered = trimmed.toLower();
+    for (const FriendlyRow &row : friendlyRows()) {
+        for (const QString &key : row.keys) {
+            if (lowered.contains(key))
+                return row.text;
+        }
+    }
+    if (lowered.contains(u"webview"_s)) {
+        QString replaced = trimmed;
+        return replaced.replace(u"WebView"_s, u"preview"_s, Qt::CaseSensitive);
+    }
+    return trimmed;
+}
+
+bool isPermissionError(const SarnSystemError &error)
+{
+    for (const SarnSystemError *current = &error; current; current = current->underlying().get()) {
+        if (current->domain() == SarnSystemError::Domain::Posix &&
+            (current->code() == EACCES || current->code() == EPERM))
+            return true;
+    }
+    return false;
+}
+
+QString userFacingMessage(const std::exception &error)
+{
+    if (const auto *system = dynamic_cast<const SarnSystemError *>(&error)) {
+        if (const auto text = systemErrorText(*system))
+            return *text;
+        return friendlyErrorText(system->description());
+    }
+    if (const auto *read = dynamic_cast<const SarnDocumentReadError *>(&error))
+        return friendlyErrorText(read->message());
+    if (const auto *capture = dynamic_cast<const CaptureError *>(&error))
+        return friendlyErrorText(capture->message());
+    return friendlyErrorText(QString::fromUtf8(error.what()));
+}
+
+} // namespace sarn
+
+SarnErrorNotice::SarnErrorNotice(MainWindowState &state, EditorClock &clock)
+    : m_state(state)
+    , m_clock(clock)
+{}
+
+void SarnErrorNotice::presentErrorNotice(const QString &message)
+{
+    const QString text = sarn::friendlyErrorText(message);
+    const QUuid token = QUuid::createUuid();
+    m_state.setErrorDismissToken(token);
+    m_state.setErrorMessage(text);
+    MainWindowState *state = &m_state;
+    m_clock.schedule(lifetime, state, [state, token] {
+        if (state->errorDismissToken() == token)
+            state->setErrorMessage(std::nullopt);
+    });
+}
+
+void SarnErrorNotice::presentError(const std::exception &error)
+{
+    presentErrorNotice(sarn::userFacingMessage(error));
+}
+
+void SarnErrorNotice::clearErrorNotice()
+{
+    m_state.setErrorDismissToken(QUuid::createUuid());
+    m_state.setErrorMessage(std::nullopt);
+}

@@ -1,1 +1,107 @@
+// How the main window reports a failure: one short sentence for the user, shown as a transient
+// notice that hides itself. The rules that turn a raw text or an error value into that sentence
+// live here, with the notice's lifetime.
 #pragma once
+
+#include <runtime/editorclock.h>
+
+#include <QString>
+#include <QUuid>
+
+#include <chrono>
+#include <exception>
+#include <memory>
+
+class MainWindowState;
+
+// A failure reported by the system underneath a file or network operation. File operations keep
+// the errno of the failing call (Qt's own file errors cannot tell a missing file from a
+// forbidden one); an error may wrap the lower-level error that caused it.
+class SarnSystemError : public std::exception
+{
+public:
+    enum class Domain {
+        Posix,   // code: an errno value
+        Network, // code: a QNetworkReply::NetworkError value
+    };
+    static constexpr int networkTimeoutCode = 4; // QNetworkReply::TimeoutError
+
+    SarnSystemError(Domain domain, int code, QString description,
+                    std::shared_ptr<const SarnSystemError> underlying = nullptr);
+    // A file error from an errno; the description is the system's text for it when none is given.
+    static SarnSystemError posix(int code, const QString &description = QString());
+
+    Domain domain() const { return m_domain; }
+    int code() const { return m_code; }
+    const QString &description() const { return m_description; }
+    const std::shared_ptr<const SarnSystemError> &underlying() const { return m_underlying; }
+    const char *what() const noexcept override { return m_what.constData(); }
+
+private:
+    Domain m_domain;
+    int m_code;
+    QString m_description;
+    std::shared_ptr<const SarnSystemError> m_underlying;
+    QByteArray m_what;
+};
+
+// What capture reports through the window's notice.
+class CaptureError : public std::exception
+{
+public:
+    enum class Kind {
+        InvalidSnapshot,
+        InvalidVideoChunk,
+        NoRecording,
+        NoFrames,
+        CouldNotEncodeImage,
+        CouldNotCreatePixelBuffer,
+        CouldNotEncodeFrame,
+        ScreenRecordingDenied,
+        ScreenRecordingNeedsRestart,
+        CaptureWindowUnavailable,
+    };
+
+    explicit CaptureError(Kind kind);
+
+    Kind kind() const { return m_kind; }
+    QString message() const;
+    const char *what() const noexcept override { return m_what.constData(); }
+
+private:
+    Kind m_kind;
+    QByteArray m_what;
+};
+
+namespace sarn {
+
+// The raw text as the user's sentence: known failures of the document reader, the renderer and
+// capture become fixed sentences; anything else comes back trimmed. Applying it twice changes
+// nothing.
+QString friendlyErrorText(const QString &raw);
+// A permission failure, here or in any error it wraps.
+bool isPermissionError(const SarnSystemError &error);
+// The sentence for an error value: the system's failures by their codes, the program's own
+// errors by their own texts, both through friendlyErrorText.
+QString userFacingMessage(const std::exception &error);
+
+} // namespace sarn
+
+// The transient notice over the main window: the window draws MainWindowState::errorMessage
+// while it is set. A newer notice replaces the one shown and restarts its lifetime; the token,
+// not a cancelled timer, decides whether an auto-hide still applies.
+class SarnErrorNotice
+{
+public:
+    static constexpr std::chrono::milliseconds lifetime{4500};
+
+    SarnErrorNotice(MainWindowState &state, EditorClock &clock);
+
+    void presentErrorNotice(const QString &message);
+    void presentError(const std::exception &error);
+    void clearErrorNotice();
+
+private:
+    MainWindowState &m_state;
+    EditorClock &m_clock;
+};

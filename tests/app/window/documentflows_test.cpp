@@ -1,1 +1,232 @@
-// placeholder
+#include "documentflowsfixture.h"
+
+#include <app/shell/openurlqueue.h>
+#include <files/recentsarnfilestore.h>
+
+#include <QDateTime>
+
+#include <gtest/gtest.h>
+
+using namespace Qt::Literals::StringLiterals;
+using sarn::test::DocumentFlowsTest;
+using sarn::test::sampleDocumentText;
+
+namespace {
+
+const QString chooseText = u"Choose a .sarn file to open."_s;
+
+class OpenDocumentTest : public DocumentFlowsTest
+{
+protected:
+    void SetUp() override
+    {
+        DocumentFlowsTest::SetUp();
+        SarnViewerOpenURLQueue::resetForTesting();
+    }
+    // Lets the validation that every external open waits for run.
+    void settle() { QCoreApplication::processEvents(); }
+};
+
+TEST_F(OpenDocumentTest, aFileThatIsNoSessionIsRefusedWithANotice)
+{
+    flows->openSarnFile(writeFile(u"notes.txt"_s, "hello"));
+    EXPECT_EQ(state.errorMessage(), chooseText);
+    EXPECT_EQ(state.pendingExternalSarnOpen(), std::nullopt);
+    EXPECT_FALSE(state.isValidatingExternalSarnOpen());
+}
+
+TEST_F(OpenDocumentTest, aSessionFileWaitsForValidationThenOpens)
+{
+    const QUrl url = writeFile(u"Tool.SARN"_s, sampleDocumentText());
+    flows->openSarnFile(url);
+    EXPECT_EQ(state.pendingExternalSarnOpen(), (PendingExternalSarnOpen{url, url}));
+    EXPECT_TRUE(state.isValidatingExternalSarnOpen());
+    settle();
+    EXPECT_EQ(state.pendingExternalSarnOpen(), std::nullopt);
+    EXPECT_FALSE(state.isValidatingExternalSarnOpen());
+    ASSERT_TRUE(state.currentDocument());
+    EXPECT_EQ(state.currentDocument()->url, url);
+}
+
+TEST_F(OpenDocumentTest, ofSeveralQueuedFilesOnlyTheLastSessionOpens)
+{
+    const QUrl first = writeFile(u"first.sarn"_s, sampleDocumentText());
+    const QUrl second = writeFile(u"second.sarn"_s, sampleDocumentText());
+    const QUrl text = writeFile(u"notes.txt"_s, "hello");
+    for (const QUrl &url : {first, second, text})
+        SarnViewerOpenURLQueue::enqueue(url);
+    flows->processQueuedOpenURLs();
+    EXPECT_EQ(state.errorMessage(), chooseText);
+    settle();
+    ASSERT_TRUE(state.currentDocument());
+    EXPECT_EQ(state.currentDocument()->url, second);
+    EXPECT_FALSE(SarnViewerOpenURLQueue::contains(first));
+}
+
+TEST_F(OpenDocumentTest, queuedFilesWaitForThePrimaryWindowAndStandaloneDropsThem)
+{
+    const QUrl url = writeFile(u"a.sarn"_s, sampleDocumentText());
+    SarnViewerOpenURLQueue::enqueue(url);
+    makeFlows({.isPrimaryViewerWindow = [] { return false; }});
+    flows->processQueuedOpenURLs();
+    EXPECT_TRUE(SarnViewerOpenURLQueue::contains(url));
+
+    makeFlows({.standaloneConfiguration = SarnStandaloneAppConfiguration{}});
+    flows->processQueuedOpenURLs();
+    settle();
+    EXPECT_FALSE(SarnViewerOpenURLQueue::contains(url));
+    EXPECT_EQ(state.currentDocument(), std::nullopt);
+}
+
+TEST_F(OpenDocumentTest, theGateKeepsTheFilePendingUntilItAllowsOrTheOpenIsCancelled)
+{
+    bool allow = false;
+    QList<bool> refreshes;
+    DocumentFileFlowHooks hooks;
+    hooks.validateExternalOpen = [&](bool refresh, std::function<void(bool)> done) {
+        refreshes.append(refresh);
+        done(allow);
+    };
+    makeFlows({}, hooks);
+    const QUrl url = writeFile(u"a.sarn"_s, sampleDocumentText());
+    flows->openSarnFile(url);
+    settle();
+    EXPECT_TRUE(state.pendingExternalSarnOpen());
+    EXPECT_FALSE(state.isValidatingExternalSarnOpen());
+    EXPECT_EQ(state.currentDocument(), std::nullopt);
+
+    allow = true;
+    flows->startPendingExternalOpen(true);
+    settle();
+    EXPECT_EQ(refreshes, (QList<bool>{false, true}));
+    ASSERT_TRUE(state.currentDocument());
+
+    allow = false;
+    flows->openSarnFile(writeFile(u"b.sarn"_s, sampleDocumentText()));
+    settle();
+    flows->cancelPendingExternalOpen();
+    allow = true;
+    flows->startPendingExternalOpen();
+    settle();
+    EXPECT_EQ(state.currentDocument()->url, url);
+}
+
+TEST_F(OpenDocumentTest, aFileGoneBeforeValidationLeavesTheRecentList)
+{
+    const QUrl url = writeFile(u"gone.sarn"_s, sampleDocumentText());
+    RecentSarnFileStore::record(url, u"gone.sarn"_s, QDateTime::currentDateTimeUtc(),
+                                preferences->settings());
+    flows->openSarnFile(url);
+    QFile::remove(url.toLocalFile());
+    settle();
+    EXPECT_EQ(state.errorMessage(), u"That .sarn file could not be found."_s);
+    EXPECT_TRUE(RecentSarnFileStore::entries(preferences->settings()).isEmpty());
+}
+
+TEST_F(OpenDocumentTest, theOpenCommandAsksAboutEditsThenShowsThePanel)
+{
+    openDocument(writeFile(u"a.sarn"_s, sampleDocumentText()));
+    makeDirty();
+    flows->openFileWithSavePrompt();
+    ASSERT_EQ(host.alerts.size(), 1);
+    EXPECT_EQ(host.alerts.first().messageText, u"Save changes to a?"_s);
+    host.answerAlert(1);
+    ASSERT_TRUE(host.pendingOpenPanel);
+    const QUrl chosen = writeFile(u"b.sarn"_s, sampleDocumentText());
+    host.answerOpenPanel(chosen);
+    settle();
+    EXPECT_EQ(state.currentDocument()->url, chosen);
+    EXPECT_EQ(host.alerts.size(), 1); // the edits were dropped already
+}
+
+TEST_F(OpenDocumentTest, thePromptsSaveWritesTheEditsBeforeTheNextFileOpens)
+{
+    const QUrl first = writeFile(u"a.sarn"_s, sampleDocumentText());
+    openDocument(first);
+    makeDirty();
+    const QUrl second = writeFile(u"b.sarn"_s, sampleDocumentText());
+    flows->openSarnFile(second);
+    settle();
+    host.answerAlert(0);
+    EXPECT_EQ(SarnDocument::fromData(readFile(first), first, SarnDocumentSource::local())
+                  .session.controls.first()
+                  .value,
+              SarnControlValue::fromNumber(7));
+    EXPECT_EQ(state.currentDocument()->url, second);
+}
+
+TEST_F(OpenDocumentTest, cancellingThePromptKeepsTheDocumentAndForgetsTheFile)
+{
+    openDocument(writeFile(u"a.sarn"_s, sampleDocumentText()));
+    makeDirty();
+    flows->openSarnFile(writeFile(u"b.sarn"_s, sampleDocumentText()));
+    settle();
+    host.answerAlert(2);
+    EXPECT_EQ(state.currentDocument()->url.fileName(), u"a.sarn"_s);
+    EXPECT_TRUE(state.runtime().isDocumentDirty());
+    EXPECT_EQ(state.pendingExternalSarnOpen(), std::nullopt);
+}
+
+TEST_F(OpenDocumentTest, dontSaveFollowedByAFailedReadKeepsTheEditsUnsaved)
+{
+    openDocument(writeFile(u"a.sarn"_s, sampleDocumentText()));
+    makeDirty();
+    flows->openSarnFile(writeFile(u"broken.sarn"_s, "{not json"));
+    settle();
+    host.answerAlert(1);
+    ASSERT_TRUE(state.currentDocument());
+    EXPECT_EQ(state.currentDocument()->url.fileName(), u"a.sarn"_s);
+    EXPECT_TRUE(state.runtime().isDocumentDirty());
+    EXPECT_EQ(state.runtime().controlValues().value(u"speed"_s), SarnControlValue::fromNumber(7));
+    EXPECT_EQ(state.errorMessage(), u"This file doesn't look like a Sarn session."_s);
+}
+
+TEST_F(OpenDocumentTest, reloadAsksFirstAndDontSaveDropsTheEdits)
+{
+    const QUrl url = writeFile(u"a.sarn"_s, sampleDocumentText());
+    openDocument(url);
+    makeDirty();
+    flows->reloadDocument();
+    host.answerAlert(2);
+    EXPECT_EQ(state.runtime().controlValues().value(u"speed"_s), SarnControlValue::fromNumber(7));
+
+    flows->reloadDocument();
+    host.answerAlert(1);
+    EXPECT_EQ(state.runtime().controlValues().value(u"speed"_s), SarnControlValue::fromNumber(1));
+    EXPECT_FALSE(state.runtime().isDocumentDirty());
+    EXPECT_EQ(state.currentDocument()->url, url);
+}
+
+TEST_F(OpenDocumentTest, droppedFilesOpenOnlyWhenTheyAreSessions)
+{
+    flows->openDroppedFileURL(writeFile(u"notes.txt"_s, "hello"));
+    EXPECT_EQ(state.errorMessage(), std::nullopt);
+    const QUrl url = writeFile(u"a.sarn"_s, sampleDocumentText());
+    flows->openDroppedFileURL(url);
+    settle();
+    EXPECT_EQ(state.currentDocument()->url, url);
+}
+
+TEST_F(OpenDocumentTest, aCloudDocumentsPromptRunsTheNextStepOnlyAfterTheUpload)
+{
+    std::function<void()> uploadDone;
+    DocumentFileFlowHooks hooks;
+    hooks.saveToMySarns = [&](std::function<void()> completion) { uploadDone = completion; };
+    makeFlows({}, hooks);
+    ASSERT_TRUE(flows->loadDocument(writeFile(u"c.sarn"_s, sampleDocumentText()),
+                                    SarnDocumentSource::mySarns(u"5"_s)));
+    makeDirty();
+    int nextRuns = 0;
+    flows->confirmSaveChanges([&](bool discarded) {
+        EXPECT_FALSE(discarded);
+        ++nextRuns;
+    });
+    EXPECT_EQ(host.alerts.first().buttons.first(), u"Save to My Sarns"_s);
+    host.answerAlert(0);
+    EXPECT_EQ(nextRuns, 0);
+    ASSERT_TRUE(uploadDone);
+    uploadDone();
+    EXPECT_EQ(nextRuns, 1);
+}
+
+} // namespace

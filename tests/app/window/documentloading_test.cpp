@@ -1,1 +1,238 @@
-// placeholder
+#include "documentflowsfixture.h"
+
+#include <app/shell/appnotifications.h>
+#include <app/window/documentloading.h>
+#include <files/recentsarnfilestore.h>
+#include <platform/notificationcenter.h>
+#include <runtime/documentinfoeditor.h>
+
+#include <QWindow>
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+using namespace Qt::Literals::StringLiterals;
+using namespace std::chrono_literals;
+using sarn::test::DocumentFlowsTest;
+using sarn::test::sampleDocumentText;
+
+namespace {
+
+const QString tooLongText = u"This Sarn took too long to render. The file opened, but the preview "
+                            u"runtime did not finish loading."_s;
+
+TEST(AspectRatioValue, readsTwoPositiveNumbersAndNothingElse)
+{
+    const std::pair<QString, std::optional<double>> rows[] = {
+        {u"16:9"_s, 16.0 / 9.0},    {u" 4/3 "_s, 4.0 / 3.0},   {u"A3"_s, 297.0 / 420.0},
+        {u""_s, std::nullopt},      {u"free"_s, std::nullopt}, {u"0/1"_s, std::nullopt},
+        {u"1/2/3"_s, std::nullopt}, {u"wide"_s, std::nullopt},
+    };
+    for (const auto &[ratio, expected] : rows)
+        EXPECT_EQ(sarn::aspectRatioValue(ratio), expected) << ratio.toStdString();
+}
+
+TEST(FirstControlValues, keepsTheFirstValueOfARepeatedKey)
+{
+    SarnControl first;
+    first.key = u"speed"_s;
+    first.value = SarnControlValue::fromNumber(1);
+    SarnControl repeated = first;
+    repeated.value = SarnControlValue::fromNumber(2);
+    SarnControl other;
+    other.key = u"tint"_s;
+    other.value = SarnControlValue::fromText(u"#fff"_s);
+    const auto values = sarn::firstControlValues({first, repeated, other});
+    EXPECT_EQ(values.value(u"speed"_s), SarnControlValue::fromNumber(1));
+    EXPECT_EQ(values.size(), 2);
+}
+
+using LoadDocumentTest = DocumentFlowsTest;
+
+TEST_F(LoadDocumentTest, fillsTheEditorFromTheDocumentAndAnnouncesIt)
+{
+    QWindow window;
+    makeFlows({.window = [&] { return &window; }});
+    preferences->setGridIsVisible(true);
+    state.setIsSidebarPinnedOpen(false);
+    state.setIsSarnFullscreen(true);
+    const QUuid reloadBefore = state.reloadID();
+    QList<QVariantMap> announced;
+    QObject context;
+    NotificationCenter::defaultCenter().observe(
+        SarnViewerNotification::didLoadDocument, &context,
+        [&](const QVariant &object, const QVariantMap &userInfo) {
+            EXPECT_EQ(object.value<QWindow *>(), &window);
+            announced.append(userInfo);
+        });
+
+    const QUrl url = writeFile(u"tool.sarn"_s, sampleDocumentText());
+    ASSERT_TRUE(flows->loadDocument(url, SarnDocumentSource::local()));
+
+    EXPECT_EQ(state.currentDocument()->url, url);
+    EXPECT_TRUE(state.isPreviewLoading());
+    EXPECT_EQ(state.previewPresentationPhase(), SarnPreviewPresentationPhase::HiddenBelow);
+    EXPECT_EQ(state.documentBase64(),
+              QString::fromLatin1(state.currentDocument()->rendererPayload()));
+    EXPECT_EQ(state.runtime().selectedAspectRatio(), u"16/9"_s);
+    ASSERT_TRUE(state.previewAspectRatio());
+    EXPECT_DOUBLE_EQ(*state.previewAspectRatio(), 16.0 / 9.0);
+    EXPECT_EQ(state.runtime().controlValues().value(u"speed"_s), SarnControlValue::fromNumber(1));
+    EXPECT_FALSE(state.runtime().isDocumentDirty());
+    EXPECT_EQ(flows->cleanDocumentSnapshot(), sarn::makeDocumentDirtySnapshot(state));
+    EXPECT_NE(state.reloadID(), reloadBefore);
+    EXPECT_TRUE(state.isSidebarPinnedOpen());
+    EXPECT_FALSE(state.isSarnFullscreen());
+    EXPECT_FALSE(preferences->gridIsVisible());
+    EXPECT_EQ(RecentSarnFileStore::entries(preferences->settings()).first().path,
+              url.toLocalFile());
+    ASSERT_EQ(announced.size(), 1);
+    EXPECT_EQ(announced.first().value(SarnViewerNotificationUserInfoKey::preserveWindowFrame),
+              false);
+    // A local file without a cover image waits for its thumbnail.
+    ASSERT_TRUE(state.previewBackfillCandidate());
+    EXPECT_TRUE(state.previewBackfillCandidate()->needsEmbeddedThumbnail);
+}
+
+TEST_F(LoadDocumentTest, aGalleryDocumentKeepsTheWindowFrameAndNeedsNoBackfill)
+{
+    QVariantMap userInfo;
+    QObject context;
+    NotificationCenter::defaultCenter().observe(
+        SarnViewerNotification::didLoadDocument, &context,
+        [&](const QVariant &, const QVariantMap &info) { userInfo = info; });
+    ASSERT_TRUE(flows->loadDocument(writeFile(u"g.sarn"_s, sampleDocumentText()),
+                                    SarnDocumentSource::gallery()));
+    EXPECT_EQ(userInfo.value(SarnViewerNotificationUserInfoKey::preserveWindowFrame), true);
+    EXPECT_EQ(state.previewBackfillCandidate(), std::nullopt);
+    EXPECT_TRUE(RecentSarnFileStore::entries(preferences->settings()).isEmpty());
+}
+
+TEST_F(LoadDocumentTest, onlyTheCurrentLoadsRenderedAnswerRevealsItAndStartsTheBackfill)
+{
+    QList<SarnPreviewBackfillCandidate> backfills;
+    DocumentFileFlowHooks hooks;
+    hooks.startPreviewBackfill = [&](const SarnPreviewBackfillCandidate &c) {
+        backfills.append(c);
+    };
+    makeFlows({}, hooks);
+    openDocument(writeFile(u"a.sarn"_s, sampleDocumentText()));
+    const QUuid firstLoad = state.previewLoadID();
+    openDocument(writeFile(u"b.sarn"_s, sampleDocumentText()));
+
+    flows->handleDocumentRendered(firstLoad);
+    EXPECT_TRUE(state.isPreviewLoading());
+    EXPECT_TRUE(backfills.isEmpty());
+
+    flows->handleDocumentRendered(state.previewLoadID());
+    EXPECT_FALSE(state.isPreviewLoading());
+    EXPECT_EQ(state.previewPresentationPhase(), SarnPreviewPresentationPhase::Visible);
+    ASSERT_EQ(backfills.size(), 1);
+    EXPECT_EQ(backfills.first().loadID, state.previewLoadID());
+    EXPECT_EQ(state.previewBackfillCandidate(), std::nullopt);
+    clock.advance(25s);
+    EXPECT_EQ(state.errorMessage(), std::nullopt);
+}
+
+TEST_F(LoadDocumentTest, aStuckLoadEndsAfterTwentySecondsCountedFromTheNewestLoad)
+{
+    openDocument(writeFile(u"a.sarn"_s, sampleDocumentText()));
+    clock.advance(15s);
+    openDocument(writeFile(u"b.sarn"_s, sampleDocumentText()));
+    clock.advance(6s);
+    EXPECT_TRUE(state.isPreviewLoading());
+    EXPECT_EQ(state.errorMessage(), std::nullopt);
+    clock.advance(14s);
+    EXPECT_FALSE(state.isPreviewLoading());
+    EXPECT_EQ(state.previewPresentationPhase(), SarnPreviewPresentationPhase::Visible);
+    EXPECT_EQ(state.errorMessage(), tooLongText);
+    EXPECT_EQ(state.currentDocument()->url.fileName(), u"b.sarn"_s);
+}
+
+TEST_F(LoadDocumentTest, aFailedReadReturnsToTheHomeScreenWithTheReason)
+{
+    openDocument(writeFile(u"a.sarn"_s, sampleDocumentText()));
+    makeDirty();
+    const QUuid loadBefore = state.previewLoadID();
+    EXPECT_FALSE(
+        flows->loadDocument(writeFile(u"broken.sarn"_s, "[1, 2]"), SarnDocumentSource::local()));
+
+    EXPECT_EQ(state.currentDocument(), std::nullopt);
+    EXPECT_EQ(state.documentBase64(), std::nullopt);
+    EXPECT_TRUE(state.runtime().controlValues().isEmpty());
+    EXPECT_FALSE(state.runtime().isDocumentDirty());
+    EXPECT_FALSE(state.isPreviewLoading());
+    EXPECT_NE(state.previewLoadID(), loadBefore);
+    EXPECT_EQ(flows->cleanDocumentSnapshot(), std::nullopt);
+    EXPECT_EQ(state.errorMessage(), u"This file doesn't look like a Sarn session."_s);
+    clock.advance(25s); // the failed load's time-out is gone with it
+    EXPECT_EQ(state.errorMessage(), std::nullopt);
+}
+
+TEST_F(LoadDocumentTest, inStandaloneModeTheDocumentStaysOutOfRecentsAndTheLayoutStays)
+{
+    makeFlows({.standaloneConfiguration = SarnStandaloneAppConfiguration{}});
+    state.setIsSidebarPinnedOpen(false);
+    state.setIsSarnFullscreen(true);
+    openDocument(writeFile(u"a.sarn"_s, sampleDocumentText()));
+    EXPECT_TRUE(RecentSarnFileStore::entries(preferences->settings()).isEmpty());
+    EXPECT_FALSE(state.isSidebarPinnedOpen());
+    EXPECT_TRUE(state.isSarnFullscreen());
+    EXPECT_EQ(state.previewBackfillCandidate(), std::nullopt);
+}
+
+TEST_F(LoadDocumentTest, theEmbeddedStandaloneDocumentOpensOnceOrExplainsItsAbsence)
+{
+    std::optional<QUrl> embedded;
+    SarnStandaloneAppConfiguration configuration;
+    configuration.startsFullscreen = true;
+    makeFlows({.standaloneConfiguration = configuration,
+               .embeddedDocumentURL = [&] { return embedded; }});
+    flows->loadEmbeddedStandaloneDocument();
+    EXPECT_EQ(state.errorMessage(), u"This standalone app is missing its embedded Sarn."_s);
+
+    state.setHasLoadedStandaloneDocument(false);
+    embedded = writeFile(u"Embedded.sarn"_s, sampleDocumentText());
+    flows->loadEmbeddedStandaloneDocument();
+    ASSERT_TRUE(state.currentDocument());
+    EXPECT_TRUE(state.isSarnFullscreen());
+    EXPECT_TRUE(state.hasLoadedStandaloneDocument());
+}
+
+TEST_F(LoadDocumentTest, documentWithCurrentStateFoldsInOnlyUnsavedEdits)
+{
+    openDocument(writeFile(u"a.sarn"_s, sampleDocumentText()));
+    const SarnDocument clean = *state.currentDocument();
+    state.runtime().setControlValues({{u"speed"_s, SarnControlValue::fromNumber(4)}});
+    EXPECT_EQ(flows->documentWithCurrentState(clean), clean);
+
+    state.runtime().setIsDocumentDirty(true);
+    const SarnDocument edited = flows->documentWithCurrentState(clean);
+    EXPECT_EQ(edited.url, clean.url);
+    EXPECT_EQ(edited.session.controls.first().value, SarnControlValue::fromNumber(4));
+}
+
+TEST_F(LoadDocumentTest, returnToHomeAsksFirstAndClosesOnlyWhenAllowed)
+{
+    openDocument(writeFile(u"a.sarn"_s, sampleDocumentText()));
+    makeDirty();
+    state.docInfoEditor().setIsDocumentInfoPopoverPresented(true);
+    flows->returnToHome();
+    host.answerAlert(2); // Cancel
+    EXPECT_TRUE(state.currentDocument());
+    EXPECT_TRUE(state.runtime().isDocumentDirty());
+
+    const QUuid reloadBefore = state.reloadID();
+    flows->returnToHome();
+    host.answerAlert(1); // Don't Save
+    EXPECT_EQ(state.currentDocument(), std::nullopt);
+    EXPECT_FALSE(state.runtime().isDocumentDirty());
+    EXPECT_FALSE(state.docInfoEditor().isDocumentInfoPopoverPresented());
+    EXPECT_TRUE(state.isSidebarPinnedOpen());
+    EXPECT_NE(state.reloadID(), reloadBefore);
+    clock.advance(25s);
+    EXPECT_EQ(state.errorMessage(), std::nullopt);
+}
+
+} // namespace

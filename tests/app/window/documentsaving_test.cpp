@@ -1,1 +1,288 @@
-// placeholder
+#include "documentflowsfixture.h"
+
+#include <app/window/documentsaving.h>
+#include <app/window/mainwindowsettings.h>
+#include <document/jsontext.h>
+#include <files/recentsarnfilestore.h>
+#include <platform/filetags.h>
+#include <platform/securityscopedfileaccess.h>
+#include <sys/resource.h>
+
+#include <QDir>
+
+#include <gtest/gtest.h>
+
+#include <csignal>
+
+using namespace Qt::Literals::StringLiterals;
+using sarn::test::DocumentFlowsTest;
+using sarn::test::sampleDocumentText;
+
+namespace {
+
+SarnDocument documentNamed(const QString &fileName, const SarnDocumentSource &source,
+                           const std::optional<QString> &title = std::nullopt)
+{
+    return SarnDocument::fromData(sampleDocumentText(), QUrl::fromLocalFile(u"/tmp/"_s + fileName),
+                                  source, title);
+}
+
+TEST(SuggestedSaveFileName, followsTheDocumentsNameOrCleanedTitle)
+{
+    struct Row
+    {
+        const char *name;
+        SarnDocument document;
+        bool isGallery;
+        QString expected;
+    };
+    const Row rows[] = {
+        {"galleryCleansTheTitle",
+         documentNamed(u"dl.sarn"_s, SarnDocumentSource::gallery(), u"  Neon/Rain.SARN "_s), true,
+         u"Neon-Rain.sarn"_s},
+        {"localKeepsItsFileName", documentNamed(u"Poster.SARN"_s, SarnDocumentSource::local()),
+         false, u"Poster.SARN"_s},
+        {"otherwiseTheTitle",
+         documentNamed(u"item.json"_s, SarnDocumentSource::mySarns(u"42"_s), u"Cloud Tool"_s),
+         false, u"Cloud Tool.sarn"_s},
+    };
+    for (const Row &row : rows)
+        EXPECT_EQ(sarn::suggestedSaveFileName(row.document, row.isGallery), row.expected)
+            << row.name;
+}
+
+TEST(NormalizedSaveDestination, addsTheExtensionOnlyWhenThereIsNone)
+{
+    const std::pair<QString, QString> rows[] = {
+        {u"/a/Tool"_s, u"/a/Tool.sarn"_s},
+        {u"/a/Tool.sarn"_s, u"/a/Tool.sarn"_s},
+        {u"/a/Tool.json"_s, u"/a/Tool.json"_s},
+        {u"/a.b/Tool"_s, u"/a.b/Tool.sarn"_s},
+    };
+    for (const auto &[chosen, expected] : rows)
+        EXPECT_EQ(sarn::normalizedSaveDestination(QUrl::fromLocalFile(chosen)),
+                  QUrl::fromLocalFile(expected));
+}
+
+TEST(SaveChangesAlert, namesTheDocumentAndOffersTheRightSave)
+{
+    const auto local =
+        sarn::saveChangesAlert(documentNamed(u"A.sarn"_s, SarnDocumentSource::local()));
+    EXPECT_EQ(local.messageText, u"Save changes to A?"_s);
+    EXPECT_EQ(local.buttons, (QStringList{u"Save"_s, u"Don't Save"_s, u"Cancel"_s}));
+    EXPECT_TRUE(local.isWarning);
+    const auto cloud = sarn::saveChangesAlert(
+        documentNamed(u"B.sarn"_s, SarnDocumentSource::mySarns(u"7"_s), u"Cloud"_s));
+    EXPECT_EQ(cloud.buttons.first(), u"Save to My Sarns"_s);
+    EXPECT_TRUE(cloud.informativeText.endsWith(u"have not been saved to My Sarns."_s));
+}
+
+class WriteDocumentTextTest : public ::testing::Test
+{
+protected:
+    QString path(const QString &name) const { return folder.filePath(name); }
+    QTemporaryDir folder;
+    QMap<QString, QStringList> tagStore;
+    SarnFileTagAccess fakeTags{[this](const QString &p) { return tagStore.value(p); },
+                               [this](const QString &p, const QStringList &tags) {
+                                   tagStore.insert(p, tags);
+                                   return true;
+                               }};
+};
+
+TEST_F(WriteDocumentTextTest, replacesTheFileAndPutsItsTagsBack)
+{
+    const QUrl url = QUrl::fromLocalFile(path(u"tool.sarn"_s));
+    sarn::writeDocumentText("old", url, fakeTags);
+    tagStore.insert(url.toLocalFile(), {u"Blue"_s, u"Work"_s});
+    // The replacing rename really drops them; the fake forgets them the same way.
+    SarnFileTagAccess forgetful = fakeTags;
+    forgetful.read = [this](const QString &p) { return std::exchange(tagStore[p], {}); };
+
+    sarn::writeDocumentText("new text", url, forgetful);
+
+    QFile file(url.toLocalFile());
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    EXPECT_EQ(file.readAll(), "new text");
+    EXPECT_EQ(tagStore.value(url.toLocalFile()), (QStringList{u"Blue"_s, u"Work"_s}));
+}
+
+TEST_F(WriteDocumentTextTest, keepsRealFileTagsAcrossTheReplacingWrite)
+{
+    const QUrl url = QUrl::fromLocalFile(path(u"tagged.sarn"_s));
+    sarn::writeDocumentText("old", url);
+    if (!sarn::setFileTags(url.toLocalFile(), {u"Red"_s}))
+        GTEST_SKIP() << "the test folder's file system keeps no user attributes";
+    sarn::writeDocumentText("new", url);
+    EXPECT_EQ(sarn::fileTags(url.toLocalFile()), QStringList{u"Red"_s});
+}
+
+TEST_F(WriteDocumentTextTest, anInterruptedWriteLeavesTheOldFileWhole)
+{
+    const QUrl url = QUrl::fromLocalFile(path(u"tool.sarn"_s));
+    const QByteArray old(100, 'o');
+    sarn::writeDocumentText(old, url, fakeTags);
+
+    // A file size limit makes the write fail part-way, as a full disk would.
+    rlimit saved{};
+    ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &saved), 0);
+    const auto previousHandler = std::signal(SIGXFSZ, SIG_IGN);
+    rlimit small = saved;
+    small.rlim_cur = 4096;
+    ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &small), 0);
+    std::optional<QString> message;
+    try {
+        sarn::writeDocumentText(QByteArray(64 * 1024, 'n'), url, fakeTags);
+    } catch (const SarnSystemError &error) {
+        message = sarn::userFacingMessage(error);
+    }
+    setrlimit(RLIMIT_FSIZE, &saved);
+    std::signal(SIGXFSZ, previousHandler);
+
+    EXPECT_TRUE(message.has_value());
+    QFile file(url.toLocalFile());
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    EXPECT_EQ(file.readAll(), old);
+    EXPECT_EQ(QDir(folder.path()).entryList(QDir::Files), QStringList{u"tool.sarn"_s});
+}
+
+TEST_F(WriteDocumentTextTest, aMissingFolderFailsWithTheNotFoundText)
+{
+    try {
+        sarn::writeDocumentText("x", QUrl::fromLocalFile(path(u"gone/tool.sarn"_s)), fakeTags);
+        FAIL() << "the write succeeded";
+    } catch (const SarnSystemError &error) {
+        EXPECT_EQ(sarn::userFacingMessage(error),
+                  u"This file could not be found. It may have been moved or deleted."_s);
+    }
+}
+
+using SaveDocumentTest = DocumentFlowsTest;
+
+TEST_F(SaveDocumentTest, savesALocalDocumentInPlaceWithTheEditorStateAndUnknownKeys)
+{
+    const QUrl url = writeFile(u"tool.sarn"_s, sampleDocumentText());
+    openDocument(url);
+    makeDirty();
+    std::optional<bool> result;
+    flows->saveDocument(false, [&](bool saved) { result = saved; });
+
+    EXPECT_EQ(result, true);
+    EXPECT_EQ(host.savePanelCount, 0);
+    const QByteArray written = readFile(url);
+    const QJsonObject root = sarn::parseJson(written).toObject();
+    EXPECT_EQ(root.value(u"customerNote"_s).toObject().value(u"keep"_s).toArray().size(), 2);
+    const SarnDocument reread = SarnDocument::fromData(written, url, SarnDocumentSource::local());
+    ASSERT_FALSE(reread.session.controls.isEmpty());
+    EXPECT_EQ(reread.session.controls.first().value, SarnControlValue::fromNumber(7));
+    EXPECT_FALSE(state.runtime().isDocumentDirty());
+    EXPECT_EQ(flows->cleanDocumentSnapshot(), sarn::makeDocumentDirtySnapshot(state));
+    EXPECT_EQ(state.currentDocument()->text, written);
+    EXPECT_EQ(RecentSarnFileStore::entries(preferences->settings()).first().path,
+              url.toLocalFile());
+
+    // Without further edits a second save writes the same text again.
+    flows->saveDocument(false);
+    EXPECT_EQ(readFile(url), written);
+}
+
+TEST_F(SaveDocumentTest, savesAGalleryDocumentThroughThePanelAndThenInPlace)
+{
+    const QUrl download = writeFile(u"download.sarn"_s, sampleDocumentText());
+    ASSERT_TRUE(flows->loadDocument(download, SarnDocumentSource::gallery(), u"Neon/Rain"_s));
+    flows->saveDocument(false);
+
+    ASSERT_TRUE(host.pendingSavePanel);
+    EXPECT_EQ(host.savePanelName, u"Neon-Rain.sarn"_s);
+    EXPECT_EQ(host.savePanelStart,
+              SarnMainWindowSettings::downloadsDirectoryURL().value_or(QUrl()));
+    const QUrl chosen = QUrl::fromLocalFile(folder.filePath(u"Mine"_s));
+    host.answerSavePanel(chosen);
+
+    const QUrl saved = QUrl::fromLocalFile(folder.filePath(u"Mine.sarn"_s));
+    EXPECT_FALSE(readFile(saved).isEmpty());
+    ASSERT_TRUE(state.currentDocument());
+    EXPECT_EQ(state.currentDocument()->source, SarnDocumentSource::local());
+    EXPECT_EQ(state.currentDocument()->url, saved);
+    EXPECT_EQ(state.currentDocument()->displayTitleOverride, std::nullopt);
+
+    flows->saveDocument(false);
+    EXPECT_EQ(host.savePanelCount, 1);
+}
+
+TEST_F(SaveDocumentTest, saveAsKeepsAChosenExtensionAndCancelChangesNothing)
+{
+    openDocument(writeFile(u"tool.sarn"_s, sampleDocumentText()));
+    makeDirty();
+    std::optional<bool> result;
+    flows->saveDocument(true, [&](bool saved) { result = saved; });
+    EXPECT_EQ(host.savePanelStart, QUrl::fromLocalFile(folder.path()));
+    host.answerSavePanel(std::nullopt);
+    EXPECT_EQ(result, false);
+    EXPECT_TRUE(state.runtime().isDocumentDirty());
+
+    flows->saveDocument(true, [&](bool saved) { result = saved; });
+    host.answerSavePanel(QUrl::fromLocalFile(folder.filePath(u"copy.json"_s)));
+    EXPECT_EQ(result, true);
+    EXPECT_EQ(state.currentDocument()->url.fileName(), u"copy.json"_s);
+}
+
+TEST_F(SaveDocumentTest, aFailedWriteShowsWhyAndKeepsTheDocumentUnsaved)
+{
+    const QUrl url = writeFile(u"tool.sarn"_s, sampleDocumentText());
+    openDocument(url);
+    makeDirty();
+    const SarnDocument before = *state.currentDocument();
+    const auto snapshotBefore = flows->cleanDocumentSnapshot();
+    std::optional<bool> result;
+    flows->saveDocument(true, [&](bool saved) { result = saved; });
+    host.answerSavePanel(QUrl::fromLocalFile(folder.filePath(u"missing/x.sarn"_s)));
+
+    EXPECT_EQ(result, false);
+    EXPECT_EQ(state.errorMessage(),
+              u"This file could not be found. It may have been moved or deleted."_s);
+    EXPECT_TRUE(state.runtime().isDocumentDirty());
+    EXPECT_EQ(state.currentDocument(), before);
+    EXPECT_EQ(flows->cleanDocumentSnapshot(), snapshotBefore);
+}
+
+TEST_F(SaveDocumentTest, aCloudDocumentSavesToTheCloudAndSaveAsMakesItLocal)
+{
+    const QUrl cached = writeFile(u"cached.sarn"_s, sampleDocumentText());
+    int uploads = 0;
+    DocumentFileFlowHooks hooks;
+    hooks.saveToMySarns = [&](std::function<void()>) { ++uploads; };
+    makeFlows({}, hooks);
+    ASSERT_TRUE(flows->loadDocument(cached, SarnDocumentSource::mySarns(u"9"_s), u"Cloud"_s));
+
+    std::optional<bool> result;
+    flows->saveDocument(false, [&](bool saved) { result = saved; });
+    EXPECT_EQ(result, true);
+    EXPECT_EQ(uploads, 1);
+    EXPECT_EQ(host.savePanelCount, 0);
+
+    flows->saveDocument(true);
+    EXPECT_EQ(host.savePanelName, u"cached.sarn"_s);
+    host.answerSavePanel(QUrl::fromLocalFile(folder.filePath(u"Local"_s)));
+    EXPECT_EQ(state.currentDocument()->source, SarnDocumentSource::local());
+    EXPECT_EQ(uploads, 1);
+}
+
+TEST_F(SaveDocumentTest, withoutACloudSaveACloudDocumentIsNotReportedSaved)
+{
+    ASSERT_TRUE(flows->loadDocument(writeFile(u"c.sarn"_s, sampleDocumentText()),
+                                    SarnDocumentSource::mySarns(u"9"_s)));
+    std::optional<bool> result;
+    flows->saveDocument(false, [&](bool saved) { result = saved; });
+    EXPECT_EQ(result, false);
+}
+
+TEST_F(SaveDocumentTest, withoutADocumentNothingIsSaved)
+{
+    std::optional<bool> result;
+    flows->saveDocument(true, [&](bool saved) { result = saved; });
+    EXPECT_EQ(result, false);
+    EXPECT_EQ(host.savePanelCount, 0);
+}
+
+} // namespace

@@ -1,1 +1,174 @@
-// placeholder
+#include <app/window/fileerrors.h>
+#include <app/window/mainwindowstate.h>
+#include <document/documenterror.h>
+
+#include <gtest/gtest.h>
+
+#include <cerrno>
+#include <stdexcept>
+
+using namespace Qt::Literals::StringLiterals;
+using namespace std::chrono_literals;
+
+namespace {
+
+const QString notASession = u"This file doesn't look like a Sarn session."_s;
+
+struct FriendlyCase
+{
+    const char *name;
+    QString raw;
+    QString expected;
+};
+
+void PrintTo(const FriendlyCase &row, std::ostream *out)
+{
+    *out << row.name;
+}
+
+class FriendlyErrorText : public ::testing::TestWithParam<FriendlyCase>
+{};
+
+TEST_P(FriendlyErrorText, turnsRawTextsIntoTheUsersSentence)
+{
+    EXPECT_EQ(sarn::friendlyErrorText(GetParam().raw), GetParam().expected);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Rows, FriendlyErrorText,
+    ::testing::Values(
+        FriendlyCase{"empty", u""_s, u"Please try again."_s},
+        FriendlyCase{"blank", u" \n\t "_s, u"Please try again."_s},
+        FriendlyCase{"jsonObjectAnyCaseTrimmed", u"  The data is not a JSON Object \n"_s,
+                     notASession},
+        FriendlyCase{"earlierRowWins", u"root value, then renderer did not return"_s, notASession},
+        FriendlyCase{"runtime", u"Missing bundled viewer script"_s,
+                     u"The preview was not ready. Reopen the file and try again."_s},
+        FriendlyCase{"renderer", u"The renderer did not return a frame"_s,
+                     u"The preview was not ready. Try again in a moment."_s},
+        FriendlyCase{"tainted", u"SecurityError: The operation is insecure."_s,
+                     u"This capture uses an external image or video that WebKit blocks from "
+                     u"export. Import the asset into the Sarn, or use a CORS-enabled URL and try "
+                     u"again."_s},
+        FriendlyCase{"video", u"missing video chunk 3"_s,
+                     u"Sarn.Kelm could not finish the video export. Try recording again."_s},
+        FriendlyCase{"webViewReplaced", u" The WebView crashed; WebView gone "_s,
+                     u"The preview crashed; preview gone"_s},
+        FriendlyCase{"webviewLowerCaseOnlyTrimmed", u" the webview crashed "_s,
+                     u"the webview crashed"_s},
+        FriendlyCase{"other", u"  Disk on fire  "_s, u"Disk on fire"_s}));
+
+TEST(FriendlyErrorText, returnsItsOwnResultsUnchanged)
+{
+    const QStringList raws{
+        u""_s,        u"json object"_s, u"bundled viewer script"_s, u"renderer did not return"_s,
+        u"tainted"_s, u"video frame"_s, u"The WebView"_s,           u"plain"_s};
+    for (const QString &raw : raws) {
+        const QString once = sarn::friendlyErrorText(raw);
+        EXPECT_EQ(sarn::friendlyErrorText(once), once) << raw.toStdString();
+    }
+}
+
+struct MessageCase
+{
+    const char *name;
+    SarnSystemError error;
+    QString expected;
+};
+
+const QString permissionText =
+    u"Sarn.Kelm needs permission to use this file or folder. Choose it again and allow access."_s;
+
+TEST(UserFacingMessage, mapsSystemFailuresByTheirCodes)
+{
+    using Domain = SarnSystemError::Domain;
+    const auto wrapping = [](int outer, int inner) {
+        return SarnSystemError(Domain::Posix, outer, u"outer"_s,
+                               std::make_shared<SarnSystemError>(SarnSystemError::posix(inner)));
+    };
+    const MessageCase rows[] = {
+        {"eacces", SarnSystemError::posix(EACCES), permissionText},
+        {"eperm", SarnSystemError::posix(EPERM), permissionText},
+        {"permissionUnderneathWins", wrapping(ENOENT, EACCES), permissionText},
+        {"timeout", SarnSystemError(Domain::Network, SarnSystemError::networkTimeoutCode, u"t"_s),
+         u"The update took too long to finish. Try again in a moment."_s},
+        {"missing", SarnSystemError::posix(ENOENT),
+         u"This file could not be found. It may have been moved or deleted."_s},
+        {"exists", SarnSystemError::posix(EEXIST), u"A file with this name already exists."_s},
+        {"noSpace", SarnSystemError::posix(ENOSPC),
+         u"There is not enough free space to save this right now."_s},
+        {"quota", SarnSystemError::posix(EDQUOT),
+         u"There is not enough free space to save this right now."_s},
+        {"readOnly", SarnSystemError::posix(EROFS),
+         u"This folder is read-only. Choose another folder and try again."_s},
+        {"damaged", SarnSystemError::posix(EBADMSG),
+         u"This file looks damaged, so Sarn.Kelm cannot open it."_s},
+        {"unmappedUsesItsDescription", SarnSystemError::posix(EIO, u"  The WebView failed  "_s),
+         u"The preview failed"_s},
+        {"otherNetworkError", SarnSystemError(Domain::Network, 1, u"Connection refused"_s),
+         u"Connection refused"_s},
+    };
+    for (const MessageCase &row : rows)
+        EXPECT_EQ(sarn::userFacingMessage(row.error), row.expected) << row.name;
+}
+
+TEST(UserFacingMessage, letsTheProgramsOwnErrorsSpeakForThemselves)
+{
+    EXPECT_EQ(sarn::userFacingMessage(SarnDocumentReadError(
+                  SarnDocumentReadError::Kind::CannotDeleteLastHistoryVersion)),
+              u"Keep at least one version in the history."_s);
+    EXPECT_EQ(sarn::userFacingMessage(CaptureError(CaptureError::Kind::NoRecording)),
+              u"There isn't an active recording to save."_s);
+    EXPECT_EQ(sarn::userFacingMessage(std::runtime_error("  the root value is odd ")), notASession);
+}
+
+TEST(UserFacingMessage, isStableWhenFedBackIn)
+{
+    const QString once = sarn::userFacingMessage(SarnSystemError::posix(EROFS));
+    EXPECT_EQ(sarn::friendlyErrorText(once), once);
+    EXPECT_EQ(sarn::friendlyErrorText(permissionText), permissionText);
+}
+
+class ErrorNoticeTest : public ::testing::Test
+{
+protected:
+    ManualEditorClock clock;
+    MainWindowState state{clock};
+    SarnErrorNotice notice{state, clock};
+};
+
+TEST_F(ErrorNoticeTest, showsTheFriendlyTextAtOnceAndHidesItAfterItsLifetime)
+{
+    notice.presentErrorNotice(u"  "_s);
+    EXPECT_EQ(state.errorMessage(), u"Please try again."_s);
+    clock.advance(4499ms);
+    EXPECT_TRUE(state.errorMessage().has_value());
+    clock.advance(1ms);
+    EXPECT_EQ(state.errorMessage(), std::nullopt);
+}
+
+TEST_F(ErrorNoticeTest, aNewerNoticeKeepsItsFullLifetime)
+{
+    notice.presentErrorNotice(u"first"_s);
+    clock.advance(3000ms);
+    notice.presentError(SarnSystemError::posix(EEXIST));
+    clock.advance(1500ms); // the first notice's time is up
+    EXPECT_EQ(state.errorMessage(), u"A file with this name already exists."_s);
+    clock.advance(3000ms);
+    EXPECT_EQ(state.errorMessage(), std::nullopt);
+}
+
+TEST_F(ErrorNoticeTest, clearingHidesAtOnceAndTheOldTimerTouchesNothingLater)
+{
+    notice.presentErrorNotice(u"first"_s);
+    const QUuid shownToken = state.errorDismissToken();
+    notice.clearErrorNotice();
+    EXPECT_EQ(state.errorMessage(), std::nullopt);
+    EXPECT_NE(state.errorDismissToken(), shownToken);
+    const QUuid clearedToken = state.errorDismissToken();
+    clock.advance(5000ms);
+    EXPECT_EQ(state.errorMessage(), std::nullopt);
+    EXPECT_EQ(state.errorDismissToken(), clearedToken);
+}
+
+} // namespace

@@ -1,0 +1,137 @@
+// A main window's document flows over a temporary folder, private settings, a manual clock and a
+// host whose panels and alerts wait until the test answers them.
+#pragma once
+
+#include <app/window/documentflows.h>
+#include <app/window/fileflowhost.h>
+#include <app/window/mainwindowstate.h>
+#include <runtime/editorruntime.h>
+#include <settings/preferencesstore.h>
+
+#include <QCoreApplication>
+#include <QFile>
+#include <QSettings>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <utility>
+
+namespace sarn::test {
+
+class FakeFileFlowHost : public FileFlowHost
+{
+public:
+    void presentOpenPanel(const QUrl &startDirectory,
+                          std::function<void(std::optional<QUrl>)> done) override
+    {
+        openPanelStart = startDirectory;
+        ++openPanelCount;
+        pendingOpenPanel = std::move(done);
+    }
+    void presentSavePanel(const QUrl &startDirectory, const QString &suggestedFileName,
+                          std::function<void(std::optional<QUrl>)> done) override
+    {
+        savePanelStart = startDirectory;
+        savePanelName = suggestedFileName;
+        ++savePanelCount;
+        pendingSavePanel = std::move(done);
+    }
+    void presentFolderPanel(const QUrl &, std::function<void(std::optional<QUrl>)>) override {}
+    void presentAlert(const Alert &alert,
+                      std::function<void(int button, const QString &text)> done) override
+    {
+        alerts.append(alert);
+        pendingAlert = std::move(done);
+    }
+    void presentErrorNotice(const QString &) override {}
+
+    void answerAlert(int button) { std::exchange(pendingAlert, {})(button, QString()); }
+    void answerOpenPanel(std::optional<QUrl> url) { std::exchange(pendingOpenPanel, {})(url); }
+    void answerSavePanel(std::optional<QUrl> url) { std::exchange(pendingSavePanel, {})(url); }
+
+    QList<Alert> alerts;
+    std::function<void(int, const QString &)> pendingAlert;
+    std::function<void(std::optional<QUrl>)> pendingOpenPanel;
+    std::function<void(std::optional<QUrl>)> pendingSavePanel;
+    QUrl openPanelStart;
+    QUrl savePanelStart;
+    QString savePanelName;
+    int openPanelCount = 0;
+    int savePanelCount = 0;
+};
+
+// A small document: one slider control, an unknown key the editor knows nothing of.
+inline QByteArray sampleDocumentText(const QString &title = QStringLiteral("Sample"))
+{
+    return QStringLiteral(R"({"title": "%1", "ratio": "16:9", "code": "<canvas></canvas>",
+        "cfg": {"speed": {"value": 1, "type": "range", "min": 0, "max": 10}},
+        "customerNote": {"keep": ["me", 1]}})")
+        .arg(title)
+        .toUtf8();
+}
+
+class DocumentFlowsTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        QCoreApplication::setOrganizationName(QStringLiteral("SarnFlowsTests"));
+        QCoreApplication::setApplicationName(QStringLiteral("documentflows"));
+        QSettings().clear();
+        ASSERT_TRUE(folder.isValid());
+        preferences =
+            std::make_unique<SarnPreferencesStore>(folder.filePath(QStringLiteral("prefs.ini")));
+        makeFlows({});
+    }
+    void TearDown() override
+    {
+        flows.reset();
+        QSettings().clear();
+    }
+
+    void makeFlows(DocumentFileFlowsEnvironment environment, DocumentFileFlowHooks hooks = {})
+    {
+        flows.reset();
+        flows = std::make_unique<DocumentFileFlows>(
+            state, host, *preferences, std::move(environment), std::move(hooks), clock);
+    }
+
+    QUrl writeFile(const QString &name, const QByteArray &bytes)
+    {
+        const QString path = folder.filePath(name);
+        QFile file(path);
+        EXPECT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(bytes);
+        return QUrl::fromLocalFile(path);
+    }
+
+    QByteArray readFile(const QUrl &url)
+    {
+        QFile file(url.toLocalFile());
+        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+    }
+
+    // Opens a file the way a load from disk does and checks that it worked.
+    void openDocument(const QUrl &url)
+    {
+        ASSERT_TRUE(flows->loadDocument(url, SarnDocumentSource::local()));
+    }
+
+    void makeDirty()
+    {
+        state.runtime().setControlValues(
+            {{QStringLiteral("speed"), SarnControlValue::fromNumber(7)}});
+        state.runtime().setIsDocumentDirty(true);
+    }
+
+    QTemporaryDir folder;
+    ManualEditorClock clock;
+    MainWindowState state{clock};
+    FakeFileFlowHost host;
+    std::unique_ptr<SarnPreferencesStore> preferences;
+    std::unique_ptr<DocumentFileFlows> flows;
+};
+
+} // namespace sarn::test
