@@ -10,6 +10,7 @@
 #include <app/shell/sarnfileurl.h>
 #include <app/shell/softwareupdatecontroller.h>
 #include <app/window/canvasgeometry.h>
+#include <app/window/documentflows.h>
 #include <app/window/editorgeometry.h>
 #include <app/window/mainwindowsettings.h>
 #include <export/standaloneruntime.h>
@@ -41,6 +42,12 @@ ContentView::ContentView(QObject *parent)
     , m_router(std::make_unique<MainWindowCommandRouter>(*this))
     , m_dropReceiver(new SarnWindowFileDropReceiver(this))
 {
+    DocumentFileFlowsEnvironment environment;
+    environment.standaloneConfiguration = m_standaloneConfiguration;
+    environment.window = [this]() -> QWindow * { return m_window.data(); };
+    environment.isPrimaryViewerWindow = [this] { return isPrimaryViewerWindow(); };
+    m_flows = std::make_unique<DocumentFileFlows>(*m_state, *this, m_preferences,
+                                                  std::move(environment));
     m_dropReceiver->setIsEnabled(!isStandaloneMode());
     connect(m_dropReceiver, &SarnWindowFileDropReceiver::isTargetedChanged, this,
             [this] { m_state->setIsDropTargeted(m_dropReceiver->isTargeted()); });
@@ -112,7 +119,13 @@ void ContentView::connectState()
          {&MainWindowState::currentDocumentChanged, &MainWindowState::isSarnFullscreenChanged,
           &MainWindowState::isProjectorOutputPresentedInMainWindowChanged})
         connect(&s, signal, this, &ContentView::backgroundChanged);
-    connect(&s, &MainWindowState::currentDocumentChanged, this, &ContentView::menusChanged);
+    // Queued: a load or save records the recent file after the document changes.
+    connect(&s, &MainWindowState::currentDocumentChanged, this, &ContentView::menusChanged,
+            Qt::QueuedConnection);
+    connect(&s, &MainWindowState::previewLoadIDChanged, this, [this] {
+        m_isDocumentRendered = false;
+        Q_EMIT previewChanged();
+    });
     connect(this, &ContentView::layoutChanged, this, [this] { ++m_layoutRevision; });
     for (auto signal :
          {&MainWindowState::previewPresentationPhaseChanged,
@@ -478,8 +491,7 @@ void ContentView::connectRenderer()
                 if (loadID != m_state->previewLoadID())
                     return;
                 qCDebug(lcWindow) << "document rendered" << m_state->previewLoadID();
-                m_state->setIsPreviewLoading(false);
-                m_state->setPreviewPresentationPhase(SarnPreviewPresentationPhase::Visible);
+                m_flows->handleDocumentRendered(loadID);
                 m_isDocumentRendered = true;
                 Q_EMIT previewChanged();
             });
@@ -559,6 +571,7 @@ void ContentView::handleAppear()
         if (!icon.isNull())
             QGuiApplication::setWindowIcon(icon);
     }
+    m_flows->loadEmbeddedStandaloneDocument();
     processQueuedOpenURLs();
 }
 
@@ -576,8 +589,7 @@ void ContentView::processQueuedOpenURLs()
         !AppDelegate::isPrimaryViewerWindow(m_window))
         return;
     m_isDrainingQueue = true;
-    for (const QUrl &url : SarnViewerOpenURLQueue::drainAll())
-        openSarnFile(url);
+    m_flows->processQueuedOpenURLs();
     m_isDrainingQueue = false;
 }
 
@@ -610,14 +622,7 @@ void ContentView::performMenuItem(const QVariantMap &item)
 void ContentView::showError(const QString &message)
 {
     qCWarning(lcWindow).noquote() << message;
-    const QUuid token = QUuid::createUuid();
-    m_state->setErrorDismissToken(token);
-    m_state->setErrorMessage(message);
-    // The notice goes by itself unless a newer one took its place.
-    QTimer::singleShot(4500, this, [this, token] {
-        if (m_state->errorDismissToken() == token)
-            m_state->setErrorMessage(std::nullopt);
-    });
+    m_flows->notice().presentErrorNotice(message);
 }
 
 // --- Gates ----------------------------------------------------------------------------------
@@ -662,39 +667,14 @@ bool ContentView::hasResolutionToShow() const
 
 void ContentView::openSarnFile(const QUrl &url)
 {
-    SarnDocument document;
-    try {
-        document = SarnDocument::load(url, SarnDocumentSource::local());
-    } catch (const SarnDocumentReadError &error) {
-        showError(error.message());
-        return;
-    }
     qCDebug(lcWindow) << "opening" << url.toDisplayString();
-    m_isDocumentRendered = false;
-    m_state->setErrorMessage(std::nullopt);
-    m_state->setPreviewLoadID(QUuid::createUuid());
-    m_state->setIsPreviewLoading(true);
-    m_state->setPreviewPresentationPhase(SarnPreviewPresentationPhase::HiddenBelow);
-    m_state->setDocumentBase64(QString::fromLatin1(document.rendererPayload()));
-    m_state->setCurrentDocument(document);
-    if (!m_renderer) {
-        m_state->setIsPreviewLoading(false);
-        showError(u"The preview could not be started."_s);
-    }
-    Q_EMIT previewChanged();
-    NotificationCenter::defaultCenter().post(
-        SarnViewerNotification::didLoadDocument, QVariant::fromValue<QWindow *>(m_window.data()),
-        {{SarnViewerNotificationUserInfoKey::preserveWindowFrame, false}});
+    m_flows->openSarnFile(url);
 }
 
 void ContentView::openFileWithSavePrompt()
 {
-    if (isStandaloneMode())
-        return;
-    presentOpenPanel({}, [this](const std::optional<QUrl> &url) {
-        if (url)
-            openSarnFile(*url);
-    });
+    if (!isStandaloneMode())
+        m_flows->openFileWithSavePrompt();
 }
 
 // The window shows one panel and one alert at a time: a new request answers the one still
@@ -767,13 +747,7 @@ void ContentView::finishAlert(int requestID, int button, const QString &text)
 
 void ContentView::reloadDocument()
 {
-    if (!hasDocument())
-        return;
-    m_isDocumentRendered = false;
-    m_state->setPreviewLoadID(QUuid::createUuid());
-    m_state->setIsPreviewLoading(true);
-    m_state->setReloadID(QUuid::createUuid());
-    Q_EMIT previewChanged();
+    m_flows->reloadDocument();
 }
 
 void ContentView::performUndo()
@@ -787,12 +761,13 @@ void ContentView::performRedo()
     qCDebug(lcWindow) << "redo";
 }
 
-// The flows below belong to later parts of the window (saving, exports, capture, settings,
-// the mirror window); until they exist the commands are accepted and do nothing.
 void ContentView::saveDocument(bool saveAs)
 {
-    qCDebug(lcWindow) << "save requested, as:" << saveAs;
+    m_flows->saveDocument(saveAs);
 }
+
+// The flows below belong to later parts of the window (exports, capture, settings, the mirror
+// window); until they exist the commands are accepted and do nothing.
 
 void ContentView::saveToMySarns()
 {

@@ -23,6 +23,7 @@
 #include <memory>
 #include <optional>
 
+class DocumentFileFlows;
 class RendererView;
 class SarnPreferencesStore;
 
@@ -228,6 +229,7 @@ private:
     const std::optional<SarnStandaloneAppConfiguration> m_standaloneConfiguration;
     SarnPreferencesStore &m_preferences;
     std::unique_ptr<MainWindowCommandRouter> m_router;
+    std::unique_ptr<DocumentFileFlows> m_flows;
     std::unique_ptr<RendererView> m_renderer;
     SarnWindowFileDropReceiver *m_dropReceiver = nullptr;
     QPointer<QQuickWindow> m_window;

@@ -69,10 +69,12 @@ int main(int argc, char *argv[])
                      &QGuiApplication::quit);
 
     const auto standaloneConfiguration = SarnStandaloneRuntime::bundledConfiguration();
-    // The sign-in client reads these once it exists; an exported package never signs in.
+    // The sign-in client is configured before any window reads it; an exported package never
+    // signs in. (The client itself arrives with the account subsystem and takes these.)
     std::optional<AuthClientOptions> authOptions;
     if (!standaloneConfiguration)
         authOptions = AuthClientOptions::make(sarn::applicationIdentifier(), {});
+    Q_UNUSED(authOptions)
 
     QQmlApplicationEngine engine;
     engine.addImportPath(u"qrc:/qt/qml"_s);

@@ -17,6 +17,16 @@
 
 namespace {
 
+// A main window whose content has a minimum of its own (the QML main window declares
+// "sarnChromeMinimumSize") combines the two itself; any other window takes the size directly.
+void setChromeMinimumSize(QWindow *window, const QSize &size)
+{
+    if (window->metaObject()->indexOfProperty("sarnChromeMinimumSize") >= 0)
+        window->setProperty("sarnChromeMinimumSize", QSizeF(size));
+    else
+        window->setMinimumSize(size);
+}
+
 struct ViewerWindowRecord
 {
     QPointer<QWindow> window;
@@ -191,7 +201,7 @@ void AppDelegate::applyMainWindowChrome(QWindow *window)
     if (!isViewerMainWindow(window))
         return;
     window->setObjectName(mainWindowIdentifier);
-    window->setMinimumSize(QSize(500, 600));
+    setChromeMinimumSize(window, QSize(500, 600));
     window->setMaximumSize(largestWindowSize);
     // The frameless look with the window's own title area and buttons belongs to the window's
     // scene; nothing else to set on the window itself yet.
@@ -293,7 +303,7 @@ void AppDelegate::sizeMainWindowForLoadedDocument(const QVariantMap &userInfo,
     if (preserve.typeId() == QMetaType::Bool && preserve.toBool())
         return;
 
-    window->setMinimumSize(sarn::WindowSizing::minimumSize.toSize());
+    setChromeMinimumSize(window, sarn::WindowSizing::minimumSize.toSize());
     window->setMaximumSize(largestWindowSize);
     const QMarginsF margins(window->frameMargins());
     const auto frame =

@@ -48,7 +48,7 @@ public:
 
     // Delegate callbacks.
     // Styles the existing windows (queued), re-applies the chrome whenever a viewer window gets
-    // the focus, and sizes the primary window when a document has loaded. The observers live as
+    // the focus, and sizes the window that loaded a document. The observers live as
     // long as this delegate, which the application keeps for the whole run.
     void didFinishLaunching();
     // Brings the primary window forward; true, so the rest of the reopen handling runs too.
@@ -79,8 +79,8 @@ public:
     static void showPrimaryWindow();
     // The usable area of the window's screen (or of the primary screen); none without a screen.
     static std::optional<QRectF> usableScreenFrame(const QWindow *window);
-    // Grows the primary window for a freshly loaded document, unless the user info asks to
-    // keep its frame.
+    // Grows the window that loaded a document (the primary one when none is named), unless the
+    // user info asks to keep its frame.
     static void sizeMainWindowForLoadedDocument(const QVariantMap &userInfo,
                                                 QWindow *loadingWindow = nullptr);
 
