@@ -12,5 +12,8 @@ QStringList fileTags(const QString &path);
 // Replaces the file's tags (an empty list removes the attribute); false when they could not
 // be written.
 bool setFileTags(const QString &path, const QStringList &tags);
+// The same, handing the system's error number of a failure to `error` (EINVAL for a tag that
+// holds a comma, which the list cannot keep apart).
+bool setFileTags(const QString &path, const QStringList &tags, int *error);
 
 } // namespace sarn

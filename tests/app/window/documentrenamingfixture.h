@@ -1,0 +1,175 @@
+// The document info flow over temporary folders: a document "docs/Plan.sarn" open in the
+// window, an empty folder "other", private settings and a private desktop data folder.
+#pragma once
+
+#include "app/window/documentrenaming.h"
+#include "app/window/fileflowhost.h"
+#include "app/window/mainwindowstate.h"
+#include "files/recentsarnfilestore.h"
+#include "platform/filetags.h"
+#include "platform/securityscopedfileaccess.h"
+#include "runtime/documentinfoeditor.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <QSettings>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+#include <memory>
+
+namespace renamingtests {
+
+using namespace Qt::Literals::StringLiterals;
+
+constexpr auto existsMessage = "A Sarn file with this name already exists."_L1;
+constexpr auto permissionMessage =
+    "Sarn.Kelm needs permission to use this file or folder. Choose it again and allow access."_L1;
+
+// The window's panels, answered by the test when it chooses.
+class FakeFileFlowHost : public FileFlowHost
+{
+public:
+    void presentOpenPanel(const QUrl &, std::function<void(std::optional<QUrl>)>) override {}
+    void presentSavePanel(const QUrl &, const QString &,
+                          std::function<void(std::optional<QUrl>)>) override
+    {}
+    void presentFolderPanel(const QUrl &startDirectory,
+                            std::function<void(std::optional<QUrl>)> done) override
+    {
+        folderPanelStarts.append(startDirectory);
+        pendingFolderPanel = std::move(done);
+    }
+    void presentAlert(const Alert &, std::function<void(int, const QString &)>) override {}
+    void presentErrorNotice(const QString &) override {}
+
+    void answerFolderPanel(const std::optional<QUrl> &folder)
+    {
+        ASSERT_TRUE(pendingFolderPanel);
+        auto done = std::exchange(pendingFolderPanel, nullptr);
+        done(folder);
+    }
+
+    QList<QUrl> folderPanelStarts;
+    std::function<void(std::optional<QUrl>)> pendingFolderPanel;
+};
+
+inline DocumentRenaming::Hooks
+movingWith(std::function<void(const QString &, const QString &)> move)
+{
+    DocumentRenaming::Hooks hooks;
+    hooks.moveFile = std::move(move);
+    return hooks;
+}
+
+inline DocumentRenaming::Hooks
+renamingCloudWith(std::function<void(const QString &, const SarnDocument &)> rename)
+{
+    DocumentRenaming::Hooks hooks;
+    hooks.renameMySarnsDocument = std::move(rename);
+    return hooks;
+}
+
+// QSettings fixes its folder at its first use in a process: one private folder for all tests.
+inline QString isolatedConfigHome()
+{
+    static QTemporaryDir configHome;
+    static const bool set = [] {
+        qputenv("XDG_CONFIG_HOME", QFile::encodeName(configHome.path()));
+        QCoreApplication::setOrganizationName(u"SarnTests"_s);
+        QCoreApplication::setApplicationName(u"documentrenaming_tests"_s);
+        return true;
+    }();
+    return set ? configHome.path() : QString();
+}
+
+class DocumentRenamingTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        const QString configHome = isolatedConfigHome();
+        ASSERT_TRUE(QSettings().fileName().startsWith(configHome + u'/'));
+        QSettings().clear();
+        ASSERT_TRUE(root.isValid());
+        qputenv("XDG_DATA_HOME", QFile::encodeName(root.path()));
+        ASSERT_TRUE(QDir(root.path()).mkpath(u"docs"_s));
+        ASSERT_TRUE(QDir(root.path()).mkpath(u"other"_s));
+        writeFile(u"docs/Plan.sarn"_s, fileText);
+        hasTags = sarn::setFileTags(pathOf(u"docs/Plan.sarn"_s), {u"Work"_s, u"Home"_s});
+        document = SarnDocument::fromData(fileText, urlOf(u"docs/Plan.sarn"_s),
+                                          SarnDocumentSource::local());
+        state.setCurrentDocument(document);
+        makeRenaming({});
+    }
+    void TearDown() override { qunsetenv("XDG_DATA_HOME"); }
+
+    void makeRenaming(DocumentRenaming::Hooks hooks)
+    {
+        hooks.presentError = [this](const QString &message) { errors.append(message); };
+        renaming = std::make_unique<DocumentRenaming>(state, host, std::move(hooks), clock);
+    }
+
+    QString pathOf(const QString &relative) const { return root.filePath(relative); }
+    QUrl urlOf(const QString &relative) const { return QUrl::fromLocalFile(pathOf(relative)); }
+    QUrl folderURL(const QString &relative) const
+    {
+        return QUrl::fromLocalFile(pathOf(relative) + u'/');
+    }
+    void writeFile(const QString &relative, const QByteArray &bytes) const
+    {
+        QFile file(pathOf(relative));
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(bytes);
+    }
+    QByteArray readFile(const QString &relative) const
+    {
+        QFile file(pathOf(relative));
+        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<missing>");
+    }
+    DocumentInfoEditor &editor() const { return state.docInfoEditor(); }
+    // Opens the popover on the document and types into it.
+    void edit(const QString &title, std::optional<QString> tags = std::nullopt)
+    {
+        renaming->presentDocumentInfo(document);
+        editor().setDocumentTitleDraft(title);
+        if (tags)
+            editor().setDocumentTagsDraft(*tags);
+    }
+    QStringList recentPaths() const
+    {
+        QStringList paths;
+        for (const RecentSarnFileEntry &entry : RecentSarnFileStore::entries(QSettings()))
+            paths.append(entry.path);
+        return paths;
+    }
+    void expectNothingMoved() const
+    {
+        EXPECT_EQ(readFile(u"docs/Plan.sarn"_s), fileText);
+        EXPECT_EQ(state.currentDocument(), document);
+        EXPECT_TRUE(recentPaths().isEmpty());
+    }
+    void expectMovedTo(const QString &relative) const
+    {
+        EXPECT_FALSE(QFileInfo::exists(pathOf(u"docs/Plan.sarn"_s)));
+        EXPECT_EQ(readFile(relative), fileText);
+        ASSERT_TRUE(state.currentDocument());
+        EXPECT_EQ(state.currentDocument()->url, urlOf(relative));
+        EXPECT_EQ(state.currentDocument()->displayName, QFileInfo(relative).fileName());
+        EXPECT_EQ(state.currentDocument()->text, fileText);
+    }
+
+    QTemporaryDir root;
+    ManualEditorClock clock;
+    MainWindowState state{clock};
+    FakeFileFlowHost host;
+    std::unique_ptr<DocumentRenaming> renaming;
+    QStringList errors;
+    QByteArray fileText = R"json({"code":"draw()","title":"Plan"})json";
+    SarnDocument document;
+    bool hasTags = false;
+};
+
+} // namespace renamingtests
