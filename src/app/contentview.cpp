@@ -46,8 +46,8 @@ ContentView::ContentView(QObject *parent)
     environment.standaloneConfiguration = m_standaloneConfiguration;
     environment.window = [this]() -> QWindow * { return m_window.data(); };
     environment.isPrimaryViewerWindow = [this] { return isPrimaryViewerWindow(); };
-    m_flows = std::make_unique<DocumentFileFlows>(*m_state, *this, m_preferences,
-                                                  std::move(environment));
+    m_flows =
+        std::make_unique<DocumentFileFlows>(*m_state, *this, m_preferences, std::move(environment));
     m_dropReceiver->setIsEnabled(!isStandaloneMode());
     connect(m_dropReceiver, &SarnWindowFileDropReceiver::isTargetedChanged, this,
             [this] { m_state->setIsDropTargeted(m_dropReceiver->isTargeted()); });

@@ -44,7 +44,9 @@ int failedCallErrno(const QFileDevice &file)
 
 const SarnFileTagAccess &SarnFileTagAccess::system()
 {
-    static const SarnFileTagAccess access{&sarn::fileTags, &sarn::setFileTags};
+    static const SarnFileTagAccess access{
+        &sarn::fileTags,
+        [](const QString &path, const QStringList &tags) { return sarn::setFileTags(path, tags); }};
     return access;
 }
 
