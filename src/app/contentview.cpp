@@ -12,7 +12,9 @@
 #include <app/window/canvasgeometry.h>
 #include <app/window/documentflows.h>
 #include <app/window/editorgeometry.h>
+#include <app/window/hostwindow.h>
 #include <app/window/mainwindowsettings.h>
+#include <app/window/versionactions.h>
 #include <export/standaloneruntime.h>
 #include <files/recentsarnfilestore.h>
 #include <platform/notificationcenter.h>
@@ -253,9 +255,24 @@ QString ContentView::versionDescription() const
 
 QString ContentView::windowTitle() const
 {
-    if (!hasDocument() || isStandaloneMode())
-        return applicationName();
-    return applicationName() + u" - "_s + documentTitle();
+    return SarnHostWindowConfiguration::hostWindowTitle(m_standaloneConfiguration,
+                                                        m_state->currentDocument());
+}
+
+QString ContentView::representedFilePath() const
+{
+    return SarnHostWindowConfiguration::fromWindow(*m_state, windowSettings())
+        .representedFilePath.value_or(QString());
+}
+
+void ContentView::selectHistoryVersion(const QString &versionID)
+{
+    m_versions->selectHistoryVersion(versionID);
+}
+
+void ContentView::deleteHistoryVersion(const QString &versionID)
+{
+    m_versions->deleteHistoryVersion(versionID);
 }
 
 bool ContentView::isPreviewLoading() const
@@ -461,6 +478,8 @@ void ContentView::registerWithDelegate()
 {
     if (!m_window)
         return;
+    // The window stands for the open file where the desktop shows that.
+    m_window->setFilePath(representedFilePath());
     AppDelegate::registerViewerWindow(m_window, hasDocument(),
                                       m_state->runtime().isDocumentDirty());
     if (AppDelegate::isPrimaryViewerWindow(m_window))

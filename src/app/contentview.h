@@ -24,6 +24,7 @@
 #include <optional>
 
 class DocumentFileFlows;
+class VersionActions;
 class RendererView;
 class SarnPreferencesStore;
 
@@ -36,6 +37,8 @@ class ContentView : public QObject, public MainWindowCommandTarget, public FileF
     Q_PROPERTY(bool hasDocument READ hasDocument NOTIFY documentChanged)
     Q_PROPERTY(QString windowTitle READ windowTitle NOTIFY documentChanged)
     Q_PROPERTY(QString documentTitle READ documentTitle NOTIFY documentChanged)
+    // The file the window stands for (the desktop may show it); empty without a local file.
+    Q_PROPERTY(QString representedFilePath READ representedFilePath NOTIFY documentChanged)
     Q_PROPERTY(bool isStandaloneMode READ isStandaloneMode CONSTANT)
     Q_PROPERTY(QString applicationName READ applicationName CONSTANT)
     Q_PROPERTY(QString versionDescription READ versionDescription CONSTANT)
@@ -81,6 +84,10 @@ public:
     bool hasDocument() const override;
     QString windowTitle() const;
     QString documentTitle() const;
+    QString representedFilePath() const;
+    // The version history's actions (the top bar's history selector calls them).
+    Q_INVOKABLE void selectHistoryVersion(const QString &versionID);
+    Q_INVOKABLE void deleteHistoryVersion(const QString &versionID);
     // The configuration's name in an exported package, else "Sarn.Kelm".
     QString applicationName() const;
     QString versionDescription() const;
@@ -230,6 +237,7 @@ private:
     SarnPreferencesStore &m_preferences;
     std::unique_ptr<MainWindowCommandRouter> m_router;
     std::unique_ptr<DocumentFileFlows> m_flows;
+    std::unique_ptr<VersionActions> m_versions;
     std::unique_ptr<RendererView> m_renderer;
     SarnWindowFileDropReceiver *m_dropReceiver = nullptr;
     QPointer<QQuickWindow> m_window;

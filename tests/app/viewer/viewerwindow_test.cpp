@@ -4,7 +4,10 @@
 #include "support/imagepalette.h"
 
 #include <app/contentview.h>
+#include <app/shell/appnotifications.h>
 #include <app/window/mainwindowstate.h>
+#include <document/sarndocument.h>
+#include <platform/notificationcenter.h>
 
 #include <QDir>
 #include <QQmlApplicationEngine>
@@ -158,4 +161,16 @@ TEST_F(ViewerWindow, previewFullScreenFillsTheWindowAndEscapeLeavesIt)
     EXPECT_TRUE(item("editorTopBar")->isVisible());
     EXPECT_TRUE(
         QTest::qWaitFor([&] { return qAbs(frame->width() - framed.width()) < 2.0; }, 10000));
+}
+
+TEST_F(ViewerWindow, opensARecentFileChosenFromTheMenu)
+{
+    // Open Recent posts the entry's file URL; the primary window opens it.
+    m_window->requestActivate();
+    ASSERT_TRUE(QTest::qWaitFor([this] { return m_content->isPrimaryViewerWindow(); }, 5000));
+    const QUrl url = QUrl::fromLocalFile(sourcePath(u"resources/samples/type-poster.sarn"_s));
+    NotificationCenter::defaultCenter().post(SarnViewerNotification::openURL, url);
+    ASSERT_TRUE(QTest::qWaitFor([this] { return m_content->isDocumentRendered(); }, 60000));
+    EXPECT_EQ(m_content->state().currentDocument()->url, url);
+    EXPECT_TRUE(m_window->title().endsWith(m_content->documentTitle()));
 }
