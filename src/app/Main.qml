@@ -245,9 +245,12 @@ ApplicationWindow {
 
     Connections {
         target: content
-        function onPanelRequested(requestID, kind, startDirectory, suggestedFileName) {
+        function onPanelRequested(requestID, kind, startDirectory, suggestedFileName, message,
+                                  prompt) {
             if (kind === "folder") {
                 folderPanel.requestID = requestID
+                folderPanel.title = message
+                folderPanel.acceptLabel = prompt
                 folderPanel.currentFolder = startDirectory.toString().length > 0
                     ? startDirectory : StandardPaths.writableLocation(StandardPaths.HomeLocation)
                 folderPanel.open()
@@ -255,7 +258,8 @@ ApplicationWindow {
             }
             filePanel.requestID = requestID
             filePanel.fileMode = kind === "save" ? FileDialog.SaveFile : FileDialog.OpenFile
-            filePanel.title = kind === "save" ? "Save .sarn" : "Open .sarn"
+            filePanel.title = message.length > 0 ? message
+                                                 : kind === "save" ? "Save .sarn" : "Open .sarn"
             // Nothing carries over from the previous request.
             filePanel.currentFolder = startDirectory.toString().length > 0
                 ? startDirectory : StandardPaths.writableLocation(StandardPaths.HomeLocation)

@@ -712,13 +712,13 @@ void ContentView::cancelPendingAlert()
         done(-1, QString());
 }
 
-void ContentView::presentOpenPanel(const QUrl &startDirectory,
+void ContentView::presentOpenPanel(const QUrl &startDirectory, const QString &message,
                                    std::function<void(std::optional<QUrl>)> done)
 {
     cancelPendingPanel();
     const int id = m_nextRequestID++;
     m_pendingPanels.insert(id, std::move(done));
-    Q_EMIT panelRequested(id, u"open"_s, startDirectory, {});
+    Q_EMIT panelRequested(id, u"open"_s, startDirectory, {}, message, {});
 }
 
 void ContentView::presentSavePanel(const QUrl &startDirectory, const QString &suggestedFileName,
@@ -727,16 +727,17 @@ void ContentView::presentSavePanel(const QUrl &startDirectory, const QString &su
     cancelPendingPanel();
     const int id = m_nextRequestID++;
     m_pendingPanels.insert(id, std::move(done));
-    Q_EMIT panelRequested(id, u"save"_s, startDirectory, suggestedFileName);
+    Q_EMIT panelRequested(id, u"save"_s, startDirectory, suggestedFileName, {}, {});
 }
 
-void ContentView::presentFolderPanel(const QUrl &startDirectory,
+void ContentView::presentFolderPanel(const QUrl &startDirectory, const QString &message,
+                                     const QString &prompt,
                                      std::function<void(std::optional<QUrl>)> done)
 {
     cancelPendingPanel();
     const int id = m_nextRequestID++;
     m_pendingPanels.insert(id, std::move(done));
-    Q_EMIT panelRequested(id, u"folder"_s, startDirectory, {});
+    Q_EMIT panelRequested(id, u"folder"_s, startDirectory, {}, message, prompt);
 }
 
 void ContentView::presentAlert(const Alert &alert,

@@ -175,11 +175,12 @@ public:
     void removeFromOpenURLQueue(const QUrl &url) override;
 
     // Panels and alerts: the QML side shows them for a request and answers with its id.
-    void presentOpenPanel(const QUrl &startDirectory,
+    void presentOpenPanel(const QUrl &startDirectory, const QString &message,
                           std::function<void(std::optional<QUrl>)> done) override;
     void presentSavePanel(const QUrl &startDirectory, const QString &suggestedFileName,
                           std::function<void(std::optional<QUrl>)> done) override;
-    void presentFolderPanel(const QUrl &startDirectory,
+    void presentFolderPanel(const QUrl &startDirectory, const QString &message,
+                            const QString &prompt,
                             std::function<void(std::optional<QUrl>)> done) override;
     void presentAlert(const Alert &alert,
                       std::function<void(int button, const QString &text)> done) override;
@@ -207,9 +208,11 @@ Q_SIGNALS:
     void settingsWindowRequested();
     // The QML side shows the about panel.
     void aboutRequested();
-    // The QML side shows a panel ("open", "save" or "folder") and answers with finishPanel.
+    // The QML side shows a panel ("open", "save" or "folder") and answers with finishPanel;
+    // message titles the panel and prompt its confirm button (either may be empty).
     void panelRequested(int requestID, const QString &kind, const QUrl &startDirectory,
-                        const QString &suggestedFileName);
+                        const QString &suggestedFileName, const QString &message,
+                        const QString &prompt);
     // The QML side shows an alert and answers with finishAlert.
     void alertRequested(int requestID, const QString &messageText, const QString &informativeText,
                         const QStringList &buttons, bool isWarning, bool hasTextField,

@@ -5,6 +5,7 @@
 
 #include <app/shell/openurlqueue.h>
 #include <app/shell/sarnfileurl.h>
+#include <files/recentfilerecording.h>
 #include <files/recentsarnfilestore.h>
 #include <platform/securityscopedfileaccess.h>
 #include <runtime/editorruntime.h>
@@ -41,12 +42,13 @@ void DocumentFileFlows::openFileWithSavePrompt()
 void DocumentFileFlows::chooseFileToPreview()
 {
     QPointer<DocumentFileFlows> self(this);
-    m_host.presentOpenPanel(QUrl(), [self](std::optional<QUrl> chosen) {
-        if (!self || !chosen)
-            return;
-        SecurityScopedFileAccess::rememberBookmark(*chosen);
-        self->openSarnFile(*chosen);
-    });
+    m_host.presentOpenPanel(QUrl(), u"Choose a .sarn file to preview."_s,
+                            [self](std::optional<QUrl> chosen) {
+                                if (!self || !chosen)
+                                    return;
+                                SecurityScopedFileAccess::rememberBookmark(*chosen);
+                                self->openSarnFile(*chosen);
+                            });
 }
 
 void DocumentFileFlows::openSarnFile(const QUrl &url)
@@ -136,8 +138,8 @@ void DocumentFileFlows::loadExternalSarnFile(const QUrl &resolvedURL, const QUrl
         return;
     if (SecurityScopedFileAccess::standardizedPath(resolvedURL) !=
         SecurityScopedFileAccess::standardizedPath(originalURL))
-        RecentSarnFileStore::replacePath(originalURL, resolvedURL, resolvedURL.fileName(),
-                                         m_preferences.settings(), now());
+        sarn::replaceRecentSarnFilePath(originalURL, resolvedURL, resolvedURL.fileName(),
+                                        m_preferences.settings(), now());
 }
 
 void DocumentFileFlows::openDroppedFileURL(const QUrl &url)

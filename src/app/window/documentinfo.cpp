@@ -1,5 +1,7 @@
 #include "documentinfo.h"
 
+#include "documentsaving.h"
+#include "fileerrors.h"
 #include "fileflowhost.h"
 #include "mainwindowstate.h"
 
@@ -8,38 +10,13 @@
 #include <runtime/documentinfoeditor.h>
 
 #include <QFileInfo>
+#include <QPointer>
 
 #include <cerrno>
 
 using namespace Qt::Literals::StringLiterals;
 
 namespace {
-
-// The texts the error notice shows for the failures a tag write meets.
-QString tagWriteFailureText(int error)
-{
-    switch (error) {
-    case EACCES:
-    case EPERM:
-        return u"Sarn.Kelm needs permission to use this file or folder. Choose it again and "
-               u"allow access."_s;
-    case EROFS:
-        return u"This folder is read-only. Choose another folder and try again."_s;
-    case ENOSPC:
-    case EDQUOT:
-        return u"There is not enough free space to save this right now."_s;
-    default:
-        return qt_error_string(error);
-    }
-}
-
-std::optional<QString> writeTagsAttribute(const QString &path, const QStringList &tags)
-{
-    errno = 0;
-    if (sarn::setFileTags(path, tags))
-        return std::nullopt;
-    return tagWriteFailureText(errno);
-}
 
 QString standardized(const QUrl &url)
 {
@@ -64,7 +41,7 @@ DocumentInfoController::DocumentInfoController(MainWindowState &state, FileFlowH
     if (!m_hooks.readFileTags)
         m_hooks.readFileTags = &sarn::fileTags;
     if (!m_hooks.writeFileTags)
-        m_hooks.writeFileTags = &writeTagsAttribute;
+        m_hooks.writeFileTags = &DocumentInfoController::writeFinderTags;
 
     DocumentInfoEditor *drafts = &editor();
     connect(drafts, &DocumentInfoEditor::documentTitleDraftChanged, this,
@@ -149,19 +126,23 @@ void DocumentInfoController::chooseDocumentInfoLocation(const SarnDocument &docu
     // The popover closing behind the panel must not commit half-chosen edits.
     drafts.setShouldApplyDocumentInfoOnClose(false);
     const QUrl start = drafts.documentInfoDirectoryURL().value_or(folderURL(document.url));
-    m_host.presentFolderPanel(start, [this, document](std::optional<QUrl> chosen) {
-        DocumentInfoEditor &current = editor();
-        if (!chosen) {
-            current.setShouldApplyDocumentInfoOnClose(current.isDocumentInfoPopoverPresented());
-            return;
-        }
-        SecurityScopedFileAccess::rememberBookmark(*chosen);
-        current.setDocumentInfoDirectoryURL(*chosen);
-        if (current.isDocumentInfoPopoverPresented())
-            current.setShouldApplyDocumentInfoOnClose(true);
-        else
-            commitDocumentInfo(document);
-    });
+    m_host.presentFolderPanel(start, u"Choose where to save this .sarn file."_s, u"Choose"_s,
+                              [self = QPointer(this), document](std::optional<QUrl> chosen) {
+                                  if (!self)
+                                      return;
+                                  DocumentInfoEditor &current = self->editor();
+                                  if (!chosen) {
+                                      current.setShouldApplyDocumentInfoOnClose(
+                                          current.isDocumentInfoPopoverPresented());
+                                      return;
+                                  }
+                                  SecurityScopedFileAccess::rememberBookmark(*chosen);
+                                  current.setDocumentInfoDirectoryURL(*chosen);
+                                  if (current.isDocumentInfoPopoverPresented())
+                                      current.setShouldApplyDocumentInfoOnClose(true);
+                                  else
+                                      self->commitDocumentInfo(document);
+                              });
 }
 
 void DocumentInfoController::cancelDocumentInfo()
@@ -197,10 +178,11 @@ void DocumentInfoController::commitLocalDocument(const SarnDocument &document, c
     if (extension.isEmpty())
         extension = SarnDocument::fileExtension();
     QUrl target = folder;
-    QString folderPath = folder.path();
+    QString folderPath = folder.path(QUrl::FullyDecoded);
     if (!folderPath.endsWith(u'/'))
         folderPath += u'/';
-    target.setPath(folderPath + title + u'.' + extension);
+    // Typed text is literal: a "%25" in a title must not turn into "%".
+    target.setPath(folderPath + title + u'.' + extension, QUrl::DecodedMode);
 
     const bool tagsChanged = drafts.documentTagsDraft() != drafts.originalDocumentTagsDraft();
     const QStringList names = parseTagList(drafts.documentTagsDraft());
@@ -213,25 +195,21 @@ void DocumentInfoController::commitLocalDocument(const SarnDocument &document, c
         return;
     const std::optional<QStringList> newTags =
         tagsChanged ? std::optional<QStringList>(names) : std::nullopt;
-    m_hooks.moveDocumentFile(document, target, folder,
-                             [this, document, folder, newTags](std::optional<QUrl> movedTo) {
-                                 if (movedTo)
-                                     finishMove(document, folder, *movedTo, newTags);
+    m_hooks.moveDocumentFile(document.url, target, folder,
+                             [self = QPointer(this), folder, newTags](std::optional<QUrl> movedTo) {
+                                 if (self && movedTo)
+                                     self->finishMove(folder, *movedTo, newTags);
                              });
 }
 
-void DocumentInfoController::finishMove(const SarnDocument &document, const QUrl &folder,
-                                        const QUrl &movedTo,
+void DocumentInfoController::finishMove(const QUrl &folder, const QUrl &movedTo,
                                         const std::optional<QStringList> &newTags)
 {
     // The move may have gone to a folder the user granted instead of the one asked for.
     const QUrl movedFolder = folderURL(movedTo);
     if (standardized(movedFolder) != standardized(folder))
         editor().setDocumentInfoDirectoryURL(movedFolder);
-    // The record follows the file before the tags are written: a tag failure must not leave the
-    // window saving to the old, now empty place.
-    if (m_state.currentDocument() == document)
-        m_state.setCurrentDocument(document.relocated(movedTo, SarnDocumentSource::local()));
+    // The record has followed the file already, so a tag failure leaves it on the moved file.
     if (newTags)
         writeTags(movedTo, *newTags);
 }
@@ -244,17 +222,24 @@ QString DocumentInfoController::readTagsText(const QUrl &fileURL) const
         {fileURL}, [&] { return tagListText(m_hooks.readFileTags(fileURL.toLocalFile())); });
 }
 
-bool DocumentInfoController::writeTags(const QUrl &fileURL, const QStringList &tags) const
+void DocumentInfoController::writeTags(const QUrl &fileURL, const QStringList &tags) const
 {
-    const std::optional<QString> failure =
-        SecurityScopedFileAccess::withAccess({fileURL}, [&]() -> std::optional<QString> {
+    try {
+        SecurityScopedFileAccess::withAccess({fileURL}, [&] {
             if (!fileURL.isLocalFile())
-                return tagWriteFailureText(ENOTSUP);
-            return m_hooks.writeFileTags(fileURL.toLocalFile(), tags);
+                throw SarnSystemError::posix(ENOENT);
+            m_hooks.writeFileTags(fileURL.toLocalFile(), tags);
         });
-    if (failure)
-        presentError(*failure);
-    return !failure;
+    } catch (const SarnSystemError &error) {
+        presentError(sarn::userFacingMessage(error));
+    }
+}
+
+void DocumentInfoController::writeFinderTags(const QString &path, const QStringList &tags)
+{
+    int error = 0;
+    if (!sarn::setFileTags(path, tags, &error))
+        throw SarnSystemError::posix(error);
 }
 
 void DocumentInfoController::chooseLocation()
@@ -289,11 +274,7 @@ void DocumentInfoController::presentError(const QString &message) const
 
 QString DocumentInfoController::cleanedDocumentTitle(const QString &text)
 {
-    QString title = text.trimmed();
-    title.replace(u'/', u'-');
-    if (title.endsWith(u".sarn"_s, Qt::CaseInsensitive))
-        title.chop(5);
-    return title;
+    return sarn::cleanedFileTitle(text);
 }
 
 QStringList DocumentInfoController::parseTagList(const QString &text)

@@ -1,8 +1,8 @@
-// The document info popover's side in the window: filling its drafts from a document, the folder
-// chooser, cancelling, and committing the title, folder and tags. The drafts live in the
+// The document info popover's flow in the window: filling its drafts from a document, the folder
+// chooser, cancelling, closing, and committing the title, folder and tags. The drafts live in the
 // window's DocumentInfoEditor; the popover view binds to this object's properties and calls its
-// invokables. Moving the file itself (name clashes, the folder-access retry, bookmarks and recent
-// files) is the window's rename road, handed in as a hook.
+// invokables. Moving the file itself (name clashes, the folder-access retry, the record, bookmarks
+// and recent files following it) is DocumentRenaming's, reached through the move hook.
 #pragma once
 
 #include <document/sarndocument.h>
@@ -36,15 +36,13 @@ public:
     {
         // The file's tags; none when it has none or they cannot be read.
         std::function<QStringList(const QString &path)> readFileTags;
-        // Replaces the file's tags; the user-facing failure text, none on success.
-        std::function<std::optional<QString>(const QString &path, const QStringList &tags)>
-            writeFileTags;
+        // Replaces the file's tags; throws SarnSystemError.
+        std::function<void(const QString &path, const QStringList &tags)> writeFileTags;
         // Shows a failure as the window's error notice.
         std::function<void(const QString &message)> presentError;
-        // Moves the document's file to `target` in `folder`, refusing an existing file there and
-        // retrying in a folder the user grants after a permission failure. Answers the file's new
-        // URL, or none after a failure it has already shown.
-        std::function<void(const SarnDocument &document, const QUrl &target, const QUrl &folder,
+        // Moves the document's file to `target` in `folder` (DocumentRenaming::
+        // relocateDocumentFile): answers the file's new URL, or none after a failure it has shown.
+        std::function<void(const QUrl &source, const QUrl &target, const QUrl &folder,
                            std::function<void(std::optional<QUrl> movedTo)> done)>
             moveDocumentFile;
         // Renames a cloud-library item; may stay unset.
@@ -85,6 +83,8 @@ public:
     // Tag names from the text: split at ",", each trimmed, empty ones dropped.
     static QStringList parseTagList(const QString &text);
     static QString tagListText(const QStringList &tags);
+    // Replaces the file's tags through its extended attribute; throws SarnSystemError.
+    static void writeFinderTags(const QString &path, const QStringList &tags);
     // The folder holding a file URL (no trailing slash but for "/").
     static QUrl folderURL(const QUrl &fileURL);
     // The folder's last path component, or its whole path when that is empty ("/").
@@ -100,10 +100,10 @@ Q_SIGNALS:
 private:
     DocumentInfoEditor &editor() const;
     QString readTagsText(const QUrl &fileURL) const;
-    // False after a failure, which has been shown.
-    bool writeTags(const QUrl &fileURL, const QStringList &tags) const;
+    // A failure is shown.
+    void writeTags(const QUrl &fileURL, const QStringList &tags) const;
     void commitLocalDocument(const SarnDocument &document, const QString &title);
-    void finishMove(const SarnDocument &document, const QUrl &folder, const QUrl &movedTo,
+    void finishMove(const QUrl &folder, const QUrl &movedTo,
                     const std::optional<QStringList> &newTags);
     void presentError(const QString &message) const;
 

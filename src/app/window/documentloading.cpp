@@ -9,7 +9,7 @@
 #include <document/numbertext.h>
 #include <document/renderresolution.h>
 #include <export/standaloneruntime.h>
-#include <files/recentsarnfilestore.h>
+#include <files/recentfilerecording.h>
 #include <platform/notificationcenter.h>
 #include <runtime/accountsavecoordinator.h>
 #include <runtime/capturerecordingcontroller.h>
@@ -107,8 +107,8 @@ bool DocumentFileFlows::loadDocument(const QUrl &url, const SarnDocumentSource &
     m_notice.clearErrorNotice();
     const bool isLocal = document.source.kind() == SarnDocumentSource::Kind::Local;
     if (isLocal && !isStandaloneMode())
-        RecentSarnFileStore::record(document.url, document.displayName, now(),
-                                    m_preferences.settings());
+        sarn::recordRecentSarnFile(document.url, document.displayName, now(),
+                                   m_preferences.settings());
     QWindow *window = m_environment.window ? m_environment.window() : nullptr;
     NotificationCenter::defaultCenter().post(
         SarnViewerNotification::didLoadDocument, QVariant::fromValue(window),

@@ -5,7 +5,7 @@
 #include "mainwindowsettings.h"
 #include "mainwindowstate.h"
 
-#include <files/recentsarnfilestore.h>
+#include <files/recentfilerecording.h>
 #include <platform/filetags.h>
 #include <platform/securityscopedfileaccess.h>
 #include <runtime/editorruntime.h>
@@ -226,8 +226,8 @@ bool DocumentFileFlows::writeSavedDocument(const SarnDocument &document, const Q
     m_state.setCurrentDocument(saved);
     SecurityScopedFileAccess::rememberBookmark(destination);
     if (!isStandaloneMode())
-        RecentSarnFileStore::record(destination, saved->displayName, now(),
-                                    m_preferences.settings());
+        sarn::recordRecentSarnFile(destination, saved->displayName, now(),
+                                   m_preferences.settings());
     m_cleanDocumentSnapshot = sarn::makeDocumentDirtySnapshot(m_state);
     m_state.runtime().setIsDocumentDirty(false);
     playSuccessFeedback();

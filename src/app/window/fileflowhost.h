@@ -15,14 +15,16 @@ class FileFlowHost
 public:
     virtual ~FileFlowHost() = default;
 
-    // A panel choosing one existing .sarn file; nothing when cancelled.
-    virtual void presentOpenPanel(const QUrl &startDirectory,
+    // A panel choosing one existing .sarn file, titled by `message`; nothing when cancelled.
+    virtual void presentOpenPanel(const QUrl &startDirectory, const QString &message,
                                   std::function<void(std::optional<QUrl>)> done) = 0;
     // A panel choosing where to save a .sarn file; nothing when cancelled.
     virtual void presentSavePanel(const QUrl &startDirectory, const QString &suggestedFileName,
                                   std::function<void(std::optional<QUrl>)> done) = 0;
-    // A panel choosing a folder; nothing when cancelled.
-    virtual void presentFolderPanel(const QUrl &startDirectory,
+    // A panel choosing a folder, titled by `message`, its confirm button titled `prompt`;
+    // nothing when cancelled.
+    virtual void presentFolderPanel(const QUrl &startDirectory, const QString &message,
+                                    const QString &prompt,
                                     std::function<void(std::optional<QUrl>)> done) = 0;
     // A question with buttons, the first the default; answers the index of the chosen button,
     // or -1 when it went unanswered (another question took its place).

@@ -132,6 +132,7 @@ TEST_F(OpenDocumentTest, theOpenCommandAsksAboutEditsThenShowsThePanel)
     EXPECT_EQ(host.alerts.first().messageText, u"Save changes to a?"_s);
     host.answerAlert(1);
     ASSERT_TRUE(host.pendingOpenPanel);
+    EXPECT_EQ(host.openPanelMessage, u"Choose a .sarn file to preview."_s);
     const QUrl chosen = writeFile(u"b.sarn"_s, sampleDocumentText());
     host.answerOpenPanel(chosen);
     settle();

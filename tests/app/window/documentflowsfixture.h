@@ -23,10 +23,11 @@ namespace sarn::test {
 class FakeFileFlowHost : public FileFlowHost
 {
 public:
-    void presentOpenPanel(const QUrl &startDirectory,
+    void presentOpenPanel(const QUrl &startDirectory, const QString &message,
                           std::function<void(std::optional<QUrl>)> done) override
     {
         openPanelStart = startDirectory;
+        openPanelMessage = message;
         ++openPanelCount;
         pendingOpenPanel = std::move(done);
     }
@@ -38,7 +39,9 @@ public:
         ++savePanelCount;
         pendingSavePanel = std::move(done);
     }
-    void presentFolderPanel(const QUrl &, std::function<void(std::optional<QUrl>)>) override {}
+    void presentFolderPanel(const QUrl &, const QString &, const QString &,
+                            std::function<void(std::optional<QUrl>)>) override
+    {}
     void presentAlert(const Alert &alert,
                       std::function<void(int button, const QString &text)> done) override
     {
@@ -56,6 +59,7 @@ public:
     std::function<void(std::optional<QUrl>)> pendingOpenPanel;
     std::function<void(std::optional<QUrl>)> pendingSavePanel;
     QUrl openPanelStart;
+    QString openPanelMessage;
     QUrl savePanelStart;
     QString savePanelName;
     int openPanelCount = 0;
@@ -81,6 +85,9 @@ protected:
         QCoreApplication::setApplicationName(QStringLiteral("documentflows"));
         QSettings().clear();
         ASSERT_TRUE(folder.isValid());
+        // Loads and saves add to the desktop's recently-used list: a private one.
+        ASSERT_TRUE(dataHome.isValid());
+        qputenv("XDG_DATA_HOME", QFile::encodeName(dataHome.path()));
         preferences =
             std::make_unique<SarnPreferencesStore>(folder.filePath(QStringLiteral("prefs.ini")));
         makeFlows({});
@@ -89,6 +96,7 @@ protected:
     {
         flows.reset();
         QSettings().clear();
+        qunsetenv("XDG_DATA_HOME");
     }
 
     void makeFlows(DocumentFileFlowsEnvironment environment, DocumentFileFlowHooks hooks = {})
@@ -126,7 +134,14 @@ protected:
         state.runtime().setIsDocumentDirty(true);
     }
 
+    QByteArray desktopRecentList() const
+    {
+        QFile list(dataHome.filePath(QStringLiteral("recently-used.xbel")));
+        return list.open(QIODevice::ReadOnly) ? list.readAll() : QByteArray();
+    }
+
     QTemporaryDir folder;
+    QTemporaryDir dataHome;
     ManualEditorClock clock;
     MainWindowState state{clock};
     FakeFileFlowHost host;

@@ -1,4 +1,5 @@
 #include <app/window/documentinfo.h>
+#include <app/window/fileerrors.h>
 #include <app/window/fileflowhost.h>
 #include <app/window/mainwindowstate.h>
 #include <platform/securityscopedfileaccess.h>
@@ -14,6 +15,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cerrno>
 #include <functional>
 
 using namespace Qt::Literals::StringLiterals;
@@ -24,14 +26,18 @@ namespace {
 class FolderPanelHost : public FileFlowHost
 {
 public:
-    void presentOpenPanel(const QUrl &, std::function<void(std::optional<QUrl>)>) override {}
+    void presentOpenPanel(const QUrl &, const QString &,
+                          std::function<void(std::optional<QUrl>)>) override
+    {}
     void presentSavePanel(const QUrl &, const QString &,
                           std::function<void(std::optional<QUrl>)>) override
     {}
-    void presentFolderPanel(const QUrl &startDirectory,
+    void presentFolderPanel(const QUrl &startDirectory, const QString &message,
+                            const QString &prompt,
                             std::function<void(std::optional<QUrl>)> done) override
     {
         starts.append(startDirectory);
+        texts.append({message, prompt});
         pending = std::move(done);
     }
     void presentAlert(const Alert &, std::function<void(int, const QString &)>) override {}
@@ -45,12 +51,13 @@ public:
     }
 
     QList<QUrl> starts;
+    QList<QStringList> texts; // message, prompt
     std::function<void(std::optional<QUrl>)> pending;
 };
 
 struct MoveRequest
 {
-    SarnDocument document;
+    QUrl source;
     QUrl target;
     QUrl folder;
     std::function<void(std::optional<QUrl>)> done;
@@ -100,16 +107,15 @@ protected:
     {
         DocumentInfoController::Hooks result;
         result.readFileTags = [this](const QString &path) { return storedTags.value(path); };
-        result.writeFileTags = [this](const QString &path,
-                                      const QStringList &tags) -> std::optional<QString> {
+        result.writeFileTags = [this](const QString &path, const QStringList &tags) {
             writes.append({path, tags});
-            return writeFailure;
+            if (writeFailure)
+                throw SarnSystemError::posix(*writeFailure);
         };
         result.presentError = [this](const QString &message) { errors.append(message); };
-        result.moveDocumentFile = [this](const SarnDocument &document, const QUrl &target,
-                                         const QUrl &folder,
+        result.moveDocumentFile = [this](const QUrl &source, const QUrl &target, const QUrl &folder,
                                          std::function<void(std::optional<QUrl>)> done) {
-            moves.append({document, target, folder, std::move(done)});
+            moves.append({source, target, folder, std::move(done)});
         };
         result.renameMySarnsDocument = [this](const QString &title, const QString &itemID,
                                               const SarnDocument &) {
@@ -132,7 +138,7 @@ protected:
     FolderPanelHost host;
     DocumentInfoController controller;
     QMap<QString, QStringList> storedTags;
-    std::optional<QString> writeFailure;
+    std::optional<int> writeFailure; // the errno a tag write fails with
     QList<TagWrite> writes;
     QList<MoveRequest> moves;
     QList<QStringList> cloudRenames;
@@ -239,47 +245,32 @@ TEST_F(DocumentInfoTest, commitTurnsTheTitleIntoAFileNameOrDoesNothingForAnEmpty
          u"/archive/2024/Plan.sarn"_s},
         {"characters a URL would escape", u"/work/Plan.sarn"_s, u"50% #1?"_s, std::nullopt,
          u"/work/50% #1?.sarn"_s},
+        {"a percent escape typed as text", u"/work/Plan.sarn"_s, u"100%25 done"_s, std::nullopt,
+         u"/work/100%25 done.sarn"_s},
     };
     for (const Case &row : cases) {
         SCOPED_TRACE(row.name);
         moves.clear();
         open(localDocument(row.documentPath));
         controller.setName(row.title);
+        controller.setTags(u"Changed"_s);
         if (row.chosenFolder)
             drafts().setDocumentInfoDirectoryURL(file(*row.chosenFolder));
         controller.commit();
 
         EXPECT_FALSE(controller.isPresented());
         EXPECT_FALSE(drafts().shouldApplyDocumentInfoOnClose());
+        // Tags wait for the move; with no move they are not written at all.
+        EXPECT_TRUE(writes.isEmpty());
         if (!row.expectedTarget) {
             EXPECT_TRUE(moves.isEmpty());
             continue;
         }
         ASSERT_EQ(moves.size(), 1);
+        EXPECT_EQ(moves[0].source, file(row.documentPath));
         EXPECT_EQ(moves[0].target.toLocalFile(), *row.expectedTarget);
         EXPECT_EQ(moves[0].folder, row.chosenFolder ? file(*row.chosenFolder)
                                                     : controller.folderURL(file(row.documentPath)));
-        EXPECT_TRUE(writes.isEmpty());
-    }
-}
-
-TEST_F(DocumentInfoTest, theSameNameAndFolderWriteOnlyChangedTags)
-{
-    storedTags[u"/work/Plan.sarn"_s] = {u"Old"_s};
-    const SarnDocument document = localDocument(u"/work/Plan.sarn"_s);
-    for (const QString &typed : {u"Old"_s, u" a ,, b ,"_s}) {
-        SCOPED_TRACE(typed.toStdString());
-        writes.clear();
-        open(document);
-        controller.setTags(typed);
-        controller.commit();
-
-        const QList<TagWrite> expected =
-            typed == u"Old"_s ? QList<TagWrite>{}
-                              : QList<TagWrite>{{u"/work/Plan.sarn"_s, {u"a"_s, u"b"_s}}};
-        EXPECT_EQ(writes, expected);
-        EXPECT_TRUE(moves.isEmpty());
-        EXPECT_EQ(*state.currentDocument(), document);
     }
 }
 
@@ -287,65 +278,41 @@ TEST_F(DocumentInfoTest, aTagWriteFailureInPlaceIsShown)
 {
     open(localDocument(u"/work/Plan.sarn"_s));
     controller.setTags(u"x"_s);
-    writeFailure = u"This folder is read-only. Choose another folder and try again."_s;
+    writeFailure = EROFS;
     controller.commit();
 
-    EXPECT_EQ(errors, QStringList{*writeFailure});
+    EXPECT_EQ(writes, (QList<TagWrite>{{u"/work/Plan.sarn"_s, {u"x"_s}}}));
+    EXPECT_EQ(errors,
+              QStringList{u"This folder is read-only. Choose another folder and try again."_s});
 }
 
-TEST_F(DocumentInfoTest, aMovedFileTakesTheOpenDocumentAndItsNewTagsAlong)
-{
-    const SarnDocument document = localDocument(u"/work/Plan.sarn"_s);
-    open(document);
-    controller.setName(u"Renamed"_s);
-    controller.setTags(u"new"_s);
-    controller.commit();
-    ASSERT_EQ(moves.size(), 1);
-    // The user granted another folder after the first one refused the move.
-    moves[0].done(file(u"/granted/Renamed.sarn"_s));
-
-    const SarnDocument &current = *state.currentDocument();
-    EXPECT_EQ(current.url, file(u"/granted/Renamed.sarn"_s));
-    EXPECT_EQ(current.source, SarnDocumentSource::local());
-    EXPECT_EQ(current.displayName, u"Renamed.sarn"_s);
-    EXPECT_EQ(current.text, document.text);
-    EXPECT_EQ(writes, (QList<TagWrite>{{u"/granted/Renamed.sarn"_s, {u"new"_s}}}));
-    EXPECT_EQ(drafts().documentInfoDirectoryURL(), file(u"/granted"_s));
-}
-
-TEST_F(DocumentInfoTest, aTagFailureAfterAMoveStillLeavesTheDocumentAtItsNewPlace)
+TEST_F(DocumentInfoTest, newTagsGoOnTheMovedFileAndAGrantedFolderBecomesTheLocation)
 {
     open(localDocument(u"/work/Plan.sarn"_s));
     controller.setName(u"Renamed"_s);
     controller.setTags(u"new"_s);
-    writeFailure = u"Operation not supported"_s;
     controller.commit();
     ASSERT_EQ(moves.size(), 1);
-    moves[0].done(file(u"/work/Renamed.sarn"_s));
+    EXPECT_TRUE(writes.isEmpty());
+    // The user granted another folder after the first one refused the move.
+    moves[0].done(file(u"/granted/Renamed.sarn"_s));
 
-    EXPECT_EQ(state.currentDocument()->url, file(u"/work/Renamed.sarn"_s));
-    EXPECT_EQ(errors, QStringList{u"Operation not supported"_s});
+    EXPECT_EQ(writes, (QList<TagWrite>{{u"/granted/Renamed.sarn"_s, {u"new"_s}}}));
+    EXPECT_EQ(drafts().documentInfoDirectoryURL(), file(u"/granted"_s));
+    EXPECT_EQ(controller.folderName(), u"granted"_s);
 }
 
-TEST_F(DocumentInfoTest, aFailedMoveOrAnotherOpenDocumentKeepsTheOpenRecord)
+TEST_F(DocumentInfoTest, aFailedMoveWritesNoTagsAndKeepsTheLocation)
 {
-    const SarnDocument popoverDocument = localDocument(u"/work/Plan.sarn"_s);
-    const SarnDocument other = localDocument(u"/work/Other.sarn"_s);
-    for (const bool moveSucceeds : {false, true}) {
-        SCOPED_TRACE(moveSucceeds ? "another document open" : "move failed");
-        moves.clear();
-        open(popoverDocument);
-        controller.setName(u"Renamed"_s);
-        controller.setTags(u"t"_s);
-        if (moveSucceeds)
-            state.setCurrentDocument(other);
-        controller.commit();
-        ASSERT_EQ(moves.size(), 1);
-        EXPECT_EQ(moves[0].document, popoverDocument);
-        moves[0].done(moveSucceeds ? std::optional(file(u"/work/Renamed.sarn"_s)) : std::nullopt);
+    open(localDocument(u"/work/Plan.sarn"_s));
+    controller.setName(u"Renamed"_s);
+    controller.setTags(u"new"_s);
+    controller.commit();
+    ASSERT_EQ(moves.size(), 1);
+    moves[0].done(std::nullopt);
 
-        EXPECT_EQ(*state.currentDocument(), moveSucceeds ? other : popoverDocument);
-    }
+    EXPECT_TRUE(writes.isEmpty());
+    EXPECT_EQ(drafts().documentInfoDirectoryURL(), file(u"/work"_s));
 }
 
 TEST_F(DocumentInfoTest, aCloudDocumentIsRenamedOnlyWhenItsTitleChanges)
@@ -375,6 +342,8 @@ TEST_F(DocumentInfoTest, aFolderChosenWhileThePopoverStaysOpenCommitsWhenItClose
     controller.chooseLocation();
 
     EXPECT_EQ(host.starts, QList<QUrl>{file(u"/work"_s)});
+    EXPECT_EQ(host.texts,
+              (QList<QStringList>{{u"Choose where to save this .sarn file."_s, u"Choose"_s}}));
     EXPECT_FALSE(drafts().shouldApplyDocumentInfoOnClose());
     host.answer(file(chosen.path()));
 
@@ -427,13 +396,38 @@ TEST_F(DocumentInfoTest, aCloudDocumentHasNoFolderToChoose)
 
 TEST(DocumentInfoTexts, cleanTitlesTagListsAndFolderNames)
 {
-    EXPECT_EQ(DocumentInfoController::cleanedDocumentTitle(u"  a/b/c.Sarn\n"_s), u"a-b-c"_s);
-    EXPECT_EQ(DocumentInfoController::cleanedDocumentTitle(u"x.sarn.sarn"_s), u"x.sarn"_s);
-    EXPECT_EQ(DocumentInfoController::cleanedDocumentTitle(u"Plan .sarn"_s), u"Plan "_s);
+    const struct
+    {
+        QString typed;
+        QString title;
+    } titles[] = {
+        {u"  Plan/Week 2.sarn \n"_s, u"Plan-Week 2"_s},
+        {u"  a/b/c.Sarn\n"_s, u"a-b-c"_s},
+        {u"   "_s, QString()},
+        {u".sarn"_s, QString()},
+        {u"Notes.SARN"_s, u"Notes"_s},
+        {u"a.sarn.sarn"_s, u"a.sarn"_s},
+        {u"Plan .sarn"_s, u"Plan "_s},
+        {u"../up"_s, u"..-up"_s},
+    };
+    for (const auto &row : titles)
+        EXPECT_EQ(DocumentInfoController::cleanedDocumentTitle(row.typed), row.title)
+            << row.typed.toStdString();
 
-    EXPECT_EQ(DocumentInfoController::parseTagList(u" Red , ,\tBlue\n,,"_s),
-              (QStringList{u"Red"_s, u"Blue"_s}));
-    EXPECT_TRUE(DocumentInfoController::parseTagList(u" , "_s).isEmpty());
+    const struct
+    {
+        QString text;
+        QStringList names;
+    } tagLists[] = {
+        {u"Work, Home"_s, {u"Work"_s, u"Home"_s}},
+        {u" Red , ,\tBlue\n,,"_s, {u"Red"_s, u"Blue"_s}},
+        {u" ,\n, Big plans ,,"_s, {u"Big plans"_s}},
+        {u" , "_s, {}},
+        {QString(), {}},
+    };
+    for (const auto &row : tagLists)
+        EXPECT_EQ(DocumentInfoController::parseTagList(row.text), row.names)
+            << row.text.toStdString();
     EXPECT_EQ(DocumentInfoController::tagListText({u"Red"_s, u"Blue"_s}), u"Red, Blue"_s);
 
     struct Case

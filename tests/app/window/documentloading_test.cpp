@@ -87,6 +87,7 @@ TEST_F(LoadDocumentTest, fillsTheEditorFromTheDocumentAndAnnouncesIt)
     EXPECT_FALSE(preferences->gridIsVisible());
     EXPECT_EQ(RecentSarnFileStore::entries(preferences->settings()).first().path,
               url.toLocalFile());
+    EXPECT_TRUE(desktopRecentList().contains(url.toEncoded()));
     ASSERT_EQ(announced.size(), 1);
     EXPECT_EQ(announced.first().value(SarnViewerNotificationUserInfoKey::preserveWindowFrame),
               false);
@@ -107,6 +108,7 @@ TEST_F(LoadDocumentTest, aGalleryDocumentKeepsTheWindowFrameAndNeedsNoBackfill)
     EXPECT_EQ(userInfo.value(SarnViewerNotificationUserInfoKey::preserveWindowFrame), true);
     EXPECT_EQ(state.previewBackfillCandidate(), std::nullopt);
     EXPECT_TRUE(RecentSarnFileStore::entries(preferences->settings()).isEmpty());
+    EXPECT_TRUE(desktopRecentList().isEmpty());
 }
 
 TEST_F(LoadDocumentTest, onlyTheCurrentLoadsRenderedAnswerRevealsItAndStartsTheBackfill)

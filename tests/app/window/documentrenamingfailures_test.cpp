@@ -1,4 +1,5 @@
 #include "app/window/documentrenamingfixture.h"
+#include "platform/filemove.h"
 #include "platform/filetags.h"
 #include "platform/securityscopedfileaccess.h"
 #include "runtime/documentinfoeditor.h"
@@ -30,8 +31,10 @@ TEST_F(DocumentRenamingTest, aFolderWithoutPermissionAsksForAccessAndMovesIntoTh
     ASSERT_TRUE(QDir(root.path()).mkpath(u"locked"_s));
     edit(u"Plan"_s);
     editor().setDocumentInfoDirectoryURL(urlOf(u"locked"_s));
-    renaming->commitDocumentInfo(document);
+    info->commitDocumentInfo(document);
     EXPECT_EQ(host.folderPanelStarts, QList<QUrl>{urlOf(u"locked"_s)});
+    EXPECT_EQ(host.folderPanelTexts,
+              (QList<QStringList>{{u"Allow Sarn.Kelm to update files in locked."_s, u"Allow"_s}}));
     EXPECT_TRUE(errors.isEmpty());
 
     host.answerFolderPanel(urlOf(u"other"_s));
@@ -61,7 +64,7 @@ TEST_F(DocumentRenamingTest, declinedOrUselessAccessShowsTheFailureAndMovesNothi
         errors.clear();
         edit(u"Plan"_s);
         editor().setDocumentInfoDirectoryURL(urlOf(u"locked"_s));
-        renaming->commitDocumentInfo(document);
+        info->commitDocumentInfo(document);
         ASSERT_TRUE(host.pendingFolderPanel) << row.name;
         host.answerFolderPanel(row.granted ? std::optional(urlOf(*row.granted)) : std::nullopt);
         EXPECT_EQ(errors, QStringList{QString(row.message)}) << row.name;
@@ -78,7 +81,7 @@ TEST_F(DocumentRenamingTest, aRealReadOnlyFolderAsksForAccessToIt)
     ASSERT_EQ(::chmod(QFile::encodeName(pathOf(u"other"_s)).constData(), 0555), 0);
     edit(u"Plan"_s);
     editor().setDocumentInfoDirectoryURL(urlOf(u"other"_s));
-    renaming->commitDocumentInfo(document);
+    info->commitDocumentInfo(document);
     EXPECT_EQ(host.folderPanelStarts, QList<QUrl>{urlOf(u"other"_s)});
     host.answerFolderPanel(std::nullopt);
     EXPECT_EQ(errors, QStringList{QString(permissionMessage)});
@@ -89,7 +92,7 @@ TEST_F(DocumentRenamingTest, aMoveThatFailsForAnotherReasonShowsItsMessageWithou
 {
     edit(u"Plan"_s);
     editor().setDocumentInfoDirectoryURL(urlOf(u"gone"_s));
-    renaming->commitDocumentInfo(document);
+    info->commitDocumentInfo(document);
     EXPECT_TRUE(host.folderPanelStarts.isEmpty());
     EXPECT_EQ(errors,
               QStringList{u"This file could not be found. It may have been moved or deleted."_s});
@@ -112,7 +115,7 @@ TEST_F(DocumentRenamingTest, aCopyOntoAnotherDiskThatFailsPartWayLeavesTheDocume
     editor().setDocumentInfoDirectoryURL(QUrl::fromLocalFile(otherDisk.path()));
     {
         const FileSizeLimit limit(100'000);
-        renaming->commitDocumentInfo(document);
+        info->commitDocumentInfo(document);
     }
     EXPECT_EQ(errors.size(), 1);
     EXPECT_EQ(readFile(u"docs/Plan.sarn"_s), large);
@@ -123,7 +126,7 @@ TEST_F(DocumentRenamingTest, aCopyOntoAnotherDiskThatFailsPartWayLeavesTheDocume
 
     // Without the limit the same move goes through, tags and all.
     errors.clear();
-    renaming->commitDocumentInfo(document);
+    info->commitDocumentInfo(document);
     EXPECT_TRUE(errors.isEmpty()) << errors.join(u'\n').toStdString();
     const QString moved = QDir(otherDisk.path()).filePath(u"Plan.sarn"_s);
     EXPECT_FALSE(QFileInfo::exists(pathOf(u"docs/Plan.sarn"_s)));
@@ -137,7 +140,7 @@ TEST_F(DocumentRenamingTest, aCopyOntoAnotherDiskThatFailsPartWayLeavesTheDocume
 TEST_F(DocumentRenamingTest, tagsThatCannotBeWrittenAfterAMoveLeaveTheRecordOnTheMovedFile)
 {
     edit(u"Week 3"_s, QString(70'000, u'x'));
-    renaming->commitDocumentInfo(document);
+    info->commitDocumentInfo(document);
     EXPECT_EQ(errors.size(), 1);
     expectMovedTo(u"docs/Week 3.sarn"_s);
     EXPECT_EQ(recentPaths(), QStringList{pathOf(u"docs/Week 3.sarn"_s)});
@@ -151,7 +154,7 @@ TEST_F(DocumentRenamingTest, theRecordOpenOnTheFileFollowsEvenWhenSavedWhileAPan
         sarn::moveFileWithoutReplacing(source, target);
     }));
     edit(u"Saved"_s);
-    renaming->commitDocumentInfo(document);
+    info->commitDocumentInfo(document);
     const SarnDocument saved = document.withText(QByteArray(R"json({"code":"drawMore()"})json"));
     state.setCurrentDocument(saved);
     host.answerFolderPanel(urlOf(u"other"_s));

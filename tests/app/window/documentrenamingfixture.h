@@ -1,7 +1,9 @@
-// The document info flow over temporary folders: a document "docs/Plan.sarn" open in the
-// window, an empty folder "other", private settings and a private desktop data folder.
+// The document info popover's flow and the file moves behind it over temporary folders: a
+// document "docs/Plan.sarn" open in the window, an empty folder "other", private settings and a
+// private desktop data folder.
 #pragma once
 
+#include "app/window/documentinfo.h"
 #include "app/window/documentrenaming.h"
 #include "app/window/fileflowhost.h"
 #include "app/window/mainwindowstate.h"
@@ -18,6 +20,7 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <memory>
 
 namespace renamingtests {
@@ -32,14 +35,18 @@ constexpr auto permissionMessage =
 class FakeFileFlowHost : public FileFlowHost
 {
 public:
-    void presentOpenPanel(const QUrl &, std::function<void(std::optional<QUrl>)>) override {}
+    void presentOpenPanel(const QUrl &, const QString &,
+                          std::function<void(std::optional<QUrl>)>) override
+    {}
     void presentSavePanel(const QUrl &, const QString &,
                           std::function<void(std::optional<QUrl>)>) override
     {}
-    void presentFolderPanel(const QUrl &startDirectory,
+    void presentFolderPanel(const QUrl &startDirectory, const QString &message,
+                            const QString &prompt,
                             std::function<void(std::optional<QUrl>)> done) override
     {
         folderPanelStarts.append(startDirectory);
+        folderPanelTexts.append({message, prompt});
         pendingFolderPanel = std::move(done);
     }
     void presentAlert(const Alert &, std::function<void(int, const QString &)>) override {}
@@ -53,6 +60,7 @@ public:
     }
 
     QList<QUrl> folderPanelStarts;
+    QList<QStringList> folderPanelTexts; // message, prompt
     std::function<void(std::optional<QUrl>)> pendingFolderPanel;
 };
 
@@ -64,34 +72,13 @@ movingWith(std::function<void(const QString &, const QString &)> move)
     return hooks;
 }
 
-inline DocumentRenaming::Hooks
-renamingCloudWith(std::function<void(const QString &, const SarnDocument &)> rename)
-{
-    DocumentRenaming::Hooks hooks;
-    hooks.renameMySarnsDocument = std::move(rename);
-    return hooks;
-}
-
-// QSettings fixes its folder at its first use in a process: one private folder for all tests.
-inline QString isolatedConfigHome()
-{
-    static QTemporaryDir configHome;
-    static const bool set = [] {
-        qputenv("XDG_CONFIG_HOME", QFile::encodeName(configHome.path()));
-        QCoreApplication::setOrganizationName(u"SarnTests"_s);
-        QCoreApplication::setApplicationName(u"documentrenaming_tests"_s);
-        return true;
-    }();
-    return set ? configHome.path() : QString();
-}
-
 class DocumentRenamingTest : public ::testing::Test
 {
 protected:
     void SetUp() override
     {
-        const QString configHome = isolatedConfigHome();
-        ASSERT_TRUE(QSettings().fileName().startsWith(configHome + u'/'));
+        QCoreApplication::setOrganizationName(u"SarnRenamingTests"_s);
+        QCoreApplication::setApplicationName(u"documentrenaming"_s);
         QSettings().clear();
         ASSERT_TRUE(root.isValid());
         qputenv("XDG_DATA_HOME", QFile::encodeName(root.path()));
@@ -104,12 +91,25 @@ protected:
         state.setCurrentDocument(document);
         makeRenaming({});
     }
-    void TearDown() override { qunsetenv("XDG_DATA_HOME"); }
+    void TearDown() override
+    {
+        info.reset();
+        renaming.reset();
+        QSettings().clear();
+        qunsetenv("XDG_DATA_HOME");
+    }
 
+    // The window's wiring: the popover's move hook is the file side's relocation.
     void makeRenaming(DocumentRenaming::Hooks hooks)
     {
         hooks.presentError = [this](const QString &message) { errors.append(message); };
+        info.reset();
         renaming = std::make_unique<DocumentRenaming>(state, host, std::move(hooks), clock);
+        DocumentInfoController::Hooks infoHooks;
+        infoHooks.presentError = [this](const QString &message) { errors.append(message); };
+        infoHooks.moveDocumentFile =
+            std::bind_front(&DocumentRenaming::relocateDocumentFile, renaming.get());
+        info = std::make_unique<DocumentInfoController>(state, host, std::move(infoHooks));
     }
 
     QString pathOf(const QString &relative) const { return root.filePath(relative); }
@@ -133,7 +133,7 @@ protected:
     // Opens the popover on the document and types into it.
     void edit(const QString &title, std::optional<QString> tags = std::nullopt)
     {
-        renaming->presentDocumentInfo(document);
+        info->presentDocumentInfo(document);
         editor().setDocumentTitleDraft(title);
         if (tags)
             editor().setDocumentTagsDraft(*tags);
@@ -166,6 +166,7 @@ protected:
     MainWindowState state{clock};
     FakeFileFlowHost host;
     std::unique_ptr<DocumentRenaming> renaming;
+    std::unique_ptr<DocumentInfoController> info;
     QStringList errors;
     QByteArray fileText = R"json({"code":"draw()","title":"Plan"})json";
     SarnDocument document;

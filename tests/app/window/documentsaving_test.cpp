@@ -180,6 +180,7 @@ TEST_F(SaveDocumentTest, savesALocalDocumentInPlaceWithTheEditorStateAndUnknownK
     EXPECT_EQ(state.currentDocument()->text, written);
     EXPECT_EQ(RecentSarnFileStore::entries(preferences->settings()).first().path,
               url.toLocalFile());
+    EXPECT_TRUE(desktopRecentList().contains(url.toEncoded()));
 
     // Without further edits a second save writes the same text again.
     flows->saveDocument(false);

@@ -23,11 +23,15 @@ namespace {
 class RecordingHost : public FileFlowHost
 {
 public:
-    void presentOpenPanel(const QUrl &, std::function<void(std::optional<QUrl>)>) override {}
+    void presentOpenPanel(const QUrl &, const QString &,
+                          std::function<void(std::optional<QUrl>)>) override
+    {}
     void presentSavePanel(const QUrl &, const QString &,
                           std::function<void(std::optional<QUrl>)>) override
     {}
-    void presentFolderPanel(const QUrl &, std::function<void(std::optional<QUrl>)>) override {}
+    void presentFolderPanel(const QUrl &, const QString &, const QString &,
+                            std::function<void(std::optional<QUrl>)>) override
+    {}
     void presentAlert(const Alert &alert, std::function<void(int, const QString &)> done) override
     {
         alerts.append(alert);
