@@ -1,4 +1,5 @@
 import QtQuick
+import QtQuick.Controls
 import Sarn.Chrome
 
 // Stands in for the editor's top bar until it is built: the window controls, the menus and the
@@ -29,6 +30,24 @@ Item {
         y: 12 + (58 - 36) / 2
         height: 36
         width: childrenRect.width
+    }
+
+    // The open document's title: a click opens its info popover.
+    Button {
+        id: titleButton
+        objectName: "documentTitleButton"
+        visible: bar.contentView.hasDocument
+        anchors.horizontalCenter: parent.horizontalCenter
+        y: 12 + (58 - height) / 2
+        flat: true
+        text: bar.contentView.documentTitle
+        onClicked: bar.contentView.presentDocumentInfo()
+    }
+
+    DocumentInfoPopover {
+        info: bar.contentView.documentInfo
+        x: titleButton.x + (titleButton.width - width) / 2
+        y: titleButton.y + titleButton.height + 8
     }
 
     Row {

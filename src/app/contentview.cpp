@@ -11,6 +11,8 @@
 #include <app/shell/softwareupdatecontroller.h>
 #include <app/window/canvasgeometry.h>
 #include <app/window/documentflows.h>
+#include <app/window/documentinfo.h>
+#include <app/window/documentrenaming.h>
 #include <app/window/editorgeometry.h>
 #include <app/window/hostwindow.h>
 #include <app/window/mainwindowsettings.h>
@@ -50,6 +52,28 @@ ContentView::ContentView(QObject *parent)
     environment.isPrimaryViewerWindow = [this] { return isPrimaryViewerWindow(); };
     m_flows =
         std::make_unique<DocumentFileFlows>(*m_state, *this, m_preferences, std::move(environment));
+    VersionActions::Hooks versionHooks;
+    versionHooks.documentTextWithCurrentState = [this](const SarnDocument &document) {
+        return m_flows->documentTextWithCurrentState(document);
+    };
+    versionHooks.applyDocumentState = [this](const SarnDocument &document, bool isDirty,
+                                             bool openSidebar, bool exitFullscreen,
+                                             const QUuid &loadID) {
+        m_flows->applyDocumentState(document, {isDirty, openSidebar, exitFullscreen, loadID});
+    };
+    versionHooks.startPreviewLoadTimeout = [this](const QUuid &loadID) {
+        m_flows->startPreviewLoadTimeout(loadID);
+    };
+    versionHooks.presentError = [this](const QString &message) { showError(message); };
+    m_versions = std::make_unique<VersionActions>(*m_state, *this, std::move(versionHooks));
+    m_renaming = std::make_unique<DocumentRenaming>(
+        *m_state, *this,
+        DocumentRenaming::Hooks{[this](const QString &message) { showError(message); }, {}});
+    DocumentInfoController::Hooks infoHooks;
+    infoHooks.presentError = [this](const QString &message) { showError(message); };
+    infoHooks.moveDocumentFile =
+        std::bind_front(&DocumentRenaming::relocateDocumentFile, m_renaming.get());
+    m_documentInfo = new DocumentInfoController(*m_state, *this, std::move(infoHooks), this);
     m_dropReceiver->setIsEnabled(!isStandaloneMode());
     connect(m_dropReceiver, &SarnWindowFileDropReceiver::isTargetedChanged, this,
             [this] { m_state->setIsDropTargeted(m_dropReceiver->isTargeted()); });
@@ -263,6 +287,12 @@ QString ContentView::representedFilePath() const
 {
     return SarnHostWindowConfiguration::fromWindow(*m_state, windowSettings())
         .representedFilePath.value_or(QString());
+}
+
+void ContentView::presentDocumentInfo()
+{
+    if (const auto &document = m_state->currentDocument(); document && !isStandaloneMode())
+        m_documentInfo->presentDocumentInfo(*document);
 }
 
 void ContentView::selectHistoryVersion(const QString &versionID)

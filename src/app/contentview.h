@@ -5,6 +5,7 @@
 
 #include <app/shell/sarnfileurl.h>
 #include <app/window/commandrouter.h>
+#include <app/window/documentinfo.h>
 #include <app/window/fileflowhost.h>
 #include <app/window/mainwindowsettings.h>
 #include <app/window/mainwindowstate.h>
@@ -24,6 +25,7 @@
 #include <optional>
 
 class DocumentFileFlows;
+class DocumentRenaming;
 class VersionActions;
 class RendererView;
 class SarnPreferencesStore;
@@ -60,6 +62,8 @@ class ContentView : public QObject, public MainWindowCommandTarget, public FileF
     Q_PROPERTY(double minimumHeight READ minimumHeight NOTIFY layoutChanged)
     Q_PROPERTY(QVariantList menus READ menus NOTIFY menusChanged)
     Q_PROPERTY(SarnWindowFileDropReceiver *dropReceiver READ dropReceiver CONSTANT)
+    // The document info popover's controller (a DocumentInfoController).
+    Q_PROPERTY(QObject *documentInfo READ documentInfoObject CONSTANT)
     // The canvas host's layer for the presentation phase: opacity, offsetY, scale,
     // receivesClicks, animates.
     Q_PROPERTY(QVariantMap canvasPresentation READ canvasPresentation NOTIFY canvasChromeChanged)
@@ -107,6 +111,10 @@ public:
     double minimumHeight() const;
     QVariantList menus() const;
     SarnWindowFileDropReceiver *dropReceiver() const { return m_dropReceiver; }
+    DocumentInfoController *documentInfo() const { return m_documentInfo; }
+    QObject *documentInfoObject() const { return m_documentInfo; }
+    // Opens the document info popover for the open local or gallery document.
+    Q_INVOKABLE void presentDocumentInfo();
     QVariantMap canvasPresentation() const;
     QString resolutionBadgeText() const;
     bool isGridVisible() const;
@@ -241,6 +249,8 @@ private:
     std::unique_ptr<MainWindowCommandRouter> m_router;
     std::unique_ptr<DocumentFileFlows> m_flows;
     std::unique_ptr<VersionActions> m_versions;
+    std::unique_ptr<DocumentRenaming> m_renaming;
+    DocumentInfoController *m_documentInfo = nullptr;
     std::unique_ptr<RendererView> m_renderer;
     SarnWindowFileDropReceiver *m_dropReceiver = nullptr;
     QPointer<QQuickWindow> m_window;

@@ -44,6 +44,7 @@ constexpr SymbolEntry symbolTable[] = {
     {u"chevron.left.forwardslash.chevron.right", u"utilities-terminal"},
     {u"chevron.right", u"pan-end"},
     {u"chevron.up", u"pan-up"},
+    {u"chevron.up.chevron.down", u"pan-down"},
     {u"circle.lefthalf.filled", u"preferences-desktop-appearance"},
     {u"clock.arrow.circlepath", u"document-open-recent"},
     {u"cloud.fill", u"weather-overcast"},

@@ -10,10 +10,12 @@
 #include <platform/notificationcenter.h>
 
 #include <QDir>
+#include <QFile>
 #include <QQmlApplicationEngine>
 #include <QQmlComponent>
 #include <QQuickItem>
 #include <QQuickWindow>
+#include <QTemporaryDir>
 #include <QTest>
 
 #include <gtest/gtest.h>
@@ -171,6 +173,31 @@ TEST_F(ViewerWindow, opensARecentFileChosenFromTheMenu)
     const QUrl url = QUrl::fromLocalFile(sourcePath(u"resources/samples/type-poster.sarn"_s));
     NotificationCenter::defaultCenter().post(SarnViewerNotification::openURL, url);
     ASSERT_TRUE(QTest::qWaitFor([this] { return m_content->isDocumentRendered(); }, 60000));
+    ASSERT_TRUE(m_content->state().currentDocument());
     EXPECT_EQ(m_content->state().currentDocument()->url, url);
     EXPECT_TRUE(m_window->title().endsWith(m_content->documentTitle()));
+}
+
+TEST_F(ViewerWindow, renamesTheOpenFileFromTheDocumentInfoPopover)
+{
+    QTemporaryDir folder;
+    const QString original = folder.filePath(u"garden.sarn"_s);
+    ASSERT_TRUE(QFile::copy(sourcePath(u"resources/samples/canvas-garden.sarn"_s), original));
+    m_content->openSarnFile(QUrl::fromLocalFile(original));
+    ASSERT_TRUE(QTest::qWaitFor([this] { return m_content->isDocumentRendered(); }, 60000));
+
+    m_content->presentDocumentInfo();
+    DocumentInfoController *info = m_content->documentInfo();
+    ASSERT_TRUE(info->isPresented());
+    EXPECT_EQ(info->name(), u"garden"_s);
+    info->setName(u"meadow"_s);
+    info->commit();
+
+    const QString renamed = folder.filePath(u"meadow.sarn"_s);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return QFile::exists(renamed); }, 5000));
+    EXPECT_FALSE(QFile::exists(original));
+    EXPECT_FALSE(info->isPresented());
+    ASSERT_TRUE(m_content->state().currentDocument());
+    EXPECT_EQ(m_content->state().currentDocument()->url, QUrl::fromLocalFile(renamed));
+    EXPECT_TRUE(m_window->title().endsWith(u"meadow"_s)) << m_window->title().toStdString();
 }

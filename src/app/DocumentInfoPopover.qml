@@ -1,0 +1,69 @@
+import QtQuick
+import QtQuick.Controls
+import QtQuick.Layouts
+import Sarn.Chrome
+
+// The document info popover: the title, the tags and the folder of the open file. Return
+// commits, Escape cancels, closing it any other way commits unless that was called off.
+Popup {
+    id: popover
+    required property var info
+
+    visible: info.isPresented
+    width: 320
+    padding: 16
+    modal: false
+    focus: true
+    closePolicy: Popup.CloseOnEscape | Popup.CloseOnPressOutside
+    onOpened: Qt.callLater(() => nameField.forceActiveFocus())
+    onClosed: info.popoverDidClose()
+
+    background: GlassPanelBackground {
+        radius: 14
+    }
+
+    contentItem: GridLayout {
+        columns: 2
+        columnSpacing: 10
+        rowSpacing: 10
+
+        Label { text: "Name"; color: "white"; opacity: 0.7 }
+        TextField {
+            id: nameField
+            objectName: "documentInfoName"
+            Layout.fillWidth: true
+            text: popover.info.name
+            onTextEdited: popover.info.name = text
+            onAccepted: popover.info.commit()
+            Keys.onEscapePressed: popover.info.cancel()
+        }
+
+        Label { text: "Tags"; color: "white"; opacity: 0.7; visible: !popover.info.isCloudDocument }
+        TextField {
+            Layout.fillWidth: true
+            visible: !popover.info.isCloudDocument
+            text: popover.info.tags
+            placeholderText: "Comma separated"
+            onTextEdited: popover.info.tags = text
+            onAccepted: popover.info.commit()
+            Keys.onEscapePressed: popover.info.cancel()
+        }
+
+        Label { text: "Where"; color: "white"; opacity: 0.7; visible: !popover.info.isCloudDocument }
+        Button {
+            Layout.fillWidth: true
+            visible: !popover.info.isCloudDocument
+            contentItem: RowLayout {
+                SymbolImage { name: "folder.fill"; size: 14; color: "white" }
+                Label {
+                    Layout.fillWidth: true
+                    text: popover.info.folderName
+                    elide: Text.ElideMiddle
+                    color: "white"
+                }
+                SymbolImage { name: "chevron.up.chevron.down"; size: 12; color: "white" }
+            }
+            onClicked: popover.info.chooseLocation()
+        }
+    }
+}
