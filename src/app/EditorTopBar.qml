@@ -44,6 +44,44 @@ Item {
         onClicked: bar.contentView.presentDocumentInfo()
     }
 
+    // Stands in for the version history selector until it is built: the saved versions, the
+    // active one checked; each can be switched to or deleted.
+    Button {
+        id: versionsButton
+        objectName: "versionsButton"
+        visible: bar.contentView.historyVersions.length > 1
+        anchors.left: titleButton.right
+        anchors.leftMargin: 4
+        y: titleButton.y
+        flat: true
+        text: "Versions"
+        onClicked: versionsMenu.open()
+
+        Menu {
+            id: versionsMenu
+            y: versionsButton.height
+            Instantiator {
+                model: bar.contentView.historyVersions
+                onObjectAdded: (index, object) => versionsMenu.insertMenu(index, object)
+                onObjectRemoved: (index, object) => versionsMenu.removeMenu(object)
+                delegate: Menu {
+                    required property var modelData
+                    title: (modelData.isActive ? "✓ " : "") + modelData.title
+                    MenuItem {
+                        text: "Switch to This Version"
+                        enabled: !modelData.isActive
+                        onTriggered: bar.contentView.selectHistoryVersion(modelData.id)
+                    }
+                    MenuItem {
+                        text: "Delete Version..."
+                        enabled: !modelData.isActive
+                        onTriggered: bar.contentView.deleteHistoryVersion(modelData.id)
+                    }
+                }
+            }
+        }
+    }
+
     DocumentInfoPopover {
         info: bar.contentView.documentInfo
         x: titleButton.x + (titleButton.width - width) / 2

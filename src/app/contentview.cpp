@@ -295,6 +295,19 @@ void ContentView::presentDocumentInfo()
         m_documentInfo->presentDocumentInfo(*document);
 }
 
+QVariantList ContentView::historyVersions() const
+{
+    const auto &document = m_state->currentDocument();
+    if (!document || !windowSettings().allowsHistorySelection())
+        return {};
+    QVariantList versions;
+    for (const SarnHistoryVersion &version : document->session.historyVersions)
+        versions.append(QVariantMap{{u"id"_s, version.id},
+                                    {u"title"_s, version.displayTitle()},
+                                    {u"isActive"_s, version.isActive}});
+    return versions;
+}
+
 void ContentView::selectHistoryVersion(const QString &versionID)
 {
     m_versions->selectHistoryVersion(versionID);

@@ -41,6 +41,9 @@ class ContentView : public QObject, public MainWindowCommandTarget, public FileF
     Q_PROPERTY(QString documentTitle READ documentTitle NOTIFY documentChanged)
     // The file the window stands for (the desktop may show it); empty without a local file.
     Q_PROPERTY(QString representedFilePath READ representedFilePath NOTIFY documentChanged)
+    // The open document's saved versions, newest first: {id, title, isActive}; none in a
+    // standalone package that does not offer them.
+    Q_PROPERTY(QVariantList historyVersions READ historyVersions NOTIFY documentChanged)
     Q_PROPERTY(bool isStandaloneMode READ isStandaloneMode CONSTANT)
     Q_PROPERTY(QString applicationName READ applicationName CONSTANT)
     Q_PROPERTY(QString versionDescription READ versionDescription CONSTANT)
@@ -89,6 +92,7 @@ public:
     QString windowTitle() const;
     QString documentTitle() const;
     QString representedFilePath() const;
+    QVariantList historyVersions() const;
     // The version history's actions (the top bar's history selector calls them).
     Q_INVOKABLE void selectHistoryVersion(const QString &versionID);
     Q_INVOKABLE void deleteHistoryVersion(const QString &versionID);

@@ -201,3 +201,25 @@ TEST_F(ViewerWindow, renamesTheOpenFileFromTheDocumentInfoPopover)
     EXPECT_EQ(m_content->state().currentDocument()->url, QUrl::fromLocalFile(renamed));
     EXPECT_TRUE(m_window->title().endsWith(u"meadow"_s)) << m_window->title().toStdString();
 }
+
+TEST_F(ViewerWindow, switchesToASavedVersionAndRendersIt)
+{
+    openSample(u"shader-flow"_s);
+    const QVariantList versions = m_content->historyVersions();
+    ASSERT_GE(versions.size(), 2);
+    QString other;
+    for (const QVariant &version : versions)
+        if (!version.toMap().value(u"isActive"_s).toBool())
+            other = version.toMap().value(u"id"_s).toString();
+    ASSERT_FALSE(other.isEmpty());
+
+    m_content->selectHistoryVersion(other);
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] {
+            const auto &document = m_content->state().currentDocument();
+            return document && document->session.activeHistoryVersionID == other &&
+                   m_content->isDocumentRendered();
+        },
+        60000))
+        << "the chosen version was not made active and rendered";
+}
