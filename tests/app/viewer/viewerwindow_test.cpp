@@ -1,6 +1,7 @@
 // The main window as the application shows it: a sample in the editor with its canvas framed at
 // the render resolution, the window controls and the glass buttons of the frameless window, and
 // preview full screen entered from the command and left with Escape.
+#include "support/eventloopwait.h"
 #include "support/imagepalette.h"
 
 #include <app/contentview.h>
@@ -66,6 +67,19 @@ protected:
             qFatal("the main window was never shown");
     }
 
+    // The canvas frame has reached the size its page is scaled to (its spring is at rest).
+    bool frameHasSettled() const
+    {
+        const QQuickItem *frame = item("canvasFrame");
+        const QQuickItem *canvas = item("sarnCanvas");
+        return sarn::test::waitUntil(
+            [&] {
+                return qAbs(canvas->width() * canvas->scale() - frame->width()) < 1.0 &&
+                       canvas->height() * canvas->scale() <= frame->height() + 1.0;
+            },
+            10000);
+    }
+
     QQuickItem *item(const char *name) const
     {
         return m_window->findChild<QQuickItem *>(QString::fromLatin1(name));
@@ -75,7 +89,8 @@ protected:
     {
         m_content->openSarnFile(
             QUrl::fromLocalFile(sourcePath(u"resources/samples/"_s + name + u".sarn"_s)));
-        ASSERT_TRUE(QTest::qWaitFor([this] { return m_content->isDocumentRendered(); }, 60000))
+        ASSERT_TRUE(
+            sarn::test::waitUntil([this] { return m_content->isDocumentRendered(); }, 60000))
             << "the sample was not rendered";
     }
 
@@ -108,21 +123,39 @@ TEST_F(ViewerWindow, showsTheSampleFramedWithTheWindowControlsAndGlassChrome)
     QQuickItem *glassButton = item("toggleSidebarButton");
     ASSERT_TRUE(frame && canvas && controls && glassButton);
 
-    // The page is laid out at the render size and scaled into the frame.
-    EXPECT_NEAR(canvas->width() * canvas->scale(), frame->width(), 1.0);
-    EXPECT_LE(canvas->height() * canvas->scale(), frame->height() + 1.0);
+    // The page is laid out at the render size and scaled into the frame, once the frame's
+    // spring has come to rest.
+    EXPECT_TRUE(frameHasSettled())
+        << "frame " << frame->width() << " x " << frame->height() << ", page "
+        << canvas->width() * canvas->scale() << " x " << canvas->height() * canvas->scale();
 
     QQuickItem *loading = item("loadingSurface");
     ASSERT_TRUE(loading);
-    EXPECT_TRUE(QTest::qWaitFor([&] { return !loading->isVisible(); }, 5000))
+    EXPECT_TRUE(sarn::test::waitUntil([&] { return !loading->isVisible(); }, 5000))
         << "the loading surface stays over the rendered document";
     QImage shot;
-    const bool drawn = QTest::qWaitFor(
+    // The garden is drawn: its dark trunks and its green ground are on the canvas.
+    const auto share = [](const QImage &image, const std::function<bool(const QColor &)> &test) {
+        int passing = 0;
+        int samples = 0;
+        for (int y = 0; y < image.height(); y += 4)
+            for (int x = 0; x < image.width(); x += 4, ++samples)
+                passing += test(image.pixelColor(x, y));
+        return samples ? double(passing) / samples : 0.0;
+    };
+    const bool drawn = sarn::test::waitUntil(
         [&] {
             shot = m_window->grabWindow();
-            return paletteOf(regionOf(shot, frame)).distinct > 40;
+            const QImage canvasShot = regionOf(shot, frame);
+            const double trunks = share(canvasShot, [](const QColor &c) {
+                return c.red() < 110 && c.green() < 90 && c.blue() < 80;
+            });
+            const double ground = share(canvasShot, [](const QColor &c) {
+                return c.green() > c.red() && c.green() > c.blue() + 30;
+            });
+            return trunks > 0.005 && ground > 0.02;
         },
-        15000);
+        20000);
     shot.save(u"viewer-window.png"_s);
     EXPECT_TRUE(drawn) << "the canvas shows no drawn tool";
 
@@ -144,35 +177,36 @@ TEST_F(ViewerWindow, previewFullScreenFillsTheWindowAndEscapeLeavesIt)
 {
     openSample(u"shader-flow"_s);
     QQuickItem *frame = item("canvasFrame");
+    ASSERT_TRUE(frameHasSettled());
     const QSizeF framed(frame->width(), frame->height());
 
     m_content->enterPreviewFullscreen();
     EXPECT_TRUE(m_content->isSarnFullscreen());
-    ASSERT_TRUE(
-        QTest::qWaitFor([this] { return m_window->visibility() == QWindow::FullScreen; }, 10000));
-    EXPECT_TRUE(
-        QTest::qWaitFor([&] { return qAbs(frame->width() - m_window->width()) < 1.0; }, 10000))
+    ASSERT_TRUE(sarn::test::waitUntil(
+        [this] { return m_window->visibility() == QWindow::FullScreen; }, 10000));
+    EXPECT_TRUE(sarn::test::waitUntil(
+        [&] { return qAbs(frame->width() - m_window->width()) < 1.0; }, 10000))
         << "the canvas does not fill the window";
     EXPECT_FALSE(item("editorTopBar")->isVisible());
 
     m_window->requestActivate();
     QTest::keyClick(m_window, Qt::Key_Escape);
     EXPECT_FALSE(m_content->isSarnFullscreen());
-    EXPECT_TRUE(
-        QTest::qWaitFor([this] { return m_window->visibility() != QWindow::FullScreen; }, 10000));
+    EXPECT_TRUE(sarn::test::waitUntil(
+        [this] { return m_window->visibility() != QWindow::FullScreen; }, 10000));
     EXPECT_TRUE(item("editorTopBar")->isVisible());
     EXPECT_TRUE(
-        QTest::qWaitFor([&] { return qAbs(frame->width() - framed.width()) < 2.0; }, 10000));
+        sarn::test::waitUntil([&] { return qAbs(frame->width() - framed.width()) < 2.0; }, 10000));
 }
 
 TEST_F(ViewerWindow, opensARecentFileChosenFromTheMenu)
 {
     // Open Recent posts the entry's file URL; the primary window opens it.
     m_window->requestActivate();
-    ASSERT_TRUE(QTest::qWaitFor([this] { return m_content->isPrimaryViewerWindow(); }, 5000));
+    ASSERT_TRUE(sarn::test::waitUntil([this] { return m_content->isPrimaryViewerWindow(); }, 5000));
     const QUrl url = QUrl::fromLocalFile(sourcePath(u"resources/samples/type-poster.sarn"_s));
     NotificationCenter::defaultCenter().post(SarnViewerNotification::openURL, url);
-    ASSERT_TRUE(QTest::qWaitFor([this] { return m_content->isDocumentRendered(); }, 60000));
+    ASSERT_TRUE(sarn::test::waitUntil([this] { return m_content->isDocumentRendered(); }, 60000));
     ASSERT_TRUE(m_content->state().currentDocument());
     EXPECT_EQ(m_content->state().currentDocument()->url, url);
     EXPECT_TRUE(m_window->title().endsWith(m_content->documentTitle()));
@@ -184,7 +218,7 @@ TEST_F(ViewerWindow, renamesTheOpenFileFromTheDocumentInfoPopover)
     const QString original = folder.filePath(u"garden.sarn"_s);
     ASSERT_TRUE(QFile::copy(sourcePath(u"resources/samples/canvas-garden.sarn"_s), original));
     m_content->openSarnFile(QUrl::fromLocalFile(original));
-    ASSERT_TRUE(QTest::qWaitFor([this] { return m_content->isDocumentRendered(); }, 60000));
+    ASSERT_TRUE(sarn::test::waitUntil([this] { return m_content->isDocumentRendered(); }, 60000));
 
     m_content->presentDocumentInfo();
     DocumentInfoController *info = m_content->documentInfo();
@@ -194,7 +228,7 @@ TEST_F(ViewerWindow, renamesTheOpenFileFromTheDocumentInfoPopover)
     info->commit();
 
     const QString renamed = folder.filePath(u"meadow.sarn"_s);
-    EXPECT_TRUE(QTest::qWaitFor([&] { return QFile::exists(renamed); }, 5000));
+    EXPECT_TRUE(sarn::test::waitUntil([&] { return QFile::exists(renamed); }, 5000));
     EXPECT_FALSE(QFile::exists(original));
     EXPECT_FALSE(info->isPresented());
     ASSERT_TRUE(m_content->state().currentDocument());
@@ -214,7 +248,7 @@ TEST_F(ViewerWindow, switchesToASavedVersionAndRendersIt)
     ASSERT_FALSE(other.isEmpty());
 
     m_content->selectHistoryVersion(other);
-    ASSERT_TRUE(QTest::qWaitFor(
+    ASSERT_TRUE(sarn::test::waitUntil(
         [&] {
             const auto &document = m_content->state().currentDocument();
             return document && document->session.activeHistoryVersionID == other &&

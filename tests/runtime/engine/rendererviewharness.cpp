@@ -1,5 +1,7 @@
 #include "rendererviewharness.h"
 
+#include "support/eventloopwait.h"
+
 #include <document/sarndocument.h>
 
 #include <QDir>
@@ -105,7 +107,7 @@ std::optional<QJsonObject> RendererViewHarness::waitForMessage(const QString &ty
                                                                const QString &loadId, int timeoutMs)
 {
     std::optional<QJsonObject> found;
-    (void)QTest::qWaitFor(
+    (void)sarn::test::waitUntil(
         [&] {
             for (const QJsonObject &body : m_messages) {
                 if (body.value(u"type"_s).toString() == type &&
@@ -123,7 +125,7 @@ std::optional<QJsonObject> RendererViewHarness::waitForMessage(const QString &ty
 std::optional<QString> RendererViewHarness::waitForConsole(const QString &marker, int timeoutMs)
 {
     std::optional<QString> found;
-    (void)QTest::qWaitFor(
+    (void)sarn::test::waitUntil(
         [&] {
             for (const ConsoleLine &line : m_console) {
                 if (line.message.contains(marker)) {
@@ -144,7 +146,7 @@ RendererWebEngine::ScriptResult RendererViewHarness::evaluate(const QString &exp
     auto result = std::make_shared<std::optional<RendererWebEngine::ScriptResult>>();
     m_engine->evaluate(expression,
                        [result](const RendererWebEngine::ScriptResult &r) { *result = r; });
-    if (!QTest::qWaitFor([&] { return result->has_value(); }, timeoutMs))
+    if (!sarn::test::waitUntil([&] { return result->has_value(); }, timeoutMs))
         return {{}, u"no completion"_s};
     return **result;
 }

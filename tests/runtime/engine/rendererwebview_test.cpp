@@ -2,6 +2,7 @@
 // scheme serves only the viewer folder, scripts report their failures, the native channel checks
 // what it passes on, and the top document keeps to the viewer page.
 #include "rendererviewharness.h"
+#include "support/eventloopwait.h"
 #include "support/imagepalette.h"
 
 #include <runtime/engine/viewerurlscheme.h>
@@ -52,7 +53,7 @@ TEST_P(BundledSample, rendersIntoTheToolArea)
     EXPECT_EQ(rendered->value(u"status"_s).toString(), u"rendered"_s);
     EXPECT_TRUE(harness.waitForMessage(u"control-schema"_s, loadId));
     // The tool has drawn frames once it reports a frame rate.
-    ASSERT_TRUE(QTest::qWaitFor(
+    ASSERT_TRUE(sarn::test::waitUntil(
         [&] {
             for (const QJsonObject &body : harness.messages()) {
                 if (body.value(u"type"_s) == u"render-metrics"_s &&
@@ -198,7 +199,7 @@ TEST(RendererWebView, nativeChannelPassesObjectsInOrderAndDropsOversizedOnes)
     EXPECT_EQ(posted.value.toString(), u"function"_s) << "the page cannot replace the handler";
 
     // Messages arrive in the order they were posted, so the last one closes the list.
-    ASSERT_TRUE(QTest::qWaitFor(
+    ASSERT_TRUE(sarn::test::waitUntil(
         [&] { return harness.messages().back().value(u"n"_s).toInt() == 5; }, 20000));
     std::vector<QString> arrived;
     for (const QJsonObject &body : harness.messages()) {
@@ -240,7 +241,7 @@ TEST(RendererWebView, topDocumentLinksToTheWebOpenInTheBrowserAndNothingElseLeav
     for (const QString &href : {u"file:///etc/passwd"_s, u"sarn-viewer://viewer/viewer.js"_s,
                                 u"mailto:someone@example.com"_s, u"https://example.com/help"_s})
         harness.evaluate(follow.arg(href));
-    ASSERT_TRUE(QTest::qWaitFor([&] { return !harness.openedExternally().empty(); }, 10000));
+    ASSERT_TRUE(sarn::test::waitUntil([&] { return !harness.openedExternally().empty(); }, 10000));
     // The engine reports the page's own script navigations as link clicks; only the viewer
     // page can make them, and none of these may go anywhere.
     harness.evaluate(u"location.href = 'file:///etc/passwd'"_s);
@@ -249,7 +250,7 @@ TEST(RendererWebView, topDocumentLinksToTheWebOpenInTheBrowserAndNothingElseLeav
     // comes back.
     const auto answer = [&harness](const QString &script) {
         QVariant value;
-        [[maybe_unused]] const bool answered = QTest::qWaitFor(
+        [[maybe_unused]] const bool answered = sarn::test::waitUntil(
             [&] {
                 value = harness.evaluate(script).value;
                 return value.isValid();
@@ -260,7 +261,8 @@ TEST(RendererWebView, topDocumentLinksToTheWebOpenInTheBrowserAndNothingElseLeav
     EXPECT_EQ(answer(u"String(window.open('https://example.com/window'))"_s), QVariant(u"null"_s));
     // The last link shows that every request before it has been decided.
     harness.evaluate(follow.arg(u"http://example.net/last"_s));
-    ASSERT_TRUE(QTest::qWaitFor([&] { return harness.openedExternally().size() >= 2; }, 10000));
+    ASSERT_TRUE(
+        sarn::test::waitUntil([&] { return harness.openedExternally().size() >= 2; }, 10000));
 
     EXPECT_EQ(harness.openedExternally(), (std::vector<QUrl>{QUrl(u"https://example.com/help"_s),
                                                              QUrl(u"http://example.net/last"_s)}));

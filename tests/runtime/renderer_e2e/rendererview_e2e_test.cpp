@@ -1,5 +1,6 @@
 // The renderer view end to end: the coordinator builds the viewer page, the engine serves it,
 // the document goes over in chunks after the readiness probe, and the runtime draws the tool.
+#include "support/eventloopwait.h"
 #include "support/imagepalette.h"
 
 #include <document/recordidentifier.h>
@@ -109,7 +110,7 @@ protected:
             EXPECT_FALSE(m_view->coordinator().isDocumentRendered());
             m_view->sendControlUpdate(*held);
         }
-        EXPECT_TRUE(QTest::qWaitFor([&] { return hasRendered(loadID); }, 60000))
+        EXPECT_TRUE(sarn::test::waitUntil([&] { return hasRendered(loadID); }, 60000))
             << "no document-rendered for the load";
         return loadID;
     }
@@ -123,7 +124,7 @@ protected:
     QImage grabUntil(const std::function<bool(const QImage &)> &test, int timeoutMs = 15000)
     {
         QImage shot;
-        (void)QTest::qWaitFor(
+        (void)sarn::test::waitUntil(
             [&] {
                 shot = m_window.grabWindow();
                 return test(shot);
@@ -141,7 +142,7 @@ protected:
                              [&](const QJsonObject &) { arrived = true; });
         m_view->engine()->evaluate(u"window.webkit.messageHandlers.sarnLog.postMessage("_s +
                                    bodyScript + u")"_s);
-        EXPECT_TRUE(QTest::qWaitFor([&] { return arrived; }, 10000));
+        EXPECT_TRUE(sarn::test::waitUntil([&] { return arrived; }, 10000));
         QObject::disconnect(connection);
         QTest::qWait(50); // the coordinator's signals are queued
     }
@@ -230,7 +231,7 @@ TEST_F(RendererViewEndToEnd, anEvaluationCutShortByANewPageIsAnsweredOnceWithAnE
     host.evaluate(u"(function(){var end=Date.now()+800;while(Date.now()<end){}return 7;})()"_s,
                   [&](const ScriptOutcome &outcome) { outcomes.push_back(outcome); });
     host.loadPage(u"<!DOCTYPE html><p>next</p>"_s, QString());
-    ASSERT_TRUE(QTest::qWaitFor([&] { return !outcomes.empty(); }, 10000));
+    ASSERT_TRUE(sarn::test::waitUntil([&] { return !outcomes.empty(); }, 10000));
     QTest::qWait(1500);
     ASSERT_EQ(outcomes.size(), 1u);
     EXPECT_TRUE(outcomes.front().error());
@@ -244,7 +245,7 @@ TEST_F(RendererViewEndToEnd, anEvaluationGivesTheValueOrTheError)
     const auto keep = [&](const ScriptOutcome &outcome) { outcomes.push_back(outcome); };
     host.evaluate(u"({a: [1, 'b'], n: 2.5})"_s, keep);
     host.evaluate(u"(function(){throw new Error('broken');})()"_s, keep);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return outcomes.size() == 2; }, 10000));
+    ASSERT_TRUE(sarn::test::waitUntil([&] { return outcomes.size() == 2; }, 10000));
     EXPECT_FALSE(outcomes[0].error());
     EXPECT_EQ(outcomes[0].value().toMap().value(u"a"_s).toList().value(1).toString(), u"b"_s);
     EXPECT_EQ(outcomes[0].value().toMap().value(u"n"_s).toDouble(), 2.5);
@@ -259,7 +260,7 @@ TEST_F(RendererViewEndToEnd, aNavigationThePageStartsAndIsRefusedCutsNoEvaluatio
     host.evaluate(u"(function(){location.href='sarn-viewer://viewer/index.html?elsewhere';"
                   "var end=Date.now()+800;while(Date.now()<end){}return 7;})()"_s,
                   [&](const ScriptOutcome &outcome) { outcomes.push_back(outcome); });
-    ASSERT_TRUE(QTest::qWaitFor([&] { return !outcomes.empty(); }, 10000));
+    ASSERT_TRUE(sarn::test::waitUntil([&] { return !outcomes.empty(); }, 10000));
     EXPECT_FALSE(outcomes.front().error()) << outcomes.front().error()->toStdString();
     EXPECT_EQ(outcomes.front().value().toDouble(), 7);
     EXPECT_TRUE(m_view->coordinator().isDocumentRendered());
