@@ -27,6 +27,32 @@
 
 using namespace Qt::Literals::StringLiterals;
 
+namespace {
+
+// The capture state of a document session, emptied; the still-capture preview starts from the
+// document's embedded image, if any.
+void resetCaptureSession(CaptureRecordingController &capture,
+                         const std::optional<QImage> &previewImage)
+{
+    capture.setStillCapturePreviewImage(previewImage);
+    capture.setIsStillCapturePending(false);
+    capture.setIsVideoFramePending(false);
+    capture.setIsVideoFrameEncoding(false);
+    capture.setIsUsingWebStreamRecording(false);
+    capture.setWebVideoHasReceivedChunks(false);
+    capture.setDidPlayInstantStillFlyout(false);
+    capture.setPendingStillCaptureURL(std::nullopt);
+    capture.setSessionExportDirectoryURL(std::nullopt);
+    capture.setVideoRecordingCommand(std::nullopt);
+    capture.setWebVideoRecorder(nullptr);
+    capture.setWebVideoRecordingID(std::nullopt);
+    capture.setStillCaptureFlyout(std::nullopt);
+    capture.setCaptureFeedback(std::nullopt);
+    capture.setStillCaptureFlyoutProgress(0);
+}
+
+} // namespace
+
 namespace sarn {
 
 std::optional<double> aspectRatioValue(const QString &ratio)
@@ -151,21 +177,7 @@ void DocumentFileFlows::applyDocumentState(const SarnDocument &document,
     runtime.setIsUpdatingSarn(false);
     runtime.setUpdatePrompt(QString());
     runtime.setUpdateErrorMessage(std::nullopt);
-    capture.setStillCapturePreviewImage(sarn::embeddedPreviewImage(document));
-    capture.setIsStillCapturePending(false);
-    capture.setIsVideoFramePending(false);
-    capture.setIsVideoFrameEncoding(false);
-    capture.setIsUsingWebStreamRecording(false);
-    capture.setWebVideoHasReceivedChunks(false);
-    capture.setDidPlayInstantStillFlyout(false);
-    capture.setPendingStillCaptureURL(std::nullopt);
-    capture.setSessionExportDirectoryURL(std::nullopt);
-    capture.setVideoRecordingCommand(std::nullopt);
-    capture.setWebVideoRecorder(nullptr);
-    capture.setWebVideoRecordingID(std::nullopt);
-    capture.setStillCaptureFlyout(std::nullopt);
-    capture.setCaptureFeedback(std::nullopt);
-    capture.setStillCaptureFlyoutProgress(0);
+    resetCaptureSession(capture, sarn::embeddedPreviewImage(document));
     ControlUpdateBatcher(runtime, m_clock).reset();
     runtime.setControlValues(sarn::firstControlValues(session.controls));
     m_state.setControlLayout(session.controlLayout);
@@ -227,21 +239,7 @@ void DocumentFileFlows::resetDocumentState(SarnDocumentReset reset)
         runtime.setUpdatePrompt(QString());
         runtime.setUpdateErrorMessage(std::nullopt);
     }
-    capture.setStillCapturePreviewImage(std::nullopt);
-    capture.setIsStillCapturePending(false);
-    capture.setIsVideoFramePending(false);
-    capture.setIsVideoFrameEncoding(false);
-    capture.setIsUsingWebStreamRecording(false);
-    capture.setWebVideoHasReceivedChunks(false);
-    capture.setDidPlayInstantStillFlyout(false);
-    capture.setPendingStillCaptureURL(std::nullopt);
-    capture.setSessionExportDirectoryURL(std::nullopt);
-    capture.setVideoRecordingCommand(std::nullopt);
-    capture.setWebVideoRecorder(nullptr);
-    capture.setWebVideoRecordingID(std::nullopt);
-    capture.setStillCaptureFlyout(std::nullopt);
-    capture.setCaptureFeedback(std::nullopt);
-    capture.setStillCaptureFlyoutProgress(0);
+    resetCaptureSession(capture, std::nullopt);
     ControlUpdateBatcher(runtime, m_clock).reset();
     runtime.setControlValues({});
     m_state.setControlLayout(SarnControlLayout::empty());
