@@ -13,6 +13,7 @@
 
 #include <app/shell/previewbackfill.h>
 #include <document/sarndocument.h>
+#include <editor/sidebar/dirtysnapshot.h>
 #include <export/standaloneconfiguration.h>
 #include <runtime/editorclock.h>
 

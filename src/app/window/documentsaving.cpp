@@ -81,19 +81,8 @@ QByteArray documentTextWithoutAssets(const SarnDocument &document, const MainWin
 
 SarnDocumentDirtySnapshot makeDocumentDirtySnapshot(const MainWindowState &state)
 {
-    const EditorRuntime &runtime = state.runtime();
-    const QString documentRatio =
-        state.currentDocument() ? state.currentDocument()->session.ratio : QString();
-    return SarnDocumentDirtySnapshot{
-        runtime.controlValues(),
-        state.controlLayout(),
-        normalizedAspectRatio(runtime.selectedAspectRatio().value_or(documentRatio)),
-        state.selectedRenderResolution(),
-        runtime.assetState(),
-        runtime.typographyState(),
-        SarnWebcamPersistedState::fromState(runtime.webcamState()),
-        runtime.overlayState(),
-    };
+    return makeDocumentDirtySnapshot(state.runtime(), state.controlLayout(),
+                                     state.selectedRenderResolution());
 }
 
 QString cleanedFileTitle(const QString &title)

@@ -5,17 +5,10 @@
 
 #include "fileflowhost.h"
 
-#include <document/assetstate.h>
-#include <document/controllayout.h>
-#include <document/controls.h>
-#include <document/overlaystate.h>
-#include <document/renderresolution.h>
 #include <document/sarndocument.h>
-#include <document/typographystate.h>
-#include <document/webcam.h>
+#include <editor/sidebar/dirtysnapshot.h>
 
 #include <QByteArray>
-#include <QMap>
 #include <QString>
 #include <QStringList>
 #include <QUrl>
@@ -23,22 +16,6 @@
 #include <functional>
 
 class MainWindowState;
-
-// The editor state a save would write, compared with the one taken at the last load or save to
-// decide whether the document has unsaved edits.
-struct SarnDocumentDirtySnapshot
-{
-    QMap<QString, SarnControlValue> controlValues;
-    SarnControlLayout controlLayout;
-    QString aspectRatio; // normalised
-    SarnRenderResolution renderResolution;
-    SarnAssetState assetState;
-    SarnTypographyState typographyState;
-    SarnWebcamPersistedState webcamState;
-    SarnOverlayState overlayState;
-
-    bool operator==(const SarnDocumentDirtySnapshot &) const = default;
-};
 
 // Reading and writing a file's tags; the defaults use the file's extended attribute. Tests hand
 // in their own.
@@ -52,7 +29,7 @@ struct SarnFileTagAccess
 
 namespace sarn {
 
-// The snapshot of the window's editor state; the ratio falls back to the document's own.
+// The dirty snapshot of the window's editor state.
 SarnDocumentDirtySnapshot makeDocumentDirtySnapshot(const MainWindowState &state);
 
 // The editor state a save writes: the runtime's values, the window's resolution and layout, and
