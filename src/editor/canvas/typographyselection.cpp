@@ -1,0 +1,161 @@
+#include "typographyselection.h"
+
+#include "fontlisting.h"
+
+#include <QRegularExpression>
+
+#include <algorithm>
+
+using namespace Qt::Literals::StringLiterals;
+
+namespace sarn {
+
+namespace {
+
+bool isRegularName(const QString &name)
+{
+    static const QRegularExpression regular(u"regular|roman|book|normal"_s,
+                                            QRegularExpression::CaseInsensitiveOption |
+                                                QRegularExpression::UseUnicodePropertiesOption);
+    return regular.match(name).hasMatch();
+}
+
+// The exact key, else the regular one, else the first.
+template<typename T, typename Key, typename Name>
+std::optional<T> selected(const QList<T> &items, const QString &requested, Key key, Name name)
+{
+    if (items.isEmpty())
+        return std::nullopt;
+    for (const T &item : items) {
+        if (key(item) == requested)
+            return item;
+    }
+    for (const T &item : items) {
+        if (isRegularName(name(item)))
+            return item;
+    }
+    return items.first();
+}
+
+struct FaceChoice
+{
+    QString key;
+    QString label;
+    SarnTypographyFaceCSS css = SarnTypographyFaceCSS::fromFaceName(QString());
+    QList<SarnTypographyAxis> axes;
+};
+
+} // namespace
+
+SarnTypographyState resolvedTypographyState(const QString &family, const QString &source,
+                                            const QString &faceKey,
+                                            const SarnTypographyFontInventory &inventory,
+                                            const SarnTypographyState &current)
+{
+    const QString trimmedFamily = family.trimmed();
+    const bool local = source == u"local";
+    const QList<SarnTypographyFontRecord> records =
+        local ? recordsInFamily(inventory, trimmedFamily) : QList<SarnTypographyFontRecord>();
+    const QString requested = faceKey.toLower().startsWith(u"basic:") ? faceKey.mid(6) : faceKey;
+
+    QList<SarnTypographyFace> faces;
+    FaceChoice choice;
+    if (local) {
+        for (const SarnTypographyFontRecord &record : records)
+            faces.append({record.key, record.style, std::nullopt, std::nullopt, std::nullopt});
+        const auto record = selected(
+            records, requested, [](const auto &item) { return item.key; },
+            [](const auto &item) { return item.style; });
+        if (record)
+            choice = {record->key, record->style,
+                      SarnTypographyFaceCSS::fromFaceName(record->style), variationAxes(*record)};
+    } else {
+        faces = SarnTypographyFace::builtInFaces(trimmedFamily);
+        const auto face = selected(
+            faces, requested, [](const auto &item) { return item.key; },
+            [](const auto &item) { return item.label; });
+        if (face)
+            choice = {face->key, face->label, SarnTypographyFaceCSS::fromFace(face, QString()), {}};
+    }
+
+    SarnTypographyState state = current;
+    state.enabled = current.enabled || !trimmedFamily.isEmpty();
+    state.family = trimmedFamily;
+    state.faceKey = choice.key;
+    state.faceLabel = choice.label;
+    state.source = trimmedFamily.isEmpty() ? u"fallback"_s : local ? u"local"_s : source;
+    state.fallbackFamily = current.fallbackFamily.isEmpty() ? u"serif"_s : current.fallbackFamily;
+    state.familyStack = cssFontFamilyStack(trimmedFamily, state.fallbackFamily);
+    state.fontWeight = choice.css.fontWeight;
+    state.fontStyle = choice.css.fontStyle;
+    state.fontStretch = choice.css.fontStretch;
+    state.fontVariationSettingsText = SarnTypographyState::fontVariationSettings(choice.axes);
+    state.variationValues.clear();
+    state.faces = faces;
+    state.axes = choice.axes;
+    // An empty inventory (a document was just applied) keeps what the state knew of local fonts.
+    if (!inventory.families.isEmpty()) {
+        state.localFontsLoaded = true;
+        state.localFonts = inventory.families;
+    }
+    state.localFontsCount = state.localFonts.size();
+    state.localFontsBusy = false;
+    state.localFontsSupported = true;
+    state.axisError.clear();
+    return state;
+}
+
+SarnTypographyState activatingBasicFonts(const SarnTypographyState &current,
+                                         const SarnTypographyFontInventory &inventory)
+{
+    const QString display = current.displayFamily();
+    const QStringList &basic = basicTypographyFamilies();
+    const bool isBasic = std::any_of(basic.cbegin(), basic.cend(), [&](const QString &name) {
+        return name.toLower() == display.toLower();
+    });
+    return resolvedTypographyState(isBasic ? display : basic.first(), u"default"_s, current.faceKey,
+                                   inventory, current);
+}
+
+SarnTypographyState afterLoadingLocalFonts(const SarnTypographyState &current,
+                                           const SarnTypographyFontInventory &loaded)
+{
+    const QString display = current.displayFamily();
+    QString family = display;
+    if (!loaded.families.isEmpty()) {
+        const auto found =
+            std::find_if(loaded.families.cbegin(), loaded.families.cend(),
+                         [&](const QString &name) { return sameFontName(name, display); });
+        family = found != loaded.families.cend() ? *found : loaded.families.first();
+    }
+    const QString source = containsFamily(loaded, family) ? u"local"_s : current.source;
+    return resolvedTypographyState(family, source, current.faceKey, loaded, current);
+}
+
+SarnTypographyState selectingTypographyFamily(const SarnTypographyState &current,
+                                              const SarnTypographyFontInventory &inventory,
+                                              const QString &family)
+{
+    // Choosing a family while the basic set is active never switches to local fonts.
+    const bool local = current.usesLocalFonts() && containsFamily(inventory, family);
+    return resolvedTypographyState(family, local ? u"local"_s : u"default"_s, current.faceKey,
+                                   inventory, current);
+}
+
+SarnTypographyState selectingTypographyFace(const SarnTypographyState &current,
+                                            const SarnTypographyFontInventory &inventory,
+                                            const QString &faceKey)
+{
+    return resolvedTypographyState(current.displayFamily(), current.source, faceKey, inventory,
+                                   current);
+}
+
+std::optional<SarnTypographyUpdate> typographyCommit(const SarnTypographyState &next,
+                                                     const SarnTypographyState &current)
+{
+    if (next == current)
+        return std::nullopt;
+    return SarnTypographyUpdate(next);
+}
+
+} // namespace sarn

@@ -1,0 +1,166 @@
+#include <editor/canvas/fontlisting.h>
+#include <editor/canvas/typographyselection.h>
+
+#include <gtest/gtest.h>
+
+using namespace Qt::Literals::StringLiterals;
+
+namespace {
+
+// Records of fonts that are not installed: their axes read as none.
+SarnTypographyFontInventory fakeInventory()
+{
+    return sarn::typographyFontInventory(
+        {{u"Helvetica"_s,
+          {{u"Fake-Helvetica-Bold"_s, u"Bold"_s}, {u"Fake-Helvetica"_s, u"Regular"_s}}},
+         {u"Avenir"_s,
+          {{u"Fake-Avenir-Heavy"_s, u"Heavy"_s}, {u"Fake-Avenir-Light"_s, u"Light"_s}}}});
+}
+
+SarnTypographyState state(const QString &family, const QString &source)
+{
+    SarnTypographyState current;
+    current.family = family;
+    current.source = source;
+    return current;
+}
+
+TEST(ResolvedTypographyState, takesABasicPrefixedFaceKeyInAnyCase)
+{
+    const SarnTypographyState resolved = sarn::resolvedTypographyState(
+        u"Arial"_s, u"default"_s, u"BaSiC:700"_s, {}, SarnTypographyState());
+    EXPECT_EQ(resolved.faceKey, u"700"_s);
+    EXPECT_EQ(resolved.fontWeight, u"700"_s);
+    EXPECT_EQ(resolved.faces, SarnTypographyFace::builtInFaces(u"Arial"_s));
+    EXPECT_TRUE(resolved.enabled);
+    EXPECT_EQ(resolved.familyStack, sarn::cssFontFamilyStack(u"Arial"_s, u"serif"_s));
+    EXPECT_EQ(resolved.fontVariationSettingsText, u"normal"_s);
+}
+
+TEST(ResolvedTypographyState, blankFamilyFallsBackWithoutEnablingTypography)
+{
+    for (const QString &source : {u"default"_s, u"local"_s}) {
+        const SarnTypographyState resolved = sarn::resolvedTypographyState(
+            u" \n "_s, source, u"400"_s, fakeInventory(), SarnTypographyState());
+        EXPECT_EQ(resolved.family, QString());
+        EXPECT_EQ(resolved.source, u"fallback"_s);
+        EXPECT_FALSE(resolved.enabled);
+        EXPECT_EQ(resolved.localFonts, (QStringList{u"Avenir"_s, u"Helvetica"_s}));
+        EXPECT_EQ(resolved.localFontsCount, 2);
+        if (source == u"default") {
+            EXPECT_EQ(resolved.faces, SarnTypographyFace::builtInFaces(QString()));
+        } else {
+            EXPECT_TRUE(resolved.faces.isEmpty());
+        }
+    }
+}
+
+TEST(ResolvedTypographyState, localFacesComeFromTheInventoryAndSelectExactThenRegularThenFirst)
+{
+    const struct
+    {
+        QString family;
+        QString requested;
+        QString faceKey;
+        QString weight;
+    } cases[] = {
+        {u"helvetica"_s, u"Fake-Helvetica-Bold"_s, u"Fake-Helvetica-Bold"_s, u"700"_s},
+        {u"Helvetica"_s, u"700"_s, u"Fake-Helvetica"_s, u"400"_s},
+        {u"Avenir"_s, u"700"_s, u"Fake-Avenir-Heavy"_s, u"800"_s},
+    };
+    for (const auto &row : cases) {
+        const SarnTypographyState resolved = sarn::resolvedTypographyState(
+            row.family, u"local"_s, row.requested, fakeInventory(), SarnTypographyState());
+        EXPECT_EQ(resolved.faceKey, row.faceKey);
+        EXPECT_EQ(resolved.fontWeight, row.weight);
+        EXPECT_EQ(resolved.source, u"local"_s);
+        EXPECT_EQ(resolved.faces.size(), 2);
+        EXPECT_TRUE(resolved.localFontsLoaded);
+    }
+}
+
+TEST(TypographyOperations, familyChoiceStaysLocalOnlyForInstalledFamiliesUnderLocalFonts)
+{
+    const struct
+    {
+        SarnTypographyState current;
+        QString family;
+        QString source;
+    } cases[] = {
+        {state(u"Arial"_s, u"default"_s), u"Helvetica"_s, u"default"_s},
+        {state(u"Arial"_s, u"default"_s), u"Helvetica Neue"_s, u"default"_s},
+        {state(u"Avenir"_s, u"local"_s), u"helvetica"_s, u"local"_s},
+        {state(u"Avenir"_s, u"local"_s), u"Helvetica Neue"_s, u"default"_s},
+    };
+    for (const auto &row : cases) {
+        const SarnTypographyState next =
+            sarn::selectingTypographyFamily(row.current, fakeInventory(), row.family);
+        EXPECT_EQ(next.source, row.source) << row.family.toStdString();
+        if (row.source == u"default") {
+            EXPECT_EQ(next.faces, SarnTypographyFace::builtInFaces(row.family));
+        }
+    }
+}
+
+TEST(TypographyOperations, faceChoiceUnderLocalFontsWithEmptyInventoryKeepsWhatWasKnown)
+{
+    SarnTypographyState current = state(u"Helvetica"_s, u"local"_s);
+    current.localFonts = {u"Helvetica"_s};
+    current.localFontsLoaded = true;
+    current.faceKey = u"Fake-Helvetica"_s;
+
+    const SarnTypographyState next =
+        sarn::selectingTypographyFace(current, SarnTypographyFontInventory::empty(), u"X"_s);
+    EXPECT_TRUE(next.faces.isEmpty());
+    EXPECT_EQ(next.faceKey, QString());
+    EXPECT_EQ(next.faceLabel, QString());
+    EXPECT_TRUE(next.axes.isEmpty());
+    EXPECT_EQ(next.localFonts, QStringList{u"Helvetica"_s});
+    EXPECT_TRUE(next.localFontsLoaded);
+}
+
+TEST(TypographyOperations, basicFontsKeepABasicFamilyAsWrittenAndOtherwiseTakeArial)
+{
+    EXPECT_EQ(sarn::activatingBasicFonts(state(u"georgia"_s, u"local"_s), {}).family, u"georgia"_s);
+    const SarnTypographyState avenir =
+        sarn::activatingBasicFonts(state(u"Avenir"_s, u"local"_s), {});
+    EXPECT_EQ(avenir.family, u"Arial"_s);
+    EXPECT_EQ(avenir.source, u"default"_s);
+}
+
+TEST(TypographyOperations, loadedFontsTakeTheFamilyAsTheInventorySpellsIt)
+{
+    const SarnTypographyState next =
+        sarn::afterLoadingLocalFonts(state(u"helvetica"_s, u"default"_s), fakeInventory());
+    EXPECT_EQ(next.family, u"Helvetica"_s);
+    EXPECT_EQ(next.source, u"local"_s);
+    EXPECT_EQ(next.faceKey, u"Fake-Helvetica"_s);
+
+    EXPECT_EQ(
+        sarn::afterLoadingLocalFonts(state(u"Nowhere"_s, u"default"_s), fakeInventory()).family,
+        u"Avenir"_s);
+    // No fonts at all: the current family and source stay.
+    const SarnTypographyState none =
+        sarn::afterLoadingLocalFonts(state(u"Nowhere"_s, u"default"_s), {});
+    EXPECT_EQ(none.family, u"Nowhere"_s);
+    EXPECT_EQ(none.source, u"default"_s);
+}
+
+TEST(TypographyCommit, sendsNothingForTheSameStateAndResetsMovedAxes)
+{
+    const SarnTypographyState current = sarn::resolvedTypographyState(
+        u"Arial"_s, u"default"_s, u"400"_s, {}, SarnTypographyState());
+    EXPECT_EQ(sarn::typographyCommit(sarn::selectingTypographyFace(current, {}, u"400"_s), current),
+              std::nullopt);
+
+    SarnTypographyState moved = current;
+    moved.variationValues.insert(u"wght"_s, 650);
+    const SarnTypographyState reselected = sarn::selectingTypographyFace(moved, {}, u"400"_s);
+    EXPECT_TRUE(reselected.variationValues.isEmpty());
+    const auto update = sarn::typographyCommit(reselected, moved);
+    ASSERT_TRUE(update.has_value());
+    EXPECT_EQ(update->state, reselected);
+    EXPECT_FALSE(update->id.isNull());
+}
+
+} // namespace
