@@ -8,6 +8,7 @@
 #include <document/documentpreview.h>
 #include <document/numbertext.h>
 #include <document/renderresolution.h>
+#include <editor/canvas/resolutionoperations.h>
 #include <export/standaloneruntime.h>
 #include <files/recentfilerecording.h>
 #include <platform/notificationcenter.h>
@@ -54,21 +55,6 @@ void resetCaptureSession(CaptureRecordingController &capture,
 } // namespace
 
 namespace sarn {
-
-std::optional<double> aspectRatioValue(const QString &ratio)
-{
-    const QString normalized = normalizedAspectRatio(ratio);
-    if (normalized == u"free"_s)
-        return std::nullopt;
-    const QStringList parts = normalized.split(u'/');
-    if (parts.size() != 2)
-        return std::nullopt;
-    const auto width = parseFiniteNumber(parts.at(0));
-    const auto height = parseFiniteNumber(parts.at(1));
-    if (!width || !height || *width <= 0 || *height <= 0)
-        return std::nullopt;
-    return *width / *height;
-}
 
 QMap<QString, SarnControlValue> firstControlValues(const QList<SarnControl> &controls)
 {

@@ -27,9 +27,6 @@ enum class SarnDocumentReset { Failure, Close };
 
 namespace sarn {
 
-// Width / height of a ratio text ("16:9", "4/3"); absent for a free ratio or anything that is
-// not two positive numbers.
-std::optional<double> aspectRatioValue(const QString &ratio);
 // Each control's key with its value, in document order; a repeated key keeps its first value.
 QMap<QString, SarnControlValue> firstControlValues(const QList<SarnControl> &controls);
 // The document's embedded cover image, decoded; absent when it has none or it does not decode.

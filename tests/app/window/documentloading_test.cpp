@@ -22,17 +22,6 @@ namespace {
 const QString tooLongText = u"This Sarn took too long to render. The file opened, but the preview "
                             u"runtime did not finish loading."_s;
 
-TEST(AspectRatioValue, readsTwoPositiveNumbersAndNothingElse)
-{
-    const std::pair<QString, std::optional<double>> rows[] = {
-        {u"16:9"_s, 16.0 / 9.0},    {u" 4/3 "_s, 4.0 / 3.0},   {u"A3"_s, 297.0 / 420.0},
-        {u""_s, std::nullopt},      {u"free"_s, std::nullopt}, {u"0/1"_s, std::nullopt},
-        {u"1/2/3"_s, std::nullopt}, {u"wide"_s, std::nullopt},
-    };
-    for (const auto &[ratio, expected] : rows)
-        EXPECT_EQ(sarn::aspectRatioValue(ratio), expected) << ratio.toStdString();
-}
-
 TEST(FirstControlValues, keepsTheFirstValueOfARepeatedKey)
 {
     SarnControl first;
