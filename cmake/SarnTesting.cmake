@@ -3,12 +3,14 @@
 # calls, sockets); otherwise GoogleTest's own main.
 function(sarn_add_gtest name)
     cmake_parse_arguments(ARG "GUI_APPLICATION" "" "SOURCES;LINKS" ${ARGN})
+    set(private_settings "${PROJECT_SOURCE_DIR}/tests/support/privatesettings.cpp")
     if(ARG_GUI_APPLICATION)
-        add_executable(${name} ${ARG_SOURCES} "${PROJECT_SOURCE_DIR}/tests/support/guiapplicationmain.cpp")
+        add_executable(${name} ${ARG_SOURCES} "${PROJECT_SOURCE_DIR}/tests/support/guiapplicationmain.cpp"
+            "${private_settings}")
         target_link_libraries(${name} PRIVATE GTest::gtest Qt6::Gui ${ARG_LINKS})
     else()
-        add_executable(${name} ${ARG_SOURCES})
-        target_link_libraries(${name} PRIVATE GTest::gtest GTest::gtest_main ${ARG_LINKS})
+        add_executable(${name} ${ARG_SOURCES} "${private_settings}")
+        target_link_libraries(${name} PRIVATE GTest::gtest GTest::gtest_main Qt6::Core ${ARG_LINKS})
     endif()
     target_include_directories(${name} PRIVATE "${PROJECT_SOURCE_DIR}/tests")
     target_compile_options(${name} PRIVATE -include "${PROJECT_SOURCE_DIR}/tests/support/qtprinting.h")

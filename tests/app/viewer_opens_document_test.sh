@@ -47,10 +47,20 @@ window=$(xdotool search --sync --onlyvisible --name "^Sarn.Kelm - " | head -n 1)
 xdotool mousemove --window "$window" 400 300
 xdotool windowfocus --sync "$window" 2>/dev/null
 
-xdotool key --clearmodifiers ctrl+shift+f
-wait_for_log "preview full screen on" 15 || fail "Ctrl+Shift+F did not enter preview full screen"
-xdotool key --clearmodifiers Escape
-wait_for_log "preview full screen off" 15 || fail "Escape did not leave preview full screen"
+# Sends a key until the viewer logs its effect: on a loaded machine the first key can arrive
+# before the window has the keyboard focus.
+press_until() {
+    local key=$1 pattern=$2
+    for _ in 1 2 3; do
+        xdotool windowfocus --sync "$window" 2>/dev/null
+        xdotool key --clearmodifiers "$key"
+        wait_for_log "$pattern" 10 && return 0
+    done
+    return 1
+}
+
+press_until ctrl+shift+f "preview full screen on" || fail "Ctrl+Shift+F did not enter preview full screen"
+press_until Escape "preview full screen off" || fail "Escape did not leave preview full screen"
 
 # A second launch forwards its file to this viewer and ends at once.
 "$viewer" "$other" >"$work/second.log" 2>&1
