@@ -1,1 +1,161 @@
+// The controls panel's resize edge and its placement drag as plain state machines: they turn
+// pointer events into width and side requests, haptic ticks and cursor pushes, and give the
+// panel's offset and scale while a placement drag runs. The editor window owns, clamps and
+// stores both values; nothing here changes them by itself.
 #pragma once
+
+#include <QPointF>
+#include <QString>
+
+#include <functional>
+#include <optional>
+
+namespace sarn {
+
+// The panel's side. The shell's placement type lives above this library, so the window
+// converts at the boundary; the wire texts are the same.
+enum class SidebarPanelSide { Leading, Trailing };
+
+// "leading", "trailing".
+QString sidebarPanelSideName(SidebarPanelSide side);
+// Exact texts only.
+std::optional<SidebarPanelSide> sidebarPanelSideFromName(const QString &name);
+
+enum class SidebarHaptic { Generic, Alignment, LevelChange };
+enum class SidebarCursor { ResizeLeftRight, OpenHand };
+
+// What the strip and the header ask of the platform; any member may be empty.
+struct SidebarFeedback
+{
+    std::function<void(SidebarHaptic)> playHaptic;
+    std::function<void(SidebarCursor)> pushCursor;
+    std::function<void()> popCursor;
+
+    void haptic(SidebarHaptic pattern) const;
+    void push(SidebarCursor cursor) const;
+    void pop() const;
+};
+
+// A closed range of panel widths, lower <= upper.
+struct SidebarWidthBounds
+{
+    double lower = 260;
+    double upper = 440;
+
+    double clamped(double width) const;
+
+    bool operator==(const SidebarWidthBounds &) const = default;
+};
+
+// An animation as the views apply it: an ease-out of a duration, or a spring.
+struct SidebarMotion
+{
+    enum class Curve { EaseOut, Spring };
+
+    Curve curve = Curve::EaseOut;
+    double duration = 0;        // ease-out only, seconds
+    double response = 0;        // spring only, seconds
+    double dampingFraction = 0; // spring only
+    double blendDuration = 0;   // spring only
+
+    static SidebarMotion easeOut(double seconds);
+    static SidebarMotion spring(double response, double dampingFraction, double blendDuration);
+
+    bool operator==(const SidebarMotion &) const = default;
+};
+
+namespace sidebarmetrics {
+constexpr double defaultWidth = 312;
+constexpr double edgeMargin = 16;
+constexpr double resizeStripWidth = 18;
+constexpr double resizeStripInset = 11;
+constexpr double headerHeight = 59;
+constexpr double placementDragMinimumDistance = 7;
+constexpr double placementDragScale = 0.986;
+inline const QString placementDragSpaceName = QStringLiteral("SarnEditorControlsSidebarDragSpace");
+inline const QString placementDragTooltip =
+    QStringLiteral("Drag title to move controls left or right");
+} // namespace sidebarmetrics
+
+// Ease-out of 0.01 s with reduce motion, else a spring of 0.3 s response and 0.84 damping.
+SidebarMotion sidebarPanelMotion(bool reduceMotion);
+
+// The edge that faces the canvas: hover, drag to resize, double click to reset.
+class SidebarResizeEdge
+{
+public:
+    SidebarResizeEdge(std::function<void(double)> setSidebarWidth, SidebarFeedback feedback);
+
+    // The strip's horizontal shift from the panel's inner corner: +11 leading, -11 trailing.
+    static double stripOffsetX(SidebarPanelSide side);
+
+    // A report equal to the current hover state does nothing.
+    void setHovering(bool inside);
+    // One change of a drag; translationX is in window coordinates.
+    void dragChanged(double translationX, double sidebarWidth, const SidebarWidthBounds &range,
+                     SidebarPanelSide side);
+    void dragEnded();
+    // Asks for the default width; the window's clamp decides what is stored.
+    void doubleClicked();
+    // The strip left the screen: stops hovering and pops its cursor.
+    void disappeared();
+
+    bool isHovering() const { return m_isHovering; }
+    std::optional<double> dragStartWidth() const { return m_dragStartWidth; }
+
+private:
+    std::function<void(double)> m_setSidebarWidth;
+    SidebarFeedback m_feedback;
+    std::optional<double> m_dragStartWidth;
+    bool m_isHovering = false;
+    bool m_didPushResizeCursor = false;
+};
+
+// The header drag that moves the panel to the other side of the editor area. Locations are in
+// the editor area's coordinates, x from its leading edge.
+class SidebarPlacementDrag
+{
+public:
+    SidebarPlacementDrag(std::function<void(SidebarPanelSide)> setSidebarPlacement,
+                         SidebarFeedback feedback);
+
+    // Trailing from the middle of the editor area on (the middle itself included).
+    static SidebarPanelSide candidateSide(double locationX, double containerWidth);
+    // The room between the panel and the far margin, never negative.
+    static double travel(double containerWidth, double sidebarWidth);
+
+    // The hand cursor shows also while the placement is locked.
+    void setHeaderHovering(bool inside);
+    // One change of the header drag. Ignored before 7 points of movement and while locked; a
+    // lock arriving mid-drag cancels the drag so the panel does not stay lifted.
+    void dragChanged(QPointF location, QPointF translation, double containerWidth,
+                     SidebarPanelSide currentSide, bool placementLocked);
+    // Commits the side under the end location; a drag that never started does nothing.
+    void dragEnded(QPointF location, double containerWidth, SidebarPanelSide currentSide);
+    // Back to idle without asking for a side.
+    void cancel();
+    void disappeared();
+
+    bool isDragging() const { return m_startPlacement.has_value(); }
+    std::optional<SidebarPanelSide> startPlacement() const { return m_startPlacement; }
+    std::optional<SidebarPanelSide> targetPlacement() const { return m_targetPlacement; }
+    double translationX() const { return m_translationX; }
+    bool isHeaderHovering() const { return m_isHeaderHovering; }
+
+    // The panel's horizontal offset: towards the other side only, within the travel.
+    double panelOffsetX(double containerWidth, double sidebarWidth) const;
+    double panelScale(bool reduceMotion) const;
+    // The unit point the scale is anchored at: the panel's top outer corner.
+    static QPointF scaleAnchor(SidebarPanelSide side);
+
+private:
+    std::function<void(SidebarPanelSide)> m_setSidebarPlacement;
+    SidebarFeedback m_feedback;
+    std::optional<SidebarPanelSide> m_startPlacement;
+    std::optional<SidebarPanelSide> m_targetPlacement;
+    double m_translationX = 0;
+    bool m_isHeaderHovering = false;
+    bool m_didPushCursor = false;
+};
+
+} // namespace sarn
