@@ -1,1 +1,183 @@
-// placeholder
+#include "controlediting.h"
+
+#include <document/numbertext.h>
+#include <runtime/editorruntime.h>
+#include <runtime/editorundomodel.h>
+
+#include <QCollator>
+#include <QLocale>
+
+#include <algorithm>
+#include <cstdio>
+#include <utility>
+
+using namespace Qt::Literals::StringLiterals;
+
+namespace {
+
+const QChar unitSeparator{0x1F};
+const QChar recordSeparator{0x1E};
+const QChar groupSeparator{0x1D};
+
+QString optionalNumberText(const std::optional<double> &number)
+{
+    return number ? sarn::scriptNumberLiteral(*number) : QString();
+}
+
+// Written straight to the standard output, like the other console diagnostics of the window.
+void reportSchemaError(const SarnDocumentReadError &error)
+{
+    const QByteArray line =
+        (u"Sarn.Kelm control schema error: "_s + error.message()).toUtf8() + '\n';
+    std::fwrite(line.constData(), 1, size_t(line.size()), stdout);
+    std::fflush(stdout);
+}
+
+} // namespace
+
+ControlEditing::ControlEditing(EditorRuntime &runtime, EditorUndoModel &undoModel,
+                               ControlEditingHooks hooks, EditorClock &clock)
+    : m_runtime(runtime)
+    , m_undoModel(undoModel)
+    , m_hooks(std::move(hooks))
+    , m_batcher(runtime, clock)
+{}
+
+void ControlEditing::setControlValue(const SarnControl &control, const SarnControlValue &value)
+{
+    const SarnControlValue current = m_runtime.controlValues().value(control.key, control.value);
+    if (value == current)
+        return;
+    // Before the change, so the step holds the state from before the edit.
+    recordUndoSnapshot(undoCoalescingKey(control));
+    m_runtime.editControlValues(
+        [&](QMap<QString, SarnControlValue> &values) { values.insert(control.key, value); });
+    enqueueControlUpdate(control.key, value);
+    refreshDocumentDirtyState();
+}
+
+void ControlEditing::enqueueControlUpdate(const QString &key, const SarnControlValue &value)
+{
+    m_batcher.enqueue(key, value);
+}
+
+void ControlEditing::flushControlUpdates()
+{
+    m_batcher.flush();
+}
+
+void ControlEditing::resetPendingControlUpdates()
+{
+    m_batcher.reset();
+}
+
+void ControlEditing::handleControlSchemaEvent(const SarnControlSchemaEvent &event)
+{
+    if (event.loadID != m_hooks.previewLoadID())
+        return;
+    const SarnDocument *document = m_hooks.currentDocument();
+    if (!document)
+        return;
+    if (sarn::controlSchemaSignature(document->session.controls) ==
+        sarn::controlSchemaSignature(event.controls))
+        return;
+
+    const bool wasDirty = m_runtime.isDocumentDirty();
+    std::optional<SarnDocument> replaced;
+    try {
+        replaced = document->replacingToolSchema(event.cfg, event.toolSchema);
+    } catch (const SarnDocumentReadError &error) {
+        reportSchemaError(error);
+        return;
+    }
+    m_hooks.setCurrentDocument(*replaced);
+
+    // Edited values stay; values of controls that went away are kept too.
+    QMap<QString, SarnControlValue> values = m_runtime.controlValues();
+    for (const SarnControl &control : replaced->session.controls) {
+        if (!values.contains(control.key))
+            values.insert(control.key, control.value);
+    }
+    m_runtime.setControlValues(values);
+
+    const SarnSchemaReportDirtyState dirty = sarn::dirtyStateAfterSchemaReport(
+        wasDirty, m_hooks.cleanDocumentSnapshot(), makeDocumentDirtySnapshot());
+    m_hooks.setCleanDocumentSnapshot(dirty.cleanSnapshot);
+    m_runtime.setIsDocumentDirty(dirty.isDocumentDirty);
+}
+
+std::optional<SarnUndoCoalescingKey> ControlEditing::undoCoalescingKey(const SarnControl &control)
+{
+    if (control.isToggle() || control.isSelect())
+        return std::nullopt;
+    return SarnUndoCoalescingKey::control(control.key);
+}
+
+void ControlEditing::recordUndoSnapshot(const std::optional<SarnUndoCoalescingKey> &key)
+{
+    if (!m_hooks.currentDocument())
+        return;
+    m_undoModel.registerSnapshot(sarn::makeEditorUndoSnapshot(m_runtime, m_hooks.controlLayout(),
+                                                              m_hooks.previewAspectRatio(),
+                                                              m_hooks.selectedRenderResolution()),
+                                 key);
+}
+
+SarnDocumentDirtySnapshot ControlEditing::makeDocumentDirtySnapshot() const
+{
+    return sarn::makeDocumentDirtySnapshot(m_runtime, m_hooks.controlLayout(),
+                                           m_hooks.selectedRenderResolution());
+}
+
+void ControlEditing::refreshDocumentDirtyState()
+{
+    if (!m_hooks.currentDocument())
+        return;
+    m_runtime.setIsDocumentDirty(
+        sarn::isDocumentDirty(true, m_hooks.cleanDocumentSnapshot(), makeDocumentDirtySnapshot()));
+}
+
+namespace sarn {
+
+QString controlSignature(const SarnControl &control)
+{
+    const QStringList fields{
+        control.key,
+        control.label,
+        control.type.toLower(),
+        control.group,
+        optionalNumberText(control.min),
+        optionalNumberText(control.max),
+        optionalNumberText(control.step),
+        control.unit.value_or(QString()),
+        control.options.join(groupSeparator),
+        control.assetKind.value_or(QString()),
+        control.assetRole.value_or(QString()),
+        control.assetAccept.join(groupSeparator),
+        control.assetMaxItems ? QString::number(*control.assetMaxItems) : QString(),
+        control.preserveTransparency ? (*control.preserveTransparency ? u"true"_s : u"false"_s)
+                                     : QString(),
+        control.action.value_or(QString()),
+        QString::number(control.assetItems.size()),
+    };
+    return fields.join(unitSeparator);
+}
+
+QString controlSchemaSignature(const QList<SarnControl> &controls)
+{
+    QCollator collator{QLocale()};
+    collator.setCaseSensitivity(Qt::CaseInsensitive);
+    QList<SarnControl> sorted = controls;
+    // The exact comparison breaks ties, so keys equal but for case sort the same every time.
+    std::sort(sorted.begin(), sorted.end(), [&](const SarnControl &lhs, const SarnControl &rhs) {
+        const int order = collator.compare(lhs.key, rhs.key);
+        return order != 0 ? order < 0 : lhs.key < rhs.key;
+    });
+    QStringList signatures;
+    signatures.reserve(sorted.size());
+    for (const SarnControl &control : std::as_const(sorted))
+        signatures.append(controlSignature(control));
+    return signatures.join(recordSeparator);
+}
+
+} // namespace sarn

@@ -1,1 +1,95 @@
+// Changing a control's value, whoever asks (a sidebar row, an external input binding or the
+// phone remote), the batched sending of values to the renderer, and the control schema the
+// renderer reports after a load.
 #pragma once
+
+#include "dirtysnapshot.h"
+
+#include <document/controlmessages.h>
+#include <document/controls.h>
+#include <document/sarndocument.h>
+#include <runtime/controlupdatebatcher.h>
+#include <runtime/editorclock.h>
+#include <runtime/editorundosnapshot.h>
+
+#include <QList>
+#include <QString>
+#include <QUuid>
+
+#include <functional>
+#include <optional>
+
+class EditorRuntime;
+class EditorUndoModel;
+
+// The window state the editing reads and writes; the window owns it. The defaults stand for a
+// window without a document.
+struct ControlEditingHooks
+{
+    // The open document, or null.
+    std::function<const SarnDocument *()> currentDocument = [] {
+        return static_cast<const SarnDocument *>(nullptr);
+    };
+    std::function<void(const SarnDocument &)> setCurrentDocument = [](const SarnDocument &) {};
+    // The load the renderer's reports must belong to.
+    std::function<QUuid()> previewLoadID = [] { return QUuid(); };
+    std::function<SarnControlLayout()> controlLayout = [] { return SarnControlLayout(); };
+    std::function<std::optional<double>()> previewAspectRatio = [] {
+        return std::optional<double>();
+    };
+    std::function<SarnRenderResolution()> selectedRenderResolution = [] {
+        return SarnRenderResolution();
+    };
+    std::function<std::optional<SarnDocumentDirtySnapshot>()> cleanDocumentSnapshot = [] {
+        return std::optional<SarnDocumentDirtySnapshot>();
+    };
+    std::function<void(const std::optional<SarnDocumentDirtySnapshot> &)> setCleanDocumentSnapshot =
+        [](const std::optional<SarnDocumentDirtySnapshot> &) {};
+};
+
+class ControlEditing
+{
+public:
+    ControlEditing(EditorRuntime &runtime, EditorUndoModel &undoModel, ControlEditingHooks hooks,
+                   EditorClock &clock = EditorClock::system());
+
+    // The one way a value changes. A value equal to the current one (the runtime's, else the
+    // control's schema default) does nothing; otherwise one undo step of the state before, the
+    // new value stored and queued for the renderer, and the dirty flag refreshed.
+    void setControlValue(const SarnControl &control, const SarnControlValue &value);
+    // Queues one value; it leaves at once or with the next batch, at most one per 16 ms.
+    void enqueueControlUpdate(const QString &key, const SarnControlValue &value);
+    // Publishes the queued values now.
+    void flushControlUpdates();
+    // Drops the queued values unsent, cancels the scheduled batch and clears the pending button
+    // action; for loads, version restores, undo and redo before they push a whole new state.
+    void resetPendingControlUpdates();
+    // Takes the renderer's controls into the document when they differ from the stored ones:
+    // no undo step, nothing sent back, and a clean document stays clean.
+    void handleControlSchemaEvent(const SarnControlSchemaEvent &event);
+
+    // Streams of edits of one control merge into one undo step; each change of a toggle or a
+    // choice is a step of its own.
+    static std::optional<SarnUndoCoalescingKey> undoCoalescingKey(const SarnControl &control);
+
+private:
+    void recordUndoSnapshot(const std::optional<SarnUndoCoalescingKey> &key);
+    SarnDocumentDirtySnapshot makeDocumentDirtySnapshot() const;
+    void refreshDocumentDirtyState();
+
+    EditorRuntime &m_runtime;
+    EditorUndoModel &m_undoModel;
+    ControlEditingHooks m_hooks;
+    ControlUpdateBatcher m_batcher;
+};
+
+namespace sarn {
+
+// The text that tells whether a control changed in anything but its value: sixteen fields
+// joined by U+001F.
+QString controlSignature(const SarnControl &control);
+// The signatures of the controls sorted by key (case-insensitive, then exact), joined by U+001E,
+// so the order the controls come in does not count.
+QString controlSchemaSignature(const QList<SarnControl> &controls);
+
+} // namespace sarn
