@@ -1,1 +1,159 @@
+// Dragging sidebar cards and control items: what a drag carries, which drop areas take what, the
+// reorder each entry produces, the hide target, and the watch that ends a drag shortly after the
+// mouse button is released. The views only forward their drop calls here.
 #pragma once
+
+#include "layoutedits.h"
+#include "sidebarcards.h"
+
+#include <runtime/controlupdatebatcher.h>
+#include <runtime/sidebardragentity.h>
+
+#include <QObject>
+#include <QString>
+
+#include <functional>
+#include <optional>
+
+class EditorRuntime;
+struct SarnDocument;
+
+namespace sarn {
+
+// "sarn-sidebar-card:" and the id, or "sarn-control-item:", the group name, ":" and the key.
+QString sidebarDragPayload(const SarnSidebarDragEntity &entity);
+
+// The layout edit of moving a card to the target card's place in the full card list. Nothing
+// without a document, in standalone mode, or when the move changes nothing.
+SarnLayoutCommit sidebarCardMoveCommit(const SarnDocument *document,
+                                       const SidebarCardSources &sources, const QString &draggedId,
+                                       const QString &targetId);
+// The keys an item move reorders: every effect of "Post Effects", inactive ones included, or
+// every item of the named group, hidden ones included; none when no group has that name.
+std::optional<QStringList> sidebarGroupKeys(const SarnDocument &document,
+                                            const SidebarCardSources &sources,
+                                            const QString &groupName);
+// The layout edit of moving an item to the target item's place within its group.
+SarnLayoutCommit sidebarItemMoveCommit(const SarnDocument *document,
+                                       const SidebarCardSources &sources, const QString &groupName,
+                                       const QString &draggedKey, const QString &targetKey);
+
+// The dragged card or row: faded, and shrunk unless the user asked for reduced motion.
+double sidebarDragSourceOpacity(bool isActive);
+double sidebarDragSourceScale(bool isActive, bool reduceMotion);
+
+// The floating hide target's texts, and whether a change of its targeted state taps the user.
+QString sidebarHideTargetTitle(bool isTargeted);
+QString sidebarHideTargetHelp(bool isTargeted);
+bool sidebarHideTargetTaps(bool wasTargeted, bool isTargeted);
+
+} // namespace sarn
+
+// Sits on one card: reorders cards live while a card drag passes over it.
+struct SidebarCardDropDelegate
+{
+    QString targetID;
+    std::optional<SarnSidebarDragEntity> draggedEntity;
+    std::function<void(const QString &draggedId, const QString &targetId)> move;
+    std::function<void()> finish;
+
+    void dropEntered() const;
+    // Ends the drag and takes whatever was dropped.
+    bool performDrop() const;
+};
+
+// Sits on one item row: reorders the items of its own group only.
+struct ControlItemDropDelegate
+{
+    QString groupName;
+    QString targetKey;
+    std::optional<SarnSidebarDragEntity> draggedEntity;
+    std::function<void(const QString &groupName, const QString &draggedKey,
+                       const QString &targetKey)>
+        move;
+    std::function<void()> finish;
+
+    void dropEntered() const;
+    bool performDrop() const;
+};
+
+// Around the card list: ends a drag dropped off the cards; refuses drops while none is running.
+struct SidebarDragCleanupDropDelegate
+{
+    std::optional<SarnSidebarDragEntity> draggedEntity;
+    std::function<void()> finish;
+
+    bool validateDrop() const { return draggedEntity.has_value(); }
+    bool performDrop() const;
+};
+
+// Reports mouse releases anywhere in the application without consuming them.
+class SidebarDragMouseUpWatch
+{
+public:
+    virtual ~SidebarDragMouseUpWatch() = default;
+    // False when no watch could be installed.
+    virtual bool install(std::function<void()> onMouseUp) = 0;
+    virtual void remove() = 0;
+};
+
+// The application-wide event filter form; installs nothing without an application object.
+class ApplicationMouseUpWatch : public QObject, public SidebarDragMouseUpWatch
+{
+    Q_OBJECT
+public:
+    using QObject::QObject;
+    ~ApplicationMouseUpWatch() override;
+
+    bool install(std::function<void()> onMouseUp) override;
+    void remove() override;
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
+private:
+    std::function<void()> m_onMouseUp;
+    bool m_installed = false;
+};
+
+// The window's side of a sidebar drag, kept in the editor runtime: start, hide drop, reset and
+// the delayed end after a mouse release. In standalone mode the layout is fixed, so nothing is
+// recorded, moved or hidden.
+class SidebarDragController
+{
+public:
+    static const QString &standalonePayload();
+
+    // The watch may be null: then only drops and resets end a drag.
+    SidebarDragController(EditorRuntime &runtime, SidebarDragMouseUpWatch *watch,
+                          bool isStandaloneMode, EditorClock &clock = EditorClock::system());
+    ~SidebarDragController();
+    SidebarDragController(const SidebarDragController &) = delete;
+    SidebarDragController &operator=(const SidebarDragController &) = delete;
+
+    // Returns the text the drag carries (empty in standalone mode).
+    QString beginSidebarDrag(const SarnSidebarDragEntity &entity);
+    // The hide target's drop: ends the running drag and returns the visibility edit for the
+    // window to apply (the drop is taken); none, and nothing ends, when no drag is running.
+    std::optional<SarnVisibilityEdit> hideDraggedSidebarEntity(const SarnControlLayout &layout,
+                                                               const SarnOverlayState &overlay);
+    // Ends any drag at once (a drop around the cards, a loaded or reloaded document).
+    void resetSidebarDrag();
+    void stopSidebarDragMonitoring();
+    void handleSidebarDragMouseUp();
+
+    bool isSidebarHideDropTargeted() const { return m_isSidebarHideDropTargeted; }
+    void setSidebarHideDropTargeted(bool targeted) { m_isSidebarHideDropTargeted = targeted; }
+    bool isWatchingMouseUp() const { return m_isWatching; }
+
+private:
+    void clearSidebarDragState();
+    void collapseAllSidebarCards();
+
+    EditorRuntime &m_runtime;
+    SidebarDragMouseUpWatch *m_watch;
+    bool m_isStandaloneMode;
+    SidebarDragEndScheduler m_endScheduler;
+    bool m_isWatching = false;
+    bool m_isSidebarHideDropTargeted = false;
+};

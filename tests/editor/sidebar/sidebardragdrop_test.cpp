@@ -1,1 +1,525 @@
-// placeholder
+#include "support/jsonfixtures.h"
+
+#include <document/posteffects.h>
+#include <document/sarndocument.h>
+#include <editor/sidebar/sidebardragdrop.h>
+#include <runtime/editorruntime.h>
+
+#include <QUrl>
+
+#include <gtest/gtest.h>
+
+using namespace Qt::Literals::StringLiterals;
+using namespace std::chrono_literals;
+using sarn::test::qs;
+using Entity = SarnSidebarDragEntity;
+
+namespace {
+
+// Four groups, so the card list is long enough to move cards both ways; "Motion" has a hidden
+// item when the layout hides "loop".
+SarnDocument fourGroupDocument()
+{
+    return SarnDocument::fromData(R"({"toolSchema":{"controls":[
+        {"type":"slider","key":"speed","label":"Speed","group":"Motion"},
+        {"type":"toggle","key":"loop","label":"Loop","group":"Motion"},
+        {"type":"slider","key":"spin","label":"Spin","group":"Motion"},
+        {"type":"slider","key":"size","label":"Size","group":"Shape"},
+        {"type":"slider","key":"grain","label":"Grain","group":"Texture"},
+        {"type":"slider","key":"glow","label":"Glow","group":"Light"}]}})",
+                                  QUrl(), SarnDocumentSource::local());
+}
+
+QStringList split(const char *text)
+{
+    return qs(text).split(u',', Qt::SkipEmptyParts);
+}
+
+QStringList fullCardIds(const SarnDocument &document, const sarn::SidebarCardSources &sources)
+{
+    QStringList ids;
+    for (const SarnSidebarCard &card : sarn::makeSidebarCards(document, sources, true))
+        ids.append(card.id);
+    return ids;
+}
+
+// Sources whose stored card order is the given group cards first, then the remaining cards.
+sarn::SidebarCardSources sourcesOrdering(const QStringList &groupIds)
+{
+    sarn::SidebarCardSources sources;
+    sources.layout.cardOrder = groupIds;
+    sources.layout.hiddenCards = {u"group:Light"_s};
+    sources.projectionModeOn = true;
+    return sources;
+}
+
+struct CardMoveCase
+{
+    const char *name;
+    const char *dragged;
+    const char *target;
+    bool hasDocument;
+    bool standalone;
+    const char *expectedGroups; // empty: no commit
+};
+
+void PrintTo(const CardMoveCase &row, std::ostream *out)
+{
+    *out << row.name;
+}
+
+class SidebarCardMove : public testing::TestWithParam<CardMoveCase>
+{};
+
+// A = Motion, C = Texture, B = Shape, D = Light (hidden), E = Post Effects.
+const char *const startingGroups =
+    "group:Motion,group:Texture,group:Shape,group:Light,group:Post Effects";
+
+} // namespace
+
+TEST_P(SidebarCardMove, movesToTheTargetsPlaceListingEveryCardButProjection)
+{
+    const CardMoveCase &row = GetParam();
+    const SarnDocument document = fourGroupDocument();
+    sarn::SidebarCardSources sources = sourcesOrdering(split(startingGroups));
+    sources.isStandaloneMode = row.standalone;
+
+    const SarnLayoutCommit commit = sarn::sidebarCardMoveCommit(
+        row.hasDocument ? &document : nullptr, sources, qs(row.dragged), qs(row.target));
+
+    if (qstrlen(row.expectedGroups) == 0) {
+        EXPECT_FALSE(commit.recordsUndoStep());
+        return;
+    }
+    ASSERT_TRUE(commit.layout);
+    QStringList expectedOrder = split(row.expectedGroups);
+    for (const QString &id : fullCardIds(document, sources)) {
+        if (!id.startsWith(u"group:"_s) && id != SarnSidebarCard::projectionID())
+            expectedOrder.append(id);
+    }
+    EXPECT_EQ(commit.layout->cardOrder, expectedOrder);
+    EXPECT_FALSE(commit.layout->cardOrder.contains(SarnSidebarCard::projectionID()));
+    QStringList expectedGroups;
+    for (const QString &id : split(row.expectedGroups))
+        expectedGroups.append(id.mid(qsizetype(6)));
+    EXPECT_EQ(commit.layout->groupOrder, expectedGroups);
+    EXPECT_EQ(commit.layout->hiddenCards, sources.layout.hiddenCards);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, SidebarCardMove,
+    testing::Values(
+        CardMoveCase{"downwardsLandsAfterTheTarget", "group:Texture", "group:Post Effects", true,
+                     false,
+                     "group:Motion,group:Shape,group:Light,group:Post Effects,group:Texture"},
+        CardMoveCase{"upwardsLandsBeforeTheTarget", "group:Post Effects", "group:Shape", true,
+                     false,
+                     "group:Motion,group:Texture,group:Post Effects,group:Shape,group:Light"},
+        CardMoveCase{"aHiddenCardMovesToo", "group:Light", "group:Motion", true, false,
+                     "group:Light,group:Motion,group:Texture,group:Shape,group:Post Effects"},
+        CardMoveCase{"ontoItselfDoesNothing", "group:Shape", "group:Shape", true, false, ""},
+        CardMoveCase{"ontoProjectionDoesNothing", "group:Shape", "projection", true, false, ""},
+        CardMoveCase{"fromProjectionDoesNothing", "projection", "group:Shape", true, false, ""},
+        CardMoveCase{"anUnknownDraggedIdDoesNothing", "group:Nope", "group:Shape", true, false, ""},
+        CardMoveCase{"anUnknownTargetDoesNothing", "group:Shape", "group:Nope", true, false, ""},
+        CardMoveCase{"withoutADocumentDoesNothing", "group:Texture", "group:Shape", false, false,
+                     ""},
+        CardMoveCase{"inStandaloneModeDoesNothing", "group:Texture", "group:Shape", true, true,
+                     ""}));
+
+namespace {
+
+struct ItemMoveCase
+{
+    const char *name;
+    const char *group;
+    const char *dragged;
+    const char *target;
+    const char *expected; // "-": no commit
+};
+
+void PrintTo(const ItemMoveCase &row, std::ostream *out)
+{
+    *out << row.name;
+}
+
+class SidebarItemMove : public testing::TestWithParam<ItemMoveCase>
+{};
+
+} // namespace
+
+TEST_P(SidebarItemMove, reordersTheWholeGroupHiddenItemsIncluded)
+{
+    const ItemMoveCase &row = GetParam();
+    const SarnDocument document = fourGroupDocument();
+    sarn::SidebarCardSources sources;
+    sources.layout.hiddenItems = {u"loop"_s};
+
+    const SarnLayoutCommit commit = sarn::sidebarItemMoveCommit(&document, sources, qs(row.group),
+                                                                qs(row.dragged), qs(row.target));
+
+    if (qstrcmp(row.expected, "-") == 0) {
+        EXPECT_FALSE(commit.recordsUndoStep());
+        return;
+    }
+    ASSERT_TRUE(commit.layout);
+    EXPECT_EQ(commit.layout->itemOrder.value(qs(row.group)), split(row.expected));
+    EXPECT_EQ(commit.layout->itemOrder.size(), 1);
+    EXPECT_EQ(commit.layout->hiddenItems, sources.layout.hiddenItems);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, SidebarItemMove,
+    testing::Values(
+        ItemMoveCase{"downwards", "Motion", "speed", "spin", "loop,spin,speed"},
+        ItemMoveCase{"upwardsPastAHiddenItem", "Motion", "spin", "speed", "spin,speed,loop"},
+        ItemMoveCase{"aHiddenItemMovesToo", "Motion", "loop", "spin", "speed,spin,loop"},
+        ItemMoveCase{"ontoItself", "Motion", "speed", "speed", "-"},
+        ItemMoveCase{"inAGroupNoGroupHasTheNameOf", "Nowhere", "speed", "spin", "-"},
+        ItemMoveCase{"toAKeyOutsideTheGroup", "Motion", "speed", "size", "-"},
+        ItemMoveCase{"fromAKeyOutsideTheGroup", "Motion", "size", "speed", "-"}));
+
+TEST(SidebarItemMove, writesEveryPostEffectsControlKeyInactiveOnesIncluded)
+{
+    const SarnDocument document = fourGroupDocument();
+    sarn::SidebarCardSources sources;
+    sources.overlayState =
+        sources.overlayState.settingPostEffectEnabled(SarnPostEffectDefinition::all().at(2), true);
+    QStringList keys;
+    for (const SarnPostEffectDefinition &definition : SarnPostEffectDefinition::all())
+        keys.append(definition.controlKey());
+
+    const SarnLayoutCommit commit =
+        sarn::sidebarItemMoveCommit(&document, sources, u"Post Effects"_s, keys.at(2), keys.at(0));
+
+    QStringList expected = keys;
+    expected.move(2, 0);
+    ASSERT_TRUE(commit.layout);
+    EXPECT_EQ(commit.layout->itemOrder.value(u"Post Effects"_s), expected);
+    for (const QString &key : expected)
+        EXPECT_TRUE(key.startsWith(u"post-effect-"_s)) << key.toStdString();
+}
+
+TEST(SidebarItemMove, changesNothingWithoutADocumentOrInStandaloneMode)
+{
+    const SarnDocument document = fourGroupDocument();
+    sarn::SidebarCardSources standalone;
+    standalone.isStandaloneMode = true;
+    EXPECT_FALSE(sarn::sidebarItemMoveCommit(nullptr, {}, u"Motion"_s, u"speed"_s, u"spin"_s)
+                     .recordsUndoStep());
+    EXPECT_FALSE(
+        sarn::sidebarItemMoveCommit(&document, standalone, u"Motion"_s, u"speed"_s, u"spin"_s)
+            .recordsUndoStep());
+}
+
+TEST(SidebarDragPayload, prefixesTheKindAndKeepsColonsInIds)
+{
+    EXPECT_EQ(sarn::sidebarDragPayload(Entity::card(u"group:Display"_s)),
+              u"sarn-sidebar-card:group:Display"_s);
+    EXPECT_EQ(sarn::sidebarDragPayload(Entity::item(u"Display"_s, u"speed"_s)),
+              u"sarn-control-item:Display:speed"_s);
+    EXPECT_EQ(sarn::sidebarDragPayload(Entity::item(u"A:B"_s, u"c:d"_s)),
+              u"sarn-control-item:A:B:c:d"_s);
+}
+
+namespace {
+
+struct DelegateCase
+{
+    const char *name;
+    std::optional<Entity> dragged;
+    const char *cardMove; // "dragged>target", or empty for no call
+    const char *itemMove; // "group/dragged>target", or empty
+};
+
+void PrintTo(const DelegateCase &row, std::ostream *out)
+{
+    *out << row.name;
+}
+
+class SidebarDropDelegates : public testing::TestWithParam<DelegateCase>
+{};
+
+} // namespace
+
+// The card delegate sits on "group:Shape", the item delegate on "spin" of the group "Motion".
+TEST_P(SidebarDropDelegates, moveOnlyWhatBelongsThereAndEndTheDragOnDrop)
+{
+    const DelegateCase &row = GetParam();
+    QStringList moves;
+    int finishes = 0;
+    const SidebarCardDropDelegate card{u"group:Shape"_s, row.dragged,
+                                       [&](const QString &dragged, const QString &target) {
+                                           moves.append(dragged + u'>' + target);
+                                       },
+                                       [&] { ++finishes; }};
+    const ControlItemDropDelegate item{
+        u"Motion"_s, u"spin"_s, row.dragged,
+        [&](const QString &group, const QString &dragged, const QString &target) {
+            moves.append(group + u'/' + dragged + u'>' + target);
+        },
+        [&] { ++finishes; }};
+
+    card.dropEntered();
+    EXPECT_EQ(moves.join(u','), qs(row.cardMove));
+    moves.clear();
+    item.dropEntered();
+    EXPECT_EQ(moves.join(u','), qs(row.itemMove));
+
+    EXPECT_TRUE(card.performDrop());
+    EXPECT_TRUE(item.performDrop());
+    EXPECT_EQ(finishes, 2);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, SidebarDropDelegates,
+    testing::Values(DelegateCase{"noDrag", std::nullopt, "", ""},
+                    DelegateCase{"anotherCard", Entity::card(u"group:Motion"_s),
+                                 "group:Motion>group:Shape", ""},
+                    DelegateCase{"theCardItself", Entity::card(u"group:Shape"_s), "", ""},
+                    DelegateCase{"anItemOfTheGroup", Entity::item(u"Motion"_s, u"speed"_s), "",
+                                 "Motion/speed>spin"},
+                    DelegateCase{"theItemItself", Entity::item(u"Motion"_s, u"spin"_s), "", ""},
+                    DelegateCase{"anItemOfAnotherGroup", Entity::item(u"Shape"_s, u"size"_s), "",
+                                 ""},
+                    DelegateCase{"anItemWithTheTargetsKeyElsewhere",
+                                 Entity::item(u"Shape"_s, u"spin"_s), "", ""}));
+
+TEST(SidebarCardDropDelegate, movesOncePerEntry)
+{
+    int moves = 0;
+    const SidebarCardDropDelegate card{u"b"_s, Entity::card(u"a"_s),
+                                       [&](const QString &, const QString &) { ++moves; }, [] {}};
+    card.dropEntered();
+    card.dropEntered();
+    EXPECT_EQ(moves, 2);
+}
+
+TEST(SidebarDragCleanupDropDelegate, takesDropsAndEndsTheDragOnlyWhileOneRuns)
+{
+    int finishes = 0;
+    const SidebarDragCleanupDropDelegate idle{std::nullopt, [&] { ++finishes; }};
+    EXPECT_FALSE(idle.validateDrop());
+    EXPECT_FALSE(idle.performDrop());
+    EXPECT_EQ(finishes, 0);
+
+    const SidebarDragCleanupDropDelegate dragging{Entity::card(u"ratio"_s), [&] { ++finishes; }};
+    EXPECT_TRUE(dragging.validateDrop());
+    EXPECT_TRUE(dragging.performDrop());
+    EXPECT_EQ(finishes, 1);
+}
+
+TEST(SidebarHideTarget, namesTheDropAtRestAndTheReleaseWhileTargeted)
+{
+    EXPECT_EQ(sarn::sidebarHideTargetTitle(false), u"Drop here to hide"_s);
+    EXPECT_EQ(sarn::sidebarHideTargetHelp(false), u"Drop to hide"_s);
+    EXPECT_EQ(sarn::sidebarHideTargetTitle(true), u"Release to hide"_s);
+    EXPECT_EQ(sarn::sidebarHideTargetHelp(true), u"Release to hide"_s);
+    EXPECT_TRUE(sarn::sidebarHideTargetTaps(false, true));
+    EXPECT_FALSE(sarn::sidebarHideTargetTaps(true, false));
+    EXPECT_FALSE(sarn::sidebarHideTargetTaps(true, true));
+}
+
+TEST(SidebarDragSourceStyle, fadesTheDraggedViewAndShrinksItUnlessMotionIsReduced)
+{
+    EXPECT_EQ(sarn::sidebarDragSourceOpacity(true), 0.12);
+    EXPECT_EQ(sarn::sidebarDragSourceOpacity(false), 1.0);
+    EXPECT_EQ(sarn::sidebarDragSourceScale(true, false), 0.965);
+    EXPECT_EQ(sarn::sidebarDragSourceScale(true, true), 1.0);
+    EXPECT_EQ(sarn::sidebarDragSourceScale(false, false), 1.0);
+}
+
+namespace {
+
+// Stands in for the application's mouse-up watch; release() plays one mouse-up.
+class FakeMouseUpWatch : public SidebarDragMouseUpWatch
+{
+public:
+    bool install(std::function<void()> onMouseUp) override
+    {
+        ++installs;
+        handler = std::move(onMouseUp);
+        return true;
+    }
+    void remove() override
+    {
+        ++removals;
+        handler = nullptr;
+    }
+    void release() const
+    {
+        if (handler)
+            handler();
+    }
+
+    std::function<void()> handler;
+    int installs = 0;
+    int removals = 0;
+};
+
+struct DragFixture
+{
+    explicit DragFixture(bool standalone = false)
+        : controller(runtime, &watch, standalone, clock)
+    {
+        runtime.setExpandedSidebarCardIDs({u"ratio"_s, u"group:Motion"_s});
+    }
+
+    EditorRuntime runtime;
+    ManualEditorClock clock;
+    FakeMouseUpWatch watch;
+    SidebarDragController controller;
+};
+
+const QSet<QString> initiallyExpanded = {u"ratio"_s, u"group:Motion"_s};
+
+} // namespace
+
+TEST(SidebarDragController, aCardDragCollapsesEveryCardAndItsEndRestoresThem)
+{
+    DragFixture f;
+    const QUuid collapseBefore = f.runtime.collapseAllSectionsID();
+    const QUuid tokenBefore = f.runtime.sidebarDragToken;
+
+    EXPECT_EQ(f.controller.beginSidebarDrag(Entity::card(u"group:Motion"_s)),
+              u"sarn-sidebar-card:group:Motion"_s);
+    EXPECT_EQ(f.runtime.draggedSidebarEntity(), Entity::card(u"group:Motion"_s));
+    EXPECT_NE(f.runtime.sidebarDragToken, tokenBefore);
+    EXPECT_TRUE(f.runtime.expandedSidebarCardIDs().isEmpty());
+    EXPECT_EQ(f.runtime.sidebarDragExpandedCardSnapshot(), initiallyExpanded);
+    EXPECT_NE(f.runtime.collapseAllSectionsID(), collapseBefore);
+    EXPECT_EQ(f.watch.installs, 1);
+
+    f.controller.setSidebarHideDropTargeted(true);
+    f.watch.release();
+    f.clock.advance(59ms);
+    EXPECT_TRUE(f.runtime.draggedSidebarEntity());
+    f.clock.advance(1ms);
+    EXPECT_FALSE(f.runtime.draggedSidebarEntity());
+    EXPECT_EQ(f.runtime.expandedSidebarCardIDs(), initiallyExpanded);
+    EXPECT_EQ(f.runtime.sidebarDragExpandedCardSnapshot(), std::nullopt);
+    EXPECT_FALSE(f.controller.isSidebarHideDropTargeted());
+    EXPECT_FALSE(f.controller.isWatchingMouseUp());
+    EXPECT_EQ(f.watch.removals, 1);
+}
+
+TEST(SidebarDragController, anItemDragLeavesTheCardsAsTheyAre)
+{
+    DragFixture f;
+    const QUuid collapseBefore = f.runtime.collapseAllSectionsID();
+    EXPECT_EQ(f.controller.beginSidebarDrag(Entity::item(u"Motion"_s, u"speed"_s)),
+              u"sarn-control-item:Motion:speed"_s);
+    EXPECT_EQ(f.runtime.expandedSidebarCardIDs(), initiallyExpanded);
+    EXPECT_EQ(f.runtime.sidebarDragExpandedCardSnapshot(), std::nullopt);
+    EXPECT_EQ(f.runtime.collapseAllSectionsID(), collapseBefore);
+
+    f.controller.resetSidebarDrag();
+    EXPECT_FALSE(f.runtime.draggedSidebarEntity());
+    EXPECT_EQ(f.runtime.expandedSidebarCardIDs(), initiallyExpanded);
+}
+
+TEST(SidebarDragController, aFurtherMouseUpStartsTheDelayAgain)
+{
+    DragFixture f;
+    f.controller.beginSidebarDrag(Entity::card(u"ratio"_s));
+    f.watch.release();
+    f.clock.advance(40ms);
+    f.watch.release();
+    f.clock.advance(40ms);
+    EXPECT_TRUE(f.runtime.draggedSidebarEntity());
+    EXPECT_EQ(f.clock.pendingCount(), 1);
+    f.clock.advance(20ms);
+    EXPECT_FALSE(f.runtime.draggedSidebarEntity());
+}
+
+TEST(SidebarDragController, aDragStartedWithinTheDelayIsNotEndedByThePreviousMouseUp)
+{
+    DragFixture f;
+    f.controller.beginSidebarDrag(Entity::card(u"ratio"_s));
+    f.watch.release();
+    f.clock.advance(30ms);
+    f.controller.beginSidebarDrag(Entity::item(u"Motion"_s, u"speed"_s));
+    f.clock.advance(100ms);
+    EXPECT_EQ(f.runtime.draggedSidebarEntity(), Entity::item(u"Motion"_s, u"speed"_s));
+    EXPECT_EQ(f.watch.installs, 2);
+    EXPECT_TRUE(f.controller.isWatchingMouseUp());
+}
+
+TEST(SidebarDragController, aStaleEndOfAnEarlierTokenDoesNothing)
+{
+    DragFixture f;
+    SidebarDragEndScheduler stale(f.runtime, f.clock);
+    f.controller.beginSidebarDrag(Entity::card(u"ratio"_s));
+    stale.schedule(); // bound to the first drag's token
+    f.controller.beginSidebarDrag(Entity::card(u"group:Motion"_s));
+    f.clock.advance(100ms);
+    EXPECT_EQ(f.runtime.draggedSidebarEntity(), Entity::card(u"group:Motion"_s));
+}
+
+TEST(SidebarDragController, aHideDropHidesTheDraggedThingAndEndsTheDrag)
+{
+    struct Case
+    {
+        const char *name;
+        Entity entity;
+        QStringList hiddenGroups;
+        QStringList hiddenItems;
+    };
+    const Case cases[] = {
+        {"card", Entity::card(u"group:Motion"_s), {u"Motion"_s}, {}},
+        {"item", Entity::item(u"Motion"_s, u"speed"_s), {}, {u"speed"_s}},
+    };
+    for (const Case &c : cases) {
+        DragFixture f;
+        f.controller.beginSidebarDrag(c.entity);
+        f.controller.setSidebarHideDropTargeted(true);
+
+        const auto edit = f.controller.hideDraggedSidebarEntity({}, {});
+
+        ASSERT_TRUE(edit) << c.name;
+        ASSERT_TRUE(edit->layoutCommit.layout) << c.name;
+        EXPECT_EQ(edit->layoutCommit.layout->hiddenGroups, c.hiddenGroups) << c.name;
+        EXPECT_EQ(edit->layoutCommit.layout->hiddenItems, c.hiddenItems) << c.name;
+        EXPECT_FALSE(f.runtime.draggedSidebarEntity()) << c.name;
+        EXPECT_FALSE(f.controller.isSidebarHideDropTargeted()) << c.name;
+        EXPECT_FALSE(f.controller.isWatchingMouseUp()) << c.name;
+        // A hidden card is not expanded again by the end of the drag.
+        EXPECT_EQ(f.runtime.expandedSidebarCardIDs().contains(u"group:Motion"_s),
+                  !c.entity.isCard())
+            << c.name;
+        EXPECT_TRUE(f.runtime.expandedSidebarCardIDs().contains(u"ratio"_s)) << c.name;
+    }
+}
+
+TEST(SidebarDragController, aHideDropWithoutADragIsRefused)
+{
+    DragFixture f;
+    EXPECT_EQ(f.controller.hideDraggedSidebarEntity({}, {}), std::nullopt);
+    EXPECT_EQ(f.runtime.expandedSidebarCardIDs(), initiallyExpanded);
+}
+
+TEST(SidebarDragController, inStandaloneModeADragCarriesNothingAndRecordsNothing)
+{
+    DragFixture f(true);
+    const QUuid tokenBefore = f.runtime.sidebarDragToken;
+    EXPECT_EQ(f.controller.beginSidebarDrag(Entity::card(u"group:Motion"_s)), QString());
+    EXPECT_FALSE(f.runtime.draggedSidebarEntity());
+    EXPECT_EQ(f.runtime.sidebarDragToken, tokenBefore);
+    EXPECT_EQ(f.runtime.expandedSidebarCardIDs(), initiallyExpanded);
+    EXPECT_EQ(f.watch.installs, 0);
+
+    f.runtime.setDraggedSidebarEntity(Entity::card(u"group:Motion"_s));
+    EXPECT_EQ(f.controller.hideDraggedSidebarEntity({}, {}), std::nullopt);
+}
+
+TEST(SidebarDragController, endsDragsByDropsAndResetsWithoutAMouseUpWatch)
+{
+    EditorRuntime runtime;
+    ManualEditorClock clock;
+    ApplicationMouseUpWatch watch; // no application object here: nothing is installed
+    SidebarDragController controller(runtime, &watch, false, clock);
+    controller.beginSidebarDrag(Entity::card(u"ratio"_s));
+    EXPECT_FALSE(controller.isWatchingMouseUp());
+    controller.resetSidebarDrag();
+    EXPECT_FALSE(runtime.draggedSidebarEntity());
+}
