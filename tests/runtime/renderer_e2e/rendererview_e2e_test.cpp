@@ -133,6 +133,20 @@ protected:
         return shot;
     }
 
+    // Runs the event loop until a call queued now, then one queued by it, and so on `turns` times,
+    // has run: everything queued before has run too.
+    static void drainQueuedCalls(int turns)
+    {
+        bool done = false;
+        std::function<void(int)> queue = [&](int left) {
+            QMetaObject::invokeMethod(
+                qApp, [&, left] { left > 1 ? queue(left - 1) : void(done = true); },
+                Qt::QueuedConnection);
+        };
+        queue(turns);
+        EXPECT_TRUE(sarn::test::waitUntil([&] { return done; }, 10000));
+    }
+
     // Posts a body as the page does, and waits until the coordinator has had it.
     void postFromPage(const QString &bodyScript)
     {
@@ -144,7 +158,9 @@ protected:
                                    bodyScript + u")"_s);
         EXPECT_TRUE(sarn::test::waitUntil([&] { return arrived; }, 10000));
         QObject::disconnect(connection);
-        QTest::qWait(50); // the coordinator's signals are queued
+        // The coordinator handles the message and then signals, each on a later turn of the
+        // event loop: let a few turns pass, however slow the machine.
+        drainQueuedCalls(3);
     }
 
     QQuickWindow m_window;
@@ -210,15 +226,16 @@ TEST_F(RendererViewEndToEnd, aMessageOfAnEarlierLoadIsDropped)
         u"{type: 'document-rendered', status: 'failed', message: 'old', nativeLoadID: '"_s + stale +
         u"'}"_s);
     postFromPage(u"{type: 'document-rendered', nativeLoadID: '"_s + stale + u"'}"_s);
-    EXPECT_TRUE(m_failed.empty());
-    EXPECT_EQ(m_rendered, std::vector<QUuid>{current});
     EXPECT_TRUE(m_view->coordinator().isDocumentRendered());
 
-    // The same message under the current load does reach the coordinator.
+    // The same message under the current load does reach the coordinator. Messages are handled
+    // in the order the page posts them, so once this one is through, the stale ones were too.
     postFromPage(
         u"{type: 'document-rendered', status: 'failed', message: 'now', nativeLoadID: '"_s +
         sarn::recordIdentifierText(current) + u"'}"_s);
+    ASSERT_TRUE(sarn::test::waitUntil([this] { return !m_failed.empty(); }, 10000));
     EXPECT_EQ(m_failed, std::vector<QUuid>{current});
+    EXPECT_EQ(m_rendered, std::vector<QUuid>{current});
     EXPECT_FALSE(m_view->coordinator().isDocumentRendered());
 }
 
