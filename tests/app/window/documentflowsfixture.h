@@ -2,6 +2,8 @@
 // host whose panels and alerts wait until the test answers them.
 #pragma once
 
+#include "fakefileflowhost.h"
+
 #include <app/window/documentflows.h>
 #include <app/window/fileflowhost.h>
 #include <app/window/mainwindowstate.h>
@@ -19,52 +21,6 @@
 #include <utility>
 
 namespace sarn::test {
-
-class FakeFileFlowHost : public FileFlowHost
-{
-public:
-    void presentOpenPanel(const QUrl &startDirectory, const QString &message,
-                          std::function<void(std::optional<QUrl>)> done) override
-    {
-        openPanelStart = startDirectory;
-        openPanelMessage = message;
-        ++openPanelCount;
-        pendingOpenPanel = std::move(done);
-    }
-    void presentSavePanel(const QUrl &startDirectory, const QString &suggestedFileName,
-                          std::function<void(std::optional<QUrl>)> done) override
-    {
-        savePanelStart = startDirectory;
-        savePanelName = suggestedFileName;
-        ++savePanelCount;
-        pendingSavePanel = std::move(done);
-    }
-    void presentFolderPanel(const QUrl &, const QString &, const QString &,
-                            std::function<void(std::optional<QUrl>)>) override
-    {}
-    void presentAlert(const Alert &alert,
-                      std::function<void(int button, const QString &text)> done) override
-    {
-        alerts.append(alert);
-        pendingAlert = std::move(done);
-    }
-    void presentErrorNotice(const QString &) override {}
-
-    void answerAlert(int button) { std::exchange(pendingAlert, {})(button, QString()); }
-    void answerOpenPanel(std::optional<QUrl> url) { std::exchange(pendingOpenPanel, {})(url); }
-    void answerSavePanel(std::optional<QUrl> url) { std::exchange(pendingSavePanel, {})(url); }
-
-    QList<Alert> alerts;
-    std::function<void(int, const QString &)> pendingAlert;
-    std::function<void(std::optional<QUrl>)> pendingOpenPanel;
-    std::function<void(std::optional<QUrl>)> pendingSavePanel;
-    QUrl openPanelStart;
-    QString openPanelMessage;
-    QUrl savePanelStart;
-    QString savePanelName;
-    int openPanelCount = 0;
-    int savePanelCount = 0;
-};
 
 // A small document: one slider control, an unknown key the editor knows nothing of.
 inline QByteArray sampleDocumentText(const QString &title = QStringLiteral("Sample"))

@@ -1,3 +1,5 @@
+#include "fakefileflowhost.h"
+
 #include <app/window/documentinfo.h>
 #include <app/window/fileerrors.h>
 #include <app/window/fileflowhost.h>
@@ -21,39 +23,6 @@
 using namespace Qt::Literals::StringLiterals;
 
 namespace {
-
-// Keeps the folder panel's request; the test answers it.
-class FolderPanelHost : public FileFlowHost
-{
-public:
-    void presentOpenPanel(const QUrl &, const QString &,
-                          std::function<void(std::optional<QUrl>)>) override
-    {}
-    void presentSavePanel(const QUrl &, const QString &,
-                          std::function<void(std::optional<QUrl>)>) override
-    {}
-    void presentFolderPanel(const QUrl &startDirectory, const QString &message,
-                            const QString &prompt,
-                            std::function<void(std::optional<QUrl>)> done) override
-    {
-        starts.append(startDirectory);
-        texts.append({message, prompt});
-        pending = std::move(done);
-    }
-    void presentAlert(const Alert &, std::function<void(int, const QString &)>) override {}
-    void presentErrorNotice(const QString &) override {}
-
-    void answer(const std::optional<QUrl> &folder)
-    {
-        auto done = std::exchange(pending, nullptr);
-        ASSERT_TRUE(done);
-        done(folder);
-    }
-
-    QList<QUrl> starts;
-    QList<QStringList> texts; // message, prompt
-    std::function<void(std::optional<QUrl>)> pending;
-};
 
 struct MoveRequest
 {
@@ -135,7 +104,7 @@ protected:
 
     ManualEditorClock clock;
     MainWindowState state;
-    FolderPanelHost host;
+    sarn::test::FakeFileFlowHost host;
     DocumentInfoController controller;
     QMap<QString, QStringList> storedTags;
     std::optional<int> writeFailure; // the errno a tag write fails with
@@ -341,11 +310,11 @@ TEST_F(DocumentInfoTest, aFolderChosenWhileThePopoverStaysOpenCommitsWhenItClose
     open(localDocument(u"/work/Plan.sarn"_s));
     controller.chooseLocation();
 
-    EXPECT_EQ(host.starts, QList<QUrl>{file(u"/work"_s)});
-    EXPECT_EQ(host.texts,
+    EXPECT_EQ(host.folderPanelStarts, QList<QUrl>{file(u"/work"_s)});
+    EXPECT_EQ(host.folderPanelTexts,
               (QList<QStringList>{{u"Choose where to save this .sarn file."_s, u"Choose"_s}}));
     EXPECT_FALSE(drafts().shouldApplyDocumentInfoOnClose());
-    host.answer(file(chosen.path()));
+    host.answerFolderPanel(file(chosen.path()));
 
     EXPECT_EQ(drafts().documentInfoDirectoryURL(), file(chosen.path()));
     EXPECT_TRUE(drafts().shouldApplyDocumentInfoOnClose());
@@ -363,7 +332,7 @@ TEST_F(DocumentInfoTest, aFolderChosenAfterThePopoverClosedCommitsAtOnce)
     controller.chooseLocation();
     controller.popoverDidClose(); // the panel took the focus
     EXPECT_TRUE(moves.isEmpty());
-    host.answer(file(u"/archive"_s));
+    host.answerFolderPanel(file(u"/archive"_s));
 
     ASSERT_EQ(moves.size(), 1);
     EXPECT_EQ(moves[0].target, file(u"/archive/Plan.sarn"_s));
@@ -377,7 +346,7 @@ TEST_F(DocumentInfoTest, aCancelledFolderPanelRestoresCommitOnCloseOnlyWhileOpen
         controller.chooseLocation();
         if (closedMeanwhile)
             controller.popoverDidClose();
-        host.answer(std::nullopt);
+        host.answerFolderPanel(std::nullopt);
 
         EXPECT_EQ(drafts().shouldApplyDocumentInfoOnClose(), !closedMeanwhile);
         EXPECT_EQ(drafts().documentInfoDirectoryURL(), file(u"/work"_s));
@@ -390,7 +359,7 @@ TEST_F(DocumentInfoTest, aCloudDocumentHasNoFolderToChoose)
     open(cloudDocument());
     controller.chooseLocation();
 
-    EXPECT_TRUE(host.starts.isEmpty());
+    EXPECT_TRUE(host.folderPanelStarts.isEmpty());
     EXPECT_TRUE(drafts().shouldApplyDocumentInfoOnClose());
 }
 

@@ -7,6 +7,7 @@
 #include "app/window/documentrenaming.h"
 #include "app/window/fileflowhost.h"
 #include "app/window/mainwindowstate.h"
+#include "fakefileflowhost.h"
 #include "files/recentsarnfilestore.h"
 #include "platform/filetags.h"
 #include "platform/securityscopedfileaccess.h"
@@ -31,38 +32,7 @@ constexpr auto existsMessage = "A Sarn file with this name already exists."_L1;
 constexpr auto permissionMessage =
     "Sarn.Kelm needs permission to use this file or folder. Choose it again and allow access."_L1;
 
-// The window's panels, answered by the test when it chooses.
-class FakeFileFlowHost : public FileFlowHost
-{
-public:
-    void presentOpenPanel(const QUrl &, const QString &,
-                          std::function<void(std::optional<QUrl>)>) override
-    {}
-    void presentSavePanel(const QUrl &, const QString &,
-                          std::function<void(std::optional<QUrl>)>) override
-    {}
-    void presentFolderPanel(const QUrl &startDirectory, const QString &message,
-                            const QString &prompt,
-                            std::function<void(std::optional<QUrl>)> done) override
-    {
-        folderPanelStarts.append(startDirectory);
-        folderPanelTexts.append({message, prompt});
-        pendingFolderPanel = std::move(done);
-    }
-    void presentAlert(const Alert &, std::function<void(int, const QString &)>) override {}
-    void presentErrorNotice(const QString &) override {}
-
-    void answerFolderPanel(const std::optional<QUrl> &folder)
-    {
-        ASSERT_TRUE(pendingFolderPanel);
-        auto done = std::exchange(pendingFolderPanel, nullptr);
-        done(folder);
-    }
-
-    QList<QUrl> folderPanelStarts;
-    QList<QStringList> folderPanelTexts; // message, prompt
-    std::function<void(std::optional<QUrl>)> pendingFolderPanel;
-};
+using sarn::test::FakeFileFlowHost;
 
 inline DocumentRenaming::Hooks
 movingWith(std::function<void(const QString &, const QString &)> move)

@@ -1,3 +1,5 @@
+#include "fakefileflowhost.h"
+
 #include <app/window/fileflowhost.h>
 #include <app/window/mainwindowstate.h>
 #include <app/window/versionactions.h>
@@ -18,37 +20,6 @@ using namespace Qt::Literals::StringLiterals;
 using namespace std::chrono_literals;
 
 namespace {
-
-// Keeps every question the actions ask; the test answers it.
-class RecordingHost : public FileFlowHost
-{
-public:
-    void presentOpenPanel(const QUrl &, const QString &,
-                          std::function<void(std::optional<QUrl>)>) override
-    {}
-    void presentSavePanel(const QUrl &, const QString &,
-                          std::function<void(std::optional<QUrl>)>) override
-    {}
-    void presentFolderPanel(const QUrl &, const QString &, const QString &,
-                            std::function<void(std::optional<QUrl>)>) override
-    {}
-    void presentAlert(const Alert &alert, std::function<void(int, const QString &)> done) override
-    {
-        alerts.append(alert);
-        pending = std::move(done);
-    }
-    void presentErrorNotice(const QString &) override {}
-
-    void answer(int button)
-    {
-        auto done = std::exchange(pending, nullptr);
-        ASSERT_TRUE(done);
-        done(button, QString());
-    }
-
-    QList<Alert> alerts;
-    std::function<void(int, const QString &)> pending;
-};
 
 struct AppliedState
 {
@@ -119,7 +90,7 @@ protected:
 
     ManualEditorClock clock;
     MainWindowState state;
-    RecordingHost host;
+    sarn::test::FakeFileFlowHost host;
     VersionActions actions;
     QList<AppliedState> applied;
     QList<QUuid> timeouts;
@@ -289,7 +260,7 @@ TEST_F(VersionActionsTest, deleteRemovesTheVersionAndLeavesTheDocumentDirty)
     state.runtime().setIsDocumentDirty(true);
     const QUuid loadBefore = state.previewLoadID();
     actions.deleteHistoryVersion(u"e2"_s);
-    host.answer(0);
+    host.answerAlert(0);
 
     ASSERT_EQ(applied.size(), 1);
     EXPECT_EQ(versionIDs(*state.currentDocument()), (QStringList{u"e3"_s, u"e1"_s}));
@@ -321,7 +292,7 @@ TEST_F(VersionActionsTest, cancellingTheQuestionChangesNothing)
 {
     const SarnDocument before = *state.currentDocument();
     actions.deleteHistoryVersion(u"e1"_s);
-    host.answer(1);
+    host.answerAlert(1);
 
     EXPECT_EQ(*state.currentDocument(), before);
     EXPECT_TRUE(applied.isEmpty());
@@ -340,7 +311,7 @@ TEST_F(VersionActionsTest, theLastVersionCannotBeDeletedEvenWhenNoneIsMarkedActi
 
     actions.deleteHistoryVersion(u"only"_s);
     ASSERT_EQ(host.alerts.size(), 1);
-    host.answer(0);
+    host.answerAlert(0);
 
     EXPECT_EQ(errors, QStringList{u"Keep at least one version in the history."_s});
     EXPECT_EQ(*state.currentDocument(), single);
@@ -352,7 +323,7 @@ TEST_F(VersionActionsTest, anAnswerGivenAfterAnotherLoadDeletesNothing)
     actions.deleteHistoryVersion(u"e1"_s);
     state.setPreviewLoadID(QUuid::createUuid());
     const SarnDocument before = *state.currentDocument();
-    host.answer(0);
+    host.answerAlert(0);
 
     EXPECT_EQ(*state.currentDocument(), before);
     EXPECT_TRUE(applied.isEmpty());

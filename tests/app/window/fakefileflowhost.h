@@ -1,0 +1,90 @@
+// The window's panels and alerts for tests of the file flows: every request is recorded and
+// waits until the test answers it.
+#pragma once
+
+#include <app/window/fileflowhost.h>
+
+#include <QList>
+#include <QStringList>
+#include <QUrl>
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <optional>
+#include <utility>
+
+namespace sarn::test {
+
+class FakeFileFlowHost : public FileFlowHost
+{
+public:
+    void presentOpenPanel(const QUrl &startDirectory, const QString &message,
+                          std::function<void(std::optional<QUrl>)> done) override
+    {
+        openPanelStart = startDirectory;
+        openPanelMessage = message;
+        ++openPanelCount;
+        pendingOpenPanel = std::move(done);
+    }
+    void presentSavePanel(const QUrl &startDirectory, const QString &suggestedFileName,
+                          std::function<void(std::optional<QUrl>)> done) override
+    {
+        savePanelStart = startDirectory;
+        savePanelName = suggestedFileName;
+        ++savePanelCount;
+        pendingSavePanel = std::move(done);
+    }
+    void presentFolderPanel(const QUrl &startDirectory, const QString &message,
+                            const QString &prompt,
+                            std::function<void(std::optional<QUrl>)> done) override
+    {
+        folderPanelStarts.append(startDirectory);
+        folderPanelTexts.append({message, prompt});
+        pendingFolderPanel = std::move(done);
+    }
+    void presentAlert(const Alert &alert,
+                      std::function<void(int button, const QString &text)> done) override
+    {
+        alerts.append(alert);
+        pendingAlert = std::move(done);
+    }
+    void presentErrorNotice(const QString &) override {}
+
+    void answerAlert(int button)
+    {
+        ASSERT_TRUE(pendingAlert);
+        std::exchange(pendingAlert, {})(button, QString());
+    }
+    void answerOpenPanel(const std::optional<QUrl> &url)
+    {
+        ASSERT_TRUE(pendingOpenPanel);
+        std::exchange(pendingOpenPanel, {})(url);
+    }
+    void answerSavePanel(const std::optional<QUrl> &url)
+    {
+        ASSERT_TRUE(pendingSavePanel);
+        std::exchange(pendingSavePanel, {})(url);
+    }
+    void answerFolderPanel(const std::optional<QUrl> &folder)
+    {
+        ASSERT_TRUE(pendingFolderPanel);
+        std::exchange(pendingFolderPanel, {})(folder);
+    }
+
+    QList<Alert> alerts;
+    std::function<void(int, const QString &)> pendingAlert;
+    std::function<void(std::optional<QUrl>)> pendingOpenPanel;
+    std::function<void(std::optional<QUrl>)> pendingSavePanel;
+    std::function<void(std::optional<QUrl>)> pendingFolderPanel;
+    QUrl openPanelStart;
+    QString openPanelMessage;
+    QUrl savePanelStart;
+    QString savePanelName;
+    int openPanelCount = 0;
+    int savePanelCount = 0;
+    QList<QUrl> folderPanelStarts;
+    QList<QStringList> folderPanelTexts; // message, prompt
+};
+
+} // namespace sarn::test
