@@ -229,10 +229,11 @@ SarnMainWindowSettings ContentView::windowSettings() const
 // (read from the palette: Qt 6.4 has no colour-scheme query).
 bool ContentView::isDarkInterface() const
 {
-    const QString stored = m_standaloneConfiguration
-                               ? m_standaloneConfiguration->appearanceModeRawValue
-                               : m_preferences.appearanceModeRawValue();
-    switch (sarn::appearanceModeFromStored(stored)) {
+    // Only the stored values and the configuration decide the effective appearance.
+    SarnMainWindowSettings appearance;
+    appearance.standaloneConfiguration = m_standaloneConfiguration;
+    appearance.stored = SarnMainWindowStoredValues::fromStore(m_preferences);
+    switch (appearance.effectiveAppearanceMode()) {
     case SarnAppearanceMode::Light:
         return false;
     case SarnAppearanceMode::Dark:
@@ -721,8 +722,7 @@ bool ContentView::isProjectionModeOn() const
 
 bool ContentView::hasResolutionToShow() const
 {
-    return m_state->selectedRenderResolution().customOutputSize().has_value() ||
-           m_state->measuredRenderSize().has_value();
+    return windowSettings().displayedRenderSize().has_value();
 }
 
 // --- Operations -----------------------------------------------------------------------------
@@ -908,7 +908,7 @@ void ContentView::exitPreviewFullscreen()
 
 void ContentView::toggleSidebar()
 {
-    if (!isStandaloneMode() || showsControlsSidebar())
+    if (showsControlsSidebar())
         toggleSidebarPinnedAnimated();
 }
 
