@@ -1,5 +1,7 @@
 #include "layoutedits.h"
 
+#include "sidebarcards.h"
+
 #include <document/posteffects.h>
 #include <document/texttools.h>
 #include <runtime/editorruntime.h>
@@ -26,19 +28,6 @@ std::optional<QStringList> movedList(QStringList list, const QString &dragged,
 
 namespace sarn {
 
-const QString &projectionCardID()
-{
-    static const QString id = u"projection"_s;
-    return id;
-}
-
-const QString &postEffectsCardID()
-{
-    static const QString id =
-        SarnControlLayout::groupCardPrefix() + SarnControlLayout::postEffectsGroupName();
-    return id;
-}
-
 QString cleanedLayoutLabel(const QString &text)
 {
     return firstCharacters(text.trimmed(), maxLayoutLabelCharacters);
@@ -55,7 +44,8 @@ SarnLayoutCommit layoutCommit(const SarnControlLayout &stored, const SarnControl
 SarnControlLayout layoutSettingCardVisible(const SarnControlLayout &layout, const QString &cardId,
                                            bool visible)
 {
-    if (cardId == projectionCardID() || (cardId == postEffectsCardID() && !visible))
+    if (cardId == SarnSidebarCard::projectionID() ||
+        (cardId == SarnSidebarCard::postEffectsCardID() && !visible))
         return layout;
     SarnControlLayout edited = layout;
     edited.setCardHidden(cardId, !visible);
@@ -75,7 +65,7 @@ SarnControlLayout layoutSettingItemVisible(const SarnControlLayout &layout,
 SarnControlLayout layoutRenamingCard(const SarnControlLayout &layout, const QString &cardId,
                                      const QString &label)
 {
-    if (cardId == projectionCardID())
+    if (cardId == SarnSidebarCard::projectionID())
         return layout;
     const QString &prefix = SarnControlLayout::groupCardPrefix();
     if (cardId.startsWith(prefix))
@@ -104,10 +94,11 @@ SarnControlLayout layoutRenamingItem(const SarnControlLayout &layout, const QStr
 SarnControlLayout layoutMovingCard(const SarnControlLayout &layout, const QStringList &fullCardIds,
                                    const QString &draggedId, const QString &targetId)
 {
-    if (draggedId == targetId || draggedId == projectionCardID() || targetId == projectionCardID())
+    if (draggedId == targetId || draggedId == SarnSidebarCard::projectionID() ||
+        targetId == SarnSidebarCard::projectionID())
         return layout;
     QStringList ids = fullCardIds;
-    ids.removeAll(projectionCardID());
+    ids.removeAll(SarnSidebarCard::projectionID());
     const std::optional<QStringList> moved = movedList(ids, draggedId, targetId);
     if (!moved)
         return layout;
@@ -146,12 +137,12 @@ SarnVisibilityEdit cardVisibilityEdit(const SarnControlLayout &layout,
                                       const SarnOverlayState &overlay, const QString &cardId,
                                       bool visible, bool isStandaloneMode)
 {
-    if (isStandaloneMode || cardId == projectionCardID())
+    if (isStandaloneMode || cardId == SarnSidebarCard::projectionID())
         return {};
     SarnVisibilityEdit edit;
     edit.layoutCommit =
         layoutCommit(layout, layoutSettingCardVisible(layout, cardId, visible), isStandaloneMode);
-    if (cardId == postEffectsCardID() && !visible) {
+    if (cardId == SarnSidebarCard::postEffectsCardID() && !visible) {
         const SarnOverlayState off = overlay.disablingAllPostEffects();
         if (off != overlay)
             edit.overlayState = off;

@@ -41,11 +41,6 @@ struct SarnVisibilityEdit
 
 namespace sarn {
 
-// The card that is never edited.
-const QString &projectionCardID();
-// "group:Post Effects"
-const QString &postEffectsCardID();
-
 // The most characters a label keeps, counted as the user sees them.
 inline constexpr qsizetype maxLayoutLabelCharacters = 80;
 // A rename text as stored: white space and line breaks trimmed, then cut to its first 80
