@@ -1,5 +1,7 @@
 #include "sidebardragdrop.h"
 
+#include "sectionlist.h"
+
 #include <document/recordidentifier.h>
 #include <document/sarndocument.h>
 #include <runtime/editorruntime.h>
@@ -95,11 +97,9 @@ bool sidebarHideTargetTaps(bool wasTargeted, bool isTargeted)
 
 void SidebarCardDropDelegate::dropEntered() const
 {
-    if (!draggedEntity)
-        return;
-    const SarnSidebarDragEntity::Card *card = draggedEntity->asCard();
-    if (card && card->id != targetID && move)
-        move(card->id, targetID);
+    const auto cardMove = sarn::sidebarCardDropMove(draggedEntity, targetID);
+    if (cardMove && move)
+        move(cardMove->draggedID, cardMove->targetID);
 }
 
 bool SidebarCardDropDelegate::performDrop() const
