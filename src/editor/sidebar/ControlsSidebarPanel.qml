@@ -1,0 +1,7 @@
+import QtQuick
+
+// The controls sidebar panel.
+Item {
+    id: panel
+    required property var model
+}

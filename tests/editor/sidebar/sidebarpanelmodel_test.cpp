@@ -1,0 +1,3 @@
+#include <editor/sidebar/sidebarpanelmodel.h>
+
+#include <gtest/gtest.h>

@@ -1,0 +1,3 @@
+#include <editor/sidebar/undohistory.h>
+
+#include <gtest/gtest.h>
