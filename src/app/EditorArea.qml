@@ -1,6 +1,7 @@
 import QtQuick
 import Qt5Compat.GraphicalEffects
 import Sarn.Chrome
+import Sarn.Sidebar
 
 // The editor: the canvas framed at its render resolution and scaled into the rectangle the
 // layout pass gives, and the floating controls sidebar. Every number comes from
@@ -117,8 +118,8 @@ Item {
         y: editor.height - height - 12
     }
 
-    // Stands in for the controls sidebar until it is built: its glass panel in its place.
-    GlassPanelBackground {
+    // The floating controls sidebar, at the side and width the layout pass gives.
+    ControlsSidebarPanel {
         objectName: "controlsSidebar"
         visible: editor.geometry.sidebarShown === true
         x: editor.geometry.sidebarX || 0
@@ -126,15 +127,10 @@ Item {
         z: 2
         width: editor.geometry.sidebarWidth || 0
         height: editor.geometry.sidebarHeight || 0
-        radius: 20
+        model: editor.contentView.sidebar
         blurSource: editor.blurSource
-
-        Text {
-            anchors.centerIn: parent
-            text: "Controls Sidebar"
-            color: "white"
-            opacity: 0.5
-            font.pixelSize: 15
-        }
     }
+
+    onWidthChanged: contentView.setEditorAreaWidth(width)
+    Component.onCompleted: contentView.setEditorAreaWidth(width)
 }

@@ -14,9 +14,12 @@
 #include <app/window/documentinfo.h>
 #include <app/window/documentrenaming.h>
 #include <app/window/editorgeometry.h>
+#include <app/window/editorsidebar.h>
 #include <app/window/hostwindow.h>
 #include <app/window/mainwindowsettings.h>
 #include <app/window/versionactions.h>
+#include <editor/sidebar/sidebarpanelmodel.h>
+#include <editor/sidebar/undohistory.h>
 #include <export/standaloneruntime.h>
 #include <files/recentsarnfilestore.h>
 #include <platform/notificationcenter.h>
@@ -74,6 +77,25 @@ ContentView::ContentView(QObject *parent)
     infoHooks.moveDocumentFile =
         std::bind_front(&DocumentRenaming::relocateDocumentFile, m_renaming.get());
     m_documentInfo = new DocumentInfoController(*m_state, *this, std::move(infoHooks), this);
+    EditorSidebarEnvironment sidebarEnvironment;
+    sidebarEnvironment.isStandaloneMode = isStandaloneMode();
+    if (m_standaloneConfiguration)
+        sidebarEnvironment.standaloneAppName = m_standaloneConfiguration->appName;
+    sidebarEnvironment.windowWidth = [this] { return m_window ? double(m_window->width()) : 0.0; };
+    sidebarEnvironment.containerWidth = [this] { return m_editorAreaWidth; };
+    sidebarEnvironment.windowSettings = [this] { return windowSettings(); };
+    sidebarEnvironment.isPlacementLocked = [this] {
+        return m_state->captureRecording().isUsingStreamCapture();
+    };
+    sidebarEnvironment.presentDocumentInfo = [this] { presentDocumentInfo(); };
+    sidebarEnvironment.returnToHome = [this] { m_flows->returnToHome(); };
+    sidebarEnvironment.cleanDocumentSnapshot = [this] { return m_flows->cleanDocumentSnapshot(); };
+    sidebarEnvironment.setCleanDocumentSnapshot =
+        [this](const std::optional<SarnDocumentDirtySnapshot> &snapshot) {
+            m_flows->setCleanDocumentSnapshot(snapshot);
+        };
+    m_sidebar = std::make_unique<EditorSidebar>(*m_state, *this, m_preferences,
+                                                std::move(sidebarEnvironment));
     m_dropReceiver->setIsEnabled(!isStandaloneMode());
     connect(m_dropReceiver, &SarnWindowFileDropReceiver::isTargetedChanged, this,
             [this] { m_state->setIsDropTargeted(m_dropReceiver->isTargeted()); });
@@ -83,6 +105,8 @@ ContentView::ContentView(QObject *parent)
                     openSarnFile(url);
             });
     connectState();
+    connect(this, &ContentView::backgroundChanged, this,
+            [this] { m_sidebar->refreshPanelInputs(); });
     // The File menu's enabled items follow the window the menus address.
     connect(qGuiApp, &QGuiApplication::focusWindowChanged, this, &ContentView::menusChanged);
     for (auto signal : {&QGuiApplication::screenAdded, &QGuiApplication::screenRemoved,
@@ -571,6 +595,10 @@ void ContentView::connectRenderer()
                     .handlingEvent(event, QUuid::createUuid(), QCursor::pos())
                     .storeInto(*m_state);
             });
+    connect(&coordinator, &RendererCoordinator::controlSchemaEvent, this,
+            [this](const SarnControlSchemaEvent &event) {
+                m_sidebar->editing().handleControlSchemaEvent(event);
+            });
     connect(&coordinator, &RendererCoordinator::renderMetrics, this,
             [this](const SarnRenderMetricsEvent &event) {
                 if (event.size)
@@ -815,13 +843,25 @@ void ContentView::reloadDocument()
 
 void ContentView::performUndo()
 {
-    // Undo and redo act on the sidebar's edits, which are not in this window yet.
-    qCDebug(lcWindow) << "undo";
+    m_sidebar->undoHistory().performUndo();
 }
 
 void ContentView::performRedo()
 {
-    qCDebug(lcWindow) << "redo";
+    m_sidebar->undoHistory().performRedo();
+}
+
+QObject *ContentView::sidebarObject() const
+{
+    return m_sidebar->panel();
+}
+
+void ContentView::setEditorAreaWidth(double width)
+{
+    if (m_editorAreaWidth == width)
+        return;
+    m_editorAreaWidth = width;
+    m_sidebar->refreshPanelInputs();
 }
 
 void ContentView::saveDocument(bool saveAs)

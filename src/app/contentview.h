@@ -25,6 +25,7 @@
 #include <optional>
 
 class DocumentFileFlows;
+class EditorSidebar;
 class DocumentRenaming;
 class VersionActions;
 class RendererView;
@@ -67,6 +68,8 @@ class ContentView : public QObject, public MainWindowCommandTarget, public FileF
     Q_PROPERTY(SarnWindowFileDropReceiver *dropReceiver READ dropReceiver CONSTANT)
     // The document info popover's controller (a DocumentInfoController).
     Q_PROPERTY(QObject *documentInfo READ documentInfoObject CONSTANT)
+    // The controls sidebar's model (a SidebarPanelModel).
+    Q_PROPERTY(QObject *sidebar READ sidebarObject CONSTANT)
     // The canvas host's layer for the presentation phase: opacity, offsetY, scale,
     // receivesClicks, animates.
     Q_PROPERTY(QVariantMap canvasPresentation READ canvasPresentation NOTIFY canvasChromeChanged)
@@ -117,6 +120,10 @@ public:
     SarnWindowFileDropReceiver *dropReceiver() const { return m_dropReceiver; }
     DocumentInfoController *documentInfo() const { return m_documentInfo; }
     QObject *documentInfoObject() const { return m_documentInfo; }
+    QObject *sidebarObject() const;
+    EditorSidebar &sidebar() const { return *m_sidebar; }
+    // The editor area's width, which the sidebar's placement drag measures against.
+    Q_INVOKABLE void setEditorAreaWidth(double width);
     // Opens the document info popover for the open local or gallery document.
     Q_INVOKABLE void presentDocumentInfo();
     QVariantMap canvasPresentation() const;
@@ -255,10 +262,12 @@ private:
     std::unique_ptr<VersionActions> m_versions;
     std::unique_ptr<DocumentRenaming> m_renaming;
     DocumentInfoController *m_documentInfo = nullptr;
+    std::unique_ptr<EditorSidebar> m_sidebar;
     std::unique_ptr<RendererView> m_renderer;
     SarnWindowFileDropReceiver *m_dropReceiver = nullptr;
     QPointer<QQuickWindow> m_window;
     bool m_isDocumentRendered = false;
+    double m_editorAreaWidth = 0;
     int m_layoutRevision = 0;
     bool m_rendererUpdateScheduled = false;
     bool m_isDrainingQueue = false;

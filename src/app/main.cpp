@@ -22,6 +22,7 @@
 // statically.
 Q_IMPORT_QML_PLUGIN(Sarn_RendererPlugin)
 Q_IMPORT_QML_PLUGIN(Sarn_ChromePlugin)
+Q_IMPORT_QML_PLUGIN(Sarn_SidebarPlugin)
 Q_IMPORT_QML_PLUGIN(Sarn_ViewerPlugin)
 
 using namespace Qt::Literals::StringLiterals;

@@ -24,4 +24,10 @@ inline bool waitUntil(const std::function<bool()> &condition, int timeoutMs)
     return condition();
 }
 
+// Runs the event loop for a while: for animations to settle before a shot.
+inline void runEventLoop(int durationMs)
+{
+    waitUntil([] { return false; }, durationMs);
+}
+
 } // namespace sarn::test

@@ -129,12 +129,17 @@ SarnDocumentDirtySnapshot ControlEditing::makeDocumentDirtySnapshot() const
                                            m_hooks.selectedRenderResolution());
 }
 
+void ControlEditing::updateDocumentDirtyState()
+{
+    m_runtime.setIsDocumentDirty(sarn::isDocumentDirty(m_hooks.currentDocument() != nullptr,
+                                                       m_hooks.cleanDocumentSnapshot(),
+                                                       makeDocumentDirtySnapshot()));
+}
+
 void ControlEditing::refreshDocumentDirtyState()
 {
-    if (!m_hooks.currentDocument())
-        return;
-    m_runtime.setIsDocumentDirty(
-        sarn::isDocumentDirty(true, m_hooks.cleanDocumentSnapshot(), makeDocumentDirtySnapshot()));
+    if (m_hooks.currentDocument())
+        updateDocumentDirtyState();
 }
 
 namespace sarn {

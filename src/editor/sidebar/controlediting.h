@@ -34,12 +34,17 @@ struct ControlEditingHooks
     // The load the renderer's reports must belong to.
     std::function<QUuid()> previewLoadID = [] { return QUuid(); };
     std::function<SarnControlLayout()> controlLayout = [] { return SarnControlLayout(); };
+    std::function<void(const SarnControlLayout &)> setControlLayout =
+        [](const SarnControlLayout &) {};
     std::function<std::optional<double>()> previewAspectRatio = [] {
         return std::optional<double>();
     };
+    std::function<void(std::optional<double>)> setPreviewAspectRatio = [](std::optional<double>) {};
     std::function<SarnRenderResolution()> selectedRenderResolution = [] {
         return SarnRenderResolution();
     };
+    std::function<void(const SarnRenderResolution &)> setSelectedRenderResolution =
+        [](const SarnRenderResolution &) {};
     std::function<std::optional<SarnDocumentDirtySnapshot>()> cleanDocumentSnapshot = [] {
         return std::optional<SarnDocumentDirtySnapshot>();
     };
@@ -67,6 +72,10 @@ public:
     // Takes the renderer's controls into the document when they differ from the stored ones:
     // no undo step, nothing sent back, and a clean document stays clean.
     void handleControlSchemaEvent(const SarnControlSchemaEvent &event);
+    // The dirty flag from the comparison with the clean snapshot; false without a document.
+    void updateDocumentDirtyState();
+    // As above, but without a document the flag keeps its value.
+    void refreshDocumentDirtyState();
 
     // Streams of edits of one control merge into one undo step; each change of a toggle or a
     // choice is a step of its own.
@@ -75,7 +84,6 @@ public:
 private:
     void recordUndoSnapshot(const std::optional<SarnUndoCoalescingKey> &key);
     SarnDocumentDirtySnapshot makeDocumentDirtySnapshot() const;
-    void refreshDocumentDirtyState();
 
     EditorRuntime &m_runtime;
     EditorUndoModel &m_undoModel;

@@ -2,17 +2,19 @@
 // title and save state, the cards (a diffing list model, so an edit repaints one card), the
 // control values (one notifying entry per control key, so an edit repaints one row), the ratio
 // chips, the typography card's choices, and the panel's width, side and placement drag. The
-// editor window feeds it; every user request leaves through SidebarActions or the two panel
+// editor window feeds it; every user request leaves through SidebarActions or the panel
 // handlers. It owns no editor state.
 #pragma once
 
 #include "sectionlist.h"
 #include "sidebaractions.h"
+#include "sidebarcardlistmodel.h"
 #include "sidebarplacement.h"
 
 #include <document/controls.h>
 #include <document/typographystate.h>
 
+#include <QColor>
 #include <QMap>
 #include <QObject>
 #include <QString>
@@ -21,10 +23,8 @@
 #include <QtQml/qqmlregistration.h>
 
 #include <functional>
-#include <memory>
 
 class QQmlPropertyMap;
-class SidebarCardListModel;
 
 // The panel's inputs from the window that are not cards, values, ratio or typography.
 struct SidebarPanelInputs
@@ -40,17 +40,27 @@ struct SidebarPanelInputs
     double containerWidth = 0;
     sarn::SidebarPanelSide side = sarn::SidebarPanelSide::Leading;
     bool placementLocked = false;
+    // The look the window chooses; the panel applies no defaults of its own beyond these.
+    bool reduceMotion = false;
+    bool isDarkInterface = true;
+    QColor primaryChromeColor = Qt::white;
+    double panelCornerRadius = 20;
+    QColor panelOverlayColor = QColor(0, 0, 0, 0);
+    QColor panelStrokeColor = QColor(255, 255, 255, 31);
+    QColor panelShadowColor = QColor(0, 0, 0, 64);
+    QColor toolbarOverlayColor = QColor(0, 0, 0, 0);
 
     bool operator==(const SidebarPanelInputs &) const = default;
 };
 
 // How the panel reports its own geometry requests: a new width (the window clamps and stores
-// it) and a new side.
+// it), a new side, and a card's expansion (kept by the window's runtime).
 struct SidebarPanelHandlers
 {
     std::function<void(double)> setSidebarWidth;
     std::function<void(sarn::SidebarPanelSide)> setSidebarPlacement;
     sarn::SidebarFeedback feedback;
+    std::function<void(const QString &cardID, bool expanded)> setCardExpanded;
 };
 
 class SidebarPanelModel : public QObject
@@ -59,7 +69,50 @@ class SidebarPanelModel : public QObject
     QML_ELEMENT
     QML_UNCREATABLE("The editor window makes the sidebar's model.")
 
+    // The header and the panel's look.
+    Q_PROPERTY(QString title READ title NOTIFY inputsChanged)
+    Q_PROPERTY(bool isStandaloneMode READ isStandaloneMode NOTIFY inputsChanged)
+    Q_PROPERTY(bool isCloudDocument READ isCloudDocument NOTIFY inputsChanged)
+    Q_PROPERTY(bool isDocumentDirty READ isDocumentDirty NOTIFY inputsChanged)
+    Q_PROPERTY(QColor saveStateColor READ saveStateColor NOTIFY inputsChanged)
+    Q_PROPERTY(QString saveStateLabel READ saveStateLabel NOTIFY inputsChanged)
+    Q_PROPERTY(bool isDarkInterface READ isDarkInterface NOTIFY inputsChanged)
+    Q_PROPERTY(QColor primaryChromeColor READ primaryChromeColor NOTIFY inputsChanged)
+    Q_PROPERTY(double panelCornerRadius READ panelCornerRadius NOTIFY inputsChanged)
+    Q_PROPERTY(QColor panelTint READ panelTint NOTIFY inputsChanged)
+    Q_PROPERTY(QColor panelStrokeColor READ panelStrokeColor NOTIFY inputsChanged)
+    Q_PROPERTY(QColor panelShadowColor READ panelShadowColor NOTIFY inputsChanged)
+    Q_PROPERTY(QColor toolbarOverlayColor READ toolbarOverlayColor NOTIFY inputsChanged)
+    Q_PROPERTY(bool reduceMotion READ reduceMotion NOTIFY inputsChanged)
+    Q_PROPERTY(double headerHeight READ headerHeight CONSTANT)
+    Q_PROPERTY(QString placementTooltip READ placementTooltip CONSTANT)
+
+    // Width, side, resize edge and placement drag.
+    Q_PROPERTY(double width READ width NOTIFY inputsChanged)
+    Q_PROPERTY(bool isTrailing READ isTrailing NOTIFY inputsChanged)
+    Q_PROPERTY(double resizeStripWidth READ resizeStripWidth CONSTANT)
+    Q_PROPERTY(double resizeStripOffsetX READ resizeStripOffsetX NOTIFY inputsChanged)
+    Q_PROPERTY(bool isResizeHovering READ isResizeHovering NOTIFY resizeStateChanged)
+    Q_PROPERTY(bool isResizing READ isResizing NOTIFY resizeStateChanged)
+    Q_PROPERTY(QVariantMap panelMotion READ panelMotion NOTIFY inputsChanged)
+    Q_PROPERTY(bool isPlacementDragging READ isPlacementDragging NOTIFY placementChanged)
+    Q_PROPERTY(double placementOffsetX READ placementOffsetX NOTIFY placementChanged)
+    Q_PROPERTY(double placementScale READ placementScale NOTIFY placementChanged)
+
+    // The list and the cards.
+    Q_PROPERTY(SidebarCardListModel *cards READ cards CONSTANT)
+    Q_PROPERTY(QObject *values READ valuesObject CONSTANT)
+    Q_PROPERTY(QString emptyNotice READ emptyNotice NOTIFY sectionListChanged)
+    Q_PROPERTY(QString noControlsText READ noControlsText CONSTANT)
+    Q_PROPERTY(bool isDragging READ isDragging NOTIFY sectionListChanged)
+    Q_PROPERTY(QVariantList ratioChips READ ratioChips NOTIFY ratioChipsChanged)
+    Q_PROPERTY(QVariantMap typography READ typography NOTIFY typographyChanged)
+
 public:
+    // The values map's keys are the control keys with this in front, so that no key clashes
+    // with the map's own members (keys, value, count...).
+    static QString valueKey(const QString &controlKey);
+
     explicit SidebarPanelModel(QObject *parent = nullptr);
     ~SidebarPanelModel() override;
 
@@ -80,10 +133,122 @@ public:
     SidebarCardListModel *cards() const { return m_cards; }
     QQmlPropertyMap *values() const { return m_values; }
 
+    // --- What QML reads ----------------------------------------------------------------
+    QString title() const;
+    bool isStandaloneMode() const { return m_inputs.isStandaloneMode; }
+    bool isCloudDocument() const { return m_inputs.isCloudDocument; }
+    bool isDocumentDirty() const { return m_inputs.isDocumentDirty; }
+    QColor saveStateColor() const;
+    QString saveStateLabel() const;
+    bool isDarkInterface() const { return m_inputs.isDarkInterface; }
+    QColor primaryChromeColor() const { return m_inputs.primaryChromeColor; }
+    double panelCornerRadius() const { return m_inputs.panelCornerRadius; }
+    // The overlay colour, its opacity strengthened by 1.18 over the projection layer.
+    QColor panelTint() const;
+    QColor panelStrokeColor() const { return m_inputs.panelStrokeColor; }
+    QColor panelShadowColor() const { return m_inputs.panelShadowColor; }
+    QColor toolbarOverlayColor() const { return m_inputs.toolbarOverlayColor; }
+    bool reduceMotion() const { return m_inputs.reduceMotion; }
+    static double headerHeight() { return sarn::sidebarmetrics::headerHeight; }
+    static QString placementTooltip() { return sarn::sidebarmetrics::placementDragTooltip; }
+
+    double width() const { return m_inputs.sidebarWidth; }
+    bool isTrailing() const { return m_inputs.side == sarn::SidebarPanelSide::Trailing; }
+    static double resizeStripWidth() { return sarn::sidebarmetrics::resizeStripWidth; }
+    double resizeStripOffsetX() const;
+    bool isResizeHovering() const { return m_resizeEdge.isHovering(); }
+    bool isResizing() const { return m_resizeEdge.dragStartWidth().has_value(); }
+    // {isSpring, duration (ms, ease-out only), response, dampingFraction}.
+    QVariantMap panelMotion() const;
+    bool isPlacementDragging() const { return m_placementDrag.isDragging(); }
+    double placementOffsetX() const;
+    double placementScale() const;
+
+    QObject *valuesObject() const;
+    // "none", "noControlsText" or "hiddenControlsNotice".
+    QString emptyNotice() const;
+    static QString noControlsText() { return sarn::noControlsAvailableText; }
+    bool isDragging() const { return m_list.draggedEntity.has_value(); }
+    QVariantList ratioChips() const { return m_ratioChips; }
+    QVariantMap typography() const { return m_typography; }
+
+    // --- What QML asks for -------------------------------------------------------------
+    // The header's buttons: a tick, then the action; neither exists in standalone mode.
+    Q_INVOKABLE void sidebarLogoReturn();
+    Q_INVOKABLE void manageButtonPressed();
+    // The hidden-controls notice's button.
+    Q_INVOKABLE void presentManageControls();
+    Q_INVOKABLE void presentDocumentInfo();
+    // Collapses every card, except in standalone mode.
+    Q_INVOKABLE void headerDoubleClicked();
+
+    Q_INVOKABLE void toggleCardExpanded(const QString &cardID);
+    Q_INVOKABLE void hideCard(const QString &cardID);
+    Q_INVOKABLE void renameCard(const QString &cardID);
+    // Starts a card drag; returns the text the drag carries.
+    Q_INVOKABLE QString beginCardDrag(const QString &cardID);
+    // A drag entered a card: a card drag of another card moves there.
+    Q_INVOKABLE void cardDropEntered(const QString &targetID);
+    // Something was dropped on a card: ends the drag and takes the drop.
+    Q_INVOKABLE bool dropOnCard(const QString &targetID);
+    // A drag ended anywhere else.
+    Q_INVOKABLE void finishDrag();
+    // {title, subtitle} of a card's drag preview.
+    Q_INVOKABLE QVariantMap dragPreview(const QString &cardTitle) const;
+    Q_INVOKABLE double dragSourceOpacity(bool isActive) const;
+    Q_INVOKABLE double dragSourceScale(bool isActive) const;
+
+    Q_INVOKABLE void selectRatio(const QString &value);
+    // The font-set switches: the written position picks the action, nothing is stored.
+    Q_INVOKABLE void writeBasicFontsSwitch(bool isOn);
+    Q_INVOKABLE void writeLocalFontsSwitch(bool isOn);
+    Q_INVOKABLE void setTypographyFamily(const QString &family);
+    Q_INVOKABLE void setTypographyFaceKey(const QString &faceKey);
+    Q_INVOKABLE void setTypographyAxisValue(const QString &tag, double value);
+
+    // A row's new value (a number, flag or text), read by the control's kind; false when no
+    // shown control has the key or the value does not fit the row.
+    Q_INVOKABLE bool updateControl(const QString &key, const QVariant &value);
+    Q_INVOKABLE void triggerControlAction(const QString &key);
+
+    Q_INVOKABLE void setResizeHovering(bool inside);
+    // translationX in scene coordinates since the press.
+    Q_INVOKABLE void resizeDragChanged(double translationX);
+    Q_INVOKABLE void resizeDragEnded();
+    Q_INVOKABLE void resizeDoubleClicked();
+    Q_INVOKABLE void setHeaderHovering(bool inside);
+    // Location in the editor area's coordinates, translation since the press.
+    Q_INVOKABLE void placementDragChanged(double x, double y, double translationX,
+                                          double translationY);
+    Q_INVOKABLE void placementDragEnded(double x, double y);
+    Q_INVOKABLE void placementDragCancelled();
+    // The panel left the screen: pops whatever cursor it pushed.
+    Q_INVOKABLE void panelDisappeared();
+
+Q_SIGNALS:
+    void inputsChanged();
+    void resizeStateChanged();
+    void placementChanged();
+    void sectionListChanged();
+    void ratioChipsChanged();
+    void typographyChanged();
+
 private:
+    const SarnControl *shownControl(const QString &key) const;
+    void refreshValues();
+    // Runs a state machine step and tells QML what it changed.
+    void afterResizeStep(bool wasHovering, bool wasResizing);
+    void afterPlacementStep(bool wasDragging, double offsetBefore, double scaleBefore);
+
     SidebarActions m_actions;
     SidebarPanelHandlers m_handlers;
     SidebarPanelInputs m_inputs;
+    SidebarSectionList m_list;
+    QMap<QString, SarnControlValue> m_controlValues;
+    QVariantList m_ratioChips;
+    QVariantMap m_typography;
+    sarn::SidebarResizeEdge m_resizeEdge;
+    sarn::SidebarPlacementDrag m_placementDrag;
     SidebarCardListModel *m_cards = nullptr;
     QQmlPropertyMap *m_values = nullptr;
 };

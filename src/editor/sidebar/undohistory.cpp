@@ -1,1 +1,145 @@
 #include "undohistory.h"
+
+#include "dirtysnapshot.h"
+
+#include <document/assetstate.h>
+#include <document/overlaymessages.h>
+#include <document/typographystate.h>
+#include <runtime/editorruntime.h>
+#include <runtime/editorundomodel.h>
+
+#include <algorithm>
+#include <utility>
+
+UndoHistory::UndoHistory(EditorRuntime &runtime, EditorUndoModel &undoModel,
+                         ControlEditing &controlEditing, ControlEditingHooks hooks)
+    : m_runtime(runtime)
+    , m_undoModel(undoModel)
+    , m_controlEditing(controlEditing)
+    , m_hooks(std::move(hooks))
+{}
+
+SarnEditorUndoSnapshot UndoHistory::currentUndoSnapshot() const
+{
+    return sarn::makeEditorUndoSnapshot(m_runtime, m_hooks.controlLayout(),
+                                        m_hooks.previewAspectRatio(),
+                                        m_hooks.selectedRenderResolution());
+}
+
+void UndoHistory::performUndo()
+{
+    applyUndoStep(&EditorUndoModel::undo);
+}
+
+void UndoHistory::performRedo()
+{
+    applyUndoStep(&EditorUndoModel::redo);
+}
+
+void UndoHistory::applyUndoStep(StackOperation operation)
+{
+    if (!m_hooks.currentDocument())
+        return;
+    const SarnEditorUndoSnapshot current = currentUndoSnapshot();
+    if (const std::optional<SarnEditorUndoSnapshot> target = (m_undoModel.*operation)(current))
+        restoreUndoSnapshot(*target, current);
+    m_undoModel.resetCoalescing();
+}
+
+void UndoHistory::restoreUndoSnapshot(const SarnEditorUndoSnapshot &target,
+                                      const SarnEditorUndoSnapshot &current)
+{
+    m_runtime.setSelectedAspectRatio(target.selectedAspectRatio);
+    m_hooks.setPreviewAspectRatio(target.previewAspectRatio);
+    m_hooks.setSelectedRenderResolution(target.selectedRenderResolution);
+
+    if (m_hooks.controlLayout() != target.controlLayout)
+        m_hooks.setControlLayout(target.controlLayout);
+
+    if (m_runtime.controlValues() != target.controlValues)
+        restoreControlValues(target, current);
+
+    if (m_runtime.assetState() != target.assetState) {
+        m_runtime.setAssetState(target.assetState);
+        m_runtime.setAssetUpdate(SarnAssetUpdate(target.assetState));
+    }
+    if (m_runtime.typographyState() != target.typographyState) {
+        m_runtime.setTypographyState(target.typographyState);
+        m_runtime.setTypographyUpdate(SarnTypographyUpdate(target.typographyState));
+    }
+    if (m_runtime.overlayState() != target.overlayState) {
+        m_runtime.setOverlayState(target.overlayState);
+        m_runtime.setOverlayUpdate(SarnOverlayUpdate(target.overlayState));
+    }
+
+    m_controlEditing.updateDocumentDirtyState();
+}
+
+void UndoHistory::restoreControlValues(const SarnEditorUndoSnapshot &target,
+                                       const SarnEditorUndoSnapshot &current)
+{
+    QList<SarnControlUpdate::Entry> entries =
+        sarn::changedControlEntries(current.controlValues, target.controlValues);
+    // Queued values are dropped unsent below. A queued key the target keeps at its current value
+    // would otherwise never reach the renderer, which would go on showing the value before it.
+    for (const SarnControlUpdate::Entry &queued :
+         std::as_const(m_runtime.pendingControlUpdateEntries)) {
+        const auto kept = target.controlValues.constFind(queued.key);
+        if (kept == target.controlValues.cend())
+            continue;
+        const auto at = std::lower_bound(entries.begin(), entries.end(), queued.key,
+                                         [](const SarnControlUpdate::Entry &entry,
+                                            const QString &key) { return entry.key < key; });
+        if (at == entries.end() || at->key != queued.key)
+            entries.insert(at, {queued.key, *kept});
+    }
+
+    m_controlEditing.resetPendingControlUpdates();
+    m_runtime.setControlValues(target.controlValues);
+    // Directly, not through the batcher: a restore is one whole state, sent once.
+    if (!entries.isEmpty())
+        m_runtime.setControlUpdate(SarnControlUpdate(entries));
+}
+
+void UndoHistory::resetUndoHistory()
+{
+    m_undoModel.reset();
+}
+
+sarn::SidebarMotion UndoHistory::aspectRatioMotion()
+{
+    return sarn::SidebarMotion::spring(0.42, 0.88, 0);
+}
+
+sarn::SidebarMotion UndoHistory::controlLayoutMotion()
+{
+    return sarn::SidebarMotion::easeOut(0.14);
+}
+
+sarn::SidebarMotion UndoHistory::assetStateMotion()
+{
+    return sarn::SidebarMotion::spring(0.28, 0.84, 0);
+}
+
+sarn::SidebarMotion UndoHistory::typographyStateMotion()
+{
+    return sarn::SidebarMotion::easeOut(0.14);
+}
+
+namespace sarn {
+
+QList<SarnControlUpdate::Entry>
+changedControlEntries(const QMap<QString, SarnControlValue> &previous,
+                      const QMap<QString, SarnControlValue> &target)
+{
+    // The map's order is the ascending key order; keys only previous holds are skipped anyway.
+    QList<SarnControlUpdate::Entry> entries;
+    for (auto it = target.cbegin(); it != target.cend(); ++it) {
+        const auto before = previous.constFind(it.key());
+        if (before == previous.cend() || *before != it.value())
+            entries.append({it.key(), it.value()});
+    }
+    return entries;
+}
+
+} // namespace sarn

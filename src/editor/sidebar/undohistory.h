@@ -1,2 +1,68 @@
 // Undo and redo of the editor's edits: restoring a recorded state and re-sending what changed.
 #pragma once
+
+#include "controlediting.h"
+#include "sidebarplacement.h"
+
+#include <document/controlmessages.h>
+#include <document/controls.h>
+#include <runtime/editorundosnapshot.h>
+
+#include <QList>
+#include <QMap>
+#include <QString>
+
+#include <optional>
+
+class EditorRuntime;
+class EditorUndoModel;
+
+// The window's undo and redo commands. The hooks are the window's, the same record its
+// ControlEditing was given; the dirty flag is recomputed through that ControlEditing.
+class UndoHistory
+{
+public:
+    UndoHistory(EditorRuntime &runtime, EditorUndoModel &undoModel, ControlEditing &controlEditing,
+                ControlEditingHooks hooks);
+
+    // Everything an edit can change, as it stands now.
+    SarnEditorUndoSnapshot currentUndoSnapshot() const;
+    // One step back or forward; nothing without a document. Either way the next edit starts a
+    // step of its own, even with the key of the last one.
+    void performUndo();
+    void performRedo();
+    // Puts the target state back and sends the renderer one record of each kind that differs;
+    // the ratio, preview ratio and resolution reach the canvas through the window's state.
+    void restoreUndoSnapshot(const SarnEditorUndoSnapshot &target,
+                             const SarnEditorUndoSnapshot &current);
+    // Empties both stacks and forgets the coalescing state, for a newly loaded document.
+    void resetUndoHistory();
+
+    // The motions the views give each part of a restore; the overlay state changes unanimated.
+    static sarn::SidebarMotion aspectRatioMotion(); // ratio, preview ratio and resolution together
+    static sarn::SidebarMotion controlLayoutMotion();
+    static sarn::SidebarMotion assetStateMotion();
+    static sarn::SidebarMotion typographyStateMotion();
+
+private:
+    using StackOperation =
+        std::optional<SarnEditorUndoSnapshot> (EditorUndoModel::*)(const SarnEditorUndoSnapshot &);
+    void applyUndoStep(StackOperation operation);
+    void restoreControlValues(const SarnEditorUndoSnapshot &target,
+                              const SarnEditorUndoSnapshot &current);
+
+    EditorRuntime &m_runtime;
+    EditorUndoModel &m_undoModel;
+    ControlEditing &m_controlEditing;
+    ControlEditingHooks m_hooks;
+};
+
+namespace sarn {
+
+// The target's entries whose value previous lacks or holds differently, by ascending key. A key
+// only previous has yields nothing: the renderer keeps its value for a control the target lacks.
+QList<SarnControlUpdate::Entry>
+changedControlEntries(const QMap<QString, SarnControlValue> &previous,
+                      const QMap<QString, SarnControlValue> &target);
+
+} // namespace sarn

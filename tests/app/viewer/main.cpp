@@ -12,6 +12,7 @@
 
 Q_IMPORT_QML_PLUGIN(Sarn_RendererPlugin)
 Q_IMPORT_QML_PLUGIN(Sarn_ChromePlugin)
+Q_IMPORT_QML_PLUGIN(Sarn_SidebarPlugin)
 Q_IMPORT_QML_PLUGIN(Sarn_ViewerPlugin)
 
 int main(int argc, char *argv[])

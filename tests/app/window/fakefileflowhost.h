@@ -51,10 +51,10 @@ public:
     }
     void presentErrorNotice(const QString &) override {}
 
-    void answerAlert(int button)
+    void answerAlert(int button, const QString &text = QString())
     {
         ASSERT_TRUE(pendingAlert);
-        std::exchange(pendingAlert, {})(button, QString());
+        std::exchange(pendingAlert, {})(button, text);
     }
     void answerOpenPanel(const std::optional<QUrl> &url)
     {

@@ -1,0 +1,508 @@
+#include "editorsidebar.h"
+
+#include "documentsaving.h"
+#include "fileflowhost.h"
+#include "mainwindowsettings.h"
+#include "mainwindowstate.h"
+
+#include <editor/canvas/fontlisting.h>
+#include <editor/canvas/typographyselection.h>
+#include <editor/sidebar/layoutedits.h>
+#include <editor/sidebar/sectionlist.h>
+#include <editor/sidebar/sidebarpanelmodel.h>
+#include <editor/sidebar/undohistory.h>
+#include <runtime/editorruntime.h>
+#include <runtime/editorundomodel.h>
+#include <settings/preferencesstore.h>
+
+#include <QFutureWatcher>
+#include <QLoggingCategory>
+#include <QMetaObject>
+
+using namespace Qt::Literals::StringLiterals;
+
+Q_LOGGING_CATEGORY(lcSidebar, "kelm.sarn.viewer.sidebar")
+
+namespace {
+
+const QString renamePromptInformativeText = u"Leave the name empty to restore the default."_s;
+
+} // namespace
+
+EditorSidebar::EditorSidebar(MainWindowState &state, FileFlowHost &host,
+                             SarnPreferencesStore &preferences,
+                             EditorSidebarEnvironment environment, EditorClock &clock,
+                             QObject *parent)
+    : QObject(parent)
+    , m_state(state)
+    , m_host(host)
+    , m_preferences(preferences)
+    , m_environment(std::move(environment))
+    , m_clock(clock)
+    , m_mouseUpWatch(new ApplicationMouseUpWatch(this))
+    , m_ratioTransition(new AspectRatioTransition(clock, this))
+    , m_panel(new SidebarPanelModel(this))
+{
+    ControlEditingHooks hooks;
+    hooks.currentDocument = [this] {
+        const auto &document = m_state.currentDocument();
+        return document ? &*document : static_cast<const SarnDocument *>(nullptr);
+    };
+    hooks.setCurrentDocument = [this](const SarnDocument &document) {
+        m_state.setCurrentDocument(document);
+    };
+    hooks.previewLoadID = [this] { return m_state.previewLoadID(); };
+    hooks.controlLayout = [this] { return m_state.controlLayout(); };
+    hooks.setControlLayout = [this](const SarnControlLayout &layout) {
+        m_state.setControlLayout(layout);
+    };
+    hooks.previewAspectRatio = [this] { return m_state.previewAspectRatio(); };
+    hooks.setPreviewAspectRatio = [this](std::optional<double> ratio) {
+        m_state.setPreviewAspectRatio(ratio);
+    };
+    hooks.selectedRenderResolution = [this] { return m_state.selectedRenderResolution(); };
+    hooks.setSelectedRenderResolution = [this](const SarnRenderResolution &resolution) {
+        m_state.setSelectedRenderResolution(resolution);
+    };
+    hooks.cleanDocumentSnapshot = m_environment.cleanDocumentSnapshot;
+    hooks.setCleanDocumentSnapshot = m_environment.setCleanDocumentSnapshot;
+    m_editing =
+        std::make_unique<ControlEditing>(m_state.runtime(), m_state.undoModel(), hooks, m_clock);
+    m_undo =
+        std::make_unique<UndoHistory>(m_state.runtime(), m_state.undoModel(), *m_editing, hooks);
+    m_drag = std::make_unique<SidebarDragController>(m_state.runtime(), m_mouseUpWatch,
+                                                     m_environment.isStandaloneMode, m_clock);
+    connect(
+        m_ratioTransition, &AspectRatioTransition::isAspectRatioTransitioningChanged, this, [this] {
+            m_state.setIsAspectRatioTransitioning(m_ratioTransition->isAspectRatioTransitioning());
+        });
+
+    m_panel->setActions(makeActions());
+    SidebarPanelHandlers handlers;
+    handlers.setSidebarWidth = [this](double width) { setSidebarWidth(width); };
+    handlers.setSidebarPlacement = [this](sarn::SidebarPanelSide side) {
+        setSidebarPlacement(side);
+    };
+    handlers.setCardExpanded = [this](const QString &cardID, bool expanded) {
+        sarn::setSidebarCardExpanded(m_state.runtime(), cardID, expanded);
+    };
+    m_panel->setHandlers(std::move(handlers));
+    connectState();
+    refreshPanelNow();
+}
+
+EditorSidebar::~EditorSidebar() = default;
+
+SidebarActions EditorSidebar::makeActions()
+{
+    SidebarActions actions;
+    actions.beginDrag = [this](const SarnSidebarDragEntity &entity) {
+        return m_drag->beginSidebarDrag(entity);
+    };
+    actions.moveCard = [this](const QString &dragged, const QString &target) {
+        moveSidebarCard(dragged, target);
+    };
+    actions.moveItem = [this](const QString &group, const QString &dragged, const QString &target) {
+        moveSidebarItem(group, dragged, target);
+    };
+    actions.finishDrag = [this] { m_drag->resetSidebarDrag(); };
+    actions.hideCard = [this](const QString &cardID) { setSidebarCardHidden(cardID, true); };
+    actions.renameCard = [this](const QString &cardID) { promptRenameCard(cardID); };
+    actions.collapseAllSections = [this] { collapseAllSidebarSections(); };
+    actions.presentManageControls = [this] { m_state.setIsManageControlsPresented(true); };
+    actions.sidebarLogoReturn = [this] {
+        if (!m_environment.isStandaloneMode && m_environment.returnToHome)
+            m_environment.returnToHome();
+    };
+    actions.selectRatio = [this](const QString &ratio) { selectAspectRatio(ratio); };
+    actions.activateBasicFonts = [this] { activateBasicFonts(); };
+    actions.loadLocalFonts = [this] { loadLocalFonts(); };
+    actions.setTypographyFamily = [this](const QString &family) { selectTypographyFamily(family); };
+    actions.setTypographyFaceKey = [this](const QString &faceKey) {
+        selectTypographyFace(faceKey);
+    };
+    actions.setTypographyAxisValue = [this](const QString &tag, double value) {
+        setTypographyAxisValue(tag, value);
+    };
+    actions.hideControlItem = [this](const QString &key) { setControlItemHidden(key, true); };
+    actions.renameControlItem = [this](const QString &key) { promptRenameControl(key); };
+    actions.updateControl = [this](const SarnControl &control, const SarnControlValue &value) {
+        m_editing->setControlValue(control, value);
+    };
+    actions.presentDocumentInfo = m_environment.presentDocumentInfo;
+    return actions;
+}
+
+// --- Feeding the panel --------------------------------------------------------------------
+
+void EditorSidebar::connectState()
+{
+    EditorRuntime &runtime = m_state.runtime();
+    for (auto signal :
+         {&EditorRuntime::typographyStateChanged, &EditorRuntime::assetStateChanged,
+          &EditorRuntime::overlayStateChanged, &EditorRuntime::webcamStateChanged,
+          &EditorRuntime::projectorStateChanged, &EditorRuntime::selectedAspectRatioChanged,
+          &EditorRuntime::draggedSidebarEntityChanged,
+          &EditorRuntime::expandedSidebarCardIDsChanged, &EditorRuntime::isDocumentDirtyChanged,
+          &EditorRuntime::isLoadingTypographyFontsChanged})
+        connect(&runtime, signal, this, &EditorSidebar::schedulePanelRefresh);
+    // Values change on every slider step: they bypass the card list.
+    connect(&runtime, &EditorRuntime::controlValuesChanged, this,
+            &EditorSidebar::refreshControlValues);
+    for (auto signal :
+         {&MainWindowState::currentDocumentChanged, &MainWindowState::controlLayoutChanged,
+          &MainWindowState::isSarnFullscreenChanged,
+          &MainWindowState::isProjectorOutputPresentedInMainWindowChanged})
+        connect(&m_state, signal, this, &EditorSidebar::schedulePanelRefresh);
+    for (auto signal : {&SarnPreferencesStore::editorSidebarWidthChanged,
+                        &SarnPreferencesStore::editorSidebarPlacementRawValueChanged})
+        connect(&m_preferences, signal, this, &EditorSidebar::refreshPanelInputs);
+    // A loaded or reloaded document ends any drag.
+    connect(&m_state, &MainWindowState::previewLoadIDChanged, this,
+            [this] { m_drag->resetSidebarDrag(); });
+}
+
+void EditorSidebar::schedulePanelRefresh()
+{
+    if (m_refreshScheduled)
+        return;
+    m_refreshScheduled = true;
+    QMetaObject::invokeMethod(this, &EditorSidebar::refreshPanelNow, Qt::QueuedConnection);
+}
+
+void EditorSidebar::refreshPanelNow()
+{
+    m_refreshScheduled = false;
+    const EditorRuntime &runtime = m_state.runtime();
+    const QList<SarnSidebarCard> cards = makeSidebarCards(false);
+    m_panel->setSectionList(
+        sarn::makeSidebarSectionList(cards, runtime, m_environment.isStandaloneMode));
+    refreshControlValues();
+    if (const auto &document = m_state.currentDocument())
+        m_panel->setRatio(sarn::sidebarSectionRatio(runtime, *document));
+    else
+        m_panel->setRatio(runtime.selectedAspectRatio().value_or(QString()));
+    m_panel->setTypography(runtime.typographyState(), runtime.isLoadingTypographyFonts());
+    refreshPanelInputs();
+}
+
+void EditorSidebar::refreshPanelInputs()
+{
+    const auto &document = m_state.currentDocument();
+    const double windowWidth = m_environment.windowWidth();
+    SarnMainWindowSettings settings;
+    if (m_environment.windowSettings) {
+        settings = m_environment.windowSettings();
+    } else {
+        settings.stored = SarnMainWindowStoredValues::fromStore(m_preferences);
+    }
+    const SarnViewerWidthRange range = settings.sidebarWidthRange(windowWidth);
+
+    SidebarPanelInputs inputs = m_panel->inputs();
+    inputs.documentTitle = document ? document->displayTitle() : QString();
+    inputs.isCloudDocument = document && document->mySarnsItemID().has_value();
+    inputs.isDocumentDirty = m_state.runtime().isDocumentDirty();
+    inputs.isStandaloneMode = m_environment.isStandaloneMode;
+    inputs.standaloneAppName = m_environment.standaloneAppName;
+    inputs.isOverlay = m_state.isProjectorOutputPresentedInMainWindow();
+    inputs.sidebarWidth = settings.effectiveSidebarWidth(windowWidth);
+    inputs.widthRange = {range.lower, range.upper};
+    inputs.containerWidth = m_environment.containerWidth();
+    inputs.side = settings.isSidebarTrailing() ? sarn::SidebarPanelSide::Trailing
+                                               : sarn::SidebarPanelSide::Leading;
+    inputs.placementLocked = m_environment.isPlacementLocked();
+    inputs.isDarkInterface = settings.isDarkInterface;
+    inputs.primaryChromeColor = settings.primaryChromeColor();
+    inputs.panelOverlayColor = settings.panelOverlayColor();
+    inputs.panelStrokeColor = settings.panelStrokeColor();
+    inputs.panelShadowColor = settings.panelShadowColor();
+    inputs.toolbarOverlayColor = settings.toolbarOverlayColor();
+    m_panel->setInputs(inputs);
+}
+
+void EditorSidebar::refreshControlValues()
+{
+    // Every shown control with the runtime's value, else its schema default.
+    const QMap<QString, SarnControlValue> &live = m_state.runtime().controlValues();
+    QMap<QString, SarnControlValue> values;
+    if (const auto &document = m_state.currentDocument()) {
+        for (const SarnControl &control : document->session.controls)
+            values.insert(control.key, live.value(control.key, control.value));
+    }
+    for (auto it = live.cbegin(); it != live.cend(); ++it)
+        values.insert(it.key(), it.value());
+    m_panel->setControlValues(values);
+}
+
+sarn::SidebarCardSources EditorSidebar::cardSources() const
+{
+    return sarn::SidebarCardSources::fromRuntime(m_state.runtime(), m_state.controlLayout(),
+                                                 m_environment.isStandaloneMode);
+}
+
+QList<SarnSidebarCard> EditorSidebar::makeSidebarCards(bool includeHidden) const
+{
+    const auto &document = m_state.currentDocument();
+    if (!document)
+        return {};
+    return sarn::makeSidebarCards(*document, cardSources(), includeHidden);
+}
+
+// --- Layout edits ---------------------------------------------------------------------------
+
+void EditorSidebar::recordUndoSnapshot(const std::optional<SarnUndoCoalescingKey> &key)
+{
+    if (!m_state.currentDocument())
+        return;
+    m_state.undoModel().registerSnapshot(m_undo->currentUndoSnapshot(), key);
+}
+
+void EditorSidebar::refreshDocumentDirtyState()
+{
+    m_editing->refreshDocumentDirtyState();
+}
+
+void EditorSidebar::applyLayoutCommit(const SarnLayoutCommit &commit)
+{
+    if (!commit.layout)
+        return;
+    recordUndoSnapshot();
+    m_state.setControlLayout(*commit.layout);
+    refreshDocumentDirtyState();
+}
+
+void EditorSidebar::applyVisibilityEdit(const SarnVisibilityEdit &edit)
+{
+    if (edit.collapsedCardID)
+        sarn::collapseHiddenCard(m_state.runtime(), *edit.collapsedCardID);
+    if (edit.overlayState && *edit.overlayState != m_state.runtime().overlayState()) {
+        recordUndoSnapshot();
+        EditorRuntime &runtime = m_state.runtime();
+        runtime.setOverlayState(*edit.overlayState);
+        runtime.setOverlayUpdate(SarnOverlayUpdate(*edit.overlayState));
+        refreshDocumentDirtyState();
+    }
+    applyLayoutCommit(edit.layoutCommit);
+}
+
+void EditorSidebar::moveSidebarCard(const QString &draggedID, const QString &targetID)
+{
+    const auto &document = m_state.currentDocument();
+    applyLayoutCommit(sarn::sidebarCardMoveCommit(document ? &*document : nullptr, cardSources(),
+                                                  draggedID, targetID));
+}
+
+void EditorSidebar::moveSidebarItem(const QString &groupName, const QString &draggedKey,
+                                    const QString &targetKey)
+{
+    const auto &document = m_state.currentDocument();
+    applyLayoutCommit(sarn::sidebarItemMoveCommit(document ? &*document : nullptr, cardSources(),
+                                                  groupName, draggedKey, targetKey));
+}
+
+void EditorSidebar::setSidebarCardHidden(const QString &cardID, bool hidden)
+{
+    applyVisibilityEdit(sarn::cardVisibilityEdit(m_state.controlLayout(),
+                                                 m_state.runtime().overlayState(), cardID, !hidden,
+                                                 m_environment.isStandaloneMode));
+}
+
+void EditorSidebar::setControlItemHidden(const QString &controlKey, bool hidden)
+{
+    applyVisibilityEdit(sarn::itemVisibilityEdit(m_state.controlLayout(),
+                                                 m_state.runtime().overlayState(), controlKey,
+                                                 !hidden, m_environment.isStandaloneMode));
+}
+
+void EditorSidebar::renameSidebarCard(const QString &cardID, const QString &label)
+{
+    applyLayoutCommit(sarn::layoutCommit(
+        m_state.controlLayout(), sarn::layoutRenamingCard(m_state.controlLayout(), cardID, label),
+        m_environment.isStandaloneMode));
+}
+
+void EditorSidebar::renameControlItem(const QString &controlKey, const QString &label)
+{
+    applyLayoutCommit(
+        sarn::layoutCommit(m_state.controlLayout(),
+                           sarn::layoutRenamingItem(m_state.controlLayout(), controlKey, label),
+                           m_environment.isStandaloneMode));
+}
+
+void EditorSidebar::resetControlLayout()
+{
+    applyLayoutCommit(sarn::layoutCommit(m_state.controlLayout(), sarn::resetLayout(),
+                                         m_environment.isStandaloneMode));
+}
+
+void EditorSidebar::presentRenamePrompt(const QString &title, const QString &currentName,
+                                        std::function<void(const QString &)> apply)
+{
+    FileFlowHost::Alert alert;
+    alert.messageText = title;
+    alert.informativeText = renamePromptInformativeText;
+    alert.buttons = {u"Rename"_s, u"Cancel"_s};
+    alert.textField = currentName;
+    m_host.presentAlert(alert, [apply = std::move(apply)](int button, const QString &text) {
+        if (button == 0)
+            apply(text);
+    });
+}
+
+void EditorSidebar::promptRenameCard(const QString &cardID)
+{
+    if (m_environment.isStandaloneMode)
+        return;
+    const QList<SarnSidebarCard> cards = makeSidebarCards(true);
+    const auto card = std::find_if(cards.cbegin(), cards.cend(),
+                                   [&](const SarnSidebarCard &c) { return c.id == cardID; });
+    if (card == cards.cend())
+        return;
+    presentRenamePrompt(u"Rename Card"_s, card->title,
+                        [this, cardID](const QString &text) { renameSidebarCard(cardID, text); });
+}
+
+void EditorSidebar::promptRenameControl(const QString &controlKey)
+{
+    if (m_environment.isStandaloneMode)
+        return;
+    // The label as shown, with its override.
+    for (const SarnSidebarCard &card : makeSidebarCards(true)) {
+        if (!card.group)
+            continue;
+        for (const SarnControl &control : card.group->controls) {
+            if (control.key != controlKey)
+                continue;
+            presentRenamePrompt(
+                u"Rename Control"_s, control.label,
+                [this, controlKey](const QString &text) { renameControlItem(controlKey, text); });
+            return;
+        }
+    }
+}
+
+void EditorSidebar::collapseAllSidebarSections()
+{
+    sarn::collapseAllSidebarSections(m_state.runtime(), {});
+}
+
+// --- Ratio and typography -------------------------------------------------------------------
+
+SarnCanvasRatioState EditorSidebar::canvasRatioState() const
+{
+    SarnCanvasRatioState state;
+    state.selectedAspectRatio = m_state.runtime().selectedAspectRatio();
+    state.previewAspectRatio = m_state.previewAspectRatio();
+    state.selectedRenderResolution = m_state.selectedRenderResolution();
+    state.measuredRenderSize = m_state.measuredRenderSize();
+    state.measuredRenderFramesPerSecond = m_state.measuredRenderFramesPerSecond();
+    return state;
+}
+
+SarnDocumentRatio EditorSidebar::documentRatio() const
+{
+    const auto &document = m_state.currentDocument();
+    if (!document)
+        return {};
+    return {document->session.ratio, document->session.aspectRatio};
+}
+
+void EditorSidebar::applyCanvasRatioChange(const SarnCanvasRatioChange &change)
+{
+    if (!change.changed)
+        return;
+    recordUndoSnapshot();
+    m_ratioTransition->start();
+    m_state.runtime().setSelectedAspectRatio(change.state.selectedAspectRatio);
+    m_state.setPreviewAspectRatio(change.state.previewAspectRatio);
+    m_state.setSelectedRenderResolution(change.state.selectedRenderResolution);
+    m_state.setMeasuredRenderSize(change.state.measuredRenderSize);
+    m_state.setMeasuredRenderFramesPerSecond(int(change.state.measuredRenderFramesPerSecond));
+    refreshDocumentDirtyState();
+}
+
+void EditorSidebar::selectAspectRatio(const QString &ratio)
+{
+    if (!m_state.currentDocument())
+        return;
+    applyCanvasRatioChange(sarn::selectAspectRatio(ratio, documentRatio(), canvasRatioState()));
+}
+
+void EditorSidebar::commitTypographyState(const SarnTypographyState &next,
+                                          const std::optional<SarnUndoCoalescingKey> &key)
+{
+    EditorRuntime &runtime = m_state.runtime();
+    const auto update = sarn::typographyCommit(next, runtime.typographyState());
+    if (!update)
+        return;
+    recordUndoSnapshot(key);
+    runtime.setTypographyState(next);
+    runtime.setTypographyUpdate(*update);
+    refreshDocumentDirtyState();
+}
+
+void EditorSidebar::activateBasicFonts()
+{
+    const EditorRuntime &runtime = m_state.runtime();
+    commitTypographyState(
+        sarn::activatingBasicFonts(runtime.typographyState(), runtime.typographyFontInventory()),
+        std::nullopt);
+}
+
+void EditorSidebar::loadLocalFonts()
+{
+    EditorRuntime &runtime = m_state.runtime();
+    if (runtime.isLoadingTypographyFonts())
+        return;
+    runtime.setIsLoadingTypographyFonts(true);
+    const int generation = ++m_fontLoadGeneration;
+    auto *watcher = new QFutureWatcher<SarnTypographyFontInventory>(this);
+    connect(watcher, &QFutureWatcherBase::finished, this, [this, watcher, generation] {
+        watcher->deleteLater();
+        if (generation != m_fontLoadGeneration)
+            return;
+        EditorRuntime &live = m_state.runtime();
+        const SarnTypographyFontInventory inventory = watcher->result();
+        live.setTypographyFontInventory(inventory);
+        const SarnTypographyState next =
+            sarn::afterLoadingLocalFonts(live.typographyState(), inventory);
+        live.setIsLoadingTypographyFonts(false);
+        commitTypographyState(next, std::nullopt);
+    });
+    watcher->setFuture(sarn::loadSystemFontsInBackground());
+}
+
+void EditorSidebar::selectTypographyFamily(const QString &family)
+{
+    const EditorRuntime &runtime = m_state.runtime();
+    commitTypographyState(sarn::selectingTypographyFamily(
+                              runtime.typographyState(), runtime.typographyFontInventory(), family),
+                          std::nullopt);
+}
+
+void EditorSidebar::selectTypographyFace(const QString &faceKey)
+{
+    const EditorRuntime &runtime = m_state.runtime();
+    commitTypographyState(sarn::selectingTypographyFace(runtime.typographyState(),
+                                                        runtime.typographyFontInventory(), faceKey),
+                          std::nullopt);
+}
+
+void EditorSidebar::setTypographyAxisValue(const QString &tag, double value)
+{
+    commitTypographyState(m_state.runtime().typographyState().applyingVariationValue(tag, value),
+                          SarnUndoCoalescingKey::typographyAxis(tag));
+}
+
+// --- Panel geometry -------------------------------------------------------------------------
+
+void EditorSidebar::setSidebarWidth(double width)
+{
+    SarnMainWindowSettings::setSidebarWidth(m_preferences, width, m_environment.windowWidth());
+}
+
+void EditorSidebar::setSidebarPlacement(sarn::SidebarPanelSide side)
+{
+    SarnMainWindowSettings::setSidebarPlacement(m_preferences,
+                                                side == sarn::SidebarPanelSide::Trailing);
+}

@@ -1,0 +1,137 @@
+// The editor window's side of the controls sidebar: it feeds the panel's model from the window
+// state and carries out what the panel asks for (value edits, drags, hiding, renaming, moving,
+// the ratio and typography choices, the panel's width and side), each edit one undo step with
+// the dirty state refreshed.
+#pragma once
+
+#include "mainwindowsettings.h"
+
+#include <editor/canvas/resolutionoperations.h>
+#include <editor/sidebar/controlediting.h>
+#include <editor/sidebar/dirtysnapshot.h>
+#include <editor/sidebar/sidebaractions.h>
+#include <editor/sidebar/sidebarcards.h>
+#include <editor/sidebar/sidebardragdrop.h>
+#include <editor/sidebar/sidebarplacement.h>
+#include <runtime/editorclock.h>
+
+#include <QObject>
+#include <QString>
+
+#include <functional>
+#include <memory>
+#include <optional>
+
+class FileFlowHost;
+class MainWindowState;
+class SarnPreferencesStore;
+class SidebarPanelModel;
+class UndoHistory;
+
+// What the sidebar needs of the rest of the window.
+struct EditorSidebarEnvironment
+{
+    bool isStandaloneMode = false;
+    QString standaloneAppName;
+    // The width of the window, for the width range the panel may take.
+    std::function<double()> windowWidth = [] { return 0.0; };
+    // The window's colours and stored sidebar width and side.
+    std::function<SarnMainWindowSettings()> windowSettings;
+    // The width of the editor area that holds the panel.
+    std::function<double()> containerWidth = [] { return 0.0; };
+    std::function<bool()> isPlacementLocked = [] { return false; };
+    std::function<void()> presentDocumentInfo;
+    std::function<void()> returnToHome;
+    std::function<std::optional<SarnDocumentDirtySnapshot>()> cleanDocumentSnapshot = [] {
+        return std::optional<SarnDocumentDirtySnapshot>();
+    };
+    std::function<void(const std::optional<SarnDocumentDirtySnapshot> &)> setCleanDocumentSnapshot =
+        [](const std::optional<SarnDocumentDirtySnapshot> &) {};
+};
+
+class EditorSidebar : public QObject
+{
+    Q_OBJECT
+
+public:
+    EditorSidebar(MainWindowState &state, FileFlowHost &host, SarnPreferencesStore &preferences,
+                  EditorSidebarEnvironment environment, EditorClock &clock = EditorClock::system(),
+                  QObject *parent = nullptr);
+    ~EditorSidebar() override;
+
+    SidebarPanelModel *panel() const { return m_panel; }
+    ControlEditing &editing() { return *m_editing; }
+    UndoHistory &undoHistory() { return *m_undo; }
+    SidebarDragController &drag() { return *m_drag; }
+
+    // The cards as the sidebar shows them, and with hidden cards flagged.
+    QList<SarnSidebarCard> makeSidebarCards(bool includeHidden) const;
+    sarn::SidebarCardSources cardSources() const;
+
+    // Layout edits; each commits one undo step when it changes anything.
+    void moveSidebarCard(const QString &draggedID, const QString &targetID);
+    void moveSidebarItem(const QString &groupName, const QString &draggedKey,
+                         const QString &targetKey);
+    void setSidebarCardHidden(const QString &cardID, bool hidden);
+    void setControlItemHidden(const QString &controlKey, bool hidden);
+    void renameSidebarCard(const QString &cardID, const QString &label);
+    void renameControlItem(const QString &controlKey, const QString &label);
+    void resetControlLayout();
+    // The modal prompts whose answer renames.
+    void promptRenameCard(const QString &cardID);
+    void promptRenameControl(const QString &controlKey);
+    void collapseAllSidebarSections();
+
+    // The canvas ratio.
+    void selectAspectRatio(const QString &ratio);
+    // The typography card.
+    void activateBasicFonts();
+    void loadLocalFonts();
+    void selectTypographyFamily(const QString &family);
+    void selectTypographyFace(const QString &faceKey);
+    void setTypographyAxisValue(const QString &tag, double value);
+
+    // The panel's own geometry requests.
+    void setSidebarWidth(double width);
+    void setSidebarPlacement(sarn::SidebarPanelSide side);
+
+    // The undo step of an edit that has no coalescing key.
+    void recordUndoSnapshot(const std::optional<SarnUndoCoalescingKey> &key = std::nullopt);
+    // With a document open, recomputes the dirty flag.
+    void refreshDocumentDirtyState();
+
+    // Refreshes the panel now rather than on the next turn of the event loop.
+    void refreshPanelNow();
+    // Only the header and geometry inputs (title, save state, width, side).
+    void refreshPanelInputs();
+
+private:
+    void connectState();
+    void schedulePanelRefresh();
+    void refreshControlValues();
+    void applyLayoutCommit(const SarnLayoutCommit &commit);
+    void applyVisibilityEdit(const SarnVisibilityEdit &edit);
+    void applyCanvasRatioChange(const SarnCanvasRatioChange &change);
+    void commitTypographyState(const SarnTypographyState &next,
+                               const std::optional<SarnUndoCoalescingKey> &key);
+    void presentRenamePrompt(const QString &title, const QString &currentName,
+                             std::function<void(const QString &)> apply);
+    SarnCanvasRatioState canvasRatioState() const;
+    SarnDocumentRatio documentRatio() const;
+    SidebarActions makeActions();
+
+    MainWindowState &m_state;
+    FileFlowHost &m_host;
+    SarnPreferencesStore &m_preferences;
+    EditorSidebarEnvironment m_environment;
+    EditorClock &m_clock;
+    std::unique_ptr<ControlEditing> m_editing;
+    std::unique_ptr<UndoHistory> m_undo;
+    ApplicationMouseUpWatch *m_mouseUpWatch = nullptr;
+    std::unique_ptr<SidebarDragController> m_drag;
+    AspectRatioTransition *m_ratioTransition = nullptr;
+    SidebarPanelModel *m_panel = nullptr;
+    bool m_refreshScheduled = false;
+    // A later local-font load supersedes an earlier one still running.
+    int m_fontLoadGeneration = 0;
+};

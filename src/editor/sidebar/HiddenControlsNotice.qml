@@ -1,0 +1,37 @@
+import QtQuick
+import QtQuick.Controls
+import Sarn.Sidebar
+
+// In place of the cards when every card is hidden: a way to the Manage Controls sheet.
+Column {
+    id: notice
+
+    required property SidebarPanelModel panelModel
+
+    function chrome(opacity) {
+        const c = panelModel.primaryChromeColor
+        return Qt.rgba(c.r, c.g, c.b, c.a * opacity)
+    }
+
+    spacing: 12
+    topPadding: 2
+
+    Text {
+        text: "Controls"
+        color: notice.chrome(1)
+        font.pixelSize: 18
+    }
+
+    Text {
+        text: "All controls are hidden."
+        color: notice.chrome(0.42)
+        font.pixelSize: 12
+    }
+
+    Button {
+        objectName: "manageControlsButton"
+        text: "Manage Controls"
+        font.pixelSize: 12
+        onClicked: notice.panelModel.presentManageControls()
+    }
+}

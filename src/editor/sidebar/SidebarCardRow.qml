@@ -1,0 +1,162 @@
+import QtQuick
+import QtQuick.Controls
+import Sarn.Sidebar
+
+// One entry of the list: the separator above (all but the first card), the card drawn by the
+// view of its kind, its drop target, context menu and drag highlight, and the space below.
+Item {
+    id: row
+
+    required property SidebarPanelModel panelModel
+    required property string cardID
+    required property string title
+    required property string kind
+    required property bool isBeingDragged
+    required property bool isExpanded
+    required property bool showsSeparator
+    required property real spacingBelow
+    required property bool showsSectionView
+    required property bool hasContextMenu
+    required property string groupName
+    required property var controls
+
+    objectName: "card:" + cardID
+    height: column.height + spacingBelow
+
+    function chrome(opacity) {
+        const c = panelModel.primaryChromeColor
+        return Qt.rgba(c.r, c.g, c.b, c.a * opacity)
+    }
+
+    Column {
+        id: column
+        width: row.width
+
+        Item {
+            visible: row.showsSeparator
+            width: row.width
+            height: 19
+
+            Rectangle {
+                x: -24
+                width: row.width + 48
+                height: 1
+                color: row.chrome(0.12)
+            }
+        }
+
+        Item {
+            id: card
+            width: row.width
+            height: sectionView.height
+            opacity: row.panelModel.dragSourceOpacity(row.isBeingDragged)
+            scale: row.panelModel.dragSourceScale(row.isBeingDragged)
+
+            Behavior on opacity { PanelMotion { motion: card.dragMotion } }
+            Behavior on scale { PanelMotion { motion: card.dragMotion } }
+            readonly property var dragMotion: row.panelModel.reduceMotion
+                ? ({isSpring: false, duration: 10})
+                : ({isSpring: true, response: 0.22, dampingFraction: 0.82})
+
+            // The whole card takes the pointer, empty parts included; right-click opens the menu.
+            MouseArea {
+                anchors.fill: parent
+                acceptedButtons: Qt.RightButton
+                onClicked: mouse => {
+                    if (row.hasContextMenu)
+                        menu.popup()
+                }
+            }
+
+            Loader {
+                id: sectionView
+                width: row.width
+                sourceComponent: {
+                    switch (row.kind) {
+                    case "ratio":
+                        return ratioSection
+                    case "typography":
+                        return typographySection
+                    case "group":
+                        return row.showsSectionView ? groupSection : null
+                    default:
+                        return headerOnlySection
+                    }
+                }
+            }
+
+            SidebarDragSourceOutline {
+                visible: row.isBeingDragged
+                x: -8
+                y: -7
+                width: card.width + 16
+                height: card.height + 14
+                color: row.chrome(0.28)
+            }
+
+            DropArea {
+                anchors.fill: parent
+                onEntered: row.panelModel.cardDropEntered(row.cardID)
+                onDropped: drop => {
+                    drop.accept(Qt.MoveAction)
+                    row.panelModel.dropOnCard(row.cardID)
+                }
+            }
+
+            Menu {
+                id: menu
+                MenuItem {
+                    text: "Hide"
+                    onTriggered: row.panelModel.hideCard(row.cardID)
+                }
+                MenuSeparator {}
+                MenuItem {
+                    text: "Rename"
+                    onTriggered: row.panelModel.renameCard(row.cardID)
+                }
+            }
+        }
+    }
+
+    Component {
+        id: ratioSection
+        AspectRatioSection {
+            panelModel: row.panelModel
+            cardID: row.cardID
+            title: row.title
+            isExpanded: row.isExpanded
+        }
+    }
+
+    Component {
+        id: typographySection
+        TypographySection {
+            panelModel: row.panelModel
+            cardID: row.cardID
+            title: row.title
+            isExpanded: row.isExpanded
+        }
+    }
+
+    Component {
+        id: groupSection
+        ControlGroupSection {
+            panelModel: row.panelModel
+            cardID: row.cardID
+            title: row.title
+            isExpanded: row.isExpanded
+            controls: row.controls
+        }
+    }
+
+    // The kinds whose insides are drawn elsewhere show their header only.
+    Component {
+        id: headerOnlySection
+        SidebarCardHeader {
+            panelModel: row.panelModel
+            cardID: row.cardID
+            title: row.title
+            isExpanded: row.isExpanded
+        }
+    }
+}

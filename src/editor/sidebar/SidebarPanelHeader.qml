@@ -1,0 +1,206 @@
+import QtQuick
+import QtQuick.Controls
+import Sarn.Chrome
+import Sarn.Sidebar
+
+// The panel's header: back button, title with save state, manage button. Under the buttons
+// the whole header takes the double click (collapse all) and the placement drag, measured in
+// the editor area's coordinates.
+Item {
+    id: header
+
+    required property SidebarPanelModel panelModel
+    // The editor area that holds the panel; the placement drag's locations are in its space.
+    property Item container: null
+
+    height: panelModel.headerHeight
+
+    function chrome(opacity) {
+        const c = panelModel.primaryChromeColor
+        return Qt.rgba(c.r, c.g, c.b, c.a * opacity)
+    }
+
+    MouseArea {
+        id: dragArea
+        objectName: "headerDragArea"
+
+        property point pressScene
+        property point pressInContainer
+
+        function sceneOf(mouse) {
+            return mapToItem(null, mouse.x, mouse.y)
+        }
+
+        anchors.fill: parent
+        hoverEnabled: true
+        preventStealing: true
+        cursorShape: pressed && header.panelModel.isPlacementDragging ? Qt.ClosedHandCursor
+                                                                       : Qt.OpenHandCursor
+        ToolTip.visible: containsMouse && !pressed
+        ToolTip.delay: 800
+        ToolTip.text: header.panelModel.placementTooltip
+
+        onContainsMouseChanged: header.panelModel.setHeaderHovering(containsMouse)
+        onPressed: mouse => {
+            pressScene = sceneOf(mouse)
+            pressInContainer = header.container ? mapToItem(header.container, mouse.x, mouse.y)
+                                                : pressScene
+        }
+        onPositionChanged: mouse => {
+            if (!pressed)
+                return
+            const scene = sceneOf(mouse)
+            const dx = scene.x - pressScene.x
+            const dy = scene.y - pressScene.y
+            header.panelModel.placementDragChanged(pressInContainer.x + dx,
+                                                   pressInContainer.y + dy, dx, dy)
+        }
+        onReleased: mouse => {
+            const scene = sceneOf(mouse)
+            header.panelModel.placementDragEnded(pressInContainer.x + scene.x - pressScene.x,
+                                                 pressInContainer.y + scene.y - pressScene.y)
+        }
+        onCanceled: header.panelModel.placementDragCancelled()
+        onDoubleClicked: header.panelModel.headerDoubleClicked()
+    }
+
+    // Title layer.
+    Item {
+        anchors.fill: parent
+        anchors.leftMargin: 58
+        anchors.rightMargin: 58
+
+        Text {
+            visible: header.panelModel.isStandaloneMode
+            anchors.centerIn: parent
+            width: Math.min(implicitWidth, parent.width)
+            text: header.panelModel.title
+            color: header.chrome(0.62)
+            font.pixelSize: 14
+            font.weight: Font.DemiBold
+            elide: Text.ElideMiddle
+        }
+
+        MouseArea {
+            id: titleButton
+            objectName: "fileInfoButton"
+            visible: !header.panelModel.isStandaloneMode
+            anchors.centerIn: parent
+            width: Math.min(titleRow.implicitWidth, parent.width)
+            height: titleRow.implicitHeight
+            hoverEnabled: true
+            cursorShape: Qt.PointingHandCursor
+            ToolTip.visible: containsMouse
+            ToolTip.delay: 800
+            ToolTip.text: "File info"
+            onClicked: header.panelModel.presentDocumentInfo()
+
+            Row {
+                id: titleRow
+                anchors.centerIn: parent
+                spacing: 7
+
+                Text {
+                    anchors.verticalCenter: parent.verticalCenter
+                    // The mark keeps its size; the title gives way.
+                    width: Math.min(implicitWidth, titleButton.parent.width - mark.width - 7)
+                    text: header.panelModel.title
+                    color: header.chrome(0.58)
+                    font.pixelSize: 14
+                    elide: Text.ElideMiddle
+                }
+
+                SaveStateMark {
+                    id: mark
+                    anchors.verticalCenter: parent.verticalCenter
+                    panelModel: header.panelModel
+                }
+            }
+        }
+    }
+
+    // Leading layer: the back button, or the product mark in standalone mode.
+    Item {
+        x: 24
+        width: 52
+        height: 52
+        anchors.verticalCenter: parent.verticalCenter
+
+        SarnFileMark {
+            visible: header.panelModel.isStandaloneMode
+            anchors.verticalCenter: parent.verticalCenter
+            color: header.chrome(0.9)
+            Accessible.name: "Sarn.Kelm"
+        }
+
+        TactileGlassButton {
+            id: backButton
+            objectName: "backButton"
+            visible: !header.panelModel.isStandaloneMode
+            pressedScale: 0.9
+            hoverEnabled: true
+            ToolTip.visible: hovered
+            ToolTip.delay: 800
+            ToolTip.text: "Back to previous page"
+            Accessible.name: "Back to previous page"
+            onClicked: header.panelModel.sidebarLogoReturn()
+
+            Item {
+                width: 52
+                height: 52
+
+                Rectangle {
+                    anchors.centerIn: parent
+                    width: 34
+                    height: 34
+                    radius: 17
+                    color: header.chrome(0.075)
+                    opacity: backButton.hovered ? 1 : 0
+                    Behavior on opacity { NumberAnimation { duration: 120; easing.type: Easing.OutQuad } }
+                }
+
+                SarnFileMark {
+                    anchors.centerIn: parent
+                    color: header.chrome(0.9)
+                }
+            }
+        }
+    }
+
+    // Trailing layer: the manage-controls button.
+    TactileGlassButton {
+        id: manageButton
+        objectName: "manageButton"
+        visible: !header.panelModel.isStandaloneMode
+        anchors.right: parent.right
+        anchors.rightMargin: 20
+        anchors.verticalCenter: parent.verticalCenter
+        pressedScale: 0.9
+        hoverEnabled: true
+        ToolTip.visible: hovered
+        ToolTip.delay: 800
+        ToolTip.text: "Manage controls"
+        Accessible.name: "Manage controls"
+        onClicked: header.panelModel.manageButtonPressed()
+
+        Item {
+            width: 34
+            height: 34
+
+            Rectangle {
+                anchors.fill: parent
+                radius: 17
+                color: header.chrome(0.075)
+                opacity: manageButton.hovered ? 1 : 0
+                Behavior on opacity { NumberAnimation { duration: 120; easing.type: Easing.OutQuad } }
+            }
+
+            SymbolImage {
+                anchors.centerIn: parent
+                name: "slider.horizontal.3"
+                size: 13.5
+                color: header.chrome(0.82)
+            }
+        }
+    }
+}

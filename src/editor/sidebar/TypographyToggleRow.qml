@@ -1,0 +1,40 @@
+import QtQuick
+import QtQuick.Controls
+
+// A labelled switch that shows `isOn` and reports each flip, keeping nothing itself: it
+// changes position once the new state comes back.
+Item {
+    id: toggleRow
+
+    property string title
+    property bool isOn: false
+    property bool isDisabled: false
+    property color panelForeground: "white"
+
+    signal written(bool value)
+
+    implicitHeight: Math.max(34, toggle.implicitHeight)
+
+    Text {
+        anchors.left: parent.left
+        anchors.verticalCenter: parent.verticalCenter
+        text: toggleRow.title
+        color: Qt.rgba(toggleRow.panelForeground.r, toggleRow.panelForeground.g,
+                       toggleRow.panelForeground.b, toggleRow.isDisabled ? 0.28 : 0.5)
+        font.pixelSize: 14
+    }
+
+    Switch {
+        id: toggle
+        objectName: "switch"
+        anchors.right: parent.right
+        anchors.verticalCenter: parent.verticalCenter
+        checked: toggleRow.isOn
+        enabled: !toggleRow.isDisabled
+        onToggled: {
+            const value = checked
+            checked = Qt.binding(() => toggleRow.isOn)
+            toggleRow.written(value)
+        }
+    }
+}

@@ -1,0 +1,275 @@
+#include "sidebarpaneldata.h"
+
+#include "ratiooptions.h"
+
+#include <document/numbertext.h>
+#include <document/renderresolution.h>
+#include <editor/canvas/fontlisting.h>
+
+#include <algorithm>
+#include <cmath>
+
+using namespace Qt::Literals::StringLiterals;
+
+namespace sarn {
+
+namespace {
+
+constexpr double minimumStep = 0.0001;
+
+QVariant optionalNumber(const std::optional<double> &number)
+{
+    return number ? QVariant(*number) : QVariant();
+}
+
+QVariant viewValue(const SarnControlValue &value)
+{
+    switch (value.kind()) {
+    case SarnControlValue::Kind::Bool:
+        return *value.boolValue();
+    case SarnControlValue::Kind::Number:
+        return *value.numberValue();
+    case SarnControlValue::Kind::Text:
+        break;
+    }
+    return value.textValue().value_or(QString());
+}
+
+QVariantMap pickerOption(const QString &value, const QString &label)
+{
+    return {{u"value"_s, value}, {u"label"_s, label}};
+}
+
+QVariantMap axisRow(const SarnTypographyAxis &axis)
+{
+    // An axis read from a document may have no usable range; its row then shows the value only.
+    const bool hasRange =
+        std::isfinite(axis.min) && std::isfinite(axis.max) && axis.min <= axis.max;
+    return {
+        {u"tag"_s, axis.tag},
+        {u"label"_s, axis.label},
+        {u"value"_s, axis.value},
+        {u"valueText"_s, formatControlNumber(axis.value)},
+        {u"min"_s, axis.min},
+        {u"max"_s, axis.max},
+        {u"step"_s, axis.step < minimumStep ? minimumStep : axis.step},
+        {u"showsSlider"_s, hasRange},
+    };
+}
+
+} // namespace
+
+QVariantList sidebarRatioChips(const QString &ratio)
+{
+    const QString selected = normalizedAspectRatio(ratio);
+    QList<SarnAspectRatioOption> options = SarnAspectRatioOption::presets();
+    const bool isPreset = std::any_of(options.cbegin(), options.cend(),
+                                      [&](const auto &option) { return option.value == selected; });
+    if (!isPreset)
+        options.append({SarnAspectRatioOption::displayLabel(selected), selected});
+    QVariantList chips;
+    for (const SarnAspectRatioOption &option : options) {
+        chips.append(QVariantMap{{u"value"_s, option.value},
+                                 {u"label"_s, option.label},
+                                 {u"selected"_s, option.value == selected}});
+    }
+    return chips;
+}
+
+QString typographyFaceSelection(const SarnTypographyState &state)
+{
+    if (!state.faceKey.isEmpty())
+        return state.faceKey;
+    return state.faces.isEmpty() ? QString() : state.faces.first().key;
+}
+
+QStringList typographyFamilyNames(const SarnTypographyState &state)
+{
+    QStringList names = state.usesLocalFonts() && !state.localFonts.isEmpty()
+                            ? state.localFonts
+                            : basicTypographyFamilies();
+    const QString family = state.displayFamily();
+    const bool listed = std::any_of(names.cbegin(), names.cend(), [&](const QString &name) {
+        return sameFontName(name, family);
+    });
+    if (!family.isEmpty() && !listed)
+        names.prepend(family);
+    return names;
+}
+
+QString typographyBadgeText(const SarnTypographyState &state)
+{
+    if (state.hasAxes())
+        return u"Variable"_s;
+    if (const QString face = state.selectedFaceLabel(); !face.isEmpty())
+        return face;
+    if (const QString family = state.displayFamily(); !family.isEmpty())
+        return family;
+    return u"Default"_s;
+}
+
+QVariantMap typographyCardData(const SarnTypographyState &state, bool isLoadingFonts)
+{
+    QVariantList familyOptions;
+    for (const QString &name : typographyFamilyNames(state))
+        familyOptions.append(pickerOption(name, name));
+    QVariantList faceOptions;
+    for (const SarnTypographyFace &face : state.faces)
+        faceOptions.append(pickerOption(face.key, face.label));
+    QVariantList axes;
+    for (const SarnTypographyAxis &axis : state.axes)
+        axes.append(axisRow(axis));
+    const QString family = state.displayFamily();
+    return {
+        {u"exposesControls"_s, state.canSelectFont()},
+        {u"badge"_s, typographyBadgeText(state)},
+        {u"showsProgress"_s, isLoadingFonts || state.localFontsBusy},
+        {u"basicFontsOn"_s, !state.usesLocalFonts()},
+        {u"localFontsOn"_s, state.usesLocalFonts()},
+        {u"basicSwitchDisabled"_s, isLoadingFonts},
+        {u"localSwitchDisabled"_s, isLoadingFonts || !state.localFontsSupported},
+        {u"pickersDisabled"_s, isLoadingFonts},
+        {u"familyOptions"_s, familyOptions},
+        {u"familySelection"_s, family},
+        {u"showsFacePicker"_s, !state.hasAxes() && state.faces.size() >= 2},
+        {u"faceOptions"_s, faceOptions},
+        {u"faceSelection"_s, typographyFaceSelection(state)},
+        {u"axes"_s, axes},
+        {u"axisError"_s, state.axisError},
+        {u"noticeText"_s, u"This Sarn is not exposing editable typeface controls."_s},
+        {u"activeFamilyText"_s, family.isEmpty() ? QString() : u"Active family: "_s + family},
+    };
+}
+
+QString sidebarControlRowKind(const SarnControl &control)
+{
+    if (control.isAsset())
+        return u"asset"_s;
+    if (control.isButton())
+        return u"button"_s;
+    if (control.isToggle())
+        return u"toggle"_s;
+    if (control.isSelect())
+        return u"select"_s;
+    if (control.isColor())
+        return u"color"_s;
+    if (control.isSlider())
+        return u"slider"_s;
+    return u"text"_s;
+}
+
+QVariantMap sidebarControlRow(const SarnControl &control)
+{
+    return {
+        {u"key"_s, control.key},
+        {u"label"_s, control.label},
+        {u"type"_s, control.type},
+        {u"rowKind"_s, sidebarControlRowKind(control)},
+        {u"min"_s, optionalNumber(control.min)},
+        {u"max"_s, optionalNumber(control.max)},
+        {u"step"_s, optionalNumber(control.step)},
+        {u"unit"_s, control.unit.value_or(QString())},
+        {u"options"_s, control.options},
+    };
+}
+
+SidebarSliderRange sidebarSliderRange(const SarnControl &control, const SarnControlValue &value)
+{
+    const double current = value.numberValue().value_or(0);
+    const double lower = control.min.value_or(std::min(current, 0.0));
+    const double upper = control.max.value_or(std::max(2 * current, 1.0));
+    if (!(lower < upper))
+        return {lower, lower + 1};
+    return {lower, upper};
+}
+
+double sidebarSliderStep(const SarnControl &control)
+{
+    if (!control.step)
+        return 1;
+    return *control.step < minimumStep ? minimumStep : *control.step;
+}
+
+double sidebarSliderNumber(const SarnControl &control, const SarnControlValue &value)
+{
+    return value.numberValue().value_or(control.min.value_or(0));
+}
+
+double snappedSliderValue(double value, const SidebarSliderRange &range, double step)
+{
+    const double steps = std::round((value - range.lower) / step); // halves away from zero
+    const double snapped = range.lower + step * steps;
+    if (std::isnan(snapped) || snapped < range.lower)
+        return range.lower;
+    return std::min(snapped, range.upper);
+}
+
+QVariantMap sidebarControlValueEntry(const SarnControl &control, const SarnControlValue &value)
+{
+    const SidebarSliderRange range = sidebarSliderRange(control, value);
+    const double number = sidebarSliderNumber(control, value);
+    const QString text = value.displayText();
+    return {
+        {u"value"_s, viewValue(value)},
+        {u"text"_s, text},
+        {u"isOn"_s, value.boolValue().value_or(false)},
+        {u"number"_s, number},
+        {u"numberText"_s, formatControlNumber(number)},
+        {u"from"_s, range.lower},
+        {u"to"_s, range.upper},
+        {u"stepSize"_s, sidebarSliderStep(control)},
+        {u"swatch"_s, sidebarSwatchColor(text).value_or(QColor(Qt::white))},
+    };
+}
+
+std::optional<SarnControlValue> sidebarControlValueFromView(const SarnControl &control,
+                                                            const SarnControlValue &current,
+                                                            const QVariant &written)
+{
+    const QString kind = sidebarControlRowKind(control);
+    if (kind == u"asset" || kind == u"button")
+        return std::nullopt;
+    if (kind == u"toggle")
+        return SarnControlValue::fromBool(written.toBool());
+    if (kind == u"slider") {
+        bool isNumber = false;
+        const double number = written.toDouble(&isNumber);
+        if (!isNumber || written.typeId() == QMetaType::QString || !std::isfinite(number))
+            return std::nullopt;
+        return SarnControlValue::fromNumber(snappedSliderValue(
+            number, sidebarSliderRange(control, current), sidebarSliderStep(control)));
+    }
+    return SarnControlValue::fromText(written.toString());
+}
+
+std::optional<QColor> sidebarSwatchColor(const QString &text)
+{
+    QString digits = text.trimmed();
+    digits.remove(u'#');
+    if (digits.size() != 6)
+        return std::nullopt;
+    bool ok = false;
+    const uint rgb = digits.toUInt(&ok, 16);
+    // toUInt accepts a sign or "0x"; only six hexadecimal digits make a colour.
+    const bool allHex = std::all_of(digits.cbegin(), digits.cend(), [](QChar c) {
+        return (c >= u'0' && c <= u'9') || (c >= u'a' && c <= u'f') || (c >= u'A' && c <= u'F');
+    });
+    if (!ok || !allHex)
+        return std::nullopt;
+    return QColor::fromRgb((rgb >> 16) & 255, (rgb >> 8) & 255, rgb & 255);
+}
+
+QColor sidebarSaveStateColor(bool isDirty)
+{
+    // The system red and green.
+    return isDirty ? QColor(255, 59, 48) : QColor(52, 199, 89);
+}
+
+QString sidebarSaveStateLabel(bool isCloudDocument, bool isDirty)
+{
+    if (isCloudDocument)
+        return isDirty ? u"Online changes not saved"_s : u"Online changes saved"_s;
+    return isDirty ? u"Local changes not saved"_s : u"Local changes saved"_s;
+}
+
+} // namespace sarn

@@ -1,0 +1,74 @@
+// What the sidebar's views show, computed from plain values as the maps and lists QML binds to:
+// the ratio chips, the typography card, the control rows and their values, and the header's
+// save-state mark. Pure functions; the panel model only passes them on.
+#pragma once
+
+#include <document/controls.h>
+#include <document/typographystate.h>
+
+#include <QColor>
+#include <QString>
+#include <QVariantList>
+#include <QVariantMap>
+
+#include <optional>
+
+namespace sarn {
+
+// The nine presets and, when the ratio in force is none of them, a tenth chip for it; each
+// {value, label, selected}.
+QVariantList sidebarRatioChips(const QString &ratio);
+
+// Everything the typography card shows for a state (see the card's QML for the names).
+QVariantMap typographyCardData(const SarnTypographyState &state, bool isLoadingFonts);
+// The face picker's selection: the face key, else the first face's key, else empty.
+QString typographyFaceSelection(const SarnTypographyState &state);
+// The family picker's names: the local fonts when they are in use and listed, else the basic
+// set, with the display family in front when no name is the same font name.
+QStringList typographyFamilyNames(const SarnTypographyState &state);
+// "Variable", the face label, the display family, or "Default".
+QString typographyBadgeText(const SarnTypographyState &state);
+
+// The editor a control row shows: "asset", "button", "toggle", "select", "color", "slider" or
+// "text", by the first test that holds in that order.
+QString sidebarControlRowKind(const SarnControl &control);
+// The row's static description: key, label, type, rowKind, min, max, step (absent bounds and
+// step are undefined), unit, options.
+QVariantMap sidebarControlRow(const SarnControl &control);
+
+struct SidebarSliderRange
+{
+    double lower = 0;
+    double upper = 1;
+
+    bool operator==(const SidebarSliderRange &) const = default;
+};
+
+// The control's min, else min(value, 0); its max, else max(2 x value, 1); an empty or inverted
+// range becomes lower ... lower + 1.
+SidebarSliderRange sidebarSliderRange(const SarnControl &control, const SarnControlValue &value);
+// The control's step raised to 0.0001, or 1 without one.
+double sidebarSliderStep(const SarnControl &control);
+// The value's number, else the control's min, else 0.
+double sidebarSliderNumber(const SarnControl &control, const SarnControlValue &value);
+// Onto the step grid from the lower bound (halves away from zero), then clamped; NaN gives the
+// lower bound.
+double snappedSliderValue(double value, const SidebarSliderRange &range, double step);
+
+// What one row shows of its value: value (a number, flag or text), text (its display text),
+// isOn (a true flag only), number and numberText (the slider number), from and to (the slider
+// range), stepSize, and swatch (the colour the text names, else white).
+QVariantMap sidebarControlValueEntry(const SarnControl &control, const SarnControlValue &value);
+// A value written by a row, read by the row's kind: a flag for a switch, a snapped number for a
+// slider, a text otherwise. Nothing for buttons, asset rows and unreadable numbers.
+std::optional<SarnControlValue> sidebarControlValueFromView(const SarnControl &control,
+                                                            const SarnControlValue &current,
+                                                            const QVariant &written);
+// A "#RRGGBB" text (blanks around, any number of "#" anywhere); nothing for anything else.
+std::optional<QColor> sidebarSwatchColor(const QString &text);
+
+// The save-state mark: red when dirty, else green, and its accessibility text.
+QColor sidebarSaveStateColor(bool isDirty);
+QString sidebarSaveStateLabel(bool isCloudDocument, bool isDirty);
+
+} // namespace sarn

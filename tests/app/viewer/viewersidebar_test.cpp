@@ -1,0 +1,204 @@
+// The controls sidebar beside a rendered sample: its cards are drawn, a card opens on a click of
+// its header, and dragging a slider there changes the tool on the canvas.
+#include "support/eventloopwait.h"
+#include "support/imagepalette.h"
+
+#include <app/contentview.h>
+#include <app/window/mainwindowstate.h>
+#include <editor/sidebar/sidebarcardlistmodel.h>
+#include <editor/sidebar/sidebarpanelmodel.h>
+#include <runtime/editorruntime.h>
+
+#include <QDir>
+#include <QQmlApplicationEngine>
+#include <QQuickItem>
+#include <QQuickWindow>
+#include <QSignalSpy>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+using namespace Qt::Literals::StringLiterals;
+
+namespace {
+
+QString sourcePath(const QString &relative)
+{
+    return QDir(qEnvironmentVariable("SARN_SOURCE_ROOT")).filePath(relative);
+}
+
+QImage regionOf(const QImage &shot, const QQuickItem *item)
+{
+    const QRectF scene = item->mapRectToScene(QRectF(0, 0, item->width(), item->height()));
+    const qreal ratio = shot.devicePixelRatio();
+    return shot.copy(QRectF(scene.topLeft() * ratio, scene.size() * ratio).toAlignedRect());
+}
+
+// The share of sampled pixels that differ clearly between two images of one size.
+double changedShare(const QImage &before, const QImage &after)
+{
+    if (before.size() != after.size() || before.isNull())
+        return 1.0;
+    int changed = 0;
+    int samples = 0;
+    for (int y = 0; y < before.height(); y += 3)
+        for (int x = 0; x < before.width(); x += 3, ++samples) {
+            const QColor a = before.pixelColor(x, y);
+            const QColor b = after.pixelColor(x, y);
+            changed +=
+                qAbs(a.red() - b.red()) + qAbs(a.green() - b.green()) + qAbs(a.blue() - b.blue()) >
+                30;
+        }
+    return samples ? double(changed) / samples : 0.0;
+}
+
+// Delegates of views have no object parent, so they are found through the item tree.
+QQuickItem *findItem(QQuickItem *root, const QString &name)
+{
+    if (!root)
+        return nullptr;
+    if (root->objectName() == name)
+        return root;
+    for (QQuickItem *child : root->childItems())
+        if (QQuickItem *found = findItem(child, name))
+            return found;
+    return nullptr;
+}
+
+QPoint scenePoint(const QQuickItem *item, QPointF local)
+{
+    return item->mapToScene(local).toPoint();
+}
+
+class ViewerSidebar : public testing::Test
+{
+protected:
+    ViewerSidebar()
+    {
+        m_engine.addImportPath(u"qrc:/qt/qml"_s);
+        m_engine.load(QUrl(u"qrc:/qt/qml/Sarn/Viewer/Main.qml"_s));
+        if (m_engine.rootObjects().isEmpty())
+            qFatal("the main window did not load");
+        m_window = qobject_cast<QQuickWindow *>(m_engine.rootObjects().constFirst());
+        m_content = m_window ? m_window->findChild<ContentView *>() : nullptr;
+        if (!m_window || !m_content)
+            qFatal("no main window or content view");
+        m_window->resize(1280, 820);
+        if (!QTest::qWaitForWindowExposed(m_window))
+            qFatal("the main window was never shown");
+    }
+
+    QQuickItem *item(const QString &name) const { return findItem(m_window->contentItem(), name); }
+
+    // The first group card whose controls hold a slider, and that slider's control key.
+    std::pair<QString, QString> firstSliderCard() const
+    {
+        const auto *panel = qobject_cast<SidebarPanelModel *>(m_content->sidebarObject());
+        const SidebarCardListModel *cards = panel->cards();
+        const QHash<int, QByteArray> roles = cards->roleNames();
+        for (int row = 0; row < cards->rowCount(); ++row) {
+            const QModelIndex index = cards->index(row);
+            if (index.data(roles.key("kind")) != u"group"_s)
+                continue;
+            const QVariantList controls = index.data(roles.key("controls")).toList();
+            for (const QVariant &control : controls)
+                if (control.toMap().value(u"rowKind"_s) == u"slider"_s)
+                    return {index.data(roles.key("cardID")).toString(),
+                            control.toMap().value(u"key"_s).toString()};
+        }
+        return {};
+    }
+
+    void click(const QQuickItem *target)
+    {
+        QTest::mouseClick(m_window, Qt::LeftButton, {},
+                          scenePoint(target, {target->width() / 2, target->height() / 2}));
+    }
+
+    QQmlApplicationEngine m_engine;
+    QQuickWindow *m_window = nullptr;
+    ContentView *m_content = nullptr;
+};
+
+} // namespace
+
+TEST_F(ViewerSidebar, showsTheCardsBesideTheCanvasAndASliderChangesTheTool)
+{
+    m_content->openSarnFile(
+        QUrl::fromLocalFile(sourcePath(u"resources/samples/canvas-garden.sarn"_s)));
+    ASSERT_TRUE(sarn::test::waitUntil([this] { return m_content->isDocumentRendered(); }, 60000));
+
+    QQuickItem *sidebar = item(u"controlsSidebar"_s);
+    QQuickItem *frame = item(u"canvasFrame"_s);
+    ASSERT_TRUE(sidebar && frame);
+    EXPECT_TRUE(sidebar->isVisible());
+    // Once the canvas frame's spring has come to rest.
+    EXPECT_TRUE(sarn::test::waitUntil(
+        [&] {
+            return sidebar->mapRectToScene(sidebar->boundingRect()).right() <=
+                   frame->mapRectToScene(frame->boundingRect()).left() + 1;
+        },
+        10000))
+        << "the panel does not sit beside the canvas";
+
+    // The tool reports its controls once it runs; a group card with a slider shows up.
+    std::pair<QString, QString> slider;
+    ASSERT_TRUE(sarn::test::waitUntil(
+        [&] {
+            slider = firstSliderCard();
+            return !slider.first.isEmpty() && item(u"card:"_s + slider.first);
+        },
+        20000))
+        << "no card with a slider";
+    QQuickItem *card = item(u"card:"_s + slider.first);
+    QQuickItem *header = findItem(card, u"cardHeaderArea"_s);
+    ASSERT_TRUE(header);
+    m_window->requestActivate();
+    click(header);
+    ASSERT_TRUE(sarn::test::waitUntil(
+        [&] {
+            return m_content->state().runtime().expandedSidebarCardIDs().contains(slider.first);
+        },
+        5000))
+        << "a click on the header does not open the card";
+
+    QQuickItem *row = nullptr;
+    QQuickItem *track = nullptr;
+    ASSERT_TRUE(sarn::test::waitUntil(
+        [&] {
+            row = item(u"control:"_s + slider.second);
+            track = findItem(row, u"slider"_s);
+            return track && track->isVisible() && track->width() > 20 && track->opacity() > 0.99;
+        },
+        5000))
+        << "the opened card shows no slider";
+
+    // The shot with the card open, then a drag of the slider from one end to the other.
+    sarn::test::runEventLoop(600); // the card's opening settles
+    const QImage before = m_window->grabWindow();
+    before.save(u"viewer-sidebar.png"_s);
+    EXPECT_GT(sarn::test::paletteOf(regionOf(before, sidebar)).distinct, 8)
+        << "the sidebar draws nothing";
+
+    const QSignalSpy edits(&m_content->state().runtime(), &EditorRuntime::controlUpdateChanged);
+    const qreal y = track->height() / 2;
+    const QPoint start = scenePoint(track, {4, y});
+    const QPoint end = scenePoint(track, {track->width() - 4, y});
+    QTest::mousePress(m_window, Qt::LeftButton, {}, start);
+    for (int step = 1; step <= 10; ++step)
+        QTest::mouseMove(m_window, start + (end - start) * step / 10, 16);
+    QTest::mouseRelease(m_window, Qt::LeftButton, {}, end);
+    ASSERT_TRUE(sarn::test::waitUntil([&] { return edits.count() > 0; }, 5000))
+        << "dragging the slider sends nothing to the renderer";
+    EXPECT_TRUE(m_content->state().runtime().isDocumentDirty());
+
+    QImage after;
+    const bool changed = sarn::test::waitUntil(
+        [&] {
+            after = m_window->grabWindow();
+            return changedShare(regionOf(before, frame), regionOf(after, frame)) > 0.01;
+        },
+        20000);
+    after.save(u"viewer-sidebar-after.png"_s);
+    EXPECT_TRUE(changed) << "the canvas did not change with the slider";
+}
