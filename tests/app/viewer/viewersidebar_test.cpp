@@ -2,6 +2,7 @@
 // its header, and dragging a slider there changes the tool on the canvas.
 #include "support/eventloopwait.h"
 #include "support/imagepalette.h"
+#include "viewertesting.h"
 
 #include <app/contentview.h>
 #include <app/window/mainwindowstate.h>
@@ -22,17 +23,8 @@ using namespace Qt::Literals::StringLiterals;
 
 namespace {
 
-QString sourcePath(const QString &relative)
-{
-    return QDir(qEnvironmentVariable("SARN_SOURCE_ROOT")).filePath(relative);
-}
-
-QImage regionOf(const QImage &shot, const QQuickItem *item)
-{
-    const QRectF scene = item->mapRectToScene(QRectF(0, 0, item->width(), item->height()));
-    const qreal ratio = shot.devicePixelRatio();
-    return shot.copy(QRectF(scene.topLeft() * ratio, scene.size() * ratio).toAlignedRect());
-}
+using sarn::test::regionOf;
+using sarn::test::sourcePath;
 
 // The share of sampled pixels that differ clearly between two images of one size.
 double changedShare(const QImage &before, const QImage &after)

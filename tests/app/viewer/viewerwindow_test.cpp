@@ -3,6 +3,7 @@
 // preview full screen entered from the command and left with Escape.
 #include "support/eventloopwait.h"
 #include "support/imagepalette.h"
+#include "viewertesting.h"
 
 #include <app/contentview.h>
 #include <app/shell/appnotifications.h>
@@ -25,20 +26,10 @@ using namespace Qt::Literals::StringLiterals;
 
 namespace {
 
+using sarn::test::regionOf;
+using sarn::test::sourcePath;
+
 using sarn::test::paletteOf;
-
-QString sourcePath(const QString &relative)
-{
-    return QDir(qEnvironmentVariable("SARN_SOURCE_ROOT")).filePath(relative);
-}
-
-// The part of the window shot an item covers.
-QImage regionOf(const QImage &shot, const QQuickItem *item)
-{
-    const QRectF scene = item->mapRectToScene(QRectF(0, 0, item->width(), item->height()));
-    const qreal ratio = shot.devicePixelRatio();
-    return shot.copy(QRectF(scene.topLeft() * ratio, scene.size() * ratio).toAlignedRect());
-}
 
 bool hasColour(const QImage &image, const std::function<bool(const QColor &)> &test)
 {

@@ -1,3 +1,5 @@
+#include "glowdocument.h"
+
 #include <document/jsontext.h>
 #include <editor/sidebar/controlediting.h>
 #include <runtime/editorclock.h>
@@ -21,18 +23,8 @@ namespace {
 
 using Entries = QList<SarnControlUpdate::Entry>;
 
-SarnControlValue number(double value)
-{
-    return SarnControlValue::fromNumber(value);
-}
-
-// Speed (a slider, default 2), Mode (a choice, default "a") and Glow (a toggle, default false).
-const char *const documentText = R"({"cfg":{"speed":{"value":2},"mode":{"value":"a"},
-    "glow":{"value":false}},
-    "toolSchema":{"controls":[
-        {"type":"slider","key":"speed","label":"Speed","min":0,"max":10},
-        {"type":"dropdown","key":"mode","label":"Mode","options":["a","b"]},
-        {"type":"toggle","key":"glow","label":"Glow"}]}})";
+using sarn::test::glowDocumentText;
+using sarn::test::number;
 
 // The window around the editing: an open document, freshly loaded and clean.
 struct Window
@@ -40,8 +32,9 @@ struct Window
     ManualEditorClock clock;
     EditorRuntime runtime;
     EditorUndoModel undoModel{clock};
-    std::optional<SarnDocument> document = SarnDocument::fromData(
-        QByteArray(documentText), QUrl(u"file:///tools/glow.sarn"_s), SarnDocumentSource::local());
+    std::optional<SarnDocument> document =
+        SarnDocument::fromData(QByteArray(glowDocumentText), QUrl(u"file:///tools/glow.sarn"_s),
+                               SarnDocumentSource::local());
     QUuid loadID = QUuid::createUuid();
     std::optional<SarnDocumentDirtySnapshot> clean;
     int publishedUpdates = 0;
@@ -348,7 +341,7 @@ SarnControlSchemaEvent grownSchemaEvent(const Window &window)
 {
     SarnControlSchemaEvent event =
         schemaEvent(window, [](auto &controls) { controls[0].label = u"Velocity"_s; });
-    const QJsonObject root = sarn::parseJson(QByteArray(documentText)).toObject();
+    const QJsonObject root = sarn::parseJson(QByteArray(glowDocumentText)).toObject();
     event.cfg = root.value(u"cfg").toObject();
     event.cfg.insert(u"size"_s, QJsonObject{{u"value"_s, 4}});
     QJsonObject schema = root.value(u"toolSchema").toObject();

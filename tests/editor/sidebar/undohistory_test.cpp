@@ -1,3 +1,5 @@
+#include "glowdocument.h"
+
 #include <editor/sidebar/undohistory.h>
 #include <runtime/editorclock.h>
 #include <runtime/editorruntime.h>
@@ -20,23 +22,13 @@ namespace {
 using Entries = QList<SarnControlUpdate::Entry>;
 using Values = QMap<QString, SarnControlValue>;
 
-SarnControlValue number(double value)
-{
-    return SarnControlValue::fromNumber(value);
-}
+using sarn::test::glowDocumentText;
+using sarn::test::number;
 
 SarnControlValue text(const QString &value)
 {
     return SarnControlValue::fromText(value);
 }
-
-// Speed (a slider, default 2), Mode (a choice, default "a") and Glow (a toggle, default false).
-const char *const documentText = R"({"cfg":{"speed":{"value":2},"mode":{"value":"a"},
-    "glow":{"value":false}},
-    "toolSchema":{"controls":[
-        {"type":"slider","key":"speed","label":"Speed","min":0,"max":10},
-        {"type":"dropdown","key":"mode","label":"Mode","options":["a","b"]},
-        {"type":"toggle","key":"glow","label":"Glow"}]}})";
 
 // How many outbound records of each kind left during a test.
 struct Sent
@@ -61,8 +53,9 @@ struct Window
     ManualEditorClock clock;
     EditorRuntime runtime;
     EditorUndoModel undoModel{clock};
-    std::optional<SarnDocument> document = SarnDocument::fromData(
-        QByteArray(documentText), QUrl(u"file:///tools/glow.sarn"_s), SarnDocumentSource::local());
+    std::optional<SarnDocument> document =
+        SarnDocument::fromData(QByteArray(glowDocumentText), QUrl(u"file:///tools/glow.sarn"_s),
+                               SarnDocumentSource::local());
     SarnControlLayout layout;
     int layoutSets = 0;
     std::optional<double> previewRatio = 16.0 / 9.0;

@@ -1,0 +1,21 @@
+// The small tool the editing and undo tests work on.
+#pragma once
+
+#include <document/controls.h>
+
+namespace sarn::test {
+
+// Speed (a slider, default 2), Mode (a choice, default "a") and Glow (a toggle, default false).
+inline const char *const glowDocumentText = R"({"cfg":{"speed":{"value":2},"mode":{"value":"a"},
+    "glow":{"value":false}},
+    "toolSchema":{"controls":[
+        {"type":"slider","key":"speed","label":"Speed","min":0,"max":10},
+        {"type":"dropdown","key":"mode","label":"Mode","options":["a","b"]},
+        {"type":"toggle","key":"glow","label":"Glow"}]}})";
+
+inline SarnControlValue number(double value)
+{
+    return SarnControlValue::fromNumber(value);
+}
+
+} // namespace sarn::test
