@@ -129,6 +129,11 @@ SidebarActions EditorSidebar::makeActions()
     actions.updateControl = [this](const SarnControl &control, const SarnControlValue &value) {
         m_editing->setControlValue(control, value);
     };
+    // A button press is no edit: no undo step, no dirty change.
+    actions.triggerControlAction = [this](const SarnControl &control) {
+        m_state.runtime().setControlActionUpdate(SarnControlActionUpdate(
+            control.key, control.action.value_or(control.key), control.label));
+    };
     actions.presentDocumentInfo = m_environment.presentDocumentInfo;
     return actions;
 }

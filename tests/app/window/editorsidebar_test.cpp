@@ -21,7 +21,8 @@ QByteArray groupedDocumentText()
         "cfg": {
           "speed": {"value": 1, "type": "range", "min": 0, "max": 10, "group": "Motion"},
           "spin": {"value": true, "type": "toggle", "group": "Motion"},
-          "tint": {"value": "#ff0000", "type": "color", "group": "Look"}}})";
+          "tint": {"value": "#ff0000", "type": "color", "group": "Look"},
+          "burst": {"value": 0, "type": "button", "label": "Burst", "group": "Motion"}}})";
 }
 
 class EditorSidebarTest : public sarn::test::DocumentFlowsTest
@@ -213,6 +214,18 @@ TEST_F(EditorSidebarTest, aSliderEditFromThePanelReachesTheRendererAndMarksTheDo
     EXPECT_EQ(state.runtime().controlValues().value(u"speed"_s), SarnControlValue::fromNumber(4));
     EXPECT_TRUE(state.runtime().isDocumentDirty());
     EXPECT_EQ(undoDepth(), 1);
+}
+
+TEST_F(EditorSidebarTest, aButtonSendsItsActionWithoutAnUndoStep)
+{
+    sidebar->refreshPanelNow();
+    sidebar->panel()->triggerControlAction(u"burst"_s);
+    const auto &action = state.runtime().controlActionUpdate();
+    ASSERT_TRUE(action);
+    EXPECT_EQ(action->key, u"burst"_s);
+    EXPECT_EQ(action->action, u"burst"_s) << "a button without an action sends its key";
+    EXPECT_EQ(undoDepth(), 0);
+    EXPECT_FALSE(state.runtime().isDocumentDirty());
 }
 
 TEST_F(EditorSidebarTest, thePanelWidthAndSideAreStoredAndShown)
