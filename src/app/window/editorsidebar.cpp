@@ -68,8 +68,7 @@ EditorSidebar::EditorSidebar(MainWindowState &state, FileFlowHost &host,
     hooks.setCleanDocumentSnapshot = m_environment.setCleanDocumentSnapshot;
     m_editing =
         std::make_unique<ControlEditing>(m_state.runtime(), m_state.undoModel(), hooks, m_clock);
-    m_undo =
-        std::make_unique<UndoHistory>(m_state.runtime(), m_state.undoModel(), *m_editing, hooks);
+    m_undo = std::make_unique<UndoHistory>(m_state.runtime(), m_state.undoModel(), *m_editing);
     m_drag = std::make_unique<SidebarDragController>(m_state.runtime(), m_mouseUpWatch,
                                                      m_environment.isStandaloneMode, m_clock);
     connect(
@@ -255,25 +254,13 @@ QList<SarnSidebarCard> EditorSidebar::makeSidebarCards(bool includeHidden) const
 
 // --- Layout edits ---------------------------------------------------------------------------
 
-void EditorSidebar::recordUndoSnapshot(const std::optional<SarnUndoCoalescingKey> &key)
-{
-    if (!m_state.currentDocument())
-        return;
-    m_state.undoModel().registerSnapshot(m_undo->currentUndoSnapshot(), key);
-}
-
-void EditorSidebar::refreshDocumentDirtyState()
-{
-    m_editing->refreshDocumentDirtyState();
-}
-
 void EditorSidebar::applyLayoutCommit(const SarnLayoutCommit &commit)
 {
     if (!commit.layout)
         return;
-    recordUndoSnapshot();
+    m_editing->recordUndoSnapshot();
     m_state.setControlLayout(*commit.layout);
-    refreshDocumentDirtyState();
+    m_editing->refreshDocumentDirtyState();
 }
 
 void EditorSidebar::applyVisibilityEdit(const SarnVisibilityEdit &edit)
@@ -281,11 +268,11 @@ void EditorSidebar::applyVisibilityEdit(const SarnVisibilityEdit &edit)
     if (edit.collapsedCardID)
         sarn::collapseHiddenCard(m_state.runtime(), *edit.collapsedCardID);
     if (edit.overlayState && *edit.overlayState != m_state.runtime().overlayState()) {
-        recordUndoSnapshot();
+        m_editing->recordUndoSnapshot();
         EditorRuntime &runtime = m_state.runtime();
         runtime.setOverlayState(*edit.overlayState);
         runtime.setOverlayUpdate(SarnOverlayUpdate(*edit.overlayState));
-        refreshDocumentDirtyState();
+        m_editing->refreshDocumentDirtyState();
     }
     applyLayoutCommit(edit.layoutCommit);
 }
@@ -416,14 +403,14 @@ void EditorSidebar::applyCanvasRatioChange(const SarnCanvasRatioChange &change)
 {
     if (!change.changed)
         return;
-    recordUndoSnapshot();
+    m_editing->recordUndoSnapshot();
     m_ratioTransition->start();
     m_state.runtime().setSelectedAspectRatio(change.state.selectedAspectRatio);
     m_state.setPreviewAspectRatio(change.state.previewAspectRatio);
     m_state.setSelectedRenderResolution(change.state.selectedRenderResolution);
     m_state.setMeasuredRenderSize(change.state.measuredRenderSize);
     m_state.setMeasuredRenderFramesPerSecond(int(change.state.measuredRenderFramesPerSecond));
-    refreshDocumentDirtyState();
+    m_editing->refreshDocumentDirtyState();
 }
 
 void EditorSidebar::selectAspectRatio(const QString &ratio)
@@ -440,10 +427,10 @@ void EditorSidebar::commitTypographyState(const SarnTypographyState &next,
     const auto update = sarn::typographyCommit(next, runtime.typographyState());
     if (!update)
         return;
-    recordUndoSnapshot(key);
+    m_editing->recordUndoSnapshot(key);
     runtime.setTypographyState(next);
     runtime.setTypographyUpdate(*update);
-    refreshDocumentDirtyState();
+    m_editing->refreshDocumentDirtyState();
 }
 
 void EditorSidebar::activateBasicFonts()

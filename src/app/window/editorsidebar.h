@@ -95,11 +95,6 @@ public:
     void setSidebarWidth(double width);
     void setSidebarPlacement(sarn::SidebarPanelSide side);
 
-    // The undo step of an edit that has no coalescing key.
-    void recordUndoSnapshot(const std::optional<SarnUndoCoalescingKey> &key = std::nullopt);
-    // With a document open, recomputes the dirty flag.
-    void refreshDocumentDirtyState();
-
     // Refreshes the panel now rather than on the next turn of the event loop.
     void refreshPanelNow();
     // Only the header and geometry inputs (title, save state, width, side).

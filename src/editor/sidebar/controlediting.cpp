@@ -113,14 +113,18 @@ std::optional<SarnUndoCoalescingKey> ControlEditing::undoCoalescingKey(const Sar
     return SarnUndoCoalescingKey::control(control.key);
 }
 
+SarnEditorUndoSnapshot ControlEditing::currentUndoSnapshot() const
+{
+    return sarn::makeEditorUndoSnapshot(m_runtime, m_hooks.controlLayout(),
+                                        m_hooks.previewAspectRatio(),
+                                        m_hooks.selectedRenderResolution());
+}
+
 void ControlEditing::recordUndoSnapshot(const std::optional<SarnUndoCoalescingKey> &key)
 {
     if (!m_hooks.currentDocument())
         return;
-    m_undoModel.registerSnapshot(sarn::makeEditorUndoSnapshot(m_runtime, m_hooks.controlLayout(),
-                                                              m_hooks.previewAspectRatio(),
-                                                              m_hooks.selectedRenderResolution()),
-                                 key);
+    m_undoModel.registerSnapshot(currentUndoSnapshot(), key);
 }
 
 SarnDocumentDirtySnapshot ControlEditing::makeDocumentDirtySnapshot() const

@@ -76,13 +76,19 @@ public:
     void updateDocumentDirtyState();
     // As above, but without a document the flag keeps its value.
     void refreshDocumentDirtyState();
+    // Everything an edit can change, as it stands now.
+    SarnEditorUndoSnapshot currentUndoSnapshot() const;
+    // The state before an edit as one undo step (merged by key into a running stream); nothing
+    // without a document. Every editing operation of the window records through here.
+    void recordUndoSnapshot(const std::optional<SarnUndoCoalescingKey> &key = std::nullopt);
+    // The window state the editing reads and writes; undo and redo write through the same.
+    const ControlEditingHooks &hooks() const { return m_hooks; }
 
     // Streams of edits of one control merge into one undo step; each change of a toggle or a
     // choice is a step of its own.
     static std::optional<SarnUndoCoalescingKey> undoCoalescingKey(const SarnControl &control);
 
 private:
-    void recordUndoSnapshot(const std::optional<SarnUndoCoalescingKey> &key);
     SarnDocumentDirtySnapshot makeDocumentDirtySnapshot() const;
 
     EditorRuntime &m_runtime;

@@ -1,7 +1,5 @@
 #include "undohistory.h"
 
-#include "dirtysnapshot.h"
-
 #include <document/assetstate.h>
 #include <document/overlaymessages.h>
 #include <document/typographystate.h>
@@ -12,19 +10,11 @@
 #include <utility>
 
 UndoHistory::UndoHistory(EditorRuntime &runtime, EditorUndoModel &undoModel,
-                         ControlEditing &controlEditing, ControlEditingHooks hooks)
+                         ControlEditing &controlEditing)
     : m_runtime(runtime)
     , m_undoModel(undoModel)
     , m_controlEditing(controlEditing)
-    , m_hooks(std::move(hooks))
 {}
-
-SarnEditorUndoSnapshot UndoHistory::currentUndoSnapshot() const
-{
-    return sarn::makeEditorUndoSnapshot(m_runtime, m_hooks.controlLayout(),
-                                        m_hooks.previewAspectRatio(),
-                                        m_hooks.selectedRenderResolution());
-}
 
 void UndoHistory::performUndo()
 {
@@ -38,9 +28,9 @@ void UndoHistory::performRedo()
 
 void UndoHistory::applyUndoStep(StackOperation operation)
 {
-    if (!m_hooks.currentDocument())
+    if (!m_controlEditing.hooks().currentDocument())
         return;
-    const SarnEditorUndoSnapshot current = currentUndoSnapshot();
+    const SarnEditorUndoSnapshot current = m_controlEditing.currentUndoSnapshot();
     if (const std::optional<SarnEditorUndoSnapshot> target = (m_undoModel.*operation)(current))
         restoreUndoSnapshot(*target, current);
     m_undoModel.resetCoalescing();
@@ -49,12 +39,13 @@ void UndoHistory::applyUndoStep(StackOperation operation)
 void UndoHistory::restoreUndoSnapshot(const SarnEditorUndoSnapshot &target,
                                       const SarnEditorUndoSnapshot &current)
 {
+    const ControlEditingHooks &hooks = m_controlEditing.hooks();
     m_runtime.setSelectedAspectRatio(target.selectedAspectRatio);
-    m_hooks.setPreviewAspectRatio(target.previewAspectRatio);
-    m_hooks.setSelectedRenderResolution(target.selectedRenderResolution);
+    hooks.setPreviewAspectRatio(target.previewAspectRatio);
+    hooks.setSelectedRenderResolution(target.selectedRenderResolution);
 
-    if (m_hooks.controlLayout() != target.controlLayout)
-        m_hooks.setControlLayout(target.controlLayout);
+    if (hooks.controlLayout() != target.controlLayout)
+        hooks.setControlLayout(target.controlLayout);
 
     if (m_runtime.controlValues() != target.controlValues)
         restoreControlValues(target, current);

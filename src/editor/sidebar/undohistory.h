@@ -17,16 +17,13 @@
 class EditorRuntime;
 class EditorUndoModel;
 
-// The window's undo and redo commands. The hooks are the window's, the same record its
-// ControlEditing was given; the dirty flag is recomputed through that ControlEditing.
+// The window's undo and redo commands. They read and write the window state through the hooks
+// of the window's ControlEditing, and recompute the dirty flag through it.
 class UndoHistory
 {
 public:
-    UndoHistory(EditorRuntime &runtime, EditorUndoModel &undoModel, ControlEditing &controlEditing,
-                ControlEditingHooks hooks);
+    UndoHistory(EditorRuntime &runtime, EditorUndoModel &undoModel, ControlEditing &controlEditing);
 
-    // Everything an edit can change, as it stands now.
-    SarnEditorUndoSnapshot currentUndoSnapshot() const;
     // One step back or forward; nothing without a document. Either way the next edit starts a
     // step of its own, even with the key of the last one.
     void performUndo();
@@ -54,7 +51,6 @@ private:
     EditorRuntime &m_runtime;
     EditorUndoModel &m_undoModel;
     ControlEditing &m_controlEditing;
-    ControlEditingHooks m_hooks;
 };
 
 namespace sarn {

@@ -63,7 +63,7 @@ struct Window
     std::optional<SarnDocumentDirtySnapshot> clean;
     Sent sent;
     ControlEditing editing{runtime, undoModel, hooks(), clock};
-    UndoHistory history{runtime, undoModel, editing, hooks()};
+    UndoHistory history{runtime, undoModel, editing};
 
     Window()
     {
@@ -112,7 +112,7 @@ struct Window
     // What an editing operation does first.
     void record(const std::optional<SarnUndoCoalescingKey> &key = std::nullopt)
     {
-        undoModel.registerSnapshot(history.currentUndoSnapshot(), key);
+        undoModel.registerSnapshot(editing.currentUndoSnapshot(), key);
     }
     Entries lastControlEntries() const
     {
@@ -167,11 +167,11 @@ TEST(UndoHistory, doesNothingButForgetTheCoalescingStateWhenTheStackIsEmpty)
         window.undoModel.setLastCoalescingKey(SarnUndoCoalescingKey::control(u"speed"_s));
         window.undoModel.setLastRegisteredAt(window.clock.currentDateTime());
         window.runtime.setIsDocumentDirty(true);
-        const SarnEditorUndoSnapshot before = window.history.currentUndoSnapshot();
+        const SarnEditorUndoSnapshot before = window.editing.currentUndoSnapshot();
 
         step(window.history);
 
-        EXPECT_EQ(window.history.currentUndoSnapshot(), before);
+        EXPECT_EQ(window.editing.currentUndoSnapshot(), before);
         EXPECT_EQ(window.sent, Sent());
         EXPECT_TRUE(window.runtime.isDocumentDirty());
         EXPECT_EQ(window.undoModel.lastCoalescingKey(), std::nullopt);
