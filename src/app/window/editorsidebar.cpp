@@ -147,16 +147,19 @@ void EditorSidebar::connectState()
           &EditorRuntime::overlayStateChanged, &EditorRuntime::webcamStateChanged,
           &EditorRuntime::projectorStateChanged, &EditorRuntime::selectedAspectRatioChanged,
           &EditorRuntime::draggedSidebarEntityChanged,
-          &EditorRuntime::expandedSidebarCardIDsChanged, &EditorRuntime::isDocumentDirtyChanged,
+          &EditorRuntime::expandedSidebarCardIDsChanged,
           &EditorRuntime::isLoadingTypographyFontsChanged})
         connect(&runtime, signal, this, &EditorSidebar::schedulePanelRefresh);
+    // The save state and the projection layer change only the header and the tint.
+    connect(&runtime, &EditorRuntime::isDocumentDirtyChanged, this,
+            &EditorSidebar::refreshPanelInputs);
+    connect(&m_state, &MainWindowState::isProjectorOutputPresentedInMainWindowChanged, this,
+            &EditorSidebar::refreshPanelInputs);
     // Values change on every slider step: they bypass the card list.
     connect(&runtime, &EditorRuntime::controlValuesChanged, this,
             &EditorSidebar::refreshControlValues);
     for (auto signal :
-         {&MainWindowState::currentDocumentChanged, &MainWindowState::controlLayoutChanged,
-          &MainWindowState::isSarnFullscreenChanged,
-          &MainWindowState::isProjectorOutputPresentedInMainWindowChanged})
+         {&MainWindowState::currentDocumentChanged, &MainWindowState::controlLayoutChanged})
         connect(&m_state, signal, this, &EditorSidebar::schedulePanelRefresh);
     for (auto signal : {&SarnPreferencesStore::editorSidebarWidthChanged,
                         &SarnPreferencesStore::editorSidebarPlacementRawValueChanged})
@@ -226,16 +229,8 @@ void EditorSidebar::refreshPanelInputs()
 
 void EditorSidebar::refreshControlValues()
 {
-    // Every shown control with the runtime's value, else its schema default.
-    const QMap<QString, SarnControlValue> &live = m_state.runtime().controlValues();
-    QMap<QString, SarnControlValue> values;
-    if (const auto &document = m_state.currentDocument()) {
-        for (const SarnControl &control : document->session.controls)
-            values.insert(control.key, live.value(control.key, control.value));
-    }
-    for (auto it = live.cbegin(); it != live.cend(); ++it)
-        values.insert(it.key(), it.value());
-    m_panel->setControlValues(values);
+    // A control without a live value shows its card's own value; the panel fills that in.
+    m_panel->setControlValues(m_state.runtime().controlValues());
 }
 
 sarn::SidebarCardSources EditorSidebar::cardSources() const
