@@ -84,9 +84,6 @@ ContentView::ContentView(QObject *parent)
     sidebarEnvironment.windowWidth = [this] { return m_window ? double(m_window->width()) : 0.0; };
     sidebarEnvironment.containerWidth = [this] { return m_editorAreaWidth; };
     sidebarEnvironment.windowSettings = [this] { return windowSettings(); };
-    sidebarEnvironment.isPlacementLocked = [this] {
-        return m_state->captureRecording().isUsingStreamCapture();
-    };
     sidebarEnvironment.presentDocumentInfo = [this] { presentDocumentInfo(); };
     sidebarEnvironment.returnToHome = [this] { m_flows->returnToHome(); };
     sidebarEnvironment.cleanDocumentSnapshot = [this] { return m_flows->cleanDocumentSnapshot(); };

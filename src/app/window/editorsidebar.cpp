@@ -11,6 +11,7 @@
 #include <editor/sidebar/sectionlist.h>
 #include <editor/sidebar/sidebarpanelmodel.h>
 #include <editor/sidebar/undohistory.h>
+#include <runtime/capturerecordingcontroller.h>
 #include <runtime/editorruntime.h>
 #include <runtime/editorundomodel.h>
 #include <settings/preferencesstore.h>
@@ -155,6 +156,8 @@ void EditorSidebar::connectState()
             &EditorSidebar::refreshPanelInputs);
     connect(&m_state, &MainWindowState::isProjectorOutputPresentedInMainWindowChanged, this,
             &EditorSidebar::refreshPanelInputs);
+    connect(&m_state.captureRecording(), &CaptureRecordingController::isUsingStreamCaptureChanged,
+            this, &EditorSidebar::refreshPanelInputs);
     // Values change on every slider step: they bypass the card list.
     connect(&runtime, &EditorRuntime::controlValuesChanged, this,
             &EditorSidebar::refreshControlValues);
@@ -217,7 +220,8 @@ void EditorSidebar::refreshPanelInputs()
     inputs.containerWidth = m_environment.containerWidth();
     inputs.side = settings.isSidebarTrailing() ? sarn::SidebarPanelSide::Trailing
                                                : sarn::SidebarPanelSide::Leading;
-    inputs.placementLocked = m_environment.isPlacementLocked();
+    // A recording through the renderer's stream holds the panel where it is.
+    inputs.placementLocked = m_state.captureRecording().isUsingStreamCapture();
     inputs.isDarkInterface = settings.isDarkInterface;
     inputs.primaryChromeColor = settings.primaryChromeColor();
     inputs.panelOverlayColor = settings.panelOverlayColor();

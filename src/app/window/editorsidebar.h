@@ -39,7 +39,6 @@ struct EditorSidebarEnvironment
     std::function<SarnMainWindowSettings()> windowSettings;
     // The width of the editor area that holds the panel.
     std::function<double()> containerWidth = [] { return 0.0; };
-    std::function<bool()> isPlacementLocked = [] { return false; };
     std::function<void()> presentDocumentInfo;
     std::function<void()> returnToHome;
     std::function<std::optional<SarnDocumentDirtySnapshot>()> cleanDocumentSnapshot = [] {

@@ -4,6 +4,7 @@
 #include <editor/sidebar/sidebarcardlistmodel.h>
 #include <editor/sidebar/sidebarpanelmodel.h>
 #include <editor/sidebar/undohistory.h>
+#include <runtime/capturerecordingcontroller.h>
 #include <runtime/editorundomodel.h>
 
 #include <gtest/gtest.h>
@@ -236,6 +237,15 @@ TEST_F(EditorSidebarTest, thePanelWidthAndSideAreStoredAndShown)
     EXPECT_EQ(inputs.side, sarn::SidebarPanelSide::Trailing);
     EXPECT_LE(inputs.sidebarWidth, inputs.widthRange.upper);
     EXPECT_EQ(inputs.documentTitle, u"grouped"_s);
+}
+
+TEST_F(EditorSidebarTest, aStreamRecordingLocksThePlacementWhileItRuns)
+{
+    EXPECT_FALSE(sidebar->panel()->inputs().placementLocked);
+    state.captureRecording().setIsUsingStreamCapture(true);
+    EXPECT_TRUE(sidebar->panel()->inputs().placementLocked);
+    state.captureRecording().setIsUsingStreamCapture(false);
+    EXPECT_FALSE(sidebar->panel()->inputs().placementLocked);
 }
 
 } // namespace
