@@ -63,12 +63,7 @@ struct Window
 
     SarnControl control(const QString &key) const
     {
-        for (const SarnControl &c : document->session.controls) {
-            if (c.key == key)
-                return c;
-        }
-        ADD_FAILURE() << "no control " << key.toStdString();
-        return {};
+        return sarn::test::controlNamed(*document, key);
     }
     Entries published() const
     {

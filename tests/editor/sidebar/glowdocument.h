@@ -1,7 +1,10 @@
-// The small tool the editing and undo tests work on.
+// The small tool the editing and undo tests work on, and its controls by key.
 #pragma once
 
 #include <document/controls.h>
+#include <document/sarndocument.h>
+
+#include <gtest/gtest.h>
 
 namespace sarn::test {
 
@@ -16,6 +19,17 @@ inline const char *const glowDocumentText = R"({"cfg":{"speed":{"value":2},"mode
 inline SarnControlValue number(double value)
 {
     return SarnControlValue::fromNumber(value);
+}
+
+// The document's control of that key; a test failure when it has none.
+inline SarnControl controlNamed(const SarnDocument &document, const QString &key)
+{
+    for (const SarnControl &control : document.session.controls) {
+        if (control.key == key)
+            return control;
+    }
+    ADD_FAILURE() << "no control " << key.toStdString();
+    return {};
 }
 
 } // namespace sarn::test

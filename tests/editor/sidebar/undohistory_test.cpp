@@ -102,12 +102,7 @@ struct Window
 
     SarnControl control(const QString &key) const
     {
-        for (const SarnControl &c : document->session.controls) {
-            if (c.key == key)
-                return c;
-        }
-        ADD_FAILURE() << "no control " << key.toStdString();
-        return {};
+        return sarn::test::controlNamed(*document, key);
     }
     // What an editing operation does first.
     void record(const std::optional<SarnUndoCoalescingKey> &key = std::nullopt)
