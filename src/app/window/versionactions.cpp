@@ -1,5 +1,6 @@
 #include "versionactions.h"
 
+#include "fileerrors.h"
 #include "mainwindowstate.h"
 
 #include <runtime/editorruntime.h>
@@ -31,11 +32,8 @@ void VersionActions::selectHistoryVersion(const QString &id)
     std::optional<SarnDocument> selected;
     try {
         selected = documentWithCurrentState(*current).selectingHistoryVersion(id);
-    } catch (const SarnDocumentReadError &error) {
-        presentError(error.message());
-        return;
     } catch (const std::exception &error) {
-        presentError(QString::fromUtf8(error.what()));
+        presentError(sarn::userFacingMessage(error));
         return;
     }
 
@@ -102,11 +100,8 @@ void VersionActions::removeHistoryVersion(const QString &id)
     std::optional<SarnDocument> trimmed;
     try {
         trimmed = documentWithCurrentState(*m_state.currentDocument()).deletingHistoryVersion(id);
-    } catch (const SarnDocumentReadError &error) {
-        presentError(error.message());
-        return;
     } catch (const std::exception &error) {
-        presentError(QString::fromUtf8(error.what()));
+        presentError(sarn::userFacingMessage(error));
         return;
     }
     showDocumentAfterVersionDeletion(*trimmed);
