@@ -32,7 +32,7 @@ Item {
     activeFocusOnTab: true
 
     function colorAt(base, opacity) {
-        return Qt.rgba(base.r, base.g, base.b, base.a * opacity)
+        return ChromeMetrics.scaledOpacity(base, opacity)
     }
 
     function setFromPointer(position) {

@@ -52,12 +52,6 @@ QColor composited(const QColor &top, const QColor &bottom)
                             mix(top.blueF(), bottom.blueF()), float(alpha));
 }
 
-QColor withOpacity(QColor color, double opacity)
-{
-    color.setAlphaF(float(std::clamp(opacity, 0.0, 1.0)));
-    return color;
-}
-
 } // namespace
 
 bool SarnRuntimeCompatibility::isLegacyRuntime()
@@ -74,6 +68,12 @@ const QColor &SarnPanelChrome::surfaceColor(bool isDark)
 }
 
 namespace sarn {
+
+QColor withOpacity(QColor color, double opacity)
+{
+    color.setAlphaF(float(std::clamp(opacity, 0.0, 1.0)));
+    return color;
+}
 
 QColor chromeBaseColor(bool isDark)
 {
@@ -317,7 +317,12 @@ QColor ChromeMetrics::surfaceColor(bool isDark) const
 
 QColor ChromeMetrics::baseColor(bool isDark, double opacity) const
 {
-    return withOpacity(sarn::chromeBaseColor(isDark), opacity);
+    return sarn::withOpacity(sarn::chromeBaseColor(isDark), opacity);
+}
+
+QColor ChromeMetrics::scaledOpacity(const QColor &color, double factor) const
+{
+    return sarn::withOpacity(color, color.alphaF() * factor);
 }
 
 QVariantList ChromeMetrics::scrollBlurStops(const QColor &backgroundColor, int material,

@@ -128,6 +128,8 @@ struct SarnCoinsGlyphGeometry
 
 namespace sarn {
 
+// The colour with its opacity set to `opacity`, clamped to 0...1.
+QColor withOpacity(QColor color, double opacity);
 // White in the dark colour scheme, black in the light one; chrome draws with it at opacities.
 QColor chromeBaseColor(bool isDark);
 // The confirmation badge's green, sRGB at opacity 1.
@@ -218,6 +220,8 @@ public:
     Q_INVOKABLE QColor materialPanelColor(bool isDark, double fallbackOpacity = 0.08) const;
     Q_INVOKABLE QColor surfaceColor(bool isDark) const;
     Q_INVOKABLE QColor baseColor(bool isDark, double opacity = 1) const;
+    // The colour with its opacity multiplied by `factor`: chrome drawn at a share of its colour.
+    Q_INVOKABLE QColor scaledOpacity(const QColor &color, double factor) const;
     // {location, color} stops, top to bottom.
     Q_INVOKABLE QVariantList scrollBlurStops(const QColor &backgroundColor, int material,
                                              bool isDarkInterface) const;

@@ -1,5 +1,6 @@
 #include "canvasgeometry.h"
 
+#include <app/chrome/chromemetrics.h>
 #include <document/sarndocument.h>
 #include <projection/projectorstate.h>
 #include <runtime/editorruntime.h>
@@ -16,13 +17,6 @@ std::optional<QUuid> identifierOf(const std::optional<Record> &record)
     if (!record)
         return std::nullopt;
     return record->id;
-}
-
-QColor withOpacity(Qt::GlobalColor color, double opacity)
-{
-    QColor result(color);
-    result.setAlphaF(static_cast<float>(opacity));
-    return result;
 }
 
 } // namespace
@@ -138,27 +132,27 @@ SarnLoadingSurfaceStyle SarnLoadingSurfaceStyle::forScheme(bool isDark)
     SarnLoadingSurfaceStyle style;
     if (isDark) {
         style.base = QColor::fromRgbF(5 / 255.f, 5 / 255.f, 6 / 255.f);
-        style.tint = {withOpacity(Qt::white, 0.066), withOpacity(Qt::white, 0.083),
-                      withOpacity(Qt::white, 0.062)};
-        style.shimmer = {{withOpacity(Qt::white, 0), 0},
-                         {withOpacity(Qt::white, 0.02), 0.28},
-                         {withOpacity(Qt::white, 0.095), 0.5},
-                         {withOpacity(Qt::white, 0.035), 0.66},
-                         {withOpacity(Qt::white, 0), 1}};
-        style.sheen = {withOpacity(Qt::white, 0.02), withOpacity(Qt::white, 0),
-                       withOpacity(Qt::black, 0.07)};
+        style.tint = {sarn::withOpacity(Qt::white, 0.066), sarn::withOpacity(Qt::white, 0.083),
+                      sarn::withOpacity(Qt::white, 0.062)};
+        style.shimmer = {{0, sarn::withOpacity(Qt::white, 0)},
+                         {0.28, sarn::withOpacity(Qt::white, 0.02)},
+                         {0.5, sarn::withOpacity(Qt::white, 0.095)},
+                         {0.66, sarn::withOpacity(Qt::white, 0.035)},
+                         {1, sarn::withOpacity(Qt::white, 0)}};
+        style.sheen = {sarn::withOpacity(Qt::white, 0.02), sarn::withOpacity(Qt::white, 0),
+                       sarn::withOpacity(Qt::black, 0.07)};
         return style;
     }
     style.base = QColor::fromRgbF(247 / 255.f, 247 / 255.f, 245 / 255.f);
-    style.tint = {withOpacity(Qt::black, 0.048), withOpacity(Qt::black, 0.06),
-                  withOpacity(Qt::black, 0.044)};
-    style.shimmer = {{withOpacity(Qt::white, 0), 0},
-                     {withOpacity(Qt::white, 0.04), 0.28},
-                     {withOpacity(Qt::white, 0.155), 0.5},
-                     {withOpacity(Qt::white, 0.065), 0.66},
-                     {withOpacity(Qt::white, 0), 1}};
-    style.sheen = {withOpacity(Qt::white, 0.034), withOpacity(Qt::white, 0),
-                   withOpacity(Qt::black, 0.022)};
+    style.tint = {sarn::withOpacity(Qt::black, 0.048), sarn::withOpacity(Qt::black, 0.06),
+                  sarn::withOpacity(Qt::black, 0.044)};
+    style.shimmer = {{0, sarn::withOpacity(Qt::white, 0)},
+                     {0.28, sarn::withOpacity(Qt::white, 0.04)},
+                     {0.5, sarn::withOpacity(Qt::white, 0.155)},
+                     {0.66, sarn::withOpacity(Qt::white, 0.065)},
+                     {1, sarn::withOpacity(Qt::white, 0)}};
+    style.sheen = {sarn::withOpacity(Qt::white, 0.034), sarn::withOpacity(Qt::white, 0),
+                   sarn::withOpacity(Qt::black, 0.022)};
     return style;
 }
 

@@ -5,6 +5,7 @@
 // events do to the window's popovers and selection. Values and pure functions.
 #pragma once
 
+#include <app/chrome/chromemetrics.h>
 #include <app/shell/layoutmetrics.h>
 #include <app/window/mainwindowsettings.h>
 #include <app/window/mainwindowstate.h>
@@ -120,14 +121,6 @@ bool canvasHostAnimatesLayer(bool isAspectRatioTransitioning);
 bool loadingSurfaceIsSeen(bool isPreviewLoading, SarnPreviewPresentationPhase phase);
 
 } // namespace sarn
-
-struct SarnGradientStop
-{
-    QColor color;
-    double location = 0;
-
-    bool operator==(const SarnGradientStop &) const = default;
-};
 
 // The surface shown over black while a document loads: a base, a diagonal tint, a blurred
 // shimmer band sweeping from top-left to bottom-right and a diagonal sheen.

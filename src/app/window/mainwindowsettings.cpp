@@ -1,5 +1,6 @@
 #include "mainwindowsettings.h"
 
+#include <app/chrome/chromemetrics.h>
 #include <document/sarndocument.h>
 #include <settings/preferencesstore.h>
 
@@ -23,13 +24,6 @@ constexpr struct
     QStringView creatorLinkedIn = u"https://www.linkedin.com/in/maker-sarn-kelm-example";
     QStringView creatorEmailAddress = u"hello@sarn.kelm.example";
 } linkTargets;
-
-QColor withOpacity(Qt::GlobalColor color, float opacity)
-{
-    QColor result(color);
-    result.setAlphaF(opacity);
-    return result;
-}
 
 // The two colours of a chrome element, chosen by the interface's colour scheme.
 QColor chrome(bool isDarkInterface, const QColor &dark, const QColor &light)
@@ -152,13 +146,13 @@ bool SarnMainWindowSettings::isEditorBackgroundLight() const
 
 QColor SarnMainWindowSettings::canvasStrokeColor() const
 {
-    return isEditorBackgroundLight() ? withOpacity(Qt::black, 0.12f)
-                                     : withOpacity(Qt::white, 0.10f);
+    return isEditorBackgroundLight() ? sarn::withOpacity(Qt::black, 0.12f)
+                                     : sarn::withOpacity(Qt::white, 0.10f);
 }
 
 QColor SarnMainWindowSettings::canvasShadowColor() const
 {
-    return withOpacity(Qt::black, isEditorBackgroundLight() ? 0.16f : 0.24f);
+    return sarn::withOpacity(Qt::black, isEditorBackgroundLight() ? 0.16f : 0.24f);
 }
 
 QColor SarnMainWindowSettings::primaryChromeColor() const
@@ -168,28 +162,30 @@ QColor SarnMainWindowSettings::primaryChromeColor() const
 
 QColor SarnMainWindowSettings::chromeOverlayColor(double lightOpacity) const
 {
-    return chrome(isDarkInterface, withOpacity(Qt::black, 0.16f),
-                  withOpacity(Qt::white, float(lightOpacity)));
+    return chrome(isDarkInterface, sarn::withOpacity(Qt::black, 0.16f),
+                  sarn::withOpacity(Qt::white, float(lightOpacity)));
 }
 
 QColor SarnMainWindowSettings::panelStrokeColor() const
 {
-    return chrome(isDarkInterface, withOpacity(Qt::white, 0.12f), withOpacity(Qt::black, 0.09f));
+    return chrome(isDarkInterface, sarn::withOpacity(Qt::white, 0.12f),
+                  sarn::withOpacity(Qt::black, 0.09f));
 }
 
 QColor SarnMainWindowSettings::panelShadowColor() const
 {
-    return withOpacity(Qt::black, isDarkInterface ? 0.36f : 0.12f);
+    return sarn::withOpacity(Qt::black, isDarkInterface ? 0.36f : 0.12f);
 }
 
 QColor SarnMainWindowSettings::toolbarStrokeColor() const
 {
-    return chrome(isDarkInterface, withOpacity(Qt::white, 0.12f), withOpacity(Qt::black, 0.10f));
+    return chrome(isDarkInterface, sarn::withOpacity(Qt::white, 0.12f),
+                  sarn::withOpacity(Qt::black, 0.10f));
 }
 
 QColor SarnMainWindowSettings::toolbarShadowColor() const
 {
-    return withOpacity(Qt::black, isDarkInterface ? 0.36f : 0.14f);
+    return sarn::withOpacity(Qt::black, isDarkInterface ? 0.36f : 0.14f);
 }
 
 bool SarnMainWindowSettings::isSidebarTrailing() const

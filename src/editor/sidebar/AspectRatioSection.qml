@@ -1,4 +1,5 @@
 import QtQuick
+import Sarn.Chrome
 import Sarn.Sidebar
 
 // The ratio card: a grid of capsule chips, three a row, the ratio in force marked.
@@ -11,8 +12,7 @@ Column {
     required property bool isExpanded
 
     function chrome(opacity) {
-        const c = panelModel.primaryChromeColor
-        return Qt.rgba(c.r, c.g, c.b, c.a * opacity)
+        return ChromeMetrics.scaledOpacity(panelModel.primaryChromeColor, opacity)
     }
 
     spacing: 16

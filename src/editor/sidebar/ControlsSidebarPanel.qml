@@ -17,8 +17,7 @@ Item {
     height: parent ? parent.height : 0
 
     function chrome(opacity) {
-        const c = panel.model.primaryChromeColor
-        return Qt.rgba(c.r, c.g, c.b, c.a * opacity)
+        return ChromeMetrics.scaledOpacity(panel.model.primaryChromeColor, opacity)
     }
 
     Component.onDestruction: panel.model.panelDisappeared()

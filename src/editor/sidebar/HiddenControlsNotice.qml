@@ -1,4 +1,5 @@
 import QtQuick
+import Sarn.Chrome
 import QtQuick.Controls
 import Sarn.Sidebar
 
@@ -9,8 +10,7 @@ Column {
     required property SidebarPanelModel panelModel
 
     function chrome(opacity) {
-        const c = panelModel.primaryChromeColor
-        return Qt.rgba(c.r, c.g, c.b, c.a * opacity)
+        return ChromeMetrics.scaledOpacity(panelModel.primaryChromeColor, opacity)
     }
 
     spacing: 12

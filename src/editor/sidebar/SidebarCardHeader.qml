@@ -19,8 +19,7 @@ Item {
     readonly property bool isDragging: preview.Drag.active
 
     function chrome(opacity) {
-        const c = panelModel.primaryChromeColor
-        return Qt.rgba(c.r, c.g, c.b, c.a * opacity)
+        return ChromeMetrics.scaledOpacity(panelModel.primaryChromeColor, opacity)
     }
 
     function endDrag(dropped) {

@@ -1,4 +1,5 @@
 import QtQuick
+import Sarn.Chrome
 import QtQuick.Controls
 import Sarn.Sidebar
 
@@ -24,8 +25,7 @@ Item {
     height: column.height + spacingBelow
 
     function chrome(opacity) {
-        const c = panelModel.primaryChromeColor
-        return Qt.rgba(c.r, c.g, c.b, c.a * opacity)
+        return ChromeMetrics.scaledOpacity(panelModel.primaryChromeColor, opacity)
     }
 
     Column {

@@ -19,7 +19,7 @@ Item {
     readonly property color fg: panelModel.primaryChromeColor
 
     function chrome(opacity) {
-        return Qt.rgba(fg.r, fg.g, fg.b, fg.a * opacity)
+        return ChromeMetrics.scaledOpacity(fg, opacity)
     }
     function write(value) {
         panelModel.updateControl(control.key, value)

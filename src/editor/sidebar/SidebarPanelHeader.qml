@@ -16,8 +16,7 @@ Item {
     height: panelModel.headerHeight
 
     function chrome(opacity) {
-        const c = panelModel.primaryChromeColor
-        return Qt.rgba(c.r, c.g, c.b, c.a * opacity)
+        return ChromeMetrics.scaledOpacity(panelModel.primaryChromeColor, opacity)
     }
 
     MouseArea {

@@ -1,4 +1,5 @@
 import QtQuick
+import Sarn.Chrome
 import Sarn.Sidebar
 
 // The scrolling column of cards, padded 24 on the sides and top and 4 at the bottom, or the
@@ -9,8 +10,7 @@ ListView {
     required property SidebarPanelModel panelModel
 
     function chrome(opacity) {
-        const c = panelModel.primaryChromeColor
-        return Qt.rgba(c.r, c.g, c.b, c.a * opacity)
+        return ChromeMetrics.scaledOpacity(panelModel.primaryChromeColor, opacity)
     }
 
     clip: true

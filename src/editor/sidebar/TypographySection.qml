@@ -1,4 +1,5 @@
 import QtQuick
+import Sarn.Chrome
 import Sarn.Sidebar
 
 // The typography card: the font-set switches, the family and face pickers or the axis rows,
@@ -16,7 +17,7 @@ Column {
     readonly property color fg: panelModel.primaryChromeColor
 
     function chrome(opacity) {
-        return Qt.rgba(fg.r, fg.g, fg.b, fg.a * opacity)
+        return ChromeMetrics.scaledOpacity(fg, opacity)
     }
 
     spacing: 16
