@@ -3,6 +3,8 @@
 // Every write of an equal value is silent.
 #pragma once
 
+#include <document/spring.h>
+
 #include <QObject>
 #include <QtQml/qqmlregistration.h>
 
@@ -16,22 +18,6 @@ enum class HomeNavigationPage {
     ThreeD,
     MySarns,
     Learn,
-};
-
-// The interactive spring that animates a change: all in seconds except the damping fraction.
-struct SarnSpring
-{
-    Q_GADGET
-    Q_PROPERTY(double response MEMBER response)
-    Q_PROPERTY(double dampingFraction MEMBER dampingFraction)
-    Q_PROPERTY(double blendDuration MEMBER blendDuration)
-
-public:
-    double response = 0;
-    double dampingFraction = 0;
-    double blendDuration = 0;
-
-    bool operator==(const SarnSpring &) const = default;
 };
 
 class HomeNavigationModel : public QObject

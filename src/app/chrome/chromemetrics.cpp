@@ -174,12 +174,12 @@ SarnCreditCostPillMetrics creditCostPillMetrics(std::optional<qint64> cost, doub
     return metrics;
 }
 
-int springStandInDuration(const SarnChromeSpring &spring)
+int springStandInDuration(const SarnSpring &spring)
 {
     return int(std::lround(std::max(spring.response, 0.0) * 1.5 * 1000));
 }
 
-SarnChromeSpring creditCostPillSpring()
+SarnSpring creditCostPillSpring()
 {
     return {0.22, 0.78, 0.25};
 }
@@ -207,7 +207,7 @@ SarnGlassIconButtonMetrics glassIconButtonMetrics(double size, bool isHovering, 
     return metrics;
 }
 
-SarnChromeSpring glassIconButtonBadgeSpring()
+SarnSpring glassIconButtonBadgeSpring()
 {
     return {0.22, 0.72, 0};
 }
@@ -240,7 +240,7 @@ SarnCoinsGlyphGeometry coinsGlyphGeometry(QSizeF offered)
 
 namespace {
 
-QVariantMap springMap(const SarnChromeSpring &spring)
+QVariantMap springMap(const SarnSpring &spring)
 {
     return {{u"response"_s, spring.response},
             {u"dampingFraction"_s, spring.dampingFraction},

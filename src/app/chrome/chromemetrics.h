@@ -3,6 +3,8 @@
 // functions, any thread; the QML side only lays them out and animates them.
 #pragma once
 
+#include <document/spring.h>
+
 #include <QColor>
 #include <QList>
 #include <QObject>
@@ -17,16 +19,6 @@
 
 // The raw value of the heads-up-display material, the default of every glass panel.
 inline constexpr int sarnHudWindowMaterial = 13;
-
-// A spring given as response and damping fraction, as the views' animations are specified.
-struct SarnChromeSpring
-{
-    double response = 0;
-    double dampingFraction = 0;
-    double blendDuration = 0;
-
-    bool operator==(const SarnChromeSpring &) const = default;
-};
 
 // Whether the reduced look of old runtimes applies: never in the applications built here.
 struct SarnRuntimeCompatibility
@@ -47,7 +39,7 @@ struct TactileGlassButtonStyle
 
     double scale(bool isPressed) const { return isPressed ? pressedScale : 1.0; }
     static double brightness(bool isPressed) { return isPressed ? -0.035 : 0.0; }
-    static SarnChromeSpring spring() { return {0.16, 0.72, 0.25}; }
+    static SarnSpring spring() { return {0.16, 0.72, 0.25}; }
 
     bool operator==(const TactileGlassButtonStyle &) const = default;
 };
@@ -160,14 +152,14 @@ double panelTopScrollBlurMaterialOpacity(bool isDarkInterface);
 SarnCreditCostPillMetrics creditCostPillMetrics(std::optional<qint64> cost, double height,
                                                 double iconSize, std::optional<double> minWidth,
                                                 std::optional<double> textSize, bool isEmphasized);
-SarnChromeSpring creditCostPillSpring();
+SarnSpring creditCostPillSpring();
 
 // Until the views share one spring easing, a spring animates as an ease-out over one and a half
 // times its response, in milliseconds.
-int springStandInDuration(const SarnChromeSpring &spring);
+int springStandInDuration(const SarnSpring &spring);
 
 SarnGlassIconButtonMetrics glassIconButtonMetrics(double size, bool isHovering, bool isDark);
-SarnChromeSpring glassIconButtonBadgeSpring();
+SarnSpring glassIconButtonBadgeSpring();
 // The hover change animates with ease-out over this many seconds.
 inline constexpr double glassIconButtonHoverDuration = 0.13;
 inline constexpr double glassIconButtonPressedScale = 0.9;

@@ -62,7 +62,7 @@ struct SarnCanvasFrame
     static constexpr double backgroundWhiteOpacity = 0.04;
     static constexpr double shadowRadius = 18;
     static constexpr double shadowOffsetY = 10;
-    static constexpr SarnSpringAnimation fittedSizeAnimation{0.42, 0.88, 0};
+    static constexpr SarnSpring fittedSizeAnimation{0.42, 0.88, 0};
 
     SarnViewerSize containerSize;
     SarnViewerSize fittedSize;

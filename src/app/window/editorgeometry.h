@@ -131,12 +131,12 @@ SarnEditorGeometry editorGeometry(const SarnEditorGeometryInputs &inputs);
 // The springs of the editor layout (damping 0.86, no blend), each keyed on one value.
 struct SarnEditorLayoutAnimations
 {
-    static constexpr SarnSpringAnimation sidebarPinned{0.36, 0.86, 0};
-    static constexpr SarnSpringAnimation sidebarPlacement{0.36, 0.86, 0};
-    static constexpr SarnSpringAnimation historyVersions{0.28, 0.86, 0};
-    static constexpr SarnSpringAnimation floatingToolbar{0.24, 0.86, 0};
+    static constexpr SarnSpring sidebarPinned{0.36, 0.86, 0};
+    static constexpr SarnSpring sidebarPlacement{0.36, 0.86, 0};
+    static constexpr SarnSpring historyVersions{0.28, 0.86, 0};
+    static constexpr SarnSpring floatingToolbar{0.24, 0.86, 0};
     // Pinning or unpinning from the toggle.
-    static constexpr SarnSpringAnimation sidebarPinToggle{0.34, 0.86, 0};
+    static constexpr SarnSpring sidebarPinToggle{0.34, 0.86, 0};
     // Ease-out of entering and leaving the in-window full screen, in seconds.
     static constexpr double fullscreenEaseOutDuration = 0.18;
     static constexpr double collapseAllSectionsEaseOutDuration = 0.14;

@@ -9,6 +9,7 @@
 #include <app/shell/layoutmetrics.h>
 #include <document/overlaymessages.h>
 #include <document/renderresolution.h>
+#include <document/spring.h>
 #include <export/standaloneconfiguration.h>
 #include <settings/storedpreferences.h>
 
@@ -69,16 +70,6 @@ struct SarnMainWindowDocumentValues
     std::optional<QString> selectedAspectRatio;
 };
 
-// A spring: response and blend duration in seconds.
-struct SarnSpringAnimation
-{
-    double response = 0;
-    double dampingFraction = 0;
-    double blendDuration = 0;
-
-    bool operator==(const SarnSpringAnimation &) const = default;
-};
-
 // A cubic Bézier timing curve through (0, 0), the two control points and (1, 1).
 struct SarnTimingCurveAnimation
 {
@@ -107,8 +98,8 @@ struct SarnMainWindowSettings
     // The vertical centre of the top bar's buttons.
     static constexpr double toolbarCenterY = toolbarTopInset + toolbarHeight * 0.5;
 
-    static constexpr SarnSpringAnimation projectionLayoutAnimation{0.36, 0.86, 0};
-    static constexpr SarnSpringAnimation aspectRatioAnimation{0.42, 0.88, 0};
+    static constexpr SarnSpring projectionLayoutAnimation{0.36, 0.86, 0};
+    static constexpr SarnSpring aspectRatioAnimation{0.42, 0.88, 0};
     static constexpr SarnTimingCurveAnimation previewLoadingAnimation{0.32, 0, 0.2, 1, 0.14};
     static constexpr SarnTimingCurveAnimation previewRevealAnimation{0.19, 1, 0.22, 1, 0.24};
 

@@ -47,7 +47,7 @@ public:
     static constexpr SarnTimingCurveAnimation versionExitAnimation =
         SarnMainWindowSettings::previewLoadingAnimation;
     // The spring in which the switched or trimmed document is shown.
-    static constexpr SarnSpringAnimation versionShowAnimation{0.34, 0.86, 0};
+    static constexpr SarnSpring versionShowAnimation{0.34, 0.86, 0};
 
     VersionActions(MainWindowState &state, FileFlowHost &host, Hooks hooks,
                    EditorClock &clock = EditorClock::system(), QObject *parent = nullptr);
