@@ -33,20 +33,6 @@ constexpr double minimumPreviewWidth = 448;
 
 namespace sarn {
 
-QString sidebarPlacementRawValue(SarnSidebarPlacement placement)
-{
-    return placement == SarnSidebarPlacement::Trailing ? u"trailing"_s : u"leading"_s;
-}
-
-std::optional<SarnSidebarPlacement> sidebarPlacementFromRawValue(const QString &text)
-{
-    if (text == "leading"_L1)
-        return SarnSidebarPlacement::Leading;
-    if (text == "trailing"_L1)
-        return SarnSidebarPlacement::Trailing;
-    return std::nullopt;
-}
-
 bool sidebarPlacementIsTrailing(const QString &storedText)
 {
     return storedText == "trailing"_L1;

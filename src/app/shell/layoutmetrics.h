@@ -2,23 +2,18 @@
 // the main window that follow from it. Pure functions, any thread.
 #pragma once
 
+#include <document/sidebarplacement.h>
+
 #include <QPointF>
 #include <QString>
 
 #include <optional>
-
-// The side of the main window the controls sidebar sits on.
-enum class SarnSidebarPlacement { Leading, Trailing };
 
 namespace sarn {
 
 inline const QString sidebarPlacementStorageKey = QStringLiteral("SarnViewerSidebarPlacement");
 constexpr SarnSidebarPlacement defaultSidebarPlacement = SarnSidebarPlacement::Leading;
 
-// "leading", "trailing".
-QString sidebarPlacementRawValue(SarnSidebarPlacement placement);
-// Exact match of one of the two raw texts, else nothing.
-std::optional<SarnSidebarPlacement> sidebarPlacementFromRawValue(const QString &text);
 // A stored text: only exactly "trailing" is trailing.
 bool sidebarPlacementIsTrailing(const QString &storedText);
 // Horizontal offset towards the window's inside: +11 leading, -11 trailing.

@@ -80,9 +80,7 @@ EditorSidebar::EditorSidebar(MainWindowState &state, FileFlowHost &host,
     m_panel->setActions(makeActions());
     SidebarPanelHandlers handlers;
     handlers.setSidebarWidth = [this](double width) { setSidebarWidth(width); };
-    handlers.setSidebarPlacement = [this](sarn::SidebarPanelSide side) {
-        setSidebarPlacement(side);
-    };
+    handlers.setSidebarPlacement = [this](SarnSidebarPlacement side) { setSidebarPlacement(side); };
     handlers.setCardExpanded = [this](const QString &cardID, bool expanded) {
         sarn::setSidebarCardExpanded(m_state.runtime(), cardID, expanded);
     };
@@ -218,8 +216,8 @@ void EditorSidebar::refreshPanelInputs()
     inputs.sidebarWidth = settings.effectiveSidebarWidth(windowWidth);
     inputs.widthRange = {range.lower, range.upper};
     inputs.containerWidth = m_environment.containerWidth();
-    inputs.side = settings.isSidebarTrailing() ? sarn::SidebarPanelSide::Trailing
-                                               : sarn::SidebarPanelSide::Leading;
+    inputs.side = settings.isSidebarTrailing() ? SarnSidebarPlacement::Trailing
+                                               : SarnSidebarPlacement::Leading;
     // A recording through the renderer's stream holds the panel where it is.
     inputs.placementLocked = m_state.captureRecording().isUsingStreamCapture();
     inputs.isDarkInterface = settings.isDarkInterface;
@@ -492,8 +490,8 @@ void EditorSidebar::setSidebarWidth(double width)
     SarnMainWindowSettings::setSidebarWidth(m_preferences, width, m_environment.windowWidth());
 }
 
-void EditorSidebar::setSidebarPlacement(sarn::SidebarPanelSide side)
+void EditorSidebar::setSidebarPlacement(SarnSidebarPlacement side)
 {
     SarnMainWindowSettings::setSidebarPlacement(m_preferences,
-                                                side == sarn::SidebarPanelSide::Trailing);
+                                                side == SarnSidebarPlacement::Trailing);
 }

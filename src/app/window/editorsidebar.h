@@ -92,7 +92,7 @@ public:
 
     // The panel's own geometry requests.
     void setSidebarWidth(double width);
-    void setSidebarPlacement(sarn::SidebarPanelSide side);
+    void setSidebarPlacement(SarnSidebarPlacement side);
 
     // Refreshes the panel now rather than on the next turn of the event loop.
     void refreshPanelNow();

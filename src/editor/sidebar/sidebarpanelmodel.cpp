@@ -27,7 +27,7 @@ SidebarPanelModel::SidebarPanelModel(QObject *parent)
            [this](sarn::SidebarCursor cursor) { m_handlers.feedback.push(cursor); },
            [this] { m_handlers.feedback.pop(); }})
     , m_placementDrag(
-          [this](sarn::SidebarPanelSide side) {
+          [this](SarnSidebarPlacement side) {
               SidebarActions::call(m_handlers.setSidebarPlacement, side);
           },
           {[this](sarn::SidebarHaptic pattern) { m_handlers.feedback.haptic(pattern); },

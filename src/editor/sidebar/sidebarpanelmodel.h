@@ -38,7 +38,7 @@ struct SidebarPanelInputs
     double sidebarWidth = sarn::sidebarmetrics::defaultWidth;
     sarn::SidebarWidthBounds widthRange;
     double containerWidth = 0;
-    sarn::SidebarPanelSide side = sarn::SidebarPanelSide::Leading;
+    SarnSidebarPlacement side = SarnSidebarPlacement::Leading;
     bool placementLocked = false;
     // The look the window chooses; the panel applies no defaults of its own beyond these.
     bool reduceMotion = false;
@@ -58,7 +58,7 @@ struct SidebarPanelInputs
 struct SidebarPanelHandlers
 {
     std::function<void(double)> setSidebarWidth;
-    std::function<void(sarn::SidebarPanelSide)> setSidebarPlacement;
+    std::function<void(SarnSidebarPlacement)> setSidebarPlacement;
     sarn::SidebarFeedback feedback;
     std::function<void(const QString &cardID, bool expanded)> setCardExpanded;
 };
@@ -153,7 +153,7 @@ public:
     static QString placementTooltip() { return sarn::sidebarmetrics::placementDragTooltip; }
 
     double width() const { return m_inputs.sidebarWidth; }
-    bool isTrailing() const { return m_inputs.side == sarn::SidebarPanelSide::Trailing; }
+    bool isTrailing() const { return m_inputs.side == SarnSidebarPlacement::Trailing; }
     static double resizeStripWidth() { return sarn::sidebarmetrics::resizeStripWidth; }
     double resizeStripOffsetX() const;
     bool isResizeHovering() const { return m_resizeEdge.isHovering(); }

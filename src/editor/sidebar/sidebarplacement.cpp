@@ -8,20 +8,6 @@ using namespace Qt::Literals::StringLiterals;
 
 namespace sarn {
 
-QString sidebarPanelSideName(SidebarPanelSide side)
-{
-    return side == SidebarPanelSide::Trailing ? u"trailing"_s : u"leading"_s;
-}
-
-std::optional<SidebarPanelSide> sidebarPanelSideFromName(const QString &name)
-{
-    if (name == u"leading"_s)
-        return SidebarPanelSide::Leading;
-    if (name == u"trailing"_s)
-        return SidebarPanelSide::Trailing;
-    return std::nullopt;
-}
-
 void SidebarFeedback::haptic(SidebarHaptic pattern) const
 {
     if (playHaptic)
@@ -74,10 +60,10 @@ SidebarResizeEdge::SidebarResizeEdge(std::function<void(double)> setSidebarWidth
     , m_feedback(std::move(feedback))
 {}
 
-double SidebarResizeEdge::stripOffsetX(SidebarPanelSide side)
+double SidebarResizeEdge::stripOffsetX(SarnSidebarPlacement side)
 {
-    return side == SidebarPanelSide::Leading ? sidebarmetrics::resizeStripInset
-                                             : -sidebarmetrics::resizeStripInset;
+    return side == SarnSidebarPlacement::Leading ? sidebarmetrics::resizeStripInset
+                                                 : -sidebarmetrics::resizeStripInset;
 }
 
 void SidebarResizeEdge::setHovering(bool inside)
@@ -95,14 +81,14 @@ void SidebarResizeEdge::setHovering(bool inside)
 }
 
 void SidebarResizeEdge::dragChanged(double translationX, double sidebarWidth,
-                                    const SidebarWidthBounds &range, SidebarPanelSide side)
+                                    const SidebarWidthBounds &range, SarnSidebarPlacement side)
 {
     if (!m_dragStartWidth) {
         m_dragStartWidth = sidebarWidth;
         m_feedback.haptic(SidebarHaptic::Alignment);
     }
     // Moving the edge towards the canvas widens the panel on either side.
-    const double movement = side == SidebarPanelSide::Leading ? translationX : -translationX;
+    const double movement = side == SarnSidebarPlacement::Leading ? translationX : -translationX;
     if (m_setSidebarWidth)
         m_setSidebarWidth(range.clamped(*m_dragStartWidth + movement));
 }
@@ -130,14 +116,15 @@ void SidebarResizeEdge::disappeared()
 }
 
 SidebarPlacementDrag::SidebarPlacementDrag(
-    std::function<void(SidebarPanelSide)> setSidebarPlacement, SidebarFeedback feedback)
+    std::function<void(SarnSidebarPlacement)> setSidebarPlacement, SidebarFeedback feedback)
     : m_setSidebarPlacement(std::move(setSidebarPlacement))
     , m_feedback(std::move(feedback))
 {}
 
-SidebarPanelSide SidebarPlacementDrag::candidateSide(double locationX, double containerWidth)
+SarnSidebarPlacement SidebarPlacementDrag::candidateSide(double locationX, double containerWidth)
 {
-    return locationX >= containerWidth / 2 ? SidebarPanelSide::Trailing : SidebarPanelSide::Leading;
+    return locationX >= containerWidth / 2 ? SarnSidebarPlacement::Trailing
+                                           : SarnSidebarPlacement::Leading;
 }
 
 double SidebarPlacementDrag::travel(double containerWidth, double sidebarWidth)
@@ -160,7 +147,7 @@ void SidebarPlacementDrag::setHeaderHovering(bool inside)
 }
 
 void SidebarPlacementDrag::dragChanged(QPointF location, QPointF translation, double containerWidth,
-                                       SidebarPanelSide currentSide, bool placementLocked)
+                                       SarnSidebarPlacement currentSide, bool placementLocked)
 {
     if (placementLocked) {
         cancel();
@@ -175,7 +162,7 @@ void SidebarPlacementDrag::dragChanged(QPointF location, QPointF translation, do
         m_feedback.haptic(SidebarHaptic::Alignment);
     }
     m_translationX = translation.x();
-    const SidebarPanelSide candidate = candidateSide(location.x(), containerWidth);
+    const SarnSidebarPlacement candidate = candidateSide(location.x(), containerWidth);
     if (candidate != m_targetPlacement) {
         // One tick per crossing of the middle.
         m_targetPlacement = candidate;
@@ -184,11 +171,11 @@ void SidebarPlacementDrag::dragChanged(QPointF location, QPointF translation, do
 }
 
 void SidebarPlacementDrag::dragEnded(QPointF location, double containerWidth,
-                                     SidebarPanelSide currentSide)
+                                     SarnSidebarPlacement currentSide)
 {
     if (!m_startPlacement)
         return;
-    const SidebarPanelSide candidate = candidateSide(location.x(), containerWidth);
+    const SarnSidebarPlacement candidate = candidateSide(location.x(), containerWidth);
     if (m_setSidebarPlacement)
         m_setSidebarPlacement(candidate);
     cancel();
@@ -217,7 +204,7 @@ double SidebarPlacementDrag::panelOffsetX(double containerWidth, double sidebarW
     if (!m_startPlacement)
         return 0;
     const double room = travel(containerWidth, sidebarWidth);
-    if (*m_startPlacement == SidebarPanelSide::Leading)
+    if (*m_startPlacement == SarnSidebarPlacement::Leading)
         return std::min(room, std::max(0.0, m_translationX));
     return std::max(-room, std::min(0.0, m_translationX));
 }
@@ -227,9 +214,9 @@ double SidebarPlacementDrag::panelScale(bool reduceMotion) const
     return m_startPlacement && !reduceMotion ? sidebarmetrics::placementDragScale : 1.0;
 }
 
-QPointF SidebarPlacementDrag::scaleAnchor(SidebarPanelSide side)
+QPointF SidebarPlacementDrag::scaleAnchor(SarnSidebarPlacement side)
 {
-    return side == SidebarPanelSide::Leading ? QPointF(0, 0) : QPointF(1, 0);
+    return side == SarnSidebarPlacement::Leading ? QPointF(0, 0) : QPointF(1, 0);
 }
 
 } // namespace sarn

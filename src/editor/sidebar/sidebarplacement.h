@@ -4,6 +4,8 @@
 // stores both values; nothing here changes them by itself.
 #pragma once
 
+#include <document/sidebarplacement.h>
+
 #include <QPointF>
 #include <QString>
 
@@ -11,15 +13,6 @@
 #include <optional>
 
 namespace sarn {
-
-// The panel's side. The shell's placement type lives above this library, so the window
-// converts at the boundary; the wire texts are the same.
-enum class SidebarPanelSide { Leading, Trailing };
-
-// "leading", "trailing".
-QString sidebarPanelSideName(SidebarPanelSide side);
-// Exact texts only.
-std::optional<SidebarPanelSide> sidebarPanelSideFromName(const QString &name);
 
 enum class SidebarHaptic { Generic, Alignment, LevelChange };
 enum class SidebarCursor { ResizeLeftRight, OpenHand };
@@ -87,13 +80,13 @@ public:
     SidebarResizeEdge(std::function<void(double)> setSidebarWidth, SidebarFeedback feedback);
 
     // The strip's horizontal shift from the panel's inner corner: +11 leading, -11 trailing.
-    static double stripOffsetX(SidebarPanelSide side);
+    static double stripOffsetX(SarnSidebarPlacement side);
 
     // A report equal to the current hover state does nothing.
     void setHovering(bool inside);
     // One change of a drag; translationX is in window coordinates.
     void dragChanged(double translationX, double sidebarWidth, const SidebarWidthBounds &range,
-                     SidebarPanelSide side);
+                     SarnSidebarPlacement side);
     void dragEnded();
     // Asks for the default width; the window's clamp decides what is stored.
     void doubleClicked();
@@ -116,11 +109,11 @@ private:
 class SidebarPlacementDrag
 {
 public:
-    SidebarPlacementDrag(std::function<void(SidebarPanelSide)> setSidebarPlacement,
+    SidebarPlacementDrag(std::function<void(SarnSidebarPlacement)> setSidebarPlacement,
                          SidebarFeedback feedback);
 
     // Trailing from the middle of the editor area on (the middle itself included).
-    static SidebarPanelSide candidateSide(double locationX, double containerWidth);
+    static SarnSidebarPlacement candidateSide(double locationX, double containerWidth);
     // The room between the panel and the far margin, never negative.
     static double travel(double containerWidth, double sidebarWidth);
 
@@ -129,16 +122,16 @@ public:
     // One change of the header drag. Ignored before 7 points of movement and while locked; a
     // lock arriving mid-drag cancels the drag so the panel does not stay lifted.
     void dragChanged(QPointF location, QPointF translation, double containerWidth,
-                     SidebarPanelSide currentSide, bool placementLocked);
+                     SarnSidebarPlacement currentSide, bool placementLocked);
     // Commits the side under the end location; a drag that never started does nothing.
-    void dragEnded(QPointF location, double containerWidth, SidebarPanelSide currentSide);
+    void dragEnded(QPointF location, double containerWidth, SarnSidebarPlacement currentSide);
     // Back to idle without asking for a side.
     void cancel();
     void disappeared();
 
     bool isDragging() const { return m_startPlacement.has_value(); }
-    std::optional<SidebarPanelSide> startPlacement() const { return m_startPlacement; }
-    std::optional<SidebarPanelSide> targetPlacement() const { return m_targetPlacement; }
+    std::optional<SarnSidebarPlacement> startPlacement() const { return m_startPlacement; }
+    std::optional<SarnSidebarPlacement> targetPlacement() const { return m_targetPlacement; }
     double translationX() const { return m_translationX; }
     bool isHeaderHovering() const { return m_isHeaderHovering; }
 
@@ -146,13 +139,13 @@ public:
     double panelOffsetX(double containerWidth, double sidebarWidth) const;
     double panelScale(bool reduceMotion) const;
     // The unit point the scale is anchored at: the panel's top outer corner.
-    static QPointF scaleAnchor(SidebarPanelSide side);
+    static QPointF scaleAnchor(SarnSidebarPlacement side);
 
 private:
-    std::function<void(SidebarPanelSide)> m_setSidebarPlacement;
+    std::function<void(SarnSidebarPlacement)> m_setSidebarPlacement;
     SidebarFeedback m_feedback;
-    std::optional<SidebarPanelSide> m_startPlacement;
-    std::optional<SidebarPanelSide> m_targetPlacement;
+    std::optional<SarnSidebarPlacement> m_startPlacement;
+    std::optional<SarnSidebarPlacement> m_targetPlacement;
     double m_translationX = 0;
     bool m_isHeaderHovering = false;
     bool m_didPushCursor = false;

@@ -232,9 +232,9 @@ TEST_F(EditorSidebarTest, aButtonSendsItsActionWithoutAnUndoStep)
 TEST_F(EditorSidebarTest, thePanelWidthAndSideAreStoredAndShown)
 {
     sidebar->setSidebarWidth(5000);
-    sidebar->setSidebarPlacement(sarn::SidebarPanelSide::Trailing);
+    sidebar->setSidebarPlacement(SarnSidebarPlacement::Trailing);
     const SidebarPanelInputs &inputs = sidebar->panel()->inputs();
-    EXPECT_EQ(inputs.side, sarn::SidebarPanelSide::Trailing);
+    EXPECT_EQ(inputs.side, SarnSidebarPlacement::Trailing);
     EXPECT_LE(inputs.sidebarWidth, inputs.widthRange.upper);
     EXPECT_EQ(inputs.documentTitle, u"grouped"_s);
 }

@@ -188,15 +188,15 @@ TEST(SidebarPanelModel, drivesTheResizeEdgeAndThePlacementDrag)
 {
     SidebarPanelModel model;
     QList<double> widths;
-    QList<sarn::SidebarPanelSide> sides;
+    QList<SarnSidebarPlacement> sides;
     SidebarPanelHandlers handlers;
     handlers.setSidebarWidth = [&](double width) { widths.append(width); };
-    handlers.setSidebarPlacement = [&](sarn::SidebarPanelSide side) { sides.append(side); };
+    handlers.setSidebarPlacement = [&](SarnSidebarPlacement side) { sides.append(side); };
     model.setHandlers(handlers);
     SidebarPanelInputs inputs;
     inputs.sidebarWidth = 300;
     inputs.containerWidth = 1000;
-    inputs.side = sarn::SidebarPanelSide::Trailing;
+    inputs.side = SarnSidebarPlacement::Trailing;
     model.setInputs(inputs);
 
     // A trailing panel widens when its edge is dragged to the left.
@@ -217,7 +217,7 @@ TEST(SidebarPanelModel, drivesTheResizeEdgeAndThePlacementDrag)
     model.placementDragEnded(300, 20);
     EXPECT_FALSE(model.isPlacementDragging());
     EXPECT_EQ(model.placementOffsetX(), 0.0);
-    EXPECT_EQ(sides, QList<sarn::SidebarPanelSide>{sarn::SidebarPanelSide::Leading});
+    EXPECT_EQ(sides, QList<SarnSidebarPlacement>{SarnSidebarPlacement::Leading});
     EXPECT_EQ(placement.count(), 2);
 }
 

@@ -9,7 +9,7 @@
 
 using namespace Qt::Literals::StringLiterals;
 using namespace sarn;
-using Side = SidebarPanelSide;
+using Side = SarnSidebarPlacement;
 
 namespace {
 
@@ -120,9 +120,9 @@ TEST(SidebarPlacementDrag, choosesTrailingFromTheMiddleOfTheEditorAreaOn)
     EXPECT_EQ(SidebarPlacementDrag::candidateSide(499.9, 1000), Side::Leading);
     EXPECT_EQ(SidebarPlacementDrag::candidateSide(500, 1000), Side::Trailing);
     EXPECT_EQ(SidebarPlacementDrag::candidateSide(-20, 1000), Side::Leading);
-    EXPECT_EQ(sidebarPanelSideFromName(u"trailing"_s), Side::Trailing);
-    EXPECT_EQ(sidebarPanelSideFromName(u"Trailing"_s), std::nullopt);
-    EXPECT_EQ(sidebarPanelSideName(Side::Leading), u"leading"_s);
+    EXPECT_EQ(sarn::sidebarPlacementFromRawValue(u"trailing"_s), Side::Trailing);
+    EXPECT_EQ(sarn::sidebarPlacementFromRawValue(u"Trailing"_s), std::nullopt);
+    EXPECT_EQ(sarn::sidebarPlacementRawValue(Side::Leading), u"leading"_s);
 }
 
 TEST(SidebarPlacementDrag, ticksOncePerCrossingAndCommitsTheSideUnderTheEndLocation)
