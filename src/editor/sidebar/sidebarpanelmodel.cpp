@@ -63,12 +63,11 @@ void SidebarPanelModel::setInputs(const SidebarPanelInputs &inputs)
 void SidebarPanelModel::setSectionList(const SidebarSectionList &list)
 {
     const QString noticeBefore = emptyNotice();
-    const bool draggingBefore = isDragging();
     m_list = list;
     // Values first, so rows made for new cards find their entries.
     refreshValues();
     m_cards->setEntries(list.entries);
-    if (emptyNotice() != noticeBefore || isDragging() != draggingBefore)
+    if (emptyNotice() != noticeBefore)
         Q_EMIT sectionListChanged();
 }
 
@@ -304,27 +303,18 @@ void SidebarPanelModel::triggerControlAction(const QString &key)
 
 void SidebarPanelModel::setResizeHovering(bool inside)
 {
-    const bool hovering = isResizeHovering();
-    const bool resizing = isResizing();
     m_resizeEdge.setHovering(inside);
-    afterResizeStep(hovering, resizing);
 }
 
 void SidebarPanelModel::resizeDragChanged(double translationX)
 {
-    const bool hovering = isResizeHovering();
-    const bool resizing = isResizing();
     m_resizeEdge.dragChanged(translationX, m_inputs.sidebarWidth, m_inputs.widthRange,
                              m_inputs.side);
-    afterResizeStep(hovering, resizing);
 }
 
 void SidebarPanelModel::resizeDragEnded()
 {
-    const bool hovering = isResizeHovering();
-    const bool resizing = isResizing();
     m_resizeEdge.dragEnded();
-    afterResizeStep(hovering, resizing);
 }
 
 void SidebarPanelModel::resizeDoubleClicked()
@@ -368,10 +358,7 @@ void SidebarPanelModel::placementDragCancelled()
 
 void SidebarPanelModel::panelDisappeared()
 {
-    const bool hovering = isResizeHovering();
-    const bool resizing = isResizing();
     m_resizeEdge.disappeared();
-    afterResizeStep(hovering, resizing);
     const bool dragging = isPlacementDragging();
     const double offset = placementOffsetX();
     const double scale = placementScale();
@@ -406,12 +393,6 @@ void SidebarPanelModel::refreshValues()
                 m_values->insert(key, shown);
         }
     }
-}
-
-void SidebarPanelModel::afterResizeStep(bool wasHovering, bool wasResizing)
-{
-    if (isResizeHovering() != wasHovering || isResizing() != wasResizing)
-        Q_EMIT resizeStateChanged();
 }
 
 void SidebarPanelModel::afterPlacementStep(bool wasDragging, double offsetBefore,

@@ -73,7 +73,6 @@ class SidebarPanelModel : public QObject
     Q_PROPERTY(QString title READ title NOTIFY inputsChanged)
     Q_PROPERTY(bool isStandaloneMode READ isStandaloneMode NOTIFY inputsChanged)
     Q_PROPERTY(bool isCloudDocument READ isCloudDocument NOTIFY inputsChanged)
-    Q_PROPERTY(bool isDocumentDirty READ isDocumentDirty NOTIFY inputsChanged)
     Q_PROPERTY(QColor saveStateColor READ saveStateColor NOTIFY inputsChanged)
     Q_PROPERTY(QString saveStateLabel READ saveStateLabel NOTIFY inputsChanged)
     Q_PROPERTY(bool isDarkInterface READ isDarkInterface NOTIFY inputsChanged)
@@ -92,8 +91,6 @@ class SidebarPanelModel : public QObject
     Q_PROPERTY(bool isTrailing READ isTrailing NOTIFY inputsChanged)
     Q_PROPERTY(double resizeStripWidth READ resizeStripWidth CONSTANT)
     Q_PROPERTY(double resizeStripOffsetX READ resizeStripOffsetX NOTIFY inputsChanged)
-    Q_PROPERTY(bool isResizeHovering READ isResizeHovering NOTIFY resizeStateChanged)
-    Q_PROPERTY(bool isResizing READ isResizing NOTIFY resizeStateChanged)
     Q_PROPERTY(QVariantMap panelMotion READ panelMotion NOTIFY inputsChanged)
     Q_PROPERTY(bool isPlacementDragging READ isPlacementDragging NOTIFY placementChanged)
     Q_PROPERTY(double placementOffsetX READ placementOffsetX NOTIFY placementChanged)
@@ -104,7 +101,6 @@ class SidebarPanelModel : public QObject
     Q_PROPERTY(QObject *values READ valuesObject CONSTANT)
     Q_PROPERTY(QString emptyNotice READ emptyNotice NOTIFY sectionListChanged)
     Q_PROPERTY(QString noControlsText READ noControlsText CONSTANT)
-    Q_PROPERTY(bool isDragging READ isDragging NOTIFY sectionListChanged)
     Q_PROPERTY(QVariantList ratioChips READ ratioChips NOTIFY ratioChipsChanged)
     Q_PROPERTY(QVariantMap typography READ typography NOTIFY typographyChanged)
 
@@ -137,7 +133,6 @@ public:
     QString title() const;
     bool isStandaloneMode() const { return m_inputs.isStandaloneMode; }
     bool isCloudDocument() const { return m_inputs.isCloudDocument; }
-    bool isDocumentDirty() const { return m_inputs.isDocumentDirty; }
     QColor saveStateColor() const;
     QString saveStateLabel() const;
     bool isDarkInterface() const { return m_inputs.isDarkInterface; }
@@ -155,9 +150,8 @@ public:
     double width() const { return m_inputs.sidebarWidth; }
     bool isTrailing() const { return m_inputs.side == SarnSidebarPlacement::Trailing; }
     static double resizeStripWidth() { return sarn::sidebarmetrics::resizeStripWidth; }
-    double resizeStripOffsetX() const;
-    bool isResizeHovering() const { return m_resizeEdge.isHovering(); }
     bool isResizing() const { return m_resizeEdge.dragStartWidth().has_value(); }
+    double resizeStripOffsetX() const;
     // {isSpring, duration (ms, ease-out only), response, dampingFraction}.
     QVariantMap panelMotion() const;
     bool isPlacementDragging() const { return m_placementDrag.isDragging(); }
@@ -168,6 +162,7 @@ public:
     // "none", "noControlsText" or "hiddenControlsNotice".
     QString emptyNotice() const;
     static QString noControlsText() { return sarn::noControlsAvailableText; }
+    // A card or item drag is running (as of the last section list).
     bool isDragging() const { return m_list.draggedEntity.has_value(); }
     QVariantList ratioChips() const { return m_ratioChips; }
     QVariantMap typography() const { return m_typography; }
@@ -227,7 +222,6 @@ public:
 
 Q_SIGNALS:
     void inputsChanged();
-    void resizeStateChanged();
     void placementChanged();
     void sectionListChanged();
     void ratioChipsChanged();
@@ -236,8 +230,7 @@ Q_SIGNALS:
 private:
     const SarnControl *shownControl(const QString &key) const;
     void refreshValues();
-    // Runs a state machine step and tells QML what it changed.
-    void afterResizeStep(bool wasHovering, bool wasResizing);
+    // Runs a placement-drag step and tells QML what it changed.
     void afterPlacementStep(bool wasDragging, double offsetBefore, double scaleBefore);
 
     SidebarActions m_actions;
