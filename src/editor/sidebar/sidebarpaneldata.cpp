@@ -5,6 +5,7 @@
 #include <document/numbertext.h>
 #include <document/renderresolution.h>
 #include <editor/canvas/fontlisting.h>
+#include <settings/storedpreferences.h>
 
 #include <algorithm>
 #include <cmath>
@@ -218,7 +219,7 @@ QVariantMap sidebarControlValueEntry(const SarnControl &control, const SarnContr
         {u"from"_s, range.lower},
         {u"to"_s, range.upper},
         {u"stepSize"_s, sidebarSliderStep(control)},
-        {u"swatch"_s, sidebarSwatchColor(text).value_or(QColor(Qt::white))},
+        {u"swatch"_s, colorFromNormalizedHex(text).value_or(QColor(Qt::white))},
     };
 }
 
@@ -240,23 +241,6 @@ std::optional<SarnControlValue> sidebarControlValueFromView(const SarnControl &c
             number, sidebarSliderRange(control, current), sidebarSliderStep(control)));
     }
     return SarnControlValue::fromText(written.toString());
-}
-
-std::optional<QColor> sidebarSwatchColor(const QString &text)
-{
-    QString digits = text.trimmed();
-    digits.remove(u'#');
-    if (digits.size() != 6)
-        return std::nullopt;
-    bool ok = false;
-    const uint rgb = digits.toUInt(&ok, 16);
-    // toUInt accepts a sign or "0x"; only six hexadecimal digits make a colour.
-    const bool allHex = std::all_of(digits.cbegin(), digits.cend(), [](QChar c) {
-        return (c >= u'0' && c <= u'9') || (c >= u'a' && c <= u'f') || (c >= u'A' && c <= u'F');
-    });
-    if (!ok || !allHex)
-        return std::nullopt;
-    return QColor::fromRgb((rgb >> 16) & 255, (rgb >> 8) & 255, rgb & 255);
 }
 
 QColor sidebarSaveStateColor(bool isDirty)

@@ -64,8 +64,6 @@ QVariantMap sidebarControlValueEntry(const SarnControl &control, const SarnContr
 std::optional<SarnControlValue> sidebarControlValueFromView(const SarnControl &control,
                                                             const SarnControlValue &current,
                                                             const QVariant &written);
-// A "#RRGGBB" text (blanks around, any number of "#" anywhere); nothing for anything else.
-std::optional<QColor> sidebarSwatchColor(const QString &text);
 
 // The save-state mark: red when dirty, else green, and its accessibility text.
 QColor sidebarSaveStateColor(bool isDirty);

@@ -1,6 +1,7 @@
 // What the sidebar's views show: ratio chips, the typography card, and the control rows' values.
 #include <editor/canvas/fontlisting.h>
 #include <editor/sidebar/sidebarpaneldata.h>
+#include <settings/storedpreferences.h>
 
 #include <gtest/gtest.h>
 
@@ -282,10 +283,10 @@ TEST(SidebarControlValues, entryShowsTheSliderNumberAndTheSwatch)
                   .value(u"number"_s),
               1.0);
 
-    EXPECT_EQ(sarn::sidebarSwatchColor(u"  #00ff7f\n"_s), QColor(0, 255, 127));
-    EXPECT_EQ(sarn::sidebarSwatchColor(u"##00FF7F"_s), QColor(0, 255, 127));
+    EXPECT_EQ(sarn::colorFromNormalizedHex(u"  #00ff7f\n"_s), QColor(0, 255, 127));
+    EXPECT_EQ(sarn::colorFromNormalizedHex(u"##00FF7F"_s), QColor(0, 255, 127));
     for (const QString &bad : {u"#0F0"_s, u"#00FF7F80"_s, u"#00FF7G"_s, u""_s, u"+0FF7F"_s})
-        EXPECT_EQ(sarn::sidebarSwatchColor(bad), std::nullopt) << bad.toStdString();
+        EXPECT_EQ(sarn::colorFromNormalizedHex(bad), std::nullopt) << bad.toStdString();
 }
 
 TEST(SidebarSaveState, colourAndLabelFollowTheDirtyFlagAndTheDocumentsHome)
