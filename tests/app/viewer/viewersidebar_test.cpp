@@ -62,24 +62,9 @@ QPoint scenePoint(const QQuickItem *item, QPointF local)
     return item->mapToScene(local).toPoint();
 }
 
-class ViewerSidebar : public testing::Test
+class ViewerSidebar : public sarn::test::MainWindowTest
 {
 protected:
-    ViewerSidebar()
-    {
-        m_engine.addImportPath(u"qrc:/qt/qml"_s);
-        m_engine.load(QUrl(u"qrc:/qt/qml/Sarn/Viewer/Main.qml"_s));
-        if (m_engine.rootObjects().isEmpty())
-            qFatal("the main window did not load");
-        m_window = qobject_cast<QQuickWindow *>(m_engine.rootObjects().constFirst());
-        m_content = m_window ? m_window->findChild<ContentView *>() : nullptr;
-        if (!m_window || !m_content)
-            qFatal("no main window or content view");
-        m_window->resize(1280, 820);
-        if (!QTest::qWaitForWindowExposed(m_window))
-            qFatal("the main window was never shown");
-    }
-
     QQuickItem *item(const QString &name) const { return findItem(m_window->contentItem(), name); }
 
     // The first group card whose controls hold a slider, and that slider's control key.
@@ -106,10 +91,6 @@ protected:
         QTest::mouseClick(m_window, Qt::LeftButton, {},
                           scenePoint(target, {target->width() / 2, target->height() / 2}));
     }
-
-    QQmlApplicationEngine m_engine;
-    QQuickWindow *m_window = nullptr;
-    ContentView *m_content = nullptr;
 };
 
 } // namespace

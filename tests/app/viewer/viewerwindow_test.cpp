@@ -40,24 +40,9 @@ bool hasColour(const QImage &image, const std::function<bool(const QColor &)> &t
     return false;
 }
 
-class ViewerWindow : public testing::Test
+class ViewerWindow : public sarn::test::MainWindowTest
 {
 protected:
-    ViewerWindow()
-    {
-        m_engine.addImportPath(u"qrc:/qt/qml"_s);
-        m_engine.load(QUrl(u"qrc:/qt/qml/Sarn/Viewer/Main.qml"_s));
-        if (m_engine.rootObjects().isEmpty())
-            qFatal("the main window did not load");
-        m_window = qobject_cast<QQuickWindow *>(m_engine.rootObjects().constFirst());
-        m_content = m_window->findChild<ContentView *>();
-        if (!m_window || !m_content)
-            qFatal("no main window or content view");
-        m_window->resize(1280, 820);
-        if (!QTest::qWaitForWindowExposed(m_window))
-            qFatal("the main window was never shown");
-    }
-
     // The canvas frame has reached the size its page is scaled to (its spring is at rest).
     bool frameHasSettled() const
     {
@@ -84,10 +69,6 @@ protected:
             sarn::test::waitUntil([this] { return m_content->isDocumentRendered(); }, 60000))
             << "the sample was not rendered";
     }
-
-    QQmlApplicationEngine m_engine;
-    QQuickWindow *m_window = nullptr;
-    ContentView *m_content = nullptr;
 };
 
 } // namespace
