@@ -4,6 +4,8 @@
 // does nothing.
 #pragma once
 
+#include <document/assetplayback.h>
+#include <document/assetstate.h>
 #include <document/controls.h>
 #include <document/posteffects.h>
 #include <runtime/sidebardragentity.h>
@@ -40,10 +42,20 @@ struct SidebarActions
     // The camera and asset cards.
     std::function<void()> toggleCamera;
     std::function<void()> toggleCanvasFeed;
+    std::function<void(SarnAssetMode mode, bool append)> pickAsset;
     std::function<void()> clearAssets;
     std::function<void(qsizetype index)> removeAsset;
     std::function<void()> togglePlayback;
     std::function<void(const SarnControl &)> triggerControlAction;
+    // Asset fields (asset-type controls); append adds to the field's items, else replaces them.
+    std::function<void(const SarnControl &, bool append)> pickAssetField;
+    std::function<void(const SarnControl &, const QList<QUrl> &files, bool append)>
+        loadAssetFieldURLs;
+    std::function<void(const QString &controlKey)> clearAssetField;
+    std::function<void(const QString &controlKey, qsizetype index)> removeAssetFieldItem;
+    std::function<void(const QString &controlKey, SarnAssetPlaybackUpdate::Action,
+                       std::optional<double> seconds)>
+        updateAssetFieldPlayback;
     // Post effects.
     std::function<void(const SarnPostEffectDefinition &, double)> setPostEffectValue;
     std::function<void(const SarnPostEffectDefinition &, bool)> setPostEffectToggle;

@@ -11,6 +11,25 @@
 
 using namespace Qt::Literals::StringLiterals;
 
+namespace {
+
+// The asset-type controls of the group cards shown, in card order.
+QList<SarnControl> assetControls(const SidebarSectionList &list)
+{
+    QList<SarnControl> controls;
+    for (const SidebarSectionEntry &entry : list.entries) {
+        if (!entry.card.group)
+            continue;
+        for (const SarnControl &control : entry.card.group->controls) {
+            if (control.isAsset())
+                controls.append(control);
+        }
+    }
+    return controls;
+}
+
+} // namespace
+
 QString SidebarPanelModel::valueKey(const QString &controlKey)
 {
     return u"k:"_s + controlKey;
@@ -35,6 +54,7 @@ SidebarPanelModel::SidebarPanelModel(QObject *parent)
            [this] { m_handlers.feedback.pop(); }})
     , m_cards(new SidebarCardListModel(this))
     , m_values(new QQmlPropertyMap(this))
+    , m_media(new SidebarMediaModel(this))
 {}
 
 SidebarPanelModel::~SidebarPanelModel() = default;
@@ -42,6 +62,7 @@ SidebarPanelModel::~SidebarPanelModel() = default;
 void SidebarPanelModel::setActions(SidebarActions actions)
 {
     m_actions = std::move(actions);
+    m_media->setActions(m_actions);
 }
 
 void SidebarPanelModel::setHandlers(SidebarPanelHandlers handlers)
@@ -64,8 +85,9 @@ void SidebarPanelModel::setSectionList(const SidebarSectionList &list)
 {
     const QString noticeBefore = emptyNotice();
     m_list = list;
-    // Values first, so rows made for new cards find their entries.
+    // Values and asset fields first, so rows made for new cards find their entries.
     refreshValues();
+    m_media->setAssetControls(assetControls(list));
     m_cards->setEntries(list.entries);
     if (emptyNotice() != noticeBefore)
         Q_EMIT sectionListChanged();

@@ -9,6 +9,7 @@
 #include "sectionlist.h"
 #include "sidebaractions.h"
 #include "sidebarcardlistmodel.h"
+#include "sidebarmediamodel.h"
 #include "sidebarplacement.h"
 
 #include <document/controls.h>
@@ -99,6 +100,8 @@ class SidebarPanelModel : public QObject
     // The list and the cards.
     Q_PROPERTY(SidebarCardListModel *cards READ cards CONSTANT)
     Q_PROPERTY(QObject *values READ valuesObject CONSTANT)
+    // The asset fields, the asset card and the camera card (a SidebarMediaModel).
+    Q_PROPERTY(SidebarMediaModel *media READ media CONSTANT)
     Q_PROPERTY(QString emptyNotice READ emptyNotice NOTIFY sectionListChanged)
     Q_PROPERTY(QString noControlsText READ noControlsText CONSTANT)
     Q_PROPERTY(QVariantList ratioChips READ ratioChips NOTIFY ratioChipsChanged)
@@ -128,6 +131,7 @@ public:
     const SidebarPanelInputs &inputs() const { return m_inputs; }
     SidebarCardListModel *cards() const { return m_cards; }
     QQmlPropertyMap *values() const { return m_values; }
+    SidebarMediaModel *media() const { return m_media; }
 
     // --- What QML reads ----------------------------------------------------------------
     QString title() const;
@@ -244,4 +248,5 @@ private:
     sarn::SidebarPlacementDrag m_placementDrag;
     SidebarCardListModel *m_cards = nullptr;
     QQmlPropertyMap *m_values = nullptr;
+    SidebarMediaModel *m_media = nullptr;
 };

@@ -1,0 +1,105 @@
+// The editor's asset and camera operations: choosing files for the document's own asset or for
+// an asset control, loading dropped files, removing and clearing, playback commands and reports,
+// button actions, the camera toggles, and the one place a new asset state becomes current.
+#pragma once
+
+#include <document/assetplayback.h>
+#include <document/assetstate.h>
+#include <document/controls.h>
+#include <document/webcam.h>
+#include <editor/sidebar/assetloadsequencer.h>
+
+#include <QList>
+#include <QObject>
+#include <QString>
+#include <QStringList>
+#include <QUrl>
+
+#include <functional>
+#include <optional>
+
+class ControlEditing;
+class EditorRuntime;
+
+// What the operations ask of the window: the open panel for asset files and the error notice.
+class AssetOperationsHost
+{
+public:
+    virtual ~AssetOperationsHost() = default;
+
+    // A panel choosing existing files (several when allowsMultiple), titled by message, its
+    // confirm button titled prompt; done gets the chosen files, none when cancelled.
+    virtual void presentAssetOpenPanel(const QString &message, const QString &prompt,
+                                       const QStringList &nameFilters, bool allowsMultiple,
+                                       std::function<void(QList<QUrl>)> done) = 0;
+    virtual void presentErrorNotice(const QString &message) = 0;
+    virtual void clearErrorNotice() = 0;
+};
+
+class EditorAssets : public QObject
+{
+    Q_OBJECT
+    // 0 … 1 while a load reads large files, -1 while the progress is not known, else 0.
+    Q_PROPERTY(double loadProgress READ loadProgress NOTIFY loadProgressChanged)
+
+public:
+    // controlForKey: the open document's control of that key (absent without a document or
+    // such a control). hasDocument: whether a document is open.
+    EditorAssets(EditorRuntime &runtime, ControlEditing &editing, AssetOperationsHost &host,
+                 std::function<std::optional<SarnControl>(const QString &)> controlForKey,
+                 std::function<bool()> hasDocument, QObject *parent = nullptr);
+    ~EditorAssets() override;
+
+    // The document's own asset (the asset card).
+    void pickAssetFiles(SarnAssetMode mode, bool append);
+    void loadDocumentAssets(const QList<QUrl> &urls, SarnAssetMode mode, bool append);
+    void clearAssets();
+    void removeAssetItem(qsizetype index);
+    void toggleAssetPlayback();
+
+    // Asset controls.
+    void pickControlAssetFiles(const SarnControl &control, bool append);
+    void importDroppedControlAssets(const QList<QUrl> &urls, const SarnControl &control,
+                                    bool append);
+    void loadControlAssets(const QList<QUrl> &urls, const SarnControl &control, SarnAssetMode mode,
+                           qint64 limit, bool append);
+    void clearAssetField(const QString &key);
+    void removeAssetFieldItem(const QString &key, qsizetype index);
+    void sendAssetPlayback(const std::optional<QString> &fieldKey,
+                           SarnAssetPlaybackUpdate::Action action,
+                           const std::optional<double> &currentTime);
+    // The renderer's report, kept per field key.
+    void storeAssetPlaybackState(const SarnAssetPlaybackState &state);
+    void triggerControlAction(const SarnControl &control);
+
+    // Nothing when equal to the current state; else one undo step (when recordsUndo), the state
+    // stored and pushed to the renderer, and the dirty flag refreshed.
+    void applyAssetState(const SarnAssetState &state, bool recordsUndo = true);
+
+    // The camera. Each does nothing for a document that does not use the camera.
+    void toggleWebcamActive();
+    void toggleWebcamCanvasFeed();
+    void flipWebcamFacingMode();
+    void applyWebcamRuntimeEvent(const SarnWebcamRuntimeEvent &event);
+
+    // A new document: loads still running are dropped when they finish.
+    void resetPendingLoads();
+
+    double loadProgress() const { return m_loadProgress; }
+
+Q_SIGNALS:
+    void loadProgressChanged();
+
+private:
+    void startLoad(const struct SarnAssetLoadRequest &request,
+                   std::function<void(const QList<SarnAssetItem> &)> apply);
+    void setLoadProgress(double progress);
+
+    EditorRuntime &m_runtime;
+    ControlEditing &m_editing;
+    AssetOperationsHost &m_host;
+    std::function<std::optional<SarnControl>(const QString &)> m_controlForKey;
+    std::function<bool()> m_hasDocument;
+    AssetLoadSequencer m_sequencer;
+    double m_loadProgress = 0;
+};
