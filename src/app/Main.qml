@@ -185,6 +185,14 @@ ApplicationWindow {
         onRejected: content.finishPanel(requestID, "")
     }
 
+    // Chooses the files of an asset: one, or several for an image set.
+    FileDialog {
+        id: assetPanel
+        property int requestID: 0
+        onAccepted: content.finishAssetPanel(requestID, selectedFiles)
+        onRejected: content.finishAssetPanel(requestID, [])
+    }
+
     FolderDialog {
         id: folderPanel
         property int requestID: 0
@@ -266,6 +274,14 @@ ApplicationWindow {
             filePanel.selectedFile = kind === "save" && suggestedFileName.length > 0
                 ? filePanel.currentFolder + "/" + suggestedFileName : ""
             filePanel.open()
+        }
+        function onAssetPanelRequested(requestID, message, prompt, nameFilters, allowsMultiple) {
+            assetPanel.requestID = requestID
+            assetPanel.title = message
+            assetPanel.acceptLabel = prompt
+            assetPanel.nameFilters = nameFilters
+            assetPanel.fileMode = allowsMultiple ? FileDialog.OpenFiles : FileDialog.OpenFile
+            assetPanel.open()
         }
         function onAlertRequested(requestID, messageText, informativeText, buttons, isWarning,
                                   hasTextField, text) {

@@ -91,7 +91,7 @@ ContentView::ContentView(QObject *parent)
         [this](const std::optional<SarnDocumentDirtySnapshot> &snapshot) {
             m_flows->setCleanDocumentSnapshot(snapshot);
         };
-    m_sidebar = std::make_unique<EditorSidebar>(*m_state, *this, m_preferences,
+    m_sidebar = std::make_unique<EditorSidebar>(*m_state, *this, *this, m_preferences,
                                                 std::move(sidebarEnvironment));
     m_dropReceiver->setIsEnabled(!isStandaloneMode());
     connect(m_dropReceiver, &SarnWindowFileDropReceiver::isTargetedChanged, this,
@@ -563,6 +563,7 @@ void ContentView::attachCanvas(QQuickItem *container)
         return;
     }
     m_renderer->setViewerResourceRoot(sarn::viewerResourceRoot());
+    m_sidebar->panel()->media()->registerImageProvider(engine);
     connectRenderer();
     pushRendererInputs();
 }
@@ -591,6 +592,14 @@ void ContentView::connectRenderer()
                 SarnOverlayUIPresentation::fromWindowState(*m_state)
                     .handlingEvent(event, QUuid::createUuid(), QCursor::pos())
                     .storeInto(*m_state);
+            });
+    connect(&coordinator, &RendererCoordinator::webcamEvent, this,
+            [this](const SarnWebcamRuntimeEvent &event) {
+                m_sidebar->assets().applyWebcamRuntimeEvent(event);
+            });
+    connect(&coordinator, &RendererCoordinator::assetPlaybackEvent, this,
+            [this](const SarnAssetPlaybackState &state) {
+                m_sidebar->assets().storeAssetPlaybackState(state);
             });
     connect(&coordinator, &RendererCoordinator::controlSchemaEvent, this,
             [this](const SarnControlSchemaEvent &event) {
@@ -771,6 +780,9 @@ void ContentView::cancelPendingPanel()
     const auto pending = std::exchange(m_pendingPanels, {});
     for (const auto &done : pending)
         done(std::nullopt);
+    const auto pendingAssets = std::exchange(m_pendingAssetPanels, {});
+    for (const auto &done : pendingAssets)
+        done({});
 }
 
 void ContentView::cancelPendingAlert()
@@ -806,6 +818,28 @@ void ContentView::presentFolderPanel(const QUrl &startDirectory, const QString &
     const int id = m_nextRequestID++;
     m_pendingPanels.insert(id, std::move(done));
     Q_EMIT panelRequested(id, u"folder"_s, startDirectory, {}, message, prompt);
+}
+
+void ContentView::presentAssetOpenPanel(const QString &message, const QString &prompt,
+                                        const QStringList &nameFilters, bool allowsMultiple,
+                                        std::function<void(QList<QUrl>)> done)
+{
+    cancelPendingPanel();
+    const int id = m_nextRequestID++;
+    m_pendingAssetPanels.insert(id, std::move(done));
+    Q_EMIT assetPanelRequested(id, message, prompt, nameFilters, allowsMultiple);
+}
+
+void ContentView::finishAssetPanel(int requestID, const QList<QUrl> &urls)
+{
+    const auto done = m_pendingAssetPanels.take(requestID);
+    if (done)
+        done(urls);
+}
+
+void ContentView::clearErrorNotice()
+{
+    m_flows->notice().clearErrorNotice();
 }
 
 void ContentView::presentAlert(const Alert &alert,

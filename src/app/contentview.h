@@ -6,6 +6,7 @@
 #include <app/shell/sarnfileurl.h>
 #include <app/window/commandrouter.h>
 #include <app/window/documentinfo.h>
+#include <app/window/editorassets.h>
 #include <app/window/fileflowhost.h>
 #include <app/window/mainwindowsettings.h>
 #include <app/window/mainwindowstate.h>
@@ -31,7 +32,10 @@ class VersionActions;
 class RendererView;
 class SarnPreferencesStore;
 
-class ContentView : public QObject, public MainWindowCommandTarget, public FileFlowHost
+class ContentView : public QObject,
+                    public MainWindowCommandTarget,
+                    public FileFlowHost,
+                    public AssetOperationsHost
 {
     Q_OBJECT
     QML_ELEMENT
@@ -204,8 +208,14 @@ public:
     void presentAlert(const Alert &alert,
                       std::function<void(int button, const QString &text)> done) override;
     void presentErrorNotice(const QString &message) override { showError(message); }
+    void presentAssetOpenPanel(const QString &message, const QString &prompt,
+                               const QStringList &nameFilters, bool allowsMultiple,
+                               std::function<void(QList<QUrl>)> done) override;
+    void clearErrorNotice() override;
     // A panel's answer: the chosen location, or an empty URL when cancelled.
     Q_INVOKABLE void finishPanel(int requestID, const QUrl &url);
+    // The asset panel's answer: the chosen files, none when cancelled.
+    Q_INVOKABLE void finishAssetPanel(int requestID, const QList<QUrl> &urls);
     Q_INVOKABLE void finishAlert(int requestID, int button, const QString &text);
 
     // Drains the open-URL queue when this window is the primary one.
@@ -232,6 +242,9 @@ Q_SIGNALS:
     void panelRequested(int requestID, const QString &kind, const QUrl &startDirectory,
                         const QString &suggestedFileName, const QString &message,
                         const QString &prompt);
+    // The QML side shows a panel choosing asset files and answers with finishAssetPanel.
+    void assetPanelRequested(int requestID, const QString &message, const QString &prompt,
+                             const QStringList &nameFilters, bool allowsMultiple);
     // The QML side shows an alert and answers with finishAlert.
     void alertRequested(int requestID, const QString &messageText, const QString &informativeText,
                         const QStringList &buttons, bool isWarning, bool hasTextField,
@@ -273,5 +286,6 @@ private:
     bool m_isDrainingQueue = false;
     int m_nextRequestID = 1;
     QHash<int, std::function<void(std::optional<QUrl>)>> m_pendingPanels;
+    QHash<int, std::function<void(QList<QUrl>)>> m_pendingAssetPanels;
     QHash<int, std::function<void(int, const QString &)>> m_pendingAlerts;
 };

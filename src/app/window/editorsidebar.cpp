@@ -1,6 +1,7 @@
 #include "editorsidebar.h"
 
 #include "documentsaving.h"
+#include "editorassets.h"
 #include "fileflowhost.h"
 #include "mainwindowsettings.h"
 #include "mainwindowstate.h"
@@ -31,7 +32,7 @@ const QString renamePromptInformativeText = u"Leave the name empty to restore th
 } // namespace
 
 EditorSidebar::EditorSidebar(MainWindowState &state, FileFlowHost &host,
-                             SarnPreferencesStore &preferences,
+                             AssetOperationsHost &assetHost, SarnPreferencesStore &preferences,
                              EditorSidebarEnvironment environment, EditorClock &clock,
                              QObject *parent)
     : QObject(parent)
@@ -70,6 +71,10 @@ EditorSidebar::EditorSidebar(MainWindowState &state, FileFlowHost &host,
     m_editing =
         std::make_unique<ControlEditing>(m_state.runtime(), m_state.undoModel(), hooks, m_clock);
     m_undo = std::make_unique<UndoHistory>(m_state.runtime(), m_state.undoModel(), *m_editing);
+    m_assets = std::make_unique<EditorAssets>(
+        m_state.runtime(), *m_editing, assetHost,
+        [this](const QString &key) { return documentControl(key); },
+        [this] { return m_state.currentDocument().has_value(); });
     m_drag = std::make_unique<SidebarDragController>(m_state.runtime(), m_mouseUpWatch,
                                                      m_environment.isStandaloneMode, m_clock);
     connect(
@@ -129,8 +134,31 @@ SidebarActions EditorSidebar::makeActions()
     };
     // A button press is no edit: no undo step, no dirty change.
     actions.triggerControlAction = [this](const SarnControl &control) {
-        m_state.runtime().setControlActionUpdate(SarnControlActionUpdate(
-            control.key, control.action.value_or(control.key), control.label));
+        m_assets->triggerControlAction(control);
+    };
+    actions.toggleCamera = [this] { m_assets->toggleWebcamActive(); };
+    actions.toggleCanvasFeed = [this] { m_assets->toggleWebcamCanvasFeed(); };
+    actions.pickAsset = [this](SarnAssetMode mode, bool append) {
+        m_assets->pickAssetFiles(mode, append);
+    };
+    actions.clearAssets = [this] { m_assets->clearAssets(); };
+    actions.removeAsset = [this](qsizetype index) { m_assets->removeAssetItem(index); };
+    actions.togglePlayback = [this] { m_assets->toggleAssetPlayback(); };
+    actions.pickAssetField = [this](const SarnControl &control, bool append) {
+        m_assets->pickControlAssetFiles(control, append);
+    };
+    actions.loadAssetFieldURLs = [this](const SarnControl &control, const QList<QUrl> &files,
+                                        bool append) {
+        m_assets->importDroppedControlAssets(files, control, append);
+    };
+    actions.clearAssetField = [this](const QString &key) { m_assets->clearAssetField(key); };
+    actions.removeAssetFieldItem = [this](const QString &key, qsizetype index) {
+        m_assets->removeAssetFieldItem(key, index);
+    };
+    actions.updateAssetFieldPlayback = [this](const QString &key,
+                                              SarnAssetPlaybackUpdate::Action action,
+                                              std::optional<double> seconds) {
+        m_assets->sendAssetPlayback(key, action, seconds);
     };
     actions.presentDocumentInfo = m_environment.presentDocumentInfo;
     return actions;
@@ -156,6 +184,12 @@ void EditorSidebar::connectState()
             &EditorSidebar::refreshPanelInputs);
     connect(&m_state.captureRecording(), &CaptureRecordingController::isUsingStreamCaptureChanged,
             this, &EditorSidebar::refreshPanelInputs);
+    // The media views read the asset state, the playback reports and the camera directly.
+    for (auto signal :
+         {&EditorRuntime::assetStateChanged, &EditorRuntime::assetPlaybackStatesChanged,
+          &EditorRuntime::isLoadingAssetsChanged, &EditorRuntime::webcamStateChanged})
+        connect(&runtime, signal, this, &EditorSidebar::refreshMedia);
+    connect(m_assets.get(), &EditorAssets::loadProgressChanged, this, &EditorSidebar::refreshMedia);
     // Values change on every slider step: they bypass the card list.
     connect(&runtime, &EditorRuntime::controlValuesChanged, this,
             &EditorSidebar::refreshControlValues);
@@ -166,8 +200,11 @@ void EditorSidebar::connectState()
                         &SarnPreferencesStore::editorSidebarPlacementRawValueChanged})
         connect(&m_preferences, signal, this, &EditorSidebar::refreshPanelInputs);
     // A loaded or reloaded document ends any drag.
-    connect(&m_state, &MainWindowState::previewLoadIDChanged, this,
-            [this] { m_drag->resetSidebarDrag(); });
+    // Loads still reading files belong to the document that was open when they began.
+    connect(&m_state, &MainWindowState::previewLoadIDChanged, this, [this] {
+        m_drag->resetSidebarDrag();
+        m_assets->resetPendingLoads();
+    });
 }
 
 void EditorSidebar::schedulePanelRefresh()
@@ -191,7 +228,30 @@ void EditorSidebar::refreshPanelNow()
     else
         m_panel->setRatio(runtime.selectedAspectRatio().value_or(QString()));
     m_panel->setTypography(runtime.typographyState(), runtime.isLoadingTypographyFonts());
+    refreshMedia();
     refreshPanelInputs();
+}
+
+void EditorSidebar::refreshMedia()
+{
+    const EditorRuntime &runtime = m_state.runtime();
+    SidebarMediaModel *media = m_panel->media();
+    media->setAssetState(runtime.assetState());
+    media->setPlaybackStates(runtime.assetPlaybackStates());
+    media->setLoading(runtime.isLoadingAssets(), m_assets->loadProgress());
+    media->setWebcamState(runtime.webcamState());
+}
+
+std::optional<SarnControl> EditorSidebar::documentControl(const QString &key) const
+{
+    const auto &document = m_state.currentDocument();
+    if (!document)
+        return std::nullopt;
+    for (const SarnControl &control : document->session.controls) {
+        if (control.key == key)
+            return control;
+    }
+    return std::nullopt;
 }
 
 void EditorSidebar::refreshPanelInputs()

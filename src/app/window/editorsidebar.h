@@ -22,6 +22,8 @@
 #include <memory>
 #include <optional>
 
+class AssetOperationsHost;
+class EditorAssets;
 class FileFlowHost;
 class MainWindowState;
 class SarnPreferencesStore;
@@ -53,15 +55,16 @@ class EditorSidebar : public QObject
     Q_OBJECT
 
 public:
-    EditorSidebar(MainWindowState &state, FileFlowHost &host, SarnPreferencesStore &preferences,
-                  EditorSidebarEnvironment environment, EditorClock &clock = EditorClock::system(),
-                  QObject *parent = nullptr);
+    EditorSidebar(MainWindowState &state, FileFlowHost &host, AssetOperationsHost &assetHost,
+                  SarnPreferencesStore &preferences, EditorSidebarEnvironment environment,
+                  EditorClock &clock = EditorClock::system(), QObject *parent = nullptr);
     ~EditorSidebar() override;
 
     SidebarPanelModel *panel() const { return m_panel; }
     ControlEditing &editing() { return *m_editing; }
     UndoHistory &undoHistory() { return *m_undo; }
     SidebarDragController &drag() { return *m_drag; }
+    EditorAssets &assets() { return *m_assets; }
 
     // The cards as the sidebar shows them, and with hidden cards flagged.
     QList<SarnSidebarCard> makeSidebarCards(bool includeHidden) const;
@@ -103,6 +106,8 @@ private:
     void connectState();
     void schedulePanelRefresh();
     void refreshControlValues();
+    void refreshMedia();
+    std::optional<SarnControl> documentControl(const QString &key) const;
     void applyLayoutCommit(const SarnLayoutCommit &commit);
     void applyVisibilityEdit(const SarnVisibilityEdit &edit);
     void applyCanvasRatioChange(const SarnCanvasRatioChange &change);
@@ -121,6 +126,7 @@ private:
     EditorClock &m_clock;
     std::unique_ptr<ControlEditing> m_editing;
     std::unique_ptr<UndoHistory> m_undo;
+    std::unique_ptr<EditorAssets> m_assets;
     ApplicationMouseUpWatch *m_mouseUpWatch = nullptr;
     std::unique_ptr<SidebarDragController> m_drag;
     AspectRatioTransition *m_ratioTransition = nullptr;

@@ -40,8 +40,8 @@ protected:
             [this](const std::optional<SarnDocumentDirtySnapshot> &snapshot) {
                 flows->setCleanDocumentSnapshot(snapshot);
             };
-        sidebar = std::make_unique<EditorSidebar>(state, host, *preferences, std::move(environment),
-                                                  clock);
+        sidebar = std::make_unique<EditorSidebar>(state, host, host, *preferences,
+                                                  std::move(environment), clock);
     }
     void TearDown() override
     {

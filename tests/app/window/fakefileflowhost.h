@@ -2,6 +2,7 @@
 // waits until the test answers it.
 #pragma once
 
+#include <app/window/editorassets.h>
 #include <app/window/fileflowhost.h>
 
 #include <QList>
@@ -16,7 +17,7 @@
 
 namespace sarn::test {
 
-class FakeFileFlowHost : public FileFlowHost
+class FakeFileFlowHost : public FileFlowHost, public AssetOperationsHost
 {
 public:
     void presentOpenPanel(const QUrl &startDirectory, const QString &message,
@@ -49,7 +50,17 @@ public:
         alerts.append(alert);
         pendingAlert = std::move(done);
     }
-    void presentErrorNotice(const QString &) override {}
+    void presentErrorNotice(const QString &message) override { errorNotices.append(message); }
+    void presentAssetOpenPanel(const QString &message, const QString &prompt,
+                               const QStringList &nameFilters, bool allowsMultiple,
+                               std::function<void(QList<QUrl>)> done) override
+    {
+        assetPanelTexts.append({message, prompt});
+        assetPanelFilters = nameFilters;
+        assetPanelAllowsMultiple = allowsMultiple;
+        pendingAssetPanel = std::move(done);
+    }
+    void clearErrorNotice() override { ++errorNoticeClearCount; }
 
     void answerAlert(int button, const QString &text = QString())
     {
@@ -85,6 +96,12 @@ public:
     int savePanelCount = 0;
     QList<QUrl> folderPanelStarts;
     QList<QStringList> folderPanelTexts; // message, prompt
+    QStringList errorNotices;
+    int errorNoticeClearCount = 0;
+    QList<QStringList> assetPanelTexts; // message, prompt
+    QStringList assetPanelFilters;
+    bool assetPanelAllowsMultiple = false;
+    std::function<void(QList<QUrl>)> pendingAssetPanel;
 };
 
 } // namespace sarn::test
