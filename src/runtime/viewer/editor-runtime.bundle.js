@@ -28,7 +28,14 @@
         mediaSeconds: 1e7,
         devicePixelRatio: 16,
         controlCount: 500,
+        assetItems: 100,
+        // A 90 MiB file (the loader's largest) as base64, with room for its header.
+        dataUrlLength: 128 * 1024 * 1024,
+        svgTextLength: 16 * 1024 * 1024,
+        urlLength: 8192,
     };
+
+    var ASSETS = assetKit(LIMITS);
 
     var DEFAULT_SAMPLE_TEXT = 'The quick brown fox jumps over the lazy dog';
 
@@ -75,45 +82,13 @@
     PayloadError.prototype = Object.create(Error.prototype);
     PayloadError.prototype.constructor = PayloadError;
 
-    var BASE64_ALPHABET = 'ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/';
-    var BASE64_VALUES = (function () {
-        var table = new Int16Array(128).fill(-1);
-        for (var i = 0; i < BASE64_ALPHABET.length; i++) table[BASE64_ALPHABET.charCodeAt(i)] = i;
-        return table;
-    })();
-
-    // Standard base64 with padding into bytes. Our own decoder: atob would give a binary string
-    // twice the size of the bytes, and documents reach tens of megabytes.
-    function base64Bytes(text) {
-        if (text.length % 4 !== 0) throw new PayloadError('The preview document is not valid base64.');
-        var padding = text.endsWith('==') ? 2 : text.endsWith('=') ? 1 : 0;
-        var bytes = new Uint8Array((text.length / 4) * 3 - padding);
-        var out = 0;
-        for (var i = 0; i < text.length; i += 4) {
-            var quad = 0;
-            for (var j = 0; j < 4; j++) {
-                var code = text.charCodeAt(i + j);
-                var value = code < 128 ? BASE64_VALUES[code] : -1;
-                if (value < 0) {
-                    var isPad = code === 61 && i + 4 === text.length && j >= 4 - padding;
-                    if (!isPad) throw new PayloadError('The preview document is not valid base64.');
-                    value = 0;
-                }
-                quad = (quad << 6) | value;
-            }
-            if (out < bytes.length) bytes[out++] = (quad >> 16) & 255;
-            if (out < bytes.length) bytes[out++] = (quad >> 8) & 255;
-            if (out < bytes.length) bytes[out++] = quad & 255;
-        }
-        return bytes;
-    }
-
     // The renderer payload: base64 of the UTF-8 JSON of the active version. Throws a
     // PayloadError whose message says what is wrong; the page never shows a broken document.
     function decodePayload(base64) {
         if (typeof base64 !== 'string') throw new PayloadError('The preview document is missing.');
         if (base64.length === 0) throw new PayloadError('The preview document is empty.');
-        var bytes = base64Bytes(base64);
+        var bytes = ASSETS.base64Bytes(base64);
+        if (!bytes) throw new PayloadError('The preview document is not valid base64.');
         var text;
         try {
             text = new TextDecoder('utf-8', { fatal: true }).decode(bytes);
@@ -278,21 +253,35 @@
         return '';
     }
 
-    // Asset items as the tool sees them: name, MIME type and data URL, nothing else.
+    // Asset items as the tool sees them: name, MIME type and data URL, nothing else. Only
+    // inline data passes, so no document can point the tool at a path.
     function assetItemsForTool(assetState, key) {
         if (!isObject(assetState)) return [];
-        var field = isObject(assetState.fields) && isObject(assetState.fields[key])
-            ? assetState.fields[key] : null;
+        var field = ASSETS.storedField(assetState.fields, key);
         var items = field && Array.isArray(field.items) ? field.items : [];
-        return items.filter(isObject).map(function (item) {
+        return items.filter(isObject).slice(0, LIMITS.assetItems).map(function (item) {
             var mime = typeof item.mime === 'string' ? item.mime
                 : typeof item.mimeType === 'string' ? item.mimeType : '';
             return {
                 name: typeof item.name === 'string' ? item.name : '',
                 mime: mime,
-                dataUrl: typeof item.dataUrl === 'string' ? item.dataUrl : '',
+                dataUrl: ASSETS.inlineData(typeof item.dataUrl === 'string'
+                    ? item.dataUrl.trim() : ''),
             };
         });
+    }
+
+    function assetControlKeys(controls) {
+        return controls.filter(function (control) {
+            return control.type === 'asset';
+        }).map(function (control) {
+            return control.key;
+        });
+    }
+
+    // The document's asset state for the tool frame, with one field per asset control.
+    function toolAssetState(assetState, controls) {
+        return ASSETS.readToolAssetState(assetState, assetControlKeys(controls));
     }
 
     // key -> value for every control but buttons; asset keys -> their items.
@@ -780,6 +769,350 @@
         return Object.assign({ channel: FRAME_CHANNEL, kind: kind }, fields || {});
     }
 
+    // ---- assets -------------------------------------------------------------------------
+
+    /*
+     * The document's assets as a tool sees them: reading the asset-state JSON, SVG source,
+     * media sources and the playback decisions. Self-contained, like the shim: it is also
+     * serialised into the tool frame, so the page and the frame share one reading.
+     */
+    function assetKit(limits) {
+        'use strict';
+        var MODES = {
+            'single-image': 'single-image', image: 'single-image', 'multi-image': 'multi-image',
+            'image-set': 'multi-image', images: 'multi-image', svg: 'svg', model3d: 'model3d',
+            'model-3d': 'model3d', '3d-model': 'model3d', video: 'video', audio: 'audio',
+        };
+        var FIELD_KINDS = {
+            'image-set': 'image-set', 'multi-image': 'image-set', audio: 'audio', video: 'video',
+            svg: 'svg', model3d: 'model3d', 'model-3d': 'model3d', '3d-model': 'model3d',
+        };
+        var DEFAULT_MIME = {
+            svg: 'image/svg+xml', model3d: 'model/gltf-binary', video: 'video/mp4',
+            audio: 'audio/mpeg',
+        };
+        var AUDIO_BINS = 1024;
+        var BASE64 = 'ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/';
+        var BASE64_VALUES = new Int16Array(128).fill(-1);
+        for (var b = 0; b < BASE64.length; b++) BASE64_VALUES[BASE64.charCodeAt(b)] = b;
+
+        function isObject(value) {
+            return value !== null && typeof value === 'object' && !Array.isArray(value);
+        }
+
+        function hasOwn(object, key) {
+            return Object.prototype.hasOwnProperty.call(object, key);
+        }
+
+        // Trimmed text of a string or a finite number; null for anything else.
+        function textOf(value) {
+            if (typeof value === 'string') return value.trim();
+            if (typeof value === 'number' && isFinite(value)) return String(value);
+            return null;
+        }
+
+        function firstText(object, keys) {
+            for (var i = 0; i < keys.length; i++) {
+                var text = textOf(object[keys[i]]);
+                if (text) return text;
+            }
+            return '';
+        }
+
+        // Standard base64 with padding into bytes; null when the text is not that. Our own
+        // decoder: atob gives a binary string twice the size of the bytes.
+        function base64Bytes(text) {
+            if (typeof text !== 'string' || text.length % 4 !== 0) return null;
+            var padding = text.endsWith('==') ? 2 : text.endsWith('=') ? 1 : 0;
+            var bytes = new Uint8Array((text.length / 4) * 3 - padding);
+            var out = 0;
+            for (var i = 0; i < text.length; i += 4) {
+                var quad = 0;
+                for (var j = 0; j < 4; j++) {
+                    var code = text.charCodeAt(i + j);
+                    var value = code < 128 ? BASE64_VALUES[code] : -1;
+                    if (value < 0) {
+                        if (code !== 61 || i + 4 !== text.length || j < 4 - padding) return null;
+                        value = 0;
+                    }
+                    quad = (quad << 6) | value;
+                }
+                if (out < bytes.length) bytes[out++] = (quad >> 16) & 255;
+                if (out < bytes.length) bytes[out++] = (quad >> 8) & 255;
+                if (out < bytes.length) bytes[out++] = quad & 255;
+            }
+            return bytes;
+        }
+
+        function assetMode(value) {
+            var word = typeof value === 'string' ? value.trim().toLowerCase() : '';
+            return hasOwn(MODES, word) ? MODES[word] : 'none';
+        }
+
+        function fieldKind(value) {
+            var word = typeof value === 'string' ? value.trim().toLowerCase() : '';
+            return hasOwn(FIELD_KINDS, word) ? FIELD_KINDS[word] : 'image';
+        }
+
+        // The editor stores fields under lower-case cleaned keys; a control keeps its own case.
+        function fieldKey(key) {
+            return String(key).trim().toLowerCase().replace(/[^a-z0-9_-]+/g, '_')
+                .replace(/^_+|_+$/g, '');
+        }
+
+        function storedField(fields, key) {
+            if (!isObject(fields)) return null;
+            if (isObject(fields[key])) return fields[key];
+            var folded = fieldKey(key);
+            return hasOwn(fields, folded) && isObject(fields[folded]) ? fields[folded] : null;
+        }
+
+        // Only inline data is a source; never a path or another scheme.
+        function inlineData(text) {
+            return text && text.length <= limits.dataUrlLength && /^data:/i.test(text) ? text : '';
+        }
+
+        function remoteUrl(text) {
+            return text && text.length <= limits.urlLength && /^https:\/\/[^\s/]/i.test(text)
+                ? text : '';
+        }
+
+        function readItem(value, index) {
+            if (!isObject(value)) return null;
+            var kind = (firstText(value, ['kind']) || 'image').toLowerCase()
+                .slice(0, limits.keyLength);
+            var candidate = firstText(value, ['url', 'src', 'objectUrl', 'objectURL']);
+            var dataUrl = firstText(value, ['dataUrl', 'dataURL', 'data_url']);
+            if (!dataUrl && /^data:/.test(candidate)) dataUrl = candidate;
+            var id = textOf(value.id);
+            var item = {
+                id: (id === null ? 'asset-' + (index + 1) : id).slice(0, limits.keyLength),
+                kind: kind,
+                name: (firstText(value, ['name', 'fileName', 'filename']) || 'Asset')
+                    .slice(0, limits.shortText),
+                mime: (firstText(value, ['mime', 'mimeType', 'contentType']) ||
+                    (hasOwn(DEFAULT_MIME, kind) ? DEFAULT_MIME[kind] : 'image/png'))
+                    .slice(0, limits.shortText),
+                dataUrl: inlineData(dataUrl),
+            };
+            var url = remoteUrl(candidate);
+            if (url) item.url = url;
+            var svgText = firstText(value, ['svgText', 'text', 'outerHTML']);
+            if (svgText && svgText.length <= limits.svgTextLength) item.svgText = svgText;
+            return item;
+        }
+
+        function readItems(list) {
+            var items = [];
+            if (!Array.isArray(list)) return items;
+            for (var i = 0; i < list.length && items.length < limits.assetItems; i++) {
+                var item = readItem(list[i], i);
+                if (item) items.push(item);
+            }
+            return items;
+        }
+
+        function revisionOf(value) {
+            var number = typeof value === 'string' && /^[+-]?\d+$/.test(value) ? Number(value)
+                : value;
+            return typeof number === 'number' && isFinite(number) && number > 0
+                ? Math.floor(number) : 0;
+        }
+
+        // The asset-state JSON (object or text) as the tool sees it. Fields are made for the
+        // given keys (the tool's asset controls), or for every stored field when none are given.
+        // Global items only count while a mode is chosen, as in the editor's own model.
+        function readToolAssetState(value, fieldKeys) {
+            var source = value;
+            if (typeof source === 'string') {
+                try {
+                    source = JSON.parse(source);
+                } catch (error) {
+                    source = null;
+                }
+            }
+            if (!isObject(source)) source = {};
+            var mode = assetMode(textOf(source.mode));
+            var keys = Array.isArray(fieldKeys) ? fieldKeys
+                : isObject(source.fields) ? Object.keys(source.fields) : [];
+            var fields = {};
+            keys.slice(0, limits.controlCount).forEach(function (key) {
+                if (typeof key !== 'string' || !key || key.length > limits.keyLength) return;
+                var stored = storedField(source.fields, key);
+                fields[key] = {
+                    key: key, kind: fieldKind(stored && stored.kind),
+                    items: readItems(stored && stored.items),
+                };
+            });
+            return {
+                mode: mode, revision: revisionOf(source.revision),
+                items: mode === 'none' ? [] : readItems(source.items), fields: fields,
+            };
+        }
+
+        var ITEM_KEYS = ['id', 'kind', 'name', 'mime', 'dataUrl', 'url', 'svgText'];
+
+        function sameItems(a, b) {
+            if (a.length !== b.length) return false;
+            for (var i = 0; i < a.length; i++) {
+                for (var k = 0; k < ITEM_KEYS.length; k++) {
+                    if (a[i][ITEM_KEYS[k]] !== b[i][ITEM_KEYS[k]]) return false;
+                }
+            }
+            return true;
+        }
+
+        function sameToolAssetState(a, b) {
+            if (!a || !b || a.mode !== b.mode || a.revision !== b.revision ||
+                !sameItems(a.items, b.items)) return false;
+            var keys = Object.keys(a.fields);
+            if (keys.length !== Object.keys(b.fields).length) return false;
+            return keys.every(function (key) {
+                var other = b.fields[key];
+                return !!other && other.kind === a.fields[key].kind &&
+                    sameItems(a.fields[key].items, other.items);
+            });
+        }
+
+        function publicItem(item) {
+            return {
+                id: item.id, kind: item.kind, name: item.name, mime: item.mime,
+                dataUrl: item.dataUrl,
+            };
+        }
+
+        function publicAssetState(state) {
+            return { mode: state.mode, items: state.items.map(publicItem) };
+        }
+
+        function fieldOf(state, key) {
+            if (typeof key !== 'string' || !key) return null;
+            if (hasOwn(state.fields, key)) return state.fields[key];
+            var folded = fieldKey(key);
+            for (var name in state.fields) {
+                if (hasOwn(state.fields, name) && fieldKey(name) === folded) {
+                    return state.fields[name];
+                }
+            }
+            return null;
+        }
+
+        // Where a media element or a picture loads the item from: its data, else its address.
+        function mediaSource(item) {
+            return item ? item.dataUrl || item.url || '' : '';
+        }
+
+        function imageItems(items) {
+            return items.filter(function (item) {
+                return item.kind === 'image' && !!mediaSource(item);
+            });
+        }
+
+        function isSvgItem(item) {
+            return item.kind === 'svg' || /^image\/svg\+xml\b/i.test(item.mime);
+        }
+
+        function percentDecoded(text) {
+            return text.replace(/(?:%[0-9A-Fa-f]{2})+/g, function (run) {
+                try {
+                    return decodeURIComponent(run);
+                } catch (error) {
+                    return run;
+                }
+            });
+        }
+
+        // The text a data URL carries (base64 or percent-encoded), read as UTF-8; null when
+        // it is not one or its bytes are not UTF-8.
+        function dataUrlText(url) {
+            var comma = url.indexOf(',');
+            if (!/^data:/i.test(url) || comma < 0) return null;
+            var payload = url.slice(comma + 1);
+            if (!/;\s*base64\s*$/i.test(url.slice(0, comma))) return percentDecoded(payload);
+            var compact = payload.replace(/[\t\n\f\r ]+/g, '');
+            if (compact.length % 4 > 1) compact += compact.length % 4 === 2 ? '==' : '=';
+            var bytes = base64Bytes(compact);
+            if (!bytes) return null;
+            try {
+                return new TextDecoder('utf-8', { fatal: true }).decode(bytes);
+            } catch (error) {
+                return null;
+            }
+        }
+
+        function svgSource(item) {
+            if (item.svgText) return item.svgText;
+            return item.dataUrl ? dataUrlText(item.dataUrl) : null;
+        }
+
+        function firstSvgSource(items) {
+            for (var i = 0; i < items.length; i++) {
+                if (isSvgItem(items[i])) return svgSource(items[i]);
+            }
+            return null;
+        }
+
+        // The item the runtime's own <video> or <audio> element plays.
+        function mediaItem(items) {
+            for (var i = 0; i < items.length; i++) {
+                var kind = items[i].kind;
+                var playable = kind === 'video' || kind === 'audio';
+                if (playable && mediaSource(items[i])) return items[i];
+            }
+            return null;
+        }
+
+        // A command without a field key is for the document's own asset.
+        function playbackRoute(command) {
+            var key = command && command.fieldKey;
+            return typeof key === 'string' && key.length > 0 ? { scope: 'field', key: key }
+                : { scope: 'runtime' };
+        }
+
+        function playbackTime(value) {
+            return typeof value === 'number' && isFinite(value) && value >= 0 &&
+                value <= limits.mediaSeconds ? value : null;
+        }
+
+        // What a command does to one element, given whether it is paused. A seek without a
+        // usable time does nothing rather than jumping to the start.
+        function playbackSteps(command, paused) {
+            var action = command && command.action;
+            if (action === 'pause') return [{ op: 'pause' }];
+            if (action === 'stop') return [{ op: 'pause' }, { op: 'seek', time: 0 }];
+            if (action === 'toggle') return [{ op: paused ? 'play' : 'pause' }];
+            if (action === 'seek') {
+                var time = playbackTime(command.currentTime);
+                return time === null ? [] : [{ op: 'seek', time: time }];
+            }
+            return [];
+        }
+
+        return {
+            AUDIO_BINS: AUDIO_BINS,
+            base64Bytes: base64Bytes,
+            assetMode: assetMode,
+            fieldKey: fieldKey,
+            storedField: storedField,
+            inlineData: inlineData,
+            readItems: readItems,
+            readToolAssetState: readToolAssetState,
+            sameToolAssetState: sameToolAssetState,
+            publicItem: publicItem,
+            publicAssetState: publicAssetState,
+            fieldOf: fieldOf,
+            mediaSource: mediaSource,
+            imageItems: imageItems,
+            dataUrlText: dataUrlText,
+            svgSource: svgSource,
+            firstSvgSource: firstSvgSource,
+            mediaItem: mediaItem,
+            playbackRoute: playbackRoute,
+            playbackTime: playbackTime,
+            playbackSteps: playbackSteps,
+        };
+    }
+
     // ---- the tool frame ------------------------------------------------------------------
 
     /*
@@ -793,7 +1126,7 @@
      * tool that canvas's captureStream(). One frame is in flight at a time, so a slow tool
      * never queues bitmaps.
      */
-    function toolFrameShim(win, boot) {
+    function toolFrameShim(win, boot, kit, makeAssets) {
         'use strict';
         var CHANNEL = 'sarn-frame-v1';
         var host = win.parent;
@@ -992,25 +1325,27 @@
             win.document.addEventListener(type, reportMedia, true);
         });
 
+        var assets = makeAssets(win, kit, boot && boot.assets, reportMedia);
+
+        // Every media element of the page and the asset runtime's own, each once.
+        function allMedia() {
+            var found = Array.prototype.slice.call(win.document.querySelectorAll('audio, video'));
+            assets.elements().forEach(function (element) {
+                if (found.indexOf(element) < 0) found.push(element);
+            });
+            return found;
+        }
+
+        // A field's command reaches the media playing that field's items; one without a field
+        // key reaches the document's own asset only.
         function applyPlayback(message) {
-            var media = win.document.querySelectorAll('audio, video');
-            Array.prototype.forEach.call(media, function (element) {
-                if (message.fieldKey && mediaKey(element) !== message.fieldKey) return;
-                try {
-                    if (message.action === 'pause') element.pause();
-                    else if (message.action === 'stop') {
-                        element.pause();
-                        element.currentTime = 0;
-                    } else if (message.action === 'seek' && finiteTime(message.currentTime) ===
-                        message.currentTime) {
-                        element.currentTime = message.currentTime;
-                    } else if (message.action === 'toggle') {
-                        if (element.paused) element.play().catch(function () {});
-                        else element.pause();
-                    }
-                } catch (error) {
-                    // media without a source
-                }
+            var route = kit.playbackRoute(message);
+            if (route.scope === 'runtime') {
+                assets.command(message);
+                return;
+            }
+            allMedia().forEach(function (element) {
+                if (mediaKey(element) === route.key) assets.run(element, message);
             });
         }
 
@@ -1099,11 +1434,16 @@
             case 'webcam-frame':
                 if (data.bitmap && typeof data.bitmap.width === 'number') drawFrame(data.bitmap);
                 break;
+            case 'asset-state':
+                assets.receive(data.state);
+                break;
             case 'playback':
                 applyPlayback(data);
                 break;
             case 'stop':
-                applyPlayback({ action: 'pause' });
+                allMedia().forEach(function (element) {
+                    assets.run(element, { action: 'pause' });
+                });
                 setCameraActive(false);
                 break;
             }
@@ -1117,13 +1457,274 @@
             onTypography: subscriber('typography'),
             requestWebcam: requestWebcam,
             onWebcam: subscriber('webcam'),
+            assets: assets.runtime,
         };
         win.sarn = sarn;
+        win.__SARN_ASSET_RUNTIME = assets.runtime;
         win.__SARN_TYPOGRAPHY_RUNTIME = typography;
         win.sarn_request_webcam = requestWebcam;
         win.addEventListener('message', onMessage);
         win.requestAnimationFrame(tick);
         post('hello', {});
+    }
+
+    /*
+     * The document's own asset inside the tool frame (window.__SARN_ASSET_RUNTIME). Serialised
+     * into the frame beside the shim, so it uses nothing from outside its own body. Pictures
+     * are <img> elements on data (or https) URLs and SVG is handed over as text: nothing of an
+     * asset is ever parsed as markup here. Media never starts on its own.
+     */
+    function assetFrameRuntime(win, kit, initial, onMediaEvent) {
+        'use strict';
+        var MEDIA_EVENTS = ['play', 'pause', 'ended', 'loadedmetadata', 'seeked', 'timeupdate'];
+        var state = kit.readToolAssetState(initial);
+        var listeners = [];
+        var images = {};
+        var media = { video: null, audio: null, sources: { video: '', audio: '' }, item: null };
+        var options = { muted: false, loop: false };
+        var audio = { context: null, analyser: null, data: null, pending: false };
+        var silence = new Uint8Array(kit.AUDIO_BINS);
+
+        // One element per item id and source. Sources are not used as keys: they can be tens
+        // of megabytes, and two lists may hold different items under one made-up id.
+        function imageFor(item) {
+            var source = kit.mediaSource(item);
+            var entries = images[item.id] || (images[item.id] = []);
+            for (var i = 0; i < entries.length; i++) {
+                if (entries[i].source === source) return entries[i].element;
+            }
+            var element = win.document.createElement('img');
+            element.decoding = 'async';
+            if (/^https:/i.test(source)) element.crossOrigin = 'anonymous';
+            element.src = source;
+            if (typeof element.decode === 'function') element.decode().catch(function () {});
+            entries.push({ source: source, element: element });
+            return element;
+        }
+
+        function pruneImages() {
+            var live = {};
+            var lists = [state.items];
+            Object.keys(state.fields).forEach(function (key) {
+                lists.push(state.fields[key].items);
+            });
+            lists.forEach(function (items) {
+                items.forEach(function (item) {
+                    (live[item.id] = live[item.id] || []).push(kit.mediaSource(item));
+                });
+            });
+            Object.keys(images).forEach(function (id) {
+                images[id] = images[id].filter(function (entry) {
+                    return !!live[id] && live[id].indexOf(entry.source) >= 0;
+                });
+                if (images[id].length === 0) delete images[id];
+            });
+        }
+
+        // The analyser joins only once the context runs, so audio is never routed into a
+        // context the engine keeps suspended (which would silence it).
+        function connectAnalyser() {
+            var Context = win.AudioContext || win.webkitAudioContext;
+            if (audio.analyser || audio.pending || typeof Context !== 'function') return;
+            audio.pending = true;
+            try {
+                var context = audio.context || (audio.context = new Context());
+                var running = context.state === 'running' ? Promise.resolve() : context.resume();
+                Promise.resolve(running).then(function () {
+                    audio.pending = false;
+                    if (context.state !== 'running' || audio.analyser || !media.audio) return;
+                    var analyser = context.createAnalyser();
+                    analyser.fftSize = kit.AUDIO_BINS * 2;
+                    context.createMediaElementSource(media.audio).connect(analyser);
+                    analyser.connect(context.destination);
+                    audio.data = new Uint8Array(analyser.frequencyBinCount);
+                    audio.analyser = analyser;
+                }).catch(function () { audio.pending = false; });
+            } catch (error) {
+                audio.pending = false;
+            }
+        }
+
+        function mediaElement(kind) {
+            if (media[kind]) return media[kind];
+            var element = win.document.createElement(kind);
+            element.preload = 'auto';
+            element.autoplay = false;
+            if (kind === 'video') element.playsInline = true;
+            MEDIA_EVENTS.forEach(function (type) {
+                element.addEventListener(type, function (event) {
+                    // Once the tool puts it in its page, the page's own listener reports it.
+                    if (!element.isConnected) onMediaEvent(event);
+                });
+            });
+            if (kind === 'audio') element.addEventListener('playing', connectAnalyser);
+            media[kind] = element;
+            return element;
+        }
+
+        function release(kind) {
+            var element = media[kind];
+            if (!element || !media.sources[kind]) return;
+            media.sources[kind] = '';
+            try {
+                element.pause();
+                element.removeAttribute('src');
+                element.load();
+            } catch (error) {
+                // an element that never loaded
+            }
+        }
+
+        // Points the runtime's element at the state's video or audio; a new source waits paused.
+        function syncMedia() {
+            var item = kit.mediaItem(state.items);
+            ['video', 'audio'].forEach(function (kind) {
+                if (!item || item.kind !== kind) release(kind);
+            });
+            media.item = item;
+            if (!item) return;
+            var element = mediaElement(item.kind);
+            element.muted = options.muted;
+            element.loop = options.loop;
+            var source = kit.mediaSource(item);
+            if (media.sources[item.kind] === source) return;
+            release(item.kind);
+            element.crossOrigin = /^https:/i.test(source) ? 'anonymous' : null;
+            element.src = source;
+            media.sources[item.kind] = source;
+        }
+
+        function current() {
+            return media.item ? media[media.item.kind] : null;
+        }
+
+        function run(element, command) {
+            if (!element) return;
+            kit.playbackSteps(command, element.paused).forEach(function (step) {
+                try {
+                    if (step.op === 'pause') element.pause();
+                    else if (step.op === 'seek') element.currentTime = step.time;
+                    else {
+                        var started = element.play();
+                        if (started && typeof started.catch === 'function') {
+                            started.catch(function () {});
+                        }
+                    }
+                } catch (error) {
+                    // media without a source
+                }
+            });
+        }
+
+        function replace(next) {
+            if (kit.sameToolAssetState(state, next)) return;
+            state = next;
+            pruneImages();
+            syncMedia();
+            listeners.slice().forEach(function (listener) {
+                try {
+                    listener(kit.publicAssetState(state));
+                } catch (error) {
+                    win.setTimeout(function () { throw error; }, 0);
+                }
+            });
+        }
+
+        // A live view of one asset field: it always answers from the current state.
+        function fieldView(key) {
+            var found = kit.fieldOf(state, key);
+            if (!found) return null;
+            var name = found.key;
+            function field() {
+                return kit.fieldOf(state, name) || { kind: found.kind, items: [] };
+            }
+            var view = {
+                key: name,
+                getSvg: function () { return kit.firstSvgSource(field().items); },
+                getImages: function () { return kit.imageItems(field().items).map(imageFor); },
+                getPrimaryImage: function () {
+                    var first = kit.imageItems(field().items)[0];
+                    return first ? imageFor(first) : null;
+                },
+            };
+            Object.defineProperty(view, 'kind', {
+                enumerable: true, get: function () { return field().kind; },
+            });
+            Object.defineProperty(view, 'items', {
+                enumerable: true, get: function () { return field().items.map(kit.publicItem); },
+            });
+            return Object.freeze(view);
+        }
+
+        function setFlag(name, value) {
+            options[name] = !!value;
+            ['video', 'audio'].forEach(function (kind) {
+                if (media[kind]) media[kind][name] = options[name];
+            });
+        }
+
+        syncMedia();
+
+        var runtime = Object.freeze({
+            getState: function () { return kit.publicAssetState(state); },
+            getPrimaryImage: function () {
+                var first = kit.imageItems(state.items)[0];
+                return first ? imageFor(first) : null;
+            },
+            getImages: function () { return kit.imageItems(state.items).map(imageFor); },
+            getVideoElement: function () {
+                return media.item && media.item.kind === 'video' ? media.video : null;
+            },
+            getVideo: function () { return runtime.getVideoElement(); },
+            getSvg: function () { return kit.firstSvgSource(state.items); },
+            getAudioData: function () {
+                if (!media.item || media.item.kind !== 'audio' || !audio.analyser) {
+                    silence.fill(0);
+                    return silence;
+                }
+                audio.analyser.getByteFrequencyData(audio.data);
+                return audio.data;
+            },
+            play: function () {
+                var element = current();
+                if (!element) return Promise.resolve(false);
+                try {
+                    return Promise.resolve(element.play()).then(function () { return true; },
+                        function () { return false; });
+                } catch (error) {
+                    return Promise.resolve(false);
+                }
+            },
+            pause: function () { run(current(), { action: 'pause' }); },
+            togglePlayback: function () { run(current(), { action: 'toggle' }); },
+            setCurrentTime: function (time) {
+                run(current(), { action: 'seek', currentTime: time });
+            },
+            setMuted: function (muted) { setFlag('muted', muted); },
+            setLoop: function (loop) { setFlag('loop', loop); },
+            subscribe: function (listener) {
+                if (typeof listener !== 'function') return function () {};
+                listeners.push(listener);
+                return function () {
+                    var index = listeners.indexOf(listener);
+                    if (index >= 0) listeners.splice(index, 1);
+                };
+            },
+            setState: function (value) {
+                replace(kit.readToolAssetState(value, Object.keys(state.fields)));
+            },
+            getField: fieldView,
+        });
+
+        return {
+            runtime: runtime,
+            receive: function (value) { replace(kit.readToolAssetState(value)); },
+            command: function (command) { run(current(), command); },
+            run: run,
+            elements: function () {
+                return [media.video, media.audio].filter(function (element) { return !!element; });
+            },
+        };
     }
 
     // JSON that is safe inside a script element of an HTML document.
@@ -1138,7 +1739,8 @@
     // the tool can run (right after a leading doctype, so the document keeps its mode).
     function buildPreviewHtml(code, boot) {
         var shim = '<script>(' + toolFrameShim.toString() + ')(window, ' + scriptJson(boot) +
-            ');</' + 'script>';
+            ', (' + assetKit.toString() + ')(' + scriptJson(LIMITS) + '), ' +
+            assetFrameRuntime.toString() + ');</' + 'script>';
         var text = typeof code === 'string' ? code : '';
         var doctype = LEADING_DOCTYPE.exec(text);
         var at = doctype ? doctype[1].length : 0;
@@ -1160,6 +1762,9 @@
         readControls: readControls,
         coerceControlValue: coerceControlValue,
         assetItemsForTool: assetItemsForTool,
+        toolAssetState: toolAssetState,
+        assets: ASSETS,
+        assetKit: assetKit,
         toolConfig: toolConfig,
         findControl: findControl,
         controlSchemaMessage: controlSchemaMessage,
@@ -1196,6 +1801,7 @@
         checkFrameMessage: checkFrameMessage,
         frameMessage: frameMessage,
         toolFrameShim: toolFrameShim,
+        assetFrameRuntime: assetFrameRuntime,
         buildPreviewHtml: buildPreviewHtml,
     };
 });

@@ -98,6 +98,7 @@
         if (ratio !== null) frame.setAttribute('data-sarn-device-pixel-ratio-override', String(ratio));
         frame.srcdoc = core.buildPreviewHtml(core.toolCode(current.document), {
             cfg: current.config, typography: current.typography, devicePixelRatio: ratio,
+            assets: current.toolAssets,
         });
         frame.addEventListener('load', function () {
             if (load !== current || current.rendered) return;
@@ -136,6 +137,7 @@
         var current = {
             id: loadId, number: ++loadCount, document: document, controls: controls,
             assetState: assetState, config: core.toolConfig(controls, assetState),
+            toolAssets: core.toolAssetState(assetState, controls),
             typography: core.toolTypography(document.typographyUi),
             frame: null, frameReady: false, queue: [], rendered: false, metrics: null,
             timer: 0, bitmapInFlight: false,
@@ -447,7 +449,18 @@
         return sendToFrame(core.frameMessage('action', { key: payload.key, action: action }));
     }
 
-    function updateAssets(state) {
+    // The asset state comes as an object or as its JSON text. Field values go to cfg first, so
+    // the asset runtime's subscribers find cfg current; the runtime's state follows only when it
+    // changed, as an equal one would copy every byte into the frame for nothing.
+    function updateAssets(value) {
+        var state = value;
+        if (typeof state === 'string') {
+            try {
+                state = JSON.parse(state);
+            } catch (error) {
+                return false;
+            }
+        }
         if (!load || !core.isObject(state)) return false;
         load.assetState = state;
         var values = {};
@@ -456,16 +469,24 @@
             values[control.key] = core.assetItemsForTool(state, control.key);
             load.config[control.key] = values[control.key];
         });
-        return sendToFrame(core.frameMessage('assets', { values: values }));
+        var sent = sendToFrame(core.frameMessage('assets', { values: values }));
+        var toolAssets = core.toolAssetState(state, load.controls);
+        if (core.assets.sameToolAssetState(load.toolAssets, toolAssets)) return sent;
+        load.toolAssets = toolAssets;
+        return sendToFrame(core.frameMessage('asset-state', { state: toolAssets })) && sent;
     }
 
+    // A seek without a usable time is passed on without one; the frame then leaves the media
+    // where it is.
     function updateAssetPlayback(command) {
         if (!core.isObject(command) || PLAYBACK_ACTIONS.indexOf(command.action) < 0) return false;
-        return sendToFrame(core.frameMessage('playback', {
+        var message = {
             action: command.action,
             fieldKey: isKey(command.fieldKey) ? command.fieldKey : '',
-            currentTime: core.isFiniteNumber(command.currentTime) ? command.currentTime : 0,
-        }));
+        };
+        var time = core.assets.playbackTime(command.currentTime);
+        if (time !== null) message.currentTime = time;
+        return sendToFrame(core.frameMessage('playback', message));
     }
 
     function updateTypography(state) {

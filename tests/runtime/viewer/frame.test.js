@@ -2,8 +2,8 @@
 // The tool frame: its document, the shim's API and the messages both sides accept.
 const test = require('node:test');
 const assert = require('node:assert/strict');
-const vm = require('node:vm');
 const core = require('../../../src/runtime/viewer/editor-runtime.bundle.js');
+const toolFrame = require('./toolframe.js');
 
 const CHANNEL = core.FRAME_CHANNEL;
 const BOOT = {
@@ -36,40 +36,15 @@ test('document values cannot end the shim script early', () => {
     assert.ok(!/<!--|<script/i.test(shim.slice('<script>'.length)), 'no markup inside the script text');
 });
 
-function fakeFrameWindow() {
-    const listeners = {};
-    const parent = { posted: [], postMessage(message) { this.posted.push(message); } };
-    const window = {
-        parent, innerWidth: 200, innerHeight: 100, timers: [],
-        performance: { now: () => 0 },
-        requestAnimationFrame: () => 0,
-        setTimeout(fn) { this.timers.push(fn); return 0; },
-        addEventListener(type, fn) { (listeners[type] = listeners[type] || []).push(fn); },
-        dispatchEvent(event) { (listeners[event.type] || []).forEach((fn) => fn(event)); return true; },
-        Event: class { constructor(type) { this.type = type; } },
-        document: {
-            addEventListener() {}, querySelectorAll: () => [], getElementById: () => null,
-            getElementsByTagName: () => [], createElement: () => ({}),
-        },
-    };
-    Object.defineProperty(window, 'devicePixelRatio', { configurable: true, enumerable: true, get: () => 2 });
-    window.deliver = (data, source = parent) => (listeners.message || []).forEach((fn) => fn({ data, source }));
-    return window;
-}
-
-// Runs the shim exactly as the frame does: its script text from the built document, alone.
 function bootFrame(boot = BOOT) {
-    const html = core.buildPreviewHtml('', boot);
-    const source = html.slice('<script>'.length, html.lastIndexOf('</script>'));
-    const window = fakeFrameWindow();
-    vm.runInNewContext(source, { window, Promise, Error, Object, Array, JSON, Date, WeakMap, Number, String, isFinite });
-    return window;
+    return toolFrame.bootFrame(boot);
 }
 
 test('the tool finds its API, its config and the aliases, and the frame says hello', () => {
     const window = bootFrame();
     assert.deepEqual(Object.keys(window.sarn).sort(),
-        ['cfg', 'onAction', 'onControl', 'onTypography', 'onWebcam', 'requestWebcam', 'typography']);
+        ['assets', 'cfg', 'onAction', 'onControl', 'onTypography', 'onWebcam', 'requestWebcam', 'typography']);
+    assert.equal(window.__SARN_ASSET_RUNTIME, window.sarn.assets);
     assert.equal(window.sarn.cfg.caption, BOOT.cfg.caption);
     assert.equal(window.sarn.typography.familyStack, 'Inter');
     assert.equal(window.__SARN_TYPOGRAPHY_RUNTIME, window.sarn.typography);
