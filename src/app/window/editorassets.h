@@ -7,9 +7,14 @@
 #include <document/assetstate.h>
 #include <document/controls.h>
 #include <document/webcam.h>
+#include <editor/sidebar/assetedits.h>
+#include <editor/sidebar/assetloader.h>
 #include <editor/sidebar/assetloadsequencer.h>
 
+#include <QFuture>
+#include <QFutureWatcher>
 #include <QList>
+#include <QMap>
 #include <QObject>
 #include <QString>
 #include <QStringList>
@@ -90,10 +95,22 @@ public:
 Q_SIGNALS:
     void loadProgressChanged();
 
+protected:
+    // Where a load runs; tests replace it to decide when each load finishes.
+    virtual QFuture<SarnAssetLoadResult> startAssetLoad(const SarnAssetLoadRequest &request);
+
 private:
-    void startLoad(const struct SarnAssetLoadRequest &request,
+    using LoadWatcher = QFutureWatcher<SarnAssetLoadResult>;
+
+    void startLoad(const SarnAssetLoadRequest &request,
                    std::function<void(const QList<SarnAssetItem> &)> apply);
+    void loadFinished(AssetLoadSequencer::Ticket ticket, LoadWatcher *watcher,
+                      const std::function<void(const QList<SarnAssetItem> &)> &apply);
+    void refreshLoadState();
     void setLoadProgress(double progress);
+    void applyFieldEdit(const QString &key, const SarnAssetFieldEdit &edit);
+    bool usesCamera() const;
+    void refreshDirtyStateWithDocument();
 
     EditorRuntime &m_runtime;
     ControlEditing &m_editing;
@@ -101,5 +118,6 @@ private:
     std::function<std::optional<SarnControl>(const QString &)> m_controlForKey;
     std::function<bool()> m_hasDocument;
     AssetLoadSequencer m_sequencer;
+    QMap<AssetLoadSequencer::Ticket, LoadWatcher *> m_watchers; // loads still reading
     double m_loadProgress = 0;
 };

@@ -25,7 +25,6 @@ public:
 
 private:
     Ticket m_next = 1;
-    Ticket m_firstOpen = 1; // lowest ticket not yet applied
     QMap<Ticket, std::function<void()>> m_waiting;
-    QMap<Ticket, bool> m_open; // begun, not applied
+    QMap<Ticket, bool> m_open; // begun, not applied; ordered, so the first key is the oldest
 };

@@ -1,0 +1,177 @@
+// EditorAssets over a real runtime and undo model with a document open, a host that records its
+// panels and notices, and loads the test can hold and finish in any order.
+#pragma once
+
+#include "documentflowsfixture.h"
+
+#include <app/window/editorassets.h>
+#include <editor/sidebar/controlediting.h>
+#include <runtime/editorundomodel.h>
+#include <support/eventloopwait.h>
+
+#include <QPromise>
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <memory>
+#include <optional>
+#include <vector>
+
+namespace sarn::test {
+
+// The document asks for the camera through the runtime marker in its code.
+inline QByteArray cameraDocumentText()
+{
+    return R"({"title": "Assets", "ratio": "16:9",
+        "code": "<canvas></canvas><script>__SARN_WEBCAM_RUNTIME</script>",
+        "cfg": {"speed": {"value": 1, "type": "range", "min": 0, "max": 10}}})";
+}
+
+class FakeAssetHost : public AssetOperationsHost
+{
+public:
+    struct Panel
+    {
+        QString message;
+        QString prompt;
+        QStringList nameFilters;
+        bool allowsMultiple = false;
+        std::function<void(QList<QUrl>)> done;
+    };
+
+    void presentAssetOpenPanel(const QString &message, const QString &prompt,
+                               const QStringList &nameFilters, bool allowsMultiple,
+                               std::function<void(QList<QUrl>)> done) override
+    {
+        panels.push_back({message, prompt, nameFilters, allowsMultiple, std::move(done)});
+    }
+    void presentErrorNotice(const QString &message) override { errors.append(message); }
+    void clearErrorNotice() override { ++clears; }
+
+    std::vector<Panel> panels;
+    QStringList errors;
+    int clears = 0;
+};
+
+// Loads either read real files or wait until the test finishes them, in any order.
+class ControlledAssets : public EditorAssets
+{
+public:
+    using EditorAssets::EditorAssets;
+
+    void finish(size_t index, const SarnAssetLoadResult &result)
+    {
+        promises.at(index)->addResult(result);
+        promises.at(index)->finish();
+    }
+
+    bool holdsLoads = false;
+    std::vector<SarnAssetLoadRequest> requests;
+    std::vector<std::unique_ptr<QPromise<SarnAssetLoadResult>>> promises;
+
+protected:
+    QFuture<SarnAssetLoadResult> startAssetLoad(const SarnAssetLoadRequest &request) override
+    {
+        requests.push_back(request);
+        if (!holdsLoads)
+            return EditorAssets::startAssetLoad(request);
+        promises.push_back(std::make_unique<QPromise<SarnAssetLoadResult>>());
+        promises.back()->start();
+        return promises.back()->future();
+    }
+};
+
+inline SarnAssetItem item(const QString &id, qint64 size = 10)
+{
+    return SarnAssetItem(id, QStringLiteral("image"), std::nullopt, id + QStringLiteral(".png"),
+                         QStringLiteral("image/png"), size,
+                         QStringLiteral("data:image/png;base64,AA=="));
+}
+
+inline SarnAssetLoadResult loaded(const QStringList &ids)
+{
+    SarnAssetLoadResult result;
+    for (const QString &id : ids)
+        result.items.append(item(id));
+    return result;
+}
+
+inline SarnControl assetControl(const QString &key, const QString &kind,
+                                std::optional<qint64> maxItems = {})
+{
+    SarnControl control;
+    control.key = key;
+    control.label = QStringLiteral("Backdrop");
+    control.type = QStringLiteral("asset");
+    control.assetKind = kind;
+    control.assetMaxItems = maxItems;
+    return control;
+}
+
+inline QStringList itemIDs(const QList<SarnAssetItem> &items)
+{
+    QStringList ids;
+    for (const SarnAssetItem &entry : items)
+        ids.append(entry.id);
+    return ids;
+}
+
+class EditorAssetsTest : public DocumentFlowsTest
+{
+protected:
+    void SetUp() override
+    {
+        DocumentFlowsTest::SetUp();
+        openDocument(writeFile(QStringLiteral("assets.sarn"), cameraDocumentText()));
+        ControlEditingHooks hooks;
+        hooks.currentDocument = [this] {
+            const auto &document = state.currentDocument();
+            return document ? &*document : static_cast<const SarnDocument *>(nullptr);
+        };
+        hooks.controlLayout = [this] { return state.controlLayout(); };
+        hooks.previewAspectRatio = [this] { return state.previewAspectRatio(); };
+        hooks.selectedRenderResolution = [this] { return state.selectedRenderResolution(); };
+        hooks.cleanDocumentSnapshot = [this] { return flows->cleanDocumentSnapshot(); };
+        hooks.setCleanDocumentSnapshot =
+            [this](const std::optional<SarnDocumentDirtySnapshot> &snapshot) {
+                flows->setCleanDocumentSnapshot(snapshot);
+            };
+        editing = std::make_unique<ControlEditing>(runtime(), state.undoModel(), hooks, clock);
+        assets = std::make_unique<ControlledAssets>(
+            runtime(), *editing, assetHost,
+            [this](const QString &key) -> std::optional<SarnControl> {
+                for (const SarnControl &control : controls) {
+                    if (control.key == key)
+                        return control;
+                }
+                return std::nullopt;
+            },
+            [this] { return state.currentDocument().has_value(); });
+    }
+    void TearDown() override
+    {
+        assets.reset();
+        editing.reset();
+        DocumentFlowsTest::TearDown();
+    }
+
+    EditorRuntime &runtime() { return state.runtime(); }
+    qsizetype undoDepth() const { return state.undoModel().undoStack().size(); }
+    bool waitForLoads()
+    {
+        return sarn::test::waitUntil([this] { return !runtime().isLoadingAssets(); }, 20000);
+    }
+    void choose(const QList<QUrl> &urls)
+    {
+        ASSERT_FALSE(assetHost.panels.empty());
+        assetHost.panels.back().done(urls);
+    }
+
+    FakeAssetHost assetHost;
+    QList<SarnControl> controls;
+    std::unique_ptr<ControlEditing> editing;
+    std::unique_ptr<ControlledAssets> assets;
+};
+
+} // namespace sarn::test
