@@ -1,8 +1,114 @@
 import QtQuick
+import Sarn.Chrome
 import Sarn.Sidebar
 
-// The row of an asset-type control.
+// The row of an asset-type control: its label, then the drop zone while the field holds
+// nothing, the image grid for the image kinds, or the file card. The field only asks: every
+// request goes to the media model, which checks drops and hands the rest to the window.
 Item {
+    id: assetField
+
     required property SidebarPanelModel panelModel
     required property var control
+
+    readonly property SidebarMediaModel media: panelModel.media
+    // See assetFieldData for the names.
+    readonly property var entry: media.fields["k:" + control.key] || media.placeholderField
+    readonly property color ink: panelModel.primaryChromeColor
+    readonly property bool isDark: panelModel.isDarkInterface
+    readonly property bool isAssetDropTargeted: dropArea.containsDrag
+    // 0 … 1, following isAssetDropTargeted with the field's spring.
+    property real dropHighlight: isAssetDropTargeted ? 1 : 0
+    readonly property real dropSpringDamping: entry.view === "card" ? 0.84 : 0.82
+
+    Behavior on dropHighlight {
+        ChromeSpringAnimation { spring: ({response: 0.22, dampingFraction: assetField.dropSpringDamping}) }
+    }
+
+    function chrome(opacity) {
+        return ChromeMetrics.scaledOpacity(ink, opacity)
+    }
+    // a on a dark panel, b on a light one.
+    function pair(a, b) {
+        return isDark ? a : b
+    }
+    // The ink at an opacity between its resting and its drop-hover value.
+    function hovered(rest, hot) {
+        return chrome(rest + (hot - rest) * dropHighlight)
+    }
+    function pick(append) {
+        media.pickAssetField(control.key, append)
+    }
+    function clear() {
+        media.clearAssetField(control.key)
+    }
+    function removeItem(index) {
+        media.removeAssetFieldItem(control.key, index)
+    }
+    // action: "toggle" or "seek"; seconds NaN for none.
+    function playback(action, seconds) {
+        media.assetFieldPlayback(control.key, action, seconds)
+    }
+    function dropURLs(urls) {
+        // A refusal only plays a cue, which this desktop does not have.
+        return media.dropAssetFieldURLs(control.key, urls)
+    }
+
+    objectName: "assetField:" + control.key
+    implicitHeight: column.height
+
+    Column {
+        id: column
+        width: assetField.width
+        spacing: 9
+
+        Text {
+            width: column.width
+            text: assetField.control.label
+            color: assetField.chrome(0.5)
+            font.pixelSize: 14
+            elide: Text.ElideRight
+            maximumLineCount: 1
+        }
+
+        Item {
+            width: column.width
+            height: content.height
+
+            Loader {
+                id: content
+                width: parent.width
+                sourceComponent: assetField.entry.view === "empty" ? dropZone
+                                 : assetField.entry.view === "grid" ? imageGrid : fileCard
+            }
+
+            DropArea {
+                id: dropArea
+                objectName: "assetDropArea"
+                anchors.fill: parent
+                keys: ["text/uri-list"]
+                onDropped: drop => {
+                    if (!drop.hasUrls)
+                        return
+                    drop.accept(Qt.CopyAction)
+                    assetField.dropURLs(drop.urls)
+                }
+            }
+        }
+    }
+
+    Component {
+        id: dropZone
+        AssetDropZone { field: assetField }
+    }
+
+    Component {
+        id: imageGrid
+        AssetImageGrid { field: assetField }
+    }
+
+    Component {
+        id: fileCard
+        AssetFileCard { field: assetField }
+    }
 }

@@ -77,6 +77,10 @@ Item {
                         return ratioSection
                     case "typography":
                         return typographySection
+                    case "webcam":
+                        return webcamSection
+                    case "assets":
+                        return assetSection
                     case "group":
                         return row.showsSectionView ? groupSection : null
                     default:
@@ -131,6 +135,26 @@ Item {
     Component {
         id: typographySection
         TypographySection {
+            panelModel: row.panelModel
+            cardID: row.cardID
+            title: row.title
+            isExpanded: row.isExpanded
+        }
+    }
+
+    Component {
+        id: webcamSection
+        WebcamSection {
+            panelModel: row.panelModel
+            cardID: row.cardID
+            title: row.title
+            isExpanded: row.isExpanded
+        }
+    }
+
+    Component {
+        id: assetSection
+        AssetSection {
             panelModel: row.panelModel
             cardID: row.cardID
             title: row.title

@@ -1,10 +1,32 @@
 #include "sidebarmediamodel.h"
 
+#include "assetfielddata.h"
+#include "assetpreviews.h"
+#include "mediacarddata.h"
+
+#include <QQmlEngine>
 #include <QQmlPropertyMap>
+
+#include <cmath>
+
+using namespace Qt::Literals::StringLiterals;
+
+namespace {
+
+QString fieldEntryKey(const QString &controlKey)
+{
+    // The same prefix as the panel's values map, so no key clashes with the map's own members.
+    return u"k:"_s + controlKey;
+}
+
+} // namespace
 
 SidebarMediaModel::SidebarMediaModel(QObject *parent)
     : QObject(parent)
+    , m_assetCard(sarn::assetCardData(m_assetState, false))
+    , m_webcam(sarn::webcamCardData(SarnWebcamState::defaultState()))
     , m_fields(new QQmlPropertyMap(this))
+    , m_previews(std::make_shared<SarnAssetPreviewCatalog>())
 {}
 
 SidebarMediaModel::~SidebarMediaModel() = default;
@@ -14,33 +36,188 @@ void SidebarMediaModel::setActions(const SidebarActions &actions)
     m_actions = actions;
 }
 
-void SidebarMediaModel::setAssetControls(const QList<SarnControl> &) {}
-void SidebarMediaModel::setAssetState(const SarnAssetState &) {}
-void SidebarMediaModel::setPlaybackStates(const QMap<QString, SarnAssetPlaybackState> &) {}
-void SidebarMediaModel::setLoading(bool, double) {}
-void SidebarMediaModel::setWebcamState(const SarnWebcamState &) {}
-void SidebarMediaModel::registerImageProvider(QQmlEngine *) {}
+void SidebarMediaModel::setAssetControls(const QList<SarnControl> &controls)
+{
+    m_controls.clear();
+    for (const SarnControl &control : controls)
+        m_controls.insert(control.key, control);
+    refreshFields();
+}
+
+void SidebarMediaModel::setAssetState(const SarnAssetState &state)
+{
+    if (state == m_assetState)
+        return;
+    m_assetState = state;
+    m_previews->setItems(state.allItems());
+    refreshFields();
+    refreshAssetCard();
+}
+
+void SidebarMediaModel::setPlaybackStates(const QMap<QString, SarnAssetPlaybackState> &states)
+{
+    if (states == m_playbackStates)
+        return;
+    m_playbackStates = states;
+    refreshFields();
+}
+
+void SidebarMediaModel::setLoading(bool isLoading, double progress)
+{
+    if (isLoading == m_isLoading && progress == m_loadProgress)
+        return;
+    m_isLoading = isLoading;
+    m_loadProgress = progress;
+    Q_EMIT loadingChanged();
+    refreshAssetCard();
+}
+
+void SidebarMediaModel::setWebcamState(const SarnWebcamState &state)
+{
+    const QVariantMap data = sarn::webcamCardData(state);
+    if (data == m_webcam)
+        return;
+    m_webcam = data;
+    Q_EMIT webcamChanged();
+}
+
+void SidebarMediaModel::registerImageProvider(QQmlEngine *engine)
+{
+    if (!engine)
+        return;
+    const QString id = sarn::assetPreviewScheme.toString();
+    if (engine->imageProvider(id))
+        engine->removeImageProvider(id);
+    engine->addImageProvider(id, new SarnAssetPreviewProvider(m_previews));
+}
 
 QObject *SidebarMediaModel::fieldsObject() const
 {
     return m_fields;
 }
 
-void SidebarMediaModel::pickAsset(const QString &, bool) {}
-void SidebarMediaModel::clearAssets() {}
-void SidebarMediaModel::removeAsset(int) {}
-void SidebarMediaModel::togglePlayback() {}
-void SidebarMediaModel::toggleCamera() {}
-void SidebarMediaModel::toggleCanvasFeed() {}
-void SidebarMediaModel::pickAssetField(const QString &, bool) {}
-bool SidebarMediaModel::dropAssetFieldURLs(const QString &, const QList<QUrl> &)
+QVariantMap SidebarMediaModel::placeholderField()
 {
-    return false;
+    return sarn::assetFieldData(SarnControl(), std::nullopt);
 }
-void SidebarMediaModel::clearAssetField(const QString &) {}
-void SidebarMediaModel::removeAssetFieldItem(const QString &, int) {}
-void SidebarMediaModel::assetFieldPlayback(const QString &, const QString &, double) {}
-QString SidebarMediaModel::formatPlaybackTime(double) const
+
+std::optional<SarnControl> SidebarMediaModel::fieldControl(const QString &key) const
 {
-    return {};
+    const auto found = m_controls.constFind(key);
+    if (found == m_controls.constEnd())
+        return std::nullopt;
+    SarnControl control = *found;
+    const auto field = m_assetState.fields.constFind(SarnAssetState::normalizedFieldKey(key));
+    control.assetItems =
+        field == m_assetState.fields.constEnd() ? QList<SarnAssetItem>() : field->items;
+    return control;
+}
+
+void SidebarMediaModel::refreshFields()
+{
+    for (auto it = m_controls.cbegin(); it != m_controls.cend(); ++it) {
+        const auto control = fieldControl(it.key());
+        const auto playback = m_playbackStates.constFind(it.key());
+        const QVariant data =
+            sarn::assetFieldData(*control, playback == m_playbackStates.constEnd()
+                                               ? std::nullopt
+                                               : std::optional<SarnAssetPlaybackState>(*playback));
+        const QString entryKey = fieldEntryKey(it.key());
+        // Rewriting an unchanged entry would re-evaluate every binding of its row.
+        if (m_fields->value(entryKey) != data)
+            m_fields->insert(entryKey, data);
+    }
+}
+
+void SidebarMediaModel::refreshAssetCard()
+{
+    const QVariantMap data = sarn::assetCardData(m_assetState, m_isLoading);
+    if (data == m_assetCard)
+        return;
+    m_assetCard = data;
+    Q_EMIT assetCardChanged();
+}
+
+void SidebarMediaModel::pickAsset(const QString &modeRawValue, bool append)
+{
+    if (const auto mode = sarn::assetModeFromRawValue(modeRawValue))
+        SidebarActions::call(m_actions.pickAsset, *mode, append);
+}
+
+void SidebarMediaModel::clearAssets()
+{
+    SidebarActions::call(m_actions.clearAssets);
+}
+
+void SidebarMediaModel::removeAsset(int index)
+{
+    if (index >= 0)
+        SidebarActions::call(m_actions.removeAsset, qsizetype(index));
+}
+
+void SidebarMediaModel::togglePlayback()
+{
+    SidebarActions::call(m_actions.togglePlayback);
+}
+
+void SidebarMediaModel::toggleCamera()
+{
+    SidebarActions::call(m_actions.toggleCamera);
+}
+
+void SidebarMediaModel::toggleCanvasFeed()
+{
+    SidebarActions::call(m_actions.toggleCanvasFeed);
+}
+
+void SidebarMediaModel::pickAssetField(const QString &key, bool append)
+{
+    if (const auto control = fieldControl(key))
+        SidebarActions::call(m_actions.pickAssetField, *control, append);
+}
+
+bool SidebarMediaModel::dropAssetFieldURLs(const QString &key, const QList<QUrl> &urls)
+{
+    const auto control = fieldControl(key);
+    if (!control)
+        return false;
+    const SarnAssetDrop drop = sarn::finishAssetDrop(*control, urls);
+    if (drop.urls.isEmpty())
+        return false;
+    SidebarActions::call(m_actions.loadAssetFieldURLs, *control, drop.urls, drop.append);
+    return true;
+}
+
+void SidebarMediaModel::clearAssetField(const QString &key)
+{
+    if (m_controls.contains(key))
+        SidebarActions::call(m_actions.clearAssetField, key);
+}
+
+void SidebarMediaModel::removeAssetFieldItem(const QString &key, int index)
+{
+    if (m_controls.contains(key) && index >= 0)
+        SidebarActions::call(m_actions.removeAssetFieldItem, key, qsizetype(index));
+}
+
+void SidebarMediaModel::assetFieldPlayback(const QString &key, const QString &action,
+                                           double seconds)
+{
+    const auto parsed = SarnAssetPlaybackUpdate::actionFromRawValue(action);
+    if (!parsed || !m_controls.contains(key))
+        return;
+    const std::optional<double> time =
+        std::isnan(seconds) ? std::nullopt : std::optional<double>(seconds);
+    SidebarActions::call(m_actions.updateAssetFieldPlayback, key, *parsed, time);
+}
+
+QString SidebarMediaModel::formatPlaybackTime(double seconds) const
+{
+    return sarn::formatPlaybackTime(seconds);
+}
+
+double SidebarMediaModel::displayedAudioTime(const QVariantMap &playback, bool isScrubbing,
+                                             double scrubValue) const
+{
+    return sarn::displayedAudioTime(sarn::assetPlaybackFromData(playback), isScrubbing, scrubValue);
 }

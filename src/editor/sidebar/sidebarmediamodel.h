@@ -20,6 +20,7 @@
 #include <QtQml/qqmlregistration.h>
 
 #include <memory>
+#include <optional>
 
 class QQmlEngine;
 class QQmlPropertyMap;
@@ -41,6 +42,8 @@ class SidebarMediaModel : public QObject
     Q_PROPERTY(QVariantMap assetCard READ assetCard NOTIFY assetCardChanged)
     // The camera card.
     Q_PROPERTY(QVariantMap webcam READ webcam NOTIFY webcamChanged)
+    // What a row shows before its entry exists: an empty image field.
+    Q_PROPERTY(QVariantMap placeholderField READ placeholderField CONSTANT)
     // clang-format on
 
 public:
@@ -63,6 +66,7 @@ public:
     QObject *fieldsObject() const;
     QVariantMap assetCard() const { return m_assetCard; }
     QVariantMap webcam() const { return m_webcam; }
+    static QVariantMap placeholderField();
 
     // QML side.
     Q_INVOKABLE void pickAsset(const QString &modeRawValue, bool append);
@@ -80,6 +84,9 @@ public:
     // action: "pause", "seek", "stop", "toggle"; seconds: a NaN means no time.
     Q_INVOKABLE void assetFieldPlayback(const QString &key, const QString &action, double seconds);
     Q_INVOKABLE QString formatPlaybackTime(double seconds) const;
+    // The audio position a field shows, from its entry's playback map and the view's scrubbing.
+    Q_INVOKABLE double displayedAudioTime(const QVariantMap &playback, bool isScrubbing,
+                                          double scrubValue) const;
 
 Q_SIGNALS:
     void loadingChanged();
@@ -87,6 +94,11 @@ Q_SIGNALS:
     void webcamChanged();
 
 private:
+    // The control of a shown asset field with the items the asset state holds for it.
+    std::optional<SarnControl> fieldControl(const QString &key) const;
+    void refreshFields();
+    void refreshAssetCard();
+
     SidebarActions m_actions;
     QMap<QString, SarnControl> m_controls;
     SarnAssetState m_assetState;

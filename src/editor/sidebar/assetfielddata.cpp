@@ -1,0 +1,400 @@
+#include "assetfielddata.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QMimeDatabase>
+#include <QSet>
+#include <QVariantList>
+
+#include <climits>
+#include <cmath>
+
+using namespace Qt::Literals::StringLiterals;
+
+namespace sarn {
+
+namespace {
+
+struct FieldVocabulary
+{
+    QString symbolName;
+    QString emptyTitle;
+    QString emptyHint;
+    QString kindTitle;
+    QStringList extensions;
+};
+
+const FieldVocabulary &vocabulary(SarnAssetMode mode)
+{
+    static const QStringList imageExtensions{u"png"_s, u"jpg"_s, u"jpeg"_s, u"webp"_s,
+                                             u"gif"_s, u"bmp"_s, u"heic"_s, u"heif"_s};
+    static const FieldVocabulary single{u"photo"_s, u"Add image"_s,
+                                        u"Drop a png, jpg, webp or gif file."_s, u"Image"_s,
+                                        imageExtensions};
+    static const FieldVocabulary multi{u"square.grid.2x2"_s, u"Add images"_s,
+                                       u"Drop png, jpg, webp or gif files."_s, u"Images"_s,
+                                       imageExtensions};
+    static const FieldVocabulary svg{u"scribble.variable"_s, u"Add SVG"_s, u"Drop an svg file."_s,
+                                     u"SVG"_s, QStringList{u"svg"_s}};
+    static const FieldVocabulary model{u"cube.transparent"_s, u"Add model"_s,
+                                       u"Drop a glb or gltf file."_s, u"3D Model"_s,
+                                       QStringList{u"glb"_s, u"gltf"_s}};
+    static const FieldVocabulary video{
+        u"video.fill"_s, u"Add video"_s, u"Drop an mp4, mov or webm file."_s, u"Video"_s,
+        QStringList{u"mp4"_s, u"m4v"_s, u"mov"_s, u"qt"_s, u"webm"_s}};
+    static const FieldVocabulary audio{
+        u"waveform"_s, u"Add audio"_s, u"Drop an mp3, wav, ogg, m4a, aac or flac file."_s,
+        u"Audio"_s,
+        QStringList{u"mp3"_s, u"wav"_s, u"ogg"_s, u"oga"_s, u"m4a"_s, u"aac"_s, u"flac"_s}};
+    switch (mode) {
+    case SarnAssetMode::None:
+    case SarnAssetMode::SingleImage:
+        return single;
+    case SarnAssetMode::MultiImage:
+        return multi;
+    case SarnAssetMode::Svg:
+        return svg;
+    case SarnAssetMode::Model3d:
+        return model;
+    case SarnAssetMode::Video:
+        return video;
+    case SarnAssetMode::Audio:
+        return audio;
+    }
+    return single;
+}
+
+const QString &anyFileContent()
+{
+    static const QString name = u"application/octet-stream"_s;
+    return name;
+}
+
+// The type the system knows for a file name extension; absent for an unknown one (the database
+// answers those with the default type) and for anything that is no file content.
+std::optional<QMimeType> typeForExtension(const QString &extension)
+{
+    if (extension.isEmpty())
+        return std::nullopt;
+    const QMimeType type =
+        QMimeDatabase().mimeTypeForFile(u"file."_s + extension, QMimeDatabase::MatchExtension);
+    if (!type.isValid() || type.isDefault() || type.name().startsWith(u"inode/"_s))
+        return std::nullopt;
+    return type;
+}
+
+std::optional<QMimeType> typeForName(const QString &name)
+{
+    const QMimeType type = QMimeDatabase().mimeTypeForName(name);
+    if (!type.isValid() || type.isDefault() || type.name().startsWith(u"inode/"_s))
+        return std::nullopt;
+    return type;
+}
+
+QString dedupeKey(const QUrl &url)
+{
+    if (url.isLocalFile())
+        return u"file:"_s + QDir::cleanPath(url.toLocalFile());
+    return url.toString(QUrl::FullyEncoded);
+}
+
+bool isImageOrSvgKind(const QString &kind)
+{
+    return kind == u"image" || kind == u"svg";
+}
+
+} // namespace
+
+QString assetPreviewSource(const SarnAssetItem &item)
+{
+    if (!isImageOrSvgKind(item.kind))
+        return {};
+    const bool ownContent =
+        !item.dataUrl.trimmed().isEmpty() ||
+        (item.url && item.url->trimmed().startsWith(u"data:"_s, Qt::CaseInsensitive));
+    if (!ownContent || item.id.isEmpty())
+        return {};
+    return u"image://"_s + assetPreviewScheme.toString() + u"/"_s +
+           QString::fromLatin1(QUrl::toPercentEncoding(item.id));
+}
+
+QString normalizedAssetKind(const SarnControl &control)
+{
+    return control.assetKind.value_or(u"image"_s).trimmed().toLower();
+}
+
+qint64 effectiveAssetMaxItems(const SarnControl &control)
+{
+    const QString kind = normalizedAssetKind(control);
+    const qint64 limit =
+        control.assetMaxItems.value_or(kind == u"image-set" || kind == u"multi-image" ? 20 : 1);
+    return limit < 2 ? 1 : limit;
+}
+
+SarnAssetMode assetFieldMode(const SarnControl &control)
+{
+    return assetModeFromControlAssetKind(normalizedAssetKind(control),
+                                         effectiveAssetMaxItems(control));
+}
+
+bool isImageAssetKind(const SarnControl &control)
+{
+    const SarnAssetMode mode = assetFieldMode(control);
+    return mode == SarnAssetMode::SingleImage || mode == SarnAssetMode::MultiImage ||
+           mode == SarnAssetMode::None;
+}
+
+bool allowsMultipleAssets(const SarnControl &control)
+{
+    return control.assetMaxItems.value_or(0) > 1 ||
+           assetFieldMode(control) == SarnAssetMode::MultiImage;
+}
+
+bool canAddMoreAssets(const SarnControl &control)
+{
+    return assetFieldMode(control) == SarnAssetMode::MultiImage &&
+           control.assetItems.size() < effectiveAssetMaxItems(control);
+}
+
+QString assetKindSymbolName(SarnAssetMode mode)
+{
+    return vocabulary(mode).symbolName;
+}
+
+QString assetEmptyTitle(SarnAssetMode mode)
+{
+    return vocabulary(mode).emptyTitle;
+}
+
+QString assetEmptyHint(SarnAssetMode mode)
+{
+    return vocabulary(mode).emptyHint;
+}
+
+QString assetKindTitle(SarnAssetMode mode)
+{
+    return vocabulary(mode).kindTitle;
+}
+
+QStringList allowedAssetFileExtensions(SarnAssetMode mode)
+{
+    return vocabulary(mode).extensions;
+}
+
+QStringList assetModeContentTypes(SarnAssetMode mode)
+{
+    switch (mode) {
+    case SarnAssetMode::None:
+        return {anyFileContent()};
+    case SarnAssetMode::SingleImage:
+    case SarnAssetMode::MultiImage:
+        return {u"image/*"_s};
+    case SarnAssetMode::Svg: {
+        const auto type = typeForExtension(u"svg"_s);
+        return {type ? type->name() : u"image/*"_s};
+    }
+    case SarnAssetMode::Model3d: {
+        QStringList types;
+        for (const QString &extension : {u"glb"_s, u"gltf"_s}) {
+            const auto type = typeForExtension(extension);
+            types.append(type ? type->name() : anyFileContent());
+        }
+        return types;
+    }
+    case SarnAssetMode::Video:
+        return {u"video/*"_s};
+    case SarnAssetMode::Audio:
+        return {u"audio/*"_s};
+    }
+    return {anyFileContent()};
+}
+
+QStringList acceptedAssetContentTypes(const SarnControl &control)
+{
+    QStringList types;
+    for (const QString &raw : control.assetAccept) {
+        const QString entry = raw.trimmed().toLower();
+        if (entry.isEmpty())
+            continue;
+        std::optional<QMimeType> type;
+        if (entry.startsWith(u'.'))
+            type = typeForExtension(entry.sliced(1));
+        else if (entry.contains(u'/'))
+            type = typeForName(entry);
+        else
+            type = typeForExtension(entry);
+        if (type)
+            types.append(type->name());
+    }
+    return types.isEmpty() ? assetModeContentTypes(assetFieldMode(control)) : types;
+}
+
+bool assetContentTypeConforms(const QString &type, const QString &accepted)
+{
+    const QMimeDatabase database;
+    const QMimeType fileType = database.mimeTypeForName(type);
+    if (!fileType.isValid())
+        return false;
+    if (accepted == anyFileContent())
+        return true;
+    if (accepted.endsWith(u"/*"_s)) {
+        const QString family = accepted.chopped(1);
+        if (fileType.name().startsWith(family))
+            return true;
+        const QStringList ancestors = fileType.allAncestors();
+        return std::any_of(ancestors.cbegin(), ancestors.cend(),
+                           [&](const QString &name) { return name.startsWith(family); });
+    }
+    const QMimeType acceptedType = database.mimeTypeForName(accepted);
+    return acceptedType.isValid() &&
+           (fileType.inherits(acceptedType.name()) || acceptedType.inherits(fileType.name()));
+}
+
+SarnAssetDrop finishAssetDrop(const SarnControl &control, const QList<QUrl> &urls)
+{
+    const SarnAssetMode mode = assetFieldMode(control);
+    const QStringList extensions = allowedAssetFileExtensions(mode);
+    const QStringList accepted = acceptedAssetContentTypes(control);
+    QSet<QString> seen;
+    SarnAssetDrop drop;
+    for (const QUrl &url : urls) {
+        const QString key = dedupeKey(url);
+        if (seen.contains(key))
+            continue;
+        seen.insert(key);
+        if (!url.isLocalFile())
+            continue;
+        const QString extension = QFileInfo(url.toLocalFile()).suffix().trimmed().toLower();
+        bool takes = extensions.contains(extension);
+        if (!takes) {
+            if (const auto type = typeForExtension(extension)) {
+                takes = std::any_of(accepted.cbegin(), accepted.cend(), [&](const QString &name) {
+                    return assetContentTypeConforms(type->name(), name);
+                });
+            }
+        }
+        if (takes)
+            drop.urls.append(url);
+    }
+    drop.append = allowsMultipleAssets(control) && !control.assetItems.isEmpty();
+    return drop;
+}
+
+QString formatPlaybackTime(double seconds)
+{
+    const double whole = std::floor(seconds);
+    int count = 0;
+    if (whole >= double(INT_MAX))
+        count = INT_MAX;
+    else if (whole > 0) // NaN fails this test too
+        count = int(whole);
+    return QString::number(count / 60) + u':' + QString::number(count % 60).rightJustified(2, u'0');
+}
+
+double displayedAudioTime(const std::optional<SarnAssetPlaybackState> &state, bool isScrubbing,
+                          double scrubValue)
+{
+    if (!isScrubbing && state)
+        return state->currentTime;
+    return scrubValue;
+}
+
+double audioSliderUpperBound(const std::optional<SarnAssetPlaybackState> &state)
+{
+    return std::max(1.0, state ? state->duration : 0.0);
+}
+
+QString audioLengthText(const std::optional<SarnAssetPlaybackState> &state)
+{
+    if (state && state->duration > 0)
+        return formatPlaybackTime(state->duration);
+    return u"--:--"_s;
+}
+
+QString assetFileCardTitle(const SarnControl &control)
+{
+    if (control.assetItems.size() >= 2)
+        return QString::number(control.assetItems.size()) + u" files"_s;
+    return control.assetItems.isEmpty() ? QString() : control.assetItems.front().name;
+}
+
+QString assetFileCardSubtitle(const QString &kindTitle, qsizetype itemCount,
+                              const QString &sizeText)
+{
+    if (itemCount == 1 && !sizeText.isEmpty())
+        return kindTitle + u" · "_s + sizeText;
+    return kindTitle;
+}
+
+QVariantMap assetPlaybackData(const std::optional<SarnAssetPlaybackState> &state)
+{
+    return {
+        {u"hasState"_s, state.has_value()},
+        {u"key"_s, state ? state->key : QString()},
+        {u"playing"_s, state && state->playing},
+        {u"currentTime"_s, state ? state->currentTime : 0.0},
+        {u"duration"_s, state ? state->duration : 0.0},
+        {u"lengthText"_s, audioLengthText(state)},
+        {u"sliderTo"_s, audioSliderUpperBound(state)},
+    };
+}
+
+std::optional<SarnAssetPlaybackState> assetPlaybackFromData(const QVariantMap &data)
+{
+    if (!data.value(u"hasState"_s).toBool())
+        return std::nullopt;
+    return SarnAssetPlaybackState(
+        data.value(u"key"_s).toString(), data.value(u"playing"_s).toBool(),
+        data.value(u"currentTime"_s).toDouble(), data.value(u"duration"_s).toDouble());
+}
+
+QVariantMap assetFieldData(const SarnControl &control,
+                           const std::optional<SarnAssetPlaybackState> &playback)
+{
+    const SarnAssetMode mode = assetFieldMode(control);
+    const bool multiple = allowsMultipleAssets(control);
+    QVariantList items;
+    for (qsizetype index = 0; index < control.assetItems.size(); ++index) {
+        const SarnAssetItem &item = control.assetItems.at(index);
+        items.append(QVariantMap{
+            {u"id"_s, item.id},
+            {u"index"_s, int(index)},
+            {u"name"_s, item.name},
+            {u"kind"_s, item.kind},
+            {u"sizeText"_s, item.formattedSize()},
+            {u"imageSource"_s, assetPreviewSource(item)},
+        });
+    }
+    QString view = u"card"_s;
+    if (control.assetItems.isEmpty())
+        view = u"empty"_s;
+    else if (isImageAssetKind(control))
+        view = u"grid"_s;
+    const QString sizeText =
+        control.assetItems.size() == 1 ? control.assetItems.front().formattedSize() : QString();
+    return {
+        {u"key"_s, control.key},
+        {u"label"_s, control.label},
+        {u"mode"_s, assetModeRawValue(mode)},
+        {u"view"_s, view},
+        {u"symbol"_s, assetKindSymbolName(mode)},
+        {u"emptyTitle"_s, assetEmptyTitle(mode)},
+        {u"emptyHint"_s, assetEmptyHint(mode)},
+        {u"kindTitle"_s, assetKindTitle(mode)},
+        {u"items"_s, items},
+        {u"title"_s, assetFileCardTitle(control)},
+        {u"subtitle"_s,
+         assetFileCardSubtitle(assetKindTitle(mode), control.assetItems.size(), sizeText)},
+        {u"gridTooltip"_s,
+         multiple ? u"Drop compatible images to add"_s : u"Drop an image to replace"_s},
+        {u"cardTooltip"_s,
+         multiple ? u"Drop compatible files to add"_s : u"Drop a compatible file to replace"_s},
+        {u"allowsMultiple"_s, multiple},
+        {u"canReplace"_s, !multiple},
+        {u"canAddMore"_s, canAddMoreAssets(control)},
+        {u"isAudio"_s, mode == SarnAssetMode::Audio},
+        {u"playback"_s, assetPlaybackData(playback)},
+    };
+}
+
+} // namespace sarn
