@@ -73,13 +73,7 @@ SarnAssetLoadError fileError(const QString &fileName, const QString &message)
 bool declaresAbsurdImageSize(const QString &path)
 {
     QImageReader reader(path);
-    const QSize size = reader.size();
-    if (!size.isValid())
-        return false;
-    const qint64 pixels = qint64(size.width()) * qint64(size.height());
-    return pixels > sarn::assetlimits::maximumImagePixels ||
-           size.width() > sarn::assetlimits::maximumImageSide ||
-           size.height() > sarn::assetlimits::maximumImageSide;
+    return sarn::exceedsAssetImageSize(reader.size());
 }
 
 // The running state of one call: bytes counted against the total, and read so far.
@@ -194,6 +188,12 @@ QString SarnAssetLoadError::description() const
 }
 
 namespace sarn {
+
+bool exceedsAssetImageSize(const QSize &size)
+{
+    return size.isValid() && (size.width() > assetlimits::maximumImageSide ||
+                              size.height() > assetlimits::maximumImageSide);
+}
 
 qint64 assetFileByteLimit(SarnAssetMode mode)
 {

@@ -7,6 +7,7 @@
 
 #include <QFuture>
 #include <QList>
+#include <QSize>
 #include <QString>
 #include <QUrl>
 
@@ -64,12 +65,14 @@ struct SarnAssetLoadResult
 namespace sarn::assetlimits {
 inline constexpr qint64 totalBytes = 94371840; // 90 MiB over one set
 inline constexpr qint64 globalImageSetCount = 20;
-// An image whose header declares more pixels than this is refused before it is decoded.
-inline constexpr qint64 maximumImagePixels = 268435456; // 16384 x 16384
-inline constexpr int maximumImageSide = 32768;
+// An image whose header declares a side longer than this is refused before it is decoded.
+inline constexpr int maximumImageSide = 16384;
 } // namespace sarn::assetlimits
 
 namespace sarn {
+
+// Whether a declared image size is beyond what is ever decoded (a side over 16384 pixels).
+bool exceedsAssetImageSize(const QSize &size);
 
 // The per-file byte limit of a mode (15 MiB for the image modes and none).
 qint64 assetFileByteLimit(SarnAssetMode mode);

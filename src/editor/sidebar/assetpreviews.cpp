@@ -32,13 +32,6 @@ std::optional<QByteArray> embeddedBytes(const SarnAssetItem &item)
     return fromURL.previewImageData();
 }
 
-bool isAbsurdSize(const QSize &size)
-{
-    return size.width() > sarn::assetlimits::maximumImageSide ||
-           size.height() > sarn::assetlimits::maximumImageSide ||
-           qint64(size.width()) * size.height() > sarn::assetlimits::maximumImagePixels;
-}
-
 // The factor that makes the source cover the request (keeping its proportions); 1 without one.
 double coverFactor(const QSize &source, const QSize &requested)
 {
@@ -86,7 +79,7 @@ std::optional<QImage> readRaster(const QByteArray &bytes, const QSize &requested
     QImageReader reader(&buffer);
     reader.setAutoTransform(true);
     const QSize declared = reader.size();
-    if (declared.isValid() && isAbsurdSize(declared))
+    if (declared.isValid() && sarn::exceedsAssetImageSize(declared))
         return std::nullopt;
     if (!declared.isEmpty()) {
         // Pixels are only ever dropped, never invented.

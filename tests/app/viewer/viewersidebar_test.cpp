@@ -1,11 +1,13 @@
 // The controls sidebar beside a rendered sample: its cards are drawn, a card opens on a click of
-// its header, and dragging a slider there changes the tool on the canvas.
+// its header, dragging a slider there changes the tool on the canvas, and the rows of every kind
+// with an image-set field are drawn.
 #include "support/eventloopwait.h"
 #include "support/imagepalette.h"
 #include "viewertesting.h"
 
 #include <app/contentview.h>
 #include <app/window/mainwindowstate.h>
+#include <editor/sidebar/sectionlist.h>
 #include <editor/sidebar/sidebarcardlistmodel.h>
 #include <editor/sidebar/sidebarpanelmodel.h>
 #include <runtime/editorruntime.h>
@@ -174,4 +176,72 @@ TEST_F(ViewerSidebar, showsTheCardsBesideTheCanvasAndASliderChangesTheTool)
         20000);
     after.save(u"viewer-sidebar-after.png"_s);
     EXPECT_TRUE(changed) << "the canvas did not change with the slider";
+}
+
+// Every kind of row of the sample's group cards at once, and its image-set field after one of
+// its three images is removed with the tile's own button: one shot of the whole panel.
+TEST_F(ViewerSidebar, showsEveryRowKindAndAnImageSetFieldAfterARemoval)
+{
+    m_window->resize(1500, 1180);
+    m_content->openSarnFile(
+        QUrl::fromLocalFile(sourcePath(u"resources/samples/canvas-garden.sarn"_s)));
+    ASSERT_TRUE(sarn::test::waitUntil([this] { return m_content->isDocumentRendered(); }, 60000));
+    EditorRuntime &runtime = m_content->state().runtime();
+    ASSERT_TRUE(
+        sarn::test::waitUntil([&] { return item(u"card:group:Assets"_s) != nullptr; }, 20000))
+        << "the sample's group cards are not shown";
+    for (const QString &group : {u"Garden"_s, u"Motion"_s, u"Colour"_s, u"Assets"_s})
+        sarn::setSidebarCardExpanded(runtime, u"group:"_s + group, true);
+
+    QQuickItem *sidebar = item(u"controlsSidebar"_s);
+    ASSERT_TRUE(sidebar);
+    const auto shownInPanel = [&](QQuickItem *row) {
+        if (!row || !row->isVisible() || row->width() < 20 || row->height() < 20)
+            return false;
+        const QRectF panel = sidebar->mapRectToScene(sidebar->boundingRect());
+        return panel.contains(row->mapRectToScene(row->boundingRect()));
+    };
+    // The text, slider, switch, menu and colour rows, and the asset field with its three images.
+    const QStringList rows = {u"control:seed_word"_s, u"control:depth"_s, u"control:wind"_s,
+                              u"control:season"_s,    u"control:stem"_s,  u"assetField:stamps"_s};
+    for (const QString &name : rows)
+        EXPECT_TRUE(sarn::test::waitUntil([&] { return shownInPanel(item(name)); }, 10000))
+            << qPrintable(name) << " is not shown inside the panel";
+    const QList<SarnAssetItem> stamps = runtime.assetState().fields.value(u"stamps"_s).items;
+    ASSERT_EQ(stamps.size(), 3);
+
+    // Hovering the first tile shows its remove button; pressing it leaves two images.
+    QQuickItem *tile = item(u"assetTile:"_s + stamps.first().id);
+    ASSERT_TRUE(tile);
+    QTest::mouseMove(m_window, scenePoint(tile, {tile->width() / 2, tile->height() / 2}));
+    QQuickItem *remove = findItem(tile, u"assetTileRemove"_s);
+    ASSERT_TRUE(remove);
+    ASSERT_TRUE(sarn::test::waitUntil([&] { return remove->opacity() > 0.99; }, 5000))
+        << "the tile shows no remove button under the pointer";
+    click(remove);
+    ASSERT_TRUE(sarn::test::waitUntil(
+        [&] { return runtime.assetState().fields.value(u"stamps"_s).items.size() == 2; }, 5000))
+        << "the tile's remove button removes nothing";
+    EXPECT_EQ(runtime.controlValues().value(u"stamps"_s), SarnControlValue::fromText(u"2"_s));
+    EXPECT_TRUE(runtime.isDocumentDirty());
+
+    // Both remaining tiles draw their pictures, and the removed one is gone.
+    const QList<SarnAssetItem> left = runtime.assetState().fields.value(u"stamps"_s).items;
+    EXPECT_TRUE(sarn::test::waitUntil(
+        [&] {
+            for (const SarnAssetItem &stamp : left) {
+                QQuickItem *picture = findItem(item(u"assetTile:"_s + stamp.id), u"picture"_s);
+                if (!picture || picture->property("status").toInt() != 1 /* Image.Ready */)
+                    return false;
+            }
+            return item(u"assetTile:"_s + stamps.first().id) == nullptr;
+        },
+        10000))
+        << "the image-set field does not show its two images";
+
+    sarn::test::runEventLoop(600); // springs and fades settle
+    const QImage shot = m_window->grabWindow();
+    shot.save(u"viewer-sidebar-controls.png"_s);
+    EXPECT_GT(sarn::test::paletteOf(regionOf(shot, sidebar)).distinct, 30)
+        << "the panel draws too little for its rows and pictures";
 }

@@ -312,6 +312,10 @@ TEST_F(AssetLoaderTest, refusesAnImageWhoseHeaderDeclaresAnAbsurdSize)
         errorText(sarn::readAssetItems(request({write(u"huge.png"_s, pngDeclaring(100000, 100000))},
                                                SarnAssetMode::SingleImage))),
         u"huge.png is too large to show. Choose an image up to 16384 \u00d7 16384 pixels."_s);
+    // One side alone past the limit is refused too, however few pixels that makes.
+    EXPECT_FALSE(sarn::readAssetItems(request({write(u"strip.png"_s, pngDeclaring(16385, 1))},
+                                              SarnAssetMode::SingleImage))
+                     .succeeded());
 
     QImage small(4, 3, QImage::Format_ARGB32);
     small.fill(Qt::red);
