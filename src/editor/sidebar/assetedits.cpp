@@ -131,26 +131,35 @@ QStringList assetModeNameFilters(SarnAssetMode mode)
     return {nameFilter(u"All files"_s, {u"*"_s})};
 }
 
-QStringList controlAssetNameFilters(const SarnControl &control, SarnAssetMode mode)
+QStringList controlAcceptedMimeTypes(const SarnControl &control)
 {
     const QMimeDatabase database;
-    QStringList globs;
+    QStringList names;
     for (const QString &raw : control.assetAccept) {
         const QString entry = raw.trimmed().toLower();
         if (entry.isEmpty())
             continue;
-        if (entry.contains(u'/') && !entry.startsWith(u'.')) {
-            const QMimeType type = database.mimeTypeForName(entry);
-            if (type.isValid())
-                appendGlobs(globs, type);
+        const QMimeType type =
+            entry.contains(u'/') && !entry.startsWith(u'.')
+                ? database.mimeTypeForName(entry)
+                : database.mimeTypeForFile(u"file."_s +
+                                               (entry.startsWith(u'.') ? entry.mid(1) : entry),
+                                           QMimeDatabase::MatchExtension);
+        // The database answers an unknown extension with its default type: no type at all.
+        if (!type.isValid() || type.isDefault() || type.name().startsWith(u"inode/"_s))
             continue;
-        }
-        const QString extension = entry.startsWith(u'.') ? entry.mid(1) : entry;
-        for (const QString &glob : extensionGlobs(extension, {})) {
-            if (!globs.contains(glob))
-                globs.append(glob);
-        }
+        if (!names.contains(type.name()))
+            names.append(type.name());
     }
+    return names;
+}
+
+QStringList controlAssetNameFilters(const SarnControl &control, SarnAssetMode mode)
+{
+    const QMimeDatabase database;
+    QStringList globs;
+    for (const QString &name : controlAcceptedMimeTypes(control))
+        appendGlobs(globs, database.mimeTypeForName(name));
     if (globs.isEmpty())
         return assetModeNameFilters(mode);
     return {nameFilter(u"Accepted files"_s, globs)};

@@ -44,6 +44,9 @@ SarnAssetControlTarget assetControlTarget(const SarnControl &control);
 // accept list (".png", "image/webp", "png") when that names a known type, else its mode's.
 QStringList assetModeNameFilters(SarnAssetMode mode);
 QStringList controlAssetNameFilters(const SarnControl &control, SarnAssetMode mode);
+// The MIME types an asset control's accept list names (".png", "png", "image/webp"), in order;
+// entries naming no type the system knows are left out.
+QStringList controlAcceptedMimeTypes(const SarnControl &control);
 // "Choose " + label + " asset."
 QString controlAssetPickerMessage(const SarnControl &control);
 

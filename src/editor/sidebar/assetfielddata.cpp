@@ -1,5 +1,7 @@
 #include "assetfielddata.h"
 
+#include "assetedits.h"
+
 #include <QDir>
 #include <QFileInfo>
 #include <QMimeDatabase>
@@ -83,14 +85,6 @@ std::optional<QMimeType> typeForExtension(const QString &extension)
     return type;
 }
 
-std::optional<QMimeType> typeForName(const QString &name)
-{
-    const QMimeType type = QMimeDatabase().mimeTypeForName(name);
-    if (!type.isValid() || type.isDefault() || type.name().startsWith(u"inode/"_s))
-        return std::nullopt;
-    return type;
-}
-
 QString dedupeKey(const QUrl &url)
 {
     if (url.isLocalFile())
@@ -118,23 +112,20 @@ QString assetPreviewSource(const SarnAssetItem &item)
            QString::fromLatin1(QUrl::toPercentEncoding(item.id));
 }
 
+// The kind, limit and mode of a field are the ones the window loads its files with.
 QString normalizedAssetKind(const SarnControl &control)
 {
-    return control.assetKind.value_or(u"image"_s).trimmed().toLower();
+    return assetControlTarget(control).kind;
 }
 
 qint64 effectiveAssetMaxItems(const SarnControl &control)
 {
-    const QString kind = normalizedAssetKind(control);
-    const qint64 limit =
-        control.assetMaxItems.value_or(kind == u"image-set" || kind == u"multi-image" ? 20 : 1);
-    return limit < 2 ? 1 : limit;
+    return assetControlTarget(control).limit;
 }
 
 SarnAssetMode assetFieldMode(const SarnControl &control)
 {
-    return assetModeFromControlAssetKind(normalizedAssetKind(control),
-                                         effectiveAssetMaxItems(control));
+    return assetControlTarget(control).mode;
 }
 
 bool isImageAssetKind(const SarnControl &control)
@@ -211,21 +202,7 @@ QStringList assetModeContentTypes(SarnAssetMode mode)
 
 QStringList acceptedAssetContentTypes(const SarnControl &control)
 {
-    QStringList types;
-    for (const QString &raw : control.assetAccept) {
-        const QString entry = raw.trimmed().toLower();
-        if (entry.isEmpty())
-            continue;
-        std::optional<QMimeType> type;
-        if (entry.startsWith(u'.'))
-            type = typeForExtension(entry.sliced(1));
-        else if (entry.contains(u'/'))
-            type = typeForName(entry);
-        else
-            type = typeForExtension(entry);
-        if (type)
-            types.append(type->name());
-    }
+    const QStringList types = controlAcceptedMimeTypes(control);
     return types.isEmpty() ? assetModeContentTypes(assetFieldMode(control)) : types;
 }
 
