@@ -1,36 +1,113 @@
 import QtQuick
 import QtQuick.Controls
+import Sarn.Chrome
+import Sarn.Sidebar
 
-// A menu of options {value, label}. It shows the selection's label, or the selection itself
-// when no option has that value (then no option is marked); a choice is reported, not kept.
-ComboBox {
+// A capsule that shows the chosen option and opens a menu of options {value, label}. The title
+// is the first matching option's label, else the selection itself, else "Select"; every option
+// whose value is the selection carries the check mark. A choice is reported, not kept.
+Item {
     id: picker
 
     property string selection
     property var options: []
     property bool isDisabled: false
+    property color panelForeground: "white"
+    property bool panelIsDark: true
+
+    readonly property string title: {
+        let text = selection
+        for (let i = 0; i < options.length; ++i) {
+            if (options[i].value === selection) {
+                text = options[i].label
+                break
+            }
+        }
+        return text.length > 0 ? text : "Select"
+    }
+    readonly property bool showsHoverRing: hover.hovered && !isDisabled
+    readonly property bool isMenuOpen: menu.opened
 
     signal picked(string value)
 
-    function indexOf(list, value) {
-        for (let i = 0; i < list.length; ++i) {
-            if (list[i].value === value)
-                return i
-        }
-        return -1
+    function chrome(opacity) {
+        return ChromeMetrics.scaledOpacity(panelForeground, opacity)
     }
 
-    enabled: !isDisabled
-    model: options
-    textRole: "label"
-    valueRole: "value"
-    currentIndex: indexOf(options, selection)
-    displayText: currentIndex >= 0 ? options[currentIndex].label : selection
-    font.pixelSize: 14
+    implicitWidth: 200
+    implicitHeight: 44
 
-    onActivated: index => {
-        const value = options[index].value
-        currentIndex = Qt.binding(() => indexOf(options, selection))
-        picked(value)
+    Rectangle {
+        anchors.fill: parent
+        radius: height / 2
+        color: Qt.rgba(0, 0, 0, (picker.panelIsDark ? 0.24 : 0.07) * (picker.isDisabled ? 0.55 : 1))
+    }
+
+    Rectangle {
+        objectName: "hoverRing"
+        anchors.fill: parent
+        radius: height / 2
+        color: "transparent"
+        border.width: 1
+        border.color: picker.chrome(0.18)
+        opacity: picker.showsHoverRing ? 1 : 0
+
+        Behavior on opacity { NumberAnimation { duration: 120; easing.type: Easing.OutQuad } }
+    }
+
+    Text {
+        objectName: "pickerTitle"
+        x: 14
+        anchors.verticalCenter: parent.verticalCenter
+        // Title, at least 8 of free space and the chevron, 10 apart.
+        width: Math.max(0, Math.min(implicitWidth, picker.width - 28 - chevron.width - 28))
+        text: picker.title
+        color: picker.chrome(picker.isDisabled ? 0.32 : 0.92)
+        font.pixelSize: 14
+        font.weight: Font.DemiBold
+        elide: Text.ElideRight
+        maximumLineCount: 1
+    }
+
+    SymbolImage {
+        id: chevron
+        anchors.right: parent.right
+        anchors.rightMargin: 14
+        anchors.verticalCenter: parent.verticalCenter
+        name: "chevron.up.chevron.down"
+        size: 12
+        color: picker.chrome(picker.isDisabled ? 0.28 : 0.76)
+    }
+
+    HoverHandler {
+        id: hover
+    }
+
+    MouseArea {
+        objectName: "pickerArea"
+        anchors.fill: parent
+        enabled: !picker.isDisabled
+        onClicked: menu.popup(picker, 0, picker.height)
+    }
+
+    Menu {
+        id: menu
+        objectName: "pickerMenu"
+
+        Instantiator {
+            model: picker.options
+            delegate: SymbolMenuItem {
+                required property var modelData
+                required property int index
+                readonly property bool isChecked: modelData.value === picker.selection
+
+                objectName: "pickerOption:" + index
+                text: modelData.label
+                symbolName: isChecked ? "checkmark" : ""
+                onTriggered: picker.picked(modelData.value)
+            }
+            onObjectAdded: (index, object) => menu.insertItem(index, object)
+            onObjectRemoved: (index, object) => menu.removeItem(object)
+        }
     }
 }

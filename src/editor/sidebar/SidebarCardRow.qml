@@ -170,6 +170,7 @@ Item {
             title: row.title
             isExpanded: row.isExpanded
             controls: row.controls
+            groupName: row.groupName
         }
     }
 

@@ -1,12 +1,14 @@
 import QtQuick
 import QtQuick.Controls
+import Qt5Compat.GraphicalEffects
 import Sarn.Chrome
 import Sarn.Sidebar
 
-// One control's basic row, by its kind: a slider with its value, a switch, a menu, a colour
-// swatch with its hex text, a text field or an action button. `control` is the row's static
-// description, `entry` what it shows of the value; every edit goes to the model, which reads
-// it by the control's kind.
+// One control's row. The editor is chosen by the first kind that holds: the asset field, the
+// action button, the switch, else a label line (with the number field for every control that
+// counts as a slider) above a menu, a colour editor, a slider or a text field. `control` is the
+// row's static description, `entry` what it shows of the value; every edit goes to the model,
+// which reads it by the control's kind.
 Item {
     id: controlRow
 
@@ -14,9 +16,12 @@ Item {
     required property var control
     // {value, text, isOn, number, numberText, from, to, stepSize, swatch}; absent until known.
     property var entry: ({})
+    // Handed to the slider; undefined keeps the slider's own.
+    property var sliderTrackCornerRadius: undefined
 
     readonly property string kind: control.rowKind
     readonly property color fg: panelModel.primaryChromeColor
+    readonly property bool isDark: panelModel.isDarkInterface
 
     function chrome(opacity) {
         return ChromeMetrics.scaledOpacity(fg, opacity)
@@ -24,63 +29,112 @@ Item {
     function write(value) {
         panelModel.updateControl(control.key, value)
     }
+    // The capsule behind the colour editor and the text field.
+    function capsuleColor() {
+        return Qt.rgba(0, 0, 0, isDark ? 0.24 : 0.07)
+    }
 
     objectName: "control:" + control.key
-    implicitHeight: layout.height
+    implicitHeight: body.height
 
-    Column {
-        id: layout
+    Loader {
+        id: body
         width: controlRow.width
-        spacing: 8
-
-        // The label line of every row but the switch and the button.
-        Item {
-            visible: controlRow.kind !== "toggle" && controlRow.kind !== "button"
-            width: layout.width
-            height: Math.max(label.implicitHeight, numberText.implicitHeight)
-
-            Text {
-                id: label
-                anchors.verticalCenter: parent.verticalCenter
-                width: Math.min(implicitWidth, parent.width - 66)
-                text: controlRow.control.label
-                color: controlRow.chrome(0.5)
-                font.pixelSize: 14
-                elide: Text.ElideRight
-            }
-
-            Text {
-                id: numberText
-                objectName: "valueText"
-                visible: controlRow.kind === "slider"
-                anchors.right: parent.right
-                anchors.verticalCenter: parent.verticalCenter
-                width: 58
-                horizontalAlignment: Text.AlignRight
-                text: controlRow.entry ? controlRow.entry.numberText || "" : ""
-                color: controlRow.chrome(0.62)
-                font.pixelSize: 14
+        sourceComponent: {
+            switch (controlRow.kind) {
+            case "asset":
+                return assetRow
+            case "button":
+                return actionButton
+            case "toggle":
+                return switchRow
+            default:
+                return standardRow
             }
         }
+    }
 
-        Loader {
-            width: layout.width
-            sourceComponent: {
-                switch (controlRow.kind) {
-                case "slider":
-                    return sliderEditor
-                case "toggle":
-                    return switchEditor
-                case "select":
-                    return menuEditor
-                case "color":
-                    return colorEditor
-                case "text":
-                    return textEditor
-                case "button":
-                    return actionButton
-                default:
-                    return null
+    Component {
+        id: assetRow
+        AssetField {
+            panelModel: controlRow.panelModel
+            control: controlRow.control
+        }
+    }
+
+    Component {
+        id: standardRow
+
+        Column {
+            spacing: 8
+
+            Item {
+                width: parent.width
+                height: Math.max(label.implicitHeight, numberField.implicitHeight)
+
+                Text {
+                    id: label
+                    anchors.verticalCenter: parent.verticalCenter
+                    width: Math.min(implicitWidth,
+                                    parent.width - (numberField.visible ? numberField.width + 8 : 0))
+                    text: controlRow.control.label
+                    color: controlRow.chrome(0.5)
+                    font.pixelSize: 14
+                    elide: Text.ElideRight
+                    maximumLineCount: 1
+                }
+
+                // Typing changes only the text; Return and focus loss commit it.
+                TextInput {
+                    id: numberField
+                    objectName: "numberField"
+
+                    readonly property string currentText: controlRow.entry.numberText !== undefined
+                                                          ? controlRow.entry.numberText : ""
+
+                    function refresh() {
+                        text = currentText
+                    }
+
+                    visible: controlRow.control.isSlider === true
+                    anchors.right: parent.right
+                    anchors.verticalCenter: parent.verticalCenter
+                    width: 58
+                    horizontalAlignment: TextInput.AlignRight
+                    color: controlRow.chrome(0.62)
+                    font.pixelSize: 14
+                    clip: true
+                    selectByMouse: true
+
+                    Component.onCompleted: refresh()
+                    onVisibleChanged: {
+                        if (visible)
+                            refresh()
+                    }
+                    onCurrentTextChanged: {
+                        if (!activeFocus)
+                            refresh()
+                    }
+                    onEditingFinished: {
+                        if (!controlRow.panelModel.commitControlNumber(controlRow.control.key, text))
+                            refresh()
+                    }
+                }
+            }
+
+            Loader {
+                width: parent.width
+                sourceComponent: {
+                    switch (controlRow.kind) {
+                    case "select":
+                        return menuEditor
+                    case "color":
+                        return colorEditor
+                    case "slider":
+                        return sliderEditor
+                    default:
+                        return textEditor
+                    }
                 }
             }
         }
@@ -92,15 +146,16 @@ Item {
         MinimalRoundSlider {
             id: slider
             objectName: "slider"
-            from: controlRow.entry.from || 0
-            to: controlRow.entry.to || 1
-            stepSize: controlRow.entry.stepSize || 1
+            from: controlRow.entry.from !== undefined ? controlRow.entry.from : 0
+            to: controlRow.entry.to !== undefined ? controlRow.entry.to : 1
+            stepSize: controlRow.entry.stepSize !== undefined ? controlRow.entry.stepSize : 1
+            trackCornerRadius: controlRow.sliderTrackCornerRadius
             panelForeground: controlRow.fg
-            panelIsDark: controlRow.panelModel.isDarkInterface
+            panelIsDark: controlRow.isDark
             onMoved: controlRow.write(value)
 
             Binding on value {
-                value: controlRow.entry.number || 0
+                value: controlRow.entry.number !== undefined ? controlRow.entry.number : 0
                 when: !slider.pressed
                 restoreMode: Binding.RestoreNone
             }
@@ -108,7 +163,7 @@ Item {
     }
 
     Component {
-        id: switchEditor
+        id: switchRow
 
         Item {
             implicitHeight: Math.max(42, toggle.implicitHeight)
@@ -121,6 +176,7 @@ Item {
                 color: controlRow.chrome(0.5)
                 font.pixelSize: 14
                 elide: Text.ElideRight
+                maximumLineCount: 1
             }
 
             Switch {
@@ -128,12 +184,39 @@ Item {
                 objectName: "switch"
                 anchors.right: parent.right
                 anchors.verticalCenter: parent.verticalCenter
+                padding: 0
+                implicitWidth: indicator.implicitWidth
+                implicitHeight: indicator.implicitHeight
+                // On only for a true flag: a text "true" or a number shows off.
                 checked: controlRow.entry.isOn === true
                 onToggled: {
                     const value = checked
                     checked = Qt.binding(() => controlRow.entry.isOn === true)
                     controlRow.write(value)
                 }
+
+                indicator: Rectangle {
+                    implicitWidth: 38
+                    implicitHeight: 22
+                    x: toggle.leftPadding
+                    y: (toggle.height - height) / 2
+                    radius: height / 2
+                    color: toggle.checked ? controlRow.chrome(0.86) : controlRow.capsuleColor()
+                    border.width: toggle.checked ? 0 : 1
+                    border.color: controlRow.chrome(0.12)
+
+                    Rectangle {
+                        x: toggle.checked ? parent.width - width - 2 : 2
+                        y: 2
+                        width: parent.height - 4
+                        height: width
+                        radius: width / 2
+                        color: toggle.checked ? ChromeMetrics.surfaceColor(controlRow.isDark)
+                                              : "white"
+                        Behavior on x { NumberAnimation { duration: 120; easing.type: Easing.OutQuad } }
+                    }
+                }
+                contentItem: Item {}
             }
         }
     }
@@ -143,8 +226,10 @@ Item {
 
         EditorMenuPicker {
             objectName: "menu"
-            selection: controlRow.entry.text || ""
+            selection: controlRow.entry.text !== undefined ? controlRow.entry.text : ""
             options: controlRow.control.options.map(option => ({value: option, label: option}))
+            panelForeground: controlRow.fg
+            panelIsDark: controlRow.isDark
             onPicked: value => controlRow.write(value)
         }
     }
@@ -155,18 +240,64 @@ Item {
         Rectangle {
             implicitHeight: 44
             radius: height / 2
-            color: Qt.rgba(0, 0, 0, controlRow.panelModel.isDarkInterface ? 0.24 : 0.07)
+            color: controlRow.capsuleColor()
 
-            Rectangle {
+            Item {
                 id: swatch
+                objectName: "colorSwatch"
+
+                readonly property string helpText: "Choose color"
+                readonly property bool isColorPickerPresented: picker.opened
+                readonly property color swatchColor: controlRow.entry.swatch !== undefined
+                                                     ? controlRow.entry.swatch : "white"
+
                 x: 12
                 anchors.verticalCenter: parent.verticalCenter
                 width: 34
                 height: 28
-                radius: 8
-                color: controlRow.entry.swatch || "white"
-                border.width: 1
-                border.color: controlRow.chrome(0.22)
+
+                Loader {
+                    anchors.fill: parent
+                    active: ChromeMetrics.glassUsesEffects(GraphicsInfo.api)
+                    sourceComponent: RectangularGlow {
+                        y: 2
+                        glowRadius: 5
+                        spread: 0
+                        cornerRadius: 8 + glowRadius
+                        color: Qt.rgba(0, 0, 0, 0.18)
+                    }
+                }
+                Rectangle {
+                    anchors.fill: parent
+                    radius: 8
+                    color: swatch.swatchColor
+                }
+                Rectangle {
+                    anchors.fill: parent
+                    radius: 8
+                    color: "transparent"
+                    border.width: 1
+                    border.color: controlRow.chrome(0.22)
+                }
+
+                HoverHandler { id: swatchHover }
+                ToolTip.visible: swatchHover.hovered && !picker.opened
+                ToolTip.text: helpText
+                ToolTip.delay: 600
+
+                TapHandler {
+                    onTapped: picker.opened ? picker.close() : picker.open()
+                }
+
+                ColorPickerPopover {
+                    id: picker
+                    objectName: "colorPicker"
+                    color: swatch.swatchColor
+                    showsAlpha: false
+                    panelForeground: controlRow.fg
+                    panelIsDark: controlRow.isDark
+                    onColorPicked: (value, hexText) => controlRow.write(hexText)
+                }
             }
 
             FieldText {
@@ -185,7 +316,7 @@ Item {
         Rectangle {
             implicitHeight: 40
             radius: height / 2
-            color: Qt.rgba(0, 0, 0, controlRow.panelModel.isDarkInterface ? 0.24 : 0.07)
+            color: controlRow.capsuleColor()
 
             FieldText {
                 anchors.fill: parent
@@ -199,14 +330,19 @@ Item {
         id: actionButton
 
         Rectangle {
+            objectName: "actionButton"
+
+            readonly property string helpText: controlRow.control.actionHelp
+
             implicitHeight: 38
             radius: height / 2
-            color: controlRow.chrome(controlRow.panelModel.isDarkInterface ? 0.09 : 0.08)
+            color: controlRow.chrome(controlRow.isDark ? 0.09 : 0.08)
             border.width: 1
-            border.color: controlRow.chrome(controlRow.panelModel.isDarkInterface ? 0.08 : 0.07)
+            border.color: controlRow.chrome(controlRow.isDark ? 0.08 : 0.07)
 
             Row {
                 x: 13
+                width: parent.width - 26
                 anchors.verticalCenter: parent.verticalCenter
                 spacing: 10
 
@@ -220,17 +356,24 @@ Item {
 
                 Text {
                     anchors.verticalCenter: parent.verticalCenter
+                    width: Math.min(implicitWidth, parent.width - 25)
                     text: controlRow.control.label
                     color: controlRow.chrome(0.82)
                     font.pixelSize: 13
                     font.weight: Font.DemiBold
+                    elide: Text.ElideRight
+                    maximumLineCount: 1
                 }
             }
 
-            MouseArea {
-                objectName: "actionButton"
-                anchors.fill: parent
-                onClicked: controlRow.panelModel.triggerControlAction(controlRow.control.key)
+            HoverHandler { id: buttonHover }
+            ToolTip.visible: buttonHover.hovered
+            ToolTip.text: helpText
+            ToolTip.delay: 600
+
+            // A tap handler, so a drag that starts on the button still moves the row.
+            TapHandler {
+                onTapped: controlRow.panelModel.triggerControlAction(controlRow.control.key)
             }
         }
     }
@@ -248,7 +391,7 @@ Item {
         onTextEdited: controlRow.write(text)
 
         Binding on text {
-            value: controlRow.entry.text || ""
+            value: controlRow.entry.text !== undefined ? controlRow.entry.text : ""
             when: !field.activeFocus
             restoreMode: Binding.RestoreNone
         }

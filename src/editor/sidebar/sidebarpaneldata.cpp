@@ -166,11 +166,13 @@ QVariantMap sidebarControlRow(const SarnControl &control)
         {u"label"_s, control.label},
         {u"type"_s, control.type},
         {u"rowKind"_s, sidebarControlRowKind(control)},
+        {u"isSlider"_s, control.isSlider()},
         {u"min"_s, optionalNumber(control.min)},
         {u"max"_s, optionalNumber(control.max)},
         {u"step"_s, optionalNumber(control.step)},
         {u"unit"_s, control.unit.value_or(QString())},
         {u"options"_s, control.options},
+        {u"actionHelp"_s, control.action.value_or(control.key)},
     };
 }
 
@@ -203,6 +205,18 @@ double snappedSliderValue(double value, const SidebarSliderRange &range, double 
     if (std::isnan(snapped) || snapped < range.lower)
         return range.lower;
     return std::min(snapped, range.upper);
+}
+
+std::optional<double> committedControlNumber(const QString &text, const SidebarSliderRange &range,
+                                             double step)
+{
+    QString cleaned = text.trimmed();
+    cleaned.replace(u',', u'.');
+    const std::optional<double> number = parseFiniteNumber(cleaned);
+    if (!number)
+        return std::nullopt;
+    const double clamped = std::max(range.lower, std::min(*number, range.upper));
+    return snappedSliderValue(clamped, range, step);
 }
 
 QVariantMap sidebarControlValueEntry(const SarnControl &control, const SarnControlValue &value)

@@ -32,8 +32,9 @@ QString typographyBadgeText(const SarnTypographyState &state);
 // The editor a control row shows: "asset", "button", "toggle", "select", "color", "slider" or
 // "text", by the first test that holds in that order.
 QString sidebarControlRowKind(const SarnControl &control);
-// The row's static description: key, label, type, rowKind, min, max, step (absent bounds and
-// step are undefined), unit, options.
+// The row's static description: key, label, type, rowKind, isSlider (the number field shows for
+// every such control, whatever its editor), min, max, step (absent bounds and step are
+// undefined), unit, options, and actionHelp (the action's name, else the key).
 QVariantMap sidebarControlRow(const SarnControl &control);
 
 struct SidebarSliderRange
@@ -54,6 +55,10 @@ double sidebarSliderNumber(const SarnControl &control, const SarnControlValue &v
 // Onto the step grid from the lower bound (halves away from zero), then clamped; NaN gives the
 // lower bound.
 double snappedSliderValue(double value, const SidebarSliderRange &range, double step);
+// The number field's text on Return or focus loss: trimmed, every "," read as ".", and the whole
+// rest a finite C-locale number; then clamped to the range and snapped. None for any other text.
+std::optional<double> committedControlNumber(const QString &text, const SidebarSliderRange &range,
+                                             double step);
 
 // What one row shows of its value: value (a number, flag or text), text (its display text),
 // isOn (a true flag only), number and numberText (the slider number), from and to (the slider

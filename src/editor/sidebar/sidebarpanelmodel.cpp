@@ -84,6 +84,7 @@ void SidebarPanelModel::setInputs(const SidebarPanelInputs &inputs)
 void SidebarPanelModel::setSectionList(const SidebarSectionList &list)
 {
     const QString noticeBefore = emptyNotice();
+    const QVariantMap draggedBefore = draggedItem();
     m_list = list;
     // Values and asset fields first, so rows made for new cards find their entries.
     refreshValues();
@@ -91,6 +92,8 @@ void SidebarPanelModel::setSectionList(const SidebarSectionList &list)
     m_cards->setEntries(list.entries);
     if (emptyNotice() != noticeBefore)
         Q_EMIT sectionListChanged();
+    if (draggedItem() != draggedBefore)
+        Q_EMIT draggedItemChanged();
 }
 
 void SidebarPanelModel::setControlValues(const QMap<QString, SarnControlValue> &values)
@@ -297,30 +300,6 @@ void SidebarPanelModel::setTypographyFaceKey(const QString &faceKey)
 void SidebarPanelModel::setTypographyAxisValue(const QString &tag, double value)
 {
     SidebarActions::call(m_actions.setTypographyAxisValue, tag, value);
-}
-
-bool SidebarPanelModel::updateControl(const QString &key, const QVariant &value)
-{
-    const SarnControl *shown = shownControl(key);
-    if (!shown)
-        return false;
-    // A copy: the window may hand over a new list while the action runs.
-    const SarnControl control = *shown;
-    const SarnControlValue current = m_controlValues.value(key, control.value);
-    const std::optional<SarnControlValue> next =
-        sarn::sidebarControlValueFromView(control, current, value);
-    if (!next)
-        return false;
-    SidebarActions::call(m_actions.updateControl, control, *next);
-    return true;
-}
-
-void SidebarPanelModel::triggerControlAction(const QString &key)
-{
-    if (const SarnControl *shown = shownControl(key)) {
-        const SarnControl control = *shown;
-        SidebarActions::call(m_actions.triggerControlAction, control);
-    }
 }
 
 void SidebarPanelModel::setResizeHovering(bool inside)

@@ -106,6 +106,8 @@ class SidebarPanelModel : public QObject
     Q_PROPERTY(QString noControlsText READ noControlsText CONSTANT)
     Q_PROPERTY(QVariantList ratioChips READ ratioChips NOTIFY ratioChipsChanged)
     Q_PROPERTY(QVariantMap typography READ typography NOTIFY typographyChanged)
+    // The control item being dragged, {groupName, controlKey}; empty while none is.
+    Q_PROPERTY(QVariantMap draggedItem READ draggedItem NOTIFY draggedItemChanged)
 
 public:
     // The values map's keys are the control keys with this in front, so that no key clashes
@@ -170,6 +172,7 @@ public:
     bool isDragging() const { return m_list.draggedEntity.has_value(); }
     QVariantList ratioChips() const { return m_ratioChips; }
     QVariantMap typography() const { return m_typography; }
+    QVariantMap draggedItem() const;
 
     // --- What QML asks for -------------------------------------------------------------
     // The header's buttons: a tick, then the action; neither exists in standalone mode.
@@ -209,6 +212,22 @@ public:
     // shown control has the key or the value does not fit the row.
     Q_INVOKABLE bool updateControl(const QString &key, const QVariant &value);
     Q_INVOKABLE void triggerControlAction(const QString &key);
+    // The number field's text on Return or focus loss: reports the clamped, snapped number and
+    // answers true; reports nothing and answers false when the text is no number (the field
+    // then shows the current number again) or no shown slider has the key.
+    Q_INVOKABLE bool commitControlNumber(const QString &key, const QString &text);
+
+    // Control items of a group card: drag, live reorder within the group, hide and rename.
+    // Starts an item drag; returns the text the drag carries.
+    Q_INVOKABLE QString beginItemDrag(const QString &groupName, const QString &key);
+    // A drag entered an item row: an item of the same group other than the row's moves there.
+    Q_INVOKABLE void itemDropEntered(const QString &groupName, const QString &targetKey);
+    // Something was dropped on an item row: ends the drag and takes the drop.
+    Q_INVOKABLE bool dropOnItem(const QString &groupName, const QString &targetKey);
+    Q_INVOKABLE void hideControlItem(const QString &key);
+    Q_INVOKABLE void renameControlItem(const QString &key);
+    // {title, subtitle} of an item's drag preview: the label over "Control".
+    Q_INVOKABLE QVariantMap itemDragPreview(const QString &label) const;
 
     Q_INVOKABLE void setResizeHovering(bool inside);
     // translationX in scene coordinates since the press.
@@ -230,6 +249,7 @@ Q_SIGNALS:
     void sectionListChanged();
     void ratioChipsChanged();
     void typographyChanged();
+    void draggedItemChanged();
 
 private:
     const SarnControl *shownControl(const QString &key) const;

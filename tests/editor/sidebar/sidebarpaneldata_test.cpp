@@ -289,6 +289,43 @@ TEST(SidebarControlValues, entryShowsTheSliderNumberAndTheSwatch)
         EXPECT_EQ(sarn::colorFromNormalizedHex(bad), std::nullopt) << bad.toStdString();
 }
 
+struct NumberCommitCase
+{
+    const char *name;
+    QString text;
+    sarn::SidebarSliderRange range;
+    double step;
+    std::optional<double> reported;
+};
+
+TEST(SidebarNumberField, commitsOnlyWholeNumbersClampedThenSnapped)
+{
+    const sarn::SidebarSliderRange unit{0, 1};
+    const NumberCommitCase cases[] = {
+        {"commaIsThePoint", u"0,6"_s, unit, 0.25, 0.5},
+        {"snapsUp", u"0.63"_s, unit, 0.25, 0.75},
+        {"aboveTheRangeIsClamped", u"7"_s, unit, 0.25, 1},
+        {"belowTheRangeIsClamped", u"-2"_s, unit, 0.25, 0},
+        {"blanksAndLineBreaksAround", u" \t0.5\n"_s, unit, 0.25, 0.5},
+        {"leadingPoint", u".5"_s, unit, 0.25, 0.5},
+        {"exponent", u"1e3"_s, {0, 5000}, 1, 1000},
+        {"halvesAwayFromZero", u"2.5"_s, {0, 10}, 1, 3},
+        {"snapsFromTheLowerBound", u"-2.4"_s, {-3, 1}, 1, -2},
+        {"unit", u"1.5 px"_s, unit, 0.25, std::nullopt},
+        {"letters", u"abc"_s, unit, 0.25, std::nullopt},
+        {"empty", u""_s, unit, 0.25, std::nullopt},
+        {"onlyBlanks", u"  "_s, unit, 0.25, std::nullopt},
+        {"twoPoints", u"1,5.0"_s, unit, 0.25, std::nullopt},
+        // Not a finite number: nothing worth reporting.
+        {"notANumber", u"nan"_s, unit, 0.25, std::nullopt},
+        {"infinity", u"inf"_s, unit, 0.25, std::nullopt},
+    };
+    for (const NumberCommitCase &row : cases) {
+        EXPECT_EQ(sarn::committedControlNumber(row.text, row.range, row.step), row.reported)
+            << row.name;
+    }
+}
+
 TEST(SidebarSaveState, colourAndLabelFollowTheDirtyFlagAndTheDocumentsHome)
 {
     EXPECT_EQ(sarn::sidebarSaveStateLabel(false, true), u"Local changes not saved"_s);

@@ -1,18 +1,9 @@
 // The QML panel in an off-screen window, fed by a model with two cards: it loads without a
 // warning, a header click asks for the card's expansion, a slider row reports one value, and
 // a value edit reaches the row through the values map.
-#include "sidebarviewcards.h"
-#include "support/eventloopwait.h"
+#include "sidebarviewfixture.h"
 
-#include <editor/sidebar/sidebarpanelmodel.h>
-
-#include <QQmlEngine>
-#include <QQuickItem>
-#include <QQuickView>
-#include <QTest>
 #include <QtQml/qqmlextensionplugin.h>
-
-#include <gtest/gtest.h>
 
 Q_IMPORT_QML_PLUGIN(Sarn_SidebarPlugin)
 Q_IMPORT_QML_PLUGIN(Sarn_ChromePlugin)
@@ -21,36 +12,12 @@ using namespace Qt::Literals::StringLiterals;
 
 namespace {
 
-// Delegates of views are items without a QObject parent, so findChild misses them.
-QQuickItem *findItem(QQuickItem *root, const QString &name)
-{
-    if (!root)
-        return nullptr;
-    if (root->objectName() == name)
-        return root;
-    for (QQuickItem *child : root->childItems()) {
-        if (QQuickItem *found = findItem(child, name))
-            return found;
-    }
-    return nullptr;
-}
-
-QStringList *collectedWarnings = nullptr;
-
-void collectWarning(QtMsgType type, const QMessageLogContext &, const QString &message)
-{
-    if (type != QtDebugMsg && type != QtInfoMsg && collectedWarnings)
-        collectedWarnings->append(message);
-}
-
-class ControlsSidebarPanelView : public testing::Test
+class ControlsSidebarPanelView : public sarn::test::SidebarViewFixture
 {
 protected:
     void SetUp() override
     {
-        collectedWarnings = &m_warnings;
-        m_previousHandler = qInstallMessageHandler(collectWarning);
-
+        SidebarViewFixture::SetUp();
         SidebarActions actions;
         actions.updateControl = [this](const SarnControl &control, const SarnControlValue &value) {
             m_updates.append({control.key, value});
@@ -62,65 +29,14 @@ protected:
             m_expansions.append({id, expanded});
         };
         m_model.setHandlers(handlers);
-        SidebarPanelInputs inputs;
-        inputs.documentTitle = u"Poster"_s;
-        inputs.containerWidth = 1200;
-        m_model.setInputs(inputs);
         m_model.setRatio(u"16:9"_s);
         m_model.setSectionList(sarn::test::sectionListFor(
             QStringList{SarnSidebarCard::ratioID(), u"Display"_s}, {u"Display"_s}));
     }
 
-    void TearDown() override
-    {
-        m_view.reset();
-        qInstallMessageHandler(m_previousHandler);
-        collectedWarnings = nullptr;
-        EXPECT_TRUE(m_warnings.isEmpty()) << m_warnings.join(u'\n').toStdString();
-    }
-
-    QQuickItem *show()
-    {
-        m_view = std::make_unique<QQuickView>();
-        m_view->setResizeMode(QQuickView::SizeRootObjectToView);
-        m_view->resize(312, 720);
-        m_view->engine()->addImportPath(u"qrc:/qt/qml"_s);
-        m_view->setInitialProperties({{u"model"_s, QVariant::fromValue(&m_model)}});
-        m_view->setSource(QUrl(u"qrc:/qt/qml/Sarn/Sidebar/ControlsSidebarPanel.qml"_s));
-        if (m_view->status() != QQuickView::Ready)
-            return nullptr;
-        m_view->show();
-        if (!QTest::qWaitForWindowExposed(m_view.get()))
-            return nullptr;
-        return m_view->rootObject();
-    }
-
-    // The named item inside the named one, once the list has laid it out.
-    QQuickItem *find(const QString &outer, const QString &inner)
-    {
-        QQuickItem *found = nullptr;
-        sarn::test::waitUntil(
-            [&] {
-                found = findItem(findItem(m_view->rootObject(), outer), inner);
-                return found && found->isVisible() && found->width() > 0;
-            },
-            5000);
-        return found;
-    }
-
-    void click(QQuickItem *item)
-    {
-        const QPointF centre = item->mapToScene(QPointF(item->width() / 2, item->height() / 2));
-        QTest::mouseClick(m_view.get(), Qt::LeftButton, {}, centre.toPoint());
-    }
-
-    SidebarPanelModel m_model;
-    std::unique_ptr<QQuickView> m_view;
     QList<std::pair<QString, SarnControlValue>> m_updates;
     QList<std::pair<QString, bool>> m_expansions;
     QStringList m_ratios;
-    QStringList m_warnings;
-    QtMessageHandler m_previousHandler = nullptr;
 };
 
 TEST_F(ControlsSidebarPanelView, clickingACardHeaderAsksToToggleItsExpansion)
@@ -152,12 +68,12 @@ TEST_F(ControlsSidebarPanelView, aSliderRowChangeCallsUpdateControlOnce)
 TEST_F(ControlsSidebarPanelView, aValueEditReachesItsRowThroughTheValuesMap)
 {
     ASSERT_TRUE(show());
-    QQuickItem *valueText = find(u"control:DisplayAmount"_s, u"valueText"_s);
-    ASSERT_TRUE(valueText);
-    EXPECT_EQ(valueText->property("text"), u"2"_s);
+    QQuickItem *numberField = find(u"control:DisplayAmount"_s, u"numberField"_s);
+    ASSERT_TRUE(numberField);
+    EXPECT_EQ(numberField->property("text"), u"2"_s);
 
     m_model.setControlValues({{u"DisplayAmount"_s, SarnControlValue::fromNumber(4.5)}});
-    EXPECT_EQ(valueText->property("text"), u"4.50"_s);
+    EXPECT_EQ(numberField->property("text"), u"4.50"_s);
 }
 
 TEST_F(ControlsSidebarPanelView, ratioChipsSelectTheirValueOnceExpanded)

@@ -1,0 +1,195 @@
+// A group card's rows in the panel's QML: dragging a row reorders its own group live, the
+// dragged row wears the drag-source look, and each row's menu hides or renames its control.
+#include "sidebarviewfixture.h"
+
+#include <editor/sidebar/sidebardragdrop.h>
+
+#include <QPointer>
+
+using namespace Qt::Literals::StringLiterals;
+
+namespace {
+
+SarnSidebarCard groupCard(const QString &name, const QStringList &keys)
+{
+    QList<SarnControl> controls;
+    for (const QString &key : keys)
+        controls.append(sarn::test::sliderControl(key, 1));
+    return {SarnSidebarCard::groupCardID(name), name, SarnSidebarCard::Kind::Group, false,
+            SarnControlGroup{name, name, controls}};
+}
+
+class ControlGroupView : public sarn::test::SidebarViewFixture
+{
+protected:
+    void SetUp() override
+    {
+        SidebarViewFixture::SetUp();
+        m_cards = {groupCard(u"Look"_s, {u"a"_s, u"b"_s, u"c"_s}), groupCard(u"Other"_s, {u"x"_s})};
+        setDragged(std::nullopt);
+
+        SidebarActions actions;
+        actions.beginDrag = [this](const SarnSidebarDragEntity &entity) {
+            const SarnSidebarDragEntity::Item *item = entity.asItem();
+            m_log.append(item ? QString(u"begin "_s + item->groupName + u' ' + item->controlKey)
+                              : QString(u"begin card "_s + entity.asCard()->id));
+            setDragged(entity);
+            return sarn::sidebarDragPayload(entity);
+        };
+        actions.moveItem = [this](const QString &group, const QString &dragged,
+                                  const QString &target) {
+            m_log.append(u"move "_s + group + u' ' + dragged + u' ' + target);
+            if (m_moveInPlace)
+                moveItem(dragged, target);
+        };
+        actions.moveCard = [this](const QString &dragged, const QString &target) {
+            m_log.append(u"move card "_s + dragged + u' ' + target);
+        };
+        actions.finishDrag = [this] {
+            m_log.append(u"finish"_s);
+            setDragged(std::nullopt);
+        };
+        actions.hideControlItem = [this](const QString &key) { m_log.append(u"hide "_s + key); };
+        actions.renameControlItem = [this](const QString &key) {
+            m_log.append(u"rename "_s + key);
+        };
+        m_model.setActions(actions);
+    }
+
+    void setDragged(const std::optional<SarnSidebarDragEntity> &entity)
+    {
+        QSet<QString> expanded;
+        for (const SarnSidebarCard &card : m_cards)
+            expanded.insert(card.id);
+        m_model.setSectionList(sarn::test::sectionListFor(m_cards, expanded, entity));
+    }
+
+    // What the window does: the dragged control takes the target's place in its group.
+    void moveItem(const QString &dragged, const QString &target)
+    {
+        QList<SarnControl> &controls = m_cards[0].group->controls;
+        const auto indexOf = [&](const QString &key) {
+            return std::find_if(controls.cbegin(), controls.cend(),
+                                [&](const SarnControl &control) { return control.key == key; }) -
+                   controls.cbegin();
+        };
+        controls.move(indexOf(dragged), indexOf(target));
+        setDragged(m_model.isDragging()
+                       ? std::optional(SarnSidebarDragEntity::item(u"Look"_s, dragged))
+                       : std::nullopt);
+    }
+
+    // A point on the row's label, which no editor takes.
+    QPoint labelPoint(const QString &key)
+    {
+        QQuickItem *row = find(u"item:"_s + key);
+        return row ? scenePoint(row, {4, 8}) : QPoint();
+    }
+
+    QList<SarnSidebarCard> m_cards;
+    QStringList m_log;
+    bool m_moveInPlace = false;
+};
+
+TEST_F(ControlGroupView, draggingARowMovesItOverEachRowOfItsGroupItEnters)
+{
+    ASSERT_TRUE(show());
+    QQuickItem *otherHeader = find(u"card:"_s + m_cards.at(1).id, u"cardHeaderArea"_s);
+    ASSERT_TRUE(otherHeader);
+
+    drag(labelPoint(u"a"_s),
+         {labelPoint(u"b"_s), labelPoint(u"c"_s), centre(otherHeader), labelPoint(u"x"_s)});
+    EXPECT_EQ(m_log, (QStringList{u"begin Look a"_s, u"move Look a b"_s, u"move Look a c"_s,
+                                  u"finish"_s}));
+}
+
+TEST_F(ControlGroupView, aLiveReorderMovesTheSameRowsAndTheDragGoesOn)
+{
+    m_moveInPlace = true;
+    ASSERT_TRUE(show());
+    QPointer<QQuickItem> a = find(u"item:a"_s);
+    QPointer<QQuickItem> b = find(u"item:b"_s);
+    ASSERT_TRUE(a && b);
+    const double topY = a->y();
+    const double secondY = b->y();
+
+    const QPoint start = labelPoint(u"a"_s);
+    QTest::mousePress(m_view.get(), Qt::LeftButton, {}, start);
+    const QPoint overB = labelPoint(u"b"_s);
+    for (int step = 1; step <= 8; ++step)
+        QTest::mouseMove(m_view.get(), start + (overB - start) * step / 8);
+    // The rows trade places; the dragged one keeps its pointer grab.
+    ASSERT_TRUE(sarn::test::waitUntil([&] { return a->y() == secondY && b->y() == topY; }, 5000));
+    const QPoint overC = labelPoint(u"c"_s);
+    for (int step = 1; step <= 8; ++step)
+        QTest::mouseMove(m_view.get(), overB + (overC - overB) * step / 8);
+    QTest::mouseRelease(m_view.get(), Qt::LeftButton, {}, overC);
+
+    EXPECT_EQ(m_log, (QStringList{u"begin Look a"_s, u"move Look a b"_s, u"move Look a c"_s,
+                                  u"finish"_s}));
+    QQuickItem *c = find(u"item:c"_s);
+    ASSERT_TRUE(sarn::test::waitUntil([&] { return b->y() < c->y() && c->y() < a->y(); }, 5000));
+    EXPECT_EQ(find(u"item:a"_s), a.data());
+}
+
+TEST_F(ControlGroupView, aCardDraggedOverRowsMovesNoItem)
+{
+    ASSERT_TRUE(show());
+    QQuickItem *otherHeader = find(u"card:"_s + m_cards.at(1).id, u"cardHeaderArea"_s);
+    ASSERT_TRUE(otherHeader);
+
+    drag(scenePoint(otherHeader, {20, otherHeader->height() / 2}),
+         {labelPoint(u"c"_s), labelPoint(u"b"_s)});
+    EXPECT_EQ(m_log, (QStringList{u"begin card "_s + m_cards.at(1).id,
+                                  u"move card "_s + m_cards.at(1).id + u' ' + m_cards.at(0).id,
+                                  u"finish"_s}));
+}
+
+TEST_F(ControlGroupView, onlyTheDraggedItemWearsTheDragSourceLook)
+{
+    setDragged(SarnSidebarDragEntity::item(u"Look"_s, u"b"_s));
+    ASSERT_TRUE(show());
+    for (const QString &key : {u"a"_s, u"b"_s, u"c"_s, u"x"_s}) {
+        QQuickItem *row = find(u"item:"_s + key);
+        ASSERT_TRUE(row) << key.toStdString();
+        const bool isDragged = key == u"b";
+        EXPECT_EQ(row->property("isDragSource").toBool(), isDragged) << key.toStdString();
+        EXPECT_EQ(row->opacity() < 1, isDragged) << key.toStdString();
+    }
+    // An item of the same key in another group is another item.
+    setDragged(SarnSidebarDragEntity::item(u"Other"_s, u"b"_s));
+    EXPECT_FALSE(find(u"item:b"_s)->property("isDragSource").toBool());
+}
+
+TEST_F(ControlGroupView, rowMenuHidesOrRenamesItsControl)
+{
+    ASSERT_TRUE(show());
+    QQuickItem *row = find(u"item:b"_s);
+    ASSERT_TRUE(row);
+    QObject *menu = row->findChild<QObject *>(u"itemMenu"_s);
+    ASSERT_TRUE(menu);
+    ASSERT_EQ(menu->property("count"), 3);
+    QStringList entries;
+    for (int i = 0; i < 3; ++i) {
+        QQuickItem *entry = nullptr;
+        QMetaObject::invokeMethod(menu, "itemAt", Q_RETURN_ARG(QQuickItem *, entry), Q_ARG(int, i));
+        ASSERT_TRUE(entry);
+        entries.append(entry->property("text").toString() + u'|' +
+                       entry->property("symbolName").toString());
+    }
+    // The separator has neither.
+    EXPECT_EQ(entries, (QStringList{u"Hide|eye.slash"_s, u"|"_s, u"Rename|pencil"_s}));
+
+    const std::pair<QString, QString> choices[] = {{u"hideItem"_s, u"hide b"_s},
+                                                   {u"renameItem"_s, u"rename b"_s}};
+    for (const auto &[entry, logged] : choices) {
+        m_log.clear();
+        QTest::mouseClick(m_view.get(), Qt::RightButton, {}, labelPoint(u"b"_s));
+        chooseMenuEntry(find(entry));
+        EXPECT_EQ(m_log, QStringList{logged}) << entry.toStdString();
+        ASSERT_TRUE(
+            sarn::test::waitUntil([&] { return !menu->property("visible").toBool(); }, 5000));
+    }
+}
+
+} // namespace

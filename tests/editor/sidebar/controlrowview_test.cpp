@@ -1,0 +1,280 @@
+// The control rows in the panel's QML: each editor's edits reach the window as the value the
+// row's kind reports, the number field commits only on Return or focus loss, the colour picker
+// reports hex texts, and two sliders alone in a group get squarer tracks.
+#include "sidebarviewfixture.h"
+
+using namespace Qt::Literals::StringLiterals;
+
+namespace {
+
+SarnControl makeControl(const QString &key, const QString &type, const SarnControlValue &value)
+{
+    SarnControl control;
+    control.key = key;
+    control.label = key + u" label"_s;
+    control.type = type;
+    control.value = value;
+    return control;
+}
+
+SarnSidebarCard groupCard(const QString &name, const QList<SarnControl> &controls)
+{
+    return {SarnSidebarCard::groupCardID(name), name, SarnSidebarCard::Kind::Group, false,
+            SarnControlGroup{name, name, controls}};
+}
+
+class ControlRowView : public sarn::test::SidebarViewFixture
+{
+protected:
+    void SetUp() override
+    {
+        SidebarViewFixture::SetUp();
+        SidebarActions actions;
+        actions.updateControl = [this](const SarnControl &control, const SarnControlValue &value) {
+            m_updates.append({control.key, value});
+        };
+        actions.triggerControlAction = [this](const SarnControl &control) {
+            m_actions.append(control.key);
+        };
+        m_model.setActions(actions);
+
+        SarnControl amount =
+            makeControl(u"amount"_s, u"slider"_s, SarnControlValue::fromNumber(0.5));
+        amount.min = 0;
+        amount.max = 1;
+        amount.step = 0.25;
+        SarnControl mode = makeControl(u"mode"_s, u"slider"_s, SarnControlValue::fromNumber(2));
+        mode.options = {u"soft"_s, u"hard"_s};
+        SarnControl fire = makeControl(u"fire"_s, u"button"_s, {});
+        fire.action = u"burst"_s;
+        showGroup({amount,
+                   makeControl(u"enabled"_s, u"toggle"_s, SarnControlValue::fromText(u"true"_s)),
+                   mode, makeControl(u"tint"_s, u"color"_s, SarnControlValue::fromText(u"#zz"_s)),
+                   makeControl(u"caption"_s, u"text"_s, SarnControlValue::fromText(u"Hello"_s)),
+                   fire, makeControl(u"spark"_s, u"button"_s, {})});
+    }
+
+    void showGroup(const QList<SarnControl> &controls)
+    {
+        const SarnSidebarCard card = groupCard(u"Look"_s, controls);
+        m_model.setSectionList(sarn::test::sectionListFor(QList<SarnSidebarCard>{card}, {card.id}));
+    }
+
+    QQuickItem *inRow(const QString &key, const QString &name)
+    {
+        return find(u"control:"_s + key, name);
+    }
+
+    // Replaces the field's text by typing, as a user does after selecting all.
+    void typeInto(QQuickItem *field, const QString &text)
+    {
+        field->forceActiveFocus();
+        QMetaObject::invokeMethod(field, "selectAll");
+        for (const QChar character : text)
+            QTest::keyClick(m_view.get(), character.toLatin1());
+    }
+
+    QList<std::pair<QString, SarnControlValue>> m_updates;
+    QStringList m_actions;
+};
+
+TEST_F(ControlRowView, sliderMovesReportOneSnappedNumberEach)
+{
+    ASSERT_TRUE(show());
+    QQuickItem *slider = inRow(u"amount"_s, u"slider"_s);
+    ASSERT_TRUE(slider);
+
+    slider->setProperty("value", 0.6);
+    QMetaObject::invokeMethod(slider, "moved");
+    click(slider);
+    EXPECT_EQ(m_updates, (QList<std::pair<QString, SarnControlValue>>{
+                             {u"amount"_s, SarnControlValue::fromNumber(0.5)},
+                             {u"amount"_s, SarnControlValue::fromNumber(0.5)}}));
+}
+
+TEST_F(ControlRowView, switchIsOffForATrueTextAndFlippingReportsAFlag)
+{
+    ASSERT_TRUE(show());
+    QQuickItem *toggle = inRow(u"enabled"_s, u"switch"_s);
+    ASSERT_TRUE(toggle);
+    EXPECT_FALSE(toggle->property("checked").toBool());
+
+    click(toggle);
+    ASSERT_EQ(m_updates.size(), 1);
+    EXPECT_EQ(m_updates.at(0).second, SarnControlValue::fromBool(true));
+    // The switch shows the owner's value, not its own flip.
+    EXPECT_FALSE(toggle->property("checked").toBool());
+}
+
+TEST_F(ControlRowView, aSliderWithOptionsIsEditedByTheMenuUnderItsNumberField)
+{
+    ASSERT_TRUE(show());
+    QQuickItem *menu = inRow(u"mode"_s, u"menu"_s);
+    ASSERT_TRUE(menu);
+    EXPECT_TRUE(inRow(u"mode"_s, u"numberField"_s));
+    EXPECT_EQ(sarn::test::findItem(menu, u"pickerTitle"_s)->property("text"), u"2"_s);
+
+    click(menu);
+    chooseMenuEntry(find(u"pickerOption:1"_s));
+    EXPECT_EQ(m_updates, (QList<std::pair<QString, SarnControlValue>>{
+                             {u"mode"_s, SarnControlValue::fromText(u"hard"_s)}}));
+}
+
+TEST_F(ControlRowView, colourTextIsReportedAsTypedAndAnUnreadableOneShowsWhite)
+{
+    ASSERT_TRUE(show());
+    QQuickItem *swatch = inRow(u"tint"_s, u"colorSwatch"_s);
+    QQuickItem *field = inRow(u"tint"_s, u"textField"_s);
+    ASSERT_TRUE(swatch && field);
+    EXPECT_EQ(swatch->property("swatchColor").value<QColor>(), QColor(Qt::white));
+    EXPECT_EQ(field->property("text"), u"#zz"_s);
+    EXPECT_EQ(swatch->property("helpText"), u"Choose color"_s);
+
+    typeInto(field, u"#0f"_s);
+    EXPECT_EQ(m_updates, (QList<std::pair<QString, SarnControlValue>>{
+                             {u"tint"_s, SarnControlValue::fromText(u"#"_s)},
+                             {u"tint"_s, SarnControlValue::fromText(u"#0"_s)},
+                             {u"tint"_s, SarnControlValue::fromText(u"#0f"_s)}}));
+}
+
+TEST_F(ControlRowView, pickedColoursAreReportedAsSixDigitHexTexts)
+{
+    ASSERT_TRUE(show());
+    QQuickItem *swatch = inRow(u"tint"_s, u"colorSwatch"_s);
+    ASSERT_TRUE(swatch);
+    click(swatch);
+    ASSERT_TRUE(sarn::test::waitUntil(
+        [&] { return swatch->property("isColorPickerPresented").toBool(); }, 5000));
+
+    // From white (no hue: red's), the area's top trailing corner is pure red.
+    QQuickItem *area = find(u"saturationBrightnessArea"_s);
+    ASSERT_TRUE(area);
+    drag(scenePoint(area, {area->width() / 2, area->height() / 2}),
+         {scenePoint(area, {area->width() + 20, -20})});
+    ASSERT_FALSE(m_updates.isEmpty());
+    EXPECT_EQ(m_updates.last().second, SarnControlValue::fromText(u"#FF0000"_s));
+
+    m_updates.clear();
+    QQuickItem *hex = find(u"hexField"_s);
+    ASSERT_TRUE(hex);
+    typeInto(hex, u"00ff7f"_s);
+    EXPECT_TRUE(m_updates.isEmpty());
+    QTest::keyClick(m_view.get(), Qt::Key_Return);
+    EXPECT_EQ(m_updates, (QList<std::pair<QString, SarnControlValue>>{
+                             {u"tint"_s, SarnControlValue::fromText(u"#00FF7F"_s)}}));
+}
+
+struct NumberFieldCase
+{
+    const char *name;
+    QString typed;
+    std::optional<double> reported;
+    QString shownAfter;
+};
+
+TEST_F(ControlRowView, numberFieldCommitsOnReturnAndResetsAnUnreadableText)
+{
+    const NumberFieldCase cases[] = {
+        {"commaSnapsDown", u"0,6"_s, 0.5, u"0,6"_s},
+        {"snapsUp", u"0.63"_s, 0.75, u"0.63"_s},
+        {"clampedButKeptAsTyped", u"7"_s, 1, u"7"_s},
+        {"lettersReportNothingAndReset", u"abc"_s, std::nullopt, u"0.50"_s},
+        {"unitReportsNothingAndResets", u"1.5 px"_s, std::nullopt, u"0.50"_s},
+    };
+    ASSERT_TRUE(show());
+    QQuickItem *field = inRow(u"amount"_s, u"numberField"_s);
+    ASSERT_TRUE(field);
+    EXPECT_EQ(field->property("text"), u"0.50"_s);
+    for (const NumberFieldCase &row : cases) {
+        m_updates.clear();
+        typeInto(field, row.typed);
+        EXPECT_TRUE(m_updates.isEmpty()) << row.name;
+        QTest::keyClick(m_view.get(), Qt::Key_Return);
+        QList<std::pair<QString, SarnControlValue>> expected;
+        if (row.reported)
+            expected.append({u"amount"_s, SarnControlValue::fromNumber(*row.reported)});
+        EXPECT_EQ(m_updates, expected) << row.name;
+        EXPECT_EQ(field->property("text"), row.shownAfter) << row.name;
+    }
+}
+
+TEST_F(ControlRowView, numberFieldRefreshesOnlyWithoutFocus)
+{
+    ASSERT_TRUE(show());
+    QQuickItem *field = inRow(u"amount"_s, u"numberField"_s);
+    QQuickItem *caption = inRow(u"caption"_s, u"textField"_s);
+    ASSERT_TRUE(field && caption);
+    typeInto(field, u"7"_s);
+    QTest::keyClick(m_view.get(), Qt::Key_Return);
+
+    m_model.setControlValues({{u"amount"_s, SarnControlValue::fromNumber(1)}});
+    EXPECT_EQ(field->property("text"), u"7"_s);
+    // Losing focus commits again; the value it reports is the one already shown.
+    caption->forceActiveFocus();
+    EXPECT_EQ(m_updates.size(), 2);
+    EXPECT_EQ(field->property("text"), u"7"_s);
+
+    m_model.setControlValues({{u"amount"_s, SarnControlValue::fromNumber(0.25)}});
+    EXPECT_EQ(field->property("text"), u"0.25"_s);
+}
+
+TEST_F(ControlRowView, textFieldReportsEveryEdit)
+{
+    ASSERT_TRUE(show());
+    QQuickItem *field = inRow(u"caption"_s, u"textField"_s);
+    ASSERT_TRUE(field);
+    EXPECT_EQ(field->property("text"), u"Hello"_s);
+    typeInto(field, u"Hi"_s);
+    EXPECT_EQ(m_updates, (QList<std::pair<QString, SarnControlValue>>{
+                             {u"caption"_s, SarnControlValue::fromText(u"H"_s)},
+                             {u"caption"_s, SarnControlValue::fromText(u"Hi"_s)}}));
+}
+
+TEST_F(ControlRowView, actionButtonsRunTheirActionAndNameItInTheirHelp)
+{
+    ASSERT_TRUE(show());
+    QQuickItem *fire = inRow(u"fire"_s, u"actionButton"_s);
+    QQuickItem *spark = inRow(u"spark"_s, u"actionButton"_s);
+    ASSERT_TRUE(fire && spark);
+    EXPECT_EQ(fire->property("helpText"), u"burst"_s);
+    EXPECT_EQ(spark->property("helpText"), u"spark"_s);
+
+    click(fire);
+    EXPECT_EQ(m_actions, QStringList{u"fire"_s});
+    EXPECT_TRUE(m_updates.isEmpty());
+}
+
+struct CornerCase
+{
+    const char *name;
+    QStringList types;
+    QVariant radius;
+};
+
+TEST_F(ControlRowView, onlyAGroupOfExactlyTwoSlidersSquaresItsTracks)
+{
+    const CornerCase cases[] = {
+        {"twoSliders", {u"slider"_s, u"number"_s}, 5.0},
+        {"sliderAndToggle", {u"slider"_s, u"toggle"_s}, QVariant()},
+        {"threeSliders", {u"slider"_s, u"slider"_s, u"slider"_s}, QVariant()},
+        {"oneSlider", {u"slider"_s}, QVariant()},
+    };
+    for (const CornerCase &row : cases) {
+        QList<SarnControl> controls;
+        for (qsizetype i = 0; i < row.types.size(); ++i) {
+            const bool isToggle = row.types.at(i) == u"toggle";
+            controls.append(makeControl(u"c"_s + QString::number(i), row.types.at(i),
+                                        isToggle ? SarnControlValue::fromBool(false)
+                                                 : SarnControlValue::fromNumber(1)));
+        }
+        showGroup(controls);
+        ASSERT_TRUE(show()) << row.name;
+        QQuickItem *slider = inRow(u"c0"_s, u"slider"_s);
+        ASSERT_TRUE(slider) << row.name;
+        const QVariant radius = slider->property("trackCornerRadius");
+        EXPECT_EQ(radius.isValid() && !radius.isNull() ? radius.toDouble() : QVariant(), row.radius)
+            << row.name;
+    }
+}
+
+} // namespace
