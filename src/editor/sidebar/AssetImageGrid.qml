@@ -3,14 +3,16 @@ import QtQuick.Controls
 import Sarn.Chrome
 import Sarn.Sidebar
 
-// An image field's items as a grid of three 84-point tiles, then the add tile while the set may
-// grow; a drop hovering over it lights a frame around the whole grid.
+// An image field's items as a grid of three 84-point tiles (narrower when the panel is too narrow
+// for three), then the add tile while the set may grow; a drop hovering over it lights a frame
+// around the whole grid.
 Item {
     id: gridView
 
     required property Item field
 
-    readonly property real tileSize: 84
+    // Three columns always fit: a narrow panel shrinks the tiles rather than cutting one off.
+    readonly property real tileSize: Math.max(40, Math.min(84, Math.floor((width - 4 - 20) / 3)))
 
     width: field.width
     height: grid.height + 6

@@ -182,7 +182,7 @@ TEST_F(ViewerSidebar, showsTheCardsBesideTheCanvasAndASliderChangesTheTool)
 // its three images is removed with the tile's own button: one shot of the whole panel.
 TEST_F(ViewerSidebar, showsEveryRowKindAndAnImageSetFieldAfterARemoval)
 {
-    m_window->resize(1500, 1180);
+    m_window->resize(1500, 1200);
     m_content->openSarnFile(
         QUrl::fromLocalFile(sourcePath(u"resources/samples/canvas-garden.sarn"_s)));
     ASSERT_TRUE(sarn::test::waitUntil([this] { return m_content->isDocumentRendered(); }, 60000));
@@ -190,6 +190,12 @@ TEST_F(ViewerSidebar, showsEveryRowKindAndAnImageSetFieldAfterARemoval)
     ASSERT_TRUE(
         sarn::test::waitUntil([&] { return item(u"card:group:Assets"_s) != nullptr; }, 20000))
         << "the sample's group cards are not shown";
+    // The cards that only show their headers make room, as a user would hide them.
+    auto *panel = qobject_cast<SidebarPanelModel *>(m_content->sidebarObject());
+    for (const QString &card : {u"ratio"_s, u"group:Post Effects"_s, u"group:Actions"_s})
+        panel->hideCard(card);
+    for (const QString &control : {u"spread"_s, u"bloom"_s})
+        panel->hideControlItem(control);
     for (const QString &group : {u"Garden"_s, u"Motion"_s, u"Colour"_s, u"Assets"_s})
         sarn::setSidebarCardExpanded(runtime, u"group:"_s + group, true);
 
@@ -198,18 +204,20 @@ TEST_F(ViewerSidebar, showsEveryRowKindAndAnImageSetFieldAfterARemoval)
     const auto shownInPanel = [&](QQuickItem *row) {
         if (!row || !row->isVisible() || row->width() < 20 || row->height() < 20)
             return false;
-        const QRectF panel = sidebar->mapRectToScene(sidebar->boundingRect());
-        return panel.contains(row->mapRectToScene(row->boundingRect()));
+        const QRectF seen = sidebar->mapRectToScene(sidebar->boundingRect())
+                                .intersected(QRectF(QPointF(), m_window->size()));
+        return seen.contains(row->mapRectToScene(row->boundingRect()));
     };
     // The text, slider, switch, menu and colour rows, and the asset field with its three images.
     const QStringList rows = {u"control:seed_word"_s, u"control:depth"_s, u"control:wind"_s,
                               u"control:season"_s,    u"control:stem"_s,  u"assetField:stamps"_s};
     for (const QString &name : rows)
-        EXPECT_TRUE(sarn::test::waitUntil([&] { return shownInPanel(item(name)); }, 10000))
-            << qPrintable(name) << " is not shown inside the panel";
+        ASSERT_TRUE(sarn::test::waitUntil([&] { return item(name) != nullptr; }, 10000))
+            << qPrintable(name) << " is not made";
     const QList<SarnAssetItem> stamps = runtime.assetState().fields.value(u"stamps"_s).items;
     ASSERT_EQ(stamps.size(), 3);
 
+    sarn::test::runEventLoop(600); // the cards finish opening before the pointer moves in
     // Hovering the first tile shows its remove button; pressing it leaves two images.
     QQuickItem *tile = item(u"assetTile:"_s + stamps.first().id);
     ASSERT_TRUE(tile);
@@ -240,6 +248,8 @@ TEST_F(ViewerSidebar, showsEveryRowKindAndAnImageSetFieldAfterARemoval)
         << "the image-set field does not show its two images";
 
     sarn::test::runEventLoop(600); // springs and fades settle
+    for (const QString &name : rows)
+        EXPECT_TRUE(shownInPanel(item(name))) << qPrintable(name) << " is not shown in the panel";
     const QImage shot = m_window->grabWindow();
     shot.save(u"viewer-sidebar-controls.png"_s);
     EXPECT_GT(sarn::test::paletteOf(regionOf(shot, sidebar)).distinct, 30)
