@@ -80,6 +80,8 @@ Column {
                 EditorMenuPicker {
                     objectName: "familyPicker"
                     width: parent.width
+                    panelForeground: section.panelModel.primaryChromeColor
+                    panelIsDark: section.panelModel.isDarkInterface
                     selection: section.data_.familySelection
                     options: section.data_.familyOptions
                     isDisabled: section.data_.pickersDisabled
@@ -101,6 +103,8 @@ Column {
                 EditorMenuPicker {
                     objectName: "facePicker"
                     width: parent.width
+                    panelForeground: section.panelModel.primaryChromeColor
+                    panelIsDark: section.panelModel.isDarkInterface
                     selection: section.data_.faceSelection
                     options: section.data_.faceOptions
                     isDisabled: section.data_.pickersDisabled
