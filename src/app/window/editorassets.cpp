@@ -253,6 +253,10 @@ void EditorAssets::startLoad(const SarnAssetLoadRequest &request, ItemsApply app
     const AssetLoadSequencer::Ticket ticket = m_sequencer.begin();
     auto *watcher = new LoadWatcher(this);
     m_watchers.insert(ticket, watcher);
+    if (request.fieldKey) {
+        m_loadingKeys.insert(ticket, *request.fieldKey);
+        Q_EMIT loadingFieldKeysChanged();
+    }
     connect(watcher, &LoadWatcher::progressValueChanged, this, &EditorAssets::refreshLoadState);
     connect(watcher, &LoadWatcher::progressRangeChanged, this, &EditorAssets::refreshLoadState);
     connect(watcher, &LoadWatcher::finished, this,
@@ -267,6 +271,8 @@ void EditorAssets::loadFinished(AssetLoadSequencer::Ticket ticket, LoadWatcher *
                                 const ItemsApply &apply)
 {
     m_watchers.remove(ticket);
+    if (m_loadingKeys.remove(ticket))
+        Q_EMIT loadingFieldKeysChanged();
     watcher->deleteLater();
     const QFuture<SarnAssetLoadResult> future = watcher->future();
     // A load that ended without a result (cancelled) still lets the later ones through.
@@ -292,7 +298,21 @@ void EditorAssets::resetPendingLoads()
         watcher->deleteLater();
     }
     m_watchers.clear();
+    if (!m_loadingKeys.isEmpty()) {
+        m_loadingKeys.clear();
+        Q_EMIT loadingFieldKeysChanged();
+    }
     refreshLoadState();
+}
+
+QStringList EditorAssets::loadingFieldKeys() const
+{
+    QStringList keys;
+    for (const QString &key : m_loadingKeys) {
+        if (!keys.contains(key))
+            keys.append(key);
+    }
+    return keys;
 }
 
 void EditorAssets::refreshLoadState()

@@ -91,9 +91,12 @@ public:
     void resetPendingLoads();
 
     double loadProgress() const { return m_loadProgress; }
+    // The asset controls whose files are being read (the document's own slot is not listed).
+    QStringList loadingFieldKeys() const;
 
 Q_SIGNALS:
     void loadProgressChanged();
+    void loadingFieldKeysChanged();
 
 protected:
     // Where a load runs; tests replace it to decide when each load finishes.
@@ -119,5 +122,6 @@ private:
     std::function<bool()> m_hasDocument;
     AssetLoadSequencer m_sequencer;
     QMap<AssetLoadSequencer::Ticket, LoadWatcher *> m_watchers; // loads still reading
+    QMap<AssetLoadSequencer::Ticket, QString> m_loadingKeys;    // their field keys
     double m_loadProgress = 0;
 };

@@ -189,7 +189,8 @@ void EditorSidebar::connectState()
          {&EditorRuntime::assetStateChanged, &EditorRuntime::assetPlaybackStatesChanged,
           &EditorRuntime::isLoadingAssetsChanged, &EditorRuntime::webcamStateChanged})
         connect(&runtime, signal, this, &EditorSidebar::refreshMedia);
-    connect(m_assets.get(), &EditorAssets::loadProgressChanged, this, &EditorSidebar::refreshMedia);
+    for (auto signal : {&EditorAssets::loadProgressChanged, &EditorAssets::loadingFieldKeysChanged})
+        connect(m_assets.get(), signal, this, &EditorSidebar::refreshMedia);
     // Values change on every slider step: they bypass the card list.
     connect(&runtime, &EditorRuntime::controlValuesChanged, this,
             &EditorSidebar::refreshControlValues);
@@ -239,6 +240,7 @@ void EditorSidebar::refreshMedia()
     media->setAssetState(runtime.assetState());
     media->setPlaybackStates(runtime.assetPlaybackStates());
     media->setLoading(runtime.isLoadingAssets(), m_assets->loadProgress());
+    media->setLoadingFieldKeys(m_assets->loadingFieldKeys());
     media->setWebcamState(runtime.webcamState());
 }
 

@@ -62,13 +62,53 @@ Item {
         width: assetField.width
         spacing: 9
 
-        Text {
+        Item {
             width: column.width
-            text: assetField.control.label
-            color: assetField.chrome(0.5)
-            font.pixelSize: 14
-            elide: Text.ElideRight
-            maximumLineCount: 1
+            height: label.implicitHeight
+
+            Text {
+                id: label
+                width: parent.width - (loadBar.visible ? loadBar.width + 10 : 0)
+                text: assetField.control.label
+                color: assetField.chrome(0.5)
+                font.pixelSize: 14
+                elide: Text.ElideRight
+                maximumLineCount: 1
+            }
+
+            // While this field's files are read: how far, or a sweep while that is not known.
+            Rectangle {
+                id: loadBar
+                objectName: "assetLoadProgress"
+                visible: assetField.entry.isLoading === true
+                anchors.right: parent.right
+                anchors.verticalCenter: parent.verticalCenter
+                width: 64
+                height: 4
+                radius: 2
+                clip: true
+                color: assetField.chrome(assetField.pair(0.14, 0.1))
+
+                readonly property real progress: assetField.media.loadProgress
+                property real sweep: 0
+
+                NumberAnimation on sweep {
+                    from: 0
+                    to: 1
+                    duration: 900
+                    loops: Animation.Infinite
+                    running: loadBar.visible && loadBar.progress <= 0
+                }
+
+                Rectangle {
+                    height: parent.height
+                    radius: 2
+                    color: assetField.chrome(0.7)
+                    width: loadBar.progress > 0 ? loadBar.width * Math.min(loadBar.progress, 1)
+                                                : loadBar.width / 3
+                    x: loadBar.progress > 0 ? 0 : loadBar.sweep * (loadBar.width + width) - width
+                }
+            }
         }
 
         Item {

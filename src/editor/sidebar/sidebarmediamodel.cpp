@@ -72,6 +72,14 @@ void SidebarMediaModel::setLoading(bool isLoading, double progress)
     refreshAssetCard();
 }
 
+void SidebarMediaModel::setLoadingFieldKeys(const QStringList &keys)
+{
+    if (keys == m_loadingFieldKeys)
+        return;
+    m_loadingFieldKeys = keys;
+    refreshFields();
+}
+
 void SidebarMediaModel::setWebcamState(const SarnWebcamState &state)
 {
     const QVariantMap data = sarn::webcamCardData(state);
@@ -118,10 +126,11 @@ void SidebarMediaModel::refreshFields()
     for (auto it = m_controls.cbegin(); it != m_controls.cend(); ++it) {
         const auto control = fieldControl(it.key());
         const auto playback = m_playbackStates.constFind(it.key());
-        const QVariant data =
+        QVariantMap data =
             sarn::assetFieldData(*control, playback == m_playbackStates.constEnd()
                                                ? std::nullopt
                                                : std::optional<SarnAssetPlaybackState>(*playback));
+        data.insert(u"isLoading"_s, m_loadingFieldKeys.contains(it.key()));
         const QString entryKey = fieldEntryKey(it.key());
         // Rewriting an unchanged entry would re-evaluate every binding of its row.
         if (m_fields->value(entryKey) != data)

@@ -57,6 +57,8 @@ public:
     void setAssetState(const SarnAssetState &state);
     void setPlaybackStates(const QMap<QString, SarnAssetPlaybackState> &states);
     void setLoading(bool isLoading, double progress);
+    // The asset controls whose files are being read; their fields show the load's progress.
+    void setLoadingFieldKeys(const QStringList &keys);
     void setWebcamState(const SarnWebcamState &state);
     // Serves the previews of the current items as image://sarnasset/<id> to that engine.
     void registerImageProvider(QQmlEngine *engine);
@@ -104,6 +106,7 @@ private:
     SarnAssetState m_assetState;
     QMap<QString, SarnAssetPlaybackState> m_playbackStates;
     bool m_isLoading = false;
+    QStringList m_loadingFieldKeys;
     double m_loadProgress = 0;
     QVariantMap m_assetCard;
     QVariantMap m_webcam;

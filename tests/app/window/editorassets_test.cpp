@@ -1,5 +1,7 @@
 #include "editorassetsfixture.h"
 
+#include <QSignalSpy>
+
 #include <gtest/gtest.h>
 
 #include <vector>
@@ -142,6 +144,24 @@ TEST_F(EditorAssetsTest, appliesLoadsInTheOrderTheyWereAskedFor)
     ASSERT_EQ(undoDepth(), 2);
     EXPECT_EQ(itemIDs(state.undoModel().undoStack().last().assetState.items), QStringList{u"a"_s});
     EXPECT_EQ(assets->loadProgress(), 0);
+}
+
+TEST_F(EditorAssetsTest, namesTheFieldsWhoseFilesAreBeingRead)
+{
+    assets->holdsLoads = true;
+    const QSignalSpy changes(assets.get(), &EditorAssets::loadingFieldKeysChanged);
+    assets->importDroppedControlAssets({writeFile(u"a.png"_s, "a")},
+                                       assetControl(u"hero"_s, u"image"_s), false);
+    assets->loadDocumentAssets({writeFile(u"b.png"_s, "b")}, SarnAssetMode::SingleImage, false);
+    EXPECT_EQ(assets->loadingFieldKeys(), QStringList{u"hero"_s})
+        << "the document's own slot is no field";
+    EXPECT_EQ(changes.count(), 1);
+
+    assets->finish(0, loaded({u"a"_s}));
+    ASSERT_TRUE(sarn::test::waitUntil([&] { return assets->loadingFieldKeys().isEmpty(); }, 10000));
+    EXPECT_TRUE(runtime().isLoadingAssets()) << "the document's own load still runs";
+    assets->finish(1, loaded({u"b"_s}));
+    ASSERT_TRUE(waitForLoads());
 }
 
 TEST_F(EditorAssetsTest, dropsLoadsInFlightOnReset)

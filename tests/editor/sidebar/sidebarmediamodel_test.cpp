@@ -113,6 +113,15 @@ TEST_F(SidebarMediaModelTest, fieldEntriesHoldTheItemsOfTheNormalisedFieldKey)
     EXPECT_EQ(entry(m_model, u"Song"_s).value(u"view"_s), u"empty"_s);
 }
 
+TEST_F(SidebarMediaModelTest, marksTheFieldsWhoseFilesAreBeingRead)
+{
+    m_model.setLoadingFieldKeys({u"Song"_s});
+    EXPECT_TRUE(entry(m_model, u"Song"_s).value(u"isLoading"_s).toBool());
+    EXPECT_FALSE(entry(m_model, u"Logo"_s).value(u"isLoading"_s).toBool());
+    m_model.setLoadingFieldKeys({});
+    EXPECT_FALSE(entry(m_model, u"Song"_s).value(u"isLoading"_s).toBool());
+}
+
 TEST_F(SidebarMediaModelTest, onlyTheChangedFieldEntryIsRewritten)
 {
     auto *fields = static_cast<QQmlPropertyMap *>(m_model.fieldsObject());
