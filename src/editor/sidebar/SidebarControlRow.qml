@@ -179,14 +179,13 @@ Item {
                 maximumLineCount: 1
             }
 
-            Switch {
+            PanelSwitch {
                 id: toggle
                 objectName: "switch"
                 anchors.right: parent.right
                 anchors.verticalCenter: parent.verticalCenter
-                padding: 0
-                implicitWidth: indicator.implicitWidth
-                implicitHeight: indicator.implicitHeight
+                panelForeground: controlRow.fg
+                panelIsDark: controlRow.isDark
                 // On only for a true flag: a text "true" or a number shows off.
                 checked: controlRow.entry.isOn === true
                 onToggled: {
@@ -194,29 +193,6 @@ Item {
                     checked = Qt.binding(() => controlRow.entry.isOn === true)
                     controlRow.write(value)
                 }
-
-                indicator: Rectangle {
-                    implicitWidth: 38
-                    implicitHeight: 22
-                    x: toggle.leftPadding
-                    y: (toggle.height - height) / 2
-                    radius: height / 2
-                    color: toggle.checked ? controlRow.chrome(0.86) : controlRow.capsuleColor()
-                    border.width: toggle.checked ? 0 : 1
-                    border.color: controlRow.chrome(0.12)
-
-                    Rectangle {
-                        x: toggle.checked ? parent.width - width - 2 : 2
-                        y: 2
-                        width: parent.height - 4
-                        height: width
-                        radius: width / 2
-                        color: toggle.checked ? ChromeMetrics.surfaceColor(controlRow.isDark)
-                                              : "white"
-                        Behavior on x { NumberAnimation { duration: 120; easing.type: Easing.OutQuad } }
-                    }
-                }
-                contentItem: Item {}
             }
         }
     }

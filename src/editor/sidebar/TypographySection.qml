@@ -53,6 +53,7 @@ Column {
                     isOn: section.data_.basicFontsOn
                     isDisabled: section.data_.basicSwitchDisabled
                     panelForeground: section.fg
+                    panelIsDark: section.panelModel.isDarkInterface
                     onWritten: value => section.panelModel.writeBasicFontsSwitch(value)
                 }
 
@@ -63,6 +64,7 @@ Column {
                     isOn: section.data_.localFontsOn
                     isDisabled: section.data_.localSwitchDisabled
                     panelForeground: section.fg
+                    panelIsDark: section.panelModel.isDarkInterface
                     onWritten: value => section.panelModel.writeLocalFontsSwitch(value)
                 }
             }

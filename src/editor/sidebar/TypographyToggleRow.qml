@@ -1,5 +1,6 @@
 import QtQuick
 import QtQuick.Controls
+import Sarn.Sidebar
 
 // A labelled switch that shows `isOn` and reports each flip, keeping nothing itself: it
 // changes position once the new state comes back.
@@ -10,6 +11,7 @@ Item {
     property bool isOn: false
     property bool isDisabled: false
     property color panelForeground: "white"
+    property bool panelIsDark: true
 
     signal written(bool value)
 
@@ -24,11 +26,13 @@ Item {
         font.pixelSize: 14
     }
 
-    Switch {
+    PanelSwitch {
         id: toggle
         objectName: "switch"
         anchors.right: parent.right
         anchors.verticalCenter: parent.verticalCenter
+        panelForeground: toggleRow.panelForeground
+        panelIsDark: toggleRow.panelIsDark
         checked: toggleRow.isOn
         enabled: !toggleRow.isDisabled
         onToggled: {

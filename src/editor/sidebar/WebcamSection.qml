@@ -172,11 +172,13 @@ Column {
                     elide: Text.ElideRight
                 }
 
-                Switch {
+                PanelSwitch {
                     id: feedSwitch
                     objectName: "cameraFeedSwitch"
                     anchors.right: parent.right
                     anchors.verticalCenter: parent.verticalCenter
+                    panelForeground: section.ink
+                    panelIsDark: section.isDark
                     checked: section.camera.canvasFeedVisible
                     onToggled: {
                         // The operation flips the stored value; the switch shows what is stored.

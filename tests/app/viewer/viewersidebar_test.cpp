@@ -255,3 +255,38 @@ TEST_F(ViewerSidebar, showsEveryRowKindAndAnImageSetFieldAfterARemoval)
     EXPECT_GT(sarn::test::paletteOf(regionOf(shot, sidebar)).distinct, 30)
         << "the panel draws too little for its rows and pictures";
 }
+
+// The camera card of a tool that asks for the camera: a click on "Turn on" reaches the page,
+// and the page's answer (this machine has no camera) comes back to the card.
+TEST_F(ViewerSidebar, theCameraCardTurnsTheCameraOnAndShowsThePagesAnswer)
+{
+    m_content->openSarnFile(
+        QUrl::fromLocalFile(sourcePath(u"resources/samples/shader-flow.sarn"_s)));
+    ASSERT_TRUE(sarn::test::waitUntil([this] { return m_content->isDocumentRendered(); }, 60000));
+    EditorRuntime &runtime = m_content->state().runtime();
+    ASSERT_TRUE(runtime.webcamState().capability.isRequested());
+    sarn::setSidebarCardExpanded(runtime, u"webcam"_s, true);
+
+    QQuickItem *button = nullptr;
+    QQuickItem *status = nullptr;
+    ASSERT_TRUE(sarn::test::waitUntil(
+        [&] {
+            button = item(u"cameraButton"_s);
+            status = item(u"cameraStatusText"_s);
+            return button && status && button->isVisible() && button->opacity() > 0.99;
+        },
+        10000))
+        << "the camera card shows no button";
+    sarn::test::runEventLoop(400); // the card finishes opening
+    EXPECT_EQ(status->property("text").toString(), u"Awaiting permission"_s);
+
+    m_window->requestActivate();
+    click(button);
+    ASSERT_TRUE(sarn::test::waitUntil([&] { return runtime.webcamState().busy; }, 5000))
+        << "the camera button asks nothing";
+    const QStringList answers = {u"Unavailable"_s, u"Permission denied"_s, u"Camera live"_s};
+    EXPECT_TRUE(sarn::test::waitUntil(
+        [&] { return answers.contains(status->property("text").toString()); }, 20000))
+        << "the card shows " << qPrintable(status->property("text").toString());
+    m_window->grabWindow().save(u"viewer-sidebar-camera.png"_s);
+}
