@@ -125,18 +125,22 @@ ItemOutcome readAssetItem(const QUrl &url, SarnAssetMode mode, LoadProgress &pro
         return {std::nullopt, loadError(SarnAssetLoadError::Kind::ImageTooLarge, name)};
 
     // Never more than the limit allows, even from a file that grows (or never ends) while read.
-    QByteArray data;
-    data.reserve(size);
-    while (data.size() <= fileLimit) {
-        const QByteArray chunk = file.read(std::min(readChunkBytes, fileLimit + 1 - data.size()));
-        if (chunk.isEmpty()) {
-            if (file.error() != QFileDevice::NoError)
-                return {std::nullopt, fileError(name, file.errorString())};
+    // Read in place, chunk by chunk, so progress moves and nothing is copied twice.
+    QByteArray data(std::min(size, fileLimit) + 1, Qt::Uninitialized);
+    qint64 filled = 0;
+    while (filled <= fileLimit) {
+        if (filled == data.size())
+            data.resize(std::min<qint64>(data.size() * 2, fileLimit + 1));
+        const qint64 read =
+            file.read(data.data() + filled, std::min(readChunkBytes, data.size() - filled));
+        if (read < 0)
+            return {std::nullopt, fileError(name, file.errorString())};
+        if (read == 0)
             break;
-        }
-        data.append(chunk);
-        progress.add(chunk.size());
+        filled += read;
+        progress.add(read);
     }
+    data.truncate(filled);
     if (data.size() > fileLimit)
         return {std::nullopt, loadError(SarnAssetLoadError::Kind::TooLarge, name, fileLimit)};
     progress.total += data.size() - size;
@@ -153,8 +157,11 @@ ItemOutcome readAssetItem(const QUrl &url, SarnAssetMode mode, LoadProgress &pro
         manifestJSON = u"{}"_s;
         generationContext = sarn::svgGenerationContext(name, svgText.value_or(QString()));
     }
-    const QString dataUrl =
-        u"data:"_s + mime + u";base64,"_s + QString::fromLatin1(data.toBase64());
+    // Data URLs run to tens of megabytes: one allocation, filled once.
+    const QByteArray base64 = data.toBase64();
+    QString dataUrl;
+    dataUrl.reserve(mime.size() + 13 + base64.size());
+    dataUrl.append(u"data:"_s).append(mime).append(u";base64,"_s).append(QLatin1StringView(base64));
     return {SarnAssetItem(sarn::recordIdentifierText(sarn::newRecordIdentifier()), kind, fieldKey,
                           name, mime, data.size(), dataUrl, std::nullopt, svgText, manifestJSON,
                           generationContext),
