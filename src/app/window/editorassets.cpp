@@ -148,8 +148,9 @@ void EditorAssets::loadControlAssets(const QList<QUrl> &urls, const SarnControl 
     request.fieldKey = control.key;
     request.maxItems = limit;
     request.isGlobalSlot = false;
-    const auto field = m_runtime.assetState().fields.constFind(control.key);
-    if (append && field != m_runtime.assetState().fields.constEnd()) {
+    const SarnAssetState &current = m_runtime.assetState();
+    const auto field = current.fields.constFind(sarn::assetFieldKeyOf(current, control.key));
+    if (append && field != current.fields.constEnd()) {
         // Only the items that stay beside the new ones count: the oldest make room.
         const qint64 taken = mode == SarnAssetMode::MultiImage ? urls.size() : 1;
         const qsizetype staying =
@@ -161,7 +162,8 @@ void EditorAssets::loadControlAssets(const QList<QUrl> &urls, const SarnControl 
     startLoad(request, [this, control, mode, limit, append](const QList<SarnAssetItem> &items) {
         const SarnAssetFieldEdit edit =
             sarn::controlAssetsLoaded(m_runtime.assetState(), control, mode, limit, items, append);
-        const SarnAssetFieldState landed = edit.state.fields.value(control.key.trimmed());
+        const SarnAssetFieldState landed =
+            edit.state.fields.value(sarn::assetFieldKeyOf(edit.state, control.key).trimmed());
         if (const auto error = landingError(landed.items, items.size(), std::nullopt)) {
             m_host.presentErrorNotice(error->description());
             return;
@@ -233,7 +235,8 @@ void EditorAssets::applyFieldEdit(const QString &key, const SarnAssetFieldEdit &
     SarnAssetEdit whole{edit.state, std::nullopt, 0};
     if (edit.controlValue) {
         whole.controlKey = key;
-        whole.itemCount = edit.state.fields.value(key.trimmed()).items.size();
+        whole.itemCount =
+            edit.state.fields.value(sarn::assetFieldKeyOf(edit.state, key).trimmed()).items.size();
     }
     if (sarn::applyAssetEdit(m_runtime, whole, [this] { m_editing.recordUndoSnapshot(); }))
         m_editing.refreshDocumentDirtyState();

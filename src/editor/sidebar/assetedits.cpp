@@ -82,7 +82,7 @@ std::optional<QString> fieldRole(const std::optional<SarnControl> &control,
 
 std::optional<SarnAssetFieldState> fieldOf(const SarnAssetState &state, const QString &key)
 {
-    const auto found = state.fields.constFind(key);
+    const auto found = state.fields.constFind(sarn::assetFieldKeyOf(state, key));
     if (found == state.fields.constEnd())
         return std::nullopt;
     return *found;
@@ -182,19 +182,20 @@ SarnAssetFieldEdit controlAssetsLoaded(const SarnAssetState &state, const SarnCo
                                        SarnAssetMode mode, qint64 limit,
                                        const QList<SarnAssetItem> &items, bool append)
 {
-    const std::optional<SarnAssetFieldState> field = fieldOf(state, control.key);
+    const QString key = assetFieldKeyOf(state, control.key);
+    const std::optional<SarnAssetFieldState> field = fieldOf(state, key);
     const QList<SarnAssetItem> all = append && field ? field->items + items : items;
     // The newest items win: the oldest are dropped first.
     const qsizetype keep = qsizetype(std::max<qint64>(limit, 1));
     QList<SarnAssetItem> kept;
     for (qsizetype index = std::max<qsizetype>(all.size() - keep, 0); index < all.size(); ++index)
-        kept.append(all.at(index).withFieldKey(control.key));
+        kept.append(all.at(index).withFieldKey(key));
 
     const QString kind =
         fieldKind(control, field, assetFieldKind(assetModeRawValue(mode), kept.size()));
     SarnAssetFieldEdit edit;
     edit.state =
-        state.settingField(control.key, kind, control.label, fieldRole(control, field), kept, true);
+        state.settingField(key, kind, control.label, fieldRole(control, field), kept, true);
     edit.controlValue = QString::number(kept.size());
     edit.dropsPlaybackState = true;
     return edit;
@@ -232,8 +233,8 @@ SarnAssetFieldEdit clearedAssetField(const SarnAssetState &state, const QString 
         return edit;
     const std::optional<SarnAssetFieldState> field = fieldOf(state, key);
     edit.state =
-        state.settingField(key, fieldKind(control, field, u"image"_s), fieldLabel(control, field),
-                           fieldRole(control, field), {}, true);
+        state.settingField(assetFieldKeyOf(state, key), fieldKind(control, field, u"image"_s),
+                           fieldLabel(control, field), fieldRole(control, field), {}, true);
     edit.controlValue = u"0"_s;
     edit.dropsPlaybackState = true;
     return edit;
@@ -250,11 +251,19 @@ std::optional<SarnAssetFieldEdit> removingAssetFieldItem(const SarnAssetState &s
     remaining.removeAt(index);
     SarnAssetFieldEdit edit;
     edit.state =
-        state.settingField(key, fieldKind(control, field, field->kind), fieldLabel(control, field),
-                           fieldRole(control, field), remaining, true);
+        state.settingField(assetFieldKeyOf(state, key), fieldKind(control, field, field->kind),
+                           fieldLabel(control, field), fieldRole(control, field), remaining, true);
     edit.controlValue = QString::number(remaining.size());
     edit.dropsPlaybackState = remaining.isEmpty();
     return edit;
+}
+
+QString assetFieldKeyOf(const SarnAssetState &state, const QString &controlKey)
+{
+    if (state.fields.contains(controlKey))
+        return controlKey;
+    const QString normalized = SarnAssetState::normalizedFieldKey(controlKey);
+    return state.fields.contains(normalized) ? normalized : controlKey;
 }
 
 qint64 assetItemsByteCount(const QList<SarnAssetItem> &items)

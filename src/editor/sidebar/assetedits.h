@@ -71,6 +71,11 @@ std::optional<SarnAssetFieldEdit> removingAssetFieldItem(const SarnAssetState &s
                                                          const QString &key, qsizetype index,
                                                          const std::optional<SarnControl> &control);
 
+// The key under which the state holds the field of a control key: the key as given, else its
+// normalised form (how a document files its fields), else the key as given for a new field.
+// Every view and edit of a control's items goes through it, so they all meet the same field.
+QString assetFieldKeyOf(const SarnAssetState &state, const QString &controlKey);
+
 // The bytes a set already holds (what a load appending to it counts against the total).
 qint64 assetItemsByteCount(const QList<SarnAssetItem> &items);
 

@@ -1,5 +1,7 @@
 #include "sidebarcards.h"
 
+#include "assetedits.h"
+
 #include <document/sarndocument.h>
 #include <runtime/editorruntime.h>
 
@@ -44,11 +46,9 @@ QList<QString> controlKeys(const std::optional<SarnControlGroup> &group)
 std::optional<SarnAssetFieldState> fieldOfControl(const SarnAssetState &assets,
                                                   const QString &controlKey)
 {
-    // Fields are stored under normalised keys; trying the key as given first and its normalised
-    // form second is the document reader's rule, so a mixed-case key still finds its items.
-    auto field = assets.fields.constFind(controlKey);
-    if (field == assets.fields.constEnd())
-        field = assets.fields.constFind(SarnAssetState::normalizedFieldKey(controlKey));
+    // Fields are stored under normalised keys; the key as given wins, then its normalised form
+    // (the document reader's rule), so a mixed-case key still finds its items.
+    const auto field = assets.fields.constFind(sarn::assetFieldKeyOf(assets, controlKey));
     if (field == assets.fields.constEnd())
         return std::nullopt;
     return *field;

@@ -1,5 +1,6 @@
 #include "sidebarmediamodel.h"
 
+#include "assetedits.h"
 #include "assetfielddata.h"
 #include "assetpreviews.h"
 #include "mediacarddata.h"
@@ -115,7 +116,8 @@ std::optional<SarnControl> SidebarMediaModel::fieldControl(const QString &key) c
     if (found == m_controls.constEnd())
         return std::nullopt;
     SarnControl control = *found;
-    const auto field = m_assetState.fields.constFind(SarnAssetState::normalizedFieldKey(key));
+    // The field the window's edits act on, so the row shows what they change.
+    const auto field = m_assetState.fields.constFind(sarn::assetFieldKeyOf(m_assetState, key));
     control.assetItems =
         field == m_assetState.fields.constEnd() ? QList<SarnAssetItem>() : field->items;
     return control;

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <vector>
 
 using namespace Qt::Literals::StringLiterals;
@@ -257,6 +258,50 @@ TEST(AssetEdits, removesAFieldItem)
     EXPECT_TRUE(last->state.fields.value(u"gallery"_s).items.isEmpty());
     EXPECT_EQ(last->controlValue, u"0"_s);
     EXPECT_TRUE(last->dropsPlaybackState);
+}
+
+// A document files a control's field under the normalised key ("gallery" for "Gallery"): every
+// edit through the control's own key acts on that field instead of starting a second one.
+TEST(AssetEdits, editsTheFieldFiledUnderTheNormalisedControlKey)
+{
+    struct Case
+    {
+        const char *name;
+        std::function<SarnAssetState(const SarnAssetState &)> edit;
+        QStringList items;
+    };
+    SarnControl control = assetControl(u"Gallery"_s, u"image-set"_s, 5);
+    const std::vector<Case> cases{
+        {"append",
+         [&](const SarnAssetState &state) {
+             return sarn::controlAssetsLoaded(state, control, SarnAssetMode::MultiImage, 5,
+                                              {item(u"n1"_s)}, true)
+                 .state;
+         },
+         {u"g1"_s, u"g2"_s, u"n1"_s}},
+        {"remove",
+         [](const SarnAssetState &state) {
+             return sarn::removingAssetFieldItem(state, u"Gallery"_s, 0, {}).value().state;
+         },
+         {u"g2"_s}},
+        {"clear",
+         [&](const SarnAssetState &state) {
+             return sarn::clearedAssetField(state, u"Gallery"_s, control).state;
+         },
+         {}},
+    };
+    for (const Case &row : cases) {
+        SCOPED_TRACE(row.name);
+        const SarnAssetState after = row.edit(sampleState());
+        EXPECT_EQ(after.fields.keys(), QStringList{u"gallery"_s});
+        const SarnAssetFieldState field = after.fields.value(u"gallery"_s);
+        EXPECT_EQ(ids(field.items), row.items);
+        for (const SarnAssetItem &kept : field.items)
+            EXPECT_EQ(kept.fieldKey, u"gallery"_s);
+        EXPECT_EQ(field.revision, 5);
+    }
+    EXPECT_EQ(sarn::assetFieldKeyOf(sampleState(), u"Stray"_s), u"Stray"_s)
+        << "a key without a field keeps its own spelling";
 }
 
 } // namespace

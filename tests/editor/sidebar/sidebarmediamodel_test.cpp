@@ -122,6 +122,19 @@ TEST_F(SidebarMediaModelTest, marksTheFieldsWhoseFilesAreBeingRead)
     EXPECT_FALSE(entry(m_model, u"Song"_s).value(u"isLoading"_s).toBool());
 }
 
+TEST_F(SidebarMediaModelTest, fieldEntriesPreferTheFieldFiledUnderTheControlKeyItself)
+{
+    // A document files "logo"; a load into the control keyed "Logo" lands under "Logo".
+    SarnAssetState state = stateWithField(u"logo"_s, {imageItem(u"old"_s)});
+    state.fields.insert(u"Logo"_s, SarnAssetFieldState(u"Logo"_s, u"image-set"_s, {}, {}, 1,
+                                                       {imageItem(u"new"_s)}));
+    m_model.setAssetState(state);
+
+    const QVariantList items = entry(m_model, u"Logo"_s).value(u"items"_s).toList();
+    ASSERT_EQ(items.size(), 1);
+    EXPECT_EQ(items.at(0).toMap().value(u"id"_s), u"new"_s);
+}
+
 TEST_F(SidebarMediaModelTest, onlyTheChangedFieldEntryIsRewritten)
 {
     auto *fields = static_cast<QQmlPropertyMap *>(m_model.fieldsObject());
