@@ -9,6 +9,8 @@
 #include <QSvgRenderer>
 #include <QThreadPool>
 #include <QUrl>
+#include <QXmlStreamReader>
+#include <QXmlStreamWriter>
 
 #include <algorithm>
 #include <cmath>
@@ -53,9 +55,51 @@ QSize scaledBy(const QSize &source, double factor)
                  std::max(1, int(std::lround(source.height() * factor))));
 }
 
-std::optional<QImage> renderSvg(const QByteArray &bytes, const QSize &requested)
+// The drawing without the pictures it would fetch: an <image> whose address is not inline data
+// would have the renderer read a local file (or wait on a pipe) named by the document. The
+// document type declaration goes too. Nothing when the text is not well-formed XML.
+std::optional<QByteArray> selfContainedSvg(const QByteArray &bytes)
 {
-    QSvgRenderer renderer(bytes);
+    QXmlStreamReader reader(bytes);
+    QByteArray cleaned;
+    QXmlStreamWriter writer(&cleaned);
+    int skippedDepth = 0;
+    while (!reader.atEnd()) {
+        reader.readNext();
+        if (reader.hasError())
+            return std::nullopt;
+        if (skippedDepth > 0) {
+            if (reader.isStartElement())
+                ++skippedDepth;
+            else if (reader.isEndElement())
+                --skippedDepth;
+            continue;
+        }
+        if (reader.isStartElement() && reader.name() == u"image") {
+            const QXmlStreamAttributes attributes = reader.attributes();
+            const bool isInline = std::all_of(
+                attributes.cbegin(), attributes.cend(), [](const QXmlStreamAttribute &attribute) {
+                    return attribute.name() != u"href" ||
+                           attribute.value().trimmed().startsWith(u"data:", Qt::CaseInsensitive);
+                });
+            if (!isInline) {
+                skippedDepth = 1;
+                continue;
+            }
+        }
+        if (reader.tokenType() == QXmlStreamReader::DTD)
+            continue;
+        writer.writeCurrentToken(reader);
+    }
+    return cleaned;
+}
+
+std::optional<QImage> renderSvg(const QByteArray &source, const QSize &requested)
+{
+    const std::optional<QByteArray> bytes = selfContainedSvg(source);
+    if (!bytes)
+        return std::nullopt;
+    QSvgRenderer renderer(*bytes);
     if (!renderer.isValid())
         return std::nullopt;
     QSize natural = renderer.defaultSize();

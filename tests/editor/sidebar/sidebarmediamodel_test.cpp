@@ -329,6 +329,42 @@ TEST(AssetPreviewProvider, decodesEmbeddedPicturesOnlyAndRefusesAbsurdSizes)
     }
 }
 
+// A drawing that names a picture on this machine is drawn without it; one that carries its
+// picture inline keeps it.
+TEST(AssetPreviewProvider, drawsSvgWithoutPicturesItWouldReadFromDisk)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    QImage red(8, 8, QImage::Format_ARGB32);
+    red.fill(Qt::red);
+    const QString onDisk = dir.filePath(u"secret.png"_s);
+    ASSERT_TRUE(red.save(onDisk));
+    const auto drawing = [](const QString &href) {
+        QByteArray text("<svg xmlns='http://www.w3.org/2000/svg' "
+                        "xmlns:xlink='http://www.w3.org/1999/xlink' width='8' height='8'>"
+                        "<image width='8' height='8' xlink:href='");
+        text.append(href.toUtf8());
+        text.append("'/></svg>");
+        return text;
+    };
+    const auto svgItem = [&](const QString &id, const QString &href) {
+        return SarnAssetItem(id, u"svg"_s, {}, id + u".svg"_s, u"image/svg+xml"_s, 10,
+                             dataURL(drawing(href), u"image/svg+xml"_s));
+    };
+    auto catalog = std::make_shared<SarnAssetPreviewCatalog>();
+    catalog->setItems({svgItem(u"disk"_s, onDisk),
+                       svgItem(u"fileURL"_s, QUrl::fromLocalFile(onDisk).toString()),
+                       svgItem(u"inline"_s, dataURL(pngBytes(QSize(8, 8)), u"image/png"_s))});
+    SarnAssetPreviewProvider provider(catalog);
+
+    for (const QString &id : {u"disk"_s, u"fileURL"_s}) {
+        const QImage image = served(provider, id, QSize(8, 8));
+        ASSERT_FALSE(image.isNull()) << qPrintable(id);
+        EXPECT_EQ(image.pixelColor(4, 4).alpha(), 0) << qPrintable(id) << " drew the file";
+    }
+    EXPECT_GT(served(provider, u"inline"_s, QSize(8, 8)).pixelColor(4, 4).alpha(), 0);
+}
+
 TEST(AssetPreviewProvider, isRegisteredOnceUnderItsSchemeAndFollowsTheAssetState)
 {
     QQmlEngine engine;
