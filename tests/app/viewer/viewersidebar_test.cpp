@@ -11,12 +11,14 @@
 #include <editor/sidebar/sidebarcardlistmodel.h>
 #include <editor/sidebar/sidebarpanelmodel.h>
 #include <runtime/editorruntime.h>
+#include <runtime/editorundomodel.h>
 
 #include <QDir>
 #include <QQmlApplicationEngine>
 #include <QQuickItem>
 #include <QQuickWindow>
 #include <QSignalSpy>
+#include <QTemporaryDir>
 #include <QTest>
 
 #include <gtest/gtest.h>
@@ -289,4 +291,59 @@ TEST_F(ViewerSidebar, theCameraCardTurnsTheCameraOnAndShowsThePagesAnswer)
         [&] { return answers.contains(status->property("text").toString()); }, 20000))
         << "the card shows " << qPrintable(status->property("text").toString());
     m_window->grabWindow().save(u"viewer-sidebar-camera.png"_s);
+}
+
+// The add tile of an image-set field asks for files; the chosen picture is read, joins the set
+// as one undo step and is drawn in its own tile.
+TEST_F(ViewerSidebar, addsAPickedPictureToAnImageSetField)
+{
+    m_content->openSarnFile(
+        QUrl::fromLocalFile(sourcePath(u"resources/samples/canvas-garden.sarn"_s)));
+    ASSERT_TRUE(sarn::test::waitUntil([this] { return m_content->isDocumentRendered(); }, 60000));
+    EditorRuntime &runtime = m_content->state().runtime();
+    ASSERT_TRUE(
+        sarn::test::waitUntil([&] { return item(u"card:group:Assets"_s) != nullptr; }, 20000));
+    sarn::setSidebarCardExpanded(runtime, u"group:Assets"_s, true);
+    QQuickItem *addTile = nullptr;
+    ASSERT_TRUE(sarn::test::waitUntil(
+        [&] {
+            addTile = item(u"assetAddTile"_s);
+            return addTile && addTile->isVisible() && addTile->opacity() > 0.99;
+        },
+        10000));
+    sarn::test::runEventLoop(400); // the card finishes opening
+
+    QTemporaryDir folder;
+    QImage picture(24, 24, QImage::Format_ARGB32);
+    picture.fill(QColor(20, 160, 60));
+    const QString path = folder.filePath(u"leaf.png"_s);
+    ASSERT_TRUE(picture.save(path));
+
+    QSignalSpy panels(m_content, &ContentView::assetPanelRequested);
+    m_window->requestActivate();
+    click(addTile);
+    ASSERT_TRUE(sarn::test::waitUntil([&] { return panels.count() == 1; }, 5000))
+        << "the add tile asks for no files";
+    EXPECT_TRUE(panels.first().at(4).toBool()) << "an image set takes several files";
+    const int undoBefore = int(m_content->state().undoModel().undoStack().size());
+    m_content->finishAssetPanel(panels.first().at(0).toInt(), {QUrl::fromLocalFile(path)});
+
+    QList<SarnAssetItem> stamps;
+    ASSERT_TRUE(sarn::test::waitUntil(
+        [&] {
+            stamps = runtime.assetState().fields.value(u"stamps"_s).items;
+            return stamps.size() == 4;
+        },
+        10000))
+        << "the picked picture does not join the set";
+    EXPECT_EQ(stamps.last().name, u"leaf.png"_s);
+    EXPECT_EQ(int(m_content->state().undoModel().undoStack().size()), undoBefore + 1);
+    EXPECT_EQ(runtime.controlValues().value(u"stamps"_s), SarnControlValue::fromText(u"4"_s));
+    EXPECT_TRUE(sarn::test::waitUntil(
+        [&] {
+            QQuickItem *shown = findItem(item(u"assetTile:"_s + stamps.last().id), u"picture"_s);
+            return shown && shown->property("status").toInt() == 1 /* Image.Ready */;
+        },
+        10000))
+        << "the new tile draws no picture";
 }
