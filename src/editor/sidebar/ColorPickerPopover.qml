@@ -77,10 +77,17 @@ Popup {
             load(color)
     }
 
-    background: GlassPanelBackground {
+    // Opaque under the glass: the rows beneath must not show through the picker.
+    background: Rectangle {
         radius: 14
-        isDark: popover.panelIsDark
-        tint: popover.chrome(0.04)
+        color: ChromeMetrics.surfaceColor(popover.panelIsDark)
+
+        GlassPanelBackground {
+            anchors.fill: parent
+            radius: 14
+            isDark: popover.panelIsDark
+            tint: popover.chrome(0.04)
+        }
     }
 
     contentItem: Column {

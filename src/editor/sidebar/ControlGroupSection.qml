@@ -165,8 +165,9 @@ Column {
 
             onPressed: mouse => {
                 pressScene = mapToItem(null, mouse.x, mouse.y)
+                // At the click, not wherever the desktop's pointer happens to be.
                 if (mouse.button === Qt.RightButton)
-                    menu.popup()
+                    menu.popup(dragArea, mouse.x, mouse.y)
             }
             onPositionChanged: mouse => {
                 if (!(mouse.buttons & Qt.LeftButton))

@@ -60,11 +60,13 @@ Item {
 
             // The whole card takes the pointer, empty parts included; right-click opens the menu.
             MouseArea {
+                id: cardArea
                 anchors.fill: parent
                 acceptedButtons: Qt.RightButton
+                // At the click, not wherever the desktop's pointer happens to be.
                 onClicked: mouse => {
                     if (row.hasContextMenu)
-                        menu.popup()
+                        menu.popup(cardArea, mouse.x, mouse.y)
                 }
             }
 

@@ -347,3 +347,43 @@ TEST_F(ViewerSidebar, addsAPickedPictureToAnImageSetField)
         10000))
         << "the new tile draws no picture";
 }
+
+// A right-click on a row opens its menu where the pointer is, and "Hide" hides the control.
+TEST_F(ViewerSidebar, aRowsMenuOpensAtTheClickAndHidesTheControl)
+{
+    m_content->openSarnFile(
+        QUrl::fromLocalFile(sourcePath(u"resources/samples/canvas-garden.sarn"_s)));
+    ASSERT_TRUE(sarn::test::waitUntil([this] { return m_content->isDocumentRendered(); }, 60000));
+    EditorRuntime &runtime = m_content->state().runtime();
+    ASSERT_TRUE(
+        sarn::test::waitUntil([&] { return item(u"card:group:Colour"_s) != nullptr; }, 20000));
+    sarn::setSidebarCardExpanded(runtime, u"group:Colour"_s, true);
+    QQuickItem *row = nullptr;
+    ASSERT_TRUE(sarn::test::waitUntil(
+        [&] {
+            row = item(u"control:season"_s);
+            return row && row->isVisible() && row->height() > 20;
+        },
+        10000));
+    sarn::test::runEventLoop(600); // the card finishes opening
+
+    m_window->requestActivate();
+    const QPoint at = scenePoint(row, {20, 10});
+    QTest::mouseClick(m_window, Qt::RightButton, {}, at);
+    QQuickItem *hide = nullptr;
+    ASSERT_TRUE(sarn::test::waitUntil(
+        [&] {
+            hide = findItem(m_window->contentItem(), u"hideItem"_s);
+            return hide && hide->isVisible() && hide->width() > 0;
+        },
+        5000))
+        << "the row shows no menu";
+    sarn::test::runEventLoop(300); // the menu is drawn before it takes a click
+    const QRectF shown = hide->mapRectToScene(hide->boundingRect());
+    EXPECT_LT(QLineF(shown.topLeft(), at).length(), 60) << "the menu opens away from the click";
+
+    click(hide);
+    EXPECT_TRUE(sarn::test::waitUntil([&] { return item(u"control:season"_s) == nullptr; }, 5000))
+        << "Hide leaves the row";
+    EXPECT_TRUE(m_content->state().controlLayout().hiddenItems.contains(u"season"_s));
+}
