@@ -34,7 +34,7 @@ constexpr SymbolEntry symbolTable[] = {
     {u"arrow.up.left.and.arrow.down.right", u"view-fullscreen"},
     {u"arrow.uturn.backward", u"edit-undo"},
     {u"aspectratio", u"zoom-fit-best"},
-    {u"bolt.fill", u"media-flash"},
+    {u"bolt.fill", u"thunderbolt"},
     {u"book.closed", u"accessories-dictionary"},
     {u"camera.fill", u"camera-photo"},
     {u"checkmark", u"object-select"},
