@@ -325,3 +325,22 @@ test('audio data is silent until playback runs through an analyser, which joins 
         assert.deepEqual([data(), audio.paused], [[1024, 0], true], 'a removed song is silent');
     }
 });
+
+test('the frame document carries each long data URL once and the tool still sees it everywhere', () => {
+    const big = 'data:image/png;base64,' + 'A'.repeat(20000);
+    const field = { id: 'f1', kind: 'image', name: 'big.png', mime: 'image/png', dataUrl: big, fieldKey: 'photo' };
+    const state = core.toolAssetState({
+        mode: 'single-image', items: [field], fields: { photo: { key: 'photo', kind: 'image', items: [field] } },
+    }, [{ key: 'photo', type: 'asset' }]);
+    const boot = frameBoot(state, { photo: [{ name: 'big.png', mime: 'image/png', dataUrl: big }], caption: 'data:x' });
+
+    const html = core.buildPreviewHtml('', boot);
+    assert.equal(html.split('A'.repeat(20000)).length - 1, 1, 'one copy of the picture');
+    assert.deepEqual(core.unpackMedia(core.packMedia(boot).value, core.packMedia(boot).media), boot);
+
+    const window = bootFrame(boot);
+    assert.equal(window.sarn.cfg.photo[0].dataUrl, big);
+    assert.equal(window.sarn.cfg.caption, 'data:x', 'short texts stay where they are');
+    assert.equal(window.__SARN_ASSET_RUNTIME.getState().items[0].dataUrl, big);
+    assert.equal(window.__SARN_ASSET_RUNTIME.getField('photo').items[0].dataUrl, big);
+});
