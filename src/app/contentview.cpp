@@ -632,7 +632,14 @@ void ContentView::flushRendererInputs()
     RendererInputs inputs = m_renderer->inputs();
     inputs.documentBase64 = m_state->documentBase64();
     inputs.reloadID = m_state->reloadID();
-    inputs.previewLoadID = m_state->previewLoadID();
+    // While the canvas slides out before a saved version replaces it, the page keeps the load it
+    // shows: the same document under the new load would only start the old tool again in a page
+    // about to be replaced (and replacing a page whose WebGL has just started again corrupts the
+    // web engine's memory now and then under software rendering). The new load reaches the page
+    // with the version's document.
+    if (m_state->previewPresentationPhase() != SarnPreviewPresentationPhase::ExitingUp ||
+        inputs.previewLoadID.isNull())
+        inputs.previewLoadID = m_state->previewLoadID();
     const SarnMainWindowSettings settings = windowSettings();
     inputs.renderSettings = settings.renderSettings();
     inputs.gridSettings = sarn::rendererGridSettings(settings.gridSettings());

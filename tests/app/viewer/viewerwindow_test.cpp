@@ -10,6 +10,7 @@
 #include <app/window/mainwindowstate.h>
 #include <document/sarndocument.h>
 #include <platform/notificationcenter.h>
+#include <runtime/rendererview/rendererview.h>
 
 #include <QDir>
 #include <QFile>
@@ -219,7 +220,15 @@ TEST_F(ViewerWindow, switchesToASavedVersionAndRendersIt)
             other = version.toMap().value(u"id"_s).toString();
     ASSERT_FALSE(other.isEmpty());
 
+    // While the old canvas slides out, the page is not told of the new load: it would only
+    // start the old document again in a page about to be replaced.
+    const QUuid shownLoad = m_content->rendererView()->inputs().previewLoadID;
     m_content->selectHistoryVersion(other);
+    ASSERT_NE(m_content->state().previewLoadID(), shownLoad);
+    sarn::test::runEventLoop(60);
+    ASSERT_EQ(m_content->state().previewPresentationPhase(),
+              SarnPreviewPresentationPhase::ExitingUp);
+    EXPECT_EQ(m_content->rendererView()->inputs().previewLoadID, shownLoad);
     ASSERT_TRUE(sarn::test::waitUntil(
         [&] {
             const auto &document = m_content->state().currentDocument();
@@ -228,4 +237,6 @@ TEST_F(ViewerWindow, switchesToASavedVersionAndRendersIt)
         },
         60000))
         << "the chosen version was not made active and rendered";
+    EXPECT_EQ(m_content->rendererView()->inputs().previewLoadID,
+              m_content->state().previewLoadID());
 }
