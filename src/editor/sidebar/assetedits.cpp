@@ -27,12 +27,7 @@ QStringList globsConformingTo(QStringView prefix)
               [](const QMimeType &a, const QMimeType &b) { return a.name() < b.name(); });
     QStringList globs;
     for (const QMimeType &type : std::as_const(types)) {
-        const QStringList ancestors = type.allAncestors();
-        const bool conforms =
-            type.name().startsWith(prefix) ||
-            std::any_of(ancestors.cbegin(), ancestors.cend(),
-                        [&](const QString &name) { return name.startsWith(prefix); });
-        if (conforms)
+        if (sarn::mimeTypeConformsTo(type, prefix))
             appendGlobs(globs, type);
     }
     return globs;
@@ -41,12 +36,11 @@ QStringList globsConformingTo(QStringView prefix)
 // The globs of the type of an extension; fallback when the database knows none.
 QStringList extensionGlobs(const QString &extension, const QStringList &fallback)
 {
-    const QMimeType type =
-        QMimeDatabase().mimeTypeForFile(u"file."_s + extension, QMimeDatabase::MatchExtension);
-    if (!type.isValid() || type.isDefault() || type.globPatterns().isEmpty())
+    const std::optional<QMimeType> type = sarn::assetTypeForFileName(u"file."_s + extension);
+    if (!type || type->globPatterns().isEmpty())
         return fallback;
     QStringList globs;
-    appendGlobs(globs, type);
+    appendGlobs(globs, *type);
     return globs;
 }
 
@@ -139,17 +133,17 @@ QStringList controlAcceptedMimeTypes(const SarnControl &control)
         const QString entry = raw.trimmed().toLower();
         if (entry.isEmpty())
             continue;
-        const QMimeType type =
-            entry.contains(u'/') && !entry.startsWith(u'.')
-                ? database.mimeTypeForName(entry)
-                : database.mimeTypeForFile(u"file."_s +
-                                               (entry.startsWith(u'.') ? entry.mid(1) : entry),
-                                           QMimeDatabase::MatchExtension);
-        // The database answers an unknown extension with its default type: no type at all.
-        if (!type.isValid() || type.isDefault() || type.name().startsWith(u"inode/"_s))
-            continue;
-        if (!names.contains(type.name()))
-            names.append(type.name());
+        std::optional<QMimeType> type;
+        if (entry.contains(u'/') && !entry.startsWith(u'.')) {
+            const QMimeType named = database.mimeTypeForName(entry);
+            if (named.isValid() && !named.isDefault() && !named.name().startsWith(u"inode/"_s))
+                type = named;
+        } else {
+            type =
+                assetTypeForFileName(u"file."_s + (entry.startsWith(u'.') ? entry.mid(1) : entry));
+        }
+        if (type && !names.contains(type->name()))
+            names.append(type->name());
     }
     return names;
 }

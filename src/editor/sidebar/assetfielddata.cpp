@@ -1,6 +1,7 @@
 #include "assetfielddata.h"
 
 #include "assetedits.h"
+#include "assetloader.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -72,17 +73,11 @@ const QString &anyFileContent()
     return name;
 }
 
-// The type the system knows for a file name extension; absent for an unknown one (the database
-// answers those with the default type) and for anything that is no file content.
 std::optional<QMimeType> typeForExtension(const QString &extension)
 {
     if (extension.isEmpty())
         return std::nullopt;
-    const QMimeType type =
-        QMimeDatabase().mimeTypeForFile(u"file."_s + extension, QMimeDatabase::MatchExtension);
-    if (!type.isValid() || type.isDefault() || type.name().startsWith(u"inode/"_s))
-        return std::nullopt;
-    return type;
+    return assetTypeForFileName(u"file."_s + extension);
 }
 
 QString dedupeKey(const QUrl &url)
@@ -214,14 +209,8 @@ bool assetContentTypeConforms(const QString &type, const QString &accepted)
         return false;
     if (accepted == anyFileContent())
         return true;
-    if (accepted.endsWith(u"/*"_s)) {
-        const QString family = accepted.chopped(1);
-        if (fileType.name().startsWith(family))
-            return true;
-        const QStringList ancestors = fileType.allAncestors();
-        return std::any_of(ancestors.cbegin(), ancestors.cend(),
-                           [&](const QString &name) { return name.startsWith(family); });
-    }
+    if (accepted.endsWith(u"/*"_s))
+        return mimeTypeConformsTo(fileType, QStringView(accepted).chopped(1));
     const QMimeType acceptedType = database.mimeTypeForName(accepted);
     return acceptedType.isValid() &&
            (fileType.inherits(acceptedType.name()) || acceptedType.inherits(fileType.name()));

@@ -21,24 +21,6 @@ namespace {
 // Large files are read in pieces so that the progress moves while they load.
 constexpr qint64 readChunkBytes = 4 * 1024 * 1024;
 
-// The type the platform knows for a file name's extension; the catch-all default means none.
-std::optional<QMimeType> knownMimeType(const QString &fileName)
-{
-    const QMimeType type = QMimeDatabase().mimeTypeForFile(fileName, QMimeDatabase::MatchExtension);
-    if (!type.isValid() || type.isDefault())
-        return std::nullopt;
-    return type;
-}
-
-bool conformsTo(const QMimeType &type, QStringView prefix)
-{
-    if (type.name().startsWith(prefix))
-        return true;
-    const QStringList ancestors = type.allAncestors();
-    return std::any_of(ancestors.cbegin(), ancestors.cend(),
-                       [&](const QString &name) { return name.startsWith(prefix); });
-}
-
 QString lowerExtension(const QUrl &url)
 {
     return QFileInfo(url.fileName()).suffix().toLower();
@@ -196,6 +178,23 @@ QString SarnAssetLoadError::description() const
 
 namespace sarn {
 
+std::optional<QMimeType> assetTypeForFileName(const QString &fileName)
+{
+    const QMimeType type = QMimeDatabase().mimeTypeForFile(fileName, QMimeDatabase::MatchExtension);
+    if (!type.isValid() || type.isDefault() || type.name().startsWith(u"inode/"_s))
+        return std::nullopt;
+    return type;
+}
+
+bool mimeTypeConformsTo(const QMimeType &type, QStringView familyPrefix)
+{
+    if (type.name().startsWith(familyPrefix))
+        return true;
+    const QStringList ancestors = type.allAncestors();
+    return std::any_of(ancestors.cbegin(), ancestors.cend(),
+                       [&](const QString &name) { return name.startsWith(familyPrefix); });
+}
+
 bool exceedsAssetImageSize(const QSize &size)
 {
     return size.isValid() && (size.width() > assetlimits::maximumImageSide ||
@@ -230,12 +229,12 @@ QString assetKind(const QUrl &url)
         return u"model3d"_s;
     if (extension.isEmpty())
         return u"image"_s;
-    const std::optional<QMimeType> type = knownMimeType(url.fileName());
-    if (!type || conformsTo(*type, u"image/"))
+    const std::optional<QMimeType> type = sarn::assetTypeForFileName(url.fileName());
+    if (!type || sarn::mimeTypeConformsTo(*type, u"image/"))
         return u"image"_s;
-    if (conformsTo(*type, u"video/"))
+    if (sarn::mimeTypeConformsTo(*type, u"video/"))
         return u"video"_s;
-    if (conformsTo(*type, u"audio/"))
+    if (sarn::mimeTypeConformsTo(*type, u"audio/"))
         return u"audio"_s;
     return u"image"_s;
 }
@@ -244,7 +243,7 @@ QString assetMimeType(const QUrl &url, const QString &kind)
 {
     const QString extension = lowerExtension(url);
     if (!extension.isEmpty()) {
-        if (const std::optional<QMimeType> type = knownMimeType(url.fileName()))
+        if (const std::optional<QMimeType> type = sarn::assetTypeForFileName(url.fileName()))
             return type->name();
     }
     struct Entry

@@ -7,6 +7,7 @@
 
 #include <QFuture>
 #include <QList>
+#include <QMimeType>
 #include <QSize>
 #include <QString>
 #include <QUrl>
@@ -73,6 +74,12 @@ namespace sarn {
 
 // Whether a declared image size is beyond what is ever decoded (a side over 16384 pixels).
 bool exceedsAssetImageSize(const QSize &size);
+
+// The type the system knows for a file name by its extension; absent when it knows none (the
+// database answers those with its catch-all default) and for anything that is no file content.
+std::optional<QMimeType> assetTypeForFileName(const QString &fileName);
+// Whether the type, or one of the types it is a kind of, is in a family ("image/", "video/" …).
+bool mimeTypeConformsTo(const QMimeType &type, QStringView familyPrefix);
 
 // The per-file byte limit of a mode (15 MiB for the image modes and none).
 qint64 assetFileByteLimit(SarnAssetMode mode);
