@@ -305,12 +305,7 @@ bool SarnAssetItem::hasSource() const
 
 QString SarnAssetItem::formattedSize() const
 {
-    if (size == 1)
-        return u"1 byte"_s;
-    if (size < 1000)
-        return QString::number(size) + u" bytes"_s;
-    // Decimal units, as file sizes are shown on the desktop; never the user's number format.
-    return QLocale::c().formattedDataSize(size, 1, QLocale::DataSizeSIFormat);
+    return sarn::formattedByteCount(size);
 }
 
 std::optional<QByteArray> SarnAssetItem::previewImageData() const
@@ -680,3 +675,13 @@ SarnAssetUpdate::SarnAssetUpdate(const SarnAssetState &assetState)
     : id(sarn::newRecordIdentifier())
     , state(assetState)
 {}
+
+QString sarn::formattedByteCount(qint64 bytes)
+{
+    if (bytes == 1)
+        return u"1 byte"_s;
+    if (bytes < 1000)
+        return QString::number(bytes) + u" bytes"_s;
+    // Decimal units, as file sizes are shown on the desktop; never the user's number format.
+    return QLocale::c().formattedDataSize(bytes, 1, QLocale::DataSizeSIFormat);
+}

@@ -45,6 +45,9 @@ QString assetModeSymbolName(SarnAssetMode mode);
 QString assetModeItemKind(SarnAssetMode mode);
 QString assetModePickerPrompt(SarnAssetMode mode);
 QString assetModePickerMessage(SarnAssetMode mode);
+// A byte count as file sizes are shown: "1 byte", "N bytes", else decimal units with one
+// decimal ("15.7 MB"), never in the user's number format.
+QString formattedByteCount(qint64 bytes);
 
 } // namespace sarn
 

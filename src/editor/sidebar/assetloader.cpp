@@ -281,9 +281,7 @@ QString svgGenerationContext(const QString &fileName, const QString &svgText)
 QString formattedAssetByteCount(qint64 bytes)
 {
     // The same rule as an item's own size, so a limit and a file read alike.
-    SarnAssetItem sized;
-    sized.size = std::max<qint64>(bytes, 0);
-    return sized.formattedSize();
+    return formattedByteCount(std::max<qint64>(bytes, 0));
 }
 
 SarnAssetLoadResult readAssetItems(const SarnAssetLoadRequest &request,
