@@ -255,11 +255,9 @@ void EditorAssets::startLoad(const SarnAssetLoadRequest &request, ItemsApply app
     m_host.clearErrorNotice();
     const AssetLoadSequencer::Ticket ticket = m_sequencer.begin();
     auto *watcher = new LoadWatcher(this);
-    m_watchers.insert(ticket, watcher);
-    if (request.fieldKey) {
-        m_loadingKeys.insert(ticket, *request.fieldKey);
+    m_reading.insert(ticket, {watcher, request.fieldKey});
+    if (request.fieldKey)
         Q_EMIT loadingFieldKeysChanged();
-    }
     connect(watcher, &LoadWatcher::progressValueChanged, this, &EditorAssets::refreshLoadState);
     connect(watcher, &LoadWatcher::progressRangeChanged, this, &EditorAssets::refreshLoadState);
     connect(watcher, &LoadWatcher::finished, this,
@@ -273,8 +271,7 @@ void EditorAssets::startLoad(const SarnAssetLoadRequest &request, ItemsApply app
 void EditorAssets::loadFinished(AssetLoadSequencer::Ticket ticket, LoadWatcher *watcher,
                                 const ItemsApply &apply)
 {
-    m_watchers.remove(ticket);
-    if (m_loadingKeys.remove(ticket))
+    if (m_reading.take(ticket).fieldKey)
         Q_EMIT loadingFieldKeysChanged();
     watcher->deleteLater();
     const QFuture<SarnAssetLoadResult> future = watcher->future();
@@ -296,24 +293,23 @@ void EditorAssets::resetPendingLoads()
 {
     m_sequencer.reset();
     // The reads finish on their own; nothing listens for them any more.
-    for (LoadWatcher *watcher : std::as_const(m_watchers)) {
-        watcher->disconnect(this);
-        watcher->deleteLater();
+    const bool hadFields = !loadingFieldKeys().isEmpty();
+    for (const ReadingLoad &load : std::as_const(m_reading)) {
+        load.watcher->disconnect(this);
+        load.watcher->deleteLater();
     }
-    m_watchers.clear();
-    if (!m_loadingKeys.isEmpty()) {
-        m_loadingKeys.clear();
+    m_reading.clear();
+    if (hadFields)
         Q_EMIT loadingFieldKeysChanged();
-    }
     refreshLoadState();
 }
 
 QStringList EditorAssets::loadingFieldKeys() const
 {
     QStringList keys;
-    for (const QString &key : m_loadingKeys) {
-        if (!keys.contains(key))
-            keys.append(key);
+    for (const ReadingLoad &load : m_reading) {
+        if (load.fieldKey && !keys.contains(*load.fieldKey))
+            keys.append(*load.fieldKey);
     }
     return keys;
 }
@@ -327,7 +323,8 @@ void EditorAssets::refreshLoadState()
     }
     double sum = 0;
     int known = 0;
-    for (const LoadWatcher *watcher : std::as_const(m_watchers)) {
+    for (const ReadingLoad &load : std::as_const(m_reading)) {
+        const LoadWatcher *watcher = load.watcher;
         const int span = watcher->progressMaximum() - watcher->progressMinimum();
         if (span <= 0)
             continue;

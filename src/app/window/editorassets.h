@@ -121,7 +121,12 @@ private:
     std::function<std::optional<SarnControl>(const QString &)> m_controlForKey;
     std::function<bool()> m_hasDocument;
     AssetLoadSequencer m_sequencer;
-    QMap<AssetLoadSequencer::Ticket, LoadWatcher *> m_watchers; // loads still reading
-    QMap<AssetLoadSequencer::Ticket, QString> m_loadingKeys;    // their field keys
+    // A load still reading, and the asset control it reads for (none: the document's own slot).
+    struct ReadingLoad
+    {
+        LoadWatcher *watcher = nullptr;
+        std::optional<QString> fieldKey;
+    };
+    QMap<AssetLoadSequencer::Ticket, ReadingLoad> m_reading;
     double m_loadProgress = 0;
 };
