@@ -101,9 +101,7 @@ protected:
 
 TEST_F(ViewerSidebar, showsTheCardsBesideTheCanvasAndASliderChangesTheTool)
 {
-    m_content->openSarnFile(
-        QUrl::fromLocalFile(sourcePath(u"resources/samples/canvas-garden.sarn"_s)));
-    ASSERT_TRUE(sarn::test::waitUntil([this] { return m_content->isDocumentRendered(); }, 60000));
+    ASSERT_NO_FATAL_FAILURE(openSample(u"canvas-garden"_s));
 
     QQuickItem *sidebar = item(u"controlsSidebar"_s);
     QQuickItem *frame = item(u"canvasFrame"_s);
@@ -185,9 +183,7 @@ TEST_F(ViewerSidebar, showsTheCardsBesideTheCanvasAndASliderChangesTheTool)
 TEST_F(ViewerSidebar, showsEveryRowKindAndAnImageSetFieldAfterARemoval)
 {
     m_window->resize(1500, 1200);
-    m_content->openSarnFile(
-        QUrl::fromLocalFile(sourcePath(u"resources/samples/canvas-garden.sarn"_s)));
-    ASSERT_TRUE(sarn::test::waitUntil([this] { return m_content->isDocumentRendered(); }, 60000));
+    ASSERT_NO_FATAL_FAILURE(openSample(u"canvas-garden"_s));
     EditorRuntime &runtime = m_content->state().runtime();
     ASSERT_TRUE(
         sarn::test::waitUntil([&] { return item(u"card:group:Assets"_s) != nullptr; }, 20000))
@@ -262,9 +258,7 @@ TEST_F(ViewerSidebar, showsEveryRowKindAndAnImageSetFieldAfterARemoval)
 // and the page's answer (this machine has no camera) comes back to the card.
 TEST_F(ViewerSidebar, theCameraCardTurnsTheCameraOnAndShowsThePagesAnswer)
 {
-    m_content->openSarnFile(
-        QUrl::fromLocalFile(sourcePath(u"resources/samples/shader-flow.sarn"_s)));
-    ASSERT_TRUE(sarn::test::waitUntil([this] { return m_content->isDocumentRendered(); }, 60000));
+    ASSERT_NO_FATAL_FAILURE(openSample(u"shader-flow"_s));
     EditorRuntime &runtime = m_content->state().runtime();
     ASSERT_TRUE(runtime.webcamState().capability.isRequested());
     sarn::setSidebarCardExpanded(runtime, u"webcam"_s, true);
@@ -297,9 +291,7 @@ TEST_F(ViewerSidebar, theCameraCardTurnsTheCameraOnAndShowsThePagesAnswer)
 // as one undo step and is drawn in its own tile.
 TEST_F(ViewerSidebar, addsAPickedPictureToAnImageSetField)
 {
-    m_content->openSarnFile(
-        QUrl::fromLocalFile(sourcePath(u"resources/samples/canvas-garden.sarn"_s)));
-    ASSERT_TRUE(sarn::test::waitUntil([this] { return m_content->isDocumentRendered(); }, 60000));
+    ASSERT_NO_FATAL_FAILURE(openSample(u"canvas-garden"_s));
     EditorRuntime &runtime = m_content->state().runtime();
     ASSERT_TRUE(
         sarn::test::waitUntil([&] { return item(u"card:group:Assets"_s) != nullptr; }, 20000));
@@ -351,9 +343,7 @@ TEST_F(ViewerSidebar, addsAPickedPictureToAnImageSetField)
 // A right-click on a row opens its menu where the pointer is, and "Hide" hides the control.
 TEST_F(ViewerSidebar, aRowsMenuOpensAtTheClickAndHidesTheControl)
 {
-    m_content->openSarnFile(
-        QUrl::fromLocalFile(sourcePath(u"resources/samples/canvas-garden.sarn"_s)));
-    ASSERT_TRUE(sarn::test::waitUntil([this] { return m_content->isDocumentRendered(); }, 60000));
+    ASSERT_NO_FATAL_FAILURE(openSample(u"canvas-garden"_s));
     EditorRuntime &runtime = m_content->state().runtime();
     ASSERT_TRUE(
         sarn::test::waitUntil([&] { return item(u"card:group:Colour"_s) != nullptr; }, 20000));

@@ -2,6 +2,8 @@
 // window shot.
 #pragma once
 
+#include "support/eventloopwait.h"
+
 #include <app/contentview.h>
 
 #include <QDir>
@@ -47,6 +49,16 @@ protected:
         m_window->resize(1280, 820);
         if (!QTest::qWaitForWindowExposed(m_window))
             qFatal("the main window was never shown");
+    }
+
+    // Opens a bundled sample and waits until the canvas shows it.
+    void openSample(const QString &name)
+    {
+        using namespace Qt::Literals::StringLiterals;
+        m_content->openSarnFile(
+            QUrl::fromLocalFile(sourcePath(u"resources/samples/"_s + name + u".sarn"_s)));
+        ASSERT_TRUE(waitUntil([this] { return m_content->isDocumentRendered(); }, 60000))
+            << "the sample was not rendered";
     }
 
     QQmlApplicationEngine m_engine;

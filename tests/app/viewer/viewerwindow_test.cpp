@@ -61,15 +61,6 @@ protected:
     {
         return m_window->findChild<QQuickItem *>(QString::fromLatin1(name));
     }
-
-    void openSample(const QString &name)
-    {
-        m_content->openSarnFile(
-            QUrl::fromLocalFile(sourcePath(u"resources/samples/"_s + name + u".sarn"_s)));
-        ASSERT_TRUE(
-            sarn::test::waitUntil([this] { return m_content->isDocumentRendered(); }, 60000))
-            << "the sample was not rendered";
-    }
 };
 
 } // namespace
