@@ -4,8 +4,8 @@
 // web view; then the latency of a control change, from the native update until the runtime has
 // applied it (a probe evaluated after the update returns: the page runs scripts in order).
 #include <document/sarndocument.h>
+#include <runtime/engine/webengineenvironment.h>
 #include <runtime/rendererview/rendererview.h>
-#include <runtime/webengineenvironment.h>
 
 #include <QDeadlineTimer>
 #include <QDir>

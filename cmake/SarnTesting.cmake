@@ -1,20 +1,36 @@
-# sarn_add_gtest(name SOURCES ... LINKS ...): one GoogleTest program, each test case its own CTest test.
-# With GUI_APPLICATION the program runs inside an off-screen QGuiApplication (windows, queued
-# calls, sockets); otherwise GoogleTest's own main.
+# Test programs. Their own code is compiled with light optimisation and line tables only (the
+# libraries they test keep the build's flags): nobody steps through a test's variables in CI,
+# and a failure's backtrace keeps its lines. SARN_TEST_COMPILE_OPTIONS is shared with the host
+# of their precompiled headers (tests/support), whose flags must match theirs.
+set(SARN_TEST_COMPILE_OPTIONS "$<$<CONFIG:RelWithDebInfo>:-O1;-g1>")
+
+# sarn_test_program(name [AUTOMOC]): what every test program shares, including those made with
+# add_executable and a main of their own. moc runs only for programs that ask.
+function(sarn_test_program name)
+    cmake_parse_arguments(ARG "AUTOMOC" "" "" ${ARGN})
+    target_include_directories(${name} PRIVATE "${PROJECT_SOURCE_DIR}/tests")
+    target_link_libraries(${name} PRIVATE GTest::gtest)
+    target_compile_options(${name} PRIVATE ${SARN_TEST_COMPILE_OPTIONS})
+    set_target_properties(${name} PROPERTIES AUTOMOC ${ARG_AUTOMOC})
+    sarn_strict_warnings(${name})
+    sarn_precompiled_headers(${name} test)
+endfunction()
+
+# sarn_add_gtest(name SOURCES ... LINKS ...): one GoogleTest program, each test case its own CTest
+# test, keeping its settings in folders of its own (tests/support/privatesettings.cpp). With
+# GUI_APPLICATION the program runs inside an off-screen QGuiApplication (windows, queued calls,
+# sockets); otherwise GoogleTest's own main.
 function(sarn_add_gtest name)
     cmake_parse_arguments(ARG "GUI_APPLICATION" "" "SOURCES;LINKS" ${ARGN})
-    set(private_settings "${PROJECT_SOURCE_DIR}/tests/support/privatesettings.cpp")
+    add_executable(${name} ${ARG_SOURCES})
+    sarn_test_program(${name})
+    target_link_libraries(${name} PRIVATE sarn_test_settings)
     if(ARG_GUI_APPLICATION)
-        add_executable(${name} ${ARG_SOURCES} "${PROJECT_SOURCE_DIR}/tests/support/guiapplicationmain.cpp"
-            "${private_settings}")
-        target_link_libraries(${name} PRIVATE GTest::gtest Qt6::Gui ${ARG_LINKS})
+        target_link_libraries(${name} PRIVATE sarn_test_guimain Qt6::Gui)
     else()
-        add_executable(${name} ${ARG_SOURCES} "${private_settings}")
-        target_link_libraries(${name} PRIVATE GTest::gtest GTest::gtest_main Qt6::Core ${ARG_LINKS})
+        target_link_libraries(${name} PRIVATE GTest::gtest_main)
     endif()
-    target_include_directories(${name} PRIVATE "${PROJECT_SOURCE_DIR}/tests")
-    target_compile_options(${name} PRIVATE -include "${PROJECT_SOURCE_DIR}/tests/support/qtprinting.h")
-    sarn_strict_warnings(${name})
+    target_link_libraries(${name} PRIVATE Qt6::Core ${ARG_LINKS})
     gtest_discover_tests(${name} DISCOVERY_MODE PRE_TEST
         PROPERTIES ENVIRONMENT "SARN_TEST_FIXTURES=${PROJECT_SOURCE_DIR}/tests/fixtures")
 endfunction()

@@ -9,7 +9,7 @@
 #include <app/shell/singleinstance.h>
 #include <app/shell/softwareupdatecontroller.h>
 #include <export/standaloneruntime.h>
-#include <runtime/webengineenvironment.h>
+#include <runtime/engine/webengineenvironment.h>
 
 #include <QFileInfo>
 #include <QGuiApplication>

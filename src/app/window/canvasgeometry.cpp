@@ -1,6 +1,6 @@
 #include "canvasgeometry.h"
 
-#include <app/chrome/chromemetrics.h>
+#include <chrome/chromemetrics.h>
 #include <document/sarndocument.h>
 #include <projection/projectorstate.h>
 #include <runtime/editorruntime.h>

@@ -5,10 +5,10 @@
 // events do to the window's popovers and selection. Values and pure functions.
 #pragma once
 
-#include <app/chrome/chromemetrics.h>
 #include <app/shell/layoutmetrics.h>
 #include <app/window/mainwindowsettings.h>
 #include <app/window/mainwindowstate.h>
+#include <chrome/chromemetrics.h>
 #include <document/overlaymessages.h>
 #include <document/renderresolution.h>
 

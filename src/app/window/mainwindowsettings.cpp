@@ -1,6 +1,6 @@
 #include "mainwindowsettings.h"
 
-#include <app/chrome/chromemetrics.h>
+#include <chrome/chromemetrics.h>
 #include <document/sarndocument.h>
 #include <settings/preferencesstore.h>
 

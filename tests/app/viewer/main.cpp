@@ -1,6 +1,6 @@
 // The main window's GUI tests run in one application with the web engine started once, on a
 // private settings file so nothing of the user's or other tests' state leaks in.
-#include <runtime/webengineenvironment.h>
+#include <runtime/engine/webengineenvironment.h>
 
 #include <QCoreApplication>
 #include <QGuiApplication>

@@ -1,5 +1,5 @@
 // The renderer web view's tests run in one application with the web engine started once.
-#include <runtime/webengineenvironment.h>
+#include <runtime/engine/webengineenvironment.h>
 
 #include <QGuiApplication>
 #include <QtQml/qqmlextensionplugin.h>

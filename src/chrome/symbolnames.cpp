@@ -1,7 +1,5 @@
 #include "symbolnames.h"
 
-#include <runtime/observedstore.h>
-
 #include <QHash>
 #include <QPainter>
 #include <QQuickWindow>
@@ -169,18 +167,20 @@ SymbolIcon::SymbolIcon(QQuickItem *parent)
 
 void SymbolIcon::setName(const QString &name)
 {
-    if (sarn::storeIfChanged(m_name, name)) {
-        Q_EMIT nameChanged();
-        update();
-    }
+    if (m_name == name)
+        return;
+    m_name = name;
+    Q_EMIT nameChanged();
+    update();
 }
 
 void SymbolIcon::setColor(const QColor &color)
 {
-    if (sarn::storeIfChanged(m_color, color)) {
-        Q_EMIT colorChanged();
-        update();
-    }
+    if (m_color == color)
+        return;
+    m_color = color;
+    Q_EMIT colorChanged();
+    update();
 }
 
 void SymbolIcon::paint(QPainter *painter)

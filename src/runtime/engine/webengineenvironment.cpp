@@ -1,6 +1,6 @@
 #include "webengineenvironment.h"
 
-#include "engine/viewerurlscheme.h"
+#include "viewerurlscheme.h"
 
 #include <unistd.h>
 

@@ -1,4 +1,4 @@
-#include <app/chrome/symbolnames.h>
+#include <chrome/symbolnames.h>
 
 #include <QFile>
 #include <QImage>

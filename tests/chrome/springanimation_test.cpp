@@ -1,6 +1,6 @@
 // The spring helper: the analytic motion against the equation it solves, the settle duration,
 // and the QML easing curve against the motion, evaluated the way QML plays it.
-#include <app/chrome/springanimation.h>
+#include <chrome/springanimation.h>
 
 #include <QEasingCurve>
 #include <QPointF>

@@ -1,6 +1,6 @@
 // The round slider: its value arithmetic, knob placement and look as plain functions, and the
 // QML view driven by pointer and keys in an off-screen window.
-#include <app/chrome/roundslider.h>
+#include <chrome/roundslider.h>
 
 #include <QQmlEngine>
 #include <QQuickItem>

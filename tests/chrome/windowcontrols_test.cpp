@@ -1,4 +1,4 @@
-#include <app/chrome/windowcontrols.h>
+#include <chrome/windowcontrols.h>
 
 #include <QQmlComponent>
 #include <QQmlEngine>

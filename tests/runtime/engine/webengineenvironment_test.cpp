@@ -1,4 +1,4 @@
-#include <runtime/webengineenvironment.h>
+#include <runtime/engine/webengineenvironment.h>
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include <app/chrome/chromemetrics.h>
+#include <chrome/chromemetrics.h>
 
 #include <QQmlComponent>
 #include <QQmlEngine>

@@ -1,7 +1,5 @@
 #include "chromemetrics.h"
 
-#include <runtime/observedstore.h>
-
 #include <algorithm>
 #include <array>
 #include <cmath>
@@ -400,8 +398,11 @@ QVariantMap ChromeMetrics::coinsGlyph(double width, double height) const
 
 void GlassButtonHitMask::setSize(double size)
 {
-    if (sarn::storeIfChanged(m_size, size))
-        Q_EMIT sizeChanged();
+    // A NaN never equals the stored size, so it always notifies.
+    if (m_size == size)
+        return;
+    m_size = size;
+    Q_EMIT sizeChanged();
 }
 
 bool GlassButtonHitMask::contains(const QPointF &point) const
