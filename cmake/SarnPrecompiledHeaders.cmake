@@ -5,8 +5,9 @@
 #
 #   core   QtCore and the standard library: the libraries that link QtCore alone
 #   quick  core with QtGui, QtQml and QtQuick: the libraries that show or feed views
-#   test   quick with GoogleTest and our printers of Qt values: every test program (its host is
-#          made in tests/support, with the test programs' own compile options)
+#   test   core with GoogleTest and our printers of Qt values: the test programs without a GUI
+#   guitest  quick with the same: the test programs that run a QGuiApplication or show views
+#          (both hosts are made in tests/support, with the test programs' own compile options)
 
 set(SARN_PCH_CORE_HEADERS
     <QByteArray> <QCoreApplication> <QDateTime> <QDir> <QFile> <QFileInfo> <QHash>

@@ -1,8 +1,8 @@
 # Shared settings of the project's own targets: warnings are errors in our code only, and the
 # compile definitions every target of ours (and every precompiled header it uses) agrees on.
 
-# -Wpedantic changes what the compiler predefines, so it is the one warning option every source
-# that uses a precompiled header (and the header's host) must share, generated ones included.
+# -Wpedantic changes what the compiler predefines: a precompiled header built without it is refused
+# by every source built with it, so the headers' hosts are built with it too.
 set(SARN_PEDANTIC -Wpedantic)
 set(SARN_WARNINGS -Wall -Wextra ${SARN_PEDANTIC} -Wshadow -Wnon-virtual-dtor -Woverloaded-virtual
     -Wimplicit-fallthrough -Winvalid-pch -Werror)
@@ -22,26 +22,29 @@ function(sarn_strict_warnings target)
     foreach(source IN LISTS sources)
         cmake_path(ABSOLUTE_PATH source BASE_DIRECTORY "${source_dir}" OUTPUT_VARIABLE path)
         cmake_path(IS_PREFIX PROJECT_BINARY_DIR "${path}" generated)
-        if(path MATCHES "\\.cpp$" AND NOT generated)
+        if(NOT path MATCHES "\\.cpp$")
+            continue()
+        endif()
+        if(generated)
+            sarn_lean_generated_source(${target} "${source}")
+        else()
             set_property(SOURCE "${source}" TARGET_DIRECTORY ${target} APPEND PROPERTY COMPILE_OPTIONS
                 ${SARN_WARNINGS})
         endif()
     endforeach()
+    # moc's output joins the sources only when the build is generated.
+    get_target_property(binary_dir ${target} BINARY_DIR)
+    sarn_lean_generated_source(${target} "${binary_dir}/${target}_autogen/mocs_compilation.cpp")
+    if(TARGET ${target}_qmlcache)
+        target_compile_options(${target}_qmlcache PRIVATE -g0)
+    endif()
     sarn_project_definitions(${target})
-    sarn_lean_generated_code(${target})
 endfunction()
 
 # Nobody steps through what moc, qmltyperegistrar and the QML compiler write: their objects are
 # built without debug information, which is most of their compile time.
-function(sarn_lean_generated_code target)
-    get_target_property(binary_dir ${target} BINARY_DIR)
-    set_property(SOURCE
-        "${binary_dir}/${target}_autogen/mocs_compilation.cpp"
-        "${binary_dir}/${target}_qmltyperegistrations.cpp"
-        TARGET_DIRECTORY ${target} APPEND PROPERTY COMPILE_OPTIONS -g0 ${SARN_PEDANTIC})
-    if(TARGET ${target}_qmlcache)
-        target_compile_options(${target}_qmlcache PRIVATE -g0)
-    endif()
+function(sarn_lean_generated_source target source)
+    set_property(SOURCE "${source}" TARGET_DIRECTORY ${target} APPEND PROPERTY COMPILE_OPTIONS -g0)
 endfunction()
 
 # sarn_add_library(name SOURCES ... LINKS ...): one static library per subsystem folder. Its

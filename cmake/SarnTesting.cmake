@@ -1,19 +1,24 @@
-# Test programs. Their own code is compiled with light optimisation and line tables only (the
+# Test programs. Their own code is compiled without optimisation and with line tables only (the
 # libraries they test keep the build's flags): nobody steps through a test's variables in CI,
-# and a failure's backtrace keeps its lines. SARN_TEST_COMPILE_OPTIONS is shared with the host
+# and a failure's backtrace keeps its lines. SARN_TEST_COMPILE_OPTIONS is shared with the hosts
 # of their precompiled headers (tests/support), whose flags must match theirs.
-set(SARN_TEST_COMPILE_OPTIONS "$<$<CONFIG:RelWithDebInfo>:-O1;-g1>")
+set(SARN_TEST_COMPILE_OPTIONS "$<$<CONFIG:RelWithDebInfo>:-O0;-g1>")
 
-# sarn_test_program(name [AUTOMOC]): what every test program shares, including those made with
-# add_executable and a main of their own. moc runs only for programs that ask.
+# sarn_test_program(name [AUTOMOC] [GUI]): what every test program shares, including those made
+# with add_executable and a main of their own. moc runs only for programs that ask; GUI programs
+# take the precompiled headers with QtGui, QtQml and QtQuick, the others the smaller Core set.
 function(sarn_test_program name)
-    cmake_parse_arguments(ARG "AUTOMOC" "" "" ${ARGN})
+    cmake_parse_arguments(ARG "AUTOMOC;GUI" "" "" ${ARGN})
     target_include_directories(${name} PRIVATE "${PROJECT_SOURCE_DIR}/tests")
     target_link_libraries(${name} PRIVATE GTest::gtest)
     target_compile_options(${name} PRIVATE ${SARN_TEST_COMPILE_OPTIONS})
     set_target_properties(${name} PROPERTIES AUTOMOC ${ARG_AUTOMOC})
     sarn_strict_warnings(${name})
-    sarn_precompiled_headers(${name} test)
+    if(ARG_GUI)
+        sarn_precompiled_headers(${name} guitest)
+    else()
+        sarn_precompiled_headers(${name} test)
+    endif()
 endfunction()
 
 # sarn_add_gtest(name SOURCES ... LINKS ...): one GoogleTest program, each test case its own CTest
@@ -23,11 +28,12 @@ endfunction()
 function(sarn_add_gtest name)
     cmake_parse_arguments(ARG "GUI_APPLICATION" "" "SOURCES;LINKS" ${ARGN})
     add_executable(${name} ${ARG_SOURCES})
-    sarn_test_program(${name})
     target_link_libraries(${name} PRIVATE sarn_test_settings)
     if(ARG_GUI_APPLICATION)
+        sarn_test_program(${name} GUI)
         target_link_libraries(${name} PRIVATE sarn_test_guimain Qt6::Gui)
     else()
+        sarn_test_program(${name})
         target_link_libraries(${name} PRIVATE GTest::gtest_main)
     endif()
     target_link_libraries(${name} PRIVATE Qt6::Core ${ARG_LINKS})
