@@ -36,6 +36,7 @@ Dialog {
         Label {
             Layout.fillWidth: true
             text: alert.messageText
+            textFormat: Text.PlainText
             font.pixelSize: 16
             font.weight: Font.DemiBold
             wrapMode: Text.Wrap
@@ -44,6 +45,7 @@ Dialog {
             Layout.fillWidth: true
             visible: text.length > 0
             text: alert.informativeText
+            textFormat: Text.PlainText
             wrapMode: Text.Wrap
             opacity: 0.8
         }

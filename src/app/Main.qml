@@ -1,7 +1,6 @@
 import QtQuick
 import QtQuick.Controls
 import QtQuick.Dialogs
-import QtCore
 import Sarn.Chrome
 import Sarn.Viewer
 
@@ -10,6 +9,9 @@ import Sarn.Viewer
 // and preview full screen. Every decision is the ContentView's.
 ApplicationWindow {
     id: window
+
+    // The window's content view, made by the application for this window.
+    required property ContentView content
 
     // Tells the window registry that this window hosts a main-window content view.
     property bool sarnHasContentView: true
@@ -27,10 +29,6 @@ ApplicationWindow {
     visible: true
     title: content.windowTitle
     color: content.backgroundColor
-
-    ContentView {
-        id: content
-    }
 
     Item {
         id: backdrop
@@ -104,7 +102,8 @@ ApplicationWindow {
     Rectangle {
         id: errorBanner
         objectName: "errorNotice"
-        readonly property bool shown: content.errorMessage.length > 0 && !content.isSarnFullscreen
+        readonly property bool shown: content.errorNotice.message.length > 0
+                                      && !content.isSarnFullscreen
         opacity: shown ? 1 : 0
         visible: opacity > 0
         x: 16
@@ -137,7 +136,8 @@ ApplicationWindow {
             }
             Text {
                 width: parent.width
-                text: content.errorMessage
+                text: content.errorNotice.message
+                textFormat: Text.PlainText
                 color: "white"
                 opacity: 0.8
                 wrapMode: Text.Wrap
@@ -175,34 +175,61 @@ ApplicationWindow {
         visible: window.visibility !== Window.FullScreen && window.visibility !== Window.Maximized
     }
 
-    // The panels and alerts the file flows ask for; each answers its request once.
+    // The panels and alerts the window's flows ask for (content.dialogs decides what each
+    // shows); each answers its request once.
     FileDialog {
         id: filePanel
         property int requestID: 0
-        nameFilters: ["Sarn tools (*.sarn)"]
-        defaultSuffix: "sarn"
-        onAccepted: content.finishPanel(requestID, selectedFile)
-        onRejected: content.finishPanel(requestID, "")
-    }
-
-    // Chooses the files of an asset: one, or several for an image set.
-    FileDialog {
-        id: assetPanel
-        property int requestID: 0
-        onAccepted: content.finishAssetPanel(requestID, selectedFiles)
-        onRejected: content.finishAssetPanel(requestID, [])
+        onAccepted: content.dialogs.finishFilePanel(requestID, selectedFiles)
+        onRejected: content.dialogs.finishFilePanel(requestID, [])
     }
 
     FolderDialog {
         id: folderPanel
         property int requestID: 0
-        onAccepted: content.finishPanel(requestID, selectedFolder)
-        onRejected: content.finishPanel(requestID, "")
+        onAccepted: content.dialogs.finishFilePanel(requestID, [selectedFolder])
+        onRejected: content.dialogs.finishFilePanel(requestID, [])
     }
 
     AlertDialog {
         id: alertDialog
-        onAnswered: (requestID, button, text) => content.finishAlert(requestID, button, text)
+        onAnswered: (requestID, button, text) => content.dialogs.finishAlert(requestID, button,
+                                                                              text)
+    }
+
+    Connections {
+        target: content.dialogs
+        function onFilePanelRequested(request) {
+            if (request.choosesFolder) {
+                folderPanel.requestID = request.id
+                folderPanel.title = request.title
+                folderPanel.acceptLabel = request.acceptLabel
+                folderPanel.currentFolder = request.folder
+                folderPanel.open()
+                return
+            }
+            filePanel.requestID = request.id
+            filePanel.title = request.title
+            filePanel.acceptLabel = request.acceptLabel
+            filePanel.nameFilters = request.nameFilters
+            filePanel.defaultSuffix = request.defaultSuffix
+            filePanel.fileMode = request.savesFile ? FileDialog.SaveFile
+                               : request.allowsMultiple ? FileDialog.OpenFiles
+                               : FileDialog.OpenFile
+            filePanel.currentFolder = request.folder
+            filePanel.selectedFile = request.selectedFile
+            filePanel.open()
+        }
+        function onAlertRequested(request) {
+            alertDialog.requestID = request.id
+            alertDialog.messageText = request.messageText
+            alertDialog.informativeText = request.informativeText
+            alertDialog.buttonTitles = request.buttons
+            alertDialog.isWarning = request.isWarning
+            alertDialog.hasTextField = request.hasTextField
+            alertDialog.text = request.text
+            alertDialog.open()
+        }
     }
 
     // Stands in for the settings window (appearance, capture and files, controls, updates)
@@ -253,47 +280,6 @@ ApplicationWindow {
 
     Connections {
         target: content
-        function onPanelRequested(requestID, kind, startDirectory, suggestedFileName, message,
-                                  prompt) {
-            if (kind === "folder") {
-                folderPanel.requestID = requestID
-                folderPanel.title = message
-                folderPanel.acceptLabel = prompt
-                folderPanel.currentFolder = startDirectory.toString().length > 0
-                    ? startDirectory : StandardPaths.writableLocation(StandardPaths.HomeLocation)
-                folderPanel.open()
-                return
-            }
-            filePanel.requestID = requestID
-            filePanel.fileMode = kind === "save" ? FileDialog.SaveFile : FileDialog.OpenFile
-            filePanel.title = message.length > 0 ? message
-                                                 : kind === "save" ? "Save .sarn" : "Open .sarn"
-            // Nothing carries over from the previous request.
-            filePanel.currentFolder = startDirectory.toString().length > 0
-                ? startDirectory : StandardPaths.writableLocation(StandardPaths.HomeLocation)
-            filePanel.selectedFile = kind === "save" && suggestedFileName.length > 0
-                ? filePanel.currentFolder + "/" + suggestedFileName : ""
-            filePanel.open()
-        }
-        function onAssetPanelRequested(requestID, message, prompt, nameFilters, allowsMultiple) {
-            assetPanel.requestID = requestID
-            assetPanel.title = message
-            assetPanel.acceptLabel = prompt
-            assetPanel.nameFilters = nameFilters
-            assetPanel.fileMode = allowsMultiple ? FileDialog.OpenFiles : FileDialog.OpenFile
-            assetPanel.open()
-        }
-        function onAlertRequested(requestID, messageText, informativeText, buttons, isWarning,
-                                  hasTextField, text) {
-            alertDialog.requestID = requestID
-            alertDialog.messageText = messageText
-            alertDialog.informativeText = informativeText
-            alertDialog.buttonTitles = buttons
-            alertDialog.isWarning = isWarning
-            alertDialog.hasTextField = hasTextField
-            alertDialog.text = text
-            alertDialog.open()
-        }
         function onAboutRequested() { aboutPanel.open() }
         function onSettingsWindowRequested() {
             settingsWindow.show()

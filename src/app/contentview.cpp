@@ -13,11 +13,13 @@
 #include <app/window/documentflows.h>
 #include <app/window/documentinfo.h>
 #include <app/window/documentrenaming.h>
+#include <app/window/editorassets.h>
 #include <app/window/editorgeometry.h>
 #include <app/window/editorsidebar.h>
 #include <app/window/hostwindow.h>
 #include <app/window/mainwindowsettings.h>
 #include <app/window/versionactions.h>
+#include <app/window/windowlog.h>
 #include <editor/sidebar/sidebarpanelmodel.h>
 #include <editor/sidebar/undohistory.h>
 #include <export/standaloneruntime.h>
@@ -32,20 +34,21 @@
 #include <QCursor>
 #include <QGuiApplication>
 #include <QIcon>
-#include <QLoggingCategory>
 #include <QPalette>
 #include <QQmlEngine>
 #include <QTimer>
 
 using namespace Qt::Literals::StringLiterals;
 
-Q_LOGGING_CATEGORY(lcWindow, "kelm.sarn.viewer.window")
-
-ContentView::ContentView(QObject *parent)
+ContentView::ContentView(SarnPreferencesStore &preferences,
+                         std::optional<SarnStandaloneAppConfiguration> standaloneConfiguration,
+                         QObject *parent)
     : QObject(parent)
     , m_state(std::make_unique<MainWindowState>())
-    , m_standaloneConfiguration(SarnStandaloneRuntime::bundledConfiguration())
-    , m_preferences(SarnPreferencesStore::shared())
+    , m_standaloneConfiguration(std::move(standaloneConfiguration))
+    , m_preferences(preferences)
+    , m_dialogs(new WindowDialogs(this))
+    , m_notice(new SarnErrorNotice(EditorClock::system(), this))
     , m_router(std::make_unique<MainWindowCommandRouter>(*this))
     , m_dropReceiver(new SarnWindowFileDropReceiver(this))
 {
@@ -53,8 +56,8 @@ ContentView::ContentView(QObject *parent)
     environment.standaloneConfiguration = m_standaloneConfiguration;
     environment.window = [this]() -> QWindow * { return m_window.data(); };
     environment.isPrimaryViewerWindow = [this] { return isPrimaryViewerWindow(); };
-    m_flows =
-        std::make_unique<DocumentFileFlows>(*m_state, *this, m_preferences, std::move(environment));
+    m_flows = std::make_unique<DocumentFileFlows>(*m_state, *m_dialogs, *m_notice, m_preferences,
+                                                  std::move(environment));
     VersionActions::Hooks versionHooks;
     versionHooks.documentTextWithCurrentState = [this](const SarnDocument &document) {
         return m_flows->documentTextWithCurrentState(document);
@@ -67,16 +70,11 @@ ContentView::ContentView(QObject *parent)
     versionHooks.startPreviewLoadTimeout = [this](const QUuid &loadID) {
         m_flows->startPreviewLoadTimeout(loadID);
     };
-    versionHooks.presentError = [this](const QString &message) { showError(message); };
-    m_versions = std::make_unique<VersionActions>(*m_state, *this, std::move(versionHooks));
-    m_renaming = std::make_unique<DocumentRenaming>(
-        *m_state, *this,
-        DocumentRenaming::Hooks{[this](const QString &message) { showError(message); }, {}});
-    DocumentInfoController::Hooks infoHooks;
-    infoHooks.presentError = [this](const QString &message) { showError(message); };
-    infoHooks.moveDocumentFile =
-        std::bind_front(&DocumentRenaming::relocateDocumentFile, m_renaming.get());
-    m_documentInfo = new DocumentInfoController(*m_state, *this, std::move(infoHooks), this);
+    m_versions =
+        std::make_unique<VersionActions>(*m_state, *m_dialogs, *m_notice, std::move(versionHooks));
+    m_renaming = std::make_unique<DocumentRenaming>(*m_state, *m_dialogs, *m_notice);
+    m_documentInfo =
+        new DocumentInfoController(*m_state, *m_dialogs, *m_notice, *m_renaming, {}, this);
     EditorSidebarEnvironment sidebarEnvironment;
     sidebarEnvironment.isStandaloneMode = isStandaloneMode();
     if (m_standaloneConfiguration)
@@ -91,8 +89,8 @@ ContentView::ContentView(QObject *parent)
         [this](const std::optional<SarnDocumentDirtySnapshot> &snapshot) {
             m_flows->setCleanDocumentSnapshot(snapshot);
         };
-    m_sidebar = std::make_unique<EditorSidebar>(*m_state, *this, *this, m_preferences,
-                                                std::move(sidebarEnvironment));
+    m_sidebar = std::make_unique<EditorSidebar>(*m_state, *m_dialogs, *m_dialogs, *m_notice,
+                                                m_preferences, std::move(sidebarEnvironment));
     m_dropReceiver->setIsEnabled(!isStandaloneMode());
     connect(m_dropReceiver, &SarnWindowFileDropReceiver::isTargetedChanged, this,
             [this] { m_state->setIsDropTargeted(m_dropReceiver->isTargeted()); });
@@ -152,7 +150,6 @@ void ContentView::connectState()
         Q_EMIT presentationChanged();
         Q_EMIT layoutChanged();
     });
-    connect(&s, &MainWindowState::errorMessageChanged, this, &ContentView::errorMessageChanged);
     connect(&s, &MainWindowState::isDropTargetedChanged, this, &ContentView::dropTargetedChanged);
     connect(&m_preferences, &SarnPreferencesStore::editorSidebarWidthChanged, this,
             &ContentView::layoutChanged);
@@ -374,11 +371,6 @@ bool ContentView::isSidebarTrailing() const
 double ContentView::sidebarWidth() const
 {
     return windowSettings().sidebarWidth();
-}
-
-QString ContentView::errorMessage() const
-{
-    return m_state->errorMessage().value_or(QString());
 }
 
 bool ContentView::isDropTargeted() const
@@ -725,8 +717,7 @@ void ContentView::performMenuItem(const QVariantMap &item)
 
 void ContentView::showError(const QString &message)
 {
-    qCWarning(lcWindow).noquote() << message;
-    m_flows->notice().presentErrorNotice(message);
+    m_notice->presentErrorNotice(message);
 }
 
 // --- Gates ----------------------------------------------------------------------------------
@@ -778,100 +769,6 @@ void ContentView::openFileWithSavePrompt()
 {
     if (!isStandaloneMode())
         m_flows->openFileWithSavePrompt();
-}
-
-// The window shows one panel and one alert at a time: a new request answers the one still
-// open as cancelled, so no flow waits for an answer that never comes.
-void ContentView::cancelPendingPanel()
-{
-    const auto pending = std::exchange(m_pendingPanels, {});
-    for (const auto &done : pending)
-        done(std::nullopt);
-    const auto pendingAssets = std::exchange(m_pendingAssetPanels, {});
-    for (const auto &done : pendingAssets)
-        done({});
-}
-
-void ContentView::cancelPendingAlert()
-{
-    const auto pending = std::exchange(m_pendingAlerts, {});
-    for (const auto &done : pending)
-        done(-1, QString());
-}
-
-void ContentView::presentOpenPanel(const QUrl &startDirectory, const QString &message,
-                                   std::function<void(std::optional<QUrl>)> done)
-{
-    cancelPendingPanel();
-    const int id = m_nextRequestID++;
-    m_pendingPanels.insert(id, std::move(done));
-    Q_EMIT panelRequested(id, u"open"_s, startDirectory, {}, message, {});
-}
-
-void ContentView::presentSavePanel(const QUrl &startDirectory, const QString &suggestedFileName,
-                                   std::function<void(std::optional<QUrl>)> done)
-{
-    cancelPendingPanel();
-    const int id = m_nextRequestID++;
-    m_pendingPanels.insert(id, std::move(done));
-    Q_EMIT panelRequested(id, u"save"_s, startDirectory, suggestedFileName, {}, {});
-}
-
-void ContentView::presentFolderPanel(const QUrl &startDirectory, const QString &message,
-                                     const QString &prompt,
-                                     std::function<void(std::optional<QUrl>)> done)
-{
-    cancelPendingPanel();
-    const int id = m_nextRequestID++;
-    m_pendingPanels.insert(id, std::move(done));
-    Q_EMIT panelRequested(id, u"folder"_s, startDirectory, {}, message, prompt);
-}
-
-void ContentView::presentAssetOpenPanel(const QString &message, const QString &prompt,
-                                        const QStringList &nameFilters, bool allowsMultiple,
-                                        std::function<void(QList<QUrl>)> done)
-{
-    cancelPendingPanel();
-    const int id = m_nextRequestID++;
-    m_pendingAssetPanels.insert(id, std::move(done));
-    Q_EMIT assetPanelRequested(id, message, prompt, nameFilters, allowsMultiple);
-}
-
-void ContentView::finishAssetPanel(int requestID, const QList<QUrl> &urls)
-{
-    const auto done = m_pendingAssetPanels.take(requestID);
-    if (done)
-        done(urls);
-}
-
-void ContentView::clearErrorNotice()
-{
-    m_flows->notice().clearErrorNotice();
-}
-
-void ContentView::presentAlert(const Alert &alert,
-                               std::function<void(int button, const QString &text)> done)
-{
-    cancelPendingAlert();
-    const int id = m_nextRequestID++;
-    m_pendingAlerts.insert(id, std::move(done));
-    Q_EMIT alertRequested(id, alert.messageText, alert.informativeText, alert.buttons,
-                          alert.isWarning, alert.textField.has_value(),
-                          alert.textField.value_or(QString()));
-}
-
-void ContentView::finishPanel(int requestID, const QUrl &url)
-{
-    const auto done = m_pendingPanels.take(requestID);
-    if (done)
-        done(url.isEmpty() ? std::nullopt : std::optional<QUrl>(url));
-}
-
-void ContentView::finishAlert(int requestID, int button, const QString &text)
-{
-    const auto done = m_pendingAlerts.take(requestID);
-    if (done)
-        done(button, text);
 }
 
 void ContentView::reloadDocument()

@@ -6,10 +6,10 @@
 #include <app/shell/sarnfileurl.h>
 #include <app/window/commandrouter.h>
 #include <app/window/documentinfo.h>
-#include <app/window/editorassets.h>
-#include <app/window/fileflowhost.h>
+#include <app/window/errornotice.h>
 #include <app/window/mainwindowsettings.h>
 #include <app/window/mainwindowstate.h>
+#include <app/window/windowdialogs.h>
 #include <export/standaloneconfiguration.h>
 
 #include <QColor>
@@ -32,13 +32,11 @@ class VersionActions;
 class RendererView;
 class SarnPreferencesStore;
 
-class ContentView : public QObject,
-                    public MainWindowCommandTarget,
-                    public FileFlowHost,
-                    public AssetOperationsHost
+class ContentView : public QObject, public MainWindowCommandTarget
 {
     Q_OBJECT
     QML_ELEMENT
+    QML_UNCREATABLE("The application makes one per main window.")
 
     // clang-format off
     Q_PROPERTY(bool hasDocument READ hasDocument NOTIFY documentChanged)
@@ -60,7 +58,9 @@ class ContentView : public QObject,
     Q_PROPERTY(bool isSidebarPinnedOpen READ isSidebarPinnedOpen NOTIFY presentationChanged)
     Q_PROPERTY(bool isSidebarTrailing READ isSidebarTrailing NOTIFY layoutChanged)
     Q_PROPERTY(double sidebarWidth READ sidebarWidth NOTIFY layoutChanged)
-    Q_PROPERTY(QString errorMessage READ errorMessage NOTIFY errorMessageChanged)
+    // The panels and alerts the window shows for its flows.
+    Q_PROPERTY(WindowDialogs *dialogs READ dialogs CONSTANT)
+    Q_PROPERTY(SarnErrorNotice *errorNotice READ errorNotice CONSTANT)
     Q_PROPERTY(bool isDropTargeted READ isDropTargeted NOTIFY dropTargetedChanged)
     Q_PROPERTY(QColor backgroundColor READ backgroundColor NOTIFY backgroundChanged)
     Q_PROPERTY(QColor canvasStrokeColor READ canvasStrokeColor NOTIFY backgroundChanged)
@@ -89,7 +89,10 @@ class ContentView : public QObject,
     // clang-format on
 
 public:
-    explicit ContentView(QObject *parent = nullptr);
+    // standaloneConfiguration: present only inside an exported package.
+    ContentView(SarnPreferencesStore &preferences,
+                std::optional<SarnStandaloneAppConfiguration> standaloneConfiguration,
+                QObject *parent = nullptr);
     ~ContentView() override;
 
     MainWindowState &state() const { return *m_state; }
@@ -113,7 +116,8 @@ public:
     bool isSidebarPinnedOpen() const;
     bool isSidebarTrailing() const;
     double sidebarWidth() const;
-    QString errorMessage() const;
+    WindowDialogs *dialogs() const { return m_dialogs; }
+    SarnErrorNotice *errorNotice() const { return m_notice; }
     bool isDropTargeted() const;
     QColor backgroundColor() const;
     QColor canvasStrokeColor() const { return windowSettings().canvasStrokeColor(); }
@@ -197,27 +201,6 @@ public:
     void renewScreenConfiguration() override;
     void removeFromOpenURLQueue(const QUrl &url) override;
 
-    // Panels and alerts: the QML side shows them for a request and answers with its id.
-    void presentOpenPanel(const QUrl &startDirectory, const QString &message,
-                          std::function<void(std::optional<QUrl>)> done) override;
-    void presentSavePanel(const QUrl &startDirectory, const QString &suggestedFileName,
-                          std::function<void(std::optional<QUrl>)> done) override;
-    void presentFolderPanel(const QUrl &startDirectory, const QString &message,
-                            const QString &prompt,
-                            std::function<void(std::optional<QUrl>)> done) override;
-    void presentAlert(const Alert &alert,
-                      std::function<void(int button, const QString &text)> done) override;
-    void presentErrorNotice(const QString &message) override { showError(message); }
-    void presentAssetOpenPanel(const QString &message, const QString &prompt,
-                               const QStringList &nameFilters, bool allowsMultiple,
-                               std::function<void(QList<QUrl>)> done) override;
-    void clearErrorNotice() override;
-    // A panel's answer: the chosen location, or an empty URL when cancelled.
-    Q_INVOKABLE void finishPanel(int requestID, const QUrl &url);
-    // The asset panel's answer: the chosen files, none when cancelled.
-    Q_INVOKABLE void finishAssetPanel(int requestID, const QList<QUrl> &urls);
-    Q_INVOKABLE void finishAlert(int requestID, int button, const QString &text);
-
     // Drains the open-URL queue when this window is the primary one.
     void processQueuedOpenURLs();
 
@@ -226,7 +209,6 @@ Q_SIGNALS:
     void previewChanged();
     void presentationChanged();
     void layoutChanged();
-    void errorMessageChanged();
     void dropTargetedChanged();
     void backgroundChanged();
     void menusChanged();
@@ -237,18 +219,6 @@ Q_SIGNALS:
     void settingsWindowRequested();
     // The QML side shows the about panel.
     void aboutRequested();
-    // The QML side shows a panel ("open", "save" or "folder") and answers with finishPanel;
-    // message titles the panel and prompt its confirm button (either may be empty).
-    void panelRequested(int requestID, const QString &kind, const QUrl &startDirectory,
-                        const QString &suggestedFileName, const QString &message,
-                        const QString &prompt);
-    // The QML side shows a panel choosing asset files and answers with finishAssetPanel.
-    void assetPanelRequested(int requestID, const QString &message, const QString &prompt,
-                             const QStringList &nameFilters, bool allowsMultiple);
-    // The QML side shows an alert and answers with finishAlert.
-    void alertRequested(int requestID, const QString &messageText, const QString &informativeText,
-                        const QStringList &buttons, bool isWarning, bool hasTextField,
-                        const QString &text);
     // The QML side puts the window into, or out of, the desktop's full screen.
     void windowFullScreenRequested(bool fullScreen);
 
@@ -261,15 +231,14 @@ private:
     // loop, so a change of several fields never sends a half-changed set.
     void pushRendererInputs();
     void flushRendererInputs();
-    void cancelPendingPanel();
-    void cancelPendingAlert();
     void showError(const QString &message);
     void registerWithDelegate();
 
     std::unique_ptr<MainWindowState> m_state;
-    // Read once: an exported standalone package carries one.
     const std::optional<SarnStandaloneAppConfiguration> m_standaloneConfiguration;
     SarnPreferencesStore &m_preferences;
+    WindowDialogs *m_dialogs = nullptr;
+    SarnErrorNotice *m_notice = nullptr;
     std::unique_ptr<MainWindowCommandRouter> m_router;
     std::unique_ptr<DocumentFileFlows> m_flows;
     std::unique_ptr<VersionActions> m_versions;
@@ -284,8 +253,4 @@ private:
     int m_layoutRevision = 0;
     bool m_rendererUpdateScheduled = false;
     bool m_isDrainingQueue = false;
-    int m_nextRequestID = 1;
-    QHash<int, std::function<void(std::optional<QUrl>)>> m_pendingPanels;
-    QHash<int, std::function<void(QList<QUrl>)>> m_pendingAssetPanels;
-    QHash<int, std::function<void(int, const QString &)>> m_pendingAlerts;
 };

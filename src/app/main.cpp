@@ -1,15 +1,17 @@
 // sarn-viewer: the main application. Start-up order: the web engine's flags, the application,
-// the hand-over to a running instance, the standalone configuration, the sign-in client's
-// options, then the window; files given on the command line or by a later launch go through
-// the open-URL queue to the primary window.
+// the hand-over to a running instance, the standalone configuration, then the window's content
+// and the window; files given on the command line or by a later launch go through the open-URL
+// queue to the primary window.
+#include "contentview.h"
+#include "mainwindowloading.h"
 #include "unixsignalwatcher.h"
 
 #include <app/shell/appdelegate.h>
-#include <app/shell/authclientoptions.h>
 #include <app/shell/singleinstance.h>
 #include <app/shell/softwareupdatecontroller.h>
 #include <export/standaloneruntime.h>
 #include <runtime/engine/webengineenvironment.h>
+#include <settings/preferencesstore.h>
 
 #include <QFileInfo>
 #include <QGuiApplication>
@@ -70,19 +72,12 @@ int main(int argc, char *argv[])
                      &QGuiApplication::quit);
 
     const auto standaloneConfiguration = SarnStandaloneRuntime::bundledConfiguration();
-    // The sign-in client is configured before any window reads it; an exported package never
-    // signs in. (The client itself arrives with the account subsystem and takes these.)
-    std::optional<AuthClientOptions> authOptions;
-    if (!standaloneConfiguration)
-        authOptions = AuthClientOptions::make(sarn::applicationIdentifier(), {});
-    Q_UNUSED(authOptions)
-
+    // The window's content outlives the engine that shows it.
+    ContentView content(SarnPreferencesStore::shared(), standaloneConfiguration);
     QQmlApplicationEngine engine;
     engine.addImportPath(u"qrc:/qt/qml"_s);
-    QObject::connect(
-        &engine, &QQmlApplicationEngine::objectCreationFailed, &app,
-        [] { QCoreApplication::exit(1); }, Qt::QueuedConnection);
-    engine.load(QUrl(u"qrc:/qt/qml/Sarn/Viewer/Main.qml"_s));
+    if (!sarn::loadMainWindow(engine, content))
+        return 1;
 
     AppDelegate delegate;
     delegate.didFinishLaunching();

@@ -16,7 +16,7 @@
 using namespace Qt::Literals::StringLiterals;
 
 DocumentFileFlows::DocumentFileFlows(MainWindowState &state, FileFlowHost &host,
-                                     SarnPreferencesStore &preferences,
+                                     SarnErrorNotice &notice, SarnPreferencesStore &preferences,
                                      DocumentFileFlowsEnvironment environment,
                                      DocumentFileFlowHooks hooks, EditorClock &clock,
                                      QObject *parent)
@@ -27,7 +27,7 @@ DocumentFileFlows::DocumentFileFlows(MainWindowState &state, FileFlowHost &host,
     , m_environment(std::move(environment))
     , m_hooks(std::move(hooks))
     , m_clock(clock)
-    , m_notice(state, clock)
+    , m_notice(notice)
 {}
 
 void DocumentFileFlows::openFileWithSavePrompt()

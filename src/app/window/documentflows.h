@@ -8,7 +8,7 @@
 
 #include "documentloading.h"
 #include "documentsaving.h"
-#include "fileerrors.h"
+#include "errornotice.h"
 #include "mainwindowstate.h"
 
 #include <app/shell/previewbackfill.h>
@@ -69,12 +69,12 @@ class DocumentFileFlows : public QObject
 public:
     static constexpr std::chrono::milliseconds previewLoadTimeout{20000};
 
-    DocumentFileFlows(MainWindowState &state, FileFlowHost &host, SarnPreferencesStore &preferences,
-                      DocumentFileFlowsEnvironment environment, DocumentFileFlowHooks hooks = {},
-                      EditorClock &clock = EditorClock::system(), QObject *parent = nullptr);
+    DocumentFileFlows(MainWindowState &state, FileFlowHost &host, SarnErrorNotice &notice,
+                      SarnPreferencesStore &preferences, DocumentFileFlowsEnvironment environment,
+                      DocumentFileFlowHooks hooks = {}, EditorClock &clock = EditorClock::system(),
+                      QObject *parent = nullptr);
 
     bool isStandaloneMode() const { return m_environment.standaloneConfiguration.has_value(); }
-    SarnErrorNotice &notice() { return m_notice; }
     DocumentFileFlowHooks &hooks() { return m_hooks; }
 
     // Opening.
@@ -145,7 +145,7 @@ private:
     DocumentFileFlowsEnvironment m_environment;
     DocumentFileFlowHooks m_hooks;
     EditorClock &m_clock;
-    SarnErrorNotice m_notice;
+    SarnErrorNotice &m_notice;
     std::optional<SarnDocumentDirtySnapshot> m_cleanDocumentSnapshot;
     std::optional<EditorClock::Token> m_loadTimeoutToken;
 };

@@ -32,10 +32,14 @@ bool isCloud(const SarnDocument &document)
 } // namespace
 
 DocumentInfoController::DocumentInfoController(MainWindowState &state, FileFlowHost &host,
-                                               Hooks hooks, QObject *parent)
+                                               SarnErrorNotice &notice,
+                                               DocumentFileRelocation &relocation, Hooks hooks,
+                                               QObject *parent)
     : QObject(parent)
     , m_state(state)
     , m_host(host)
+    , m_notice(notice)
+    , m_relocation(relocation)
     , m_hooks(std::move(hooks))
 {
     if (!m_hooks.readFileTags)
@@ -191,15 +195,14 @@ void DocumentInfoController::commitLocalDocument(const SarnDocument &document, c
             writeTags(document.url, names);
         return;
     }
-    if (!m_hooks.moveDocumentFile)
-        return;
     const std::optional<QStringList> newTags =
         tagsChanged ? std::optional<QStringList>(names) : std::nullopt;
-    m_hooks.moveDocumentFile(document.url, target, folder,
-                             [self = QPointer(this), folder, newTags](std::optional<QUrl> movedTo) {
-                                 if (self && movedTo)
-                                     self->finishMove(folder, *movedTo, newTags);
-                             });
+    m_relocation.relocateDocumentFile(
+        document.url, target, folder,
+        [self = QPointer(this), folder, newTags](std::optional<QUrl> movedTo) {
+            if (self && movedTo)
+                self->finishMove(folder, *movedTo, newTags);
+        });
 }
 
 void DocumentInfoController::finishMove(const QUrl &folder, const QUrl &movedTo,
@@ -231,7 +234,7 @@ void DocumentInfoController::writeTags(const QUrl &fileURL, const QStringList &t
             m_hooks.writeFileTags(fileURL.toLocalFile(), tags);
         });
     } catch (const SarnSystemError &error) {
-        presentError(sarn::userFacingMessage(error));
+        m_notice.presentError(error);
     }
 }
 
@@ -264,12 +267,6 @@ void DocumentInfoController::popoverDidClose()
     editor().setIsDocumentInfoPopoverPresented(false);
     if (editor().shouldApplyDocumentInfoOnClose())
         commit();
-}
-
-void DocumentInfoController::presentError(const QString &message) const
-{
-    if (m_hooks.presentError)
-        m_hooks.presentError(message);
 }
 
 QString DocumentInfoController::cleanedDocumentTitle(const QString &text)

@@ -2,8 +2,11 @@
 // chooser, cancelling, closing, and committing the title, folder and tags. The drafts live in the
 // window's DocumentInfoEditor; the popover view binds to this object's properties and calls its
 // invokables. Moving the file itself (name clashes, the folder-access retry, the record, bookmarks
-// and recent files following it) is DocumentRenaming's, reached through the move hook.
+// and recent files following it) is DocumentRenaming's.
 #pragma once
+
+#include "documentrenaming.h"
+#include "errornotice.h"
 
 #include <document/sarndocument.h>
 
@@ -38,13 +41,6 @@ public:
         std::function<QStringList(const QString &path)> readFileTags;
         // Replaces the file's tags; throws SarnSystemError.
         std::function<void(const QString &path, const QStringList &tags)> writeFileTags;
-        // Shows a failure as the window's error notice.
-        std::function<void(const QString &message)> presentError;
-        // Moves the document's file to `target` in `folder` (DocumentRenaming::
-        // relocateDocumentFile): answers the file's new URL, or none after a failure it has shown.
-        std::function<void(const QUrl &source, const QUrl &target, const QUrl &folder,
-                           std::function<void(std::optional<QUrl> movedTo)> done)>
-            moveDocumentFile;
         // Renames a cloud-library item; may stay unset.
         std::function<void(const QString &title, const QString &itemID,
                            const SarnDocument &document)>
@@ -52,7 +48,9 @@ public:
     };
 
     // Hooks left unset read and write tags through the file's extended attribute.
-    DocumentInfoController(MainWindowState &state, FileFlowHost &host, Hooks hooks,
+    // The document's file moves through `relocation` (the window's DocumentRenaming).
+    DocumentInfoController(MainWindowState &state, FileFlowHost &host, SarnErrorNotice &notice,
+                           DocumentFileRelocation &relocation, Hooks hooks = {},
                            QObject *parent = nullptr);
 
     QString name() const;
@@ -105,10 +103,11 @@ private:
     void commitLocalDocument(const SarnDocument &document, const QString &title);
     void finishMove(const QUrl &folder, const QUrl &movedTo,
                     const std::optional<QStringList> &newTags);
-    void presentError(const QString &message) const;
 
     MainWindowState &m_state;
     FileFlowHost &m_host;
+    SarnErrorNotice &m_notice;
+    DocumentFileRelocation &m_relocation;
     Hooks m_hooks;
     // The document the popover was last opened for.
     std::optional<SarnDocument> m_document;

@@ -46,11 +46,13 @@ const char *RenameError::what() const noexcept
     return "A Sarn file with this name already exists.";
 }
 
-DocumentRenaming::DocumentRenaming(MainWindowState &state, FileFlowHost &host, Hooks hooks,
-                                   EditorClock &clock, QObject *parent)
+DocumentRenaming::DocumentRenaming(MainWindowState &state, FileFlowHost &host,
+                                   SarnErrorNotice &notice, Hooks hooks, EditorClock &clock,
+                                   QObject *parent)
     : QObject(parent)
     , m_state(&state)
     , m_host(host)
+    , m_notice(notice)
     , m_hooks(std::move(hooks))
     , m_clock(clock)
 {
@@ -131,8 +133,7 @@ void DocumentRenaming::finishMove(const Move &move, const QUrl &newURL)
 
 void DocumentRenaming::fail(const Move &move, const std::exception &error)
 {
-    if (m_hooks.presentError)
-        m_hooks.presentError(sarn::userFacingMessage(error));
+    m_notice.presentError(error);
     if (move.done)
         move.done(std::nullopt);
 }

@@ -5,6 +5,8 @@
 // a folder ends there.
 #pragma once
 
+#include "errornotice.h"
+
 #include <runtime/editorclock.h>
 
 #include <QObject>
@@ -31,29 +33,41 @@ struct RenameError : std::exception
     const char *what() const noexcept override;
 };
 
-class DocumentRenaming : public QObject
+// Moving the open document's file elsewhere, as the document info popover asks for it.
+class DocumentFileRelocation
+{
+public:
+    virtual ~DocumentFileRelocation() = default;
+
+    // Moves the document file at `source` to `target` in `targetFolder`; `done` gets the file's
+    // new URL, or nothing after a failure that has been shown.
+    virtual void relocateDocumentFile(const QUrl &source, const QUrl &target,
+                                      const QUrl &targetFolder,
+                                      std::function<void(std::optional<QUrl>)> done) = 0;
+};
+
+class DocumentRenaming : public QObject, public DocumentFileRelocation
 {
     Q_OBJECT
 
 public:
     struct Hooks
     {
-        // Shows a failure's sentence as the window's error notice.
-        std::function<void(const QString &message)> presentError;
         // Moves a file to a path where nothing exists yet; throws sarn::FileOperationError.
         // Unset: sarn::moveFileWithoutReplacing.
         std::function<void(const QString &source, const QString &target)> moveFile;
     };
 
-    DocumentRenaming(MainWindowState &state, FileFlowHost &host, Hooks hooks,
-                     EditorClock &clock = EditorClock::system(), QObject *parent = nullptr);
+    DocumentRenaming(MainWindowState &state, FileFlowHost &host, SarnErrorNotice &notice,
+                     Hooks hooks = {}, EditorClock &clock = EditorClock::system(),
+                     QObject *parent = nullptr);
 
     // Moves the document file at `source` to `target` in `targetFolder`: refuses a name that is
     // taken, asks once for access to the folder after a permission failure and retries in the
     // folder granted. The record open on the file follows it before `done` gets the new URL;
     // after a failure, which has been shown, `done` gets nothing.
     void relocateDocumentFile(const QUrl &source, const QUrl &target, const QUrl &targetFolder,
-                              std::function<void(std::optional<QUrl>)> done);
+                              std::function<void(std::optional<QUrl>)> done) override;
     // Moves the file within the access of the file and the target folder, then moves its
     // remembered access and its recent-files entry to the target. Throws SarnSystemError.
     void moveDocumentFile(const QUrl &source, const QUrl &target, const QUrl &targetFolder);
@@ -78,6 +92,7 @@ private:
 
     QPointer<MainWindowState> m_state;
     FileFlowHost &m_host;
+    SarnErrorNotice &m_notice;
     Hooks m_hooks;
     EditorClock &m_clock;
 };

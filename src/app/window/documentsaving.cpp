@@ -231,9 +231,12 @@ void DocumentFileFlows::requestSaveDestination(const SarnDocument &document, boo
         startDirectory = SarnMainWindowSettings::downloadsDirectoryURL().value_or(QUrl());
     else if (document.url.isLocalFile())
         startDirectory = QUrl::fromLocalFile(QFileInfo(document.url.toLocalFile()).absolutePath());
+    const QString message = isGalleryDocument
+                                ? u"Choose where to save this gallery Sarn on this computer."_s
+                                : u"Save this Sarn session."_s;
     m_host.presentSavePanel(
-        startDirectory, sarn::suggestedSaveFileName(document, isGalleryDocument),
-        [done = std::move(done)](std::optional<QUrl> chosen) {
+        startDirectory, sarn::suggestedSaveFileName(document, isGalleryDocument), message,
+        u"Save"_s, [done = std::move(done)](std::optional<QUrl> chosen) {
             done(chosen ? std::optional(sarn::normalizedSaveDestination(*chosen)) : std::nullopt);
         });
 }

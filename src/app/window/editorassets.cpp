@@ -1,5 +1,7 @@
 #include "editorassets.h"
 
+#include "errornotice.h"
+
 #include <editor/sidebar/controlediting.h>
 #include <editor/sidebar/dirtysnapshot.h>
 #include <runtime/editorruntime.h>
@@ -39,14 +41,15 @@ std::optional<SarnAssetLoadError> landingError(const QList<SarnAssetItem> &set, 
 
 } // namespace
 
-EditorAssets::EditorAssets(EditorRuntime &runtime, ControlEditing &editing,
-                           AssetOperationsHost &host,
+EditorAssets::EditorAssets(EditorRuntime &runtime, ControlEditing &editing, AssetPanelHost &host,
+                           SarnErrorNotice &notice,
                            std::function<std::optional<SarnControl>(const QString &)> controlForKey,
                            std::function<bool()> hasDocument, QObject *parent)
     : QObject(parent)
     , m_runtime(runtime)
     , m_editing(editing)
     , m_host(host)
+    , m_notice(notice)
     , m_controlForKey(std::move(controlForKey))
     , m_hasDocument(std::move(hasDocument))
 {}
@@ -89,7 +92,7 @@ void EditorAssets::loadDocumentAssets(const QList<QUrl> &urls, SarnAssetMode mod
                 : std::nullopt;
         if (const auto error =
                 append ? landingError(next.items, items.size(), countLimit) : std::nullopt) {
-            m_host.presentErrorNotice(error->description());
+            m_notice.presentErrorNotice(error->description());
             return;
         }
         applyAssetState(next);
@@ -165,7 +168,7 @@ void EditorAssets::loadControlAssets(const QList<QUrl> &urls, const SarnControl 
         const SarnAssetFieldState landed =
             edit.state.fields.value(sarn::assetFieldKeyOf(edit.state, control.key).trimmed());
         if (const auto error = landingError(landed.items, items.size(), std::nullopt)) {
-            m_host.presentErrorNotice(error->description());
+            m_notice.presentErrorNotice(error->description());
             return;
         }
         applyFieldEdit(control.key, edit);
@@ -252,7 +255,7 @@ QFuture<SarnAssetLoadResult> EditorAssets::startAssetLoad(const SarnAssetLoadReq
 void EditorAssets::startLoad(const SarnAssetLoadRequest &request, ItemsApply apply)
 {
     m_runtime.setIsLoadingAssets(true);
-    m_host.clearErrorNotice();
+    m_notice.clearErrorNotice();
     const AssetLoadSequencer::Ticket ticket = m_sequencer.begin();
     auto *watcher = new LoadWatcher(this);
     m_reading.insert(ticket, {watcher, request.fieldKey});
@@ -282,7 +285,7 @@ void EditorAssets::loadFinished(AssetLoadSequencer::Ticket ticket, LoadWatcher *
         if (!result)
             return;
         if (result->error)
-            m_host.presentErrorNotice(result->error->description());
+            m_notice.presentErrorNotice(result->error->description());
         else
             apply(result->items);
     });

@@ -3,6 +3,8 @@
 // button actions, the camera toggles, and the one place a new asset state becomes current.
 #pragma once
 
+#include "fileflowhost.h"
+
 #include <document/assetplayback.h>
 #include <document/assetstate.h>
 #include <document/controls.h>
@@ -24,22 +26,8 @@
 #include <optional>
 
 class ControlEditing;
+class SarnErrorNotice;
 class EditorRuntime;
-
-// What the operations ask of the window: the open panel for asset files and the error notice.
-class AssetOperationsHost
-{
-public:
-    virtual ~AssetOperationsHost() = default;
-
-    // A panel choosing existing files (several when allowsMultiple), titled by message, its
-    // confirm button titled prompt; done gets the chosen files, none when cancelled.
-    virtual void presentAssetOpenPanel(const QString &message, const QString &prompt,
-                                       const QStringList &nameFilters, bool allowsMultiple,
-                                       std::function<void(QList<QUrl>)> done) = 0;
-    virtual void presentErrorNotice(const QString &message) = 0;
-    virtual void clearErrorNotice() = 0;
-};
 
 class EditorAssets : public QObject
 {
@@ -50,7 +38,8 @@ class EditorAssets : public QObject
 public:
     // controlForKey: the open document's control of that key (absent without a document or
     // such a control). hasDocument: whether a document is open.
-    EditorAssets(EditorRuntime &runtime, ControlEditing &editing, AssetOperationsHost &host,
+    EditorAssets(EditorRuntime &runtime, ControlEditing &editing, AssetPanelHost &host,
+                 SarnErrorNotice &notice,
                  std::function<std::optional<SarnControl>(const QString &)> controlForKey,
                  std::function<bool()> hasDocument, QObject *parent = nullptr);
     ~EditorAssets() override;
@@ -117,7 +106,8 @@ private:
 
     EditorRuntime &m_runtime;
     ControlEditing &m_editing;
-    AssetOperationsHost &m_host;
+    AssetPanelHost &m_host;
+    SarnErrorNotice &m_notice;
     std::function<std::optional<SarnControl>(const QString &)> m_controlForKey;
     std::function<bool()> m_hasDocument;
     AssetLoadSequencer m_sequencer;

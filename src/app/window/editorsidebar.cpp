@@ -31,8 +31,8 @@ const QString renamePromptInformativeText = u"Leave the name empty to restore th
 
 } // namespace
 
-EditorSidebar::EditorSidebar(MainWindowState &state, FileFlowHost &host,
-                             AssetOperationsHost &assetHost, SarnPreferencesStore &preferences,
+EditorSidebar::EditorSidebar(MainWindowState &state, FileFlowHost &host, AssetPanelHost &assetHost,
+                             SarnErrorNotice &notice, SarnPreferencesStore &preferences,
                              EditorSidebarEnvironment environment, EditorClock &clock,
                              QObject *parent)
     : QObject(parent)
@@ -72,7 +72,7 @@ EditorSidebar::EditorSidebar(MainWindowState &state, FileFlowHost &host,
         std::make_unique<ControlEditing>(m_state.runtime(), m_state.undoModel(), hooks, m_clock);
     m_undo = std::make_unique<UndoHistory>(m_state.runtime(), m_state.undoModel(), *m_editing);
     m_assets = std::make_unique<EditorAssets>(
-        m_state.runtime(), *m_editing, assetHost,
+        m_state.runtime(), *m_editing, assetHost, notice,
         [this](const QString &key) { return documentControl(key); },
         [this] { return m_state.currentDocument().has_value(); });
     m_drag = std::make_unique<SidebarDragController>(m_state.runtime(), m_mouseUpWatch,

@@ -22,9 +22,10 @@
 #include <memory>
 #include <optional>
 
-class AssetOperationsHost;
+class AssetPanelHost;
 class EditorAssets;
 class FileFlowHost;
+class SarnErrorNotice;
 class MainWindowState;
 class SarnPreferencesStore;
 class SidebarPanelModel;
@@ -55,9 +56,10 @@ class EditorSidebar : public QObject
     Q_OBJECT
 
 public:
-    EditorSidebar(MainWindowState &state, FileFlowHost &host, AssetOperationsHost &assetHost,
-                  SarnPreferencesStore &preferences, EditorSidebarEnvironment environment,
-                  EditorClock &clock = EditorClock::system(), QObject *parent = nullptr);
+    EditorSidebar(MainWindowState &state, FileFlowHost &host, AssetPanelHost &assetHost,
+                  SarnErrorNotice &notice, SarnPreferencesStore &preferences,
+                  EditorSidebarEnvironment environment, EditorClock &clock = EditorClock::system(),
+                  QObject *parent = nullptr);
     ~EditorSidebar() override;
 
     SidebarPanelModel *panel() const { return m_panel; }

@@ -1,7 +1,5 @@
 #include "fileerrors.h"
 
-#include "mainwindowstate.h"
-
 #include <document/documenterror.h>
 
 #include <cerrno>
@@ -161,32 +159,3 @@ QString userFacingMessage(const std::exception &error)
 }
 
 } // namespace sarn
-
-SarnErrorNotice::SarnErrorNotice(MainWindowState &state, EditorClock &clock)
-    : m_state(state)
-    , m_clock(clock)
-{}
-
-void SarnErrorNotice::presentErrorNotice(const QString &message)
-{
-    const QString text = sarn::friendlyErrorText(message);
-    const QUuid token = QUuid::createUuid();
-    m_state.setErrorDismissToken(token);
-    m_state.setErrorMessage(text);
-    MainWindowState *state = &m_state;
-    m_clock.schedule(lifetime, state, [state, token] {
-        if (state->errorDismissToken() == token)
-            state->setErrorMessage(std::nullopt);
-    });
-}
-
-void SarnErrorNotice::presentError(const std::exception &error)
-{
-    presentErrorNotice(sarn::userFacingMessage(error));
-}
-
-void SarnErrorNotice::clearErrorNotice()
-{
-    m_state.setErrorDismissToken(QUuid::createUuid());
-    m_state.setErrorMessage(std::nullopt);
-}

@@ -1,18 +1,12 @@
-// How the main window reports a failure: one short sentence for the user, shown as a transient
-// notice that hides itself. The rules that turn a raw text or an error value into that sentence
-// live here, with the notice's lifetime.
+// How the main window words a failure: one short sentence for the user (the error notice,
+// errornotice.h, shows it). The rules that turn a raw text or an error value into that sentence
+// live here.
 #pragma once
 
-#include <runtime/editorclock.h>
-
 #include <QString>
-#include <QUuid>
 
-#include <chrono>
 #include <exception>
 #include <memory>
-
-class MainWindowState;
 
 // A failure reported by the system underneath a file or network operation. File operations keep
 // the errno of the failing call (Qt's own file errors cannot tell a missing file from a
@@ -86,22 +80,3 @@ bool isPermissionError(const SarnSystemError &error);
 QString userFacingMessage(const std::exception &error);
 
 } // namespace sarn
-
-// The transient notice over the main window: the window draws MainWindowState::errorMessage
-// while it is set. A newer notice replaces the one shown and restarts its lifetime; the token,
-// not a cancelled timer, decides whether an auto-hide still applies.
-class SarnErrorNotice
-{
-public:
-    static constexpr std::chrono::milliseconds lifetime{4500};
-
-    SarnErrorNotice(MainWindowState &state, EditorClock &clock);
-
-    void presentErrorNotice(const QString &message);
-    void presentError(const std::exception &error);
-    void clearErrorNotice();
-
-private:
-    MainWindowState &m_state;
-    EditorClock &m_clock;
-};

@@ -1,8 +1,9 @@
 // What the document file flows ask of the window they run in: the panels and alerts the user
-// answers, and the error notice. The desktop's panels are not modal here, so every question
-// answers through its callback, later, on the GUI thread; a flow continues only from there.
+// answers. The desktop's panels are not modal here, so every question answers through its
+// callback, later, on the GUI thread; a flow continues only from there.
 #pragma once
 
+#include <QList>
 #include <QString>
 #include <QStringList>
 #include <QUrl>
@@ -18,8 +19,10 @@ public:
     // A panel choosing one existing .sarn file, titled by `message`; nothing when cancelled.
     virtual void presentOpenPanel(const QUrl &startDirectory, const QString &message,
                                   std::function<void(std::optional<QUrl>)> done) = 0;
-    // A panel choosing where to save a .sarn file; nothing when cancelled.
+    // A panel choosing where to save a .sarn file, proposing `suggestedFileName` in the start
+    // folder, titled by `message`, its confirm button titled `prompt`; nothing when cancelled.
     virtual void presentSavePanel(const QUrl &startDirectory, const QString &suggestedFileName,
+                                  const QString &message, const QString &prompt,
                                   std::function<void(std::optional<QUrl>)> done) = 0;
     // A panel choosing a folder, titled by `message`, its confirm button titled `prompt`;
     // nothing when cancelled.
@@ -40,6 +43,17 @@ public:
     };
     virtual void presentAlert(const Alert &alert,
                               std::function<void(int button, const QString &text)> done) = 0;
-    // The transient error notice over the window.
-    virtual void presentErrorNotice(const QString &message) = 0;
+};
+
+// What the asset operations ask of the window: the open panel for asset files.
+class AssetPanelHost
+{
+public:
+    virtual ~AssetPanelHost() = default;
+
+    // A panel choosing existing files (several when allowsMultiple), titled by message, its
+    // confirm button titled prompt; done gets the chosen files, none when cancelled.
+    virtual void presentAssetOpenPanel(const QString &message, const QString &prompt,
+                                       const QStringList &nameFilters, bool allowsMultiple,
+                                       std::function<void(QList<QUrl>)> done) = 0;
 };

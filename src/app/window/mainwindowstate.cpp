@@ -188,18 +188,6 @@ void MainWindowState::setIsResolutionPopoverPresented(bool value)
         Q_EMIT isResolutionPopoverPresentedChanged();
 }
 
-void MainWindowState::setErrorMessage(const std::optional<QString> &value)
-{
-    if (sarn::storeIfChanged(m_errorMessage, value))
-        Q_EMIT errorMessageChanged();
-}
-
-void MainWindowState::setErrorDismissToken(const QUuid &value)
-{
-    if (sarn::storeIfChanged(m_errorDismissToken, value))
-        Q_EMIT errorDismissTokenChanged();
-}
-
 void MainWindowState::setIsOverlayToolbarExpanded(bool value)
 {
     if (sarn::storeIfChanged(m_isOverlayToolbarExpanded, value))

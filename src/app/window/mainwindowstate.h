@@ -72,8 +72,6 @@ class MainWindowState : public QObject
     Q_PROPERTY(std::optional<SarnRenderSize> measuredRenderSize READ measuredRenderSize WRITE setMeasuredRenderSize NOTIFY measuredRenderSizeChanged)
     Q_PROPERTY(int measuredRenderFramesPerSecond READ measuredRenderFramesPerSecond WRITE setMeasuredRenderFramesPerSecond NOTIFY measuredRenderFramesPerSecondChanged)
     Q_PROPERTY(bool isResolutionPopoverPresented READ isResolutionPopoverPresented WRITE setIsResolutionPopoverPresented NOTIFY isResolutionPopoverPresentedChanged)
-    Q_PROPERTY(std::optional<QString> errorMessage READ errorMessage WRITE setErrorMessage NOTIFY errorMessageChanged)
-    Q_PROPERTY(QUuid errorDismissToken READ errorDismissToken WRITE setErrorDismissToken NOTIFY errorDismissTokenChanged)
     Q_PROPERTY(bool isOverlayToolbarExpanded READ isOverlayToolbarExpanded WRITE setIsOverlayToolbarExpanded NOTIFY isOverlayToolbarExpandedChanged)
     Q_PROPERTY(bool isOverlayLayersPopoverPresented READ isOverlayLayersPopoverPresented WRITE setIsOverlayLayersPopoverPresented NOTIFY isOverlayLayersPopoverPresentedChanged)
     Q_PROPERTY(bool isPostEffectsPopoverPresented READ isPostEffectsPopoverPresented WRITE setIsPostEffectsPopoverPresented NOTIFY isPostEffectsPopoverPresentedChanged)
@@ -154,8 +152,6 @@ public:
     const std::optional<SarnRenderSize> &measuredRenderSize() const { return m_measuredRenderSize; }
     int measuredRenderFramesPerSecond() const { return m_measuredRenderFramesPerSecond; }
     bool isResolutionPopoverPresented() const { return m_isResolutionPopoverPresented; }
-    const std::optional<QString> &errorMessage() const { return m_errorMessage; }
-    const QUuid &errorDismissToken() const { return m_errorDismissToken; }
     bool isOverlayToolbarExpanded() const { return m_isOverlayToolbarExpanded; }
     bool isOverlayLayersPopoverPresented() const { return m_isOverlayLayersPopoverPresented; }
     bool isPostEffectsPopoverPresented() const { return m_isPostEffectsPopoverPresented; }
@@ -223,8 +219,6 @@ public:
     void setMeasuredRenderSize(const std::optional<SarnRenderSize> &value);
     void setMeasuredRenderFramesPerSecond(int value);
     void setIsResolutionPopoverPresented(bool value);
-    void setErrorMessage(const std::optional<QString> &value);
-    void setErrorDismissToken(const QUuid &value);
     void setIsOverlayToolbarExpanded(bool value);
     void setIsOverlayLayersPopoverPresented(bool value);
     void setIsPostEffectsPopoverPresented(bool value);
@@ -269,8 +263,6 @@ Q_SIGNALS:
     void measuredRenderSizeChanged();
     void measuredRenderFramesPerSecondChanged();
     void isResolutionPopoverPresentedChanged();
-    void errorMessageChanged();
-    void errorDismissTokenChanged();
     void isOverlayToolbarExpandedChanged();
     void isOverlayLayersPopoverPresentedChanged();
     void isPostEffectsPopoverPresentedChanged();
@@ -314,8 +306,6 @@ private:
     std::optional<SarnRenderSize> m_measuredRenderSize = std::nullopt;
     int m_measuredRenderFramesPerSecond = 60;
     bool m_isResolutionPopoverPresented = false;
-    std::optional<QString> m_errorMessage = std::nullopt;
-    QUuid m_errorDismissToken = QUuid::createUuid();
     bool m_isOverlayToolbarExpanded = false;
     bool m_isOverlayLayersPopoverPresented = false;
     bool m_isPostEffectsPopoverPresented = false;

@@ -10,11 +10,12 @@
 
 using namespace Qt::Literals::StringLiterals;
 
-VersionActions::VersionActions(MainWindowState &state, FileFlowHost &host, Hooks hooks,
-                               EditorClock &clock, QObject *parent)
+VersionActions::VersionActions(MainWindowState &state, FileFlowHost &host, SarnErrorNotice &notice,
+                               Hooks hooks, EditorClock &clock, QObject *parent)
     : QObject(parent)
     , m_state(state)
     , m_host(host)
+    , m_notice(notice)
     , m_hooks(std::move(hooks))
     , m_clock(clock)
 {}
@@ -33,7 +34,7 @@ void VersionActions::selectHistoryVersion(const QString &id)
     try {
         selected = documentWithCurrentState(*current).selectingHistoryVersion(id);
     } catch (const std::exception &error) {
-        presentError(sarn::userFacingMessage(error));
+        m_notice.presentError(error);
         return;
     }
 
@@ -49,7 +50,7 @@ void VersionActions::selectHistoryVersion(const QString &id)
         if (m_state.previewLoadID() != loadID)
             return;
         showSelectedVersionDocument(document, wasDirty, loadID);
-        clearErrorNotice();
+        m_notice.clearErrorNotice();
     });
 }
 
@@ -101,11 +102,11 @@ void VersionActions::removeHistoryVersion(const QString &id)
     try {
         trimmed = documentWithCurrentState(*m_state.currentDocument()).deletingHistoryVersion(id);
     } catch (const std::exception &error) {
-        presentError(sarn::userFacingMessage(error));
+        m_notice.presentError(error);
         return;
     }
     showDocumentAfterVersionDeletion(*trimmed);
-    clearErrorNotice();
+    m_notice.clearErrorNotice();
 }
 
 void VersionActions::showSelectedVersionDocument(const SarnDocument &document, bool wasDirty,
@@ -134,16 +135,4 @@ void VersionActions::resetVideoRecording() const
 {
     if (m_hooks.resetVideoRecording)
         m_hooks.resetVideoRecording();
-}
-
-void VersionActions::clearErrorNotice()
-{
-    m_state.setErrorDismissToken(QUuid::createUuid());
-    m_state.setErrorMessage(std::nullopt);
-}
-
-void VersionActions::presentError(const QString &message) const
-{
-    if (m_hooks.presentError)
-        m_hooks.presentError(message);
 }

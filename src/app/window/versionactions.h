@@ -3,6 +3,7 @@
 // next save. A switch lets the old canvas slide out for 0.14 s before the new version shows.
 #pragma once
 
+#include "errornotice.h"
 #include "fileflowhost.h"
 #include "mainwindowsettings.h"
 
@@ -36,8 +37,6 @@ public:
             applyDocumentState;
         // Arms the load time-out for a load id.
         std::function<void(const QUuid &loadID)> startPreviewLoadTimeout;
-        // Shows a failure as the window's error notice.
-        std::function<void(const QString &message)> presentError;
         // Stops a running recording and drops its output; may stay unset.
         std::function<void()> resetVideoRecording;
     };
@@ -49,7 +48,7 @@ public:
     // The spring in which the switched or trimmed document is shown.
     static constexpr SarnSpring versionShowAnimation{0.34, 0.86, 0};
 
-    VersionActions(MainWindowState &state, FileFlowHost &host, Hooks hooks,
+    VersionActions(MainWindowState &state, FileFlowHost &host, SarnErrorNotice &notice, Hooks hooks,
                    EditorClock &clock = EditorClock::system(), QObject *parent = nullptr);
 
     // Makes the version the active one, after the slide-out; the dirty flag keeps its value.
@@ -69,11 +68,10 @@ private:
     void showDocumentAfterVersionDeletion(const SarnDocument &document);
     SarnDocument documentWithCurrentState(const SarnDocument &document) const;
     void resetVideoRecording() const;
-    void clearErrorNotice();
-    void presentError(const QString &message) const;
 
     MainWindowState &m_state;
     FileFlowHost &m_host;
+    SarnErrorNotice &m_notice;
     Hooks m_hooks;
     EditorClock &m_clock;
 };

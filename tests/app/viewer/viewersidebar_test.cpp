@@ -311,14 +311,15 @@ TEST_F(ViewerSidebar, addsAPickedPictureToAnImageSetField)
     const QString path = folder.filePath(u"leaf.png"_s);
     ASSERT_TRUE(picture.save(path));
 
-    QSignalSpy panels(m_content, &ContentView::assetPanelRequested);
+    QSignalSpy panels(m_content->dialogs(), &WindowDialogs::filePanelRequested);
     m_window->requestActivate();
     click(addTile);
     ASSERT_TRUE(sarn::test::waitUntil([&] { return panels.count() == 1; }, 5000))
         << "the add tile asks for no files";
-    EXPECT_TRUE(panels.first().at(4).toBool()) << "an image set takes several files";
+    const auto request = panels.first().at(0).value<FilePanelRequest>();
+    EXPECT_TRUE(request.allowsMultiple) << "an image set takes several files";
     const int undoBefore = int(m_content->state().undoModel().undoStack().size());
-    m_content->finishAssetPanel(panels.first().at(0).toInt(), {QUrl::fromLocalFile(path)});
+    m_content->dialogs()->finishFilePanel(request.id, {QUrl::fromLocalFile(path)});
 
     QList<SarnAssetItem> stamps;
     ASSERT_TRUE(sarn::test::waitUntil(

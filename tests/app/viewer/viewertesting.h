@@ -5,6 +5,9 @@
 #include "support/eventloopwait.h"
 
 #include <app/contentview.h>
+#include <app/mainwindowloading.h>
+#include <export/standaloneruntime.h>
+#include <settings/preferencesstore.h>
 
 #include <QDir>
 #include <QImage>
@@ -39,13 +42,9 @@ protected:
     {
         using namespace Qt::Literals::StringLiterals;
         m_engine.addImportPath(u"qrc:/qt/qml"_s);
-        m_engine.load(QUrl(u"qrc:/qt/qml/Sarn/Viewer/Main.qml"_s));
-        if (m_engine.rootObjects().isEmpty())
+        m_window = sarn::loadMainWindow(m_engine, m_contentView);
+        if (!m_window)
             qFatal("the main window did not load");
-        m_window = qobject_cast<QQuickWindow *>(m_engine.rootObjects().constFirst());
-        m_content = m_window ? m_window->findChild<ContentView *>() : nullptr;
-        if (!m_window || !m_content)
-            qFatal("no main window or content view");
         m_window->resize(1280, 820);
         if (!QTest::qWaitForWindowExposed(m_window))
             qFatal("the main window was never shown");
@@ -61,9 +60,12 @@ protected:
             << "the sample was not rendered";
     }
 
+    // The content outlives the engine that shows it, as in the application.
+    ContentView m_contentView{SarnPreferencesStore::shared(),
+                              SarnStandaloneRuntime::bundledConfiguration()};
+    ContentView *m_content = &m_contentView;
     QQmlApplicationEngine m_engine;
     QQuickWindow *m_window = nullptr;
-    ContentView *m_content = nullptr;
 };
 
 } // namespace sarn::test

@@ -30,7 +30,7 @@ protected:
 TEST_F(OpenDocumentTest, aFileThatIsNoSessionIsRefusedWithANotice)
 {
     flows->openSarnFile(writeFile(u"notes.txt"_s, "hello"));
-    EXPECT_EQ(state.errorMessage(), chooseText);
+    EXPECT_EQ(notice.message(), chooseText);
     EXPECT_EQ(state.pendingExternalSarnOpen(), std::nullopt);
     EXPECT_FALSE(state.isValidatingExternalSarnOpen());
 }
@@ -56,7 +56,7 @@ TEST_F(OpenDocumentTest, ofSeveralQueuedFilesOnlyTheLastSessionOpens)
     for (const QUrl &url : {first, second, text})
         SarnViewerOpenURLQueue::enqueue(url);
     flows->processQueuedOpenURLs();
-    EXPECT_EQ(state.errorMessage(), chooseText);
+    EXPECT_EQ(notice.message(), chooseText);
     settle();
     ASSERT_TRUE(state.currentDocument());
     EXPECT_EQ(state.currentDocument()->url, second);
@@ -119,7 +119,7 @@ TEST_F(OpenDocumentTest, aFileGoneBeforeValidationLeavesTheRecentList)
     flows->openSarnFile(url);
     QFile::remove(url.toLocalFile());
     settle();
-    EXPECT_EQ(state.errorMessage(), u"That .sarn file could not be found."_s);
+    EXPECT_EQ(notice.message(), u"That .sarn file could not be found."_s);
     EXPECT_TRUE(RecentSarnFileStore::entries(preferences->settings()).isEmpty());
 }
 
@@ -179,7 +179,7 @@ TEST_F(OpenDocumentTest, dontSaveFollowedByAFailedReadKeepsTheEditsUnsaved)
     EXPECT_EQ(state.currentDocument()->url.fileName(), u"a.sarn"_s);
     EXPECT_TRUE(state.runtime().isDocumentDirty());
     EXPECT_EQ(state.runtime().controlValues().value(u"speed"_s), SarnControlValue::fromNumber(7));
-    EXPECT_EQ(state.errorMessage(), u"This file doesn't look like a Sarn session."_s);
+    EXPECT_EQ(notice.message(), u"This file doesn't look like a Sarn session."_s);
 }
 
 TEST_F(OpenDocumentTest, reloadAsksFirstAndDontSaveDropsTheEdits)
@@ -201,7 +201,7 @@ TEST_F(OpenDocumentTest, reloadAsksFirstAndDontSaveDropsTheEdits)
 TEST_F(OpenDocumentTest, droppedFilesOpenOnlyWhenTheyAreSessions)
 {
     flows->openDroppedFileURL(writeFile(u"notes.txt"_s, "hello"));
-    EXPECT_EQ(state.errorMessage(), std::nullopt);
+    EXPECT_EQ(notice.message(), QString());
     const QUrl url = writeFile(u"a.sarn"_s, sampleDocumentText());
     flows->openDroppedFileURL(url);
     settle();

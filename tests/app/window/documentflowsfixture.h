@@ -3,6 +3,7 @@
 #pragma once
 
 #include "fakefileflowhost.h"
+#include "recordednotices.h"
 
 #include <app/window/documentflows.h>
 #include <app/window/fileflowhost.h>
@@ -59,7 +60,7 @@ protected:
     {
         flows.reset();
         flows = std::make_unique<DocumentFileFlows>(
-            state, host, *preferences, std::move(environment), std::move(hooks), clock);
+            state, host, notice, *preferences, std::move(environment), std::move(hooks), clock);
     }
 
     QUrl writeFile(const QString &name, const QByteArray &bytes)
@@ -101,6 +102,7 @@ protected:
     ManualEditorClock clock;
     MainWindowState state{clock};
     FakeFileFlowHost host;
+    SarnErrorNotice notice{clock};
     std::unique_ptr<SarnPreferencesStore> preferences;
     std::unique_ptr<DocumentFileFlows> flows;
 };

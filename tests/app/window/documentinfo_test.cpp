@@ -1,4 +1,5 @@
 #include "fakefileflowhost.h"
+#include "recordednotices.h"
 
 #include <app/window/documentinfo.h>
 #include <app/window/fileerrors.h>
@@ -56,13 +57,28 @@ SarnDocument cloudDocument()
                                    SarnDocumentSource::mySarns(u"item-7"_s), u"Moodboard"_s);
 }
 
+// The moves the popover asks for, held until the test answers them.
+class RecordedRelocation : public DocumentFileRelocation
+{
+public:
+    void relocateDocumentFile(const QUrl &source, const QUrl &target, const QUrl &folder,
+                              std::function<void(std::optional<QUrl>)> done) override
+    {
+        moves.append({source, target, folder, std::move(done)});
+    }
+
+    QList<MoveRequest> moves;
+};
+
 class DocumentInfoTest : public ::testing::Test
 {
 protected:
     DocumentInfoTest()
         : state(clock)
-        , controller(state, host, hooks())
-    {}
+        , controller(state, host, notice, relocation, hooks())
+    {
+        sarn::test::recordNotices(notice, errors);
+    }
 
     void SetUp() override
     {
@@ -80,11 +96,6 @@ protected:
             writes.append({path, tags});
             if (writeFailure)
                 throw SarnSystemError::posix(*writeFailure);
-        };
-        result.presentError = [this](const QString &message) { errors.append(message); };
-        result.moveDocumentFile = [this](const QUrl &source, const QUrl &target, const QUrl &folder,
-                                         std::function<void(std::optional<QUrl>)> done) {
-            moves.append({source, target, folder, std::move(done)});
         };
         result.renameMySarnsDocument = [this](const QString &title, const QString &itemID,
                                               const SarnDocument &) {
@@ -105,11 +116,13 @@ protected:
     ManualEditorClock clock;
     MainWindowState state;
     sarn::test::FakeFileFlowHost host;
+    SarnErrorNotice notice{clock};
+    RecordedRelocation relocation;
+    QList<MoveRequest> &moves = relocation.moves;
     DocumentInfoController controller;
     QMap<QString, QStringList> storedTags;
     std::optional<int> writeFailure; // the errno a tag write fails with
     QList<TagWrite> writes;
-    QList<MoveRequest> moves;
     QList<QStringList> cloudRenames;
     QStringList errors;
 };

@@ -123,7 +123,7 @@ TEST_F(LoadDocumentTest, onlyTheCurrentLoadsRenderedAnswerRevealsItAndStartsTheB
     EXPECT_EQ(backfills.first().loadID, state.previewLoadID());
     EXPECT_EQ(state.previewBackfillCandidate(), std::nullopt);
     clock.advance(25s);
-    EXPECT_EQ(state.errorMessage(), std::nullopt);
+    EXPECT_EQ(notice.message(), QString());
 }
 
 TEST_F(LoadDocumentTest, aStuckLoadEndsAfterTwentySecondsCountedFromTheNewestLoad)
@@ -133,11 +133,11 @@ TEST_F(LoadDocumentTest, aStuckLoadEndsAfterTwentySecondsCountedFromTheNewestLoa
     openDocument(writeFile(u"b.sarn"_s, sampleDocumentText()));
     clock.advance(6s);
     EXPECT_TRUE(state.isPreviewLoading());
-    EXPECT_EQ(state.errorMessage(), std::nullopt);
+    EXPECT_EQ(notice.message(), QString());
     clock.advance(14s);
     EXPECT_FALSE(state.isPreviewLoading());
     EXPECT_EQ(state.previewPresentationPhase(), SarnPreviewPresentationPhase::Visible);
-    EXPECT_EQ(state.errorMessage(), tooLongText);
+    EXPECT_EQ(notice.message(), tooLongText);
     EXPECT_EQ(state.currentDocument()->url.fileName(), u"b.sarn"_s);
 }
 
@@ -156,9 +156,9 @@ TEST_F(LoadDocumentTest, aFailedReadReturnsToTheHomeScreenWithTheReason)
     EXPECT_FALSE(state.isPreviewLoading());
     EXPECT_NE(state.previewLoadID(), loadBefore);
     EXPECT_EQ(flows->cleanDocumentSnapshot(), std::nullopt);
-    EXPECT_EQ(state.errorMessage(), u"This file doesn't look like a Sarn session."_s);
+    EXPECT_EQ(notice.message(), u"This file doesn't look like a Sarn session."_s);
     clock.advance(25s); // the failed load's time-out is gone with it
-    EXPECT_EQ(state.errorMessage(), std::nullopt);
+    EXPECT_EQ(notice.message(), QString());
 }
 
 TEST_F(LoadDocumentTest, inStandaloneModeTheDocumentStaysOutOfRecentsAndTheLayoutStays)
@@ -181,7 +181,7 @@ TEST_F(LoadDocumentTest, theEmbeddedStandaloneDocumentOpensOnceOrExplainsItsAbse
     makeFlows({.standaloneConfiguration = configuration,
                .embeddedDocumentURL = [&] { return embedded; }});
     flows->loadEmbeddedStandaloneDocument();
-    EXPECT_EQ(state.errorMessage(), u"This standalone app is missing its embedded Sarn."_s);
+    EXPECT_EQ(notice.message(), u"This standalone app is missing its embedded Sarn."_s);
 
     state.setHasLoadedStandaloneDocument(false);
     embedded = writeFile(u"Embedded.sarn"_s, sampleDocumentText());
@@ -223,7 +223,7 @@ TEST_F(LoadDocumentTest, returnToHomeAsksFirstAndClosesOnlyWhenAllowed)
     EXPECT_TRUE(state.isSidebarPinnedOpen());
     EXPECT_NE(state.reloadID(), reloadBefore);
     clock.advance(25s);
-    EXPECT_EQ(state.errorMessage(), std::nullopt);
+    EXPECT_EQ(notice.message(), QString());
 }
 
 } // namespace

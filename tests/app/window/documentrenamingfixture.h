@@ -11,6 +11,7 @@
 #include "files/recentsarnfilestore.h"
 #include "platform/filetags.h"
 #include "platform/securityscopedfileaccess.h"
+#include "recordednotices.h"
 #include "runtime/documentinfoeditor.h"
 
 #include <QCoreApplication>
@@ -50,6 +51,7 @@ protected:
         QCoreApplication::setOrganizationName(u"SarnRenamingTests"_s);
         QCoreApplication::setApplicationName(u"documentrenaming"_s);
         QSettings().clear();
+        sarn::test::recordNotices(notice, errors);
         ASSERT_TRUE(root.isValid());
         qputenv("XDG_DATA_HOME", QFile::encodeName(root.path()));
         ASSERT_TRUE(QDir(root.path()).mkpath(u"docs"_s));
@@ -72,14 +74,9 @@ protected:
     // The window's wiring: the popover's move hook is the file side's relocation.
     void makeRenaming(DocumentRenaming::Hooks hooks)
     {
-        hooks.presentError = [this](const QString &message) { errors.append(message); };
         info.reset();
-        renaming = std::make_unique<DocumentRenaming>(state, host, std::move(hooks), clock);
-        DocumentInfoController::Hooks infoHooks;
-        infoHooks.presentError = [this](const QString &message) { errors.append(message); };
-        infoHooks.moveDocumentFile =
-            std::bind_front(&DocumentRenaming::relocateDocumentFile, renaming.get());
-        info = std::make_unique<DocumentInfoController>(state, host, std::move(infoHooks));
+        renaming = std::make_unique<DocumentRenaming>(state, host, notice, std::move(hooks), clock);
+        info = std::make_unique<DocumentInfoController>(state, host, notice, *renaming);
     }
 
     QString pathOf(const QString &relative) const { return root.filePath(relative); }
@@ -135,6 +132,7 @@ protected:
     ManualEditorClock clock;
     MainWindowState state{clock};
     FakeFileFlowHost host;
+    SarnErrorNotice notice{clock};
     std::unique_ptr<DocumentRenaming> renaming;
     std::unique_ptr<DocumentInfoController> info;
     QStringList errors;

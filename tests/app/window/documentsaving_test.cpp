@@ -1,6 +1,7 @@
 #include "documentflowsfixture.h"
 
 #include <app/window/documentsaving.h>
+#include <app/window/fileerrors.h>
 #include <app/window/mainwindowsettings.h>
 #include <document/jsontext.h>
 #include <files/recentsarnfilestore.h>
@@ -240,7 +241,7 @@ TEST_F(SaveDocumentTest, aFailedWriteShowsWhyAndKeepsTheDocumentUnsaved)
     host.answerSavePanel(QUrl::fromLocalFile(folder.filePath(u"missing/x.sarn"_s)));
 
     EXPECT_EQ(result, false);
-    EXPECT_EQ(state.errorMessage(),
+    EXPECT_EQ(notice.message(),
               u"This file could not be found. It may have been moved or deleted."_s);
     EXPECT_TRUE(state.runtime().isDocumentDirty());
     EXPECT_EQ(state.currentDocument(), before);

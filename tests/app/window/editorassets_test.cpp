@@ -59,6 +59,7 @@ TEST_F(EditorAssetsTest, asksThePanelForTheModesOrTheControlsFiles)
 TEST_F(EditorAssetsTest, changesNothingWhenThePanelIsCancelled)
 {
     const SarnAssetState before = runtime().assetState();
+    notice.presentErrorNotice(u"An earlier failure."_s);
     assets->pickAssetFiles(SarnAssetMode::SingleImage, false);
     choose({});
     assets->pickControlAssetFiles(assetControl(u"g"_s, u"image"_s), false);
@@ -66,7 +67,7 @@ TEST_F(EditorAssetsTest, changesNothingWhenThePanelIsCancelled)
     assets->importDroppedControlAssets({}, assetControl(u"g"_s, u"image"_s), false);
     EXPECT_FALSE(runtime().isLoadingAssets());
     EXPECT_TRUE(assets->requests.empty());
-    EXPECT_EQ(assetHost.clears, 0);
+    EXPECT_TRUE(notice.isShown()) << "a cancelled panel leaves the notice alone";
     EXPECT_EQ(runtime().assetState(), before);
     EXPECT_EQ(undoDepth(), 0);
 }
@@ -80,10 +81,12 @@ TEST_F(EditorAssetsTest, loadsChosenFilesIntoAControlAsOneUndoStep)
         {{u"gallery"_s, SarnAssetPlaybackState(u"gallery"_s, true, 1, 2)}});
     const SarnEditorUndoSnapshot before = editing->currentUndoSnapshot();
 
+    notice.presentErrorNotice(u"An earlier failure."_s);
+    errors.clear();
     assets->pickControlAssetFiles(gallery, false);
     choose({writeFile(u"one.png"_s, "1"), writeFile(u"two.png"_s, "22")});
     EXPECT_TRUE(runtime().isLoadingAssets());
-    EXPECT_EQ(assetHost.clears, 1);
+    EXPECT_FALSE(notice.isShown()) << "a load clears the notice";
     ASSERT_TRUE(waitForLoads());
 
     const SarnAssetFieldState field = runtime().assetState().fields.value(u"gallery"_s);
@@ -99,7 +102,7 @@ TEST_F(EditorAssetsTest, loadsChosenFilesIntoAControlAsOneUndoStep)
     // The one step gives back the items and the count together.
     ASSERT_EQ(undoDepth(), 1);
     EXPECT_EQ(state.undoModel().undoStack().last(), before);
-    EXPECT_TRUE(assetHost.errors.isEmpty());
+    EXPECT_TRUE(errors.isEmpty());
 }
 
 TEST_F(EditorAssetsTest, showsALoadFailureAndLeavesEverythingAsItWas)
@@ -114,9 +117,8 @@ TEST_F(EditorAssetsTest, showsALoadFailureAndLeavesEverythingAsItWas)
                                SarnAssetMode::SingleImage, false);
     ASSERT_TRUE(waitForLoads());
 
-    EXPECT_EQ(assetHost.errors,
-              (QStringList{u"vector.svg does not match this asset type."_s,
-                           u"gone.png could not be read: No such file or directory"_s}));
+    EXPECT_EQ(errors, (QStringList{u"vector.svg does not match this asset type."_s,
+                                   u"gone.png could not be read: No such file or directory"_s}));
     EXPECT_EQ(editing->currentUndoSnapshot(), before);
     EXPECT_EQ(undoDepth(), 0);
     EXPECT_FALSE(runtime().assetUpdate());
@@ -197,8 +199,7 @@ TEST_F(EditorAssetsTest, keepsAppendedImageSetsWithinTheLimits)
     ASSERT_TRUE(waitForLoads());
     EXPECT_EQ(runtime().assetState().items.size(), 20);
     EXPECT_EQ(runtime().assetState().items.last().id, u"a"_s);
-    EXPECT_EQ(assetHost.errors,
-              QStringList{u"This image set is full. Remove images before adding more."_s});
+    EXPECT_EQ(errors, QStringList{u"This image set is full. Remove images before adding more."_s});
 
     // A field append counts only the items that stay beside the new ones.
     const SarnControl gallery = assetControl(u"gallery"_s, u"image-set"_s, 3);

@@ -28,7 +28,7 @@ inline QByteArray cameraDocumentText()
         "cfg": {"speed": {"value": 1, "type": "range", "min": 0, "max": 10}}})";
 }
 
-class FakeAssetHost : public AssetOperationsHost
+class FakeAssetHost : public AssetPanelHost
 {
 public:
     struct Panel
@@ -46,12 +46,8 @@ public:
     {
         panels.push_back({message, prompt, nameFilters, allowsMultiple, std::move(done)});
     }
-    void presentErrorNotice(const QString &message) override { errors.append(message); }
-    void clearErrorNotice() override { ++clears; }
 
     std::vector<Panel> panels;
-    QStringList errors;
-    int clears = 0;
 };
 
 // Loads either read real files or wait until the test finishes them, in any order.
@@ -123,6 +119,7 @@ protected:
     void SetUp() override
     {
         DocumentFlowsTest::SetUp();
+        recordNotices(notice, errors);
         openDocument(writeFile(QStringLiteral("assets.sarn"), cameraDocumentText()));
         ControlEditingHooks hooks;
         hooks.currentDocument = [this] {
@@ -139,7 +136,7 @@ protected:
             };
         editing = std::make_unique<ControlEditing>(runtime(), state.undoModel(), hooks, clock);
         assets = std::make_unique<ControlledAssets>(
-            runtime(), *editing, assetHost,
+            runtime(), *editing, assetHost, notice,
             [this](const QString &key) -> std::optional<SarnControl> {
                 for (const SarnControl &control : controls) {
                     if (control.key == key)
@@ -169,6 +166,7 @@ protected:
     }
 
     FakeAssetHost assetHost;
+    QStringList errors;
     QList<SarnControl> controls;
     std::unique_ptr<ControlEditing> editing;
     std::unique_ptr<ControlledAssets> assets;

@@ -40,7 +40,7 @@ protected:
             [this](const std::optional<SarnDocumentDirtySnapshot> &snapshot) {
                 flows->setCleanDocumentSnapshot(snapshot);
             };
-        sidebar = std::make_unique<EditorSidebar>(state, host, host, *preferences,
+        sidebar = std::make_unique<EditorSidebar>(state, host, host, notice, *preferences,
                                                   std::move(environment), clock);
     }
     void TearDown() override

@@ -2,7 +2,6 @@
 // waits until the test answers it.
 #pragma once
 
-#include <app/window/editorassets.h>
 #include <app/window/fileflowhost.h>
 
 #include <QList>
@@ -17,7 +16,7 @@
 
 namespace sarn::test {
 
-class FakeFileFlowHost : public FileFlowHost, public AssetOperationsHost
+class FakeFileFlowHost : public FileFlowHost, public AssetPanelHost
 {
 public:
     void presentOpenPanel(const QUrl &startDirectory, const QString &message,
@@ -29,10 +28,12 @@ public:
         pendingOpenPanel = std::move(done);
     }
     void presentSavePanel(const QUrl &startDirectory, const QString &suggestedFileName,
+                          const QString &message, const QString &prompt,
                           std::function<void(std::optional<QUrl>)> done) override
     {
         savePanelStart = startDirectory;
         savePanelName = suggestedFileName;
+        savePanelTexts = {message, prompt};
         ++savePanelCount;
         pendingSavePanel = std::move(done);
     }
@@ -50,7 +51,6 @@ public:
         alerts.append(alert);
         pendingAlert = std::move(done);
     }
-    void presentErrorNotice(const QString &message) override { errorNotices.append(message); }
     void presentAssetOpenPanel(const QString &message, const QString &prompt,
                                const QStringList &nameFilters, bool allowsMultiple,
                                std::function<void(QList<QUrl>)> done) override
@@ -60,7 +60,6 @@ public:
         assetPanelAllowsMultiple = allowsMultiple;
         pendingAssetPanel = std::move(done);
     }
-    void clearErrorNotice() override { ++errorNoticeClearCount; }
 
     void answerAlert(int button, const QString &text = QString())
     {
@@ -92,13 +91,12 @@ public:
     QString openPanelMessage;
     QUrl savePanelStart;
     QString savePanelName;
+    QStringList savePanelTexts; // message, prompt
     int openPanelCount = 0;
     int savePanelCount = 0;
     QList<QUrl> folderPanelStarts;
     QList<QStringList> folderPanelTexts; // message, prompt
-    QStringList errorNotices;
-    int errorNoticeClearCount = 0;
-    QList<QStringList> assetPanelTexts; // message, prompt
+    QList<QStringList> assetPanelTexts;  // message, prompt
     QStringList assetPanelFilters;
     bool assetPanelAllowsMultiple = false;
     std::function<void(QList<QUrl>)> pendingAssetPanel;

@@ -1,6 +1,8 @@
+#include <app/window/errornotice.h>
 #include <app/window/fileerrors.h>
-#include <app/window/mainwindowstate.h>
 #include <document/documenterror.h>
+
+#include <QSignalSpy>
 
 #include <gtest/gtest.h>
 
@@ -133,18 +135,20 @@ class ErrorNoticeTest : public ::testing::Test
 {
 protected:
     ManualEditorClock clock;
-    MainWindowState state{clock};
-    SarnErrorNotice notice{state, clock};
+    SarnErrorNotice notice{clock};
 };
 
 TEST_F(ErrorNoticeTest, showsTheFriendlyTextAtOnceAndHidesItAfterItsLifetime)
 {
+    QSignalSpy changes(&notice, &SarnErrorNotice::messageChanged);
     notice.presentErrorNotice(u"  "_s);
-    EXPECT_EQ(state.errorMessage(), u"Please try again."_s);
+    EXPECT_EQ(notice.message(), u"Please try again."_s);
+    EXPECT_EQ(changes.size(), 1);
     clock.advance(4499ms);
-    EXPECT_TRUE(state.errorMessage().has_value());
+    EXPECT_TRUE(notice.isShown());
     clock.advance(1ms);
-    EXPECT_EQ(state.errorMessage(), std::nullopt);
+    EXPECT_EQ(notice.message(), QString());
+    EXPECT_EQ(changes.size(), 2);
 }
 
 TEST_F(ErrorNoticeTest, aNewerNoticeKeepsItsFullLifetime)
@@ -153,22 +157,33 @@ TEST_F(ErrorNoticeTest, aNewerNoticeKeepsItsFullLifetime)
     clock.advance(3000ms);
     notice.presentError(SarnSystemError::posix(EEXIST));
     clock.advance(1500ms); // the first notice's time is up
-    EXPECT_EQ(state.errorMessage(), u"A file with this name already exists."_s);
+    EXPECT_EQ(notice.message(), u"A file with this name already exists."_s);
     clock.advance(3000ms);
-    EXPECT_EQ(state.errorMessage(), std::nullopt);
+    EXPECT_EQ(notice.message(), QString());
 }
 
 TEST_F(ErrorNoticeTest, clearingHidesAtOnceAndTheOldTimerTouchesNothingLater)
 {
     notice.presentErrorNotice(u"first"_s);
-    const QUuid shownToken = state.errorDismissToken();
     notice.clearErrorNotice();
-    EXPECT_EQ(state.errorMessage(), std::nullopt);
-    EXPECT_NE(state.errorDismissToken(), shownToken);
-    const QUuid clearedToken = state.errorDismissToken();
-    clock.advance(5000ms);
-    EXPECT_EQ(state.errorMessage(), std::nullopt);
-    EXPECT_EQ(state.errorDismissToken(), clearedToken);
+    EXPECT_EQ(notice.message(), QString());
+    EXPECT_EQ(clock.pendingCount(), 0);
+    notice.presentErrorNotice(u"second"_s);
+    clock.advance(4000ms);
+    EXPECT_EQ(notice.message(), u"second"_s);
+}
+
+TEST_F(ErrorNoticeTest, aRepeatedNoticeIsPresentedAgainAndRestartsItsTime)
+{
+    QStringList presented;
+    QObject::connect(&notice, &SarnErrorNotice::presented,
+                     [&presented](const QString &message) { presented.append(message); });
+    notice.presentErrorNotice(u"again"_s);
+    clock.advance(4000ms);
+    notice.presentErrorNotice(u"again"_s);
+    clock.advance(4000ms);
+    EXPECT_EQ(presented, (QStringList{u"again"_s, u"again"_s}));
+    EXPECT_EQ(notice.message(), u"again"_s);
 }
 
 } // namespace

@@ -1,4 +1,5 @@
 #include "fakefileflowhost.h"
+#include "recordednotices.h"
 
 #include <app/window/fileflowhost.h>
 #include <app/window/mainwindowstate.h>
@@ -57,12 +58,13 @@ class VersionActionsTest : public ::testing::Test
 protected:
     VersionActionsTest()
         : state(clock)
-        , actions(state, host, hooks(), clock)
+        , actions(state, host, notice, hooks(), clock)
     {
         state.setCurrentDocument(threeVersionDocument());
         state.setPreviewLoadID(QUuid::createUuid());
         state.setPreviewPresentationPhase(SarnPreviewPresentationPhase::Visible);
-        state.setErrorMessage(u"An earlier failure."_s);
+        notice.presentErrorNotice(u"An earlier failure."_s);
+        sarn::test::recordNotices(notice, errors);
     }
 
     VersionActions::Hooks hooks()
@@ -83,7 +85,6 @@ protected:
             applied.append({document, isDirty, openSidebar, exitFullscreen, loadID});
         };
         result.startPreviewLoadTimeout = [this](const QUuid &loadID) { timeouts.append(loadID); };
-        result.presentError = [this](const QString &message) { errors.append(message); };
         result.resetVideoRecording = [this] { ++recordingResets; };
         return result;
     }
@@ -91,6 +92,7 @@ protected:
     ManualEditorClock clock;
     MainWindowState state;
     sarn::test::FakeFileFlowHost host;
+    SarnErrorNotice notice{clock};
     VersionActions actions;
     QList<AppliedState> applied;
     QList<QUuid> timeouts;
@@ -105,7 +107,6 @@ protected:
 TEST_F(VersionActionsTest, switchesToTheVersionOnlyAfterTheOldCanvasHasSlidOut)
 {
     const QUuid before = state.previewLoadID();
-    const QUuid noticeBefore = state.errorDismissToken();
     actions.selectHistoryVersion(u"e1"_s);
 
     const QUuid loadID = state.previewLoadID();
@@ -127,8 +128,7 @@ TEST_F(VersionActionsTest, switchesToTheVersionOnlyAfterTheOldCanvasHasSlidOut)
     EXPECT_FALSE(applied[0].openSidebar);
     EXPECT_FALSE(applied[0].exitFullscreen);
     EXPECT_EQ(applied[0].loadID, loadID);
-    EXPECT_FALSE(state.errorMessage());
-    EXPECT_NE(state.errorDismissToken(), noticeBefore);
+    EXPECT_FALSE(notice.isShown());
     EXPECT_TRUE(errors.isEmpty());
 }
 
@@ -206,7 +206,8 @@ TEST_F(VersionActionsTest, aFailedRewriteShowsItsTextAndLeavesEverythingAsItWas)
         const QUuid loadBefore = state.previewLoadID();
 
         actions.selectHistoryVersion(row.id);
-        clock.advance(1s);
+        // Long enough for the notice to go too: then nothing at all is left scheduled.
+        clock.advance(5s);
 
         EXPECT_EQ(errors, QStringList{row.message});
         EXPECT_EQ(*state.currentDocument(), before);
@@ -274,7 +275,7 @@ TEST_F(VersionActionsTest, deleteRemovesTheVersionAndLeavesTheDocumentDirty)
     EXPECT_TRUE(
         sarn::parseJson(state.currentDocument()->text).toObject().contains(u"editorMarker"_s));
     EXPECT_EQ(recordingResets, 1);
-    EXPECT_FALSE(state.errorMessage());
+    EXPECT_FALSE(notice.isShown());
 }
 
 TEST_F(VersionActionsTest, deletingAsksNothingForTheActiveAnUnknownOrNoDocument)

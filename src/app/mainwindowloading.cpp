@@ -1,0 +1,18 @@
+#include "mainwindowloading.h"
+
+#include "contentview.h"
+
+#include <QQmlApplicationEngine>
+#include <QQuickWindow>
+
+using namespace Qt::Literals::StringLiterals;
+
+QQuickWindow *sarn::loadMainWindow(QQmlApplicationEngine &engine, ContentView &content)
+{
+    const qsizetype before = engine.rootObjects().size();
+    engine.setInitialProperties({{u"content"_s, QVariant::fromValue(&content)}});
+    engine.load(QUrl(u"qrc:/qt/qml/Sarn/Viewer/Main.qml"_s));
+    if (engine.rootObjects().size() == before)
+        return nullptr;
+    return qobject_cast<QQuickWindow *>(engine.rootObjects().constLast());
+}

@@ -1,0 +1,14 @@
+// Makes the QML of one main window around the content view the application made for it.
+#pragma once
+
+class ContentView;
+class QQmlApplicationEngine;
+class QQuickWindow;
+
+namespace sarn {
+
+// Loads Main.qml into the engine with the content view as its required property. The window, or
+// null when the QML could not be loaded. The content view must outlive the window.
+QQuickWindow *loadMainWindow(QQmlApplicationEngine &engine, ContentView &content);
+
+} // namespace sarn

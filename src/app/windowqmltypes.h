@@ -1,0 +1,38 @@
+// The window layer's types as the main window's QML knows them (they live in libraries that
+// are no QML module).
+#pragma once
+
+#include <app/window/errornotice.h>
+#include <app/window/windowdialogs.h>
+
+#include <QtQml/qqmlregistration.h>
+
+struct WindowDialogsForeign
+{
+    Q_GADGET
+    QML_FOREIGN(WindowDialogs)
+    QML_NAMED_ELEMENT(WindowDialogs)
+    QML_UNCREATABLE("Each main window has its own.")
+};
+
+struct ErrorNoticeForeign
+{
+    Q_GADGET
+    QML_FOREIGN(SarnErrorNotice)
+    QML_NAMED_ELEMENT(ErrorNotice)
+    QML_UNCREATABLE("Each main window has its own.")
+};
+
+struct FilePanelRequestForeign
+{
+    Q_GADGET
+    QML_FOREIGN(FilePanelRequest)
+    QML_VALUE_TYPE(filePanelRequest)
+};
+
+struct AlertRequestForeign
+{
+    Q_GADGET
+    QML_FOREIGN(AlertRequest)
+    QML_VALUE_TYPE(alertRequest)
+};
