@@ -1,9 +1,9 @@
 import QtQuick
 import QtQuick.Controls
 
-// The command menus, rebuilt whenever the ContentView's menu list changes. The items with a key
-// are listed in shortcutItems: the window gives each a shortcut of its own, so the keys work
-// while every menu is closed.
+// The command menus, rebuilt whenever the ContentView's menu list changes; an item hands its
+// command to this window's commands. The items with a key are listed in shortcutItems: the window
+// gives each a shortcut of its own, so the keys work while every menu is closed.
 MenuBar {
     id: bar
     required property var contentView
@@ -87,7 +87,7 @@ MenuBar {
             enabled: entry.enabled
             ToolTip.visible: hovered && entry.toolTip !== undefined && entry.toolTip.length > 0
             ToolTip.text: entry.toolTip || ""
-            onTriggered: bar.contentView.performMenuItem(entry)
+            onTriggered: bar.contentView.commands.performNumber(entry.command, entry.url)
         }
     }
 

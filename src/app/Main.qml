@@ -91,7 +91,7 @@ ApplicationWindow {
                     sequence: modelData.shortcut
                     enabled: modelData.enabled
                     context: Qt.WindowShortcut
-                    onActivated: content.performMenuItem(modelData)
+                    onActivated: content.commands.performNumber(modelData.command, modelData.url)
                 }
             }
         }
@@ -232,25 +232,6 @@ ApplicationWindow {
         }
     }
 
-    // Stands in for the settings window (appearance, capture and files, controls, updates)
-    // until it is built.
-    Window {
-        id: settingsWindow
-        objectName: "SarnViewerSettingsWindow"
-        title: "Settings"
-        width: 560
-        height: 420
-        color: window.color
-        Text {
-            anchors.centerIn: parent
-            text: "Settings"
-            color: "white"
-            opacity: 0.62
-            font.pixelSize: 22
-            font.weight: Font.DemiBold
-        }
-    }
-
     // Stands in for the about panel until the settings and about window are built.
     MessageDialog {
         id: aboutPanel
@@ -281,11 +262,6 @@ ApplicationWindow {
     Connections {
         target: content
         function onAboutRequested() { aboutPanel.open() }
-        function onSettingsWindowRequested() {
-            settingsWindow.show()
-            settingsWindow.raise()
-            settingsWindow.requestActivate()
-        }
         function onUpdateCheckFinished(title, text, pageURL) {
             updateNotice.title = title
             updateNotice.text = text

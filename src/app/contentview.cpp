@@ -3,7 +3,6 @@
 #include "viewerresources.h"
 
 #include <app/shell/appdelegate.h>
-#include <app/shell/appnotifications.h>
 #include <app/shell/commandmenus.h>
 #include <app/shell/layoutmetrics.h>
 #include <app/shell/openurlqueue.h>
@@ -24,7 +23,6 @@
 #include <editor/sidebar/undohistory.h>
 #include <export/standaloneruntime.h>
 #include <files/recentsarnfilestore.h>
-#include <platform/notificationcenter.h>
 #include <runtime/capturerecordingcontroller.h>
 #include <runtime/editorruntime.h>
 #include <runtime/editorundomodel.h>
@@ -49,15 +47,19 @@ ContentView::ContentView(SarnPreferencesStore &preferences,
     , m_preferences(preferences)
     , m_dialogs(new WindowDialogs(this))
     , m_notice(new SarnErrorNotice(EditorClock::system(), this))
-    , m_router(std::make_unique<MainWindowCommandRouter>(*this))
+    , m_commands(new WindowCommands(*this, this))
     , m_dropReceiver(new SarnWindowFileDropReceiver(this))
 {
     DocumentFileFlowsEnvironment environment;
     environment.standaloneConfiguration = m_standaloneConfiguration;
-    environment.window = [this]() -> QWindow * { return m_window.data(); };
     environment.isPrimaryViewerWindow = [this] { return isPrimaryViewerWindow(); };
     m_flows = std::make_unique<DocumentFileFlows>(*m_state, *m_dialogs, *m_notice, m_preferences,
                                                   std::move(environment));
+    // A document loaded from a file grows the window that shows it.
+    connect(m_flows.get(), &DocumentFileFlows::documentLoaded, this,
+            [this](bool preservesWindowFrame) {
+                AppDelegate::sizeMainWindowForLoadedDocument(m_window, preservesWindowFrame);
+            });
     VersionActions::Hooks versionHooks;
     versionHooks.documentTextWithCurrentState = [this](const SarnDocument &document) {
         return m_flows->documentTextWithCurrentState(document);
@@ -106,7 +108,10 @@ ContentView::ContentView(SarnPreferencesStore &preferences,
     connect(qGuiApp, &QGuiApplication::focusWindowChanged, this, &ContentView::menusChanged);
     for (auto signal : {&QGuiApplication::screenAdded, &QGuiApplication::screenRemoved,
                         &QGuiApplication::primaryScreenChanged})
-        connect(qGuiApp, signal, this, [this] { m_router->screenParametersChanged(); });
+        connect(qGuiApp, signal, this, [this] { m_commands->screenParametersChanged(); });
+    // Files handed to the application wait in the queue until the primary window takes them.
+    connect(&SarnViewerOpenURLQueue::notifier(), &SarnViewerOpenURLQueueNotifier::urlsPending, this,
+            &ContentView::processQueuedOpenURLs);
     // The menus show "Check for Updates..." enabled while the updater can check.
     if (!isStandaloneMode()) {
         SarnSoftwareUpdateController &updates = SarnSoftwareUpdateController::shared();
@@ -523,9 +528,9 @@ void ContentView::attachHostWindow(QQuickWindow *window)
         m_window = window;
         connect(window, &QWindow::windowStateChanged, this, [this](Qt::WindowState windowState) {
             if (windowState == Qt::WindowFullScreen)
-                m_router->windowDidEnterFullScreen(true);
+                m_commands->windowFullScreenChanged(true);
             else if (m_state->isWindowFullScreen())
-                m_router->windowDidExitFullScreen(true);
+                m_commands->windowFullScreenChanged(false);
         });
     }
     registerWithDelegate();
@@ -689,32 +694,6 @@ void ContentView::processQueuedOpenURLs()
     m_isDrainingQueue = false;
 }
 
-void ContentView::performMenuItem(const QVariantMap &item)
-{
-    qCDebug(lcWindow).noquote() << "menu command:" << item.value(u"title"_s).toString();
-    const QVariantMap action = item.value(u"action"_s).toMap();
-    const auto kind = sarn::menuActionKindFromRawValue(action.value(u"kind"_s).toString());
-    if (!kind)
-        return;
-    switch (*kind) {
-    case SarnMenuActionKind::PostNotification:
-        NotificationCenter::defaultCenter().post(action.value(u"notificationName"_s).toString(),
-                                                 action.value(u"notificationObject"_s));
-        break;
-    case SarnMenuActionKind::CheckForUpdates:
-        SarnSoftwareUpdateController::shared().checkForUpdates();
-        break;
-    case SarnMenuActionKind::ClearRecentFiles:
-        m_preferences.setRecentFilesStorage(RecentSarnFileStore::emptyStorageValue());
-        break;
-    case SarnMenuActionKind::About:
-        Q_EMIT aboutRequested();
-        break;
-    case SarnMenuActionKind::None:
-        break;
-    }
-}
-
 void ContentView::showError(const QString &message)
 {
     m_notice->presentErrorNotice(message);
@@ -761,7 +740,6 @@ bool ContentView::hasResolutionToShow() const
 
 void ContentView::openSarnFile(const QUrl &url)
 {
-    qCDebug(lcWindow) << "opening" << url.toDisplayString();
     m_flows->openSarnFile(url);
 }
 
@@ -804,58 +782,19 @@ void ContentView::saveDocument(bool saveAs)
     m_flows->saveDocument(saveAs);
 }
 
-// The flows below belong to later parts of the window (exports, capture, settings, the mirror
-// window); until they exist the commands are accepted and do nothing.
-
-void ContentView::saveToMySarns()
+void ContentView::clearRecentFiles()
 {
-    qCDebug(lcWindow) << "save to the cloud library requested";
+    m_preferences.setRecentFilesStorage(RecentSarnFileStore::emptyStorageValue());
 }
 
-void ContentView::presentStandaloneExportSheet()
+void ContentView::presentAbout()
 {
-    qCDebug(lcWindow) << "standalone export requested";
+    Q_EMIT aboutRequested();
 }
 
-void ContentView::presentWebExportSheet(const QString &format)
+void ContentView::checkForUpdates()
 {
-    qCDebug(lcWindow) << "web export requested:" << format;
-}
-
-void ContentView::captureStillImage()
-{
-    qCDebug(lcWindow) << "still capture requested";
-}
-
-void ContentView::toggleVideoRecording()
-{
-    qCDebug(lcWindow) << "video capture requested";
-}
-
-void ContentView::openSettingsWindow()
-{
-    qCDebug(lcWindow) << "settings requested";
-    Q_EMIT settingsWindowRequested();
-}
-
-void ContentView::showFrameMirrorWindow()
-{
-    qCDebug(lcWindow) << "mirror window requested";
-}
-
-void ContentView::setManageControlsPresented(bool presented)
-{
-    m_state->setIsManageControlsPresented(presented);
-}
-
-void ContentView::setResolutionPopoverPresented(bool presented)
-{
-    m_state->setIsResolutionPopoverPresented(presented);
-}
-
-void ContentView::setGridOptionsPresented(bool presented)
-{
-    m_state->setIsGridOptionsPresented(presented);
+    SarnSoftwareUpdateController::shared().checkForUpdates();
 }
 
 void ContentView::enterPreviewFullscreen()
@@ -912,9 +851,4 @@ void ContentView::forgetProjectorNativeFullscreen()
 void ContentView::renewScreenConfiguration()
 {
     m_state->setScreenConfigurationID(QUuid::createUuid());
-}
-
-void ContentView::removeFromOpenURLQueue(const QUrl &url)
-{
-    SarnViewerOpenURLQueue::remove(url);
 }

@@ -4,11 +4,11 @@
 #pragma once
 
 #include <app/shell/sarnfileurl.h>
-#include <app/window/commandrouter.h>
 #include <app/window/documentinfo.h>
 #include <app/window/errornotice.h>
 #include <app/window/mainwindowsettings.h>
 #include <app/window/mainwindowstate.h>
+#include <app/window/windowcommands.h>
 #include <app/window/windowdialogs.h>
 #include <export/standaloneconfiguration.h>
 
@@ -32,7 +32,7 @@ class VersionActions;
 class RendererView;
 class SarnPreferencesStore;
 
-class ContentView : public QObject, public MainWindowCommandTarget
+class ContentView : public QObject, public WindowCommandTarget
 {
     Q_OBJECT
     QML_ELEMENT
@@ -60,6 +60,8 @@ class ContentView : public QObject, public MainWindowCommandTarget
     Q_PROPERTY(double sidebarWidth READ sidebarWidth NOTIFY layoutChanged)
     // The panels and alerts the window shows for its flows.
     Q_PROPERTY(WindowDialogs *dialogs READ dialogs CONSTANT)
+    // The commands of the window's menus and shortcuts.
+    Q_PROPERTY(WindowCommands *commands READ commands CONSTANT)
     Q_PROPERTY(SarnErrorNotice *errorNotice READ errorNotice CONSTANT)
     Q_PROPERTY(bool isDropTargeted READ isDropTargeted NOTIFY dropTargetedChanged)
     Q_PROPERTY(QColor backgroundColor READ backgroundColor NOTIFY backgroundChanged)
@@ -117,6 +119,7 @@ public:
     bool isSidebarTrailing() const;
     double sidebarWidth() const;
     WindowDialogs *dialogs() const { return m_dialogs; }
+    WindowCommands *commands() const { return m_commands; }
     SarnErrorNotice *errorNotice() const { return m_notice; }
     bool isDropTargeted() const;
     QColor backgroundColor() const;
@@ -151,8 +154,6 @@ public:
     Q_INVOKABLE void attachCanvas(QQuickItem *container);
     Q_INVOKABLE void handleAppear();
     Q_INVOKABLE void handleDisappear();
-    // A menu item chosen (its variant from the menus list).
-    Q_INVOKABLE void performMenuItem(const QVariantMap &item);
     // Escape: leaves preview full screen, nothing else.
     Q_INVOKABLE void exitCommand() { exitPreviewFullscreen(); }
     // The top bar's sidebar button: unlike the menu command it needs no document and does not
@@ -169,7 +170,6 @@ public:
     // Gates.
     bool isStandaloneMode() const override;
     bool isPrimaryViewerWindow() const override;
-    bool isCommandTargetWindow() const override;
     bool showsControlsSidebar() const override;
     bool allowsFullscreen() const override;
     bool isProjectionModeOn() const override;
@@ -179,27 +179,19 @@ public:
     void openSarnFile(const QUrl &url) override;
     Q_INVOKABLE void openFileWithSavePrompt() override;
     void saveDocument(bool saveAs) override;
-    void saveToMySarns() override;
-    void presentStandaloneExportSheet() override;
-    void presentWebExportSheet(const QString &format) override;
-    void captureStillImage() override;
-    void toggleVideoRecording() override;
-    void openSettingsWindow() override;
+    void clearRecentFiles() override;
     void performUndo() override;
     void performRedo() override;
     Q_INVOKABLE void reloadDocument() override;
-    void setManageControlsPresented(bool presented) override;
-    void setResolutionPopoverPresented(bool presented) override;
-    void setGridOptionsPresented(bool presented) override;
     void exitPreviewFullscreen() override;
     Q_INVOKABLE void enterPreviewFullscreen() override;
     void toggleSidebarPinnedAnimated() override;
-    void showFrameMirrorWindow() override;
+    void presentAbout() override;
+    void checkForUpdates() override;
     void setWindowFullScreen(bool fullScreen) override;
     void clearSarnFullscreenAnimated() override;
     void forgetProjectorNativeFullscreen() override;
     void renewScreenConfiguration() override;
-    void removeFromOpenURLQueue(const QUrl &url) override;
 
     // Drains the open-URL queue when this window is the primary one.
     void processQueuedOpenURLs();
@@ -215,8 +207,6 @@ Q_SIGNALS:
     void canvasChromeChanged();
     // A check for updates the user asked for has ended; pageURL, when valid, is offered.
     void updateCheckFinished(const QString &title, const QString &text, const QUrl &pageURL);
-    // The QML side shows the settings window.
-    void settingsWindowRequested();
     // The QML side shows the about panel.
     void aboutRequested();
     // The QML side puts the window into, or out of, the desktop's full screen.
@@ -233,13 +223,15 @@ private:
     void flushRendererInputs();
     void showError(const QString &message);
     void registerWithDelegate();
+    // The window the menus address: the focused viewer window, else the primary one.
+    bool isCommandTargetWindow() const;
 
     std::unique_ptr<MainWindowState> m_state;
     const std::optional<SarnStandaloneAppConfiguration> m_standaloneConfiguration;
     SarnPreferencesStore &m_preferences;
     WindowDialogs *m_dialogs = nullptr;
     SarnErrorNotice *m_notice = nullptr;
-    std::unique_ptr<MainWindowCommandRouter> m_router;
+    WindowCommands *m_commands = nullptr;
     std::unique_ptr<DocumentFileFlows> m_flows;
     std::unique_ptr<VersionActions> m_versions;
     std::unique_ptr<DocumentRenaming> m_renaming;

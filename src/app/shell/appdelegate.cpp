@@ -1,8 +1,6 @@
 #include "appdelegate.h"
 
-#include "appnotifications.h"
 #include "openurlqueue.h"
-#include "platform/notificationcenter.h"
 #include "platform/securityscopedfileaccess.h"
 #include "windowsizing.h"
 
@@ -10,7 +8,6 @@
 #include <QGuiApplication>
 #include <QPointer>
 #include <QRectF>
-#include <QVariant>
 #include <QWindow>
 
 #include <algorithm>
@@ -93,11 +90,6 @@ void AppDelegate::didFinishLaunching()
         connect(app, &QGuiApplication::focusWindowChanged, this, [](QWindow *window) {
             if (window)
                 applyMainWindowChrome(window);
-        });
-    NotificationCenter::defaultCenter().observe(
-        SarnViewerNotification::didLoadDocument, this,
-        [](const QVariant &object, const QVariantMap &userInfo) {
-            sizeMainWindowForLoadedDocument(userInfo, object.value<QWindow *>());
         });
 }
 
@@ -288,8 +280,7 @@ std::optional<QRectF> AppDelegate::usableScreenFrame(const QWindow *window)
     return sarn::usableScreenFrame(screen);
 }
 
-void AppDelegate::sizeMainWindowForLoadedDocument(const QVariantMap &userInfo,
-                                                  QWindow *loadingWindow)
+void AppDelegate::sizeMainWindowForLoadedDocument(QWindow *loadingWindow, bool preservesFrame)
 {
     // The window that loaded the document grows, not whichever window is primary.
     QWindow *window = isApplicationWindow(loadingWindow) && isViewerMainWindow(loadingWindow)
@@ -298,9 +289,7 @@ void AppDelegate::sizeMainWindowForLoadedDocument(const QVariantMap &userInfo,
     if (!window)
         return;
     applyMainWindowChrome(window);
-    const QVariant preserve =
-        userInfo.value(SarnViewerNotificationUserInfoKey::preserveWindowFrame);
-    if (preserve.typeId() == QMetaType::Bool && preserve.toBool())
+    if (preservesFrame)
         return;
 
     setChromeMinimumSize(window, sarn::WindowSizing::minimumSize.toSize());

@@ -22,7 +22,6 @@
 #include <QSize>
 #include <QString>
 #include <QUrl>
-#include <QVariantMap>
 
 #include <optional>
 
@@ -79,10 +78,9 @@ public:
     static void showPrimaryWindow();
     // The usable area of the window's screen (or of the primary screen); none without a screen.
     static std::optional<QRectF> usableScreenFrame(const QWindow *window);
-    // Grows the window that loaded a document (the primary one when none is named), unless the
-    // user info asks to keep its frame.
-    static void sizeMainWindowForLoadedDocument(const QVariantMap &userInfo,
-                                                QWindow *loadingWindow = nullptr);
+    // Gives the window that loaded a document (the primary one when none is named) its chrome,
+    // and grows it unless its frame is to be kept.
+    static void sizeMainWindowForLoadedDocument(QWindow *loadingWindow, bool preservesFrame);
 
     static QWindow *keyWindow();
     static QWindow *mainWindow();

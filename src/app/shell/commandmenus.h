@@ -1,38 +1,18 @@
 // The command menus of the main window as plain values, rebuilt from their inputs whenever one
-// changes; the QML menu bar renders them. Apart from About, "Check for Updates..." and the
-// recent files' "Clear Menu", every item posts an app-wide notification (appnotifications.h).
-// Linux has no application menu, so About and the update check sit in a closing "Help" menu.
+// changes; the QML menu bar renders them, and every item hands its command to the window whose
+// menu it is. Linux has no application menu, so About and the update check sit in a closing
+// "Help" menu.
 #pragma once
 
 #include "export/standaloneconfiguration.h"
+#include "windowcommand.h"
 
 #include <QList>
 #include <QString>
-#include <QVariant>
+#include <QUrl>
 #include <QVariantList>
 
 #include <optional>
-
-enum class SarnMenuActionKind { None, PostNotification, About, CheckForUpdates, ClearRecentFiles };
-
-namespace sarn {
-QString menuActionKindRawValue(SarnMenuActionKind kind);
-std::optional<SarnMenuActionKind> menuActionKindFromRawValue(const QString &text);
-} // namespace sarn
-
-struct SarnMenuAction
-{
-    SarnMenuActionKind kind = SarnMenuActionKind::None;
-    // Only for PostNotification: the name and the object to post (none, the web-export format's
-    // raw text, or a QUrl).
-    QString notificationName;
-    QVariant notificationObject;
-
-    static SarnMenuAction post(const QString &name, const QVariant &object = {});
-    static SarnMenuAction special(SarnMenuActionKind kind);
-
-    bool operator==(const SarnMenuAction &) const = default;
-};
 
 struct SarnMenuItem
 {
@@ -46,7 +26,10 @@ struct SarnMenuItem
     bool isSeparator = false;
     // Non-empty for a submenu.
     QList<SarnMenuItem> submenu;
-    SarnMenuAction action;
+    // None for a separator, a submenu or an item that only informs.
+    std::optional<WindowCommand> command;
+    // The file an Open Recent item opens.
+    QUrl url;
 
     static SarnMenuItem separator();
 
@@ -84,7 +67,7 @@ QList<SarnMenu> commandMenus(const SarnCommandMenuInputs &inputs);
 QList<SarnMenuItem> openRecentMenuItems(const QString &recentFilesJSON);
 
 // [{title, items: [{title, symbolName, shortcut, enabled, toolTip, isSeparator, submenu,
-//   action: {kind, notificationName, notificationObject}}]}] for QML.
+//   command, url}]}] for QML; command is the command's number, -1 for none.
 QVariantList menusToVariant(const QList<SarnMenu> &menus);
 
 } // namespace sarn

@@ -1,13 +1,10 @@
 #include "openurlqueue.h"
 
-#include "appnotifications.h"
-#include "platform/notificationcenter.h"
 #include "platform/securityscopedfileaccess.h"
 
 #include <QCoreApplication>
 #include <QMutex>
 #include <QMutexLocker>
-#include <QVariant>
 
 #include <algorithm>
 #include <utility>
@@ -26,6 +23,13 @@ PendingURLs &pending()
     return state;
 }
 
+bool hasPending()
+{
+    PendingURLs &state = pending();
+    const QMutexLocker locker(&state.lock);
+    return !state.urls.isEmpty();
+}
+
 } // namespace
 
 void SarnViewerOpenURLQueue::enqueue(const QUrl &url)
@@ -35,22 +39,17 @@ void SarnViewerOpenURLQueue::enqueue(const QUrl &url)
         const QMutexLocker locker(&state.lock);
         state.urls.append(url);
     }
-    // Queued onto the application object, so the check runs on the main thread after the work
-    // that enqueued the URL. Without an application there is no main thread: the URL waits for
-    // the drain.
+    // Queued onto the application object, so the notice comes on the main thread after the work
+    // that enqueued the URL, and only while something still waits. Without an application there
+    // is no main thread: the URL waits for the drain.
     if (QCoreApplication *app = QCoreApplication::instance())
         QMetaObject::invokeMethod(
-            app, [url] { postIfPending(url); }, Qt::QueuedConnection);
-}
-
-void SarnViewerOpenURLQueue::remove(const QUrl &url)
-{
-    PendingURLs &state = pending();
-    const QMutexLocker locker(&state.lock);
-    const auto found = std::find_if(state.urls.cbegin(), state.urls.cend(),
-                                    [&url](const QUrl &entry) { return urlsMatch(entry, url); });
-    if (found != state.urls.cend())
-        state.urls.erase(found);
+            app,
+            [] {
+                if (hasPending())
+                    Q_EMIT notifier().urlsPending();
+            },
+            Qt::QueuedConnection);
 }
 
 QList<QUrl> SarnViewerOpenURLQueue::drainAll()
@@ -76,12 +75,10 @@ bool SarnViewerOpenURLQueue::urlsMatch(const QUrl &lhs, const QUrl &rhs)
     return lhs.toEncoded() == rhs.toEncoded();
 }
 
-void SarnViewerOpenURLQueue::postIfPending(const QUrl &url)
+SarnViewerOpenURLQueueNotifier &SarnViewerOpenURLQueue::notifier()
 {
-    // Checked and posted in two steps: the lock is never held while observers run.
-    if (contains(url))
-        NotificationCenter::defaultCenter().post(SarnViewerNotification::openURL,
-                                                 QVariant::fromValue(url));
+    static SarnViewerOpenURLQueueNotifier notifier;
+    return notifier;
 }
 
 void SarnViewerOpenURLQueue::resetForTesting()

@@ -1,20 +1,28 @@
-// Files and URLs handed to the application from outside, kept until the main window takes them:
-// one by one through the "SarnViewerOpenURL" notification, or all at once when it becomes the
-// primary viewer window. Process-wide, and safe from any thread.
+// Files and URLs handed to the application from outside, kept until the primary main window
+// takes them all at once: when it becomes the primary window, and whenever the queue tells it
+// that URLs wait. Process-wide, and safe from any thread.
 #pragma once
 
 #include <QList>
+#include <QObject>
 #include <QUrl>
+
+// Tells, on the main thread, that the queue holds URLs.
+class SarnViewerOpenURLQueueNotifier : public QObject
+{
+    Q_OBJECT
+
+Q_SIGNALS:
+    void urlsPending();
+};
 
 class SarnViewerOpenURLQueue
 {
 public:
     SarnViewerOpenURLQueue() = delete;
 
-    // Appends the URL (duplicates allowed) and schedules postIfPending on the main thread.
+    // Appends the URL (duplicates allowed); the notifier tells of it later, on the main thread.
     static void enqueue(const QUrl &url);
-    // Removes the first pending entry that matches; nothing when none does.
-    static void remove(const QUrl &url);
     // Every pending URL in arrival order; the queue is left empty.
     static QList<QUrl> drainAll();
     static bool contains(const QUrl &url);
@@ -22,10 +30,9 @@ public:
     // File URLs match by their standardized paths; otherwise by their full texts.
     static bool urlsMatch(const QUrl &lhs, const QUrl &rhs);
 
-    // Posts "SarnViewerOpenURL" with the URL as object, only while it is still pending. Main
-    // thread.
-    static void postIfPending(const QUrl &url);
+    // The process's notifier, made on first use. Main thread.
+    static SarnViewerOpenURLQueueNotifier &notifier();
 
-    // Empties the queue; notifications already scheduled then find nothing pending.
+    // Empties the queue; notices already scheduled then find nothing pending.
     static void resetForTesting();
 };

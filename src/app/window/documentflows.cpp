@@ -2,6 +2,7 @@
 
 #include "fileflowhost.h"
 #include "mainwindowstate.h"
+#include "windowlog.h"
 
 #include <app/shell/openurlqueue.h>
 #include <app/shell/sarnfileurl.h>
@@ -53,6 +54,7 @@ void DocumentFileFlows::chooseFileToPreview()
 
 void DocumentFileFlows::openSarnFile(const QUrl &url)
 {
+    qCDebug(lcWindow) << "opening" << url.toDisplayString();
     const QUrl resolved = SecurityScopedFileAccess::resolvedURL(url);
     if (!sarn::isSarnFileURL(resolved)) {
         m_notice.presentErrorNotice(u"Choose a .sarn file to open."_s);

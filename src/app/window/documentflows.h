@@ -24,7 +24,6 @@
 #include <optional>
 
 class FileFlowHost;
-class QWindow;
 class SarnPreferencesStore;
 
 // What the window around the flows provides.
@@ -32,8 +31,6 @@ struct DocumentFileFlowsEnvironment
 {
     // Present only inside an exported standalone package.
     std::optional<SarnStandaloneAppConfiguration> standaloneConfiguration = std::nullopt;
-    // The window a loaded document is announced with.
-    std::function<QWindow *()> window = {};
     // Whether this is the window that takes files handed to the application; unset: it is.
     std::function<bool()> isPrimaryViewerWindow = {};
     // The embedded document of a standalone package; unset: the package's own.
@@ -127,6 +124,11 @@ public:
     {
         m_cleanDocumentSnapshot = snapshot;
     }
+
+Q_SIGNALS:
+    // A document was loaded from a file: the window grows to show it, unless its frame is to be
+    // kept (a document that did not come from a local file).
+    void documentLoaded(bool preservesWindowFrame);
 
 private:
     void validatePendingExternalOpen(bool refreshAccountFirst);

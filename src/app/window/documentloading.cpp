@@ -4,14 +4,12 @@
 #include "mainwindowsettings.h"
 #include "mainwindowstate.h"
 
-#include <app/shell/appnotifications.h>
 #include <document/documentpreview.h>
 #include <document/numbertext.h>
 #include <document/renderresolution.h>
 #include <editor/canvas/resolutionoperations.h>
 #include <export/standaloneruntime.h>
 #include <files/recentfilerecording.h>
-#include <platform/notificationcenter.h>
 #include <runtime/accountsavecoordinator.h>
 #include <runtime/capturerecordingcontroller.h>
 #include <runtime/controlupdatebatcher.h>
@@ -24,7 +22,6 @@
 #include <QFile>
 #include <QImageReader>
 #include <QPointer>
-#include <QWindow>
 
 using namespace Qt::Literals::StringLiterals;
 
@@ -121,10 +118,7 @@ bool DocumentFileFlows::loadDocument(const QUrl &url, const SarnDocumentSource &
     if (isLocal && !isStandaloneMode())
         sarn::recordRecentSarnFile(document.url, document.displayName, now(),
                                    m_preferences.settings());
-    QWindow *window = m_environment.window ? m_environment.window() : nullptr;
-    NotificationCenter::defaultCenter().post(
-        SarnViewerNotification::didLoadDocument, QVariant::fromValue(window),
-        {{SarnViewerNotificationUserInfoKey::preserveWindowFrame, !isLocal}});
+    Q_EMIT documentLoaded(!isLocal);
     return true;
 }
 

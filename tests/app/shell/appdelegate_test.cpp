@@ -1,7 +1,5 @@
 #include "app/shell/appdelegate.h"
-#include "app/shell/appnotifications.h"
 #include "app/shell/openurlqueue.h"
-#include "platform/notificationcenter.h"
 
 #include <QDeadlineTimer>
 #include <QGuiApplication>
@@ -250,8 +248,7 @@ TEST_F(AppDelegateTest, keepsTheFrameAndTheChromeMinimumWhenAskedToPreserveIt)
     AppDelegate::registerViewerWindow(window.get(), true, false);
     const QRect before = window->geometry();
 
-    AppDelegate::sizeMainWindowForLoadedDocument(
-        {{SarnViewerNotificationUserInfoKey::preserveWindowFrame, true}});
+    AppDelegate::sizeMainWindowForLoadedDocument(nullptr, true);
     QCoreApplication::processEvents();
     EXPECT_EQ(window->geometry(), before);
     EXPECT_EQ(window->minimumSize(), QSize(500, 600));
@@ -267,9 +264,7 @@ TEST_F(AppDelegateTest, growsThePrimaryWindowIntoTheUsableScreenAreaAfterALoad)
     ASSERT_LT(usable->width(), 1450) << "the test screen is expected to be smaller than the target";
     ASSERT_LT(usable->height(), 950);
 
-    // Anything but the Bool true goes on with the sizing.
-    AppDelegate::sizeMainWindowForLoadedDocument(
-        {{SarnViewerNotificationUserInfoKey::preserveWindowFrame, u"true"_s}});
+    AppDelegate::sizeMainWindowForLoadedDocument(nullptr, false);
     EXPECT_EQ(window->minimumSize(), QSize(520, 420));
     EXPECT_TRUE(waitUntil([&] { return QRectF(window->frameGeometry()) == *usable; }))
         << "frame " << window->frameGeometry().x() << "," << window->frameGeometry().y() << " "
@@ -277,7 +272,7 @@ TEST_F(AppDelegateTest, growsThePrimaryWindowIntoTheUsableScreenAreaAfterALoad)
 
     // Already as large as the screen allows: a second load changes nothing.
     const QRect grown = window->geometry();
-    AppDelegate::sizeMainWindowForLoadedDocument({});
+    AppDelegate::sizeMainWindowForLoadedDocument(nullptr, false);
     QCoreApplication::processEvents();
     EXPECT_EQ(window->geometry(), grown);
 }
@@ -291,7 +286,7 @@ TEST_F(AppDelegateTest, leavesAWindowWhoseContentIsAlreadyLargeEnough)
     QCoreApplication::processEvents();
     const QRect before = window->geometry();
 
-    AppDelegate::sizeMainWindowForLoadedDocument({});
+    AppDelegate::sizeMainWindowForLoadedDocument(nullptr, false);
     QCoreApplication::processEvents();
     EXPECT_EQ(window->geometry(), before);
     EXPECT_EQ(window->minimumSize(), QSize(520, 420));
@@ -354,9 +349,7 @@ TEST_F(AppDelegateTest, afterLaunchStylesWindowsAndSizesThePrimaryWindowOnEveryL
     AppDelegate::registerViewerWindow(existing.get(), true, false);
     const std::optional<QRectF> usable = AppDelegate::usableScreenFrame(existing.get());
     ASSERT_TRUE(usable);
-    NotificationCenter::defaultCenter().post(
-        SarnViewerNotification::didLoadDocument, {},
-        {{SarnViewerNotificationUserInfoKey::preserveWindowFrame, false}});
+    AppDelegate::sizeMainWindowForLoadedDocument(nullptr, false);
     EXPECT_EQ(existing->minimumSize(), QSize(520, 420));
     EXPECT_TRUE(waitUntil([&] { return QRectF(existing->frameGeometry()) == *usable; }));
 }
@@ -372,10 +365,7 @@ TEST_F(AppDelegateTest, growsTheWindowThatLoadedTheDocumentNotThePrimaryOne)
     ASSERT_EQ(AppDelegate::currentPrimaryWindow(), primary.get());
     const QRect primaryBefore = primary->geometry();
 
-    AppDelegate delegate;
-    delegate.didFinishLaunching();
-    NotificationCenter::defaultCenter().post(SarnViewerNotification::didLoadDocument,
-                                             QVariant::fromValue<QWindow *>(loading.get()));
+    AppDelegate::sizeMainWindowForLoadedDocument(loading.get(), false);
 
     EXPECT_TRUE(waitUntil([&] { return loading->minimumSize() == QSize(520, 420); }));
     EXPECT_TRUE(waitUntil([&] { return loading->width() > 600; }));

@@ -1,4 +1,3 @@
-#include "app/shell/appnotifications.h"
 #include "app/shell/commandmenus.h"
 #include "files/recentsarnfilestore.h"
 
@@ -12,7 +11,7 @@ using namespace Qt::Literals::StringLiterals;
 
 namespace {
 
-namespace N = SarnViewerNotification;
+using C = WindowCommand;
 
 const QString separatorTitle = u"---"_s;
 
@@ -97,51 +96,35 @@ TEST(CommandMenus, laysOutEveryMenuInOrderOutsideStandaloneMode)
               (QStringList{u"About Sarn.Kelm"_s, u"Check for Updates..."_s}));
 }
 
-TEST(CommandMenus, givesEachItemItsSymbolShortcutAndNotification)
+TEST(CommandMenus, givesEachItemItsSymbolShortcutAndCommand)
 {
     struct Row
     {
         QString title;
         QString symbol;
         QString shortcut;
-        QString notification;
-        QVariant object;
+        WindowCommand command;
     };
     const Row rows[] = {
-        {u"Undo"_s, {}, u"Ctrl+Z"_s, N::requestUndo, {}},
-        {u"Redo"_s, {}, u"Ctrl+Shift+Z"_s, N::requestRedo, {}},
-        {u"Save"_s, u"square.and.arrow.down"_s, u"Ctrl+S"_s, N::requestSave, {}},
-        {u"Save As..."_s, u"doc.badge.plus"_s, u"Ctrl+Shift+S"_s, N::requestSaveAs, {}},
-        {u"Save to My Sarns"_s,
-         u"icloud.and.arrow.up"_s,
-         u"Ctrl+Alt+S"_s,
-         N::requestSaveToMySarns,
-         {}},
-        {u"Save Local File..."_s, u"externaldrive"_s, {}, N::requestSaveAs, {}},
-        {u"Open .sarn..."_s, u"folder"_s, u"Ctrl+O"_s, N::requestOpenPanel, {}},
-        {u"Export Standalone App..."_s,
-         u"app.badge"_s,
-         u"Ctrl+Shift+E"_s,
-         N::requestStandaloneExport,
-         {}},
-        {u"Export HTML..."_s,
-         u"chevron.left.forwardslash.chevron.right"_s,
-         {},
-         N::requestWebExport,
-         u"html"_s},
-        {u"Export for React..."_s, u"curlybraces"_s, {}, N::requestWebExport, u"react"_s},
-        {u"Capture Image"_s, u"camera.fill"_s, {}, N::requestStillCapture, {}},
-        {u"Capture Video"_s, u"record.circle"_s, u"Ctrl+Shift+R"_s, N::requestVideoCapture, {}},
-        {u"Export Settings..."_s, u"gearshape"_s, {}, N::requestExportSettings, {}},
-        {u"Resolution..."_s, u"aspectratio"_s, {}, N::requestResolutionOptions, {}},
-        {u"Grid..."_s, u"grid"_s, {}, N::requestGridOptions, {}},
-        {u"Reload Sarn"_s, u"arrow.clockwise"_s, u"Ctrl+R"_s, N::requestReload, {}},
-        {u"Manage Controls"_s, u"slider.horizontal.3"_s, u"Ctrl+E"_s, N::requestManageControls, {}},
-        {u"Sarn Full Screen"_s,
-         u"arrow.up.left.and.arrow.down.right"_s,
-         u"Ctrl+Shift+F"_s,
-         N::togglePreviewFullscreen,
-         {}},
+        {u"Undo"_s, {}, u"Ctrl+Z"_s, C::Undo},
+        {u"Redo"_s, {}, u"Ctrl+Shift+Z"_s, C::Redo},
+        {u"Save"_s, u"square.and.arrow.down"_s, u"Ctrl+S"_s, C::Save},
+        {u"Save As..."_s, u"doc.badge.plus"_s, u"Ctrl+Shift+S"_s, C::SaveAs},
+        {u"Save to My Sarns"_s, u"icloud.and.arrow.up"_s, u"Ctrl+Alt+S"_s, C::SaveToMySarns},
+        {u"Save Local File..."_s, u"externaldrive"_s, {}, C::SaveAs},
+        {u"Open .sarn..."_s, u"folder"_s, u"Ctrl+O"_s, C::OpenPanel},
+        {u"Export Standalone App..."_s, u"app.badge"_s, u"Ctrl+Shift+E"_s, C::StandaloneExport},
+        {u"Export HTML..."_s, u"chevron.left.forwardslash.chevron.right"_s, {}, C::WebExportHTML},
+        {u"Export for React..."_s, u"curlybraces"_s, {}, C::WebExportReact},
+        {u"Capture Image"_s, u"camera.fill"_s, {}, C::StillCapture},
+        {u"Capture Video"_s, u"record.circle"_s, u"Ctrl+Shift+R"_s, C::VideoCapture},
+        {u"Export Settings..."_s, u"gearshape"_s, {}, C::ExportSettings},
+        {u"Resolution..."_s, u"aspectratio"_s, {}, C::ResolutionOptions},
+        {u"Grid..."_s, u"grid"_s, {}, C::GridOptions},
+        {u"Reload Sarn"_s, u"arrow.clockwise"_s, u"Ctrl+R"_s, C::Reload},
+        {u"Manage Controls"_s, u"slider.horizontal.3"_s, u"Ctrl+E"_s, C::ManageControls},
+        {u"Sarn Full Screen"_s, u"arrow.up.left.and.arrow.down.right"_s, u"Ctrl+Shift+F"_s,
+         C::TogglePreviewFullscreen},
     };
     const QMap<QString, SarnMenuItem> items = allItems(sarn::commandMenus({}));
     QStringList shortcuts;
@@ -151,7 +134,12 @@ TEST(CommandMenus, givesEachItemItsSymbolShortcutAndNotification)
         const SarnMenuItem &item = items[row.title];
         EXPECT_EQ(item.symbolName, row.symbol);
         EXPECT_EQ(item.shortcut, row.shortcut);
-        EXPECT_EQ(item.action, SarnMenuAction::post(row.notification, row.object));
+        EXPECT_EQ(item.command, row.command);
+        // Save Local File follows the focused window (see below); the others show whether their
+        // flow exists.
+        if (row.title != u"Save Local File..."_s) {
+            EXPECT_EQ(item.enabled, sarn::isWindowCommandAvailable(row.command));
+        }
         // The text is what QML's shortcut parser reads back unchanged.
         EXPECT_EQ(QKeySequence(item.shortcut, QKeySequence::PortableText)
                       .toString(QKeySequence::PortableText),
@@ -179,7 +167,8 @@ TEST(CommandMenus, enablesTheConditionalSaveItemsOnlyForATrueFocusedValue)
         inputs.canSaveToMySarns = row.focused;
         inputs.canSaveLocalFile = row.focused;
         const QMap<QString, SarnMenuItem> items = allItems(sarn::commandMenus(inputs));
-        EXPECT_EQ(items[u"Save to My Sarns"_s].enabled, row.enabled);
+        // The cloud save is not built yet: disabled whatever the window says.
+        EXPECT_FALSE(items[u"Save to My Sarns"_s].enabled);
         EXPECT_EQ(items[u"Save Local File..."_s].enabled, row.enabled);
         EXPECT_TRUE(items[u"Save"_s].enabled);
         EXPECT_TRUE(items[u"Save As..."_s].enabled);
@@ -188,7 +177,6 @@ TEST(CommandMenus, enablesTheConditionalSaveItemsOnlyForATrueFocusedValue)
     SarnCommandMenuInputs onlyMySarns;
     onlyMySarns.canSaveToMySarns = true;
     const QMap<QString, SarnMenuItem> items = allItems(sarn::commandMenus(onlyMySarns));
-    EXPECT_TRUE(items[u"Save to My Sarns"_s].enabled);
     EXPECT_FALSE(items[u"Save Local File..."_s].enabled);
 }
 
@@ -199,7 +187,7 @@ TEST(CommandMenus, followsTheUpdateControllerForCheckForUpdates)
         inputs.canCheckForUpdates = canCheck;
         const SarnMenuItem check = allItems(sarn::commandMenus(inputs))[u"Check for Updates..."_s];
         EXPECT_EQ(check.enabled, canCheck);
-        EXPECT_EQ(check.action, SarnMenuAction::special(SarnMenuActionKind::CheckForUpdates));
+        EXPECT_EQ(check.command, C::CheckForUpdates);
     }
 }
 
@@ -224,7 +212,7 @@ TEST(CommandMenus, standaloneModeWithNothingAllowedKeepsTheBareMenus)
     EXPECT_EQ(window.value(0).shortcut, u"Ctrl+R"_s);
     const QList<SarnMenuItem> help = itemsOf(menus, u"Help"_s);
     EXPECT_EQ(itemTitles(help), (QStringList{u"About Poster Tool"_s}));
-    EXPECT_EQ(help.value(0).action, SarnMenuAction::special(SarnMenuActionKind::About));
+    EXPECT_EQ(help.value(0).command, C::About);
 }
 
 TEST(CommandMenus, standaloneModeShowsWhatItsConfigurationAllows)
@@ -264,7 +252,7 @@ TEST(CommandMenus, standaloneModeShowsWhatItsConfigurationAllows)
     inputs.standaloneConfiguration = standaloneConfiguration(false, false, true, false);
     const SarnMenuItem toggle = allItems(sarn::commandMenus(inputs))[u"Toggle Sidebar"_s];
     EXPECT_EQ(toggle.shortcut, u"Ctrl+Alt+B"_s);
-    EXPECT_EQ(toggle.action, SarnMenuAction::post(N::toggleSidebar));
+    EXPECT_EQ(toggle.command, C::ToggleSidebar);
 }
 
 TEST(CommandMenus, showsNoRecentFilesForAnEmptyOrDamagedList)
@@ -279,7 +267,7 @@ TEST(CommandMenus, showsNoRecentFilesForAnEmptyOrDamagedList)
         ASSERT_EQ(openRecent.submenu.size(), 1);
         EXPECT_EQ(openRecent.submenu[0].title, u"No Recent Files"_s);
         EXPECT_FALSE(openRecent.submenu[0].enabled);
-        EXPECT_EQ(openRecent.submenu[0].action, SarnMenuAction());
+        EXPECT_EQ(openRecent.submenu[0].command, std::nullopt);
     }
 }
 
@@ -294,10 +282,10 @@ TEST(CommandMenus, listsRecentFilesWithTheirFolderAndAClearItem)
     EXPECT_EQ(items[0].toolTip, u"/"_s);
     EXPECT_EQ(items[1].toolTip, u"/tools/old"_s);
     EXPECT_EQ(items[1].symbolName, u"doc"_s);
-    EXPECT_EQ(items[1].action,
-              SarnMenuAction::post(N::openURL, QUrl::fromLocalFile(u"/tools/old/a.sarn"_s)));
+    EXPECT_EQ(items[1].command, C::OpenRecentFile);
+    EXPECT_EQ(items[1].url, QUrl::fromLocalFile(u"/tools/old/a.sarn"_s));
     EXPECT_EQ(items[3].symbolName, u"xmark.circle"_s);
-    EXPECT_EQ(items[3].action, SarnMenuAction::special(SarnMenuActionKind::ClearRecentFiles));
+    EXPECT_EQ(items[3].command, C::ClearRecentFiles);
 }
 
 TEST(CommandMenus, clearMenuEmptiesTheStoredListAndTheSubmenu)
@@ -319,7 +307,7 @@ TEST(CommandMenus, clearMenuEmptiesTheStoredListAndTheSubmenu)
     EXPECT_EQ(openRecent(), (QStringList{u"No Recent Files"_s}));
 }
 
-TEST(CommandMenus, handsQmlEveryFieldOfMenusItemsAndActions)
+TEST(CommandMenus, handsQmlEveryFieldOfMenusItemsAndCommands)
 {
     SarnCommandMenuInputs inputs;
     inputs.recentFilesJSON = uR"([{"path":"/tools/a.sarn","displayName":"A","openedAt":1}])"_s;
@@ -332,7 +320,7 @@ TEST(CommandMenus, handsQmlEveryFieldOfMenusItemsAndActions)
     ASSERT_EQ(fileItems.size(), 7);
     const QVariantMap openRecent = fileItems[1].toMap();
     EXPECT_EQ(openRecent[u"title"_s].toString(), u"Open Recent"_s);
-    EXPECT_EQ(openRecent[u"action"_s].toMap()[u"kind"_s].toString(), u"none"_s);
+    EXPECT_EQ(openRecent[u"command"_s].toInt(), -1);
     const QVariantMap recent = openRecent[u"submenu"_s].toList().value(0).toMap();
     EXPECT_EQ(recent, (QVariantMap{
                           {u"title"_s, u"A"_s},
@@ -342,30 +330,13 @@ TEST(CommandMenus, handsQmlEveryFieldOfMenusItemsAndActions)
                           {u"toolTip"_s, u"/tools"_s},
                           {u"isSeparator"_s, false},
                           {u"submenu"_s, QVariantList()},
-                          {u"action"_s, QVariantMap{{u"kind"_s, u"notification"_s},
-                                                    {u"notificationName"_s, N::openURL},
-                                                    {u"notificationObject"_s,
-                                                     QUrl::fromLocalFile(u"/tools/a.sarn"_s)}}},
+                          {u"command"_s, sarn::windowCommandNumber(C::OpenRecentFile)},
+                          {u"url"_s, QUrl::fromLocalFile(u"/tools/a.sarn"_s)},
                       }));
     EXPECT_TRUE(fileItems[2].toMap()[u"isSeparator"_s].toBool());
     const QVariantMap saveToMySarns = fileItems[5].toMap();
     EXPECT_EQ(saveToMySarns[u"shortcut"_s].toString(), u"Ctrl+Alt+S"_s);
     EXPECT_FALSE(saveToMySarns[u"enabled"_s].toBool());
-}
-
-TEST(CommandMenus, namesEveryActionKindOnTheWire)
-{
-    const SarnMenuActionKind kinds[] = {
-        SarnMenuActionKind::None, SarnMenuActionKind::PostNotification, SarnMenuActionKind::About,
-        SarnMenuActionKind::CheckForUpdates, SarnMenuActionKind::ClearRecentFiles};
-    QStringList names;
-    for (const SarnMenuActionKind kind : kinds) {
-        names << sarn::menuActionKindRawValue(kind);
-        EXPECT_EQ(sarn::menuActionKindFromRawValue(names.last()), kind);
-    }
-    EXPECT_EQ(names, (QStringList{u"none"_s, u"notification"_s, u"about"_s, u"checkForUpdates"_s,
-                                  u"clearRecentFiles"_s}));
-    EXPECT_EQ(sarn::menuActionKindFromRawValue(u"About"_s), std::nullopt);
 }
 
 } // namespace

@@ -1,9 +1,8 @@
-#include "app/shell/appnotifications.h"
 #include "app/shell/openurlqueue.h"
-#include "platform/notificationcenter.h"
 
 #include <QCoreApplication>
 #include <QObject>
+#include <QSignalSpy>
 #include <QThread>
 
 #include <gtest/gtest.h>
@@ -14,27 +13,6 @@
 using namespace Qt::Literals::StringLiterals;
 
 namespace {
-
-// Collects the URLs announced through "SarnViewerOpenURL" while it lives.
-class OpenURLRecorder
-{
-public:
-    OpenURLRecorder()
-    {
-        NotificationCenter::defaultCenter().observe(
-            SarnViewerNotification::openURL, &m_context,
-            [this](const QVariant &object, const QVariantMap &userInfo) {
-                announced.append(object.toUrl());
-                userInfoWasEmpty = userInfoWasEmpty && userInfo.isEmpty();
-            });
-    }
-
-    QList<QUrl> announced;
-    bool userInfoWasEmpty = true;
-
-private:
-    QObject m_context;
-};
 
 class OpenURLQueue : public ::testing::Test
 {
@@ -52,58 +30,31 @@ const QUrl fileB = QUrl::fromLocalFile(u"/tmp/b.sarn"_s);
 
 } // namespace
 
-TEST_F(OpenURLQueue, announcesEachEnqueuedURLOnceTheMainThreadIsFree)
+TEST_F(OpenURLQueue, tellsOfWaitingURLsOnceTheMainThreadIsFree)
 {
-    OpenURLRecorder recorder;
+    QSignalSpy pending(&SarnViewerOpenURLQueue::notifier(),
+                       &SarnViewerOpenURLQueueNotifier::urlsPending);
     SarnViewerOpenURLQueue::enqueue(fileA);
     SarnViewerOpenURLQueue::enqueue(fileA);
     SarnViewerOpenURLQueue::enqueue(fileB);
-    EXPECT_TRUE(recorder.announced.isEmpty()) << "announced before the enqueuing work finished";
+    EXPECT_EQ(pending.size(), 0) << "told before the enqueuing work finished";
 
     QCoreApplication::processEvents();
-    EXPECT_EQ(recorder.announced, (QList<QUrl>{fileA, fileA, fileB}));
-    EXPECT_TRUE(recorder.userInfoWasEmpty);
+    EXPECT_GE(pending.size(), 1);
     EXPECT_EQ(SarnViewerOpenURLQueue::drainAll(), (QList<QUrl>{fileA, fileA, fileB}));
 }
 
-TEST_F(OpenURLQueue, removesOnlyTheFirstMatchingEntry)
+TEST_F(OpenURLQueue, tellsNothingOfURLsTakenBeforeTheMainThreadGotToThem)
 {
+    QSignalSpy pending(&SarnViewerOpenURLQueue::notifier(),
+                       &SarnViewerOpenURLQueueNotifier::urlsPending);
     SarnViewerOpenURLQueue::enqueue(fileA);
     SarnViewerOpenURLQueue::enqueue(fileB);
-    SarnViewerOpenURLQueue::enqueue(fileA);
-
-    SarnViewerOpenURLQueue::remove(QUrl::fromLocalFile(u"/tmp/x/../a.sarn"_s));
-    EXPECT_TRUE(SarnViewerOpenURLQueue::contains(fileA));
-    SarnViewerOpenURLQueue::remove(QUrl(u"https://example.com/a.sarn"_s));
-    EXPECT_EQ(SarnViewerOpenURLQueue::drainAll(), (QList<QUrl>{fileB, fileA}));
-
-    SarnViewerOpenURLQueue::remove(fileA);
-    EXPECT_TRUE(SarnViewerOpenURLQueue::drainAll().isEmpty());
-}
-
-TEST_F(OpenURLQueue, doesNotAnnounceURLsTakenBeforeTheMainThreadGotToThem)
-{
-    OpenURLRecorder recorder;
-    SarnViewerOpenURLQueue::enqueue(fileA);
-    SarnViewerOpenURLQueue::enqueue(fileB);
-    SarnViewerOpenURLQueue::enqueue(fileB);
-    SarnViewerOpenURLQueue::remove(fileA);
-    EXPECT_EQ(SarnViewerOpenURLQueue::drainAll(), (QList<QUrl>{fileB, fileB}));
+    EXPECT_EQ(SarnViewerOpenURLQueue::drainAll(), (QList<QUrl>{fileA, fileB}));
 
     QCoreApplication::processEvents();
-    EXPECT_TRUE(recorder.announced.isEmpty());
+    EXPECT_EQ(pending.size(), 0);
     EXPECT_TRUE(SarnViewerOpenURLQueue::drainAll().isEmpty());
-}
-
-TEST_F(OpenURLQueue, announcesARemainingDuplicateAfterOneCopyWasRemoved)
-{
-    OpenURLRecorder recorder;
-    SarnViewerOpenURLQueue::enqueue(fileA);
-    SarnViewerOpenURLQueue::enqueue(fileA);
-    SarnViewerOpenURLQueue::remove(fileA);
-
-    QCoreApplication::processEvents();
-    EXPECT_EQ(recorder.announced, (QList<QUrl>{fileA, fileA}));
 }
 
 TEST(OpenURLQueueMatching, comparesFilePathsAfterResolvingDotsAndOtherURLsByTheirText)

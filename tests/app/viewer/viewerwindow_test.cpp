@@ -6,10 +6,9 @@
 #include "viewertesting.h"
 
 #include <app/contentview.h>
-#include <app/shell/appnotifications.h>
+#include <app/shell/openurlqueue.h>
 #include <app/window/mainwindowstate.h>
 #include <document/sarndocument.h>
-#include <platform/notificationcenter.h>
 #include <runtime/rendererview/rendererview.h>
 
 #include <QDir>
@@ -163,16 +162,30 @@ TEST_F(ViewerWindow, previewFullScreenFillsTheWindowAndEscapeLeavesIt)
         sarn::test::waitUntil([&] { return qAbs(frame->width() - framed.width()) < 2.0; }, 10000));
 }
 
-TEST_F(ViewerWindow, opensARecentFileChosenFromTheMenu)
+TEST_F(ViewerWindow, opensFilesHandedToTheApplicationAndRecentFilesChosenFromTheMenu)
 {
-    // Open Recent posts the entry's file URL; the primary window opens it.
+    // A file handed over from outside (a second launch, the desktop) waits in the queue until
+    // the primary window takes it; Open Recent hands its entry's file to the window's commands.
     m_window->requestActivate();
     ASSERT_TRUE(sarn::test::waitUntil([this] { return m_content->isPrimaryViewerWindow(); }, 5000));
-    const QUrl url = QUrl::fromLocalFile(sourcePath(u"resources/samples/type-poster.sarn"_s));
-    NotificationCenter::defaultCenter().post(SarnViewerNotification::openURL, url);
-    ASSERT_TRUE(sarn::test::waitUntil([this] { return m_content->isDocumentRendered(); }, 60000));
-    ASSERT_TRUE(m_content->state().currentDocument());
-    EXPECT_EQ(m_content->state().currentDocument()->url, url);
+    const QUrl handed = QUrl::fromLocalFile(sourcePath(u"resources/samples/canvas-garden.sarn"_s));
+    SarnViewerOpenURLQueue::enqueue(handed);
+    ASSERT_TRUE(sarn::test::waitUntil(
+        [&] {
+            return m_content->isDocumentRendered() &&
+                   m_content->state().currentDocument()->url == handed;
+        },
+        60000));
+    EXPECT_TRUE(SarnViewerOpenURLQueue::drainAll().isEmpty());
+
+    const QUrl recent = QUrl::fromLocalFile(sourcePath(u"resources/samples/type-poster.sarn"_s));
+    m_content->commands()->perform(WindowCommand::OpenRecentFile, recent);
+    ASSERT_TRUE(sarn::test::waitUntil(
+        [&] {
+            return m_content->isDocumentRendered() &&
+                   m_content->state().currentDocument()->url == recent;
+        },
+        60000));
     EXPECT_TRUE(m_window->title().endsWith(m_content->documentTitle()));
 }
 

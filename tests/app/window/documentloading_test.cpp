@@ -1,12 +1,10 @@
 #include "documentflowsfixture.h"
 
-#include <app/shell/appnotifications.h>
 #include <app/window/documentloading.h>
 #include <files/recentsarnfilestore.h>
-#include <platform/notificationcenter.h>
 #include <runtime/documentinfoeditor.h>
 
-#include <QWindow>
+#include <QSignalSpy>
 
 #include <gtest/gtest.h>
 
@@ -41,20 +39,11 @@ using LoadDocumentTest = DocumentFlowsTest;
 
 TEST_F(LoadDocumentTest, fillsTheEditorFromTheDocumentAndAnnouncesIt)
 {
-    QWindow window;
-    makeFlows({.window = [&] { return &window; }});
     preferences->setGridIsVisible(true);
     state.setIsSidebarPinnedOpen(false);
     state.setIsSarnFullscreen(true);
     const QUuid reloadBefore = state.reloadID();
-    QList<QVariantMap> announced;
-    QObject context;
-    NotificationCenter::defaultCenter().observe(
-        SarnViewerNotification::didLoadDocument, &context,
-        [&](const QVariant &object, const QVariantMap &userInfo) {
-            EXPECT_EQ(object.value<QWindow *>(), &window);
-            announced.append(userInfo);
-        });
+    QSignalSpy announced(flows.get(), &DocumentFileFlows::documentLoaded);
 
     const QUrl url = writeFile(u"tool.sarn"_s, sampleDocumentText());
     ASSERT_TRUE(flows->loadDocument(url, SarnDocumentSource::local()));
@@ -78,8 +67,7 @@ TEST_F(LoadDocumentTest, fillsTheEditorFromTheDocumentAndAnnouncesIt)
               url.toLocalFile());
     EXPECT_TRUE(desktopRecentList().contains(url.toEncoded()));
     ASSERT_EQ(announced.size(), 1);
-    EXPECT_EQ(announced.first().value(SarnViewerNotificationUserInfoKey::preserveWindowFrame),
-              false);
+    EXPECT_EQ(announced.first().at(0), false) << "a local file lets the window grow";
     // A local file without a cover image waits for its thumbnail.
     ASSERT_TRUE(state.previewBackfillCandidate());
     EXPECT_TRUE(state.previewBackfillCandidate()->needsEmbeddedThumbnail);
@@ -87,14 +75,11 @@ TEST_F(LoadDocumentTest, fillsTheEditorFromTheDocumentAndAnnouncesIt)
 
 TEST_F(LoadDocumentTest, aGalleryDocumentKeepsTheWindowFrameAndNeedsNoBackfill)
 {
-    QVariantMap userInfo;
-    QObject context;
-    NotificationCenter::defaultCenter().observe(
-        SarnViewerNotification::didLoadDocument, &context,
-        [&](const QVariant &, const QVariantMap &info) { userInfo = info; });
+    QSignalSpy announced(flows.get(), &DocumentFileFlows::documentLoaded);
     ASSERT_TRUE(flows->loadDocument(writeFile(u"g.sarn"_s, sampleDocumentText()),
                                     SarnDocumentSource::gallery()));
-    EXPECT_EQ(userInfo.value(SarnViewerNotificationUserInfoKey::preserveWindowFrame), true);
+    ASSERT_EQ(announced.size(), 1);
+    EXPECT_EQ(announced.first().at(0), true);
     EXPECT_EQ(state.previewBackfillCandidate(), std::nullopt);
     EXPECT_TRUE(RecentSarnFileStore::entries(preferences->settings()).isEmpty());
     EXPECT_TRUE(desktopRecentList().isEmpty());

@@ -1,0 +1,45 @@
+#include "windowcommand.h"
+
+bool sarn::isWindowCommandAvailable(WindowCommand command)
+{
+    switch (command) {
+    case WindowCommand::SaveToMySarns:
+    case WindowCommand::StandaloneExport:
+    case WindowCommand::WebExportHTML:
+    case WindowCommand::WebExportReact:
+    case WindowCommand::StillCapture:
+    case WindowCommand::VideoCapture:
+    case WindowCommand::ExportSettings:
+    case WindowCommand::LivePreviewWindow:
+    case WindowCommand::ManageControls:
+    case WindowCommand::ResolutionOptions:
+    case WindowCommand::GridOptions:
+        return false;
+    case WindowCommand::OpenPanel:
+    case WindowCommand::OpenRecentFile:
+    case WindowCommand::ClearRecentFiles:
+    case WindowCommand::Save:
+    case WindowCommand::SaveAs:
+    case WindowCommand::Undo:
+    case WindowCommand::Redo:
+    case WindowCommand::Reload:
+    case WindowCommand::ToggleSidebar:
+    case WindowCommand::TogglePreviewFullscreen:
+    case WindowCommand::About:
+    case WindowCommand::CheckForUpdates:
+        return true;
+    }
+    return false;
+}
+
+int sarn::windowCommandNumber(WindowCommand command)
+{
+    return static_cast<int>(command);
+}
+
+std::optional<WindowCommand> sarn::windowCommandFromNumber(int number)
+{
+    if (number < 0 || number > static_cast<int>(WindowCommand::CheckForUpdates))
+        return std::nullopt;
+    return static_cast<WindowCommand>(number);
+}

@@ -1,0 +1,47 @@
+// The commands of the main window's menus and shortcuts. A menu item carries one; performing it
+// hands it to the window the menu belongs to, which checks its gates and runs the operation.
+#pragma once
+
+#include <QMetaType>
+#include <QString>
+
+#include <optional>
+
+enum class WindowCommand {
+    OpenPanel,
+    // Carries the file's URL.
+    OpenRecentFile,
+    ClearRecentFiles,
+    Save,
+    SaveAs,
+    SaveToMySarns,
+    StandaloneExport,
+    WebExportHTML,
+    WebExportReact,
+    StillCapture,
+    VideoCapture,
+    ExportSettings,
+    Undo,
+    Redo,
+    Reload,
+    ToggleSidebar,
+    ManageControls,
+    ResolutionOptions,
+    GridOptions,
+    TogglePreviewFullscreen,
+    LivePreviewWindow,
+    About,
+    CheckForUpdates,
+};
+
+namespace sarn {
+
+// Whether the command's flow exists yet; the menus show the others disabled and the window
+// refuses them.
+bool isWindowCommandAvailable(WindowCommand command);
+
+// The command's number as the QML menus carry it, and back; none for a number no command has.
+int windowCommandNumber(WindowCommand command);
+std::optional<WindowCommand> windowCommandFromNumber(int number);
+
+} // namespace sarn
