@@ -19,6 +19,9 @@ Item {
     }
 
     readonly property bool fullWindow: contentView.isSarnFullscreen
+    // Where the canvas is, in this item's coordinates.
+    readonly property rect canvasRect: Qt.rect(canvasFrame.x, canvasFrame.y, canvasFrame.width,
+                                               canvasFrame.height)
     readonly property var geometry: {
         contentView.layoutRevision
         return contentView.editorLayout(width, height, fullWindow)

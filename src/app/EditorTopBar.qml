@@ -9,11 +9,14 @@ Item {
     required property var contentView
     required property var window
     property alias menuBar: menuSlot.data
+    // The canvas under the bar, in the bar's coordinates: its presses reach the canvas.
+    property rect canvasRect: Qt.rect(0, 0, 0, 0)
 
     height: 84
 
     WindowDragRegion {
         anchors.fill: parent
+        excludedRect: bar.canvasRect
     }
 
     WindowControlCluster {

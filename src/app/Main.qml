@@ -70,6 +70,8 @@ ApplicationWindow {
         width: parent.width
         contentView: content
         window: window
+        // Both fill the window from its top-leading corner.
+        canvasRect: content.hasDocument ? editorArea.canvasRect : Qt.rect(0, 0, 0, 0)
         visible: !content.isSarnFullscreen
         opacity: content.showsFloatingToolbar ? 1 : 0
         enabled: opacity > 0.5

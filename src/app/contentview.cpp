@@ -24,6 +24,7 @@
 #include <export/standaloneruntime.h>
 #include <files/recentsarnfilestore.h>
 #include <runtime/capturerecordingcontroller.h>
+#include <runtime/documentinfoeditor.h>
 #include <runtime/editorruntime.h>
 #include <runtime/editorundomodel.h>
 #include <runtime/rendererview/rendererview.h>
@@ -219,7 +220,7 @@ void ContentView::connectState()
           &EditorRuntime::typographyUpdateChanged, &EditorRuntime::assetUpdateChanged,
           &EditorRuntime::assetPlaybackUpdateChanged, &EditorRuntime::overlayUpdateChanged,
           &EditorRuntime::overlayCommandChanged, &EditorRuntime::webcamCommandChanged,
-          &EditorRuntime::projectorUpdateChanged})
+          &EditorRuntime::projectorUpdateChanged, &EditorRuntime::webcamStateChanged})
         connect(&runtime, signal, this, &ContentView::pushRendererInputs);
     for (auto signal : {&MainWindowState::documentBase64Changed, &MainWindowState::reloadIDChanged,
                         &MainWindowState::previewLoadIDChanged,
@@ -577,13 +578,10 @@ void ContentView::connectRenderer()
                 m_isDocumentRendered = true;
                 Q_EMIT previewChanged();
             });
-    connect(&coordinator, &RendererCoordinator::documentLoadFailed, this,
-            [this](const QUuid &loadID, const QString &message) {
-                if (loadID != m_state->previewLoadID())
-                    return;
-                m_state->setIsPreviewLoading(false);
-                showError(message);
-            });
+    connect(&coordinator, &RendererCoordinator::documentLoadFailed, m_flows.get(),
+            &DocumentFileFlows::handleDocumentLoadFailed);
+    connect(&coordinator, &RendererCoordinator::pageProcessEnded, m_flows.get(),
+            &DocumentFileFlows::handleRendererProcessEnded);
     connect(&coordinator, &RendererCoordinator::overlayUIEvent, this,
             [this](const SarnOverlayUIRuntimeEvent &event) {
                 SarnOverlayUIPresentation::fromWindowState(*m_state)
@@ -603,13 +601,7 @@ void ContentView::connectRenderer()
                 m_sidebar->editing().handleControlSchemaEvent(event);
             });
     connect(&coordinator, &RendererCoordinator::renderMetrics, this,
-            [this](const SarnRenderMetricsEvent &event) {
-                if (event.size)
-                    m_state->setMeasuredRenderSize(event.size);
-                if (event.framesPerSecond)
-                    m_state->setMeasuredRenderFramesPerSecond(
-                        int(std::clamp<qint64>(*event.framesPerSecond, 0, 1000)));
-            });
+            [this](const SarnRenderMetricsEvent &event) { m_sidebar->handleRenderMetrics(event); });
 }
 
 void ContentView::pushRendererInputs()
@@ -661,6 +653,7 @@ void ContentView::flushRendererInputs()
     inputs.overlayCommand = runtime.overlayCommand();
     inputs.webcamCommand = runtime.webcamCommand();
     inputs.projectorUpdate = runtime.projectorUpdate();
+    inputs.allowsCamera = runtime.webcamState().allowsCameraUse();
     m_renderer->update(inputs);
 }
 
@@ -802,6 +795,7 @@ void ContentView::enterPreviewFullscreen()
     if (!hasDocument() || (isStandaloneMode() && !allowsFullscreen()) ||
         m_state->isSarnFullscreen())
         return;
+    m_state->docInfoEditor().setIsDocumentInfoPopoverPresented(false);
     m_state->setIsSarnFullscreen(true);
     m_state->setIsToolbarHotspotActive(false);
     m_state->setIsSidebarPeeking(false);

@@ -112,7 +112,8 @@ void performWindowControl(SarnWindowControlButton button, QWindow *window)
     }
 }
 
-bool dragRegionTakesPress(QPointF point, QSizeF bounds, QSizeF excludedTopLeadingSize)
+bool dragRegionTakesPress(QPointF point, QSizeF bounds, QSizeF excludedTopLeadingSize,
+                          QRectF excludedRect)
 {
     const bool inside = point.x() >= 0 && point.y() >= 0 && point.x() <= bounds.width() &&
                         point.y() <= bounds.height();
@@ -121,7 +122,9 @@ bool dragRegionTakesPress(QPointF point, QSizeF bounds, QSizeF excludedTopLeadin
     const double w = excludedTopLeadingSize.width();
     const double h = excludedTopLeadingSize.height();
     const bool excluded = w > 0 && h > 0 && point.x() <= w && point.y() <= h;
-    return !excluded;
+    const bool over =
+        excludedRect.width() > 0 && excludedRect.height() > 0 && excludedRect.contains(point);
+    return !excluded && !over;
 }
 
 } // namespace sarn
@@ -185,7 +188,7 @@ void WindowControls::perform(int button, QWindow *window) const
 }
 
 bool WindowControls::dragRegionTakesPress(QPointF point, QSizeF bounds,
-                                          QSizeF excludedTopLeadingSize) const
+                                          QSizeF excludedTopLeadingSize, QRectF excludedRect) const
 {
-    return sarn::dragRegionTakesPress(point, bounds, excludedTopLeadingSize);
+    return sarn::dragRegionTakesPress(point, bounds, excludedTopLeadingSize, excludedRect);
 }

@@ -50,9 +50,11 @@ QString windowControlSymbolName(SarnWindowControlButton button, bool isMaximized
 void performWindowControl(SarnWindowControlButton button, QWindow *window);
 
 // Whether a press at `point` (y down, the region's coordinates) starts a window drag: inside
-// the bounds and outside the excluded top-leading rectangle, whose edges belong to it. A zero
-// or negative excluded width or height excludes nothing.
-bool dragRegionTakesPress(QPointF point, QSizeF bounds, QSizeF excludedTopLeadingSize);
+// the bounds and outside the excluded top-leading rectangle, whose edges belong to it, and
+// outside `excludedRect` (what lies under the region and takes its own presses, such as the
+// canvas). A zero or negative excluded width or height excludes nothing.
+bool dragRegionTakesPress(QPointF point, QSizeF bounds, QSizeF excludedTopLeadingSize,
+                          QRectF excludedRect = {});
 
 } // namespace sarn
 
@@ -99,5 +101,5 @@ public:
     Q_INVOKABLE QString buttonSymbol(int button, bool isMaximized) const;
     Q_INVOKABLE void perform(int button, QWindow *window) const;
     Q_INVOKABLE bool dragRegionTakesPress(QPointF point, QSizeF bounds,
-                                          QSizeF excludedTopLeadingSize) const;
+                                          QSizeF excludedTopLeadingSize, QRectF excludedRect) const;
 };

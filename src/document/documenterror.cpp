@@ -2,11 +2,18 @@
 
 using namespace Qt::Literals::StringLiterals;
 
-SarnDocumentReadError::SarnDocumentReadError(Kind kind, QString detail)
+SarnDocumentReadError::SarnDocumentReadError(Kind kind, QString detail,
+                                             std::optional<int> systemCode)
     : m_kind(kind)
     , m_detail(std::move(detail))
+    , m_systemCode(systemCode)
     , m_what(message().toUtf8())
 {}
+
+SarnDocumentReadError SarnDocumentReadError::unreadableFile(int systemCode, QString detail)
+{
+    return SarnDocumentReadError(Kind::FileUnreadable, std::move(detail), systemCode);
+}
 
 QString SarnDocumentReadError::message() const
 {

@@ -4,6 +4,7 @@
 #include <QString>
 
 #include <exception>
+#include <optional>
 
 class SarnDocumentReadError : public std::exception
 {
@@ -18,9 +19,14 @@ public:
         MissingEmbeddedAssetData,
     };
 
-    explicit SarnDocumentReadError(Kind kind, QString detail = QString());
+    explicit SarnDocumentReadError(Kind kind, QString detail = QString(),
+                                   std::optional<int> systemCode = std::nullopt);
+    // A file the system refused to open or read, with its errno.
+    static SarnDocumentReadError unreadableFile(int systemCode, QString detail);
 
     Kind kind() const { return m_kind; }
+    // The errno of the system call that failed, when the file system refused the file.
+    std::optional<int> systemCode() const { return m_systemCode; }
     // What people are shown.
     QString message() const;
     // What went wrong underneath (the file system's or the JSON reader's words), for logs.
@@ -32,5 +38,6 @@ public:
 private:
     Kind m_kind;
     QString m_detail;
+    std::optional<int> m_systemCode;
     QByteArray m_what;
 };

@@ -10,9 +10,21 @@
 #include <QFile>
 #include <QFileInfo>
 
+#include <cerrno>
+
 using namespace Qt::Literals::StringLiterals;
 
 namespace {
+
+// Why the system refused the file, read right after the failing call: Qt keeps only its own
+// words, which cannot tell a missing file from a forbidden one.
+int systemErrorOf(const QFile &file)
+{
+    const int code = errno;
+    if (code != 0)
+        return code;
+    return QFileInfo::exists(file.fileName()) ? EIO : ENOENT;
+}
 
 std::optional<QString> normalizedTitle(const std::optional<QString> &title)
 {
@@ -70,13 +82,13 @@ SarnDocument SarnDocument::contentsOf(const QUrl &url, const SarnDocumentSource 
                                       const std::optional<QString> &displayTitleOverride)
 {
     QFile file(url.toLocalFile());
+    errno = 0;
     if (!file.open(QIODevice::ReadOnly))
-        throw SarnDocumentReadError(SarnDocumentReadError::Kind::FileUnreadable,
-                                    file.errorString());
+        throw SarnDocumentReadError::unreadableFile(systemErrorOf(file), file.errorString());
+    errno = 0;
     const QByteArray bytes = file.readAll();
     if (file.error() != QFileDevice::NoError)
-        throw SarnDocumentReadError(SarnDocumentReadError::Kind::FileUnreadable,
-                                    file.errorString());
+        throw SarnDocumentReadError::unreadableFile(systemErrorOf(file), file.errorString());
     file.close();
     requireUtf8(bytes);
     // Remembered once the bytes are known to be text, before the parse.

@@ -79,6 +79,10 @@ struct SarnWebcamState
     void apply(const SarnWebcamRuntimeEvent &event);
     // The status line of the camera controls.
     QString statusText() const;
+    // The document asks for the camera and the user switched it on in this session (it is
+    // starting or running): the only time the viewer page may have it. A saved "on" alone, as a
+    // document brings it, is no permission.
+    bool allowsCameraUse() const { return capability.isRequested() && (busy || active); }
     // The document's "webcamUi" object, written from the persisted form plus "busy" false.
     QJsonObject persistedDictionary() const;
 

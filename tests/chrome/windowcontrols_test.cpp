@@ -98,6 +98,26 @@ TEST(WindowDragRegion, dragsEverywhereButTheExcludedTopLeadingCorner)
     }
 }
 
+TEST(WindowDragRegion, leavesPressesOverTheExcludedRectangleToWhatLiesBeneath)
+{
+    // The canvas reaching up under a top bar 84 high, from x 340.
+    const QRectF canvas(340, 16, 900, 700);
+    const struct
+    {
+        QPointF point;
+        bool drags;
+    } rows[] = {
+        {{100, 40}, true}, {{339, 40}, true},   {{340, 16}, false}, {{800, 80}, false},
+        {{800, 10}, true}, {{1239, 50}, false}, {{1241, 50}, true},
+    };
+    for (const auto &row : rows) {
+        EXPECT_EQ(sarn::dragRegionTakesPress(row.point, {1280, 84}, {0, 0}, canvas), row.drags)
+            << row.point.x() << "," << row.point.y();
+    }
+    EXPECT_TRUE(sarn::dragRegionTakesPress({800, 40}, {1280, 84}, {0, 0}, QRectF(340, 16, 0, 0)))
+        << "an empty rectangle excludes nothing";
+}
+
 namespace {
 
 // A window with a press counter beneath a cluster at (100, 100).

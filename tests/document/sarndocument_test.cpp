@@ -10,6 +10,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cerrno>
 #include <optional>
 
 using namespace Qt::Literals::StringLiterals;
@@ -184,6 +185,15 @@ TEST_F(SarnDocumentReading, refusesFilesThatAreNotReadableSessions)
                       row.kind)
                 << row.name;
         }
+    }
+
+    // A missing file says so, for the sentence the user reads.
+    try {
+        SarnDocument::load(QUrl::fromLocalFile(files.filePath(u"missing.sarn"_s)),
+                           SarnDocumentSource::local());
+        ADD_FAILURE() << "a missing file was read";
+    } catch (const SarnDocumentReadError &error) {
+        EXPECT_EQ(error.systemCode(), ENOENT);
     }
 
     ASSERT_TRUE(QDir(files.path()).mkdir(u"folder.sarn"_s));

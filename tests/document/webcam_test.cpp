@@ -170,6 +170,33 @@ TEST(WebcamState, startsFromTheCapabilityWithTheCameraStopped)
     EXPECT_EQ(SarnWebcamState::defaultState().facingMode, u"user"_s);
 }
 
+TEST(WebcamState, allowsTheCameraOnlyWhileTheUserHasItStartingOrRunning)
+{
+    const SarnWebcamCapability asks{true, {}, {}, u"user"_s, false, false, false};
+    const struct
+    {
+        const char *name;
+        SarnWebcamCapability capability;
+        bool enabled;
+        bool busy;
+        bool active;
+        bool allows;
+    } rows[] = {
+        {"a tool without the camera", {}, true, true, true, false},
+        {"saved as on, not started", asks, true, false, false, false},
+        {"starting", asks, false, true, false, true},
+        {"running", asks, true, false, true, true},
+        {"stopped", asks, false, false, false, false},
+    };
+    for (const auto &row : rows) {
+        SarnWebcamState state(row.capability);
+        state.enabled = row.enabled;
+        state.busy = row.busy;
+        state.active = row.active;
+        EXPECT_EQ(state.allowsCameraUse(), row.allows) << row.name;
+    }
+}
+
 TEST(WebcamState, statusTextFollowsTheFirstMatchingRule)
 {
     const struct

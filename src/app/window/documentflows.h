@@ -95,6 +95,12 @@ public:
     void applyDocumentState(const SarnDocument &document, const SarnDocumentStateOptions &options);
     void startPreviewLoadTimeout(const QUuid &loadID);
     void handleDocumentRendered(const QUuid &loadID);
+    // The page could not take or render the document of this load: the canvas shows what it
+    // has, the load time-out ends and the message is shown.
+    void handleDocumentLoadFailed(const QUuid &loadID, const QString &message);
+    // The page's process ended: the renderer loads the document again, with the unsaved edits,
+    // once; when that load's process ends too, the canvas stays as it is and the user is told.
+    void handleRendererProcessEnded();
     void startPreviewBackfillIfNeeded(const QUuid &loadID);
     void cancelPreviewMediaBackfill();
     void loadEmbeddedStandaloneDocument();
@@ -150,4 +156,6 @@ private:
     SarnErrorNotice &m_notice;
     std::optional<SarnDocumentDirtySnapshot> m_cleanDocumentSnapshot;
     std::optional<EditorClock::Token> m_loadTimeoutToken;
+    // The load that followed an ended page process.
+    std::optional<QUuid> m_recoveryLoadID;
 };

@@ -279,6 +279,46 @@ void DocumentFileFlows::handleDocumentRendered(const QUuid &loadID)
     startPreviewBackfillIfNeeded(loadID);
 }
 
+void DocumentFileFlows::handleDocumentLoadFailed(const QUuid &loadID, const QString &message)
+{
+    if (loadID != m_state.previewLoadID())
+        return;
+    cancelLoadTimeout();
+    m_state.setIsPreviewLoading(false);
+    m_state.setPreviewPresentationPhase(SarnPreviewPresentationPhase::Visible);
+    m_notice.presentErrorNotice(message);
+}
+
+void DocumentFileFlows::handleRendererProcessEnded()
+{
+    const std::optional<SarnDocument> &current = m_state.currentDocument();
+    if (!current)
+        return;
+    if (m_recoveryLoadID == m_state.previewLoadID()) {
+        cancelLoadTimeout();
+        m_state.setIsPreviewLoading(false);
+        m_state.setPreviewPresentationPhase(SarnPreviewPresentationPhase::Visible);
+        m_notice.presentErrorNotice(
+            u"The preview stopped unexpectedly again. Reload the Sarn to try once more."_s);
+        return;
+    }
+    QByteArray payload;
+    try {
+        payload = documentWithCurrentState(*current).rendererPayload();
+    } catch (const std::exception &error) {
+        m_notice.presentError(error);
+        return;
+    }
+    const QUuid loadID = QUuid::createUuid();
+    m_recoveryLoadID = loadID;
+    m_state.setPreviewLoadID(loadID);
+    m_state.setIsPreviewLoading(true);
+    startPreviewLoadTimeout(loadID);
+    m_state.setDocumentBase64(QString::fromLatin1(payload));
+    m_state.setReloadID(QUuid::createUuid());
+    m_notice.presentErrorNotice(u"The preview stopped unexpectedly and was loaded again."_s);
+}
+
 void DocumentFileFlows::startPreviewBackfillIfNeeded(const QUuid &loadID)
 {
     const auto candidate = m_state.previewBackfillCandidate();

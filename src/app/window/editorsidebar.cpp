@@ -479,6 +479,13 @@ void EditorSidebar::selectAspectRatio(const QString &ratio)
     applyCanvasRatioChange(sarn::selectAspectRatio(ratio, documentRatio(), canvasRatioState()));
 }
 
+void EditorSidebar::handleRenderMetrics(const SarnRenderMetricsEvent &event)
+{
+    const SarnCanvasRatioState next = sarn::handleRenderMetrics(event, canvasRatioState());
+    m_state.setMeasuredRenderSize(next.measuredRenderSize);
+    m_state.setMeasuredRenderFramesPerSecond(int(next.measuredRenderFramesPerSecond));
+}
+
 void EditorSidebar::commitTypographyState(const SarnTypographyState &next,
                                           const std::optional<SarnUndoCoalescingKey> &key)
 {

@@ -88,6 +88,8 @@ public:
 
     // The canvas ratio.
     void selectAspectRatio(const QString &ratio);
+    // The renderer's size and frame-rate report, stored by the canvas's rule.
+    void handleRenderMetrics(const SarnRenderMetricsEvent &event);
     // The typography card.
     void activateBasicFonts();
     void loadLocalFonts();

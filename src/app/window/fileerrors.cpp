@@ -151,8 +151,14 @@ QString userFacingMessage(const std::exception &error)
             return *text;
         return friendlyErrorText(system->description());
     }
-    if (const auto *read = dynamic_cast<const SarnDocumentReadError *>(&error))
+    if (const auto *read = dynamic_cast<const SarnDocumentReadError *>(&error)) {
+        // The file system's refusal has its own sentence; the reader's words are the rest.
+        if (read->systemCode()) {
+            if (const auto text = systemErrorText(SarnSystemError::posix(*read->systemCode())))
+                return *text;
+        }
         return friendlyErrorText(read->message());
+    }
     if (const auto *capture = dynamic_cast<const CaptureError *>(&error))
         return friendlyErrorText(capture->message());
     return friendlyErrorText(QString::fromUtf8(error.what()));

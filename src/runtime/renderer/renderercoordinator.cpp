@@ -186,6 +186,7 @@ void RendererCoordinator::navigationFailed(const QString &error, bool provisiona
 void RendererCoordinator::renderProcessTerminated()
 {
     sarn::logRender(u"web content process terminated"_s);
+    deliverLater([this] { Q_EMIT pageProcessEnded(); });
 }
 
 void RendererCoordinator::offerFrameWindow()

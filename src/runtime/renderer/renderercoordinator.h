@@ -130,6 +130,9 @@ Q_SIGNALS:
     void webExportEvent(const RendererWebExportEvent &event);
     void renderMetrics(const SarnRenderMetricsEvent &event);
     void openFrameInNewWindowRequested();
+    // The page's process ended (it crashed or was killed): the page shows nothing until it is
+    // loaded again.
+    void pageProcessEnded();
 
 private:
     void reloadViewer(const std::optional<QString> &text,

@@ -10,7 +10,6 @@
 
     var core = window.SarnRuntimeCore;
     var page = window.document;
-    var RENDER_TIMEOUT_MS = 20000;
 
     function postNative(body) {
         try {
@@ -79,7 +78,6 @@
 
     function removeFrame() {
         if (!load || !load.frame) return;
-        clearTimeout(load.timer);
         load.frame.remove();
         load.frame = null;
     }
@@ -105,18 +103,13 @@
             // A tool document that kept the shim from running never says hello.
             markFrameReady(current);
             current.rendered = true;
-            clearTimeout(current.timer);
             setStatus('');
             postNative(core.documentRenderedMessage(current.id, 'rendered'));
             [80, 260].forEach(function (delay) {
                 setTimeout(function () { postRenderMetrics(true); }, delay);
             });
         });
-        current.timer = setTimeout(function () {
-            if (load !== current || current.rendered) return;
-            postNative(core.documentRenderedMessage(current.id, 'timeout',
-                'The tool did not finish loading.'));
-        }, RENDER_TIMEOUT_MS);
+        // How long a tool may take is the editor's to decide: it times the load itself.
         current.frame = frame;
         frameHolder.appendChild(frame);
     }
@@ -140,7 +133,7 @@
             toolAssets: core.toolAssetState(assetState, controls),
             typography: core.toolTypography(document.typographyUi),
             frame: null, frameReady: false, queue: [], rendered: false, metrics: null,
-            timer: 0, bitmapInFlight: false,
+            bitmapInFlight: false,
         };
         load = current;
         setStatus('Loading…');

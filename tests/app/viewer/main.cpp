@@ -19,6 +19,10 @@ int main(int argc, char *argv[])
 {
     QTemporaryDir settings;
     QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, settings.path());
+    // A fake camera, so that a page the camera is granted to gets a stream on a machine with
+    // none, and one it is refused to gets an error.
+    QByteArray flags = qgetenv("QTWEBENGINE_CHROMIUM_FLAGS");
+    qputenv("QTWEBENGINE_CHROMIUM_FLAGS", flags.append(" --use-fake-device-for-media-stream"));
     sarn::prepareWebEngine();
     QGuiApplication app(argc, argv);
     QCoreApplication::setOrganizationName(QStringLiteral("KelmTests"));

@@ -12,6 +12,7 @@
 #include <editor/sidebar/sidebarpanelmodel.h>
 #include <runtime/editorruntime.h>
 #include <runtime/editorundomodel.h>
+#include <runtime/rendererview/rendererview.h>
 
 #include <QDir>
 #include <QQmlApplicationEngine>
@@ -254,8 +255,9 @@ TEST_F(ViewerSidebar, showsEveryRowKindAndAnImageSetFieldAfterARemoval)
         << "the panel draws too little for its rows and pictures";
 }
 
-// The camera card of a tool that asks for the camera: a click on "Turn on" reaches the page,
-// and the page's answer (this machine has no camera) comes back to the card.
+// The camera card of a tool that asks for the camera: a click on "Turn on" reaches the page, the
+// camera is granted to the viewer page for it (a fake device stands in for one), and the page's
+// answer comes back to the card.
 TEST_F(ViewerSidebar, theCameraCardTurnsTheCameraOnAndShowsThePagesAnswer)
 {
     ASSERT_NO_FATAL_FAILURE(openSample(u"shader-flow"_s));
@@ -280,10 +282,10 @@ TEST_F(ViewerSidebar, theCameraCardTurnsTheCameraOnAndShowsThePagesAnswer)
     click(button);
     ASSERT_TRUE(sarn::test::waitUntil([&] { return runtime.webcamState().busy; }, 5000))
         << "the camera button asks nothing";
-    const QStringList answers = {u"Unavailable"_s, u"Permission denied"_s, u"Camera live"_s};
     EXPECT_TRUE(sarn::test::waitUntil(
-        [&] { return answers.contains(status->property("text").toString()); }, 20000))
+        [&] { return status->property("text").toString() == u"Camera live"_s; }, 20000))
         << "the card shows " << qPrintable(status->property("text").toString());
+    EXPECT_TRUE(m_content->rendererView()->engine()->cameraAllowed());
     m_window->grabWindow().save(u"viewer-sidebar-camera.png"_s);
 }
 

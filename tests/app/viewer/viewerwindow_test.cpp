@@ -8,6 +8,7 @@
 #include <app/contentview.h>
 #include <app/shell/openurlqueue.h>
 #include <app/window/mainwindowstate.h>
+#include <chrome/windowcontrols.h>
 #include <document/sarndocument.h>
 #include <runtime/rendererview/rendererview.h>
 
@@ -134,6 +135,18 @@ TEST_F(ViewerWindow, showsTheSampleFramedWithTheWindowControlsAndGlassChrome)
     EXPECT_GT(paletteOf(regionOf(shot, glassButton)).distinct, 3);
     EXPECT_GT(paletteOf(regionOf(shot, pillItem)).distinct, 3);
     delete pillItem;
+
+    // The top bar overlaps the canvas's top; presses there reach the canvas instead of moving
+    // the window.
+    QQuickItem *topBar = item("editorTopBar");
+    ASSERT_TRUE(topBar);
+    const QRectF canvasInBar =
+        frame->mapRectToItem(topBar, QRectF(0, 0, frame->width(), frame->height()));
+    ASSERT_LT(canvasInBar.top(), topBar->height()) << "the bar does not overlap the canvas";
+    EXPECT_EQ(topBar->property("canvasRect").toRectF(), canvasInBar);
+    const QPointF overCanvas(canvasInBar.center().x(), (canvasInBar.top() + topBar->height()) / 2);
+    EXPECT_FALSE(sarn::dragRegionTakesPress(overCanvas, topBar->size(), {},
+                                            topBar->property("canvasRect").toRectF()));
 }
 
 TEST_F(ViewerWindow, previewFullScreenFillsTheWindowAndEscapeLeavesIt)
@@ -143,8 +156,11 @@ TEST_F(ViewerWindow, previewFullScreenFillsTheWindowAndEscapeLeavesIt)
     ASSERT_TRUE(frameHasSettled());
     const QSizeF framed(frame->width(), frame->height());
 
+    m_content->presentDocumentInfo();
+    ASSERT_TRUE(m_content->documentInfo()->isPresented());
     m_content->enterPreviewFullscreen();
     EXPECT_TRUE(m_content->isSarnFullscreen());
+    EXPECT_FALSE(m_content->documentInfo()->isPresented()) << "the info popover stays open";
     ASSERT_TRUE(sarn::test::waitUntil(
         [this] { return m_window->visibility() == QWindow::FullScreen; }, 10000));
     EXPECT_TRUE(sarn::test::waitUntil(

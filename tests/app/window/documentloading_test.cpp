@@ -1,8 +1,10 @@
 #include "documentflowsfixture.h"
 
 #include <app/window/documentloading.h>
+#include <document/jsontext.h>
 #include <files/recentsarnfilestore.h>
 #include <runtime/documentinfoeditor.h>
+#include <runtime/editorundomodel.h>
 
 #include <QSignalSpy>
 
@@ -124,6 +126,61 @@ TEST_F(LoadDocumentTest, aStuckLoadEndsAfterTwentySecondsCountedFromTheNewestLoa
     EXPECT_EQ(state.previewPresentationPhase(), SarnPreviewPresentationPhase::Visible);
     EXPECT_EQ(notice.message(), tooLongText);
     EXPECT_EQ(state.currentDocument()->url.fileName(), u"b.sarn"_s);
+}
+
+TEST_F(LoadDocumentTest, aRenderFailureShowsTheCanvasAndItsReasonAndEndsTheTimeOut)
+{
+    openDocument(writeFile(u"a.sarn"_s, sampleDocumentText()));
+    const QUuid loadID = state.previewLoadID();
+
+    flows->handleDocumentLoadFailed(QUuid::createUuid(), u"an older load failed"_s);
+    EXPECT_TRUE(state.isPreviewLoading()) << "a failure of another load changes nothing";
+    EXPECT_EQ(notice.message(), QString());
+
+    flows->handleDocumentLoadFailed(loadID, u"The tool could not be shown."_s);
+    EXPECT_FALSE(state.isPreviewLoading());
+    EXPECT_EQ(state.previewPresentationPhase(), SarnPreviewPresentationPhase::Visible);
+    EXPECT_EQ(notice.message(), u"The tool could not be shown."_s);
+    clock.advance(25s);
+    EXPECT_NE(notice.message(), tooLongText) << "the load time-out still fired";
+    EXPECT_EQ(state.previewLoadID(), loadID);
+}
+
+TEST_F(LoadDocumentTest, anEndedPageProcessLoadsTheDocumentAgainWithItsEditsOnce)
+{
+    openDocument(writeFile(u"a.sarn"_s, sampleDocumentText()));
+    flows->handleDocumentRendered(state.previewLoadID());
+    makeDirty();
+    const QUuid loadBefore = state.previewLoadID();
+    const QUuid reloadBefore = state.reloadID();
+    const auto undoDepth = state.undoModel().undoStack().size();
+
+    flows->handleRendererProcessEnded();
+    EXPECT_NE(state.previewLoadID(), loadBefore);
+    EXPECT_NE(state.reloadID(), reloadBefore);
+    EXPECT_TRUE(state.isPreviewLoading());
+    // The page gets the document as edited, and the editor keeps its history and dirt.
+    const QJsonObject payload =
+        sarn::parseJson(QByteArray::fromBase64(state.documentBase64()->toLatin1())).toObject();
+    EXPECT_EQ(payload[u"cfg"_s][u"speed"_s][u"value"_s].toDouble(), 7);
+    EXPECT_TRUE(state.runtime().isDocumentDirty());
+    EXPECT_EQ(state.undoModel().undoStack().size(), undoDepth);
+    EXPECT_EQ(notice.message(), u"The preview stopped unexpectedly and was loaded again."_s);
+
+    // The same load's process ends too: no second reload, the canvas shows what it has.
+    const QUuid recoveryLoad = state.previewLoadID();
+    const QUuid recoveryReload = state.reloadID();
+    flows->handleRendererProcessEnded();
+    EXPECT_EQ(state.previewLoadID(), recoveryLoad);
+    EXPECT_EQ(state.reloadID(), recoveryReload);
+    EXPECT_FALSE(state.isPreviewLoading());
+    EXPECT_EQ(notice.message(),
+              u"The preview stopped unexpectedly again. Reload the Sarn to try once more."_s);
+
+    // A later load may be recovered again.
+    openDocument(writeFile(u"b.sarn"_s, sampleDocumentText()));
+    flows->handleRendererProcessEnded();
+    EXPECT_TRUE(state.isPreviewLoading());
 }
 
 TEST_F(LoadDocumentTest, aFailedReadReturnsToTheHomeScreenWithTheReason)

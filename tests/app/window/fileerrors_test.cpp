@@ -114,6 +114,26 @@ TEST(UserFacingMessage, mapsSystemFailuresByTheirCodes)
         EXPECT_EQ(sarn::userFacingMessage(row.error), row.expected) << row.name;
 }
 
+TEST(UserFacingMessage, namesWhyTheSystemRefusedToReadADocument)
+{
+    struct Case
+    {
+        const char *name;
+        SarnDocumentReadError error;
+        QString expected;
+    };
+    const Case rows[] = {
+        {"forbidden", SarnDocumentReadError::unreadableFile(EACCES, u"Permission denied"_s),
+         permissionText},
+        {"missing", SarnDocumentReadError::unreadableFile(ENOENT, u"No such file or directory"_s),
+         u"This file could not be found. It may have been moved or deleted."_s},
+        {"unmapped", SarnDocumentReadError::unreadableFile(EISDIR, u"Is a directory"_s),
+         u"The file couldn't be opened: Is a directory"_s},
+    };
+    for (const Case &row : rows)
+        EXPECT_EQ(sarn::userFacingMessage(row.error), row.expected) << row.name;
+}
+
 TEST(UserFacingMessage, letsTheProgramsOwnErrorsSpeakForThemselves)
 {
     EXPECT_EQ(sarn::userFacingMessage(SarnDocumentReadError(
