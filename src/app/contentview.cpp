@@ -107,9 +107,6 @@ ContentView::ContentView(SarnPreferencesStore &preferences,
             [this] { m_sidebar->refreshPanelInputs(); });
     // The File menu's enabled items follow the window the menus address.
     connect(qGuiApp, &QGuiApplication::focusWindowChanged, this, &ContentView::menusChanged);
-    for (auto signal : {&QGuiApplication::screenAdded, &QGuiApplication::screenRemoved,
-                        &QGuiApplication::primaryScreenChanged})
-        connect(qGuiApp, signal, this, [this] { m_commands->screenParametersChanged(); });
     // Files handed to the application wait in the queue until the primary window takes them.
     connect(&SarnViewerOpenURLQueue::notifier(), &SarnViewerOpenURLQueueNotifier::urlsPending, this,
             &ContentView::processQueuedOpenURLs);
@@ -166,8 +163,7 @@ void ContentView::connectState()
     connect(&s.runtime(), &EditorRuntime::isDocumentDirtyChanged, this,
             &ContentView::registerWithDelegate);
     for (auto signal :
-         {&MainWindowState::currentDocumentChanged, &MainWindowState::isSarnFullscreenChanged,
-          &MainWindowState::isProjectorOutputPresentedInMainWindowChanged})
+         {&MainWindowState::currentDocumentChanged, &MainWindowState::isSarnFullscreenChanged})
         connect(&s, signal, this, &ContentView::backgroundChanged);
     // Queued: a load or save records the recent file after the document changes.
     connect(&s, &MainWindowState::currentDocumentChanged, this, &ContentView::menusChanged,
@@ -274,8 +270,7 @@ QColor ContentView::backgroundColor() const
     if (hasDocument() &&
         settings.effectiveEditorBackgroundMode() != SarnEditorBackgroundMode::DefaultBackground)
         return settings.editorBackgroundColor();
-    if (hasDocument() &&
-        (m_state->isSarnFullscreen() || m_state->isProjectorOutputPresentedInMainWindow()))
+    if (hasDocument() && m_state->isSarnFullscreen())
         return Qt::black;
     // The glass of the window: a translucent tint over the window colour.
     return isDarkInterface() ? QColor(0x1c, 0x1d, 0x21) : QColor(0xec, 0xed, 0xf0);
@@ -719,11 +714,6 @@ bool ContentView::allowsFullscreen() const
     return !m_standaloneConfiguration || m_standaloneConfiguration->allowsFullscreen;
 }
 
-bool ContentView::isProjectionModeOn() const
-{
-    return m_state->runtime().projectorState().mode;
-}
-
 bool ContentView::hasResolutionToShow() const
 {
     return windowSettings().displayedRenderSize().has_value();
@@ -835,14 +825,4 @@ void ContentView::setWindowFullScreen(bool fullScreen)
 void ContentView::clearSarnFullscreenAnimated()
 {
     m_state->setIsSarnFullscreen(false);
-}
-
-void ContentView::forgetProjectorNativeFullscreen()
-{
-    m_state->setProjectorEnteredNativeFullscreen(false);
-}
-
-void ContentView::renewScreenConfiguration()
-{
-    m_state->setScreenConfigurationID(QUuid::createUuid());
 }

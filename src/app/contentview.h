@@ -172,7 +172,6 @@ public:
     bool isPrimaryViewerWindow() const override;
     bool showsControlsSidebar() const override;
     bool allowsFullscreen() const override;
-    bool isProjectionModeOn() const override;
     bool hasResolutionToShow() const override;
 
     // Operations.
@@ -190,8 +189,6 @@ public:
     void checkForUpdates() override;
     void setWindowFullScreen(bool fullScreen) override;
     void clearSarnFullscreenAnimated() override;
-    void forgetProjectorNativeFullscreen() override;
-    void renewScreenConfiguration() override;
 
     // Drains the open-URL queue when this window is the primary one.
     void processQueuedOpenURLs();

@@ -2,6 +2,7 @@
 // are no QML module).
 #pragma once
 
+#include <app/shell/sarnfileurl.h>
 #include <app/window/errornotice.h>
 #include <app/window/windowdialogs.h>
 
@@ -20,6 +21,14 @@ struct ErrorNoticeForeign
     Q_GADGET
     QML_FOREIGN(SarnErrorNotice)
     QML_NAMED_ELEMENT(ErrorNotice)
+    QML_UNCREATABLE("Each main window has its own.")
+};
+
+struct WindowFileDropReceiverForeign
+{
+    Q_GADGET
+    QML_FOREIGN(SarnWindowFileDropReceiver)
+    QML_NAMED_ELEMENT(WindowFileDropReceiver)
     QML_UNCREATABLE("Each main window has its own.")
 };
 

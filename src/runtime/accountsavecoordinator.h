@@ -9,7 +9,6 @@
 #include <service/desktopaccount.h>
 
 #include <QObject>
-#include <QtQml/qqmlregistration.h>
 
 #include <chrono>
 #include <memory>
@@ -33,7 +32,6 @@ enum class AccountSaveProgressPhase {
 class AccountSaveCoordinator : public QObject
 {
     Q_OBJECT
-    QML_ELEMENT
     // clang-format off
     Q_PROPERTY(bool isAccountAuthPresented
                READ isAccountAuthPresented

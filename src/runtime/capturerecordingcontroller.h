@@ -11,7 +11,6 @@
 #include <QObject>
 #include <QUrl>
 #include <QUuid>
-#include <QtQml/qqmlregistration.h>
 
 #include <memory>
 #include <optional>
@@ -28,7 +27,6 @@ class RecordingFrameTimer;
 class CaptureRecordingController : public QObject
 {
     Q_OBJECT
-    QML_ELEMENT
     // clang-format off
     // Latest still or video-frame capture request; the renderer bridge sends each id once.
     Q_PROPERTY(std::optional<SarnCaptureRequest> captureRequest

@@ -7,14 +7,12 @@
 #include <QObject>
 #include <QString>
 #include <QUrl>
-#include <QtQml/qqmlregistration.h>
 
 #include <optional>
 
 class DocumentInfoEditor : public QObject
 {
     Q_OBJECT
-    QML_ELEMENT
     // clang-format off
     Q_PROPERTY(bool isDocumentInfoPopoverPresented
                READ isDocumentInfoPopoverPresented

@@ -29,7 +29,6 @@
 #include <QSet>
 #include <QString>
 #include <QUuid>
-#include <QtQml/qqmlregistration.h>
 
 #include <chrono>
 #include <optional>
@@ -37,7 +36,6 @@
 class EditorRuntime : public QObject
 {
     Q_OBJECT
-    QML_ELEMENT
 
     // clang-format off
     // Live values.

@@ -9,7 +9,6 @@
 #include <QDateTime>
 #include <QList>
 #include <QObject>
-#include <QtQml/qqmlregistration.h>
 
 #include <chrono>
 #include <optional>
@@ -17,7 +16,6 @@
 class EditorUndoModel : public QObject
 {
     Q_OBJECT
-    QML_ELEMENT
     // clang-format off
     // Oldest first: the last element is the next undo.
     Q_PROPERTY(QList<SarnEditorUndoSnapshot> undoStack

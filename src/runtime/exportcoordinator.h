@@ -8,7 +8,6 @@
 #include <runtime/renderer/rendererrecords.h>
 
 #include <QObject>
-#include <QtQml/qqmlregistration.h>
 
 #include <optional>
 
@@ -24,7 +23,6 @@ SarnWebExportEvent webExportEvent(const RendererWebExportEvent &event);
 class ExportCoordinator : public QObject
 {
     Q_OBJECT
-    QML_ELEMENT
     // clang-format off
     Q_PROPERTY(bool isStandaloneExportPresented
                READ isStandaloneExportPresented

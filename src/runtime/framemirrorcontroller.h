@@ -9,14 +9,12 @@
 #include <QObject>
 #include <QPointer>
 #include <QUuid>
-#include <QtQml/qqmlregistration.h>
 
 #include <optional>
 
 class FrameMirrorController : public QObject
 {
     Q_OBJECT
-    QML_ELEMENT
     // clang-format off
     // Made with the controller and never replaced; it announces its own changes.
     Q_PROPERTY(SarnFrameMirrorState *state READ state CONSTANT)

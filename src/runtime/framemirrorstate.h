@@ -16,14 +16,12 @@
 #include <QObject>
 #include <QString>
 #include <QUuid>
-#include <QtQml/qqmlregistration.h>
 
 #include <optional>
 
 class SarnFrameMirrorState : public QObject
 {
     Q_OBJECT
-    QML_ELEMENT
     // clang-format off
     Q_PROPERTY(QString title READ title WRITE setTitle NOTIFY titleChanged)
     // The renderer payload of the open document; the mirror's renderer writes it back.

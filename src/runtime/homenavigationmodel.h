@@ -6,7 +6,6 @@
 #include <document/spring.h>
 
 #include <QObject>
-#include <QtQml/qqmlregistration.h>
 
 // The home screen's pages, in the order of its sidebar.
 enum class HomeNavigationPage {
@@ -23,7 +22,6 @@ enum class HomeNavigationPage {
 class HomeNavigationModel : public QObject
 {
     Q_OBJECT
-    QML_ELEMENT
     // clang-format off
     Q_PROPERTY(HomeNavigationPage page READ page WRITE setPage NOTIFY pageChanged)
     // The all-tools list of the home sidebar.

@@ -5,7 +5,6 @@
 #include <QList>
 #include <QObject>
 #include <QUrl>
-#include <QtQml/qqmlregistration.h>
 
 #include <optional>
 
@@ -24,7 +23,6 @@ std::optional<QUrl> firstSarnFileURL(const QList<QUrl> &urls);
 class SarnWindowFileDropReceiver : public QObject
 {
     Q_OBJECT
-    QML_ELEMENT
     // clang-format off
     Q_PROPERTY(bool isEnabled
                READ isEnabled

@@ -169,7 +169,6 @@ void DocumentFileFlows::applyDocumentState(const SarnDocument &document,
     m_cleanDocumentSnapshot =
         options.isDirty ? std::nullopt : std::optional(sarn::makeDocumentDirtySnapshot(m_state));
     runtime.setIsDocumentDirty(options.isDirty);
-    m_state.setIsManageControlsPresented(false);
     SidebarDragEndScheduler(runtime, m_clock).cancel();
     SidebarDragEndScheduler::clearSidebarDragState(runtime);
     m_state.setReloadID(QUuid::createUuid());
@@ -228,7 +227,6 @@ void DocumentFileFlows::resetDocumentState(SarnDocumentReset reset)
     m_cleanDocumentSnapshot.reset();
     m_state.undoModel().reset();
     runtime.setIsDocumentDirty(false);
-    m_state.setIsManageControlsPresented(false);
     SidebarDragEndScheduler(runtime, m_clock).cancel();
     SidebarDragEndScheduler::clearSidebarDragState(runtime);
     if (failure) {
@@ -368,8 +366,6 @@ void DocumentFileFlows::loadEmbeddedStandaloneDocument()
     settings.standaloneConfiguration = m_environment.standaloneConfiguration;
     m_state.setIsSidebarPinnedOpen(settings.launchesInEditorLayout());
     m_state.setIsToolbarHotspotActive(false);
-    m_state.setIsManageControlsPresented(false);
-    m_state.setIsOverlayToolbarExpanded(false);
     m_state.setIsSarnFullscreen(settings.startsFullscreen());
 }
 

@@ -18,12 +18,9 @@
 #include <settings/preferencesstore.h>
 
 #include <QFutureWatcher>
-#include <QLoggingCategory>
 #include <QMetaObject>
 
 using namespace Qt::Literals::StringLiterals;
-
-Q_LOGGING_CATEGORY(lcSidebar, "kelm.sarn.viewer.sidebar")
 
 namespace {
 
@@ -112,7 +109,7 @@ SidebarActions EditorSidebar::makeActions()
     actions.hideCard = [this](const QString &cardID) { setSidebarCardHidden(cardID, true); };
     actions.renameCard = [this](const QString &cardID) { promptRenameCard(cardID); };
     actions.collapseAllSections = [this] { collapseAllSidebarSections(); };
-    actions.presentManageControls = [this] { m_state.setIsManageControlsPresented(true); };
+    // presentManageControls stays unset: the Manage Controls sheet is not built yet.
     actions.sidebarLogoReturn = [this] {
         if (!m_environment.isStandaloneMode && m_environment.returnToHome)
             m_environment.returnToHome();
@@ -179,8 +176,6 @@ void EditorSidebar::connectState()
         connect(&runtime, signal, this, &EditorSidebar::schedulePanelRefresh);
     // The save state and the projection layer change only the header and the tint.
     connect(&runtime, &EditorRuntime::isDocumentDirtyChanged, this,
-            &EditorSidebar::refreshPanelInputs);
-    connect(&m_state, &MainWindowState::isProjectorOutputPresentedInMainWindowChanged, this,
             &EditorSidebar::refreshPanelInputs);
     connect(&m_state.captureRecording(), &CaptureRecordingController::isUsingStreamCaptureChanged,
             this, &EditorSidebar::refreshPanelInputs);
@@ -274,7 +269,6 @@ void EditorSidebar::refreshPanelInputs()
     inputs.isDocumentDirty = m_state.runtime().isDocumentDirty();
     inputs.isStandaloneMode = m_environment.isStandaloneMode;
     inputs.standaloneAppName = m_environment.standaloneAppName;
-    inputs.isOverlay = m_state.isProjectorOutputPresentedInMainWindow();
     inputs.sidebarWidth = settings.effectiveSidebarWidth(windowWidth);
     inputs.widthRange = {range.lower, range.upper};
     inputs.containerWidth = m_environment.containerWidth();

@@ -5,20 +5,14 @@
 #include <runtime/documentinfoeditor.h>
 #include <runtime/editorruntime.h>
 #include <runtime/editorundomodel.h>
-#include <runtime/exportcoordinator.h>
-#include <runtime/framemirrorcontroller.h>
-#include <runtime/homenavigationmodel.h>
 #include <runtime/observedstore.h>
 
-// The objects are made in the window's fixed order: mirror, runtime, undo, home navigation,
-// exports, account saves, document info, capture.
+// The objects are made in the window's fixed order: runtime, undo, account saves, document
+// info, capture.
 MainWindowState::MainWindowState(EditorClock &clock, QObject *parent)
     : QObject(parent)
-    , m_frameMirror(new FrameMirrorController(this))
     , m_runtime(new EditorRuntime(this))
     , m_undoModel(new EditorUndoModel(clock, this))
-    , m_homeNav(new HomeNavigationModel(this))
-    , m_exportCoordinator(new ExportCoordinator(this))
     , m_accountSaveCoordinator(new AccountSaveCoordinator(clock, this))
     , m_docInfoEditor(new DocumentInfoEditor(this))
     , m_captureRecording(new CaptureRecordingController(this))
@@ -74,12 +68,6 @@ void MainWindowState::setIsDropTargeted(bool value)
         Q_EMIT isDropTargetedChanged();
 }
 
-void MainWindowState::setIsSidebarHideDropTargeted(bool value)
-{
-    if (sarn::storeIfChanged(m_isSidebarHideDropTargeted, value))
-        Q_EMIT isSidebarHideDropTargetedChanged();
-}
-
 void MainWindowState::setIsSidebarPinnedOpen(bool value)
 {
     if (sarn::storeIfChanged(m_isSidebarPinnedOpen, value))
@@ -110,40 +98,10 @@ void MainWindowState::setIsWindowFullScreen(bool value)
         Q_EMIT isWindowFullScreenChanged();
 }
 
-void MainWindowState::setProjectorEnteredNativeFullscreen(bool value)
-{
-    if (sarn::storeIfChanged(m_projectorEnteredNativeFullscreen, value))
-        Q_EMIT projectorEnteredNativeFullscreenChanged();
-}
-
-void MainWindowState::setIsProjectorOutputPresentedInMainWindow(bool value)
-{
-    if (sarn::storeIfChanged(m_isProjectorOutputPresentedInMainWindow, value))
-        Q_EMIT isProjectorOutputPresentedInMainWindowChanged();
-}
-
-void MainWindowState::setProjectorOwnsFrameMirrorWindow(bool value)
-{
-    if (sarn::storeIfChanged(m_projectorOwnsFrameMirrorWindow, value))
-        Q_EMIT projectorOwnsFrameMirrorWindowChanged();
-}
-
-void MainWindowState::setScreenConfigurationID(const QUuid &value)
-{
-    if (sarn::storeIfChanged(m_screenConfigurationID, value))
-        Q_EMIT screenConfigurationIDChanged();
-}
-
 void MainWindowState::setHasLoadedStandaloneDocument(bool value)
 {
     if (sarn::storeIfChanged(m_hasLoadedStandaloneDocument, value))
         Q_EMIT hasLoadedStandaloneDocumentChanged();
-}
-
-void MainWindowState::setIsManageControlsPresented(bool value)
-{
-    if (sarn::storeIfChanged(m_isManageControlsPresented, value))
-        Q_EMIT isManageControlsPresentedChanged();
 }
 
 void MainWindowState::setIsGridOptionsPresented(bool value)
@@ -186,12 +144,6 @@ void MainWindowState::setIsResolutionPopoverPresented(bool value)
 {
     if (sarn::storeIfChanged(m_isResolutionPopoverPresented, value))
         Q_EMIT isResolutionPopoverPresentedChanged();
-}
-
-void MainWindowState::setIsOverlayToolbarExpanded(bool value)
-{
-    if (sarn::storeIfChanged(m_isOverlayToolbarExpanded, value))
-        Q_EMIT isOverlayToolbarExpandedChanged();
 }
 
 void MainWindowState::setIsOverlayLayersPopoverPresented(bool value)

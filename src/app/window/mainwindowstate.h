@@ -24,9 +24,6 @@ class CaptureRecordingController;
 class DocumentInfoEditor;
 class EditorRuntime;
 class EditorUndoModel;
-class ExportCoordinator;
-class FrameMirrorController;
-class HomeNavigationModel;
 
 // The preview's slide-in and slide-out.
 enum class SarnPreviewPresentationPhase { HiddenBelow, Visible, ExitingUp };
@@ -53,18 +50,12 @@ class MainWindowState : public QObject
     Q_PROPERTY(bool isPreviewLoading READ isPreviewLoading WRITE setIsPreviewLoading NOTIFY isPreviewLoadingChanged)
     Q_PROPERTY(SarnControlLayout controlLayout READ controlLayout WRITE setControlLayout NOTIFY controlLayoutChanged)
     Q_PROPERTY(bool isDropTargeted READ isDropTargeted WRITE setIsDropTargeted NOTIFY isDropTargetedChanged)
-    Q_PROPERTY(bool isSidebarHideDropTargeted READ isSidebarHideDropTargeted WRITE setIsSidebarHideDropTargeted NOTIFY isSidebarHideDropTargetedChanged)
     Q_PROPERTY(bool isSidebarPinnedOpen READ isSidebarPinnedOpen WRITE setIsSidebarPinnedOpen NOTIFY isSidebarPinnedOpenChanged)
     Q_PROPERTY(bool isSidebarPeeking READ isSidebarPeeking WRITE setIsSidebarPeeking NOTIFY isSidebarPeekingChanged)
     Q_PROPERTY(bool isToolbarHotspotActive READ isToolbarHotspotActive WRITE setIsToolbarHotspotActive NOTIFY isToolbarHotspotActiveChanged)
     Q_PROPERTY(bool isSarnFullscreen READ isSarnFullscreen WRITE setIsSarnFullscreen NOTIFY isSarnFullscreenChanged)
     Q_PROPERTY(bool isWindowFullScreen READ isWindowFullScreen WRITE setIsWindowFullScreen NOTIFY isWindowFullScreenChanged)
-    Q_PROPERTY(bool projectorEnteredNativeFullscreen READ projectorEnteredNativeFullscreen WRITE setProjectorEnteredNativeFullscreen NOTIFY projectorEnteredNativeFullscreenChanged)
-    Q_PROPERTY(bool isProjectorOutputPresentedInMainWindow READ isProjectorOutputPresentedInMainWindow WRITE setIsProjectorOutputPresentedInMainWindow NOTIFY isProjectorOutputPresentedInMainWindowChanged)
-    Q_PROPERTY(bool projectorOwnsFrameMirrorWindow READ projectorOwnsFrameMirrorWindow WRITE setProjectorOwnsFrameMirrorWindow NOTIFY projectorOwnsFrameMirrorWindowChanged)
-    Q_PROPERTY(QUuid screenConfigurationID READ screenConfigurationID WRITE setScreenConfigurationID NOTIFY screenConfigurationIDChanged)
     Q_PROPERTY(bool hasLoadedStandaloneDocument READ hasLoadedStandaloneDocument WRITE setHasLoadedStandaloneDocument NOTIFY hasLoadedStandaloneDocumentChanged)
-    Q_PROPERTY(bool isManageControlsPresented READ isManageControlsPresented WRITE setIsManageControlsPresented NOTIFY isManageControlsPresentedChanged)
     Q_PROPERTY(bool isGridOptionsPresented READ isGridOptionsPresented WRITE setIsGridOptionsPresented NOTIFY isGridOptionsPresentedChanged)
     Q_PROPERTY(std::optional<double> previewAspectRatio READ previewAspectRatio WRITE setPreviewAspectRatio NOTIFY previewAspectRatioChanged)
     Q_PROPERTY(bool isAspectRatioTransitioning READ isAspectRatioTransitioning WRITE setIsAspectRatioTransitioning NOTIFY isAspectRatioTransitioningChanged)
@@ -72,7 +63,6 @@ class MainWindowState : public QObject
     Q_PROPERTY(std::optional<SarnRenderSize> measuredRenderSize READ measuredRenderSize WRITE setMeasuredRenderSize NOTIFY measuredRenderSizeChanged)
     Q_PROPERTY(int measuredRenderFramesPerSecond READ measuredRenderFramesPerSecond WRITE setMeasuredRenderFramesPerSecond NOTIFY measuredRenderFramesPerSecondChanged)
     Q_PROPERTY(bool isResolutionPopoverPresented READ isResolutionPopoverPresented WRITE setIsResolutionPopoverPresented NOTIFY isResolutionPopoverPresentedChanged)
-    Q_PROPERTY(bool isOverlayToolbarExpanded READ isOverlayToolbarExpanded WRITE setIsOverlayToolbarExpanded NOTIFY isOverlayToolbarExpandedChanged)
     Q_PROPERTY(bool isOverlayLayersPopoverPresented READ isOverlayLayersPopoverPresented WRITE setIsOverlayLayersPopoverPresented NOTIFY isOverlayLayersPopoverPresentedChanged)
     Q_PROPERTY(bool isPostEffectsPopoverPresented READ isPostEffectsPopoverPresented WRITE setIsPostEffectsPopoverPresented NOTIFY isPostEffectsPopoverPresentedChanged)
     Q_PROPERTY(bool isOverlayOptionsPopoverPresented READ isOverlayOptionsPopoverPresented WRITE setIsOverlayOptionsPopoverPresented NOTIFY isOverlayOptionsPopoverPresentedChanged)
@@ -91,27 +81,14 @@ public:
     // Minimum window size while the home screen shows.
     static constexpr double homeMinWidth = 609;
     static constexpr double homeMinHeight = 600;
-    static constexpr double toolbarFirstCellLeadingPadding = 18;
-    // The top bar's full height: toolbar height + its top inset + 14.
-    static constexpr double nativeTopBarHeight = 84;
-    static constexpr int accountCoverImageMaxDimension = 960;
-    static constexpr qint64 accountPreviewVideoMaxBytes = 5'242'880;
-    static constexpr quint64 accountPreviewVideoWarmupNanoseconds = 1'500'000'000;
-    static constexpr quint64 accountPreviewVideoDurationNanoseconds = 3'000'000'000;
-    static constexpr int accountPreviewVideoMaxDimension = 1080;
-    static constexpr int accountPreviewVideoFps = 24;
-    static constexpr int accountPreviewVideoBitrateKbps = 1600;
 
     // Makes the window's editor objects in their fixed order.
     explicit MainWindowState(EditorClock &clock = EditorClock::system(), QObject *parent = nullptr);
     ~MainWindowState() override;
 
     // The editor objects: made once, never replaced.
-    FrameMirrorController &frameMirror() const { return *m_frameMirror; }
     EditorRuntime &runtime() const { return *m_runtime; }
     EditorUndoModel &undoModel() const { return *m_undoModel; }
-    HomeNavigationModel &homeNav() const { return *m_homeNav; }
-    ExportCoordinator &exportCoordinator() const { return *m_exportCoordinator; }
     AccountSaveCoordinator &accountSaveCoordinator() const { return *m_accountSaveCoordinator; }
     DocumentInfoEditor &docInfoEditor() const { return *m_docInfoEditor; }
     CaptureRecordingController &captureRecording() const { return *m_captureRecording; }
@@ -127,21 +104,12 @@ public:
     bool isPreviewLoading() const { return m_isPreviewLoading; }
     const SarnControlLayout &controlLayout() const { return m_controlLayout; }
     bool isDropTargeted() const { return m_isDropTargeted; }
-    bool isSidebarHideDropTargeted() const { return m_isSidebarHideDropTargeted; }
     bool isSidebarPinnedOpen() const { return m_isSidebarPinnedOpen; }
     bool isSidebarPeeking() const { return m_isSidebarPeeking; }
     bool isToolbarHotspotActive() const { return m_isToolbarHotspotActive; }
     bool isSarnFullscreen() const { return m_isSarnFullscreen; }
     bool isWindowFullScreen() const { return m_isWindowFullScreen; }
-    bool projectorEnteredNativeFullscreen() const { return m_projectorEnteredNativeFullscreen; }
-    bool isProjectorOutputPresentedInMainWindow() const
-    {
-        return m_isProjectorOutputPresentedInMainWindow;
-    }
-    bool projectorOwnsFrameMirrorWindow() const { return m_projectorOwnsFrameMirrorWindow; }
-    const QUuid &screenConfigurationID() const { return m_screenConfigurationID; }
     bool hasLoadedStandaloneDocument() const { return m_hasLoadedStandaloneDocument; }
-    bool isManageControlsPresented() const { return m_isManageControlsPresented; }
     bool isGridOptionsPresented() const { return m_isGridOptionsPresented; }
     const std::optional<double> &previewAspectRatio() const { return m_previewAspectRatio; }
     bool isAspectRatioTransitioning() const { return m_isAspectRatioTransitioning; }
@@ -152,7 +120,6 @@ public:
     const std::optional<SarnRenderSize> &measuredRenderSize() const { return m_measuredRenderSize; }
     int measuredRenderFramesPerSecond() const { return m_measuredRenderFramesPerSecond; }
     bool isResolutionPopoverPresented() const { return m_isResolutionPopoverPresented; }
-    bool isOverlayToolbarExpanded() const { return m_isOverlayToolbarExpanded; }
     bool isOverlayLayersPopoverPresented() const { return m_isOverlayLayersPopoverPresented; }
     bool isPostEffectsPopoverPresented() const { return m_isPostEffectsPopoverPresented; }
     bool isOverlayOptionsPopoverPresented() const { return m_isOverlayOptionsPopoverPresented; }
@@ -200,18 +167,12 @@ public:
     void setIsPreviewLoading(bool value);
     void setControlLayout(const SarnControlLayout &value);
     void setIsDropTargeted(bool value);
-    void setIsSidebarHideDropTargeted(bool value);
     void setIsSidebarPinnedOpen(bool value);
     void setIsSidebarPeeking(bool value);
     void setIsToolbarHotspotActive(bool value);
     void setIsSarnFullscreen(bool value);
     void setIsWindowFullScreen(bool value);
-    void setProjectorEnteredNativeFullscreen(bool value);
-    void setIsProjectorOutputPresentedInMainWindow(bool value);
-    void setProjectorOwnsFrameMirrorWindow(bool value);
-    void setScreenConfigurationID(const QUuid &value);
     void setHasLoadedStandaloneDocument(bool value);
-    void setIsManageControlsPresented(bool value);
     void setIsGridOptionsPresented(bool value);
     void setPreviewAspectRatio(const std::optional<double> &value);
     void setIsAspectRatioTransitioning(bool value);
@@ -219,7 +180,6 @@ public:
     void setMeasuredRenderSize(const std::optional<SarnRenderSize> &value);
     void setMeasuredRenderFramesPerSecond(int value);
     void setIsResolutionPopoverPresented(bool value);
-    void setIsOverlayToolbarExpanded(bool value);
     void setIsOverlayLayersPopoverPresented(bool value);
     void setIsPostEffectsPopoverPresented(bool value);
     void setIsOverlayOptionsPopoverPresented(bool value);
@@ -244,18 +204,12 @@ Q_SIGNALS:
     void isPreviewLoadingChanged();
     void controlLayoutChanged();
     void isDropTargetedChanged();
-    void isSidebarHideDropTargetedChanged();
     void isSidebarPinnedOpenChanged();
     void isSidebarPeekingChanged();
     void isToolbarHotspotActiveChanged();
     void isSarnFullscreenChanged();
     void isWindowFullScreenChanged();
-    void projectorEnteredNativeFullscreenChanged();
-    void isProjectorOutputPresentedInMainWindowChanged();
-    void projectorOwnsFrameMirrorWindowChanged();
-    void screenConfigurationIDChanged();
     void hasLoadedStandaloneDocumentChanged();
-    void isManageControlsPresentedChanged();
     void isGridOptionsPresentedChanged();
     void previewAspectRatioChanged();
     void isAspectRatioTransitioningChanged();
@@ -263,7 +217,6 @@ Q_SIGNALS:
     void measuredRenderSizeChanged();
     void measuredRenderFramesPerSecondChanged();
     void isResolutionPopoverPresentedChanged();
-    void isOverlayToolbarExpandedChanged();
     void isOverlayLayersPopoverPresentedChanged();
     void isPostEffectsPopoverPresentedChanged();
     void isOverlayOptionsPopoverPresentedChanged();
@@ -287,18 +240,12 @@ private:
     bool m_isPreviewLoading = false;
     SarnControlLayout m_controlLayout = SarnControlLayout::empty();
     bool m_isDropTargeted = false;
-    bool m_isSidebarHideDropTargeted = false;
     bool m_isSidebarPinnedOpen = true;
     bool m_isSidebarPeeking = false;
     bool m_isToolbarHotspotActive = false;
     bool m_isSarnFullscreen = false;
     bool m_isWindowFullScreen = false;
-    bool m_projectorEnteredNativeFullscreen = false;
-    bool m_isProjectorOutputPresentedInMainWindow = false;
-    bool m_projectorOwnsFrameMirrorWindow = false;
-    QUuid m_screenConfigurationID = QUuid::createUuid();
     bool m_hasLoadedStandaloneDocument = false;
-    bool m_isManageControlsPresented = false;
     bool m_isGridOptionsPresented = false;
     std::optional<double> m_previewAspectRatio = std::nullopt;
     bool m_isAspectRatioTransitioning = false;
@@ -306,7 +253,6 @@ private:
     std::optional<SarnRenderSize> m_measuredRenderSize = std::nullopt;
     int m_measuredRenderFramesPerSecond = 60;
     bool m_isResolutionPopoverPresented = false;
-    bool m_isOverlayToolbarExpanded = false;
     bool m_isOverlayLayersPopoverPresented = false;
     bool m_isPostEffectsPopoverPresented = false;
     bool m_isOverlayOptionsPopoverPresented = false;
@@ -322,11 +268,8 @@ private:
     std::optional<PendingExternalSarnOpen> m_pendingExternalSarnOpen = std::nullopt;
     bool m_isValidatingExternalSarnOpen = false;
 
-    FrameMirrorController *m_frameMirror = nullptr;
     EditorRuntime *m_runtime = nullptr;
     EditorUndoModel *m_undoModel = nullptr;
-    HomeNavigationModel *m_homeNav = nullptr;
-    ExportCoordinator *m_exportCoordinator = nullptr;
     AccountSaveCoordinator *m_accountSaveCoordinator = nullptr;
     DocumentInfoEditor *m_docInfoEditor = nullptr;
     CaptureRecordingController *m_captureRecording = nullptr;

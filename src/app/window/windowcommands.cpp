@@ -165,15 +165,7 @@ void WindowCommands::windowFullScreenChanged(bool isFullScreen)
     }
     // Read before anything changes, so that the window's own reaction cannot alter the outcome.
     const bool clearsPreview = m_target.isSarnFullscreen();
-    const bool forgetsProjector = m_target.isProjectionModeOn();
     m_target.setWindowFullScreen(false);
     if (clearsPreview)
         m_target.clearSarnFullscreenAnimated();
-    if (forgetsProjector)
-        m_target.forgetProjectorNativeFullscreen();
-}
-
-void WindowCommands::screenParametersChanged()
-{
-    m_target.renewScreenConfiguration();
 }

@@ -24,7 +24,6 @@ public:
     virtual bool showsControlsSidebar() const = 0;
     virtual bool allowsFullscreen() const = 0;
     virtual bool isSarnFullscreen() const = 0;
-    virtual bool isProjectionModeOn() const = 0;
     // The selected resolution has a custom output size, or the renderer reported a size.
     virtual bool hasResolutionToShow() const = 0;
 
@@ -46,8 +45,6 @@ public:
     virtual void setWindowFullScreen(bool fullScreen) = 0;
     // Clears the preview full screen inside an ease-out of 0.18 s, leaving the window alone.
     virtual void clearSarnFullscreenAnimated() = 0;
-    virtual void forgetProjectorNativeFullscreen() = 0;
-    virtual void renewScreenConfiguration() = 0;
 };
 
 class WindowCommands : public QObject
@@ -68,7 +65,6 @@ public:
 
     // The window entered or left the desktop's full screen.
     void windowFullScreenChanged(bool isFullScreen);
-    void screenParametersChanged();
 
 private:
     WindowCommandTarget &m_target;

@@ -32,6 +32,7 @@ Column {
         objectName: "manageControlsButton"
         text: "Manage Controls"
         font.pixelSize: 12
+        enabled: notice.panelModel.canManageControls
         onClicked: notice.panelModel.presentManageControls()
     }
 }

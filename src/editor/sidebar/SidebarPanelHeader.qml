@@ -171,6 +171,7 @@ Item {
         id: manageButton
         objectName: "manageButton"
         visible: !header.panelModel.isStandaloneMode
+        enabled: header.panelModel.canManageControls
         anchors.right: parent.right
         anchors.rightMargin: 20
         anchors.verticalCenter: parent.verticalCenter

@@ -1,5 +1,7 @@
 #include "controlediting.h"
 
+#include "sidebarlog.h"
+
 #include <document/numbertext.h>
 #include <runtime/editorruntime.h>
 #include <runtime/editorundomodel.h>
@@ -8,7 +10,6 @@
 #include <QLocale>
 
 #include <algorithm>
-#include <cstdio>
 #include <utility>
 
 using namespace Qt::Literals::StringLiterals;
@@ -24,13 +25,9 @@ QString optionalNumberText(const std::optional<double> &number)
     return number ? sarn::scriptNumberLiteral(*number) : QString();
 }
 
-// Written straight to the standard output, like the other console diagnostics of the window.
 void reportSchemaError(const SarnDocumentReadError &error)
 {
-    const QByteArray line =
-        (u"Sarn.Kelm control schema error: "_s + error.message()).toUtf8() + '\n';
-    std::fwrite(line.constData(), 1, size_t(line.size()), stdout);
-    std::fflush(stdout);
+    qCWarning(lcSidebar).noquote() << u"Sarn.Kelm control schema error: "_s + error.message();
 }
 
 } // namespace

@@ -63,6 +63,7 @@ void SidebarPanelModel::setActions(SidebarActions actions)
 {
     m_actions = std::move(actions);
     m_media->setActions(m_actions);
+    Q_EMIT actionsChanged();
 }
 
 void SidebarPanelModel::setHandlers(SidebarPanelHandlers handlers)

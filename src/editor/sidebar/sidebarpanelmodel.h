@@ -73,6 +73,8 @@ class SidebarPanelModel : public QObject
     // The header and the panel's look.
     Q_PROPERTY(QString title READ title NOTIFY inputsChanged)
     Q_PROPERTY(bool isStandaloneMode READ isStandaloneMode NOTIFY inputsChanged)
+    // False until the window supplies the Manage Controls sheet; its buttons are disabled then.
+    Q_PROPERTY(bool canManageControls READ canManageControls NOTIFY actionsChanged)
     Q_PROPERTY(bool isCloudDocument READ isCloudDocument NOTIFY inputsChanged)
     Q_PROPERTY(QColor saveStateColor READ saveStateColor NOTIFY inputsChanged)
     Q_PROPERTY(QString saveStateLabel READ saveStateLabel NOTIFY inputsChanged)
@@ -138,6 +140,7 @@ public:
     // --- What QML reads ----------------------------------------------------------------
     QString title() const;
     bool isStandaloneMode() const { return m_inputs.isStandaloneMode; }
+    bool canManageControls() const { return static_cast<bool>(m_actions.presentManageControls); }
     bool isCloudDocument() const { return m_inputs.isCloudDocument; }
     QColor saveStateColor() const;
     QString saveStateLabel() const;
@@ -244,6 +247,7 @@ public:
     Q_INVOKABLE void panelDisappeared();
 
 Q_SIGNALS:
+    void actionsChanged();
     void inputsChanged();
     void placementChanged();
     void sectionListChanged();

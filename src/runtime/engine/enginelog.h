@@ -1,5 +1,5 @@
-// The render log of the web engine layer: category "kelm.sarn.viewer.render", where the page's
-// console output, refused requests and dropped messages are written.
+// The web engine layer's log: category "kelm.sarn.viewer.engine", where the page's console
+// output, refused requests and dropped messages are written.
 #pragma once
 
 #include <QLoggingCategory>

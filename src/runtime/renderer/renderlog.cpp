@@ -1,7 +1,5 @@
 #include "renderlog.h"
 
-#include <cstdio>
-
 Q_LOGGING_CATEGORY(lcRender, "kelm.sarn.viewer.render", QtWarningMsg)
 
 namespace sarn {
@@ -13,9 +11,7 @@ void logRender(const QString &line)
 
 void reportSendFailure(const QString &line)
 {
-    const QByteArray bytes = line.toUtf8() + '\n';
-    std::fwrite(bytes.constData(), 1, size_t(bytes.size()), stdout);
-    std::fflush(stdout);
+    qCWarning(lcRender).noquote() << line;
 }
 
 } // namespace sarn

@@ -1,5 +1,5 @@
-// The renderer bridge's diagnostics: the render log (category "kelm.sarn.viewer.render", debug
-// level, off unless enabled through QT_LOGGING_RULES) and the senders' error lines.
+// The renderer bridge's log, category "kelm.sarn.viewer.render": its debug lines stay off unless
+// QT_LOGGING_RULES turns them on; the senders' failures are warnings.
 #pragma once
 
 #include <QLoggingCategory>
@@ -12,7 +12,7 @@ namespace sarn {
 // One debug line of the render log.
 void logRender(const QString &line);
 
-// A line on standard output, where the record senders report scripts that failed.
+// A record sender's script that failed, as a warning.
 void reportSendFailure(const QString &line);
 
 } // namespace sarn

@@ -22,7 +22,6 @@ public:
     bool sidebarShown = true;
     bool fullscreenAllowed = true;
     bool sarnFullscreen = false;
-    bool projectionMode = false;
     bool resolutionToShow = true;
     QStringList calls;
 
@@ -32,7 +31,6 @@ public:
     bool showsControlsSidebar() const override { return sidebarShown; }
     bool allowsFullscreen() const override { return fullscreenAllowed; }
     bool isSarnFullscreen() const override { return sarnFullscreen; }
-    bool isProjectionModeOn() const override { return projectionMode; }
     bool hasResolutionToShow() const override { return resolutionToShow; }
 
     void openSarnFile(const QUrl &url) override { record(u"openSarnFile"_s, url.toString()); }
@@ -49,11 +47,6 @@ public:
     void checkForUpdates() override { record(u"checkForUpdates"_s); }
     void setWindowFullScreen(bool on) override { record(u"setWindowFullScreen"_s, flag(on)); }
     void clearSarnFullscreenAnimated() override { record(u"clearSarnFullscreenAnimated"_s); }
-    void forgetProjectorNativeFullscreen() override
-    {
-        record(u"forgetProjectorNativeFullscreen"_s);
-    }
-    void renewScreenConfiguration() override { record(u"renewScreenConfiguration"_s); }
 
 private:
     static QString flag(bool value) { return value ? u"true"_s : u"false"_s; }
@@ -243,51 +236,30 @@ TEST(WindowCommands, refuseEveryCommandWhoseFlowIsNotBuiltAndUnknownNumbers)
     EXPECT_EQ(target.calls, QStringList{u"reloadDocument()"_s});
 }
 
-TEST(WindowCommands, followTheWindowsOwnFullScreenAndTheScreens)
+TEST(WindowCommands, followTheWindowsOwnFullScreen)
 {
     struct Case
     {
         const char *name;
         bool entering;
         bool sarnFullscreen;
-        bool projectionMode;
         QStringList calls;
     };
     const Case cases[] = {
-        {"entering", true, true, true, {u"setWindowFullScreen(true)"_s}},
-        {"leaving", false, false, false, {u"setWindowFullScreen(false)"_s}},
+        {"entering", true, true, {u"setWindowFullScreen(true)"_s}},
+        {"leaving", false, false, {u"setWindowFullScreen(false)"_s}},
         {"leaving during preview full screen",
          false,
          true,
-         false,
          {u"setWindowFullScreen(false)"_s, u"clearSarnFullscreenAnimated()"_s}},
-        {"leaving in projection mode",
-         false,
-         false,
-         true,
-         {u"setWindowFullScreen(false)"_s, u"forgetProjectorNativeFullscreen()"_s}},
-        {"leaving with both",
-         false,
-         true,
-         true,
-         {u"setWindowFullScreen(false)"_s, u"clearSarnFullscreenAnimated()"_s,
-          u"forgetProjectorNativeFullscreen()"_s}},
     };
     for (const Case &row : cases) {
         RecordingTarget target;
         target.sarnFullscreen = row.sarnFullscreen;
-        target.projectionMode = row.projectionMode;
         WindowCommands commands(target);
         commands.windowFullScreenChanged(row.entering);
         EXPECT_EQ(target.calls, row.calls) << row.name;
     }
-
-    RecordingTarget target;
-    target.document = false;
-    target.standalone = true;
-    WindowCommands commands(target);
-    commands.screenParametersChanged();
-    EXPECT_EQ(target.calls, (QStringList{u"renewScreenConfiguration()"_s}));
 }
 
 } // namespace

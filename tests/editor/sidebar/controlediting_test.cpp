@@ -5,6 +5,7 @@
 #include <runtime/editorclock.h>
 #include <runtime/editorruntime.h>
 #include <runtime/editorundomodel.h>
+#include <support/logcapture.h>
 
 #include <QJsonArray>
 #include <QJsonObject>
@@ -394,13 +395,12 @@ TEST(ControlSchemaReport, reportsARewriteThatFailsAndChangesNothing)
     const QMap<QString, SarnControlValue> values = window.runtime.controlValues();
     const auto clean = window.clean;
 
-    testing::internal::CaptureStdout();
+    sarn::test::LogCapture log;
     window.editing.handleControlSchemaEvent(event);
-    const std::string output = testing::internal::GetCapturedStdout();
 
-    const std::string expected = "Sarn.Kelm control schema error: ";
-    EXPECT_EQ(output.substr(0, expected.size()), expected);
-    EXPECT_EQ(std::count(output.begin(), output.end(), '\n'), 1);
+    const QStringList warnings = log.messages(u"kelm.sarn.viewer.sidebar"_s, QtWarningMsg);
+    ASSERT_EQ(warnings.size(), 1);
+    EXPECT_TRUE(warnings.first().startsWith(u"Sarn.Kelm control schema error: "_s));
     EXPECT_EQ(window.document, before);
     EXPECT_EQ(window.runtime.controlValues(), values);
     EXPECT_EQ(window.clean, clean);

@@ -1,6 +1,7 @@
 #include "coordinatorfixture.h"
 
 #include <runtime/renderer/outboundsenders.h>
+#include <support/logcapture.h>
 
 using namespace Qt::Literals::StringLiterals;
 using namespace std::chrono_literals;
@@ -216,14 +217,14 @@ TEST_F(CoordinatorTest, aHeldProjectorStateSurvivesAReloadAndReachesTheNewDocume
         host.scriptsContaining(u"updateProjector"_s).first().contains(u"\"wireframeMode\":true"_s));
 }
 
-TEST_F(CoordinatorTest, aSenderWhoseScriptFailsSaysSoOnStandardOutput)
+TEST_F(CoordinatorTest, aSenderWhoseScriptFailsSaysSoInTheRenderLog)
 {
     makeViewerReady();
     host.responder = [](const QString &) { return FakeScriptHost::throws(u"bad literal"_s); };
     inputs.controlActionUpdate = SarnControlActionUpdate(u"go"_s, u"press"_s, u"Go"_s);
-    ::testing::internal::CaptureStdout();
+    sarn::test::LogCapture logs;
     coordinator.update(inputs);
     host.settle();
-    const std::string output = ::testing::internal::GetCapturedStdout();
-    EXPECT_NE(output.find("Sarn.Kelm control action error: bad literal\n"), std::string::npos);
+    EXPECT_TRUE(logs.messages(u"kelm.sarn.viewer.render"_s, QtWarningMsg)
+                    .contains(u"Sarn.Kelm control action error: bad literal"_s));
 }
