@@ -135,8 +135,7 @@ void DocumentFileFlows::openValidatedExternalSarn(const PendingExternalSarnOpen 
 void DocumentFileFlows::loadExternalSarnFile(const QUrl &resolvedURL, const QUrl &originalURL,
                                              bool keepDiscardedEdits)
 {
-    if (!loadDocument(resolvedURL, SarnDocumentSource::local(), std::nullopt, std::nullopt,
-                      keepDiscardedEdits))
+    if (!loadDocument(resolvedURL, SarnDocumentSource::local(), std::nullopt, keepDiscardedEdits))
         return;
     if (SecurityScopedFileAccess::standardizedPath(resolvedURL) !=
         SecurityScopedFileAccess::standardizedPath(originalURL))
@@ -160,7 +159,7 @@ void DocumentFileFlows::reloadDocument()
     confirmSaveChanges([self, document](bool discardedEdits) {
         if (self)
             self->loadDocument(document.url, document.source, document.displayTitleOverride,
-                               std::nullopt, discardedEdits);
+                               discardedEdits);
     });
 }
 

@@ -11,7 +11,6 @@
 #include "errornotice.h"
 #include "mainwindowstate.h"
 
-#include <app/shell/previewbackfill.h>
 #include <document/sarndocument.h>
 #include <editor/sidebar/dirtysnapshot.h>
 #include <export/standaloneconfiguration.h>
@@ -44,12 +43,6 @@ struct DocumentFileFlowHooks
 {
     // Uploads the open cloud-library document; the completion runs only after a success.
     std::function<void(std::function<void()> completion)> saveToMySarns;
-    // Stops any recording and drops its output.
-    std::function<void()> resetVideoRecording;
-    // Runs the preview media backfill of a rendered load.
-    std::function<void(const SarnPreviewBackfillCandidate &)> startPreviewBackfill;
-    // Stops a running backfill task.
-    std::function<void()> cancelPreviewBackfillTask;
     // Decides whether a file handed to the window may open now (the account gate). done(true)
     // opens it; done(false) keeps it pending for a later startPendingExternalOpen. Unset: every
     // open may proceed at once.
@@ -90,7 +83,6 @@ public:
     // "Don't Save" for the open document, so a failed read leaves it open and unsaved.
     bool loadDocument(const QUrl &url, const SarnDocumentSource &source,
                       const std::optional<QString> &titleOverride = std::nullopt,
-                      const std::optional<SarnOpenedPreviewMediaState> &openedMedia = std::nullopt,
                       bool keepDiscardedEdits = false);
     void applyDocumentState(const SarnDocument &document, const SarnDocumentStateOptions &options);
     void startPreviewLoadTimeout(const QUuid &loadID);
@@ -101,8 +93,6 @@ public:
     // The page's process ended: the renderer loads the document again, with the unsaved edits,
     // once; when that load's process ends too, the canvas stays as it is and the user is told.
     void handleRendererProcessEnded();
-    void startPreviewBackfillIfNeeded(const QUuid &loadID);
-    void cancelPreviewMediaBackfill();
     void loadEmbeddedStandaloneDocument();
     // The document with the unsaved edits folded in; the same document when there are none.
     // Throws SarnDocumentReadError.
@@ -121,16 +111,6 @@ public:
     // successful save or "Don't Save". next learns whether edits were discarded.
     void confirmSaveChanges(std::function<void(bool discardedEdits)> next);
 
-    // The editor state at the last load or save; none while the document counts as changed.
-    const std::optional<SarnDocumentDirtySnapshot> &cleanDocumentSnapshot() const
-    {
-        return m_cleanDocumentSnapshot;
-    }
-    void setCleanDocumentSnapshot(const std::optional<SarnDocumentDirtySnapshot> &snapshot)
-    {
-        m_cleanDocumentSnapshot = snapshot;
-    }
-
 Q_SIGNALS:
     // A document was loaded from a file: the window grows to show it, unless its frame is to be
     // kept (a document that did not come from a local file).
@@ -142,6 +122,9 @@ private:
     void loadExternalSarnFile(const QUrl &resolvedURL, const QUrl &originalURL,
                               bool keepDiscardedEdits);
     void resetDocumentState(SarnDocumentReset reset);
+    // Replaces the editor with the document's, or the empty one, and the canvas setup the
+    // window shows with it.
+    void startSession(const SarnDocument *document, bool isDirty);
     void cancelLoadTimeout();
     bool writeSavedDocument(const SarnDocument &document, const QUrl &destination);
     void playSuccessFeedback();
@@ -154,7 +137,6 @@ private:
     DocumentFileFlowHooks m_hooks;
     EditorClock &m_clock;
     SarnErrorNotice &m_notice;
-    std::optional<SarnDocumentDirtySnapshot> m_cleanDocumentSnapshot;
     std::optional<EditorClock::Token> m_loadTimeoutToken;
     // The load that followed an ended page process.
     std::optional<QUuid> m_recoveryLoadID;

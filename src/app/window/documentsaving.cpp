@@ -1,6 +1,7 @@
 #include "documentsaving.h"
 
 #include "documentflows.h"
+#include "editorsession.h"
 #include "fileerrors.h"
 #include "mainwindowsettings.h"
 #include "mainwindowstate.h"
@@ -217,7 +218,7 @@ bool DocumentFileFlows::writeSavedDocument(const SarnDocument &document, const Q
     if (!isStandaloneMode())
         sarn::recordRecentSarnFile(destination, saved->displayName, now(),
                                    m_preferences.settings());
-    m_cleanDocumentSnapshot = sarn::makeDocumentDirtySnapshot(m_state);
+    m_state.session().setCleanSnapshot(sarn::makeDocumentDirtySnapshot(m_state));
     m_state.runtime().setIsDocumentDirty(false);
     playSuccessFeedback();
     return true;

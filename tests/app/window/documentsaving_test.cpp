@@ -1,6 +1,7 @@
 #include "documentflowsfixture.h"
 
 #include <app/window/documentsaving.h>
+#include <app/window/editorsession.h>
 #include <app/window/fileerrors.h>
 #include <app/window/mainwindowsettings.h>
 #include <document/jsontext.h>
@@ -177,7 +178,7 @@ TEST_F(SaveDocumentTest, savesALocalDocumentInPlaceWithTheEditorStateAndUnknownK
     ASSERT_FALSE(reread.session.controls.isEmpty());
     EXPECT_EQ(reread.session.controls.first().value, SarnControlValue::fromNumber(7));
     EXPECT_FALSE(state.runtime().isDocumentDirty());
-    EXPECT_EQ(flows->cleanDocumentSnapshot(), sarn::makeDocumentDirtySnapshot(state));
+    EXPECT_EQ(state.session().cleanSnapshot(), sarn::makeDocumentDirtySnapshot(state));
     EXPECT_EQ(state.currentDocument()->text, written);
     EXPECT_EQ(RecentSarnFileStore::entries(preferences->settings()).first().path,
               url.toLocalFile());
@@ -235,7 +236,7 @@ TEST_F(SaveDocumentTest, aFailedWriteShowsWhyAndKeepsTheDocumentUnsaved)
     openDocument(url);
     makeDirty();
     const SarnDocument before = *state.currentDocument();
-    const auto snapshotBefore = flows->cleanDocumentSnapshot();
+    const auto snapshotBefore = state.session().cleanSnapshot();
     std::optional<bool> result;
     flows->saveDocument(true, [&](bool saved) { result = saved; });
     host.answerSavePanel(QUrl::fromLocalFile(folder.filePath(u"missing/x.sarn"_s)));
@@ -245,7 +246,7 @@ TEST_F(SaveDocumentTest, aFailedWriteShowsWhyAndKeepsTheDocumentUnsaved)
               u"This file could not be found. It may have been moved or deleted."_s);
     EXPECT_TRUE(state.runtime().isDocumentDirty());
     EXPECT_EQ(state.currentDocument(), before);
-    EXPECT_EQ(flows->cleanDocumentSnapshot(), snapshotBefore);
+    EXPECT_EQ(state.session().cleanSnapshot(), snapshotBefore);
 }
 
 TEST_F(SaveDocumentTest, aCloudDocumentSavesToTheCloudAndSaveAsMakesItLocal)
