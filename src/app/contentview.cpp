@@ -60,23 +60,10 @@ ContentView::ContentView(SarnPreferencesStore &preferences,
             [this](bool preservesWindowFrame) {
                 AppDelegate::sizeMainWindowForLoadedDocument(m_window, preservesWindowFrame);
             });
-    VersionActions::Hooks versionHooks;
-    versionHooks.documentTextWithCurrentState = [this](const SarnDocument &document) {
-        return m_flows->documentTextWithCurrentState(document);
-    };
-    versionHooks.applyDocumentState = [this](const SarnDocument &document, bool isDirty,
-                                             bool openSidebar, bool exitFullscreen,
-                                             const QUuid &loadID) {
-        m_flows->applyDocumentState(document, {isDirty, openSidebar, exitFullscreen, loadID});
-    };
-    versionHooks.startPreviewLoadTimeout = [this](const QUuid &loadID) {
-        m_flows->startPreviewLoadTimeout(loadID);
-    };
-    m_versions =
-        std::make_unique<VersionActions>(*m_state, *m_dialogs, *m_notice, std::move(versionHooks));
+    m_versions = std::make_unique<VersionActions>(*m_state, *m_dialogs, *m_notice, *m_flows);
     m_renaming = std::make_unique<DocumentRenaming>(*m_state, *m_dialogs, *m_notice);
-    m_documentInfo =
-        new DocumentInfoController(*m_state, *m_dialogs, *m_notice, *m_renaming, {}, this);
+    m_documentInfo = new DocumentInfoController(*m_state, *m_dialogs, *m_notice, *m_renaming,
+                                                FileTagAccess::system(), this);
     EditorSidebarEnvironment sidebarEnvironment;
     sidebarEnvironment.isStandaloneMode = isStandaloneMode();
     if (m_standaloneConfiguration)

@@ -226,7 +226,6 @@ void DocumentFileFlows::returnToHome()
 
 void DocumentFileFlows::closeDocumentAnimated()
 {
-    playSuccessFeedback();
     m_notice.clearErrorNotice();
     closeDocument();
     m_state.setReloadID(QUuid::createUuid());

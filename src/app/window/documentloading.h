@@ -1,7 +1,10 @@
 // What a document load asks of the editor besides the document itself.
 #pragma once
 
+#include <QByteArray>
 #include <QUuid>
+
+class SarnDocument;
 
 // How a document enters the editor.
 struct SarnDocumentStateOptions
@@ -10,6 +13,22 @@ struct SarnDocumentStateOptions
     bool openSidebar = false;
     bool exitFullscreen = false;
     QUuid loadID;
+};
+
+// What of the window's document road other flows (switching versions) build on.
+class DocumentStateHost
+{
+public:
+    virtual ~DocumentStateHost() = default;
+
+    // The document's text with the editor's live state written into it. Throws on failure.
+    virtual QByteArray documentTextWithCurrentState(const SarnDocument &document) const = 0;
+    // Refills the editor from the document under the options' load id (a clean one also resets
+    // the undo history and takes the clean snapshot).
+    virtual void applyDocumentState(const SarnDocument &document,
+                                    const SarnDocumentStateOptions &options) = 0;
+    // Arms the load time-out for a load id.
+    virtual void startPreviewLoadTimeout(const QUuid &loadID) = 0;
 };
 
 // The two ways the editor is emptied: after a failed read, and when the document is closed.

@@ -216,16 +216,3 @@ void MainWindowState::setNativeOverlayContextMenuScreenPoint(const std::optional
     if (sarn::storeIfChanged(m_nativeOverlayContextMenuScreenPoint, value))
         Q_EMIT nativeOverlayContextMenuScreenPointChanged();
 }
-
-void MainWindowState::setPendingExternalSarnOpen(
-    const std::optional<PendingExternalSarnOpen> &value)
-{
-    if (sarn::storeIfChanged(m_pendingExternalSarnOpen, value))
-        Q_EMIT pendingExternalSarnOpenChanged();
-}
-
-void MainWindowState::setIsValidatingExternalSarnOpen(bool value)
-{
-    if (sarn::storeIfChanged(m_isValidatingExternalSarnOpen, value))
-        Q_EMIT isValidatingExternalSarnOpenChanged();
-}

@@ -27,15 +27,6 @@ class EditorUndoModel;
 // The preview's slide-in and slide-out.
 enum class SarnPreviewPresentationPhase { HiddenBelow, Visible, ExitingUp };
 
-// A file opened from outside the window, waiting for validation.
-struct PendingExternalSarnOpen
-{
-    QUrl originalURL;
-    QUrl resolvedURL;
-
-    bool operator==(const PendingExternalSarnOpen &) const = default;
-};
-
 class MainWindowState : public QObject
 {
     Q_OBJECT
@@ -71,8 +62,6 @@ class MainWindowState : public QObject
     Q_PROPERTY(std::optional<SarnOverlayUIRuntimeEvent::ContextTarget> nativeOverlayContextTarget READ nativeOverlayContextTarget WRITE setNativeOverlayContextTarget NOTIFY nativeOverlayContextTargetChanged)
     Q_PROPERTY(std::optional<QUuid> nativeOverlayContextMenuRequestID READ nativeOverlayContextMenuRequestID WRITE setNativeOverlayContextMenuRequestID NOTIFY nativeOverlayContextMenuRequestIDChanged)
     Q_PROPERTY(std::optional<QPointF> nativeOverlayContextMenuScreenPoint READ nativeOverlayContextMenuScreenPoint WRITE setNativeOverlayContextMenuScreenPoint NOTIFY nativeOverlayContextMenuScreenPointChanged)
-    Q_PROPERTY(std::optional<PendingExternalSarnOpen> pendingExternalSarnOpen READ pendingExternalSarnOpen WRITE setPendingExternalSarnOpen NOTIFY pendingExternalSarnOpenChanged)
-    Q_PROPERTY(bool isValidatingExternalSarnOpen READ isValidatingExternalSarnOpen WRITE setIsValidatingExternalSarnOpen NOTIFY isValidatingExternalSarnOpenChanged)
     // clang-format on
 
 public:
@@ -150,11 +139,6 @@ public:
     {
         return m_nativeOverlayContextMenuScreenPoint;
     }
-    const std::optional<PendingExternalSarnOpen> &pendingExternalSarnOpen() const
-    {
-        return m_pendingExternalSarnOpen;
-    }
-    bool isValidatingExternalSarnOpen() const { return m_isValidatingExternalSarnOpen; }
 
     void setCurrentDocument(const std::optional<SarnDocument> &value);
     void setDocumentBase64(const std::optional<QString> &value);
@@ -188,8 +172,6 @@ public:
         const std::optional<SarnOverlayUIRuntimeEvent::ContextTarget> &value);
     void setNativeOverlayContextMenuRequestID(const std::optional<QUuid> &value);
     void setNativeOverlayContextMenuScreenPoint(const std::optional<QPointF> &value);
-    void setPendingExternalSarnOpen(const std::optional<PendingExternalSarnOpen> &value);
-    void setIsValidatingExternalSarnOpen(bool value);
 
 Q_SIGNALS:
     void currentDocumentChanged();
@@ -224,8 +206,6 @@ Q_SIGNALS:
     void nativeOverlayContextMenuScreenPointChanged();
     // The session was replaced; the previous one is gone once this returns.
     void sessionChanged();
-    void pendingExternalSarnOpenChanged();
-    void isValidatingExternalSarnOpenChanged();
 
 private:
     std::optional<SarnDocument> m_currentDocument = std::nullopt;
@@ -261,8 +241,6 @@ private:
         std::nullopt;
     std::optional<QUuid> m_nativeOverlayContextMenuRequestID = std::nullopt;
     std::optional<QPointF> m_nativeOverlayContextMenuScreenPoint = std::nullopt;
-    std::optional<PendingExternalSarnOpen> m_pendingExternalSarnOpen = std::nullopt;
-    bool m_isValidatingExternalSarnOpen = false;
 
     std::unique_ptr<EditorSession> m_session;
     DocumentInfoEditor *m_docInfoEditor = nullptr;
