@@ -197,6 +197,21 @@ void ContentView::connectState()
         connect(&s, signal, this, &ContentView::pushRendererInputs);
 }
 
+// An input changed before the command in the same turn goes first, as the two would have gone
+// in one update.
+template<typename Record>
+void ContentView::forwardCommand(EditorRuntime &runtime,
+                                 void (EditorRuntime::*ready)(const Record &),
+                                 void (RendererCoordinator::*send)(const Record &))
+{
+    connect(&runtime, ready, this, [this, send](const Record &record) {
+        if (m_rendererUpdateScheduled)
+            flushRendererInputs();
+        if (m_renderer)
+            (m_renderer->coordinator().*send)(record);
+    });
+}
+
 void ContentView::connectSession()
 {
     // Connections to the session's runtime end with it.
@@ -205,14 +220,30 @@ void ContentView::connectSession()
             &ContentView::registerWithDelegate);
     connect(&runtime, &EditorRuntime::selectedAspectRatioChanged, this,
             &ContentView::layoutChanged);
-    // Every outbound record of the editor reaches the renderer with the next update.
-    for (auto signal :
-         {&EditorRuntime::controlUpdateChanged, &EditorRuntime::controlActionUpdateChanged,
-          &EditorRuntime::typographyUpdateChanged, &EditorRuntime::assetUpdateChanged,
-          &EditorRuntime::assetPlaybackUpdateChanged, &EditorRuntime::overlayUpdateChanged,
-          &EditorRuntime::overlayCommandChanged, &EditorRuntime::webcamCommandChanged,
-          &EditorRuntime::projectorUpdateChanged, &EditorRuntime::webcamStateChanged})
-        connect(&runtime, signal, this, &ContentView::pushRendererInputs);
+    // The camera permission follows the webcam state.
+    connect(&runtime, &EditorRuntime::webcamStateChanged, this, &ContentView::pushRendererInputs);
+    // The next page does not get the last session's projector state.
+    if (m_renderer)
+        m_renderer->coordinator().forgetProjectorState();
+    // The editor's commands reach the renderer as they are made.
+    forwardCommand(runtime, &EditorRuntime::assetUpdateReady,
+                   &RendererCoordinator::sendAssetUpdate);
+    forwardCommand(runtime, &EditorRuntime::typographyUpdateReady,
+                   &RendererCoordinator::sendTypographyUpdate);
+    forwardCommand(runtime, &EditorRuntime::overlayUpdateReady,
+                   &RendererCoordinator::sendOverlayUpdate);
+    forwardCommand(runtime, &EditorRuntime::controlUpdateReady,
+                   &RendererCoordinator::sendControlUpdate);
+    forwardCommand(runtime, &EditorRuntime::projectorUpdateReady,
+                   &RendererCoordinator::sendProjectorUpdate);
+    forwardCommand(runtime, &EditorRuntime::controlActionReady,
+                   &RendererCoordinator::sendControlAction);
+    forwardCommand(runtime, &EditorRuntime::assetPlaybackReady,
+                   &RendererCoordinator::sendAssetPlayback);
+    forwardCommand(runtime, &EditorRuntime::webcamCommandReady,
+                   &RendererCoordinator::sendWebcamCommand);
+    forwardCommand(runtime, &EditorRuntime::overlayCommandReady,
+                   &RendererCoordinator::sendOverlayCommand);
 }
 
 // --- Presentation values ------------------------------------------------------------------
@@ -593,7 +624,14 @@ void ContentView::pushRendererInputs()
     if (!m_renderer || m_rendererUpdateScheduled)
         return;
     m_rendererUpdateScheduled = true;
-    QMetaObject::invokeMethod(this, &ContentView::flushRendererInputs, Qt::QueuedConnection);
+    // A command may have flushed it already.
+    QMetaObject::invokeMethod(
+        this,
+        [this] {
+            if (m_rendererUpdateScheduled)
+                flushRendererInputs();
+        },
+        Qt::QueuedConnection);
 }
 
 void ContentView::flushRendererInputs()
@@ -601,7 +639,6 @@ void ContentView::flushRendererInputs()
     m_rendererUpdateScheduled = false;
     if (!m_renderer)
         return;
-    const EditorRuntime &runtime = m_state->runtime();
     RendererInputs inputs = m_renderer->inputs();
     inputs.documentBase64 = m_state->documentBase64();
     inputs.reloadID = m_state->reloadID();
@@ -628,16 +665,7 @@ void ContentView::flushRendererInputs()
         inputs.appearanceMode = RendererAppearance::Dark;
         break;
     }
-    inputs.controlUpdate = runtime.controlUpdate();
-    inputs.controlActionUpdate = runtime.controlActionUpdate();
-    inputs.typographyUpdate = runtime.typographyUpdate();
-    inputs.assetUpdate = runtime.assetUpdate();
-    inputs.assetPlaybackUpdate = runtime.assetPlaybackUpdate();
-    inputs.overlayUpdate = runtime.overlayUpdate();
-    inputs.overlayCommand = runtime.overlayCommand();
-    inputs.webcamCommand = runtime.webcamCommand();
-    inputs.projectorUpdate = runtime.projectorUpdate();
-    inputs.allowsCamera = runtime.webcamState().allowsCameraUse();
+    inputs.allowsCamera = m_state->runtime().webcamState().allowsCameraUse();
     m_renderer->update(inputs);
 }
 

@@ -26,9 +26,11 @@
 #include <optional>
 
 class DocumentFileFlows;
+class EditorRuntime;
 class EditorSidebar;
 class DocumentRenaming;
 class VersionActions;
+class RendererCoordinator;
 class RendererView;
 class SarnPreferencesStore;
 
@@ -214,6 +216,10 @@ private:
     bool isDarkInterface() const;
     void connectState();
     void connectSession();
+    // Hands each command the runtime emits to the renderer, if there is one.
+    template<typename Record>
+    void forwardCommand(EditorRuntime &runtime, void (EditorRuntime::*ready)(const Record &),
+                        void (RendererCoordinator::*send)(const Record &));
     void connectRenderer();
     // Every change of the renderer's inputs lands in one update on the next turn of the event
     // loop, so a change of several fields never sends a half-changed set.

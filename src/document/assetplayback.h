@@ -22,7 +22,7 @@ struct SarnAssetPlaybackUpdate
     std::optional<QString> fieldKey;
     std::optional<double> currentTime; // seconds, for a seek
 
-    // Every command gets a fresh identifier, so a repeated command still reaches the page.
+    // Each command carries an identifier of its own in its message to the page.
     explicit SarnAssetPlaybackUpdate(Action action, const std::optional<QString> &fieldKey = {},
                                      const std::optional<double> &currentTime = {});
 

@@ -672,8 +672,7 @@ SarnAssetState SarnAssetState::settingField(const QString &key, const QString &k
 }
 
 SarnAssetUpdate::SarnAssetUpdate(const SarnAssetState &assetState)
-    : id(sarn::newRecordIdentifier())
-    , state(assetState)
+    : state(assetState)
 {}
 
 QString sarn::formattedByteCount(qint64 bytes)

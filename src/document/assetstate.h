@@ -11,7 +11,6 @@
 #include <QMap>
 #include <QString>
 #include <QUrl>
-#include <QUuid>
 
 #include <optional>
 
@@ -183,11 +182,9 @@ struct SarnAssetState
     bool operator==(const SarnAssetState &) const = default;
 };
 
-// One push of an asset state to the renderer; every push has its own identifier, so an equal
-// state pushed twice is still sent twice.
+// One push of an asset state to the renderer.
 struct SarnAssetUpdate
 {
-    QUuid id;
     SarnAssetState state;
 
     explicit SarnAssetUpdate(const SarnAssetState &state);

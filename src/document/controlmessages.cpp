@@ -38,15 +38,13 @@ SarnControlSchemaEvent::fromDictionary(const QJsonObject &body)
 }
 
 SarnControlUpdate::SarnControlUpdate(const QList<Entry> &updateEntries)
-    : id(sarn::newRecordIdentifier())
-    , entries(updateEntries)
+    : entries(updateEntries)
 {}
 
 SarnControlActionUpdate::SarnControlActionUpdate(const QString &controlKey,
                                                  const QString &actionName,
                                                  const QString &controlLabel)
-    : id(sarn::newRecordIdentifier())
-    , key(controlKey)
+    : key(controlKey)
     , action(actionName)
     , label(controlLabel)
 {}

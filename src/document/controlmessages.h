@@ -35,10 +35,8 @@ struct SarnControlUpdate
         bool operator==(const Entry &) const = default;
     };
 
-    QUuid id;
     QList<Entry> entries;
 
-    // A fresh identifier per update: equal entries sent twice are two updates.
     explicit SarnControlUpdate(const QList<Entry> &entries);
 
     bool operator==(const SarnControlUpdate &) const = default;
@@ -47,7 +45,6 @@ struct SarnControlUpdate
 // One press of a button control.
 struct SarnControlActionUpdate
 {
-    QUuid id;
     QString key;
     QString action;
     QString label;

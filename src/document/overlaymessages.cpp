@@ -1,7 +1,6 @@
 #include "overlaymessages.h"
 
 #include "jsonvalues.h"
-#include "recordidentifier.h"
 
 #include <algorithm>
 #include <array>
@@ -75,8 +74,7 @@ std::optional<QJsonObject> objectValue(const QJsonValue &value)
 } // namespace
 
 SarnOverlayUpdate::SarnOverlayUpdate(const SarnOverlayState &overlayState)
-    : id(sarn::newRecordIdentifier())
-    , state(overlayState)
+    : state(overlayState)
 {}
 
 QString SarnOverlayCommand::actionWireName(Action action)
@@ -102,8 +100,7 @@ SarnOverlayCommand::SarnOverlayCommand(Action commandAction,
                                        const std::optional<QString> &commandOverlayID,
                                        const std::optional<QString> &commandOverlayKind,
                                        const std::optional<QString> &commandContextAction)
-    : id(sarn::newRecordIdentifier())
-    , action(commandAction)
+    : action(commandAction)
     , overlayID(commandOverlayID)
     , overlayKind(commandOverlayKind)
     , contextAction(commandContextAction)

@@ -6,14 +6,12 @@
 
 #include <QJsonObject>
 #include <QString>
-#include <QUuid>
 
 #include <optional>
 
 // A whole overlay state for the runtime to show.
 struct SarnOverlayUpdate
 {
-    QUuid id; // fresh for every update
     SarnOverlayState state;
 
     explicit SarnOverlayUpdate(const SarnOverlayState &state);
@@ -38,7 +36,6 @@ struct SarnOverlayCommand
     // Exact, case-sensitive wire names only.
     static std::optional<Action> actionFromWireName(const QString &name);
 
-    QUuid id; // fresh for every command
     Action action = Action::AddText;
     std::optional<QString> overlayID;
     std::optional<QString> overlayKind;

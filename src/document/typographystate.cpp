@@ -3,7 +3,6 @@
 #include "jsontext.h"
 #include "jsonvalues.h"
 #include "numbertext.h"
-#include "recordidentifier.h"
 
 #include <QJsonArray>
 
@@ -133,6 +132,5 @@ SarnTypographyState SarnTypographyState::applyingVariationValue(const QString &t
 }
 
 SarnTypographyUpdate::SarnTypographyUpdate(const SarnTypographyState &typography)
-    : id(sarn::newRecordIdentifier())
-    , state(typography)
+    : state(typography)
 {}

@@ -8,7 +8,6 @@
 #include <QMap>
 #include <QString>
 #include <QStringList>
-#include <QUuid>
 #include <QtGlobal>
 
 // The typography a tool exposes and the user's choices in it. Stored in a document under
@@ -78,13 +77,11 @@ struct SarnTypographyState
     bool operator==(const SarnTypographyState &) const = default;
 };
 
-// The outbound typography message; the bridge sends each identifier once.
+// The outbound typography message.
 struct SarnTypographyUpdate
 {
-    QUuid id;
     SarnTypographyState state;
 
-    // A fresh identifier.
     explicit SarnTypographyUpdate(const SarnTypographyState &state);
 
     bool operator==(const SarnTypographyUpdate &) const = default;

@@ -2,7 +2,6 @@
 
 #include "jsontext.h"
 #include "jsonvalues.h"
-#include "recordidentifier.h"
 
 #include <iterator>
 
@@ -156,8 +155,7 @@ std::optional<SarnWebcamCommand::Action> SarnWebcamCommand::actionFromWireName(c
 }
 
 SarnWebcamCommand::SarnWebcamCommand(Action requested, std::optional<bool> feedVisible)
-    : id(sarn::newRecordIdentifier())
-    , action(requested)
+    : action(requested)
     , canvasFeedVisible(feedVisible)
 {}
 

@@ -8,7 +8,6 @@
 #include <QJsonValue>
 #include <QString>
 #include <QStringList>
-#include <QUuid>
 
 #include <optional>
 
@@ -115,11 +114,9 @@ struct SarnWebcamCommand
     // Exact wire names only.
     static std::optional<Action> actionFromWireName(const QString &name);
 
-    QUuid id;
     Action action = Action::Toggle;
     std::optional<bool> canvasFeedVisible;
 
-    // A fresh identifier.
     explicit SarnWebcamCommand(Action action, std::optional<bool> canvasFeedVisible = std::nullopt);
 
     // Compact {"action":…} with "canvasFeedVisible" only when set; {"action":"toggle"} when it

@@ -1,7 +1,6 @@
 #include "projectorstate.h"
 
 #include <document/jsontext.h>
-#include <document/recordidentifier.h>
 
 #include <QJsonArray>
 
@@ -278,6 +277,5 @@ void SarnProjectorState::reorderSurface(const QString &id, qsizetype to)
 }
 
 SarnProjectorUpdate::SarnProjectorUpdate(const SarnProjectorState &projectorState)
-    : id(sarn::newRecordIdentifier())
-    , state(projectorState)
+    : state(projectorState)
 {}

@@ -12,7 +12,6 @@
 #include <QList>
 #include <QSizeF>
 #include <QString>
-#include <QUuid>
 
 #include <optional>
 
@@ -110,7 +109,6 @@ struct SarnProjectorState
 
 struct SarnProjectorUpdate
 {
-    QUuid id; // fresh for every update
     SarnProjectorState state;
 
     explicit SarnProjectorUpdate(const SarnProjectorState &state);

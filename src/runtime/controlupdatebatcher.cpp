@@ -62,14 +62,13 @@ void ControlUpdateBatcher::flush()
         return;
     const QList<SarnControlUpdate::Entry> entries = std::exchange(m_pending, {});
     m_lastFlush = m_clock.now();
-    m_runtime.setControlUpdate(SarnControlUpdate(entries));
+    m_runtime.sendControlUpdate(SarnControlUpdate(entries));
 }
 
 void ControlUpdateBatcher::reset()
 {
     cancelFlush();
     m_pending.clear();
-    m_runtime.setControlActionUpdate(std::nullopt);
 }
 
 void ControlUpdateBatcher::cancelFlush()
@@ -103,7 +102,7 @@ void ProjectorUpdateScheduler::reset()
 {
     cancelPush();
     m_runtime.setProjectorState(SarnProjectorState::defaultState());
-    storeProjectorUpdate(m_runtime);
+    sendProjectorUpdate(m_runtime);
 }
 
 void ProjectorUpdateScheduler::cancelPush()
@@ -111,9 +110,9 @@ void ProjectorUpdateScheduler::cancelPush()
     cancelScheduled(m_clock, m_pushTask);
 }
 
-void ProjectorUpdateScheduler::storeProjectorUpdate(EditorRuntime &runtime)
+void ProjectorUpdateScheduler::sendProjectorUpdate(EditorRuntime &runtime)
 {
-    runtime.setProjectorUpdate(SarnProjectorUpdate(runtime.projectorState()));
+    runtime.sendProjectorUpdate(SarnProjectorUpdate(runtime.projectorState()));
 }
 
 SidebarDragEndScheduler::SidebarDragEndScheduler(EditorRuntime &runtime, EditorClock &clock,

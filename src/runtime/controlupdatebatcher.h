@@ -37,12 +37,12 @@ public:
     // appended. Publishes at once when no batch went out yet or the last one is at least 16 ms
     // old; otherwise the one scheduled flush publishes it.
     void enqueue(const QString &key, const SarnControlValue &value);
-    // Cancels the scheduled flush and publishes the pending entries, in their order, as one new
-    // controlUpdate. Without pending entries nothing is published and the time stamp stays.
+    // Cancels the scheduled flush and publishes the pending entries, in their order, as one
+    // control update of the runtime. Without pending entries nothing is published and the time
+    // stamp stays.
     void flush();
-    // For a restored version, undo and redo: the pending values are dropped unpublished, the
-    // scheduled flush cancelled and the pending control action cleared. The time stamp of the
-    // last batch stays.
+    // For a restored version, undo and redo: the pending values are dropped unpublished and the
+    // scheduled flush cancelled. The time stamp of the last batch stays.
     void reset();
 
     // The values queued for the next batch, one per key, by first change.
@@ -64,12 +64,12 @@ class ProjectorUpdateScheduler
 {
 public:
     static constexpr std::chrono::milliseconds window{16};
-    // What a due push does; the default stores a new projectorUpdate of the current state.
+    // What a due push does; the default sends a projector update of the current state.
     using Push = std::function<void(EditorRuntime &)>;
 
     explicit ProjectorUpdateScheduler(EditorRuntime &runtime,
                                       EditorClock &clock = EditorClock::system(),
-                                      Push push = storeProjectorUpdate);
+                                      Push push = sendProjectorUpdate);
     ~ProjectorUpdateScheduler();
     ProjectorUpdateScheduler(const ProjectorUpdateScheduler &) = delete;
     ProjectorUpdateScheduler &operator=(const ProjectorUpdateScheduler &) = delete;
@@ -78,12 +78,12 @@ public:
     // then carries this edit too. The push clears the bookkeeping first, so an edit it makes
     // schedules anew.
     void schedule();
-    // The scheduled push is cancelled, the default state put back and a new update of it stored,
-    // so the renderers leave projection.
+    // The scheduled push is cancelled, the default state put back and an update of it sent, so
+    // the renderers leave projection.
     void reset();
     bool isPushScheduled() const { return m_pushTask.has_value(); }
 
-    static void storeProjectorUpdate(EditorRuntime &runtime);
+    static void sendProjectorUpdate(EditorRuntime &runtime);
 
 private:
     void cancelPush();

@@ -112,47 +112,47 @@ void EditorRuntime::setUpdateErrorMessage(const std::optional<QString> &message)
     assign(m_updateErrorMessage, message, &EditorRuntime::updateErrorMessageChanged);
 }
 
-void EditorRuntime::setControlUpdate(const std::optional<SarnControlUpdate> &update)
+void EditorRuntime::sendControlUpdate(const SarnControlUpdate &update)
 {
-    assign(m_controlUpdate, update, &EditorRuntime::controlUpdateChanged);
+    Q_EMIT controlUpdateReady(update);
 }
 
-void EditorRuntime::setControlActionUpdate(const std::optional<SarnControlActionUpdate> &update)
+void EditorRuntime::sendControlAction(const SarnControlActionUpdate &action)
 {
-    assign(m_controlActionUpdate, update, &EditorRuntime::controlActionUpdateChanged);
+    Q_EMIT controlActionReady(action);
 }
 
-void EditorRuntime::setTypographyUpdate(const std::optional<SarnTypographyUpdate> &update)
+void EditorRuntime::sendTypographyUpdate(const SarnTypographyUpdate &update)
 {
-    assign(m_typographyUpdate, update, &EditorRuntime::typographyUpdateChanged);
+    Q_EMIT typographyUpdateReady(update);
 }
 
-void EditorRuntime::setAssetUpdate(const std::optional<SarnAssetUpdate> &update)
+void EditorRuntime::sendAssetUpdate(const SarnAssetUpdate &update)
 {
-    assign(m_assetUpdate, update, &EditorRuntime::assetUpdateChanged);
+    Q_EMIT assetUpdateReady(update);
 }
 
-void EditorRuntime::setAssetPlaybackUpdate(const std::optional<SarnAssetPlaybackUpdate> &update)
+void EditorRuntime::sendAssetPlayback(const SarnAssetPlaybackUpdate &update)
 {
-    assign(m_assetPlaybackUpdate, update, &EditorRuntime::assetPlaybackUpdateChanged);
+    Q_EMIT assetPlaybackReady(update);
 }
 
-void EditorRuntime::setOverlayUpdate(const std::optional<SarnOverlayUpdate> &update)
+void EditorRuntime::sendOverlayUpdate(const SarnOverlayUpdate &update)
 {
-    assign(m_overlayUpdate, update, &EditorRuntime::overlayUpdateChanged);
+    Q_EMIT overlayUpdateReady(update);
 }
 
-void EditorRuntime::setOverlayCommand(const std::optional<SarnOverlayCommand> &command)
+void EditorRuntime::sendOverlayCommand(const SarnOverlayCommand &command)
 {
-    assign(m_overlayCommand, command, &EditorRuntime::overlayCommandChanged);
+    Q_EMIT overlayCommandReady(command);
 }
 
-void EditorRuntime::setWebcamCommand(const std::optional<SarnWebcamCommand> &command)
+void EditorRuntime::sendWebcamCommand(const SarnWebcamCommand &command)
 {
-    assign(m_webcamCommand, command, &EditorRuntime::webcamCommandChanged);
+    Q_EMIT webcamCommandReady(command);
 }
 
-void EditorRuntime::setProjectorUpdate(const std::optional<SarnProjectorUpdate> &update)
+void EditorRuntime::sendProjectorUpdate(const SarnProjectorUpdate &update)
 {
-    assign(m_projectorUpdate, update, &EditorRuntime::projectorUpdateChanged);
+    Q_EMIT projectorUpdateReady(update);
 }

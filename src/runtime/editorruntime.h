@@ -1,5 +1,6 @@
 // The live editor state of one open document: what the panels edit and show, the sidebar's drag
-// and expansion state, the editor's flags and the latest outbound renderer record of each kind.
+// and expansion state and the editor's flags. Its commands to the renderer leave as signals, one
+// emission per command, and are not kept.
 //
 // The object has no behaviour of its own. Observed properties notify only when a set changes the
 // value by the type's equality, and always for in-place edits. Every edit and batching step is
@@ -116,43 +117,6 @@ class EditorRuntime : public QObject
                WRITE setUpdateErrorMessage
                NOTIFY updateErrorMessageChanged)
 
-    // The latest outbound record of each kind; the renderer bridge sends each identifier once.
-    Q_PROPERTY(std::optional<SarnControlUpdate> controlUpdate
-               READ controlUpdate
-               WRITE setControlUpdate
-               NOTIFY controlUpdateChanged)
-    Q_PROPERTY(std::optional<SarnControlActionUpdate> controlActionUpdate
-               READ controlActionUpdate
-               WRITE setControlActionUpdate
-               NOTIFY controlActionUpdateChanged)
-    Q_PROPERTY(std::optional<SarnTypographyUpdate> typographyUpdate
-               READ typographyUpdate
-               WRITE setTypographyUpdate
-               NOTIFY typographyUpdateChanged)
-    Q_PROPERTY(std::optional<SarnAssetUpdate> assetUpdate
-               READ assetUpdate
-               WRITE setAssetUpdate
-               NOTIFY assetUpdateChanged)
-    Q_PROPERTY(std::optional<SarnAssetPlaybackUpdate> assetPlaybackUpdate
-               READ assetPlaybackUpdate
-               WRITE setAssetPlaybackUpdate
-               NOTIFY assetPlaybackUpdateChanged)
-    Q_PROPERTY(std::optional<SarnOverlayUpdate> overlayUpdate
-               READ overlayUpdate
-               WRITE setOverlayUpdate
-               NOTIFY overlayUpdateChanged)
-    Q_PROPERTY(std::optional<SarnOverlayCommand> overlayCommand
-               READ overlayCommand
-               WRITE setOverlayCommand
-               NOTIFY overlayCommandChanged)
-    Q_PROPERTY(std::optional<SarnWebcamCommand> webcamCommand
-               READ webcamCommand
-               WRITE setWebcamCommand
-               NOTIFY webcamCommandChanged)
-    Q_PROPERTY(std::optional<SarnProjectorUpdate> projectorUpdate
-               READ projectorUpdate
-               WRITE setProjectorUpdate
-               NOTIFY projectorUpdateChanged)
     // clang-format on
 
 public:
@@ -189,24 +153,6 @@ public:
     const QString &updatePrompt() const { return m_updatePrompt; }
     bool isUpdatingSarn() const { return m_isUpdatingSarn; }
     const std::optional<QString> &updateErrorMessage() const { return m_updateErrorMessage; }
-    const std::optional<SarnControlUpdate> &controlUpdate() const { return m_controlUpdate; }
-    const std::optional<SarnControlActionUpdate> &controlActionUpdate() const
-    {
-        return m_controlActionUpdate;
-    }
-    const std::optional<SarnTypographyUpdate> &typographyUpdate() const
-    {
-        return m_typographyUpdate;
-    }
-    const std::optional<SarnAssetUpdate> &assetUpdate() const { return m_assetUpdate; }
-    const std::optional<SarnAssetPlaybackUpdate> &assetPlaybackUpdate() const
-    {
-        return m_assetPlaybackUpdate;
-    }
-    const std::optional<SarnOverlayUpdate> &overlayUpdate() const { return m_overlayUpdate; }
-    const std::optional<SarnOverlayCommand> &overlayCommand() const { return m_overlayCommand; }
-    const std::optional<SarnWebcamCommand> &webcamCommand() const { return m_webcamCommand; }
-    const std::optional<SarnProjectorUpdate> &projectorUpdate() const { return m_projectorUpdate; }
 
     // Setters store the value and notify only when it differs from the stored one.
     void setControlValues(const QMap<QString, SarnControlValue> &values);
@@ -228,15 +174,17 @@ public:
     void setUpdatePrompt(const QString &prompt);
     void setIsUpdatingSarn(bool updating);
     void setUpdateErrorMessage(const std::optional<QString> &message);
-    void setControlUpdate(const std::optional<SarnControlUpdate> &update);
-    void setControlActionUpdate(const std::optional<SarnControlActionUpdate> &update);
-    void setTypographyUpdate(const std::optional<SarnTypographyUpdate> &update);
-    void setAssetUpdate(const std::optional<SarnAssetUpdate> &update);
-    void setAssetPlaybackUpdate(const std::optional<SarnAssetPlaybackUpdate> &update);
-    void setOverlayUpdate(const std::optional<SarnOverlayUpdate> &update);
-    void setOverlayCommand(const std::optional<SarnOverlayCommand> &command);
-    void setWebcamCommand(const std::optional<SarnWebcamCommand> &command);
-    void setProjectorUpdate(const std::optional<SarnProjectorUpdate> &update);
+
+    // The outbound commands for the renderer: each is handed on once, as the matching signal.
+    void sendControlUpdate(const SarnControlUpdate &update);
+    void sendControlAction(const SarnControlActionUpdate &action);
+    void sendTypographyUpdate(const SarnTypographyUpdate &update);
+    void sendAssetUpdate(const SarnAssetUpdate &update);
+    void sendAssetPlayback(const SarnAssetPlaybackUpdate &update);
+    void sendOverlayUpdate(const SarnOverlayUpdate &update);
+    void sendOverlayCommand(const SarnOverlayCommand &command);
+    void sendWebcamCommand(const SarnWebcamCommand &command);
+    void sendProjectorUpdate(const SarnProjectorUpdate &update);
 
     // In-place edits: the callable receives the stored value by reference. They always notify,
     // without comparing, and never copy the value (states can hold megabytes of media).
@@ -307,15 +255,16 @@ Q_SIGNALS:
     void updatePromptChanged();
     void isUpdatingSarnChanged();
     void updateErrorMessageChanged();
-    void controlUpdateChanged();
-    void controlActionUpdateChanged();
-    void typographyUpdateChanged();
-    void assetUpdateChanged();
-    void assetPlaybackUpdateChanged();
-    void overlayUpdateChanged();
-    void overlayCommandChanged();
-    void webcamCommandChanged();
-    void projectorUpdateChanged();
+    // The outbound commands, each emitted once when it is made.
+    void controlUpdateReady(const SarnControlUpdate &update);
+    void controlActionReady(const SarnControlActionUpdate &action);
+    void typographyUpdateReady(const SarnTypographyUpdate &update);
+    void assetUpdateReady(const SarnAssetUpdate &update);
+    void assetPlaybackReady(const SarnAssetPlaybackUpdate &update);
+    void overlayUpdateReady(const SarnOverlayUpdate &update);
+    void overlayCommandReady(const SarnOverlayCommand &command);
+    void webcamCommandReady(const SarnWebcamCommand &command);
+    void projectorUpdateReady(const SarnProjectorUpdate &update);
 
 private:
     using Changed = void (EditorRuntime::*)();
@@ -349,13 +298,4 @@ private:
     QString m_updatePrompt;
     bool m_isUpdatingSarn = false;
     std::optional<QString> m_updateErrorMessage;
-    std::optional<SarnControlUpdate> m_controlUpdate;
-    std::optional<SarnControlActionUpdate> m_controlActionUpdate;
-    std::optional<SarnTypographyUpdate> m_typographyUpdate;
-    std::optional<SarnAssetUpdate> m_assetUpdate;
-    std::optional<SarnAssetPlaybackUpdate> m_assetPlaybackUpdate;
-    std::optional<SarnOverlayUpdate> m_overlayUpdate;
-    std::optional<SarnOverlayCommand> m_overlayCommand;
-    std::optional<SarnWebcamCommand> m_webcamCommand;
-    std::optional<SarnProjectorUpdate> m_projectorUpdate;
 };

@@ -514,12 +514,12 @@ TEST(AssetItem, decodesPreviewDataOnlyFromStrictBase64OfPictures)
     EXPECT_EQ(item("s", "image", "s", 1500000).formattedSize(), u"1.5 MB"_s);
 }
 
-TEST(AssetUpdate, getsAFreshIdentifierForEveryPush)
+TEST(AssetUpdate, isAPlainValueOfTheState)
 {
     const SarnAssetUpdate first(SarnAssetState::empty());
-    const SarnAssetUpdate second(SarnAssetState::empty());
-    EXPECT_NE(first, second);
-    EXPECT_EQ(first, SarnAssetUpdate(first));
+    EXPECT_EQ(first, SarnAssetUpdate(SarnAssetState::empty()));
+    EXPECT_EQ(first.state, SarnAssetState::empty());
+    EXPECT_NE(first, SarnAssetUpdate(SarnAssetState(u"single-image"_s, u"none"_s, 1, {})));
 }
 
 TEST(AssetPlayback, writesCommandsForThePage)

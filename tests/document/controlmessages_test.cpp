@@ -133,19 +133,18 @@ TEST(ControlActionUpdate, writesCompactJsonWithSlashesUnescaped)
     EXPECT_TRUE(multiline.jsonText().contains(u"two\\nlines"_s));
 }
 
-TEST(ControlUpdates, areDistinctMessagesUnlessCopied)
+TEST(ControlUpdates, arePlainValuesOfWhatTheySay)
 {
     const QList<SarnControlUpdate::Entry> entries{
         {u"speed"_s, SarnControlValue::fromNumber(2)},
         {u"on"_s, SarnControlValue::fromBool(true)},
     };
     const SarnControlUpdate first(entries);
-    const SarnControlUpdate second(entries);
-    EXPECT_NE(first, second);
-    EXPECT_EQ(first, SarnControlUpdate(first));
-    EXPECT_EQ(first.entries, second.entries);
+    EXPECT_EQ(first, SarnControlUpdate(entries));
+    EXPECT_EQ(first.entries, entries);
+    EXPECT_NE(first, SarnControlUpdate(entries.mid(1)));
 
     const SarnControlActionUpdate press(u"k"_s, u"a"_s, u"l"_s);
-    EXPECT_NE(press, SarnControlActionUpdate(u"k"_s, u"a"_s, u"l"_s));
-    EXPECT_EQ(press, SarnControlActionUpdate(press));
+    EXPECT_EQ(press, SarnControlActionUpdate(u"k"_s, u"a"_s, u"l"_s));
+    EXPECT_NE(press, SarnControlActionUpdate(u"k"_s, u"b"_s, u"l"_s));
 }

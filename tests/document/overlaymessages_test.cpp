@@ -139,7 +139,7 @@ TEST(OverlayUIRuntimeEvent, readsContextTargetsWithLabelAndFlags)
     }
 }
 
-TEST(OverlayCommand, namesActionsExactlyAndMakesFreshRecords)
+TEST(OverlayCommand, namesActionsExactlyAndComparesByValue)
 {
     using Action = SarnOverlayCommand::Action;
     const struct
@@ -162,16 +162,14 @@ TEST(OverlayCommand, namesActionsExactlyAndMakesFreshRecords)
     }
     EXPECT_FALSE(SarnOverlayCommand::actionFromWireName(u"addtext"_s).has_value());
 
+    // Plain values: records are told apart by what they say.
     const SarnOverlayCommand command(Action::PerformContextAction, u"a"_s, u"image"_s, u"lock"_s);
     const SarnOverlayCommand again(Action::PerformContextAction, u"a"_s, u"image"_s, u"lock"_s);
-    EXPECT_NE(command.id, again.id);
-    EXPECT_NE(command, again);
-    EXPECT_EQ(command, command);
+    EXPECT_EQ(command, again);
+    EXPECT_NE(command, SarnOverlayCommand(Action::PerformContextAction, u"a"_s, u"image"_s));
     EXPECT_EQ(command.contextAction, u"lock"_s);
 
     const SarnOverlayUpdate update(SarnOverlayState::defaultState());
-    const SarnOverlayUpdate other(SarnOverlayState::defaultState());
-    EXPECT_NE(update, other);
-    EXPECT_FALSE(update.id.isNull());
-    EXPECT_EQ(update.state, other.state);
+    EXPECT_EQ(update, SarnOverlayUpdate(SarnOverlayState::defaultState()));
+    EXPECT_EQ(update.state, SarnOverlayState::defaultState());
 }

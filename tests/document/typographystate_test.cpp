@@ -418,14 +418,13 @@ TEST(TypographyState, applyingAVariationValueConstrainsItAndUpdatesTheCss)
     EXPECT_EQ(unchanged.fontVariationSettingsText, u"normal"_s);
 }
 
-TEST(TypographyUpdate, carriesTheStateUnderAFreshIdentifier)
+TEST(TypographyUpdate, carriesTheStateAndComparesByIt)
 {
     const SarnTypographyState &state = SarnTypographyState::defaultState();
     const SarnTypographyUpdate first(state);
-    const SarnTypographyUpdate second(state);
-    EXPECT_FALSE(first.id.isNull());
-    EXPECT_NE(first.id, second.id);
-    EXPECT_NE(first, second);
-    EXPECT_EQ(first.state, second.state);
-    EXPECT_EQ(first, first);
+    EXPECT_EQ(first.state, state);
+    EXPECT_EQ(first, SarnTypographyUpdate(state));
+    SarnTypographyState other = state;
+    other.family = u"Inter"_s;
+    EXPECT_NE(first, SarnTypographyUpdate(other));
 }

@@ -344,9 +344,8 @@ TEST(WebcamCommand, writesCompactPayloadsAndReadsOnlyExactActionNames)
     for (const char *name : {"RequestAccess", "request-access", "set-canvas-feed", " stop", ""})
         EXPECT_EQ(SarnWebcamCommand::actionFromWireName(text(name)), std::nullopt) << name;
 
-    const SarnWebcamCommand first(Action::Flip);
-    const SarnWebcamCommand second(Action::Flip);
-    EXPECT_FALSE(first.id.isNull());
-    EXPECT_NE(first.id, second.id);
-    EXPECT_NE(first, second);
+    // A plain value: commands are told apart by what they say.
+    EXPECT_EQ(SarnWebcamCommand(Action::Flip), SarnWebcamCommand(Action::Flip));
+    EXPECT_NE(SarnWebcamCommand(Action::SetCanvasFeed, true),
+              SarnWebcamCommand(Action::SetCanvasFeed, false));
 }

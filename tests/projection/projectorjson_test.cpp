@@ -121,15 +121,12 @@ TEST(ProjectorStateJson, aNumberThatIsNotFiniteSendsTheFixedFallbackInstead)
     EXPECT_EQ(fallback.value(u"surfaces"), QJsonArray());
 }
 
-TEST(ProjectorUpdate, carriesAFreshIdentifierAndACopyOfTheState)
+TEST(ProjectorUpdate, carriesACopyOfTheStateAndComparesByIt)
 {
     SarnProjectorState state;
     state.createCopy();
     const SarnProjectorUpdate first(state);
-    const SarnProjectorUpdate second(state);
-    EXPECT_FALSE(first.id.isNull());
-    EXPECT_NE(first.id, second.id);
-    EXPECT_NE(first, second) << "the same state sent twice is two updates";
+    EXPECT_EQ(first, SarnProjectorUpdate(state));
     EXPECT_EQ(first.state, state);
 
     SarnProjectorUpdate changed = first;

@@ -47,10 +47,10 @@ class ControlUpdateBatcherTest : public ::testing::Test
 protected:
     ControlUpdateBatcherTest()
     {
-        QObject::connect(&runtime, &EditorRuntime::controlUpdateChanged, [this] {
-            if (const auto &update = runtime.controlUpdate())
-                published.push_back({millisecondsOf(clock), entriesText(update->entries)});
-        });
+        QObject::connect(
+            &runtime, &EditorRuntime::controlUpdateReady, [this](const SarnControlUpdate &update) {
+                published.push_back({millisecondsOf(clock), entriesText(update.entries)});
+            });
     }
 
     void advanceTo(qint64 ms) { clock.advance(std::chrono::milliseconds(ms) - sinceStart()); }
@@ -151,7 +151,7 @@ INSTANTIATE_TEST_SUITE_P(
 TEST_F(ControlUpdateBatcherTest, flushingWithNothingPendingPublishesNothingAndKeepsTheTimeStamp)
 {
     batcher.flush();
-    EXPECT_FALSE(runtime.controlUpdate().has_value());
+    EXPECT_TRUE(published.empty());
 
     editAt(0, u"a"_s, 1);
     advanceTo(10);
@@ -180,15 +180,13 @@ TEST_F(ControlUpdateBatcherTest, aDirectFlushPublishesAtOnceAndCancelsTheSchedul
     EXPECT_EQ(published, (std::vector<Batch>{{0, u"a=1"_s}, {7, u"b=2"_s}, {23, u"a=3"_s}}));
 }
 
-TEST_F(ControlUpdateBatcherTest, resetDropsPendingValuesAndTheActionButKeepsTheTimeStamp)
+TEST_F(ControlUpdateBatcherTest, resetDropsPendingValuesButKeepsTheTimeStamp)
 {
     editAt(0, u"a"_s, 1);
     editAt(5, u"a"_s, 2);
-    runtime.setControlActionUpdate(SarnControlActionUpdate(u"go"_s, u"go"_s, u"Go"_s));
     batcher.reset();
     EXPECT_TRUE(batcher.pendingEntries().isEmpty());
     EXPECT_FALSE(batcher.isFlushScheduled());
-    EXPECT_FALSE(runtime.controlActionUpdate().has_value());
     EXPECT_EQ(clock.pendingCount(), 0);
 
     // Still inside the first batch's window: the new change waits for it; a=2 never leaves.
@@ -200,7 +198,7 @@ TEST_F(ControlUpdateBatcherTest, resetDropsPendingValuesAndTheActionButKeepsTheT
 TEST_F(ControlUpdateBatcherTest, aScheduledFlushIsDroppedWithItsBatcherOrItsRuntime)
 {
     EditorRuntime other;
-    QSignalSpy otherUpdates(&other, &EditorRuntime::controlUpdateChanged);
+    QSignalSpy otherUpdates(&other, &EditorRuntime::controlUpdateReady);
     auto ownedBatcher = std::make_unique<ControlUpdateBatcher>(other, clock);
     ownedBatcher->enqueue(u"a"_s, SarnControlValue::fromNumber(1));
     ownedBatcher->enqueue(u"a"_s, SarnControlValue::fromNumber(2));
@@ -229,10 +227,16 @@ protected:
         scheduler.schedule();
     }
 
+    ProjectorUpdateSchedulerTest()
+    {
+        QObject::connect(&runtime, &EditorRuntime::projectorUpdateReady,
+                         [this](const SarnProjectorUpdate &update) { pushes.push_back(update); });
+    }
+
     ManualEditorClock clock;
     EditorRuntime runtime;
     ProjectorUpdateScheduler scheduler{runtime, clock};
-    QSignalSpy pushes{&runtime, &EditorRuntime::projectorUpdateChanged};
+    std::vector<SarnProjectorUpdate> pushes;
 };
 
 TEST_F(ProjectorUpdateSchedulerTest, editsOfOneWindowArePushedOnce16msAfterTheFirstWithTheNewest)
@@ -243,21 +247,21 @@ TEST_F(ProjectorUpdateSchedulerTest, editsOfOneWindowArePushedOnce16msAfterTheFi
     clock.advance(5ms);
     editSurfaces(true);
     clock.advance(5ms);
-    EXPECT_TRUE(pushes.isEmpty());
+    EXPECT_TRUE(pushes.empty());
     clock.advance(1ms);
-    ASSERT_EQ(pushes.count(), 1);
-    EXPECT_EQ(runtime.projectorUpdate()->state, runtime.projectorState());
-    EXPECT_TRUE(runtime.projectorUpdate()->state.mode);
+    ASSERT_EQ(pushes.size(), 1u);
+    EXPECT_EQ(pushes.back().state, runtime.projectorState());
+    EXPECT_TRUE(pushes.back().state.mode);
     EXPECT_FALSE(scheduler.isPushScheduled());
 
     // The next edit opens a new window.
     clock.advance(4ms);
     editSurfaces(false);
     clock.advance(15ms);
-    EXPECT_EQ(pushes.count(), 1);
+    EXPECT_EQ(pushes.size(), 1u);
     clock.advance(1ms);
-    EXPECT_EQ(pushes.count(), 2);
-    EXPECT_FALSE(runtime.projectorUpdate()->state.mode);
+    EXPECT_EQ(pushes.size(), 2u);
+    EXPECT_FALSE(pushes.back().state.mode);
 }
 
 TEST_F(ProjectorUpdateSchedulerTest, resetCancelsThePushAndSendsTheDefaultState)
@@ -267,14 +271,14 @@ TEST_F(ProjectorUpdateSchedulerTest, resetCancelsThePushAndSendsTheDefaultState)
     scheduler.reset();
     EXPECT_FALSE(scheduler.isPushScheduled());
     EXPECT_EQ(runtime.projectorState(), SarnProjectorState::defaultState());
-    ASSERT_EQ(pushes.count(), 1);
-    EXPECT_EQ(runtime.projectorUpdate()->state, SarnProjectorState::defaultState());
+    ASSERT_EQ(pushes.size(), 1u);
+    EXPECT_EQ(pushes.back().state, SarnProjectorState::defaultState());
 
     clock.advance(30ms);
-    EXPECT_EQ(pushes.count(), 1);
+    EXPECT_EQ(pushes.size(), 1u);
 }
 
-TEST_F(ProjectorUpdateSchedulerTest, aCustomPushRunsInsteadOfStoringAnUpdate)
+TEST_F(ProjectorUpdateSchedulerTest, aCustomPushRunsInsteadOfSendingAnUpdate)
 {
     int calls = 0;
     ProjectorUpdateScheduler custom(runtime, clock, [&calls](EditorRuntime &) { ++calls; });
@@ -282,7 +286,7 @@ TEST_F(ProjectorUpdateSchedulerTest, aCustomPushRunsInsteadOfStoringAnUpdate)
     custom.schedule();
     clock.advance(16ms);
     EXPECT_EQ(calls, 1);
-    EXPECT_TRUE(pushes.isEmpty());
+    EXPECT_TRUE(pushes.empty());
 }
 
 struct DragEndCase

@@ -1,5 +1,6 @@
 #include <runtime/editorruntime.h>
 
+#include <QMetaMethod>
 #include <QMetaProperty>
 #include <QSignalSpy>
 
@@ -11,6 +12,7 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <vector>
 
 using namespace Qt::Literals::StringLiterals;
 
@@ -18,21 +20,33 @@ namespace {
 
 constexpr double notANumber = std::numeric_limits<double>::quiet_NaN();
 
-// One spy per observed property, so a test can tell which properties notified and how often.
-class NotificationCounter
+// One spy per signal of a kind, so a test can tell which of them were emitted and how often:
+// the observed properties' notifications (by property name) or the commands (by signal name).
+class SignalCounter
 {
 public:
-    explicit NotificationCounter(const EditorRuntime &runtime)
+    enum class Kind { PropertyNotifications, Commands };
+
+    SignalCounter(const EditorRuntime &runtime, Kind kind)
     {
         const QMetaObject &meta = EditorRuntime::staticMetaObject;
-        for (int i = meta.propertyOffset(); i < meta.propertyCount(); ++i) {
-            const QMetaProperty property = meta.property(i);
-            m_spies.emplace(property.name(),
-                            std::make_unique<QSignalSpy>(&runtime, property.notifySignal()));
+        if (kind == Kind::PropertyNotifications) {
+            for (int i = meta.propertyOffset(); i < meta.propertyCount(); ++i) {
+                const QMetaProperty property = meta.property(i);
+                m_spies.emplace(property.name(),
+                                std::make_unique<QSignalSpy>(&runtime, property.notifySignal()));
+            }
+            return;
+        }
+        for (int i = meta.methodOffset(); i < meta.methodCount(); ++i) {
+            const QMetaMethod method = meta.method(i);
+            if (method.methodType() == QMetaMethod::Signal && method.name().endsWith("Ready"))
+                m_spies.emplace(method.name().toStdString(),
+                                std::make_unique<QSignalSpy>(&runtime, method));
         }
     }
 
-    // Property name to notification count, for the properties that notified.
+    // Name to emission count, for the signals emitted.
     std::map<std::string, int> counts() const
     {
         std::map<std::string, int> result;
@@ -43,7 +57,7 @@ public:
         return result;
     }
 
-    std::size_t propertyCount() const { return m_spies.size(); }
+    std::size_t size() const { return m_spies.size(); }
 
 private:
     std::map<std::string, std::unique_ptr<QSignalSpy>> m_spies;
@@ -85,7 +99,7 @@ TEST_P(EditorRuntimeNotification, notifiesExactlyTheExpectedProperties)
 {
     EditorRuntime runtime;
     GetParam().prepare(runtime);
-    const NotificationCounter counter(runtime);
+    const SignalCounter counter(runtime, SignalCounter::Kind::PropertyNotifications);
     GetParam().act(runtime);
     EXPECT_EQ(counter.counts(), GetParam().expected);
 }
@@ -190,29 +204,9 @@ INSTANTIATE_TEST_SUITE_P(
                              r.setDraggedSidebarEntity(
                                  SarnSidebarDragEntity::item(u"fx"_s, u"speed"_s));
                          },
-                         {{"draggedSidebarEntity", 1}}},
-        NotificationCase{"outbound record stored again with its identifier",
-                         [](EditorRuntime &r) { r.setControlUpdate(heldControlUpdate); },
-                         [](EditorRuntime &r) { r.setControlUpdate(heldControlUpdate); },
-                         {}},
-        NotificationCase{"outbound record with a new identifier and the same payload",
-                         [](EditorRuntime &r) { r.setControlUpdate(heldControlUpdate); },
-                         [](EditorRuntime &r) {
-                             r.setControlUpdate(SarnControlUpdate(heldControlUpdate.entries));
-                         },
-                         {{"controlUpdate", 1}}},
-        NotificationCase{"outbound records cleared while absent, then one cleared while held",
-                         [](EditorRuntime &r) {
-                             r.setWebcamCommand(SarnWebcamCommand(SarnWebcamCommand::Action::Flip));
-                         },
-                         [](EditorRuntime &r) {
-                             r.setOverlayUpdate(std::nullopt);
-                             r.setProjectorUpdate(std::nullopt);
-                             r.setWebcamCommand(std::nullopt);
-                         },
-                         {{"webcamCommand", 1}}}));
+                         {{"draggedSidebarEntity", 1}}}));
 
-TEST(EditorRuntime, startsWithDefaultsAndNoOutboundRecords)
+TEST(EditorRuntime, startsWithDefaults)
 {
     const EditorRuntime runtime;
     EXPECT_TRUE(runtime.controlValues().isEmpty());
@@ -227,11 +221,6 @@ TEST(EditorRuntime, startsWithDefaultsAndNoOutboundRecords)
     EXPECT_FALSE(runtime.sidebarDragExpandedCardSnapshot().has_value());
     EXPECT_FALSE(runtime.updateErrorMessage().has_value());
 
-    EXPECT_FALSE(runtime.controlUpdate() || runtime.controlActionUpdate() ||
-                 runtime.typographyUpdate() || runtime.assetUpdate() ||
-                 runtime.assetPlaybackUpdate() || runtime.overlayUpdate() ||
-                 runtime.overlayCommand() || runtime.webcamCommand() || runtime.projectorUpdate());
-
     EXPECT_FALSE(runtime.collapseAllSectionsID().isNull());
 }
 
@@ -239,11 +228,10 @@ TEST(EditorRuntime, writingEveryObservedPropertyBackThroughTheMetaObjectIsSilent
 {
     EditorRuntime runtime;
     runtime.setControlValues(controlValuesOf(1));
-    runtime.setAssetUpdate(SarnAssetUpdate(SarnAssetState::defaultState()));
     runtime.setSelectedAspectRatio(u"16:9"_s);
-    const NotificationCounter counter(runtime);
-    // 19 live and sidebar values and flags, and nine outbound records.
-    ASSERT_EQ(counter.propertyCount(), 28u);
+    const SignalCounter counter(runtime, SignalCounter::Kind::PropertyNotifications);
+    // 19 live and sidebar values and flags.
+    ASSERT_EQ(counter.size(), 19u);
 
     const QMetaObject &meta = EditorRuntime::staticMetaObject;
     for (int i = meta.propertyOffset(); i < meta.propertyCount(); ++i) {
@@ -251,6 +239,94 @@ TEST(EditorRuntime, writingEveryObservedPropertyBackThroughTheMetaObjectIsSilent
         EXPECT_TRUE(property.write(&runtime, property.read(&runtime))) << property.name();
     }
     EXPECT_EQ(counter.counts(), (std::map<std::string, int>{}));
+}
+
+struct CommandCase
+{
+    const char *name;
+    std::function<void(EditorRuntime &)> send;
+    const char *signal;
+};
+
+void PrintTo(const CommandCase &row, std::ostream *out)
+{
+    *out << row.name;
+}
+
+class EditorRuntimeCommand : public ::testing::TestWithParam<CommandCase>
+{};
+
+TEST_P(EditorRuntimeCommand, isHandedOnOnceAsItsOwnSignalAndKeptInNoProperty)
+{
+    EditorRuntime runtime;
+    const SignalCounter properties(runtime, SignalCounter::Kind::PropertyNotifications);
+    const SignalCounter commands(runtime, SignalCounter::Kind::Commands);
+    ASSERT_EQ(commands.size(), 9u);
+    GetParam().send(runtime);
+    EXPECT_EQ(commands.counts(), (std::map<std::string, int>{{GetParam().signal, 1}}));
+    EXPECT_EQ(properties.counts(), (std::map<std::string, int>{}));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Commands, EditorRuntimeCommand,
+    ::testing::Values(
+        CommandCase{"control update",
+                    [](EditorRuntime &r) { r.sendControlUpdate(heldControlUpdate); },
+                    "controlUpdateReady"},
+        CommandCase{"control action",
+                    [](EditorRuntime &r) {
+                        r.sendControlAction(SarnControlActionUpdate(u"go"_s, u"go"_s, u"Go"_s));
+                    },
+                    "controlActionReady"},
+        CommandCase{"typography update",
+                    [](EditorRuntime &r) {
+                        r.sendTypographyUpdate(
+                            SarnTypographyUpdate(SarnTypographyState::defaultState()));
+                    },
+                    "typographyUpdateReady"},
+        CommandCase{"asset update",
+                    [](EditorRuntime &r) {
+                        r.sendAssetUpdate(SarnAssetUpdate(SarnAssetState::defaultState()));
+                    },
+                    "assetUpdateReady"},
+        CommandCase{"asset playback",
+                    [](EditorRuntime &r) {
+                        r.sendAssetPlayback(
+                            SarnAssetPlaybackUpdate(SarnAssetPlaybackUpdate::Action::Pause));
+                    },
+                    "assetPlaybackReady"},
+        CommandCase{"overlay update",
+                    [](EditorRuntime &r) {
+                        r.sendOverlayUpdate(SarnOverlayUpdate(SarnOverlayState::defaultState()));
+                    },
+                    "overlayUpdateReady"},
+        CommandCase{"overlay command",
+                    [](EditorRuntime &r) {
+                        r.sendOverlayCommand(
+                            SarnOverlayCommand(SarnOverlayCommand::Action::ToggleLayers));
+                    },
+                    "overlayCommandReady"},
+        CommandCase{"webcam command",
+                    [](EditorRuntime &r) {
+                        r.sendWebcamCommand(SarnWebcamCommand(SarnWebcamCommand::Action::Flip));
+                    },
+                    "webcamCommandReady"},
+        CommandCase{"projector update",
+                    [](EditorRuntime &r) {
+                        r.sendProjectorUpdate(
+                            SarnProjectorUpdate(SarnProjectorState::defaultState()));
+                    },
+                    "projectorUpdateReady"}));
+
+TEST(EditorRuntime, aCommandCarriesItsRecordAndEqualCommandsAreEachHandedOn)
+{
+    EditorRuntime runtime;
+    std::vector<SarnControlUpdate> handedOn;
+    QObject::connect(&runtime, &EditorRuntime::controlUpdateReady,
+                     [&](const SarnControlUpdate &update) { handedOn.push_back(update); });
+    runtime.sendControlUpdate(heldControlUpdate);
+    runtime.sendControlUpdate(heldControlUpdate);
+    EXPECT_EQ(handedOn, (std::vector<SarnControlUpdate>{heldControlUpdate, heldControlUpdate}));
 }
 
 TEST(EditorRuntime, twoRuntimesStartEqualAndNeverShareChanges)

@@ -2,24 +2,10 @@
 
 #include <chrome/chromemetrics.h>
 #include <document/sarndocument.h>
-#include <projection/projectorstate.h>
-#include <runtime/editorruntime.h>
 
 #include <algorithm>
 
 using namespace Qt::Literals::StringLiterals;
-
-namespace {
-
-template<typename Record>
-std::optional<QUuid> identifierOf(const std::optional<Record> &record)
-{
-    if (!record)
-        return std::nullopt;
-    return record->id;
-}
-
-} // namespace
 
 SarnCanvasAspectSource
 SarnCanvasAspectSource::fromDocument(const SarnDocument &document,
@@ -166,24 +152,6 @@ QPointF SarnLoadingSurfaceStyle::shimmerEndPoint(double progress)
 {
     const double m = 2.45 * progress;
     return {m - 0.35, m - 0.2};
-}
-
-RuntimeSyncSignature
-RuntimeSyncSignature::of(const EditorRuntime &runtime,
-                         const std::optional<SarnProjectorUpdate> &projectorUpdate)
-{
-    return {identifierOf(runtime.controlUpdate()), identifierOf(runtime.controlActionUpdate()),
-            identifierOf(runtime.assetUpdate()),   identifierOf(runtime.assetPlaybackUpdate()),
-            identifierOf(runtime.webcamCommand()), identifierOf(runtime.typographyUpdate()),
-            identifierOf(runtime.overlayUpdate()), identifierOf(projectorUpdate),
-            runtime.selectedAspectRatio()};
-}
-
-bool RuntimeSyncSignatureWatch::observe(const RuntimeSyncSignature &signature)
-{
-    const bool changed = last.has_value() && *last != signature;
-    last = signature;
-    return changed;
 }
 
 SarnOverlayUIPresentation SarnOverlayUIPresentation::fromWindowState(const MainWindowState &state)

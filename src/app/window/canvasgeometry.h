@@ -1,8 +1,8 @@
 // The canvas of the editor: where it sits inside the space it is given, how the renderer's page
 // is laid out at the render resolution and scaled into it, how the canvas host shows the page
-// by presentation phase and the loading surface while a document loads, when the host reports
-// that the runtime's outbound records changed, and what the renderer's overlay user-interface
-// events do to the window's popovers and selection. Values and pure functions.
+// by presentation phase and the loading surface while a document loads, and what the renderer's
+// overlay user-interface events do to the window's popovers and selection. Values and pure
+// functions.
 #pragma once
 
 #include <app/shell/layoutmetrics.h>
@@ -21,9 +21,7 @@
 
 #include <optional>
 
-class EditorRuntime;
 struct SarnDocument;
-struct SarnProjectorUpdate;
 
 // Where the canvas's aspect ratio comes from.
 struct SarnCanvasAspectSource
@@ -143,36 +141,6 @@ struct SarnLoadingSurfaceStyle
     static QPointF shimmerEndPoint(double progress);
 
     bool operator==(const SarnLoadingSurfaceStyle &) const = default;
-};
-
-// Identifiers of the outbound records the canvas mirrors and the selected ratio text, as
-// stored; payloads never enter it.
-struct RuntimeSyncSignature
-{
-    std::optional<QUuid> controlUpdateID;
-    std::optional<QUuid> controlActionUpdateID;
-    std::optional<QUuid> assetUpdateID;
-    std::optional<QUuid> assetPlaybackUpdateID;
-    std::optional<QUuid> webcamCommandID;
-    std::optional<QUuid> typographyUpdateID;
-    std::optional<QUuid> overlayUpdateID;
-    std::optional<QUuid> projectorUpdateID; // the host's own, never the runtime's
-    std::optional<QString> aspectRatio;
-
-    static RuntimeSyncSignature of(const EditorRuntime &runtime,
-                                   const std::optional<SarnProjectorUpdate> &projectorUpdate);
-
-    bool operator==(const RuntimeSyncSignature &) const = default;
-};
-
-// Decides when the canvas host calls onRuntimeChanged: on each new signature, never on the
-// first.
-struct RuntimeSyncSignatureWatch
-{
-    std::optional<RuntimeSyncSignature> last;
-
-    // True when the signature differs from the previous one.
-    bool observe(const RuntimeSyncSignature &signature);
 };
 
 // The window's overlay popovers, selection and context menu.

@@ -141,7 +141,7 @@ void DocumentFileFlows::handleDocumentRendered(const QUuid &loadID)
     // The renderer receives the assets again once the document stands.
     const SarnAssetState &assets = m_state.runtime().assetState();
     if (!assets.isEmpty())
-        m_state.runtime().setAssetUpdate(SarnAssetUpdate(assets));
+        m_state.runtime().sendAssetUpdate(SarnAssetUpdate(assets));
 }
 
 void DocumentFileFlows::handleDocumentLoadFailed(const QUuid &loadID, const QString &message)

@@ -112,8 +112,7 @@ void EditorAssets::removeAssetItem(qsizetype index)
 
 void EditorAssets::toggleAssetPlayback()
 {
-    m_runtime.setAssetPlaybackUpdate(
-        SarnAssetPlaybackUpdate(SarnAssetPlaybackUpdate::Action::Toggle));
+    m_runtime.sendAssetPlayback(SarnAssetPlaybackUpdate(SarnAssetPlaybackUpdate::Action::Toggle));
 }
 
 // --- Asset controls -----------------------------------------------------------------------
@@ -200,7 +199,7 @@ void EditorAssets::sendAssetPlayback(const std::optional<QString> &fieldKey,
     }
     if (time && *time < 0)
         time = 0.0;
-    m_runtime.setAssetPlaybackUpdate(SarnAssetPlaybackUpdate(action, fieldKey, time));
+    m_runtime.sendAssetPlayback(SarnAssetPlaybackUpdate(action, fieldKey, time));
 }
 
 void EditorAssets::storeAssetPlaybackState(const SarnAssetPlaybackState &state)
@@ -213,7 +212,7 @@ void EditorAssets::storeAssetPlaybackState(const SarnAssetPlaybackState &state)
 // A button press is no edit: no undo step, no dirty change.
 void EditorAssets::triggerControlAction(const SarnControl &control)
 {
-    m_runtime.setControlActionUpdate(
+    m_runtime.sendControlAction(
         SarnControlActionUpdate(control.key, control.action.value_or(control.key), control.label));
 }
 
@@ -366,14 +365,14 @@ void EditorAssets::toggleWebcamActive()
         state.busy = false;
         state.enabled = false;
         m_runtime.setWebcamState(state);
-        m_runtime.setWebcamCommand(SarnWebcamCommand(SarnWebcamCommand::Action::Stop));
+        m_runtime.sendWebcamCommand(SarnWebcamCommand(SarnWebcamCommand::Action::Stop));
         refreshDirtyStateWithDocument();
         return;
     }
     // Optimistic: the renderer's report settles the rest, and the dirty state with it.
     state.busy = true;
     m_runtime.setWebcamState(state);
-    m_runtime.setWebcamCommand(SarnWebcamCommand(SarnWebcamCommand::Action::RequestAccess));
+    m_runtime.sendWebcamCommand(SarnWebcamCommand(SarnWebcamCommand::Action::RequestAccess));
 }
 
 void EditorAssets::toggleWebcamCanvasFeed()
@@ -383,7 +382,7 @@ void EditorAssets::toggleWebcamCanvasFeed()
     SarnWebcamState state = m_runtime.webcamState();
     state.canvasFeedVisible = !state.canvasFeedVisible;
     m_runtime.setWebcamState(state);
-    m_runtime.setWebcamCommand(
+    m_runtime.sendWebcamCommand(
         SarnWebcamCommand(SarnWebcamCommand::Action::SetCanvasFeed, state.canvasFeedVisible));
     refreshDirtyStateWithDocument();
 }
@@ -395,7 +394,7 @@ void EditorAssets::flipWebcamFacingMode()
     SarnWebcamState state = m_runtime.webcamState();
     state.facingMode = state.facingMode == u"environment" ? u"user"_s : u"environment"_s;
     m_runtime.setWebcamState(state);
-    m_runtime.setWebcamCommand(SarnWebcamCommand(SarnWebcamCommand::Action::Flip));
+    m_runtime.sendWebcamCommand(SarnWebcamCommand(SarnWebcamCommand::Action::Flip));
     refreshDirtyStateWithDocument();
 }
 

@@ -1,7 +1,7 @@
-// The editor of one open document: its live values and outbound renderer records, its undo
-// history and the editor state at its last load or save. Opening a document makes a new session
-// from it and closing makes the empty one, so nothing of one document reaches the next and no
-// list of resets has to be kept in step with the fields.
+// The editor of one open document: its live values and the commands they send the renderer, its
+// undo history and the editor state at its last load or save. Opening a document makes a new
+// session from it and closing makes the empty one, so nothing of one document reaches the next
+// and no list of resets has to be kept in step with the fields.
 #pragma once
 
 #include <editor/sidebar/dirtysnapshot.h>

@@ -347,7 +347,7 @@ void EditorSidebar::applyVisibilityEdit(const SarnVisibilityEdit &edit)
         m_editing->recordUndoSnapshot();
         EditorRuntime &runtime = m_state.runtime();
         runtime.setOverlayState(*edit.overlayState);
-        runtime.setOverlayUpdate(SarnOverlayUpdate(*edit.overlayState));
+        runtime.sendOverlayUpdate(SarnOverlayUpdate(*edit.overlayState));
         m_editing->refreshDocumentDirtyState();
     }
     applyLayoutCommit(edit.layoutCommit);
@@ -512,7 +512,7 @@ void EditorSidebar::commitTypographyState(const SarnTypographyState &next,
         return;
     m_editing->recordUndoSnapshot(key);
     runtime.setTypographyState(next);
-    runtime.setTypographyUpdate(*update);
+    runtime.sendTypographyUpdate(*update);
     m_editing->refreshDocumentDirtyState();
 }
 

@@ -36,7 +36,7 @@ SarnTypographyState selectingTypographyFace(const SarnTypographyState &current,
                                             const QString &faceKey);
 
 // What a commit sends to the renderer: nothing when the state did not change (then there is no
-// undo step and no dirty refresh either), else a fresh update.
+// undo step and no dirty refresh either), else an update of the new state.
 std::optional<SarnTypographyUpdate> typographyCommit(const SarnTypographyState &next,
                                                      const SarnTypographyState &current);
 

@@ -66,8 +66,8 @@ public:
     void enqueueControlUpdate(const QString &key, const SarnControlValue &value);
     // Publishes the queued values now.
     void flushControlUpdates();
-    // Drops the queued values unsent, cancels the scheduled batch and clears the pending button
-    // action; for loads, version restores, undo and redo before they push a whole new state.
+    // Drops the queued values unsent and cancels the scheduled batch; for loads, version
+    // restores, undo and redo before they push a whole new state.
     void resetPendingControlUpdates();
     const QList<SarnControlUpdate::Entry> &pendingControlUpdates() const
     {

@@ -80,7 +80,7 @@ bool applyAssetEdit(EditorRuntime &runtime, const SarnAssetEdit &edit,
         });
     if (stateChanges) {
         runtime.setAssetState(edit.assetState);
-        runtime.setAssetUpdate(SarnAssetUpdate(edit.assetState));
+        runtime.sendAssetUpdate(SarnAssetUpdate(edit.assetState));
     }
     return true;
 }

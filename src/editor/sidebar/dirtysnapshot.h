@@ -87,7 +87,7 @@ SarnControlValue assetItemCountValue(qsizetype itemCount);
 
 // Applies an asset edit to the runtime. recordUndoStep runs before the item count or the items
 // change, so the step holds both as they were and one undo gives them back together. An edit
-// that changes neither records nothing. The asset update for the renderer is set with the state.
+// that changes neither records nothing. The asset update for the renderer is sent with the state.
 // Returns whether anything changed, for the caller to refresh the dirty state.
 bool applyAssetEdit(EditorRuntime &runtime, const SarnAssetEdit &edit,
                     const std::function<void()> &recordUndoStep);

@@ -52,15 +52,15 @@ void UndoHistory::restoreUndoSnapshot(const SarnEditorUndoSnapshot &target,
 
     if (m_runtime.assetState() != target.assetState) {
         m_runtime.setAssetState(target.assetState);
-        m_runtime.setAssetUpdate(SarnAssetUpdate(target.assetState));
+        m_runtime.sendAssetUpdate(SarnAssetUpdate(target.assetState));
     }
     if (m_runtime.typographyState() != target.typographyState) {
         m_runtime.setTypographyState(target.typographyState);
-        m_runtime.setTypographyUpdate(SarnTypographyUpdate(target.typographyState));
+        m_runtime.sendTypographyUpdate(SarnTypographyUpdate(target.typographyState));
     }
     if (m_runtime.overlayState() != target.overlayState) {
         m_runtime.setOverlayState(target.overlayState);
-        m_runtime.setOverlayUpdate(SarnOverlayUpdate(target.overlayState));
+        m_runtime.sendOverlayUpdate(SarnOverlayUpdate(target.overlayState));
     }
 
     m_controlEditing.updateDocumentDirtyState();
@@ -88,7 +88,7 @@ void UndoHistory::restoreControlValues(const SarnEditorUndoSnapshot &target,
     m_runtime.setControlValues(target.controlValues);
     // Directly, not through the batcher: a restore is one whole state, sent once.
     if (!entries.isEmpty())
-        m_runtime.setControlUpdate(SarnControlUpdate(entries));
+        m_runtime.sendControlUpdate(SarnControlUpdate(entries));
 }
 
 void UndoHistory::resetUndoHistory()

@@ -1,7 +1,7 @@
 #include "renderercoordinator.h"
 
 #include "documenttransfer.h"
-#include "outboundsenders.h"
+#include "outboundcommands.h"
 #include "pagestate.h"
 #include "renderlog.h"
 #include "scriptrunner.h"
@@ -25,19 +25,7 @@ RendererCoordinator::RendererCoordinator(EditorClock &clock, QObject *parent)
                                            [this] { scheduleAfterDispatch(); }});
     m_readiness = std::make_unique<ViewerReadiness>(
         *m_runner, m_clock, this, [this](const QString &reason) { handleViewerReady(reason); });
-    OutboundSenders::Hooks hooks;
-    hooks.viewerLoaded = [this] { return m_isViewerLoaded; };
-    hooks.documentRendered = [this] { return m_isDocumentRendered; };
-    hooks.captureFailed = [this](const SarnCaptureEvent &event) {
-        deliverLater([this, event] { Q_EMIT captureEvent(event); });
-    };
-    hooks.recordingFailed = [this](const SarnVideoRecordingEvent &event) {
-        deliverLater([this, event] { Q_EMIT videoRecordingEvent(event); });
-    };
-    hooks.webExportFailed = [this](const RendererWebExportEvent &event) {
-        deliverLater([this, event] { Q_EMIT webExportEvent(event); });
-    };
-    m_senders = std::make_unique<OutboundSenders>(*m_runner, std::move(hooks));
+    m_commands = std::make_unique<OutboundCommands>(*m_runner, *this);
 }
 
 RendererCoordinator::~RendererCoordinator() = default;
@@ -81,7 +69,6 @@ void RendererCoordinator::windowDetached()
 
 void RendererCoordinator::update(const RendererInputs &inputs)
 {
-    m_opensFrameInNewWindow = inputs.opensFrameInNewWindow;
     m_previewLoadID = inputs.previewLoadID;
     if (!m_runner->host())
         return;
@@ -93,34 +80,70 @@ void RendererCoordinator::update(const RendererInputs &inputs)
 
     if (m_reloadID != inputs.reloadID) {
         m_reloadID = inputs.reloadID;
-        reloadViewer(inputs.documentBase64, inputs.projectorUpdate, inputs.previewLoadID);
+        reloadViewer(inputs.documentBase64, inputs.previewLoadID);
         return;
     }
 
     m_transfer->load(inputs.documentBase64, inputs.previewLoadID, m_isViewerLoaded);
-    m_senders->sendControlUpdate(inputs.controlUpdate);
-    m_senders->sendControlAction(inputs.controlActionUpdate);
-    m_senders->sendAssetUpdate(inputs.assetUpdate);
-    m_senders->sendAssetPlayback(inputs.assetPlaybackUpdate);
-    m_senders->sendWebcamCommand(inputs.webcamCommand);
-    m_senders->sendTypographyUpdate(inputs.typographyUpdate);
-    m_senders->sendOverlayUpdate(inputs.overlayUpdate);
-    m_senders->sendOverlayCommand(inputs.overlayCommand);
-    m_senders->sendProjectorUpdate(inputs.projectorUpdate);
-    m_senders->requestCapture(inputs.captureRequest);
-    m_senders->sendVideoRecordingCommand(inputs.videoRecordingCommand);
-    m_senders->requestWebExport(inputs.webExportRequest);
 }
 
-void RendererCoordinator::reloadViewer(const std::optional<QString> &text,
-                                       const std::optional<SarnProjectorUpdate> &projectorUpdate,
-                                       const QUuid &loadID)
+void RendererCoordinator::sendAssetUpdate(const SarnAssetUpdate &update)
+{
+    m_commands->sendAssetUpdate(update);
+}
+
+void RendererCoordinator::sendTypographyUpdate(const SarnTypographyUpdate &update)
+{
+    m_commands->sendTypographyUpdate(update);
+}
+
+void RendererCoordinator::sendOverlayUpdate(const SarnOverlayUpdate &update)
+{
+    m_commands->sendOverlayUpdate(update);
+}
+
+void RendererCoordinator::sendControlUpdate(const SarnControlUpdate &update)
+{
+    m_commands->sendControlUpdate(update);
+}
+
+void RendererCoordinator::sendProjectorUpdate(const SarnProjectorUpdate &update)
+{
+    m_commands->sendProjectorUpdate(update);
+}
+
+void RendererCoordinator::sendControlAction(const SarnControlActionUpdate &action)
+{
+    m_commands->sendControlAction(action);
+}
+
+void RendererCoordinator::sendAssetPlayback(const SarnAssetPlaybackUpdate &update)
+{
+    m_commands->sendAssetPlayback(update);
+}
+
+void RendererCoordinator::sendWebcamCommand(const SarnWebcamCommand &command)
+{
+    m_commands->sendWebcamCommand(command);
+}
+
+void RendererCoordinator::sendOverlayCommand(const SarnOverlayCommand &command)
+{
+    m_commands->sendOverlayCommand(command);
+}
+
+void RendererCoordinator::forgetProjectorState()
+{
+    m_commands->forgetProjectorState();
+}
+
+void RendererCoordinator::reloadViewer(const std::optional<QString> &text, const QUuid &loadID)
 {
     m_readiness->reset();
     m_transfer->reset(text, loadID);
     m_isViewerLoaded = false;
     m_isDocumentRendered = false;
-    m_senders->resetForNewPage(projectorUpdate);
+    m_commands->resetForNewPage();
     m_pageState->forgetApplied();
     m_hasLoadedLocalViewer = false;
     loadLocalViewer();
@@ -189,14 +212,6 @@ void RendererCoordinator::renderProcessTerminated()
     deliverLater([this] { Q_EMIT pageProcessEnded(); });
 }
 
-void RendererCoordinator::offerFrameWindow()
-{
-    deliverLater([this] {
-        if (m_opensFrameInNewWindow)
-            Q_EMIT openFrameInNewWindowRequested();
-    });
-}
-
 void RendererCoordinator::handleViewerReady(const QString &reason)
 {
     if (!m_isViewerLoaded)
@@ -205,8 +220,9 @@ void RendererCoordinator::handleViewerReady(const QString &reason)
     m_pageState->forceAllButAppearance();
     m_pageState->installRenderMetricsObserver();
     m_transfer->startHeld(m_previewLoadID);
-    if (const auto projectorUpdate = m_senders->heldProjectorUpdate())
-        m_senders->sendProjectorUpdate(projectorUpdate);
+    m_commands->flushHeldCommands();
+    // Held records wait for the document, unless it is rendered already.
+    m_commands->flushHeldRecords();
     logPageSnapshot(reason);
 }
 

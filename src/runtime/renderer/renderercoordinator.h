@@ -1,14 +1,14 @@
 // The renderer web view's coordinator: the one long-lived object per placement of the renderer
-// (canvas, mirror window) that keeps the viewer page's state and runs the bridge to it. The web
-// view wrapper hands it the view's inputs once per update, forwards the engine's events to it,
-// and implements ScriptHost for it; everything the page tells the application comes back as the
-// signals below, always later (queued), in the order the page posted it.
+// that keeps the viewer page's state and runs the bridge to it. The web view wrapper hands it the
+// view's inputs once per update, forwards the engine's events to it, and implements ScriptHost
+// for it; the editor's commands reach it as they are made. Everything the page tells the
+// application comes back as the signals below, always later (queued), in the order the page
+// posted it.
 #pragma once
 
 #include "rendererrecords.h"
 #include "scripthost.h"
 
-#include <capture/capturerecords.h>
 #include <document/assetplayback.h>
 #include <document/assetstate.h>
 #include <document/controlmessages.h>
@@ -27,33 +27,20 @@
 #include <memory>
 #include <optional>
 
-// The renderer's inputs, as the canvas or the mirror window has them at one update.
+// The renderer's level inputs, as the canvas has them at one update; each update reconciles the
+// page with them.
 struct RendererInputs
 {
     // Base64 of the open document's renderer payload; absent or empty: no document.
     std::optional<QString> documentBase64;
     // A new identifier reloads the viewer page.
     QUuid reloadID;
-    std::optional<SarnControlUpdate> controlUpdate;
-    std::optional<SarnControlActionUpdate> controlActionUpdate;
-    std::optional<SarnAssetUpdate> assetUpdate;
-    std::optional<SarnAssetPlaybackUpdate> assetPlaybackUpdate;
-    std::optional<SarnWebcamCommand> webcamCommand;
-    std::optional<SarnTypographyUpdate> typographyUpdate;
-    std::optional<SarnOverlayUpdate> overlayUpdate;
-    std::optional<SarnOverlayCommand> overlayCommand;
-    std::optional<SarnCaptureRequest> captureRequest;
-    std::optional<SarnVideoRecordingCommand> videoRecordingCommand;
-    std::optional<RendererWebExportRequest> webExportRequest;
     RendererAppearance appearanceMode = RendererAppearance::Auto;
     RendererGridSettings gridSettings;
     SarnRenderSettings renderSettings = SarnRenderSettings::defaultValue();
-    std::optional<SarnProjectorUpdate> projectorUpdate;
     bool allowsOverlayEditing = true;
     // The editor's identifier of the current document load.
     QUuid previewLoadID;
-    // The owner shows frames in windows of their own (and offers the context menu).
-    bool opensFrameInNewWindow = false;
     // The document uses the camera and the user switched it on (the view's engine grants it).
     bool allowsCamera = false;
 };
@@ -63,7 +50,7 @@ struct RuntimeMessage;
 } // namespace sarn
 
 class DocumentTransfer;
-class OutboundSenders;
+class OutboundCommands;
 class PageState;
 class ScriptRunner;
 class ViewerReadiness;
@@ -86,9 +73,25 @@ public:
     void windowAttached();
     // The view left its window: the tool and its media stop.
     void windowDetached();
-    // One update of the view's inputs: page state first, then a reload, or else the document and
-    // the records, in a fixed order. Before a host is attached only the plain inputs are kept.
+    // One update of the view's inputs: page state first, then a reload, or else the document.
+    // Before a host is attached only the load identifier is kept.
     void update(const RendererInputs &inputs);
+
+    // The editor's commands: each is handed to the page once, at once when the page can take it,
+    // else held, the latest of each kind, until it can. Records that change what the document
+    // shows wait for the rendered document (held control values merged per key), the others for
+    // the viewer. A new page drops what is held, but the last projector update.
+    void sendAssetUpdate(const SarnAssetUpdate &update);
+    void sendTypographyUpdate(const SarnTypographyUpdate &update);
+    void sendOverlayUpdate(const SarnOverlayUpdate &update);
+    void sendControlUpdate(const SarnControlUpdate &update);
+    void sendProjectorUpdate(const SarnProjectorUpdate &update);
+    void sendControlAction(const SarnControlActionUpdate &action);
+    void sendAssetPlayback(const SarnAssetPlaybackUpdate &update);
+    void sendWebcamCommand(const SarnWebcamCommand &command);
+    void sendOverlayCommand(const SarnOverlayCommand &command);
+    // A new editor session: the next page is not given the last session's projector state.
+    void forgetProjectorState();
     // The view goes away: the page is stopped and emptied, and its messages reach no one.
     void dismantle();
     void stopPreviewExecution();
@@ -99,17 +102,12 @@ public:
     void navigationFinished();
     void navigationFailed(const QString &error, bool provisional);
     void renderProcessTerminated();
-    // The engine refused a new window for a frame of the page (where pages may go, and who gets
-    // the camera, the engine decides alone): the owner is asked to show the frame, later, while
-    // it wants such frames.
-    void offerFrameWindow();
     // A message the page posted; the body is its JSON text.
     void receiveScriptMessage(const QString &handlerName, const QString &bodyText);
 
     bool isViewerLoaded() const { return m_isViewerLoaded; }
     bool isDocumentRendered() const { return m_isDocumentRendered; }
     bool hasLoadedLocalViewer() const { return m_hasLoadedLocalViewer; }
-    bool opensFrameInNewWindow() const { return m_opensFrameInNewWindow; }
     // The appearance last asked for, for the view's own colours.
     RendererAppearance appearanceMode() const;
     std::optional<QUuid> activeLoadID() const;
@@ -121,23 +119,16 @@ Q_SIGNALS:
     // again by the next update.
     void documentLoadFailed(const QUuid &loadID, const QString &message);
     void webcamEvent(const SarnWebcamRuntimeEvent &event);
-    void overlayEvent(const SarnOverlayRuntimeEvent &event);
     void overlayUIEvent(const SarnOverlayUIRuntimeEvent &event);
     void controlSchemaEvent(const SarnControlSchemaEvent &event);
     void assetPlaybackEvent(const SarnAssetPlaybackState &state);
-    void captureEvent(const SarnCaptureEvent &event);
-    void videoRecordingEvent(const SarnVideoRecordingEvent &event);
-    void webExportEvent(const RendererWebExportEvent &event);
     void renderMetrics(const SarnRenderMetricsEvent &event);
-    void openFrameInNewWindowRequested();
     // The page's process ended (it crashed or was killed): the page shows nothing until it is
     // loaded again.
     void pageProcessEnded();
 
 private:
-    void reloadViewer(const std::optional<QString> &text,
-                      const std::optional<SarnProjectorUpdate> &projectorUpdate,
-                      const QUuid &loadID);
+    void reloadViewer(const std::optional<QString> &text, const QUuid &loadID);
     void loadLocalViewer();
     void handleViewerReady(const QString &reason);
     void scheduleAfterDispatch();
@@ -156,12 +147,11 @@ private:
     std::unique_ptr<PageState> m_pageState;
     std::unique_ptr<DocumentTransfer> m_transfer;
     std::unique_ptr<ViewerReadiness> m_readiness;
-    std::unique_ptr<OutboundSenders> m_senders;
+    std::unique_ptr<OutboundCommands> m_commands;
 
     QString m_resourceRoot;
     std::optional<QUuid> m_reloadID;
     QUuid m_previewLoadID;
-    bool m_opensFrameInNewWindow = false;
     bool m_isViewerLoaded = false;
     bool m_isDocumentRendered = false;
     bool m_hasLoadedLocalViewer = false;

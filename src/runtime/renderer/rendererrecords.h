@@ -1,9 +1,6 @@
 // Records of the renderer bridge that no lower layer defines: the appearance and grid it pushes
-// into the page, the web export it asks for, and the capture, recording and export answers it
-// hands back. Plain values.
+// into the page, and a web export request with its answer. Plain values.
 #pragma once
-
-#include <capture/capturerecords.h>
 
 #include <QString>
 #include <QUuid>

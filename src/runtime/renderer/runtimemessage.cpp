@@ -184,15 +184,6 @@ std::optional<QString> messageLoadIdentifierText(const QJsonObject &body)
     return messageText(body, u"loadID"_s);
 }
 
-RendererWebExportEvent webExportEventFromMessage(const QJsonObject &body)
-{
-    return {messageIdentifier(body, u"requestID"_s).value_or(newRecordIdentifier()),
-            messageText(body, u"content"_s).value_or(QString()),
-            messageText(body, u"fileName"_s).value_or(QString()),
-            messageText(body, u"mime"_s).value_or(QString()),
-            messageNonEmptyText(body, u"error"_s)};
-}
-
 SarnRenderMetricsEvent renderMetricsFromMessage(const QJsonObject &body)
 {
     // A missing side counts as 0, so the event has no size.

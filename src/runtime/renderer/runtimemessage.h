@@ -4,8 +4,6 @@
 // fixed defaults of the message format.
 #pragma once
 
-#include "rendererrecords.h"
-
 #include <document/renderresolution.h>
 
 #include <QJsonObject>
@@ -78,7 +76,6 @@ std::optional<QUuid> messageIdentifier(const QJsonObject &body, const QString &k
 // The load identifier text a message carries ("nativeLoadID", else "loadID"), when it has one.
 std::optional<QString> messageLoadIdentifierText(const QJsonObject &body);
 
-RendererWebExportEvent webExportEventFromMessage(const QJsonObject &body);
 SarnRenderMetricsEvent renderMetricsFromMessage(const QJsonObject &body);
 
 } // namespace sarn

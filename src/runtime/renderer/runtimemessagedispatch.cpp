@@ -1,7 +1,7 @@
 // The "sarnLog" handler: every message the page posts is checked, logged, and turned into a
 // record for one of the coordinator's signals, or into a change of its load state.
 #include "documenttransfer.h"
-#include "outboundsenders.h"
+#include "outboundcommands.h"
 #include "renderercoordinator.h"
 #include "renderlog.h"
 #include "runtimemessage.h"
@@ -63,10 +63,6 @@ void RendererCoordinator::dispatchMessage(const sarn::RuntimeMessage &message)
             deliverLater([this, event] { Q_EMIT webcamEvent(event); });
         }
         return;
-    case Type::OverlayState:
-        if (const auto event = SarnOverlayRuntimeEvent::fromDictionary(body))
-            deliverLater([this, event = *event] { Q_EMIT overlayEvent(event); });
-        return;
     case Type::OverlayUIState: {
         const auto event = SarnOverlayUIRuntimeEvent::fromDictionary(body);
         deliverLater([this, event] { Q_EMIT overlayUIEvent(event); });
@@ -89,21 +85,6 @@ void RendererCoordinator::dispatchMessage(const sarn::RuntimeMessage &message)
         if (const auto state = SarnAssetPlaybackState::fromDictionary(body))
             deliverLater([this, state = *state] { Q_EMIT assetPlaybackEvent(state); });
         return;
-    case Type::CaptureVideoRecording: {
-        const auto event = SarnVideoRecordingEvent::fromMessage(body);
-        deliverLater([this, event] { Q_EMIT videoRecordingEvent(event); });
-        return;
-    }
-    case Type::CaptureSnapshot: {
-        const auto event = SarnCaptureEvent::fromMessage(body);
-        deliverLater([this, event] { Q_EMIT captureEvent(event); });
-        return;
-    }
-    case Type::WebExport: {
-        const auto event = sarn::webExportEventFromMessage(body);
-        deliverLater([this, event] { Q_EMIT webExportEvent(event); });
-        return;
-    }
     case Type::RenderMetrics: {
         const auto event = sarn::renderMetricsFromMessage(body);
         deliverLater([this, event] { Q_EMIT renderMetrics(event); });
@@ -120,7 +101,7 @@ void RendererCoordinator::dispatchMessage(const sarn::RuntimeMessage &message)
         m_isDocumentRendered = status == u"rendered";
         if (m_isDocumentRendered) {
             if (m_runner->host())
-                m_senders->flushHeld();
+                m_commands->flushHeldRecords();
             deliverLater([this, loadID] { Q_EMIT documentRendered(loadID); });
             return;
         }
@@ -150,6 +131,12 @@ void RendererCoordinator::dispatchMessage(const sarn::RuntimeMessage &message)
         if (m_runner->host())
             handleViewerReady(u"viewer-ready"_s);
         return;
+    // The page still reports these, but nothing in the application asks for them any more:
+    // they are checked and logged like the rest.
+    case Type::OverlayState:
+    case Type::CaptureVideoRecording:
+    case Type::CaptureSnapshot:
+    case Type::WebExport:
     case Type::LogOnly:
         return;
     }

@@ -61,8 +61,6 @@ void RendererView::connectEngine()
             [coordinator](const QString &error) { coordinator->navigationFailed(error, false); });
     connect(m_engine, &RendererWebEngine::renderProcessEnded, coordinator,
             &RendererCoordinator::renderProcessTerminated);
-    connect(m_engine, &RendererWebEngine::frameWindowOffered, coordinator,
-            &RendererCoordinator::offerFrameWindow);
     // The engine checked the body already; the coordinator reads the message's text itself.
     connect(m_engine, &RendererWebEngine::messageReceived, coordinator,
             [coordinator](const QJsonObject &body) {
@@ -103,13 +101,6 @@ void RendererView::showDocument(const QString &payloadBase64, const QUuid &loadI
     next.documentBase64 = payloadBase64;
     next.previewLoadID = loadID;
     update(next);
-}
-
-void RendererView::sendControlUpdate(const SarnControlUpdate &update)
-{
-    RendererInputs next = m_inputs;
-    next.controlUpdate = update;
-    this->update(next);
 }
 
 void RendererView::setRenderSettings(const SarnRenderSettings &settings)

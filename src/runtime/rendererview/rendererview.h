@@ -1,6 +1,7 @@
 // One renderer view: the web view (RendererWebView.qml) with its engine, and the coordinator that
-// runs the viewer page in it. The owner feeds it the view's inputs at each update and listens to
-// the coordinator's signals; the engine's events reach the coordinator here.
+// runs the viewer page in it. The owner feeds it the view's inputs at each update, hands the
+// editor's commands to the coordinator and listens to its signals; the engine's events reach the
+// coordinator here.
 #pragma once
 
 #include <runtime/editorclock.h>
@@ -41,7 +42,6 @@ public:
 
     // Shorthands over update(): one input changed, the others kept.
     void showDocument(const QString &payloadBase64, const QUuid &loadID);
-    void sendControlUpdate(const SarnControlUpdate &update);
     void setRenderSettings(const SarnRenderSettings &settings);
 
 private:

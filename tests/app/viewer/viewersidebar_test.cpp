@@ -156,7 +156,7 @@ TEST_F(ViewerSidebar, showsTheCardsBesideTheCanvasAndASliderChangesTheTool)
     EXPECT_GT(sarn::test::paletteOf(regionOf(before, sidebar)).distinct, 8)
         << "the sidebar draws nothing";
 
-    const QSignalSpy edits(&m_content->state().runtime(), &EditorRuntime::controlUpdateChanged);
+    const QSignalSpy edits(&m_content->state().runtime(), &EditorRuntime::controlUpdateReady);
     const qreal y = track->height() / 2;
     const QPoint start = scenePoint(track, {4, y});
     const QPoint end = scenePoint(track, {track->width() - 4, y});

@@ -1,6 +1,4 @@
 #include <app/window/canvasgeometry.h>
-#include <projection/projectorstate.h>
-#include <runtime/editorruntime.h>
 
 #include <gtest/gtest.h>
 
@@ -230,65 +228,6 @@ TEST(CanvasHost, sweepsTheShimmerFromBeyondTopLeftToBeyondBottomRight)
     EXPECT_LT(endAtZero.x(), 0);
     EXPECT_GT(startAtOne.x(), 1);
     EXPECT_GT(startAtOne.y(), 1);
-}
-
-struct SignatureStep
-{
-    const char *name;
-    std::function<void(EditorRuntime &, std::optional<SarnProjectorUpdate> &)> change;
-    bool reportsChange;
-};
-
-TEST(RuntimeSyncSignature, reportsOnlyChangesOfRecordIdentifiersAndTheRatioText)
-{
-    EditorRuntime runtime;
-    runtime.setControlUpdate(SarnControlUpdate({}));
-    runtime.setSelectedAspectRatio(u"16/9"_s);
-    std::optional<SarnProjectorUpdate> hostProjector;
-    RuntimeSyncSignatureWatch watch;
-    // The first appearance reports nothing, records present or not.
-    ASSERT_FALSE(watch.observe(RuntimeSyncSignature::of(runtime, hostProjector)));
-
-    const SignatureStep steps[] = {
-        {"unchanged", [](auto &, auto &) {}, false},
-        {"overlayCommandOnly",
-         [](EditorRuntime &r, auto &) {
-             r.setOverlayCommand(SarnOverlayCommand(SarnOverlayCommand::Action::AddText));
-         },
-         false},
-        {"newControlUpdate",
-         [](EditorRuntime &r, auto &) { r.setControlUpdate(SarnControlUpdate({})); }, true},
-        {"recordReplacedByNone", [](EditorRuntime &r, auto &) { r.setControlUpdate(std::nullopt); },
-         true},
-        {"newOverlayUpdate",
-         [](EditorRuntime &r, auto &) {
-             r.setOverlayUpdate(SarnOverlayUpdate(SarnOverlayState()));
-         },
-         true},
-        {"newWebcamCommand",
-         [](EditorRuntime &r, auto &) {
-             r.setWebcamCommand(SarnWebcamCommand(SarnWebcamCommand::Action::Flip));
-         },
-         true},
-        {"ratioTextThatNormalisesToTheSameRatio",
-         [](EditorRuntime &r, auto &) { r.setSelectedAspectRatio(u"16:9"_s); }, true},
-        {"projectorUpdateOnTheRuntimeOnly",
-         [](EditorRuntime &r, auto &) {
-             r.setProjectorUpdate(SarnProjectorUpdate(SarnProjectorState::defaultState()));
-         },
-         false},
-        {"projectorUpdateFromTheOwner",
-         [](auto &, std::optional<SarnProjectorUpdate> &p) {
-             p = SarnProjectorUpdate(SarnProjectorState::defaultState());
-         },
-         true},
-    };
-    for (const SignatureStep &step : steps) {
-        SCOPED_TRACE(step.name);
-        step.change(runtime, hostProjector);
-        EXPECT_EQ(watch.observe(RuntimeSyncSignature::of(runtime, hostProjector)),
-                  step.reportsChange);
-    }
 }
 
 const QUuid oldRequest = QUuid::createUuid();

@@ -95,8 +95,8 @@ TEST_F(EditorAssetsTest, loadsChosenFilesIntoAControlAsOneUndoStep)
     EXPECT_EQ(field.items.at(1).fieldKey, u"gallery"_s);
     EXPECT_EQ(runtime().controlValues().value(u"gallery"_s), SarnControlValue::fromText(u"2"_s));
     EXPECT_FALSE(runtime().assetPlaybackStates().contains(u"gallery"_s));
-    ASSERT_TRUE(runtime().assetUpdate());
-    EXPECT_EQ(runtime().assetUpdate()->state, runtime().assetState());
+    ASSERT_FALSE(sent->assetUpdates.empty());
+    EXPECT_EQ(sent->assetUpdates.back().state, runtime().assetState());
     EXPECT_TRUE(runtime().isDocumentDirty());
     EXPECT_EQ(assets->loadProgress(), 0);
     // The one step gives back the items and the count together.
@@ -121,7 +121,7 @@ TEST_F(EditorAssetsTest, showsALoadFailureAndLeavesEverythingAsItWas)
                                    u"gone.png could not be read: No such file or directory"_s}));
     EXPECT_EQ(editing->currentUndoSnapshot(), before);
     EXPECT_EQ(undoDepth(), 0);
-    EXPECT_FALSE(runtime().assetUpdate());
+    EXPECT_TRUE(sent->assetUpdates.empty());
 }
 
 TEST_F(EditorAssetsTest, appliesLoadsInTheOrderTheyWereAskedFor)
@@ -264,10 +264,10 @@ TEST_F(EditorAssetsTest, removesAndClearsAsOneUndoStepEach)
 
     // Equal states record nothing and send nothing.
     state.undoModel().setUndoStack({});
-    runtime().setAssetUpdate(std::nullopt);
+    sent->assetUpdates.clear();
     assets->applyAssetState(runtime().assetState());
     EXPECT_EQ(undoDepth(), 0);
-    EXPECT_FALSE(runtime().assetUpdate());
+    EXPECT_TRUE(sent->assetUpdates.empty());
 }
 
 } // namespace

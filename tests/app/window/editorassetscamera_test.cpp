@@ -33,20 +33,21 @@ TEST_F(EditorAssetsTest, sendsPlaybackCommandsAndKeepsReports)
     };
     for (const Case &row : cases) {
         SCOPED_TRACE(row.name);
-        runtime().setAssetPlaybackUpdate(std::nullopt);
+        sent->assetPlaybacks.clear();
         assets->sendAssetPlayback(u"clip"_s, row.action, row.time);
-        ASSERT_EQ(runtime().assetPlaybackUpdate().has_value(), row.sent);
+        ASSERT_EQ(sent->assetPlaybacks.size(), row.sent ? 1u : 0u);
         if (!row.sent)
             continue;
-        EXPECT_EQ(runtime().assetPlaybackUpdate()->action, row.action);
-        EXPECT_EQ(runtime().assetPlaybackUpdate()->fieldKey, u"clip"_s);
-        EXPECT_EQ(runtime().assetPlaybackUpdate()->currentTime, row.sentTime);
+        EXPECT_EQ(sent->assetPlaybacks[0].action, row.action);
+        EXPECT_EQ(sent->assetPlaybacks[0].fieldKey, u"clip"_s);
+        EXPECT_EQ(sent->assetPlaybacks[0].currentTime, row.sentTime);
     }
 
+    sent->assetPlaybacks.clear();
     assets->toggleAssetPlayback();
-    ASSERT_TRUE(runtime().assetPlaybackUpdate());
-    EXPECT_EQ(runtime().assetPlaybackUpdate()->action, Action::Toggle);
-    EXPECT_FALSE(runtime().assetPlaybackUpdate()->fieldKey);
+    ASSERT_EQ(sent->assetPlaybacks.size(), 1u);
+    EXPECT_EQ(sent->assetPlaybacks[0].action, Action::Toggle);
+    EXPECT_FALSE(sent->assetPlaybacks[0].fieldKey);
 
     assets->storeAssetPlaybackState(SarnAssetPlaybackState(u"clip"_s, true, 1, 9));
     assets->storeAssetPlaybackState(SarnAssetPlaybackState(u"clip"_s, false, 4, 9));
@@ -58,12 +59,13 @@ TEST_F(EditorAssetsTest, sendsPlaybackCommandsAndKeepsReports)
     button.key = u"burst"_s;
     button.label = u"Burst"_s;
     assets->triggerControlAction(button);
-    ASSERT_TRUE(runtime().controlActionUpdate());
-    EXPECT_EQ(runtime().controlActionUpdate()->action, u"burst"_s);
+    ASSERT_EQ(sent->controlActions.size(), 1u);
+    EXPECT_EQ(sent->controlActions[0].action, u"burst"_s);
     button.action = u"explode"_s;
     assets->triggerControlAction(button);
-    EXPECT_EQ(runtime().controlActionUpdate()->action, u"explode"_s);
-    EXPECT_EQ(runtime().controlActionUpdate()->label, u"Burst"_s);
+    ASSERT_EQ(sent->controlActions.size(), 2u);
+    EXPECT_EQ(sent->controlActions[1].action, u"explode"_s);
+    EXPECT_EQ(sent->controlActions[1].label, u"Burst"_s);
     EXPECT_EQ(undoDepth(), 0);
     EXPECT_FALSE(runtime().isDocumentDirty());
 }
@@ -134,30 +136,30 @@ TEST_F(EditorAssetsTest, switchesTheCameraAndRefreshesTheDirtyStateOnlyWhenItsSa
         SarnWebcamState prepared = loaded;
         row.prepare(prepared);
         runtime().setWebcamState(prepared);
-        runtime().setWebcamCommand(std::nullopt);
+        sent->webcamCommands.clear();
         // Wrong on purpose, so that only a refresh sets it right.
         runtime().setIsDocumentDirty(!row.dirtyAfter);
         row.operation(*assets);
         EXPECT_TRUE(row.took(runtime().webcamState()));
-        EXPECT_EQ(runtime().webcamCommand() ? std::optional(runtime().webcamCommand()->action)
-                                            : std::nullopt,
-                  row.command);
+        const std::vector<SarnWebcamCommand> &commands = sent->webcamCommands;
+        ASSERT_LE(commands.size(), 1u);
+        EXPECT_EQ(commands.empty() ? std::nullopt : std::optional(commands[0].action), row.command);
         if (row.command == Command::SetCanvasFeed) {
-            EXPECT_EQ(runtime().webcamCommand()->canvasFeedVisible, true);
+            EXPECT_EQ(commands[0].canvasFeedVisible, true);
         }
         EXPECT_EQ(runtime().isDocumentDirty(), row.refreshes ? row.dirtyAfter : !row.dirtyAfter);
     }
 
     // A document that does not use the camera: nothing happens at all.
     runtime().setWebcamState(SarnWebcamState::defaultState());
-    runtime().setWebcamCommand(std::nullopt);
+    sent->webcamCommands.clear();
     for (const auto &operation : std::vector<std::function<void()>>{
              [&] { assets->toggleWebcamActive(); }, [&] { assets->toggleWebcamCanvasFeed(); },
              [&] { assets->flipWebcamFacingMode(); },
              [&] { assets->applyWebcamRuntimeEvent(feedShown); }}) {
         operation();
         EXPECT_EQ(runtime().webcamState(), SarnWebcamState::defaultState());
-        EXPECT_FALSE(runtime().webcamCommand());
+        EXPECT_TRUE(sent->webcamCommands.empty());
     }
 }
 

@@ -3,6 +3,7 @@
 #pragma once
 
 #include "documentflowsfixture.h"
+#include "recordedcommands.h"
 
 #include <app/window/editorassets.h>
 #include <app/window/editorsession.h>
@@ -146,9 +147,11 @@ protected:
                 return std::nullopt;
             },
             [this] { return state.currentDocument().has_value(); });
+        sent.emplace(runtime());
     }
     void TearDown() override
     {
+        sent.reset();
         assets.reset();
         editing.reset();
         DocumentFlowsTest::TearDown();
@@ -171,6 +174,7 @@ protected:
     QList<SarnControl> controls;
     std::unique_ptr<ControlEditing> editing;
     std::unique_ptr<ControlledAssets> assets;
+    std::optional<RecordedCommands> sent; // by the open document's runtime
 };
 
 } // namespace sarn::test

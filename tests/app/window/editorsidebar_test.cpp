@@ -1,4 +1,5 @@
 #include "documentflowsfixture.h"
+#include "recordedcommands.h"
 
 #include <app/window/editorsidebar.h>
 #include <editor/sidebar/sidebarcardlistmodel.h>
@@ -37,9 +38,11 @@ protected:
         environment.windowWidth = [] { return 1280.0; };
         sidebar = std::make_unique<EditorSidebar>(state, host, host, notice, *preferences,
                                                   std::move(environment), clock);
+        sent.emplace(state.runtime());
     }
     void TearDown() override
     {
+        sent.reset();
         sidebar.reset();
         DocumentFlowsTest::TearDown();
     }
@@ -59,6 +62,7 @@ protected:
     qsizetype undoDepth() const { return state.undoModel().undoStack().size(); }
 
     std::unique_ptr<EditorSidebar> sidebar;
+    std::optional<sarn::test::RecordedCommands> sent; // by the open document's runtime
 };
 
 TEST_F(EditorSidebarTest, showsTheCardsInTheUsersOrder)
@@ -174,10 +178,10 @@ TEST_F(EditorSidebarTest, selectingARatioIsOneUndoableStep)
     sidebar->selectAspectRatio(u"4/3"_s);
     EXPECT_EQ(undoDepth(), 1);
 
-    state.runtime().setControlUpdate(std::nullopt);
+    sent->controlUpdates.clear();
     sidebar->undoHistory().performUndo();
     EXPECT_NE(state.runtime().selectedAspectRatio(), u"4/3"_s);
-    EXPECT_FALSE(state.runtime().controlUpdate()) << "a ratio undo sends no control record";
+    EXPECT_TRUE(sent->controlUpdates.empty()) << "a ratio undo sends no control record";
     EXPECT_FALSE(state.runtime().isDocumentDirty());
 }
 
@@ -187,14 +191,13 @@ TEST_F(EditorSidebarTest, aTypographyChoiceCommitsOnceAndUndoes)
     sidebar->selectTypographyFamily(u"Georgia"_s);
     ASSERT_NE(state.runtime().typographyState(), before);
     EXPECT_EQ(state.runtime().typographyState().family, u"Georgia"_s);
-    ASSERT_TRUE(state.runtime().typographyUpdate());
-    EXPECT_EQ(state.runtime().typographyUpdate()->state, state.runtime().typographyState());
+    EXPECT_EQ(sent->typographyUpdates,
+              std::vector{SarnTypographyUpdate(state.runtime().typographyState())});
     EXPECT_EQ(undoDepth(), 1);
 
     // The same family again is no change at all.
-    const QUuid updateID = state.runtime().typographyUpdate()->id;
     sidebar->selectTypographyFamily(u"Georgia"_s);
-    EXPECT_EQ(state.runtime().typographyUpdate()->id, updateID);
+    EXPECT_EQ(sent->typographyUpdates.size(), 1u);
     EXPECT_EQ(undoDepth(), 1);
 
     sidebar->undoHistory().performUndo();
@@ -206,7 +209,9 @@ TEST_F(EditorSidebarTest, aSliderEditFromThePanelReachesTheRendererAndMarksTheDo
     sidebar->refreshPanelNow();
     ASSERT_TRUE(sidebar->panel()->updateControl(u"speed"_s, 4.0));
     sidebar->editing().flushControlUpdates();
-    ASSERT_TRUE(state.runtime().controlUpdate());
+    ASSERT_EQ(sent->controlUpdates.size(), 1u);
+    EXPECT_EQ(sent->controlUpdates[0].entries,
+              (QList<SarnControlUpdate::Entry>{{u"speed"_s, SarnControlValue::fromNumber(4)}}));
     EXPECT_EQ(state.runtime().controlValues().value(u"speed"_s), SarnControlValue::fromNumber(4));
     EXPECT_TRUE(state.runtime().isDocumentDirty());
     EXPECT_EQ(undoDepth(), 1);
@@ -216,10 +221,10 @@ TEST_F(EditorSidebarTest, aButtonSendsItsActionWithoutAnUndoStep)
 {
     sidebar->refreshPanelNow();
     sidebar->panel()->triggerControlAction(u"burst"_s);
-    const auto &action = state.runtime().controlActionUpdate();
-    ASSERT_TRUE(action);
-    EXPECT_EQ(action->key, u"burst"_s);
-    EXPECT_EQ(action->action, u"burst"_s) << "a button without an action sends its key";
+    ASSERT_EQ(sent->controlActions.size(), 1u);
+    const SarnControlActionUpdate &action = sent->controlActions[0];
+    EXPECT_EQ(action.key, u"burst"_s);
+    EXPECT_EQ(action.action, u"burst"_s) << "a button without an action sends its key";
     EXPECT_EQ(undoDepth(), 0);
     EXPECT_FALSE(state.runtime().isDocumentDirty());
 }

@@ -160,7 +160,6 @@ TEST(TypographyCommit, sendsNothingForTheSameStateAndResetsMovedAxes)
     const auto update = sarn::typographyCommit(reselected, moved);
     ASSERT_TRUE(update.has_value());
     EXPECT_EQ(update->state, reselected);
-    EXPECT_FALSE(update->id.isNull());
 }
 
 } // namespace

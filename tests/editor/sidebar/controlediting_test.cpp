@@ -39,6 +39,7 @@ struct Window
     QUuid loadID = QUuid::createUuid();
     std::optional<SarnDocumentDirtySnapshot> clean;
     int publishedUpdates = 0;
+    std::optional<SarnControlUpdate> lastPublished;
     ControlEditing editing{runtime, undoModel, hooks(), clock};
 
     Window()
@@ -47,8 +48,11 @@ struct Window
             runtime.editControlValues(
                 [&](auto &values) { values.insert(control.key, control.value); });
         clean = sarn::makeDocumentDirtySnapshot(runtime, {}, {});
-        QObject::connect(&runtime, &EditorRuntime::controlUpdateChanged,
-                         [this] { ++publishedUpdates; });
+        QObject::connect(&runtime, &EditorRuntime::controlUpdateReady,
+                         [this](const SarnControlUpdate &update) {
+                             ++publishedUpdates;
+                             lastPublished = update;
+                         });
     }
 
     ControlEditingHooks hooks()
@@ -66,10 +70,7 @@ struct Window
     {
         return sarn::test::controlNamed(*document, key);
     }
-    Entries published() const
-    {
-        return runtime.controlUpdate() ? runtime.controlUpdate()->entries : Entries();
-    }
+    Entries published() const { return lastPublished ? lastPublished->entries : Entries(); }
 };
 
 TEST(ControlValueEditing, ignoresTheValueAControlAlreadyHas)
@@ -164,7 +165,7 @@ TEST(ControlUpdateBatching, sendsOneUpdatePerWindowWithTheLatestValueOfEachKey)
     // Nothing sent before: at once.
     window.editing.setControlValue(speed, number(3));
     EXPECT_EQ(window.publishedUpdates, 1);
-    const QUuid firstID = window.runtime.controlUpdate()->id;
+    EXPECT_EQ(window.published(), (Entries{{u"speed"_s, number(3)}}));
 
     // A, B, A again within the window: held, then A with its last value, then B.
     window.clock.advance(5ms);
@@ -178,7 +179,6 @@ TEST(ControlUpdateBatching, sendsOneUpdatePerWindowWithTheLatestValueOfEachKey)
 
     window.clock.advance(1ms); // 16 ms after the first batch
     EXPECT_EQ(window.publishedUpdates, 2);
-    EXPECT_NE(window.runtime.controlUpdate()->id, firstID);
     EXPECT_EQ(window.published(),
               (Entries{{u"speed"_s, number(5)}, {u"mode"_s, SarnControlValue::fromText(u"b"_s)}}));
     EXPECT_TRUE(window.editing.pendingControlUpdates().isEmpty());
@@ -214,13 +214,11 @@ TEST(ControlUpdateBatching, resetDropsTheHeldValuesAndKeepsTheTimeOfTheLastBatch
     window.editing.setControlValue(speed, number(3));
     window.clock.advance(4ms);
     window.editing.setControlValue(speed, number(4));
-    window.runtime.setControlActionUpdate(SarnControlActionUpdate(u"fire"_s, u"fire"_s, u"Fire"_s));
 
     window.editing.resetPendingControlUpdates();
     window.clock.advance(30ms);
     EXPECT_EQ(window.publishedUpdates, 1);
     EXPECT_EQ(window.published(), (Entries{{u"speed"_s, number(3)}}));
-    EXPECT_EQ(window.runtime.controlActionUpdate(), std::nullopt);
 
     // Measured from the batch before the reset, which is long past.
     window.editing.setControlValue(speed, number(9));

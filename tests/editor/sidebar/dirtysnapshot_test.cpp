@@ -184,6 +184,8 @@ protected:
     {
         editor.runtime.setControlValues({{u"photos"_s, sarn::assetItemCountValue(1)}});
         editor.runtime.setAssetState(photosState({u"a"_s}));
+        QObject::connect(&editor.runtime, &EditorRuntime::assetUpdateReady,
+                         [this](const SarnAssetUpdate &update) { sent.push_back(update); });
     }
 
     bool apply(const SarnAssetEdit &edit)
@@ -198,6 +200,7 @@ protected:
     ManualEditorClock clock;
     EditorUndoModel undoModel{clock};
     int recorded = 0;
+    std::vector<SarnAssetUpdate> sent; // the asset updates for the renderer
 };
 
 TEST_F(AssetEdit, isUndoneWithItsItemCountInOneStep)
@@ -211,8 +214,7 @@ TEST_F(AssetEdit, isUndoneWithItsItemCountInOneStep)
     EXPECT_EQ(editor.runtime.controlValues().value(u"photos"_s),
               SarnControlValue::fromText(u"2"_s));
     EXPECT_EQ(editor.runtime.assetState(), added);
-    ASSERT_TRUE(editor.runtime.assetUpdate());
-    EXPECT_EQ(editor.runtime.assetUpdate()->state, added);
+    EXPECT_EQ(sent, std::vector<SarnAssetUpdate>{SarnAssetUpdate(added)});
     const std::optional<SarnEditorUndoSnapshot> undone = undoModel.undo(editor.undoSnapshot());
     ASSERT_TRUE(undone);
     EXPECT_EQ(*undone, before);
@@ -224,7 +226,7 @@ TEST_F(AssetEdit, recordsNothingWhenNeitherCountNorItemsChange)
     EXPECT_FALSE(apply({photosState({u"a"_s}), u"photos"_s, 1}));
     EXPECT_FALSE(apply({photosState({u"a"_s}), std::nullopt, 0}));
     EXPECT_EQ(recorded, 0);
-    EXPECT_EQ(editor.runtime.assetUpdate(), std::nullopt);
+    EXPECT_TRUE(sent.empty());
 }
 
 TEST_F(AssetEdit, changesTheCountAloneWhenTheItemsStay)
@@ -237,7 +239,7 @@ TEST_F(AssetEdit, changesTheCountAloneWhenTheItemsStay)
     EXPECT_EQ(editor.runtime.controlValues().value(u"photos"_s),
               SarnControlValue::fromText(u"1"_s));
     // The items did not change, so the renderer is not sent them again.
-    EXPECT_EQ(editor.runtime.assetUpdate(), std::nullopt);
+    EXPECT_TRUE(sent.empty());
 }
 
 TEST_F(AssetEdit, clearingSetsTheCountToZero)

@@ -62,6 +62,11 @@ struct Window
     SarnRenderResolution resolution;
     std::optional<SarnDocumentDirtySnapshot> clean;
     Sent sent;
+    // The last record of each kind sent.
+    std::optional<SarnControlUpdate> controlUpdate;
+    std::optional<SarnAssetUpdate> assetUpdate;
+    std::optional<SarnTypographyUpdate> typographyUpdate;
+    std::optional<SarnOverlayUpdate> overlayUpdate;
     ControlEditing editing{runtime, undoModel, hooks(), clock};
     UndoHistory history{runtime, undoModel, editing};
 
@@ -72,13 +77,26 @@ struct Window
                 [&](auto &values) { values.insert(control.key, control.value); });
         runtime.setSelectedAspectRatio(u"16:9"_s);
         clean = sarn::makeDocumentDirtySnapshot(runtime, layout, resolution);
-        QObject::connect(&runtime, &EditorRuntime::controlUpdateChanged,
-                         [this] { ++sent.controls; });
-        QObject::connect(&runtime, &EditorRuntime::assetUpdateChanged, [this] { ++sent.assets; });
-        QObject::connect(&runtime, &EditorRuntime::typographyUpdateChanged,
-                         [this] { ++sent.typography; });
-        QObject::connect(&runtime, &EditorRuntime::overlayUpdateChanged,
-                         [this] { ++sent.overlays; });
+        QObject::connect(&runtime, &EditorRuntime::controlUpdateReady,
+                         [this](const SarnControlUpdate &update) {
+                             ++sent.controls;
+                             controlUpdate = update;
+                         });
+        QObject::connect(&runtime, &EditorRuntime::assetUpdateReady,
+                         [this](const SarnAssetUpdate &update) {
+                             ++sent.assets;
+                             assetUpdate = update;
+                         });
+        QObject::connect(&runtime, &EditorRuntime::typographyUpdateReady,
+                         [this](const SarnTypographyUpdate &update) {
+                             ++sent.typography;
+                             typographyUpdate = update;
+                         });
+        QObject::connect(&runtime, &EditorRuntime::overlayUpdateReady,
+                         [this](const SarnOverlayUpdate &update) {
+                             ++sent.overlays;
+                             overlayUpdate = update;
+                         });
     }
 
     ControlEditingHooks hooks()
@@ -111,7 +129,7 @@ struct Window
     }
     Entries lastControlEntries() const
     {
-        return runtime.controlUpdate() ? runtime.controlUpdate()->entries : Entries();
+        return controlUpdate ? controlUpdate->entries : Entries();
     }
 };
 
@@ -312,13 +330,13 @@ TEST(UndoHistory, sendsOneRecordOfEachOtherStateThatDiffers)
         EXPECT_EQ(window.runtime.typographyState(), SarnTypographyState());
         EXPECT_EQ(window.runtime.overlayState(), SarnOverlayState());
         if (c.sent.assets) {
-            EXPECT_EQ(window.runtime.assetUpdate()->state, SarnAssetState());
+            EXPECT_EQ(window.assetUpdate->state, SarnAssetState());
         }
         if (c.sent.typography) {
-            EXPECT_EQ(window.runtime.typographyUpdate()->state, SarnTypographyState());
+            EXPECT_EQ(window.typographyUpdate->state, SarnTypographyState());
         }
         if (c.sent.overlays) {
-            EXPECT_EQ(window.runtime.overlayUpdate()->state, SarnOverlayState());
+            EXPECT_EQ(window.overlayUpdate->state, SarnOverlayState());
         }
     }
 }

@@ -84,19 +84,10 @@ protected:
                          });
         QObject::connect(&coordinator, &RendererCoordinator::controlSchemaEvent,
                          [this](const SarnControlSchemaEvent &event) { schemas.push_back(event); });
-        QObject::connect(&coordinator, &RendererCoordinator::captureEvent,
-                         [this](const SarnCaptureEvent &event) { captures.push_back(event); });
-        QObject::connect(
-            &coordinator, &RendererCoordinator::videoRecordingEvent,
-            [this](const SarnVideoRecordingEvent &event) { recordings.push_back(event); });
-        QObject::connect(&coordinator, &RendererCoordinator::webExportEvent,
-                         [this](const RendererWebExportEvent &event) { exports.push_back(event); });
         QObject::connect(&coordinator, &RendererCoordinator::renderMetrics,
                          [this](const SarnRenderMetricsEvent &event) { metrics.push_back(event); });
-        QObject::connect(&coordinator, &RendererCoordinator::overlayEvent,
-                         [this](const SarnOverlayRuntimeEvent &) { ++overlayEvents; });
-        QObject::connect(&coordinator, &RendererCoordinator::openFrameInNewWindowRequested,
-                         [this] { ++frameWindowRequests; });
+        QObject::connect(&coordinator, &RendererCoordinator::overlayUIEvent,
+                         [this](const SarnOverlayUIRuntimeEvent &) { ++overlayUIEvents; });
     }
 
     // The view is made, reaches a window, and its page loads.
@@ -150,12 +141,8 @@ protected:
     std::vector<QUuid> rendered;
     std::vector<Failure> failed;
     std::vector<SarnControlSchemaEvent> schemas;
-    std::vector<SarnCaptureEvent> captures;
-    std::vector<SarnVideoRecordingEvent> recordings;
-    std::vector<RendererWebExportEvent> exports;
     std::vector<SarnRenderMetricsEvent> metrics;
-    int overlayEvents = 0;
-    int frameWindowRequests = 0;
+    int overlayUIEvents = 0;
 };
 
 inline QString identifierText(const QUuid &id)

@@ -65,15 +65,15 @@ TEST_F(CoordinatorTest, aNewReloadIdentifierReloadsThePageAndSendsNothingInThatU
     makeViewerReady();
     renderDocument(u"document"_s, inputs.previewLoadID);
     inputs.reloadID = QUuid::createUuid();
-    inputs.controlActionUpdate = SarnControlActionUpdate(u"go"_s, u"press"_s, u"Go"_s);
     const qsizetype before = host.scripts.size();
     coordinator.update(inputs);
     EXPECT_EQ(host.pages.size(), 2);
     EXPECT_FALSE(coordinator.isViewerLoaded());
     EXPECT_FALSE(coordinator.isDocumentRendered());
-    EXPECT_EQ(host.count(u"triggerControlAction"_s), 0);
-    // Only the page state was pushed, before the reload.
+    // Only the page state was pushed, before the reload; a command now waits for the new page.
     EXPECT_EQ(pageStateScripts(host, before), (PageStateCounts{0, 0, 0, 0, 0}));
+    coordinator.sendControlAction(SarnControlActionUpdate(u"go"_s, u"press"_s, u"Go"_s));
+    EXPECT_EQ(host.count(u"triggerControlAction"_s), 0);
 
     coordinator.update(inputs); // the page state is new to the new page
     EXPECT_EQ(pageStateScripts(host, before), (PageStateCounts{1, 1, 1, 1, 1}));
@@ -83,8 +83,8 @@ TEST_F(CoordinatorTest, anUpdateInWhichNothingChangedEvaluatesNothing)
 {
     makeViewerReady();
     renderDocument(u"document"_s, inputs.previewLoadID);
-    inputs.controlUpdate = SarnControlUpdate({{u"a"_s, SarnControlValue::fromNumber(2)}});
-    inputs.webcamCommand = SarnWebcamCommand(SarnWebcamCommand::Action::Flip);
+    coordinator.sendControlUpdate(SarnControlUpdate({{u"a"_s, SarnControlValue::fromNumber(2)}}));
+    coordinator.sendWebcamCommand(SarnWebcamCommand(SarnWebcamCommand::Action::Flip));
     coordinator.update(inputs);
     host.settle();
     const qsizetype before = host.scripts.size();
@@ -144,27 +144,6 @@ TEST_F(CoordinatorTest, dismantlingStopsAndEmptiesThePage)
     coordinator.navigationFinished();
     EXPECT_EQ(host.scripts.size(), before);
     EXPECT_EQ(host.pages.size(), 2);
-}
-
-TEST_F(CoordinatorTest, aFrameForANewWindowIsAskedForLaterAndOnlyWhenTheOwnerWantsIt)
-{
-    makeViewerReady();
-    coordinator.offerFrameWindow();
-    deliver();
-    EXPECT_EQ(frameWindowRequests, 0);
-    inputs.opensFrameInNewWindow = true;
-    coordinator.update(inputs);
-    coordinator.offerFrameWindow();
-    EXPECT_EQ(frameWindowRequests, 0);
-    deliver();
-    EXPECT_EQ(frameWindowRequests, 1);
-
-    // The owner gave the wish up before the request was delivered.
-    coordinator.offerFrameWindow();
-    inputs.opensFrameInNewWindow = false;
-    coordinator.update(inputs);
-    deliver();
-    EXPECT_EQ(frameWindowRequests, 1);
 }
 
 TEST_F(CoordinatorTest, theEnginesPageEventsAreLoggedAndChangeNothing)

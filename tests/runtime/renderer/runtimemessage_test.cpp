@@ -1,3 +1,4 @@
+#include <capture/capturerecords.h>
 #include <runtime/renderer/runtimemessage.h>
 
 #include <QJsonArray>
@@ -157,7 +158,6 @@ TEST(RuntimeMessageEvents, anEmptyErrorIsAnErrorOnlyForCaptures)
     const SarnCaptureEvent capture = SarnCaptureEvent::fromMessage(body);
     EXPECT_EQ(capture.errorMessage, u""_s);
     EXPECT_FALSE(SarnVideoRecordingEvent::fromMessage(body).errorMessage);
-    EXPECT_FALSE(sarn::webExportEventFromMessage(body).errorMessage);
     // A malformed request identifier gives a fresh one, which matches no request.
     EXPECT_FALSE(capture.id.isNull());
     EXPECT_NE(capture.id, SarnCaptureEvent::fromMessage(body).id);

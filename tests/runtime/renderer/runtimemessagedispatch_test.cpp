@@ -53,7 +53,7 @@ TEST_P(LoadIdentifiers, messagesOfAnotherDocumentLoadAreDropped)
     post(body);
     deliver();
     const bool delivered = !rendered.empty() || !schemas.empty() || !failed.empty() ||
-                           overlayEvents > 0 || !metrics.empty();
+                           overlayUIEvents > 0 || !metrics.empty();
     EXPECT_EQ(delivered, row.accepted);
     if (!row.logLine.isEmpty()) {
         EXPECT_EQ(log.count(row.logLine), 1) << log.lines.join(u'\n').toStdString();
@@ -94,12 +94,15 @@ INSTANTIATE_TEST_SUITE_P(
                   {{u"type"_s, u"native-load-error"_s}, {u"loadID"_s, u"<active>"_s}},
                   false,
                   {}},
-        StaleCase{"overlay state, current",
-                  {{u"type"_s, u"overlay-state"_s},
-                   {u"state"_s, QJsonObject()},
-                   {u"loadID"_s, u"<active>"_s}},
+        StaleCase{"overlay interface state, current",
+                  {{u"type"_s, u"overlay-ui-state"_s}, {u"loadID"_s, u"<active>"_s}},
                   true,
                   {}},
+        StaleCase{"overlay interface state, another load",
+                  {{u"type"_s, u"overlay-ui-state"_s}, {u"loadID"_s, otherLoad}},
+                  false,
+                  u"ignored stale overlay-ui-state loadID="_s + otherLoad},
+        // Nothing in the application listens to overlay states; the load check still logs.
         StaleCase{"overlay state, another load",
                   {{u"type"_s, u"overlay-state"_s},
                    {u"state"_s, QJsonObject()},
@@ -119,8 +122,8 @@ TEST_F(CoordinatorTest, aRenderedDocumentReleasesHeldUpdatesBeforeItsOwnerHearsO
 {
     makeViewerReady();
     inputs.documentBase64 = u"document"_s;
-    inputs.controlUpdate = SarnControlUpdate({{u"a"_s, SarnControlValue::fromBool(true)}});
     coordinator.update(inputs);
+    coordinator.sendControlUpdate(SarnControlUpdate({{u"a"_s, SarnControlValue::fromBool(true)}}));
     host.settle();
     EXPECT_FALSE(coordinator.isDocumentRendered());
 
@@ -159,8 +162,8 @@ TEST_F(CoordinatorTest, aDocumentThatDidNotRenderIsReportedWithItsStatusAndNothi
 {
     makeViewerReady();
     inputs.documentBase64 = u"document"_s;
-    inputs.controlUpdate = SarnControlUpdate({{u"a"_s, SarnControlValue::fromBool(true)}});
     coordinator.update(inputs);
+    coordinator.sendControlUpdate(SarnControlUpdate({{u"a"_s, SarnControlValue::fromBool(true)}}));
     host.settle();
     post({{u"type"_s, u"document-rendered"_s},
           {u"nativeLoadID"_s, identifierText(inputs.previewLoadID)},
@@ -193,20 +196,18 @@ TEST_F(CoordinatorTest, messagesThatAreNotAcceptedAreOnlyLogged)
                            u"JS: not json"_s}));
 }
 
-TEST_F(CoordinatorTest, largeMediaMessagesAreDeliveredWholeAndLoggedShort)
+TEST_F(CoordinatorTest, largeMediaMessagesAreAcceptedAndLoggedShort)
 {
     makeViewerReady();
+    log.lines.clear();
     const QString dataURL = u"data:image/png;base64,"_s + QString(2 << 20, u'A');
-    const QUuid request = QUuid::createUuid();
     post({{u"type"_s, u"capture-snapshot"_s},
-          {u"requestID"_s, identifierText(request)},
+          {u"requestID"_s, identifierText(QUuid::createUuid())},
           {u"dataUrl"_s, dataURL}});
     deliver();
-    ASSERT_EQ(captures.size(), 1u);
-    EXPECT_EQ(captures[0].id, request);
-    EXPECT_EQ(captures[0].dataURL, dataURL);
-    EXPECT_TRUE(log.containsPrefix(u"JS: {\"dataURL\":\"<data-url 2097174 chars>\""_s))
-        << log.lines.last().toStdString();
+    ASSERT_EQ(log.lines.size(), 1);
+    EXPECT_TRUE(log.lines.first().startsWith(u"JS: {\"dataURL\":\"<data-url 2097174 chars>\""_s))
+        << log.lines.first().toStdString();
 }
 
 TEST_F(CoordinatorTest, eventsReachTheirReceiversInTheOrderThePagePostedThem)
@@ -215,14 +216,14 @@ TEST_F(CoordinatorTest, eventsReachTheirReceiversInTheOrderThePagePostedThem)
     std::vector<QString> order;
     QObject::connect(&coordinator, &RendererCoordinator::renderMetrics,
                      [&](const SarnRenderMetricsEvent &) { order.push_back(u"metrics"_s); });
-    QObject::connect(&coordinator, &RendererCoordinator::captureEvent,
-                     [&](const SarnCaptureEvent &) { order.push_back(u"capture"_s); });
-    post({{u"type"_s, u"capture-snapshot"_s}});
+    QObject::connect(&coordinator, &RendererCoordinator::overlayUIEvent,
+                     [&](const SarnOverlayUIRuntimeEvent &) { order.push_back(u"overlay"_s); });
+    post({{u"type"_s, u"overlay-ui-state"_s}});
     post({{u"type"_s, u"render-metrics"_s}});
-    post({{u"type"_s, u"capture-snapshot"_s}});
+    post({{u"type"_s, u"overlay-ui-state"_s}});
     EXPECT_TRUE(order.empty());
     deliver();
-    EXPECT_EQ(order, (std::vector<QString>{u"capture"_s, u"metrics"_s, u"capture"_s}));
+    EXPECT_EQ(order, (std::vector<QString>{u"overlay"_s, u"metrics"_s, u"overlay"_s}));
 }
 
 TEST(RendererCoordinatorLifetime, eventsOfACoordinatorThatIsGoneAreNeverDelivered)

@@ -1,0 +1,298 @@
+#include "coordinatorfixture.h"
+
+#include <runtime/renderer/outboundcommands.h>
+#include <support/logcapture.h>
+
+#include <functional>
+
+using namespace Qt::Literals::StringLiterals;
+using namespace std::chrono_literals;
+
+namespace {
+
+SarnControlUpdate controls(std::initializer_list<std::pair<const char16_t *, double>> values)
+{
+    QList<SarnControlUpdate::Entry> entries;
+    for (const auto &[key, value] : values)
+        entries.append({QString::fromUtf16(key), SarnControlValue::fromNumber(value)});
+    return SarnControlUpdate(entries);
+}
+
+SarnProjectorUpdate wireframeProjector()
+{
+    SarnProjectorState state = SarnProjectorState::defaultState();
+    state.wireframeMode = true;
+    return SarnProjectorUpdate(state);
+}
+
+// The bridge functions the scripts call, in evaluation order.
+QStringList bridgeCalls(const QStringList &scripts)
+{
+    static const QStringList names{
+        u"updateAssets"_s,        u"updateTypography"_s, u"updateOverlays"_s,
+        u"updateControl"_s,       u"updateProjector"_s,  u"triggerControlAction"_s,
+        u"updateAssetPlayback"_s, u"updateWebcam"_s,     u"runOverlayCommand"_s};
+    QStringList calls;
+    for (const QString &script : scripts) {
+        for (const QString &name : names) {
+            if (script.contains(u"window.sarnBridge[\""_s + name + u"\"]("_s) ||
+                script.contains(u"window.sarnBridge."_s + name + u'('))
+                calls.append(name);
+        }
+    }
+    return calls;
+}
+
+// Every command kind once, in the order the page receives them when all were held.
+void sendEveryRecord(RendererCoordinator &coordinator)
+{
+    coordinator.sendProjectorUpdate(wireframeProjector());
+    coordinator.sendControlUpdate(controls({{u"a", 1}}));
+    coordinator.sendOverlayUpdate(SarnOverlayUpdate(SarnOverlayState::defaultState()));
+    coordinator.sendTypographyUpdate(SarnTypographyUpdate(SarnTypographyState::defaultState()));
+    coordinator.sendAssetUpdate(SarnAssetUpdate(SarnAssetState::defaultState()));
+}
+
+void sendEveryToolCommand(RendererCoordinator &coordinator)
+{
+    coordinator.sendOverlayCommand(SarnOverlayCommand(SarnOverlayCommand::Action::AddText));
+    coordinator.sendWebcamCommand(SarnWebcamCommand(SarnWebcamCommand::Action::Flip));
+    coordinator.sendAssetPlayback(SarnAssetPlaybackUpdate(SarnAssetPlaybackUpdate::Action::Toggle));
+    coordinator.sendControlAction(SarnControlActionUpdate(u"go"_s, u"press"_s, u"Go"_s));
+}
+
+const QStringList heldRecordOrder{u"updateAssets"_s, u"updateTypography"_s, u"updateOverlays"_s,
+                                  u"updateControl"_s, u"updateProjector"_s};
+const QStringList heldCommandOrder{u"triggerControlAction"_s, u"updateAssetPlayback"_s,
+                                   u"updateWebcam"_s, u"runOverlayCommand"_s};
+
+struct CommandCase
+{
+    const char *name;
+    std::function<void(RendererCoordinator &)> send;
+    QString bridgeFunction;
+    bool waitsForTheDocument; // else only for the viewer
+};
+
+void PrintTo(const CommandCase &row, std::ostream *out)
+{
+    *out << row.name;
+}
+
+class EachCommand : public CoordinatorTest, public ::testing::WithParamInterface<CommandCase>
+{};
+
+} // namespace
+
+TEST_P(EachCommand, waitsForWhatItNeedsAndReachesThePageOnce)
+{
+    const CommandCase &row = GetParam();
+    host.pageReady = false;
+    loadPage();
+    host.settle();
+    row.send(coordinator);
+    EXPECT_TRUE(bridgeCalls(host.scripts).isEmpty());
+
+    host.pageReady = true;
+    clock.advance(80ms);
+    host.settle();
+    ASSERT_TRUE(coordinator.isViewerLoaded());
+    EXPECT_EQ(bridgeCalls(host.scripts).count(row.bridgeFunction), row.waitsForTheDocument ? 0 : 1);
+
+    renderDocument(u"document"_s, inputs.previewLoadID);
+    host.settle();
+    EXPECT_EQ(bridgeCalls(host.scripts), QStringList{row.bridgeFunction});
+
+    // Once ready, a command goes at once, and an equal one again: they are two commands.
+    const qsizetype before = host.scripts.size();
+    row.send(coordinator);
+    row.send(coordinator);
+    EXPECT_EQ(bridgeCalls(host.scripts.mid(before)),
+              (QStringList{row.bridgeFunction, row.bridgeFunction}));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Commands, EachCommand,
+    ::testing::Values(
+        CommandCase{"assets",
+                    [](RendererCoordinator &c) {
+                        c.sendAssetUpdate(SarnAssetUpdate(SarnAssetState::defaultState()));
+                    },
+                    u"updateAssets"_s, true},
+        CommandCase{"typography",
+                    [](RendererCoordinator &c) {
+                        c.sendTypographyUpdate(
+                            SarnTypographyUpdate(SarnTypographyState::defaultState()));
+                    },
+                    u"updateTypography"_s, true},
+        CommandCase{"overlays",
+                    [](RendererCoordinator &c) {
+                        c.sendOverlayUpdate(SarnOverlayUpdate(SarnOverlayState::defaultState()));
+                    },
+                    u"updateOverlays"_s, true},
+        CommandCase{"controls",
+                    [](RendererCoordinator &c) {
+                        c.sendControlUpdate(controls({{u"a", 1}}));
+                    },
+                    u"updateControl"_s, true},
+        CommandCase{"projector",
+                    [](RendererCoordinator &c) { c.sendProjectorUpdate(wireframeProjector()); },
+                    u"updateProjector"_s, true},
+        CommandCase{"control action",
+                    [](RendererCoordinator &c) {
+                        c.sendControlAction(SarnControlActionUpdate(u"go"_s, u"press"_s, u"Go"_s));
+                    },
+                    u"triggerControlAction"_s, false},
+        CommandCase{"asset playback",
+                    [](RendererCoordinator &c) {
+                        c.sendAssetPlayback(
+                            SarnAssetPlaybackUpdate(SarnAssetPlaybackUpdate::Action::Toggle));
+                    },
+                    u"updateAssetPlayback"_s, false},
+        CommandCase{"webcam",
+                    [](RendererCoordinator &c) {
+                        c.sendWebcamCommand(SarnWebcamCommand(SarnWebcamCommand::Action::Flip));
+                    },
+                    u"updateWebcam"_s, false},
+        CommandCase{"overlay command",
+                    [](RendererCoordinator &c) {
+                        c.sendOverlayCommand(
+                            SarnOverlayCommand(SarnOverlayCommand::Action::AddText));
+                    },
+                    u"runOverlayCommand"_s, false}));
+
+TEST_F(CoordinatorTest, documentRecordsWaitForTheRenderedDocumentAndFlushInAFixedOrder)
+{
+    makeViewerReady();
+    inputs.documentBase64 = u"document"_s;
+    coordinator.update(inputs);
+    host.settle();
+    sendEveryRecord(coordinator);
+    sendEveryRecord(coordinator); // the latest of each kind is held
+    const qsizetype before = host.scripts.size();
+    EXPECT_TRUE(bridgeCalls(host.scripts).isEmpty());
+
+    post({{u"type"_s, u"document-rendered"_s},
+          {u"nativeLoadID"_s, identifierText(inputs.previewLoadID)}});
+    EXPECT_EQ(bridgeCalls(host.scripts.mid(before)), heldRecordOrder);
+
+    // Nothing held is sent twice, by updates or by the runtime announcing itself again.
+    const qsizetype flushed = host.scripts.size();
+    coordinator.update(inputs);
+    post({{u"type"_s, u"viewer-ready"_s}});
+    host.settle();
+    EXPECT_TRUE(bridgeCalls(host.scripts.mid(flushed)).isEmpty());
+}
+
+TEST_F(CoordinatorTest, heldControlValuesAreMergedKeyByKey)
+{
+    makeViewerReady();
+    inputs.documentBase64 = u"document"_s;
+    coordinator.update(inputs);
+    for (const auto &update : {controls({{u"a", 1}, {u"b", 2}}), controls({{u"b", 3}, {u"c", 4}}),
+                               controls({{u"a", 5}})})
+        coordinator.sendControlUpdate(update);
+    host.settle();
+    post({{u"type"_s, u"document-rendered"_s},
+          {u"nativeLoadID"_s, identifierText(inputs.previewLoadID)}});
+    const QStringList sent = host.scriptsContaining(u"updateControl(\""_s);
+    ASSERT_EQ(sent.size(), 1);
+    const QString &script = sent.first();
+    const qsizetype a = script.indexOf(u"updateControl(\"a\",5.0)"_s);
+    const qsizetype b = script.indexOf(u"updateControl(\"b\",3.0)"_s);
+    const qsizetype c = script.indexOf(u"updateControl(\"c\",4.0)"_s);
+    EXPECT_TRUE(a >= 0 && b > a && c > b) << script.toStdString();
+}
+
+TEST(ControlUpdateMerge, keepsHeldPlacesAndTakesNewValues)
+{
+    const SarnControlUpdate held = controls({{u"a", 1}, {u"b", 2}});
+    EXPECT_EQ(OutboundCommands::mergeControlUpdates(held, controls({{u"b", 3}, {u"c", 4}})),
+              controls({{u"a", 1}, {u"b", 3}, {u"c", 4}}));
+    EXPECT_EQ(OutboundCommands::mergeControlUpdates(std::nullopt, held), held);
+}
+
+TEST_F(CoordinatorTest, toolCommandsWaitForTheViewerAndGoOnceInAFixedOrder)
+{
+    host.pageReady = false;
+    loadPage();
+    host.settle();
+    sendEveryToolCommand(coordinator);
+    coordinator.sendControlAction(SarnControlActionUpdate(u"stop"_s, u"stop"_s, u"Stop"_s));
+    EXPECT_TRUE(bridgeCalls(host.scripts).isEmpty());
+
+    host.pageReady = true;
+    clock.advance(80ms);
+    host.settle();
+    EXPECT_EQ(bridgeCalls(host.scripts), heldCommandOrder);
+    // The latest of each kind: the second button press replaced the first.
+    EXPECT_EQ(host.count(u"\"action\":\"stop\""_s), 1);
+    EXPECT_EQ(host.count(u"\"action\":\"press\""_s), 0);
+
+    const qsizetype sent = host.scripts.size();
+    coordinator.update(inputs);
+    post({{u"type"_s, u"viewer-ready"_s}});
+    host.settle();
+    EXPECT_TRUE(bridgeCalls(host.scripts.mid(sent)).isEmpty());
+}
+
+TEST_F(CoordinatorTest, aNewPageDropsWhatWasHeldButTheProjectorState)
+{
+    host.pageReady = false;
+    loadPage();
+    host.settle();
+    sendEveryRecord(coordinator);
+    sendEveryToolCommand(coordinator);
+
+    inputs.reloadID = QUuid::createUuid();
+    inputs.documentBase64 = u"document"_s;
+    coordinator.update(inputs);
+    coordinator.navigationFinished();
+    host.pageReady = true;
+    host.settle();
+    ASSERT_TRUE(coordinator.isViewerLoaded());
+    EXPECT_TRUE(bridgeCalls(host.scripts).isEmpty());
+
+    post({{u"type"_s, u"document-rendered"_s},
+          {u"nativeLoadID"_s, identifierText(inputs.previewLoadID)}});
+    EXPECT_EQ(bridgeCalls(host.scripts), QStringList{u"updateProjector"_s});
+    EXPECT_TRUE(
+        host.scriptsContaining(u"updateProjector"_s).first().contains(u"\"wireframeMode\":true"_s));
+}
+
+TEST_F(CoordinatorTest, theProjectorStateSentToOnePageReachesTheNextUnlessASessionForgotIt)
+{
+    makeViewerReady();
+    renderDocument(u"document"_s, inputs.previewLoadID);
+    coordinator.sendProjectorUpdate(wireframeProjector());
+    ASSERT_EQ(bridgeCalls(host.scripts), QStringList{u"updateProjector"_s});
+
+    // The projector updates a new page receives, once its document is rendered.
+    const auto projectorUpdatesOfANewPage = [this] {
+        const qsizetype before = host.scripts.size();
+        inputs.reloadID = QUuid::createUuid();
+        inputs.previewLoadID = QUuid::createUuid();
+        coordinator.update(inputs);
+        coordinator.navigationFinished();
+        host.settle();
+        EXPECT_TRUE(bridgeCalls(host.scripts.mid(before)).isEmpty());
+        post({{u"type"_s, u"document-rendered"_s},
+              {u"nativeLoadID"_s, identifierText(inputs.previewLoadID)}});
+        return bridgeCalls(host.scripts.mid(before)).count(u"updateProjector"_s);
+    };
+    EXPECT_EQ(projectorUpdatesOfANewPage(), 1);
+    EXPECT_EQ(projectorUpdatesOfANewPage(), 1);
+    coordinator.forgetProjectorState();
+    EXPECT_EQ(projectorUpdatesOfANewPage(), 0);
+}
+
+TEST_F(CoordinatorTest, aCommandWhoseScriptFailsSaysSoInTheRenderLog)
+{
+    makeViewerReady();
+    host.responder = [](const QString &) { return FakeScriptHost::throws(u"bad literal"_s); };
+    sarn::test::LogCapture logs;
+    coordinator.sendControlAction(SarnControlActionUpdate(u"go"_s, u"press"_s, u"Go"_s));
+    host.settle();
+    EXPECT_TRUE(logs.messages(u"kelm.sarn.viewer.render"_s, QtWarningMsg)
+                    .contains(u"Sarn.Kelm control action error: bad literal"_s));
+}
