@@ -4,7 +4,6 @@
 #include "mainwindowsettingssource.h"
 #include "mainwindowstate.h"
 
-#include <runtime/capturerecordingcontroller.h>
 #include <runtime/editorruntime.h>
 #include <settings/preferencesstore.h>
 
@@ -44,8 +43,7 @@ SarnEditorAreaLayout SarnEditorAreaLayout::forWindow(const SarnViewerSize &areaS
                   SarnCanvasAspectSource::fromDocument(
                       *document, state.runtime().selectedAspectRatio(), state.previewAspectRatio())
                       .aspectRatio(),
-                  state.selectedRenderResolution(),
-                  state.captureRecording().isUsingStreamCapture());
+                  state.selectedRenderResolution(), false);
     layout.canvasFrame =
         frame.frameRect().translated(fullWindow ? 0 : insets.left, fullWindow ? 0 : insets.top);
     layout.canvasCornerRadius = frame.cornerRadius;
@@ -79,10 +77,11 @@ EditorLayout::EditorLayout(const MainWindowState &state, const SarnPreferencesSt
           &MainWindowState::selectedNativeOverlayKindChanged,
           &MainWindowState::nativeOverlayPopoverAnchorRectChanged})
         connect(&state, signal, this, &EditorLayout::updateLayout);
-    connect(&state.runtime(), &EditorRuntime::selectedAspectRatioChanged, this,
-            &EditorLayout::updateLayout);
-    connect(&state.captureRecording(), &CaptureRecordingController::isUsingStreamCaptureChanged,
-            this, &EditorLayout::updateLayout);
+    connectSession();
+    connect(&state, &MainWindowState::sessionChanged, this, [this] {
+        connectSession();
+        updateLayout();
+    });
     for (auto signal : {&SarnPreferencesStore::editorSidebarWidthChanged,
                         &SarnPreferencesStore::editorSidebarPlacementRawValueChanged})
         connect(&preferences, signal, this, &EditorLayout::updateLayout);
@@ -94,6 +93,13 @@ EditorLayout::EditorLayout(const MainWindowState &state, const SarnPreferencesSt
                                                m_settings.windowSettings(), m_state);
     m_canvasLayer = SarnCanvasHostLayer::forPhase(m_state.previewPresentationPhase());
     m_canvasLayerAnimates = sarn::canvasHostAnimatesLayer(m_state.isAspectRatioTransitioning());
+}
+
+void EditorLayout::connectSession()
+{
+    // The connection ends with the session's runtime.
+    connect(&m_state.runtime(), &EditorRuntime::selectedAspectRatioChanged, this,
+            &EditorLayout::updateLayout);
 }
 
 void EditorLayout::setAreaWidth(double width)

@@ -115,6 +115,7 @@ Q_SIGNALS:
     void canvasLayerChanged();
 
 private:
+    void connectSession();
     void updateLayout();
     void updateCanvasLayer();
 

@@ -2,6 +2,7 @@
 
 #include "documentsaving.h"
 #include "editorassets.h"
+#include "editorsession.h"
 #include "fileflowhost.h"
 #include "mainwindowsettings.h"
 #include "mainwindowstate.h"
@@ -12,7 +13,6 @@
 #include <editor/sidebar/sectionlist.h>
 #include <editor/sidebar/sidebarpanelmodel.h>
 #include <editor/sidebar/undohistory.h>
-#include <runtime/capturerecordingcontroller.h>
 #include <runtime/editorruntime.h>
 #include <runtime/editorundomodel.h>
 #include <settings/preferencesstore.h>
@@ -38,11 +38,13 @@ EditorSidebar::EditorSidebar(MainWindowState &state, FileFlowHost &host, AssetPa
     , m_preferences(preferences)
     , m_environment(std::move(environment))
     , m_clock(clock)
+    , m_assetHost(assetHost)
+    , m_notice(notice)
     , m_mouseUpWatch(new ApplicationMouseUpWatch(this))
     , m_ratioTransition(new AspectRatioTransition(clock, this))
     , m_panel(new SidebarPanelModel(this))
 {
-    ControlEditingHooks hooks;
+    ControlEditingHooks &hooks = m_editingHooks;
     hooks.currentDocument = [this] {
         const auto &document = m_state.currentDocument();
         return document ? &*document : static_cast<const SarnDocument *>(nullptr);
@@ -63,17 +65,12 @@ EditorSidebar::EditorSidebar(MainWindowState &state, FileFlowHost &host, AssetPa
     hooks.setSelectedRenderResolution = [this](const SarnRenderResolution &resolution) {
         m_state.setSelectedRenderResolution(resolution);
     };
-    hooks.cleanDocumentSnapshot = m_environment.cleanDocumentSnapshot;
-    hooks.setCleanDocumentSnapshot = m_environment.setCleanDocumentSnapshot;
-    m_editing =
-        std::make_unique<ControlEditing>(m_state.runtime(), m_state.undoModel(), hooks, m_clock);
-    m_undo = std::make_unique<UndoHistory>(m_state.runtime(), m_state.undoModel(), *m_editing);
-    m_assets = std::make_unique<EditorAssets>(
-        m_state.runtime(), *m_editing, assetHost, notice,
-        [this](const QString &key) { return documentControl(key); },
-        [this] { return m_state.currentDocument().has_value(); });
-    m_drag = std::make_unique<SidebarDragController>(m_state.runtime(), m_mouseUpWatch,
-                                                     m_environment.isStandaloneMode, m_clock);
+    hooks.cleanDocumentSnapshot = [this] { return m_state.session().cleanSnapshot(); };
+    hooks.setCleanDocumentSnapshot =
+        [this](const std::optional<SarnDocumentDirtySnapshot> &snapshot) {
+            m_state.session().setCleanSnapshot(snapshot);
+        };
+    makeSessionControllers();
     connect(
         m_ratioTransition, &AspectRatioTransition::isAspectRatioTransitioningChanged, this, [this] {
             m_state.setIsAspectRatioTransitioning(m_ratioTransition->isAspectRatioTransitioning());
@@ -88,10 +85,30 @@ EditorSidebar::EditorSidebar(MainWindowState &state, FileFlowHost &host, AssetPa
     };
     m_panel->setHandlers(std::move(handlers));
     connectState();
+    connectSession();
     refreshPanelNow();
 }
 
 EditorSidebar::~EditorSidebar() = default;
+
+void EditorSidebar::makeSessionControllers()
+{
+    // The previous session's controllers refer to its runtime: they go first.
+    m_drag.reset();
+    m_assets.reset();
+    m_undo.reset();
+    m_editing.reset();
+    EditorRuntime &runtime = m_state.runtime();
+    m_editing =
+        std::make_unique<ControlEditing>(runtime, m_state.undoModel(), m_editingHooks, m_clock);
+    m_undo = std::make_unique<UndoHistory>(runtime, m_state.undoModel(), *m_editing);
+    m_assets = std::make_unique<EditorAssets>(
+        runtime, *m_editing, m_assetHost, m_notice,
+        [this](const QString &key) { return documentControl(key); },
+        [this] { return m_state.currentDocument().has_value(); });
+    m_drag = std::make_unique<SidebarDragController>(runtime, m_mouseUpWatch,
+                                                     m_environment.isStandaloneMode, m_clock);
+}
 
 SidebarActions EditorSidebar::makeActions()
 {
@@ -163,8 +180,9 @@ SidebarActions EditorSidebar::makeActions()
 
 // --- Feeding the panel --------------------------------------------------------------------
 
-void EditorSidebar::connectState()
+void EditorSidebar::connectSession()
 {
+    // Connections to the session's objects end with them.
     EditorRuntime &runtime = m_state.runtime();
     for (auto signal :
          {&EditorRuntime::typographyStateChanged, &EditorRuntime::assetStateChanged,
@@ -174,11 +192,9 @@ void EditorSidebar::connectState()
           &EditorRuntime::expandedSidebarCardIDsChanged,
           &EditorRuntime::isLoadingTypographyFontsChanged})
         connect(&runtime, signal, this, &EditorSidebar::schedulePanelRefresh);
-    // The save state and the projection layer change only the header and the tint.
+    // The save state changes only the header.
     connect(&runtime, &EditorRuntime::isDocumentDirtyChanged, this,
             &EditorSidebar::refreshPanelInputs);
-    connect(&m_state.captureRecording(), &CaptureRecordingController::isUsingStreamCaptureChanged,
-            this, &EditorSidebar::refreshPanelInputs);
     // The media views read the asset state, the playback reports and the camera directly.
     for (auto signal :
          {&EditorRuntime::assetStateChanged, &EditorRuntime::assetPlaybackStatesChanged,
@@ -189,6 +205,15 @@ void EditorSidebar::connectState()
     // Values change on every slider step: they bypass the card list.
     connect(&runtime, &EditorRuntime::controlValuesChanged, this,
             &EditorSidebar::refreshControlValues);
+}
+
+void EditorSidebar::connectState()
+{
+    connect(&m_state, &MainWindowState::sessionChanged, this, [this] {
+        makeSessionControllers();
+        connectSession();
+        refreshPanelNow();
+    });
     for (auto signal :
          {&MainWindowState::currentDocumentChanged, &MainWindowState::controlLayoutChanged})
         connect(&m_state, signal, this, &EditorSidebar::schedulePanelRefresh);
@@ -274,8 +299,6 @@ void EditorSidebar::refreshPanelInputs()
     inputs.containerWidth = m_environment.containerWidth();
     inputs.side = settings.isSidebarTrailing() ? SarnSidebarPlacement::Trailing
                                                : SarnSidebarPlacement::Leading;
-    // A recording through the renderer's stream holds the panel where it is.
-    inputs.placementLocked = m_state.captureRecording().isUsingStreamCapture();
     inputs.isDarkInterface = settings.isDarkInterface;
     inputs.primaryChromeColor = settings.primaryChromeColor();
     inputs.panelOverlayColor = settings.panelOverlayColor();

@@ -44,11 +44,6 @@ struct EditorSidebarEnvironment
     std::function<double()> containerWidth = [] { return 0.0; };
     std::function<void()> presentDocumentInfo;
     std::function<void()> returnToHome;
-    std::function<std::optional<SarnDocumentDirtySnapshot>()> cleanDocumentSnapshot = [] {
-        return std::optional<SarnDocumentDirtySnapshot>();
-    };
-    std::function<void(const std::optional<SarnDocumentDirtySnapshot> &)> setCleanDocumentSnapshot =
-        [](const std::optional<SarnDocumentDirtySnapshot> &) {};
 };
 
 class EditorSidebar : public QObject
@@ -107,6 +102,9 @@ public:
     void refreshPanelInputs();
 
 private:
+    // The controllers that edit the open document's session, made anew with each session.
+    void makeSessionControllers();
+    void connectSession();
     void connectState();
     void schedulePanelRefresh();
     void refreshControlValues();
@@ -128,6 +126,9 @@ private:
     SarnPreferencesStore &m_preferences;
     EditorSidebarEnvironment m_environment;
     EditorClock &m_clock;
+    AssetPanelHost &m_assetHost;
+    SarnErrorNotice &m_notice;
+    ControlEditingHooks m_editingHooks;
     std::unique_ptr<ControlEditing> m_editing;
     std::unique_ptr<UndoHistory> m_undo;
     std::unique_ptr<EditorAssets> m_assets;

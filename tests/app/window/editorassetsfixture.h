@@ -5,6 +5,7 @@
 #include "documentflowsfixture.h"
 
 #include <app/window/editorassets.h>
+#include <app/window/editorsession.h>
 #include <editor/sidebar/controlediting.h>
 #include <runtime/editorundomodel.h>
 #include <support/eventloopwait.h>
@@ -129,10 +130,10 @@ protected:
         hooks.controlLayout = [this] { return state.controlLayout(); };
         hooks.previewAspectRatio = [this] { return state.previewAspectRatio(); };
         hooks.selectedRenderResolution = [this] { return state.selectedRenderResolution(); };
-        hooks.cleanDocumentSnapshot = [this] { return flows->cleanDocumentSnapshot(); };
+        hooks.cleanDocumentSnapshot = [this] { return state.session().cleanSnapshot(); };
         hooks.setCleanDocumentSnapshot =
             [this](const std::optional<SarnDocumentDirtySnapshot> &snapshot) {
-                flows->setCleanDocumentSnapshot(snapshot);
+                state.session().setCleanSnapshot(snapshot);
             };
         editing = std::make_unique<ControlEditing>(runtime(), state.undoModel(), hooks, clock);
         assets = std::make_unique<ControlledAssets>(

@@ -1,7 +1,8 @@
 #include "windowmodelsfixture.h"
 
 #include <app/window/editorlayout.h>
-#include <runtime/capturerecordingcontroller.h>
+#include <app/window/editorsession.h>
+#include <runtime/editorclock.h>
 
 #include <QSignalSpy>
 
@@ -30,7 +31,6 @@ struct LayoutCase
     double storedSidebarWidth;
     bool pinned;
     bool fullScreen;
-    bool streamCapture;
     SarnRenderResolution resolution;
     QRectF canvas;
     double cornerRadius;
@@ -67,7 +67,6 @@ TEST_P(EditorLayoutPass, placesTheCanvasTheSidebarAndTheBadges)
     preferences.setEditorSidebarWidth(row.storedSidebarWidth);
     state.setIsSidebarPinnedOpen(row.pinned);
     state.setIsSarnFullscreen(row.fullScreen);
-    state.captureRecording().setIsUsingStreamCapture(row.streamCapture);
     state.setSelectedRenderResolution(row.resolution);
     openDocument();
     layout.setAreaWidth(1000);
@@ -101,7 +100,6 @@ INSTANTIATE_TEST_SUITE_P(
                    300,
                    true,
                    false,
-                   false,
                    automatic,
                    {328, 213.5, 656, 369},
                    10,
@@ -117,7 +115,6 @@ INSTANTIATE_TEST_SUITE_P(
                    u"trailing"_s,
                    350,
                    true,
-                   false,
                    false,
                    automatic,
                    {16, 227.5625, 606, 340.875},
@@ -135,7 +132,6 @@ INSTANTIATE_TEST_SUITE_P(
                    300,
                    false,
                    false,
-                   false,
                    automatic,
                    {3, 120.4375, 994, 559.125},
                    10,
@@ -146,27 +142,10 @@ INSTANTIATE_TEST_SUITE_P(
                    true,
                    {3 + 994 - 18, 120.4375 + 18},
                    {360, 390}},
-        LayoutCase{"aStreamRecordingDropsTheCornersAndTheOutline",
-                   u"leading"_s,
-                   300,
-                   false,
-                   false,
-                   true,
-                   automatic,
-                   {3, 120.4375, 994, 559.125},
-                   0,
-                   false,
-                   {994, 559.125, 1},
-                   false,
-                   {16, 80, 300, 704},
-                   true,
-                   {3 + 994 - 18, 120.4375 + 18},
-                   {360, 390}},
         // The page is laid out 1000 wide for 3840 pixels and scaled into the 994-wide frame.
         LayoutCase{"aCustomResolutionScalesThePageIntoTheFrame",
                    u"leading"_s,
                    300,
-                   false,
                    false,
                    false,
                    custom4K,
@@ -185,7 +164,6 @@ INSTANTIATE_TEST_SUITE_P(
                    300,
                    true,
                    true,
-                   false,
                    automatic,
                    {0, 0, 1000, 800},
                    0,
@@ -247,7 +225,12 @@ TEST_F(EditorLayoutTest, announcesALayoutOnlyWhenItChanges)
         {"thePreviewsAspectRatio", [&] { state.setPreviewAspectRatio(2.0); }, true},
         {"theRuntimesFreeRatio", [&] { state.runtime().setSelectedAspectRatio(u"free"_s); }, true},
         {"theRenderResolution", [&] { state.setSelectedRenderResolution(custom4K); }, true},
-        {"aStreamRecording", [&] { state.captureRecording().setIsUsingStreamCapture(true); }, true},
+        // A new session's runtime is the one followed from then on.
+        {"aNewSession",
+         [&] { state.replaceSession(std::make_unique<EditorSession>(EditorClock::system())); },
+         true},
+        {"theNewSessionsFreeRatio", [&] { state.runtime().setSelectedAspectRatio(u"free"_s); },
+         true},
         {"theOverlayPanelsAnchor",
          [&] {
              state.setNativeOverlayPopoverAnchorRect(AnchorRect{100, 100, 40, 40});
