@@ -1,6 +1,8 @@
 #include "editorchrome.h"
 
+#include "canvasgeometry.h"
 #include "editorgeometry.h"
+#include "hostwindow.h"
 #include "mainwindowsettingssource.h"
 #include "mainwindowstate.h"
 
@@ -16,6 +18,7 @@ EditorChrome::EditorChrome(MainWindowState &state, const SarnPreferencesStore &p
     , m_preferences(preferences)
     , m_settings(settings)
 {
+    connect(&state, &MainWindowState::currentDocumentChanged, this, &EditorChrome::titleChanged);
     for (auto signal :
          {&MainWindowState::currentDocumentChanged, &MainWindowState::isSarnFullscreenChanged})
         connect(&state, signal, this, &EditorChrome::colorsChanged);
@@ -23,6 +26,12 @@ EditorChrome::EditorChrome(MainWindowState &state, const SarnPreferencesStore &p
                         &SarnPreferencesStore::editorBackgroundModeRawValueChanged,
                         &SarnPreferencesStore::editorBackgroundCustomColorHexChanged})
         connect(&preferences, signal, this, &EditorChrome::colorsChanged);
+
+    for (auto signal : {&MainWindowState::isPreviewLoadingChanged,
+                        &MainWindowState::previewPresentationPhaseChanged})
+        connect(&state, signal, this, &EditorChrome::loadingSurfaceChanged);
+    connect(&state, &MainWindowState::isDropTargetedChanged, this,
+            &EditorChrome::dropTargetChanged);
 
     for (auto signal :
          {&MainWindowState::currentDocumentChanged, &MainWindowState::isSidebarPinnedOpenChanged,
@@ -37,6 +46,18 @@ EditorChrome::EditorChrome(MainWindowState &state, const SarnPreferencesStore &p
         connect(&state, signal, this, &EditorChrome::badgesChanged);
     connect(&preferences, &SarnPreferencesStore::gridIsVisibleChanged, this,
             &EditorChrome::badgesChanged);
+}
+
+QString EditorChrome::windowTitle() const
+{
+    return SarnHostWindowConfiguration::hostWindowTitle(
+        m_settings.windowSettings().standaloneConfiguration, m_state.currentDocument());
+}
+
+QString EditorChrome::documentTitle() const
+{
+    const auto &document = m_state.currentDocument();
+    return document ? document->displayTitle() : QString();
 }
 
 QColor EditorChrome::backgroundColor() const
@@ -57,6 +78,17 @@ QColor EditorChrome::canvasStrokeColor() const
     return m_settings.windowSettings().canvasStrokeColor();
 }
 
+bool EditorChrome::isLoadingSurfaceSeen() const
+{
+    return sarn::loadingSurfaceIsSeen(m_state.isPreviewLoading(),
+                                      m_state.previewPresentationPhase());
+}
+
+bool EditorChrome::isDropTargeted() const
+{
+    return m_state.isDropTargeted();
+}
+
 bool EditorChrome::showsFloatingToolbar() const
 {
     return sarn::shouldShowFloatingToolbar(m_state.currentDocument().has_value(),
@@ -67,6 +99,16 @@ bool EditorChrome::showsFloatingToolbar() const
 void EditorChrome::setToolbarHotspotActive(bool active)
 {
     m_state.setIsToolbarHotspotActive(active);
+}
+
+bool EditorChrome::canToggleSidebar() const
+{
+    return m_settings.windowSettings().showsControlsSidebar();
+}
+
+bool EditorChrome::canEnterFullScreen() const
+{
+    return m_settings.windowSettings().allowsFullscreen();
 }
 
 QString EditorChrome::resolutionBadgeText() const

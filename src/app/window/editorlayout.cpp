@@ -107,7 +107,7 @@ void EditorLayout::setAreaWidth(double width)
     if (m_areaSize.width == width)
         return;
     m_areaSize.width = width;
-    Q_EMIT areaSizeChanged();
+    Q_EMIT areaWidthChanged();
     updateLayout();
 }
 
@@ -116,7 +116,7 @@ void EditorLayout::setAreaHeight(double height)
     if (m_areaSize.height == height)
         return;
     m_areaSize.height = height;
-    Q_EMIT areaSizeChanged();
+    Q_EMIT areaHeightChanged();
     updateLayout();
 }
 

@@ -49,8 +49,8 @@ class EditorLayout : public QObject
 
     // clang-format off
     // The editor area's size, as the QML lays it out.
-    Q_PROPERTY(double areaWidth READ areaWidth WRITE setAreaWidth NOTIFY areaSizeChanged)
-    Q_PROPERTY(double areaHeight READ areaHeight WRITE setAreaHeight NOTIFY areaSizeChanged)
+    Q_PROPERTY(double areaWidth READ areaWidth WRITE setAreaWidth NOTIFY areaWidthChanged)
+    Q_PROPERTY(double areaHeight READ areaHeight WRITE setAreaHeight NOTIFY areaHeightChanged)
     // Announced before the layout it changes, so the frame's animations know first.
     Q_PROPERTY(bool isFullWindow READ isFullWindow NOTIFY fullWindowChanged)
     Q_PROPERTY(QRectF canvasFrame READ canvasFrame NOTIFY layoutChanged)
@@ -109,7 +109,9 @@ public:
     bool canvasLayerAnimates() const { return m_canvasLayerAnimates; }
 
 Q_SIGNALS:
-    void areaSizeChanged();
+    // Told before the layout the new size brings.
+    void areaWidthChanged();
+    void areaHeightChanged();
     void fullWindowChanged();
     void layoutChanged();
     void canvasLayerChanged();

@@ -48,7 +48,7 @@ TEST_F(EditorChromeTest, coloursTheWindowByDocumentBackgroundAndFullScreen)
     };
     for (const auto &row : cases) {
         SCOPED_TRACE(row.name);
-        settings.isDarkInterface = row.isDark;
+        preferences.setAppearanceModeRawValue(row.isDark ? u"dark"_s : u"light"_s);
         preferences.setEditorBackgroundModeRawValue(row.backgroundMode);
         state.setIsSarnFullscreen(row.fullScreen);
         if (row.hasDocument)
@@ -58,6 +58,90 @@ TEST_F(EditorChromeTest, coloursTheWindowByDocumentBackgroundAndFullScreen)
         EXPECT_EQ(chrome.backgroundColor(), row.background);
         EXPECT_EQ(chrome.canvasStrokeColor(), row.stroke);
     }
+}
+
+TEST_F(EditorChromeTest, namesTheWindowAfterTheOpenDocument)
+{
+    QSignalSpy changes(&chrome, &EditorChrome::titleChanged);
+    EXPECT_EQ(chrome.windowTitle(), u"Sarn.Kelm"_s);
+    EXPECT_EQ(chrome.documentTitle(), QString());
+
+    // A local document goes by its file's name.
+    openDocument();
+    EXPECT_EQ(changes.count(), 1);
+    EXPECT_EQ(chrome.windowTitle(), u"Sarn.Kelm - wide"_s);
+    EXPECT_EQ(chrome.documentTitle(), u"wide"_s);
+
+    state.setCurrentDocument(std::nullopt);
+    EXPECT_EQ(changes.count(), 2);
+    EXPECT_EQ(chrome.windowTitle(), u"Sarn.Kelm"_s);
+}
+
+// An exported package names the window after itself and turns off the top bar's buttons for
+// what it leaves out.
+TEST_F(EditorChromeTest, aPackageNamesTheWindowAndTurnsOffTheButtonsItLeavesOut)
+{
+    const struct
+    {
+        const char *name;
+        bool showsSidebar;
+        bool allowsFullScreen;
+    } cases[] = {
+        {"everything", true, true},
+        {"withoutTheSidebar", false, true},
+        {"withoutFullScreen", true, false},
+    };
+    EXPECT_TRUE(chrome.canToggleSidebar());
+    EXPECT_TRUE(chrome.canEnterFullScreen());
+    openDocument();
+    for (const auto &row : cases) {
+        SCOPED_TRACE(row.name);
+        SarnStandaloneAppConfiguration configuration =
+            SarnStandaloneAppConfiguration::defaultConfiguration(u"Garden Show"_s);
+        configuration.showsControlsSidebar = row.showsSidebar;
+        configuration.allowsFullscreen = row.allowsFullScreen;
+        const LiveWindowSettings packaged(state, preferences, configuration);
+        const EditorChrome packagedChrome(state, preferences, packaged);
+        EXPECT_EQ(packagedChrome.windowTitle(), u"Garden Show"_s);
+        EXPECT_EQ(packagedChrome.documentTitle(), u"wide"_s);
+        EXPECT_EQ(packagedChrome.canToggleSidebar(), row.showsSidebar);
+        EXPECT_EQ(packagedChrome.canEnterFullScreen(), row.allowsFullScreen);
+    }
+}
+
+TEST_F(EditorChromeTest, coversTheCanvasWhileALoadShowsNoDocumentYet)
+{
+    using Phase = SarnPreviewPresentationPhase;
+    const struct
+    {
+        bool loading;
+        Phase phase;
+        bool seen;
+    } cases[] = {
+        {true, Phase::HiddenBelow, true},
+        {true, Phase::Visible, false},
+        {false, Phase::Visible, false},
+        {false, Phase::HiddenBelow, false},
+    };
+    for (const auto &row : cases) {
+        SCOPED_TRACE(testing::Message()
+                     << "loading " << row.loading << ", phase " << static_cast<int>(row.phase));
+        QSignalSpy changes(&chrome, &EditorChrome::loadingSurfaceChanged);
+        state.setIsPreviewLoading(row.loading);
+        state.setPreviewPresentationPhase(row.phase);
+        EXPECT_EQ(changes.count(), 1);
+        EXPECT_EQ(chrome.isLoadingSurfaceSeen(), row.seen);
+    }
+}
+
+TEST_F(EditorChromeTest, outlinesTheWindowWhileADropIsOverIt)
+{
+    QSignalSpy changes(&chrome, &EditorChrome::dropTargetChanged);
+    state.setIsDropTargeted(true);
+    EXPECT_TRUE(chrome.isDropTargeted());
+    state.setIsDropTargeted(false);
+    EXPECT_FALSE(chrome.isDropTargeted());
+    EXPECT_EQ(changes.count(), 2);
 }
 
 TEST_F(EditorChromeTest, announcesNewColoursForEveryInputTheyFollow)

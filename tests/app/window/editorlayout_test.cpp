@@ -3,6 +3,7 @@
 #include <app/window/editorlayout.h>
 #include <app/window/editorsession.h>
 #include <runtime/editorclock.h>
+#include <runtime/editorruntime.h>
 
 #include <QSignalSpy>
 
@@ -201,7 +202,8 @@ TEST_F(EditorLayoutTest, announcesALayoutOnlyWhenItChanges)
     layout.setAreaWidth(1000);
     layout.setAreaHeight(800);
     QSignalSpy changes(&layout, &EditorLayout::layoutChanged);
-    QSignalSpy areaChanges(&layout, &EditorLayout::areaSizeChanged);
+    QSignalSpy widthChanges(&layout, &EditorLayout::areaWidthChanged);
+    QSignalSpy heightChanges(&layout, &EditorLayout::areaHeightChanged);
 
     const struct
     {
@@ -247,7 +249,8 @@ TEST_F(EditorLayoutTest, announcesALayoutOnlyWhenItChanges)
         EXPECT_EQ(changes.count(), row.changesLayout ? 1 : 0);
         EXPECT_EQ(layout.layout() != before, row.changesLayout);
     }
-    EXPECT_EQ(areaChanges.count(), 2);
+    EXPECT_EQ(widthChanges.count(), 1);
+    EXPECT_EQ(heightChanges.count(), 1);
 }
 
 TEST_F(EditorLayoutTest, tellsOfFullScreenBeforeTheLayoutItBrings)
