@@ -33,6 +33,8 @@ Popup {
             objectName: "documentInfoName"
             Layout.fillWidth: true
             text: popover.info.name
+            // Cloud documents cannot be renamed from here yet.
+            readOnly: popover.info.isCloudDocument
             onTextEdited: popover.info.name = text
             onAccepted: popover.info.commit()
             Keys.onEscapePressed: popover.info.cancel()

@@ -23,7 +23,6 @@
 #include <editor/sidebar/undohistory.h>
 #include <export/standaloneruntime.h>
 #include <files/recentsarnfilestore.h>
-#include <runtime/capturerecordingcontroller.h>
 #include <runtime/documentinfoeditor.h>
 #include <runtime/editorruntime.h>
 #include <runtime/editorundomodel.h>
@@ -61,23 +60,10 @@ ContentView::ContentView(SarnPreferencesStore &preferences,
             [this](bool preservesWindowFrame) {
                 AppDelegate::sizeMainWindowForLoadedDocument(m_window, preservesWindowFrame);
             });
-    VersionActions::Hooks versionHooks;
-    versionHooks.documentTextWithCurrentState = [this](const SarnDocument &document) {
-        return m_flows->documentTextWithCurrentState(document);
-    };
-    versionHooks.applyDocumentState = [this](const SarnDocument &document, bool isDirty,
-                                             bool openSidebar, bool exitFullscreen,
-                                             const QUuid &loadID) {
-        m_flows->applyDocumentState(document, {isDirty, openSidebar, exitFullscreen, loadID});
-    };
-    versionHooks.startPreviewLoadTimeout = [this](const QUuid &loadID) {
-        m_flows->startPreviewLoadTimeout(loadID);
-    };
-    m_versions =
-        std::make_unique<VersionActions>(*m_state, *m_dialogs, *m_notice, std::move(versionHooks));
+    m_versions = std::make_unique<VersionActions>(*m_state, *m_dialogs, *m_notice, *m_flows);
     m_renaming = std::make_unique<DocumentRenaming>(*m_state, *m_dialogs, *m_notice);
-    m_documentInfo =
-        new DocumentInfoController(*m_state, *m_dialogs, *m_notice, *m_renaming, {}, this);
+    m_documentInfo = new DocumentInfoController(*m_state, *m_dialogs, *m_notice, *m_renaming,
+                                                FileTagAccess::system(), this);
     EditorSidebarEnvironment sidebarEnvironment;
     sidebarEnvironment.isStandaloneMode = isStandaloneMode();
     if (m_standaloneConfiguration)
@@ -87,11 +73,6 @@ ContentView::ContentView(SarnPreferencesStore &preferences,
     sidebarEnvironment.windowSettings = [this] { return windowSettings(); };
     sidebarEnvironment.presentDocumentInfo = [this] { presentDocumentInfo(); };
     sidebarEnvironment.returnToHome = [this] { m_flows->returnToHome(); };
-    sidebarEnvironment.cleanDocumentSnapshot = [this] { return m_flows->cleanDocumentSnapshot(); };
-    sidebarEnvironment.setCleanDocumentSnapshot =
-        [this](const std::optional<SarnDocumentDirtySnapshot> &snapshot) {
-            m_flows->setCleanDocumentSnapshot(snapshot);
-        };
     m_sidebar = std::make_unique<EditorSidebar>(*m_state, *m_dialogs, *m_dialogs, *m_notice,
                                                 m_preferences, std::move(sidebarEnvironment));
     m_dropReceiver->setIsEnabled(!isStandaloneMode());
@@ -160,8 +141,6 @@ void ContentView::connectState()
             &ContentView::layoutChanged);
     connect(&m_preferences, &SarnPreferencesStore::recentFilesStorageChanged, this,
             &ContentView::menusChanged);
-    connect(&s.runtime(), &EditorRuntime::isDocumentDirtyChanged, this,
-            &ContentView::registerWithDelegate);
     for (auto signal :
          {&MainWindowState::currentDocumentChanged, &MainWindowState::isSarnFullscreenChanged})
         connect(&s, signal, this, &ContentView::backgroundChanged);
@@ -192,10 +171,6 @@ void ContentView::connectState()
           &MainWindowState::selectedNativeOverlayKindChanged,
           &MainWindowState::nativeOverlayPopoverAnchorRectChanged})
         connect(&s, signal, this, &ContentView::layoutChanged);
-    connect(&s.runtime(), &EditorRuntime::selectedAspectRatioChanged, this,
-            &ContentView::layoutChanged);
-    connect(&s.captureRecording(), &CaptureRecordingController::isUsingStreamCaptureChanged, this,
-            &ContentView::layoutChanged);
     // The stored preferences the canvas and the window colours follow.
     for (auto signal : {&SarnPreferencesStore::appearanceModeRawValueChanged,
                         &SarnPreferencesStore::editorBackgroundModeRawValueChanged,
@@ -209,8 +184,28 @@ void ContentView::connectState()
           &SarnPreferencesStore::gridColumnsChanged, &SarnPreferencesStore::gridRowsChanged})
         connect(&m_preferences, signal, this, &ContentView::pushRendererInputs);
 
+    connect(&s, &MainWindowState::sessionChanged, this, [this] {
+        connectSession();
+        registerWithDelegate();
+        Q_EMIT layoutChanged();
+        pushRendererInputs();
+    });
+    connectSession();
+    for (auto signal : {&MainWindowState::documentBase64Changed, &MainWindowState::reloadIDChanged,
+                        &MainWindowState::previewLoadIDChanged,
+                        &MainWindowState::selectedRenderResolutionChanged})
+        connect(&s, signal, this, &ContentView::pushRendererInputs);
+}
+
+void ContentView::connectSession()
+{
+    // Connections to the session's runtime end with it.
+    EditorRuntime &runtime = m_state->runtime();
+    connect(&runtime, &EditorRuntime::isDocumentDirtyChanged, this,
+            &ContentView::registerWithDelegate);
+    connect(&runtime, &EditorRuntime::selectedAspectRatioChanged, this,
+            &ContentView::layoutChanged);
     // Every outbound record of the editor reaches the renderer with the next update.
-    EditorRuntime &runtime = s.runtime();
     for (auto signal :
          {&EditorRuntime::controlUpdateChanged, &EditorRuntime::controlActionUpdateChanged,
           &EditorRuntime::typographyUpdateChanged, &EditorRuntime::assetUpdateChanged,
@@ -218,10 +213,6 @@ void ContentView::connectState()
           &EditorRuntime::overlayCommandChanged, &EditorRuntime::webcamCommandChanged,
           &EditorRuntime::projectorUpdateChanged, &EditorRuntime::webcamStateChanged})
         connect(&runtime, signal, this, &ContentView::pushRendererInputs);
-    for (auto signal : {&MainWindowState::documentBase64Changed, &MainWindowState::reloadIDChanged,
-                        &MainWindowState::previewLoadIDChanged,
-                        &MainWindowState::selectedRenderResolutionChanged})
-        connect(&s, signal, this, &ContentView::pushRendererInputs);
 }
 
 // --- Presentation values ------------------------------------------------------------------
@@ -408,7 +399,6 @@ QVariantMap ContentView::editorLayout(double width, double height, bool fullWind
                                     ? size
                                     : SarnViewerSize{std::max(width - insets.horizontal(), 1.0),
                                                      std::max(height - insets.vertical(), 1.0)};
-    const bool isUsingStreamCapture = m_state->captureRecording().isUsingStreamCapture();
     const SarnCanvasFrame frame =
         fullWindow
             ? SarnCanvasFrame::fullWindowCanvas(size, m_state->selectedRenderResolution())
@@ -417,8 +407,7 @@ QVariantMap ContentView::editorLayout(double width, double height, bool fullWind
                                                 *document, m_state->runtime().selectedAspectRatio(),
                                                 m_state->previewAspectRatio())
                                                 .aspectRatio(),
-                                            m_state->selectedRenderResolution(),
-                                            isUsingStreamCapture);
+                                            m_state->selectedRenderResolution(), false);
     const QRectF frameRect =
         frame.frameRect().translated(fullWindow ? 0 : insets.left, fullWindow ? 0 : insets.top);
 

@@ -213,6 +213,7 @@ private:
     SarnMainWindowSettings windowSettings() const;
     bool isDarkInterface() const;
     void connectState();
+    void connectSession();
     void connectRenderer();
     // Every change of the renderer's inputs lands in one update on the next turn of the event
     // loop, so a change of several fields never sends a half-changed set.

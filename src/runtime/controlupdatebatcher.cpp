@@ -18,17 +18,6 @@ void cancelScheduled(EditorClock &clock, std::optional<EditorClock::Token> &toke
     token.reset();
 }
 
-void flushControlUpdates(EditorRuntime &runtime, EditorClock &clock)
-{
-    cancelScheduled(clock, runtime.controlUpdateFlushTask);
-    if (runtime.pendingControlUpdateEntries.isEmpty())
-        return;
-    const QList<SarnControlUpdate::Entry> entries =
-        std::exchange(runtime.pendingControlUpdateEntries, {});
-    runtime.lastControlUpdateFlush = clock.now();
-    runtime.setControlUpdate(SarnControlUpdate(entries));
-}
-
 } // namespace
 
 ControlUpdateBatcher::ControlUpdateBatcher(EditorRuntime &runtime, EditorClock &clock)
@@ -36,42 +25,56 @@ ControlUpdateBatcher::ControlUpdateBatcher(EditorRuntime &runtime, EditorClock &
     , m_clock(clock)
 {}
 
+ControlUpdateBatcher::~ControlUpdateBatcher()
+{
+    cancelFlush();
+}
+
 void ControlUpdateBatcher::enqueue(const QString &key, const SarnControlValue &value)
 {
-    QList<SarnControlUpdate::Entry> &pending = m_runtime.pendingControlUpdateEntries;
-    const auto existing = std::find_if(pending.begin(), pending.end(),
+    const auto existing = std::find_if(m_pending.begin(), m_pending.end(),
                                        [&key](const auto &entry) { return entry.key == key; });
-    if (existing != pending.end())
+    if (existing != m_pending.end())
         existing->value = value;
     else
-        pending.append({key, value});
+        m_pending.append({key, value});
 
-    if (m_runtime.controlUpdateFlushTask)
+    if (m_flushTask)
         return;
-    const auto &last = m_runtime.lastControlUpdateFlush;
-    const auto elapsed = last ? m_clock.now() - *last : std::chrono::steady_clock::duration::max();
+    const auto elapsed =
+        m_lastFlush ? m_clock.now() - *m_lastFlush : std::chrono::steady_clock::duration::max();
     if (elapsed >= minimumInterval) {
         flush();
         return;
     }
     // Rounded up, so a batch never leaves early.
     const auto remaining = std::chrono::ceil<std::chrono::milliseconds>(minimumInterval - elapsed);
-    EditorRuntime &runtime = m_runtime;
-    EditorClock &clock = m_clock;
-    m_runtime.controlUpdateFlushTask = m_clock.schedule(
-        remaining, &m_runtime, [&runtime, &clock] { flushControlUpdates(runtime, clock); });
+    m_flushTask = m_clock.schedule(remaining, &m_runtime, [this] {
+        m_flushTask.reset();
+        flush();
+    });
 }
 
 void ControlUpdateBatcher::flush()
 {
-    flushControlUpdates(m_runtime, m_clock);
+    cancelFlush();
+    if (m_pending.isEmpty())
+        return;
+    const QList<SarnControlUpdate::Entry> entries = std::exchange(m_pending, {});
+    m_lastFlush = m_clock.now();
+    m_runtime.setControlUpdate(SarnControlUpdate(entries));
 }
 
 void ControlUpdateBatcher::reset()
 {
-    cancelScheduled(m_clock, m_runtime.controlUpdateFlushTask);
-    m_runtime.pendingControlUpdateEntries.clear();
+    cancelFlush();
+    m_pending.clear();
     m_runtime.setControlActionUpdate(std::nullopt);
+}
+
+void ControlUpdateBatcher::cancelFlush()
+{
+    cancelScheduled(m_clock, m_flushTask);
 }
 
 ProjectorUpdateScheduler::ProjectorUpdateScheduler(EditorRuntime &runtime, EditorClock &clock,
@@ -81,23 +84,31 @@ ProjectorUpdateScheduler::ProjectorUpdateScheduler(EditorRuntime &runtime, Edito
     , m_push(std::move(push))
 {}
 
+ProjectorUpdateScheduler::~ProjectorUpdateScheduler()
+{
+    cancelPush();
+}
+
 void ProjectorUpdateScheduler::schedule()
 {
-    if (m_runtime.projectorUpdateFlushTask)
+    if (m_pushTask)
         return;
-    EditorRuntime &runtime = m_runtime;
-    m_runtime.projectorUpdateFlushTask =
-        m_clock.schedule(window, &m_runtime, [&runtime, push = m_push] {
-            runtime.projectorUpdateFlushTask.reset();
-            push(runtime);
-        });
+    m_pushTask = m_clock.schedule(window, &m_runtime, [this] {
+        m_pushTask.reset();
+        m_push(m_runtime);
+    });
 }
 
 void ProjectorUpdateScheduler::reset()
 {
-    cancelScheduled(m_clock, m_runtime.projectorUpdateFlushTask);
+    cancelPush();
     m_runtime.setProjectorState(SarnProjectorState::defaultState());
     storeProjectorUpdate(m_runtime);
+}
+
+void ProjectorUpdateScheduler::cancelPush()
+{
+    cancelScheduled(m_clock, m_pushTask);
 }
 
 void ProjectorUpdateScheduler::storeProjectorUpdate(EditorRuntime &runtime)
@@ -112,22 +123,24 @@ SidebarDragEndScheduler::SidebarDragEndScheduler(EditorRuntime &runtime, EditorC
     , m_endDrag(std::move(endDrag))
 {}
 
+SidebarDragEndScheduler::~SidebarDragEndScheduler()
+{
+    cancel();
+}
+
 void SidebarDragEndScheduler::schedule()
 {
     cancel();
-    EditorRuntime &runtime = m_runtime;
-    m_runtime.sidebarDragEndWorkItem = m_clock.schedule(
-        delay, &m_runtime, [&runtime, token = m_runtime.sidebarDragToken, endDrag = m_endDrag] {
-            if (!runtime.draggedSidebarEntity() || runtime.sidebarDragToken != token)
-                return;
-            runtime.sidebarDragEndWorkItem.reset();
-            endDrag(runtime);
-        });
+    m_endTask = m_clock.schedule(delay, &m_runtime, [this] {
+        m_endTask.reset();
+        if (m_runtime.draggedSidebarEntity())
+            m_endDrag(m_runtime);
+    });
 }
 
 void SidebarDragEndScheduler::cancel()
 {
-    cancelScheduled(m_clock, m_runtime.sidebarDragEndWorkItem);
+    cancelScheduled(m_clock, m_endTask);
 }
 
 void SidebarDragEndScheduler::clearSidebarDragState(EditorRuntime &runtime)

@@ -1,18 +1,20 @@
 // The timed work around the editor runtime: control values leave for the renderer in batches,
 // projector surface edits in 16 ms windows, and a sidebar drag ends shortly after the mouse
-// button is released. Each class keeps its state in the runtime's plain bookkeeping members, so
-// it can be made wherever it is needed; scheduled work holds the runtime and the clock, never the
-// object that scheduled it, and is dropped when the runtime goes away.
+// button is released. Each object keeps its own bookkeeping and is owned by the editor of one
+// document; destroying it cancels what it scheduled.
 #pragma once
 
 #include "editorclock.h"
 
+#include <document/controlmessages.h>
 #include <document/controls.h>
 
+#include <QList>
 #include <QString>
 
 #include <chrono>
 #include <functional>
+#include <optional>
 
 class EditorRuntime;
 
@@ -27,6 +29,9 @@ public:
 
     explicit ControlUpdateBatcher(EditorRuntime &runtime,
                                   EditorClock &clock = EditorClock::system());
+    ~ControlUpdateBatcher();
+    ControlUpdateBatcher(const ControlUpdateBatcher &) = delete;
+    ControlUpdateBatcher &operator=(const ControlUpdateBatcher &) = delete;
 
     // Queues one value: a pending entry of the key takes it where it stands, a new key is
     // appended. Publishes at once when no batch went out yet or the last one is at least 16 ms
@@ -35,14 +40,23 @@ public:
     // Cancels the scheduled flush and publishes the pending entries, in their order, as one new
     // controlUpdate. Without pending entries nothing is published and the time stamp stays.
     void flush();
-    // For a new document, a restored version, undo and redo: the pending values are dropped
-    // unpublished, the scheduled flush cancelled and the pending control action cleared. The time
-    // stamp of the last batch stays.
+    // For a restored version, undo and redo: the pending values are dropped unpublished, the
+    // scheduled flush cancelled and the pending control action cleared. The time stamp of the
+    // last batch stays.
     void reset();
 
+    // The values queued for the next batch, one per key, by first change.
+    const QList<SarnControlUpdate::Entry> &pendingEntries() const { return m_pending; }
+    bool isFlushScheduled() const { return m_flushTask.has_value(); }
+
 private:
+    void cancelFlush();
+
     EditorRuntime &m_runtime;
     EditorClock &m_clock;
+    QList<SarnControlUpdate::Entry> m_pending;
+    std::optional<EditorClock::Token> m_flushTask;
+    std::optional<std::chrono::steady_clock::time_point> m_lastFlush;
 };
 
 // Coalesces projector surface edits (warp drags) into one push per 16 ms window.
@@ -56,6 +70,9 @@ public:
     explicit ProjectorUpdateScheduler(EditorRuntime &runtime,
                                       EditorClock &clock = EditorClock::system(),
                                       Push push = storeProjectorUpdate);
+    ~ProjectorUpdateScheduler();
+    ProjectorUpdateScheduler(const ProjectorUpdateScheduler &) = delete;
+    ProjectorUpdateScheduler &operator=(const ProjectorUpdateScheduler &) = delete;
 
     // After a surface edit: schedules a push 16 ms ahead unless one is scheduled already, which
     // then carries this edit too. The push clears the bookkeeping first, so an edit it makes
@@ -64,17 +81,21 @@ public:
     // The scheduled push is cancelled, the default state put back and a new update of it stored,
     // so the renderers leave projection.
     void reset();
+    bool isPushScheduled() const { return m_pushTask.has_value(); }
 
     static void storeProjectorUpdate(EditorRuntime &runtime);
 
 private:
+    void cancelPush();
+
     EditorRuntime &m_runtime;
     EditorClock &m_clock;
     Push m_push;
+    std::optional<EditorClock::Token> m_pushTask;
 };
 
-// Ends a sidebar drag 0.06 s after the mouse button is released, unless a new drag has started
-// in the meantime (the runtime's drag token changed) or the drag already ended.
+// Ends a sidebar drag 0.06 s after the mouse button is released, unless the drag already ended
+// or the end was cancelled (a new drag cancels it) in the meantime.
 class SidebarDragEndScheduler
 {
 public:
@@ -85,11 +106,15 @@ public:
     explicit SidebarDragEndScheduler(EditorRuntime &runtime,
                                      EditorClock &clock = EditorClock::system(),
                                      EndDrag endDrag = clearSidebarDragState);
+    ~SidebarDragEndScheduler();
+    SidebarDragEndScheduler(const SidebarDragEndScheduler &) = delete;
+    SidebarDragEndScheduler &operator=(const SidebarDragEndScheduler &) = delete;
 
-    // On a mouse release: replaces any pending end with one bound to the current drag token.
+    // On a mouse release: replaces any pending end.
     void schedule();
-    // Cancels the pending end, if any, and clears the bookkeeping.
+    // Cancels the pending end, if any.
     void cancel();
+    bool isEndScheduled() const { return m_endTask.has_value(); }
 
     // Puts the expanded cards back from the snapshot when one was saved, then clears the dragged
     // entity and the snapshot.
@@ -99,4 +124,5 @@ private:
     EditorRuntime &m_runtime;
     EditorClock &m_clock;
     EndDrag m_endDrag;
+    std::optional<EditorClock::Token> m_endTask;
 };

@@ -1,14 +1,11 @@
-// The live editor state of one main window: what the panels edit and show, the sidebar's drag
-// and expansion state, the editor's flags, the bookkeeping of the timed pushes to the renderer
-// and the latest outbound renderer record of each kind.
+// The live editor state of one open document: what the panels edit and show, the sidebar's drag
+// and expansion state, the editor's flags and the latest outbound renderer record of each kind.
 //
 // The object has no behaviour of its own. Observed properties notify only when a set changes the
-// value by the type's equality, and always for in-place edits; the plain members at the end are
-// bookkeeping nothing watches. Every edit, batching step and reset is done by the code that holds
-// the runtime (see controlupdatebatcher.h for the timed pushes).
+// value by the type's equality, and always for in-place edits. Every edit and batching step is
+// done by the code that holds the runtime (see controlupdatebatcher.h for the timed pushes).
 #pragma once
 
-#include "editorclock.h"
 #include "sidebardragentity.h"
 #include "typographyfontinventory.h"
 
@@ -30,7 +27,6 @@
 #include <QString>
 #include <QUuid>
 
-#include <chrono>
 #include <optional>
 
 class EditorRuntime : public QObject
@@ -290,16 +286,6 @@ public:
         editInPlace(m_sidebarDragExpandedCardSnapshot, edit,
                     &EditorRuntime::sidebarDragExpandedCardSnapshotChanged);
     }
-
-    // Plain bookkeeping of the sidebar drag and of the timed pushes (controlupdatebatcher.h).
-    // Nothing observes these members, so changing them never updates a view. The tokens are
-    // owned handles: clearing or replacing one does not cancel what it stands for.
-    QUuid sidebarDragToken = sarn::newRecordIdentifier(); // renewed at the start of every drag
-    std::optional<EditorClock::Token> sidebarDragEndWorkItem;
-    QList<SarnControlUpdate::Entry> pendingControlUpdateEntries; // one per key, by first change
-    std::optional<EditorClock::Token> controlUpdateFlushTask;
-    std::optional<std::chrono::steady_clock::time_point> lastControlUpdateFlush;
-    std::optional<EditorClock::Token> projectorUpdateFlushTask;
 
 Q_SIGNALS:
     void controlValuesChanged();

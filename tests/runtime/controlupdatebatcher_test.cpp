@@ -113,8 +113,8 @@ TEST_P(ControlUpdateTimeline, publishesBatchesAtTheExpectedMoments)
             lastPublished.insert(part.section(u'=', 0, 0), part.section(u'=', 1).toDouble());
     }
     EXPECT_EQ(lastPublished, lastEdited);
-    EXPECT_TRUE(runtime.pendingControlUpdateEntries.isEmpty());
-    EXPECT_FALSE(runtime.controlUpdateFlushTask.has_value());
+    EXPECT_TRUE(batcher.pendingEntries().isEmpty());
+    EXPECT_FALSE(batcher.isFlushScheduled());
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -152,23 +152,26 @@ TEST_F(ControlUpdateBatcherTest, flushingWithNothingPendingPublishesNothingAndKe
 {
     batcher.flush();
     EXPECT_FALSE(runtime.controlUpdate().has_value());
-    EXPECT_FALSE(runtime.lastControlUpdateFlush.has_value());
 
     editAt(0, u"a"_s, 1);
     advanceTo(10);
     batcher.flush();
-    EXPECT_EQ(runtime.lastControlUpdateFlush, std::chrono::steady_clock::time_point(0ms));
     EXPECT_EQ(published.size(), 1u);
+    // The empty flush left the first batch's time: a change now still waits for 16 ms.
+    editAt(10, u"b"_s, 2);
+    EXPECT_EQ(published.size(), 1u);
+    advanceTo(16);
+    EXPECT_EQ(published, (std::vector<Batch>{{0, u"a=1"_s}, {16, u"b=2"_s}}));
 }
 
 TEST_F(ControlUpdateBatcherTest, aDirectFlushPublishesAtOnceAndCancelsTheScheduledOne)
 {
     editAt(0, u"a"_s, 1);
     editAt(5, u"b"_s, 2);
-    ASSERT_TRUE(runtime.controlUpdateFlushTask.has_value());
+    ASSERT_TRUE(batcher.isFlushScheduled());
     advanceTo(7);
     batcher.flush();
-    EXPECT_FALSE(runtime.controlUpdateFlushTask.has_value());
+    EXPECT_FALSE(batcher.isFlushScheduled());
     EXPECT_EQ(clock.pendingCount(), 0);
 
     // The direct flush counts as the last batch: the next change waits for its window.
@@ -183,8 +186,8 @@ TEST_F(ControlUpdateBatcherTest, resetDropsPendingValuesAndTheActionButKeepsTheT
     editAt(5, u"a"_s, 2);
     runtime.setControlActionUpdate(SarnControlActionUpdate(u"go"_s, u"go"_s, u"Go"_s));
     batcher.reset();
-    EXPECT_TRUE(runtime.pendingControlUpdateEntries.isEmpty());
-    EXPECT_FALSE(runtime.controlUpdateFlushTask.has_value());
+    EXPECT_TRUE(batcher.pendingEntries().isEmpty());
+    EXPECT_FALSE(batcher.isFlushScheduled());
     EXPECT_FALSE(runtime.controlActionUpdate().has_value());
     EXPECT_EQ(clock.pendingCount(), 0);
 
@@ -194,14 +197,25 @@ TEST_F(ControlUpdateBatcherTest, resetDropsPendingValuesAndTheActionButKeepsTheT
     EXPECT_EQ(published, (std::vector<Batch>{{0, u"a=1"_s}, {16, u"b=3"_s}}));
 }
 
-TEST_F(ControlUpdateBatcherTest, aScheduledFlushIsDroppedWithItsRuntime)
+TEST_F(ControlUpdateBatcherTest, aScheduledFlushIsDroppedWithItsBatcherOrItsRuntime)
 {
-    auto owned = std::make_unique<EditorRuntime>();
-    ControlUpdateBatcher other(*owned, clock);
-    other.enqueue(u"a"_s, SarnControlValue::fromNumber(1));
-    other.enqueue(u"a"_s, SarnControlValue::fromNumber(2));
+    EditorRuntime other;
+    QSignalSpy otherUpdates(&other, &EditorRuntime::controlUpdateChanged);
+    auto ownedBatcher = std::make_unique<ControlUpdateBatcher>(other, clock);
+    ownedBatcher->enqueue(u"a"_s, SarnControlValue::fromNumber(1));
+    ownedBatcher->enqueue(u"a"_s, SarnControlValue::fromNumber(2));
     ASSERT_EQ(clock.pendingCount(), 1);
-    owned.reset();
+    ownedBatcher.reset();
+    clock.advance(20ms);
+    EXPECT_EQ(clock.pendingCount(), 0);
+    EXPECT_EQ(otherUpdates.count(), 1); // only the first, immediate batch
+
+    auto ownedRuntime = std::make_unique<EditorRuntime>();
+    ControlUpdateBatcher batcherOfGoneRuntime(*ownedRuntime, clock);
+    batcherOfGoneRuntime.enqueue(u"a"_s, SarnControlValue::fromNumber(1));
+    batcherOfGoneRuntime.enqueue(u"a"_s, SarnControlValue::fromNumber(2));
+    ASSERT_EQ(clock.pendingCount(), 1);
+    ownedRuntime.reset();
     clock.advance(20ms);
     EXPECT_EQ(clock.pendingCount(), 0);
 }
@@ -234,7 +248,7 @@ TEST_F(ProjectorUpdateSchedulerTest, editsOfOneWindowArePushedOnce16msAfterTheFi
     ASSERT_EQ(pushes.count(), 1);
     EXPECT_EQ(runtime.projectorUpdate()->state, runtime.projectorState());
     EXPECT_TRUE(runtime.projectorUpdate()->state.mode);
-    EXPECT_FALSE(runtime.projectorUpdateFlushTask.has_value());
+    EXPECT_FALSE(scheduler.isPushScheduled());
 
     // The next edit opens a new window.
     clock.advance(4ms);
@@ -251,7 +265,7 @@ TEST_F(ProjectorUpdateSchedulerTest, resetCancelsThePushAndSendsTheDefaultState)
     editSurfaces(true);
     clock.advance(5ms);
     scheduler.reset();
-    EXPECT_FALSE(runtime.projectorUpdateFlushTask.has_value());
+    EXPECT_FALSE(scheduler.isPushScheduled());
     EXPECT_EQ(runtime.projectorState(), SarnProjectorState::defaultState());
     ASSERT_EQ(pushes.count(), 1);
     EXPECT_EQ(runtime.projectorUpdate()->state, SarnProjectorState::defaultState());
@@ -291,7 +305,6 @@ protected:
     void beginCardDrag()
     {
         runtime.setDraggedSidebarEntity(SarnSidebarDragEntity::card(u"fx"_s));
-        runtime.sidebarDragToken = sarn::newRecordIdentifier();
         runtime.setSidebarDragExpandedCardSnapshot(runtime.expandedSidebarCardIDs());
         runtime.setExpandedSidebarCardIDs({});
     }
@@ -323,11 +336,6 @@ TEST_P(SidebarDragEnd, endsTheDragOnlyWhileItIsTheSameDrag)
 INSTANTIATE_TEST_SUITE_P(
     Cases, SidebarDragEnd,
     ::testing::Values(DragEndCase{"a release alone", [](auto &, auto &) {}, true, true},
-                      DragEndCase{"a new drag starts",
-                                  [](EditorRuntime &r, auto &) {
-                                      r.sidebarDragToken = sarn::newRecordIdentifier();
-                                  },
-                                  false, false},
                       DragEndCase{"a second release replaces the first",
                                   [](auto &, auto &s) { s.schedule(); }, false, true},
                       DragEndCase{"the pending end is cancelled",
@@ -341,7 +349,7 @@ TEST_F(SidebarDragFixture, endingACardDragPutsTheExpandedCardsBack)
     clock.advance(60ms);
     EXPECT_EQ(runtime.expandedSidebarCardIDs(), (QSet<QString>{u"fx"_s, u"typography"_s}));
     EXPECT_FALSE(runtime.sidebarDragExpandedCardSnapshot().has_value());
-    EXPECT_FALSE(runtime.sidebarDragEndWorkItem.has_value());
+    EXPECT_FALSE(scheduler.isEndScheduled());
 }
 
 TEST_F(SidebarDragFixture, endingAnItemDragLeavesTheCardsAsTheyAre)

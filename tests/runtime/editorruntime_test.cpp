@@ -210,19 +210,7 @@ INSTANTIATE_TEST_SUITE_P(
                              r.setProjectorUpdate(std::nullopt);
                              r.setWebcamCommand(std::nullopt);
                          },
-                         {{"webcamCommand", 1}}},
-        NotificationCase{
-            "plain bookkeeping changed",
-            nothing,
-            [](EditorRuntime &r) {
-                r.sidebarDragToken = sarn::newRecordIdentifier();
-                r.sidebarDragEndWorkItem = 7;
-                r.pendingControlUpdateEntries.append({u"speed"_s, SarnControlValue::fromNumber(3)});
-                r.controlUpdateFlushTask = 8;
-                r.lastControlUpdateFlush = std::chrono::steady_clock::now();
-                r.projectorUpdateFlushTask = 9;
-            },
-            {}}));
+                         {{"webcamCommand", 1}}}));
 
 TEST(EditorRuntime, startsWithDefaultsAndNoOutboundRecords)
 {
@@ -245,11 +233,6 @@ TEST(EditorRuntime, startsWithDefaultsAndNoOutboundRecords)
                  runtime.overlayCommand() || runtime.webcamCommand() || runtime.projectorUpdate());
 
     EXPECT_FALSE(runtime.collapseAllSectionsID().isNull());
-    EXPECT_FALSE(runtime.sidebarDragToken.isNull());
-    EXPECT_NE(runtime.collapseAllSectionsID(), runtime.sidebarDragToken);
-    EXPECT_TRUE(runtime.pendingControlUpdateEntries.isEmpty());
-    EXPECT_FALSE(runtime.controlUpdateFlushTask || runtime.lastControlUpdateFlush ||
-                 runtime.projectorUpdateFlushTask || runtime.sidebarDragEndWorkItem);
 }
 
 TEST(EditorRuntime, writingEveryObservedPropertyBackThroughTheMetaObjectIsSilent)
@@ -284,7 +267,6 @@ TEST(EditorRuntime, twoRuntimesStartEqualAndNeverShareChanges)
     EXPECT_TRUE(second.controlValues().isEmpty());
     EXPECT_TRUE(second.expandedSidebarCardIDs().isEmpty());
     EXPECT_NE(first.collapseAllSectionsID(), second.collapseAllSectionsID());
-    EXPECT_NE(first.sidebarDragToken, second.sidebarDragToken);
 }
 
 } // namespace

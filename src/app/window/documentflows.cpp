@@ -18,15 +18,13 @@ using namespace Qt::Literals::StringLiterals;
 
 DocumentFileFlows::DocumentFileFlows(MainWindowState &state, FileFlowHost &host,
                                      SarnErrorNotice &notice, SarnPreferencesStore &preferences,
-                                     DocumentFileFlowsEnvironment environment,
-                                     DocumentFileFlowHooks hooks, EditorClock &clock,
+                                     DocumentFileFlowsEnvironment environment, EditorClock &clock,
                                      QObject *parent)
     : QObject(parent)
     , m_state(state)
     , m_host(host)
     , m_preferences(preferences)
     , m_environment(std::move(environment))
-    , m_hooks(std::move(hooks))
     , m_clock(clock)
     , m_notice(notice)
 {}
@@ -62,8 +60,11 @@ void DocumentFileFlows::openSarnFile(const QUrl &url)
     }
     SecurityScopedFileAccess::rememberBookmark(resolved);
     // One pending open per window: a newer file replaces one still waiting.
-    m_state.setPendingExternalSarnOpen(PendingExternalSarnOpen{url, resolved});
-    startPendingExternalOpen(false);
+    const bool isScheduled = m_pendingOpen.has_value();
+    m_pendingOpen = PendingExternalSarnOpen{url, resolved};
+    if (!isScheduled)
+        QMetaObject::invokeMethod(this, &DocumentFileFlows::openPendingExternalFile,
+                                  Qt::QueuedConnection);
 }
 
 void DocumentFileFlows::processQueuedOpenURLs()
@@ -74,52 +75,15 @@ void DocumentFileFlows::processQueuedOpenURLs()
     }
     if (m_environment.isPrimaryViewerWindow && !m_environment.isPrimaryViewerWindow())
         return;
-    // The validation runs later, so of several files only the last one opens.
     for (const QUrl &url : SarnViewerOpenURLQueue::drainAll())
         openSarnFile(url);
 }
 
-void DocumentFileFlows::startPendingExternalOpen(bool refreshAccountFirst)
+void DocumentFileFlows::openPendingExternalFile()
 {
-    if (!m_state.pendingExternalSarnOpen() || m_state.isValidatingExternalSarnOpen())
+    if (!m_pendingOpen)
         return;
-    m_state.setIsValidatingExternalSarnOpen(true);
-    QMetaObject::invokeMethod(
-        this, [this, refreshAccountFirst] { validatePendingExternalOpen(refreshAccountFirst); },
-        Qt::QueuedConnection);
-}
-
-void DocumentFileFlows::validatePendingExternalOpen(bool refreshAccountFirst)
-{
-    if (!m_hooks.validateExternalOpen) {
-        finishExternalOpenValidation(true);
-        return;
-    }
-    QPointer<DocumentFileFlows> self(this);
-    m_hooks.validateExternalOpen(refreshAccountFirst, [self](bool mayOpen) {
-        if (self)
-            self->finishExternalOpenValidation(mayOpen);
-    });
-}
-
-void DocumentFileFlows::finishExternalOpenValidation(bool mayOpen)
-{
-    if (mayOpen) {
-        if (const auto pending = m_state.pendingExternalSarnOpen()) {
-            m_state.setPendingExternalSarnOpen(std::nullopt);
-            openValidatedExternalSarn(*pending);
-        }
-    }
-    m_state.setIsValidatingExternalSarnOpen(false);
-}
-
-void DocumentFileFlows::cancelPendingExternalOpen()
-{
-    m_state.setPendingExternalSarnOpen(std::nullopt);
-}
-
-void DocumentFileFlows::openValidatedExternalSarn(const PendingExternalSarnOpen &pending)
-{
+    const PendingExternalSarnOpen pending = *std::exchange(m_pendingOpen, std::nullopt);
     if (!SecurityScopedFileAccess::fileExists(pending.resolvedURL)) {
         RecentSarnFileStore::remove(pending.originalURL, m_preferences.settings());
         m_notice.presentErrorNotice(u"That .sarn file could not be found."_s);
@@ -135,8 +99,7 @@ void DocumentFileFlows::openValidatedExternalSarn(const PendingExternalSarnOpen 
 void DocumentFileFlows::loadExternalSarnFile(const QUrl &resolvedURL, const QUrl &originalURL,
                                              bool keepDiscardedEdits)
 {
-    if (!loadDocument(resolvedURL, SarnDocumentSource::local(), std::nullopt, std::nullopt,
-                      keepDiscardedEdits))
+    if (!loadDocument(resolvedURL, SarnDocumentSource::local(), std::nullopt, keepDiscardedEdits))
         return;
     if (SecurityScopedFileAccess::standardizedPath(resolvedURL) !=
         SecurityScopedFileAccess::standardizedPath(originalURL))
@@ -160,7 +123,7 @@ void DocumentFileFlows::reloadDocument()
     confirmSaveChanges([self, document](bool discardedEdits) {
         if (self)
             self->loadDocument(document.url, document.source, document.displayTitleOverride,
-                               std::nullopt, discardedEdits);
+                               discardedEdits);
     });
 }
 
@@ -170,33 +133,19 @@ void DocumentFileFlows::confirmSaveChanges(std::function<void(bool discardedEdit
         next(false);
         return;
     }
-    const SarnDocument document = *m_state.currentDocument();
     QPointer<DocumentFileFlows> self(this);
-    m_host.presentAlert(sarn::saveChangesAlert(document),
-                        [self, document, next = std::move(next)](int button, const QString &) {
+    m_host.presentAlert(sarn::saveChangesAlert(*m_state.currentDocument()),
+                        [self, next = std::move(next)](int button, const QString &) {
                             if (!self)
                                 return;
                             if (button == 0) {
-                                if (!document.mySarnsItemID()) {
-                                    self->saveDocument(false, [next](bool saved) {
-                                        if (saved)
-                                            next(false);
-                                    });
-                                } else if (self->m_hooks.saveToMySarns) {
-                                    self->m_hooks.saveToMySarns([self, next] {
-                                        if (self)
-                                            next(false);
-                                    });
-                                }
+                                self->saveDocument(false, [next](bool saved) {
+                                    if (saved)
+                                        next(false);
+                                });
                             } else if (button == 1) {
                                 self->m_state.runtime().setIsDocumentDirty(false);
                                 next(true);
                             }
                         });
-}
-
-void DocumentFileFlows::playSuccessFeedback()
-{
-    if (m_hooks.playSuccessFeedback)
-        m_hooks.playSuccessFeedback();
 }

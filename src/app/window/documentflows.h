@@ -11,7 +11,6 @@
 #include "errornotice.h"
 #include "mainwindowstate.h"
 
-#include <app/shell/previewbackfill.h>
 #include <document/sarndocument.h>
 #include <editor/sidebar/dirtysnapshot.h>
 #include <export/standaloneconfiguration.h>
@@ -35,31 +34,19 @@ struct DocumentFileFlowsEnvironment
     std::function<bool()> isPrimaryViewerWindow = {};
     // The embedded document of a standalone package; unset: the package's own.
     std::function<std::optional<QUrl>()> embeddedDocumentURL = {};
-    SarnFileTagAccess fileTags = SarnFileTagAccess::system();
+    const FileTagAccess *fileTags = &FileTagAccess::system();
 };
 
-// Operations of other parts of the window that the flows call. Each may stay unset: the step is
-// then skipped (a cloud save is then unavailable and reports false).
-struct DocumentFileFlowHooks
+// A file handed to the window, waiting for its turn to open.
+struct PendingExternalSarnOpen
 {
-    // Uploads the open cloud-library document; the completion runs only after a success.
-    std::function<void(std::function<void()> completion)> saveToMySarns;
-    // Stops any recording and drops its output.
-    std::function<void()> resetVideoRecording;
-    // Runs the preview media backfill of a rendered load.
-    std::function<void(const SarnPreviewBackfillCandidate &)> startPreviewBackfill;
-    // Stops a running backfill task.
-    std::function<void()> cancelPreviewBackfillTask;
-    // Decides whether a file handed to the window may open now (the account gate). done(true)
-    // opens it; done(false) keeps it pending for a later startPendingExternalOpen. Unset: every
-    // open may proceed at once.
-    std::function<void(bool refreshAccountFirst, std::function<void(bool mayOpen)> done)>
-        validateExternalOpen;
-    // The platform's success feedback; none on this desktop.
-    std::function<void()> playSuccessFeedback;
+    QUrl originalURL;
+    QUrl resolvedURL;
+
+    bool operator==(const PendingExternalSarnOpen &) const = default;
 };
 
-class DocumentFileFlows : public QObject
+class DocumentFileFlows : public QObject, public DocumentStateHost
 {
     Q_OBJECT
 
@@ -68,21 +55,21 @@ public:
 
     DocumentFileFlows(MainWindowState &state, FileFlowHost &host, SarnErrorNotice &notice,
                       SarnPreferencesStore &preferences, DocumentFileFlowsEnvironment environment,
-                      DocumentFileFlowHooks hooks = {}, EditorClock &clock = EditorClock::system(),
-                      QObject *parent = nullptr);
+                      EditorClock &clock = EditorClock::system(), QObject *parent = nullptr);
 
     bool isStandaloneMode() const { return m_environment.standaloneConfiguration.has_value(); }
-    DocumentFileFlowHooks &hooks() { return m_hooks; }
 
     // Opening.
     void openFileWithSavePrompt();
     void chooseFileToPreview();
+    // Files handed over open on the next turn of the event loop, so of several handed over at
+    // once only the last one opens.
     void openSarnFile(const QUrl &url);
     void processQueuedOpenURLs();
-    void startPendingExternalOpen(bool refreshAccountFirst = false);
-    // Forgets the file waiting for the gate (the account sheet was closed without signing in).
-    void cancelPendingExternalOpen();
-    void openValidatedExternalSarn(const PendingExternalSarnOpen &pending);
+    const std::optional<PendingExternalSarnOpen> &pendingExternalOpen() const
+    {
+        return m_pendingOpen;
+    }
     void openDroppedFileURL(const QUrl &url);
     void reloadDocument();
 
@@ -90,10 +77,10 @@ public:
     // "Don't Save" for the open document, so a failed read leaves it open and unsaved.
     bool loadDocument(const QUrl &url, const SarnDocumentSource &source,
                       const std::optional<QString> &titleOverride = std::nullopt,
-                      const std::optional<SarnOpenedPreviewMediaState> &openedMedia = std::nullopt,
                       bool keepDiscardedEdits = false);
-    void applyDocumentState(const SarnDocument &document, const SarnDocumentStateOptions &options);
-    void startPreviewLoadTimeout(const QUuid &loadID);
+    void applyDocumentState(const SarnDocument &document,
+                            const SarnDocumentStateOptions &options) override;
+    void startPreviewLoadTimeout(const QUuid &loadID) override;
     void handleDocumentRendered(const QUuid &loadID);
     // The page could not take or render the document of this load: the canvas shows what it
     // has, the load time-out ends and the message is shown.
@@ -101,8 +88,6 @@ public:
     // The page's process ended: the renderer loads the document again, with the unsaved edits,
     // once; when that load's process ends too, the canvas stays as it is and the user is told.
     void handleRendererProcessEnded();
-    void startPreviewBackfillIfNeeded(const QUuid &loadID);
-    void cancelPreviewMediaBackfill();
     void loadEmbeddedStandaloneDocument();
     // The document with the unsaved edits folded in; the same document when there are none.
     // Throws SarnDocumentReadError.
@@ -115,21 +100,11 @@ public:
     void saveDocument(bool saveAs, std::function<void(bool saved)> done = {});
     void requestSaveDestination(const SarnDocument &document, bool isGalleryDocument,
                                 std::function<void(std::optional<QUrl>)> done);
-    QByteArray documentTextWithCurrentState(const SarnDocument &document) const;
+    QByteArray documentTextWithCurrentState(const SarnDocument &document) const override;
     void writeDocumentText(const QByteArray &text, const QUrl &destination) const;
     // Runs next at once without unsaved edits; otherwise asks first, and runs it after a
     // successful save or "Don't Save". next learns whether edits were discarded.
     void confirmSaveChanges(std::function<void(bool discardedEdits)> next);
-
-    // The editor state at the last load or save; none while the document counts as changed.
-    const std::optional<SarnDocumentDirtySnapshot> &cleanDocumentSnapshot() const
-    {
-        return m_cleanDocumentSnapshot;
-    }
-    void setCleanDocumentSnapshot(const std::optional<SarnDocumentDirtySnapshot> &snapshot)
-    {
-        m_cleanDocumentSnapshot = snapshot;
-    }
 
 Q_SIGNALS:
     // A document was loaded from a file: the window grows to show it, unless its frame is to be
@@ -137,25 +112,25 @@ Q_SIGNALS:
     void documentLoaded(bool preservesWindowFrame);
 
 private:
-    void validatePendingExternalOpen(bool refreshAccountFirst);
-    void finishExternalOpenValidation(bool mayOpen);
+    void openPendingExternalFile();
     void loadExternalSarnFile(const QUrl &resolvedURL, const QUrl &originalURL,
                               bool keepDiscardedEdits);
     void resetDocumentState(SarnDocumentReset reset);
+    // Replaces the editor with the document's, or the empty one, and the canvas setup the
+    // window shows with it.
+    void startSession(const SarnDocument *document, bool isDirty);
     void cancelLoadTimeout();
     bool writeSavedDocument(const SarnDocument &document, const QUrl &destination);
-    void playSuccessFeedback();
     QDateTime now() const { return m_clock.currentDateTime(); }
 
     MainWindowState &m_state;
     FileFlowHost &m_host;
     SarnPreferencesStore &m_preferences;
     DocumentFileFlowsEnvironment m_environment;
-    DocumentFileFlowHooks m_hooks;
     EditorClock &m_clock;
     SarnErrorNotice &m_notice;
-    std::optional<SarnDocumentDirtySnapshot> m_cleanDocumentSnapshot;
     std::optional<EditorClock::Token> m_loadTimeoutToken;
+    std::optional<PendingExternalSarnOpen> m_pendingOpen;
     // The load that followed an ended page process.
     std::optional<QUuid> m_recoveryLoadID;
 };

@@ -5,7 +5,6 @@
 #include "fileflowhost.h"
 #include "mainwindowstate.h"
 
-#include <platform/filetags.h>
 #include <platform/securityscopedfileaccess.h>
 #include <runtime/documentinfoeditor.h>
 
@@ -33,20 +32,15 @@ bool isCloud(const SarnDocument &document)
 
 DocumentInfoController::DocumentInfoController(MainWindowState &state, FileFlowHost &host,
                                                SarnErrorNotice &notice,
-                                               DocumentFileRelocation &relocation, Hooks hooks,
-                                               QObject *parent)
+                                               DocumentFileRelocation &relocation,
+                                               const FileTagAccess &tags, QObject *parent)
     : QObject(parent)
     , m_state(state)
     , m_host(host)
     , m_notice(notice)
     , m_relocation(relocation)
-    , m_hooks(std::move(hooks))
+    , m_tags(tags)
 {
-    if (!m_hooks.readFileTags)
-        m_hooks.readFileTags = &sarn::fileTags;
-    if (!m_hooks.writeFileTags)
-        m_hooks.writeFileTags = &DocumentInfoController::writeFinderTags;
-
     DocumentInfoEditor *drafts = &editor();
     connect(drafts, &DocumentInfoEditor::documentTitleDraftChanged, this,
             &DocumentInfoController::nameChanged);
@@ -164,11 +158,11 @@ void DocumentInfoController::commitDocumentInfo(const SarnDocument &document)
     const QString title = cleanedDocumentTitle(drafts.documentTitleDraft());
     if (title.isEmpty())
         return;
-    if (const auto itemID = document.mySarnsItemID()) {
+    if (document.mySarnsItemID()) {
         if (title == document.displayTitle())
             return;
-        if (m_hooks.renameMySarnsDocument)
-            m_hooks.renameMySarnsDocument(title, *itemID, document);
+        // Renaming in the cloud library is not built yet: say so, and keep the title.
+        m_notice.presentErrorNotice(cloudRenameUnavailableMessage());
         return;
     }
     commitLocalDocument(document, title);
@@ -222,7 +216,7 @@ QString DocumentInfoController::readTagsText(const QUrl &fileURL) const
     if (!fileURL.isLocalFile())
         return QString();
     return SecurityScopedFileAccess::withAccess(
-        {fileURL}, [&] { return tagListText(m_hooks.readFileTags(fileURL.toLocalFile())); });
+        {fileURL}, [&] { return tagListText(m_tags.read(fileURL.toLocalFile())); });
 }
 
 void DocumentInfoController::writeTags(const QUrl &fileURL, const QStringList &tags) const
@@ -231,18 +225,11 @@ void DocumentInfoController::writeTags(const QUrl &fileURL, const QStringList &t
         SecurityScopedFileAccess::withAccess({fileURL}, [&] {
             if (!fileURL.isLocalFile())
                 throw SarnSystemError::posix(ENOENT);
-            m_hooks.writeFileTags(fileURL.toLocalFile(), tags);
+            m_tags.write(fileURL.toLocalFile(), tags);
         });
     } catch (const SarnSystemError &error) {
         m_notice.presentError(error);
     }
-}
-
-void DocumentInfoController::writeFinderTags(const QString &path, const QStringList &tags)
-{
-    int error = 0;
-    if (!sarn::setFileTags(path, tags, &error))
-        throw SarnSystemError::posix(error);
 }
 
 void DocumentInfoController::chooseLocation()
@@ -283,6 +270,11 @@ QStringList DocumentInfoController::parseTagList(const QString &text)
             names.append(name);
     }
     return names;
+}
+
+QString DocumentInfoController::cloudRenameUnavailableMessage()
+{
+    return u"Renaming in My Sarns is not available yet."_s;
 }
 
 QString DocumentInfoController::tagListText(const QStringList &tags)

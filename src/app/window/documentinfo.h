@@ -7,6 +7,7 @@
 
 #include "documentrenaming.h"
 #include "errornotice.h"
+#include "filetagaccess.h"
 
 #include <document/sarndocument.h>
 
@@ -15,7 +16,6 @@
 #include <QStringList>
 #include <QUrl>
 
-#include <functional>
 #include <optional>
 
 class DocumentInfoEditor;
@@ -35,22 +35,10 @@ class DocumentInfoController : public QObject
     // clang-format on
 
 public:
-    struct Hooks
-    {
-        // The file's tags; none when it has none or they cannot be read.
-        std::function<QStringList(const QString &path)> readFileTags;
-        // Replaces the file's tags; throws SarnSystemError.
-        std::function<void(const QString &path, const QStringList &tags)> writeFileTags;
-        // Renames a cloud-library item; may stay unset.
-        std::function<void(const QString &title, const QString &itemID,
-                           const SarnDocument &document)>
-            renameMySarnsDocument;
-    };
-
-    // Hooks left unset read and write tags through the file's extended attribute.
     // The document's file moves through `relocation` (the window's DocumentRenaming).
     DocumentInfoController(MainWindowState &state, FileFlowHost &host, SarnErrorNotice &notice,
-                           DocumentFileRelocation &relocation, Hooks hooks = {},
+                           DocumentFileRelocation &relocation,
+                           const FileTagAccess &tags = FileTagAccess::system(),
                            QObject *parent = nullptr);
 
     QString name() const;
@@ -81,8 +69,8 @@ public:
     // Tag names from the text: split at ",", each trimmed, empty ones dropped.
     static QStringList parseTagList(const QString &text);
     static QString tagListText(const QStringList &tags);
-    // Replaces the file's tags through its extended attribute; throws SarnSystemError.
-    static void writeFinderTags(const QString &path, const QStringList &tags);
+    // What committing a new title for a cloud-library document says.
+    static QString cloudRenameUnavailableMessage();
     // The folder holding a file URL (no trailing slash but for "/").
     static QUrl folderURL(const QUrl &fileURL);
     // The folder's last path component, or its whole path when that is empty ("/").
@@ -108,7 +96,7 @@ private:
     FileFlowHost &m_host;
     SarnErrorNotice &m_notice;
     DocumentFileRelocation &m_relocation;
-    Hooks m_hooks;
+    const FileTagAccess &m_tags;
     // The document the popover was last opened for.
     std::optional<SarnDocument> m_document;
 };

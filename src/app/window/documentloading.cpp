@@ -1,95 +1,26 @@
 #include "documentloading.h"
 
 #include "documentflows.h"
+#include "editorsession.h"
 #include "mainwindowsettings.h"
 #include "mainwindowstate.h"
 
-#include <document/documentpreview.h>
-#include <document/numbertext.h>
 #include <document/renderresolution.h>
 #include <editor/canvas/resolutionoperations.h>
 #include <export/standaloneruntime.h>
 #include <files/recentfilerecording.h>
-#include <runtime/accountsavecoordinator.h>
-#include <runtime/capturerecordingcontroller.h>
-#include <runtime/controlupdatebatcher.h>
 #include <runtime/documentinfoeditor.h>
 #include <runtime/editorruntime.h>
-#include <runtime/editorundomodel.h>
 #include <settings/preferencesstore.h>
 
-#include <QBuffer>
-#include <QFile>
-#include <QImageReader>
 #include <QPointer>
 
 using namespace Qt::Literals::StringLiterals;
 
-namespace {
-
-// The capture state of a document session, emptied; the still-capture preview starts from the
-// document's embedded image, if any.
-void resetCaptureSession(CaptureRecordingController &capture,
-                         const std::optional<QImage> &previewImage)
-{
-    capture.setStillCapturePreviewImage(previewImage);
-    capture.setIsStillCapturePending(false);
-    capture.setIsVideoFramePending(false);
-    capture.setIsVideoFrameEncoding(false);
-    capture.setIsUsingWebStreamRecording(false);
-    capture.setWebVideoHasReceivedChunks(false);
-    capture.setDidPlayInstantStillFlyout(false);
-    capture.setPendingStillCaptureURL(std::nullopt);
-    capture.setSessionExportDirectoryURL(std::nullopt);
-    capture.setVideoRecordingCommand(std::nullopt);
-    capture.setWebVideoRecorder(nullptr);
-    capture.setWebVideoRecordingID(std::nullopt);
-    capture.setStillCaptureFlyout(std::nullopt);
-    capture.setCaptureFeedback(std::nullopt);
-    capture.setStillCaptureFlyoutProgress(0);
-}
-
-} // namespace
-
-namespace sarn {
-
-QMap<QString, SarnControlValue> firstControlValues(const QList<SarnControl> &controls)
-{
-    QMap<QString, SarnControlValue> values;
-    for (const SarnControl &control : controls) {
-        if (!values.contains(control.key))
-            values.insert(control.key, control.value);
-    }
-    return values;
-}
-
-std::optional<QImage> embeddedPreviewImage(const SarnDocument &document)
-{
-    auto data = SarnPreview::fromDocument(document).imageData;
-    if (!data)
-        return std::nullopt;
-    QBuffer buffer(&*data);
-    QImageReader reader(&buffer);
-    // The image comes from the document: refuse sizes no cover needs.
-    reader.setAllocationLimit(128);
-    QImage image = reader.read();
-    if (image.isNull())
-        return std::nullopt;
-    return image;
-}
-
-} // namespace sarn
-
 bool DocumentFileFlows::loadDocument(const QUrl &url, const SarnDocumentSource &source,
                                      const std::optional<QString> &titleOverride,
-                                     const std::optional<SarnOpenedPreviewMediaState> &openedMedia,
                                      bool keepDiscardedEdits)
 {
-    cancelPreviewMediaBackfill();
-    m_state.setPreviewBackfillCandidate(std::nullopt);
-    if (m_hooks.resetVideoRecording)
-        m_hooks.resetVideoRecording();
-
     std::optional<SarnDocument> read;
     try {
         read = SarnDocument::load(url, source, titleOverride);
@@ -111,8 +42,6 @@ bool DocumentFileFlows::loadDocument(const QUrl &url, const SarnDocumentSource &
     m_state.setIsGridOptionsPresented(false);
     m_state.setCurrentDocument(document);
     applyDocumentState(document, {false, !isStandaloneMode(), !isStandaloneMode(), loadID});
-    m_state.setPreviewBackfillCandidate(
-        sarn::makePreviewBackfillCandidate(isStandaloneMode(), document, loadID, openedMedia));
     m_notice.clearErrorNotice();
     const bool isLocal = document.source.kind() == SarnDocumentSource::Kind::Local;
     if (isLocal && !isStandaloneMode())
@@ -122,59 +51,37 @@ bool DocumentFileFlows::loadDocument(const QUrl &url, const SarnDocumentSource &
     return true;
 }
 
+void DocumentFileFlows::startSession(const SarnDocument *document, bool isDirty)
+{
+    const SarnSessionMetadata *session = document ? &document->session : nullptr;
+    m_state.setPreviewAspectRatio(session ? sarn::aspectRatioValue(session->ratio) : std::nullopt);
+    const SarnRenderResolution resolution =
+        session ? session->resolution : SarnRenderResolution::defaultValue();
+    m_state.setSelectedRenderResolution(resolution);
+    m_state.setMeasuredRenderSize(resolution.customOutputSize());
+    m_state.setMeasuredRenderFramesPerSecond(60);
+    m_state.setControlLayout(session ? session->controlLayout : SarnControlLayout::empty());
+    m_state.setIsResolutionPopoverPresented(false);
+    m_state.replaceSession(document ? std::make_unique<EditorSession>(*document, m_clock)
+                                    : std::make_unique<EditorSession>(m_clock));
+    if (document && !isDirty)
+        m_state.session().setCleanSnapshot(sarn::makeDocumentDirtySnapshot(m_state));
+    m_state.runtime().setIsDocumentDirty(isDirty);
+}
+
 void DocumentFileFlows::applyDocumentState(const SarnDocument &document,
                                            const SarnDocumentStateOptions &options)
 {
-    EditorRuntime &runtime = m_state.runtime();
-    CaptureRecordingController &capture = m_state.captureRecording();
-    const SarnSessionMetadata &session = document.session;
-
     m_state.setPreviewLoadID(options.loadID);
     m_state.setIsPreviewLoading(true);
     m_state.setPreviewPresentationPhase(SarnPreviewPresentationPhase::HiddenBelow);
     startPreviewLoadTimeout(options.loadID);
     m_state.setDocumentBase64(QString::fromLatin1(document.rendererPayload()));
-    runtime.setSelectedAspectRatio(sarn::normalizedAspectRatio(session.ratio));
-    m_state.setPreviewAspectRatio(sarn::aspectRatioValue(session.ratio));
-    m_state.setSelectedRenderResolution(session.resolution);
-    m_state.setMeasuredRenderSize(session.resolution.customOutputSize());
-    m_state.setMeasuredRenderFramesPerSecond(60);
-    m_state.setIsResolutionPopoverPresented(false);
-    runtime.setAssetState(session.assets);
-    runtime.setAssetUpdate(std::nullopt);
-    runtime.setAssetPlaybackUpdate(std::nullopt);
-    runtime.setWebcamState(SarnWebcamState(session.webcam));
-    runtime.setWebcamCommand(std::nullopt);
-    runtime.setTypographyState(session.typography);
-    runtime.setTypographyUpdate(std::nullopt);
-    runtime.setTypographyFontInventory(SarnTypographyFontInventory::empty());
-    runtime.setOverlayState(session.overlays);
-    runtime.setOverlayUpdate(std::nullopt);
-    runtime.setOverlayCommand(std::nullopt);
-    ProjectorUpdateScheduler(runtime, m_clock).reset();
-    runtime.setIsLoadingTypographyFonts(false);
-    runtime.setIsLoadingAssets(false);
-    runtime.setIsUpdatingSarn(false);
-    runtime.setUpdatePrompt(QString());
-    runtime.setUpdateErrorMessage(std::nullopt);
-    resetCaptureSession(capture, sarn::embeddedPreviewImage(document));
-    ControlUpdateBatcher(runtime, m_clock).reset();
-    runtime.setControlValues(sarn::firstControlValues(session.controls));
-    m_state.setControlLayout(session.controlLayout);
-    runtime.setControlUpdate(std::nullopt);
-    runtime.setControlActionUpdate(std::nullopt);
-    runtime.setExpandedSidebarCardIDs({});
-    runtime.setSidebarDragExpandedCardSnapshot(std::nullopt);
-    m_state.undoModel().reset();
-    m_cleanDocumentSnapshot =
-        options.isDirty ? std::nullopt : std::optional(sarn::makeDocumentDirtySnapshot(m_state));
-    runtime.setIsDocumentDirty(options.isDirty);
-    SidebarDragEndScheduler(runtime, m_clock).cancel();
-    SidebarDragEndScheduler::clearSidebarDragState(runtime);
+    startSession(&document, options.isDirty);
     m_state.setReloadID(QUuid::createUuid());
     if (options.openSidebar) {
         m_state.setIsSidebarPinnedOpen(true);
-        runtime.setCollapseAllSectionsID(QUuid::createUuid());
+        m_state.runtime().setCollapseAllSectionsID(QUuid::createUuid());
     }
     m_state.setIsSidebarPeeking(false);
     if (options.exitFullscreen)
@@ -183,52 +90,13 @@ void DocumentFileFlows::applyDocumentState(const SarnDocument &document,
 
 void DocumentFileFlows::resetDocumentState(SarnDocumentReset reset)
 {
-    EditorRuntime &runtime = m_state.runtime();
-    CaptureRecordingController &capture = m_state.captureRecording();
     const bool failure = reset == SarnDocumentReset::Failure;
 
     if (!failure)
         m_state.docInfoEditor().setIsDocumentInfoPopoverPresented(false);
     m_state.setCurrentDocument(std::nullopt);
     m_state.setDocumentBase64(std::nullopt);
-    if (failure)
-        m_state.setPreviewBackfillCandidate(std::nullopt);
-    runtime.setSelectedAspectRatio(std::nullopt);
-    m_state.setPreviewAspectRatio(std::nullopt);
-    m_state.setMeasuredRenderSize(std::nullopt);
-    m_state.setSelectedRenderResolution(SarnRenderResolution::defaultValue());
-    m_state.setMeasuredRenderFramesPerSecond(60);
-    m_state.setIsResolutionPopoverPresented(false);
-    runtime.setAssetState(SarnAssetState::defaultState());
-    runtime.setAssetUpdate(std::nullopt);
-    runtime.setAssetPlaybackUpdate(std::nullopt);
-    runtime.setWebcamState(SarnWebcamState::defaultState());
-    runtime.setWebcamCommand(std::nullopt);
-    runtime.setTypographyState(SarnTypographyState::defaultState());
-    runtime.setTypographyUpdate(std::nullopt);
-    runtime.setTypographyFontInventory(SarnTypographyFontInventory::empty());
-    runtime.setOverlayState(SarnOverlayState::defaultState());
-    runtime.setOverlayUpdate(std::nullopt);
-    runtime.setOverlayCommand(std::nullopt);
-    ProjectorUpdateScheduler(runtime, m_clock).reset();
-    runtime.setIsLoadingTypographyFonts(false);
-    if (failure) {
-        runtime.setIsLoadingAssets(false);
-        runtime.setIsUpdatingSarn(false);
-        runtime.setUpdatePrompt(QString());
-        runtime.setUpdateErrorMessage(std::nullopt);
-    }
-    resetCaptureSession(capture, std::nullopt);
-    ControlUpdateBatcher(runtime, m_clock).reset();
-    runtime.setControlValues({});
-    m_state.setControlLayout(SarnControlLayout::empty());
-    runtime.setControlUpdate(std::nullopt);
-    runtime.setControlActionUpdate(std::nullopt);
-    m_cleanDocumentSnapshot.reset();
-    m_state.undoModel().reset();
-    runtime.setIsDocumentDirty(false);
-    SidebarDragEndScheduler(runtime, m_clock).cancel();
-    SidebarDragEndScheduler::clearSidebarDragState(runtime);
+    startSession(nullptr, false);
     if (failure) {
         m_state.setReloadID(QUuid::createUuid());
     } else {
@@ -274,7 +142,6 @@ void DocumentFileFlows::handleDocumentRendered(const QUuid &loadID)
     const SarnAssetState &assets = m_state.runtime().assetState();
     if (!assets.isEmpty())
         m_state.runtime().setAssetUpdate(SarnAssetUpdate(assets));
-    startPreviewBackfillIfNeeded(loadID);
 }
 
 void DocumentFileFlows::handleDocumentLoadFailed(const QUuid &loadID, const QString &message)
@@ -315,36 +182,6 @@ void DocumentFileFlows::handleRendererProcessEnded()
     m_state.setDocumentBase64(QString::fromLatin1(payload));
     m_state.setReloadID(QUuid::createUuid());
     m_notice.presentErrorNotice(u"The preview stopped unexpectedly and was loaded again."_s);
-}
-
-void DocumentFileFlows::startPreviewBackfillIfNeeded(const QUuid &loadID)
-{
-    const auto candidate = m_state.previewBackfillCandidate();
-    if (!candidate || candidate->loadID != loadID || !candidate->needsBackfill())
-        return;
-    m_state.setPreviewBackfillCandidate(std::nullopt);
-    if (m_hooks.startPreviewBackfill)
-        m_hooks.startPreviewBackfill(*candidate);
-}
-
-void DocumentFileFlows::cancelPreviewMediaBackfill()
-{
-    AccountSaveCoordinator &coordinator = m_state.accountSaveCoordinator();
-    if (coordinator.isSavingMySarn())
-        return;
-    if (m_hooks.cancelPreviewBackfillTask)
-        m_hooks.cancelPreviewBackfillTask();
-    m_state.setPreviewBackfillCandidate(std::nullopt);
-    if (const auto cover = coordinator.accountCoverCapture()) {
-        coordinator.setAccountCoverCapture(nullptr);
-        cover->resume(std::nullopt);
-    }
-    if (const auto video = coordinator.accountVideoCapture()) {
-        coordinator.setAccountVideoCapture(nullptr);
-        video->resume(std::nullopt);
-        QFile::remove(video->outputURL().toLocalFile());
-    }
-    coordinator.clearProgressPhase();
 }
 
 void DocumentFileFlows::loadEmbeddedStandaloneDocument()
@@ -389,10 +226,7 @@ void DocumentFileFlows::returnToHome()
 
 void DocumentFileFlows::closeDocumentAnimated()
 {
-    playSuccessFeedback();
     m_notice.clearErrorNotice();
-    if (m_hooks.resetVideoRecording)
-        m_hooks.resetVideoRecording();
     closeDocument();
     m_state.setReloadID(QUuid::createUuid());
 }

@@ -1,17 +1,10 @@
-// The values a document load derives from the document for the editor: the preview's aspect
-// ratio, the control values, the embedded cover image, and what a state change asks of the
-// editor besides the document itself.
+// What a document load asks of the editor besides the document itself.
 #pragma once
 
-#include <document/controls.h>
-#include <document/sarndocument.h>
-
-#include <QImage>
-#include <QMap>
-#include <QString>
+#include <QByteArray>
 #include <QUuid>
 
-#include <optional>
+class SarnDocument;
 
 // How a document enters the editor.
 struct SarnDocumentStateOptions
@@ -22,14 +15,21 @@ struct SarnDocumentStateOptions
     QUuid loadID;
 };
 
+// What of the window's document road other flows (switching versions) build on.
+class DocumentStateHost
+{
+public:
+    virtual ~DocumentStateHost() = default;
+
+    // The document's text with the editor's live state written into it. Throws on failure.
+    virtual QByteArray documentTextWithCurrentState(const SarnDocument &document) const = 0;
+    // Refills the editor from the document under the options' load id (a clean one also resets
+    // the undo history and takes the clean snapshot).
+    virtual void applyDocumentState(const SarnDocument &document,
+                                    const SarnDocumentStateOptions &options) = 0;
+    // Arms the load time-out for a load id.
+    virtual void startPreviewLoadTimeout(const QUuid &loadID) = 0;
+};
+
 // The two ways the editor is emptied: after a failed read, and when the document is closed.
 enum class SarnDocumentReset { Failure, Close };
-
-namespace sarn {
-
-// Each control's key with its value, in document order; a repeated key keeps its first value.
-QMap<QString, SarnControlValue> firstControlValues(const QList<SarnControl> &controls);
-// The document's embedded cover image, decoded; absent when it has none or it does not decode.
-std::optional<QImage> embeddedPreviewImage(const SarnDocument &document);
-
-} // namespace sarn

@@ -1,12 +1,12 @@
 #include "documentsaving.h"
 
 #include "documentflows.h"
+#include "editorsession.h"
 #include "fileerrors.h"
 #include "mainwindowsettings.h"
 #include "mainwindowstate.h"
 
 #include <files/recentfilerecording.h>
-#include <platform/filetags.h>
 #include <platform/securityscopedfileaccess.h>
 #include <runtime/editorruntime.h>
 #include <settings/preferencesstore.h>
@@ -41,14 +41,6 @@ int failedCallErrno(const QFileDevice &file)
 }
 
 } // namespace
-
-const SarnFileTagAccess &SarnFileTagAccess::system()
-{
-    static const SarnFileTagAccess access{
-        &sarn::fileTags,
-        [](const QString &path, const QStringList &tags) { return sarn::setFileTags(path, tags); }};
-    return access;
-}
 
 namespace sarn {
 
@@ -94,6 +86,11 @@ QString cleanedFileTitle(const QString &title)
     return cleaned;
 }
 
+QString cloudSaveUnavailableMessage()
+{
+    return u"Saving to My Sarns is not available yet. Use Save As to keep a copy on this computer."_s;
+}
+
 QString suggestedSaveFileName(const SarnDocument &document, bool isGalleryDocument)
 {
     if (isGalleryDocument)
@@ -112,8 +109,7 @@ QUrl normalizedSaveDestination(const QUrl &chosen)
     return withExtension;
 }
 
-void writeDocumentText(const QByteArray &text, const QUrl &destination,
-                       const SarnFileTagAccess &tags)
+void writeDocumentText(const QByteArray &text, const QUrl &destination, const FileTagAccess &tags)
 {
     if (!destination.isLocalFile())
         throw SarnSystemError::posix(EINVAL, u"Only files on this computer can be saved."_s);
@@ -139,8 +135,13 @@ void writeDocumentText(const QByteArray &text, const QUrl &destination,
             throwWriteError(file);
 
         // The text is safely written by now; missing tags must not turn the save into a failure.
-        if (!keptTags.isEmpty() && !tags.write(path, keptTags))
-            qCWarning(lcFiles) << "Could not put the tags back on" << path;
+        if (!keptTags.isEmpty()) {
+            try {
+                tags.write(path, keptTags);
+            } catch (const SarnSystemError &error) {
+                qCWarning(lcFiles) << "Could not put the tags back on" << path << error.what();
+            }
+        }
     });
 }
 
@@ -174,13 +175,9 @@ void DocumentFileFlows::saveDocument(bool saveAs, std::function<void(bool saved)
     const SarnDocument document = *m_state.currentDocument();
     const SarnDocumentSource::Kind kind = document.source.kind();
     if (!saveAs && kind == SarnDocumentSource::Kind::MySarns) {
-        // The upload reports for itself; without a cloud save nothing was handed on.
-        if (!m_hooks.saveToMySarns) {
-            finish(false);
-            return;
-        }
-        m_hooks.saveToMySarns({});
-        finish(true);
+        // Uploading to the cloud library is not built yet: say so, and keep the edits unsaved.
+        m_notice.presentErrorNotice(sarn::cloudSaveUnavailableMessage());
+        finish(false);
         return;
     }
     if (!saveAs && kind == SarnDocumentSource::Kind::Local) {
@@ -217,9 +214,8 @@ bool DocumentFileFlows::writeSavedDocument(const SarnDocument &document, const Q
     if (!isStandaloneMode())
         sarn::recordRecentSarnFile(destination, saved->displayName, now(),
                                    m_preferences.settings());
-    m_cleanDocumentSnapshot = sarn::makeDocumentDirtySnapshot(m_state);
+    m_state.session().setCleanSnapshot(sarn::makeDocumentDirtySnapshot(m_state));
     m_state.runtime().setIsDocumentDirty(false);
-    playSuccessFeedback();
     return true;
 }
 
@@ -248,5 +244,5 @@ QByteArray DocumentFileFlows::documentTextWithCurrentState(const SarnDocument &d
 
 void DocumentFileFlows::writeDocumentText(const QByteArray &text, const QUrl &destination) const
 {
-    sarn::writeDocumentText(text, destination, m_environment.fileTags);
+    sarn::writeDocumentText(text, destination, *m_environment.fileTags);
 }

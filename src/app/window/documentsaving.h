@@ -4,6 +4,7 @@
 #pragma once
 
 #include "fileflowhost.h"
+#include "filetagaccess.h"
 
 #include <document/sarndocument.h>
 #include <editor/sidebar/dirtysnapshot.h>
@@ -16,16 +17,6 @@
 #include <functional>
 
 class MainWindowState;
-
-// Reading and writing a file's tags; the defaults use the file's extended attribute. Tests hand
-// in their own.
-struct SarnFileTagAccess
-{
-    std::function<QStringList(const QString &path)> read;
-    std::function<bool(const QString &path, const QStringList &tags)> write;
-
-    static const SarnFileTagAccess &system();
-};
 
 namespace sarn {
 
@@ -44,6 +35,8 @@ QByteArray documentTextWithoutAssets(const SarnDocument &document, const MainWin
 // A file title from a display title: trimmed, "/" as "-", one trailing ".sarn" (any case)
 // removed.
 QString cleanedFileTitle(const QString &title);
+// What Save says about a cloud-library document, which it cannot upload.
+QString cloudSaveUnavailableMessage();
 // The name the save panel proposes.
 QString suggestedSaveFileName(const SarnDocument &document, bool isGalleryDocument);
 // A chosen save location without an extension gets ".sarn"; any other extension stays.
@@ -53,7 +46,7 @@ QUrl normalizedSaveDestination(const QUrl &chosen);
 // complete, whatever fails on the way. The file's tags are read before and put back after.
 // Throws SarnSystemError.
 void writeDocumentText(const QByteArray &text, const QUrl &destination,
-                       const SarnFileTagAccess &tags = SarnFileTagAccess::system());
+                       const FileTagAccess &tags = FileTagAccess::system());
 
 // The question asked before unsaved edits would be dropped; buttons: save, "Don't Save",
 // "Cancel".

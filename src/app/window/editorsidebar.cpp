@@ -2,6 +2,7 @@
 
 #include "documentsaving.h"
 #include "editorassets.h"
+#include "editorsession.h"
 #include "fileflowhost.h"
 #include "mainwindowsettings.h"
 #include "mainwindowstate.h"
@@ -12,7 +13,6 @@
 #include <editor/sidebar/sectionlist.h>
 #include <editor/sidebar/sidebarpanelmodel.h>
 #include <editor/sidebar/undohistory.h>
-#include <runtime/capturerecordingcontroller.h>
 #include <runtime/editorruntime.h>
 #include <runtime/editorundomodel.h>
 #include <settings/preferencesstore.h>
@@ -29,13 +29,12 @@ const QString renamePromptInformativeText = u"Leave the name empty to restore th
 } // namespace
 
 // The window state control editing reads and writes: the window state's document, layout and
-// canvas, and the file flows' clean snapshot.
+// canvas, and the open session's clean snapshot.
 class EditorSidebar::DocumentAccess final : public ControlEditingHost
 {
 public:
-    DocumentAccess(MainWindowState &state, const EditorSidebarEnvironment &environment)
+    explicit DocumentAccess(MainWindowState &state)
         : m_state(state)
-        , m_environment(environment)
     {}
 
     const SarnDocument *currentDocument() const override
@@ -71,16 +70,15 @@ public:
     }
     std::optional<SarnDocumentDirtySnapshot> cleanDocumentSnapshot() const override
     {
-        return m_environment.cleanDocumentSnapshot();
+        return m_state.session().cleanSnapshot();
     }
     void setCleanDocumentSnapshot(const std::optional<SarnDocumentDirtySnapshot> &snapshot) override
     {
-        m_environment.setCleanDocumentSnapshot(snapshot);
+        m_state.session().setCleanSnapshot(snapshot);
     }
 
 private:
     MainWindowState &m_state;
-    const EditorSidebarEnvironment &m_environment;
 };
 
 EditorSidebar::EditorSidebar(MainWindowState &state, FileFlowHost &host, AssetPanelHost &assetHost,
@@ -93,7 +91,9 @@ EditorSidebar::EditorSidebar(MainWindowState &state, FileFlowHost &host, AssetPa
     , m_preferences(preferences)
     , m_environment(std::move(environment))
     , m_clock(clock)
-    , m_documentAccess(std::make_unique<DocumentAccess>(state, m_environment))
+    , m_assetHost(assetHost)
+    , m_notice(notice)
+    , m_documentAccess(std::make_unique<DocumentAccess>(state))
     , m_mouseUpWatch(new ApplicationMouseUpWatch(this))
     , m_ratioTransition(new AspectRatioTransition(clock, this))
     , m_panel(new SidebarPanelModel({.arrangement = *this,
@@ -104,25 +104,37 @@ EditorSidebar::EditorSidebar(MainWindowState &state, FileFlowHost &host, AssetPa
                                      .geometry = *this},
                                     this))
 {
-    m_editing = std::make_unique<ControlEditing>(m_state.runtime(), m_state.undoModel(),
-                                                 *m_documentAccess, m_clock);
-    m_undo = std::make_unique<UndoHistory>(m_state.runtime(), m_state.undoModel(), *m_editing);
-    m_assets = std::make_unique<EditorAssets>(
-        m_state.runtime(), *m_editing, assetHost, notice,
-        [this](const QString &key) { return documentControl(key); },
-        [this] { return m_state.currentDocument().has_value(); });
-    m_drag = std::make_unique<SidebarDragController>(m_state.runtime(), m_mouseUpWatch,
-                                                     m_environment.isStandaloneMode, m_clock);
+    makeSessionControllers();
     connect(
         m_ratioTransition, &AspectRatioTransition::isAspectRatioTransitioningChanged, this, [this] {
             m_state.setIsAspectRatioTransitioning(m_ratioTransition->isAspectRatioTransitioning());
         });
 
     connectState();
+    connectSession();
     refreshPanelNow();
 }
 
 EditorSidebar::~EditorSidebar() = default;
+
+void EditorSidebar::makeSessionControllers()
+{
+    // The previous session's controllers refer to its runtime: they go first.
+    m_drag.reset();
+    m_assets.reset();
+    m_undo.reset();
+    m_editing.reset();
+    EditorRuntime &runtime = m_state.runtime();
+    m_editing =
+        std::make_unique<ControlEditing>(runtime, m_state.undoModel(), *m_documentAccess, m_clock);
+    m_undo = std::make_unique<UndoHistory>(runtime, m_state.undoModel(), *m_editing);
+    m_assets = std::make_unique<EditorAssets>(
+        runtime, *m_editing, m_assetHost, m_notice,
+        [this](const QString &key) { return documentControl(key); },
+        [this] { return m_state.currentDocument().has_value(); });
+    m_drag = std::make_unique<SidebarDragController>(runtime, m_mouseUpWatch,
+                                                     m_environment.isStandaloneMode, m_clock);
+}
 
 // --- The panel's requests -------------------------------------------------------------------
 
@@ -239,8 +251,9 @@ void EditorSidebar::sendAssetPlayback(const QString &controlKey,
 
 // --- Feeding the panel --------------------------------------------------------------------
 
-void EditorSidebar::connectState()
+void EditorSidebar::connectSession()
 {
+    // Connections to the session's objects end with them.
     EditorRuntime &runtime = m_state.runtime();
     for (auto signal :
          {&EditorRuntime::typographyStateChanged, &EditorRuntime::assetStateChanged,
@@ -250,11 +263,9 @@ void EditorSidebar::connectState()
           &EditorRuntime::expandedSidebarCardIDsChanged,
           &EditorRuntime::isLoadingTypographyFontsChanged})
         connect(&runtime, signal, this, &EditorSidebar::schedulePanelRefresh);
-    // The save state and the projection layer change only the header and the tint.
+    // The save state changes only the header.
     connect(&runtime, &EditorRuntime::isDocumentDirtyChanged, this,
             &EditorSidebar::refreshPanelInputs);
-    connect(&m_state.captureRecording(), &CaptureRecordingController::isUsingStreamCaptureChanged,
-            this, &EditorSidebar::refreshPanelInputs);
     // The media views read the asset state, the playback reports and the camera directly.
     for (auto signal :
          {&EditorRuntime::assetStateChanged, &EditorRuntime::assetPlaybackStatesChanged,
@@ -265,6 +276,15 @@ void EditorSidebar::connectState()
     // Values change on every slider step: they bypass the card list.
     connect(&runtime, &EditorRuntime::controlValuesChanged, this,
             &EditorSidebar::refreshControlValues);
+}
+
+void EditorSidebar::connectState()
+{
+    connect(&m_state, &MainWindowState::sessionChanged, this, [this] {
+        makeSessionControllers();
+        connectSession();
+        refreshPanelNow();
+    });
     for (auto signal :
          {&MainWindowState::currentDocumentChanged, &MainWindowState::controlLayoutChanged})
         connect(&m_state, signal, this, &EditorSidebar::schedulePanelRefresh);
@@ -350,8 +370,6 @@ void EditorSidebar::refreshPanelInputs()
     inputs.containerWidth = m_environment.containerWidth();
     inputs.side = settings.isSidebarTrailing() ? SarnSidebarPlacement::Trailing
                                                : SarnSidebarPlacement::Leading;
-    // A recording through the renderer's stream holds the panel where it is.
-    inputs.placementLocked = m_state.captureRecording().isUsingStreamCapture();
     inputs.isDarkInterface = settings.isDarkInterface;
     inputs.primaryChromeColor = settings.primaryChromeColor();
     inputs.panelOverlayColor = settings.panelOverlayColor();

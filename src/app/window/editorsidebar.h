@@ -44,11 +44,6 @@ struct EditorSidebarEnvironment
     std::function<double()> containerWidth = [] { return 0.0; };
     std::function<void()> presentDocumentInfo;
     std::function<void()> returnToHome;
-    std::function<std::optional<SarnDocumentDirtySnapshot>()> cleanDocumentSnapshot = [] {
-        return std::optional<SarnDocumentDirtySnapshot>();
-    };
-    std::function<void(const std::optional<SarnDocumentDirtySnapshot> &)> setCleanDocumentSnapshot =
-        [](const std::optional<SarnDocumentDirtySnapshot> &) {};
 };
 
 class EditorSidebar : public QObject,
@@ -145,6 +140,9 @@ private:
     void sendAssetPlayback(const QString &controlKey, SarnAssetPlaybackUpdate::Action action,
                            std::optional<double> seconds) override;
 
+    // The controllers that edit the open document's session, made anew with each session.
+    void makeSessionControllers();
+    void connectSession();
     void connectState();
     void schedulePanelRefresh();
     void refreshControlValues();
@@ -165,6 +163,8 @@ private:
     SarnPreferencesStore &m_preferences;
     EditorSidebarEnvironment m_environment;
     EditorClock &m_clock;
+    AssetPanelHost &m_assetHost;
+    SarnErrorNotice &m_notice;
     std::unique_ptr<DocumentAccess> m_documentAccess;
     std::unique_ptr<ControlEditing> m_editing;
     std::unique_ptr<UndoHistory> m_undo;

@@ -1,24 +1,39 @@
 #include "mainwindowstate.h"
 
-#include <runtime/accountsavecoordinator.h>
-#include <runtime/capturerecordingcontroller.h>
+#include "editorsession.h"
+
 #include <runtime/documentinfoeditor.h>
 #include <runtime/editorruntime.h>
 #include <runtime/editorundomodel.h>
 #include <runtime/observedstore.h>
 
-// The objects are made in the window's fixed order: runtime, undo, account saves, document
-// info, capture.
+#include <utility>
+
 MainWindowState::MainWindowState(EditorClock &clock, QObject *parent)
     : QObject(parent)
-    , m_runtime(new EditorRuntime(this))
-    , m_undoModel(new EditorUndoModel(clock, this))
-    , m_accountSaveCoordinator(new AccountSaveCoordinator(clock, this))
+    , m_session(std::make_unique<EditorSession>(clock))
     , m_docInfoEditor(new DocumentInfoEditor(this))
-    , m_captureRecording(new CaptureRecordingController(this))
 {}
 
 MainWindowState::~MainWindowState() = default;
+
+EditorRuntime &MainWindowState::runtime() const
+{
+    return m_session->runtime();
+}
+
+EditorUndoModel &MainWindowState::undoModel() const
+{
+    return m_session->undoModel();
+}
+
+void MainWindowState::replaceSession(std::unique_ptr<EditorSession> session)
+{
+    Q_ASSERT(session);
+    // The old session lives until everyone has moved to the new one.
+    const std::unique_ptr<EditorSession> previous = std::exchange(m_session, std::move(session));
+    Q_EMIT sessionChanged();
+}
 
 void MainWindowState::setCurrentDocument(const std::optional<SarnDocument> &value)
 {
@@ -200,24 +215,4 @@ void MainWindowState::setNativeOverlayContextMenuScreenPoint(const std::optional
 {
     if (sarn::storeIfChanged(m_nativeOverlayContextMenuScreenPoint, value))
         Q_EMIT nativeOverlayContextMenuScreenPointChanged();
-}
-
-void MainWindowState::setPreviewBackfillCandidate(
-    const std::optional<SarnPreviewBackfillCandidate> &value)
-{
-    if (sarn::storeIfChanged(m_previewBackfillCandidate, value))
-        Q_EMIT previewBackfillCandidateChanged();
-}
-
-void MainWindowState::setPendingExternalSarnOpen(
-    const std::optional<PendingExternalSarnOpen> &value)
-{
-    if (sarn::storeIfChanged(m_pendingExternalSarnOpen, value))
-        Q_EMIT pendingExternalSarnOpenChanged();
-}
-
-void MainWindowState::setIsValidatingExternalSarnOpen(bool value)
-{
-    if (sarn::storeIfChanged(m_isValidatingExternalSarnOpen, value))
-        Q_EMIT isValidatingExternalSarnOpenChanged();
 }

@@ -4,7 +4,6 @@
 // Observed properties notify only when the value changes.
 #pragma once
 
-#include <app/shell/previewbackfill.h>
 #include <document/controllayout.h>
 #include <document/overlaymessages.h>
 #include <document/renderresolution.h>
@@ -17,25 +16,16 @@
 #include <QUrl>
 #include <QUuid>
 
+#include <memory>
 #include <optional>
 
-class AccountSaveCoordinator;
-class CaptureRecordingController;
 class DocumentInfoEditor;
 class EditorRuntime;
+class EditorSession;
 class EditorUndoModel;
 
 // The preview's slide-in and slide-out.
 enum class SarnPreviewPresentationPhase { HiddenBelow, Visible, ExitingUp };
-
-// A file opened from outside the window, waiting for validation.
-struct PendingExternalSarnOpen
-{
-    QUrl originalURL;
-    QUrl resolvedURL;
-
-    bool operator==(const PendingExternalSarnOpen &) const = default;
-};
 
 class MainWindowState : public QObject
 {
@@ -72,9 +62,6 @@ class MainWindowState : public QObject
     Q_PROPERTY(std::optional<SarnOverlayUIRuntimeEvent::ContextTarget> nativeOverlayContextTarget READ nativeOverlayContextTarget WRITE setNativeOverlayContextTarget NOTIFY nativeOverlayContextTargetChanged)
     Q_PROPERTY(std::optional<QUuid> nativeOverlayContextMenuRequestID READ nativeOverlayContextMenuRequestID WRITE setNativeOverlayContextMenuRequestID NOTIFY nativeOverlayContextMenuRequestIDChanged)
     Q_PROPERTY(std::optional<QPointF> nativeOverlayContextMenuScreenPoint READ nativeOverlayContextMenuScreenPoint WRITE setNativeOverlayContextMenuScreenPoint NOTIFY nativeOverlayContextMenuScreenPointChanged)
-    Q_PROPERTY(std::optional<SarnPreviewBackfillCandidate> previewBackfillCandidate READ previewBackfillCandidate WRITE setPreviewBackfillCandidate NOTIFY previewBackfillCandidateChanged)
-    Q_PROPERTY(std::optional<PendingExternalSarnOpen> pendingExternalSarnOpen READ pendingExternalSarnOpen WRITE setPendingExternalSarnOpen NOTIFY pendingExternalSarnOpenChanged)
-    Q_PROPERTY(bool isValidatingExternalSarnOpen READ isValidatingExternalSarnOpen WRITE setIsValidatingExternalSarnOpen NOTIFY isValidatingExternalSarnOpenChanged)
     // clang-format on
 
 public:
@@ -86,12 +73,15 @@ public:
     explicit MainWindowState(EditorClock &clock = EditorClock::system(), QObject *parent = nullptr);
     ~MainWindowState() override;
 
-    // The editor objects: made once, never replaced.
-    EditorRuntime &runtime() const { return *m_runtime; }
-    EditorUndoModel &undoModel() const { return *m_undoModel; }
-    AccountSaveCoordinator &accountSaveCoordinator() const { return *m_accountSaveCoordinator; }
+    // The editor of the open document, or the empty one; replaced whenever a document is loaded
+    // or closed, so keep no reference to it or its parts past sessionChanged.
+    EditorSession &session() const { return *m_session; }
+    EditorRuntime &runtime() const;
+    EditorUndoModel &undoModel() const;
+    // Drops the current session for the given one, then announces it.
+    void replaceSession(std::unique_ptr<EditorSession> session);
+    // Made once, never replaced.
     DocumentInfoEditor &docInfoEditor() const { return *m_docInfoEditor; }
-    CaptureRecordingController &captureRecording() const { return *m_captureRecording; }
 
     const std::optional<SarnDocument> &currentDocument() const { return m_currentDocument; }
     const std::optional<QString> &documentBase64() const { return m_documentBase64; }
@@ -149,15 +139,6 @@ public:
     {
         return m_nativeOverlayContextMenuScreenPoint;
     }
-    const std::optional<SarnPreviewBackfillCandidate> &previewBackfillCandidate() const
-    {
-        return m_previewBackfillCandidate;
-    }
-    const std::optional<PendingExternalSarnOpen> &pendingExternalSarnOpen() const
-    {
-        return m_pendingExternalSarnOpen;
-    }
-    bool isValidatingExternalSarnOpen() const { return m_isValidatingExternalSarnOpen; }
 
     void setCurrentDocument(const std::optional<SarnDocument> &value);
     void setDocumentBase64(const std::optional<QString> &value);
@@ -191,9 +172,6 @@ public:
         const std::optional<SarnOverlayUIRuntimeEvent::ContextTarget> &value);
     void setNativeOverlayContextMenuRequestID(const std::optional<QUuid> &value);
     void setNativeOverlayContextMenuScreenPoint(const std::optional<QPointF> &value);
-    void setPreviewBackfillCandidate(const std::optional<SarnPreviewBackfillCandidate> &value);
-    void setPendingExternalSarnOpen(const std::optional<PendingExternalSarnOpen> &value);
-    void setIsValidatingExternalSarnOpen(bool value);
 
 Q_SIGNALS:
     void currentDocumentChanged();
@@ -226,9 +204,8 @@ Q_SIGNALS:
     void nativeOverlayContextTargetChanged();
     void nativeOverlayContextMenuRequestIDChanged();
     void nativeOverlayContextMenuScreenPointChanged();
-    void previewBackfillCandidateChanged();
-    void pendingExternalSarnOpenChanged();
-    void isValidatingExternalSarnOpenChanged();
+    // The session was replaced; the previous one is gone once this returns.
+    void sessionChanged();
 
 private:
     std::optional<SarnDocument> m_currentDocument = std::nullopt;
@@ -264,13 +241,7 @@ private:
         std::nullopt;
     std::optional<QUuid> m_nativeOverlayContextMenuRequestID = std::nullopt;
     std::optional<QPointF> m_nativeOverlayContextMenuScreenPoint = std::nullopt;
-    std::optional<SarnPreviewBackfillCandidate> m_previewBackfillCandidate = std::nullopt;
-    std::optional<PendingExternalSarnOpen> m_pendingExternalSarnOpen = std::nullopt;
-    bool m_isValidatingExternalSarnOpen = false;
 
-    EditorRuntime *m_runtime = nullptr;
-    EditorUndoModel *m_undoModel = nullptr;
-    AccountSaveCoordinator *m_accountSaveCoordinator = nullptr;
+    std::unique_ptr<EditorSession> m_session;
     DocumentInfoEditor *m_docInfoEditor = nullptr;
-    CaptureRecordingController *m_captureRecording = nullptr;
 };

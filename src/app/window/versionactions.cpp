@@ -11,12 +11,12 @@
 using namespace Qt::Literals::StringLiterals;
 
 VersionActions::VersionActions(MainWindowState &state, FileFlowHost &host, SarnErrorNotice &notice,
-                               Hooks hooks, EditorClock &clock, QObject *parent)
+                               DocumentStateHost &documents, EditorClock &clock, QObject *parent)
     : QObject(parent)
     , m_state(state)
     , m_host(host)
     , m_notice(notice)
-    , m_hooks(std::move(hooks))
+    , m_documents(documents)
     , m_clock(clock)
 {}
 
@@ -28,7 +28,6 @@ void VersionActions::selectHistoryVersion(const QString &id)
     if (current->session.activeHistoryVersionID == id)
         return;
 
-    resetVideoRecording();
     const bool wasDirty = m_state.runtime().isDocumentDirty();
     std::optional<SarnDocument> selected;
     try {
@@ -41,8 +40,7 @@ void VersionActions::selectHistoryVersion(const QString &id)
     const QUuid loadID = QUuid::createUuid();
     m_state.setPreviewLoadID(loadID);
     m_state.setIsPreviewLoading(true);
-    if (m_hooks.startPreviewLoadTimeout)
-        m_hooks.startPreviewLoadTimeout(loadID);
+    m_documents.startPreviewLoadTimeout(loadID);
     m_state.setPreviewPresentationPhase(SarnPreviewPresentationPhase::ExitingUp);
 
     // Any load begun meanwhile (another switch included) owns the canvas: this one then yields.
@@ -97,7 +95,6 @@ void VersionActions::confirmHistoryVersionDeletion(const SarnHistoryVersion &ver
 
 void VersionActions::removeHistoryVersion(const QString &id)
 {
-    resetVideoRecording();
     std::optional<SarnDocument> trimmed;
     try {
         trimmed = documentWithCurrentState(*m_state.currentDocument()).deletingHistoryVersion(id);
@@ -113,26 +110,18 @@ void VersionActions::showSelectedVersionDocument(const SarnDocument &document, b
                                                  const QUuid &loadID)
 {
     m_state.setCurrentDocument(document);
-    if (m_hooks.applyDocumentState)
-        m_hooks.applyDocumentState(document, wasDirty, false, false, loadID);
+    m_documents.applyDocumentState(document, {.isDirty = wasDirty, .loadID = loadID});
 }
 
 void VersionActions::showDocumentAfterVersionDeletion(const SarnDocument &document)
 {
     m_state.setCurrentDocument(document);
-    if (m_hooks.applyDocumentState)
-        m_hooks.applyDocumentState(document, true, false, false, QUuid::createUuid());
+    m_documents.applyDocumentState(document, {.isDirty = true, .loadID = QUuid::createUuid()});
 }
 
 SarnDocument VersionActions::documentWithCurrentState(const SarnDocument &document) const
 {
-    if (!m_state.runtime().isDocumentDirty() || !m_hooks.documentTextWithCurrentState)
+    if (!m_state.runtime().isDocumentDirty())
         return document;
-    return document.withText(m_hooks.documentTextWithCurrentState(document));
-}
-
-void VersionActions::resetVideoRecording() const
-{
-    if (m_hooks.resetVideoRecording)
-        m_hooks.resetVideoRecording();
+    return document.withText(m_documents.documentTextWithCurrentState(document));
 }

@@ -61,6 +61,10 @@ public:
     // Drops the queued values unsent, cancels the scheduled batch and clears the pending button
     // action; for loads, version restores, undo and redo before they push a whole new state.
     void resetPendingControlUpdates();
+    const QList<SarnControlUpdate::Entry> &pendingControlUpdates() const
+    {
+        return m_batcher.pendingEntries();
+    }
     // Takes the renderer's controls into the document when they differ from the stored ones:
     // no undo step, nothing sent back, and a clean document stays clean.
     void handleControlSchemaEvent(const SarnControlSchemaEvent &event);

@@ -212,8 +212,8 @@ QString SidebarDragController::beginSidebarDrag(const SarnSidebarDragEntity &ent
     if (m_isStandaloneMode)
         return standalonePayload();
     m_runtime.setDraggedSidebarEntity(entity);
-    m_runtime.sidebarDragToken = sarn::newRecordIdentifier();
 
+    // A pending end belongs to the earlier drag.
     stopSidebarDragMonitoring();
     if (m_watch)
         m_isWatching = m_watch->install([this] { handleSidebarDragMouseUp(); });

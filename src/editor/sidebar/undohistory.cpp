@@ -73,8 +73,7 @@ void UndoHistory::restoreControlValues(const SarnEditorUndoSnapshot &target,
         sarn::changedControlEntries(current.controlValues, target.controlValues);
     // Queued values are dropped unsent below. A queued key the target keeps at its current value
     // would otherwise never reach the renderer, which would go on showing the value before it.
-    for (const SarnControlUpdate::Entry &queued :
-         std::as_const(m_runtime.pendingControlUpdateEntries)) {
+    for (const SarnControlUpdate::Entry &queued : m_controlEditing.pendingControlUpdates()) {
         const auto kept = target.controlValues.constFind(queued.key);
         if (kept == target.controlValues.cend())
             continue;

@@ -31,19 +31,17 @@ TEST_F(OpenDocumentTest, aFileThatIsNoSessionIsRefusedWithANotice)
 {
     flows->openSarnFile(writeFile(u"notes.txt"_s, "hello"));
     EXPECT_EQ(notice.message(), chooseText);
-    EXPECT_EQ(state.pendingExternalSarnOpen(), std::nullopt);
-    EXPECT_FALSE(state.isValidatingExternalSarnOpen());
+    EXPECT_EQ(flows->pendingExternalOpen(), std::nullopt);
 }
 
-TEST_F(OpenDocumentTest, aSessionFileWaitsForValidationThenOpens)
+TEST_F(OpenDocumentTest, aSessionFileOpensOnTheNextTurnOfTheEventLoop)
 {
     const QUrl url = writeFile(u"Tool.SARN"_s, sampleDocumentText());
     flows->openSarnFile(url);
-    EXPECT_EQ(state.pendingExternalSarnOpen(), (PendingExternalSarnOpen{url, url}));
-    EXPECT_TRUE(state.isValidatingExternalSarnOpen());
+    EXPECT_EQ(flows->pendingExternalOpen(), (PendingExternalSarnOpen{url, url}));
+    EXPECT_EQ(state.currentDocument(), std::nullopt);
     settle();
-    EXPECT_EQ(state.pendingExternalSarnOpen(), std::nullopt);
-    EXPECT_FALSE(state.isValidatingExternalSarnOpen());
+    EXPECT_EQ(flows->pendingExternalOpen(), std::nullopt);
     ASSERT_TRUE(state.currentDocument());
     EXPECT_EQ(state.currentDocument()->url, url);
 }
@@ -76,39 +74,6 @@ TEST_F(OpenDocumentTest, queuedFilesWaitForThePrimaryWindowAndStandaloneDropsThe
     settle();
     EXPECT_FALSE(SarnViewerOpenURLQueue::contains(url));
     EXPECT_EQ(state.currentDocument(), std::nullopt);
-}
-
-TEST_F(OpenDocumentTest, theGateKeepsTheFilePendingUntilItAllowsOrTheOpenIsCancelled)
-{
-    bool allow = false;
-    QList<bool> refreshes;
-    DocumentFileFlowHooks hooks;
-    hooks.validateExternalOpen = [&](bool refresh, std::function<void(bool)> done) {
-        refreshes.append(refresh);
-        done(allow);
-    };
-    makeFlows({}, hooks);
-    const QUrl url = writeFile(u"a.sarn"_s, sampleDocumentText());
-    flows->openSarnFile(url);
-    settle();
-    EXPECT_TRUE(state.pendingExternalSarnOpen());
-    EXPECT_FALSE(state.isValidatingExternalSarnOpen());
-    EXPECT_EQ(state.currentDocument(), std::nullopt);
-
-    allow = true;
-    flows->startPendingExternalOpen(true);
-    settle();
-    EXPECT_EQ(refreshes, (QList<bool>{false, true}));
-    ASSERT_TRUE(state.currentDocument());
-
-    allow = false;
-    flows->openSarnFile(writeFile(u"b.sarn"_s, sampleDocumentText()));
-    settle();
-    flows->cancelPendingExternalOpen();
-    allow = true;
-    flows->startPendingExternalOpen();
-    settle();
-    EXPECT_EQ(state.currentDocument()->url, url);
 }
 
 TEST_F(OpenDocumentTest, aFileGoneBeforeValidationLeavesTheRecentList)
@@ -165,7 +130,7 @@ TEST_F(OpenDocumentTest, cancellingThePromptKeepsTheDocumentAndForgetsTheFile)
     host.answerAlert(2);
     EXPECT_EQ(state.currentDocument()->url.fileName(), u"a.sarn"_s);
     EXPECT_TRUE(state.runtime().isDocumentDirty());
-    EXPECT_EQ(state.pendingExternalSarnOpen(), std::nullopt);
+    EXPECT_EQ(flows->pendingExternalOpen(), std::nullopt);
 }
 
 TEST_F(OpenDocumentTest, dontSaveFollowedByAFailedReadKeepsTheEditsUnsaved)
@@ -208,26 +173,19 @@ TEST_F(OpenDocumentTest, droppedFilesOpenOnlyWhenTheyAreSessions)
     EXPECT_EQ(state.currentDocument()->url, url);
 }
 
-TEST_F(OpenDocumentTest, aCloudDocumentsPromptRunsTheNextStepOnlyAfterTheUpload)
+TEST_F(OpenDocumentTest, savingACloudDocumentFromThePromptSaysWhyAndRunsNoNextStep)
 {
-    std::function<void()> uploadDone;
-    DocumentFileFlowHooks hooks;
-    hooks.saveToMySarns = [&](std::function<void()> completion) { uploadDone = completion; };
-    makeFlows({}, hooks);
     ASSERT_TRUE(flows->loadDocument(writeFile(u"c.sarn"_s, sampleDocumentText()),
                                     SarnDocumentSource::mySarns(u"5"_s)));
     makeDirty();
     int nextRuns = 0;
-    flows->confirmSaveChanges([&](bool discarded) {
-        EXPECT_FALSE(discarded);
-        ++nextRuns;
-    });
+    flows->confirmSaveChanges([&](bool) { ++nextRuns; });
     EXPECT_EQ(host.alerts.first().buttons.first(), u"Save to My Sarns"_s);
     host.answerAlert(0);
     EXPECT_EQ(nextRuns, 0);
-    ASSERT_TRUE(uploadDone);
-    uploadDone();
-    EXPECT_EQ(nextRuns, 1);
+    EXPECT_EQ(notice.message(), sarn::cloudSaveUnavailableMessage());
+    EXPECT_TRUE(state.runtime().isDocumentDirty());
+    EXPECT_EQ(host.savePanelCount, 0);
 }
 
 } // namespace

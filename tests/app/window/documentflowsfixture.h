@@ -56,11 +56,11 @@ protected:
         qunsetenv("XDG_DATA_HOME");
     }
 
-    void makeFlows(DocumentFileFlowsEnvironment environment, DocumentFileFlowHooks hooks = {})
+    void makeFlows(DocumentFileFlowsEnvironment environment)
     {
         flows.reset();
-        flows = std::make_unique<DocumentFileFlows>(
-            state, host, notice, *preferences, std::move(environment), std::move(hooks), clock);
+        flows = std::make_unique<DocumentFileFlows>(state, host, notice, *preferences,
+                                                    std::move(environment), clock);
     }
 
     QUrl writeFile(const QString &name, const QByteArray &bytes)

@@ -1,4 +1,5 @@
 #include "fakefileflowhost.h"
+#include "fakefiletags.h"
 #include "recordednotices.h"
 
 #include <app/window/documentinfo.h>
@@ -33,13 +34,7 @@ struct MoveRequest
     std::function<void(std::optional<QUrl>)> done;
 };
 
-struct TagWrite
-{
-    QString path;
-    QStringList tags;
-
-    bool operator==(const TagWrite &) const = default;
-};
+using sarn::test::TagWrite;
 
 QUrl file(const QString &path)
 {
@@ -75,7 +70,7 @@ class DocumentInfoTest : public ::testing::Test
 protected:
     DocumentInfoTest()
         : state(clock)
-        , controller(state, host, notice, relocation, hooks())
+        , controller(state, host, notice, relocation, tags)
     {
         sarn::test::recordNotices(notice, errors);
     }
@@ -87,22 +82,6 @@ protected:
         QSettings().clear();
     }
     void TearDown() override { QSettings().clear(); }
-
-    DocumentInfoController::Hooks hooks()
-    {
-        DocumentInfoController::Hooks result;
-        result.readFileTags = [this](const QString &path) { return storedTags.value(path); };
-        result.writeFileTags = [this](const QString &path, const QStringList &tags) {
-            writes.append({path, tags});
-            if (writeFailure)
-                throw SarnSystemError::posix(*writeFailure);
-        };
-        result.renameMySarnsDocument = [this](const QString &title, const QString &itemID,
-                                              const SarnDocument &) {
-            cloudRenames.append({title, itemID});
-        };
-        return result;
-    }
 
     DocumentInfoEditor &drafts() { return state.docInfoEditor(); }
 
@@ -119,11 +98,11 @@ protected:
     SarnErrorNotice notice{clock};
     RecordedRelocation relocation;
     QList<MoveRequest> &moves = relocation.moves;
+    sarn::test::FakeFileTags tags;
+    QMap<QString, QStringList> &storedTags = tags.stored;
+    std::optional<int> &writeFailure = tags.writeFailure; // the errno a tag write fails with
+    QList<TagWrite> &writes = tags.writes;
     DocumentInfoController controller;
-    QMap<QString, QStringList> storedTags;
-    std::optional<int> writeFailure; // the errno a tag write fails with
-    QList<TagWrite> writes;
-    QList<QStringList> cloudRenames;
     QStringList errors;
 };
 
@@ -297,19 +276,21 @@ TEST_F(DocumentInfoTest, aFailedMoveWritesNoTagsAndKeepsTheLocation)
     EXPECT_EQ(drafts().documentInfoDirectoryURL(), file(u"/work"_s));
 }
 
-TEST_F(DocumentInfoTest, aCloudDocumentIsRenamedOnlyWhenItsTitleChanges)
+TEST_F(DocumentInfoTest, aNewTitleForACloudDocumentIsRefusedWithANotice)
 {
     for (const QString &typed : {u"Moodboard"_s, u" Moodboard 2 "_s}) {
         SCOPED_TRACE(typed.toStdString());
-        cloudRenames.clear();
+        errors.clear();
         open(cloudDocument());
         controller.setName(typed);
         controller.commit();
 
-        const QList<QStringList> expected =
-            typed == u"Moodboard"_s ? QList<QStringList>{}
-                                    : QList<QStringList>{{u"Moodboard 2"_s, u"item-7"_s}};
-        EXPECT_EQ(cloudRenames, expected);
+        const QStringList expected =
+            typed == u"Moodboard"_s
+                ? QStringList{}
+                : QStringList{DocumentInfoController::cloudRenameUnavailableMessage()};
+        EXPECT_EQ(errors, expected);
+        EXPECT_EQ(state.currentDocument()->displayTitle(), u"Moodboard"_s);
         EXPECT_FALSE(controller.isPresented());
         EXPECT_TRUE(moves.isEmpty());
         EXPECT_TRUE(writes.isEmpty());

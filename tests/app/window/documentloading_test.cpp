@@ -1,6 +1,7 @@
 #include "documentflowsfixture.h"
 
 #include <app/window/documentloading.h>
+#include <app/window/editorsession.h>
 #include <document/jsontext.h>
 #include <files/recentsarnfilestore.h>
 #include <runtime/documentinfoeditor.h>
@@ -60,7 +61,7 @@ TEST_F(LoadDocumentTest, fillsTheEditorFromTheDocumentAndAnnouncesIt)
     EXPECT_DOUBLE_EQ(*state.previewAspectRatio(), 16.0 / 9.0);
     EXPECT_EQ(state.runtime().controlValues().value(u"speed"_s), SarnControlValue::fromNumber(1));
     EXPECT_FALSE(state.runtime().isDocumentDirty());
-    EXPECT_EQ(flows->cleanDocumentSnapshot(), sarn::makeDocumentDirtySnapshot(state));
+    EXPECT_EQ(state.session().cleanSnapshot(), sarn::makeDocumentDirtySnapshot(state));
     EXPECT_NE(state.reloadID(), reloadBefore);
     EXPECT_TRUE(state.isSidebarPinnedOpen());
     EXPECT_FALSE(state.isSarnFullscreen());
@@ -70,45 +71,31 @@ TEST_F(LoadDocumentTest, fillsTheEditorFromTheDocumentAndAnnouncesIt)
     EXPECT_TRUE(desktopRecentList().contains(url.toEncoded()));
     ASSERT_EQ(announced.size(), 1);
     EXPECT_EQ(announced.first().at(0), false) << "a local file lets the window grow";
-    // A local file without a cover image waits for its thumbnail.
-    ASSERT_TRUE(state.previewBackfillCandidate());
-    EXPECT_TRUE(state.previewBackfillCandidate()->needsEmbeddedThumbnail);
 }
 
-TEST_F(LoadDocumentTest, aGalleryDocumentKeepsTheWindowFrameAndNeedsNoBackfill)
+TEST_F(LoadDocumentTest, aGalleryDocumentKeepsTheWindowFrameAndStaysOutOfRecents)
 {
     QSignalSpy announced(flows.get(), &DocumentFileFlows::documentLoaded);
     ASSERT_TRUE(flows->loadDocument(writeFile(u"g.sarn"_s, sampleDocumentText()),
                                     SarnDocumentSource::gallery()));
     ASSERT_EQ(announced.size(), 1);
     EXPECT_EQ(announced.first().at(0), true);
-    EXPECT_EQ(state.previewBackfillCandidate(), std::nullopt);
     EXPECT_TRUE(RecentSarnFileStore::entries(preferences->settings()).isEmpty());
     EXPECT_TRUE(desktopRecentList().isEmpty());
 }
 
-TEST_F(LoadDocumentTest, onlyTheCurrentLoadsRenderedAnswerRevealsItAndStartsTheBackfill)
+TEST_F(LoadDocumentTest, onlyTheCurrentLoadsRenderedAnswerRevealsIt)
 {
-    QList<SarnPreviewBackfillCandidate> backfills;
-    DocumentFileFlowHooks hooks;
-    hooks.startPreviewBackfill = [&](const SarnPreviewBackfillCandidate &c) {
-        backfills.append(c);
-    };
-    makeFlows({}, hooks);
     openDocument(writeFile(u"a.sarn"_s, sampleDocumentText()));
     const QUuid firstLoad = state.previewLoadID();
     openDocument(writeFile(u"b.sarn"_s, sampleDocumentText()));
 
     flows->handleDocumentRendered(firstLoad);
     EXPECT_TRUE(state.isPreviewLoading());
-    EXPECT_TRUE(backfills.isEmpty());
 
     flows->handleDocumentRendered(state.previewLoadID());
     EXPECT_FALSE(state.isPreviewLoading());
     EXPECT_EQ(state.previewPresentationPhase(), SarnPreviewPresentationPhase::Visible);
-    ASSERT_EQ(backfills.size(), 1);
-    EXPECT_EQ(backfills.first().loadID, state.previewLoadID());
-    EXPECT_EQ(state.previewBackfillCandidate(), std::nullopt);
     clock.advance(25s);
     EXPECT_EQ(notice.message(), QString());
 }
@@ -197,7 +184,7 @@ TEST_F(LoadDocumentTest, aFailedReadReturnsToTheHomeScreenWithTheReason)
     EXPECT_FALSE(state.runtime().isDocumentDirty());
     EXPECT_FALSE(state.isPreviewLoading());
     EXPECT_NE(state.previewLoadID(), loadBefore);
-    EXPECT_EQ(flows->cleanDocumentSnapshot(), std::nullopt);
+    EXPECT_EQ(state.session().cleanSnapshot(), std::nullopt);
     EXPECT_EQ(notice.message(), u"This file doesn't look like a Sarn session."_s);
     clock.advance(25s); // the failed load's time-out is gone with it
     EXPECT_EQ(notice.message(), QString());
@@ -212,7 +199,6 @@ TEST_F(LoadDocumentTest, inStandaloneModeTheDocumentStaysOutOfRecentsAndTheLayou
     EXPECT_TRUE(RecentSarnFileStore::entries(preferences->settings()).isEmpty());
     EXPECT_FALSE(state.isSidebarPinnedOpen());
     EXPECT_TRUE(state.isSarnFullscreen());
-    EXPECT_EQ(state.previewBackfillCandidate(), std::nullopt);
 }
 
 TEST_F(LoadDocumentTest, theEmbeddedStandaloneDocumentOpensOnceOrExplainsItsAbsence)

@@ -1,6 +1,8 @@
 #include "documentflowsfixture.h"
+#include "fakefiletags.h"
 
 #include <app/window/documentsaving.h>
+#include <app/window/editorsession.h>
 #include <app/window/fileerrors.h>
 #include <app/window/mainwindowsettings.h>
 #include <document/jsontext.h>
@@ -83,12 +85,8 @@ class WriteDocumentTextTest : public ::testing::Test
 protected:
     QString path(const QString &name) const { return folder.filePath(name); }
     QTemporaryDir folder;
-    QMap<QString, QStringList> tagStore;
-    SarnFileTagAccess fakeTags{[this](const QString &p) { return tagStore.value(p); },
-                               [this](const QString &p, const QStringList &tags) {
-                                   tagStore.insert(p, tags);
-                                   return true;
-                               }};
+    sarn::test::FakeFileTags fakeTags;
+    QMap<QString, QStringList> &tagStore = fakeTags.stored;
 };
 
 TEST_F(WriteDocumentTextTest, replacesTheFileAndPutsItsTagsBack)
@@ -97,15 +95,28 @@ TEST_F(WriteDocumentTextTest, replacesTheFileAndPutsItsTagsBack)
     sarn::writeDocumentText("old", url, fakeTags);
     tagStore.insert(url.toLocalFile(), {u"Blue"_s, u"Work"_s});
     // The replacing rename really drops them; the fake forgets them the same way.
-    SarnFileTagAccess forgetful = fakeTags;
-    forgetful.read = [this](const QString &p) { return std::exchange(tagStore[p], {}); };
+    fakeTags.forgetsOnRead = true;
 
-    sarn::writeDocumentText("new text", url, forgetful);
+    sarn::writeDocumentText("new text", url, fakeTags);
 
     QFile file(url.toLocalFile());
     ASSERT_TRUE(file.open(QIODevice::ReadOnly));
     EXPECT_EQ(file.readAll(), "new text");
     EXPECT_EQ(tagStore.value(url.toLocalFile()), (QStringList{u"Blue"_s, u"Work"_s}));
+}
+
+TEST_F(WriteDocumentTextTest, tagsThatCannotBePutBackDoNotFailTheWrite)
+{
+    const QUrl url = QUrl::fromLocalFile(path(u"tool.sarn"_s));
+    sarn::writeDocumentText("old", url, fakeTags);
+    tagStore.insert(url.toLocalFile(), {u"Blue"_s});
+    fakeTags.writeFailure = EROFS;
+
+    EXPECT_NO_THROW(sarn::writeDocumentText("new text", url, fakeTags));
+    QFile file(url.toLocalFile());
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    EXPECT_EQ(file.readAll(), "new text");
+    EXPECT_EQ(fakeTags.writes.size(), 1);
 }
 
 TEST_F(WriteDocumentTextTest, keepsRealFileTagsAcrossTheReplacingWrite)
@@ -177,7 +188,7 @@ TEST_F(SaveDocumentTest, savesALocalDocumentInPlaceWithTheEditorStateAndUnknownK
     ASSERT_FALSE(reread.session.controls.isEmpty());
     EXPECT_EQ(reread.session.controls.first().value, SarnControlValue::fromNumber(7));
     EXPECT_FALSE(state.runtime().isDocumentDirty());
-    EXPECT_EQ(flows->cleanDocumentSnapshot(), sarn::makeDocumentDirtySnapshot(state));
+    EXPECT_EQ(state.session().cleanSnapshot(), sarn::makeDocumentDirtySnapshot(state));
     EXPECT_EQ(state.currentDocument()->text, written);
     EXPECT_EQ(RecentSarnFileStore::entries(preferences->settings()).first().path,
               url.toLocalFile());
@@ -235,7 +246,7 @@ TEST_F(SaveDocumentTest, aFailedWriteShowsWhyAndKeepsTheDocumentUnsaved)
     openDocument(url);
     makeDirty();
     const SarnDocument before = *state.currentDocument();
-    const auto snapshotBefore = flows->cleanDocumentSnapshot();
+    const auto snapshotBefore = state.session().cleanSnapshot();
     std::optional<bool> result;
     flows->saveDocument(true, [&](bool saved) { result = saved; });
     host.answerSavePanel(QUrl::fromLocalFile(folder.filePath(u"missing/x.sarn"_s)));
@@ -245,38 +256,28 @@ TEST_F(SaveDocumentTest, aFailedWriteShowsWhyAndKeepsTheDocumentUnsaved)
               u"This file could not be found. It may have been moved or deleted."_s);
     EXPECT_TRUE(state.runtime().isDocumentDirty());
     EXPECT_EQ(state.currentDocument(), before);
-    EXPECT_EQ(flows->cleanDocumentSnapshot(), snapshotBefore);
+    EXPECT_EQ(state.session().cleanSnapshot(), snapshotBefore);
 }
 
-TEST_F(SaveDocumentTest, aCloudDocumentSavesToTheCloudAndSaveAsMakesItLocal)
+TEST_F(SaveDocumentTest, aCloudDocumentIsNotSavedButSaveAsMakesItLocal)
 {
     const QUrl cached = writeFile(u"cached.sarn"_s, sampleDocumentText());
-    int uploads = 0;
-    DocumentFileFlowHooks hooks;
-    hooks.saveToMySarns = [&](std::function<void()>) { ++uploads; };
-    makeFlows({}, hooks);
     ASSERT_TRUE(flows->loadDocument(cached, SarnDocumentSource::mySarns(u"9"_s), u"Cloud"_s));
+    makeDirty();
 
     std::optional<bool> result;
     flows->saveDocument(false, [&](bool saved) { result = saved; });
-    EXPECT_EQ(result, true);
-    EXPECT_EQ(uploads, 1);
+    EXPECT_EQ(result, false);
+    EXPECT_EQ(notice.message(), sarn::cloudSaveUnavailableMessage());
     EXPECT_EQ(host.savePanelCount, 0);
+    EXPECT_TRUE(state.runtime().isDocumentDirty());
+    EXPECT_EQ(readFile(cached), sampleDocumentText());
 
     flows->saveDocument(true);
     EXPECT_EQ(host.savePanelName, u"cached.sarn"_s);
     host.answerSavePanel(QUrl::fromLocalFile(folder.filePath(u"Local"_s)));
     EXPECT_EQ(state.currentDocument()->source, SarnDocumentSource::local());
-    EXPECT_EQ(uploads, 1);
-}
-
-TEST_F(SaveDocumentTest, withoutACloudSaveACloudDocumentIsNotReportedSaved)
-{
-    ASSERT_TRUE(flows->loadDocument(writeFile(u"c.sarn"_s, sampleDocumentText()),
-                                    SarnDocumentSource::mySarns(u"9"_s)));
-    std::optional<bool> result;
-    flows->saveDocument(false, [&](bool saved) { result = saved; });
-    EXPECT_EQ(result, false);
+    EXPECT_FALSE(state.runtime().isDocumentDirty());
 }
 
 TEST_F(SaveDocumentTest, withoutADocumentNothingIsSaved)

@@ -5,6 +5,7 @@
 #include "documentflowsfixture.h"
 
 #include <app/window/editorassets.h>
+#include <app/window/editorsession.h>
 #include <editor/sidebar/controlediting.h>
 #include <runtime/editorundomodel.h>
 #include <support/eventloopwait.h>
@@ -113,8 +114,8 @@ inline QStringList itemIDs(const QList<SarnAssetItem> &items)
     return ids;
 }
 
-// The test stands for the window: the editing reads and writes the window state and the flows'
-// clean snapshot.
+// The test stands for the window: the editing reads and writes the window state and its
+// session's clean snapshot.
 class EditorAssetsTest : public DocumentFlowsTest, public ControlEditingHost
 {
 protected:
@@ -172,11 +173,11 @@ protected:
     }
     std::optional<SarnDocumentDirtySnapshot> cleanDocumentSnapshot() const override
     {
-        return flows->cleanDocumentSnapshot();
+        return state.session().cleanSnapshot();
     }
     void setCleanDocumentSnapshot(const std::optional<SarnDocumentDirtySnapshot> &snapshot) override
     {
-        flows->setCleanDocumentSnapshot(snapshot);
+        state.session().setCleanSnapshot(snapshot);
     }
 
     EditorRuntime &runtime() { return state.runtime(); }

@@ -4,7 +4,6 @@
 #include <editor/sidebar/sidebarcardlistmodel.h>
 #include <editor/sidebar/sidebarpanelmodel.h>
 #include <editor/sidebar/undohistory.h>
-#include <runtime/capturerecordingcontroller.h>
 #include <runtime/editorundomodel.h>
 
 #include <gtest/gtest.h>
@@ -35,11 +34,6 @@ protected:
         openDocument(writeFile(u"grouped.sarn"_s, groupedDocumentText()));
         EditorSidebarEnvironment environment;
         environment.windowWidth = [] { return 1280.0; };
-        environment.cleanDocumentSnapshot = [this] { return flows->cleanDocumentSnapshot(); };
-        environment.setCleanDocumentSnapshot =
-            [this](const std::optional<SarnDocumentDirtySnapshot> &snapshot) {
-                flows->setCleanDocumentSnapshot(snapshot);
-            };
         sidebar = std::make_unique<EditorSidebar>(state, host, host, notice, *preferences,
                                                   std::move(environment), clock);
     }
@@ -237,15 +231,6 @@ TEST_F(EditorSidebarTest, thePanelWidthAndSideAreStoredAndShown)
     EXPECT_EQ(inputs.side, SarnSidebarPlacement::Trailing);
     EXPECT_LE(inputs.sidebarWidth, inputs.widthRange.upper);
     EXPECT_EQ(inputs.documentTitle, u"grouped"_s);
-}
-
-TEST_F(EditorSidebarTest, aStreamRecordingLocksThePlacementWhileItRuns)
-{
-    EXPECT_FALSE(sidebar->panel()->inputs().placementLocked);
-    state.captureRecording().setIsUsingStreamCapture(true);
-    EXPECT_TRUE(sidebar->panel()->inputs().placementLocked);
-    state.captureRecording().setIsUsingStreamCapture(false);
-    EXPECT_FALSE(sidebar->panel()->inputs().placementLocked);
 }
 
 } // namespace

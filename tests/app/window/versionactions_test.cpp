@@ -15,7 +15,6 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
-#include <functional>
 
 using namespace Qt::Literals::StringLiterals;
 using namespace std::chrono_literals;
@@ -53,12 +52,40 @@ QStringList versionIDs(const SarnDocument &document)
     return ids;
 }
 
+// The document road as the actions see it: it records what they hand it.
+class RecordingDocuments : public DocumentStateHost
+{
+public:
+    QByteArray documentTextWithCurrentState(const SarnDocument &document) const override
+    {
+        ++textRequests;
+        if (textFailure)
+            throw *textFailure;
+        // The editor's state, marked so that tests see it reach the new document.
+        QJsonObject root = sarn::parseJson(document.text).toObject();
+        root.insert(u"editorMarker"_s, true);
+        return *sarn::documentJsonBytes(root);
+    }
+    void applyDocumentState(const SarnDocument &document,
+                            const SarnDocumentStateOptions &options) override
+    {
+        applied.append({document, options.isDirty, options.openSidebar, options.exitFullscreen,
+                        options.loadID});
+    }
+    void startPreviewLoadTimeout(const QUuid &loadID) override { timeouts.append(loadID); }
+
+    QList<AppliedState> applied;
+    QList<QUuid> timeouts;
+    mutable int textRequests = 0;
+    std::optional<SarnDocumentReadError> textFailure;
+};
+
 class VersionActionsTest : public ::testing::Test
 {
 protected:
     VersionActionsTest()
         : state(clock)
-        , actions(state, host, notice, hooks(), clock)
+        , actions(state, host, notice, documents, clock)
     {
         state.setCurrentDocument(threeVersionDocument());
         state.setPreviewLoadID(QUuid::createUuid());
@@ -67,39 +94,17 @@ protected:
         sarn::test::recordNotices(notice, errors);
     }
 
-    VersionActions::Hooks hooks()
-    {
-        VersionActions::Hooks result;
-        result.documentTextWithCurrentState = [this](const SarnDocument &document) {
-            ++textRequests;
-            if (textFailure)
-                throw *textFailure;
-            // The editor's state, marked so that tests see it reach the new document.
-            QJsonObject root = sarn::parseJson(document.text).toObject();
-            root.insert(u"editorMarker"_s, true);
-            return *sarn::documentJsonBytes(root);
-        };
-        result.applyDocumentState = [this](const SarnDocument &document, bool isDirty,
-                                           bool openSidebar, bool exitFullscreen,
-                                           const QUuid &loadID) {
-            applied.append({document, isDirty, openSidebar, exitFullscreen, loadID});
-        };
-        result.startPreviewLoadTimeout = [this](const QUuid &loadID) { timeouts.append(loadID); };
-        result.resetVideoRecording = [this] { ++recordingResets; };
-        return result;
-    }
-
     ManualEditorClock clock;
     MainWindowState state;
     sarn::test::FakeFileFlowHost host;
     SarnErrorNotice notice{clock};
+    RecordingDocuments documents;
     VersionActions actions;
-    QList<AppliedState> applied;
-    QList<QUuid> timeouts;
+    QList<AppliedState> &applied = documents.applied;
+    QList<QUuid> &timeouts = documents.timeouts;
+    int &textRequests = documents.textRequests;
+    std::optional<SarnDocumentReadError> &textFailure = documents.textFailure;
     QStringList errors;
-    int recordingResets = 0;
-    int textRequests = 0;
-    std::optional<SarnDocumentReadError> textFailure;
 };
 
 } // namespace
@@ -114,7 +119,6 @@ TEST_F(VersionActionsTest, switchesToTheVersionOnlyAfterTheOldCanvasHasSlidOut)
     EXPECT_TRUE(state.isPreviewLoading());
     EXPECT_EQ(state.previewPresentationPhase(), SarnPreviewPresentationPhase::ExitingUp);
     EXPECT_EQ(timeouts, QList<QUuid>{loadID});
-    EXPECT_EQ(recordingResets, 1);
 
     clock.advance(139ms);
     EXPECT_TRUE(applied.isEmpty());
@@ -153,7 +157,6 @@ TEST_F(VersionActionsTest, selectingTheActiveVersionOrWithoutADocumentDoesNothin
         clock.advance(1s);
         EXPECT_EQ(state.previewLoadID(), before);
         EXPECT_EQ(state.previewPresentationPhase(), SarnPreviewPresentationPhase::Visible);
-        EXPECT_EQ(recordingResets, 0);
         EXPECT_TRUE(applied.isEmpty());
         EXPECT_TRUE(timeouts.isEmpty());
     }
@@ -253,7 +256,6 @@ TEST_F(VersionActionsTest, deletingAsksWithTheVersionsTitleAsAWarning)
     EXPECT_EQ(alert.buttons, (QStringList{u"Delete"_s, u"Cancel"_s}));
     EXPECT_TRUE(alert.isWarning);
     EXPECT_FALSE(alert.textField);
-    EXPECT_EQ(recordingResets, 0);
 }
 
 TEST_F(VersionActionsTest, deleteRemovesTheVersionAndLeavesTheDocumentDirty)
@@ -274,7 +276,6 @@ TEST_F(VersionActionsTest, deleteRemovesTheVersionAndLeavesTheDocumentDirty)
     EXPECT_EQ(textRequests, 1);
     EXPECT_TRUE(
         sarn::parseJson(state.currentDocument()->text).toObject().contains(u"editorMarker"_s));
-    EXPECT_EQ(recordingResets, 1);
     EXPECT_FALSE(notice.isShown());
 }
 
@@ -286,7 +287,6 @@ TEST_F(VersionActionsTest, deletingAsksNothingForTheActiveAnUnknownOrNoDocument)
     actions.deleteHistoryVersion(u"e1"_s);
 
     EXPECT_TRUE(host.alerts.isEmpty());
-    EXPECT_EQ(recordingResets, 0);
 }
 
 TEST_F(VersionActionsTest, cancellingTheQuestionChangesNothing)
@@ -297,7 +297,6 @@ TEST_F(VersionActionsTest, cancellingTheQuestionChangesNothing)
 
     EXPECT_EQ(*state.currentDocument(), before);
     EXPECT_TRUE(applied.isEmpty());
-    EXPECT_EQ(recordingResets, 0);
 }
 
 TEST_F(VersionActionsTest, theLastVersionCannotBeDeletedEvenWhenNoneIsMarkedActive)

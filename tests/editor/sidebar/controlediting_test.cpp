@@ -67,7 +67,7 @@ TEST(ControlValueEditing, ignoresTheValueAControlAlreadyHas)
 
     EXPECT_FALSE(window.undoModel.canUndo());
     EXPECT_EQ(window.publishedUpdates, 0);
-    EXPECT_TRUE(window.runtime.pendingControlUpdateEntries.isEmpty());
+    EXPECT_TRUE(window.editing.pendingControlUpdates().isEmpty());
     EXPECT_FALSE(window.runtime.isDocumentDirty());
 }
 
@@ -158,14 +158,14 @@ TEST(ControlUpdateBatching, sendsOneUpdatePerWindowWithTheLatestValueOfEachKey)
     window.editing.setControlValue(speed, number(5));
     window.clock.advance(7ms);
     EXPECT_EQ(window.publishedUpdates, 1);
-    EXPECT_EQ(window.runtime.pendingControlUpdateEntries.size(), 2);
+    EXPECT_EQ(window.editing.pendingControlUpdates().size(), 2);
 
     window.clock.advance(1ms); // 16 ms after the first batch
     EXPECT_EQ(window.publishedUpdates, 2);
     EXPECT_NE(window.runtime.controlUpdate()->id, firstID);
     EXPECT_EQ(window.published(),
               (Entries{{u"speed"_s, number(5)}, {u"mode"_s, SarnControlValue::fromText(u"b"_s)}}));
-    EXPECT_TRUE(window.runtime.pendingControlUpdateEntries.isEmpty());
+    EXPECT_TRUE(window.editing.pendingControlUpdates().isEmpty());
 
     // A quiet period: the next edit leaves at once again.
     window.clock.advance(40ms);
@@ -179,7 +179,6 @@ TEST(ControlUpdateBatching, flushesOnRequestAndIgnoresAnEmptyQueue)
     Window window;
     window.editing.flushControlUpdates();
     EXPECT_EQ(window.publishedUpdates, 0);
-    EXPECT_FALSE(window.runtime.lastControlUpdateFlush.has_value());
 
     window.editing.enqueueControlUpdate(u"speed"_s, number(1));
     window.clock.advance(2ms);
@@ -364,7 +363,7 @@ TEST(ControlSchemaReport, takesTheNewControlsKeepingEditedValuesAndTheDirtyState
             EXPECT_EQ(window.clean, sarn::makeDocumentDirtySnapshot(window.runtime, {}, {}));
         EXPECT_FALSE(window.undoModel.canUndo());
         EXPECT_EQ(window.publishedUpdates, 0);
-        EXPECT_TRUE(window.runtime.pendingControlUpdateEntries.isEmpty());
+        EXPECT_TRUE(window.editing.pendingControlUpdates().isEmpty());
     }
 }
 

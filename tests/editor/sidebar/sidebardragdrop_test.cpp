@@ -374,12 +374,10 @@ TEST(SidebarDragController, aCardDragCollapsesEveryCardAndItsEndRestoresThem)
 {
     DragFixture f;
     const QUuid collapseBefore = f.runtime.collapseAllSectionsID();
-    const QUuid tokenBefore = f.runtime.sidebarDragToken;
 
     EXPECT_EQ(f.controller.beginSidebarDrag(Entity::card(u"group:Motion"_s)),
               u"sarn-sidebar-card:group:Motion"_s);
     EXPECT_EQ(f.runtime.draggedSidebarEntity(), Entity::card(u"group:Motion"_s));
-    EXPECT_NE(f.runtime.sidebarDragToken, tokenBefore);
     EXPECT_TRUE(f.runtime.expandedSidebarCardIDs().isEmpty());
     EXPECT_EQ(f.runtime.sidebarDragExpandedCardSnapshot(), initiallyExpanded);
     EXPECT_NE(f.runtime.collapseAllSectionsID(), collapseBefore);
@@ -440,12 +438,12 @@ TEST(SidebarDragController, aDragStartedWithinTheDelayIsNotEndedByThePreviousMou
     EXPECT_TRUE(f.controller.isWatchingMouseUp());
 }
 
-TEST(SidebarDragController, aStaleEndOfAnEarlierTokenDoesNothing)
+TEST(SidebarDragController, aNewDragCancelsThePendingEndOfTheEarlierOne)
 {
     DragFixture f;
-    SidebarDragEndScheduler stale(f.runtime, f.clock);
     f.controller.beginSidebarDrag(Entity::card(u"ratio"_s));
-    stale.schedule(); // bound to the first drag's token
+    f.watch.release(); // the end of the first drag is now pending
+    f.clock.advance(30ms);
     f.controller.beginSidebarDrag(Entity::card(u"group:Motion"_s));
     f.clock.advance(100ms);
     EXPECT_EQ(f.runtime.draggedSidebarEntity(), Entity::card(u"group:Motion"_s));
@@ -496,10 +494,8 @@ TEST(SidebarDragController, aHideDropWithoutADragIsRefused)
 TEST(SidebarDragController, inStandaloneModeADragCarriesNothingAndRecordsNothing)
 {
     DragFixture f(true);
-    const QUuid tokenBefore = f.runtime.sidebarDragToken;
     EXPECT_EQ(f.controller.beginSidebarDrag(Entity::card(u"group:Motion"_s)), QString());
     EXPECT_FALSE(f.runtime.draggedSidebarEntity());
-    EXPECT_EQ(f.runtime.sidebarDragToken, tokenBefore);
     EXPECT_EQ(f.runtime.expandedSidebarCardIDs(), initiallyExpanded);
     EXPECT_EQ(f.watch.installs, 0);
 

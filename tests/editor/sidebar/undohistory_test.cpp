@@ -227,7 +227,7 @@ TEST(UndoHistory, stillSendsQueuedValuesTheRestoredStateKeeps)
     EXPECT_EQ(window.runtime.controlValues().value(u"mode"_s), text(u"b"_s));
     EXPECT_EQ(window.lastControlEntries(),
               (Entries{{u"glow"_s, SarnControlValue::fromBool(false)}, {u"mode"_s, text(u"b"_s)}}));
-    EXPECT_TRUE(window.runtime.pendingControlUpdateEntries.isEmpty());
+    EXPECT_TRUE(window.editing.pendingControlUpdates().isEmpty());
 
     window.clock.advance(100ms); // the cancelled batch never goes out
     EXPECT_EQ(window.sent.controls, 2);
