@@ -1,4 +1,5 @@
-// The words, labels and prompts of the asset modes, and how names and counts map onto them.
+// The words, labels, prompts and file extensions of the asset modes, the one table of them, and
+// how names and counts map onto them.
 
 #include "assetstate.h"
 
@@ -17,25 +18,72 @@ struct ModeVocabulary
     QString itemKind;
     QString pickerPrompt;
     QString pickerMessage;
+    // What an asset field of the mode shows: when empty, and as the kind of its files; and the
+    // extensions (no dot) it takes.
+    QString dropTitle;
+    QString dropHint;
+    QString fieldKindTitle;
+    QStringList fileExtensions;
 };
 
 const ModeVocabulary &vocabulary(SarnAssetMode mode)
 {
+    static const QStringList imageExtensions{u"png"_s, u"jpg"_s, u"jpeg"_s, u"webp"_s,
+                                             u"gif"_s, u"bmp"_s, u"heic"_s, u"heif"_s};
     static const ModeVocabulary table[] = {
         {SarnAssetMode::None, u"none"_s, u"None"_s, u"circle"_s, u"asset"_s, u"Choose"_s,
-         u"Choose an asset for this Sarn."_s},
+         u"Choose an asset for this Sarn."_s, u"Add image"_s,
+         u"Drop a png, jpg, webp or gif file."_s, u"Image"_s, imageExtensions},
         {SarnAssetMode::SingleImage, u"single-image"_s, u"Single image"_s, u"photo"_s, u"image"_s,
-         u"Add Image"_s, u"Choose one image asset for this Sarn."_s},
+         u"Add Image"_s, u"Choose one image asset for this Sarn."_s, u"Add image"_s,
+         u"Drop a png, jpg, webp or gif file."_s, u"Image"_s, imageExtensions},
         {SarnAssetMode::MultiImage, u"multi-image"_s, u"Image set"_s, u"square.grid.2x2"_s,
-         u"image"_s, u"Add Images"_s, u"Choose image assets for this Sarn."_s},
-        {SarnAssetMode::Svg, u"svg"_s, u"SVG"_s, u"scribble.variable"_s, u"svg"_s, u"Add SVG"_s,
-         u"Choose one SVG asset for this Sarn."_s},
-        {SarnAssetMode::Model3d, u"model3d"_s, u"3D model"_s, u"cube.transparent"_s, u"model3d"_s,
-         u"Add Model"_s, u"Choose one GLB or GLTF asset for this Sarn."_s},
-        {SarnAssetMode::Video, u"video"_s, u"Video"_s, u"video.fill"_s, u"video"_s, u"Add Video"_s,
-         u"Choose one video asset for this Sarn."_s},
-        {SarnAssetMode::Audio, u"audio"_s, u"Audio"_s, u"waveform"_s, u"audio"_s, u"Add Audio"_s,
-         u"Choose one audio asset for this Sarn."_s},
+         u"image"_s, u"Add Images"_s, u"Choose image assets for this Sarn."_s, u"Add images"_s,
+         u"Drop png, jpg, webp or gif files."_s, u"Images"_s, imageExtensions},
+        {SarnAssetMode::Svg,
+         u"svg"_s,
+         u"SVG"_s,
+         u"scribble.variable"_s,
+         u"svg"_s,
+         u"Add SVG"_s,
+         u"Choose one SVG asset for this Sarn."_s,
+         u"Add SVG"_s,
+         u"Drop an svg file."_s,
+         u"SVG"_s,
+         {u"svg"_s}},
+        {SarnAssetMode::Model3d,
+         u"model3d"_s,
+         u"3D model"_s,
+         u"cube.transparent"_s,
+         u"model3d"_s,
+         u"Add Model"_s,
+         u"Choose one GLB or GLTF asset for this Sarn."_s,
+         u"Add model"_s,
+         u"Drop a glb or gltf file."_s,
+         u"3D Model"_s,
+         {u"glb"_s, u"gltf"_s}},
+        {SarnAssetMode::Video,
+         u"video"_s,
+         u"Video"_s,
+         u"video.fill"_s,
+         u"video"_s,
+         u"Add Video"_s,
+         u"Choose one video asset for this Sarn."_s,
+         u"Add video"_s,
+         u"Drop an mp4, mov or webm file."_s,
+         u"Video"_s,
+         {u"mp4"_s, u"m4v"_s, u"mov"_s, u"qt"_s, u"webm"_s}},
+        {SarnAssetMode::Audio,
+         u"audio"_s,
+         u"Audio"_s,
+         u"waveform"_s,
+         u"audio"_s,
+         u"Add Audio"_s,
+         u"Choose one audio asset for this Sarn."_s,
+         u"Add audio"_s,
+         u"Drop an mp3, wav, ogg, m4a, aac or flac file."_s,
+         u"Audio"_s,
+         {u"mp3"_s, u"wav"_s, u"ogg"_s, u"oga"_s, u"m4a"_s, u"aac"_s, u"flac"_s}},
     };
     for (const ModeVocabulary &entry : table) {
         if (entry.mode == mode)
@@ -183,6 +231,26 @@ QString assetModePickerPrompt(SarnAssetMode mode)
 QString assetModePickerMessage(SarnAssetMode mode)
 {
     return vocabulary(mode).pickerMessage;
+}
+
+QString assetModeDropTitle(SarnAssetMode mode)
+{
+    return vocabulary(mode).dropTitle;
+}
+
+QString assetModeDropHint(SarnAssetMode mode)
+{
+    return vocabulary(mode).dropHint;
+}
+
+QString assetModeFieldKindTitle(SarnAssetMode mode)
+{
+    return vocabulary(mode).fieldKindTitle;
+}
+
+QStringList assetModeFileExtensions(SarnAssetMode mode)
+{
+    return vocabulary(mode).fileExtensions;
 }
 
 } // namespace sarn

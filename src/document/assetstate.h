@@ -10,6 +10,7 @@
 #include <QList>
 #include <QMap>
 #include <QString>
+#include <QStringList>
 #include <QUrl>
 
 #include <optional>
@@ -38,12 +39,21 @@ QString assetModeName(const QString &fieldKind, qsizetype itemCount);
 // The mode to keep after the global item list changed to items.
 SarnAssetMode adjustedAssetMode(SarnAssetMode mode, const QList<SarnAssetItem> &items);
 
+// The mode's name, as the asset card's badge shows it.
 QString assetModeLabel(SarnAssetMode mode);
 QString assetModeSymbolName(SarnAssetMode mode);
 // The kind loaded files must have in this mode ("asset" for None).
 QString assetModeItemKind(SarnAssetMode mode);
 QString assetModePickerPrompt(SarnAssetMode mode);
 QString assetModePickerMessage(SarnAssetMode mode);
+// What an empty asset field of the mode shows, and what its file card calls the kind of its
+// files ("3D Model", "Images"); None reads as a single image.
+QString assetModeDropTitle(SarnAssetMode mode);
+QString assetModeDropHint(SarnAssetMode mode);
+QString assetModeFieldKindTitle(SarnAssetMode mode);
+// The file extensions an asset field of the mode takes, lower case without the dot; None reads
+// as a single image.
+QStringList assetModeFileExtensions(SarnAssetMode mode);
 // A byte count as file sizes are shown: "1 byte", "N bytes", else decimal units with one
 // decimal ("15.7 MB"), never in the user's number format.
 QString formattedByteCount(qint64 bytes);

@@ -253,6 +253,68 @@ TEST(CaptureEventMessages, identifiersThatDoNotParseAreFreshAndMatchNothing)
               SarnVideoRecordingEvent::fromMessage(message(R"({"recordingID":"x"})")).recordingID);
 }
 
+namespace {
+
+struct RecordingKindCase
+{
+    const char *name;
+    QJsonValue event;
+    SarnVideoRecordingEvent::Kind kind;
+};
+
+void PrintTo(const RecordingKindCase &row, std::ostream *out)
+{
+    *out << row.name;
+}
+
+class RecordingKinds : public ::testing::TestWithParam<RecordingKindCase>
+{};
+
+} // namespace
+
+TEST_P(RecordingKinds, comeFromTheEventName)
+{
+    QJsonObject body{{u"type"_s, u"capture-video-recording"_s}};
+    if (!GetParam().event.isUndefined())
+        body.insert(u"event"_s, GetParam().event);
+    EXPECT_EQ(SarnVideoRecordingEvent::fromMessage(body).kind, GetParam().kind);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Events, RecordingKinds,
+    ::testing::Values(RecordingKindCase{"started", u"stream_recording_started"_s,
+                                        SarnVideoRecordingEvent::Kind::Started},
+                      RecordingKindCase{"chunk", u"stream_recording_chunk"_s,
+                                        SarnVideoRecordingEvent::Kind::Chunk},
+                      RecordingKindCase{"finished", u"stream_recording_finished"_s,
+                                        SarnVideoRecordingEvent::Kind::Finished},
+                      RecordingKindCase{"unsupported", u"stream_recording_unsupported"_s,
+                                        SarnVideoRecordingEvent::Kind::Unsupported},
+                      RecordingKindCase{"unknown", u"stream_recording_paused"_s,
+                                        SarnVideoRecordingEvent::Kind::Failed},
+                      RecordingKindCase{"missing", QJsonValue(QJsonValue::Undefined),
+                                        SarnVideoRecordingEvent::Kind::Failed}));
+
+TEST(CaptureEventMessages, anEmptyErrorIsAnErrorOnlyForCaptures)
+{
+    const QJsonObject body{{u"error"_s, u""_s}, {u"requestID"_s, u"not an id"_s}};
+    const SarnCaptureEvent capture = SarnCaptureEvent::fromMessage(body);
+    EXPECT_EQ(capture.errorMessage, u""_s);
+    EXPECT_FALSE(SarnVideoRecordingEvent::fromMessage(body).errorMessage);
+    // A malformed request identifier gives a fresh one, which matches no request.
+    EXPECT_FALSE(capture.id.isNull());
+    EXPECT_NE(capture.id, SarnCaptureEvent::fromMessage(body).id);
+}
+
+TEST(CaptureEventMessages, captureKindIsTheVideoFrameOnlyWhenItSaysSo)
+{
+    EXPECT_EQ(SarnCaptureEvent::fromMessage({{u"kind"_s, u"videoFrame"_s}}).kind,
+              SarnCaptureRequest::Kind::VideoFrame);
+    EXPECT_EQ(SarnCaptureEvent::fromMessage({{u"kind"_s, u"VideoFrame"_s}}).kind,
+              SarnCaptureRequest::Kind::Still);
+    EXPECT_EQ(SarnCaptureEvent::fromMessage({}).kind, SarnCaptureRequest::Kind::Still);
+}
+
 TEST(CaptureEvents, areEqualOnlyWhenAllFourFieldsMatch)
 {
     const SarnCaptureEvent event{kKnownID, CaptureKind::Still, u"data:,"_s, std::nullopt};

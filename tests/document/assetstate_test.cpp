@@ -122,6 +122,44 @@ TEST(AssetMode, convertsRawValuesExactlyAndNamesEachMode)
               u"Choose one GLB or GLTF asset for this Sarn."_s);
 }
 
+// The one table of the modes' words: the asset card's label and symbol beside what an asset
+// field of the mode shows and takes (a field reads None as a single image).
+TEST(AssetMode, namesWhatTheAssetCardAndAnAssetFieldOfEachModeShow)
+{
+    struct Row
+    {
+        Mode mode;
+        QString label;
+        QString symbol;
+        QString dropTitle;
+        QString fieldKindTitle;
+        QString someExtension;
+        qsizetype extensionCount;
+    };
+    const Row rows[] = {
+        {Mode::None, u"None"_s, u"circle"_s, u"Add image"_s, u"Image"_s, u"heif"_s, 8},
+        {Mode::SingleImage, u"Single image"_s, u"photo"_s, u"Add image"_s, u"Image"_s, u"jpeg"_s,
+         8},
+        {Mode::MultiImage, u"Image set"_s, u"square.grid.2x2"_s, u"Add images"_s, u"Images"_s,
+         u"bmp"_s, 8},
+        {Mode::Svg, u"SVG"_s, u"scribble.variable"_s, u"Add SVG"_s, u"SVG"_s, u"svg"_s, 1},
+        {Mode::Model3d, u"3D model"_s, u"cube.transparent"_s, u"Add model"_s, u"3D Model"_s,
+         u"gltf"_s, 2},
+        {Mode::Video, u"Video"_s, u"video.fill"_s, u"Add video"_s, u"Video"_s, u"qt"_s, 5},
+        {Mode::Audio, u"Audio"_s, u"waveform"_s, u"Add audio"_s, u"Audio"_s, u"oga"_s, 7},
+    };
+    for (const Row &row : rows) {
+        const std::string mode = assetModeRawValue(row.mode).toStdString();
+        EXPECT_EQ(assetModeLabel(row.mode), row.label) << mode;
+        EXPECT_EQ(assetModeSymbolName(row.mode), row.symbol) << mode;
+        EXPECT_EQ(assetModeDropTitle(row.mode), row.dropTitle) << mode;
+        EXPECT_EQ(assetModeFieldKindTitle(row.mode), row.fieldKindTitle) << mode;
+        EXPECT_TRUE(assetModeFileExtensions(row.mode).contains(row.someExtension)) << mode;
+        EXPECT_EQ(assetModeFileExtensions(row.mode).size(), row.extensionCount) << mode;
+    }
+    EXPECT_EQ(assetModeDropHint(Mode::Audio), u"Drop an mp3, wav, ogg, m4a, aac or flac file."_s);
+}
+
 TEST(AssetMode, adjustsToTheItemsLeftInTheGlobalSlot)
 {
     const QList<SarnAssetItem> oneImage{item("1", "image")};

@@ -28,6 +28,59 @@ const QString renamePromptInformativeText = u"Leave the name empty to restore th
 
 } // namespace
 
+// The window state control editing reads and writes: the window state's document, layout and
+// canvas, and the open session's clean snapshot.
+class EditorSidebar::DocumentAccess final : public ControlEditingHost
+{
+public:
+    explicit DocumentAccess(MainWindowState &state)
+        : m_state(state)
+    {}
+
+    const SarnDocument *currentDocument() const override
+    {
+        const auto &document = m_state.currentDocument();
+        return document ? &*document : nullptr;
+    }
+    void setCurrentDocument(const SarnDocument &document) override
+    {
+        m_state.setCurrentDocument(document);
+    }
+    QUuid previewLoadID() const override { return m_state.previewLoadID(); }
+    SarnControlLayout controlLayout() const override { return m_state.controlLayout(); }
+    void setControlLayout(const SarnControlLayout &layout) override
+    {
+        m_state.setControlLayout(layout);
+    }
+    std::optional<double> previewAspectRatio() const override
+    {
+        return m_state.previewAspectRatio();
+    }
+    void setPreviewAspectRatio(std::optional<double> ratio) override
+    {
+        m_state.setPreviewAspectRatio(ratio);
+    }
+    SarnRenderResolution selectedRenderResolution() const override
+    {
+        return m_state.selectedRenderResolution();
+    }
+    void setSelectedRenderResolution(const SarnRenderResolution &resolution) override
+    {
+        m_state.setSelectedRenderResolution(resolution);
+    }
+    std::optional<SarnDocumentDirtySnapshot> cleanDocumentSnapshot() const override
+    {
+        return m_state.session().cleanSnapshot();
+    }
+    void setCleanDocumentSnapshot(const std::optional<SarnDocumentDirtySnapshot> &snapshot) override
+    {
+        m_state.session().setCleanSnapshot(snapshot);
+    }
+
+private:
+    MainWindowState &m_state;
+};
+
 EditorSidebar::EditorSidebar(MainWindowState &state, FileFlowHost &host, AssetPanelHost &assetHost,
                              SarnErrorNotice &notice, SarnPreferencesStore &preferences,
                              EditorSidebarEnvironment environment, EditorClock &clock,
@@ -40,50 +93,23 @@ EditorSidebar::EditorSidebar(MainWindowState &state, FileFlowHost &host, AssetPa
     , m_clock(clock)
     , m_assetHost(assetHost)
     , m_notice(notice)
+    , m_documentAccess(std::make_unique<DocumentAccess>(state))
     , m_mouseUpWatch(new ApplicationMouseUpWatch(this))
     , m_ratioTransition(new AspectRatioTransition(clock, this))
-    , m_panel(new SidebarPanelModel(this))
+    , m_panel(new SidebarPanelModel({.arrangement = *this,
+                                     .header = *this,
+                                     .ratioTypography = *this,
+                                     .controls = *this,
+                                     .media = *this,
+                                     .geometry = *this},
+                                    this))
 {
-    ControlEditingHooks &hooks = m_editingHooks;
-    hooks.currentDocument = [this] {
-        const auto &document = m_state.currentDocument();
-        return document ? &*document : static_cast<const SarnDocument *>(nullptr);
-    };
-    hooks.setCurrentDocument = [this](const SarnDocument &document) {
-        m_state.setCurrentDocument(document);
-    };
-    hooks.previewLoadID = [this] { return m_state.previewLoadID(); };
-    hooks.controlLayout = [this] { return m_state.controlLayout(); };
-    hooks.setControlLayout = [this](const SarnControlLayout &layout) {
-        m_state.setControlLayout(layout);
-    };
-    hooks.previewAspectRatio = [this] { return m_state.previewAspectRatio(); };
-    hooks.setPreviewAspectRatio = [this](std::optional<double> ratio) {
-        m_state.setPreviewAspectRatio(ratio);
-    };
-    hooks.selectedRenderResolution = [this] { return m_state.selectedRenderResolution(); };
-    hooks.setSelectedRenderResolution = [this](const SarnRenderResolution &resolution) {
-        m_state.setSelectedRenderResolution(resolution);
-    };
-    hooks.cleanDocumentSnapshot = [this] { return m_state.session().cleanSnapshot(); };
-    hooks.setCleanDocumentSnapshot =
-        [this](const std::optional<SarnDocumentDirtySnapshot> &snapshot) {
-            m_state.session().setCleanSnapshot(snapshot);
-        };
     makeSessionControllers();
     connect(
         m_ratioTransition, &AspectRatioTransition::isAspectRatioTransitioningChanged, this, [this] {
             m_state.setIsAspectRatioTransitioning(m_ratioTransition->isAspectRatioTransitioning());
         });
 
-    m_panel->setActions(makeActions());
-    SidebarPanelHandlers handlers;
-    handlers.setSidebarWidth = [this](double width) { setSidebarWidth(width); };
-    handlers.setSidebarPlacement = [this](SarnSidebarPlacement side) { setSidebarPlacement(side); };
-    handlers.setCardExpanded = [this](const QString &cardID, bool expanded) {
-        sarn::setSidebarCardExpanded(m_state.runtime(), cardID, expanded);
-    };
-    m_panel->setHandlers(std::move(handlers));
     connectState();
     connectSession();
     refreshPanelNow();
@@ -100,7 +126,7 @@ void EditorSidebar::makeSessionControllers()
     m_editing.reset();
     EditorRuntime &runtime = m_state.runtime();
     m_editing =
-        std::make_unique<ControlEditing>(runtime, m_state.undoModel(), m_editingHooks, m_clock);
+        std::make_unique<ControlEditing>(runtime, m_state.undoModel(), *m_documentAccess, m_clock);
     m_undo = std::make_unique<UndoHistory>(runtime, m_state.undoModel(), *m_editing);
     m_assets = std::make_unique<EditorAssets>(
         runtime, *m_editing, m_assetHost, m_notice,
@@ -110,72 +136,117 @@ void EditorSidebar::makeSessionControllers()
                                                      m_environment.isStandaloneMode, m_clock);
 }
 
-SidebarActions EditorSidebar::makeActions()
+// --- The panel's requests -------------------------------------------------------------------
+
+QString EditorSidebar::beginSidebarDrag(const SarnSidebarDragEntity &entity)
 {
-    SidebarActions actions;
-    actions.beginDrag = [this](const SarnSidebarDragEntity &entity) {
-        return m_drag->beginSidebarDrag(entity);
-    };
-    actions.moveCard = [this](const QString &dragged, const QString &target) {
-        moveSidebarCard(dragged, target);
-    };
-    actions.moveItem = [this](const QString &group, const QString &dragged, const QString &target) {
-        moveSidebarItem(group, dragged, target);
-    };
-    actions.finishDrag = [this] { m_drag->resetSidebarDrag(); };
-    actions.hideCard = [this](const QString &cardID) { setSidebarCardHidden(cardID, true); };
-    actions.renameCard = [this](const QString &cardID) { promptRenameCard(cardID); };
-    actions.collapseAllSections = [this] { collapseAllSidebarSections(); };
-    // presentManageControls stays unset: the Manage Controls sheet is not built yet.
-    actions.sidebarLogoReturn = [this] {
-        if (!m_environment.isStandaloneMode && m_environment.returnToHome)
-            m_environment.returnToHome();
-    };
-    actions.selectRatio = [this](const QString &ratio) { selectAspectRatio(ratio); };
-    actions.activateBasicFonts = [this] { activateBasicFonts(); };
-    actions.loadLocalFonts = [this] { loadLocalFonts(); };
-    actions.setTypographyFamily = [this](const QString &family) { selectTypographyFamily(family); };
-    actions.setTypographyFaceKey = [this](const QString &faceKey) {
-        selectTypographyFace(faceKey);
-    };
-    actions.setTypographyAxisValue = [this](const QString &tag, double value) {
-        setTypographyAxisValue(tag, value);
-    };
-    actions.hideControlItem = [this](const QString &key) { setControlItemHidden(key, true); };
-    actions.renameControlItem = [this](const QString &key) { promptRenameControl(key); };
-    actions.updateControl = [this](const SarnControl &control, const SarnControlValue &value) {
-        m_editing->setControlValue(control, value);
-    };
+    return m_drag->beginSidebarDrag(entity);
+}
+
+void EditorSidebar::finishSidebarDrag()
+{
+    m_drag->resetSidebarDrag();
+}
+
+void EditorSidebar::hideSidebarCard(const QString &cardID)
+{
+    setSidebarCardHidden(cardID, true);
+}
+
+void EditorSidebar::hideControlItem(const QString &controlKey)
+{
+    setControlItemHidden(controlKey, true);
+}
+
+void EditorSidebar::setSidebarCardExpanded(const QString &cardID, bool expanded)
+{
+    sarn::setSidebarCardExpanded(m_state.runtime(), cardID, expanded);
+}
+
+void EditorSidebar::sidebarLogoReturn()
+{
+    if (!m_environment.isStandaloneMode && m_environment.returnToHome)
+        m_environment.returnToHome();
+}
+
+void EditorSidebar::presentDocumentInfo()
+{
+    if (m_environment.presentDocumentInfo)
+        m_environment.presentDocumentInfo();
+}
+
+void EditorSidebar::presentManageControls()
+{
+    // Never asked for: canManageControls() is false until the sheet exists.
+}
+
+void EditorSidebar::setControlValue(const SarnControl &control, const SarnControlValue &value)
+{
+    m_editing->setControlValue(control, value);
+}
+
+void EditorSidebar::triggerControlAction(const SarnControl &control)
+{
     // A button press is no edit: no undo step, no dirty change.
-    actions.triggerControlAction = [this](const SarnControl &control) {
-        m_assets->triggerControlAction(control);
-    };
-    actions.toggleCamera = [this] { m_assets->toggleWebcamActive(); };
-    actions.toggleCanvasFeed = [this] { m_assets->toggleWebcamCanvasFeed(); };
-    actions.pickAsset = [this](SarnAssetMode mode, bool append) {
-        m_assets->pickAssetFiles(mode, append);
-    };
-    actions.clearAssets = [this] { m_assets->clearAssets(); };
-    actions.removeAsset = [this](qsizetype index) { m_assets->removeAssetItem(index); };
-    actions.togglePlayback = [this] { m_assets->toggleAssetPlayback(); };
-    actions.pickAssetField = [this](const SarnControl &control, bool append) {
-        m_assets->pickControlAssetFiles(control, append);
-    };
-    actions.loadAssetFieldURLs = [this](const SarnControl &control, const QList<QUrl> &files,
-                                        bool append) {
-        m_assets->importDroppedControlAssets(files, control, append);
-    };
-    actions.clearAssetField = [this](const QString &key) { m_assets->clearAssetField(key); };
-    actions.removeAssetFieldItem = [this](const QString &key, qsizetype index) {
-        m_assets->removeAssetFieldItem(key, index);
-    };
-    actions.updateAssetFieldPlayback = [this](const QString &key,
-                                              SarnAssetPlaybackUpdate::Action action,
-                                              std::optional<double> seconds) {
-        m_assets->sendAssetPlayback(key, action, seconds);
-    };
-    actions.presentDocumentInfo = m_environment.presentDocumentInfo;
-    return actions;
+    m_assets->triggerControlAction(control);
+}
+
+void EditorSidebar::toggleCamera()
+{
+    m_assets->toggleWebcamActive();
+}
+
+void EditorSidebar::toggleCanvasFeed()
+{
+    m_assets->toggleWebcamCanvasFeed();
+}
+
+void EditorSidebar::pickAssetFiles(SarnAssetMode mode, bool append)
+{
+    m_assets->pickAssetFiles(mode, append);
+}
+
+void EditorSidebar::clearAssets()
+{
+    m_assets->clearAssets();
+}
+
+void EditorSidebar::removeAssetItem(qsizetype index)
+{
+    m_assets->removeAssetItem(index);
+}
+
+void EditorSidebar::toggleAssetPlayback()
+{
+    m_assets->toggleAssetPlayback();
+}
+
+void EditorSidebar::pickControlAssetFiles(const SarnControl &control, bool append)
+{
+    m_assets->pickControlAssetFiles(control, append);
+}
+
+void EditorSidebar::importDroppedControlAssets(const QList<QUrl> &files, const SarnControl &control,
+                                               bool append)
+{
+    m_assets->importDroppedControlAssets(files, control, append);
+}
+
+void EditorSidebar::clearAssetField(const QString &controlKey)
+{
+    m_assets->clearAssetField(controlKey);
+}
+
+void EditorSidebar::removeAssetFieldItem(const QString &controlKey, qsizetype index)
+{
+    m_assets->removeAssetFieldItem(controlKey, index);
+}
+
+void EditorSidebar::sendAssetPlayback(const QString &controlKey,
+                                      SarnAssetPlaybackUpdate::Action action,
+                                      std::optional<double> seconds)
+{
+    m_assets->sendAssetPlayback(controlKey, action, seconds);
 }
 
 // --- Feeding the panel --------------------------------------------------------------------
@@ -451,7 +522,7 @@ void EditorSidebar::promptRenameControl(const QString &controlKey)
 
 void EditorSidebar::collapseAllSidebarSections()
 {
-    sarn::collapseAllSidebarSections(m_state.runtime(), {});
+    sarn::collapseAllSidebarSections(m_state.runtime(), m_panel->feedback());
 }
 
 // --- Ratio and typography -------------------------------------------------------------------

@@ -1,7 +1,7 @@
 // The editor window's side of the controls sidebar: it feeds the panel's model from the window
-// state and carries out what the panel asks for (value edits, drags, hiding, renaming, moving,
-// the ratio and typography choices, the panel's width and side), each edit one undo step with
-// the dirty state refreshed.
+// state and carries out every request of the panel's roles (value edits, drags, hiding,
+// renaming, moving, the ratio and typography choices, the media cards, the header, the panel's
+// width and side), each edit one undo step with the dirty state refreshed.
 #pragma once
 
 #include "mainwindowsettings.h"
@@ -9,10 +9,10 @@
 #include <editor/canvas/resolutionoperations.h>
 #include <editor/sidebar/controlediting.h>
 #include <editor/sidebar/dirtysnapshot.h>
-#include <editor/sidebar/sidebaractions.h>
 #include <editor/sidebar/sidebarcards.h>
 #include <editor/sidebar/sidebardragdrop.h>
 #include <editor/sidebar/sidebarplacement.h>
+#include <editor/sidebar/sidebarrequests.h>
 #include <runtime/editorclock.h>
 
 #include <QObject>
@@ -46,7 +46,13 @@ struct EditorSidebarEnvironment
     std::function<void()> returnToHome;
 };
 
-class EditorSidebar : public QObject
+class EditorSidebar : public QObject,
+                      public SidebarArrangementRequests,
+                      public SidebarHeaderRequests,
+                      public SidebarRatioTypographyRequests,
+                      public SidebarControlRequests,
+                      public SidebarMediaRequests,
+                      public sarn::SidebarGeometryRequests
 {
     Q_OBJECT
 
@@ -68,33 +74,39 @@ public:
     sarn::SidebarCardSources cardSources() const;
 
     // Layout edits; each commits one undo step when it changes anything.
-    void moveSidebarCard(const QString &draggedID, const QString &targetID);
+    void moveSidebarCard(const QString &draggedID, const QString &targetID) override;
     void moveSidebarItem(const QString &groupName, const QString &draggedKey,
-                         const QString &targetKey);
+                         const QString &targetKey) override;
     void setSidebarCardHidden(const QString &cardID, bool hidden);
     void setControlItemHidden(const QString &controlKey, bool hidden);
     void renameSidebarCard(const QString &cardID, const QString &label);
     void renameControlItem(const QString &controlKey, const QString &label);
     void resetControlLayout();
     // The modal prompts whose answer renames.
-    void promptRenameCard(const QString &cardID);
-    void promptRenameControl(const QString &controlKey);
-    void collapseAllSidebarSections();
+    void promptRenameCard(const QString &cardID) override;
+    void promptRenameControl(const QString &controlKey) override;
+    void collapseAllSidebarSections() override;
 
     // The canvas ratio.
-    void selectAspectRatio(const QString &ratio);
+    void selectAspectRatio(const QString &ratio) override;
     // The renderer's size and frame-rate report, stored by the canvas's rule.
     void handleRenderMetrics(const SarnRenderMetricsEvent &event);
     // The typography card.
-    void activateBasicFonts();
-    void loadLocalFonts();
-    void selectTypographyFamily(const QString &family);
-    void selectTypographyFace(const QString &faceKey);
-    void setTypographyAxisValue(const QString &tag, double value);
+    void activateBasicFonts() override;
+    void loadLocalFonts() override;
+    void selectTypographyFamily(const QString &family) override;
+    void selectTypographyFace(const QString &faceKey) override;
+    void setTypographyAxisValue(const QString &tag, double value) override;
 
     // The panel's own geometry requests.
-    void setSidebarWidth(double width);
-    void setSidebarPlacement(SarnSidebarPlacement side);
+    void setSidebarWidth(double width) override;
+    void setSidebarPlacement(SarnSidebarPlacement side) override;
+
+    // The header. The Manage Controls sheet is not built yet.
+    void sidebarLogoReturn() override;
+    void presentDocumentInfo() override;
+    bool canManageControls() const override { return false; }
+    void presentManageControls() override;
 
     // Refreshes the panel now rather than on the next turn of the event loop.
     void refreshPanelNow();
@@ -102,6 +114,32 @@ public:
     void refreshPanelInputs();
 
 private:
+    class DocumentAccess;
+
+    // The arrangement's drags, hiding and expansion.
+    QString beginSidebarDrag(const SarnSidebarDragEntity &entity) override;
+    void finishSidebarDrag() override;
+    void hideSidebarCard(const QString &cardID) override;
+    void hideControlItem(const QString &controlKey) override;
+    void setSidebarCardExpanded(const QString &cardID, bool expanded) override;
+    // The rows' values and buttons.
+    void setControlValue(const SarnControl &control, const SarnControlValue &value) override;
+    void triggerControlAction(const SarnControl &control) override;
+    // The media cards and asset fields, carried out by the window's asset operations.
+    void toggleCamera() override;
+    void toggleCanvasFeed() override;
+    void pickAssetFiles(SarnAssetMode mode, bool append) override;
+    void clearAssets() override;
+    void removeAssetItem(qsizetype index) override;
+    void toggleAssetPlayback() override;
+    void pickControlAssetFiles(const SarnControl &control, bool append) override;
+    void importDroppedControlAssets(const QList<QUrl> &files, const SarnControl &control,
+                                    bool append) override;
+    void clearAssetField(const QString &controlKey) override;
+    void removeAssetFieldItem(const QString &controlKey, qsizetype index) override;
+    void sendAssetPlayback(const QString &controlKey, SarnAssetPlaybackUpdate::Action action,
+                           std::optional<double> seconds) override;
+
     // The controllers that edit the open document's session, made anew with each session.
     void makeSessionControllers();
     void connectSession();
@@ -119,7 +157,6 @@ private:
                              std::function<void(const QString &)> apply);
     SarnCanvasRatioState canvasRatioState() const;
     SarnDocumentRatio documentRatio() const;
-    SidebarActions makeActions();
 
     MainWindowState &m_state;
     FileFlowHost &m_host;
@@ -128,7 +165,7 @@ private:
     EditorClock &m_clock;
     AssetPanelHost &m_assetHost;
     SarnErrorNotice &m_notice;
-    ControlEditingHooks m_editingHooks;
+    std::unique_ptr<DocumentAccess> m_documentAccess;
     std::unique_ptr<ControlEditing> m_editing;
     std::unique_ptr<UndoHistory> m_undo;
     std::unique_ptr<EditorAssets> m_assets;

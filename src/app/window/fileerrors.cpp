@@ -23,41 +23,6 @@ SarnSystemError SarnSystemError::posix(int code, const QString &description)
                                                  : description);
 }
 
-CaptureError::CaptureError(Kind kind)
-    : m_kind(kind)
-    , m_what(message().toUtf8())
-{}
-
-QString CaptureError::message() const
-{
-    switch (m_kind) {
-    case Kind::InvalidSnapshot:
-        return u"The preview image was not ready. Try again in a moment."_s;
-    case Kind::InvalidVideoChunk:
-        return u"The recording data was incomplete. Try recording again."_s;
-    case Kind::NoRecording:
-        return u"There isn't an active recording to save."_s;
-    case Kind::NoFrames:
-        return u"No video frames were captured. Try recording again."_s;
-    case Kind::CouldNotEncodeImage:
-        return u"Sarn.Kelm could not prepare the image export."_s;
-    case Kind::CouldNotCreatePixelBuffer:
-        return u"Sarn.Kelm could not prepare the video export."_s;
-    case Kind::CouldNotEncodeFrame:
-        return u"Sarn.Kelm could not finish the video export. Try recording again."_s;
-    case Kind::ScreenRecordingDenied:
-        return u"Screen Recording permission is needed for Advanced Capture. Enable it in the "
-               u"desktop's privacy settings for screen sharing, then quit and reopen Sarn.Kelm."_s;
-    case Kind::ScreenRecordingNeedsRestart:
-        return u"Screen Recording is not active for this Sarn.Kelm session yet. If it is already "
-               u"enabled in the desktop's privacy settings, quit and reopen Sarn.Kelm; otherwise "
-               u"enable screen sharing there."_s;
-    case Kind::CaptureWindowUnavailable:
-        return u"Sarn.Kelm could not find the preview window to record. Try again in a moment."_s;
-    }
-    return QString();
-}
-
 namespace sarn {
 
 namespace {
@@ -76,11 +41,6 @@ const QList<FriendlyRow> &friendlyRows()
         {{u"bundled sarn editor runtime"_s, u"bundled viewer script"_s},
          u"The preview was not ready. Reopen the file and try again."_s},
         {{u"renderer did not return"_s}, u"The preview was not ready. Try again in a moment."_s},
-        {{u"operation is insecure"_s, u"tainted"_s, u"origin-clean"_s, u"cross-origin"_s},
-         u"This capture uses an external image or video that WebKit blocks from export. Import "
-         u"the asset into the Sarn, or use a CORS-enabled URL and try again."_s},
-        {{u"frame buffer"_s, u"video frame"_s, u"video chunk"_s},
-         u"Sarn.Kelm could not finish the video export. Try recording again."_s},
     };
     return rows;
 }
@@ -159,8 +119,6 @@ QString userFacingMessage(const std::exception &error)
         }
         return friendlyErrorText(read->message());
     }
-    if (const auto *capture = dynamic_cast<const CaptureError *>(&error))
-        return friendlyErrorText(capture->message());
     return friendlyErrorText(QString::fromUtf8(error.what()));
 }
 

@@ -39,38 +39,10 @@ private:
     QByteArray m_what;
 };
 
-// What capture reports through the window's notice.
-class CaptureError : public std::exception
-{
-public:
-    enum class Kind {
-        InvalidSnapshot,
-        InvalidVideoChunk,
-        NoRecording,
-        NoFrames,
-        CouldNotEncodeImage,
-        CouldNotCreatePixelBuffer,
-        CouldNotEncodeFrame,
-        ScreenRecordingDenied,
-        ScreenRecordingNeedsRestart,
-        CaptureWindowUnavailable,
-    };
-
-    explicit CaptureError(Kind kind);
-
-    Kind kind() const { return m_kind; }
-    QString message() const;
-    const char *what() const noexcept override { return m_what.constData(); }
-
-private:
-    Kind m_kind;
-    QByteArray m_what;
-};
-
 namespace sarn {
 
-// The raw text as the user's sentence: known failures of the document reader, the renderer and
-// capture become fixed sentences; anything else comes back trimmed. Applying it twice changes
+// The raw text as the user's sentence: known failures of the document reader and the renderer
+// become fixed sentences; anything else comes back trimmed. Applying it twice changes
 // nothing.
 QString friendlyErrorText(const QString &raw);
 // A permission failure, here or in any error it wraps.

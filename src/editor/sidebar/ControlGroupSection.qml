@@ -21,37 +21,7 @@ Column {
     readonly property var sliderTrackCornerRadius:
         controls.length === 2 && controls.every(control => control.isSlider === true) ? 5
                                                                                       : undefined
-    readonly property var controlsByKey: {
-        const byKey = Object.create(null)
-        for (const control of controls) {
-            if (byKey[control.key] === undefined)
-                byKey[control.key] = control
-        }
-        return byKey
-    }
     readonly property var rowMotion: ({isSpring: true, response: 0.24, dampingFraction: 0.84})
-
-    // Brings the keyed rows into the controls' order with the fewest removals, inserts and moves.
-    function syncRows() {
-        const keys = controls.map(control => control.key)
-        for (let i = rows.count - 1; i >= 0; --i) {
-            if (keys.indexOf(rows.get(i).key) < 0)
-                rows.remove(i)
-        }
-        for (let i = 0; i < keys.length; ++i) {
-            let at = -1
-            for (let j = i; j < rows.count; ++j) {
-                if (rows.get(j).key === keys[i]) {
-                    at = j
-                    break
-                }
-            }
-            if (at < 0)
-                rows.insert(i, {key: keys[i]})
-            else if (at !== i)
-                rows.move(at, i, 1)
-        }
-    }
 
     // The row of this group an item drag is over; rows find it themselves, since drop areas
     // nested under the card's own would be left and re-entered on every pointer move.
@@ -72,11 +42,10 @@ Column {
     spacing: 18
     topPadding: 2
 
-    onControlsChanged: syncRows()
-    Component.onCompleted: syncRows()
-
-    ListModel {
+    // Keyed by control key: an edit or a reorder moves rows instead of rebuilding them.
+    SidebarControlRowModel {
         id: rows
+        controls: section.controls
     }
 
     SidebarCardHeader {
@@ -113,7 +82,7 @@ Column {
         id: item
 
         required property string key
-        readonly property var control: section.controlsByKey[key]
+        required property var control
         readonly property bool isDragSource: section.panelModel.draggedItem.groupName
                                              === section.groupName
                                              && section.panelModel.draggedItem.controlKey === key
@@ -141,7 +110,6 @@ Column {
         objectName: "item:" + key
         width: parent ? parent.width : 0
         height: row.height
-        visible: control !== undefined
         opacity: section.panelModel.dragSourceOpacity(isDragSource)
         scale: section.panelModel.dragSourceScale(isDragSource)
 
@@ -200,8 +168,7 @@ Column {
             id: row
             width: item.width
             panelModel: section.panelModel
-            control: item.control !== undefined ? item.control : ({key: item.key, label: "",
-                                                                  rowKind: "text", options: []})
+            control: item.control
             entry: section.panelModel.values["k:" + item.key] || ({})
             sliderTrackCornerRadius: section.sliderTrackCornerRadius
         }

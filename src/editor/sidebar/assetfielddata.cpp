@@ -18,55 +18,6 @@ namespace sarn {
 
 namespace {
 
-struct FieldVocabulary
-{
-    QString symbolName;
-    QString emptyTitle;
-    QString emptyHint;
-    QString kindTitle;
-    QStringList extensions;
-};
-
-const FieldVocabulary &vocabulary(SarnAssetMode mode)
-{
-    static const QStringList imageExtensions{u"png"_s, u"jpg"_s, u"jpeg"_s, u"webp"_s,
-                                             u"gif"_s, u"bmp"_s, u"heic"_s, u"heif"_s};
-    static const FieldVocabulary single{u"photo"_s, u"Add image"_s,
-                                        u"Drop a png, jpg, webp or gif file."_s, u"Image"_s,
-                                        imageExtensions};
-    static const FieldVocabulary multi{u"square.grid.2x2"_s, u"Add images"_s,
-                                       u"Drop png, jpg, webp or gif files."_s, u"Images"_s,
-                                       imageExtensions};
-    static const FieldVocabulary svg{u"scribble.variable"_s, u"Add SVG"_s, u"Drop an svg file."_s,
-                                     u"SVG"_s, QStringList{u"svg"_s}};
-    static const FieldVocabulary model{u"cube.transparent"_s, u"Add model"_s,
-                                       u"Drop a glb or gltf file."_s, u"3D Model"_s,
-                                       QStringList{u"glb"_s, u"gltf"_s}};
-    static const FieldVocabulary video{
-        u"video.fill"_s, u"Add video"_s, u"Drop an mp4, mov or webm file."_s, u"Video"_s,
-        QStringList{u"mp4"_s, u"m4v"_s, u"mov"_s, u"qt"_s, u"webm"_s}};
-    static const FieldVocabulary audio{
-        u"waveform"_s, u"Add audio"_s, u"Drop an mp3, wav, ogg, m4a, aac or flac file."_s,
-        u"Audio"_s,
-        QStringList{u"mp3"_s, u"wav"_s, u"ogg"_s, u"oga"_s, u"m4a"_s, u"aac"_s, u"flac"_s}};
-    switch (mode) {
-    case SarnAssetMode::None:
-    case SarnAssetMode::SingleImage:
-        return single;
-    case SarnAssetMode::MultiImage:
-        return multi;
-    case SarnAssetMode::Svg:
-        return svg;
-    case SarnAssetMode::Model3d:
-        return model;
-    case SarnAssetMode::Video:
-        return video;
-    case SarnAssetMode::Audio:
-        return audio;
-    }
-    return single;
-}
-
 const QString &anyFileContent()
 {
     static const QString name = u"application/octet-stream"_s;
@@ -142,31 +93,6 @@ bool canAddMoreAssets(const SarnControl &control)
            control.assetItems.size() < effectiveAssetMaxItems(control);
 }
 
-QString assetKindSymbolName(SarnAssetMode mode)
-{
-    return vocabulary(mode).symbolName;
-}
-
-QString assetEmptyTitle(SarnAssetMode mode)
-{
-    return vocabulary(mode).emptyTitle;
-}
-
-QString assetEmptyHint(SarnAssetMode mode)
-{
-    return vocabulary(mode).emptyHint;
-}
-
-QString assetKindTitle(SarnAssetMode mode)
-{
-    return vocabulary(mode).kindTitle;
-}
-
-QStringList allowedAssetFileExtensions(SarnAssetMode mode)
-{
-    return vocabulary(mode).extensions;
-}
-
 QStringList assetModeContentTypes(SarnAssetMode mode)
 {
     switch (mode) {
@@ -219,7 +145,7 @@ bool assetContentTypeConforms(const QString &type, const QString &accepted)
 SarnAssetDrop finishAssetDrop(const SarnControl &control, const QList<QUrl> &urls)
 {
     const SarnAssetMode mode = assetFieldMode(control);
-    const QStringList extensions = allowedAssetFileExtensions(mode);
+    const QStringList extensions = assetModeFileExtensions(mode);
     const QStringList accepted = acceptedAssetContentTypes(control);
     QSet<QString> seen;
     SarnAssetDrop drop;
@@ -343,14 +269,14 @@ QVariantMap assetFieldData(const SarnControl &control,
         {u"label"_s, control.label},
         {u"mode"_s, assetModeRawValue(mode)},
         {u"view"_s, view},
-        {u"symbol"_s, assetKindSymbolName(mode)},
-        {u"emptyTitle"_s, assetEmptyTitle(mode)},
-        {u"emptyHint"_s, assetEmptyHint(mode)},
-        {u"kindTitle"_s, assetKindTitle(mode)},
+        {u"symbol"_s, assetModeSymbolName(mode)},
+        {u"emptyTitle"_s, assetModeDropTitle(mode)},
+        {u"emptyHint"_s, assetModeDropHint(mode)},
+        {u"kindTitle"_s, assetModeFieldKindTitle(mode)},
         {u"items"_s, items},
         {u"title"_s, assetFileCardTitle(control)},
         {u"subtitle"_s,
-         assetFileCardSubtitle(assetKindTitle(mode), control.assetItems.size(), sizeText)},
+         assetFileCardSubtitle(assetModeFieldKindTitle(mode), control.assetItems.size(), sizeText)},
         {u"gridTooltip"_s,
          multiple ? u"Drop compatible images to add"_s : u"Drop an image to replace"_s},
         {u"cardTooltip"_s,

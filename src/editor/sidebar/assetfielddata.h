@@ -42,14 +42,6 @@ bool isImageAssetKind(const SarnControl &control);
 bool allowsMultipleAssets(const SarnControl &control);
 bool canAddMoreAssets(const SarnControl &control);
 
-// The field's vocabulary by mode; None reads as SingleImage.
-QString assetKindSymbolName(SarnAssetMode mode);
-QString assetEmptyTitle(SarnAssetMode mode);
-QString assetEmptyHint(SarnAssetMode mode);
-QString assetKindTitle(SarnAssetMode mode);
-// Lower-case extensions without the dot.
-QStringList allowedAssetFileExtensions(SarnAssetMode mode);
-
 // Content types are MIME type names. Three stand for a family rather than one type: "image/*",
 // "video/*" and "audio/*"; "application/octet-stream" stands for any file content.
 QStringList assetModeContentTypes(SarnAssetMode mode);

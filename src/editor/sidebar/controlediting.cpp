@@ -33,10 +33,10 @@ void reportSchemaError(const SarnDocumentReadError &error)
 } // namespace
 
 ControlEditing::ControlEditing(EditorRuntime &runtime, EditorUndoModel &undoModel,
-                               ControlEditingHooks hooks, EditorClock &clock)
+                               ControlEditingHost &host, EditorClock &clock)
     : m_runtime(runtime)
     , m_undoModel(undoModel)
-    , m_hooks(std::move(hooks))
+    , m_host(host)
     , m_batcher(runtime, clock)
 {}
 
@@ -70,9 +70,9 @@ void ControlEditing::resetPendingControlUpdates()
 
 void ControlEditing::handleControlSchemaEvent(const SarnControlSchemaEvent &event)
 {
-    if (event.loadID != m_hooks.previewLoadID())
+    if (event.loadID != m_host.previewLoadID())
         return;
-    const SarnDocument *document = m_hooks.currentDocument();
+    const SarnDocument *document = m_host.currentDocument();
     if (!document)
         return;
     if (sarn::controlSchemaSignature(document->session.controls) ==
@@ -87,7 +87,7 @@ void ControlEditing::handleControlSchemaEvent(const SarnControlSchemaEvent &even
         reportSchemaError(error);
         return;
     }
-    m_hooks.setCurrentDocument(*replaced);
+    m_host.setCurrentDocument(*replaced);
 
     // Edited values stay; values of controls that went away are kept too.
     QMap<QString, SarnControlValue> values = m_runtime.controlValues();
@@ -98,8 +98,8 @@ void ControlEditing::handleControlSchemaEvent(const SarnControlSchemaEvent &even
     m_runtime.setControlValues(values);
 
     const SarnSchemaReportDirtyState dirty = sarn::dirtyStateAfterSchemaReport(
-        wasDirty, m_hooks.cleanDocumentSnapshot(), makeDocumentDirtySnapshot());
-    m_hooks.setCleanDocumentSnapshot(dirty.cleanSnapshot);
+        wasDirty, m_host.cleanDocumentSnapshot(), makeDocumentDirtySnapshot());
+    m_host.setCleanDocumentSnapshot(dirty.cleanSnapshot);
     m_runtime.setIsDocumentDirty(dirty.isDocumentDirty);
 }
 
@@ -112,34 +112,34 @@ std::optional<SarnUndoCoalescingKey> ControlEditing::undoCoalescingKey(const Sar
 
 SarnEditorUndoSnapshot ControlEditing::currentUndoSnapshot() const
 {
-    return sarn::makeEditorUndoSnapshot(m_runtime, m_hooks.controlLayout(),
-                                        m_hooks.previewAspectRatio(),
-                                        m_hooks.selectedRenderResolution());
+    return sarn::makeEditorUndoSnapshot(m_runtime, m_host.controlLayout(),
+                                        m_host.previewAspectRatio(),
+                                        m_host.selectedRenderResolution());
 }
 
 void ControlEditing::recordUndoSnapshot(const std::optional<SarnUndoCoalescingKey> &key)
 {
-    if (!m_hooks.currentDocument())
+    if (!m_host.currentDocument())
         return;
     m_undoModel.registerSnapshot(currentUndoSnapshot(), key);
 }
 
 SarnDocumentDirtySnapshot ControlEditing::makeDocumentDirtySnapshot() const
 {
-    return sarn::makeDocumentDirtySnapshot(m_runtime, m_hooks.controlLayout(),
-                                           m_hooks.selectedRenderResolution());
+    return sarn::makeDocumentDirtySnapshot(m_runtime, m_host.controlLayout(),
+                                           m_host.selectedRenderResolution());
 }
 
 void ControlEditing::updateDocumentDirtyState()
 {
-    m_runtime.setIsDocumentDirty(sarn::isDocumentDirty(m_hooks.currentDocument() != nullptr,
-                                                       m_hooks.cleanDocumentSnapshot(),
+    m_runtime.setIsDocumentDirty(sarn::isDocumentDirty(m_host.currentDocument() != nullptr,
+                                                       m_host.cleanDocumentSnapshot(),
                                                        makeDocumentDirtySnapshot()));
 }
 
 void ControlEditing::refreshDocumentDirtyState()
 {
-    if (m_hooks.currentDocument())
+    if (m_host.currentDocument())
         updateDocumentDirtyState();
 }
 

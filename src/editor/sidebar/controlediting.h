@@ -16,46 +16,38 @@
 #include <QString>
 #include <QUuid>
 
-#include <functional>
 #include <optional>
 
 class EditorRuntime;
 class EditorUndoModel;
 
-// The window state the editing reads and writes; the window owns it. The defaults stand for a
-// window without a document.
-struct ControlEditingHooks
+// The window state the editing reads and writes, undo and redo included; the window owns it.
+class ControlEditingHost
 {
+public:
+    virtual ~ControlEditingHost() = default;
+
     // The open document, or null.
-    std::function<const SarnDocument *()> currentDocument = [] {
-        return static_cast<const SarnDocument *>(nullptr);
-    };
-    std::function<void(const SarnDocument &)> setCurrentDocument = [](const SarnDocument &) {};
+    virtual const SarnDocument *currentDocument() const = 0;
+    virtual void setCurrentDocument(const SarnDocument &document) = 0;
     // The load the renderer's reports must belong to.
-    std::function<QUuid()> previewLoadID = [] { return QUuid(); };
-    std::function<SarnControlLayout()> controlLayout = [] { return SarnControlLayout(); };
-    std::function<void(const SarnControlLayout &)> setControlLayout =
-        [](const SarnControlLayout &) {};
-    std::function<std::optional<double>()> previewAspectRatio = [] {
-        return std::optional<double>();
-    };
-    std::function<void(std::optional<double>)> setPreviewAspectRatio = [](std::optional<double>) {};
-    std::function<SarnRenderResolution()> selectedRenderResolution = [] {
-        return SarnRenderResolution();
-    };
-    std::function<void(const SarnRenderResolution &)> setSelectedRenderResolution =
-        [](const SarnRenderResolution &) {};
-    std::function<std::optional<SarnDocumentDirtySnapshot>()> cleanDocumentSnapshot = [] {
-        return std::optional<SarnDocumentDirtySnapshot>();
-    };
-    std::function<void(const std::optional<SarnDocumentDirtySnapshot> &)> setCleanDocumentSnapshot =
-        [](const std::optional<SarnDocumentDirtySnapshot> &) {};
+    virtual QUuid previewLoadID() const = 0;
+    virtual SarnControlLayout controlLayout() const = 0;
+    virtual void setControlLayout(const SarnControlLayout &layout) = 0;
+    virtual std::optional<double> previewAspectRatio() const = 0;
+    virtual void setPreviewAspectRatio(std::optional<double> ratio) = 0;
+    virtual SarnRenderResolution selectedRenderResolution() const = 0;
+    virtual void setSelectedRenderResolution(const SarnRenderResolution &resolution) = 0;
+    // What the document looked like when it was last saved or loaded; none for a new one.
+    virtual std::optional<SarnDocumentDirtySnapshot> cleanDocumentSnapshot() const = 0;
+    virtual void
+    setCleanDocumentSnapshot(const std::optional<SarnDocumentDirtySnapshot> &snapshot) = 0;
 };
 
 class ControlEditing
 {
 public:
-    ControlEditing(EditorRuntime &runtime, EditorUndoModel &undoModel, ControlEditingHooks hooks,
+    ControlEditing(EditorRuntime &runtime, EditorUndoModel &undoModel, ControlEditingHost &host,
                    EditorClock &clock = EditorClock::system());
 
     // The one way a value changes. A value equal to the current one (the runtime's, else the
@@ -86,7 +78,7 @@ public:
     // without a document. Every editing operation of the window records through here.
     void recordUndoSnapshot(const std::optional<SarnUndoCoalescingKey> &key = std::nullopt);
     // The window state the editing reads and writes; undo and redo write through the same.
-    const ControlEditingHooks &hooks() const { return m_hooks; }
+    ControlEditingHost &host() const { return m_host; }
 
     // Streams of edits of one control merge into one undo step; each change of a toggle or a
     // choice is a step of its own.
@@ -97,7 +89,7 @@ private:
 
     EditorRuntime &m_runtime;
     EditorUndoModel &m_undoModel;
-    ControlEditingHooks m_hooks;
+    ControlEditingHost &m_host;
     ControlUpdateBatcher m_batcher;
 };
 

@@ -75,7 +75,7 @@ SidebarMotion sidebarCardToggleMotion()
     return SidebarMotion::easeOut(0.14);
 }
 
-void collapseAllSidebarSections(EditorRuntime &runtime, const SidebarFeedback &feedback)
+void collapseAllSidebarSections(EditorRuntime &runtime, SidebarFeedback &feedback)
 {
     feedback.haptic(SidebarHaptic::Alignment);
     runtime.setExpandedSidebarCardIDs({});
@@ -104,26 +104,19 @@ SidebarDragPreviewText sidebarCardDragPreview(const QString &cardTitle)
     return {cardTitle, u"Card"_s};
 }
 
-void writeCanvasFeedSwitch(bool writtenValue, const std::function<void()> &toggleCanvasFeed)
+void writeCanvasFeedSwitch(bool writtenValue, SidebarMediaRequests &media)
 {
     // The written position is not kept: the switch shows the state the camera reports back.
     Q_UNUSED(writtenValue);
-    if (toggleCanvasFeed)
-        toggleCanvasFeed();
+    media.toggleCanvasFeed();
 }
 
-QList<SidebarAssetThumbnail>
-sidebarAssetThumbnails(const SarnAssetState &assetState,
-                       const std::function<void(qsizetype)> &removeAsset)
+QList<SidebarAssetThumbnail> sidebarAssetThumbnails(const SarnAssetState &assetState)
 {
     QList<SidebarAssetThumbnail> thumbnails;
     thumbnails.reserve(assetState.items.size());
-    for (qsizetype position = 0; position < assetState.items.size(); ++position) {
-        thumbnails.append({assetState.items.at(position), position, [removeAsset, position] {
-                               if (removeAsset)
-                                   removeAsset(position);
-                           }});
-    }
+    for (qsizetype position = 0; position < assetState.items.size(); ++position)
+        thumbnails.append({assetState.items.at(position), position});
     return thumbnails;
 }
 

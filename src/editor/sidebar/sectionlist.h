@@ -6,13 +6,13 @@
 
 #include "sidebarcards.h"
 #include "sidebarplacement.h"
+#include "sidebarrequests.h"
 
 #include <runtime/sidebardragentity.h>
 
 #include <QList>
 #include <QString>
 
-#include <functional>
 #include <optional>
 
 class EditorRuntime;
@@ -78,7 +78,8 @@ struct SidebarAssetThumbnail
 {
     SarnAssetItem item;
     qsizetype position = 0;
-    std::function<void()> remove;
+
+    void remove(SidebarMediaRequests &media) const { media.removeAssetItem(position); }
 };
 
 namespace sarn {
@@ -99,7 +100,7 @@ void setSidebarCardExpanded(EditorRuntime &runtime, const QString &cardID, bool 
 void toggleSidebarCardExpanded(EditorRuntime &runtime, const QString &cardID);
 SidebarMotion sidebarCardToggleMotion();
 // Alignment tick, then every card collapses and the collapse identifier is renewed.
-void collapseAllSidebarSections(EditorRuntime &runtime, const SidebarFeedback &feedback);
+void collapseAllSidebarSections(EditorRuntime &runtime, SidebarFeedback &feedback);
 
 // What a card's drop target asks for when a drag enters it: a move only for a card drag of
 // another card.
@@ -114,12 +115,10 @@ QString sidebarSectionRatio(const EditorRuntime &runtime, const SarnDocument &do
 SidebarDragPreviewText sidebarCardDragPreview(const QString &cardTitle);
 
 // The camera feed switch reports every write, on or off, as one toggle; it stores nothing.
-void writeCanvasFeedSwitch(bool writtenValue, const std::function<void()> &toggleCanvasFeed);
+void writeCanvasFeedSwitch(bool writtenValue, SidebarMediaRequests &media);
 
-// The asset card's grid from the items in order; remove calls removeAsset with the position.
-QList<SidebarAssetThumbnail>
-sidebarAssetThumbnails(const SarnAssetState &assetState,
-                       const std::function<void(qsizetype)> &removeAsset);
+// The asset card's grid from the items in order.
+QList<SidebarAssetThumbnail> sidebarAssetThumbnails(const SarnAssetState &assetState);
 SidebarMotion sidebarThumbnailHoverMotion();
 
 // The round slider's knob state: pressed on the first change of every drag, released at its

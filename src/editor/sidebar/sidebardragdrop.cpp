@@ -95,42 +95,57 @@ bool sidebarHideTargetTaps(bool wasTargeted, bool isTargeted)
 
 } // namespace sarn
 
-void SidebarCardDropDelegate::dropEntered() const
+SidebarDropTarget::SidebarDropTarget(Kind kind, const QString &groupName, const QString &key)
+    : m_kind(kind)
+    , m_groupName(groupName)
+    , m_key(key)
+{}
+
+SidebarDropTarget SidebarDropTarget::card(const QString &cardID)
 {
-    const auto cardMove = sarn::sidebarCardDropMove(draggedEntity, targetID);
-    if (cardMove && move)
-        move(cardMove->draggedID, cardMove->targetID);
+    return {Kind::Card, QString(), cardID};
 }
 
-bool SidebarCardDropDelegate::performDrop() const
+SidebarDropTarget SidebarDropTarget::item(const QString &groupName, const QString &controlKey)
 {
-    if (finish)
-        finish();
-    return true;
+    return {Kind::Item, groupName, controlKey};
 }
 
-void ControlItemDropDelegate::dropEntered() const
+SidebarDropTarget SidebarDropTarget::aroundCards()
 {
-    if (!draggedEntity)
-        return;
-    const SarnSidebarDragEntity::Item *item = draggedEntity->asItem();
-    if (item && item->groupName == groupName && item->controlKey != targetKey && move)
-        move(groupName, item->controlKey, targetKey);
+    return {Kind::AroundCards, QString(), QString()};
 }
 
-bool ControlItemDropDelegate::performDrop() const
+void SidebarDropTarget::dropEntered(const std::optional<SarnSidebarDragEntity> &dragged,
+                                    SidebarArrangementRequests &arrangement) const
 {
-    if (finish)
-        finish();
-    return true;
+    switch (m_kind) {
+    case Kind::Card:
+        if (const auto move = sarn::sidebarCardDropMove(dragged, m_key))
+            arrangement.moveSidebarCard(move->draggedID, move->targetID);
+        break;
+    case Kind::Item:
+        if (const SarnSidebarDragEntity::Item *item = dragged ? dragged->asItem() : nullptr) {
+            if (item->groupName == m_groupName && item->controlKey != m_key)
+                arrangement.moveSidebarItem(m_groupName, item->controlKey, m_key);
+        }
+        break;
+    case Kind::AroundCards:
+        break;
+    }
 }
 
-bool SidebarDragCleanupDropDelegate::performDrop() const
+bool SidebarDropTarget::validateDrop(const std::optional<SarnSidebarDragEntity> &dragged) const
 {
-    if (!draggedEntity)
+    return m_kind != Kind::AroundCards || dragged.has_value();
+}
+
+bool SidebarDropTarget::performDrop(const std::optional<SarnSidebarDragEntity> &dragged,
+                                    SidebarArrangementRequests &arrangement) const
+{
+    if (!validateDrop(dragged))
         return false;
-    if (finish)
-        finish();
+    arrangement.finishSidebarDrag();
     return true;
 }
 

@@ -5,6 +5,7 @@
 
 #include "layoutedits.h"
 #include "sidebarcards.h"
+#include "sidebarrequests.h"
 
 #include <runtime/controlupdatebatcher.h>
 #include <runtime/sidebardragentity.h>
@@ -49,42 +50,33 @@ bool sidebarHideTargetTaps(bool wasTargeted, bool isTargeted);
 
 } // namespace sarn
 
-// Sits on one card: reorders cards live while a card drag passes over it.
-struct SidebarCardDropDelegate
+// A place a sidebar drag can end on: a card, a control item's row, or the area around the
+// cards. A card moves cards only, a row moves the items of its own group only, and the area
+// around the cards takes drops only while a drag runs. Every drop it takes ends the drag.
+class SidebarDropTarget
 {
-    QString targetID;
-    std::optional<SarnSidebarDragEntity> draggedEntity;
-    std::function<void(const QString &draggedId, const QString &targetId)> move;
-    std::function<void()> finish;
+public:
+    static SidebarDropTarget card(const QString &cardID);
+    static SidebarDropTarget item(const QString &groupName, const QString &controlKey);
+    static SidebarDropTarget aroundCards();
 
-    void dropEntered() const;
-    // Ends the drag and takes whatever was dropped.
-    bool performDrop() const;
-};
+    // A drag entered the target: the dragged card or item moves to its place if it belongs.
+    void dropEntered(const std::optional<SarnSidebarDragEntity> &dragged,
+                     SidebarArrangementRequests &arrangement) const;
+    bool validateDrop(const std::optional<SarnSidebarDragEntity> &dragged) const;
+    // Ends the drag and answers true when the target takes the drop.
+    bool performDrop(const std::optional<SarnSidebarDragEntity> &dragged,
+                     SidebarArrangementRequests &arrangement) const;
 
-// Sits on one item row: reorders the items of its own group only.
-struct ControlItemDropDelegate
-{
-    QString groupName;
-    QString targetKey;
-    std::optional<SarnSidebarDragEntity> draggedEntity;
-    std::function<void(const QString &groupName, const QString &draggedKey,
-                       const QString &targetKey)>
-        move;
-    std::function<void()> finish;
+private:
+    enum class Kind { Card, Item, AroundCards };
 
-    void dropEntered() const;
-    bool performDrop() const;
-};
+    SidebarDropTarget(Kind kind, const QString &groupName, const QString &key);
 
-// Around the card list: ends a drag dropped off the cards; refuses drops while none is running.
-struct SidebarDragCleanupDropDelegate
-{
-    std::optional<SarnSidebarDragEntity> draggedEntity;
-    std::function<void()> finish;
-
-    bool validateDrop() const { return draggedEntity.has_value(); }
-    bool performDrop() const;
+    Kind m_kind;
+    QString m_groupName;
+    // The card's id or the item's control key.
+    QString m_key;
 };
 
 // Reports mouse releases anywhere in the application without consuming them.

@@ -22,8 +22,9 @@ QString fieldEntryKey(const QString &controlKey)
 
 } // namespace
 
-SidebarMediaModel::SidebarMediaModel(QObject *parent)
+SidebarMediaModel::SidebarMediaModel(SidebarMediaRequests &requests, QObject *parent)
     : QObject(parent)
+    , m_requests(requests)
     , m_assetCard(sarn::assetCardData(m_assetState, false))
     , m_webcam(sarn::webcamCardData(SarnWebcamState::defaultState()))
     , m_fields(new QQmlPropertyMap(this))
@@ -31,11 +32,6 @@ SidebarMediaModel::SidebarMediaModel(QObject *parent)
 {}
 
 SidebarMediaModel::~SidebarMediaModel() = default;
-
-void SidebarMediaModel::setActions(const SidebarActions &actions)
-{
-    m_actions = actions;
-}
 
 void SidebarMediaModel::setAssetControls(const QList<SarnControl> &controls)
 {
@@ -152,39 +148,39 @@ void SidebarMediaModel::refreshAssetCard()
 void SidebarMediaModel::pickAsset(const QString &modeRawValue, bool append)
 {
     if (const auto mode = sarn::assetModeFromRawValue(modeRawValue))
-        SidebarActions::call(m_actions.pickAsset, *mode, append);
+        m_requests.pickAssetFiles(*mode, append);
 }
 
 void SidebarMediaModel::clearAssets()
 {
-    SidebarActions::call(m_actions.clearAssets);
+    m_requests.clearAssets();
 }
 
 void SidebarMediaModel::removeAsset(int index)
 {
     if (index >= 0)
-        SidebarActions::call(m_actions.removeAsset, qsizetype(index));
+        m_requests.removeAssetItem(index);
 }
 
 void SidebarMediaModel::togglePlayback()
 {
-    SidebarActions::call(m_actions.togglePlayback);
+    m_requests.toggleAssetPlayback();
 }
 
 void SidebarMediaModel::toggleCamera()
 {
-    SidebarActions::call(m_actions.toggleCamera);
+    m_requests.toggleCamera();
 }
 
 void SidebarMediaModel::toggleCanvasFeed()
 {
-    SidebarActions::call(m_actions.toggleCanvasFeed);
+    m_requests.toggleCanvasFeed();
 }
 
 void SidebarMediaModel::pickAssetField(const QString &key, bool append)
 {
     if (const auto control = fieldControl(key))
-        SidebarActions::call(m_actions.pickAssetField, *control, append);
+        m_requests.pickControlAssetFiles(*control, append);
 }
 
 bool SidebarMediaModel::dropAssetFieldURLs(const QString &key, const QList<QUrl> &urls)
@@ -195,20 +191,20 @@ bool SidebarMediaModel::dropAssetFieldURLs(const QString &key, const QList<QUrl>
     const SarnAssetDrop drop = sarn::finishAssetDrop(*control, urls);
     if (drop.urls.isEmpty())
         return false;
-    SidebarActions::call(m_actions.loadAssetFieldURLs, *control, drop.urls, drop.append);
+    m_requests.importDroppedControlAssets(drop.urls, *control, drop.append);
     return true;
 }
 
 void SidebarMediaModel::clearAssetField(const QString &key)
 {
     if (m_controls.contains(key))
-        SidebarActions::call(m_actions.clearAssetField, key);
+        m_requests.clearAssetField(key);
 }
 
 void SidebarMediaModel::removeAssetFieldItem(const QString &key, int index)
 {
     if (m_controls.contains(key) && index >= 0)
-        SidebarActions::call(m_actions.removeAssetFieldItem, key, qsizetype(index));
+        m_requests.removeAssetFieldItem(key, index);
 }
 
 void SidebarMediaModel::assetFieldPlayback(const QString &key, const QString &action,
@@ -219,7 +215,7 @@ void SidebarMediaModel::assetFieldPlayback(const QString &key, const QString &ac
         return;
     const std::optional<double> time =
         std::isnan(seconds) ? std::nullopt : std::optional<double>(seconds);
-    SidebarActions::call(m_actions.updateAssetFieldPlayback, key, *parsed, time);
+    m_requests.sendAssetPlayback(key, *parsed, time);
 }
 
 QString SidebarMediaModel::formatPlaybackTime(double seconds) const

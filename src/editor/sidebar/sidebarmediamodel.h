@@ -1,10 +1,10 @@
 // What the sidebar's media views show: the asset fields of asset-type controls (one notifying
 // entry per control key), the document's own asset card and the camera card, with the requests
-// they make. The panel model owns it and hands it the actions; the window feeds it the asset
+// they make. The panel model owns it; the window takes its requests and feeds it the asset
 // state, the playback reports, the loading flag and the camera state.
 #pragma once
 
-#include "sidebaractions.h"
+#include "sidebarrequests.h"
 
 #include <document/assetplayback.h>
 #include <document/assetstate.h>
@@ -47,11 +47,10 @@ class SidebarMediaModel : public QObject
     // clang-format on
 
 public:
-    explicit SidebarMediaModel(QObject *parent = nullptr);
+    explicit SidebarMediaModel(SidebarMediaRequests &requests, QObject *parent = nullptr);
     ~SidebarMediaModel() override;
 
     // Window side.
-    void setActions(const SidebarActions &actions);
     // The asset-type controls the sidebar shows (their fields are keyed by control key).
     void setAssetControls(const QList<SarnControl> &controls);
     void setAssetState(const SarnAssetState &state);
@@ -101,7 +100,7 @@ private:
     void refreshFields();
     void refreshAssetCard();
 
-    SidebarActions m_actions;
+    SidebarMediaRequests &m_requests;
     QMap<QString, SarnControl> m_controls;
     SarnAssetState m_assetState;
     QMap<QString, SarnAssetPlaybackState> m_playbackStates;

@@ -28,7 +28,7 @@ bool SidebarPanelModel::updateControl(const QString &key, const QVariant &value)
         sarn::sidebarControlValueFromView(control, current, value);
     if (!next)
         return false;
-    SidebarActions::call(m_actions.updateControl, control, *next);
+    m_requests.controls.setControlValue(control, *next);
     return true;
 }
 
@@ -36,7 +36,7 @@ void SidebarPanelModel::triggerControlAction(const QString &key)
 {
     if (const SarnControl *shown = shownControl(key)) {
         const SarnControl control = *shown;
-        SidebarActions::call(m_actions.triggerControlAction, control);
+        m_requests.controls.triggerControlAction(control);
     }
 }
 
@@ -52,39 +52,35 @@ bool SidebarPanelModel::commitControlNumber(const QString &key, const QString &t
     if (!number)
         return false;
     // A number whatever the row's editor: the field also sits above menus and colour editors.
-    SidebarActions::call(m_actions.updateControl, control, SarnControlValue::fromNumber(*number));
+    m_requests.controls.setControlValue(control, SarnControlValue::fromNumber(*number));
     return true;
 }
 
 QString SidebarPanelModel::beginItemDrag(const QString &groupName, const QString &key)
 {
-    if (!m_actions.beginDrag)
-        return {};
-    return m_actions.beginDrag(SarnSidebarDragEntity::item(groupName, key));
+    return m_requests.arrangement.beginSidebarDrag(SarnSidebarDragEntity::item(groupName, key));
 }
 
 void SidebarPanelModel::itemDropEntered(const QString &groupName, const QString &targetKey)
 {
-    const ControlItemDropDelegate delegate{groupName, targetKey, m_list.draggedEntity,
-                                           m_actions.moveItem, m_actions.finishDrag};
-    delegate.dropEntered();
+    SidebarDropTarget::item(groupName, targetKey)
+        .dropEntered(m_list.draggedEntity, m_requests.arrangement);
 }
 
 bool SidebarPanelModel::dropOnItem(const QString &groupName, const QString &targetKey)
 {
-    const ControlItemDropDelegate delegate{groupName, targetKey, m_list.draggedEntity,
-                                           m_actions.moveItem, m_actions.finishDrag};
-    return delegate.performDrop();
+    return SidebarDropTarget::item(groupName, targetKey)
+        .performDrop(m_list.draggedEntity, m_requests.arrangement);
 }
 
 void SidebarPanelModel::hideControlItem(const QString &key)
 {
-    SidebarActions::call(m_actions.hideControlItem, key);
+    m_requests.arrangement.hideControlItem(key);
 }
 
 void SidebarPanelModel::renameControlItem(const QString &key)
 {
-    SidebarActions::call(m_actions.renameControlItem, key);
+    m_requests.arrangement.promptRenameControl(key);
 }
 
 QVariantMap SidebarPanelModel::itemDragPreview(const QString &label) const

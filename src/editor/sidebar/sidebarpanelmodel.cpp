@@ -35,41 +35,19 @@ QString SidebarPanelModel::valueKey(const QString &controlKey)
     return u"k:"_s + controlKey;
 }
 
-SidebarPanelModel::SidebarPanelModel(QObject *parent)
+SidebarPanelModel::SidebarPanelModel(const SidebarRequests &requests, QObject *parent)
     : QObject(parent)
+    , m_requests(requests)
     , m_ratioChips(sarn::sidebarRatioChips(QString()))
     , m_typography(sarn::typographyCardData(SarnTypographyState::defaultState(), false))
-    // The state machines report through whatever handlers are set at the time of the report.
-    , m_resizeEdge(
-          [this](double width) { SidebarActions::call(m_handlers.setSidebarWidth, width); },
-          {[this](sarn::SidebarHaptic pattern) { m_handlers.feedback.haptic(pattern); },
-           [this](sarn::SidebarCursor cursor) { m_handlers.feedback.push(cursor); },
-           [this] { m_handlers.feedback.pop(); }})
-    , m_placementDrag(
-          [this](SarnSidebarPlacement side) {
-              SidebarActions::call(m_handlers.setSidebarPlacement, side);
-          },
-          {[this](sarn::SidebarHaptic pattern) { m_handlers.feedback.haptic(pattern); },
-           [this](sarn::SidebarCursor cursor) { m_handlers.feedback.push(cursor); },
-           [this] { m_handlers.feedback.pop(); }})
+    , m_resizeEdge(requests.geometry, feedback())
+    , m_placementDrag(requests.geometry, feedback())
     , m_cards(new SidebarCardListModel(this))
     , m_values(new QQmlPropertyMap(this))
-    , m_media(new SidebarMediaModel(this))
+    , m_media(new SidebarMediaModel(requests.media, this))
 {}
 
 SidebarPanelModel::~SidebarPanelModel() = default;
-
-void SidebarPanelModel::setActions(SidebarActions actions)
-{
-    m_actions = std::move(actions);
-    m_media->setActions(m_actions);
-    Q_EMIT actionsChanged();
-}
-
-void SidebarPanelModel::setHandlers(SidebarPanelHandlers handlers)
-{
-    m_handlers = std::move(handlers);
-}
 
 void SidebarPanelModel::setInputs(const SidebarPanelInputs &inputs)
 {
@@ -184,77 +162,71 @@ void SidebarPanelModel::sidebarLogoReturn()
 {
     if (m_inputs.isStandaloneMode)
         return;
-    m_handlers.feedback.haptic(sarn::SidebarHaptic::Generic);
-    SidebarActions::call(m_actions.sidebarLogoReturn);
+    haptic(sarn::SidebarHaptic::Generic);
+    m_requests.header.sidebarLogoReturn();
 }
 
 void SidebarPanelModel::presentManageControls()
 {
-    SidebarActions::call(m_actions.presentManageControls);
+    if (canManageControls())
+        m_requests.header.presentManageControls();
 }
 
 void SidebarPanelModel::manageButtonPressed()
 {
-    if (m_inputs.isStandaloneMode)
+    if (m_inputs.isStandaloneMode || !canManageControls())
         return;
-    m_handlers.feedback.haptic(sarn::SidebarHaptic::Generic);
-    SidebarActions::call(m_actions.presentManageControls);
+    haptic(sarn::SidebarHaptic::Generic);
+    m_requests.header.presentManageControls();
 }
 
 void SidebarPanelModel::presentDocumentInfo()
 {
     if (!m_inputs.isStandaloneMode)
-        SidebarActions::call(m_actions.presentDocumentInfo);
+        m_requests.header.presentDocumentInfo();
 }
 
 void SidebarPanelModel::headerDoubleClicked()
 {
     if (!m_inputs.isStandaloneMode)
-        SidebarActions::call(m_actions.collapseAllSections);
+        m_requests.arrangement.collapseAllSidebarSections();
 }
 
 void SidebarPanelModel::toggleCardExpanded(const QString &cardID)
 {
-    const SidebarSectionEntry *entry = m_cards->entry(cardID);
-    if (!entry)
-        return;
-    SidebarActions::call(m_handlers.setCardExpanded, cardID, !entry->isExpanded);
+    if (const SidebarSectionEntry *entry = m_cards->entry(cardID))
+        m_requests.arrangement.setSidebarCardExpanded(cardID, !entry->isExpanded);
 }
 
 void SidebarPanelModel::hideCard(const QString &cardID)
 {
-    SidebarActions::call(m_actions.hideCard, cardID);
+    m_requests.arrangement.hideSidebarCard(cardID);
 }
 
 void SidebarPanelModel::renameCard(const QString &cardID)
 {
-    SidebarActions::call(m_actions.renameCard, cardID);
+    m_requests.arrangement.promptRenameCard(cardID);
 }
 
 QString SidebarPanelModel::beginCardDrag(const QString &cardID)
 {
-    if (!m_actions.beginDrag)
-        return {};
-    return m_actions.beginDrag(SarnSidebarDragEntity::card(cardID));
+    return m_requests.arrangement.beginSidebarDrag(SarnSidebarDragEntity::card(cardID));
 }
 
 void SidebarPanelModel::cardDropEntered(const QString &targetID)
 {
-    const SidebarCardDropDelegate delegate{targetID, m_list.draggedEntity, m_actions.moveCard,
-                                           m_actions.finishDrag};
-    delegate.dropEntered();
+    SidebarDropTarget::card(targetID).dropEntered(m_list.draggedEntity, m_requests.arrangement);
 }
 
 bool SidebarPanelModel::dropOnCard(const QString &targetID)
 {
-    const SidebarCardDropDelegate delegate{targetID, m_list.draggedEntity, m_actions.moveCard,
-                                           m_actions.finishDrag};
-    return delegate.performDrop();
+    return SidebarDropTarget::card(targetID).performDrop(m_list.draggedEntity,
+                                                         m_requests.arrangement);
 }
 
 void SidebarPanelModel::finishDrag()
 {
-    SidebarActions::call(m_actions.finishDrag);
+    m_requests.arrangement.finishSidebarDrag();
 }
 
 QVariantMap SidebarPanelModel::dragPreview(const QString &cardTitle) const
@@ -275,32 +247,35 @@ double SidebarPanelModel::dragSourceScale(bool isActive) const
 
 void SidebarPanelModel::selectRatio(const QString &value)
 {
-    SidebarActions::call(m_actions.selectRatio, value);
+    m_requests.ratioTypography.selectAspectRatio(value);
 }
 
 void SidebarPanelModel::writeBasicFontsSwitch(bool isOn)
 {
-    SidebarActions::call(isOn ? m_actions.activateBasicFonts : m_actions.loadLocalFonts);
+    writeLocalFontsSwitch(!isOn);
 }
 
 void SidebarPanelModel::writeLocalFontsSwitch(bool isOn)
 {
-    SidebarActions::call(isOn ? m_actions.loadLocalFonts : m_actions.activateBasicFonts);
+    if (isOn)
+        m_requests.ratioTypography.loadLocalFonts();
+    else
+        m_requests.ratioTypography.activateBasicFonts();
 }
 
 void SidebarPanelModel::setTypographyFamily(const QString &family)
 {
-    SidebarActions::call(m_actions.setTypographyFamily, family);
+    m_requests.ratioTypography.selectTypographyFamily(family);
 }
 
 void SidebarPanelModel::setTypographyFaceKey(const QString &faceKey)
 {
-    SidebarActions::call(m_actions.setTypographyFaceKey, faceKey);
+    m_requests.ratioTypography.selectTypographyFace(faceKey);
 }
 
 void SidebarPanelModel::setTypographyAxisValue(const QString &tag, double value)
 {
-    SidebarActions::call(m_actions.setTypographyAxisValue, tag, value);
+    m_requests.ratioTypography.setTypographyAxisValue(tag, value);
 }
 
 void SidebarPanelModel::setResizeHovering(bool inside)
@@ -366,6 +341,21 @@ void SidebarPanelModel::panelDisappeared()
     const double scale = placementScale();
     m_placementDrag.disappeared();
     afterPlacementStep(dragging, offset, scale);
+}
+
+void SidebarPanelModel::haptic(sarn::SidebarHaptic pattern)
+{
+    Q_EMIT hapticRequested(pattern);
+}
+
+void SidebarPanelModel::pushCursor(sarn::SidebarCursor cursor)
+{
+    Q_EMIT cursorPushed(cursor);
+}
+
+void SidebarPanelModel::popCursor()
+{
+    Q_EMIT cursorPopped();
 }
 
 const SarnControl *SidebarPanelModel::shownControl(const QString &key) const

@@ -2,15 +2,15 @@
 // title and save state, the cards (a diffing list model, so an edit repaints one card), the
 // control values (one notifying entry per control key, so an edit repaints one row), the ratio
 // chips, the typography card's choices, and the panel's width, side and placement drag. The
-// editor window feeds it; every user request leaves through SidebarActions or the panel
-// handlers. It owns no editor state.
+// editor window feeds it; every user request leaves through the window's SidebarRequests, and
+// the haptic ticks and cursor pushes leave as signals. It owns no editor state.
 #pragma once
 
 #include "sectionlist.h"
-#include "sidebaractions.h"
 #include "sidebarcardlistmodel.h"
 #include "sidebarmediamodel.h"
 #include "sidebarplacement.h"
+#include "sidebarrequests.h"
 
 #include <document/controls.h>
 #include <document/typographystate.h>
@@ -22,8 +22,6 @@
 #include <QVariantList>
 #include <QVariantMap>
 #include <QtQml/qqmlregistration.h>
-
-#include <functional>
 
 class QQmlPropertyMap;
 
@@ -54,17 +52,7 @@ struct SidebarPanelInputs
     bool operator==(const SidebarPanelInputs &) const = default;
 };
 
-// How the panel reports its own geometry requests: a new width (the window clamps and stores
-// it), a new side, and a card's expansion (kept by the window's runtime).
-struct SidebarPanelHandlers
-{
-    std::function<void(double)> setSidebarWidth;
-    std::function<void(SarnSidebarPlacement)> setSidebarPlacement;
-    sarn::SidebarFeedback feedback;
-    std::function<void(const QString &cardID, bool expanded)> setCardExpanded;
-};
-
-class SidebarPanelModel : public QObject
+class SidebarPanelModel : public QObject, private sarn::SidebarFeedback
 {
     Q_OBJECT
     QML_ELEMENT
@@ -73,8 +61,8 @@ class SidebarPanelModel : public QObject
     // The header and the panel's look.
     Q_PROPERTY(QString title READ title NOTIFY inputsChanged)
     Q_PROPERTY(bool isStandaloneMode READ isStandaloneMode NOTIFY inputsChanged)
-    // False until the window supplies the Manage Controls sheet; its buttons are disabled then.
-    Q_PROPERTY(bool canManageControls READ canManageControls NOTIFY actionsChanged)
+    // False while the window has no Manage Controls sheet; its buttons are disabled then.
+    Q_PROPERTY(bool canManageControls READ canManageControls CONSTANT)
     Q_PROPERTY(bool isCloudDocument READ isCloudDocument NOTIFY inputsChanged)
     Q_PROPERTY(QColor saveStateColor READ saveStateColor NOTIFY inputsChanged)
     Q_PROPERTY(QString saveStateLabel READ saveStateLabel NOTIFY inputsChanged)
@@ -116,12 +104,12 @@ public:
     // with the map's own members (keys, value, count...).
     static QString valueKey(const QString &controlKey);
 
-    explicit SidebarPanelModel(QObject *parent = nullptr);
+    explicit SidebarPanelModel(const SidebarRequests &requests, QObject *parent = nullptr);
     ~SidebarPanelModel() override;
 
     // --- The window's side -------------------------------------------------------------
-    void setActions(SidebarActions actions);
-    void setHandlers(SidebarPanelHandlers handlers);
+    // Where the panel's haptic ticks and cursor pushes go: out through the signals below.
+    sarn::SidebarFeedback &feedback() { return *this; }
     void setInputs(const SidebarPanelInputs &inputs);
     // The cards in order with their separators, drag highlight and expansion.
     void setSectionList(const SidebarSectionList &list);
@@ -140,7 +128,7 @@ public:
     // --- What QML reads ----------------------------------------------------------------
     QString title() const;
     bool isStandaloneMode() const { return m_inputs.isStandaloneMode; }
-    bool canManageControls() const { return static_cast<bool>(m_actions.presentManageControls); }
+    bool canManageControls() const { return m_requests.header.canManageControls(); }
     bool isCloudDocument() const { return m_inputs.isCloudDocument; }
     QColor saveStateColor() const;
     QString saveStateLabel() const;
@@ -181,7 +169,7 @@ public:
     // The header's buttons: a tick, then the action; neither exists in standalone mode.
     Q_INVOKABLE void sidebarLogoReturn();
     Q_INVOKABLE void manageButtonPressed();
-    // The hidden-controls notice's button.
+    // The hidden-controls notice's button; nothing while the window has no sheet.
     Q_INVOKABLE void presentManageControls();
     Q_INVOKABLE void presentDocumentInfo();
     // Collapses every card, except in standalone mode.
@@ -247,7 +235,11 @@ public:
     Q_INVOKABLE void panelDisappeared();
 
 Q_SIGNALS:
-    void actionsChanged();
+    // The platform's side of the strip and the header; a desktop may take none of them.
+    void hapticRequested(sarn::SidebarHaptic pattern);
+    void cursorPushed(sarn::SidebarCursor cursor);
+    void cursorPopped();
+
     void inputsChanged();
     void placementChanged();
     void sectionListChanged();
@@ -256,13 +248,15 @@ Q_SIGNALS:
     void draggedItemChanged();
 
 private:
+    void haptic(sarn::SidebarHaptic pattern) override;
+    void pushCursor(sarn::SidebarCursor cursor) override;
+    void popCursor() override;
     const SarnControl *shownControl(const QString &key) const;
     void refreshValues();
     // Runs a placement-drag step and tells QML what it changed.
     void afterPlacementStep(bool wasDragging, double offsetBefore, double scaleBefore);
 
-    SidebarActions m_actions;
-    SidebarPanelHandlers m_handlers;
+    SidebarRequests m_requests;
     SidebarPanelInputs m_inputs;
     SidebarSectionList m_list;
     QMap<QString, SarnControlValue> m_controlValues;

@@ -2,29 +2,10 @@
 
 #include <algorithm>
 #include <cmath>
-#include <utility>
 
 using namespace Qt::Literals::StringLiterals;
 
 namespace sarn {
-
-void SidebarFeedback::haptic(SidebarHaptic pattern) const
-{
-    if (playHaptic)
-        playHaptic(pattern);
-}
-
-void SidebarFeedback::push(SidebarCursor cursor) const
-{
-    if (pushCursor)
-        pushCursor(cursor);
-}
-
-void SidebarFeedback::pop() const
-{
-    if (popCursor)
-        popCursor();
-}
 
 double SidebarWidthBounds::clamped(double width) const
 {
@@ -54,10 +35,9 @@ SidebarMotion sidebarPanelMotion(bool reduceMotion)
     return reduceMotion ? SidebarMotion::easeOut(0.01) : SidebarMotion::spring(0.3, 0.84, 0);
 }
 
-SidebarResizeEdge::SidebarResizeEdge(std::function<void(double)> setSidebarWidth,
-                                     SidebarFeedback feedback)
-    : m_setSidebarWidth(std::move(setSidebarWidth))
-    , m_feedback(std::move(feedback))
+SidebarResizeEdge::SidebarResizeEdge(SidebarGeometryRequests &geometry, SidebarFeedback &feedback)
+    : m_geometry(geometry)
+    , m_feedback(feedback)
 {}
 
 double SidebarResizeEdge::stripOffsetX(SarnSidebarPlacement side)
@@ -72,10 +52,10 @@ void SidebarResizeEdge::setHovering(bool inside)
         return;
     m_isHovering = inside;
     if (inside && !m_didPushResizeCursor) {
-        m_feedback.push(SidebarCursor::ResizeLeftRight);
+        m_feedback.pushCursor(SidebarCursor::ResizeLeftRight);
         m_didPushResizeCursor = true;
     } else if (!inside && m_didPushResizeCursor) {
-        m_feedback.pop();
+        m_feedback.popCursor();
         m_didPushResizeCursor = false;
     }
 }
@@ -89,8 +69,7 @@ void SidebarResizeEdge::dragChanged(double translationX, double sidebarWidth,
     }
     // Moving the edge towards the canvas widens the panel on either side.
     const double movement = side == SarnSidebarPlacement::Leading ? translationX : -translationX;
-    if (m_setSidebarWidth)
-        m_setSidebarWidth(range.clamped(*m_dragStartWidth + movement));
+    m_geometry.setSidebarWidth(range.clamped(*m_dragStartWidth + movement));
 }
 
 void SidebarResizeEdge::dragEnded()
@@ -101,8 +80,7 @@ void SidebarResizeEdge::dragEnded()
 
 void SidebarResizeEdge::doubleClicked()
 {
-    if (m_setSidebarWidth)
-        m_setSidebarWidth(sidebarmetrics::defaultWidth);
+    m_geometry.setSidebarWidth(sidebarmetrics::defaultWidth);
     m_feedback.haptic(SidebarHaptic::LevelChange);
 }
 
@@ -110,15 +88,15 @@ void SidebarResizeEdge::disappeared()
 {
     m_isHovering = false;
     if (m_didPushResizeCursor) {
-        m_feedback.pop();
+        m_feedback.popCursor();
         m_didPushResizeCursor = false;
     }
 }
 
-SidebarPlacementDrag::SidebarPlacementDrag(
-    std::function<void(SarnSidebarPlacement)> setSidebarPlacement, SidebarFeedback feedback)
-    : m_setSidebarPlacement(std::move(setSidebarPlacement))
-    , m_feedback(std::move(feedback))
+SidebarPlacementDrag::SidebarPlacementDrag(SidebarGeometryRequests &geometry,
+                                           SidebarFeedback &feedback)
+    : m_geometry(geometry)
+    , m_feedback(feedback)
 {}
 
 SarnSidebarPlacement SidebarPlacementDrag::candidateSide(double locationX, double containerWidth)
@@ -138,10 +116,10 @@ void SidebarPlacementDrag::setHeaderHovering(bool inside)
         return;
     m_isHeaderHovering = inside;
     if (inside) {
-        m_feedback.push(SidebarCursor::OpenHand);
+        m_feedback.pushCursor(SidebarCursor::OpenHand);
         m_didPushCursor = true;
     } else if (m_didPushCursor) {
-        m_feedback.pop();
+        m_feedback.popCursor();
         m_didPushCursor = false;
     }
 }
@@ -176,8 +154,7 @@ void SidebarPlacementDrag::dragEnded(QPointF location, double containerWidth,
     if (!m_startPlacement)
         return;
     const SarnSidebarPlacement candidate = candidateSide(location.x(), containerWidth);
-    if (m_setSidebarPlacement)
-        m_setSidebarPlacement(candidate);
+    m_geometry.setSidebarPlacement(candidate);
     cancel();
     m_feedback.haptic(candidate == currentSide ? SidebarHaptic::Generic
                                                : SidebarHaptic::LevelChange);
@@ -193,7 +170,7 @@ void SidebarPlacementDrag::cancel()
 void SidebarPlacementDrag::disappeared()
 {
     if (m_didPushCursor) {
-        m_feedback.pop();
+        m_feedback.popCursor();
         m_didPushCursor = false;
     }
     m_isHeaderHovering = false;

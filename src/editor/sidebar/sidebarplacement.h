@@ -9,7 +9,6 @@
 #include <QPointF>
 #include <QString>
 
-#include <functional>
 #include <optional>
 
 namespace sarn {
@@ -17,16 +16,26 @@ namespace sarn {
 enum class SidebarHaptic { Generic, Alignment, LevelChange };
 enum class SidebarCursor { ResizeLeftRight, OpenHand };
 
-// What the strip and the header ask of the platform; any member may be empty.
-struct SidebarFeedback
+// Where the strip and the header send their haptic ticks and cursor pushes. Every push is
+// popped again, so a cursor stack stays balanced.
+class SidebarFeedback
 {
-    std::function<void(SidebarHaptic)> playHaptic;
-    std::function<void(SidebarCursor)> pushCursor;
-    std::function<void()> popCursor;
+public:
+    virtual ~SidebarFeedback() = default;
 
-    void haptic(SidebarHaptic pattern) const;
-    void push(SidebarCursor cursor) const;
-    void pop() const;
+    virtual void haptic(SidebarHaptic pattern) = 0;
+    virtual void pushCursor(SidebarCursor cursor) = 0;
+    virtual void popCursor() = 0;
+};
+
+// The panel's geometry requests; the window clamps, stores and hands back both values.
+class SidebarGeometryRequests
+{
+public:
+    virtual ~SidebarGeometryRequests() = default;
+
+    virtual void setSidebarWidth(double width) = 0;
+    virtual void setSidebarPlacement(SarnSidebarPlacement side) = 0;
 };
 
 // A closed range of panel widths, lower <= upper.
@@ -77,7 +86,7 @@ SidebarMotion sidebarPanelMotion(bool reduceMotion);
 class SidebarResizeEdge
 {
 public:
-    SidebarResizeEdge(std::function<void(double)> setSidebarWidth, SidebarFeedback feedback);
+    SidebarResizeEdge(SidebarGeometryRequests &geometry, SidebarFeedback &feedback);
 
     // The strip's horizontal shift from the panel's inner corner: +11 leading, -11 trailing.
     static double stripOffsetX(SarnSidebarPlacement side);
@@ -97,8 +106,8 @@ public:
     std::optional<double> dragStartWidth() const { return m_dragStartWidth; }
 
 private:
-    std::function<void(double)> m_setSidebarWidth;
-    SidebarFeedback m_feedback;
+    SidebarGeometryRequests &m_geometry;
+    SidebarFeedback &m_feedback;
     std::optional<double> m_dragStartWidth;
     bool m_isHovering = false;
     bool m_didPushResizeCursor = false;
@@ -109,8 +118,7 @@ private:
 class SidebarPlacementDrag
 {
 public:
-    SidebarPlacementDrag(std::function<void(SarnSidebarPlacement)> setSidebarPlacement,
-                         SidebarFeedback feedback);
+    SidebarPlacementDrag(SidebarGeometryRequests &geometry, SidebarFeedback &feedback);
 
     // Trailing from the middle of the editor area on (the middle itself included).
     static SarnSidebarPlacement candidateSide(double locationX, double containerWidth);
@@ -142,8 +150,8 @@ public:
     static QPointF scaleAnchor(SarnSidebarPlacement side);
 
 private:
-    std::function<void(SarnSidebarPlacement)> m_setSidebarPlacement;
-    SidebarFeedback m_feedback;
+    SidebarGeometryRequests &m_geometry;
+    SidebarFeedback &m_feedback;
     std::optional<SarnSidebarPlacement> m_startPlacement;
     std::optional<SarnSidebarPlacement> m_targetPlacement;
     double m_translationX = 0;

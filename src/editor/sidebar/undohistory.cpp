@@ -28,7 +28,7 @@ void UndoHistory::performRedo()
 
 void UndoHistory::applyUndoStep(StackOperation operation)
 {
-    if (!m_controlEditing.hooks().currentDocument())
+    if (!m_controlEditing.host().currentDocument())
         return;
     const SarnEditorUndoSnapshot current = m_controlEditing.currentUndoSnapshot();
     if (const std::optional<SarnEditorUndoSnapshot> target = (m_undoModel.*operation)(current))
@@ -39,13 +39,13 @@ void UndoHistory::applyUndoStep(StackOperation operation)
 void UndoHistory::restoreUndoSnapshot(const SarnEditorUndoSnapshot &target,
                                       const SarnEditorUndoSnapshot &current)
 {
-    const ControlEditingHooks &hooks = m_controlEditing.hooks();
+    ControlEditingHost &host = m_controlEditing.host();
     m_runtime.setSelectedAspectRatio(target.selectedAspectRatio);
-    hooks.setPreviewAspectRatio(target.previewAspectRatio);
-    hooks.setSelectedRenderResolution(target.selectedRenderResolution);
+    host.setPreviewAspectRatio(target.previewAspectRatio);
+    host.setSelectedRenderResolution(target.selectedRenderResolution);
 
-    if (hooks.controlLayout() != target.controlLayout)
-        hooks.setControlLayout(target.controlLayout);
+    if (host.controlLayout() != target.controlLayout)
+        host.setControlLayout(target.controlLayout);
 
     if (m_runtime.controlValues() != target.controlValues)
         restoreControlValues(target, current);

@@ -1,12 +1,9 @@
 // Records of the renderer bridge that no lower layer defines: the appearance and grid it pushes
-// into the page, and a web export request with its answer. Plain values.
+// into the page. Plain values.
 #pragma once
 
 #include <QString>
-#include <QUuid>
 #include <QtGlobal>
-
-#include <optional>
 
 // The editor's appearance: follow the system, or always light or dark.
 enum class RendererAppearance { Auto, Light, Dark };
@@ -33,27 +30,4 @@ struct RendererGridSettings
     QString jsonString() const;
 
     bool operator==(const RendererGridSettings &) const = default;
-};
-
-// A web export the page is to build from a document text.
-struct RendererWebExportRequest
-{
-    QUuid id;
-    QString format = QStringLiteral("html"); // "html" or "react"
-    QString mode = QStringLiteral("basic");  // "basic" or "advanced"
-    QString layout = QStringLiteral("free"); // "free" or "locked"
-    QString documentText;
-
-    bool operator==(const RendererWebExportRequest &) const = default;
-};
-
-struct RendererWebExportEvent
-{
-    QUuid id;
-    QString content; // base64 of the exported file
-    QString fileName;
-    QString mime;
-    std::optional<QString> errorMessage;
-
-    bool operator==(const RendererWebExportEvent &) const = default;
 };

@@ -115,7 +115,9 @@ inline QStringList itemIDs(const QList<SarnAssetItem> &items)
     return ids;
 }
 
-class EditorAssetsTest : public DocumentFlowsTest
+// The test stands for the window: the editing reads and writes the window state and its
+// session's clean snapshot.
+class EditorAssetsTest : public DocumentFlowsTest, public ControlEditingHost
 {
 protected:
     void SetUp() override
@@ -123,20 +125,7 @@ protected:
         DocumentFlowsTest::SetUp();
         recordNotices(notice, errors);
         openDocument(writeFile(QStringLiteral("assets.sarn"), cameraDocumentText()));
-        ControlEditingHooks hooks;
-        hooks.currentDocument = [this] {
-            const auto &document = state.currentDocument();
-            return document ? &*document : static_cast<const SarnDocument *>(nullptr);
-        };
-        hooks.controlLayout = [this] { return state.controlLayout(); };
-        hooks.previewAspectRatio = [this] { return state.previewAspectRatio(); };
-        hooks.selectedRenderResolution = [this] { return state.selectedRenderResolution(); };
-        hooks.cleanDocumentSnapshot = [this] { return state.session().cleanSnapshot(); };
-        hooks.setCleanDocumentSnapshot =
-            [this](const std::optional<SarnDocumentDirtySnapshot> &snapshot) {
-                state.session().setCleanSnapshot(snapshot);
-            };
-        editing = std::make_unique<ControlEditing>(runtime(), state.undoModel(), hooks, clock);
+        editing = std::make_unique<ControlEditing>(runtime(), state.undoModel(), *this, clock);
         assets = std::make_unique<ControlledAssets>(
             runtime(), *editing, assetHost, notice,
             [this](const QString &key) -> std::optional<SarnControl> {
@@ -155,6 +144,43 @@ protected:
         assets.reset();
         editing.reset();
         DocumentFlowsTest::TearDown();
+    }
+
+    const SarnDocument *currentDocument() const override
+    {
+        const auto &document = state.currentDocument();
+        return document ? &*document : nullptr;
+    }
+    void setCurrentDocument(const SarnDocument &document) override
+    {
+        state.setCurrentDocument(document);
+    }
+    QUuid previewLoadID() const override { return state.previewLoadID(); }
+    SarnControlLayout controlLayout() const override { return state.controlLayout(); }
+    void setControlLayout(const SarnControlLayout &layout) override
+    {
+        state.setControlLayout(layout);
+    }
+    std::optional<double> previewAspectRatio() const override { return state.previewAspectRatio(); }
+    void setPreviewAspectRatio(std::optional<double> ratio) override
+    {
+        state.setPreviewAspectRatio(ratio);
+    }
+    SarnRenderResolution selectedRenderResolution() const override
+    {
+        return state.selectedRenderResolution();
+    }
+    void setSelectedRenderResolution(const SarnRenderResolution &resolution) override
+    {
+        state.setSelectedRenderResolution(resolution);
+    }
+    std::optional<SarnDocumentDirtySnapshot> cleanDocumentSnapshot() const override
+    {
+        return state.session().cleanSnapshot();
+    }
+    void setCleanDocumentSnapshot(const std::optional<SarnDocumentDirtySnapshot> &snapshot) override
+    {
+        state.session().setCleanSnapshot(snapshot);
     }
 
     EditorRuntime &runtime() { return state.runtime(); }

@@ -5,7 +5,6 @@
 #include <editor/sidebar/sidebarcardlistmodel.h>
 #include <editor/sidebar/sidebarpanelmodel.h>
 #include <editor/sidebar/undohistory.h>
-#include <runtime/capturerecordingcontroller.h>
 #include <runtime/editorundomodel.h>
 
 #include <gtest/gtest.h>

@@ -38,33 +38,30 @@ TEST_P(FriendlyErrorText, turnsRawTextsIntoTheUsersSentence)
 
 INSTANTIATE_TEST_SUITE_P(
     Rows, FriendlyErrorText,
-    ::testing::Values(
-        FriendlyCase{"empty", u""_s, u"Please try again."_s},
-        FriendlyCase{"blank", u" \n\t "_s, u"Please try again."_s},
-        FriendlyCase{"jsonObjectAnyCaseTrimmed", u"  The data is not a JSON Object \n"_s,
-                     notASession},
-        FriendlyCase{"earlierRowWins", u"root value, then renderer did not return"_s, notASession},
-        FriendlyCase{"runtime", u"Missing bundled viewer script"_s,
-                     u"The preview was not ready. Reopen the file and try again."_s},
-        FriendlyCase{"renderer", u"The renderer did not return a frame"_s,
-                     u"The preview was not ready. Try again in a moment."_s},
-        FriendlyCase{"tainted", u"SecurityError: The operation is insecure."_s,
-                     u"This capture uses an external image or video that WebKit blocks from "
-                     u"export. Import the asset into the Sarn, or use a CORS-enabled URL and try "
-                     u"again."_s},
-        FriendlyCase{"video", u"missing video chunk 3"_s,
-                     u"Sarn.Kelm could not finish the video export. Try recording again."_s},
-        FriendlyCase{"webViewReplaced", u" The WebView crashed; WebView gone "_s,
-                     u"The preview crashed; preview gone"_s},
-        FriendlyCase{"webviewLowerCaseOnlyTrimmed", u" the webview crashed "_s,
-                     u"the webview crashed"_s},
-        FriendlyCase{"other", u"  Disk on fire  "_s, u"Disk on fire"_s}));
+    ::testing::Values(FriendlyCase{"empty", u""_s, u"Please try again."_s},
+                      FriendlyCase{"blank", u" \n\t "_s, u"Please try again."_s},
+                      FriendlyCase{"jsonObjectAnyCaseTrimmed",
+                                   u"  The data is not a JSON Object \n"_s, notASession},
+                      FriendlyCase{"earlierRowWins", u"root value, then renderer did not return"_s,
+                                   notASession},
+                      FriendlyCase{"runtime", u"Missing bundled viewer script"_s,
+                                   u"The preview was not ready. Reopen the file and try again."_s},
+                      FriendlyCase{"renderer", u"The renderer did not return a frame"_s,
+                                   u"The preview was not ready. Try again in a moment."_s},
+                      FriendlyCase{"webViewReplaced", u" The WebView crashed; WebView gone "_s,
+                                   u"The preview crashed; preview gone"_s},
+                      FriendlyCase{"webviewLowerCaseOnlyTrimmed", u" the webview crashed "_s,
+                                   u"the webview crashed"_s},
+                      FriendlyCase{"other", u"  Disk on fire  "_s, u"Disk on fire"_s}));
 
 TEST(FriendlyErrorText, returnsItsOwnResultsUnchanged)
 {
-    const QStringList raws{
-        u""_s,        u"json object"_s, u"bundled viewer script"_s, u"renderer did not return"_s,
-        u"tainted"_s, u"video frame"_s, u"The WebView"_s,           u"plain"_s};
+    const QStringList raws{u""_s,
+                           u"json object"_s,
+                           u"bundled viewer script"_s,
+                           u"renderer did not return"_s,
+                           u"The WebView"_s,
+                           u"plain"_s};
     for (const QString &raw : raws) {
         const QString once = sarn::friendlyErrorText(raw);
         EXPECT_EQ(sarn::friendlyErrorText(once), once) << raw.toStdString();
@@ -139,8 +136,6 @@ TEST(UserFacingMessage, letsTheProgramsOwnErrorsSpeakForThemselves)
     EXPECT_EQ(sarn::userFacingMessage(SarnDocumentReadError(
                   SarnDocumentReadError::Kind::CannotDeleteLastHistoryVersion)),
               u"Keep at least one version in the history."_s);
-    EXPECT_EQ(sarn::userFacingMessage(CaptureError(CaptureError::Kind::NoRecording)),
-              u"There isn't an active recording to save."_s);
     EXPECT_EQ(sarn::userFacingMessage(std::runtime_error("  the root value is odd ")), notASession);
 }
 

@@ -91,40 +91,6 @@ INSTANTIATE_TEST_SUITE_P(
         KindCase{"video", u"video"_s, {}, 0, 1, Mode::Video, false, false, false}),
     [](const auto &row) { return std::string(row.param.name); });
 
-TEST(AssetFieldVocabulary, namesEachModesSymbolTextsAndExtensions)
-{
-    struct Row
-    {
-        SarnAssetMode mode;
-        QString symbol;
-        QString emptyTitle;
-        QString kindTitle;
-        QString someExtension;
-        qsizetype extensionCount;
-    };
-    const Row rows[] = {
-        {Mode::None, u"photo"_s, u"Add image"_s, u"Image"_s, u"heif"_s, 8},
-        {Mode::SingleImage, u"photo"_s, u"Add image"_s, u"Image"_s, u"jpeg"_s, 8},
-        {Mode::MultiImage, u"square.grid.2x2"_s, u"Add images"_s, u"Images"_s, u"bmp"_s, 8},
-        {Mode::Svg, u"scribble.variable"_s, u"Add SVG"_s, u"SVG"_s, u"svg"_s, 1},
-        {Mode::Model3d, u"cube.transparent"_s, u"Add model"_s, u"3D Model"_s, u"gltf"_s, 2},
-        {Mode::Video, u"video.fill"_s, u"Add video"_s, u"Video"_s, u"qt"_s, 5},
-        {Mode::Audio, u"waveform"_s, u"Add audio"_s, u"Audio"_s, u"oga"_s, 7},
-    };
-    for (const Row &row : rows) {
-        const QString mode = sarn::assetModeRawValue(row.mode);
-        EXPECT_EQ(sarn::assetKindSymbolName(row.mode), row.symbol) << mode.toStdString();
-        EXPECT_EQ(sarn::assetEmptyTitle(row.mode), row.emptyTitle) << mode.toStdString();
-        EXPECT_EQ(sarn::assetKindTitle(row.mode), row.kindTitle) << mode.toStdString();
-        EXPECT_TRUE(sarn::allowedAssetFileExtensions(row.mode).contains(row.someExtension))
-            << mode.toStdString();
-        EXPECT_EQ(sarn::allowedAssetFileExtensions(row.mode).size(), row.extensionCount)
-            << mode.toStdString();
-    }
-    EXPECT_EQ(sarn::assetEmptyHint(Mode::Audio),
-              u"Drop an mp3, wav, ogg, m4a, aac or flac file."_s);
-}
-
 TEST(AcceptedAssetContentTypes, readTheAcceptListInOrderElseTheModesTypes)
 {
     struct Row
@@ -314,6 +280,13 @@ TEST(AssetFieldData, picksTheViewAndTheTextsOfTheField)
     EXPECT_EQ(single.value(u"view"_s), u"grid"_s);
     EXPECT_TRUE(single.value(u"canReplace"_s).toBool());
     EXPECT_EQ(single.value(u"gridTooltip"_s), u"Drop an image to replace"_s);
+    // A field names the kind of its files in its own words, not the asset card's mode label.
+    EXPECT_EQ(single.value(u"symbol"_s), u"photo"_s);
+    EXPECT_EQ(single.value(u"kindTitle"_s), u"Image"_s);
+    EXPECT_TRUE(single.value(u"subtitle"_s).toString().startsWith(u"Image · "_s));
+    EXPECT_EQ(
+        sarn::assetFieldData(assetControl(u"model3d"_s, {}, 1), std::nullopt).value(u"kindTitle"_s),
+        u"3D Model"_s);
 
     const QVariantMap playback =
         sarn::assetFieldData(assetControl(u"audio"_s, {}, 1),

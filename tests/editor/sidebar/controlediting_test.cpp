@@ -28,19 +28,14 @@ using sarn::test::glowDocumentText;
 using sarn::test::number;
 
 // The window around the editing: an open document, freshly loaded and clean.
-struct Window
+struct Window : sarn::test::GlowWindowState
 {
     ManualEditorClock clock;
     EditorRuntime runtime;
     EditorUndoModel undoModel{clock};
-    std::optional<SarnDocument> document =
-        SarnDocument::fromData(QByteArray(glowDocumentText), QUrl(u"file:///tools/glow.sarn"_s),
-                               SarnDocumentSource::local());
-    QUuid loadID = QUuid::createUuid();
-    std::optional<SarnDocumentDirtySnapshot> clean;
     int publishedUpdates = 0;
     std::optional<SarnControlUpdate> lastPublished;
-    ControlEditing editing{runtime, undoModel, hooks(), clock};
+    ControlEditing editing{runtime, undoModel, *this, clock};
 
     Window()
     {
@@ -53,17 +48,6 @@ struct Window
                              ++publishedUpdates;
                              lastPublished = update;
                          });
-    }
-
-    ControlEditingHooks hooks()
-    {
-        ControlEditingHooks h;
-        h.currentDocument = [this] { return document ? &*document : nullptr; };
-        h.setCurrentDocument = [this](const SarnDocument &d) { document = d; };
-        h.previewLoadID = [this] { return loadID; };
-        h.cleanDocumentSnapshot = [this] { return clean; };
-        h.setCleanDocumentSnapshot = [this](const auto &snapshot) { clean = snapshot; };
-        return h;
     }
 
     SarnControl control(const QString &key) const

@@ -27,33 +27,26 @@ protected:
         SidebarViewFixture::SetUp();
         m_cards = {groupCard(u"Look"_s, {u"a"_s, u"b"_s, u"c"_s}), groupCard(u"Other"_s, {u"x"_s})};
         setDragged(std::nullopt);
+    }
 
-        SidebarActions actions;
-        actions.beginDrag = [this](const SarnSidebarDragEntity &entity) {
-            const SarnSidebarDragEntity::Item *item = entity.asItem();
-            m_log.append(item ? QString(u"begin "_s + item->groupName + u' ' + item->controlKey)
-                              : QString(u"begin card "_s + entity.asCard()->id));
-            setDragged(entity);
-            return sarn::sidebarDragPayload(entity);
-        };
-        actions.moveItem = [this](const QString &group, const QString &dragged,
-                                  const QString &target) {
-            m_log.append(u"move "_s + group + u' ' + dragged + u' ' + target);
-            if (m_moveInPlace)
-                moveItem(dragged, target);
-        };
-        actions.moveCard = [this](const QString &dragged, const QString &target) {
-            m_log.append(u"move card "_s + dragged + u' ' + target);
-        };
-        actions.finishDrag = [this] {
-            m_log.append(u"finish"_s);
-            setDragged(std::nullopt);
-        };
-        actions.hideControlItem = [this](const QString &key) { m_log.append(u"hide "_s + key); };
-        actions.renameControlItem = [this](const QString &key) {
-            m_log.append(u"rename "_s + key);
-        };
-        m_model.setActions(actions);
+    // The window: a drag shows in the list it hands back, and a live reorder moves the control.
+    QString beginSidebarDrag(const SarnSidebarDragEntity &entity) override
+    {
+        const QString payload = SidebarViewFixture::beginSidebarDrag(entity);
+        setDragged(entity);
+        return payload;
+    }
+    void moveSidebarItem(const QString &groupName, const QString &draggedKey,
+                         const QString &targetKey) override
+    {
+        SidebarViewFixture::moveSidebarItem(groupName, draggedKey, targetKey);
+        if (m_moveInPlace)
+            moveItem(draggedKey, targetKey);
+    }
+    void finishSidebarDrag() override
+    {
+        SidebarViewFixture::finishSidebarDrag();
+        setDragged(std::nullopt);
     }
 
     void setDragged(const std::optional<SarnSidebarDragEntity> &entity)
@@ -87,7 +80,6 @@ protected:
     }
 
     QList<SarnSidebarCard> m_cards;
-    QStringList m_log;
     bool m_moveInPlace = false;
 };
 
@@ -99,8 +91,8 @@ TEST_F(ControlGroupView, draggingARowMovesItOverEachRowOfItsGroupItEnters)
 
     drag(labelPoint(u"a"_s),
          {labelPoint(u"b"_s), labelPoint(u"c"_s), centre(otherHeader), labelPoint(u"x"_s)});
-    EXPECT_EQ(m_log, (QStringList{u"begin Look a"_s, u"move Look a b"_s, u"move Look a c"_s,
-                                  u"finish"_s}));
+    EXPECT_EQ(requestLog, (QStringList{u"begin item Look a"_s, u"move item Look a b"_s,
+                                       u"move item Look a c"_s, u"finish"_s}));
 }
 
 TEST_F(ControlGroupView, aLiveReorderMovesTheSameRowsAndTheDragGoesOn)
@@ -125,8 +117,8 @@ TEST_F(ControlGroupView, aLiveReorderMovesTheSameRowsAndTheDragGoesOn)
         QTest::mouseMove(m_view.get(), overB + (overC - overB) * step / 8);
     QTest::mouseRelease(m_view.get(), Qt::LeftButton, {}, overC);
 
-    EXPECT_EQ(m_log, (QStringList{u"begin Look a"_s, u"move Look a b"_s, u"move Look a c"_s,
-                                  u"finish"_s}));
+    EXPECT_EQ(requestLog, (QStringList{u"begin item Look a"_s, u"move item Look a b"_s,
+                                       u"move item Look a c"_s, u"finish"_s}));
     QQuickItem *c = find(u"item:c"_s);
     ASSERT_TRUE(sarn::test::waitUntil([&] { return b->y() < c->y() && c->y() < a->y(); }, 5000));
     EXPECT_EQ(find(u"item:a"_s), a.data());
@@ -140,9 +132,9 @@ TEST_F(ControlGroupView, aCardDraggedOverRowsMovesNoItem)
 
     drag(scenePoint(otherHeader, {20, otherHeader->height() / 2}),
          {labelPoint(u"c"_s), labelPoint(u"b"_s)});
-    EXPECT_EQ(m_log, (QStringList{u"begin card "_s + m_cards.at(1).id,
-                                  u"move card "_s + m_cards.at(1).id + u' ' + m_cards.at(0).id,
-                                  u"finish"_s}));
+    EXPECT_EQ(requestLog, (QStringList{u"begin card "_s + m_cards.at(1).id,
+                                       u"move card "_s + m_cards.at(1).id + u' ' + m_cards.at(0).id,
+                                       u"finish"_s}));
 }
 
 TEST_F(ControlGroupView, onlyTheDraggedItemWearsTheDragSourceLook)
@@ -180,13 +172,13 @@ TEST_F(ControlGroupView, rowMenuHidesOrRenamesItsControl)
     // The separator has neither.
     EXPECT_EQ(entries, (QStringList{u"Hide|eye.slash"_s, u"|"_s, u"Rename|pencil"_s}));
 
-    const std::pair<QString, QString> choices[] = {{u"hideItem"_s, u"hide b"_s},
-                                                   {u"renameItem"_s, u"rename b"_s}};
+    const std::pair<QString, QString> choices[] = {{u"hideItem"_s, u"hide item b"_s},
+                                                   {u"renameItem"_s, u"rename item b"_s}};
     for (const auto &[entry, logged] : choices) {
-        m_log.clear();
+        requestLog.clear();
         QTest::mouseClick(m_view.get(), Qt::RightButton, {}, labelPoint(u"b"_s));
         chooseMenuEntry(find(entry));
-        EXPECT_EQ(m_log, QStringList{logged}) << entry.toStdString();
+        EXPECT_EQ(requestLog, QStringList{logged}) << entry.toStdString();
         ASSERT_TRUE(
             sarn::test::waitUntil([&] { return !menu->property("visible").toBool(); }, 5000));
     }

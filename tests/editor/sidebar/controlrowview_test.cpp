@@ -29,15 +29,6 @@ protected:
     void SetUp() override
     {
         SidebarViewFixture::SetUp();
-        SidebarActions actions;
-        actions.updateControl = [this](const SarnControl &control, const SarnControlValue &value) {
-            m_updates.append({control.key, value});
-        };
-        actions.triggerControlAction = [this](const SarnControl &control) {
-            m_actions.append(control.key);
-        };
-        m_model.setActions(actions);
-
         SarnControl amount =
             makeControl(u"amount"_s, u"slider"_s, SarnControlValue::fromNumber(0.5));
         amount.min = 0;
@@ -73,9 +64,6 @@ protected:
         for (const QChar character : text)
             QTest::keyClick(m_view.get(), character.toLatin1());
     }
-
-    QList<std::pair<QString, SarnControlValue>> m_updates;
-    QStringList m_actions;
 };
 
 TEST_F(ControlRowView, sliderMovesReportOneSnappedNumberEach)
@@ -87,9 +75,9 @@ TEST_F(ControlRowView, sliderMovesReportOneSnappedNumberEach)
     slider->setProperty("value", 0.6);
     QMetaObject::invokeMethod(slider, "moved");
     click(slider);
-    EXPECT_EQ(m_updates, (QList<std::pair<QString, SarnControlValue>>{
-                             {u"amount"_s, SarnControlValue::fromNumber(0.5)},
-                             {u"amount"_s, SarnControlValue::fromNumber(0.5)}}));
+    EXPECT_EQ(valueLog, (QList<std::pair<QString, SarnControlValue>>{
+                            {u"amount"_s, SarnControlValue::fromNumber(0.5)},
+                            {u"amount"_s, SarnControlValue::fromNumber(0.5)}}));
 }
 
 TEST_F(ControlRowView, switchIsOffForATrueTextAndFlippingReportsAFlag)
@@ -100,8 +88,8 @@ TEST_F(ControlRowView, switchIsOffForATrueTextAndFlippingReportsAFlag)
     EXPECT_FALSE(toggle->property("checked").toBool());
 
     click(toggle);
-    ASSERT_EQ(m_updates.size(), 1);
-    EXPECT_EQ(m_updates.at(0).second, SarnControlValue::fromBool(true));
+    ASSERT_EQ(valueLog.size(), 1);
+    EXPECT_EQ(valueLog.at(0).second, SarnControlValue::fromBool(true));
     // The switch shows the owner's value, not its own flip.
     EXPECT_FALSE(toggle->property("checked").toBool());
 }
@@ -116,8 +104,8 @@ TEST_F(ControlRowView, aSliderWithOptionsIsEditedByTheMenuUnderItsNumberField)
 
     click(menu);
     chooseMenuEntry(find(u"pickerOption:1"_s));
-    EXPECT_EQ(m_updates, (QList<std::pair<QString, SarnControlValue>>{
-                             {u"mode"_s, SarnControlValue::fromText(u"hard"_s)}}));
+    EXPECT_EQ(valueLog, (QList<std::pair<QString, SarnControlValue>>{
+                            {u"mode"_s, SarnControlValue::fromText(u"hard"_s)}}));
 }
 
 TEST_F(ControlRowView, colourTextIsReportedAsTypedAndAnUnreadableOneShowsWhite)
@@ -131,10 +119,10 @@ TEST_F(ControlRowView, colourTextIsReportedAsTypedAndAnUnreadableOneShowsWhite)
     EXPECT_EQ(swatch->property("helpText"), u"Choose color"_s);
 
     typeInto(field, u"#0f"_s);
-    EXPECT_EQ(m_updates, (QList<std::pair<QString, SarnControlValue>>{
-                             {u"tint"_s, SarnControlValue::fromText(u"#"_s)},
-                             {u"tint"_s, SarnControlValue::fromText(u"#0"_s)},
-                             {u"tint"_s, SarnControlValue::fromText(u"#0f"_s)}}));
+    EXPECT_EQ(valueLog, (QList<std::pair<QString, SarnControlValue>>{
+                            {u"tint"_s, SarnControlValue::fromText(u"#"_s)},
+                            {u"tint"_s, SarnControlValue::fromText(u"#0"_s)},
+                            {u"tint"_s, SarnControlValue::fromText(u"#0f"_s)}}));
 }
 
 TEST_F(ControlRowView, pickedColoursAreReportedAsSixDigitHexTexts)
@@ -151,17 +139,17 @@ TEST_F(ControlRowView, pickedColoursAreReportedAsSixDigitHexTexts)
     ASSERT_TRUE(area);
     drag(scenePoint(area, {area->width() / 2, area->height() / 2}),
          {scenePoint(area, {area->width() + 20, -20})});
-    ASSERT_FALSE(m_updates.isEmpty());
-    EXPECT_EQ(m_updates.last().second, SarnControlValue::fromText(u"#FF0000"_s));
+    ASSERT_FALSE(valueLog.isEmpty());
+    EXPECT_EQ(valueLog.last().second, SarnControlValue::fromText(u"#FF0000"_s));
 
-    m_updates.clear();
+    valueLog.clear();
     QQuickItem *hex = find(u"hexField"_s);
     ASSERT_TRUE(hex);
     typeInto(hex, u"00ff7f"_s);
-    EXPECT_TRUE(m_updates.isEmpty());
+    EXPECT_TRUE(valueLog.isEmpty());
     QTest::keyClick(m_view.get(), Qt::Key_Return);
-    EXPECT_EQ(m_updates, (QList<std::pair<QString, SarnControlValue>>{
-                             {u"tint"_s, SarnControlValue::fromText(u"#00FF7F"_s)}}));
+    EXPECT_EQ(valueLog, (QList<std::pair<QString, SarnControlValue>>{
+                            {u"tint"_s, SarnControlValue::fromText(u"#00FF7F"_s)}}));
 }
 
 struct NumberFieldCase
@@ -186,14 +174,14 @@ TEST_F(ControlRowView, numberFieldCommitsOnReturnAndResetsAnUnreadableText)
     ASSERT_TRUE(field);
     EXPECT_EQ(field->property("text"), u"0.50"_s);
     for (const NumberFieldCase &row : cases) {
-        m_updates.clear();
+        valueLog.clear();
         typeInto(field, row.typed);
-        EXPECT_TRUE(m_updates.isEmpty()) << row.name;
+        EXPECT_TRUE(valueLog.isEmpty()) << row.name;
         QTest::keyClick(m_view.get(), Qt::Key_Return);
         QList<std::pair<QString, SarnControlValue>> expected;
         if (row.reported)
             expected.append({u"amount"_s, SarnControlValue::fromNumber(*row.reported)});
-        EXPECT_EQ(m_updates, expected) << row.name;
+        EXPECT_EQ(valueLog, expected) << row.name;
         EXPECT_EQ(field->property("text"), row.shownAfter) << row.name;
     }
 }
@@ -211,7 +199,7 @@ TEST_F(ControlRowView, numberFieldRefreshesOnlyWithoutFocus)
     EXPECT_EQ(field->property("text"), u"7"_s);
     // Losing focus commits again; the value it reports is the one already shown.
     caption->forceActiveFocus();
-    EXPECT_EQ(m_updates.size(), 2);
+    EXPECT_EQ(valueLog.size(), 2);
     EXPECT_EQ(field->property("text"), u"7"_s);
 
     m_model.setControlValues({{u"amount"_s, SarnControlValue::fromNumber(0.25)}});
@@ -225,9 +213,9 @@ TEST_F(ControlRowView, textFieldReportsEveryEdit)
     ASSERT_TRUE(field);
     EXPECT_EQ(field->property("text"), u"Hello"_s);
     typeInto(field, u"Hi"_s);
-    EXPECT_EQ(m_updates, (QList<std::pair<QString, SarnControlValue>>{
-                             {u"caption"_s, SarnControlValue::fromText(u"H"_s)},
-                             {u"caption"_s, SarnControlValue::fromText(u"Hi"_s)}}));
+    EXPECT_EQ(valueLog, (QList<std::pair<QString, SarnControlValue>>{
+                            {u"caption"_s, SarnControlValue::fromText(u"H"_s)},
+                            {u"caption"_s, SarnControlValue::fromText(u"Hi"_s)}}));
 }
 
 TEST_F(ControlRowView, actionButtonsRunTheirActionAndNameItInTheirHelp)
@@ -240,8 +228,8 @@ TEST_F(ControlRowView, actionButtonsRunTheirActionAndNameItInTheirHelp)
     EXPECT_EQ(spark->property("helpText"), u"spark"_s);
 
     click(fire);
-    EXPECT_EQ(m_actions, QStringList{u"fire"_s});
-    EXPECT_TRUE(m_updates.isEmpty());
+    EXPECT_EQ(requestLog, QStringList{u"action fire"_s});
+    EXPECT_TRUE(valueLog.isEmpty());
 }
 
 struct CornerCase

@@ -1,8 +1,12 @@
-// The small tool the editing and undo tests work on, and its controls by key.
+// The small tool the editing and undo tests work on, its controls by key, and the window state
+// around it.
 #pragma once
 
 #include <document/controls.h>
 #include <document/sarndocument.h>
+#include <editor/sidebar/controlediting.h>
+
+#include <QUrl>
 
 #include <gtest/gtest.h>
 
@@ -31,5 +35,44 @@ inline SarnControl controlNamed(const SarnDocument &document, const QString &key
     ADD_FAILURE() << "no control " << key.toStdString();
     return {};
 }
+
+// The window state the editing reads and writes, with the tool freshly loaded from its file.
+struct GlowWindowState : ControlEditingHost
+{
+    std::optional<SarnDocument> document = SarnDocument::fromData(
+        QByteArray(glowDocumentText), QUrl(QStringLiteral("file:///tools/glow.sarn")),
+        SarnDocumentSource::local());
+    QUuid loadID = QUuid::createUuid();
+    SarnControlLayout layout;
+    int layoutSets = 0;
+    std::optional<double> previewRatio;
+    SarnRenderResolution resolution;
+    std::optional<SarnDocumentDirtySnapshot> clean;
+
+    const SarnDocument *currentDocument() const override { return document ? &*document : nullptr; }
+    void setCurrentDocument(const SarnDocument &value) override { document = value; }
+    QUuid previewLoadID() const override { return loadID; }
+    SarnControlLayout controlLayout() const override { return layout; }
+    void setControlLayout(const SarnControlLayout &value) override
+    {
+        layout = value;
+        ++layoutSets;
+    }
+    std::optional<double> previewAspectRatio() const override { return previewRatio; }
+    void setPreviewAspectRatio(std::optional<double> value) override { previewRatio = value; }
+    SarnRenderResolution selectedRenderResolution() const override { return resolution; }
+    void setSelectedRenderResolution(const SarnRenderResolution &value) override
+    {
+        resolution = value;
+    }
+    std::optional<SarnDocumentDirtySnapshot> cleanDocumentSnapshot() const override
+    {
+        return clean;
+    }
+    void setCleanDocumentSnapshot(const std::optional<SarnDocumentDirtySnapshot> &value) override
+    {
+        clean = value;
+    }
+};
 
 } // namespace sarn::test

@@ -1,5 +1,6 @@
 // The media views in an off-screen window: an asset field on its own, and the panel with the
-// camera and asset cards. Clicks and drops reach the window's actions; warnings are failures.
+// camera and asset cards. Clicks and drops reach the window's requests; warnings are failures.
+#include "sidebarrequestlog.h"
 #include "sidebarviewcards.h"
 #include "support/eventloopwait.h"
 
@@ -91,45 +92,13 @@ Item {
 }
 )";
 
-class SidebarMediaViews : public testing::Test
+class SidebarMediaViews : public testing::Test, public sarn::test::SidebarRequestLog
 {
 protected:
     void SetUp() override
     {
         collectedWarnings = &m_warnings;
         m_previousHandler = qInstallMessageHandler(collectWarning);
-        SidebarActions actions;
-        actions.pickAssetField = [this](const SarnControl &control, bool append) {
-            m_log.append(u"pickField "_s + control.key + (append ? u" append"_s : u""_s));
-        };
-        actions.loadAssetFieldURLs = [this](const SarnControl &control, const QList<QUrl> &urls,
-                                            bool append) {
-            m_log.append(u"load "_s + control.key + u" "_s + urls.value(0).fileName() +
-                         (append ? u" append"_s : u""_s));
-        };
-        actions.clearAssetField = [this](const QString &key) { m_log.append(u"clear "_s + key); };
-        actions.removeAssetFieldItem = [this](const QString &key, qsizetype index) {
-            m_log.append(u"removeField "_s + key + u" "_s + QString::number(index));
-        };
-        actions.updateAssetFieldPlayback = [this](const QString &key,
-                                                  SarnAssetPlaybackUpdate::Action action,
-                                                  std::optional<double> seconds) {
-            m_log.append(u"playback "_s + key + u" "_s +
-                         SarnAssetPlaybackUpdate::actionRawValue(action) +
-                         (seconds ? u" time"_s : u""_s));
-        };
-        actions.pickAsset = [this](SarnAssetMode mode, bool append) {
-            m_log.append(u"pick "_s + sarn::assetModeRawValue(mode) +
-                         (append ? u" append"_s : u""_s));
-        };
-        actions.clearAssets = [this] { m_log.append(u"clearAssets"_s); };
-        actions.removeAsset = [this](qsizetype index) {
-            m_log.append(u"remove "_s + QString::number(index));
-        };
-        actions.togglePlayback = [this] { m_log.append(u"togglePlayback"_s); };
-        actions.toggleCamera = [this] { m_log.append(u"toggleCamera"_s); };
-        actions.toggleCanvasFeed = [this] { m_log.append(u"toggleFeed"_s); };
-        m_model.setActions(actions);
         SidebarPanelInputs inputs;
         inputs.containerWidth = 1200;
         m_model.setInputs(inputs);
@@ -240,10 +209,9 @@ protected:
         QCoreApplication::sendEvent(m_view.get(), &drop);
     }
 
-    SidebarPanelModel m_model;
+    SidebarPanelModel m_model{requests()};
     std::unique_ptr<QQuickView> m_view;
     QTemporaryDir m_dir;
-    QStringList m_log;
     QStringList m_warnings;
     QtMessageHandler m_previousHandler = nullptr;
 };
@@ -256,7 +224,8 @@ TEST_F(SidebarMediaViews, anEmptyFieldPicksOnClickAndTakesOnlyFilesOfItsKindByDr
     dropFiles(u"assetDropZone"_s,
               {QUrl::fromLocalFile(u"/tmp/notes.txt"_s), QUrl::fromLocalFile(u"/tmp/a.png"_s)});
     dropFiles(u"assetDropZone"_s, {QUrl(u"https://example.com/b.png"_s)});
-    EXPECT_EQ(m_log, (QStringList{u"pickField Logo"_s, u"load Logo a.png"_s}));
+    EXPECT_EQ(requestLog,
+              (QStringList{u"pick field Logo 0 replace"_s, u"load Logo a.png replace"_s}));
 }
 
 TEST_F(SidebarMediaViews, anImageSetShowsTilesRemovesByIndexAndAddsThroughItsAddTile)
@@ -282,8 +251,8 @@ TEST_F(SidebarMediaViews, anImageSetShowsTilesRemovesByIndexAndAddsThroughItsAdd
     QTest::mouseClick(m_view.get(), Qt::LeftButton, {}, centre(remove));
     click(u"assetAddTile"_s);
     dropFiles(u"assetTile:a"_s, {QUrl::fromLocalFile(u"/tmp/c.webp"_s)});
-    EXPECT_EQ(m_log, (QStringList{u"removeField Logo 1"_s, u"pickField Logo append"_s,
-                                  u"load Logo c.webp append"_s}));
+    EXPECT_EQ(requestLog, (QStringList{u"remove field Logo 1"_s, u"pick field Logo 2 append"_s,
+                                       u"load Logo c.webp append"_s}));
 }
 
 TEST_F(SidebarMediaViews, anAudioCardPlaysClearsAndFollowsTheRendererUnlessScrubbed)
@@ -303,8 +272,8 @@ TEST_F(SidebarMediaViews, anAudioCardPlaysClearsAndFollowsTheRendererUnlessScrub
     click(u"assetPlay"_s);
     click(u"assetReplace"_s);
     click(u"assetClear"_s);
-    EXPECT_EQ(m_log,
-              (QStringList{u"playback Song toggle"_s, u"pickField Song"_s, u"clear Song"_s}));
+    EXPECT_EQ(requestLog, (QStringList{u"playback Song toggle"_s, u"pick field Song 1 replace"_s,
+                                       u"clear field Song"_s}));
 
     m_model.media()->setPlaybackStates(
         {{u"Song"_s, SarnAssetPlaybackState(u"Song"_s, true, 61, 125.9)}});
@@ -312,7 +281,7 @@ TEST_F(SidebarMediaViews, anAudioCardPlaysClearsAndFollowsTheRendererUnlessScrub
     EXPECT_EQ(text(u"audioLength"_s), u"2:05"_s);
 
     // Held on the slider's middle, a report does not move it; after release it does again.
-    m_log.clear();
+    requestLog.clear();
     QQuickItem *slider = find(u"audioSlider"_s);
     ASSERT_TRUE(slider);
     QTest::mousePress(m_view.get(), Qt::LeftButton, {}, centre(slider));
@@ -322,7 +291,14 @@ TEST_F(SidebarMediaViews, anAudioCardPlaysClearsAndFollowsTheRendererUnlessScrub
         {{u"Song"_s, SarnAssetPlaybackState(u"Song"_s, true, 10, 125.9)}});
     EXPECT_EQ(slider->property("value").toDouble(), held);
     QTest::mouseRelease(m_view.get(), Qt::LeftButton, {}, centre(slider));
-    EXPECT_EQ(m_log, (QStringList{u"playback Song seek time"_s, u"playback Song seek time"_s}));
+    // A seek on the press and one on the release, each with its time.
+    ASSERT_EQ(requestLog.size(), 2);
+    for (const QString &request : std::as_const(requestLog)) {
+        ASSERT_TRUE(request.startsWith(u"playback Song seek "_s)) << request.toStdString();
+        bool isNumber = false;
+        request.section(u' ', 3).toDouble(&isNumber);
+        EXPECT_TRUE(isNumber) << request.toStdString();
+    }
     m_model.media()->setPlaybackStates(
         {{u"Song"_s, SarnAssetPlaybackState(u"Song"_s, false, 20, 125.9)}});
     EXPECT_EQ(text(u"audioPosition"_s), u"0:20"_s);
@@ -350,7 +326,7 @@ TEST_F(SidebarMediaViews, theCameraCardTogglesTheCameraAndFeedAndLocksTheButtonW
     EXPECT_TRUE(find(u"cameraStatusProgress"_s));
     click(u"cameraButton"_s);
     click(u"cameraFeedSwitch"_s);
-    EXPECT_EQ(m_log, (QStringList{u"toggleCamera"_s, u"toggleFeed"_s, u"toggleFeed"_s}));
+    EXPECT_EQ(requestLog, (QStringList{u"toggle camera"_s, u"toggle feed"_s, u"toggle feed"_s}));
 }
 
 TEST_F(SidebarMediaViews, theAssetCardPicksByModeAndRemovesClearsAndPlays)
@@ -369,11 +345,12 @@ TEST_F(SidebarMediaViews, theAssetCardPicksByModeAndRemovesClearsAndPlays)
     ASSERT_TRUE(thumbnail);
     QTest::mouseMove(m_view.get(), centre(thumbnail));
     click(u"assetThumbnailRemove"_s, thumbnail);
-    EXPECT_EQ(m_log, (QStringList{u"pick multi-image append"_s, u"pick multi-image"_s,
-                                  u"pick multi-image append"_s, u"clearAssets"_s, u"remove 1"_s}));
+    EXPECT_EQ(requestLog,
+              (QStringList{u"pick multi-image append"_s, u"pick multi-image replace"_s,
+                           u"pick multi-image append"_s, u"clear assets"_s, u"remove asset 1"_s}));
 
     // One video of several: its thumbnail removes that item only, and it plays.
-    m_log.clear();
+    requestLog.clear();
     m_model.media()->setAssetState(SarnAssetState(
         u"video"_s, u"none"_s, 2, {item(u"v"_s, u"video"_s), item(u"w"_s, u"video"_s)}));
     click(u"assetPlayPause"_s);
@@ -382,12 +359,13 @@ TEST_F(SidebarMediaViews, theAssetCardPicksByModeAndRemovesClearsAndPlays)
     QTest::mouseMove(m_view.get(), centre(single));
     click(u"assetThumbnailRemove"_s, single);
     click(u"assetModeButton:0"_s);
-    EXPECT_EQ(m_log, (QStringList{u"togglePlayback"_s, u"remove 0"_s, u"pick video"_s}));
+    EXPECT_EQ(requestLog,
+              (QStringList{u"toggle playback"_s, u"remove asset 0"_s, u"pick video replace"_s}));
 
     m_model.media()->setLoading(true, -1);
-    m_log.clear();
+    requestLog.clear();
     click(u"assetModeButton:0"_s);
-    EXPECT_TRUE(m_log.isEmpty());
+    EXPECT_TRUE(requestLog.isEmpty());
 }
 
 } // namespace

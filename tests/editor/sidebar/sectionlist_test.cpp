@@ -1,3 +1,5 @@
+#include "sidebarrequestlog.h"
+
 #include <document/sarndocument.h>
 #include <editor/sidebar/sectionlist.h>
 #include <runtime/editorruntime.h>
@@ -82,13 +84,11 @@ TEST(SidebarSectionList, collapseAllEmptiesTheSetRenewsTheIdentifierAndTicks)
     EditorRuntime runtime;
     setSidebarCardExpanded(runtime, u"a"_s, true);
     const QUuid before = runtime.collapseAllSectionsID();
-    QList<SidebarHaptic> haptics;
-    SidebarFeedback feedback;
-    feedback.playHaptic = [&](SidebarHaptic pattern) { haptics.append(pattern); };
-    collapseAllSidebarSections(runtime, feedback);
+    test::SidebarRequestLog window;
+    collapseAllSidebarSections(runtime, window);
     EXPECT_TRUE(runtime.expandedSidebarCardIDs().isEmpty());
     EXPECT_NE(runtime.collapseAllSectionsID(), before);
-    EXPECT_EQ(haptics, QList<SidebarHaptic>{SidebarHaptic::Alignment});
+    EXPECT_EQ(window.feedbackLog, QStringList{u"alignment"_s});
 }
 
 TEST(SidebarSectionList, highlightsOnlyTheCardBeingDragged)
@@ -145,30 +145,28 @@ TEST(SidebarSectionInteractions, removesThumbnailsByTheirPosition)
         item.id = id;
         state.items.append(item);
     }
-    QList<qsizetype> removed;
-    const QList<SidebarAssetThumbnail> grid =
-        sidebarAssetThumbnails(state, [&](qsizetype position) { removed.append(position); });
+    test::SidebarRequestLog window;
+    const QList<SidebarAssetThumbnail> grid = sidebarAssetThumbnails(state);
     ASSERT_EQ(grid.size(), 4);
     EXPECT_EQ(grid[2].item.id, u"i2"_s);
-    grid[2].remove();
-    EXPECT_EQ(removed, QList<qsizetype>{2});
+    grid[2].remove(window);
+    EXPECT_EQ(window.requestLog, QStringList{u"remove asset 2"_s});
 
     // After the first is removed the grid is rebuilt: the new first is again position 0.
-    removed.clear();
-    grid[0].remove();
+    window.requestLog.clear();
+    grid[0].remove(window);
     state.items.removeFirst();
-    sidebarAssetThumbnails(state, [&](qsizetype position) { removed.append(position); })[0]
-        .remove();
-    EXPECT_EQ(removed, (QList<qsizetype>{0, 0}));
+    sidebarAssetThumbnails(state)[0].remove(window);
+    EXPECT_EQ(window.requestLog, (QStringList{u"remove asset 0"_s, u"remove asset 0"_s}));
     EXPECT_EQ(sidebarThumbnailHoverMotion(), SidebarMotion::easeOut(0.12));
 }
 
 TEST(SidebarSectionInteractions, theFeedSwitchReportsEveryWriteAsOneToggle)
 {
-    int toggles = 0;
-    writeCanvasFeedSwitch(true, [&] { ++toggles; });
-    writeCanvasFeedSwitch(false, [&] { ++toggles; });
-    EXPECT_EQ(toggles, 2);
+    test::SidebarRequestLog window;
+    writeCanvasFeedSwitch(true, window);
+    writeCanvasFeedSwitch(false, window);
+    EXPECT_EQ(window.requestLog, (QStringList{u"toggle feed"_s, u"toggle feed"_s}));
     EXPECT_EQ(sidebarCardDragPreview(u"Camera"_s),
               (SidebarDragPreviewText{u"Camera"_s, u"Card"_s}));
 }

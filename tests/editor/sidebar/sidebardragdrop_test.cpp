@@ -1,3 +1,4 @@
+#include "sidebarrequestlog.h"
 #include "support/jsonfixtures.h"
 
 #include <document/posteffects.h>
@@ -224,89 +225,83 @@ TEST(SidebarDragPayload, prefixesTheKindAndKeepsColonsInIds)
 
 namespace {
 
-struct DelegateCase
+struct DropCase
 {
     const char *name;
     std::optional<Entity> dragged;
-    const char *cardMove; // "dragged>target", or empty for no call
-    const char *itemMove; // "group/dragged>target", or empty
+    const char *cardMove; // the request on entering the card, or empty for none
+    const char *itemMove; // the request on entering the item's row, or empty
 };
 
-void PrintTo(const DelegateCase &row, std::ostream *out)
+void PrintTo(const DropCase &row, std::ostream *out)
 {
     *out << row.name;
 }
 
-class SidebarDropDelegates : public testing::TestWithParam<DelegateCase>
+class SidebarDropTargets : public testing::TestWithParam<DropCase>
 {};
 
 } // namespace
 
-// The card delegate sits on "group:Shape", the item delegate on "spin" of the group "Motion".
-TEST_P(SidebarDropDelegates, moveOnlyWhatBelongsThereAndEndTheDragOnDrop)
+// The card target sits on "group:Shape", the item target on "spin" of the group "Motion".
+TEST_P(SidebarDropTargets, moveOnlyWhatBelongsThereAndEndTheDragOnDrop)
 {
-    const DelegateCase &row = GetParam();
-    QStringList moves;
-    int finishes = 0;
-    const SidebarCardDropDelegate card{u"group:Shape"_s, row.dragged,
-                                       [&](const QString &dragged, const QString &target) {
-                                           moves.append(dragged + u'>' + target);
-                                       },
-                                       [&] { ++finishes; }};
-    const ControlItemDropDelegate item{
-        u"Motion"_s, u"spin"_s, row.dragged,
-        [&](const QString &group, const QString &dragged, const QString &target) {
-            moves.append(group + u'/' + dragged + u'>' + target);
-        },
-        [&] { ++finishes; }};
+    const DropCase &row = GetParam();
+    sarn::test::SidebarRequestLog window;
+    const SidebarDropTarget card = SidebarDropTarget::card(u"group:Shape"_s);
+    const SidebarDropTarget item = SidebarDropTarget::item(u"Motion"_s, u"spin"_s);
 
-    card.dropEntered();
-    EXPECT_EQ(moves.join(u','), qs(row.cardMove));
-    moves.clear();
-    item.dropEntered();
-    EXPECT_EQ(moves.join(u','), qs(row.itemMove));
+    card.dropEntered(row.dragged, window);
+    EXPECT_EQ(window.requestLog.join(u','), qs(row.cardMove));
+    window.requestLog.clear();
+    item.dropEntered(row.dragged, window);
+    EXPECT_EQ(window.requestLog.join(u','), qs(row.itemMove));
+    window.requestLog.clear();
 
-    EXPECT_TRUE(card.performDrop());
-    EXPECT_TRUE(item.performDrop());
-    EXPECT_EQ(finishes, 2);
+    EXPECT_TRUE(card.validateDrop(row.dragged));
+    EXPECT_TRUE(item.validateDrop(row.dragged));
+    EXPECT_TRUE(card.performDrop(row.dragged, window));
+    EXPECT_TRUE(item.performDrop(row.dragged, window));
+    EXPECT_EQ(window.requestLog, (QStringList{u"finish"_s, u"finish"_s}));
 }
 
 INSTANTIATE_TEST_SUITE_P(
-    Cases, SidebarDropDelegates,
-    testing::Values(DelegateCase{"noDrag", std::nullopt, "", ""},
-                    DelegateCase{"anotherCard", Entity::card(u"group:Motion"_s),
-                                 "group:Motion>group:Shape", ""},
-                    DelegateCase{"theCardItself", Entity::card(u"group:Shape"_s), "", ""},
-                    DelegateCase{"anItemOfTheGroup", Entity::item(u"Motion"_s, u"speed"_s), "",
-                                 "Motion/speed>spin"},
-                    DelegateCase{"theItemItself", Entity::item(u"Motion"_s, u"spin"_s), "", ""},
-                    DelegateCase{"anItemOfAnotherGroup", Entity::item(u"Shape"_s, u"size"_s), "",
-                                 ""},
-                    DelegateCase{"anItemWithTheTargetsKeyElsewhere",
-                                 Entity::item(u"Shape"_s, u"spin"_s), "", ""}));
+    Cases, SidebarDropTargets,
+    testing::Values(DropCase{"noDrag", std::nullopt, "", ""},
+                    DropCase{"anotherCard", Entity::card(u"group:Motion"_s),
+                             "move card group:Motion group:Shape", ""},
+                    DropCase{"theCardItself", Entity::card(u"group:Shape"_s), "", ""},
+                    DropCase{"anItemOfTheGroup", Entity::item(u"Motion"_s, u"speed"_s), "",
+                             "move item Motion speed spin"},
+                    DropCase{"theItemItself", Entity::item(u"Motion"_s, u"spin"_s), "", ""},
+                    DropCase{"anItemOfAnotherGroup", Entity::item(u"Shape"_s, u"size"_s), "", ""},
+                    DropCase{"anItemWithTheTargetsKeyElsewhere",
+                             Entity::item(u"Shape"_s, u"spin"_s), "", ""}));
 
-TEST(SidebarCardDropDelegate, movesOncePerEntry)
+TEST(SidebarDropTarget, aCardMovesOncePerEntry)
 {
-    int moves = 0;
-    const SidebarCardDropDelegate card{u"b"_s, Entity::card(u"a"_s),
-                                       [&](const QString &, const QString &) { ++moves; }, [] {}};
-    card.dropEntered();
-    card.dropEntered();
-    EXPECT_EQ(moves, 2);
+    sarn::test::SidebarRequestLog window;
+    const SidebarDropTarget card = SidebarDropTarget::card(u"b"_s);
+    card.dropEntered(Entity::card(u"a"_s), window);
+    card.dropEntered(Entity::card(u"a"_s), window);
+    EXPECT_EQ(window.requestLog, (QStringList{u"move card a b"_s, u"move card a b"_s}));
 }
 
-TEST(SidebarDragCleanupDropDelegate, takesDropsAndEndsTheDragOnlyWhileOneRuns)
+TEST(SidebarDropTarget, aroundTheCardsTakesDropsAndEndsTheDragOnlyWhileOneRuns)
 {
-    int finishes = 0;
-    const SidebarDragCleanupDropDelegate idle{std::nullopt, [&] { ++finishes; }};
-    EXPECT_FALSE(idle.validateDrop());
-    EXPECT_FALSE(idle.performDrop());
-    EXPECT_EQ(finishes, 0);
+    sarn::test::SidebarRequestLog window;
+    const SidebarDropTarget around = SidebarDropTarget::aroundCards();
+    EXPECT_FALSE(around.validateDrop(std::nullopt));
+    EXPECT_FALSE(around.performDrop(std::nullopt, window));
+    EXPECT_TRUE(window.requestLog.isEmpty());
 
-    const SidebarDragCleanupDropDelegate dragging{Entity::card(u"ratio"_s), [&] { ++finishes; }};
-    EXPECT_TRUE(dragging.validateDrop());
-    EXPECT_TRUE(dragging.performDrop());
-    EXPECT_EQ(finishes, 1);
+    // Nothing moves while a drag passes over it.
+    const Entity dragged = Entity::card(u"ratio"_s);
+    around.dropEntered(dragged, window);
+    EXPECT_TRUE(window.requestLog.isEmpty());
+    EXPECT_TRUE(around.validateDrop(dragged));
+    EXPECT_TRUE(around.performDrop(dragged, window));
+    EXPECT_EQ(window.requestLog, QStringList{u"finish"_s});
 }
 
 TEST(SidebarHideTarget, namesTheDropAtRestAndTheReleaseWhileTargeted)

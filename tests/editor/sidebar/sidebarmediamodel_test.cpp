@@ -1,5 +1,6 @@
 // The sidebar's media model: the asset fields' entries, the requests it hands to the window,
 // and the previews it serves.
+#include "sidebarrequestlog.h"
 #include "support/eventloopwait.h"
 
 #include <editor/sidebar/assetpreviews.h>
@@ -55,49 +56,12 @@ class SidebarMediaModelTest : public testing::Test
 protected:
     void SetUp() override
     {
-        SidebarActions actions;
-        actions.pickAssetField = [this](const SarnControl &control, bool append) {
-            log(u"pickField "_s + control.key + u" "_s +
-                QString::number(control.assetItems.size()) +
-                (append ? u" append"_s : u" replace"_s));
-        };
-        actions.loadAssetFieldURLs = [this](const SarnControl &control, const QList<QUrl> &urls,
-                                            bool append) {
-            QStringList names;
-            for (const QUrl &url : urls)
-                names.append(url.fileName());
-            log(u"load "_s + control.key + u" "_s + names.join(u',') +
-                (append ? u" append"_s : u" replace"_s));
-        };
-        actions.clearAssetField = [this](const QString &key) { log(u"clearField "_s + key); };
-        actions.removeAssetFieldItem = [this](const QString &key, qsizetype index) {
-            log(u"removeField "_s + key + u" "_s + QString::number(index));
-        };
-        actions.updateAssetFieldPlayback = [this](const QString &key,
-                                                  SarnAssetPlaybackUpdate::Action action,
-                                                  std::optional<double> seconds) {
-            log(u"playback "_s + key + u" "_s + SarnAssetPlaybackUpdate::actionRawValue(action) +
-                (seconds ? u" "_s + QString::number(*seconds) : u""_s));
-        };
-        actions.pickAsset = [this](SarnAssetMode mode, bool append) {
-            log(u"pick "_s + sarn::assetModeRawValue(mode) + (append ? u" append"_s : u""_s));
-        };
-        actions.clearAssets = [this] { log(u"clear"_s); };
-        actions.removeAsset = [this](qsizetype index) {
-            log(u"remove "_s + QString::number(index));
-        };
-        actions.togglePlayback = [this] { log(u"togglePlayback"_s); };
-        actions.toggleCamera = [this] { log(u"toggleCamera"_s); };
-        actions.toggleCanvasFeed = [this] { log(u"toggleFeed"_s); };
-        m_model.setActions(actions);
         m_model.setAssetControls(
             {assetControl(u"Logo"_s, u"image-set"_s), assetControl(u"Song"_s, u"audio"_s)});
     }
 
-    void log(const QString &line) { m_log.append(line); }
-
-    SidebarMediaModel m_model;
-    QStringList m_log;
+    sarn::test::SidebarRequestLog m_window;
+    SidebarMediaModel m_model{m_window};
 };
 
 TEST_F(SidebarMediaModelTest, fieldEntriesHoldTheItemsOfTheNormalisedFieldKey)
@@ -172,7 +136,7 @@ TEST_F(SidebarMediaModelTest, handsEachRequestToTheWindowWithTheFieldsControl)
         QStringList expected;
     };
     const Step steps[] = {
-        {[](auto &m) { m.pickAssetField(u"Logo"_s, true); }, {u"pickField Logo 1 append"_s}},
+        {[](auto &m) { m.pickAssetField(u"Logo"_s, true); }, {u"pick field Logo 1 append"_s}},
         {[&](auto &m) {
              EXPECT_TRUE(m.dropAssetFieldURLs(u"Logo"_s, {png, mp3, png}));
          },
@@ -183,8 +147,8 @@ TEST_F(SidebarMediaModelTest, handsEachRequestToTheWindowWithTheFieldsControl)
          {u"load Song tune.mp3 replace"_s}},
         {[&](auto &m) { EXPECT_FALSE(m.dropAssetFieldURLs(u"Song"_s, {png})); }, {}},
         {[&](auto &m) { EXPECT_FALSE(m.dropAssetFieldURLs(u"Gone"_s, {png})); }, {}},
-        {[](auto &m) { m.clearAssetField(u"Logo"_s); }, {u"clearField Logo"_s}},
-        {[](auto &m) { m.removeAssetFieldItem(u"Logo"_s, 0); }, {u"removeField Logo 0"_s}},
+        {[](auto &m) { m.clearAssetField(u"Logo"_s); }, {u"clear field Logo"_s}},
+        {[](auto &m) { m.removeAssetFieldItem(u"Logo"_s, 0); }, {u"remove field Logo 0"_s}},
         {[](auto &m) { m.assetFieldPlayback(u"Song"_s, u"toggle"_s, std::nan("")); },
          {u"playback Song toggle"_s}},
         {[](auto &m) { m.assetFieldPlayback(u"Song"_s, u"seek"_s, 3.5); },
@@ -193,16 +157,16 @@ TEST_F(SidebarMediaModelTest, handsEachRequestToTheWindowWithTheFieldsControl)
         {[](auto &m) { m.pickAssetField(u"Gone"_s, false); }, {}},
         {[](auto &m) { m.pickAsset(u"multi-image"_s, true); }, {u"pick multi-image append"_s}},
         {[](auto &m) { m.pickAsset(u"Video"_s, false); }, {}},
-        {[](auto &m) { m.removeAsset(2); }, {u"remove 2"_s}},
-        {[](auto &m) { m.clearAssets(); }, {u"clear"_s}},
-        {[](auto &m) { m.togglePlayback(); }, {u"togglePlayback"_s}},
-        {[](auto &m) { m.toggleCamera(); }, {u"toggleCamera"_s}},
-        {[](auto &m) { m.toggleCanvasFeed(); }, {u"toggleFeed"_s}},
+        {[](auto &m) { m.removeAsset(2); }, {u"remove asset 2"_s}},
+        {[](auto &m) { m.clearAssets(); }, {u"clear assets"_s}},
+        {[](auto &m) { m.togglePlayback(); }, {u"toggle playback"_s}},
+        {[](auto &m) { m.toggleCamera(); }, {u"toggle camera"_s}},
+        {[](auto &m) { m.toggleCanvasFeed(); }, {u"toggle feed"_s}},
     };
     for (const Step &step : steps) {
-        m_log.clear();
+        m_window.requestLog.clear();
         step.call(m_model);
-        EXPECT_EQ(m_log, step.expected);
+        EXPECT_EQ(m_window.requestLog, step.expected);
     }
 }
 
@@ -368,7 +332,8 @@ TEST(AssetPreviewProvider, drawsSvgWithoutPicturesItWouldReadFromDisk)
 TEST(AssetPreviewProvider, isRegisteredOnceUnderItsSchemeAndFollowsTheAssetState)
 {
     QQmlEngine engine;
-    SidebarMediaModel model;
+    sarn::test::SidebarRequestLog window;
+    SidebarMediaModel model(window);
     model.registerImageProvider(&engine);
     model.registerImageProvider(&engine);
     auto *provider = dynamic_cast<SarnAssetPreviewProvider *>(engine.imageProvider(u"sarnasset"_s));

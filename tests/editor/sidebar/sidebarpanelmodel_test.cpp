@@ -1,5 +1,6 @@
 // The panel model: what it forwards to the window, the values map, the empty notice, and the
 // resize and placement state machines it drives.
+#include "sidebarrequestlog.h"
 #include "sidebarviewcards.h"
 
 #include <editor/sidebar/sidebarcardlistmodel.h>
@@ -22,7 +23,8 @@ QVariantMap valueEntry(const SidebarPanelModel &model, const QString &key)
 
 TEST(SidebarPanelModel, aValueEditChangesOneValuesEntryAndNoCard)
 {
-    SidebarPanelModel model;
+    sarn::test::SidebarRequestLog window;
+    SidebarPanelModel model(window.requests());
     model.setSectionList(sectionListFor(QStringList{u"Display"_s, u"Motion"_s}));
     EXPECT_EQ(valueEntry(model, u"DisplayAmount"_s).value(u"number"_s), 2.0);
 
@@ -50,7 +52,8 @@ TEST(SidebarPanelModel, aValueEditChangesOneValuesEntryAndNoCard)
 
 TEST(SidebarPanelModel, valuesKeysDoNotClashWithTheMapsOwnMembers)
 {
-    SidebarPanelModel model;
+    sarn::test::SidebarRequestLog window;
+    SidebarPanelModel model(window.requests());
     SarnSidebarCard card = sarn::test::cardFor(u"Display"_s);
     card.group->controls = {sarn::test::sliderControl(u"keys"_s, 1),
                             sarn::test::sliderControl(u"count"_s, 2)};
@@ -61,80 +64,61 @@ TEST(SidebarPanelModel, valuesKeysDoNotClashWithTheMapsOwnMembers)
 
 TEST(SidebarPanelModel, updateControlConvertsByKindAndLooksTheControlUpByKey)
 {
-    SidebarPanelModel model;
+    sarn::test::SidebarRequestLog window;
+    SidebarPanelModel model(window.requests());
     SarnSidebarCard card = sarn::test::cardFor(u"Display"_s);
     card.group->controls.append(sarn::test::toggleControl(u"mirror"_s));
     model.setSectionList(sectionListFor(QList<SarnSidebarCard>{card}));
 
-    QList<std::pair<QString, SarnControlValue>> updates;
-    SidebarActions actions;
-    actions.updateControl = [&](const SarnControl &control, const SarnControlValue &value) {
-        updates.append({control.key, value});
-    };
-    model.setActions(actions);
-
     EXPECT_TRUE(model.updateControl(u"DisplayAmount"_s, 3.2));
     EXPECT_TRUE(model.updateControl(u"mirror"_s, true));
     EXPECT_FALSE(model.updateControl(u"missing"_s, 1));
+    const auto &updates = window.valueLog;
     ASSERT_EQ(updates.size(), 2);
     EXPECT_EQ(updates.at(0).first, u"DisplayAmount"_s);
     EXPECT_EQ(updates.at(0).second, SarnControlValue::fromNumber(3));
     EXPECT_EQ(updates.at(1).second, SarnControlValue::fromBool(true));
 }
 
-TEST(SidebarPanelModel, headerTogglesExpansionThroughTheHandler)
+TEST(SidebarPanelModel, headerTogglesExpansionThroughTheWindow)
 {
-    SidebarPanelModel model;
+    sarn::test::SidebarRequestLog window;
+    SidebarPanelModel model(window.requests());
     model.setSectionList(sectionListFor(QStringList{u"a"_s, u"b"_s}, {u"b"_s}));
-    QList<std::pair<QString, bool>> requests;
-    SidebarPanelHandlers handlers;
-    handlers.setCardExpanded = [&](const QString &id, bool expanded) {
-        requests.append({id, expanded});
-    };
-    model.setHandlers(handlers);
 
     model.toggleCardExpanded(u"a"_s);
     model.toggleCardExpanded(u"b"_s);
     model.toggleCardExpanded(u"gone"_s);
-    EXPECT_EQ(requests, (QList<std::pair<QString, bool>>{{u"a"_s, true}, {u"b"_s, false}}));
+    EXPECT_EQ(window.requestLog, (QStringList{u"expand a"_s, u"collapse b"_s}));
 }
 
 TEST(SidebarPanelModel, cardDragsMoveOnlyForACardOfAnotherId)
 {
-    SidebarPanelModel model;
-    QStringList log;
-    SidebarActions actions;
-    actions.beginDrag = [&](const SarnSidebarDragEntity &entity) {
-        log.append(u"begin "_s + entity.asCard()->id);
-        return u"payload"_s;
-    };
-    actions.moveCard = [&](const QString &dragged, const QString &target) {
-        log.append(u"move "_s + dragged + u" "_s + target);
-    };
-    actions.finishDrag = [&] { log.append(u"finish"_s); };
-    model.setActions(actions);
-
-    EXPECT_EQ(model.beginCardDrag(u"a"_s), u"payload"_s);
+    sarn::test::SidebarRequestLog window;
+    SidebarPanelModel model(window.requests());
+    // The drag carries the window's text.
+    EXPECT_EQ(model.beginCardDrag(u"a"_s), u"sarn-sidebar-card:a"_s);
     model.setSectionList(
         sectionListFor(QStringList{u"a"_s, u"b"_s}, {}, SarnSidebarDragEntity::card(u"a"_s)));
     EXPECT_TRUE(model.isDragging());
     model.cardDropEntered(u"a"_s);
     model.cardDropEntered(u"b"_s);
     EXPECT_TRUE(model.dropOnCard(u"b"_s));
-    EXPECT_EQ(log, (QStringList{u"begin a"_s, u"move a b"_s, u"finish"_s}));
+    EXPECT_EQ(window.requestLog, (QStringList{u"begin card a"_s, u"move card a b"_s, u"finish"_s}));
 
-    log.clear();
+    window.requestLog.clear();
     model.setSectionList(sectionListFor(QStringList{u"a"_s, u"b"_s}, {},
                                         SarnSidebarDragEntity::item(u"a"_s, u"k"_s)));
     model.cardDropEntered(u"b"_s);
-    EXPECT_TRUE(log.isEmpty());
+    EXPECT_TRUE(window.requestLog.isEmpty());
     EXPECT_EQ(model.dragPreview(u"Display"_s),
               (QVariantMap{{u"title"_s, u"Display"_s}, {u"subtitle"_s, u"Card"_s}}));
 }
 
 TEST(SidebarPanelModel, emptyNoticeFollowsTheList)
 {
-    SidebarPanelModel model;
+    sarn::test::SidebarRequestLog window;
+    SidebarPanelModel model(window.requests());
     EXPECT_EQ(model.emptyNotice(), u"none"_s);
     QSignalSpy changes(&model, &SidebarPanelModel::sectionListChanged);
     model.setSectionList(sectionListFor(QStringList{}));
@@ -149,13 +133,12 @@ TEST(SidebarPanelModel, emptyNoticeFollowsTheList)
 
 TEST(SidebarPanelModel, headerFollowsTheModeAndSaveState)
 {
-    SidebarPanelModel model;
-    QStringList log;
-    SidebarActions actions;
-    actions.collapseAllSections = [&] { log.append(u"collapse"_s); };
-    actions.sidebarLogoReturn = [&] { log.append(u"back"_s); };
-    actions.presentManageControls = [&] { log.append(u"manage"_s); };
-    model.setActions(actions);
+    sarn::test::SidebarRequestLog window;
+    SidebarPanelModel model(window.requests());
+    QStringList haptics;
+    QObject::connect(&model, &SidebarPanelModel::hapticRequested, [&](sarn::SidebarHaptic pattern) {
+        haptics.append(pattern == sarn::SidebarHaptic::Generic ? u"generic"_s : u"other"_s);
+    });
 
     SidebarPanelInputs inputs;
     inputs.documentTitle = u"Poster"_s;
@@ -166,6 +149,7 @@ TEST(SidebarPanelModel, headerFollowsTheModeAndSaveState)
     model.headerDoubleClicked();
     model.sidebarLogoReturn();
     model.manageButtonPressed();
+    model.presentDocumentInfo();
 
     inputs.isStandaloneMode = true;
     inputs.standaloneAppName = u"Poster App"_s;
@@ -174,7 +158,11 @@ TEST(SidebarPanelModel, headerFollowsTheModeAndSaveState)
     model.headerDoubleClicked();
     model.sidebarLogoReturn();
     model.manageButtonPressed();
-    EXPECT_EQ(log, (QStringList{u"collapse"_s, u"back"_s, u"manage"_s}));
+    model.presentDocumentInfo();
+    EXPECT_EQ(window.requestLog, (QStringList{u"collapse all"_s, u"logo return"_s,
+                                              u"manage controls"_s, u"document info"_s}));
+    // The two buttons tick; the double click leaves that to the window's collapse.
+    EXPECT_EQ(haptics, (QStringList{u"generic"_s, u"generic"_s}));
 
     // Over the projection layer the same tint is stronger.
     inputs.panelOverlayColor = QColor(10, 20, 30, 100);
@@ -186,13 +174,8 @@ TEST(SidebarPanelModel, headerFollowsTheModeAndSaveState)
 
 TEST(SidebarPanelModel, drivesTheResizeEdgeAndThePlacementDrag)
 {
-    SidebarPanelModel model;
-    QList<double> widths;
-    QList<SarnSidebarPlacement> sides;
-    SidebarPanelHandlers handlers;
-    handlers.setSidebarWidth = [&](double width) { widths.append(width); };
-    handlers.setSidebarPlacement = [&](SarnSidebarPlacement side) { sides.append(side); };
-    model.setHandlers(handlers);
+    sarn::test::SidebarRequestLog window;
+    SidebarPanelModel model(window.requests());
     SidebarPanelInputs inputs;
     inputs.sidebarWidth = 300;
     inputs.containerWidth = 1000;
@@ -204,7 +187,7 @@ TEST(SidebarPanelModel, drivesTheResizeEdgeAndThePlacementDrag)
     EXPECT_TRUE(model.isResizing());
     model.resizeDragEnded();
     model.resizeDoubleClicked();
-    EXPECT_EQ(widths, (QList<double>{330, 312}));
+    EXPECT_EQ(window.widthLog, (QList<double>{330, 312}));
     EXPECT_EQ(model.resizeStripOffsetX(), -11.0);
 
     QSignalSpy placement(&model, &SidebarPanelModel::placementChanged);
@@ -217,7 +200,7 @@ TEST(SidebarPanelModel, drivesTheResizeEdgeAndThePlacementDrag)
     model.placementDragEnded(300, 20);
     EXPECT_FALSE(model.isPlacementDragging());
     EXPECT_EQ(model.placementOffsetX(), 0.0);
-    EXPECT_EQ(sides, QList<SarnSidebarPlacement>{SarnSidebarPlacement::Leading});
+    EXPECT_EQ(window.sideLog, QList<SarnSidebarPlacement>{SarnSidebarPlacement::Leading});
     EXPECT_EQ(placement.count(), 2);
 }
 

@@ -18,25 +18,19 @@ protected:
     void SetUp() override
     {
         SidebarViewFixture::SetUp();
-        SidebarActions actions;
-        actions.updateControl = [this](const SarnControl &control, const SarnControlValue &value) {
-            m_updates.append({control.key, value});
-        };
-        actions.selectRatio = [this](const QString &ratio) { m_ratios.append(ratio); };
-        m_model.setActions(actions);
-        SidebarPanelHandlers handlers;
-        handlers.setCardExpanded = [this](const QString &id, bool expanded) {
-            m_expansions.append({id, expanded});
-        };
-        m_model.setHandlers(handlers);
         m_model.setRatio(u"16:9"_s);
-        m_model.setSectionList(sarn::test::sectionListFor(
-            QStringList{SarnSidebarCard::ratioID(), u"Display"_s}, {u"Display"_s}));
+        m_model.setSectionList(sarn::test::sectionListFor(m_cardIDs, {u"Display"_s}));
     }
 
-    QList<std::pair<QString, SarnControlValue>> m_updates;
-    QList<std::pair<QString, bool>> m_expansions;
-    QStringList m_ratios;
+    // A card drag shows in the list the window hands back.
+    QString beginSidebarDrag(const SarnSidebarDragEntity &entity) override
+    {
+        const QString payload = SidebarViewFixture::beginSidebarDrag(entity);
+        m_model.setSectionList(sarn::test::sectionListFor(m_cardIDs, {u"Display"_s}, entity));
+        return payload;
+    }
+
+    const QStringList m_cardIDs{SarnSidebarCard::ratioID(), u"Display"_s};
 };
 
 TEST_F(ControlsSidebarPanelView, clickingACardHeaderAsksToToggleItsExpansion)
@@ -48,8 +42,8 @@ TEST_F(ControlsSidebarPanelView, clickingACardHeaderAsksToToggleItsExpansion)
 
     click(ratioHeader);
     click(displayHeader);
-    EXPECT_EQ(m_expansions, (QList<std::pair<QString, bool>>{{SarnSidebarCard::ratioID(), true},
-                                                             {u"Display"_s, false}}));
+    EXPECT_EQ(requestLog,
+              (QStringList{u"expand "_s + SarnSidebarCard::ratioID(), u"collapse Display"_s}));
 }
 
 TEST_F(ControlsSidebarPanelView, aSliderRowChangeCallsUpdateControlOnce)
@@ -59,10 +53,10 @@ TEST_F(ControlsSidebarPanelView, aSliderRowChangeCallsUpdateControlOnce)
     ASSERT_TRUE(slider);
 
     click(slider);
-    ASSERT_EQ(m_updates.size(), 1);
-    EXPECT_EQ(m_updates.at(0).first, u"DisplayAmount"_s);
+    ASSERT_EQ(valueLog.size(), 1);
+    EXPECT_EQ(valueLog.at(0).first, u"DisplayAmount"_s);
     // The middle of a 0 ... 10 slider with steps of 0.5.
-    EXPECT_EQ(m_updates.at(0).second, SarnControlValue::fromNumber(5));
+    EXPECT_EQ(valueLog.at(0).second, SarnControlValue::fromNumber(5));
 }
 
 TEST_F(ControlsSidebarPanelView, aValueEditReachesItsRowThroughTheValuesMap)
@@ -84,24 +78,11 @@ TEST_F(ControlsSidebarPanelView, ratioChipsSelectTheirValueOnceExpanded)
     QQuickItem *chip = find(u"card:"_s + SarnSidebarCard::ratioID(), u"ratioChip:4/3"_s);
     ASSERT_TRUE(chip);
     click(chip);
-    EXPECT_EQ(m_ratios, QStringList{u"4/3"_s});
+    EXPECT_EQ(requestLog, QStringList{u"ratio 4/3"_s});
 }
 
 TEST_F(ControlsSidebarPanelView, draggingACardHeaderOverAnotherCardMovesItAndTheDropEndsTheDrag)
 {
-    QStringList log;
-    const QStringList ids{SarnSidebarCard::ratioID(), u"Display"_s};
-    SidebarActions actions;
-    actions.beginDrag = [&](const SarnSidebarDragEntity &entity) {
-        log.append(u"begin "_s + entity.asCard()->id);
-        m_model.setSectionList(sarn::test::sectionListFor(ids, {u"Display"_s}, entity));
-        return u"payload"_s;
-    };
-    actions.moveCard = [&](const QString &dragged, const QString &target) {
-        log.append(u"move "_s + dragged + u" "_s + target);
-    };
-    actions.finishDrag = [&] { log.append(u"finish"_s); };
-    m_model.setActions(actions);
     ASSERT_TRUE(show());
     QQuickItem *header = find(u"card:"_s + SarnSidebarCard::ratioID(), u"cardHeaderArea"_s);
     QQuickItem *target = find(u"control:DisplayAmount"_s, u"slider"_s);
@@ -114,24 +95,40 @@ TEST_F(ControlsSidebarPanelView, draggingACardHeaderOverAnotherCardMovesItAndThe
         QTest::mouseMove(m_view.get(), from + (to - from) * step / 10);
     QTest::mouseRelease(m_view.get(), Qt::LeftButton, {}, to);
 
-    EXPECT_EQ(log,
-              (QStringList{u"begin "_s + SarnSidebarCard::ratioID(),
-                           u"move "_s + SarnSidebarCard::ratioID() + u" Display"_s, u"finish"_s}));
-    EXPECT_TRUE(m_expansions.isEmpty());
+    // No expansion was asked for on the way.
+    EXPECT_EQ(requestLog, (QStringList{u"begin card "_s + SarnSidebarCard::ratioID(),
+                                       u"move card "_s + SarnSidebarCard::ratioID() + u" Display"_s,
+                                       u"finish"_s}));
 }
 
 TEST_F(ControlsSidebarPanelView, anEmptyListShowsTheHiddenControlsNotice)
 {
-    QStringList manage;
-    SidebarActions actions;
-    actions.presentManageControls = [&] { manage.append(u"manage"_s); };
-    m_model.setActions(actions);
     m_model.setSectionList(sarn::test::sectionListFor(QStringList{}));
     ASSERT_TRUE(show());
     QQuickItem *button = find(u"emptyNotice"_s, u"manageControlsButton"_s);
     ASSERT_TRUE(button);
+    EXPECT_TRUE(button->isEnabled());
     click(button);
-    EXPECT_EQ(manage, QStringList{u"manage"_s});
+    EXPECT_EQ(requestLog, QStringList{u"manage controls"_s});
+}
+
+// The window has no Manage Controls sheet yet: both of its buttons are disabled and ask nothing.
+TEST_F(ControlsSidebarPanelView, withoutTheManageControlsSheetItsButtonsAreDisabled)
+{
+    offersManageControls = false;
+    m_model.setSectionList(sarn::test::sectionListFor(QStringList{}));
+    ASSERT_TRUE(show());
+    QQuickItem *noticeButton = find(u"emptyNotice"_s, u"manageControlsButton"_s);
+    QQuickItem *headerButton = find(u"manageButton"_s);
+    ASSERT_TRUE(noticeButton && headerButton);
+    EXPECT_FALSE(noticeButton->isEnabled());
+    EXPECT_FALSE(headerButton->isEnabled());
+
+    click(noticeButton);
+    click(headerButton);
+    m_model.presentManageControls();
+    m_model.manageButtonPressed();
+    EXPECT_TRUE(requestLog.isEmpty());
 }
 
 } // namespace

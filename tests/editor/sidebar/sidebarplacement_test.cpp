@@ -1,3 +1,5 @@
+#include "sidebarrequestlog.h"
+
 #include <editor/sidebar/sidebarplacement.h>
 
 #include <QList>
@@ -12,27 +14,6 @@ using namespace sarn;
 using Side = SarnSidebarPlacement;
 
 namespace {
-
-// Records every platform request in order, as text.
-struct FeedbackLog
-{
-    QStringList events;
-
-    SidebarFeedback feedback()
-    {
-        SidebarFeedback made;
-        made.playHaptic = [this](SidebarHaptic pattern) {
-            events.append(pattern == SidebarHaptic::Generic     ? u"generic"_s
-                          : pattern == SidebarHaptic::Alignment ? u"alignment"_s
-                                                                : u"level"_s);
-        };
-        made.pushCursor = [this](SidebarCursor cursor) {
-            events.append(cursor == SidebarCursor::OpenHand ? u"push hand"_s : u"push resize"_s);
-        };
-        made.popCursor = [this] { events.append(u"pop"_s); };
-        return made;
-    }
-};
 
 // The window's clamp for an editor area: 260 up to max(260, min(440, 0.48 x width)).
 SidebarWidthBounds windowRange(double editorWidth)
@@ -61,18 +42,17 @@ class SidebarResizeEdgeDrag : public testing::TestWithParam<ResizeCase>
 TEST_P(SidebarResizeEdgeDrag, measuresFromTheStartWidthAndClampsToTheRange)
 {
     const ResizeCase &row = GetParam();
-    QList<double> widths;
-    FeedbackLog log;
-    SidebarResizeEdge edge([&](double width) { widths.append(width); }, log.feedback());
+    test::SidebarRequestLog window;
+    SidebarResizeEdge edge(window, window);
     double current = 312;
     for (double translation : row.translations) {
         // The window hands back what it stored; the drag still measures from its start.
         edge.dragChanged(translation, current, windowRange(1000), row.side);
-        current = widths.last();
+        current = window.widthLog.last();
     }
     edge.dragEnded();
-    EXPECT_EQ(widths, row.expectedWidths);
-    EXPECT_EQ(log.events, (QStringList{u"alignment"_s, u"generic"_s}));
+    EXPECT_EQ(window.widthLog, row.expectedWidths);
+    EXPECT_EQ(window.feedbackLog, (QStringList{u"alignment"_s, u"generic"_s}));
     EXPECT_FALSE(edge.dragStartWidth().has_value());
 }
 
@@ -88,20 +68,19 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST(SidebarResizeEdge, doubleClickAsksForTheDefaultWidthWhichTheWindowClamps)
 {
-    double stored = 0;
-    FeedbackLog log;
-    // An editor area 600 wide allows at most 288.
-    SidebarResizeEdge edge([&](double width) { stored = windowRange(600).clamped(width); },
-                           log.feedback());
+    test::SidebarRequestLog window;
+    SidebarResizeEdge edge(window, window);
     edge.doubleClicked();
-    EXPECT_DOUBLE_EQ(stored, 288);
-    EXPECT_EQ(log.events, QStringList{u"level"_s});
+    ASSERT_EQ(window.widthLog.size(), 1);
+    // An editor area 600 wide allows at most 288.
+    EXPECT_DOUBLE_EQ(windowRange(600).clamped(window.widthLog.first()), 288);
+    EXPECT_EQ(window.feedbackLog, QStringList{u"level"_s});
 }
 
 TEST(SidebarResizeEdge, pushesAndPopsTheResizeCursorInBalance)
 {
-    FeedbackLog log;
-    SidebarResizeEdge edge(nullptr, log.feedback());
+    test::SidebarRequestLog window;
+    SidebarResizeEdge edge(window, window);
     edge.setHovering(true);
     edge.setHovering(true);
     edge.setHovering(false);
@@ -109,7 +88,8 @@ TEST(SidebarResizeEdge, pushesAndPopsTheResizeCursorInBalance)
     edge.setHovering(true);
     edge.disappeared();
     edge.disappeared();
-    EXPECT_EQ(log.events, (QStringList{u"push resize"_s, u"pop"_s, u"push resize"_s, u"pop"_s}));
+    EXPECT_EQ(window.feedbackLog,
+              (QStringList{u"push resize"_s, u"pop"_s, u"push resize"_s, u"pop"_s}));
     EXPECT_FALSE(edge.isHovering());
     EXPECT_EQ(SidebarResizeEdge::stripOffsetX(Side::Leading), 11);
     EXPECT_EQ(SidebarResizeEdge::stripOffsetX(Side::Trailing), -11);
@@ -127,9 +107,8 @@ TEST(SidebarPlacementDrag, choosesTrailingFromTheMiddleOfTheEditorAreaOn)
 
 TEST(SidebarPlacementDrag, ticksOncePerCrossingAndCommitsTheSideUnderTheEndLocation)
 {
-    QList<Side> requests;
-    FeedbackLog log;
-    SidebarPlacementDrag drag([&](Side side) { requests.append(side); }, log.feedback());
+    test::SidebarRequestLog window;
+    SidebarPlacementDrag drag(window, window);
     // Under the minimum distance nothing starts.
     drag.dragChanged({103, 20}, {3, 0}, 1000, Side::Leading, false);
     EXPECT_FALSE(drag.isDragging());
@@ -140,25 +119,24 @@ TEST(SidebarPlacementDrag, ticksOncePerCrossingAndCommitsTheSideUnderTheEndLocat
     drag.dragChanged({700, 20}, {600, 0}, 1000, Side::Leading, false);
     EXPECT_EQ(drag.targetPlacement(), Side::Trailing);
     drag.dragEnded({700, 20}, 1000, Side::Leading);
-    EXPECT_EQ(requests, QList<Side>{Side::Trailing});
-    EXPECT_EQ(log.events, (QStringList{u"alignment"_s, u"alignment"_s, u"alignment"_s,
-                                       u"alignment"_s, u"level"_s}));
+    EXPECT_EQ(window.sideLog, QList<Side>{Side::Trailing});
+    EXPECT_EQ(window.feedbackLog, (QStringList{u"alignment"_s, u"alignment"_s, u"alignment"_s,
+                                               u"alignment"_s, u"level"_s}));
     EXPECT_FALSE(drag.isDragging());
     EXPECT_EQ(drag.panelOffsetX(1000, 312), 0);
 }
 
 TEST(SidebarPlacementDrag, releasedOnItsOwnSideKeepsTheSideAndSpringsBack)
 {
-    QList<Side> requests;
-    FeedbackLog log;
-    SidebarPlacementDrag drag([&](Side side) { requests.append(side); }, log.feedback());
+    test::SidebarRequestLog window;
+    SidebarPlacementDrag drag(window, window);
     drag.dragChanged({850, 20}, {-50, 0}, 1000, Side::Trailing, false);
     EXPECT_DOUBLE_EQ(drag.panelOffsetX(1000, 312), -50);
     EXPECT_DOUBLE_EQ(drag.panelScale(false), 0.986);
     EXPECT_DOUBLE_EQ(drag.panelScale(true), 1);
     drag.dragEnded({850, 20}, 1000, Side::Trailing);
-    EXPECT_EQ(requests, QList<Side>{Side::Trailing});
-    EXPECT_EQ(log.events, (QStringList{u"alignment"_s, u"generic"_s}));
+    EXPECT_EQ(window.sideLog, QList<Side>{Side::Trailing});
+    EXPECT_EQ(window.feedbackLog, (QStringList{u"alignment"_s, u"generic"_s}));
     EXPECT_EQ(drag.translationX(), 0);
     EXPECT_DOUBLE_EQ(drag.panelScale(false), 1);
 }
@@ -179,7 +157,8 @@ TEST(SidebarPlacementDrag, followsThePointerTowardsTheOtherSideOnlyWithinTheTrav
         {Side::Trailing, 100, 1000, 0},  {Side::Leading, 200, 330, 0}, // no room
     };
     for (const Row &row : rows) {
-        SidebarPlacementDrag drag(nullptr, {});
+        test::SidebarRequestLog window;
+        SidebarPlacementDrag drag(window, window);
         const double startX = row.start == Side::Leading ? 10 : row.containerWidth - 10;
         drag.dragChanged({startX + row.translation, 0}, {row.translation, 0}, row.containerWidth,
                          row.start, false);
@@ -190,32 +169,31 @@ TEST(SidebarPlacementDrag, followsThePointerTowardsTheOtherSideOnlyWithinTheTrav
 
 TEST(SidebarPlacementDrag, withNoTravelTheSideStillChangesOnRelease)
 {
-    QList<Side> requests;
-    SidebarPlacementDrag drag([&](Side side) { requests.append(side); }, {});
+    test::SidebarRequestLog window;
+    SidebarPlacementDrag drag(window, window);
     drag.dragChanged({250, 0}, {240, 0}, 330, Side::Leading, false);
     EXPECT_EQ(drag.panelOffsetX(330, 312), 0);
     drag.dragEnded({250, 0}, 330, Side::Leading);
-    EXPECT_EQ(requests, QList<Side>{Side::Trailing});
+    EXPECT_EQ(window.sideLog, QList<Side>{Side::Trailing});
 }
 
 TEST(SidebarPlacementDrag, whileLockedShowsTheHandButNeverMovesThePanel)
 {
-    QList<Side> requests;
-    FeedbackLog log;
-    SidebarPlacementDrag drag([&](Side side) { requests.append(side); }, log.feedback());
+    test::SidebarRequestLog window;
+    SidebarPlacementDrag drag(window, window);
     drag.setHeaderHovering(true);
     drag.dragChanged({800, 0}, {700, 0}, 1000, Side::Leading, true);
     drag.dragEnded({800, 0}, 1000, Side::Leading);
     drag.setHeaderHovering(false);
-    EXPECT_TRUE(requests.isEmpty());
-    EXPECT_EQ(log.events, (QStringList{u"push hand"_s, u"pop"_s}));
+    EXPECT_TRUE(window.sideLog.isEmpty());
+    EXPECT_EQ(window.feedbackLog, (QStringList{u"push hand"_s, u"pop"_s}));
 }
 
 // A recording that starts mid-drag removes the gesture; the panel must not stay lifted.
 TEST(SidebarPlacementDrag, aLockArrivingMidDragCancelsItWithoutMoving)
 {
-    QList<Side> requests;
-    SidebarPlacementDrag drag([&](Side side) { requests.append(side); }, {});
+    test::SidebarRequestLog window;
+    SidebarPlacementDrag drag(window, window);
     drag.dragChanged({400, 0}, {300, 0}, 1000, Side::Leading, false);
     ASSERT_TRUE(drag.isDragging());
     drag.dragChanged({700, 0}, {600, 0}, 1000, Side::Leading, true);
@@ -223,17 +201,17 @@ TEST(SidebarPlacementDrag, aLockArrivingMidDragCancelsItWithoutMoving)
     EXPECT_EQ(drag.panelOffsetX(1000, 312), 0);
     EXPECT_DOUBLE_EQ(drag.panelScale(false), 1);
     drag.dragEnded({700, 0}, 1000, Side::Leading);
-    EXPECT_TRUE(requests.isEmpty());
+    EXPECT_TRUE(window.sideLog.isEmpty());
 }
 
 TEST(SidebarPlacementDrag, popsTheHandCursorWhenThePanelDisappears)
 {
-    FeedbackLog log;
-    SidebarPlacementDrag drag(nullptr, log.feedback());
+    test::SidebarRequestLog window;
+    SidebarPlacementDrag drag(window, window);
     drag.setHeaderHovering(true);
     drag.disappeared();
     drag.disappeared();
-    EXPECT_EQ(log.events, (QStringList{u"push hand"_s, u"pop"_s}));
+    EXPECT_EQ(window.feedbackLog, (QStringList{u"push hand"_s, u"pop"_s}));
 }
 
 TEST(SidebarPanelMotion, reduceMotionFinishesWithinOneHundredthOfASecond)

@@ -1,7 +1,9 @@
 // The sidebar panel's QML in an off-screen window, fed by a model the test fills: loading and
-// running must log no warning, and the helpers find, click and drag its items.
+// running must log no warning, and the helpers find, click and drag its items. The fixture is
+// the window: it writes down every request of the panel.
 #pragma once
 
+#include "sidebarrequestlog.h"
 #include "sidebarviewcards.h"
 #include "support/eventloopwait.h"
 
@@ -48,7 +50,7 @@ inline void collectWarning(QtMsgType type, const QMessageLogContext &, const QSt
         collectedWarnings()->append(message);
 }
 
-class SidebarViewFixture : public testing::Test
+class SidebarViewFixture : public testing::Test, public SidebarRequestLog
 {
 protected:
     void SetUp() override
@@ -160,7 +162,7 @@ protected:
         QTest::mouseRelease(m_view.get(), Qt::LeftButton, {}, at);
     }
 
-    SidebarPanelModel m_model;
+    SidebarPanelModel m_model{requests()};
     std::unique_ptr<QQuickView> m_view;
     QStringList m_warnings;
     QtMessageHandler m_previousHandler = nullptr;

@@ -48,30 +48,23 @@ void PrintTo(const Sent &sent, std::ostream *out)
 }
 
 // The window around the history: a freshly loaded, clean document shown at 16:9.
-struct Window
+struct Window : sarn::test::GlowWindowState
 {
     ManualEditorClock clock;
     EditorRuntime runtime;
     EditorUndoModel undoModel{clock};
-    std::optional<SarnDocument> document =
-        SarnDocument::fromData(QByteArray(glowDocumentText), QUrl(u"file:///tools/glow.sarn"_s),
-                               SarnDocumentSource::local());
-    SarnControlLayout layout;
-    int layoutSets = 0;
-    std::optional<double> previewRatio = 16.0 / 9.0;
-    SarnRenderResolution resolution;
-    std::optional<SarnDocumentDirtySnapshot> clean;
     Sent sent;
     // The last record of each kind sent.
     std::optional<SarnControlUpdate> controlUpdate;
     std::optional<SarnAssetUpdate> assetUpdate;
     std::optional<SarnTypographyUpdate> typographyUpdate;
     std::optional<SarnOverlayUpdate> overlayUpdate;
-    ControlEditing editing{runtime, undoModel, hooks(), clock};
+    ControlEditing editing{runtime, undoModel, *this, clock};
     UndoHistory history{runtime, undoModel, editing};
 
     Window()
     {
+        previewRatio = 16.0 / 9.0;
         for (const SarnControl &control : document->session.controls)
             runtime.editControlValues(
                 [&](auto &values) { values.insert(control.key, control.value); });
@@ -97,25 +90,6 @@ struct Window
                              ++sent.overlays;
                              overlayUpdate = update;
                          });
-    }
-
-    ControlEditingHooks hooks()
-    {
-        ControlEditingHooks h;
-        h.currentDocument = [this] { return document ? &*document : nullptr; };
-        h.controlLayout = [this] { return layout; };
-        h.setControlLayout = [this](const SarnControlLayout &value) {
-            layout = value;
-            ++layoutSets;
-        };
-        h.previewAspectRatio = [this] { return previewRatio; };
-        h.setPreviewAspectRatio = [this](std::optional<double> value) { previewRatio = value; };
-        h.selectedRenderResolution = [this] { return resolution; };
-        h.setSelectedRenderResolution = [this](const SarnRenderResolution &value) {
-            resolution = value;
-        };
-        h.cleanDocumentSnapshot = [this] { return clean; };
-        return h;
     }
 
     SarnControl control(const QString &key) const

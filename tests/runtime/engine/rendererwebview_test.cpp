@@ -9,6 +9,7 @@
 
 #include <QDesktopServices>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QHash>
 #include <QTemporaryDir>
@@ -64,9 +65,22 @@ TEST_P(BundledSample, rendersIntoTheToolArea)
         },
         30000));
 
-    const QImage shot = harness.grab();
+    // On a loaded machine the window can show the tool's first frames a while after the page
+    // counts them: look again, a few times a second, until the drawing shows or time is up.
+    QImage shot;
+    Palette palette;
+    QElapsedTimer sinceGrab;
+    sarn::test::waitUntil(
+        [&] {
+            if (sinceGrab.isValid() && sinceGrab.elapsed() < 250)
+                return false;
+            sinceGrab.start();
+            shot = harness.grab();
+            palette = paletteOf(shot);
+            return palette.distinct >= 40 && palette.commonestShare < 0.7;
+        },
+        30000);
     shot.save(name + u".png"_s);
-    const Palette palette = paletteOf(shot);
     EXPECT_GE(palette.distinct, 40) << "saved as " << name.toStdString() << ".png";
     EXPECT_LT(palette.commonestShare, 0.7);
     EXPECT_TRUE(sarn::isViewerPage(harness.engine().currentUrl()));

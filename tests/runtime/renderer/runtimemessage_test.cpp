@@ -1,4 +1,3 @@
-#include <capture/capturerecords.h>
 #include <runtime/renderer/runtimemessage.h>
 
 #include <QJsonArray>
@@ -108,68 +107,6 @@ TEST(RuntimeMessageReaders, followTheRulesOfTheMessageFormat)
     EXPECT_EQ(sarn::messageIdentifier(body, u"lower"_s),
               QUuid(u"0D9B3C7E-2F7A-4C1B-9E8F-6A5D4C3B2A10"_s));
     EXPECT_FALSE(sarn::messageIdentifier(body, u"braced"_s));
-}
-
-namespace {
-
-struct RecordingKindCase
-{
-    const char *name;
-    QJsonValue event;
-    SarnVideoRecordingEvent::Kind kind;
-};
-
-void PrintTo(const RecordingKindCase &row, std::ostream *out)
-{
-    *out << row.name;
-}
-
-class RecordingKinds : public ::testing::TestWithParam<RecordingKindCase>
-{};
-
-} // namespace
-
-TEST_P(RecordingKinds, comeFromTheEventName)
-{
-    QJsonObject body{{u"type"_s, u"capture-video-recording"_s}};
-    if (!GetParam().event.isUndefined())
-        body.insert(u"event"_s, GetParam().event);
-    EXPECT_EQ(SarnVideoRecordingEvent::fromMessage(body).kind, GetParam().kind);
-}
-
-INSTANTIATE_TEST_SUITE_P(
-    Events, RecordingKinds,
-    ::testing::Values(RecordingKindCase{"started", u"stream_recording_started"_s,
-                                        SarnVideoRecordingEvent::Kind::Started},
-                      RecordingKindCase{"chunk", u"stream_recording_chunk"_s,
-                                        SarnVideoRecordingEvent::Kind::Chunk},
-                      RecordingKindCase{"finished", u"stream_recording_finished"_s,
-                                        SarnVideoRecordingEvent::Kind::Finished},
-                      RecordingKindCase{"unsupported", u"stream_recording_unsupported"_s,
-                                        SarnVideoRecordingEvent::Kind::Unsupported},
-                      RecordingKindCase{"unknown", u"stream_recording_paused"_s,
-                                        SarnVideoRecordingEvent::Kind::Failed},
-                      RecordingKindCase{"missing", QJsonValue(QJsonValue::Undefined),
-                                        SarnVideoRecordingEvent::Kind::Failed}));
-
-TEST(RuntimeMessageEvents, anEmptyErrorIsAnErrorOnlyForCaptures)
-{
-    const QJsonObject body{{u"error"_s, u""_s}, {u"requestID"_s, u"not an id"_s}};
-    const SarnCaptureEvent capture = SarnCaptureEvent::fromMessage(body);
-    EXPECT_EQ(capture.errorMessage, u""_s);
-    EXPECT_FALSE(SarnVideoRecordingEvent::fromMessage(body).errorMessage);
-    // A malformed request identifier gives a fresh one, which matches no request.
-    EXPECT_FALSE(capture.id.isNull());
-    EXPECT_NE(capture.id, SarnCaptureEvent::fromMessage(body).id);
-}
-
-TEST(RuntimeMessageEvents, captureKindIsTheVideoFrameOnlyWhenItSaysSo)
-{
-    EXPECT_EQ(SarnCaptureEvent::fromMessage({{u"kind"_s, u"videoFrame"_s}}).kind,
-              SarnCaptureRequest::Kind::VideoFrame);
-    EXPECT_EQ(SarnCaptureEvent::fromMessage({{u"kind"_s, u"VideoFrame"_s}}).kind,
-              SarnCaptureRequest::Kind::Still);
-    EXPECT_EQ(SarnCaptureEvent::fromMessage({}).kind, SarnCaptureRequest::Kind::Still);
 }
 
 TEST(RuntimeMessageEvents, renderMetricsRoundHalvesAwayFromZero)

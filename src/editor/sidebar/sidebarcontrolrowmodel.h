@@ -1,0 +1,37 @@
+// A group card's rows, one per control key, as a keyed list model: a reorder of the group moves
+// the rows' delegates, so a row being dragged keeps its pointer grab, and a renamed control
+// changes one row's control only.
+#pragma once
+
+#include "keyedlistmodel.h"
+
+#include <QVariantList>
+#include <QtQml/qqmlregistration.h>
+
+class SidebarControlRowModel : public KeyedListModel
+{
+    Q_OBJECT
+    QML_ELEMENT
+    // The card's controls as its "controls" role gives them: maps with at least a key.
+    Q_PROPERTY(QVariantList controls READ controls WRITE setControls NOTIFY controlsChanged)
+
+public:
+    enum Role {
+        KeyRole = Qt::UserRole + 1,
+        ControlRole,
+    };
+    Q_ENUM(Role)
+
+    explicit SidebarControlRowModel(QObject *parent = nullptr);
+
+    QVariantList controls() const { return m_controls; }
+    void setControls(const QVariantList &controls);
+
+    QHash<int, QByteArray> roleNames() const override;
+
+Q_SIGNALS:
+    void controlsChanged();
+
+private:
+    QVariantList m_controls;
+};
