@@ -28,9 +28,9 @@ const QString renamePromptInformativeText = u"Leave the name empty to restore th
 
 } // namespace
 
-// The window state control editing reads and writes: the window state's document, layout and
-// canvas, and the open session's clean snapshot.
-class EditorSidebar::DocumentAccess final : public ControlEditingHost
+// The window state the editing and the asset operations read and write: the window state's
+// document, layout and canvas, and the open session's clean snapshot.
+class EditorSidebar::DocumentAccess final : public ControlEditingHost, public AssetDocumentHost
 {
 public:
     explicit DocumentAccess(MainWindowState &state)
@@ -75,6 +75,19 @@ public:
     void setCleanDocumentSnapshot(const std::optional<SarnDocumentDirtySnapshot> &snapshot) override
     {
         m_state.session().setCleanSnapshot(snapshot);
+    }
+
+    bool hasDocument() const override { return m_state.currentDocument().has_value(); }
+    std::optional<SarnControl> documentControl(const QString &key) const override
+    {
+        const auto &document = m_state.currentDocument();
+        if (!document)
+            return std::nullopt;
+        for (const SarnControl &control : document->session.controls) {
+            if (control.key == key)
+                return control;
+        }
+        return std::nullopt;
     }
 
 private:
@@ -128,10 +141,8 @@ void EditorSidebar::makeSessionControllers()
     m_editing =
         std::make_unique<ControlEditing>(runtime, m_state.undoModel(), *m_documentAccess, m_clock);
     m_undo = std::make_unique<UndoHistory>(runtime, m_state.undoModel(), *m_editing);
-    m_assets = std::make_unique<EditorAssets>(
-        runtime, *m_editing, m_assetHost, m_notice,
-        [this](const QString &key) { return documentControl(key); },
-        [this] { return m_state.currentDocument().has_value(); });
+    m_assets = std::make_unique<EditorAssets>(runtime, *m_editing, m_assetHost, *m_documentAccess,
+                                              m_notice);
     m_drag = std::make_unique<SidebarDragController>(runtime, m_mouseUpWatch,
                                                      m_environment.isStandaloneMode, m_clock);
 }
@@ -333,18 +344,6 @@ void EditorSidebar::refreshMedia()
     media->setLoading(runtime.isLoadingAssets(), m_assets->loadProgress());
     media->setLoadingFieldKeys(m_assets->loadingFieldKeys());
     media->setWebcamState(runtime.webcamState());
-}
-
-std::optional<SarnControl> EditorSidebar::documentControl(const QString &key) const
-{
-    const auto &document = m_state.currentDocument();
-    if (!document)
-        return std::nullopt;
-    for (const SarnControl &control : document->session.controls) {
-        if (control.key == key)
-            return control;
-    }
-    return std::nullopt;
 }
 
 void EditorSidebar::refreshPanelInputs()

@@ -147,7 +147,6 @@ private:
     void schedulePanelRefresh();
     void refreshControlValues();
     void refreshMedia();
-    std::optional<SarnControl> documentControl(const QString &key) const;
     void applyLayoutCommit(const SarnLayoutCommit &commit);
     void applyVisibilityEdit(const SarnVisibilityEdit &edit);
     void applyCanvasRatioChange(const SarnCanvasRatioChange &change);
