@@ -2,13 +2,16 @@ import QtQuick
 import Qt5Compat.GraphicalEffects
 import Sarn.Chrome
 import Sarn.Sidebar
+import Sarn.Viewer
 
 // The editor: the canvas framed at its render resolution and scaled into the rectangle the
-// layout pass gives, and the floating controls sidebar. Every number comes from
-// ContentView.editorLayout; this file only places and animates.
+// layout pass gives, and the floating controls sidebar. Every number comes from the editor
+// layout, told this item's size; this file only places and animates.
 Item {
     id: editor
     required property var contentView
+    required property EditorLayout layout
+    required property EditorChrome chrome
     property Item blurSource: null
 
     // The reveal curve of a newly shown document: (0.19, 1) (0.22, 1) over 0.24 s.
@@ -18,24 +21,23 @@ Item {
         easing.bezierCurve: [0.19, 1, 0.22, 1, 1, 1]
     }
 
-    readonly property bool fullWindow: contentView.isSarnFullscreen
+    readonly property bool fullWindow: layout.isFullWindow
     // Where the canvas is, in this item's coordinates.
     readonly property rect canvasRect: Qt.rect(canvasFrame.x, canvasFrame.y, canvasFrame.width,
                                                canvasFrame.height)
-    readonly property var geometry: {
-        contentView.layoutRevision
-        return contentView.editorLayout(width, height, fullWindow)
-    }
+
+    Binding { target: editor.layout; property: "areaWidth"; value: editor.width }
+    Binding { target: editor.layout; property: "areaHeight"; value: editor.height }
 
     // The canvas frame.
     Rectangle {
         id: canvasFrame
         objectName: "canvasFrame"
-        x: editor.geometry.x || 0
-        y: editor.geometry.y || 0
-        width: editor.geometry.width || 1
-        height: editor.geometry.height || 1
-        radius: editor.geometry.cornerRadius || 0
+        x: editor.layout.canvasFrame.x
+        y: editor.layout.canvasFrame.y
+        width: editor.layout.canvasFrame.width
+        height: editor.layout.canvasFrame.height
+        radius: editor.layout.canvasCornerRadius
         color: "black"
         clip: true
         // Rounded corners clip the page too, where the renderer draws effects.
@@ -58,24 +60,22 @@ Item {
         // The page at its render size, scaled to the frame, placed by the presentation phase
         // (a new document slides in from below, the old one leaves upwards).
         Item {
-            id: phaseLayer
-            readonly property var presentation: editor.contentView.canvasPresentation
             width: parent.width
             height: parent.height
-            opacity: presentation.opacity
-            y: presentation.offsetY
-            scale: presentation.scale
-            enabled: presentation.receivesClicks
-            Behavior on opacity { enabled: phaseLayer.presentation.animates; Reveal {} }
-            Behavior on y { enabled: phaseLayer.presentation.animates; Reveal {} }
-            Behavior on scale { enabled: phaseLayer.presentation.animates; Reveal {} }
+            opacity: editor.layout.canvasLayerOpacity
+            y: editor.layout.canvasLayerOffsetY
+            scale: editor.layout.canvasLayerScale
+            enabled: editor.layout.canvasLayerReceivesClicks
+            Behavior on opacity { enabled: editor.layout.canvasLayerAnimates; Reveal {} }
+            Behavior on y { enabled: editor.layout.canvasLayerAnimates; Reveal {} }
+            Behavior on scale { enabled: editor.layout.canvasLayerAnimates; Reveal {} }
 
             Item {
                 id: canvas
                 objectName: "sarnCanvas"
-                width: editor.geometry.renderWidth || 1
-                height: editor.geometry.renderHeight || 1
-                scale: editor.geometry.renderScale || 1
+                width: editor.layout.renderWidth
+                height: editor.layout.renderHeight
+                scale: editor.layout.renderScale
                 transformOrigin: Item.TopLeft
                 Component.onCompleted: editor.contentView.attachCanvas(canvas)
             }
@@ -86,7 +86,7 @@ Item {
             objectName: "loadingSurface"
             anchors.fill: parent
             color: "#101113"
-            opacity: editor.contentView.isLoadingSurfaceSeen ? 1 : 0
+            opacity: editor.chrome.isLoadingSurfaceSeen ? 1 : 0
             visible: opacity > 0
             Behavior on opacity { NumberAnimation { duration: 160; easing.type: Easing.OutQuad } }
             Text {
@@ -107,33 +107,31 @@ Item {
         height: canvasFrame.height
         radius: canvasFrame.radius
         color: "transparent"
-        visible: editor.geometry.showsStroke === true
+        visible: editor.layout.showsCanvasStroke
         border.width: 0.7
-        border.color: editor.contentView.canvasStrokeColor
+        border.color: editor.chrome.canvasStrokeColor
     }
 
     // The badges: in the bottom corner away from the sidebar, 12 from the edges.
     CanvasBadges {
-        contentView: editor.contentView
+        chrome: editor.chrome
         z: 4.4
         visible: !editor.fullWindow
-        x: editor.geometry.badgesTrailing ? editor.width - width - 12 : 12
+        x: editor.layout.badgesTrailing ? editor.width - width - 12 : 12
         y: editor.height - height - 12
     }
 
     // The floating controls sidebar, at the side and width the layout pass gives.
     ControlsSidebarPanel {
         objectName: "controlsSidebar"
-        visible: editor.geometry.sidebarShown === true
-        x: editor.geometry.sidebarX || 0
-        y: editor.geometry.sidebarY || 0
+        visible: editor.layout.isSidebarShown
+        x: editor.layout.sidebarFrame.x
+        y: editor.layout.sidebarFrame.y
         z: 2
-        width: editor.geometry.sidebarWidth || 0
-        height: editor.geometry.sidebarHeight || 0
+        width: editor.layout.sidebarFrame.width
+        height: editor.layout.sidebarFrame.height
         model: editor.contentView.sidebar
         blurSource: editor.blurSource
     }
 
-    onWidthChanged: contentView.setEditorAreaWidth(width)
-    Component.onCompleted: contentView.setEditorAreaWidth(width)
 }

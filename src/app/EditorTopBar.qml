@@ -1,12 +1,16 @@
 import QtQuick
 import QtQuick.Controls
 import Sarn.Chrome
+import Sarn.Viewer
 
 // Stands in for the editor's top bar until it is built: the window controls, the menus and the
-// three actions the window already offers (sidebar, full screen, reload) as glass buttons.
+// three actions the window already offers (sidebar, full screen, reload) as glass buttons; a
+// button whose action the window leaves out is disabled and dimmed.
 Item {
     id: bar
     required property var contentView
+    required property EditorLayout layout
+    required property EditorChrome chrome
     required property var window
     property alias menuBar: menuSlot.data
     // The canvas under the bar, in the bar's coordinates: its presses reach the canvas.
@@ -43,7 +47,7 @@ Item {
         anchors.horizontalCenter: parent.horizontalCenter
         y: 12 + (58 - height) / 2
         flat: true
-        text: bar.contentView.documentTitle
+        text: bar.chrome.documentTitle
         onClicked: bar.contentView.presentDocumentInfo()
     }
 
@@ -100,8 +104,10 @@ Item {
 
         LiquidGlassIconButton {
             objectName: "toggleSidebarButton"
-            systemName: bar.contentView.isSidebarTrailing ? "sidebar.right" : "sidebar.left"
+            systemName: bar.layout.isSidebarTrailing ? "sidebar.right" : "sidebar.left"
             helpText: "Toggle Sidebar"
+            enabled: bar.chrome.canToggleSidebar
+            opacity: bar.chrome.canToggleSidebar ? 1 : 0.45
             onClicked: bar.contentView.toggleSidebar()
         }
         LiquidGlassIconButton {
@@ -112,6 +118,8 @@ Item {
         LiquidGlassIconButton {
             systemName: "arrow.up.left.and.arrow.down.right"
             helpText: "Sarn Full Screen"
+            enabled: bar.chrome.canEnterFullScreen
+            opacity: bar.chrome.canEnterFullScreen ? 1 : 0.45
             onClicked: bar.contentView.enterPreviewFullscreen()
         }
     }

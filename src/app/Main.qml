@@ -6,12 +6,15 @@ import Sarn.Viewer
 
 // The main window: frameless, with its own window controls and drag regions; the home area or
 // the editor, the error notice over them, the command menus, file drops anywhere on the window
-// and preview full screen. Every decision is the ContentView's.
+// and preview full screen. Every decision is the ContentView's or that of its models.
 ApplicationWindow {
     id: window
 
-    // The window's content view, made by the application for this window.
+    // The window's content view, made by the application for this window, with the editor
+    // area's layout and the chrome around it.
     required property ContentView content
+    required property EditorLayout layout
+    required property EditorChrome chrome
 
     // Tells the window registry that this window hosts a main-window content view.
     property bool sarnHasContentView: true
@@ -24,11 +27,11 @@ ApplicationWindow {
     flags: Qt.Window | Qt.FramelessWindowHint
     width: 1180
     height: 800
-    minimumWidth: Math.max(content.minimumWidth, sarnChromeMinimumSize.width)
-    minimumHeight: Math.max(content.minimumHeight, sarnChromeMinimumSize.height)
+    minimumWidth: Math.max(layout.minimumWindowWidth, sarnChromeMinimumSize.width)
+    minimumHeight: Math.max(layout.minimumWindowHeight, sarnChromeMinimumSize.height)
     visible: true
-    title: content.windowTitle
-    color: content.backgroundColor
+    title: chrome.windowTitle
+    color: chrome.backgroundColor
 
     Item {
         id: backdrop
@@ -46,6 +49,8 @@ ApplicationWindow {
             id: editorArea
             anchors.fill: parent
             contentView: content
+            layout: window.layout
+            chrome: window.chrome
             visible: content.hasDocument
         }
     }
@@ -60,7 +65,7 @@ ApplicationWindow {
         onSetHovering: (isHovering) => hovering = isHovering
         // An open menu of the bar keeps it shown while the pointer is in the menu.
         readonly property bool active: hovering || commandMenus.openMenuCount > 0
-        onActiveChanged: content.setToolbarHotspotActive(active)
+        onActiveChanged: chrome.setToolbarHotspotActive(active)
     }
 
     EditorTopBar {
@@ -69,11 +74,13 @@ ApplicationWindow {
         z: 5
         width: parent.width
         contentView: content
+        layout: window.layout
+        chrome: window.chrome
         window: window
         // Both fill the window from its top-leading corner.
         canvasRect: content.hasDocument ? editorArea.canvasRect : Qt.rect(0, 0, 0, 0)
         visible: !content.isSarnFullscreen
-        opacity: content.showsFloatingToolbar ? 1 : 0
+        opacity: chrome.showsFloatingToolbar ? 1 : 0
         enabled: opacity > 0.5
         Behavior on opacity { ChromeSpringAnimation { spring: ({response: 0.24, dampingFraction: 0.86}) } }
         menuBar: CommandMenuBar {
@@ -163,7 +170,7 @@ ApplicationWindow {
 
     Rectangle {
         anchors.fill: parent
-        visible: content.isDropTargeted
+        visible: chrome.isDropTargeted
         color: "transparent"
         border.color: "#ff2304"
         border.width: 3

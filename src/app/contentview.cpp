@@ -13,10 +13,10 @@
 #include <app/window/documentinfo.h>
 #include <app/window/documentrenaming.h>
 #include <app/window/editorassets.h>
-#include <app/window/editorgeometry.h>
+#include <app/window/editorchrome.h>
+#include <app/window/editorlayout.h>
 #include <app/window/editorsidebar.h>
 #include <app/window/hostwindow.h>
-#include <app/window/mainwindowsettings.h>
 #include <app/window/sidebarwindow.h>
 #include <app/window/versionactions.h>
 #include <app/window/windowlog.h>
@@ -33,9 +33,7 @@
 #include <QCursor>
 #include <QGuiApplication>
 #include <QIcon>
-#include <QPalette>
 #include <QQmlEngine>
-#include <QTimer>
 
 using namespace Qt::Literals::StringLiterals;
 
@@ -52,7 +50,8 @@ public:
         return m_view.m_window ? double(m_view.m_window->width()) : 0.0;
     }
     SarnMainWindowSettings windowSettings() const override { return m_view.windowSettings(); }
-    double editorAreaWidth() const override { return m_view.m_editorAreaWidth; }
+    // The sidebar's placement drag measures against the editor area's width.
+    double editorAreaWidth() const override { return m_view.m_layout->areaWidth(); }
     void presentDocumentInfo() override { m_view.presentDocumentInfo(); }
     void returnToHome() override { m_view.m_flows->returnToHome(); }
 
@@ -61,19 +60,21 @@ private:
 };
 
 ContentView::ContentView(SarnPreferencesStore &preferences,
-                         std::optional<SarnStandaloneAppConfiguration> standaloneConfiguration,
+                         std::optional<SarnStandaloneAppConfiguration> packageConfiguration,
                          QObject *parent)
     : QObject(parent)
     , m_state(std::make_unique<MainWindowState>())
-    , m_standaloneConfiguration(std::move(standaloneConfiguration))
     , m_preferences(preferences)
+    , m_settings(*m_state, preferences, std::move(packageConfiguration))
+    , m_layout(std::make_unique<EditorLayout>(*m_state, preferences, m_settings))
+    , m_chrome(std::make_unique<EditorChrome>(*m_state, preferences, m_settings))
     , m_dialogs(new WindowDialogs(this))
     , m_notice(new SarnErrorNotice(EditorClock::system(), this))
     , m_commands(new WindowCommands(*this, this))
     , m_dropReceiver(new SarnWindowFileDropReceiver(this))
 {
     DocumentFileFlowsEnvironment environment;
-    environment.standaloneConfiguration = m_standaloneConfiguration;
+    environment.standaloneConfiguration = standaloneConfiguration();
     environment.isPrimaryViewerWindow = [this] { return isPrimaryViewerWindow(); };
     m_flows = std::make_unique<DocumentFileFlows>(*m_state, *m_dialogs, *m_notice, m_preferences,
                                                   std::move(environment));
@@ -88,8 +89,8 @@ ContentView::ContentView(SarnPreferencesStore &preferences,
                                                 FileTagAccess::system(), this);
     SidebarWindowMode sidebarMode;
     sidebarMode.isStandaloneMode = isStandaloneMode();
-    if (m_standaloneConfiguration)
-        sidebarMode.standaloneAppName = m_standaloneConfiguration->appName;
+    if (standaloneConfiguration())
+        sidebarMode.standaloneAppName = standaloneConfiguration()->appName;
     m_sidebarWindow = std::make_unique<SidebarWindowAdapter>(*this);
     m_sidebar = std::make_unique<EditorSidebar>(*m_state, *m_sidebarWindow, std::move(sidebarMode),
                                                 *m_dialogs, *m_dialogs, *m_notice, m_preferences);
@@ -102,8 +103,11 @@ ContentView::ContentView(SarnPreferencesStore &preferences,
                     openSarnFile(url);
             });
     connectState();
-    connect(this, &ContentView::backgroundChanged, this,
-            [this] { m_sidebar->refreshPanelInputs(); });
+    // The panel follows the area's width and the window's colours.
+    connect(m_layout.get(), &EditorLayout::areaWidthChanged, m_sidebar.get(),
+            &EditorSidebar::refreshPanelInputs);
+    connect(m_chrome.get(), &EditorChrome::colorsChanged, m_sidebar.get(),
+            &EditorSidebar::refreshPanelInputs);
     // The File menu's enabled items follow the window the menus address.
     connect(qGuiApp, &QGuiApplication::focusWindowChanged, this, &ContentView::menusChanged);
     // Files handed to the application wait in the queue until the primary window takes them.
@@ -141,27 +145,11 @@ void ContentView::connectState()
     MainWindowState &s = *m_state;
     connect(&s, &MainWindowState::currentDocumentChanged, this, [this] {
         Q_EMIT documentChanged();
-        Q_EMIT layoutChanged();
         registerWithDelegate();
     });
-    connect(&s, &MainWindowState::isPreviewLoadingChanged, this, &ContentView::previewChanged);
-    connect(&s, &MainWindowState::previewPresentationPhaseChanged, this,
-            &ContentView::previewChanged);
     connect(&s, &MainWindowState::isSarnFullscreenChanged, this, &ContentView::presentationChanged);
-    connect(&s, &MainWindowState::isSidebarPinnedOpenChanged, this, [this] {
-        Q_EMIT presentationChanged();
-        Q_EMIT layoutChanged();
-    });
-    connect(&s, &MainWindowState::isDropTargetedChanged, this, &ContentView::dropTargetedChanged);
-    connect(&m_preferences, &SarnPreferencesStore::editorSidebarWidthChanged, this,
-            &ContentView::layoutChanged);
-    connect(&m_preferences, &SarnPreferencesStore::editorSidebarPlacementRawValueChanged, this,
-            &ContentView::layoutChanged);
     connect(&m_preferences, &SarnPreferencesStore::recentFilesStorageChanged, this,
             &ContentView::menusChanged);
-    for (auto signal :
-         {&MainWindowState::currentDocumentChanged, &MainWindowState::isSarnFullscreenChanged})
-        connect(&s, signal, this, &ContentView::backgroundChanged);
     // Queued: a load or save records the recent file after the document changes.
     connect(&s, &MainWindowState::currentDocumentChanged, this, &ContentView::menusChanged,
             Qt::QueuedConnection);
@@ -169,31 +157,6 @@ void ContentView::connectState()
         m_isDocumentRendered = false;
         Q_EMIT previewChanged();
     });
-    connect(this, &ContentView::layoutChanged, this, [this] { ++m_layoutRevision; });
-    for (auto signal :
-         {&MainWindowState::previewPresentationPhaseChanged,
-          &MainWindowState::isAspectRatioTransitioningChanged,
-          &MainWindowState::measuredRenderSizeChanged,
-          &MainWindowState::measuredRenderFramesPerSecondChanged,
-          &MainWindowState::selectedRenderResolutionChanged,
-          &MainWindowState::isToolbarHotspotActiveChanged,
-          &MainWindowState::isSidebarPinnedOpenChanged, &MainWindowState::currentDocumentChanged,
-          &MainWindowState::isGridOptionsPresentedChanged,
-          &MainWindowState::isResolutionPopoverPresentedChanged})
-        connect(&s, signal, this, &ContentView::canvasChromeChanged);
-    connect(&m_preferences, &SarnPreferencesStore::gridIsVisibleChanged, this,
-            &ContentView::canvasChromeChanged);
-    for (auto signal :
-         {&MainWindowState::selectedRenderResolutionChanged,
-          &MainWindowState::previewAspectRatioChanged, &MainWindowState::isSarnFullscreenChanged,
-          &MainWindowState::selectedNativeOverlayKindChanged,
-          &MainWindowState::nativeOverlayPopoverAnchorRectChanged})
-        connect(&s, signal, this, &ContentView::layoutChanged);
-    // The stored preferences the canvas and the window colours follow.
-    for (auto signal : {&SarnPreferencesStore::appearanceModeRawValueChanged,
-                        &SarnPreferencesStore::editorBackgroundModeRawValueChanged,
-                        &SarnPreferencesStore::editorBackgroundCustomColorHexChanged})
-        connect(&m_preferences, signal, this, &ContentView::backgroundChanged);
     for (auto signal :
          {&SarnPreferencesStore::appearanceModeRawValueChanged,
           &SarnPreferencesStore::gridIsVisibleChanged,
@@ -205,7 +168,6 @@ void ContentView::connectState()
     connect(&s, &MainWindowState::sessionChanged, this, [this] {
         connectSession();
         registerWithDelegate();
-        Q_EMIT layoutChanged();
         pushRendererInputs();
     });
     connectSession();
@@ -221,8 +183,6 @@ void ContentView::connectSession()
     EditorRuntime &runtime = m_state->runtime();
     connect(&runtime, &EditorRuntime::isDocumentDirtyChanged, this,
             &ContentView::registerWithDelegate);
-    connect(&runtime, &EditorRuntime::selectedAspectRatioChanged, this,
-            &ContentView::layoutChanged);
     // Every outbound record of the editor reaches the renderer with the next update.
     for (auto signal :
          {&EditorRuntime::controlUpdateChanged, &EditorRuntime::controlActionUpdateChanged,
@@ -235,81 +195,19 @@ void ContentView::connectSession()
 
 // --- Presentation values ------------------------------------------------------------------
 
-SarnMainWindowSettings ContentView::windowSettings() const
-{
-    SarnMainWindowSettings settings;
-    settings.standaloneConfiguration = m_standaloneConfiguration;
-    settings.stored = SarnMainWindowStoredValues::fromStore(m_preferences);
-    settings.isDarkInterface = isDarkInterface();
-    const MainWindowState &s = *m_state;
-    settings.view.isSidebarPinnedOpen = s.isSidebarPinnedOpen();
-    settings.view.selectedRenderResolution = s.selectedRenderResolution();
-    settings.view.measuredRenderSize = s.measuredRenderSize();
-    settings.view.isOverlayOptionsPopoverPresented = s.isOverlayOptionsPopoverPresented();
-    settings.view.isOverlayLayersPopoverPresented = s.isOverlayLayersPopoverPresented();
-    settings.view.isPostEffectsPopoverPresented = s.isPostEffectsPopoverPresented();
-    settings.view.nativeOverlayContextTarget = s.nativeOverlayContextTarget();
-    settings.document.currentDocument = s.currentDocument() ? &*s.currentDocument() : nullptr;
-    settings.document.selectedAspectRatio = s.runtime().selectedAspectRatio();
-    return settings;
-}
-
-// The colour scheme the window shows: the effective appearance, or the desktop's when automatic
-// (read from the palette: Qt 6.4 has no colour-scheme query).
-bool ContentView::isDarkInterface() const
-{
-    // Only the stored values and the configuration decide the effective appearance.
-    SarnMainWindowSettings appearance;
-    appearance.standaloneConfiguration = m_standaloneConfiguration;
-    appearance.stored = SarnMainWindowStoredValues::fromStore(m_preferences);
-    switch (appearance.effectiveAppearanceMode()) {
-    case SarnAppearanceMode::Light:
-        return false;
-    case SarnAppearanceMode::Dark:
-        return true;
-    case SarnAppearanceMode::Auto:
-        break;
-    }
-    return QGuiApplication::palette().color(QPalette::Window).lightness() < 128;
-}
-
-QColor ContentView::backgroundColor() const
-{
-    const SarnMainWindowSettings settings = windowSettings();
-    if (hasDocument() &&
-        settings.effectiveEditorBackgroundMode() != SarnEditorBackgroundMode::DefaultBackground)
-        return settings.editorBackgroundColor();
-    if (hasDocument() && m_state->isSarnFullscreen())
-        return Qt::black;
-    // The glass of the window: a translucent tint over the window colour.
-    return isDarkInterface() ? QColor(0x1c, 0x1d, 0x21) : QColor(0xec, 0xed, 0xf0);
-}
-
 bool ContentView::hasDocument() const
 {
     return m_state->currentDocument().has_value();
 }
 
-QString ContentView::documentTitle() const
-{
-    const auto &document = m_state->currentDocument();
-    return document ? document->displayTitle() : QString();
-}
-
 QString ContentView::applicationName() const
 {
-    return m_standaloneConfiguration ? m_standaloneConfiguration->appName : u"Sarn.Kelm"_s;
+    return standaloneConfiguration() ? standaloneConfiguration()->appName : u"Sarn.Kelm"_s;
 }
 
 QString ContentView::versionDescription() const
 {
     return SarnSoftwareUpdateController::versionDescription(SarnAppVersionTexts::ofThisBuild());
-}
-
-QString ContentView::windowTitle() const
-{
-    return SarnHostWindowConfiguration::hostWindowTitle(m_standaloneConfiguration,
-                                                        m_state->currentDocument());
 }
 
 QString ContentView::representedFilePath() const
@@ -347,168 +245,15 @@ void ContentView::deleteHistoryVersion(const QString &versionID)
     m_versions->deleteHistoryVersion(versionID);
 }
 
-bool ContentView::isPreviewLoading() const
-{
-    return m_state->isPreviewLoading();
-}
-
-bool ContentView::isLoadingSurfaceSeen() const
-{
-    return sarn::loadingSurfaceIsSeen(m_state->isPreviewLoading(),
-                                      m_state->previewPresentationPhase());
-}
-
-bool ContentView::isDocumentRendered() const
-{
-    return m_isDocumentRendered;
-}
-
 bool ContentView::isSarnFullscreen() const
 {
     return m_state->isSarnFullscreen();
 }
 
-bool ContentView::isSidebarPinnedOpen() const
-{
-    return m_state->isSidebarPinnedOpen();
-}
-
-bool ContentView::isSidebarTrailing() const
-{
-    return windowSettings().isSidebarTrailing();
-}
-
-double ContentView::sidebarWidth() const
-{
-    return windowSettings().sidebarWidth();
-}
-
-bool ContentView::isDropTargeted() const
-{
-    return m_state->isDropTargeted();
-}
-
-double ContentView::minimumWidth() const
-{
-    if (!hasDocument())
-        return MainWindowState::homeMinWidth;
-    return windowSettings().minimumEditorWindowSize().width;
-}
-
-double ContentView::minimumHeight() const
-{
-    if (!hasDocument())
-        return MainWindowState::homeMinHeight;
-    return windowSettings().minimumEditorWindowSize().height;
-}
-
-QVariantMap ContentView::editorLayout(double width, double height, bool fullWindow) const
-{
-    const auto &document = m_state->currentDocument();
-    if (!document)
-        return {};
-    const SarnMainWindowSettings settings = windowSettings();
-    const SarnViewerSize size{width, height};
-    const SarnEditorGeometry geometry = sarn::editorGeometry(
-        SarnEditorGeometryInputs::fromWindow(size, settings, *m_state, *document));
-
-    const SarnViewerContentInsets &insets = geometry.previewInsets;
-    const SarnViewerSize area = fullWindow
-                                    ? size
-                                    : SarnViewerSize{std::max(width - insets.horizontal(), 1.0),
-                                                     std::max(height - insets.vertical(), 1.0)};
-    const SarnCanvasFrame frame =
-        fullWindow
-            ? SarnCanvasFrame::fullWindowCanvas(size, m_state->selectedRenderResolution())
-            : SarnCanvasFrame::editorCanvas(area,
-                                            SarnCanvasAspectSource::fromDocument(
-                                                *document, m_state->runtime().selectedAspectRatio(),
-                                                m_state->previewAspectRatio())
-                                                .aspectRatio(),
-                                            m_state->selectedRenderResolution(), false);
-    const QRectF frameRect =
-        frame.frameRect().translated(fullWindow ? 0 : insets.left, fullWindow ? 0 : insets.top);
-
-    const SarnViewerContentInsets &sidebar = geometry.sidebarInsets;
-    return {{u"x"_s, frameRect.x()},
-            {u"y"_s, frameRect.y()},
-            {u"width"_s, frameRect.width()},
-            {u"height"_s, frameRect.height()},
-            {u"cornerRadius"_s, frame.cornerRadius},
-            {u"showsStroke"_s, frame.showsStroke},
-            {u"renderWidth"_s, frame.metrics.renderWidth},
-            {u"renderHeight"_s, frame.metrics.renderHeight},
-            {u"renderScale"_s, frame.metrics.scale},
-            {u"sidebarShown"_s, geometry.sidebarShown && !fullWindow},
-            {u"sidebarTrailing"_s, geometry.isTrailing},
-            {u"sidebarX"_s,
-             geometry.isTrailing ? width - sidebar.right - geometry.sidebarWidth : sidebar.left},
-            {u"sidebarY"_s, sidebar.top},
-            {u"sidebarWidth"_s, geometry.sidebarWidth},
-            {u"sidebarHeight"_s, std::max(height - sidebar.vertical(), 0.0)},
-            {u"badgesTrailing"_s, !geometry.isTrailing},
-            {u"overlayAnchorX"_s, geometry.overlayAnchor.x()},
-            {u"overlayAnchorY"_s, geometry.overlayAnchor.y()}};
-}
-
-QVariantMap ContentView::canvasPresentation() const
-{
-    const SarnCanvasHostLayer layer =
-        SarnCanvasHostLayer::forPhase(m_state->previewPresentationPhase());
-    return {{u"opacity"_s, layer.opacity},
-            {u"offsetY"_s, layer.offsetY},
-            {u"scale"_s, layer.scale},
-            {u"receivesClicks"_s, layer.receivesClicks},
-            {u"animates"_s, sarn::canvasHostAnimatesLayer(m_state->isAspectRatioTransitioning())}};
-}
-
-QString ContentView::resolutionBadgeText() const
-{
-    const auto size = windowSettings().displayedRenderSize();
-    if (!size)
-        return {};
-    return QString::number(size->width) + u" × "_s + QString::number(size->height) + u" · "_s +
-           QString::number(m_state->measuredRenderFramesPerSecond()) + u" fps"_s;
-}
-
-bool ContentView::isGridVisible() const
-{
-    return m_preferences.gridIsVisible();
-}
-
-bool ContentView::showsFloatingToolbar() const
-{
-    return sarn::shouldShowFloatingToolbar(hasDocument(), m_state->isSidebarPinnedOpen(),
-                                           m_state->isToolbarHotspotActive());
-}
-
-void ContentView::setToolbarHotspotActive(bool active)
-{
-    m_state->setIsToolbarHotspotActive(active);
-}
-
-void ContentView::toggleGridOptions()
-{
-    m_state->setIsResolutionPopoverPresented(false);
-    m_state->setIsGridOptionsPresented(!m_state->isGridOptionsPresented());
-}
-
-void ContentView::toggleResolutionOptions()
-{
-    if (m_state->isResolutionPopoverPresented()) {
-        m_state->setIsResolutionPopoverPresented(false);
-        return;
-    }
-    if (hasResolutionToShow()) {
-        m_state->setIsGridOptionsPresented(false);
-        m_state->setIsResolutionPopoverPresented(true);
-    }
-}
-
 QVariantList ContentView::menus() const
 {
     SarnCommandMenuInputs inputs;
-    inputs.standaloneConfiguration = m_standaloneConfiguration;
+    inputs.standaloneConfiguration = standaloneConfiguration();
     inputs.canCheckForUpdates =
         !isStandaloneMode() && SarnSoftwareUpdateController::shared().canCheckForUpdates();
     // This window publishes its values while it is the one the menus address.
@@ -662,7 +407,7 @@ void ContentView::flushRendererInputs()
 void ContentView::handleAppear()
 {
     // An exported package shows its own icon.
-    if (const auto iconURL = SarnStandaloneRuntime::bundledIconURL(m_standaloneConfiguration)) {
+    if (const auto iconURL = SarnStandaloneRuntime::bundledIconURL(standaloneConfiguration())) {
         const QIcon icon(iconURL->toLocalFile());
         if (!icon.isNull())
             QGuiApplication::setWindowIcon(icon);
@@ -698,7 +443,7 @@ void ContentView::showError(const QString &message)
 
 bool ContentView::isStandaloneMode() const
 {
-    return m_standaloneConfiguration.has_value();
+    return standaloneConfiguration().has_value();
 }
 
 bool ContentView::isPrimaryViewerWindow() const
@@ -713,17 +458,12 @@ bool ContentView::isCommandTargetWindow() const
 
 bool ContentView::showsControlsSidebar() const
 {
-    return !m_standaloneConfiguration || m_standaloneConfiguration->showsControlsSidebar;
+    return windowSettings().showsControlsSidebar();
 }
 
 bool ContentView::allowsFullscreen() const
 {
-    return !m_standaloneConfiguration || m_standaloneConfiguration->allowsFullscreen;
-}
-
-bool ContentView::hasResolutionToShow() const
-{
-    return windowSettings().displayedRenderSize().has_value();
+    return windowSettings().allowsFullscreen();
 }
 
 // --- Operations -----------------------------------------------------------------------------
@@ -757,14 +497,6 @@ void ContentView::performRedo()
 QObject *ContentView::sidebarObject() const
 {
     return m_sidebar->panel();
-}
-
-void ContentView::setEditorAreaWidth(double width)
-{
-    if (m_editorAreaWidth == width)
-        return;
-    m_editorAreaWidth = width;
-    m_sidebar->refreshPanelInputs();
 }
 
 void ContentView::saveDocument(bool saveAs)

@@ -2,6 +2,9 @@
 
 #include "contentview.h"
 
+#include <app/window/editorchrome.h>
+#include <app/window/editorlayout.h>
+
 #include <QQmlApplicationEngine>
 #include <QQuickWindow>
 
@@ -10,7 +13,9 @@ using namespace Qt::Literals::StringLiterals;
 QQuickWindow *sarn::loadMainWindow(QQmlApplicationEngine &engine, ContentView &content)
 {
     const qsizetype before = engine.rootObjects().size();
-    engine.setInitialProperties({{u"content"_s, QVariant::fromValue(&content)}});
+    engine.setInitialProperties({{u"content"_s, QVariant::fromValue(&content)},
+                                 {u"layout"_s, QVariant::fromValue(&content.layout())},
+                                 {u"chrome"_s, QVariant::fromValue(&content.chrome())}});
     engine.load(QUrl(u"qrc:/qt/qml/Sarn/Viewer/Main.qml"_s));
     if (engine.rootObjects().size() == before)
         return nullptr;

@@ -7,8 +7,9 @@ class QQuickWindow;
 
 namespace sarn {
 
-// Loads Main.qml into the engine with the content view as its required property. The window, or
-// null when the QML could not be loaded. The content view must outlive the window.
+// Loads Main.qml into the engine with the content view, its editor layout and its chrome as the
+// window's required properties. The window, or null when the QML could not be loaded. The
+// content view must outlive the window.
 QQuickWindow *loadMainWindow(QQmlApplicationEngine &engine, ContentView &content);
 
 } // namespace sarn

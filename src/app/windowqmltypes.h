@@ -3,6 +3,8 @@
 #pragma once
 
 #include <app/shell/sarnfileurl.h>
+#include <app/window/editorchrome.h>
+#include <app/window/editorlayout.h>
 #include <app/window/errornotice.h>
 #include <app/window/windowdialogs.h>
 
@@ -13,6 +15,22 @@ struct WindowDialogsForeign
     Q_GADGET
     QML_FOREIGN(WindowDialogs)
     QML_NAMED_ELEMENT(WindowDialogs)
+    QML_UNCREATABLE("Each main window has its own.")
+};
+
+struct EditorLayoutForeign
+{
+    Q_GADGET
+    QML_FOREIGN(EditorLayout)
+    QML_NAMED_ELEMENT(EditorLayout)
+    QML_UNCREATABLE("Each main window has its own.")
+};
+
+struct EditorChromeForeign
+{
+    Q_GADGET
+    QML_FOREIGN(EditorChrome)
+    QML_NAMED_ELEMENT(EditorChrome)
     QML_UNCREATABLE("Each main window has its own.")
 };
 

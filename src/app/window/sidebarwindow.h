@@ -2,7 +2,7 @@
 // sidebar cannot be made without every answer.
 #pragma once
 
-#include "mainwindowsettings.h"
+#include "mainwindowsettingssource.h"
 
 #include <QString>
 
@@ -13,15 +13,12 @@ struct SidebarWindowMode
     QString standaloneAppName;
 };
 
-class SidebarWindow
+// Its windowSettings() give the window's colours and the stored sidebar width and side.
+class SidebarWindow : public MainWindowSettingsSource
 {
 public:
-    virtual ~SidebarWindow() = default;
-
     // The width of the window, for the width range the panel may take; 0 before it shows.
     virtual double windowWidth() const = 0;
-    // The window's colours and the stored sidebar width and side.
-    virtual SarnMainWindowSettings windowSettings() const = 0;
     // The width of the editor area that holds the panel.
     virtual double editorAreaWidth() const = 0;
     virtual void presentDocumentInfo() = 0;

@@ -24,8 +24,6 @@ public:
     virtual bool showsControlsSidebar() const = 0;
     virtual bool allowsFullscreen() const = 0;
     virtual bool isSarnFullscreen() const = 0;
-    // The selected resolution has a custom output size, or the renderer reported a size.
-    virtual bool hasResolutionToShow() const = 0;
 
     // Operations.
     virtual void openSarnFile(const QUrl &url) = 0;

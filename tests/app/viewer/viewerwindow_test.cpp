@@ -7,6 +7,7 @@
 
 #include <app/contentview.h>
 #include <app/shell/openurlqueue.h>
+#include <app/window/editorchrome.h>
 #include <app/window/mainwindowstate.h>
 #include <chrome/windowcontrols.h>
 #include <document/sarndocument.h>
@@ -147,6 +148,20 @@ TEST_F(ViewerWindow, showsTheSampleFramedWithTheWindowControlsAndGlassChrome)
     const QPointF overCanvas(canvasInBar.center().x(), (canvasInBar.top() + topBar->height()) / 2);
     EXPECT_FALSE(sarn::dragRegionTakesPress(overCanvas, topBar->size(), {},
                                             topBar->property("canvasRect").toRectF()));
+
+    // The grid and resolution badges show, disabled: their popovers are not built, and a click
+    // opens neither.
+    for (const char *name : {"gridBadge", "resolutionBadge"}) {
+        SCOPED_TRACE(name);
+        QQuickItem *badge = item(name);
+        ASSERT_TRUE(badge);
+        EXPECT_TRUE(sarn::test::waitUntil([&] { return badge->isVisible(); }, 10000));
+        EXPECT_FALSE(badge->isEnabled());
+        QTest::mouseClick(m_window, Qt::LeftButton, {},
+                          badge->mapToScene({badge->width() / 2, badge->height() / 2}).toPoint());
+    }
+    EXPECT_FALSE(m_content->state().isGridOptionsPresented());
+    EXPECT_FALSE(m_content->state().isResolutionPopoverPresented());
 }
 
 TEST_F(ViewerWindow, previewFullScreenFillsTheWindowAndEscapeLeavesIt)
@@ -168,7 +183,9 @@ TEST_F(ViewerWindow, previewFullScreenFillsTheWindowAndEscapeLeavesIt)
         << "the canvas does not fill the window";
     EXPECT_FALSE(item("editorTopBar")->isVisible());
 
+    // The window's shortcuts take keys once it is active again after the change of state.
     m_window->requestActivate();
+    ASSERT_TRUE(sarn::test::waitUntil([this] { return m_window->isActive(); }, 5000));
     QTest::keyClick(m_window, Qt::Key_Escape);
     EXPECT_FALSE(m_content->isSarnFullscreen());
     EXPECT_TRUE(sarn::test::waitUntil(
@@ -202,7 +219,7 @@ TEST_F(ViewerWindow, opensFilesHandedToTheApplicationAndRecentFilesChosenFromThe
                    m_content->state().currentDocument()->url == recent;
         },
         60000));
-    EXPECT_TRUE(m_window->title().endsWith(m_content->documentTitle()));
+    EXPECT_TRUE(m_window->title().endsWith(m_content->chrome().documentTitle()));
 }
 
 TEST_F(ViewerWindow, renamesTheOpenFileFromTheDocumentInfoPopover)

@@ -22,7 +22,6 @@ public:
     bool sidebarShown = true;
     bool fullscreenAllowed = true;
     bool sarnFullscreen = false;
-    bool resolutionToShow = true;
     QStringList calls;
 
     bool isStandaloneMode() const override { return standalone; }
@@ -31,7 +30,6 @@ public:
     bool showsControlsSidebar() const override { return sidebarShown; }
     bool allowsFullscreen() const override { return fullscreenAllowed; }
     bool isSarnFullscreen() const override { return sarnFullscreen; }
-    bool hasResolutionToShow() const override { return resolutionToShow; }
 
     void openSarnFile(const QUrl &url) override { record(u"openSarnFile"_s, url.toString()); }
     void openFileWithSavePrompt() override { record(u"openFileWithSavePrompt"_s); }

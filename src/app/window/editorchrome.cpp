@@ -1,0 +1,171 @@
+#include "editorchrome.h"
+
+#include "canvasgeometry.h"
+#include "editorgeometry.h"
+#include "hostwindow.h"
+#include "mainwindowsettingssource.h"
+#include "mainwindowstate.h"
+
+#include <app/shell/windowcommand.h>
+#include <settings/preferencesstore.h>
+
+using namespace Qt::Literals::StringLiterals;
+
+EditorChrome::EditorChrome(MainWindowState &state, const SarnPreferencesStore &preferences,
+                           const MainWindowSettingsSource &settings, QObject *parent)
+    : QObject(parent)
+    , m_state(state)
+    , m_preferences(preferences)
+    , m_settings(settings)
+{
+    connect(&state, &MainWindowState::currentDocumentChanged, this, &EditorChrome::titleChanged);
+    for (auto signal :
+         {&MainWindowState::currentDocumentChanged, &MainWindowState::isSarnFullscreenChanged})
+        connect(&state, signal, this, &EditorChrome::colorsChanged);
+    for (auto signal : {&SarnPreferencesStore::appearanceModeRawValueChanged,
+                        &SarnPreferencesStore::editorBackgroundModeRawValueChanged,
+                        &SarnPreferencesStore::editorBackgroundCustomColorHexChanged})
+        connect(&preferences, signal, this, &EditorChrome::colorsChanged);
+
+    for (auto signal : {&MainWindowState::isPreviewLoadingChanged,
+                        &MainWindowState::previewPresentationPhaseChanged})
+        connect(&state, signal, this, &EditorChrome::loadingSurfaceChanged);
+    connect(&state, &MainWindowState::isDropTargetedChanged, this,
+            &EditorChrome::dropTargetChanged);
+
+    for (auto signal :
+         {&MainWindowState::currentDocumentChanged, &MainWindowState::isSidebarPinnedOpenChanged,
+          &MainWindowState::isToolbarHotspotActiveChanged})
+        connect(&state, signal, this, &EditorChrome::floatingToolbarChanged);
+
+    for (auto signal : {&MainWindowState::selectedRenderResolutionChanged,
+                        &MainWindowState::measuredRenderSizeChanged,
+                        &MainWindowState::measuredRenderFramesPerSecondChanged,
+                        &MainWindowState::isGridOptionsPresentedChanged,
+                        &MainWindowState::isResolutionPopoverPresentedChanged})
+        connect(&state, signal, this, &EditorChrome::badgesChanged);
+    connect(&preferences, &SarnPreferencesStore::gridIsVisibleChanged, this,
+            &EditorChrome::badgesChanged);
+}
+
+QString EditorChrome::windowTitle() const
+{
+    return SarnHostWindowConfiguration::hostWindowTitle(
+        m_settings.windowSettings().standaloneConfiguration, m_state.currentDocument());
+}
+
+QString EditorChrome::documentTitle() const
+{
+    const auto &document = m_state.currentDocument();
+    return document ? document->displayTitle() : QString();
+}
+
+QColor EditorChrome::backgroundColor() const
+{
+    const SarnMainWindowSettings settings = m_settings.windowSettings();
+    const bool hasDocument = m_state.currentDocument().has_value();
+    if (hasDocument &&
+        settings.effectiveEditorBackgroundMode() != SarnEditorBackgroundMode::DefaultBackground)
+        return settings.editorBackgroundColor();
+    if (hasDocument && m_state.isSarnFullscreen())
+        return Qt::black;
+    // The glass of the window: a translucent tint over the window colour.
+    return settings.isDarkInterface ? QColor(0x1c, 0x1d, 0x21) : QColor(0xec, 0xed, 0xf0);
+}
+
+QColor EditorChrome::canvasStrokeColor() const
+{
+    return m_settings.windowSettings().canvasStrokeColor();
+}
+
+bool EditorChrome::isLoadingSurfaceSeen() const
+{
+    return sarn::loadingSurfaceIsSeen(m_state.isPreviewLoading(),
+                                      m_state.previewPresentationPhase());
+}
+
+bool EditorChrome::isDropTargeted() const
+{
+    return m_state.isDropTargeted();
+}
+
+bool EditorChrome::showsFloatingToolbar() const
+{
+    return sarn::shouldShowFloatingToolbar(m_state.currentDocument().has_value(),
+                                           m_state.isSidebarPinnedOpen(),
+                                           m_state.isToolbarHotspotActive());
+}
+
+void EditorChrome::setToolbarHotspotActive(bool active)
+{
+    m_state.setIsToolbarHotspotActive(active);
+}
+
+bool EditorChrome::canToggleSidebar() const
+{
+    return m_settings.windowSettings().showsControlsSidebar();
+}
+
+bool EditorChrome::canEnterFullScreen() const
+{
+    return m_settings.windowSettings().allowsFullscreen();
+}
+
+QString EditorChrome::resolutionBadgeText() const
+{
+    const auto size = m_settings.windowSettings().displayedRenderSize();
+    if (!size)
+        return {};
+    return QString::number(size->width) + u" × "_s + QString::number(size->height) + u" · "_s +
+           QString::number(m_state.measuredRenderFramesPerSecond()) + u" fps"_s;
+}
+
+bool EditorChrome::isGridVisible() const
+{
+    return m_preferences.gridIsVisible();
+}
+
+bool EditorChrome::isGridOptionsPresented() const
+{
+    return m_state.isGridOptionsPresented();
+}
+
+bool EditorChrome::isResolutionPopoverPresented() const
+{
+    return m_state.isResolutionPopoverPresented();
+}
+
+bool EditorChrome::canPresentGridOptions() const
+{
+    return sarn::isWindowCommandAvailable(WindowCommand::GridOptions);
+}
+
+bool EditorChrome::canPresentResolutionOptions() const
+{
+    return sarn::isWindowCommandAvailable(WindowCommand::ResolutionOptions) &&
+           m_settings.windowSettings().displayedRenderSize().has_value();
+}
+
+void EditorChrome::toggleGridOptions()
+{
+    if (m_state.isGridOptionsPresented()) {
+        m_state.setIsGridOptionsPresented(false);
+        return;
+    }
+    if (canPresentGridOptions()) {
+        m_state.setIsResolutionPopoverPresented(false);
+        m_state.setIsGridOptionsPresented(true);
+    }
+}
+
+void EditorChrome::toggleResolutionOptions()
+{
+    if (m_state.isResolutionPopoverPresented()) {
+        m_state.setIsResolutionPopoverPresented(false);
+        return;
+    }
+    if (canPresentResolutionOptions()) {
+        m_state.setIsGridOptionsPresented(false);
+        m_state.setIsResolutionPopoverPresented(true);
+    }
+}

@@ -1,0 +1,146 @@
+#include "editorlayout.h"
+
+#include "editorgeometry.h"
+#include "mainwindowsettingssource.h"
+#include "mainwindowstate.h"
+
+#include <runtime/editorruntime.h>
+#include <settings/preferencesstore.h>
+
+#include <algorithm>
+
+SarnEditorAreaLayout SarnEditorAreaLayout::forWindow(const SarnViewerSize &areaSize,
+                                                     bool fullWindow,
+                                                     const SarnMainWindowSettings &settings,
+                                                     const MainWindowState &state)
+{
+    SarnEditorAreaLayout layout;
+    layout.isFullWindow = fullWindow;
+    layout.isSidebarTrailing = settings.isSidebarTrailing();
+    const auto &document = state.currentDocument();
+    if (!document) {
+        layout.minimumWindowSize = {MainWindowState::homeMinWidth, MainWindowState::homeMinHeight};
+        return layout;
+    }
+    layout.minimumWindowSize = settings.minimumEditorWindowSize();
+
+    const double width = areaSize.width;
+    const double height = areaSize.height;
+    const SarnEditorGeometry geometry = sarn::editorGeometry(
+        SarnEditorGeometryInputs::fromWindow(areaSize, settings, state, *document));
+
+    // The framed canvas is centred in the area less the insets; the full-window one fills it.
+    const SarnViewerContentInsets &insets = geometry.previewInsets;
+    const SarnViewerSize canvasArea =
+        fullWindow ? areaSize
+                   : SarnViewerSize{std::max(width - insets.horizontal(), 1.0),
+                                    std::max(height - insets.vertical(), 1.0)};
+    const SarnCanvasFrame frame =
+        fullWindow
+            ? SarnCanvasFrame::fullWindowCanvas(canvasArea, state.selectedRenderResolution())
+            : SarnCanvasFrame::editorCanvas(
+                  canvasArea,
+                  SarnCanvasAspectSource::fromDocument(
+                      *document, state.runtime().selectedAspectRatio(), state.previewAspectRatio())
+                      .aspectRatio(),
+                  state.selectedRenderResolution(), false);
+    layout.canvasFrame =
+        frame.frameRect().translated(fullWindow ? 0 : insets.left, fullWindow ? 0 : insets.top);
+    layout.canvasCornerRadius = frame.cornerRadius;
+    layout.showsCanvasStroke = frame.showsStroke;
+    layout.renderMetrics = frame.metrics;
+
+    const SarnViewerContentInsets &sidebar = geometry.sidebarInsets;
+    layout.isSidebarShown = geometry.sidebarShown && !fullWindow;
+    layout.isSidebarTrailing = geometry.isTrailing;
+    layout.sidebarFrame = {
+        geometry.isTrailing ? width - sidebar.right - geometry.sidebarWidth : sidebar.left,
+        sidebar.top, geometry.sidebarWidth, std::max(height - sidebar.vertical(), 0.0)};
+    // The corner away from the sidebar's side.
+    layout.badgesTrailing = !geometry.isTrailing;
+    layout.overlayAnchor = geometry.overlayAnchor;
+    return layout;
+}
+
+EditorLayout::EditorLayout(const MainWindowState &state, const SarnPreferencesStore &preferences,
+                           const MainWindowSettingsSource &settings, QObject *parent)
+    : QObject(parent)
+    , m_state(state)
+    , m_settings(settings)
+{
+    // Everything a layout pass reads.
+    for (auto signal :
+         {&MainWindowState::currentDocumentChanged, &MainWindowState::isSidebarPinnedOpenChanged,
+          &MainWindowState::isSarnFullscreenChanged,
+          &MainWindowState::selectedRenderResolutionChanged,
+          &MainWindowState::previewAspectRatioChanged,
+          &MainWindowState::selectedNativeOverlayKindChanged,
+          &MainWindowState::nativeOverlayPopoverAnchorRectChanged})
+        connect(&state, signal, this, &EditorLayout::updateLayout);
+    connectSession();
+    connect(&state, &MainWindowState::sessionChanged, this, [this] {
+        connectSession();
+        updateLayout();
+    });
+    for (auto signal : {&SarnPreferencesStore::editorSidebarWidthChanged,
+                        &SarnPreferencesStore::editorSidebarPlacementRawValueChanged})
+        connect(&preferences, signal, this, &EditorLayout::updateLayout);
+    for (auto signal : {&MainWindowState::previewPresentationPhaseChanged,
+                        &MainWindowState::isAspectRatioTransitioningChanged})
+        connect(&state, signal, this, &EditorLayout::updateCanvasLayer);
+
+    m_layout = SarnEditorAreaLayout::forWindow(m_areaSize, m_state.isSarnFullscreen(),
+                                               m_settings.windowSettings(), m_state);
+    m_canvasLayer = SarnCanvasHostLayer::forPhase(m_state.previewPresentationPhase());
+    m_canvasLayerAnimates = sarn::canvasHostAnimatesLayer(m_state.isAspectRatioTransitioning());
+}
+
+void EditorLayout::connectSession()
+{
+    // The connection ends with the session's runtime.
+    connect(&m_state.runtime(), &EditorRuntime::selectedAspectRatioChanged, this,
+            &EditorLayout::updateLayout);
+}
+
+void EditorLayout::setAreaWidth(double width)
+{
+    if (m_areaSize.width == width)
+        return;
+    m_areaSize.width = width;
+    Q_EMIT areaWidthChanged();
+    updateLayout();
+}
+
+void EditorLayout::setAreaHeight(double height)
+{
+    if (m_areaSize.height == height)
+        return;
+    m_areaSize.height = height;
+    Q_EMIT areaHeightChanged();
+    updateLayout();
+}
+
+void EditorLayout::updateLayout()
+{
+    const SarnEditorAreaLayout next = SarnEditorAreaLayout::forWindow(
+        m_areaSize, m_state.isSarnFullscreen(), m_settings.windowSettings(), m_state);
+    if (next == m_layout)
+        return;
+    const bool fullWindowChanges = next.isFullWindow != m_layout.isFullWindow;
+    m_layout = next;
+    if (fullWindowChanges)
+        Q_EMIT fullWindowChanged();
+    Q_EMIT layoutChanged();
+}
+
+void EditorLayout::updateCanvasLayer()
+{
+    const SarnCanvasHostLayer layer =
+        SarnCanvasHostLayer::forPhase(m_state.previewPresentationPhase());
+    const bool animates = sarn::canvasHostAnimatesLayer(m_state.isAspectRatioTransitioning());
+    if (layer == m_canvasLayer && animates == m_canvasLayerAnimates)
+        return;
+    m_canvasLayer = layer;
+    m_canvasLayerAnimates = animates;
+    Q_EMIT canvasLayerChanged();
+}

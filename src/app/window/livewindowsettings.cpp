@@ -1,0 +1,53 @@
+#include "livewindowsettings.h"
+
+#include "mainwindowstate.h"
+
+#include <runtime/editorruntime.h>
+
+#include <QGuiApplication>
+#include <QPalette>
+
+LiveWindowSettings::LiveWindowSettings(
+    const MainWindowState &state, const SarnPreferencesStore &preferences,
+    std::optional<SarnStandaloneAppConfiguration> standaloneConfiguration)
+    : m_state(state)
+    , m_preferences(preferences)
+    , m_standaloneConfiguration(std::move(standaloneConfiguration))
+{}
+
+SarnMainWindowSettings LiveWindowSettings::windowSettings() const
+{
+    SarnMainWindowSettings settings;
+    settings.standaloneConfiguration = m_standaloneConfiguration;
+    settings.stored = SarnMainWindowStoredValues::fromStore(m_preferences);
+    settings.isDarkInterface = isDarkInterface();
+    const MainWindowState &s = m_state;
+    settings.view.isSidebarPinnedOpen = s.isSidebarPinnedOpen();
+    settings.view.selectedRenderResolution = s.selectedRenderResolution();
+    settings.view.measuredRenderSize = s.measuredRenderSize();
+    settings.view.isOverlayOptionsPopoverPresented = s.isOverlayOptionsPopoverPresented();
+    settings.view.isOverlayLayersPopoverPresented = s.isOverlayLayersPopoverPresented();
+    settings.view.isPostEffectsPopoverPresented = s.isPostEffectsPopoverPresented();
+    settings.view.nativeOverlayContextTarget = s.nativeOverlayContextTarget();
+    settings.document.currentDocument = s.currentDocument() ? &*s.currentDocument() : nullptr;
+    settings.document.selectedAspectRatio = s.runtime().selectedAspectRatio();
+    return settings;
+}
+
+// Read from the palette when automatic: Qt 6.4 has no colour-scheme query.
+bool LiveWindowSettings::isDarkInterface() const
+{
+    // Only the stored values and the configuration decide the effective appearance.
+    SarnMainWindowSettings appearance;
+    appearance.standaloneConfiguration = m_standaloneConfiguration;
+    appearance.stored = SarnMainWindowStoredValues::fromStore(m_preferences);
+    switch (appearance.effectiveAppearanceMode()) {
+    case SarnAppearanceMode::Light:
+        return false;
+    case SarnAppearanceMode::Dark:
+        return true;
+    case SarnAppearanceMode::Auto:
+        break;
+    }
+    return QGuiApplication::palette().color(QPalette::Window).lightness() < 128;
+}

@@ -1,0 +1,281 @@
+#include "windowmodelsfixture.h"
+
+#include <app/window/editorchrome.h>
+
+#include <QSignalSpy>
+
+#include <gtest/gtest.h>
+
+#include <functional>
+
+using namespace Qt::Literals::StringLiterals;
+
+namespace {
+
+class EditorChromeTest : public sarn::test::WindowModelsTest
+{
+protected:
+    EditorChrome chrome{state, preferences, settings};
+};
+
+TEST_F(EditorChromeTest, coloursTheWindowByDocumentBackgroundAndFullScreen)
+{
+    const QColor darkGlass(0x1c, 0x1d, 0x21);
+    const QColor lightGlass(0xec, 0xed, 0xf0);
+    const QColor whiteOutline = QColor::fromRgbF(1, 1, 1, 0.10f);
+    const QColor blackOutline = QColor::fromRgbF(0, 0, 0, 0.12f);
+    const struct
+    {
+        const char *name;
+        bool hasDocument;
+        bool isDark;
+        QString backgroundMode;
+        bool fullScreen;
+        QColor background;
+        QColor stroke;
+    } cases[] = {
+        {"homeInTheDark", false, true, u"white"_s, false, darkGlass, blackOutline},
+        {"homeInTheLight", false, false, u"default"_s, false, lightGlass, blackOutline},
+        {"documentOnTheDefaultBackground", true, true, u"default"_s, false, darkGlass,
+         whiteOutline},
+        {"documentOnAChosenBackground", true, true, u"white"_s, false, Qt::white, blackOutline},
+        {"aChosenBackgroundStaysInFullScreen", true, true, u"black"_s, true, Qt::black,
+         whiteOutline},
+        {"fullScreenOnTheDefaultBackgroundIsBlack", true, false, u"default"_s, true, Qt::black,
+         blackOutline},
+        {"fullScreenWithoutADocumentKeepsTheGlass", false, true, u"default"_s, true, darkGlass,
+         whiteOutline},
+    };
+    for (const auto &row : cases) {
+        SCOPED_TRACE(row.name);
+        preferences.setAppearanceModeRawValue(row.isDark ? u"dark"_s : u"light"_s);
+        preferences.setEditorBackgroundModeRawValue(row.backgroundMode);
+        state.setIsSarnFullscreen(row.fullScreen);
+        if (row.hasDocument)
+            openDocument();
+        else
+            state.setCurrentDocument(std::nullopt);
+        EXPECT_EQ(chrome.backgroundColor(), row.background);
+        EXPECT_EQ(chrome.canvasStrokeColor(), row.stroke);
+    }
+}
+
+TEST_F(EditorChromeTest, namesTheWindowAfterTheOpenDocument)
+{
+    QSignalSpy changes(&chrome, &EditorChrome::titleChanged);
+    EXPECT_EQ(chrome.windowTitle(), u"Sarn.Kelm"_s);
+    EXPECT_EQ(chrome.documentTitle(), QString());
+
+    // A local document goes by its file's name.
+    openDocument();
+    EXPECT_EQ(changes.count(), 1);
+    EXPECT_EQ(chrome.windowTitle(), u"Sarn.Kelm - wide"_s);
+    EXPECT_EQ(chrome.documentTitle(), u"wide"_s);
+
+    state.setCurrentDocument(std::nullopt);
+    EXPECT_EQ(changes.count(), 2);
+    EXPECT_EQ(chrome.windowTitle(), u"Sarn.Kelm"_s);
+}
+
+// An exported package names the window after itself and turns off the top bar's buttons for
+// what it leaves out.
+TEST_F(EditorChromeTest, aPackageNamesTheWindowAndTurnsOffTheButtonsItLeavesOut)
+{
+    const struct
+    {
+        const char *name;
+        bool showsSidebar;
+        bool allowsFullScreen;
+    } cases[] = {
+        {"everything", true, true},
+        {"withoutTheSidebar", false, true},
+        {"withoutFullScreen", true, false},
+    };
+    EXPECT_TRUE(chrome.canToggleSidebar());
+    EXPECT_TRUE(chrome.canEnterFullScreen());
+    openDocument();
+    for (const auto &row : cases) {
+        SCOPED_TRACE(row.name);
+        SarnStandaloneAppConfiguration configuration =
+            SarnStandaloneAppConfiguration::defaultConfiguration(u"Garden Show"_s);
+        configuration.showsControlsSidebar = row.showsSidebar;
+        configuration.allowsFullscreen = row.allowsFullScreen;
+        const LiveWindowSettings packaged(state, preferences, configuration);
+        const EditorChrome packagedChrome(state, preferences, packaged);
+        EXPECT_EQ(packagedChrome.windowTitle(), u"Garden Show"_s);
+        EXPECT_EQ(packagedChrome.documentTitle(), u"wide"_s);
+        EXPECT_EQ(packagedChrome.canToggleSidebar(), row.showsSidebar);
+        EXPECT_EQ(packagedChrome.canEnterFullScreen(), row.allowsFullScreen);
+    }
+}
+
+TEST_F(EditorChromeTest, coversTheCanvasWhileALoadShowsNoDocumentYet)
+{
+    using Phase = SarnPreviewPresentationPhase;
+    const struct
+    {
+        bool loading;
+        Phase phase;
+        bool seen;
+    } cases[] = {
+        {true, Phase::HiddenBelow, true},
+        {true, Phase::Visible, false},
+        {false, Phase::Visible, false},
+        {false, Phase::HiddenBelow, false},
+    };
+    for (const auto &row : cases) {
+        SCOPED_TRACE(testing::Message()
+                     << "loading " << row.loading << ", phase " << static_cast<int>(row.phase));
+        QSignalSpy changes(&chrome, &EditorChrome::loadingSurfaceChanged);
+        state.setIsPreviewLoading(row.loading);
+        state.setPreviewPresentationPhase(row.phase);
+        EXPECT_EQ(changes.count(), 1);
+        EXPECT_EQ(chrome.isLoadingSurfaceSeen(), row.seen);
+    }
+}
+
+TEST_F(EditorChromeTest, outlinesTheWindowWhileADropIsOverIt)
+{
+    QSignalSpy changes(&chrome, &EditorChrome::dropTargetChanged);
+    state.setIsDropTargeted(true);
+    EXPECT_TRUE(chrome.isDropTargeted());
+    state.setIsDropTargeted(false);
+    EXPECT_FALSE(chrome.isDropTargeted());
+    EXPECT_EQ(changes.count(), 2);
+}
+
+TEST_F(EditorChromeTest, announcesNewColoursForEveryInputTheyFollow)
+{
+    const struct
+    {
+        const char *name;
+        std::function<void()> change;
+    } cases[] = {
+        {"appearance", [&] { preferences.setAppearanceModeRawValue(u"light"_s); }},
+        {"backgroundMode", [&] { preferences.setEditorBackgroundModeRawValue(u"custom"_s); }},
+        {"customColour", [&] { preferences.setEditorBackgroundCustomColorHex(u"#336699"_s); }},
+        {"document", [&] { openDocument(); }},
+        {"fullScreen", [&] { state.setIsSarnFullscreen(true); }},
+    };
+    for (const auto &row : cases) {
+        SCOPED_TRACE(row.name);
+        QSignalSpy changes(&chrome, &EditorChrome::colorsChanged);
+        row.change();
+        EXPECT_EQ(changes.count(), 1);
+    }
+}
+
+TEST_F(EditorChromeTest, floatsTheTopBarInWithoutADocumentPinnedOrHovered)
+{
+    const struct
+    {
+        bool hasDocument;
+        bool pinned;
+        bool hotspot;
+        bool shows;
+    } cases[] = {
+        {false, false, false, true}, {true, true, false, true}, {true, false, false, false},
+        {true, true, true, true},    {true, false, true, true},
+    };
+    for (const auto &row : cases) {
+        SCOPED_TRACE(testing::Message() << "document " << row.hasDocument << ", pinned "
+                                        << row.pinned << ", hotspot " << row.hotspot);
+        if (row.hasDocument)
+            openDocument();
+        else
+            state.setCurrentDocument(std::nullopt);
+        state.setIsSidebarPinnedOpen(row.pinned);
+        chrome.setToolbarHotspotActive(row.hotspot);
+        EXPECT_EQ(state.isToolbarHotspotActive(), row.hotspot);
+        EXPECT_EQ(chrome.showsFloatingToolbar(), row.shows);
+    }
+    // The pointer leaves the hotspot of the unpinned editor: the bar floats out, announced once.
+    QSignalSpy changes(&chrome, &EditorChrome::floatingToolbarChanged);
+    chrome.setToolbarHotspotActive(false);
+    EXPECT_EQ(changes.count(), 1);
+    EXPECT_FALSE(chrome.showsFloatingToolbar());
+}
+
+TEST_F(EditorChromeTest, showsTheRenderSizeAndFrameRateOnceASizeIsKnown)
+{
+    const SarnRenderResolution custom4K(SarnRenderResolution::Mode::Custom, 3840, 2160, true);
+    const struct
+    {
+        const char *name;
+        SarnRenderResolution resolution;
+        std::optional<SarnRenderSize> measured;
+        int framesPerSecond;
+        QString text;
+    } cases[] = {
+        {"noSizeYetShowsNothing", {}, std::nullopt, 30, {}},
+        {"theMeasuredSizeWithTheFrameRate",
+         {},
+         SarnRenderSize{1280, 720},
+         60,
+         u"1280 × 720 · 60 fps"_s},
+        {"aCustomSizeWinsOverTheMeasuredOne", custom4K, SarnRenderSize{1280, 720}, 24,
+         u"3840 × 2160 · 24 fps"_s},
+    };
+    for (const auto &row : cases) {
+        SCOPED_TRACE(row.name);
+        QSignalSpy changes(&chrome, &EditorChrome::badgesChanged);
+        state.setSelectedRenderResolution(row.resolution);
+        state.setMeasuredRenderSize(row.measured);
+        state.setMeasuredRenderFramesPerSecond(row.framesPerSecond);
+        EXPECT_GE(changes.count(), 1);
+        EXPECT_EQ(chrome.resolutionBadgeText(), row.text);
+    }
+}
+
+TEST_F(EditorChromeTest, tintsTheGridBadgeWhileTheGridShows)
+{
+    QSignalSpy changes(&chrome, &EditorChrome::badgesChanged);
+    EXPECT_FALSE(chrome.isGridVisible());
+    preferences.setGridIsVisible(true);
+    EXPECT_TRUE(chrome.isGridVisible());
+    EXPECT_EQ(changes.count(), 1);
+}
+
+// Neither popover is built yet: the badges are disabled and their clicks open nothing.
+TEST_F(EditorChromeTest, opensNoPopoverWhoseFlowIsNotBuilt)
+{
+    openDocument();
+    state.setMeasuredRenderSize(SarnRenderSize{1280, 720});
+    ASSERT_FALSE(chrome.resolutionBadgeText().isEmpty());
+
+    EXPECT_FALSE(chrome.canPresentGridOptions());
+    EXPECT_FALSE(chrome.canPresentResolutionOptions());
+    QSignalSpy changes(&chrome, &EditorChrome::badgesChanged);
+    chrome.toggleGridOptions();
+    chrome.toggleResolutionOptions();
+    EXPECT_FALSE(chrome.isGridOptionsPresented());
+    EXPECT_FALSE(chrome.isResolutionPopoverPresented());
+    EXPECT_EQ(changes.count(), 0);
+}
+
+TEST_F(EditorChromeTest, aClickClosesAPopoverLeftOpen)
+{
+    const struct
+    {
+        const char *name;
+        bool gridPresented;
+        bool resolutionPresented;
+        void (EditorChrome::*toggle)();
+    } cases[] = {
+        {"theGridBadgeClosesTheGridOptions", true, false, &EditorChrome::toggleGridOptions},
+        {"theResolutionBadgeClosesTheResolutionOptions", false, true,
+         &EditorChrome::toggleResolutionOptions},
+    };
+    for (const auto &row : cases) {
+        SCOPED_TRACE(row.name);
+        state.setIsGridOptionsPresented(row.gridPresented);
+        state.setIsResolutionPopoverPresented(row.resolutionPresented);
+        QSignalSpy changes(&chrome, &EditorChrome::badgesChanged);
+        (chrome.*row.toggle)();
+        EXPECT_EQ(changes.count(), 1);
+        EXPECT_FALSE(chrome.isGridOptionsPresented());
+        EXPECT_FALSE(chrome.isResolutionPopoverPresented());
+    }
+}
+
+} // namespace

@@ -1,0 +1,310 @@
+#include "windowmodelsfixture.h"
+
+#include <app/window/editorlayout.h>
+#include <app/window/editorsession.h>
+#include <runtime/editorclock.h>
+#include <runtime/editorruntime.h>
+
+#include <QSignalSpy>
+
+#include <gtest/gtest.h>
+
+#include <functional>
+
+using namespace Qt::Literals::StringLiterals;
+
+namespace {
+
+using AnchorRect = SarnOverlayUIRuntimeEvent::AnchorRect;
+
+// The page's layout size and the scale that fits it into the frame.
+struct RenderSize
+{
+    double width;
+    double height;
+    double scale;
+};
+
+struct LayoutCase
+{
+    const char *name;
+    QString placement;
+    double storedSidebarWidth;
+    bool pinned;
+    bool fullScreen;
+    SarnRenderResolution resolution;
+    QRectF canvas;
+    double cornerRadius;
+    bool showsStroke;
+    RenderSize render;
+    bool sidebarShown;
+    QRectF sidebar;
+    bool badgesTrailing;
+    QPointF overlayAnchor;
+    SarnViewerSize minimumWindowSize;
+};
+
+void PrintTo(const LayoutCase &row, std::ostream *out)
+{
+    *out << row.name;
+}
+
+class EditorLayoutTest : public sarn::test::WindowModelsTest
+{
+protected:
+    EditorLayout layout{state, preferences, settings};
+};
+
+class EditorLayoutPass : public EditorLayoutTest, public testing::WithParamInterface<LayoutCase>
+{};
+
+// A 1000 x 800 area and a 16:9 document. The pinned sidebar keeps 16 from the area's edges and
+// 80 from its top; the canvas keeps 12 above and 16 below and beside, 28 more on the sidebar's
+// side; without the sidebar it keeps 3 all round.
+TEST_P(EditorLayoutPass, placesTheCanvasTheSidebarAndTheBadges)
+{
+    const LayoutCase &row = GetParam();
+    preferences.setEditorSidebarPlacementRawValue(row.placement);
+    preferences.setEditorSidebarWidth(row.storedSidebarWidth);
+    state.setIsSidebarPinnedOpen(row.pinned);
+    state.setIsSarnFullscreen(row.fullScreen);
+    state.setSelectedRenderResolution(row.resolution);
+    openDocument();
+    layout.setAreaWidth(1000);
+    layout.setAreaHeight(800);
+
+    EXPECT_EQ(layout.isFullWindow(), row.fullScreen);
+    EXPECT_EQ(layout.canvasFrame(), row.canvas);
+    EXPECT_EQ(layout.canvasCornerRadius(), row.cornerRadius);
+    EXPECT_EQ(layout.showsCanvasStroke(), row.showsStroke);
+    EXPECT_DOUBLE_EQ(layout.renderWidth(), row.render.width);
+    EXPECT_DOUBLE_EQ(layout.renderHeight(), row.render.height);
+    EXPECT_NEAR(layout.renderScale(), row.render.scale, 1e-12);
+    EXPECT_EQ(layout.isSidebarShown(), row.sidebarShown);
+    EXPECT_EQ(layout.isSidebarTrailing(), row.placement == u"trailing"_s);
+    EXPECT_EQ(layout.sidebarFrame(), row.sidebar);
+    EXPECT_EQ(layout.badgesTrailing(), row.badgesTrailing);
+    EXPECT_EQ(layout.overlayAnchor(), row.overlayAnchor);
+    EXPECT_EQ(layout.minimumWindowWidth(), row.minimumWindowSize.width);
+    EXPECT_EQ(layout.minimumWindowHeight(), row.minimumWindowSize.height);
+}
+
+const SarnRenderResolution automatic;
+const SarnRenderResolution custom4K(SarnRenderResolution::Mode::Custom, 3840, 2160, true);
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, EditorLayoutPass,
+    testing::Values(
+        // Area 656 x 772 beside the sidebar: 656 x 369 centred in it.
+        LayoutCase{"aLeadingSidebarPushesTheCanvasToTheTrailingSide",
+                   u"leading"_s,
+                   300,
+                   true,
+                   false,
+                   automatic,
+                   {328, 213.5, 656, 369},
+                   10,
+                   true,
+                   {656, 369, 1},
+                   true,
+                   {16, 80, 300, 704},
+                   true,
+                   {328 + 656 - 18, 213.5 + 18},
+                   {760, 520}},
+        // Area 606 x 772: 606 x 340.875; the wider sidebar raises the least window width.
+        LayoutCase{"aTrailingSidebarSendsTheBadgesToTheLeadingCorner",
+                   u"trailing"_s,
+                   350,
+                   true,
+                   false,
+                   automatic,
+                   {16, 227.5625, 606, 340.875},
+                   10,
+                   true,
+                   {606, 340.875, 1},
+                   true,
+                   {1000 - 16 - 350, 80, 350, 704},
+                   false,
+                   {16 + 606 - 18, 227.5625 + 18},
+                   {798, 520}},
+        // Area 994 x 794: 994 x 559.125.
+        LayoutCase{"anUnpinnedSidebarLeavesTheCanvasTheArea",
+                   u"leading"_s,
+                   300,
+                   false,
+                   false,
+                   automatic,
+                   {3, 120.4375, 994, 559.125},
+                   10,
+                   true,
+                   {994, 559.125, 1},
+                   false,
+                   {16, 80, 300, 704},
+                   true,
+                   {3 + 994 - 18, 120.4375 + 18},
+                   {360, 390}},
+        // The page is laid out 1000 wide for 3840 pixels and scaled into the 994-wide frame.
+        LayoutCase{"aCustomResolutionScalesThePageIntoTheFrame",
+                   u"leading"_s,
+                   300,
+                   false,
+                   false,
+                   custom4K,
+                   {3, 120.4375, 994, 559.125},
+                   10,
+                   true,
+                   {1000, 562.5, 0.994},
+                   false,
+                   {16, 80, 300, 704},
+                   true,
+                   {3 + 994 - 18, 120.4375 + 18},
+                   {360, 390}},
+        // The overlay anchor stays where the framed canvas puts it.
+        LayoutCase{"fullScreenFillsTheAreaUnframedWithoutTheSidebar",
+                   u"leading"_s,
+                   300,
+                   true,
+                   true,
+                   automatic,
+                   {0, 0, 1000, 800},
+                   0,
+                   false,
+                   {1000, 800, 1},
+                   false,
+                   {16, 80, 300, 704},
+                   true,
+                   {328 + 656 - 18, 213.5 + 18},
+                   {760, 520}}));
+
+TEST_F(EditorLayoutTest, withoutADocumentTheCanvasIsOnePointAndTheWindowKeepsTheHomeMinimum)
+{
+    preferences.setEditorSidebarPlacementRawValue(u"trailing"_s);
+    layout.setAreaWidth(1000);
+    layout.setAreaHeight(800);
+
+    EXPECT_EQ(layout.canvasFrame(), QRectF(0, 0, 1, 1));
+    EXPECT_EQ(layout.canvasCornerRadius(), 0);
+    EXPECT_FALSE(layout.showsCanvasStroke());
+    EXPECT_EQ(layout.renderWidth(), 1);
+    EXPECT_EQ(layout.renderHeight(), 1);
+    EXPECT_EQ(layout.renderScale(), 1);
+    EXPECT_FALSE(layout.isSidebarShown());
+    EXPECT_FALSE(layout.badgesTrailing());
+    // The top bar's sidebar button shows the stored side all the same.
+    EXPECT_TRUE(layout.isSidebarTrailing());
+    EXPECT_EQ(layout.minimumWindowWidth(), MainWindowState::homeMinWidth);
+    EXPECT_EQ(layout.minimumWindowHeight(), MainWindowState::homeMinHeight);
+}
+
+TEST_F(EditorLayoutTest, announcesALayoutOnlyWhenItChanges)
+{
+    openDocument();
+    layout.setAreaWidth(1000);
+    layout.setAreaHeight(800);
+    QSignalSpy changes(&layout, &EditorLayout::layoutChanged);
+    QSignalSpy widthChanges(&layout, &EditorLayout::areaWidthChanged);
+    QSignalSpy heightChanges(&layout, &EditorLayout::areaHeightChanged);
+
+    const struct
+    {
+        const char *name;
+        std::function<void()> change;
+        bool changesLayout;
+    } cases[] = {
+        {"theSameWidthAgain", [&] { layout.setAreaWidth(1000); }, false},
+        {"aMeasuredRenderSize",
+         [&] {
+             state.setMeasuredRenderSize(SarnRenderSize{640, 360});
+         },
+         false},
+        {"theToolbarHotspot", [&] { state.setIsToolbarHotspotActive(true); }, false},
+        {"aNewWidth", [&] { layout.setAreaWidth(1100); }, true},
+        {"aNewHeight", [&] { layout.setAreaHeight(700); }, true},
+        {"theStoredSidebarWidth", [&] { preferences.setEditorSidebarWidth(340); }, true},
+        {"theStoredSidebarSide",
+         [&] { preferences.setEditorSidebarPlacementRawValue(u"trailing"_s); }, true},
+        {"unpinningTheSidebar", [&] { state.setIsSidebarPinnedOpen(false); }, true},
+        {"thePreviewsAspectRatio", [&] { state.setPreviewAspectRatio(2.0); }, true},
+        {"theRuntimesFreeRatio", [&] { state.runtime().setSelectedAspectRatio(u"free"_s); }, true},
+        {"theRenderResolution", [&] { state.setSelectedRenderResolution(custom4K); }, true},
+        // A new session's runtime is the one followed from then on.
+        {"aNewSession",
+         [&] { state.replaceSession(std::make_unique<EditorSession>(EditorClock::system())); },
+         true},
+        {"theNewSessionsFreeRatio", [&] { state.runtime().setSelectedAspectRatio(u"free"_s); },
+         true},
+        {"theOverlayPanelsAnchor",
+         [&] {
+             state.setNativeOverlayPopoverAnchorRect(AnchorRect{100, 100, 40, 40});
+         },
+         true},
+        {"fullScreen", [&] { state.setIsSarnFullscreen(true); }, true},
+        {"closingTheDocument", [&] { state.setCurrentDocument(std::nullopt); }, true},
+    };
+    for (const auto &row : cases) {
+        SCOPED_TRACE(row.name);
+        const SarnEditorAreaLayout before = layout.layout();
+        changes.clear();
+        row.change();
+        EXPECT_EQ(changes.count(), row.changesLayout ? 1 : 0);
+        EXPECT_EQ(layout.layout() != before, row.changesLayout);
+    }
+    EXPECT_EQ(widthChanges.count(), 1);
+    EXPECT_EQ(heightChanges.count(), 1);
+}
+
+TEST_F(EditorLayoutTest, tellsOfFullScreenBeforeTheLayoutItBrings)
+{
+    // The frame's animations are off in full screen: they must know before the frame moves.
+    openDocument();
+    layout.setAreaWidth(1000);
+    layout.setAreaHeight(800);
+    QStringList heard;
+    QObject::connect(&layout, &EditorLayout::fullWindowChanged, &layout,
+                     [&] { heard.append(layout.isFullWindow() ? u"full window"_s : u"framed"_s); });
+    QObject::connect(&layout, &EditorLayout::layoutChanged, &layout, [&] {
+        heard.append(layout.canvasFrame().width() == 1000 ? u"filled"_s : u"fitted"_s);
+    });
+
+    state.setIsSarnFullscreen(true);
+    state.setIsSarnFullscreen(false);
+
+    EXPECT_EQ(heard, (QStringList{u"full window"_s, u"filled"_s, u"framed"_s, u"fitted"_s}));
+}
+
+TEST_F(EditorLayoutTest, placesThePageLayerByPresentationPhase)
+{
+    using Phase = SarnPreviewPresentationPhase;
+    QSignalSpy changes(&layout, &EditorLayout::canvasLayerChanged);
+    const struct
+    {
+        Phase phase;
+        bool aspectRatioTransitioning;
+        double opacity;
+        double offsetY;
+        double scale;
+        bool receivesClicks;
+        bool animates;
+    } cases[] = {
+        {Phase::Visible, false, 1, 0, 1, true, true},
+        {Phase::ExitingUp, false, 0, -10, 1, false, true},
+        {Phase::ExitingUp, true, 0, -10, 1, false, false},
+        {Phase::Visible, true, 1, 0, 1, true, false},
+        {Phase::HiddenBelow, true, 0, 12, 0.992, false, false},
+        {Phase::HiddenBelow, false, 0, 12, 0.992, false, true},
+    };
+    for (const auto &row : cases) {
+        SCOPED_TRACE(static_cast<int>(row.phase));
+        changes.clear();
+        state.setIsAspectRatioTransitioning(row.aspectRatioTransitioning);
+        state.setPreviewPresentationPhase(row.phase);
+        EXPECT_EQ(changes.count(), 1);
+        EXPECT_EQ(layout.canvasLayerOpacity(), row.opacity);
+        EXPECT_EQ(layout.canvasLayerOffsetY(), row.offsetY);
+        EXPECT_EQ(layout.canvasLayerScale(), row.scale);
+        EXPECT_EQ(layout.canvasLayerReceivesClicks(), row.receivesClicks);
+        EXPECT_EQ(layout.canvasLayerAnimates(), row.animates);
+    }
+}
+
+} // namespace
