@@ -88,7 +88,7 @@ private:
     SidebarWindow &m_window;
     const SidebarWindowMode m_mode;
     SarnPreferencesStore &m_preferences;
-    // The role classes work on the session's controllers: they go before them.
+    // The role classes refer to the session's controllers: made after them, they go first.
     std::unique_ptr<SessionControllers> m_session;
     std::unique_ptr<SidebarArrangement> m_arrangement;
     std::unique_ptr<SidebarRatioTypography> m_ratioTypography;
