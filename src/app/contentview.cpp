@@ -17,6 +17,7 @@
 #include <app/window/editorlayout.h>
 #include <app/window/editorsidebar.h>
 #include <app/window/hostwindow.h>
+#include <app/window/sidebarwindow.h>
 #include <app/window/versionactions.h>
 #include <app/window/windowlog.h>
 #include <editor/sidebar/sidebarpanelmodel.h>
@@ -35,6 +36,28 @@
 #include <QQmlEngine>
 
 using namespace Qt::Literals::StringLiterals;
+
+// The window as its controls sidebar sees it.
+class ContentView::SidebarWindowAdapter final : public SidebarWindow
+{
+public:
+    explicit SidebarWindowAdapter(ContentView &view)
+        : m_view(view)
+    {}
+
+    double windowWidth() const override
+    {
+        return m_view.m_window ? double(m_view.m_window->width()) : 0.0;
+    }
+    SarnMainWindowSettings windowSettings() const override { return m_view.windowSettings(); }
+    // The sidebar's placement drag measures against the editor area's width.
+    double editorAreaWidth() const override { return m_view.m_layout->areaWidth(); }
+    void presentDocumentInfo() override { m_view.presentDocumentInfo(); }
+    void returnToHome() override { m_view.m_flows->returnToHome(); }
+
+private:
+    ContentView &m_view;
+};
 
 ContentView::ContentView(SarnPreferencesStore &preferences,
                          std::optional<SarnStandaloneAppConfiguration> packageConfiguration,
@@ -64,18 +87,13 @@ ContentView::ContentView(SarnPreferencesStore &preferences,
     m_renaming = std::make_unique<DocumentRenaming>(*m_state, *m_dialogs, *m_notice);
     m_documentInfo = new DocumentInfoController(*m_state, *m_dialogs, *m_notice, *m_renaming,
                                                 FileTagAccess::system(), this);
-    EditorSidebarEnvironment sidebarEnvironment;
-    sidebarEnvironment.isStandaloneMode = isStandaloneMode();
+    SidebarWindowMode sidebarMode;
+    sidebarMode.isStandaloneMode = isStandaloneMode();
     if (standaloneConfiguration())
-        sidebarEnvironment.standaloneAppName = standaloneConfiguration()->appName;
-    sidebarEnvironment.windowWidth = [this] { return m_window ? double(m_window->width()) : 0.0; };
-    // The sidebar's placement drag measures against the editor area's width.
-    sidebarEnvironment.containerWidth = [this] { return m_layout->areaWidth(); };
-    sidebarEnvironment.windowSettings = [this] { return windowSettings(); };
-    sidebarEnvironment.presentDocumentInfo = [this] { presentDocumentInfo(); };
-    sidebarEnvironment.returnToHome = [this] { m_flows->returnToHome(); };
-    m_sidebar = std::make_unique<EditorSidebar>(*m_state, *m_dialogs, *m_dialogs, *m_notice,
-                                                m_preferences, std::move(sidebarEnvironment));
+        sidebarMode.standaloneAppName = standaloneConfiguration()->appName;
+    m_sidebarWindow = std::make_unique<SidebarWindowAdapter>(*this);
+    m_sidebar = std::make_unique<EditorSidebar>(*m_state, *m_sidebarWindow, std::move(sidebarMode),
+                                                *m_dialogs, *m_dialogs, *m_notice, m_preferences);
     m_dropReceiver->setIsEnabled(!isStandaloneMode());
     connect(m_dropReceiver, &SarnWindowFileDropReceiver::isTargetedChanged, this,
             [this] { m_state->setIsDropTargeted(m_dropReceiver->isTargeted()); });

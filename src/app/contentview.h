@@ -150,6 +150,8 @@ Q_SIGNALS:
     void windowFullScreenRequested(bool fullScreen);
 
 private:
+    class SidebarWindowAdapter;
+
     SarnMainWindowSettings windowSettings() const { return m_settings.windowSettings(); }
     const std::optional<SarnStandaloneAppConfiguration> &standaloneConfiguration() const
     {
@@ -186,6 +188,7 @@ private:
     std::unique_ptr<VersionActions> m_versions;
     std::unique_ptr<DocumentRenaming> m_renaming;
     DocumentInfoController *m_documentInfo = nullptr;
+    std::unique_ptr<SidebarWindowAdapter> m_sidebarWindow;
     std::unique_ptr<EditorSidebar> m_sidebar;
     std::unique_ptr<RendererView> m_renderer;
     SarnWindowFileDropReceiver *m_dropReceiver = nullptr;

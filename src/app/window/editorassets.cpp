@@ -42,16 +42,14 @@ std::optional<SarnAssetLoadError> landingError(const QList<SarnAssetItem> &set, 
 } // namespace
 
 EditorAssets::EditorAssets(EditorRuntime &runtime, ControlEditing &editing, AssetPanelHost &host,
-                           SarnErrorNotice &notice,
-                           std::function<std::optional<SarnControl>(const QString &)> controlForKey,
-                           std::function<bool()> hasDocument, QObject *parent)
+                           const AssetDocumentHost &document, SarnErrorNotice &notice,
+                           QObject *parent)
     : QObject(parent)
     , m_runtime(runtime)
     , m_editing(editing)
     , m_host(host)
+    , m_document(document)
     , m_notice(notice)
-    , m_controlForKey(std::move(controlForKey))
-    , m_hasDocument(std::move(hasDocument))
 {}
 
 EditorAssets::~EditorAssets() = default;
@@ -176,13 +174,14 @@ void EditorAssets::loadControlAssets(const QList<QUrl> &urls, const SarnControl 
 
 void EditorAssets::clearAssetField(const QString &key)
 {
-    applyFieldEdit(key, sarn::clearedAssetField(m_runtime.assetState(), key, m_controlForKey(key)));
+    applyFieldEdit(
+        key, sarn::clearedAssetField(m_runtime.assetState(), key, m_document.documentControl(key)));
 }
 
 void EditorAssets::removeAssetFieldItem(const QString &key, qsizetype index)
 {
-    if (const auto edit =
-            sarn::removingAssetFieldItem(m_runtime.assetState(), key, index, m_controlForKey(key)))
+    if (const auto edit = sarn::removingAssetFieldItem(m_runtime.assetState(), key, index,
+                                                       m_document.documentControl(key)))
         applyFieldEdit(key, *edit);
 }
 
@@ -351,7 +350,7 @@ bool EditorAssets::usesCamera() const
 
 void EditorAssets::refreshDirtyStateWithDocument()
 {
-    if (m_hasDocument())
+    if (m_document.hasDocument())
         m_editing.refreshDocumentDirtyState();
 }
 

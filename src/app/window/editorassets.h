@@ -29,6 +29,17 @@ class ControlEditing;
 class SarnErrorNotice;
 class EditorRuntime;
 
+// What the asset operations read of the window's open document.
+class AssetDocumentHost
+{
+public:
+    virtual ~AssetDocumentHost() = default;
+
+    virtual bool hasDocument() const = 0;
+    // The open document's control of that key; none without a document or such a control.
+    virtual std::optional<SarnControl> documentControl(const QString &key) const = 0;
+};
+
 class EditorAssets : public QObject
 {
     Q_OBJECT
@@ -36,12 +47,9 @@ class EditorAssets : public QObject
     Q_PROPERTY(double loadProgress READ loadProgress NOTIFY loadProgressChanged)
 
 public:
-    // controlForKey: the open document's control of that key (absent without a document or
-    // such a control). hasDocument: whether a document is open.
     EditorAssets(EditorRuntime &runtime, ControlEditing &editing, AssetPanelHost &host,
-                 SarnErrorNotice &notice,
-                 std::function<std::optional<SarnControl>(const QString &)> controlForKey,
-                 std::function<bool()> hasDocument, QObject *parent = nullptr);
+                 const AssetDocumentHost &document, SarnErrorNotice &notice,
+                 QObject *parent = nullptr);
     ~EditorAssets() override;
 
     // The document's own asset (the asset card).
@@ -107,9 +115,8 @@ private:
     EditorRuntime &m_runtime;
     ControlEditing &m_editing;
     AssetPanelHost &m_host;
+    const AssetDocumentHost &m_document;
     SarnErrorNotice &m_notice;
-    std::function<std::optional<SarnControl>(const QString &)> m_controlForKey;
-    std::function<bool()> m_hasDocument;
     AssetLoadSequencer m_sequencer;
     // A load still reading, and the asset control it reads for (none: the document's own slot).
     struct ReadingLoad

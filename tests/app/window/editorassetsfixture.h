@@ -116,8 +116,10 @@ inline QStringList itemIDs(const QList<SarnAssetItem> &items)
 }
 
 // The test stands for the window: the editing reads and writes the window state and its
-// session's clean snapshot.
-class EditorAssetsTest : public DocumentFlowsTest, public ControlEditingHost
+// session's clean snapshot; the asset operations find their controls in `controls`.
+class EditorAssetsTest : public DocumentFlowsTest,
+                         public ControlEditingHost,
+                         public AssetDocumentHost
 {
 protected:
     void SetUp() override
@@ -126,16 +128,7 @@ protected:
         recordNotices(notice, errors);
         openDocument(writeFile(QStringLiteral("assets.sarn"), cameraDocumentText()));
         editing = std::make_unique<ControlEditing>(runtime(), state.undoModel(), *this, clock);
-        assets = std::make_unique<ControlledAssets>(
-            runtime(), *editing, assetHost, notice,
-            [this](const QString &key) -> std::optional<SarnControl> {
-                for (const SarnControl &control : controls) {
-                    if (control.key == key)
-                        return control;
-                }
-                return std::nullopt;
-            },
-            [this] { return state.currentDocument().has_value(); });
+        assets = std::make_unique<ControlledAssets>(runtime(), *editing, assetHost, *this, notice);
         sent.emplace(runtime());
     }
     void TearDown() override
@@ -181,6 +174,16 @@ protected:
     void setCleanDocumentSnapshot(const std::optional<SarnDocumentDirtySnapshot> &snapshot) override
     {
         state.session().setCleanSnapshot(snapshot);
+    }
+
+    bool hasDocument() const override { return state.currentDocument().has_value(); }
+    std::optional<SarnControl> documentControl(const QString &key) const override
+    {
+        for (const SarnControl &control : controls) {
+            if (control.key == key)
+                return control;
+        }
+        return std::nullopt;
     }
 
     EditorRuntime &runtime() { return state.runtime(); }

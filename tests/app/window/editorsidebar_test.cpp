@@ -2,6 +2,8 @@
 #include "recordedcommands.h"
 
 #include <app/window/editorsidebar.h>
+#include <app/window/sidebararrangement.h>
+#include <app/window/sidebarratiotypography.h>
 #include <editor/sidebar/sidebarcardlistmodel.h>
 #include <editor/sidebar/sidebarpanelmodel.h>
 #include <editor/sidebar/undohistory.h>
@@ -26,6 +28,31 @@ QByteArray groupedDocumentText()
           "burst": {"value": 0, "type": "button", "label": "Burst", "group": "Motion"}}})";
 }
 
+// The window the sidebar sits in: fixed widths, the stored settings, and the requests it got.
+class FakeSidebarWindow : public SidebarWindow
+{
+public:
+    explicit FakeSidebarWindow(const SarnPreferencesStore &preferences)
+        : m_preferences(preferences)
+    {}
+
+    double windowWidth() const override { return 1280; }
+    SarnMainWindowSettings windowSettings() const override
+    {
+        SarnMainWindowSettings settings;
+        settings.stored = SarnMainWindowStoredValues::fromStore(m_preferences);
+        return settings;
+    }
+    double editorAreaWidth() const override { return 900; }
+    void presentDocumentInfo() override { requests.append(u"document info"_s); }
+    void returnToHome() override { requests.append(u"return to home"_s); }
+
+    QStringList requests;
+
+private:
+    const SarnPreferencesStore &m_preferences;
+};
+
 class EditorSidebarTest : public sarn::test::DocumentFlowsTest
 {
 protected:
@@ -33,17 +60,23 @@ protected:
     {
         DocumentFlowsTest::SetUp();
         openDocument(writeFile(u"grouped.sarn"_s, groupedDocumentText()));
-        EditorSidebarEnvironment environment;
-        environment.windowWidth = [] { return 1280.0; };
-        sidebar = std::make_unique<EditorSidebar>(state, host, host, notice, *preferences,
-                                                  std::move(environment), clock);
+        window = std::make_unique<FakeSidebarWindow>(*preferences);
+        makeSidebar({});
         sent.emplace(state.runtime());
     }
     void TearDown() override
     {
         sent.reset();
         sidebar.reset();
+        window.reset();
         DocumentFlowsTest::TearDown();
+    }
+
+    void makeSidebar(const SidebarWindowMode &mode)
+    {
+        sidebar.reset();
+        sidebar = std::make_unique<EditorSidebar>(state, *window, mode, host, host, notice,
+                                                  *preferences, clock);
     }
 
     // The card ids the panel shows, in order.
@@ -60,6 +93,7 @@ protected:
 
     qsizetype undoDepth() const { return state.undoModel().undoStack().size(); }
 
+    std::unique_ptr<FakeSidebarWindow> window;
     std::unique_ptr<EditorSidebar> sidebar;
     std::optional<sarn::test::RecordedCommands> sent; // by the open document's runtime
 };
@@ -85,32 +119,35 @@ TEST_F(EditorSidebarTest, everyLayoutEditIsOneUndoStep)
     struct Edit
     {
         const char *name;
-        std::function<void(EditorSidebar &)> apply;
+        std::function<void(SidebarArrangement &)> apply;
         std::function<bool(const SarnControlLayout &)> took;
     };
     const QList<Edit> edits{
-        {"hide a card", [](EditorSidebar &s) { s.setSidebarCardHidden(u"group:Look"_s, true); },
+        {"hide a card",
+         [](SidebarArrangement &s) { s.setSidebarCardHidden(u"group:Look"_s, true); },
          [](const SarnControlLayout &l) {
              return l.hiddenCards.contains(u"group:Look"_s) || l.hiddenGroups.contains(u"Look"_s);
          }},
-        {"hide an item", [](EditorSidebar &s) { s.setControlItemHidden(u"spin"_s, true); },
+        {"hide an item", [](SidebarArrangement &s) { s.setControlItemHidden(u"spin"_s, true); },
          [](const SarnControlLayout &l) { return l.hiddenItems.contains(u"spin"_s); }},
-        {"rename a card", [](EditorSidebar &s) { s.renameSidebarCard(u"ratio"_s, u"Frame"_s); },
+        {"rename a card",
+         [](SidebarArrangement &s) { s.renameSidebarCard(u"ratio"_s, u"Frame"_s); },
          [](const SarnControlLayout &l) { return l.cardLabels.value(u"ratio"_s) == u"Frame"_s; }},
-        {"rename an item", [](EditorSidebar &s) { s.renameControlItem(u"speed"_s, u"Pace"_s); },
+        {"rename an item",
+         [](SidebarArrangement &s) { s.renameControlItem(u"speed"_s, u"Pace"_s); },
          [](const SarnControlLayout &l) { return l.itemLabels.value(u"speed"_s) == u"Pace"_s; }},
         {"move a card",
-         [](EditorSidebar &s) { s.moveSidebarCard(u"group:Look"_s, u"group:Motion"_s); },
+         [](SidebarArrangement &s) { s.moveSidebarCard(u"group:Look"_s, u"group:Motion"_s); },
          [](const SarnControlLayout &l) { return !l.cardOrder.isEmpty(); }},
         {"move an item",
-         [](EditorSidebar &s) { s.moveSidebarItem(u"Motion"_s, u"spin"_s, u"speed"_s); },
+         [](SidebarArrangement &s) { s.moveSidebarItem(u"Motion"_s, u"spin"_s, u"speed"_s); },
          [](const SarnControlLayout &l) { return !l.itemOrder.value(u"Motion"_s).isEmpty(); }},
     };
     for (const Edit &edit : edits) {
         SCOPED_TRACE(edit.name);
         const SarnControlLayout before = state.controlLayout();
         const qsizetype depth = undoDepth();
-        edit.apply(*sidebar);
+        edit.apply(sidebar->arrangement());
         EXPECT_TRUE(edit.took(state.controlLayout()));
         EXPECT_EQ(undoDepth(), depth + 1);
         EXPECT_TRUE(state.runtime().isDocumentDirty());
@@ -123,24 +160,24 @@ TEST_F(EditorSidebarTest, everyLayoutEditIsOneUndoStep)
 
 TEST_F(EditorSidebarTest, showingAndResettingAreOneStepEachAndNothingWhenUnchanged)
 {
-    sidebar->setSidebarCardHidden(u"group:Look"_s, true);
+    sidebar->arrangement().setSidebarCardHidden(u"group:Look"_s, true);
     EXPECT_FALSE(shownCardIDs().contains(u"group:Look"_s));
-    sidebar->setSidebarCardHidden(u"group:Look"_s, false);
+    sidebar->arrangement().setSidebarCardHidden(u"group:Look"_s, false);
     EXPECT_TRUE(shownCardIDs().contains(u"group:Look"_s));
     EXPECT_EQ(undoDepth(), 2);
 
-    sidebar->renameControlItem(u"speed"_s, u"Pace"_s);
-    sidebar->resetControlLayout();
+    sidebar->arrangement().renameControlItem(u"speed"_s, u"Pace"_s);
+    sidebar->arrangement().resetControlLayout();
     EXPECT_EQ(undoDepth(), 4);
     EXPECT_EQ(state.controlLayout(), sarn::resetLayout());
     // A reset of a layout already at its defaults records nothing.
-    sidebar->resetControlLayout();
+    sidebar->arrangement().resetControlLayout();
     EXPECT_EQ(undoDepth(), 4);
 }
 
 TEST_F(EditorSidebarTest, theRenamePromptRenamesWithTheTypedTextOnlyWhenConfirmed)
 {
-    sidebar->promptRenameCard(u"group:Motion"_s);
+    sidebar->arrangement().promptRenameCard(u"group:Motion"_s);
     ASSERT_EQ(host.alerts.size(), 1);
     const FileFlowHost::Alert &alert = host.alerts.constLast();
     EXPECT_EQ(alert.messageText, u"Rename Card"_s);
@@ -150,14 +187,14 @@ TEST_F(EditorSidebarTest, theRenamePromptRenamesWithTheTypedTextOnlyWhenConfirme
     host.answerAlert(1, u"Ignored"_s);
     EXPECT_EQ(undoDepth(), 0);
 
-    sidebar->promptRenameControl(u"speed"_s);
+    sidebar->arrangement().promptRenameControl(u"speed"_s);
     ASSERT_EQ(host.alerts.size(), 2);
     EXPECT_EQ(host.alerts.constLast().messageText, u"Rename Control"_s);
     host.answerAlert(0, u"  Pace  "_s);
     EXPECT_EQ(state.controlLayout().itemLabels.value(u"speed"_s), u"Pace"_s);
 
     // The prompt offers the label as shown, override included; empty restores the default.
-    sidebar->promptRenameControl(u"speed"_s);
+    sidebar->arrangement().promptRenameControl(u"speed"_s);
     EXPECT_EQ(host.alerts.constLast().textField, u"Pace"_s);
     host.answerAlert(0, u"   "_s);
     EXPECT_FALSE(state.controlLayout().itemLabels.contains(u"speed"_s));
@@ -165,7 +202,7 @@ TEST_F(EditorSidebarTest, theRenamePromptRenamesWithTheTypedTextOnlyWhenConfirme
 
 TEST_F(EditorSidebarTest, selectingARatioIsOneUndoableStep)
 {
-    sidebar->selectAspectRatio(u"4:3"_s);
+    sidebar->ratioTypography().selectAspectRatio(u"4:3"_s);
     EXPECT_EQ(state.runtime().selectedAspectRatio(), u"4/3"_s);
     ASSERT_TRUE(state.previewAspectRatio());
     EXPECT_DOUBLE_EQ(*state.previewAspectRatio(), 4.0 / 3.0);
@@ -174,7 +211,7 @@ TEST_F(EditorSidebarTest, selectingARatioIsOneUndoableStep)
     EXPECT_TRUE(state.runtime().isDocumentDirty());
 
     // Choosing it again changes nothing and records nothing.
-    sidebar->selectAspectRatio(u"4/3"_s);
+    sidebar->ratioTypography().selectAspectRatio(u"4/3"_s);
     EXPECT_EQ(undoDepth(), 1);
 
     sent->controlUpdates.clear();
@@ -187,7 +224,7 @@ TEST_F(EditorSidebarTest, selectingARatioIsOneUndoableStep)
 TEST_F(EditorSidebarTest, aTypographyChoiceCommitsOnceAndUndoes)
 {
     const SarnTypographyState before = state.runtime().typographyState();
-    sidebar->selectTypographyFamily(u"Georgia"_s);
+    sidebar->ratioTypography().selectTypographyFamily(u"Georgia"_s);
     ASSERT_NE(state.runtime().typographyState(), before);
     EXPECT_EQ(state.runtime().typographyState().family, u"Georgia"_s);
     EXPECT_EQ(sent->typographyUpdates,
@@ -195,7 +232,7 @@ TEST_F(EditorSidebarTest, aTypographyChoiceCommitsOnceAndUndoes)
     EXPECT_EQ(undoDepth(), 1);
 
     // The same family again is no change at all.
-    sidebar->selectTypographyFamily(u"Georgia"_s);
+    sidebar->ratioTypography().selectTypographyFamily(u"Georgia"_s);
     EXPECT_EQ(sent->typographyUpdates.size(), 1u);
     EXPECT_EQ(undoDepth(), 1);
 
@@ -235,7 +272,70 @@ TEST_F(EditorSidebarTest, thePanelWidthAndSideAreStoredAndShown)
     const SidebarPanelInputs &inputs = sidebar->panel()->inputs();
     EXPECT_EQ(inputs.side, SarnSidebarPlacement::Trailing);
     EXPECT_LE(inputs.sidebarWidth, inputs.widthRange.upper);
+    EXPECT_EQ(inputs.containerWidth, 900) << "the editor area's width, for the placement drag";
     EXPECT_EQ(inputs.documentTitle, u"grouped"_s);
+}
+
+// The header's requests reach the window; inside an exported package there is no way back.
+TEST_F(EditorSidebarTest, theHeaderAsksTheWindowForTheDocumentInfoAndTheWayBack)
+{
+    struct Case
+    {
+        const char *name;
+        SidebarWindowMode mode;
+        QStringList requests;
+    };
+    const QList<Case> cases{
+        {"editor", {}, {u"document info"_s, u"return to home"_s}},
+        {"exported package", {true, u"Poster"_s}, {u"document info"_s}},
+    };
+    for (const Case &row : cases) {
+        SCOPED_TRACE(row.name);
+        makeSidebar(row.mode);
+        window->requests.clear();
+        sidebar->presentDocumentInfo();
+        sidebar->sidebarLogoReturn();
+        EXPECT_EQ(window->requests, row.requests);
+        EXPECT_EQ(sidebar->panel()->inputs().isStandaloneMode, row.mode.isStandaloneMode);
+        EXPECT_EQ(sidebar->panel()->inputs().standaloneAppName, row.mode.standaloneAppName);
+        EXPECT_FALSE(sidebar->canManageControls()) << "the sheet is not built yet";
+    }
+}
+
+// The collapse ticks through the panel, which is made after the arrangement that asks for it.
+TEST_F(EditorSidebarTest, aDoubleClickOnTheHeaderCollapsesEveryCardWithOneTick)
+{
+    QList<sarn::SidebarHaptic> ticks;
+    QObject::connect(sidebar->panel(), &SidebarPanelModel::hapticRequested,
+                     [&](sarn::SidebarHaptic pattern) { ticks.append(pattern); });
+    sidebar->arrangement().setSidebarCardExpanded(u"group:Motion"_s, true);
+    ASSERT_FALSE(state.runtime().expandedSidebarCardIDs().isEmpty());
+
+    sidebar->panel()->headerDoubleClicked();
+    EXPECT_TRUE(state.runtime().expandedSidebarCardIDs().isEmpty());
+    EXPECT_EQ(ticks, QList<sarn::SidebarHaptic>{sarn::SidebarHaptic::Alignment});
+}
+
+// A newly opened document has a session of its own: every request edits that one.
+TEST_F(EditorSidebarTest, editsReachTheSessionOfTheDocumentOpenNow)
+{
+    sidebar->arrangement().setSidebarCardHidden(u"group:Look"_s, true);
+    openDocument(writeFile(u"second.sarn"_s, groupedDocumentText()));
+    ASSERT_EQ(undoDepth(), 0);
+
+    sidebar->arrangement().setControlItemHidden(u"spin"_s, true);
+    sidebar->ratioTypography().selectAspectRatio(u"4:3"_s);
+    EXPECT_EQ(undoDepth(), 2);
+    sidebar->refreshPanelNow();
+    ASSERT_TRUE(sidebar->panel()->updateControl(u"speed"_s, 4.0));
+    sidebar->editing().flushControlUpdates();
+    EXPECT_EQ(state.runtime().controlValues().value(u"speed"_s), SarnControlValue::fromNumber(4));
+    EXPECT_EQ(undoDepth(), 3);
+
+    for (int step = 0; step < 3; ++step)
+        sidebar->undoHistory().performUndo();
+    EXPECT_FALSE(state.controlLayout().hiddenItems.contains(u"spin"_s));
+    EXPECT_FALSE(state.runtime().isDocumentDirty());
 }
 
 } // namespace

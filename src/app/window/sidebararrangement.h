@@ -1,0 +1,61 @@
+// The sidebar's arrangement as the user edits it: moving, hiding, renaming and expanding cards
+// and control items, and the drags that do it. Each layout edit is one undo step with the dirty
+// state refreshed; in standalone mode the layout is fixed.
+#pragma once
+
+#include <editor/sidebar/layoutedits.h>
+#include <editor/sidebar/sidebarcards.h>
+#include <editor/sidebar/sidebarplacement.h>
+#include <editor/sidebar/sidebarrequests.h>
+
+#include <QList>
+#include <QString>
+
+#include <functional>
+
+class FileFlowHost;
+class MainWindowState;
+class SessionControllers;
+
+class SidebarArrangement : public SidebarArrangementRequests
+{
+public:
+    // feedback: where the collapse of every card ticks.
+    SidebarArrangement(MainWindowState &state, SessionControllers &session, FileFlowHost &host,
+                       sarn::SidebarFeedback &feedback, bool isStandaloneMode);
+
+    // The cards as the sidebar shows them, or with the hidden ones too (flagged).
+    QList<SarnSidebarCard> cards(bool includeHidden) const;
+    sarn::SidebarCardSources cardSources() const;
+
+    void moveSidebarCard(const QString &draggedID, const QString &targetID) override;
+    void moveSidebarItem(const QString &groupName, const QString &draggedKey,
+                         const QString &targetKey) override;
+    void setSidebarCardHidden(const QString &cardID, bool hidden);
+    void setControlItemHidden(const QString &controlKey, bool hidden);
+    void hideSidebarCard(const QString &cardID) override;
+    void hideControlItem(const QString &controlKey) override;
+    void renameSidebarCard(const QString &cardID, const QString &label);
+    void renameControlItem(const QString &controlKey, const QString &label);
+    void resetControlLayout();
+    // The modal prompts whose answer renames.
+    void promptRenameCard(const QString &cardID) override;
+    void promptRenameControl(const QString &controlKey) override;
+
+    QString beginSidebarDrag(const SarnSidebarDragEntity &entity) override;
+    void finishSidebarDrag() override;
+    void setSidebarCardExpanded(const QString &cardID, bool expanded) override;
+    void collapseAllSidebarSections() override;
+
+private:
+    void applyLayoutCommit(const SarnLayoutCommit &commit);
+    void applyVisibilityEdit(const SarnVisibilityEdit &edit);
+    void presentRenamePrompt(const QString &title, const QString &currentName,
+                             std::function<void(const QString &)> apply);
+
+    MainWindowState &m_state;
+    SessionControllers &m_session;
+    FileFlowHost &m_host;
+    sarn::SidebarFeedback &m_feedback;
+    const bool m_isStandaloneMode;
+};

@@ -1,0 +1,144 @@
+#include "sidebarratiotypography.h"
+
+#include "mainwindowstate.h"
+#include "sessioncontrollers.h"
+
+#include <editor/canvas/fontlisting.h>
+#include <editor/canvas/typographyselection.h>
+#include <editor/sidebar/controlediting.h>
+#include <runtime/editorruntime.h>
+
+#include <QFutureWatcher>
+
+SidebarRatioTypography::SidebarRatioTypography(MainWindowState &state, SessionControllers &session,
+                                               EditorClock &clock, QObject *parent)
+    : QObject(parent)
+    , m_state(state)
+    , m_session(session)
+    , m_ratioTransition(new AspectRatioTransition(clock, this))
+{
+    connect(
+        m_ratioTransition, &AspectRatioTransition::isAspectRatioTransitioningChanged, this, [this] {
+            m_state.setIsAspectRatioTransitioning(m_ratioTransition->isAspectRatioTransitioning());
+        });
+}
+
+// --- Ratio ----------------------------------------------------------------------------------
+
+SarnCanvasRatioState SidebarRatioTypography::canvasRatioState() const
+{
+    SarnCanvasRatioState state;
+    state.selectedAspectRatio = m_state.runtime().selectedAspectRatio();
+    state.previewAspectRatio = m_state.previewAspectRatio();
+    state.selectedRenderResolution = m_state.selectedRenderResolution();
+    state.measuredRenderSize = m_state.measuredRenderSize();
+    state.measuredRenderFramesPerSecond = m_state.measuredRenderFramesPerSecond();
+    return state;
+}
+
+SarnDocumentRatio SidebarRatioTypography::documentRatio() const
+{
+    const auto &document = m_state.currentDocument();
+    if (!document)
+        return {};
+    return {document->session.ratio, document->session.aspectRatio};
+}
+
+void SidebarRatioTypography::applyCanvasRatioChange(const SarnCanvasRatioChange &change)
+{
+    if (!change.changed)
+        return;
+    ControlEditing &editing = m_session.editing();
+    editing.recordUndoSnapshot();
+    m_ratioTransition->start();
+    m_state.runtime().setSelectedAspectRatio(change.state.selectedAspectRatio);
+    m_state.setPreviewAspectRatio(change.state.previewAspectRatio);
+    m_state.setSelectedRenderResolution(change.state.selectedRenderResolution);
+    m_state.setMeasuredRenderSize(change.state.measuredRenderSize);
+    m_state.setMeasuredRenderFramesPerSecond(int(change.state.measuredRenderFramesPerSecond));
+    editing.refreshDocumentDirtyState();
+}
+
+void SidebarRatioTypography::selectAspectRatio(const QString &ratio)
+{
+    if (!m_state.currentDocument())
+        return;
+    applyCanvasRatioChange(sarn::selectAspectRatio(ratio, documentRatio(), canvasRatioState()));
+}
+
+void SidebarRatioTypography::handleRenderMetrics(const SarnRenderMetricsEvent &event)
+{
+    const SarnCanvasRatioState next = sarn::handleRenderMetrics(event, canvasRatioState());
+    m_state.setMeasuredRenderSize(next.measuredRenderSize);
+    m_state.setMeasuredRenderFramesPerSecond(int(next.measuredRenderFramesPerSecond));
+}
+
+// --- Typography -----------------------------------------------------------------------------
+
+void SidebarRatioTypography::commitTypographyState(const SarnTypographyState &next,
+                                                   const std::optional<SarnUndoCoalescingKey> &key)
+{
+    EditorRuntime &runtime = m_state.runtime();
+    const auto update = sarn::typographyCommit(next, runtime.typographyState());
+    if (!update)
+        return;
+    ControlEditing &editing = m_session.editing();
+    editing.recordUndoSnapshot(key);
+    runtime.setTypographyState(next);
+    runtime.sendTypographyUpdate(*update);
+    editing.refreshDocumentDirtyState();
+}
+
+void SidebarRatioTypography::activateBasicFonts()
+{
+    const EditorRuntime &runtime = m_state.runtime();
+    commitTypographyState(
+        sarn::activatingBasicFonts(runtime.typographyState(), runtime.typographyFontInventory()),
+        std::nullopt);
+}
+
+void SidebarRatioTypography::loadLocalFonts()
+{
+    EditorRuntime &runtime = m_state.runtime();
+    if (runtime.isLoadingTypographyFonts())
+        return;
+    runtime.setIsLoadingTypographyFonts(true);
+    const int generation = ++m_fontLoadGeneration;
+    auto *watcher = new QFutureWatcher<SarnTypographyFontInventory>(this);
+    connect(watcher, &QFutureWatcherBase::finished, this, [this, watcher, generation] {
+        watcher->deleteLater();
+        if (generation != m_fontLoadGeneration)
+            return;
+        // The session may have changed while the fonts were read.
+        EditorRuntime &live = m_state.runtime();
+        const SarnTypographyFontInventory inventory = watcher->result();
+        live.setTypographyFontInventory(inventory);
+        const SarnTypographyState next =
+            sarn::afterLoadingLocalFonts(live.typographyState(), inventory);
+        live.setIsLoadingTypographyFonts(false);
+        commitTypographyState(next, std::nullopt);
+    });
+    watcher->setFuture(sarn::loadSystemFontsInBackground());
+}
+
+void SidebarRatioTypography::selectTypographyFamily(const QString &family)
+{
+    const EditorRuntime &runtime = m_state.runtime();
+    commitTypographyState(sarn::selectingTypographyFamily(
+                              runtime.typographyState(), runtime.typographyFontInventory(), family),
+                          std::nullopt);
+}
+
+void SidebarRatioTypography::selectTypographyFace(const QString &faceKey)
+{
+    const EditorRuntime &runtime = m_state.runtime();
+    commitTypographyState(sarn::selectingTypographyFace(runtime.typographyState(),
+                                                        runtime.typographyFontInventory(), faceKey),
+                          std::nullopt);
+}
+
+void SidebarRatioTypography::setTypographyAxisValue(const QString &tag, double value)
+{
+    commitTypographyState(m_state.runtime().typographyState().applyingVariationValue(tag, value),
+                          SarnUndoCoalescingKey::typographyAxis(tag));
+}

@@ -1,0 +1,50 @@
+// The canvas ratio and typeface choices of the sidebar's cards, and the renderer's size and
+// frame-rate reports the ratio card shows. Each choice that changes anything is one undo step
+// with the dirty state refreshed.
+#pragma once
+
+#include <document/typographystate.h>
+#include <editor/canvas/resolutionoperations.h>
+#include <editor/sidebar/sidebarrequests.h>
+#include <runtime/editorclock.h>
+#include <runtime/editorundosnapshot.h>
+
+#include <QObject>
+#include <QString>
+
+#include <optional>
+
+class MainWindowState;
+class SessionControllers;
+
+class SidebarRatioTypography : public QObject, public SidebarRatioTypographyRequests
+{
+    Q_OBJECT
+
+public:
+    SidebarRatioTypography(MainWindowState &state, SessionControllers &session, EditorClock &clock,
+                           QObject *parent = nullptr);
+
+    void selectAspectRatio(const QString &ratio) override;
+    // The renderer's size and frame-rate report, stored by the canvas's rule.
+    void handleRenderMetrics(const SarnRenderMetricsEvent &event);
+
+    void activateBasicFonts() override;
+    // Reads the system's fonts in the background; a later load supersedes one still running.
+    void loadLocalFonts() override;
+    void selectTypographyFamily(const QString &family) override;
+    void selectTypographyFace(const QString &faceKey) override;
+    void setTypographyAxisValue(const QString &tag, double value) override;
+
+private:
+    SarnCanvasRatioState canvasRatioState() const;
+    SarnDocumentRatio documentRatio() const;
+    void applyCanvasRatioChange(const SarnCanvasRatioChange &change);
+    void commitTypographyState(const SarnTypographyState &next,
+                               const std::optional<SarnUndoCoalescingKey> &key);
+
+    MainWindowState &m_state;
+    SessionControllers &m_session;
+    AspectRatioTransition *m_ratioTransition = nullptr;
+    int m_fontLoadGeneration = 0;
+};

@@ -1,0 +1,27 @@
+// What the controls sidebar asks of the window it sits in. The window implements it, so the
+// sidebar cannot be made without every answer.
+#pragma once
+
+#include "mainwindowsettingssource.h"
+
+#include <QString>
+
+// Fixed for the window's life: whether it runs inside an exported package, and its name.
+struct SidebarWindowMode
+{
+    bool isStandaloneMode = false;
+    QString standaloneAppName;
+};
+
+// Its windowSettings() give the window's colours and the stored sidebar width and side.
+class SidebarWindow : public MainWindowSettingsSource
+{
+public:
+    // The width of the window, for the width range the panel may take; 0 before it shows.
+    virtual double windowWidth() const = 0;
+    // The width of the editor area that holds the panel.
+    virtual double editorAreaWidth() const = 0;
+    virtual void presentDocumentInfo() = 0;
+    // Asks to save changes, then closes the document.
+    virtual void returnToHome() = 0;
+};
