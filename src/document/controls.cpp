@@ -285,4 +285,13 @@ QString normalizedAssetKind(const std::optional<QString> &word)
     return u"image"_s;
 }
 
+void addMissingControlValues(QMap<QString, SarnControlValue> &values,
+                             const QList<SarnControl> &controls)
+{
+    for (const SarnControl &control : controls) {
+        if (!values.contains(control.key))
+            values.insert(control.key, control.value);
+    }
+}
+
 } // namespace sarn

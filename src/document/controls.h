@@ -7,6 +7,7 @@
 
 #include <QJsonValue>
 #include <QList>
+#include <QMap>
 #include <QString>
 #include <QStringList>
 
@@ -126,5 +127,9 @@ QString clampedControlText(const std::optional<QString> &text, const QString &fa
 QStringList controlStringList(const QJsonValue &value);
 // "image-set", "audio", "video", "svg", "model3d", or "image" for anything else.
 QString normalizedAssetKind(const std::optional<QString> &word);
+// Adds each control's value under its key where the values hold none yet; of a repeated key the
+// first control's value goes in.
+void addMissingControlValues(QMap<QString, SarnControlValue> &values,
+                             const QList<SarnControl> &controls);
 
 } // namespace sarn

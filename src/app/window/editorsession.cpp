@@ -21,21 +21,9 @@ EditorSession::EditorSession(const SarnDocument &document, EditorClock &clock, Q
     m_runtime->setWebcamState(SarnWebcamState(session.webcam));
     m_runtime->setTypographyState(session.typography);
     m_runtime->setOverlayState(session.overlays);
-    m_runtime->setControlValues(sarn::firstControlValues(session.controls));
+    QMap<QString, SarnControlValue> values;
+    sarn::addMissingControlValues(values, session.controls);
+    m_runtime->setControlValues(values);
 }
 
 EditorSession::~EditorSession() = default;
-
-namespace sarn {
-
-QMap<QString, SarnControlValue> firstControlValues(const QList<SarnControl> &controls)
-{
-    QMap<QString, SarnControlValue> values;
-    for (const SarnControl &control : controls) {
-        if (!values.contains(control.key))
-            values.insert(control.key, control.value);
-    }
-    return values;
-}
-
-} // namespace sarn

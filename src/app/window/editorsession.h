@@ -44,10 +44,3 @@ private:
     EditorUndoModel *m_undoModel = nullptr;
     std::optional<SarnDocumentDirtySnapshot> m_cleanSnapshot;
 };
-
-namespace sarn {
-
-// Each control's key with its value, in document order; a repeated key keeps its first value.
-QMap<QString, SarnControlValue> firstControlValues(const QList<SarnControl> &controls);
-
-} // namespace sarn

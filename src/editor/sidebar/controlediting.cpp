@@ -91,10 +91,7 @@ void ControlEditing::handleControlSchemaEvent(const SarnControlSchemaEvent &even
 
     // Edited values stay; values of controls that went away are kept too.
     QMap<QString, SarnControlValue> values = m_runtime.controlValues();
-    for (const SarnControl &control : replaced->session.controls) {
-        if (!values.contains(control.key))
-            values.insert(control.key, control.value);
-    }
+    sarn::addMissingControlValues(values, replaced->session.controls);
     m_runtime.setControlValues(values);
 
     const SarnSchemaReportDirtyState dirty = sarn::dirtyStateAfterSchemaReport(

@@ -23,7 +23,7 @@ namespace {
 const QString tooLongText = u"This Sarn took too long to render. The file opened, but the preview "
                             u"runtime did not finish loading."_s;
 
-TEST(FirstControlValues, keepsTheFirstValueOfARepeatedKey)
+TEST(AddMissingControlValues, keepsTheFirstValueOfARepeatedKeyAndEveryValueAlreadyThere)
 {
     SarnControl first;
     first.key = u"speed"_s;
@@ -33,9 +33,15 @@ TEST(FirstControlValues, keepsTheFirstValueOfARepeatedKey)
     SarnControl other;
     other.key = u"tint"_s;
     other.value = SarnControlValue::fromText(u"#fff"_s);
-    const auto values = sarn::firstControlValues({first, repeated, other});
+    QMap<QString, SarnControlValue> values;
+    sarn::addMissingControlValues(values, {first, repeated, other});
     EXPECT_EQ(values.value(u"speed"_s), SarnControlValue::fromNumber(1));
     EXPECT_EQ(values.size(), 2);
+
+    values = {{u"tint"_s, SarnControlValue::fromText(u"#000"_s)}};
+    sarn::addMissingControlValues(values, {repeated, other});
+    EXPECT_EQ(values.value(u"tint"_s), SarnControlValue::fromText(u"#000"_s));
+    EXPECT_EQ(values.value(u"speed"_s), SarnControlValue::fromNumber(2));
 }
 
 using LoadDocumentTest = DocumentFlowsTest;
