@@ -17,6 +17,7 @@
 #include <app/window/editorlayout.h>
 #include <app/window/editorsidebar.h>
 #include <app/window/hostwindow.h>
+#include <app/window/rendererpump.h>
 #include <app/window/sidebarwindow.h>
 #include <app/window/versionactions.h>
 #include <app/window/windowlog.h>
@@ -102,6 +103,9 @@ ContentView::ContentView(SarnPreferencesStore &preferences,
                 if (sarn::isSarnFileURL(url))
                     openSarnFile(url);
             });
+    m_renderer = std::make_unique<RendererPump>(*m_state, m_settings, m_preferences);
+    connect(m_renderer.get(), &RendererPump::isDocumentRenderedChanged, this,
+            &ContentView::previewChanged);
     connectState();
     // The panel follows the area's width and the window's colours.
     connect(m_layout.get(), &EditorLayout::areaWidthChanged, m_sidebar.get(),
@@ -153,75 +157,18 @@ void ContentView::connectState()
     // Queued: a load or save records the recent file after the document changes.
     connect(&s, &MainWindowState::currentDocumentChanged, this, &ContentView::menusChanged,
             Qt::QueuedConnection);
-    connect(&s, &MainWindowState::previewLoadIDChanged, this, [this] {
-        m_isDocumentRendered = false;
-        Q_EMIT previewChanged();
-    });
-    for (auto signal :
-         {&SarnPreferencesStore::appearanceModeRawValueChanged,
-          &SarnPreferencesStore::gridIsVisibleChanged,
-          &SarnPreferencesStore::gridMarginPercentChanged,
-          &SarnPreferencesStore::gridOpacityPercentChanged,
-          &SarnPreferencesStore::gridColumnsChanged, &SarnPreferencesStore::gridRowsChanged})
-        connect(&m_preferences, signal, this, &ContentView::pushRendererInputs);
-
     connect(&s, &MainWindowState::sessionChanged, this, [this] {
         connectSession();
         registerWithDelegate();
-        pushRendererInputs();
     });
     connectSession();
-    for (auto signal : {&MainWindowState::documentBase64Changed, &MainWindowState::reloadIDChanged,
-                        &MainWindowState::previewLoadIDChanged,
-                        &MainWindowState::selectedRenderResolutionChanged})
-        connect(&s, signal, this, &ContentView::pushRendererInputs);
-}
-
-// An input changed before the command in the same turn goes first, as the two would have gone
-// in one update.
-template<typename Record>
-void ContentView::forwardCommand(EditorRuntime &runtime,
-                                 void (EditorRuntime::*ready)(const Record &),
-                                 void (RendererCoordinator::*send)(const Record &))
-{
-    connect(&runtime, ready, this, [this, send](const Record &record) {
-        if (m_rendererUpdateScheduled)
-            flushRendererInputs();
-        if (m_renderer)
-            (m_renderer->coordinator().*send)(record);
-    });
 }
 
 void ContentView::connectSession()
 {
     // Connections to the session's runtime end with it.
-    EditorRuntime &runtime = m_state->runtime();
-    connect(&runtime, &EditorRuntime::isDocumentDirtyChanged, this,
+    connect(&m_state->runtime(), &EditorRuntime::isDocumentDirtyChanged, this,
             &ContentView::registerWithDelegate);
-    // The camera permission follows the webcam state.
-    connect(&runtime, &EditorRuntime::webcamStateChanged, this, &ContentView::pushRendererInputs);
-    // The next page does not get the last session's projector state.
-    if (m_renderer)
-        m_renderer->coordinator().forgetProjectorState();
-    // The editor's commands reach the renderer as they are made.
-    forwardCommand(runtime, &EditorRuntime::assetUpdateReady,
-                   &RendererCoordinator::sendAssetUpdate);
-    forwardCommand(runtime, &EditorRuntime::typographyUpdateReady,
-                   &RendererCoordinator::sendTypographyUpdate);
-    forwardCommand(runtime, &EditorRuntime::overlayUpdateReady,
-                   &RendererCoordinator::sendOverlayUpdate);
-    forwardCommand(runtime, &EditorRuntime::controlUpdateReady,
-                   &RendererCoordinator::sendControlUpdate);
-    forwardCommand(runtime, &EditorRuntime::projectorUpdateReady,
-                   &RendererCoordinator::sendProjectorUpdate);
-    forwardCommand(runtime, &EditorRuntime::controlActionReady,
-                   &RendererCoordinator::sendControlAction);
-    forwardCommand(runtime, &EditorRuntime::assetPlaybackReady,
-                   &RendererCoordinator::sendAssetPlayback);
-    forwardCommand(runtime, &EditorRuntime::webcamCommandReady,
-                   &RendererCoordinator::sendWebcamCommand);
-    forwardCommand(runtime, &EditorRuntime::overlayCommandReady,
-                   &RendererCoordinator::sendOverlayCommand);
 }
 
 // --- Presentation values ------------------------------------------------------------------
@@ -330,32 +277,30 @@ void ContentView::registerWithDelegate()
 void ContentView::attachCanvas(QQuickItem *container)
 {
     QQmlEngine *engine = qmlEngine(container);
-    if (!engine || m_renderer)
+    if (!engine || m_rendererView)
         return;
-    m_renderer = std::make_unique<RendererView>(*engine, container);
-    if (!m_renderer->isValid()) {
-        m_renderer.reset();
+    auto view = std::make_unique<RendererView>(*engine, container);
+    if (!view->isValid()) {
         showError(u"The preview could not be started."_s);
         return;
     }
-    m_renderer->setViewerResourceRoot(sarn::viewerResourceRoot());
+    view->setViewerResourceRoot(sarn::viewerResourceRoot());
+    m_rendererView = view.get();
     m_sidebar->panel()->media()->registerImageProvider(engine);
+    m_renderer->attach(std::move(view));
     connectRenderer();
-    pushRendererInputs();
+}
+
+bool ContentView::isDocumentRendered() const
+{
+    return m_renderer->isDocumentRendered();
 }
 
 void ContentView::connectRenderer()
 {
-    RendererCoordinator &coordinator = m_renderer->coordinator();
-    connect(&coordinator, &RendererCoordinator::documentRendered, this,
-            [this](const QUuid &loadID) {
-                if (loadID != m_state->previewLoadID())
-                    return;
-                qCDebug(lcWindow) << "document rendered" << m_state->previewLoadID();
-                m_flows->handleDocumentRendered(loadID);
-                m_isDocumentRendered = true;
-                Q_EMIT previewChanged();
-            });
+    connect(m_renderer.get(), &RendererPump::documentRendered, m_flows.get(),
+            &DocumentFileFlows::handleDocumentRendered);
+    RendererCoordinator &coordinator = m_renderer->renderer()->coordinator();
     connect(&coordinator, &RendererCoordinator::documentLoadFailed, m_flows.get(),
             &DocumentFileFlows::handleDocumentLoadFailed);
     connect(&coordinator, &RendererCoordinator::pageProcessEnded, m_flows.get(),
@@ -382,56 +327,6 @@ void ContentView::connectRenderer()
             [this](const SarnRenderMetricsEvent &event) { m_sidebar->handleRenderMetrics(event); });
 }
 
-void ContentView::pushRendererInputs()
-{
-    if (!m_renderer || m_rendererUpdateScheduled)
-        return;
-    m_rendererUpdateScheduled = true;
-    // A command may have flushed it already.
-    QMetaObject::invokeMethod(
-        this,
-        [this] {
-            if (m_rendererUpdateScheduled)
-                flushRendererInputs();
-        },
-        Qt::QueuedConnection);
-}
-
-void ContentView::flushRendererInputs()
-{
-    m_rendererUpdateScheduled = false;
-    if (!m_renderer)
-        return;
-    RendererInputs inputs = m_renderer->inputs();
-    inputs.documentBase64 = m_state->documentBase64();
-    inputs.reloadID = m_state->reloadID();
-    // While the canvas slides out before a saved version replaces it, the page keeps the load it
-    // shows: the same document under the new load would only start the old tool again in a page
-    // about to be replaced (and replacing a page whose WebGL has just started again corrupts the
-    // web engine's memory now and then under software rendering). The new load reaches the page
-    // with the version's document.
-    if (m_state->previewPresentationPhase() != SarnPreviewPresentationPhase::ExitingUp ||
-        inputs.previewLoadID.isNull())
-        inputs.previewLoadID = m_state->previewLoadID();
-    const SarnMainWindowSettings settings = windowSettings();
-    inputs.renderSettings = settings.renderSettings();
-    inputs.gridSettings = sarn::rendererGridSettings(settings.gridSettings());
-    inputs.allowsOverlayEditing = settings.allowsOverlayInteraction();
-    switch (settings.effectiveAppearanceMode()) {
-    case SarnAppearanceMode::Auto:
-        inputs.appearanceMode = RendererAppearance::Auto;
-        break;
-    case SarnAppearanceMode::Light:
-        inputs.appearanceMode = RendererAppearance::Light;
-        break;
-    case SarnAppearanceMode::Dark:
-        inputs.appearanceMode = RendererAppearance::Dark;
-        break;
-    }
-    inputs.allowsCamera = m_state->runtime().webcamState().allowsCameraUse();
-    m_renderer->update(inputs);
-}
-
 void ContentView::handleAppear()
 {
     // An exported package shows its own icon.
@@ -446,8 +341,7 @@ void ContentView::handleAppear()
 
 void ContentView::handleDisappear()
 {
-    if (m_renderer)
-        m_renderer->coordinator().dismantle();
+    m_renderer->dismantle();
 }
 
 void ContentView::processQueuedOpenURLs()

@@ -30,7 +30,7 @@ class EditorChrome;
 class EditorLayout;
 class EditorRuntime;
 class EditorSidebar;
-class RendererCoordinator;
+class RendererPump;
 class RendererView;
 class SarnPreferencesStore;
 class VersionActions;
@@ -72,7 +72,8 @@ public:
     ~ContentView() override;
 
     MainWindowState &state() const { return *m_state; }
-    RendererView *rendererView() const { return m_renderer.get(); }
+    // The renderer's web view, once the canvas exists.
+    RendererView *rendererView() const { return m_rendererView; }
     // The editor area's layout and the chrome around it, handed to the window's QML.
     EditorLayout &layout() const { return *m_layout; }
     EditorChrome &chrome() const { return *m_chrome; }
@@ -85,7 +86,7 @@ public:
     // The configuration's name in an exported package, else "Sarn.Kelm".
     QString applicationName() const;
     QString versionDescription() const;
-    bool isDocumentRendered() const { return m_isDocumentRendered; }
+    bool isDocumentRendered() const;
     bool isSarnFullscreen() const override;
     WindowDialogs *dialogs() const { return m_dialogs; }
     WindowCommands *commands() const { return m_commands; }
@@ -161,15 +162,7 @@ private:
     QString representedFilePath() const;
     void connectState();
     void connectSession();
-    // Hands each command the runtime emits to the renderer, if there is one.
-    template<typename Record>
-    void forwardCommand(EditorRuntime &runtime, void (EditorRuntime::*ready)(const Record &),
-                        void (RendererCoordinator::*send)(const Record &));
     void connectRenderer();
-    // Every change of the renderer's inputs lands in one update on the next turn of the event
-    // loop, so a change of several fields never sends a half-changed set.
-    void pushRendererInputs();
-    void flushRendererInputs();
     void showError(const QString &message);
     void registerWithDelegate();
     // The window the menus address: the focused viewer window, else the primary one.
@@ -190,10 +183,10 @@ private:
     DocumentInfoController *m_documentInfo = nullptr;
     std::unique_ptr<SidebarWindowAdapter> m_sidebarWindow;
     std::unique_ptr<EditorSidebar> m_sidebar;
-    std::unique_ptr<RendererView> m_renderer;
+    std::unique_ptr<RendererPump> m_renderer;
+    // Owned by the pump.
+    RendererView *m_rendererView = nullptr;
     SarnWindowFileDropReceiver *m_dropReceiver = nullptr;
     QPointer<QQuickWindow> m_window;
-    bool m_isDocumentRendered = false;
-    bool m_rendererUpdateScheduled = false;
     bool m_isDrainingQueue = false;
 };

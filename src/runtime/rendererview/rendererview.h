@@ -7,6 +7,7 @@
 #include <runtime/editorclock.h>
 #include <runtime/engine/rendererwebengine.h>
 #include <runtime/renderer/renderercoordinator.h>
+#include <runtime/renderer/rendererport.h>
 
 #include <QObject>
 #include <QPointer>
@@ -17,7 +18,7 @@
 class EngineScriptHost;
 class QQmlEngine;
 
-class RendererView : public QObject
+class RendererView : public QObject, public RendererPort
 {
     Q_OBJECT
 
@@ -29,7 +30,7 @@ public:
     ~RendererView() override;
 
     bool isValid() const { return m_engine != nullptr; }
-    RendererCoordinator &coordinator() { return m_coordinator; }
+    RendererCoordinator &coordinator() override { return m_coordinator; }
     RendererWebEngine *engine() const { return m_engine; }
     QQuickItem *item() const { return m_item; }
 
@@ -37,8 +38,8 @@ public:
     void setViewerResourceRoot(const QString &resourceRoot);
 
     // The inputs as they stand; update() replaces them all.
-    const RendererInputs &inputs() const { return m_inputs; }
-    void update(const RendererInputs &inputs);
+    const RendererInputs &inputs() const override { return m_inputs; }
+    void update(const RendererInputs &inputs) override;
 
     // Shorthands over update(): one input changed, the others kept.
     void showDocument(const QString &payloadBase64, const QUuid &loadID);

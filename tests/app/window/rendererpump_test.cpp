@@ -1,0 +1,156 @@
+// The renderer pump: the window's state reaches the renderer as one update per turn, commands go
+// after the inputs changed before them, the rendered flag follows the current load, and the
+// camera permission follows whichever session is open.
+
+#include "windowmodelsfixture.h"
+
+#include <app/window/editorsession.h>
+#include <app/window/rendererpump.h>
+#include <runtime/editorruntime.h>
+
+#include <QCoreApplication>
+#include <QSignalSpy>
+
+namespace {
+
+class FakeRenderer final : public RendererPort
+{
+public:
+    RendererCoordinator &coordinator() override { return m_coordinator; }
+    const RendererInputs &inputs() const override { return m_inputs; }
+    void update(const RendererInputs &inputs) override
+    {
+        m_inputs = inputs;
+        updates.append(inputs);
+    }
+
+    QList<RendererInputs> updates;
+
+private:
+    RendererCoordinator m_coordinator;
+    RendererInputs m_inputs;
+};
+
+SarnWebcamState cameraInUse()
+{
+    SarnWebcamCapability capability;
+    capability.required = true;
+    SarnWebcamState state(capability);
+    state.active = true;
+    return state;
+}
+
+class RendererPumpTest : public sarn::test::WindowModelsTest
+{
+protected:
+    FakeRenderer &attach()
+    {
+        auto renderer = std::make_unique<FakeRenderer>();
+        FakeRenderer &fake = *renderer;
+        pump.attach(std::move(renderer));
+        QCoreApplication::processEvents();
+        fake.updates.clear();
+        return fake;
+    }
+
+    RendererPump pump{state, settings, preferences};
+};
+
+TEST_F(RendererPumpTest, ChangesOfOneTurnReachTheRendererAsOneUpdate)
+{
+    // Before the canvas exists nothing is sent, and nothing is lost: the first update carries it.
+    state.setDocumentBase64(QStringLiteral("e30="));
+    FakeRenderer &renderer = attach();
+    EXPECT_EQ(renderer.inputs().documentBase64, QStringLiteral("e30="));
+
+    const QUuid load = QUuid::createUuid();
+    const QUuid reload = QUuid::createUuid();
+    state.setDocumentBase64(QStringLiteral("eyJhIjoxfQ=="));
+    state.setPreviewLoadID(load);
+    state.setReloadID(reload);
+    preferences.setGridIsVisible(!preferences.gridIsVisible());
+    EXPECT_TRUE(renderer.updates.isEmpty());
+    QCoreApplication::processEvents();
+
+    ASSERT_EQ(renderer.updates.size(), 1);
+    const RendererInputs &sent = renderer.updates.constFirst();
+    EXPECT_EQ(sent.documentBase64, QStringLiteral("eyJhIjoxfQ=="));
+    EXPECT_EQ(sent.previewLoadID, load);
+    EXPECT_EQ(sent.reloadID, reload);
+    EXPECT_EQ(sent.gridSettings.isVisible, preferences.gridIsVisible());
+}
+
+TEST_F(RendererPumpTest, ACommandGoesAfterTheInputsChangedBeforeIt)
+{
+    FakeRenderer &renderer = attach();
+    const QUuid load = QUuid::createUuid();
+    state.setPreviewLoadID(load);
+    // Connected after the pump's own handler, so it sees what the pump did before sending.
+    qsizetype updatesWhenSent = -1;
+    QObject::connect(&state.runtime(), &EditorRuntime::controlUpdateReady, &pump,
+                     [&] { updatesWhenSent = renderer.updates.size(); });
+    state.runtime().sendControlUpdate(SarnControlUpdate({}));
+
+    EXPECT_EQ(updatesWhenSent, 1);
+    EXPECT_EQ(renderer.inputs().previewLoadID, load);
+    // The scheduled update does not go a second time.
+    QCoreApplication::processEvents();
+    EXPECT_EQ(renderer.updates.size(), 1);
+}
+
+TEST_F(RendererPumpTest, TheRenderedFlagFollowsTheCurrentLoad)
+{
+    FakeRenderer &renderer = attach();
+    const QUuid current = QUuid::createUuid();
+    state.setPreviewLoadID(current);
+    QSignalSpy rendered(&pump, &RendererPump::documentRendered);
+
+    Q_EMIT renderer.coordinator().documentRendered(QUuid::createUuid()); // an earlier load
+    EXPECT_FALSE(pump.isDocumentRendered());
+    EXPECT_EQ(rendered.count(), 0);
+
+    Q_EMIT renderer.coordinator().documentRendered(current);
+    EXPECT_TRUE(pump.isDocumentRendered());
+    ASSERT_EQ(rendered.count(), 1);
+    EXPECT_EQ(rendered.constFirst().constFirst().toUuid(), current);
+
+    state.setPreviewLoadID(QUuid::createUuid());
+    EXPECT_FALSE(pump.isDocumentRendered());
+}
+
+TEST_F(RendererPumpTest, TheCameraPermissionFollowsTheOpenSession)
+{
+    FakeRenderer &renderer = attach();
+    state.runtime().setWebcamState(cameraInUse());
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(renderer.inputs().allowsCamera);
+
+    // A new session starts with the camera off, and its own changes still reach the renderer.
+    state.replaceSession(std::make_unique<EditorSession>(EditorClock::system()));
+    QCoreApplication::processEvents();
+    EXPECT_FALSE(renderer.inputs().allowsCamera);
+    state.runtime().setWebcamState(cameraInUse());
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(renderer.inputs().allowsCamera);
+}
+
+TEST_F(RendererPumpTest, ThePageKeepsItsLoadWhileTheCanvasSlidesOutForAVersion)
+{
+    FakeRenderer &renderer = attach();
+    const QUuid shown = QUuid::createUuid();
+    state.setPreviewLoadID(shown);
+    QCoreApplication::processEvents();
+
+    state.setPreviewPresentationPhase(SarnPreviewPresentationPhase::ExitingUp);
+    state.setPreviewLoadID(QUuid::createUuid());
+    QCoreApplication::processEvents();
+    EXPECT_EQ(renderer.inputs().previewLoadID, shown);
+
+    const QUuid next = QUuid::createUuid();
+    state.setPreviewPresentationPhase(SarnPreviewPresentationPhase::Visible);
+    state.setPreviewLoadID(next);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(renderer.inputs().previewLoadID, next);
+}
+
+} // namespace
