@@ -21,8 +21,10 @@ function(sarn_test_program name)
     endif()
 endfunction()
 
-# sarn_add_gtest(name SOURCES ... LINKS ...): one GoogleTest program, each test case its own CTest
-# test, keeping its settings in folders of its own (tests/support/privatesettings.cpp). With
+# sarn_add_gtest(name SOURCES ... LINKS ...): one GoogleTest program and one CTest test that runs
+# all its cases in one process (a process per case cost more than the cases: 0.04 s each, over
+# 1,600 of them); the output of a failing run names its cases. The program keeps its settings in
+# folders of its own (tests/support/privatesettings.cpp). With
 # GUI_APPLICATION the program runs inside an off-screen QGuiApplication (windows, queued calls,
 # sockets); otherwise GoogleTest's own main.
 function(sarn_add_gtest name)
@@ -37,8 +39,9 @@ function(sarn_add_gtest name)
         target_link_libraries(${name} PRIVATE GTest::gtest_main)
     endif()
     target_link_libraries(${name} PRIVATE Qt6::Core ${ARG_LINKS})
-    gtest_discover_tests(${name} DISCOVERY_MODE PRE_TEST
-        PROPERTIES ENVIRONMENT "SARN_TEST_FIXTURES=${PROJECT_SOURCE_DIR}/tests/fixtures")
+    add_test(NAME ${name} COMMAND ${name})
+    set_tests_properties(${name} PROPERTIES
+        ENVIRONMENT "SARN_TEST_FIXTURES=${PROJECT_SOURCE_DIR}/tests/fixtures")
 endfunction()
 
 # GUI and web tests each get their own X server through xvfb-run -a. Every test starts its
