@@ -176,14 +176,8 @@ QString SarnAssetState::normalizedFieldKey(const QString &text)
 
 QString SarnAssetState::normalizedFieldKind(const QString &text)
 {
-    const QString word = text.trimmed().toLower();
-    if (word == u"image-set" || word == u"multi-image")
-        return u"image-set"_s;
-    if (word == u"audio" || word == u"video" || word == u"svg")
-        return word;
-    if (word == u"model3d" || word == u"model-3d" || word == u"3d-model")
-        return u"model3d"_s;
-    return u"image"_s;
+    // A field takes the kinds an asset control does.
+    return sarn::normalizedAssetKind(text);
 }
 
 QJsonObject SarnAssetState::jsonObject() const
