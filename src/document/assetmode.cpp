@@ -1,7 +1,11 @@
 // The words, labels, prompts and file extensions of the asset modes, the one table of them, and
 // how names and counts map onto them.
 
-#include "assetstate.h"
+#include "assetmode.h"
+
+#include "assetitem.h"
+
+#include <algorithm>
 
 using namespace Qt::Literals::StringLiterals;
 

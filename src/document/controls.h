@@ -3,7 +3,7 @@
 // read by SarnSessionMetadata::parseControls (controlsreader.cpp).
 #pragma once
 
-#include "assetstate.h"
+#include "assetfield.h"
 
 #include <QJsonValue>
 #include <QList>

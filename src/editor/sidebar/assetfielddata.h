@@ -2,8 +2,9 @@
 // (its items included), as plain values and as the maps QML binds to. Pure functions.
 #pragma once
 
+#include <document/assetitem.h>
+#include <document/assetmode.h>
 #include <document/assetplayback.h>
-#include <document/assetstate.h>
 #include <document/controls.h>
 
 #include <QList>

@@ -3,7 +3,8 @@
 // Reading runs off the GUI thread; nothing here touches editor state.
 #pragma once
 
-#include <document/assetstate.h>
+#include <document/assetitem.h>
+#include <document/assetmode.h>
 
 #include <QFuture>
 #include <QList>

@@ -4,7 +4,7 @@
 // comes from the document, so only content the document carries itself is decoded.
 #pragma once
 
-#include <document/assetstate.h>
+#include <document/assetitem.h>
 
 #include <QHash>
 #include <QImage>

@@ -6,8 +6,8 @@
 
 #include "sidebarplacement.h"
 
+#include <document/assetmode.h>
 #include <document/assetplayback.h>
-#include <document/assetstate.h>
 #include <document/controls.h>
 #include <runtime/sidebardragentity.h>
 

@@ -1,0 +1,245 @@
+#include "assetitem.h"
+
+#include "assetjson_p.h"
+#include "jsontext.h"
+#include "jsonvalues.h"
+#include "recordidentifier.h"
+
+#include <QLocale>
+#include <QStringView>
+
+#include <algorithm>
+#include <initializer_list>
+
+using namespace Qt::Literals::StringLiterals;
+using sarn::assetjson::integerValue;
+using sarn::assetjson::textValue;
+
+namespace {
+
+// Blank test without building a trimmed copy of a (possibly huge) data URL.
+bool isBlank(const QString &text)
+{
+    return QStringView(text).trimmed().isEmpty();
+}
+
+// The first key holding a non-blank string (trimmed) or a number (its decimal text).
+std::optional<QString> firstText(const QJsonObject &object, std::initializer_list<QString> keys)
+{
+    for (const QString &key : keys) {
+        if (auto text = sarn::nonEmptyText(object.value(key)))
+            return text;
+    }
+    return std::nullopt;
+}
+
+bool isImageOrSvg(const QString &kind)
+{
+    return kind == u"image" || kind == u"svg";
+}
+
+} // namespace
+
+SarnAssetItem::SarnAssetItem(const QString &idText, const QString &kindText,
+                             const std::optional<QString> &fieldKeyText, const QString &nameText,
+                             const QString &mimeText, qint64 byteCount, const QString &dataUrlText,
+                             const std::optional<QString> &urlText,
+                             const std::optional<QString> &svgSource,
+                             const std::optional<QString> &manifestText,
+                             const std::optional<QString> &context)
+    : id(idText)
+    , kind(kindText)
+    , fieldKey(fieldKeyText)
+    , name(nameText)
+    , mime(mimeText)
+    , size(std::max<qint64>(0, byteCount))
+    , dataUrl(dataUrlText)
+    , url(urlText)
+    , svgText(svgSource)
+    , manifestJSON(manifestText)
+    , generationContext(context)
+{}
+
+std::optional<SarnAssetItem> SarnAssetItem::fromJsonObject(const QJsonValue &value,
+                                                           const std::optional<QString> &fallback)
+{
+    if (!value.isObject())
+        return std::nullopt;
+    const QJsonObject object = value.toObject();
+
+    SarnAssetItem item;
+    item.kind = textValue(object, u"kind"_s).value_or(u"image"_s);
+    item.name = firstText(object, {u"name"_s, u"fileName"_s, u"filename"_s}).value_or(u"Asset"_s);
+    const auto urlCandidate =
+        firstText(object, {u"url"_s, u"src"_s, u"objectUrl"_s, u"objectURL"_s});
+    if (auto dataUrl = firstText(object, {u"dataUrl"_s, u"dataURL"_s, u"data_url"_s}))
+        item.dataUrl = *dataUrl;
+    else if (urlCandidate && urlCandidate->startsWith(u"data:"_s))
+        item.dataUrl = *urlCandidate;
+    // A data URL given as "url" is not kept twice.
+    if (urlCandidate && *urlCandidate != item.dataUrl)
+        item.url = urlCandidate;
+
+    const QJsonValue manifest = object.value(u"manifest"_s);
+    if (manifest.isObject() || manifest.isArray())
+        item.manifestJSON = sarn::compactJsonText(manifest);
+
+    if (auto id = textValue(object, u"id"_s))
+        item.id = *id;
+    else
+        item.id = sarn::recordIdentifierText(sarn::newRecordIdentifier());
+    item.fieldKey = textValue(object, u"fieldKey"_s);
+    if (!item.fieldKey)
+        item.fieldKey = fallback;
+    item.mime = firstText(object, {u"mime"_s, u"mimeType"_s, u"contentType"_s})
+                    .value_or(defaultMime(item.kind));
+    auto size = integerValue(object.value(u"size"_s));
+    if (!size)
+        size = integerValue(object.value(u"sizeBytes"_s));
+    item.size = std::max<qint64>(0, size.value_or(0));
+    item.svgText = firstText(object, {u"svgText"_s, u"text"_s, u"outerHTML"_s});
+    item.generationContext = textValue(object, u"generationContext"_s);
+    return item;
+}
+
+QString SarnAssetItem::defaultMime(const QString &kind)
+{
+    if (kind == u"svg")
+        return u"image/svg+xml"_s;
+    if (kind == u"model3d")
+        return u"model/gltf-binary"_s;
+    if (kind == u"video")
+        return u"video/mp4"_s;
+    if (kind == u"audio")
+        return u"audio/mpeg"_s;
+    return u"image/png"_s;
+}
+
+QJsonObject SarnAssetItem::jsonObject() const
+{
+    QJsonObject object{
+        {u"id"_s, id},         {u"kind"_s, kind}, {u"name"_s, name},       {u"mime"_s, mime},
+        {u"mimeType"_s, mime}, {u"size"_s, size}, {u"dataUrl"_s, dataUrl},
+    };
+    if (fieldKey && !fieldKey->isEmpty())
+        object.insert(u"fieldKey"_s, *fieldKey);
+    if (url && *url != dataUrl)
+        object.insert(u"url"_s, *url);
+    if (svgText && !svgText->isEmpty())
+        object.insert(u"svgText"_s, *svgText);
+    if (manifestJSON) {
+        const QJsonValue manifest = sarn::parseJson(*manifestJSON);
+        if (manifest.isObject() || manifest.isArray())
+            object.insert(u"manifest"_s, manifest);
+    }
+    if (generationContext && !generationContext->isEmpty())
+        object.insert(u"generationContext"_s, *generationContext);
+    return object;
+}
+
+SarnAssetItem SarnAssetItem::withFieldKey(const std::optional<QString> &key) const
+{
+    SarnAssetItem copy = *this;
+    copy.fieldKey = key;
+    copy.size = std::max<qint64>(0, size);
+    return copy;
+}
+
+SarnAssetItem SarnAssetItem::resolved(const QList<SarnAssetItem> &against) const
+{
+    const SarnAssetItem *match = nullptr;
+    if (!id.isEmpty()) {
+        for (const SarnAssetItem &candidate : against) {
+            if (candidate.id == id) {
+                match = &candidate;
+                break;
+            }
+        }
+    }
+    if (!match && !name.isEmpty()) {
+        for (const SarnAssetItem &candidate : against) {
+            const bool kindFits =
+                candidate.kind == kind || candidate.kind == u"image" || kind == u"image";
+            const bool sizeFits = candidate.size == 0 || size == 0 || candidate.size == size;
+            if (candidate.name == name && kindFits && sizeFits) {
+                match = &candidate;
+                break;
+            }
+        }
+    }
+    if (!match)
+        return *this;
+
+    SarnAssetItem result = *this;
+    if (kind == u"image" && !match->kind.isEmpty() && match->kind != u"image")
+        result.kind = match->kind;
+    if (name.isEmpty() || name == u"Asset")
+        result.name = match->name;
+    // A MIME type that is only the default of the old or the new kind says nothing about the
+    // content, so an image placeholder turned video takes the video's type.
+    const bool defaultMimeOnly = mime == defaultMime(kind) || mime == defaultMime(result.kind);
+    if ((mime.isEmpty() || defaultMimeOnly) && !match->mime.isEmpty())
+        result.mime = match->mime;
+    if (size <= 0)
+        result.size = match->size;
+    if (dataUrl.isEmpty())
+        result.dataUrl = match->dataUrl;
+    if (!url)
+        result.url = match->url;
+    if (!svgText)
+        result.svgText = match->svgText;
+    if (!manifestJSON)
+        result.manifestJSON = match->manifestJSON;
+    if (!generationContext)
+        result.generationContext = match->generationContext;
+    return result;
+}
+
+bool SarnAssetItem::hasSource() const
+{
+    return !isBlank(dataUrl) || (url && !isBlank(*url));
+}
+
+QString SarnAssetItem::formattedSize() const
+{
+    return sarn::formattedByteCount(size);
+}
+
+std::optional<QByteArray> SarnAssetItem::previewImageData() const
+{
+    if (!isImageOrSvg(kind))
+        return std::nullopt;
+    const QString marker = u"base64,"_s;
+    const qsizetype at = dataUrl.indexOf(marker);
+    if (at < 0)
+        return std::nullopt;
+    // Characters outside Latin-1 become '?', which the strict decoder refuses like any other.
+    const QByteArray encoded = QStringView(dataUrl).sliced(at + marker.size()).toLatin1();
+    auto decoded = QByteArray::fromBase64Encoding(encoded, QByteArray::AbortOnBase64DecodingErrors);
+    if (!decoded || decoded.decoded.isEmpty())
+        return std::nullopt;
+    return std::move(decoded.decoded);
+}
+
+std::optional<QUrl> SarnAssetItem::imageURL() const
+{
+    if (!isImageOrSvg(kind) || !isBlank(dataUrl) || !url)
+        return std::nullopt;
+    const QString location = url->trimmed();
+    if (location.isEmpty() || location.startsWith(u"data:"_s, Qt::CaseInsensitive))
+        return std::nullopt;
+    const QUrl parsed(location, QUrl::StrictMode);
+    if (parsed.isValid() && !parsed.scheme().isEmpty())
+        return parsed;
+    return QUrl::fromLocalFile(location);
+}
+
+QString sarn::formattedByteCount(qint64 bytes)
+{
+    if (bytes == 1)
+        return u"1 byte"_s;
+    if (bytes < 1000)
+        return QString::number(bytes) + u" bytes"_s;
+    // Decimal units, as file sizes are shown on the desktop; never the user's number format.
+    return QLocale::c().formattedDataSize(bytes, 1, QLocale::DataSizeSIFormat);
+}
