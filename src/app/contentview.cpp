@@ -60,6 +60,28 @@ private:
     ContentView &m_view;
 };
 
+// The window as its document flows see it.
+class ContentView::DocumentFlowsWindowAdapter final : public DocumentFlowsWindow
+{
+public:
+    explicit DocumentFlowsWindowAdapter(const ContentView &view)
+        : m_view(view)
+    {}
+
+    const std::optional<SarnStandaloneAppConfiguration> &standaloneConfiguration() const override
+    {
+        return m_view.standaloneConfiguration();
+    }
+    bool isPrimaryViewerWindow() const override { return m_view.isPrimaryViewerWindow(); }
+    std::optional<QUrl> embeddedDocumentURL() const override
+    {
+        return SarnStandaloneRuntime::embeddedDocumentURL();
+    }
+
+private:
+    const ContentView &m_view;
+};
+
 ContentView::ContentView(SarnPreferencesStore &preferences,
                          std::optional<SarnStandaloneAppConfiguration> packageConfiguration,
                          QObject *parent)
@@ -74,11 +96,9 @@ ContentView::ContentView(SarnPreferencesStore &preferences,
     , m_commands(new WindowCommands(*this, this))
     , m_dropReceiver(new SarnWindowFileDropReceiver(this))
 {
-    DocumentFileFlowsEnvironment environment;
-    environment.standaloneConfiguration = standaloneConfiguration();
-    environment.isPrimaryViewerWindow = [this] { return isPrimaryViewerWindow(); };
+    m_flowsWindow = std::make_unique<DocumentFlowsWindowAdapter>(*this);
     m_flows = std::make_unique<DocumentFileFlows>(*m_state, *m_dialogs, *m_notice, m_preferences,
-                                                  std::move(environment));
+                                                  *m_flowsWindow);
     // A document loaded from a file grows the window that shows it.
     connect(m_flows.get(), &DocumentFileFlows::documentLoaded, this,
             [this](bool preservesWindowFrame) {

@@ -151,6 +151,7 @@ Q_SIGNALS:
     void windowFullScreenRequested(bool fullScreen);
 
 private:
+    class DocumentFlowsWindowAdapter;
     class SidebarWindowAdapter;
 
     SarnMainWindowSettings windowSettings() const { return m_settings.windowSettings(); }
@@ -177,6 +178,7 @@ private:
     WindowDialogs *m_dialogs = nullptr;
     SarnErrorNotice *m_notice = nullptr;
     WindowCommands *m_commands = nullptr;
+    std::unique_ptr<DocumentFlowsWindowAdapter> m_flowsWindow;
     std::unique_ptr<DocumentFileFlows> m_flows;
     std::unique_ptr<VersionActions> m_versions;
     std::unique_ptr<DocumentRenaming> m_renaming;

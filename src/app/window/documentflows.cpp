@@ -18,13 +18,15 @@ using namespace Qt::Literals::StringLiterals;
 
 DocumentFileFlows::DocumentFileFlows(MainWindowState &state, FileFlowHost &host,
                                      SarnErrorNotice &notice, SarnPreferencesStore &preferences,
-                                     DocumentFileFlowsEnvironment environment, EditorClock &clock,
+                                     const DocumentFlowsWindow &window,
+                                     const FileTagAccess &fileTags, EditorClock &clock,
                                      QObject *parent)
     : QObject(parent)
     , m_state(state)
     , m_host(host)
     , m_preferences(preferences)
-    , m_environment(std::move(environment))
+    , m_window(window)
+    , m_fileTags(fileTags)
     , m_clock(clock)
     , m_notice(notice)
 {}
@@ -73,7 +75,7 @@ void DocumentFileFlows::processQueuedOpenURLs()
         SarnViewerOpenURLQueue::drainAll();
         return;
     }
-    if (m_environment.isPrimaryViewerWindow && !m_environment.isPrimaryViewerWindow())
+    if (!m_window.isPrimaryViewerWindow())
         return;
     for (const QUrl &url : SarnViewerOpenURLQueue::drainAll())
         openSarnFile(url);

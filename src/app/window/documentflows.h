@@ -6,14 +6,15 @@
 // here, loading and closing in documentloading.cpp, saving in documentsaving.cpp.
 #pragma once
 
+#include "documentflowswindow.h"
 #include "documentloading.h"
 #include "documentsaving.h"
 #include "errornotice.h"
+#include "filetagaccess.h"
 #include "mainwindowstate.h"
 
 #include <document/sarndocument.h>
 #include <editor/sidebar/dirtysnapshot.h>
-#include <export/standaloneconfiguration.h>
 #include <runtime/editorclock.h>
 
 #include <QObject>
@@ -24,18 +25,6 @@
 
 class FileFlowHost;
 class SarnPreferencesStore;
-
-// What the window around the flows provides.
-struct DocumentFileFlowsEnvironment
-{
-    // Present only inside an exported standalone package.
-    std::optional<SarnStandaloneAppConfiguration> standaloneConfiguration = std::nullopt;
-    // Whether this is the window that takes files handed to the application; unset: it is.
-    std::function<bool()> isPrimaryViewerWindow = {};
-    // The embedded document of a standalone package; unset: the package's own.
-    std::function<std::optional<QUrl>()> embeddedDocumentURL = {};
-    const FileTagAccess *fileTags = &FileTagAccess::system();
-};
 
 // A file handed to the window, waiting for its turn to open.
 struct PendingExternalSarnOpen
@@ -54,10 +43,11 @@ public:
     static constexpr std::chrono::milliseconds previewLoadTimeout{20000};
 
     DocumentFileFlows(MainWindowState &state, FileFlowHost &host, SarnErrorNotice &notice,
-                      SarnPreferencesStore &preferences, DocumentFileFlowsEnvironment environment,
+                      SarnPreferencesStore &preferences, const DocumentFlowsWindow &window,
+                      const FileTagAccess &fileTags = FileTagAccess::system(),
                       EditorClock &clock = EditorClock::system(), QObject *parent = nullptr);
 
-    bool isStandaloneMode() const { return m_environment.standaloneConfiguration.has_value(); }
+    bool isStandaloneMode() const { return m_window.standaloneConfiguration().has_value(); }
 
     // Opening.
     void openFileWithSavePrompt();
@@ -126,7 +116,8 @@ private:
     MainWindowState &m_state;
     FileFlowHost &m_host;
     SarnPreferencesStore &m_preferences;
-    DocumentFileFlowsEnvironment m_environment;
+    const DocumentFlowsWindow &m_window;
+    const FileTagAccess &m_fileTags;
     EditorClock &m_clock;
     SarnErrorNotice &m_notice;
     std::optional<EditorClock::Token> m_loadTimeoutToken;

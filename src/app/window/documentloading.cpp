@@ -7,7 +7,6 @@
 
 #include <document/renderresolution.h>
 #include <editor/canvas/resolutionoperations.h>
-#include <export/standaloneruntime.h>
 #include <files/recentfilerecording.h>
 #include <runtime/documentinfoeditor.h>
 #include <runtime/editorruntime.h>
@@ -189,9 +188,7 @@ void DocumentFileFlows::loadEmbeddedStandaloneDocument()
     if (!isStandaloneMode() || m_state.hasLoadedStandaloneDocument())
         return;
     m_state.setHasLoadedStandaloneDocument(true);
-    const auto url = m_environment.embeddedDocumentURL
-                         ? m_environment.embeddedDocumentURL()
-                         : SarnStandaloneRuntime::embeddedDocumentURL();
+    const std::optional<QUrl> url = m_window.embeddedDocumentURL();
     if (!url) {
         m_notice.presentErrorNotice(u"This standalone app is missing its embedded Sarn."_s);
         return;
@@ -200,7 +197,7 @@ void DocumentFileFlows::loadEmbeddedStandaloneDocument()
     if (!m_state.currentDocument())
         return;
     SarnMainWindowSettings settings;
-    settings.standaloneConfiguration = m_environment.standaloneConfiguration;
+    settings.standaloneConfiguration = m_window.standaloneConfiguration();
     m_state.setIsSidebarPinnedOpen(settings.launchesInEditorLayout());
     m_state.setIsToolbarHotspotActive(false);
     m_state.setIsSarnFullscreen(settings.startsFullscreen());

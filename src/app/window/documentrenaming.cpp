@@ -47,18 +47,15 @@ const char *RenameError::what() const noexcept
 }
 
 DocumentRenaming::DocumentRenaming(MainWindowState &state, FileFlowHost &host,
-                                   SarnErrorNotice &notice, Hooks hooks, EditorClock &clock,
-                                   QObject *parent)
+                                   SarnErrorNotice &notice, const FileMover &mover,
+                                   EditorClock &clock, QObject *parent)
     : QObject(parent)
     , m_state(&state)
     , m_host(host)
     , m_notice(notice)
-    , m_hooks(std::move(hooks))
+    , m_mover(mover)
     , m_clock(clock)
-{
-    if (!m_hooks.moveFile)
-        m_hooks.moveFile = sarn::moveFileWithoutReplacing;
-}
+{}
 
 void DocumentRenaming::relocateDocumentFile(const QUrl &source, const QUrl &target,
                                             const QUrl &targetFolder,
@@ -143,7 +140,7 @@ void DocumentRenaming::moveDocumentFile(const QUrl &source, const QUrl &target,
 {
     try {
         SecurityScopedFileAccess::withAccess({source, targetFolder}, [&] {
-            m_hooks.moveFile(source.toLocalFile(), target.toLocalFile());
+            m_mover.moveWithoutReplacing(source.toLocalFile(), target.toLocalFile());
         });
     } catch (const sarn::FileOperationError &error) {
         throw SarnSystemError::posix(error.code, error.description);

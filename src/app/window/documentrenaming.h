@@ -6,6 +6,7 @@
 #pragma once
 
 #include "errornotice.h"
+#include "filemover.h"
 
 #include <runtime/editorclock.h>
 
@@ -51,16 +52,9 @@ class DocumentRenaming : public QObject, public DocumentFileRelocation
     Q_OBJECT
 
 public:
-    struct Hooks
-    {
-        // Moves a file to a path where nothing exists yet; throws sarn::FileOperationError.
-        // Unset: sarn::moveFileWithoutReplacing.
-        std::function<void(const QString &source, const QString &target)> moveFile;
-    };
-
     DocumentRenaming(MainWindowState &state, FileFlowHost &host, SarnErrorNotice &notice,
-                     Hooks hooks = {}, EditorClock &clock = EditorClock::system(),
-                     QObject *parent = nullptr);
+                     const FileMover &mover = FileMover::system(),
+                     EditorClock &clock = EditorClock::system(), QObject *parent = nullptr);
 
     // Moves the document file at `source` to `target` in `targetFolder`: refuses a name that is
     // taken, asks once for access to the folder after a permission failure and retries in the
@@ -93,6 +87,6 @@ private:
     QPointer<MainWindowState> m_state;
     FileFlowHost &m_host;
     SarnErrorNotice &m_notice;
-    Hooks m_hooks;
+    const FileMover &m_mover;
     EditorClock &m_clock;
 };

@@ -244,5 +244,5 @@ QByteArray DocumentFileFlows::documentTextWithCurrentState(const SarnDocument &d
 
 void DocumentFileFlows::writeDocumentText(const QByteArray &text, const QUrl &destination) const
 {
-    sarn::writeDocumentText(text, destination, *m_environment.fileTags);
+    sarn::writeDocumentText(text, destination, m_fileTags);
 }

@@ -50,6 +50,7 @@ EditorAssets::EditorAssets(EditorRuntime &runtime, ControlEditing &editing, Asse
     , m_host(host)
     , m_document(document)
     , m_notice(notice)
+    , m_camera(runtime, editing, document)
 {}
 
 EditorAssets::~EditorAssets() = default;
@@ -339,72 +340,4 @@ void EditorAssets::setLoadProgress(double progress)
 {
     if (sarn::storeIfChanged(m_loadProgress, progress))
         Q_EMIT loadProgressChanged();
-}
-
-// --- The camera ---------------------------------------------------------------------------
-
-bool EditorAssets::usesCamera() const
-{
-    return m_runtime.webcamState().capability.isRequested();
-}
-
-void EditorAssets::refreshDirtyStateWithDocument()
-{
-    if (m_document.hasDocument())
-        m_editing.refreshDocumentDirtyState();
-}
-
-void EditorAssets::toggleWebcamActive()
-{
-    if (!usesCamera())
-        return;
-    SarnWebcamState state = m_runtime.webcamState();
-    if (state.active) {
-        state.active = false;
-        state.busy = false;
-        state.enabled = false;
-        m_runtime.setWebcamState(state);
-        m_runtime.sendWebcamCommand(SarnWebcamCommand(SarnWebcamCommand::Action::Stop));
-        refreshDirtyStateWithDocument();
-        return;
-    }
-    // Optimistic: the renderer's report settles the rest, and the dirty state with it.
-    state.busy = true;
-    m_runtime.setWebcamState(state);
-    m_runtime.sendWebcamCommand(SarnWebcamCommand(SarnWebcamCommand::Action::RequestAccess));
-}
-
-void EditorAssets::toggleWebcamCanvasFeed()
-{
-    if (!usesCamera())
-        return;
-    SarnWebcamState state = m_runtime.webcamState();
-    state.canvasFeedVisible = !state.canvasFeedVisible;
-    m_runtime.setWebcamState(state);
-    m_runtime.sendWebcamCommand(
-        SarnWebcamCommand(SarnWebcamCommand::Action::SetCanvasFeed, state.canvasFeedVisible));
-    refreshDirtyStateWithDocument();
-}
-
-void EditorAssets::flipWebcamFacingMode()
-{
-    if (!usesCamera())
-        return;
-    SarnWebcamState state = m_runtime.webcamState();
-    state.facingMode = state.facingMode == u"environment" ? u"user"_s : u"environment"_s;
-    m_runtime.setWebcamState(state);
-    m_runtime.sendWebcamCommand(SarnWebcamCommand(SarnWebcamCommand::Action::Flip));
-    refreshDirtyStateWithDocument();
-}
-
-void EditorAssets::applyWebcamRuntimeEvent(const SarnWebcamRuntimeEvent &event)
-{
-    if (!usesCamera())
-        return;
-    SarnWebcamState state = m_runtime.webcamState();
-    const SarnWebcamPersistedState before = SarnWebcamPersistedState::fromState(state);
-    state.apply(event);
-    m_runtime.setWebcamState(state);
-    if (SarnWebcamPersistedState::fromState(state) != before)
-        refreshDirtyStateWithDocument();
 }

@@ -1,14 +1,15 @@
-// The editor's asset and camera operations: choosing files for the document's own asset or for
-// an asset control, loading dropped files, removing and clearing, playback commands and reports,
-// button actions, the camera toggles, and the one place a new asset state becomes current.
+// The editor's asset operations: choosing files for the document's own asset or for an asset
+// control, loading dropped files, removing and clearing, playback commands and reports, button
+// actions, and the one place a new asset state becomes current. The camera's toggles are its
+// EditorCamera's, asked through here.
 #pragma once
 
+#include "editorcamera.h"
 #include "fileflowhost.h"
 
 #include <document/assetplayback.h>
 #include <document/assetstate.h>
 #include <document/controls.h>
-#include <document/webcam.h>
 #include <editor/sidebar/assetedits.h>
 #include <editor/sidebar/assetloader.h>
 #include <editor/sidebar/assetloadsequencer.h>
@@ -79,10 +80,13 @@ public:
     void applyAssetState(const SarnAssetState &state, bool recordsUndo = true);
 
     // The camera. Each does nothing for a document that does not use the camera.
-    void toggleWebcamActive();
-    void toggleWebcamCanvasFeed();
-    void flipWebcamFacingMode();
-    void applyWebcamRuntimeEvent(const SarnWebcamRuntimeEvent &event);
+    void toggleWebcamActive() { m_camera.toggleWebcamActive(); }
+    void toggleWebcamCanvasFeed() { m_camera.toggleWebcamCanvasFeed(); }
+    void flipWebcamFacingMode() { m_camera.flipWebcamFacingMode(); }
+    void applyWebcamRuntimeEvent(const SarnWebcamRuntimeEvent &event)
+    {
+        m_camera.applyWebcamRuntimeEvent(event);
+    }
 
     // A new document: loads still running are dropped when they finish.
     void resetPendingLoads();
@@ -109,8 +113,6 @@ private:
     void refreshLoadState();
     void setLoadProgress(double progress);
     void applyFieldEdit(const QString &key, const SarnAssetFieldEdit &edit);
-    bool usesCamera() const;
-    void refreshDirtyStateWithDocument();
 
     EditorRuntime &m_runtime;
     ControlEditing &m_editing;
@@ -126,4 +128,5 @@ private:
     };
     QMap<AssetLoadSequencer::Ticket, ReadingLoad> m_reading;
     double m_loadProgress = 0;
+    EditorCamera m_camera;
 };

@@ -65,11 +65,14 @@ TEST_F(OpenDocumentTest, queuedFilesWaitForThePrimaryWindowAndStandaloneDropsThe
 {
     const QUrl url = writeFile(u"a.sarn"_s, sampleDocumentText());
     SarnViewerOpenURLQueue::enqueue(url);
-    makeFlows({.isPrimaryViewerWindow = [] { return false; }});
+    window.isPrimary = false;
+    makeFlows();
     flows->processQueuedOpenURLs();
     EXPECT_TRUE(SarnViewerOpenURLQueue::contains(url));
 
-    makeFlows({.standaloneConfiguration = SarnStandaloneAppConfiguration{}});
+    window.isPrimary = true;
+    window.configuration = SarnStandaloneAppConfiguration{};
+    makeFlows();
     flows->processQueuedOpenURLs();
     settle();
     EXPECT_FALSE(SarnViewerOpenURLQueue::contains(url));

@@ -1,11 +1,12 @@
-// A main window's document flows over a temporary folder, private settings, a manual clock and a
-// host whose panels and alerts wait until the test answers them.
+// A main window's document flows over a temporary folder, private settings, a manual clock, a
+// host whose panels and alerts wait until the test answers them, and a window the test sets up.
 #pragma once
 
 #include "fakefileflowhost.h"
 #include "recordednotices.h"
 
 #include <app/window/documentflows.h>
+#include <app/window/documentflowswindow.h>
 #include <app/window/fileflowhost.h>
 #include <app/window/mainwindowstate.h>
 #include <runtime/editorruntime.h>
@@ -33,6 +34,23 @@ inline QByteArray sampleDocumentText(const QString &title = QStringLiteral("Samp
         .toUtf8();
 }
 
+// The window around the flows: the primary one, outside a standalone package, unless the test
+// says otherwise.
+class FakeDocumentFlowsWindow : public DocumentFlowsWindow
+{
+public:
+    const std::optional<SarnStandaloneAppConfiguration> &standaloneConfiguration() const override
+    {
+        return configuration;
+    }
+    bool isPrimaryViewerWindow() const override { return isPrimary; }
+    std::optional<QUrl> embeddedDocumentURL() const override { return embeddedDocument; }
+
+    std::optional<SarnStandaloneAppConfiguration> configuration;
+    bool isPrimary = true;
+    std::optional<QUrl> embeddedDocument;
+};
+
 class DocumentFlowsTest : public ::testing::Test
 {
 protected:
@@ -47,7 +65,7 @@ protected:
         qputenv("XDG_DATA_HOME", QFile::encodeName(dataHome.path()));
         preferences =
             std::make_unique<SarnPreferencesStore>(folder.filePath(QStringLiteral("prefs.ini")));
-        makeFlows({});
+        makeFlows();
     }
     void TearDown() override
     {
@@ -56,11 +74,12 @@ protected:
         qunsetenv("XDG_DATA_HOME");
     }
 
-    void makeFlows(DocumentFileFlowsEnvironment environment)
+    // The flows of a window made as `window` now is.
+    void makeFlows()
     {
         flows.reset();
-        flows = std::make_unique<DocumentFileFlows>(state, host, notice, *preferences,
-                                                    std::move(environment), clock);
+        flows = std::make_unique<DocumentFileFlows>(state, host, notice, *preferences, window,
+                                                    FileTagAccess::system(), clock);
     }
 
     QUrl writeFile(const QString &name, const QByteArray &bytes)
@@ -102,6 +121,7 @@ protected:
     ManualEditorClock clock;
     MainWindowState state{clock};
     FakeFileFlowHost host;
+    FakeDocumentFlowsWindow window;
     SarnErrorNotice notice{clock};
     std::unique_ptr<SarnPreferencesStore> preferences;
     std::unique_ptr<DocumentFileFlows> flows;

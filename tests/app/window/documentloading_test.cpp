@@ -198,7 +198,8 @@ TEST_F(LoadDocumentTest, aFailedReadReturnsToTheHomeScreenWithTheReason)
 
 TEST_F(LoadDocumentTest, inStandaloneModeTheDocumentStaysOutOfRecentsAndTheLayoutStays)
 {
-    makeFlows({.standaloneConfiguration = SarnStandaloneAppConfiguration{}});
+    window.configuration = SarnStandaloneAppConfiguration{};
+    makeFlows();
     state.setIsSidebarPinnedOpen(false);
     state.setIsSarnFullscreen(true);
     openDocument(writeFile(u"a.sarn"_s, sampleDocumentText()));
@@ -209,16 +210,15 @@ TEST_F(LoadDocumentTest, inStandaloneModeTheDocumentStaysOutOfRecentsAndTheLayou
 
 TEST_F(LoadDocumentTest, theEmbeddedStandaloneDocumentOpensOnceOrExplainsItsAbsence)
 {
-    std::optional<QUrl> embedded;
     SarnStandaloneAppConfiguration configuration;
     configuration.startsFullscreen = true;
-    makeFlows({.standaloneConfiguration = configuration,
-               .embeddedDocumentURL = [&] { return embedded; }});
+    window.configuration = configuration;
+    makeFlows();
     flows->loadEmbeddedStandaloneDocument();
     EXPECT_EQ(notice.message(), u"This standalone app is missing its embedded Sarn."_s);
 
     state.setHasLoadedStandaloneDocument(false);
-    embedded = writeFile(u"Embedded.sarn"_s, sampleDocumentText());
+    window.embeddedDocument = writeFile(u"Embedded.sarn"_s, sampleDocumentText());
     flows->loadEmbeddedStandaloneDocument();
     ASSERT_TRUE(state.currentDocument());
     EXPECT_TRUE(state.isSarnFullscreen());

@@ -1,5 +1,4 @@
 #include "app/window/documentrenamingfixture.h"
-#include "platform/filemove.h"
 #include "platform/filetags.h"
 #include "platform/securityscopedfileaccess.h"
 #include "runtime/documentinfoeditor.h"
@@ -22,12 +21,7 @@ namespace {
 
 TEST_F(DocumentRenamingTest, aFolderWithoutPermissionAsksForAccessAndMovesIntoTheGrantedFolder)
 {
-    // The real refusal needs an unprivileged user; this mover refuses the locked folder alike.
-    makeRenaming(movingWith([this](const QString &source, const QString &target) {
-        if (target.startsWith(pathOf(u"locked/"_s)))
-            throw sarn::FileOperationError::fromCode(EACCES);
-        sarn::moveFileWithoutReplacing(source, target);
-    }));
+    refuseMovesInto(u"locked/"_s, EACCES);
     ASSERT_TRUE(QDir(root.path()).mkpath(u"locked"_s));
     edit(u"Plan"_s);
     editor().setDocumentInfoDirectoryURL(urlOf(u"locked"_s));
@@ -46,8 +40,7 @@ TEST_F(DocumentRenamingTest, aFolderWithoutPermissionAsksForAccessAndMovesIntoTh
 
 TEST_F(DocumentRenamingTest, declinedOrUselessAccessShowsTheFailureAndMovesNothing)
 {
-    makeRenaming(movingWith(
-        [](const QString &, const QString &) { throw sarn::FileOperationError::fromCode(EPERM); }));
+    refuseMovesInto(QString(), EPERM);
     ASSERT_TRUE(QDir(root.path()).mkpath(u"locked"_s));
     writeFile(u"other/Plan.sarn"_s, "other");
     const struct
@@ -148,11 +141,7 @@ TEST_F(DocumentRenamingTest, tagsThatCannotBeWrittenAfterAMoveLeaveTheRecordOnTh
 
 TEST_F(DocumentRenamingTest, theRecordOpenOnTheFileFollowsEvenWhenSavedWhileAPanelWasUp)
 {
-    makeRenaming(movingWith([this](const QString &source, const QString &target) {
-        if (target.startsWith(pathOf(u"docs/"_s)))
-            throw sarn::FileOperationError::fromCode(EACCES);
-        sarn::moveFileWithoutReplacing(source, target);
-    }));
+    refuseMovesInto(u"docs/"_s, EACCES);
     edit(u"Saved"_s);
     info->commitDocumentInfo(document);
     const SarnDocument saved = document.withText(QByteArray(R"json({"code":"drawMore()"})json"));

@@ -6,9 +6,11 @@
 #include "app/window/documentinfo.h"
 #include "app/window/documentrenaming.h"
 #include "app/window/fileflowhost.h"
+#include "app/window/filemover.h"
 #include "app/window/mainwindowstate.h"
 #include "fakefileflowhost.h"
 #include "files/recentsarnfilestore.h"
+#include "platform/filemove.h"
 #include "platform/filetags.h"
 #include "platform/securityscopedfileaccess.h"
 #include "recordednotices.h"
@@ -22,8 +24,9 @@
 
 #include <gtest/gtest.h>
 
-#include <functional>
 #include <memory>
+#include <optional>
+#include <utility>
 
 namespace renamingtests {
 
@@ -35,13 +38,27 @@ constexpr auto permissionMessage =
 
 using sarn::test::FakeFileFlowHost;
 
-inline DocumentRenaming::Hooks
-movingWith(std::function<void(const QString &, const QString &)> move)
+// Refuses every move into a folder (a path prefix) with the system's error, as a folder without
+// permission does, and moves the other files for real.
+class RefusingFileMover : public FileMover
 {
-    DocumentRenaming::Hooks hooks;
-    hooks.moveFile = std::move(move);
-    return hooks;
-}
+public:
+    RefusingFileMover(QString folder, int code)
+        : m_folder(std::move(folder))
+        , m_code(code)
+    {}
+
+    void moveWithoutReplacing(const QString &source, const QString &target) const override
+    {
+        if (target.startsWith(m_folder))
+            throw sarn::FileOperationError::fromCode(m_code);
+        sarn::moveFileWithoutReplacing(source, target);
+    }
+
+private:
+    QString m_folder;
+    int m_code = 0;
+};
 
 class DocumentRenamingTest : public ::testing::Test
 {
@@ -61,7 +78,7 @@ protected:
         document = SarnDocument::fromData(fileText, urlOf(u"docs/Plan.sarn"_s),
                                           SarnDocumentSource::local());
         state.setCurrentDocument(document);
-        makeRenaming({});
+        makeRenaming(FileMover::system());
     }
     void TearDown() override
     {
@@ -72,11 +89,20 @@ protected:
     }
 
     // The window's wiring: the popover's move hook is the file side's relocation.
-    void makeRenaming(DocumentRenaming::Hooks hooks)
+    void makeRenaming(const FileMover &mover)
     {
         info.reset();
-        renaming = std::make_unique<DocumentRenaming>(state, host, notice, std::move(hooks), clock);
+        renaming = std::make_unique<DocumentRenaming>(state, host, notice, mover, clock);
         info = std::make_unique<DocumentInfoController>(state, host, notice, *renaming);
+    }
+    // The real refusal needs an unprivileged user; this mover refuses the moves into `folder`
+    // alike (relative, ending in a slash; empty: every folder).
+    void refuseMovesInto(const QString &folder, int code)
+    {
+        info.reset();
+        renaming.reset();
+        refusingMover.emplace(pathOf(folder), code);
+        makeRenaming(*refusingMover);
     }
 
     QString pathOf(const QString &relative) const { return root.filePath(relative); }
@@ -133,6 +159,7 @@ protected:
     MainWindowState state{clock};
     FakeFileFlowHost host;
     SarnErrorNotice notice{clock};
+    std::optional<RefusingFileMover> refusingMover;
     std::unique_ptr<DocumentRenaming> renaming;
     std::unique_ptr<DocumentInfoController> info;
     QStringList errors;
