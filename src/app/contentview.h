@@ -2,6 +2,8 @@
 // editor's layout and chrome, the sidebar, the dialogs), shows the home area or the editor,
 // keeps the renderer fed with the editor's records, and carries out the menu commands the
 // router lets through. QML lays it out; every decision is made here or in those models.
+// It is longer than the window layer's other classes because it is where the parts meet: most
+// of its lines wire them to one another and to the QML that creates the window.
 #pragma once
 
 #include <app/shell/sarnfileurl.h>
