@@ -20,6 +20,7 @@
 #include <app/window/rendererpump.h>
 #include <app/window/sidebarwindow.h>
 #include <app/window/versionactions.h>
+#include <app/window/windowclosing.h>
 #include <app/window/windowlog.h>
 #include <editor/sidebar/sidebarpanelmodel.h>
 #include <editor/sidebar/undohistory.h>
@@ -106,6 +107,7 @@ ContentView::ContentView(SarnPreferencesStore &preferences,
             });
     m_versions = std::make_unique<VersionActions>(*m_state, *m_dialogs, *m_notice, *m_flows);
     m_renaming = std::make_unique<DocumentRenaming>(*m_state, *m_dialogs, *m_notice);
+    m_closing = std::make_unique<WindowClosing>(*m_state, *m_flows);
     m_documentInfo = new DocumentInfoController(*m_state, *m_dialogs, *m_notice, *m_renaming,
                                                 FileTagAccess::system(), this);
     SidebarWindowMode sidebarMode;
@@ -272,6 +274,7 @@ void ContentView::attachHostWindow(QQuickWindow *window)
         return;
     if (m_window != window) {
         m_window = window;
+        m_closing->attach(window);
         connect(window, &QWindow::windowStateChanged, this, [this](Qt::WindowState windowState) {
             if (windowState == Qt::WindowFullScreen)
                 m_commands->windowFullScreenChanged(true);
@@ -459,6 +462,21 @@ void ContentView::presentAbout()
 void ContentView::checkForUpdates()
 {
     SarnSoftwareUpdateController::shared().checkForUpdates();
+}
+
+void ContentView::quitApplication()
+{
+    m_closing->requestQuit();
+}
+
+bool ContentView::hasUnsavedEdits() const
+{
+    return m_closing->hasUnsavedEdits();
+}
+
+bool ContentView::confirmSessionEnd()
+{
+    return m_closing->confirmSessionEnd();
 }
 
 void ContentView::enterPreviewFullscreen()

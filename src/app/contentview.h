@@ -36,6 +36,7 @@ class RendererPump;
 class RendererView;
 class SarnPreferencesStore;
 class VersionActions;
+class WindowClosing;
 
 class ContentView : public QObject, public WindowCommandTarget
 {
@@ -134,11 +135,17 @@ public:
     void toggleSidebarPinnedAnimated() override;
     void presentAbout() override;
     void checkForUpdates() override;
+    void quitApplication() override;
     void setWindowFullScreen(bool fullScreen) override;
     void clearSarnFullscreenAnimated() override;
 
     // Drains the open-URL queue when this window is the primary one.
     void processQueuedOpenURLs();
+    // Whether closing the window now would drop unsaved edits.
+    bool hasUnsavedEdits() const;
+    // The desktop session is ending: asks about unsaved edits now and answers whether it may
+    // end. Runs the event loop until the question is answered.
+    bool confirmSessionEnd();
 
 Q_SIGNALS:
     void documentChanged();
@@ -184,6 +191,8 @@ private:
     std::unique_ptr<DocumentFileFlows> m_flows;
     std::unique_ptr<VersionActions> m_versions;
     std::unique_ptr<DocumentRenaming> m_renaming;
+    // Asks before the window closes with unsaved edits.
+    std::unique_ptr<WindowClosing> m_closing;
     DocumentInfoController *m_documentInfo = nullptr;
     std::unique_ptr<SidebarWindowAdapter> m_sidebarWindow;
     std::unique_ptr<EditorSidebar> m_sidebar;

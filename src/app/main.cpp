@@ -16,6 +16,7 @@
 #include <QFileInfo>
 #include <QGuiApplication>
 #include <QQmlApplicationEngine>
+#include <QSessionManager>
 #include <QTimer>
 #include <QUrl>
 #include <QtQml/qqmlextensionplugin.h>
@@ -68,12 +69,28 @@ int main(int argc, char *argv[])
     instance.listen();
 
     UnixSignalWatcher signalWatcher;
-    QObject::connect(&signalWatcher, &UnixSignalWatcher::terminationRequested, &app,
-                     &QGuiApplication::quit);
 
     const auto standaloneConfiguration = SarnStandaloneRuntime::bundledConfiguration();
     // The window's content outlives the engine that shows it.
     ContentView content(SarnPreferencesStore::shared(), standaloneConfiguration);
+
+    // A termination request quits as the Quit command does: without unsaved edits at once,
+    // with them after the save question, which the window shows (a second request asks again
+    // rather than dropping the edits).
+    QObject::connect(&signalWatcher, &UnixSignalWatcher::terminationRequested, &content,
+                     &ContentView::quitApplication);
+    // The desktop session asks before it ends: unsaved edits are asked about while the window
+    // can still show the question, and "Cancel" (or a failed save) keeps the session going.
+    // Without leave to ask there is no state to keep beyond the files themselves.
+    QObject::connect(&app, &QGuiApplication::commitDataRequest, &content,
+                     [&content](QSessionManager &manager) {
+                         if (!content.hasUnsavedEdits() || !manager.allowsInteraction())
+                             return;
+                         const bool mayEnd = content.confirmSessionEnd();
+                         manager.release();
+                         if (!mayEnd)
+                             manager.cancel();
+                     });
     QQmlApplicationEngine engine;
     engine.addImportPath(u"qrc:/qt/qml"_s);
     if (!sarn::loadMainWindow(engine, content))

@@ -1,5 +1,6 @@
 // Turns SIGTERM and SIGINT into an orderly quit of the event loop, so that a desktop logout or a
-// Ctrl+C in a terminal closes the app the same way its Quit command does.
+// Ctrl+C in a terminal closes the app the same way its Quit command does (unsaved edits are
+// asked about first).
 #pragma once
 
 #include <QObject>

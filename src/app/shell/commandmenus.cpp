@@ -3,6 +3,7 @@
 #include "files/recentsarnfilestore.h"
 
 #include <QFileInfo>
+#include <QKeySequence>
 #include <QUrl>
 #include <QVariantMap>
 
@@ -25,6 +26,13 @@ SarnMenuItem item(const QString &title, const QString &symbol, const QString &sh
     return made;
 }
 
+// Quit closes the File menu, as on the desktop's other applications, and stays in a standalone
+// package, which has nothing else there.
+SarnMenuItem quitItem()
+{
+    return item(u"Quit"_s, {}, sarn::quitShortcut(), C::Quit);
+}
+
 QList<SarnMenuItem> fileItems(const SarnCommandMenuInputs &inputs)
 {
     SarnMenuItem openRecent = item(u"Open Recent"_s, u"clock.arrow.circlepath"_s, {}, {});
@@ -40,6 +48,8 @@ QList<SarnMenuItem> fileItems(const SarnCommandMenuInputs &inputs)
              inputs.canSaveToMySarns.value_or(false)),
         item(u"Save Local File..."_s, u"externaldrive"_s, {}, C::SaveAs,
              inputs.canSaveLocalFile.value_or(false)),
+        SarnMenuItem::separator(),
+        quitItem(),
     };
 }
 
@@ -139,6 +149,12 @@ SarnMenuItem SarnMenuItem::separator()
     return made;
 }
 
+QString sarn::quitShortcut()
+{
+    const QString standard = QKeySequence(QKeySequence::Quit).toString(QKeySequence::PortableText);
+    return standard.isEmpty() ? u"Ctrl+Q"_s : standard;
+}
+
 QList<SarnMenuItem> sarn::openRecentMenuItems(const QString &recentFilesJSON)
 {
     const QList<RecentSarnFileEntry> entries = RecentSarnFileStore::decodeEntries(recentFilesJSON);
@@ -159,9 +175,9 @@ QList<SarnMenuItem> sarn::openRecentMenuItems(const QString &recentFilesJSON)
 QList<SarnMenu> sarn::commandMenus(const SarnCommandMenuInputs &inputs)
 {
     const auto &standalone = inputs.standaloneConfiguration;
-    // Standalone mode removes the file, recent-files, undo and redo commands outright.
+    // Standalone mode removes the file, recent-files, undo and redo commands outright; Quit stays.
     const QList<SarnMenu> menus{
-        {u"File"_s, standalone ? QList<SarnMenuItem>() : fileItems(inputs)},
+        {u"File"_s, standalone ? QList<SarnMenuItem>{quitItem()} : fileItems(inputs)},
         {u"Edit"_s, standalone ? QList<SarnMenuItem>() : editItems()},
         {u"Export"_s, exportItems(standalone)},
         {u"Canvas"_s, canvasItems()},

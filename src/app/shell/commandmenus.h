@@ -63,6 +63,9 @@ namespace sarn {
 // File, Edit, Export, Canvas, Window, Help; a menu left without items is omitted.
 QList<SarnMenu> commandMenus(const SarnCommandMenuInputs &inputs);
 
+// The desktop's key for Quit, Ctrl+Q where it names none.
+QString quitShortcut();
+
 // The Open Recent submenu's items alone.
 QList<SarnMenuItem> openRecentMenuItems(const QString &recentFilesJSON);
 

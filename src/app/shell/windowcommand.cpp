@@ -27,6 +27,7 @@ bool sarn::isWindowCommandAvailable(WindowCommand command)
     case WindowCommand::TogglePreviewFullscreen:
     case WindowCommand::About:
     case WindowCommand::CheckForUpdates:
+    case WindowCommand::Quit:
         return true;
     }
     return false;
@@ -39,7 +40,7 @@ int sarn::windowCommandNumber(WindowCommand command)
 
 std::optional<WindowCommand> sarn::windowCommandFromNumber(int number)
 {
-    if (number < 0 || number > static_cast<int>(WindowCommand::CheckForUpdates))
+    if (number < 0 || number > static_cast<int>(WindowCommand::Quit))
         return std::nullopt;
     return static_cast<WindowCommand>(number);
 }

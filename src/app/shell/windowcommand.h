@@ -32,6 +32,8 @@ enum class WindowCommand {
     LivePreviewWindow,
     About,
     CheckForUpdates,
+    // Closes the windows, each after the save question, and ends the application.
+    Quit,
 };
 
 namespace sarn {

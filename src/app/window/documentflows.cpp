@@ -129,25 +129,34 @@ void DocumentFileFlows::reloadDocument()
     });
 }
 
-void DocumentFileFlows::confirmSaveChanges(std::function<void(bool discardedEdits)> next)
+void DocumentFileFlows::confirmSaveChanges(std::function<void(bool discardedEdits)> next,
+                                           std::function<void()> kept)
 {
     if (!m_state.runtime().isDocumentDirty() || !m_state.currentDocument()) {
         next(false);
         return;
     }
+    auto keep = [kept = std::move(kept)] {
+        if (kept)
+            kept();
+    };
     QPointer<DocumentFileFlows> self(this);
     m_host.presentAlert(sarn::saveChangesAlert(*m_state.currentDocument()),
-                        [self, next = std::move(next)](int button, const QString &) {
+                        [self, next = std::move(next), keep](int button, const QString &) {
                             if (!self)
                                 return;
                             if (button == 0) {
-                                self->saveDocument(false, [next](bool saved) {
+                                self->saveDocument(false, [next, keep](bool saved) {
                                     if (saved)
                                         next(false);
+                                    else
+                                        keep();
                                 });
                             } else if (button == 1) {
                                 self->m_state.runtime().setIsDocumentDirty(false);
                                 next(true);
+                            } else {
+                                keep();
                             }
                         });
 }

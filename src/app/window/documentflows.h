@@ -93,8 +93,11 @@ public:
     QByteArray documentTextWithCurrentState(const SarnDocument &document) const override;
     void writeDocumentText(const QByteArray &text, const QUrl &destination) const;
     // Runs next at once without unsaved edits; otherwise asks first, and runs it after a
-    // successful save or "Don't Save". next learns whether edits were discarded.
-    void confirmSaveChanges(std::function<void(bool discardedEdits)> next);
+    // successful save or "Don't Save". next learns whether edits were discarded. kept, when
+    // given, runs instead when the edits stay unsaved: "Cancel", a save that failed or was
+    // cancelled, a question that went unanswered.
+    void confirmSaveChanges(std::function<void(bool discardedEdits)> next,
+                            std::function<void()> kept = {});
 
 Q_SIGNALS:
     // A document was loaded from a file: the window grows to show it, unless its frame is to be

@@ -27,3 +27,31 @@ EditorSession::EditorSession(const SarnDocument &document, EditorClock &clock, Q
 }
 
 EditorSession::~EditorSession() = default;
+
+std::optional<SarnSavedVersionState>
+EditorSession::savedVersionForSwitch(const SarnDocumentDirtySnapshot &current,
+                                     const std::optional<QString> &shownVersionID) const
+{
+    // A clean snapshot is taken only while the version shown is the file's.
+    if (m_cleanSnapshot) {
+        if (current != *m_cleanSnapshot)
+            return std::nullopt;
+        return SarnSavedVersionState{shownVersionID, *m_cleanSnapshot};
+    }
+    // Another version, unedited since it was shown: the file is as the switch to it left it.
+    if (m_switchedSnapshot && current == *m_switchedSnapshot)
+        return m_savedVersion;
+    return std::nullopt;
+}
+
+bool EditorSession::startAsSwitchedVersion(const std::optional<SarnSavedVersionState> &saved,
+                                           const SarnDocumentDirtySnapshot &started,
+                                           const std::optional<QString> &shownVersionID)
+{
+    m_savedVersion = saved;
+    m_switchedSnapshot = started;
+    const bool isSaved = saved && saved->versionID && saved->versionID == shownVersionID &&
+                         saved->snapshot == started;
+    m_cleanSnapshot = isSaved ? std::optional(started) : std::nullopt;
+    return isSaved;
+}

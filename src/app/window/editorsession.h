@@ -8,12 +8,23 @@
 #include <runtime/editorclock.h>
 
 #include <QObject>
+#include <QString>
 
 #include <optional>
 
 class EditorRuntime;
 class EditorUndoModel;
 struct SarnDocument;
+
+// What the file holds while the editor differs from it only in the saved version shown: the
+// version the file has as active and the editor state saved with it.
+struct SarnSavedVersionState
+{
+    std::optional<QString> versionID;
+    SarnDocumentDirtySnapshot snapshot;
+
+    bool operator==(const SarnSavedVersionState &) const = default;
+};
 
 class EditorSession : public QObject
 {
@@ -39,8 +50,26 @@ public:
         m_cleanSnapshot = snapshot;
     }
 
+    // What a switch away from this session's version knows of the file, given the editor state
+    // now and the version shown: the file's version and state while nothing but the version
+    // shown differs from the file; none once there are edits only a save keeps.
+    std::optional<SarnSavedVersionState>
+    savedVersionForSwitch(const SarnDocumentDirtySnapshot &current,
+                          const std::optional<QString> &shownVersionID) const;
+    // Starts this session as the one a switch made, showing the version in the state given,
+    // with what the switch knew of the file. It is clean again only when it shows the file's
+    // version in its saved state; otherwise it counts as changed until the next save. Answers
+    // whether it is clean.
+    bool startAsSwitchedVersion(const std::optional<SarnSavedVersionState> &saved,
+                                const SarnDocumentDirtySnapshot &started,
+                                const std::optional<QString> &shownVersionID);
+
 private:
     EditorRuntime *m_runtime = nullptr;
     EditorUndoModel *m_undoModel = nullptr;
     std::optional<SarnDocumentDirtySnapshot> m_cleanSnapshot;
+    // Set by a switch to a version other than the file's: the state the version was shown in
+    // and what the switch knew of the file.
+    std::optional<SarnDocumentDirtySnapshot> m_switchedSnapshot;
+    std::optional<SarnSavedVersionState> m_savedVersion;
 };

@@ -1,5 +1,7 @@
 #include "versionactions.h"
 
+#include "documentsaving.h"
+#include "editorsession.h"
 #include "fileerrors.h"
 #include "mainwindowstate.h"
 
@@ -28,7 +30,10 @@ void VersionActions::selectHistoryVersion(const QString &id)
     if (current->session.activeHistoryVersionID == id)
         return;
 
-    const bool wasDirty = m_state.runtime().isDocumentDirty();
+    // Taken before the edits are folded into the document: whether anything but the version
+    // shown differs from the file decides whether a switch back can be clean.
+    const std::optional<SarnSavedVersionState> saved = m_state.session().savedVersionForSwitch(
+        sarn::makeDocumentDirtySnapshot(m_state), current->session.activeHistoryVersionID);
     std::optional<SarnDocument> selected;
     try {
         selected = documentWithCurrentState(*current).selectingHistoryVersion(id);
@@ -44,10 +49,10 @@ void VersionActions::selectHistoryVersion(const QString &id)
     m_state.setPreviewPresentationPhase(SarnPreviewPresentationPhase::ExitingUp);
 
     // Any load begun meanwhile (another switch included) owns the canvas: this one then yields.
-    m_clock.schedule(versionSwitchDelay, this, [this, document = *selected, wasDirty, loadID] {
+    m_clock.schedule(versionSwitchDelay, this, [this, document = *selected, saved, loadID] {
         if (m_state.previewLoadID() != loadID)
             return;
-        showSelectedVersionDocument(document, wasDirty, loadID);
+        showSelectedVersionDocument(document, saved, loadID);
         m_notice.clearErrorNotice();
     });
 }
@@ -106,11 +111,17 @@ void VersionActions::removeHistoryVersion(const QString &id)
     m_notice.clearErrorNotice();
 }
 
-void VersionActions::showSelectedVersionDocument(const SarnDocument &document, bool wasDirty,
+void VersionActions::showSelectedVersionDocument(const SarnDocument &document,
+                                                 const std::optional<SarnSavedVersionState> &saved,
                                                  const QUuid &loadID)
 {
     m_state.setCurrentDocument(document);
-    m_documents.applyDocumentState(document, {.isDirty = wasDirty, .loadID = loadID});
+    // The file still names the version it was saved with: another one shown is a change only a
+    // save keeps, unless this is the file's own version again, as it was saved.
+    m_documents.applyDocumentState(document, {.isDirty = true, .loadID = loadID});
+    const bool isSaved = m_state.session().startAsSwitchedVersion(
+        saved, sarn::makeDocumentDirtySnapshot(m_state), document.session.activeHistoryVersionID);
+    m_state.runtime().setIsDocumentDirty(!isSaved);
 }
 
 void VersionActions::showDocumentAfterVersionDeletion(const SarnDocument &document)

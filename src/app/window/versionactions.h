@@ -1,9 +1,11 @@
 // Switching to another saved version of the open document and deleting one, both in memory:
 // the document text is rewritten and the editor refilled; nothing reaches the file before the
-// next save. A switch lets the old canvas slide out for 0.14 s before the new version shows.
+// next save, so both leave the document with unsaved changes. A switch lets the old canvas slide
+// out for 0.14 s before the new version shows.
 #pragma once
 
 #include "documentloading.h"
+#include "editorsession.h"
 #include "errornotice.h"
 #include "fileflowhost.h"
 #include "mainwindowsettings.h"
@@ -36,7 +38,9 @@ public:
                    DocumentStateHost &documents, EditorClock &clock = EditorClock::system(),
                    QObject *parent = nullptr);
 
-    // Makes the version the active one, after the slide-out; the dirty flag keeps its value.
+    // Makes the version the active one, after the slide-out. The document then counts as changed
+    // (the file names another version) until it is saved, or until the file's own version is
+    // shown again with nothing else changed.
     void selectHistoryVersion(const QString &id);
     // Asks first; Delete removes the version and leaves the document dirty.
     void deleteHistoryVersion(const QString &id);
@@ -48,7 +52,8 @@ private:
     void confirmHistoryVersionDeletion(const SarnHistoryVersion &version,
                                        std::function<void(bool)> done);
     void removeHistoryVersion(const QString &id);
-    void showSelectedVersionDocument(const SarnDocument &document, bool wasDirty,
+    void showSelectedVersionDocument(const SarnDocument &document,
+                                     const std::optional<SarnSavedVersionState> &saved,
                                      const QUuid &loadID);
     void showDocumentAfterVersionDeletion(const SarnDocument &document);
     SarnDocument documentWithCurrentState(const SarnDocument &document) const;

@@ -67,6 +67,7 @@ QList<Gate> gates(WindowCommand command)
     case C::ExportSettings:
     case C::LivePreviewWindow:
     case C::About:
+    case C::Quit:
         return {};
     }
     return {};
@@ -140,6 +141,9 @@ void WindowCommands::perform(WindowCommand command, const QUrl &url)
         break;
     case WindowCommand::CheckForUpdates:
         t.checkForUpdates();
+        break;
+    case WindowCommand::Quit:
+        t.quitApplication();
         break;
     // Refused by canPerform until their flows exist.
     case WindowCommand::SaveToMySarns:

@@ -40,6 +40,9 @@ public:
     virtual void toggleSidebarPinnedAnimated() = 0;
     virtual void presentAbout() = 0;
     virtual void checkForUpdates() = 0;
+    // Asks the application to end: every window closes first, each after the save question
+    // when it holds unsaved edits; a window kept open keeps the application running.
+    virtual void quitApplication() = 0;
     virtual void setWindowFullScreen(bool fullScreen) = 0;
     // Clears the preview full screen inside an ease-out of 0.18 s, leaving the window alone.
     virtual void clearSarnFullscreenAnimated() = 0;

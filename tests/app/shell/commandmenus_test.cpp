@@ -82,7 +82,7 @@ TEST(CommandMenus, laysOutEveryMenuInOrderOutsideStandaloneMode)
     const QString s = separatorTitle;
     EXPECT_EQ(itemTitles(itemsOf(menus, u"File"_s)),
               (QStringList{u"Open .sarn..."_s, u"Open Recent"_s, s, u"Save"_s, u"Save As..."_s,
-                           u"Save to My Sarns"_s, u"Save Local File..."_s}));
+                           u"Save to My Sarns"_s, u"Save Local File..."_s, s, u"Quit"_s}));
     EXPECT_EQ(itemTitles(itemsOf(menus, u"Edit"_s)), (QStringList{u"Undo"_s, u"Redo"_s}));
     EXPECT_EQ(itemTitles(itemsOf(menus, u"Export"_s)),
               (QStringList{u"Export Standalone App..."_s, s, u"Export HTML..."_s,
@@ -125,6 +125,7 @@ TEST(CommandMenus, givesEachItemItsSymbolShortcutAndCommand)
         {u"Manage Controls"_s, u"slider.horizontal.3"_s, u"Ctrl+E"_s, C::ManageControls},
         {u"Sarn Full Screen"_s, u"arrow.up.left.and.arrow.down.right"_s, u"Ctrl+Shift+F"_s,
          C::TogglePreviewFullscreen},
+        {u"Quit"_s, {}, u"Ctrl+Q"_s, C::Quit},
     };
     const QMap<QString, SarnMenuItem> items = allItems(sarn::commandMenus({}));
     QStringList shortcuts;
@@ -202,7 +203,13 @@ TEST(CommandMenus, standaloneModeWithNothingAllowedKeepsTheBareMenus)
 
     const QList<SarnMenu> menus = sarn::commandMenus(inputs);
 
-    EXPECT_EQ(menuTitles(menus), (QStringList{u"Export"_s, u"Canvas"_s, u"Window"_s, u"Help"_s}));
+    // A package ends with Quit like any application; the File menu holds nothing else.
+    EXPECT_EQ(menuTitles(menus),
+              (QStringList{u"File"_s, u"Export"_s, u"Canvas"_s, u"Window"_s, u"Help"_s}));
+    const QList<SarnMenuItem> file = itemsOf(menus, u"File"_s);
+    EXPECT_EQ(itemTitles(file), (QStringList{u"Quit"_s}));
+    EXPECT_EQ(file.value(0).command, C::Quit);
+    EXPECT_EQ(file.value(0).shortcut, u"Ctrl+Q"_s);
     EXPECT_EQ(itemTitles(itemsOf(menus, u"Export"_s)), (QStringList{u"Export Settings..."_s}));
     EXPECT_EQ(itemTitles(itemsOf(menus, u"Canvas"_s)),
               (QStringList{u"Resolution..."_s, u"Grid..."_s}));
@@ -317,7 +324,7 @@ TEST(CommandMenus, handsQmlEveryFieldOfMenusItemsAndCommands)
     const QVariantMap file = menus[0].toMap();
     EXPECT_EQ(file[u"title"_s].toString(), u"File"_s);
     const QVariantList fileItems = file[u"items"_s].toList();
-    ASSERT_EQ(fileItems.size(), 7);
+    ASSERT_EQ(fileItems.size(), 9);
     const QVariantMap openRecent = fileItems[1].toMap();
     EXPECT_EQ(openRecent[u"title"_s].toString(), u"Open Recent"_s);
     EXPECT_EQ(openRecent[u"command"_s].toInt(), -1);
@@ -337,6 +344,9 @@ TEST(CommandMenus, handsQmlEveryFieldOfMenusItemsAndCommands)
     const QVariantMap saveToMySarns = fileItems[5].toMap();
     EXPECT_EQ(saveToMySarns[u"shortcut"_s].toString(), u"Ctrl+Alt+S"_s);
     EXPECT_FALSE(saveToMySarns[u"enabled"_s].toBool());
+    const QVariantMap quit = fileItems[8].toMap();
+    EXPECT_EQ(quit[u"title"_s].toString(), u"Quit"_s);
+    EXPECT_EQ(quit[u"command"_s].toInt(), sarn::windowCommandNumber(C::Quit));
 }
 
 } // namespace

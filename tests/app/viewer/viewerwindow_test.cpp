@@ -11,6 +11,7 @@
 #include <app/window/mainwindowstate.h>
 #include <chrome/windowcontrols.h>
 #include <document/sarndocument.h>
+#include <runtime/editorruntime.h>
 #include <runtime/rendererview/rendererview.h>
 
 #include <QDir>
@@ -276,4 +277,7 @@ TEST_F(ViewerWindow, switchesToASavedVersionAndRendersIt)
         << "the chosen version was not made active and rendered";
     EXPECT_EQ(m_content->rendererView()->inputs().previewLoadID,
               m_content->state().previewLoadID());
+    // The file still names the version it was saved with: closing now would ask.
+    EXPECT_TRUE(m_content->state().runtime().isDocumentDirty());
+    EXPECT_TRUE(m_content->hasUnsavedEdits());
 }

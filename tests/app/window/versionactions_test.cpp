@@ -1,6 +1,8 @@
 #include "fakefileflowhost.h"
 #include "recordednotices.h"
 
+#include <app/window/documentsaving.h>
+#include <app/window/editorsession.h>
 #include <app/window/fileflowhost.h>
 #include <app/window/mainwindowstate.h>
 #include <app/window/versionactions.h>
@@ -15,6 +17,7 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <functional>
 
 using namespace Qt::Literals::StringLiterals;
 using namespace std::chrono_literals;
@@ -52,10 +55,16 @@ QStringList versionIDs(const SarnDocument &document)
     return ids;
 }
 
-// The document road as the actions see it: it records what they hand it.
+// The document road as the actions see it: it records what they hand it, and refills the
+// editor as the window does: a new session from the document, clean unless told otherwise.
 class RecordingDocuments : public DocumentStateHost
 {
 public:
+    RecordingDocuments(MainWindowState &state, EditorClock &clock)
+        : m_state(state)
+        , m_clock(clock)
+    {}
+
     QByteArray documentTextWithCurrentState(const SarnDocument &document) const override
     {
         ++textRequests;
@@ -71,6 +80,14 @@ public:
     {
         applied.append({document, options.isDirty, options.openSidebar, options.exitFullscreen,
                         options.loadID});
+        startSession(document, options.isDirty);
+    }
+    void startSession(const SarnDocument &document, bool isDirty)
+    {
+        m_state.replaceSession(std::make_unique<EditorSession>(document, m_clock));
+        if (!isDirty)
+            m_state.session().setCleanSnapshot(sarn::makeDocumentDirtySnapshot(m_state));
+        m_state.runtime().setIsDocumentDirty(isDirty);
     }
     void startPreviewLoadTimeout(const QUuid &loadID) override { timeouts.append(loadID); }
 
@@ -78,6 +95,10 @@ public:
     QList<QUuid> timeouts;
     mutable int textRequests = 0;
     std::optional<SarnDocumentReadError> textFailure;
+
+private:
+    MainWindowState &m_state;
+    EditorClock &m_clock;
 };
 
 class VersionActionsTest : public ::testing::Test
@@ -87,18 +108,39 @@ protected:
         : state(clock)
         , actions(state, host, notice, documents, clock)
     {
-        state.setCurrentDocument(threeVersionDocument());
+        openDocument(threeVersionDocument());
         state.setPreviewLoadID(QUuid::createUuid());
         state.setPreviewPresentationPhase(SarnPreviewPresentationPhase::Visible);
         notice.presentErrorNotice(u"An earlier failure."_s);
         sarn::test::recordNotices(notice, errors);
     }
 
+    // The document as a load from its file leaves it: clean, its state the saved one.
+    void openDocument(const SarnDocument &document)
+    {
+        state.setCurrentDocument(document);
+        documents.startSession(document, false);
+    }
+
+    // An edit of the editor state, as the sidebar makes one.
+    void edit(double speed)
+    {
+        state.runtime().setControlValues({{u"speed"_s, SarnControlValue::fromNumber(speed)}});
+        state.runtime().setIsDocumentDirty(true);
+    }
+
+    void switchTo(const QString &id)
+    {
+        actions.selectHistoryVersion(id);
+        clock.advance(VersionActions::versionSwitchDelay);
+        ASSERT_EQ(state.currentDocument()->session.activeHistoryVersionID, id);
+    }
+
     ManualEditorClock clock;
     MainWindowState state;
     sarn::test::FakeFileFlowHost host;
     SarnErrorNotice notice{clock};
-    RecordingDocuments documents;
+    RecordingDocuments documents{state, clock};
     VersionActions actions;
     QList<AppliedState> &applied = documents.applied;
     QList<QUuid> &timeouts = documents.timeouts;
@@ -128,7 +170,6 @@ TEST_F(VersionActionsTest, switchesToTheVersionOnlyAfterTheOldCanvasHasSlidOut)
     ASSERT_EQ(applied.size(), 1);
     EXPECT_EQ(state.currentDocument()->session.activeHistoryVersionID, u"e1"_s);
     EXPECT_EQ(applied[0].document, *state.currentDocument());
-    EXPECT_FALSE(applied[0].isDirty);
     EXPECT_FALSE(applied[0].openSidebar);
     EXPECT_FALSE(applied[0].exitFullscreen);
     EXPECT_EQ(applied[0].loadID, loadID);
@@ -162,25 +203,97 @@ TEST_F(VersionActionsTest, selectingTheActiveVersionOrWithoutADocumentDoesNothin
     }
 }
 
-TEST_F(VersionActionsTest, aSwitchKeepsTheDirtyFlagAndCarriesUnsavedEditsAlong)
+TEST_F(VersionActionsTest, aSwitchMarksTheDocumentChangedAndCarriesUnsavedEditsAlong)
 {
     for (const bool dirty : {false, true}) {
         SCOPED_TRACE(dirty ? "unsaved edits" : "clean");
         applied.clear();
         textRequests = 0;
-        state.setCurrentDocument(threeVersionDocument());
-        state.runtime().setIsDocumentDirty(dirty);
+        openDocument(threeVersionDocument());
+        if (dirty)
+            edit(7);
 
         actions.selectHistoryVersion(u"e2"_s);
         clock.advance(VersionActions::versionSwitchDelay);
 
+        // The file still names the version it was saved with: only a save keeps the switch.
         ASSERT_EQ(applied.size(), 1);
-        EXPECT_EQ(applied[0].isDirty, dirty);
+        EXPECT_TRUE(applied[0].isDirty);
+        EXPECT_TRUE(state.runtime().isDocumentDirty());
         EXPECT_EQ(textRequests, dirty ? 1 : 0);
         const QJsonObject root = sarn::parseJson(applied[0].document.text).toObject();
         EXPECT_EQ(root.contains(u"editorMarker"_s), dirty);
         EXPECT_EQ(applied[0].document.session.activeHistoryVersionID, u"e2"_s);
     }
+}
+
+TEST_F(VersionActionsTest, aSwitchBackToTheSavedVersionIsCleanOnlyWhenNothingElseChanged)
+{
+    struct Case
+    {
+        const char *name;
+        // Run on the document as loaded (e3 active); ends back on e3.
+        std::function<void()> steps;
+        bool isDirty;
+    };
+    const Case cases[] = {
+        {"there and back", [this] { switchTo(u"e1"_s); }, false},
+        {"through two other versions",
+         [this] {
+             switchTo(u"e1"_s);
+             switchTo(u"e2"_s);
+         },
+         false},
+        {"an edit on the other version",
+         [this] {
+             switchTo(u"e1"_s);
+             edit(4);
+         },
+         true},
+        {"an edit of the saved version before leaving it",
+         [this] {
+             edit(4);
+             switchTo(u"e1"_s);
+         },
+         true},
+        {"an edit of the saved version, undone before leaving it",
+         [this] {
+             const QMap<QString, SarnControlValue> saved = state.runtime().controlValues();
+             edit(4);
+             state.runtime().setControlValues(saved);
+             switchTo(u"e1"_s);
+         },
+         false},
+        {"a deletion on the way",
+         [this] {
+             switchTo(u"e1"_s);
+             actions.deleteHistoryVersion(u"e2"_s);
+             host.answerAlert(0);
+         },
+         true},
+    };
+    for (const Case &row : cases) {
+        SCOPED_TRACE(row.name);
+        openDocument(threeVersionDocument());
+        row.steps();
+        EXPECT_TRUE(state.runtime().isDocumentDirty());
+        switchTo(u"e3"_s);
+        EXPECT_EQ(state.runtime().isDocumentDirty(), row.isDirty);
+        EXPECT_EQ(state.session().cleanSnapshot().has_value(), !row.isDirty);
+    }
+}
+
+TEST_F(VersionActionsTest, afterASaveTheSavedVersionIsTheOneToComeBackTo)
+{
+    switchTo(u"e1"_s);
+    // What a save leaves: the state written is the clean one, the version shown the file's.
+    state.session().setCleanSnapshot(sarn::makeDocumentDirtySnapshot(state));
+    state.runtime().setIsDocumentDirty(false);
+
+    switchTo(u"e3"_s);
+    EXPECT_TRUE(state.runtime().isDocumentDirty());
+    switchTo(u"e1"_s);
+    EXPECT_FALSE(state.runtime().isDocumentDirty());
 }
 
 TEST_F(VersionActionsTest, aFailedRewriteShowsItsTextAndLeavesEverythingAsItWas)

@@ -43,6 +43,7 @@ public:
     void toggleSidebarPinnedAnimated() override { record(u"toggleSidebarPinnedAnimated"_s); }
     void presentAbout() override { record(u"presentAbout"_s); }
     void checkForUpdates() override { record(u"checkForUpdates"_s); }
+    void quitApplication() override { record(u"quitApplication"_s); }
     void setWindowFullScreen(bool on) override { record(u"setWindowFullScreen"_s, flag(on)); }
     void clearSarnFullscreenAnimated() override { record(u"clearSarnFullscreenAnimated"_s); }
 
@@ -151,7 +152,9 @@ INSTANTIATE_TEST_SUITE_P(
                   true,
                   false,
                   false,
-                  {u"checkForUpdates()"_s}}),
+                  {u"checkForUpdates()"_s}},
+        // Quit ends a standalone package too, from any window, with or without a document.
+        RouteCase{"quit", WindowCommand::Quit, {}, false, false, false, {u"quitApplication()"_s}}),
     [](const ::testing::TestParamInfo<RouteCase> &param) {
         std::string name;
         for (const char c : param.param.name) {
@@ -231,7 +234,9 @@ TEST(WindowCommands, refuseEveryCommandWhoseFlowIsNotBuiltAndUnknownNumbers)
     EXPECT_EQ(target.calls, QStringList{});
 
     commands.performNumber(sarn::windowCommandNumber(WindowCommand::Reload));
-    EXPECT_EQ(target.calls, QStringList{u"reloadDocument()"_s});
+    // The last command's number, as the menus carry it, is known too.
+    commands.performNumber(sarn::windowCommandNumber(WindowCommand::Quit));
+    EXPECT_EQ(target.calls, (QStringList{u"reloadDocument()"_s, u"quitApplication()"_s}));
 }
 
 TEST(WindowCommands, followTheWindowsOwnFullScreen)

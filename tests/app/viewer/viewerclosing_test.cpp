@@ -1,0 +1,225 @@
+// A new user's hour in the real window: a sample opened and edited, saved under a new name,
+// reopened and edited again, and the window closed with its own close button and with the
+// desktop's close request: each close asks about the unsaved edits first, and what the user
+// saved is there when the file is opened again.
+#include "support/eventloopwait.h"
+#include "viewertesting.h"
+
+#include <app/contentview.h>
+#include <app/window/editorsidebar.h>
+#include <app/window/mainwindowstate.h>
+#include <chrome/windowcontrols.h>
+#include <document/sarndocument.h>
+#include <editor/sidebar/controlediting.h>
+#include <runtime/editorruntime.h>
+#include <xcb/xcb.h>
+
+#include <QFile>
+#include <QQuickItem>
+#include <QQuickWindow>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QtGui/qguiapplication_platform.h>
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <cstring>
+
+using namespace Qt::Literals::StringLiterals;
+
+namespace {
+
+using sarn::test::sourcePath;
+
+const QStringList saveChangesButtons{u"Save"_s, u"Don't Save"_s, u"Cancel"_s};
+
+// What the desktop's close button sends a window: the window manager's delete request.
+void sendDeleteRequest(QWindow *window)
+{
+    auto *x11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>();
+    ASSERT_TRUE(x11) << "the test needs the X11 platform";
+    xcb_connection_t *connection = x11->connection();
+    const auto atom = [connection](const char *name) {
+        xcb_intern_atom_reply_t *reply = xcb_intern_atom_reply(
+            connection, xcb_intern_atom(connection, 0, uint16_t(std::strlen(name)), name), nullptr);
+        const xcb_atom_t found = reply ? reply->atom : xcb_atom_t(XCB_ATOM_NONE);
+        std::free(reply);
+        return found;
+    };
+    xcb_client_message_event_t event = {};
+    event.response_type = XCB_CLIENT_MESSAGE;
+    event.format = 32;
+    event.window = xcb_window_t(window->winId());
+    event.type = atom("WM_PROTOCOLS");
+    event.data.data32[0] = atom("WM_DELETE_WINDOW");
+    event.data.data32[1] = XCB_CURRENT_TIME;
+    // No event mask: the X server hands the message to the window's own client, as it does the
+    // window manager's.
+    xcb_send_event(connection, 0, event.window, XCB_EVENT_MASK_NO_EVENT,
+                   reinterpret_cast<const char *>(&event));
+    xcb_flush(connection);
+}
+
+class ViewerClosing : public sarn::test::MainWindowTest
+{
+protected:
+    // The first slider of the open document.
+    SarnControl firstSlider() const
+    {
+        for (const SarnControl &control : m_content->state().currentDocument()->session.controls)
+            if (control.isSlider() && control.min && control.max)
+                return control;
+        ADD_FAILURE() << "the document has no slider";
+        return {};
+    }
+
+    // Moves the slider to the share of its range, as dragging it in the sidebar does.
+    double edit(const SarnControl &slider, double share)
+    {
+        const double value = *slider.min + (*slider.max - *slider.min) * share;
+        m_content->sidebar().editing().setControlValue(slider, SarnControlValue::fromNumber(value));
+        EXPECT_TRUE(m_content->state().runtime().isDocumentDirty());
+        return value;
+    }
+
+    SarnControlValue valueInFile(const QUrl &url, const QString &key) const
+    {
+        const SarnDocument saved = SarnDocument::load(url, SarnDocumentSource::local());
+        for (const SarnControl &control : saved.session.controls)
+            if (control.key == key)
+                return control.value;
+        return {};
+    }
+
+    // Opens the file through the window (the open flow, as Open Recent does) and waits until the
+    // canvas shows it.
+    void reopen(const QUrl &url)
+    {
+        const QUuid shown = m_content->state().previewLoadID();
+        m_content->openSarnFile(url);
+        ASSERT_TRUE(sarn::test::waitUntil(
+            [&] {
+                return m_content->state().previewLoadID() != shown &&
+                       m_content->isDocumentRendered();
+            },
+            60000))
+            << "the file was not opened again";
+        ASSERT_EQ(m_content->state().currentDocument()->url, url);
+    }
+
+    // Save As through the window's command and its save panel, answered through the window's
+    // dialogs as the panel would answer.
+    void saveAs(const QUrl &destination)
+    {
+        m_content->commands()->perform(WindowCommand::SaveAs);
+        const auto &panel = m_content->dialogs()->pendingFilePanel();
+        ASSERT_TRUE(panel && panel->savesFile) << "Save As shows no save panel";
+        m_content->dialogs()->finishFilePanel(panel->id, {destination});
+        ASSERT_TRUE(
+            sarn::test::waitUntil([&] { return QFile::exists(destination.toLocalFile()); }, 5000))
+            << "Save As wrote no file";
+        ASSERT_EQ(m_content->state().currentDocument()->url, destination);
+        EXPECT_FALSE(m_content->state().runtime().isDocumentDirty());
+    }
+
+    // The save question the window asks before it closes.
+    std::optional<AlertRequest> closeQuestion() const
+    {
+        const auto &alert = m_content->dialogs()->pendingAlert();
+        if (!alert || alert->buttons != saveChangesButtons)
+            return std::nullopt;
+        return alert;
+    }
+
+    void clickCloseButton()
+    {
+        QQuickItem *controls = m_window->findChild<QQuickItem *>(u"windowControls"_s);
+        ASSERT_TRUE(controls);
+        // The top bar floats in: its buttons take clicks once it is there.
+        ASSERT_TRUE(sarn::test::waitUntil(
+            [&] { return controls->isVisible() && controls->isEnabled(); }, 5000));
+        const QRectF close = sarn::windowControlButtonFrames().constFirst();
+        QTest::mouseClick(m_window, Qt::LeftButton, {},
+                          controls->mapToScene(close.center()).toPoint());
+    }
+};
+
+} // namespace
+
+TEST_F(ViewerClosing, aNewUsersHourKeepsEveryEditTheySaved)
+{
+    QTemporaryDir folder;
+    const QUrl mine = QUrl::fromLocalFile(folder.filePath(u"my-garden.sarn"_s));
+
+    ASSERT_NO_FATAL_FAILURE(openSample(u"canvas-garden"_s));
+    const SarnControl slider = firstSlider();
+    ASSERT_FALSE(slider.key.isEmpty());
+    const double firstEdit = edit(slider, 0.8);
+
+    // Save As to a new name: the edit is in the new file, the sample stays as it was.
+    ASSERT_NO_FATAL_FAILURE(saveAs(mine));
+    EXPECT_EQ(valueInFile(mine, slider.key), SarnControlValue::fromNumber(firstEdit));
+    EXPECT_NE(
+        valueInFile(QUrl::fromLocalFile(sourcePath(u"resources/samples/canvas-garden.sarn"_s)),
+                    slider.key),
+        SarnControlValue::fromNumber(firstEdit));
+
+    ASSERT_NO_FATAL_FAILURE(reopen(mine));
+    EXPECT_EQ(m_content->state().runtime().controlValues().value(slider.key),
+              SarnControlValue::fromNumber(firstEdit));
+    const double secondEdit = edit(slider, 0.25);
+
+    // The window's own close button asks first; the window stays until the answer.
+    m_window->requestActivate();
+    ASSERT_NO_FATAL_FAILURE(clickCloseButton());
+    ASSERT_TRUE(sarn::test::waitUntil([&] { return closeQuestion().has_value(); }, 5000))
+        << "closing with unsaved edits asked nothing";
+    EXPECT_EQ(closeQuestion()->messageText, u"Save changes to my-garden?"_s);
+    EXPECT_TRUE(m_window->isVisible());
+    EXPECT_EQ(valueInFile(mine, slider.key), SarnControlValue::fromNumber(firstEdit));
+
+    m_content->dialogs()->finishAlert(closeQuestion()->id, 0, {});
+    ASSERT_TRUE(sarn::test::waitUntil([&] { return !m_window->isVisible(); }, 5000))
+        << "Save did not close the window";
+    EXPECT_EQ(valueInFile(mine, slider.key), SarnControlValue::fromNumber(secondEdit));
+
+    // Opened again, the window shows the edit.
+    m_window->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(m_window));
+    ASSERT_NO_FATAL_FAILURE(reopen(mine));
+    EXPECT_EQ(m_content->state().runtime().controlValues().value(slider.key),
+              SarnControlValue::fromNumber(secondEdit));
+    EXPECT_FALSE(m_content->state().runtime().isDocumentDirty());
+}
+
+TEST_F(ViewerClosing, theDesktopsCloseRequestAsksTooAndCancelKeepsEverything)
+{
+    QTemporaryDir folder;
+    const QUrl copy = QUrl::fromLocalFile(folder.filePath(u"garden.sarn"_s));
+    ASSERT_TRUE(
+        QFile::copy(sourcePath(u"resources/samples/canvas-garden.sarn"_s), copy.toLocalFile()));
+    ASSERT_NO_FATAL_FAILURE(reopen(copy));
+    const SarnControl slider = firstSlider();
+    const SarnControlValue saved = valueInFile(copy, slider.key);
+    const double edited = edit(slider, 0.6);
+
+    ASSERT_NO_FATAL_FAILURE(sendDeleteRequest(m_window));
+    ASSERT_TRUE(sarn::test::waitUntil([&] { return closeQuestion().has_value(); }, 5000))
+        << "the desktop's close request asked nothing";
+    EXPECT_EQ(closeQuestion()->messageText, u"Save changes to garden?"_s);
+    // The answer is acted on at once: a window still shown now stays.
+    m_content->dialogs()->finishAlert(closeQuestion()->id, 2, {});
+    EXPECT_TRUE(m_window->isVisible()) << "Cancel closed the window";
+    EXPECT_TRUE(m_content->state().runtime().isDocumentDirty());
+    EXPECT_EQ(m_content->state().runtime().controlValues().value(slider.key),
+              SarnControlValue::fromNumber(edited));
+
+    // Asked again, "Don't Save" lets the window go and leaves the file as it was.
+    ASSERT_NO_FATAL_FAILURE(sendDeleteRequest(m_window));
+    ASSERT_TRUE(sarn::test::waitUntil([&] { return closeQuestion().has_value(); }, 5000));
+    m_content->dialogs()->finishAlert(closeQuestion()->id, 1, {});
+    ASSERT_TRUE(sarn::test::waitUntil([&] { return !m_window->isVisible(); }, 5000))
+        << "Don't Save did not close the window";
+    EXPECT_EQ(valueInFile(copy, slider.key), saved);
+}
