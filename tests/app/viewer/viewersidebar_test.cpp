@@ -305,7 +305,14 @@ TEST_F(ViewerSidebar, theCameraCardTurnsTheCameraOnAndShowsThePagesAnswer)
         10000))
         << "the camera card shows no button";
     sarn::test::runEventLoop(400); // the card finishes opening
-    EXPECT_EQ(status->property("text").toString(), u"Awaiting permission"_s);
+    // Nothing was asked yet.
+    EXPECT_EQ(status->property("text").toString(), u"Camera off"_s);
+    // The tool's own "Camera" group keeps its name; the camera card is told apart from it.
+    QQuickItem *cameraCard = item(u"card:webcam"_s);
+    QQuickItem *cameraGroup = item(u"card:group:Camera"_s);
+    ASSERT_TRUE(cameraCard && cameraGroup);
+    EXPECT_EQ(findItem(cameraGroup, u"cardTitle"_s)->property("text").toString(), u"Camera"_s);
+    EXPECT_EQ(findItem(cameraCard, u"cardTitle"_s)->property("text").toString(), u"Camera Input"_s);
 
     m_window->requestActivate();
     click(button);
