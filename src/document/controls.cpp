@@ -144,6 +144,7 @@ SarnControl SarnControl::fromCfgEntry(const QString &cfgKey, const QJsonObject &
     control.step = number(u"step"_s);
     control.unit = text(u"unit"_s);
     control.options = listTexts(entry.value(u"options"_s).toArray());
+    control.isMultiline = sarn::isMultilineControlType(typeWord);
     return control;
 }
 
@@ -228,6 +229,11 @@ std::optional<QString> normalizedControlType(const std::optional<QString> &word)
     if (isToggleWord(w))
         return u"toggle"_s;
     return std::nullopt;
+}
+
+bool isMultilineControlType(const std::optional<QString> &word)
+{
+    return word && word->trimmed().toLower() == u"textarea";
 }
 
 QString normalizedControlKey(const QString &text)

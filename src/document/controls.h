@@ -68,6 +68,9 @@ struct SarnControl
     std::optional<bool> preserveTransparency;
     std::optional<QString> action;
     QList<SarnAssetItem> assetItems;
+    // A text control declared as "textarea": its text may hold line breaks, and the sidebar
+    // edits it over several lines. The type folds to "text" all the same.
+    bool isMultiline = false;
 
     // A control of a tool without schema, from its "cfg" entry alone.
     static SarnControl fromCfgEntry(const QString &cfgKey, const QJsonObject &entry);
@@ -107,6 +110,7 @@ struct ToolSchemaControlDescriptor
     std::optional<qint64> assetMaxItems;
     std::optional<bool> preserveTransparency;
     std::optional<QString> action;
+    bool isMultiline = false; // declared "textarea"
 
     bool operator==(const ToolSchemaControlDescriptor &) const = default;
 };
@@ -116,6 +120,8 @@ namespace sarn {
 // The type word folded to "slider", "number", "color", "text", "asset", "button", "dropdown" or
 // "toggle"; absent for any other word.
 std::optional<QString> normalizedControlType(const std::optional<QString> &word);
+// The type word names a text of several lines ("textarea", trimmed, any letter case).
+bool isMultilineControlType(const std::optional<QString> &word);
 // Trimmed; every run of characters other than ASCII letters, digits, "_" and "-" becomes one
 // "_"; "_" stripped from both ends. Letter case is kept.
 QString normalizedControlKey(const QString &text);

@@ -101,6 +101,7 @@ SarnControl schemaControl(const ToolSchemaControlDescriptor &descriptor,
     control.step = descriptor.step;
     control.unit = descriptor.unit;
     control.options = descriptor.options;
+    control.isMultiline = descriptor.isMultiline;
     return control;
 }
 
@@ -150,7 +151,8 @@ SarnSessionMetadata::parseControlDescriptor(const QJsonValue &value, qsizetype i
     if (!value.isObject())
         return std::nullopt;
     const QJsonObject object = value.toObject();
-    const auto type = sarn::normalizedControlType(textOf(object, u"type"_s));
+    const auto typeWord = textOf(object, u"type"_s);
+    const auto type = sarn::normalizedControlType(typeWord);
     if (!type)
         return std::nullopt;
 
@@ -172,6 +174,7 @@ SarnSessionMetadata::parseControlDescriptor(const QJsonValue &value, qsizetype i
     ToolSchemaControlDescriptor descriptor;
     descriptor.key = key;
     descriptor.type = *type;
+    descriptor.isMultiline = sarn::isMultilineControlType(typeWord);
     descriptor.label = sarn::clampedControlText(textOf(object, u"label"_s), key, kLabelLength);
     const QString defaultGroup = isAsset              ? u"Assets"_s
                                  : *type == u"button" ? u"Actions"_s

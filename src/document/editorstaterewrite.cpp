@@ -52,7 +52,7 @@ void writeSharedState(QJsonObject &root, const SarnDocument::EditorState &state)
 void writeTypographyAndCamera(QJsonObject &root, const SarnDocument::EditorState &state)
 {
     if (state.typography && state.typography->isInUse())
-        setInRootAndActiveEntry(root, u"typographyUi"_s, state.typography->dictionary());
+        setInRootAndActiveEntry(root, u"typographyUi"_s, state.typography->persistedDictionary());
     if (state.camera && state.camera->capability.isRequested())
         setInRootAndActiveEntry(root, u"webcamUi"_s, state.camera->persistedDictionary());
 }

@@ -84,6 +84,28 @@ QJsonObject SarnTypographyState::dictionary() const
     };
 }
 
+SarnTypographyState SarnTypographyState::persistedState() const
+{
+    const SarnTypographyState &defaults = defaultState();
+    SarnTypographyState persisted = *this;
+    persisted.localFontsLoaded = defaults.localFontsLoaded;
+    persisted.localFontsBusy = defaults.localFontsBusy;
+    persisted.localFontsSupported = defaults.localFontsSupported;
+    persisted.localFonts = defaults.localFonts;
+    persisted.localFontsCount = defaults.localFontsCount;
+    persisted.axisError = defaults.axisError;
+    return persisted;
+}
+
+QJsonObject SarnTypographyState::persistedDictionary() const
+{
+    QJsonObject object = dictionary();
+    for (const QString &key : {u"localFontsLoaded"_s, u"localFontsBusy"_s, u"localFontsSupported"_s,
+                               u"localFonts"_s, u"localFontsCount"_s, u"axisError"_s})
+        object.remove(key);
+    return object;
+}
+
 QString SarnTypographyState::rendererJSON() const
 {
     if (const auto text = sarn::compactJsonText(dictionary()))

@@ -60,6 +60,13 @@ struct SarnTypographyState
     // Compact JSON of dictionary() with "/" escaped, for a script call; "{}" when it cannot be
     // written.
     QString rendererJSON() const;
+    // The state as a document keeps it: what this machine's fonts are (localFonts,
+    // localFontsCount, localFontsLoaded, localFontsSupported), a load under way (localFontsBusy)
+    // and the last axis error back at their defaults. Another machine has other fonts, and a
+    // saved load or error is never running or current when the document is opened again.
+    SarnTypographyState persistedState() const;
+    // dictionary() without those six keys: what a document stores under "typographyUi".
+    QJsonObject persistedDictionary() const;
 
     bool isInUse() const { return enabled || required || !family.isEmpty(); }
     bool canSelectFont() const { return required && fontSelectable; }

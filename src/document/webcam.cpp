@@ -107,6 +107,9 @@ QString SarnWebcamState::statusText() const
         return u"Unavailable"_s;
     if (permission == u"granted")
         return u"Ready to resume"_s;
+    // Nothing was asked yet: the page reports "idle" until the camera is first turned on.
+    if (permission == u"idle")
+        return u"Camera off"_s;
     return u"Awaiting permission"_s;
 }
 

@@ -76,7 +76,8 @@ struct SarnWebcamState
 
     // Replaces each field the event reports; the capability never changes.
     void apply(const SarnWebcamRuntimeEvent &event);
-    // The status line of the camera controls.
+    // The status line of the camera controls. Before the camera was first turned on (permission
+    // "idle") it says "Camera off": nothing has asked for permission yet.
     QString statusText() const;
     // The document asks for the camera and the user switched it on in this session (it is
     // starting or running): the only time the viewer page may have it. A saved "on" alone, as a

@@ -329,6 +329,24 @@ TEST(Controls, readCfgEntriesOfToolsWithoutSchema)
     EXPECT_TRUE(list[3].options.isEmpty());
 }
 
+TEST(Controls, rememberThatATextareaTakesSeveralLines)
+{
+    // The schema's word folds to "text" all the same; a value keeps its line breaks.
+    const QList<SarnControl> list =
+        controls(R"({"headline":{"value":"Quiet\nSignals"},"note":{"type":"TextArea ","value":"a"},
+                    "plain":{"type":"text","value":"b"}})",
+                 R"({"controls":[{"type":" Textarea","key":"headline"},
+                                 {"type":"text","key":"subline"}]})");
+    ASSERT_EQ(keysOf(list), (QStringList{u"headline"_s, u"subline"_s, u"note"_s, u"plain"_s}));
+    EXPECT_EQ(list[0].type, u"text"_s);
+    EXPECT_TRUE(list[0].isMultiline);
+    EXPECT_EQ(list[0].value, Value::fromText(u"Quiet\nSignals"_s));
+    EXPECT_FALSE(list[1].isMultiline);
+    EXPECT_TRUE(list[2].isMultiline) << "a cfg entry's own type word counts too";
+    EXPECT_FALSE(list[3].isMultiline);
+    EXPECT_FALSE(onlyControl(R"({"type":"slider"})").isMultiline);
+}
+
 TEST(ControlValue, readsJsonValuesByType)
 {
     const struct

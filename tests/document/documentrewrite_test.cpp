@@ -339,9 +339,10 @@ TEST(EditorStateRewrite, writesTypographyAndCameraOnlyWhenTheToolUsesThem)
         {"neither", std::nullopt, std::nullopt, std::nullopt, std::nullopt},
         {"unusedTypography", SarnTypographyState::defaultState(), std::nullopt, std::nullopt,
          std::nullopt},
-        {"enabledTypography", enabled, std::nullopt, enabled.dictionary(), std::nullopt},
-        {"requiredTypography", required, std::nullopt, required.dictionary(), std::nullopt},
-        {"typographyWithFamily", family, std::nullopt, family.dictionary(), std::nullopt},
+        {"enabledTypography", enabled, std::nullopt, enabled.persistedDictionary(), std::nullopt},
+        {"requiredTypography", required, std::nullopt, required.persistedDictionary(),
+         std::nullopt},
+        {"typographyWithFamily", family, std::nullopt, family.persistedDictionary(), std::nullopt},
         {"unrequestedCamera", std::nullopt, SarnWebcamState::defaultState(), std::nullopt,
          std::nullopt},
         {"requiredCamera", std::nullopt, SarnWebcamState(requiredCamera), std::nullopt,
@@ -373,6 +374,47 @@ TEST(EditorStateRewrite, writesTypographyAndCameraOnlyWhenTheToolUsesThem)
                 }
             }
         }
+    }
+}
+
+TEST(EditorStateRewrite, typographyKeepsNoFontsOfThisMachineAndNothingUnderWay)
+{
+    SarnTypographyState local;
+    local.enabled = true;
+    local.required = true;
+    local.fontSelectable = true;
+    local.family = u"DejaVu Serif"_s;
+    local.source = u"local"_s;
+    local.localFontsLoaded = true;
+    local.localFontsBusy = true;
+    local.localFontsSupported = false;
+    local.localFonts = {u"DejaVu Sans"_s, u"DejaVu Serif"_s};
+    local.localFontsCount = 2;
+    local.axisError = u"No axes"_s;
+    const char *text = R"({"activeVersionId":"a","history":[{"id":"a"}]})";
+    for (const auto &rewrite : kEditorRewrites) {
+        SCOPED_TRACE(rewrite.name);
+        EditorState state;
+        state.typography = local;
+        const QByteArray written = (document(text).*rewrite.rewrite)(state);
+        const QJsonObject root = rootOf(written);
+        for (const QJsonObject &stored : {root.value(u"typographyUi"_s).toObject(),
+                                          entryAt(root, 0).value(u"typographyUi"_s).toObject()}) {
+            for (const char *key : {"localFonts", "localFontsCount", "localFontsLoaded",
+                                    "localFontsBusy", "localFontsSupported", "axisError"})
+                EXPECT_FALSE(stored.contains(qs(key))) << key;
+            EXPECT_EQ(stored.value(u"family"_s), u"DejaVu Serif"_s);
+            EXPECT_EQ(stored.value(u"source"_s), u"local"_s);
+            EXPECT_EQ(stored.size(), 19);
+        }
+        // Opened again, the document knows no fonts and nothing loading.
+        const SarnTypographyState read = document(written.constData()).session.typography;
+        EXPECT_EQ(read.family, u"DejaVu Serif"_s);
+        EXPECT_EQ(read.source, u"local"_s);
+        EXPECT_TRUE(read.localFonts.isEmpty());
+        EXPECT_FALSE(read.localFontsBusy);
+        EXPECT_FALSE(read.localFontsLoaded);
+        EXPECT_TRUE(read.localFontsSupported);
     }
 }
 

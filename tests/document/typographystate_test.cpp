@@ -340,6 +340,36 @@ TEST(TypographyState, dictionaryHoldsEveryFieldUnderItsName)
     EXPECT_FALSE(state.rendererJSON().contains(u'\n'));
 }
 
+TEST(TypographyState, persistedFormLeavesOutThisMachinesFontsAndWhatIsUnderWay)
+{
+    SarnTypographyState state;
+    state.family = u"Inter"_s;
+    state.source = u"local"_s;
+    state.localFontsLoaded = true;
+    state.localFontsBusy = true;
+    state.localFontsSupported = false;
+    state.localFonts = {u"Inter"_s};
+    state.localFontsCount = 1;
+    state.axisError = u"oops"_s;
+
+    QJsonObject expected = state.dictionary();
+    for (const QString &key : {u"localFontsLoaded"_s, u"localFontsBusy"_s, u"localFontsSupported"_s,
+                               u"localFonts"_s, u"localFontsCount"_s, u"axisError"_s})
+        expected.remove(key);
+    EXPECT_EQ(state.persistedDictionary(), expected);
+    EXPECT_EQ(state.persistedDictionary().size(), 19);
+
+    // The persisted state differs from the default in the stored fields only.
+    SarnTypographyState stored;
+    stored.family = u"Inter"_s;
+    stored.source = u"local"_s;
+    EXPECT_EQ(state.persistedState(), stored);
+    EXPECT_EQ(stored.persistedState(), stored);
+    // Only the renderer still hears of this machine's fonts.
+    EXPECT_EQ(sarn::parseJson(state.rendererJSON()).toObject().value(u"localFonts"_s),
+              QJsonValue(QJsonArray{u"Inter"_s}));
+}
+
 TEST(TypographyState, defaultStateAndDerivedValues)
 {
     const SarnTypographyState &base = SarnTypographyState::defaultState();

@@ -214,7 +214,10 @@ TEST(WebcamState, statusTextFollowsTheFirstMatchingRule)
         {featuring({u"face"_s}), false, false, "error", "Unavailable"},
         {featuring({u"face"_s}), false, false, "granted", "Ready to resume"},
         {featuring({u"face"_s}), false, false, "Granted", "Awaiting permission"},
-        {featuring({u"face"_s}), false, false, "idle", "Awaiting permission"},
+        {featuring({u"face"_s}), false, false, "prompt", "Awaiting permission"},
+        // Nothing was asked before the camera is first turned on.
+        {featuring({u"face"_s}), false, false, "idle", "Camera off"},
+        {featuring({}, true), false, false, "idle", "Camera off"},
     };
     for (const auto &c : cases) {
         SarnWebcamState state(c.capability);

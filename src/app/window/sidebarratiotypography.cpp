@@ -21,6 +21,7 @@ SidebarRatioTypography::SidebarRatioTypography(MainWindowState &state, SessionCo
         m_ratioTransition, &AspectRatioTransition::isAspectRatioTransitioningChanged, this, [this] {
             m_state.setIsAspectRatioTransitioning(m_ratioTransition->isAspectRatioTransitioning());
         });
+    connect(&m_session, &SessionControllers::replaced, this, [this] { m_familyMemory.forget(); });
 }
 
 // --- Ratio ----------------------------------------------------------------------------------
@@ -92,9 +93,12 @@ void SidebarRatioTypography::commitTypographyState(const SarnTypographyState &ne
 void SidebarRatioTypography::activateBasicFonts()
 {
     const EditorRuntime &runtime = m_state.runtime();
-    commitTypographyState(
-        sarn::activatingBasicFonts(runtime.typographyState(), runtime.typographyFontInventory()),
-        std::nullopt);
+    const SarnTypographyState &current = runtime.typographyState();
+    const QString chosen = m_familyMemory.familyToKeep(current);
+    const SarnTypographyState next =
+        sarn::activatingBasicFonts(current, runtime.typographyFontInventory(), chosen);
+    m_familyMemory.switched(chosen, next);
+    commitTypographyState(next, std::nullopt);
 }
 
 void SidebarRatioTypography::loadLocalFonts()
@@ -113,8 +117,10 @@ void SidebarRatioTypography::loadLocalFonts()
         EditorRuntime &live = m_state.runtime();
         const SarnTypographyFontInventory inventory = watcher->result();
         live.setTypographyFontInventory(inventory);
-        const SarnTypographyState next =
-            sarn::afterLoadingLocalFonts(live.typographyState(), inventory);
+        const SarnTypographyState &current = live.typographyState();
+        const QString chosen = m_familyMemory.familyToKeep(current);
+        const SarnTypographyState next = sarn::afterLoadingLocalFonts(current, inventory, chosen);
+        m_familyMemory.switched(chosen, next);
         live.setIsLoadingTypographyFonts(false);
         commitTypographyState(next, std::nullopt);
     });
@@ -123,6 +129,7 @@ void SidebarRatioTypography::loadLocalFonts()
 
 void SidebarRatioTypography::selectTypographyFamily(const QString &family)
 {
+    m_familyMemory.forget();
     const EditorRuntime &runtime = m_state.runtime();
     commitTypographyState(sarn::selectingTypographyFamily(
                               runtime.typographyState(), runtime.typographyFontInventory(), family),

@@ -5,6 +5,7 @@
 
 #include <document/typographystate.h>
 #include <editor/canvas/resolutionoperations.h>
+#include <editor/canvas/typographyselection.h>
 #include <editor/sidebar/sidebarrequests.h>
 #include <runtime/editorclock.h>
 #include <runtime/editorundosnapshot.h>
@@ -47,4 +48,6 @@ private:
     SessionControllers &m_session;
     AspectRatioTransition *m_ratioTransition = nullptr;
     int m_fontLoadGeneration = 0;
+    // The family the user chose before the Basic and Local switches replaced it; per document.
+    SarnTypographyFamilyMemory m_familyMemory;
 };

@@ -106,30 +106,51 @@ SarnTypographyState resolvedTypographyState(const QString &family, const QString
 }
 
 SarnTypographyState activatingBasicFonts(const SarnTypographyState &current,
-                                         const SarnTypographyFontInventory &inventory)
+                                         const SarnTypographyFontInventory &inventory,
+                                         const QString &chosenFamily)
+{
+    const QStringList &basic = basicTypographyFamilies();
+    const auto isBasic = [&](const QString &family) {
+        return std::any_of(basic.cbegin(), basic.cend(),
+                           [&](const QString &name) { return name.toLower() == family.toLower(); });
+    };
+    const QString display = current.displayFamily();
+    const QString family = isBasic(chosenFamily) ? chosenFamily
+                           : isBasic(display)    ? display
+                                                 : basic.first();
+    return resolvedTypographyState(family, u"default"_s, current.faceKey, inventory, current);
+}
+
+SarnTypographyState afterLoadingLocalFonts(const SarnTypographyState &current,
+                                           const SarnTypographyFontInventory &loaded,
+                                           const QString &chosenFamily)
 {
     const QString display = current.displayFamily();
-    const QStringList &basic = basicTypographyFamilies();
-    const bool isBasic = std::any_of(basic.cbegin(), basic.cend(), [&](const QString &name) {
-        return name.toLower() == display.toLower();
-    });
-    return resolvedTypographyState(isBasic ? display : basic.first(), u"default"_s, current.faceKey,
-                                   inventory, current);
+    QString family = display;
+    if (!loaded.families.isEmpty()) {
+        const auto installed = [&](const QString &wanted) {
+            return std::find_if(loaded.families.cbegin(), loaded.families.cend(),
+                                [&](const QString &name) { return sameFontName(name, wanted); });
+        };
+        auto found = installed(chosenFamily);
+        if (found == loaded.families.cend())
+            found = installed(display);
+        family = found != loaded.families.cend() ? *found : loaded.families.first();
+    }
+    const QString source = containsFamily(loaded, family) ? u"local"_s : current.source;
+    return resolvedTypographyState(family, source, current.faceKey, loaded, current);
+}
+
+SarnTypographyState activatingBasicFonts(const SarnTypographyState &current,
+                                         const SarnTypographyFontInventory &inventory)
+{
+    return activatingBasicFonts(current, inventory, current.displayFamily());
 }
 
 SarnTypographyState afterLoadingLocalFonts(const SarnTypographyState &current,
                                            const SarnTypographyFontInventory &loaded)
 {
-    const QString display = current.displayFamily();
-    QString family = display;
-    if (!loaded.families.isEmpty()) {
-        const auto found =
-            std::find_if(loaded.families.cbegin(), loaded.families.cend(),
-                         [&](const QString &name) { return sameFontName(name, display); });
-        family = found != loaded.families.cend() ? *found : loaded.families.first();
-    }
-    const QString source = containsFamily(loaded, family) ? u"local"_s : current.source;
-    return resolvedTypographyState(family, source, current.faceKey, loaded, current);
+    return afterLoadingLocalFonts(current, loaded, current.displayFamily());
 }
 
 SarnTypographyState selectingTypographyFamily(const SarnTypographyState &current,
@@ -159,3 +180,22 @@ std::optional<SarnTypographyUpdate> typographyCommit(const SarnTypographyState &
 }
 
 } // namespace sarn
+
+QString SarnTypographyFamilyMemory::familyToKeep(const SarnTypographyState &current) const
+{
+    if (m_hasSwitched && current.family == m_switchedFamily)
+        return m_chosenFamily;
+    return current.displayFamily();
+}
+
+void SarnTypographyFamilyMemory::switched(const QString &chosen, const SarnTypographyState &next)
+{
+    m_chosenFamily = chosen;
+    m_switchedFamily = next.family;
+    m_hasSwitched = true;
+}
+
+void SarnTypographyFamilyMemory::forget()
+{
+    *this = {};
+}

@@ -10,6 +10,26 @@
 
 #include <optional>
 
+// The family the user chose, as the Basic and Local switches remember it. A switch to a set that
+// lacks the family takes another one; switching back finds the chosen family again, as long as
+// nothing but the switches changed the family in between.
+class SarnTypographyFamilyMemory
+{
+public:
+    // The family a switch should keep: the remembered choice while the state still holds what
+    // the last switch gave it, else the state's display family.
+    QString familyToKeep(const SarnTypographyState &current) const;
+    // After a switch that kept `chosen` in mind and resolved to `next`.
+    void switched(const QString &chosen, const SarnTypographyState &next);
+    // The user chose a family, or another document came: nothing to remember.
+    void forget();
+
+private:
+    QString m_chosenFamily;
+    QString m_switchedFamily;
+    bool m_hasSwitched = false;
+};
+
 namespace sarn {
 
 // The complete state for a family, a source ("local" looks the family up in the inventory; any
@@ -20,11 +40,20 @@ SarnTypographyState resolvedTypographyState(const QString &family, const QString
                                             const SarnTypographyFontInventory &inventory,
                                             const SarnTypographyState &current);
 
-// The basic set with the current family when it is one of them (any case), else its first family.
+// The basic set with the chosen family when it is one of them (any case, kept as written), else
+// the current family when it is, else the set's first family.
+SarnTypographyState activatingBasicFonts(const SarnTypographyState &current,
+                                         const SarnTypographyFontInventory &inventory,
+                                         const QString &chosenFamily);
+// After the installed fonts were read: the chosen family as the inventory spells it when it is
+// installed, else the current family when it is, else the inventory's first; in the local source
+// when installed.
+SarnTypographyState afterLoadingLocalFonts(const SarnTypographyState &current,
+                                           const SarnTypographyFontInventory &loaded,
+                                           const QString &chosenFamily);
+// As above with the current display family as the chosen one.
 SarnTypographyState activatingBasicFonts(const SarnTypographyState &current,
                                          const SarnTypographyFontInventory &inventory);
-// After the installed fonts were read: the current family as the inventory spells it, else the
-// inventory's first, in the local source when installed.
 SarnTypographyState afterLoadingLocalFonts(const SarnTypographyState &current,
                                            const SarnTypographyFontInventory &loaded);
 // Local only while local fonts are active and the family is installed; keeps the face key.

@@ -46,8 +46,11 @@ Item {
 
         Text {
             id: titleText
+            objectName: "cardTitle"
             anchors.verticalCenter: parent.verticalCenter
             width: Math.min(implicitWidth, header.width - trailing.width - badgeText.width - 20)
+            // A group's title is the tool's text.
+            textFormat: Text.PlainText
             text: header.title
             color: header.chrome(1)
             font.pixelSize: 18
@@ -59,6 +62,7 @@ Item {
             anchors.verticalCenter: parent.verticalCenter
             visible: header.badge.length > 0
             width: visible ? Math.min(implicitWidth, header.width / 3) : 0
+            textFormat: Text.PlainText
             text: header.badge
             color: header.chrome(0.44)
             font.pixelSize: 12

@@ -77,6 +77,7 @@ Item {
                     anchors.verticalCenter: parent.verticalCenter
                     width: Math.min(implicitWidth,
                                     parent.width - (numberField.visible ? numberField.width + 8 : 0))
+                    textFormat: Text.PlainText
                     text: controlRow.control.label
                     color: controlRow.chrome(0.5)
                     font.pixelSize: 14
@@ -84,13 +85,18 @@ Item {
                     maximumLineCount: 1
                 }
 
-                // Typing changes only the text; Return and focus loss commit it.
+                // Typing changes only the text; Return and focus loss commit what was typed,
+                // and the field then shows the number the control took (clamped and stepped),
+                // or the current one again for a text that is no number. Leaving the field
+                // untouched commits nothing: the shown text may be the value rounded.
                 TextInput {
                     id: numberField
                     objectName: "numberField"
 
                     readonly property string currentText: controlRow.entry.numberText !== undefined
                                                           ? controlRow.entry.numberText : ""
+                    // Typed since the last commit: the value's changes leave the text alone.
+                    property bool isTyping: false
 
                     function refresh() {
                         text = currentText
@@ -112,12 +118,15 @@ Item {
                             refresh()
                     }
                     onCurrentTextChanged: {
-                        if (!activeFocus)
+                        if (!isTyping)
                             refresh()
                     }
+                    onTextEdited: isTyping = true
                     onEditingFinished: {
-                        if (!controlRow.panelModel.commitControlNumber(controlRow.control.key, text))
-                            refresh()
+                        if (isTyping)
+                            controlRow.panelModel.commitControlNumber(controlRow.control.key, text)
+                        isTyping = false
+                        refresh()
                     }
                 }
             }
@@ -133,7 +142,8 @@ Item {
                     case "slider":
                         return sliderEditor
                     default:
-                        return textEditor
+                        return controlRow.control.isMultiline === true ? textAreaEditor
+                                                                        : textEditor
                     }
                 }
             }
@@ -172,6 +182,7 @@ Item {
                 anchors.left: parent.left
                 anchors.verticalCenter: parent.verticalCenter
                 width: Math.min(implicitWidth, parent.width - toggle.width - 14)
+                textFormat: Text.PlainText
                 text: controlRow.control.label
                 color: controlRow.chrome(0.5)
                 font.pixelSize: 14
@@ -276,12 +287,43 @@ Item {
                 }
             }
 
-            FieldText {
+            // Only colours are taken: a whole six-digit colour while typing, also three digits
+            // on Return or focus loss; any other text goes back to the colour in force then.
+            TextInput {
+                id: hexField
+                objectName: "textField"
+
+                readonly property string currentText: controlRow.entry.text !== undefined
+                                                      ? controlRow.entry.text : ""
+                // Typed since the last commit; a field left untouched commits nothing.
+                property bool isTyping: false
+
                 anchors.left: swatch.right
                 anchors.leftMargin: 10
                 anchors.right: parent.right
                 anchors.rightMargin: 12
                 anchors.verticalCenter: parent.verticalCenter
+                color: controlRow.fg
+                font.pixelSize: 14
+                clip: true
+                selectByMouse: true
+                verticalAlignment: TextInput.AlignVCenter
+                onTextEdited: {
+                    isTyping = true
+                    controlRow.write(text)
+                }
+                onEditingFinished: {
+                    if (isTyping)
+                        controlRow.panelModel.commitControlColor(controlRow.control.key, text)
+                    isTyping = false
+                    text = currentText
+                }
+
+                Binding on text {
+                    value: hexField.currentText
+                    when: !hexField.activeFocus
+                    restoreMode: Binding.RestoreNone
+                }
             }
         }
     }
@@ -298,6 +340,68 @@ Item {
                 anchors.fill: parent
                 anchors.leftMargin: 14
                 anchors.rightMargin: 14
+            }
+        }
+    }
+
+    // A text of several lines: Return starts a new line, every edit is reported as typed, and
+    // the field grows with its text up to a few lines, then scrolls.
+    Component {
+        id: textAreaEditor
+
+        Rectangle {
+            readonly property real maximumTextHeight: 6 * areaField.font.pixelSize * 1.3
+
+            implicitHeight: Math.max(40, Math.min(areaField.contentHeight, maximumTextHeight) + 22)
+            radius: 14
+            color: controlRow.capsuleColor()
+
+            Flickable {
+                id: areaScroll
+                anchors.fill: parent
+                anchors.leftMargin: 14
+                anchors.rightMargin: 14
+                anchors.topMargin: 11
+                anchors.bottomMargin: 11
+                contentWidth: width
+                contentHeight: areaField.contentHeight
+                boundsBehavior: Flickable.StopAtBounds
+                // A text that fits leaves the wheel to the sidebar.
+                interactive: contentHeight > height
+                clip: true
+
+                // Keeps the cursor in sight while typing past the field's height.
+                function follow(rectangle) {
+                    if (rectangle.y < contentY)
+                        contentY = rectangle.y
+                    else if (rectangle.y + rectangle.height > contentY + height)
+                        contentY = rectangle.y + rectangle.height - height
+                }
+
+                TextEdit {
+                    id: areaField
+                    objectName: "textArea"
+
+                    width: areaScroll.width
+                    color: controlRow.fg
+                    font.pixelSize: 14
+                    textFormat: TextEdit.PlainText
+                    wrapMode: TextEdit.Wrap
+                    selectByMouse: true
+                    onCursorRectangleChanged: areaScroll.follow(cursorRectangle)
+                    // Only while focused is a change the user's: the binding below writes the
+                    // value's text without focus.
+                    onTextChanged: {
+                        if (activeFocus)
+                            controlRow.write(text)
+                    }
+
+                    Binding on text {
+                        value: controlRow.entry.text !== undefined ? controlRow.entry.text : ""
+                        when: !areaField.activeFocus
+                        restoreMode: Binding.RestoreNone
+                    }
+                }
             }
         }
     }
@@ -333,6 +437,7 @@ Item {
                 Text {
                     anchors.verticalCenter: parent.verticalCenter
                     width: Math.min(implicitWidth, parent.width - 25)
+                    textFormat: Text.PlainText
                     text: controlRow.control.label
                     color: controlRow.chrome(0.82)
                     font.pixelSize: 13
@@ -354,8 +459,8 @@ Item {
         }
     }
 
-    // The plain text field of the colour and text editors: shows the value's text unless
-    // the user is typing, and reports every edit as typed.
+    // The plain text field of the text editor: shows the value's text unless the user is
+    // typing, and reports every edit as typed.
     component FieldText: TextInput {
         id: field
         objectName: "textField"

@@ -147,7 +147,8 @@ QString controlSignature(const SarnControl &control)
     const QStringList fields{
         control.key,
         control.label,
-        control.type.toLower(),
+        // The tool's own word for a multi-line text, so a text turning into one is a change.
+        control.isMultiline ? u"textarea"_s : control.type.toLower(),
         control.group,
         optionalNumberText(control.min),
         optionalNumberText(control.max),

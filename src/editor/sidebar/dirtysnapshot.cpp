@@ -28,7 +28,7 @@ makeDocumentDirtySnapshot(const EditorRuntime &runtime, const SarnControlLayout 
         ratio ? std::optional(normalizedAspectRatio(*ratio)) : std::nullopt,
         selectedRenderResolution,
         runtime.assetState(),
-        runtime.typographyState(),
+        runtime.typographyState().persistedState(),
         SarnWebcamPersistedState::fromState(runtime.webcamState()),
         runtime.overlayState(),
     };

@@ -20,8 +20,9 @@
 class EditorRuntime;
 
 // Everything a save writes from the editor. Unlike the undo snapshot it holds the persisted camera
-// state and the normalised ratio text and no preview ratio: a camera change makes the document
-// dirty without being undoable, and the preview ratio never makes it dirty.
+// and typography states and the normalised ratio text and no preview ratio: a camera change makes
+// the document dirty without being undoable, and neither the preview ratio nor this machine's
+// font list ever makes it dirty.
 struct SarnDocumentDirtySnapshot
 {
     QMap<QString, SarnControlValue> controlValues;

@@ -72,9 +72,52 @@ QStringList sortedGroupNames(const QMap<QString, QList<SarnControl>> &controlsBy
     return names;
 }
 
-SarnSidebarCard fixedCard(const QString &id, SarnSidebarCard::Kind kind,
-                          const QString &defaultTitle, const SarnControlLayout &layout)
+// A built-in card's default title, and the one it takes while a group card of the tool goes by
+// the same name: the group keeps the name its tool gave it, and the two cards stay apart.
+struct BuiltInTitle
 {
+    QString title;
+    QString distinguished;
+};
+
+BuiltInTitle builtInTitle(SarnSidebarCard::Kind kind)
+{
+    using Kind = SarnSidebarCard::Kind;
+    switch (kind) {
+    case Kind::Ratio:
+        return {u"Aspect Ratio"_s, u"Canvas Aspect Ratio"_s};
+    case Kind::Update:
+        return {u"Update"_s, u"Tool Update"_s};
+    case Kind::Typography:
+        return {u"Typeface"_s, u"Tool Typeface"_s};
+    case Kind::Webcam:
+        return {u"Camera"_s, u"Camera Input"_s};
+    case Kind::Assets:
+        return {u"Assets"_s, u"Document Assets"_s};
+    case Kind::PostEffects:
+    case Kind::Projection:
+    case Kind::Group:
+        break;
+    }
+    return {};
+}
+
+// The titles of the group cards (hidden ones too, so the sidebar and the Manage Controls sheet
+// agree), trimmed and folded for a comparison without regard to case.
+QSet<QString> foldedTitles(const QList<SarnControlGroup> &groups, const QString &postEffectsTitle)
+{
+    QSet<QString> titles{postEffectsTitle.trimmed().toCaseFolded()};
+    for (const SarnControlGroup &group : groups)
+        titles.insert(group.displayName.trimmed().toCaseFolded());
+    return titles;
+}
+
+SarnSidebarCard fixedCard(const QString &id, SarnSidebarCard::Kind kind,
+                          const SarnControlLayout &layout, const QSet<QString> &groupTitles)
+{
+    const BuiltInTitle titles = builtInTitle(kind);
+    const bool clashes = groupTitles.contains(titles.title.toCaseFolded());
+    const QString defaultTitle = clashes ? titles.distinguished : titles.title;
     return {id, layout.cardLabel(id, defaultTitle), kind, layout.isCardHidden(id), std::nullopt};
 }
 
@@ -185,38 +228,40 @@ QList<SarnSidebarCard> makeSidebarCards(const SarnDocument &document,
             cards.append(card);
     };
 
-    appendUnlessHidden(
-        fixedCard(SarnSidebarCard::ratioID(), Kind::Ratio, u"Aspect Ratio"_s, layout));
+    const QList<SarnControl> &controls = document.session.controls;
+    const QList<SarnControlGroup> groups =
+        makeControlGroups(controls, layout, sources.assetState, includeHidden);
+    const SarnControlGroup postEffects =
+        makePostEffectsGroup(layout, sources.overlayState, includeHidden);
+    const QSet<QString> groupTitles = foldedTitles(groups, postEffects.displayName);
+
+    appendUnlessHidden(fixedCard(SarnSidebarCard::ratioID(), Kind::Ratio, layout, groupTitles));
     // The projection card belongs to the live sidebar only; the layout never hides or renames it.
     if (!includeHidden && sources.projectionModeOn)
         cards.append({SarnSidebarCard::projectionID(), u"Projection Mode"_s, Kind::Projection,
                       false, std::nullopt});
     if (!sources.isStandaloneMode)
         appendUnlessHidden(
-            fixedCard(SarnSidebarCard::updateID(), Kind::Update, u"Update"_s, layout));
+            fixedCard(SarnSidebarCard::updateID(), Kind::Update, layout, groupTitles));
     if (sources.typographyState.isInUse())
         appendUnlessHidden(
-            fixedCard(SarnSidebarCard::typographyID(), Kind::Typography, u"Typeface"_s, layout));
+            fixedCard(SarnSidebarCard::typographyID(), Kind::Typography, layout, groupTitles));
     if (sources.webcamCapability.isRequested())
         appendUnlessHidden(
-            fixedCard(SarnSidebarCard::webcamID(), Kind::Webcam, u"Camera"_s, layout));
-    const QList<SarnControl> &controls = document.session.controls;
+            fixedCard(SarnSidebarCard::webcamID(), Kind::Webcam, layout, groupTitles));
     const bool toolHasAssetControl = std::any_of(controls.cbegin(), controls.cend(),
                                                  [](const SarnControl &c) { return c.isAsset(); });
     if (!toolHasAssetControl && sources.assetState.isConfigured())
         appendUnlessHidden(
-            fixedCard(SarnSidebarCard::assetsID(), Kind::Assets, u"Assets"_s, layout));
+            fixedCard(SarnSidebarCard::assetsID(), Kind::Assets, layout, groupTitles));
 
     // The post-effects card is hidden exactly when no effect is on; the layout is not consulted.
-    const SarnControlGroup postEffects =
-        makePostEffectsGroup(layout, sources.overlayState, includeHidden);
     const int enabledEffects = sources.overlayState.enabledPostEffectCount();
     if ((includeHidden || enabledEffects > 0) && !postEffects.controls.isEmpty())
         cards.append({SarnSidebarCard::postEffectsCardID(), postEffects.displayName,
                       Kind::PostEffects, enabledEffects == 0, postEffects});
 
-    for (const SarnControlGroup &group :
-         makeControlGroups(controls, layout, sources.assetState, includeHidden)) {
+    for (const SarnControlGroup &group : groups) {
         const bool hidden = layout.isGroupHidden(group.name);
         // A group whose items are all hidden has no card in the sidebar.
         if (!includeHidden && (hidden || group.controls.isEmpty()))

@@ -167,6 +167,7 @@ QVariantMap sidebarControlRow(const SarnControl &control)
         {u"type"_s, control.type},
         {u"rowKind"_s, sidebarControlRowKind(control)},
         {u"isSlider"_s, control.isSlider()},
+        {u"isMultiline"_s, control.isMultiline},
         {u"min"_s, optionalNumber(control.min)},
         {u"max"_s, optionalNumber(control.max)},
         {u"step"_s, optionalNumber(control.step)},
@@ -219,6 +220,30 @@ std::optional<double> committedControlNumber(const QString &text, const SidebarS
     return snappedSliderValue(clamped, range, step);
 }
 
+std::optional<QString> controlColorText(const QString &text, bool allowsShortForm)
+{
+    QString digits = text.trimmed();
+    if (digits.startsWith(u'#'))
+        digits.remove(0, 1);
+    // ASCII only: other scripts' digits are digits too, but no colour.
+    const bool allHex = std::all_of(digits.cbegin(), digits.cend(), [](QChar c) {
+        const char16_t unit = c.unicode();
+        return (unit >= u'0' && unit <= u'9') || (unit >= u'a' && unit <= u'f') ||
+               (unit >= u'A' && unit <= u'F');
+    });
+    if (!allHex)
+        return std::nullopt;
+    if (allowsShortForm && digits.size() == 3) {
+        QString doubled;
+        for (const QChar digit : std::as_const(digits))
+            doubled.append(digit).append(digit);
+        digits = doubled;
+    }
+    if (digits.size() != 6)
+        return std::nullopt;
+    return u"#"_s + digits.toUpper();
+}
+
 QVariantMap sidebarControlValueEntry(const SarnControl &control, const SarnControlValue &value)
 {
     const SidebarSliderRange range = sidebarSliderRange(control, value);
@@ -253,6 +278,10 @@ std::optional<SarnControlValue> sidebarControlValueFromView(const SarnControl &c
             return std::nullopt;
         return SarnControlValue::fromNumber(snappedSliderValue(
             number, sidebarSliderRange(control, current), sidebarSliderStep(control)));
+    }
+    if (kind == u"color") {
+        const std::optional<QString> color = controlColorText(written.toString(), false);
+        return color ? std::optional(SarnControlValue::fromText(*color)) : std::nullopt;
     }
     return SarnControlValue::fromText(written.toString());
 }

@@ -33,8 +33,9 @@ QString typographyBadgeText(const SarnTypographyState &state);
 // "text", by the first test that holds in that order.
 QString sidebarControlRowKind(const SarnControl &control);
 // The row's static description: key, label, type, rowKind, isSlider (the number field shows for
-// every such control, whatever its editor), min, max, step (absent bounds and step are
-// undefined), unit, options, and actionHelp (the action's name, else the key).
+// every such control, whatever its editor), isMultiline (a text row edited over several lines),
+// min, max, step (absent bounds and step are undefined), unit, options, and actionHelp (the
+// action's name, else the key).
 QVariantMap sidebarControlRow(const SarnControl &control);
 
 struct SidebarSliderRange
@@ -60,12 +61,18 @@ double snappedSliderValue(double value, const SidebarSliderRange &range, double 
 std::optional<double> committedControlNumber(const QString &text, const SidebarSliderRange &range,
                                              double step);
 
+// A colour row's text as stored: six hexadecimal digits, with or without one "#" in front and
+// blanks around, written "#RRGGBB"; with allowsShortForm also three digits, each one doubled.
+// None for any other text, so nothing but a colour reaches the document or the renderer.
+std::optional<QString> controlColorText(const QString &text, bool allowsShortForm);
+
 // What one row shows of its value: value (a number, flag or text), text (its display text),
 // isOn (a true flag only), number and numberText (the slider number), from and to (the slider
 // range), stepSize, and swatch (the colour the text names, else white).
 QVariantMap sidebarControlValueEntry(const SarnControl &control, const SarnControlValue &value);
 // A value written by a row, read by the row's kind: a flag for a switch, a snapped number for a
-// slider, a text otherwise. Nothing for buttons, asset rows and unreadable numbers.
+// slider, a "#RRGGBB" text for a colour, a text otherwise. Nothing for buttons, asset rows,
+// unreadable numbers and colour texts that are not six-digit colours.
 std::optional<SarnControlValue> sidebarControlValueFromView(const SarnControl &control,
                                                             const SarnControlValue &current,
                                                             const QVariant &written);

@@ -1,5 +1,5 @@
-// The panel model's side of the group cards' rows: their edits, the number field's commit, and
-// the control items' drag, hide and rename.
+// The panel model's side of the group cards' rows: their edits, the number and colour fields'
+// commits, and the control items' drag, hide and rename.
 #include "sidebardragdrop.h"
 #include "sidebarpaneldata.h"
 #include "sidebarpanelmodel.h"
@@ -53,6 +53,19 @@ bool SidebarPanelModel::commitControlNumber(const QString &key, const QString &t
         return false;
     // A number whatever the row's editor: the field also sits above menus and colour editors.
     m_requests.controls.setControlValue(control, SarnControlValue::fromNumber(*number));
+    return true;
+}
+
+bool SidebarPanelModel::commitControlColor(const QString &key, const QString &text)
+{
+    const SarnControl *shown = shownControl(key);
+    if (!shown || sarn::sidebarControlRowKind(*shown) != u"color")
+        return false;
+    const std::optional<QString> color = sarn::controlColorText(text, true);
+    if (!color)
+        return false;
+    const SarnControl control = *shown;
+    m_requests.controls.setControlValue(control, SarnControlValue::fromText(*color));
     return true;
 }
 

@@ -207,6 +207,11 @@ public:
     // answers true; reports nothing and answers false when the text is no number (the field
     // then shows the current number again) or no shown slider has the key.
     Q_INVOKABLE bool commitControlNumber(const QString &key, const QString &text);
+    // The colour row's hex text on Return or focus loss: reports "#RRGGBB" (three digits are
+    // doubled) and answers true; reports nothing and answers false for any text that is not a
+    // colour (the field then shows the current value again) or when no shown colour row has the
+    // key. While typing, updateControl takes only whole six-digit colours.
+    Q_INVOKABLE bool commitControlColor(const QString &key, const QString &text);
 
     // Control items of a group card: drag, live reorder within the group, hide and rename.
     // Starts an item drag; returns the text the drag carries.

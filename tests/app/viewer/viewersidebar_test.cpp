@@ -96,6 +96,35 @@ protected:
         QTest::mouseClick(m_window, Qt::LeftButton, {},
                           scenePoint(target, {target->width() / 2, target->height() / 2}));
     }
+
+    // Opens a group card and waits for the named item of a control's row to be shown.
+    QQuickItem *openRowItem(const QString &group, const QString &key, const QString &name)
+    {
+        EditorRuntime &runtime = m_content->state().runtime();
+        if (!sarn::test::waitUntil([&] { return item(u"card:group:"_s + group) != nullptr; },
+                                   20000))
+            return nullptr;
+        sarn::setSidebarCardExpanded(runtime, u"group:"_s + group, true);
+        QQuickItem *found = nullptr;
+        sarn::test::waitUntil(
+            [&] {
+                found = findItem(item(u"control:"_s + key), name);
+                return found && found->isVisible() && found->width() > 0;
+            },
+            10000);
+        sarn::test::runEventLoop(600); // the card finishes opening
+        return found;
+    }
+
+    // Replaces a field's text by typing, as a user does after selecting all.
+    void typeInto(QQuickItem *field, const QString &text)
+    {
+        m_window->requestActivate();
+        field->forceActiveFocus();
+        QMetaObject::invokeMethod(field, "selectAll");
+        for (const QChar character : text)
+            QTest::keyClick(m_window, character.toLatin1());
+    }
 };
 
 } // namespace
@@ -276,7 +305,14 @@ TEST_F(ViewerSidebar, theCameraCardTurnsTheCameraOnAndShowsThePagesAnswer)
         10000))
         << "the camera card shows no button";
     sarn::test::runEventLoop(400); // the card finishes opening
-    EXPECT_EQ(status->property("text").toString(), u"Awaiting permission"_s);
+    // Nothing was asked yet.
+    EXPECT_EQ(status->property("text").toString(), u"Camera off"_s);
+    // The tool's own "Camera" group keeps its name; the camera card is told apart from it.
+    QQuickItem *cameraCard = item(u"card:webcam"_s);
+    QQuickItem *cameraGroup = item(u"card:group:Camera"_s);
+    ASSERT_TRUE(cameraCard && cameraGroup);
+    EXPECT_EQ(findItem(cameraGroup, u"cardTitle"_s)->property("text").toString(), u"Camera"_s);
+    EXPECT_EQ(findItem(cameraCard, u"cardTitle"_s)->property("text").toString(), u"Camera Input"_s);
 
     m_window->requestActivate();
     click(button);
@@ -379,4 +415,74 @@ TEST_F(ViewerSidebar, aRowsMenuOpensAtTheClickAndHidesTheControl)
     EXPECT_TRUE(sarn::test::waitUntil([&] { return item(u"control:season"_s) == nullptr; }, 5000))
         << "Hide leaves the row";
     EXPECT_TRUE(m_content->state().controlLayout().hiddenItems.contains(u"season"_s));
+}
+
+// The number field of a slider whose maximum is 3: whatever is typed beyond it, the field shows
+// the 3 the control took, and so does the canvas's value. The colour field beside the canvas
+// takes colours only: a text that is no colour changes nothing and the field shows the colour in
+// force again.
+TEST_F(ViewerSidebar, theNumberAndColourFieldsShowWhatTheToolTook)
+{
+    ASSERT_NO_FATAL_FAILURE(openSample(u"shader-flow"_s));
+    EditorRuntime &runtime = m_content->state().runtime();
+    QQuickItem *number = openRowItem(u"Motion"_s, u"warp"_s, u"numberField"_s);
+    ASSERT_TRUE(number) << "the warp row shows no number field";
+    for (int round = 0; round < 2; ++round) {
+        typeInto(number, u"999"_s);
+        QTest::keyClick(m_window, Qt::Key_Return);
+        EXPECT_EQ(runtime.controlValues().value(u"warp"_s), SarnControlValue::fromNumber(3));
+        EXPECT_EQ(number->property("text").toString(), u"3"_s) << "round " << round;
+    }
+
+    QQuickItem *hex = openRowItem(u"Palette"_s, u"deep"_s, u"textField"_s);
+    QQuickItem *swatch = findItem(item(u"control:deep"_s), u"colorSwatch"_s);
+    ASSERT_TRUE(hex && swatch) << "the deep row shows no colour field";
+    const SarnControlValue before = runtime.controlValues().value(u"deep"_s);
+    const QColor swatchBefore = swatch->property("swatchColor").value<QColor>();
+    const qsizetype undoBefore = m_content->state().undoModel().undoStack().size();
+    const QSignalSpy sent(&runtime, &EditorRuntime::controlUpdateReady);
+    // Passing through the field changes nothing, not even the letters' case.
+    hex->forceActiveFocus();
+    number->forceActiveFocus();
+    EXPECT_EQ(runtime.controlValues().value(u"deep"_s), before);
+    typeInto(hex, u"zzz"_s);
+    QTest::keyClick(m_window, Qt::Key_Return);
+    sarn::test::runEventLoop(100); // a batch of control updates would leave by now
+    EXPECT_EQ(runtime.controlValues().value(u"deep"_s), before);
+    EXPECT_EQ(m_content->state().undoModel().undoStack().size(), undoBefore);
+    EXPECT_EQ(sent.count(), 0) << "a text that is no colour reached the renderer";
+    EXPECT_EQ(hex->property("text").toString(), before.displayText());
+    EXPECT_EQ(swatch->property("swatchColor").value<QColor>(), swatchBefore);
+
+    typeInto(hex, u"#ff0000"_s);
+    QTest::keyClick(m_window, Qt::Key_Return);
+    EXPECT_EQ(runtime.controlValues().value(u"deep"_s), SarnControlValue::fromText(u"#FF0000"_s));
+    EXPECT_EQ(hex->property("text").toString(), u"#FF0000"_s);
+    EXPECT_EQ(swatch->property("swatchColor").value<QColor>(), QColor(Qt::red));
+    EXPECT_TRUE(sarn::test::waitUntil([&] { return sent.count() > 0; }, 5000));
+}
+
+// The poster's headline is a textarea: its two lines are shown, and Return types a third.
+TEST_F(ViewerSidebar, aTextareaShowsItsLineBreaksAndTakesNewOnes)
+{
+    ASSERT_NO_FATAL_FAILURE(openSample(u"type-poster"_s));
+    EditorRuntime &runtime = m_content->state().runtime();
+    QQuickItem *area = openRowItem(u"Words"_s, u"headline"_s, u"textArea"_s);
+    ASSERT_TRUE(area) << "the headline is not edited over several lines";
+    EXPECT_EQ(area->property("text").toString(), u"Quiet\nSignals"_s);
+    EXPECT_EQ(area->property("lineCount").toInt(), 2);
+    // The subline stays one line.
+    EXPECT_TRUE(findItem(item(u"control:subline"_s), u"textField"_s));
+
+    m_window->requestActivate();
+    area->forceActiveFocus();
+    area->setProperty("cursorPosition", area->property("length"));
+    QTest::keyClick(m_window, Qt::Key_Return);
+    for (const char character : {'V', 'o', 'l'})
+        QTest::keyClick(m_window, character);
+    EXPECT_EQ(runtime.controlValues().value(u"headline"_s),
+              SarnControlValue::fromText(u"Quiet\nSignals\nVol"_s));
+    EXPECT_EQ(area->property("lineCount").toInt(), 3);
+    EXPECT_TRUE(runtime.isDocumentDirty());
+    m_window->grabWindow().save(u"viewer-sidebar-textarea.png"_s);
 }

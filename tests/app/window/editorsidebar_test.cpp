@@ -1,5 +1,6 @@
 #include "documentflowsfixture.h"
 #include "recordedcommands.h"
+#include "support/eventloopwait.h"
 
 #include <app/window/editorsidebar.h>
 #include <app/window/sidebararrangement.h>
@@ -238,6 +239,60 @@ TEST_F(EditorSidebarTest, aTypographyChoiceCommitsOnceAndUndoes)
 
     sidebar->undoHistory().performUndo();
     EXPECT_EQ(state.runtime().typographyState(), before);
+}
+
+// Georgia is a family of the basic set that this machine's fonts may lack: turning Local Fonts on
+// then takes an installed family, and turning Basic Fonts on again finds Georgia.
+TEST_F(EditorSidebarTest, theFontSwitchesFindTheChosenFamilyAgainOnTheWayBack)
+{
+    SidebarRatioTypography &typography = sidebar->ratioTypography();
+    typography.selectTypographyFamily(u"Georgia"_s);
+    typography.loadLocalFonts();
+    ASSERT_TRUE(
+        sarn::test::waitUntil([&] { return !state.runtime().isLoadingTypographyFonts(); }, 60000));
+    const SarnTypographyState local = state.runtime().typographyState();
+    if (!local.usesLocalFonts() || local.family == u"Georgia"_s)
+        GTEST_SKIP() << "needs installed fonts without Georgia";
+
+    typography.activateBasicFonts();
+    EXPECT_EQ(state.runtime().typographyState().family, u"Georgia"_s);
+    EXPECT_EQ(state.runtime().typographyState().source, u"default"_s);
+
+    // The installed family chosen under Local Fonts comes back the same way.
+    const QString installed = state.runtime().typographyFontInventory().families.last();
+    typography.loadLocalFonts();
+    ASSERT_TRUE(
+        sarn::test::waitUntil([&] { return !state.runtime().isLoadingTypographyFonts(); }, 60000));
+    typography.selectTypographyFamily(installed);
+    typography.activateBasicFonts();
+    EXPECT_EQ(state.runtime().typographyState().family, u"Arial"_s);
+    typography.loadLocalFonts();
+    ASSERT_TRUE(
+        sarn::test::waitUntil([&] { return !state.runtime().isLoadingTypographyFonts(); }, 60000));
+    EXPECT_EQ(state.runtime().typographyState().family, installed);
+    EXPECT_EQ(state.runtime().typographyState().source, u"local"_s);
+}
+
+TEST_F(EditorSidebarTest, aColourTextThatIsNoColourReachesNeitherTheDocumentNorTheRenderer)
+{
+    sidebar->refreshPanelNow();
+    SidebarPanelModel &panel = *sidebar->panel();
+    for (const QString &text : {u"zzz"_s, u"#ff"_s, u"#ff00"_s})
+        EXPECT_FALSE(panel.updateControl(u"tint"_s, text)) << text.toStdString();
+    EXPECT_FALSE(panel.commitControlColor(u"tint"_s, u"zzz"_s));
+    sidebar->editing().flushControlUpdates();
+    EXPECT_TRUE(sent->controlUpdates.empty());
+    EXPECT_EQ(undoDepth(), 0);
+    EXPECT_FALSE(state.runtime().isDocumentDirty());
+    EXPECT_EQ(state.runtime().controlValues().value(u"tint"_s),
+              SarnControlValue::fromText(u"#ff0000"_s));
+
+    // A colour typed short is stored whole, once.
+    EXPECT_TRUE(panel.commitControlColor(u"tint"_s, u"#0f8"_s));
+    sidebar->editing().flushControlUpdates();
+    EXPECT_EQ(state.runtime().controlValues().value(u"tint"_s),
+              SarnControlValue::fromText(u"#00FF88"_s));
+    EXPECT_EQ(undoDepth(), 1);
 }
 
 TEST_F(EditorSidebarTest, aSliderEditFromThePanelReachesTheRendererAndMarksTheDocument)

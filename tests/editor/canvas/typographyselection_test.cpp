@@ -146,6 +146,56 @@ TEST(TypographyOperations, loadedFontsTakeTheFamilyAsTheInventorySpellsIt)
     EXPECT_EQ(none.source, u"default"_s);
 }
 
+TEST(TypographyOperations, switchesKeepTheChosenFamilyWhereTheNewSetHasIt)
+{
+    const SarnTypographyState avenir = state(u"Avenir"_s, u"local"_s);
+    // The chosen family wins over the current one when the set has it, as the set spells it.
+    EXPECT_EQ(sarn::activatingBasicFonts(avenir, {}, u"georgia"_s).family, u"georgia"_s);
+    EXPECT_EQ(sarn::afterLoadingLocalFonts(state(u"Arial"_s, u"default"_s), fakeInventory(),
+                                           u"helvetica"_s)
+                  .family,
+              u"Helvetica"_s);
+    // Without it, the current family when the set has that, else the set's first.
+    EXPECT_EQ(sarn::activatingBasicFonts(state(u"Verdana"_s, u"local"_s), {}, u"Avenir"_s).family,
+              u"Verdana"_s);
+    EXPECT_EQ(sarn::activatingBasicFonts(avenir, {}, u"Nowhere"_s).family, u"Arial"_s);
+    EXPECT_EQ(sarn::afterLoadingLocalFonts(state(u"Nowhere"_s, u"default"_s), fakeInventory(),
+                                           u"Georgia"_s)
+                  .family,
+              u"Avenir"_s);
+}
+
+TEST(TypographyFamilyMemory, aRoundTripThroughTheSwitchesFindsTheChosenFamilyAgain)
+{
+    // Georgia chosen under the basic set; the installed fonts lack it.
+    SarnTypographyFamilyMemory memory;
+    SarnTypographyState current = state(u"Georgia"_s, u"default"_s);
+    QString chosen = memory.familyToKeep(current);
+    EXPECT_EQ(chosen, u"Georgia"_s);
+    current = sarn::afterLoadingLocalFonts(current, fakeInventory(), chosen);
+    memory.switched(chosen, current);
+    EXPECT_EQ(current.family, u"Avenir"_s);
+
+    // Back to the basic set: Georgia again, not the set's first.
+    chosen = memory.familyToKeep(current);
+    current = sarn::activatingBasicFonts(current, fakeInventory(), chosen);
+    memory.switched(chosen, current);
+    EXPECT_EQ(current.family, u"Georgia"_s);
+    EXPECT_EQ(current.source, u"default"_s);
+
+    // A family changed by anything but a switch is the new choice.
+    current = sarn::selectingTypographyFamily(current, fakeInventory(), u"Verdana"_s);
+    EXPECT_EQ(memory.familyToKeep(current), u"Verdana"_s);
+
+    // Forgotten, the display family is the choice.
+    current = state(u"Georgia"_s, u"default"_s);
+    memory.switched(u"Helvetica"_s, current);
+    EXPECT_EQ(memory.familyToKeep(current), u"Helvetica"_s);
+    memory.forget();
+    EXPECT_EQ(memory.familyToKeep(current), u"Georgia"_s);
+    EXPECT_EQ(memory.familyToKeep(state(QString(), u"fallback"_s)), u"serif"_s);
+}
+
 TEST(TypographyCommit, sendsNothingForTheSameStateAndResetsMovedAxes)
 {
     const SarnTypographyState current = sarn::resolvedTypographyState(

@@ -241,6 +241,7 @@ TEST(ControlSchemaSignature, ignoresValuesOrderAndTypeCaseButNotTheShapeOfAContr
         {"assetItems", [](auto &c) { c[2].assetItems.append(SarnAssetItem()); }, true},
         {"unitAppears", [](auto &c) { c[0].unit = QString(); }, false},
         {"transparency", [](auto &c) { c[2].preserveTransparency = false; }, true},
+        {"becomesMultiline", [](auto &c) { c[0].isMultiline = true; }, true},
         {"controlAdded",
          [](auto &c) {
              c.append(c[0]);

@@ -1,6 +1,8 @@
 // The control rows in the panel's QML: each editor's edits reach the window as the value the
-// row's kind reports, the number field commits only on Return or focus loss, the colour picker
-// reports hex texts, and two sliders alone in a group get squarer tracks.
+// row's kind reports, the number field commits only on Return or focus loss and then shows the
+// value taken, the colour field takes only colours, the colour picker reports hex texts, a
+// textarea control is edited over several lines, and two sliders alone in a group get squarer
+// tracks.
 #include "sidebarviewfixture.h"
 
 using namespace Qt::Literals::StringLiterals;
@@ -38,11 +40,24 @@ protected:
         mode.options = {u"soft"_s, u"hard"_s};
         SarnControl fire = makeControl(u"fire"_s, u"button"_s, {});
         fire.action = u"burst"_s;
+        SarnControl notes =
+            makeControl(u"notes"_s, u"text"_s, SarnControlValue::fromText(u"Quiet\nSignals"_s));
+        notes.isMultiline = true;
         showGroup({amount,
                    makeControl(u"enabled"_s, u"toggle"_s, SarnControlValue::fromText(u"true"_s)),
                    mode, makeControl(u"tint"_s, u"color"_s, SarnControlValue::fromText(u"#zz"_s)),
                    makeControl(u"caption"_s, u"text"_s, SarnControlValue::fromText(u"Hello"_s)),
-                   fire, makeControl(u"spark"_s, u"button"_s, {})});
+                   fire, makeControl(u"spark"_s, u"button"_s, {}), notes});
+    }
+
+    // As the window does: each reported value becomes the row's value at once.
+    void setControlValue(const SarnControl &control, const SarnControlValue &value) override
+    {
+        SidebarViewFixture::setControlValue(control, value);
+        if (!m_appliesValues)
+            return;
+        m_applied.insert(control.key, value);
+        m_model.setControlValues(m_applied);
     }
 
     void showGroup(const QList<SarnControl> &controls)
@@ -64,6 +79,9 @@ protected:
         for (const QChar character : text)
             QTest::keyClick(m_view.get(), character.toLatin1());
     }
+
+    bool m_appliesValues = false;
+    QMap<QString, SarnControlValue> m_applied;
 };
 
 TEST_F(ControlRowView, sliderMovesReportOneSnappedNumberEach)
@@ -108,21 +126,44 @@ TEST_F(ControlRowView, aSliderWithOptionsIsEditedByTheMenuUnderItsNumberField)
                             {u"mode"_s, SarnControlValue::fromText(u"hard"_s)}}));
 }
 
-TEST_F(ControlRowView, colourTextIsReportedAsTypedAndAnUnreadableOneShowsWhite)
+TEST_F(ControlRowView, colourFieldTakesOnlyColoursAndGoesBackToTheColourInForce)
 {
+    m_appliesValues = true;
     ASSERT_TRUE(show());
     QQuickItem *swatch = inRow(u"tint"_s, u"colorSwatch"_s);
     QQuickItem *field = inRow(u"tint"_s, u"textField"_s);
     ASSERT_TRUE(swatch && field);
+    // A stored text that is no colour shows as it is, over a white swatch.
     EXPECT_EQ(swatch->property("swatchColor").value<QColor>(), QColor(Qt::white));
     EXPECT_EQ(field->property("text"), u"#zz"_s);
     EXPECT_EQ(swatch->property("helpText"), u"Choose color"_s);
 
-    typeInto(field, u"#0f"_s);
+    typeInto(field, u"zzz"_s);
+    EXPECT_TRUE(valueLog.isEmpty());
+    QTest::keyClick(m_view.get(), Qt::Key_Return);
+    EXPECT_TRUE(valueLog.isEmpty()) << "a text that is no colour is not reported";
+    EXPECT_EQ(field->property("text"), u"#zz"_s);
+
+    // A whole colour is taken as it is typed; a short one on Return.
+    typeInto(field, u"#0f8800"_s);
     EXPECT_EQ(valueLog, (QList<std::pair<QString, SarnControlValue>>{
-                            {u"tint"_s, SarnControlValue::fromText(u"#"_s)},
-                            {u"tint"_s, SarnControlValue::fromText(u"#0"_s)},
-                            {u"tint"_s, SarnControlValue::fromText(u"#0f"_s)}}));
+                            {u"tint"_s, SarnControlValue::fromText(u"#0F8800"_s)}}));
+    EXPECT_EQ(swatch->property("swatchColor").value<QColor>(), QColor(0x0f, 0x88, 0x00));
+    valueLog.clear();
+    typeInto(field, u"f80"_s);
+    EXPECT_TRUE(valueLog.isEmpty());
+    QTest::keyClick(m_view.get(), Qt::Key_Return);
+    EXPECT_EQ(valueLog, (QList<std::pair<QString, SarnControlValue>>{
+                            {u"tint"_s, SarnControlValue::fromText(u"#FF8800"_s)}}));
+    EXPECT_EQ(field->property("text"), u"#FF8800"_s);
+
+    // Leaving the field with a broken text brings back the colour in force.
+    valueLog.clear();
+    typeInto(field, u"#ff88"_s);
+    inRow(u"caption"_s, u"textField"_s)->forceActiveFocus();
+    EXPECT_TRUE(valueLog.isEmpty());
+    EXPECT_EQ(field->property("text"), u"#FF8800"_s);
+    EXPECT_EQ(swatch->property("swatchColor").value<QColor>(), QColor(0xff, 0x88, 0x00));
 }
 
 TEST_F(ControlRowView, pickedColoursAreReportedAsSixDigitHexTexts)
@@ -160,15 +201,18 @@ struct NumberFieldCase
     QString shownAfter;
 };
 
-TEST_F(ControlRowView, numberFieldCommitsOnReturnAndResetsAnUnreadableText)
+TEST_F(ControlRowView, numberFieldCommitsOnReturnAndThenShowsTheValueTaken)
 {
     const NumberFieldCase cases[] = {
-        {"commaSnapsDown", u"0,6"_s, 0.5, u"0,6"_s},
-        {"snapsUp", u"0.63"_s, 0.75, u"0.63"_s},
-        {"clampedButKeptAsTyped", u"7"_s, 1, u"7"_s},
-        {"lettersReportNothingAndReset", u"abc"_s, std::nullopt, u"0.50"_s},
-        {"unitReportsNothingAndResets", u"1.5 px"_s, std::nullopt, u"0.50"_s},
+        {"commaSnapsDown", u"0,6"_s, 0.5, u"0.50"_s},
+        {"snapsUp", u"0.63"_s, 0.75, u"0.75"_s},
+        {"clampedToTheMaximum", u"7"_s, 1, u"1"_s},
+        {"theSameValueAgain", u"999"_s, 1, u"1"_s},
+        {"lettersReportNothingAndReset", u"abc"_s, std::nullopt, u"1"_s},
+        {"unitReportsNothingAndResets", u"1.5 px"_s, std::nullopt, u"1"_s},
+        {"belowTheMinimum", u"-3"_s, 0, u"0"_s},
     };
+    m_appliesValues = true;
     ASSERT_TRUE(show());
     QQuickItem *field = inRow(u"amount"_s, u"numberField"_s);
     ASSERT_TRUE(field);
@@ -186,24 +230,35 @@ TEST_F(ControlRowView, numberFieldCommitsOnReturnAndResetsAnUnreadableText)
     }
 }
 
-TEST_F(ControlRowView, numberFieldRefreshesOnlyWithoutFocus)
+TEST_F(ControlRowView, numberFieldKeepsWhatIsBeingTypedUntilItIsCommitted)
 {
+    m_appliesValues = true;
     ASSERT_TRUE(show());
     QQuickItem *field = inRow(u"amount"_s, u"numberField"_s);
     QQuickItem *caption = inRow(u"caption"_s, u"textField"_s);
     ASSERT_TRUE(field && caption);
-    typeInto(field, u"7"_s);
-    QTest::keyClick(m_view.get(), Qt::Key_Return);
-
+    typeInto(field, u"0.3"_s);
     m_model.setControlValues({{u"amount"_s, SarnControlValue::fromNumber(1)}});
-    EXPECT_EQ(field->property("text"), u"7"_s);
-    // Losing focus commits again; the value it reports is the one already shown.
-    caption->forceActiveFocus();
-    EXPECT_EQ(valueLog.size(), 2);
-    EXPECT_EQ(field->property("text"), u"7"_s);
+    EXPECT_EQ(field->property("text"), u"0.3"_s);
 
-    m_model.setControlValues({{u"amount"_s, SarnControlValue::fromNumber(0.25)}});
+    QTest::keyClick(m_view.get(), Qt::Key_Return);
     EXPECT_EQ(field->property("text"), u"0.25"_s);
+    // Committed, the field follows the value again, focus or not.
+    m_model.setControlValues({{u"amount"_s, SarnControlValue::fromNumber(0.75)}});
+    EXPECT_EQ(field->property("text"), u"0.75"_s);
+    // Left untouched, the field commits nothing: its text may be the value rounded.
+    valueLog.clear();
+    caption->forceActiveFocus();
+    field->forceActiveFocus();
+    QTest::keyClick(m_view.get(), Qt::Key_Return);
+    caption->forceActiveFocus();
+    EXPECT_TRUE(valueLog.isEmpty());
+    // Typed and left, it commits.
+    typeInto(field, u"0"_s);
+    caption->forceActiveFocus();
+    EXPECT_EQ(valueLog, (QList<std::pair<QString, SarnControlValue>>{
+                            {u"amount"_s, SarnControlValue::fromNumber(0)}}));
+    EXPECT_EQ(field->property("text"), u"0"_s);
 }
 
 TEST_F(ControlRowView, textFieldReportsEveryEdit)
@@ -216,6 +271,36 @@ TEST_F(ControlRowView, textFieldReportsEveryEdit)
     EXPECT_EQ(valueLog, (QList<std::pair<QString, SarnControlValue>>{
                             {u"caption"_s, SarnControlValue::fromText(u"H"_s)},
                             {u"caption"_s, SarnControlValue::fromText(u"Hi"_s)}}));
+}
+
+TEST_F(ControlRowView, aTextareaShowsItsLinesAndReturnStartsANewOne)
+{
+    ASSERT_TRUE(show());
+    QQuickItem *area = inRow(u"notes"_s, u"textArea"_s);
+    QQuickItem *line = inRow(u"caption"_s, u"textField"_s);
+    ASSERT_TRUE(area && line);
+    EXPECT_FALSE(sarn::test::findItem(find(u"control:notes"_s), u"textField"_s))
+        << "a textarea has no one-line field";
+    EXPECT_EQ(area->property("text"), u"Quiet\nSignals"_s);
+    EXPECT_EQ(area->property("lineCount"), 2);
+    // Both lines are in sight: the field is as tall as its text.
+    EXPECT_GT(area->height(), 1.5 * line->property("contentHeight").toDouble());
+    QQuickItem *shown = area->parentItem()->parentItem(); // the flickable around the text
+    EXPECT_GE(shown->height(), area->height());
+
+    area->forceActiveFocus();
+    area->setProperty("cursorPosition", area->property("length"));
+    QTest::keyClick(m_view.get(), Qt::Key_Return);
+    QTest::keyClick(m_view.get(), 'x');
+    EXPECT_EQ(valueLog, (QList<std::pair<QString, SarnControlValue>>{
+                            {u"notes"_s, SarnControlValue::fromText(u"Quiet\nSignals\n"_s)},
+                            {u"notes"_s, SarnControlValue::fromText(u"Quiet\nSignals\nx"_s)}}));
+    EXPECT_EQ(area->property("lineCount"), 3);
+
+    // A value from elsewhere shows once the field is left.
+    line->forceActiveFocus();
+    m_model.setControlValues({{u"notes"_s, SarnControlValue::fromText(u"One\nTwo"_s)}});
+    EXPECT_EQ(area->property("text"), u"One\nTwo"_s);
 }
 
 TEST_F(ControlRowView, actionButtonsRunTheirActionAndNameItInTheirHelp)

@@ -122,7 +122,24 @@ INSTANTIATE_TEST_SUITE_P(
         SnapshotCase{
             "cameraBusyIsNotPersisted",
             [](Editor &e) { e.runtime.editWebcamState([](SarnWebcamState &s) { s.busy = true; }); },
-            false, false}),
+            false, false},
+        SnapshotCase{"typefaceFamily",
+                     [](Editor &e) {
+                         e.runtime.editTypographyState(
+                             [](SarnTypographyState &s) { s.family = u"Georgia"_s; });
+                     },
+                     true, true},
+        // Which fonts this machine has is no edit of the document.
+        SnapshotCase{"fontsOfThisMachineAreNotPersisted",
+                     [](Editor &e) {
+                         e.runtime.editTypographyState([](SarnTypographyState &s) {
+                             s.localFonts = {u"DejaVu Sans"_s};
+                             s.localFontsCount = 1;
+                             s.localFontsLoaded = true;
+                             s.localFontsBusy = true;
+                         });
+                     },
+                     false, true}),
     [](const testing::TestParamInfo<SnapshotCase> &caseInfo) {
         return std::string(caseInfo.param.name);
     });

@@ -158,6 +158,8 @@ TEST(CameraCard, showsStatusColourButtonAndProgressByTheFirstMatchingRow)
          u"camera.fill"_s},
         {"caseMatters", u"Denied"_s, false, false, u"Awaiting permission"_s, u"neutral"_s,
          u"Turn on"_s, u"camera.fill"_s},
+        {"neverAsked", u"idle"_s, false, false, u"Camera off"_s, u"neutral"_s, u"Turn on"_s,
+         u"camera.fill"_s},
     };
     for (const Row &row : rows) {
         SarnWebcamState camera(SarnWebcamCapability{true, {}, {}, u"user"_s, false, false, false});

@@ -311,7 +311,7 @@ TEST_F(SidebarMediaViews, theCameraCardTogglesTheCameraAndFeedAndLocksTheButtonW
     m_model.media()->setWebcamState(camera);
     ASSERT_TRUE(showPanel(
         {{SarnSidebarCard::webcamID(), u"Camera"_s, SarnSidebarCard::Kind::Webcam, false, {}}}));
-    EXPECT_EQ(text(u"cameraStatusText"_s), u"Awaiting permission"_s);
+    EXPECT_EQ(text(u"cameraStatusText"_s), u"Camera off"_s);
     EXPECT_EQ(text(u"cameraButtonTitle"_s), u"Turn on"_s);
     click(u"cameraButton"_s);
     click(u"cameraFeedSwitch"_s);

@@ -227,6 +227,40 @@ TEST(SidebarCards, titlesUseTrimmedLabelsAndFallBackOnBlankOnes)
     EXPECT_EQ(titles, split("Format,Projection Mode,Movement,Palette,Update"));
 }
 
+TEST(SidebarCards, aBuiltInCardIsToldApartFromAToolGroupOfItsTitle)
+{
+    // A tool whose controls include a group named like the camera card, as a camera tool may.
+    const SarnDocument document = documentWith(R"([
+        {"type":"slider","key":"mix","label":"Camera mix","group":"Camera"},
+        {"type":"color","key":"tint","label":"Tint","group":"TypeFace"}])");
+    SidebarCardSources sources;
+    sources.webcamCapability.required = true;
+    sources.typographyState.enabled = true;
+    const auto titleOf = [&](const QList<SarnSidebarCard> &cards, const QString &id) {
+        const SarnSidebarCard *card = cardOf(cards, id);
+        return card ? card->title : u"(none)"_s;
+    };
+
+    QList<SarnSidebarCard> cards = makeSidebarCards(document, sources, false);
+    // The groups keep the names their tool gave them; the ids, which layouts store, stay.
+    EXPECT_EQ(titleOf(cards, u"group:Camera"_s), u"Camera"_s);
+    EXPECT_EQ(titleOf(cards, u"webcam"_s), u"Camera Input"_s);
+    EXPECT_EQ(titleOf(cards, u"group:TypeFace"_s), u"TypeFace"_s);
+    EXPECT_EQ(titleOf(cards, u"typography"_s), u"Tool Typeface"_s);
+    EXPECT_EQ(titleOf(cards, u"ratio"_s), u"Aspect Ratio"_s);
+    // The Manage Controls sheet's full list agrees, a hidden group included.
+    sources.layout.hiddenGroups = {u"Camera"_s};
+    EXPECT_EQ(titleOf(managementSidebarCards(document, sources), u"webcam"_s), u"Camera Input"_s);
+
+    // A group renamed away gives the card its own title back; a label the user chose wins.
+    sources.layout.groupLabels = {{u"Camera"_s, u"Mixing"_s}};
+    cards = makeSidebarCards(document, sources, false);
+    EXPECT_EQ(titleOf(cards, u"webcam"_s), u"Camera"_s);
+    sources.layout.groupLabels.clear();
+    sources.layout.cardLabels = {{u"webcam"_s, u"Camera"_s}};
+    EXPECT_EQ(titleOf(makeSidebarCards(document, sources, false), u"webcam"_s), u"Camera"_s);
+}
+
 TEST(SidebarCards, groupWithEveryItemHiddenHasACardOnlyInTheFullList)
 {
     SidebarCardSources sources;

@@ -262,6 +262,17 @@ TEST(SidebarControlValues, writesAreReadByTheRowsKind)
     color.type = u"color"_s;
     EXPECT_EQ(sarn::sidebarControlValueFromView(color, {}, u"#00FF7F"_s),
               SarnControlValue::fromText(u"#00FF7F"_s));
+    // A colour row takes colours only, written the picker's way; three digits are no colour yet
+    // while typing.
+    EXPECT_EQ(sarn::sidebarControlValueFromView(color, {}, u"00ff7f"_s),
+              SarnControlValue::fromText(u"#00FF7F"_s));
+    for (const QString &bad : {u"zzz"_s, u"#0f"_s, u"#0f0"_s, u""_s})
+        EXPECT_EQ(sarn::sidebarControlValueFromView(color, {}, bad), std::nullopt)
+            << bad.toStdString();
+    SarnControl text;
+    text.type = u"text"_s;
+    EXPECT_EQ(sarn::sidebarControlValueFromView(text, {}, u"zzz"_s),
+              SarnControlValue::fromText(u"zzz"_s));
     SarnControl button;
     button.type = u"button"_s;
     EXPECT_EQ(sarn::sidebarControlValueFromView(button, {}, true), std::nullopt);
@@ -287,6 +298,42 @@ TEST(SidebarControlValues, entryShowsTheSliderNumberAndTheSwatch)
     EXPECT_EQ(sarn::colorFromNormalizedHex(u"##00FF7F"_s), QColor(0, 255, 127));
     for (const QString &bad : {u"#0F0"_s, u"#00FF7F80"_s, u"#00FF7G"_s, u""_s, u"+0FF7F"_s})
         EXPECT_EQ(sarn::colorFromNormalizedHex(bad), std::nullopt) << bad.toStdString();
+}
+
+struct ColorTextCase
+{
+    const char *name;
+    QString text;
+    std::optional<QString> whileTyping;
+    std::optional<QString> committed;
+};
+
+TEST(SidebarColorField, takesOnlyColoursAndWritesThemAsSixUpperCaseDigits)
+{
+    const std::optional<QString> none;
+    const ColorTextCase cases[] = {
+        {"withNumberSign", u"#00ff7f"_s, u"#00FF7F"_s, u"#00FF7F"_s},
+        {"withoutNumberSign", u"00FF7F"_s, u"#00FF7F"_s, u"#00FF7F"_s},
+        {"blanksAround", u" #a1b2c3\n"_s, u"#A1B2C3"_s, u"#A1B2C3"_s},
+        {"threeDigitsOnCommit", u"#f80"_s, none, u"#FF8800"_s},
+        {"threeDigitsWithoutSign", u"F80"_s, none, u"#FF8800"_s},
+        {"notHex", u"zzz"_s, none, none},
+        {"twoDigits", u"#zz"_s, none, none},
+        {"withOpacity", u"#00FF7F80"_s, none, none},
+        {"fiveDigits", u"#00FF7"_s, none, none},
+        {"twoSigns", u"##00FF7F"_s, none, none},
+        {"signInside", u"00#FF7F"_s, none, none},
+        {"plusSign", u"+0FF7F"_s, none, none},
+        {"blankInside", u"#00 FF7F"_s, none, none},
+        {"empty", u""_s, none, none},
+        {"cssName", u"red"_s, none, none},
+        {"otherScriptsDigits", u"#\u0663\u0663\u0663\u0663\u0663\u0663"_s, none, none},
+        {"fullWidthLetters", u"#\uFF21\uFF21\uFF21"_s, none, none},
+    };
+    for (const ColorTextCase &row : cases) {
+        EXPECT_EQ(sarn::controlColorText(row.text, false), row.whileTyping) << row.name;
+        EXPECT_EQ(sarn::controlColorText(row.text, true), row.committed) << row.name;
+    }
 }
 
 struct NumberCommitCase

@@ -80,6 +80,33 @@ TEST(SidebarPanelModel, updateControlConvertsByKindAndLooksTheControlUpByKey)
     EXPECT_EQ(updates.at(1).second, SarnControlValue::fromBool(true));
 }
 
+TEST(SidebarPanelModel, aColourRowReportsNothingButColours)
+{
+    sarn::test::SidebarRequestLog window;
+    SidebarPanelModel model(window.requests());
+    SarnSidebarCard card = sarn::test::cardFor(u"Look"_s);
+    SarnControl tint;
+    tint.key = u"tint"_s;
+    tint.type = u"color"_s;
+    tint.value = SarnControlValue::fromText(u"#112233"_s);
+    card.group->controls.append(tint);
+    model.setSectionList(sectionListFor(QList<SarnSidebarCard>{card}));
+
+    // Typing: whole six-digit colours only.
+    EXPECT_FALSE(model.updateControl(u"tint"_s, u"zzz"_s));
+    EXPECT_FALSE(model.updateControl(u"tint"_s, u"#ff0"_s));
+    EXPECT_TRUE(model.updateControl(u"tint"_s, u"ff0000"_s));
+    // Return or focus loss: three digits too; anything else is refused.
+    EXPECT_FALSE(model.commitControlColor(u"tint"_s, u"zzz"_s));
+    EXPECT_TRUE(model.commitControlColor(u"tint"_s, u"#0f8"_s));
+    // Only a colour row commits colour texts.
+    EXPECT_FALSE(model.commitControlColor(u"LookAmount"_s, u"#00ff88"_s));
+    EXPECT_FALSE(model.commitControlColor(u"missing"_s, u"#00ff88"_s));
+    EXPECT_EQ(window.valueLog, (QList<std::pair<QString, SarnControlValue>>{
+                                   {u"tint"_s, SarnControlValue::fromText(u"#FF0000"_s)},
+                                   {u"tint"_s, SarnControlValue::fromText(u"#00FF88"_s)}}));
+}
+
 TEST(SidebarPanelModel, headerTogglesExpansionThroughTheWindow)
 {
     sarn::test::SidebarRequestLog window;
