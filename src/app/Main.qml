@@ -200,6 +200,14 @@ ApplicationWindow {
         onRejected: content.dialogs.finishFilePanel(requestID, [])
     }
 
+    SavePanel {
+        id: savePanel
+        onSaveChosen: (requestID, folder, fileName) => content.dialogs.finishSavePanel(requestID,
+                                                                                       folder,
+                                                                                       fileName)
+        onCancelled: (requestID) => content.dialogs.finishFilePanel(requestID, [])
+    }
+
     AlertDialog {
         id: alertDialog
         onAnswered: (requestID, button, text) => content.dialogs.finishAlert(requestID, button,
@@ -209,6 +217,10 @@ ApplicationWindow {
     Connections {
         target: content.dialogs
         function onFilePanelRequested(request) {
+            if (request.savesFile) {
+                savePanel.present(request)
+                return
+            }
             if (request.choosesFolder) {
                 folderPanel.requestID = request.id
                 folderPanel.title = request.title
@@ -222,12 +234,22 @@ ApplicationWindow {
             filePanel.acceptLabel = request.acceptLabel
             filePanel.nameFilters = request.nameFilters
             filePanel.defaultSuffix = request.defaultSuffix
-            filePanel.fileMode = request.savesFile ? FileDialog.SaveFile
-                               : request.allowsMultiple ? FileDialog.OpenFiles
-                               : FileDialog.OpenFile
+            filePanel.fileMode = request.allowsMultiple ? FileDialog.OpenFiles : FileDialog.OpenFile
             filePanel.currentFolder = request.folder
-            filePanel.selectedFile = request.selectedFile
             filePanel.open()
+        }
+        // Answered elsewhere, or replaced by a newer request: what still shows it goes.
+        function onFilePanelFinished(requestID) {
+            if (savePanel.visible && savePanel.requestID === requestID)
+                savePanel.close()
+            if (filePanel.visible && filePanel.requestID === requestID)
+                filePanel.close()
+            if (folderPanel.visible && folderPanel.requestID === requestID)
+                folderPanel.close()
+        }
+        function onAlertFinished(requestID) {
+            if (alertDialog.visible && alertDialog.requestID === requestID)
+                alertDialog.close()
         }
         function onAlertRequested(request) {
             alertDialog.requestID = request.id

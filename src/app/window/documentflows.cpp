@@ -12,9 +12,19 @@
 #include <runtime/editorruntime.h>
 #include <settings/preferencesstore.h>
 
+#include <QFileInfo>
 #include <QPointer>
 
 using namespace Qt::Literals::StringLiterals;
+
+namespace {
+
+QUrl folderOf(const QUrl &fileURL)
+{
+    return QUrl::fromLocalFile(QFileInfo(fileURL.toLocalFile()).absolutePath());
+}
+
+} // namespace
 
 DocumentFileFlows::DocumentFileFlows(MainWindowState &state, FileFlowHost &host,
                                      SarnErrorNotice &notice, SarnPreferencesStore &preferences,
@@ -43,13 +53,39 @@ void DocumentFileFlows::openFileWithSavePrompt()
 void DocumentFileFlows::chooseFileToPreview()
 {
     QPointer<DocumentFileFlows> self(this);
-    m_host.presentOpenPanel(QUrl(), u"Choose a .sarn file to preview."_s,
+    m_host.presentOpenPanel(openPanelStartFolder(), u"Choose a .sarn file to preview."_s,
                             [self](std::optional<QUrl> chosen) {
                                 if (!self || !chosen)
                                     return;
+                                self->rememberPanelFolder(*chosen);
                                 SecurityScopedFileAccess::rememberBookmark(*chosen);
                                 self->openSarnFile(*chosen);
                             });
+}
+
+QUrl DocumentFileFlows::openPanelStartFolder() const
+{
+    const std::optional<SarnDocument> &document = m_state.currentDocument();
+    // Gallery and cloud documents live in caches the user never chose.
+    if (document && document->source.kind() == SarnDocumentSource::Kind::Local &&
+        document->url.isLocalFile())
+        return folderOf(document->url);
+    if (!m_lastPanelFolder.isEmpty())
+        return m_lastPanelFolder;
+    const QList<RecentSarnFileEntry> recent =
+        RecentSarnFileStore::entries(m_preferences.settings());
+    if (!recent.isEmpty()) {
+        const QFileInfo folder(QFileInfo(recent.constFirst().path).absolutePath());
+        if (folder.isDir())
+            return QUrl::fromLocalFile(folder.absoluteFilePath());
+    }
+    return QUrl();
+}
+
+void DocumentFileFlows::rememberPanelFolder(const QUrl &chosenFile)
+{
+    if (chosenFile.isLocalFile())
+        m_lastPanelFolder = folderOf(chosenFile);
 }
 
 void DocumentFileFlows::openSarnFile(const QUrl &url)

@@ -6,6 +6,7 @@
 // here, loading and closing in documentloading.cpp, saving in documentsaving.cpp.
 #pragma once
 
+#include "documentfilestamp.h"
 #include "documentflowswindow.h"
 #include "documentloading.h"
 #include "documentsaving.h"
@@ -62,9 +63,14 @@ public:
     }
     void openDroppedFileURL(const QUrl &url);
     void reloadDocument();
+    // Where the open panel starts: the open local document's folder, else the folder of the
+    // file last chosen in this window's panels, else that of the most recent file; empty for
+    // the panel's own default.
+    QUrl openPanelStartFolder() const;
 
-    // Loading; true when the document is open. keepDiscardedEdits: the user just chose
-    // "Don't Save" for the open document, so a failed read leaves it open and unsaved.
+    // Loading; true when the document is open. A file that cannot be read leaves the open
+    // document as it is; keepDiscardedEdits: the user just chose "Don't Save" for it, so its
+    // edits count as unsaved again.
     bool loadDocument(const QUrl &url, const SarnDocumentSource &source,
                       const std::optional<QString> &titleOverride = std::nullopt,
                       bool keepDiscardedEdits = false);
@@ -86,7 +92,9 @@ public:
     void closeDocumentAnimated();
     void closeDocument();
 
-    // Saving. done receives whether the document was written or handed to the cloud save.
+    // Saving. done receives whether the document was written or handed to the cloud save. A
+    // file another program changed since it was read or last saved is replaced only after the
+    // user says so.
     void saveDocument(bool saveAs, std::function<void(bool saved)> done = {});
     void requestSaveDestination(const SarnDocument &document, bool isGalleryDocument,
                                 std::function<void(std::optional<QUrl>)> done);
@@ -113,7 +121,13 @@ private:
     // window shows with it.
     void startSession(const SarnDocument *document, bool isDirty);
     void cancelLoadTimeout();
+    // Writes the document to the destination, first asking when that is the document's own file
+    // and another program changed it since the window read or wrote it.
+    void writeUnlessChangedElsewhere(const SarnDocument &document, const QUrl &destination,
+                                     std::function<void(bool saved)> done);
+    bool isChangedElsewhere(const SarnDocument &document, const QUrl &destination) const;
     bool writeSavedDocument(const SarnDocument &document, const QUrl &destination);
+    void rememberPanelFolder(const QUrl &chosenFile);
     QDateTime now() const { return m_clock.currentDateTime(); }
 
     MainWindowState &m_state;
@@ -127,4 +141,9 @@ private:
     std::optional<PendingExternalSarnOpen> m_pendingOpen;
     // The load that followed an ended page process.
     std::optional<QUuid> m_recoveryLoadID;
+    // The open document's file as the window last read or wrote it; a rename moves the file
+    // with its stamp.
+    std::optional<SarnFileStamp> m_documentFileStamp;
+    // The folder of the file last chosen in an open or save panel.
+    QUrl m_lastPanelFolder;
 };

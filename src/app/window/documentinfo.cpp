@@ -156,8 +156,10 @@ void DocumentInfoController::commitDocumentInfo(const SarnDocument &document)
     drafts.setShouldApplyDocumentInfoOnClose(false);
     drafts.setIsDocumentInfoPopoverPresented(false);
     const QString title = cleanedDocumentTitle(drafts.documentTitleDraft());
-    if (title.isEmpty())
+    if (title.isEmpty()) {
+        m_notice.presentErrorNotice(emptyNameMessage());
         return;
+    }
     if (document.mySarnsItemID()) {
         if (title == document.displayTitle())
             return;
@@ -270,6 +272,11 @@ QStringList DocumentInfoController::parseTagList(const QString &text)
             names.append(name);
     }
     return names;
+}
+
+QString DocumentInfoController::emptyNameMessage()
+{
+    return u"The file needs a name other than dots and spaces. It keeps its current name."_s;
 }
 
 QString DocumentInfoController::cloudRenameUnavailableMessage()

@@ -64,8 +64,11 @@ public:
     // The popover went away (also by a click outside it): commits unless that was called off.
     Q_INVOKABLE void popoverDidClose();
 
-    // The title as a file name: trimmed, "/" as "-", one trailing ".sarn" (any case) dropped.
+    // The title as a file name in the chosen folder: trimmed, "/" as "-", one trailing ".sarn"
+    // (any case) dropped, leading dots and spaces dropped (sarn::cleanedFileTitle).
     static QString cleanedDocumentTitle(const QString &text);
+    // What committing a title that leaves no file name says.
+    static QString emptyNameMessage();
     // Tag names from the text: split at ",", each trimmed, empty ones dropped.
     static QStringList parseTagList(const QString &text);
     static QString tagListText(const QStringList &tags);

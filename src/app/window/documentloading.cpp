@@ -20,21 +20,25 @@ bool DocumentFileFlows::loadDocument(const QUrl &url, const SarnDocumentSource &
                                      const std::optional<QString> &titleOverride,
                                      bool keepDiscardedEdits)
 {
+    // Taken before the read: a change made while it runs shows as a change later, not as none.
+    const std::optional<SarnFileStamp> stamp = SarnFileStamp::of(url);
     std::optional<SarnDocument> read;
     try {
         read = SarnDocument::load(url, source, titleOverride);
     } catch (const std::exception &error) {
-        // The edits were dropped only in exchange for the new document: without it they stay.
-        if (keepDiscardedEdits && m_state.currentDocument()) {
-            m_state.runtime().setIsDocumentDirty(true);
-            m_notice.presentError(error);
-            return false;
+        // A file that cannot be read replaces nothing: the open document stays, and with it the
+        // edits the user gave up only in exchange for the new one.
+        if (m_state.currentDocument()) {
+            if (keepDiscardedEdits)
+                m_state.runtime().setIsDocumentDirty(true);
+        } else {
+            resetDocumentState(SarnDocumentReset::Failure);
         }
-        resetDocumentState(SarnDocumentReset::Failure);
         m_notice.presentError(error);
         return false;
     }
     const SarnDocument &document = *read;
+    m_documentFileStamp = stamp;
 
     const QUuid loadID = QUuid::createUuid();
     m_preferences.setGridIsVisible(false);
@@ -93,6 +97,7 @@ void DocumentFileFlows::resetDocumentState(SarnDocumentReset reset)
 
     if (!failure)
         m_state.docInfoEditor().setIsDocumentInfoPopoverPresented(false);
+    m_documentFileStamp.reset();
     m_state.setCurrentDocument(std::nullopt);
     m_state.setDocumentBase64(std::nullopt);
     startSession(nullptr, false);

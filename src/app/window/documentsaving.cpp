@@ -35,9 +35,16 @@ int failedCallErrno(const QFileDevice &file)
     return file.error() == QFileDevice::PermissionsError ? EACCES : EIO;
 }
 
-[[noreturn]] void throwWriteError(const QFileDevice &file)
+// Why the new file could not be started or put in place. The writer refuses an existing file it
+// may not write before it makes anything; every other failure there was making the new file in
+// the folder.
+[[noreturn]] void throwPlacementError(const QFileDevice &file, const QString &path)
 {
-    throw SarnSystemError::posix(failedCallErrno(file));
+    const int code = failedCallErrno(file);
+    const QFileInfo existing(path);
+    if (existing.exists() && !existing.isWritable())
+        throw SarnSystemError::posix(EACCES, QString(), SarnSystemError::Operation::WritingFile);
+    throw SarnSystemError::posix(code, QString(), SarnSystemError::Operation::WritingInFolder);
 }
 
 } // namespace
@@ -83,7 +90,12 @@ QString cleanedFileTitle(const QString &title)
     cleaned.replace(u'/', u'-');
     if (cleaned.endsWith(sarnSuffix, Qt::CaseInsensitive))
         cleaned.chop(sarnSuffix.size());
-    return cleaned;
+    // A leading dot hides the file from the open panel and the file manager, and "." and ".."
+    // name no file of their own.
+    qsizetype start = 0;
+    while (start < cleaned.size() && (cleaned.at(start) == u'.' || cleaned.at(start).isSpace()))
+        ++start;
+    return cleaned.mid(start);
 }
 
 QString cloudSaveUnavailableMessage()
@@ -93,11 +105,11 @@ QString cloudSaveUnavailableMessage()
 
 QString suggestedSaveFileName(const SarnDocument &document, bool isGalleryDocument)
 {
-    if (isGalleryDocument)
-        return cleanedFileTitle(document.displayTitle()) + sarnSuffix;
-    if (document.displayName.toLower().endsWith(sarnSuffix))
+    if (!isGalleryDocument && document.displayName.toLower().endsWith(sarnSuffix))
         return document.displayName;
-    return document.displayTitle() + sarnSuffix;
+    // Titles come from documents and servers: they name a file in the folder, never a path.
+    const QString title = cleanedFileTitle(document.displayTitle());
+    return (title.isEmpty() ? u"Untitled"_s : title) + sarnSuffix;
 }
 
 QUrl normalizedSaveDestination(const QUrl &chosen)
@@ -123,7 +135,7 @@ void writeDocumentText(const QByteArray &text, const QUrl &destination, const Fi
         QSaveFile file(path);
         errno = 0;
         if (!file.open(QIODevice::WriteOnly))
-            throwWriteError(file);
+            throwPlacementError(file, path);
         errno = 0;
         if (file.write(text) != text.size() || !file.flush()) {
             const int failed = failedCallErrno(file);
@@ -132,7 +144,7 @@ void writeDocumentText(const QByteArray &text, const QUrl &destination, const Fi
         }
         errno = 0;
         if (!file.commit())
-            throwWriteError(file);
+            throwPlacementError(file, path);
 
         // The text is safely written by now; missing tags must not turn the save into a failure.
         if (!keptTags.isEmpty()) {
@@ -143,6 +155,17 @@ void writeDocumentText(const QByteArray &text, const QUrl &destination, const Fi
             }
         }
     });
+}
+
+FileFlowHost::Alert changedElsewhereAlert(const QUrl &file)
+{
+    FileFlowHost::Alert alert;
+    alert.isWarning = true;
+    alert.messageText = u"\u201c"_s + file.fileName() + u"\u201d was changed by another program."_s;
+    alert.informativeText = u"It changed on disk after Sarn.Kelm opened or last saved it. Saving "
+                            u"now replaces those changes with yours."_s;
+    alert.buttons = {u"Save anyway"_s, u"Cancel"_s};
+    return alert;
 }
 
 FileFlowHost::Alert saveChangesAlert(const SarnDocument &document)
@@ -181,7 +204,7 @@ void DocumentFileFlows::saveDocument(bool saveAs, std::function<void(bool saved)
         return;
     }
     if (!saveAs && kind == SarnDocumentSource::Kind::Local) {
-        finish(writeSavedDocument(document, document.url));
+        writeUnlessChangedElsewhere(document, document.url, std::move(finish));
         return;
     }
     QPointer<DocumentFileFlows> self(this);
@@ -194,8 +217,41 @@ void DocumentFileFlows::saveDocument(bool saveAs, std::function<void(bool saved)
                                    finish(false);
                                    return;
                                }
-                               finish(self->writeSavedDocument(document, *destination));
+                               self->rememberPanelFolder(*destination);
+                               self->writeUnlessChangedElsewhere(document, *destination, finish);
                            });
+}
+
+void DocumentFileFlows::writeUnlessChangedElsewhere(const SarnDocument &document,
+                                                    const QUrl &destination,
+                                                    std::function<void(bool saved)> done)
+{
+    if (!isChangedElsewhere(document, destination)) {
+        done(writeSavedDocument(document, destination));
+        return;
+    }
+    QPointer<DocumentFileFlows> self(this);
+    m_host.presentAlert(sarn::changedElsewhereAlert(destination),
+                        [self, document, destination, done](int button, const QString &) {
+                            if (!self || button != 0 ||
+                                self->m_state.currentDocument() != document) {
+                                done(false);
+                                return;
+                            }
+                            done(self->writeSavedDocument(document, destination));
+                        });
+}
+
+bool DocumentFileFlows::isChangedElsewhere(const SarnDocument &document,
+                                           const QUrl &destination) const
+{
+    if (!m_documentFileStamp || !document.url.isLocalFile() || !destination.isLocalFile() ||
+        SecurityScopedFileAccess::standardizedPath(destination) !=
+            SecurityScopedFileAccess::standardizedPath(document.url))
+        return false;
+    // A file that is gone holds no one's changes: the save puts it back.
+    const std::optional<SarnFileStamp> now = SarnFileStamp::of(destination);
+    return now && *now != *m_documentFileStamp;
 }
 
 bool DocumentFileFlows::writeSavedDocument(const SarnDocument &document, const QUrl &destination)
@@ -209,6 +265,7 @@ bool DocumentFileFlows::writeSavedDocument(const SarnDocument &document, const Q
         m_notice.presentError(error);
         return false;
     }
+    m_documentFileStamp = SarnFileStamp::of(destination);
     m_state.setCurrentDocument(saved);
     SecurityScopedFileAccess::rememberBookmark(destination);
     if (!isStandaloneMode())

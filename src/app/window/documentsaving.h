@@ -33,11 +33,12 @@ QByteArray documentTextWithCurrentState(const SarnDocument &document, const Main
 QByteArray documentTextWithoutAssets(const SarnDocument &document, const MainWindowState &state);
 
 // A file title from a display title: trimmed, "/" as "-", one trailing ".sarn" (any case)
-// removed.
+// removed, then leading dots and spaces removed, so that it names a visible file in the folder
+// it is put in; empty when nothing is left.
 QString cleanedFileTitle(const QString &title);
 // What Save says about a cloud-library document, which it cannot upload.
 QString cloudSaveUnavailableMessage();
-// The name the save panel proposes.
+// The name the save panel proposes; "Untitled.sarn" when the title leaves no file name.
 QString suggestedSaveFileName(const SarnDocument &document, bool isGalleryDocument);
 // A chosen save location without an extension gets ".sarn"; any other extension stays.
 QUrl normalizedSaveDestination(const QUrl &chosen);
@@ -48,6 +49,9 @@ QUrl normalizedSaveDestination(const QUrl &chosen);
 void writeDocumentText(const QByteArray &text, const QUrl &destination,
                        const FileTagAccess &tags = FileTagAccess::system());
 
+// The question asked before a save replaces a file another program changed since the window
+// read or wrote it; buttons: "Save anyway", "Cancel".
+FileFlowHost::Alert changedElsewhereAlert(const QUrl &file);
 // The question asked before unsaved edits would be dropped; buttons: save, "Don't Save",
 // "Cancel".
 FileFlowHost::Alert saveChangesAlert(const SarnDocument &document);

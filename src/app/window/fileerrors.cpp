@@ -8,19 +8,22 @@
 using namespace Qt::Literals::StringLiterals;
 
 SarnSystemError::SarnSystemError(Domain domain, int code, QString description,
-                                 std::shared_ptr<const SarnSystemError> underlying)
+                                 std::shared_ptr<const SarnSystemError> underlying,
+                                 Operation operation)
     : m_domain(domain)
     , m_code(code)
+    , m_operation(operation)
     , m_description(std::move(description))
     , m_underlying(std::move(underlying))
     , m_what(m_description.toUtf8())
 {}
 
-SarnSystemError SarnSystemError::posix(int code, const QString &description)
+SarnSystemError SarnSystemError::posix(int code, const QString &description, Operation operation)
 {
     return SarnSystemError(Domain::Posix, code,
                            description.isEmpty() ? QString::fromLocal8Bit(std::strerror(code))
-                                                 : description);
+                                                 : description,
+                           nullptr, operation);
 }
 
 namespace sarn {
@@ -45,11 +48,35 @@ const QList<FriendlyRow> &friendlyRows()
     return rows;
 }
 
+const QString readOnlyFolderText =
+    u"This folder is read-only. Choose another folder and try again."_s;
+
+// The refusal of the failing operation itself, in the words of what it was doing.
+std::optional<QString> refusalText(const SarnSystemError &error)
+{
+    if (error.domain() != SarnSystemError::Domain::Posix)
+        return std::nullopt;
+    const bool refused = error.code() == EACCES || error.code() == EPERM || error.code() == EROFS;
+    if (!refused)
+        return std::nullopt;
+    switch (error.operation()) {
+    case SarnSystemError::Operation::WritingFile:
+        return u"This file is read-only. Use Save As to keep your changes in another file."_s;
+    case SarnSystemError::Operation::WritingInFolder:
+        return readOnlyFolderText;
+    case SarnSystemError::Operation::Other:
+        break;
+    }
+    return std::nullopt;
+}
+
 std::optional<QString> systemErrorText(const SarnSystemError &error)
 {
+    if (const auto text = refusalText(error))
+        return text;
     if (isPermissionError(error))
-        return u"Sarn.Kelm needs permission to use this file or folder. Choose it again and "
-               u"allow access."_s;
+        return u"Sarn.Kelm needs permission to use this file or folder. Check its permissions "
+               u"and try again."_s;
     if (error.domain() == SarnSystemError::Domain::Network) {
         if (error.code() == SarnSystemError::networkTimeoutCode)
             return u"The update took too long to finish. Try again in a moment."_s;
@@ -64,7 +91,7 @@ std::optional<QString> systemErrorText(const SarnSystemError &error)
     case EDQUOT:
         return u"There is not enough free space to save this right now."_s;
     case EROFS:
-        return u"This folder is read-only. Choose another folder and try again."_s;
+        return readOnlyFolderText;
     case EBADMSG: // what file systems report for checksum failures
     case EUCLEAN:
         return u"This file looks damaged, so Sarn.Kelm cannot open it."_s;

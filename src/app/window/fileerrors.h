@@ -10,7 +10,8 @@
 
 // A failure reported by the system underneath a file or network operation. File operations keep
 // the errno of the failing call (Qt's own file errors cannot tell a missing file from a
-// forbidden one); an error may wrap the lower-level error that caused it.
+// forbidden one) and say what they were doing; an error may wrap the lower-level error that
+// caused it.
 class SarnSystemError : public std::exception
 {
 public:
@@ -20,13 +21,25 @@ public:
     };
     static constexpr int networkTimeoutCode = 4; // QNetworkReply::TimeoutError
 
+    // What the failing file operation was doing. A refusal means something else to the user
+    // when a file that exists could not be written (the file is read-only) than when nothing
+    // could be made in its folder (the folder is).
+    enum class Operation {
+        Other,
+        WritingFile,     // replacing the contents of a file that exists
+        WritingInFolder, // making a file in a folder
+    };
+
     SarnSystemError(Domain domain, int code, QString description,
-                    std::shared_ptr<const SarnSystemError> underlying = nullptr);
+                    std::shared_ptr<const SarnSystemError> underlying = nullptr,
+                    Operation operation = Operation::Other);
     // A file error from an errno; the description is the system's text for it when none is given.
-    static SarnSystemError posix(int code, const QString &description = QString());
+    static SarnSystemError posix(int code, const QString &description = QString(),
+                                 Operation operation = Operation::Other);
 
     Domain domain() const { return m_domain; }
     int code() const { return m_code; }
+    Operation operation() const { return m_operation; }
     const QString &description() const { return m_description; }
     const std::shared_ptr<const SarnSystemError> &underlying() const { return m_underlying; }
     const char *what() const noexcept override { return m_what.constData(); }
@@ -34,6 +47,7 @@ public:
 private:
     Domain m_domain;
     int m_code;
+    Operation m_operation;
     QString m_description;
     std::shared_ptr<const SarnSystemError> m_underlying;
     QByteArray m_what;

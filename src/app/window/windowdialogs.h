@@ -1,8 +1,15 @@
 // The window's panels and alerts. The file flows and the asset operations ask for one and go on
 // from its answer; the window's QML shows each request and answers it once. What a panel shows
 // (its title, confirm button, start folder, the file it proposes, its filters) is decided here,
-// so the view only draws it. One panel and one alert at a time: a new request answers the one
-// still open as cancelled, so no flow waits for an answer that never comes.
+// so the view only draws it. A save panel's answer gets the panel's extension when it has none,
+// and a file that exists there is replaced only after the user says so ("Cancel" goes back to
+// the panel). One panel and one alert at a time: a new request answers the one still open as
+// cancelled, so no flow waits for an answer that never comes.
+//
+// Tests answer panels and alerts the way the view does: wait for filePanelRequested or
+// alertRequested (or read pendingFilePanel(), pendingAlert()), then call finishFilePanel(id,
+// {file URL}) or finishSavePanel(id, folder, name), and finishAlert(id, button, text); the view
+// closes what was answered without it.
 #pragma once
 
 #include "fileflowhost.h"
@@ -29,9 +36,12 @@ struct FilePanelRequest
     // Empty: the panel's own.
     Q_PROPERTY(QString acceptLabel MEMBER acceptLabel)
     Q_PROPERTY(QUrl folder MEMBER folder)
-    // The file a save panel proposes; empty for the other panels.
+    // The file a save panel proposes, and its name alone; empty for the other panels.
     Q_PROPERTY(QUrl selectedFile MEMBER selectedFile)
+    Q_PROPERTY(QString fileName MEMBER fileName)
+    // "Sarn tools (*.sarn)"-style filters, and the patterns in them ("*.sarn").
     Q_PROPERTY(QStringList nameFilters MEMBER nameFilters)
+    Q_PROPERTY(QStringList nameGlobs MEMBER nameGlobs)
     Q_PROPERTY(QString defaultSuffix MEMBER defaultSuffix)
 
 public:
@@ -43,7 +53,9 @@ public:
     QString acceptLabel;
     QUrl folder;
     QUrl selectedFile;
+    QString fileName;
     QStringList nameFilters;
+    QStringList nameGlobs;
     QString defaultSuffix;
 
     bool operator==(const FilePanelRequest &) const = default;
@@ -98,6 +110,11 @@ public:
     // A panel's answer: the chosen files or folder, none when it was cancelled. A path handed
     // back without a scheme counts as the local file it names.
     Q_INVOKABLE void finishFilePanel(int requestID, const QList<QUrl> &urls);
+    // A save panel's answer as typed: the name (or a path, absolute or from the folder) in the
+    // folder shown.
+    Q_INVOKABLE void finishSavePanel(int requestID, const QUrl &folder, const QString &name);
+    // The question asked before a save replaces the file; buttons "Replace", "Cancel".
+    static FileFlowHost::Alert replaceFileAlert(const QUrl &file);
     // An alert's answer: the index of the chosen button (-1: none) and the text field's text.
     Q_INVOKABLE void finishAlert(int requestID, int button, const QString &text);
 
@@ -108,9 +125,15 @@ public:
 Q_SIGNALS:
     void filePanelRequested(const FilePanelRequest &request);
     void alertRequested(const AlertRequest &request);
+    // The request was answered or superseded: the view closes it if it still shows it.
+    void filePanelFinished(int requestID);
+    void alertFinished(int requestID);
 
 private:
     void showPanel(FilePanelRequest request, std::function<void(QList<QUrl>)> done);
+    // Hands a save panel's choice on, after the question when it would replace a file.
+    void finishSave(const FilePanelRequest &request, QUrl chosen,
+                    std::function<void(QList<QUrl>)> done);
 
     int m_nextID = 1;
     std::optional<FilePanelRequest> m_panel;

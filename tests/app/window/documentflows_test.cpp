@@ -150,6 +150,19 @@ TEST_F(OpenDocumentTest, dontSaveFollowedByAFailedReadKeepsTheEditsUnsaved)
     EXPECT_EQ(notice.message(), u"This file doesn't look like a Sarn session."_s);
 }
 
+TEST_F(OpenDocumentTest, aBadFileHandedOverKeepsTheCleanDocumentOpen)
+{
+    const QUrl open = writeFile(u"a.sarn"_s, sampleDocumentText());
+    openDocument(open);
+    flows->openSarnFile(writeFile(u"broken.sarn"_s, "{not json"));
+    settle();
+    EXPECT_TRUE(host.alerts.isEmpty());
+    ASSERT_TRUE(state.currentDocument());
+    EXPECT_EQ(state.currentDocument()->url, open);
+    EXPECT_FALSE(state.runtime().isDocumentDirty());
+    EXPECT_EQ(notice.message(), u"This file doesn't look like a Sarn session."_s);
+}
+
 TEST_F(OpenDocumentTest, reloadAsksFirstAndDontSaveDropsTheEdits)
 {
     const QUrl url = writeFile(u"a.sarn"_s, sampleDocumentText());

@@ -183,7 +183,7 @@ TEST_F(DocumentInfoTest, closingThePopoverCommitsOnceOnly)
     EXPECT_FALSE(drafts().shouldApplyDocumentInfoOnClose());
 }
 
-TEST_F(DocumentInfoTest, commitTurnsTheTitleIntoAFileNameOrDoesNothingForAnEmptyOne)
+TEST_F(DocumentInfoTest, commitTurnsTheTitleIntoAVisibleFileInTheFolderOrRefusesAnEmptyOne)
 {
     struct Case
     {
@@ -208,10 +208,20 @@ TEST_F(DocumentInfoTest, commitTurnsTheTitleIntoAFileNameOrDoesNothingForAnEmpty
          u"/work/50% #1?.sarn"_s},
         {"a percent escape typed as text", u"/work/Plan.sarn"_s, u"100%25 done"_s, std::nullopt,
          u"/work/100%25 done.sarn"_s},
+        // Nothing typed leaves the folder or hides the file.
+        {"climbing folders", u"/work/Plan.sarn"_s, u"../../x"_s, std::nullopt,
+         u"/work/-..-x.sarn"_s},
+        {"a hidden name", u"/work/Plan.sarn"_s, u".secret"_s, std::nullopt, u"/work/secret.sarn"_s},
+        {"an absolute path", u"/work/Plan.sarn"_s, u"/etc/passwd"_s, std::nullopt,
+         u"/work/-etc-passwd.sarn"_s},
+        {"dots only", u"/work/Plan.sarn"_s, u" .. "_s, std::nullopt, std::nullopt},
+        {"dots before the extension", u"/work/Plan.sarn"_s, u"..sarn"_s, std::nullopt,
+         std::nullopt},
     };
     for (const Case &row : cases) {
         SCOPED_TRACE(row.name);
         moves.clear();
+        errors.clear();
         open(localDocument(row.documentPath));
         controller.setName(row.title);
         controller.setTags(u"Changed"_s);
@@ -225,8 +235,10 @@ TEST_F(DocumentInfoTest, commitTurnsTheTitleIntoAFileNameOrDoesNothingForAnEmpty
         EXPECT_TRUE(writes.isEmpty());
         if (!row.expectedTarget) {
             EXPECT_TRUE(moves.isEmpty());
+            EXPECT_EQ(errors, QStringList{DocumentInfoController::emptyNameMessage()});
             continue;
         }
+        EXPECT_TRUE(errors.isEmpty());
         ASSERT_EQ(moves.size(), 1);
         EXPECT_EQ(moves[0].source, file(row.documentPath));
         EXPECT_EQ(moves[0].target.toLocalFile(), *row.expectedTarget);
@@ -371,7 +383,10 @@ TEST(DocumentInfoTexts, cleanTitlesTagListsAndFolderNames)
         {u"Notes.SARN"_s, u"Notes"_s},
         {u"a.sarn.sarn"_s, u"a.sarn"_s},
         {u"Plan .sarn"_s, u"Plan "_s},
-        {u"../up"_s, u"..-up"_s},
+        {u"../up"_s, u"-up"_s},
+        {u" . .hidden"_s, u"hidden"_s},
+        {u"..."_s, QString()},
+        {u"v1.2 final"_s, u"v1.2 final"_s},
     };
     for (const auto &row : titles)
         EXPECT_EQ(DocumentInfoController::cleanedDocumentTitle(row.typed), row.title)

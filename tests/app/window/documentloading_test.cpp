@@ -176,24 +176,37 @@ TEST_F(LoadDocumentTest, anEndedPageProcessLoadsTheDocumentAgainWithItsEditsOnce
     EXPECT_TRUE(state.isPreviewLoading());
 }
 
-TEST_F(LoadDocumentTest, aFailedReadReturnsToTheHomeScreenWithTheReason)
+TEST_F(LoadDocumentTest, aFailedReadKeepsTheOpenDocumentWithItsEditsAndShowsTheReason)
 {
-    openDocument(writeFile(u"a.sarn"_s, sampleDocumentText()));
+    const QUrl open = writeFile(u"a.sarn"_s, sampleDocumentText());
+    openDocument(open);
     makeDirty();
+    const SarnDocument before = *state.currentDocument();
     const QUuid loadBefore = state.previewLoadID();
+    const EditorSession *sessionBefore = &state.session();
     EXPECT_FALSE(
         flows->loadDocument(writeFile(u"broken.sarn"_s, "[1, 2]"), SarnDocumentSource::local()));
 
+    EXPECT_EQ(state.currentDocument(), before);
+    EXPECT_TRUE(state.documentBase64().has_value());
+    EXPECT_EQ(&state.session(), sessionBefore);
+    EXPECT_EQ(state.runtime().controlValues().value(u"speed"_s), SarnControlValue::fromNumber(7));
+    EXPECT_TRUE(state.runtime().isDocumentDirty());
+    EXPECT_EQ(state.previewLoadID(), loadBefore);
+    EXPECT_EQ(notice.message(), u"This file doesn't look like a Sarn session."_s);
+    EXPECT_EQ(RecentSarnFileStore::entries(preferences->settings()).first().path,
+              open.toLocalFile());
+}
+
+TEST_F(LoadDocumentTest, aFailedReadWithoutAnOpenDocumentStaysOnTheHomeScreen)
+{
+    EXPECT_FALSE(flows->loadDocument(QUrl::fromLocalFile(folder.filePath(u"gone.sarn"_s)),
+                                     SarnDocumentSource::local()));
     EXPECT_EQ(state.currentDocument(), std::nullopt);
     EXPECT_EQ(state.documentBase64(), std::nullopt);
-    EXPECT_TRUE(state.runtime().controlValues().isEmpty());
-    EXPECT_FALSE(state.runtime().isDocumentDirty());
     EXPECT_FALSE(state.isPreviewLoading());
-    EXPECT_NE(state.previewLoadID(), loadBefore);
-    EXPECT_EQ(state.session().cleanSnapshot(), std::nullopt);
-    EXPECT_EQ(notice.message(), u"This file doesn't look like a Sarn session."_s);
-    clock.advance(25s); // the failed load's time-out is gone with it
-    EXPECT_EQ(notice.message(), QString());
+    EXPECT_EQ(notice.message(),
+              u"This file could not be found. It may have been moved or deleted."_s);
 }
 
 TEST_F(LoadDocumentTest, inStandaloneModeTheDocumentStaysOutOfRecentsAndTheLayoutStays)

@@ -34,7 +34,7 @@ using namespace Qt::Literals::StringLiterals;
 
 constexpr auto existsMessage = "A Sarn file with this name already exists."_L1;
 constexpr auto permissionMessage =
-    "Sarn.Kelm needs permission to use this file or folder. Choose it again and allow access."_L1;
+    "Sarn.Kelm needs permission to use this file or folder. Check its permissions and try again."_L1;
 
 using sarn::test::FakeFileFlowHost;
 

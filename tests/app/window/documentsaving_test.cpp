@@ -10,12 +10,16 @@
 #include <platform/filetags.h>
 #include <platform/securityscopedfileaccess.h>
 #include <sys/resource.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <QDir>
 
 #include <gtest/gtest.h>
 
 #include <csignal>
+#include <functional>
 
 using namespace Qt::Literals::StringLiterals;
 using sarn::test::DocumentFlowsTest;
@@ -48,6 +52,15 @@ TEST(SuggestedSaveFileName, followsTheDocumentsNameOrCleanedTitle)
         {"otherwiseTheTitle",
          documentNamed(u"item.json"_s, SarnDocumentSource::mySarns(u"42"_s), u"Cloud Tool"_s),
          false, u"Cloud Tool.sarn"_s},
+        // Titles from a server name a visible file in the folder, never a path.
+        {"galleryTitleClimbingFolders",
+         documentNamed(u"dl.sarn"_s, SarnDocumentSource::gallery(), u"../../.profile"_s), true,
+         u"-..-.profile.sarn"_s},
+        {"cloudTitleWithSlashes",
+         documentNamed(u"item.json"_s, SarnDocumentSource::mySarns(u"42"_s), u"/etc/x"_s), false,
+         u"-etc-x.sarn"_s},
+        {"titleOfDotsOnly", documentNamed(u"dl.sarn"_s, SarnDocumentSource::gallery(), u" .. "_s),
+         true, u"Untitled.sarn"_s},
     };
     for (const Row &row : rows)
         EXPECT_EQ(sarn::suggestedSaveFileName(row.document, row.isGallery), row.expected)
@@ -156,6 +169,84 @@ TEST_F(WriteDocumentTextTest, anInterruptedWriteLeavesTheOldFileWhole)
     ASSERT_TRUE(file.open(QIODevice::ReadOnly));
     EXPECT_EQ(file.readAll(), old);
     EXPECT_EQ(QDir(folder.path()).entryList(QDir::Files), QStringList{u"tool.sarn"_s});
+}
+
+// What the user is told when a write runs in a child process that file permissions hold back
+// (the superuser's child becomes nobody); "written" when it succeeds.
+QString messageOfUnprivilegedWrite(const std::function<void()> &write)
+{
+    int pipeEnds[2];
+    if (::pipe(pipeEnds) != 0)
+        return u"no pipe"_s;
+    const pid_t child = ::fork();
+    if (child == 0) {
+        ::close(pipeEnds[0]);
+        QByteArray answer = "written";
+        if (::geteuid() == 0 && (::setgid(65534) != 0 || ::setuid(65534) != 0)) {
+            answer = "could not leave the superuser";
+        } else {
+            try {
+                write();
+            } catch (const std::exception &error) {
+                answer = sarn::userFacingMessage(error).toUtf8();
+            }
+        }
+        const ssize_t sent = ::write(pipeEnds[1], answer.constData(), size_t(answer.size()));
+        ::_exit(sent == answer.size() ? 0 : 1);
+    }
+    ::close(pipeEnds[1]);
+    QByteArray answer;
+    char buffer[512];
+    for (ssize_t got; (got = ::read(pipeEnds[0], buffer, sizeof buffer)) > 0;)
+        answer.append(buffer, qsizetype(got));
+    ::close(pipeEnds[0]);
+    int status = 0;
+    ::waitpid(child, &status, 0);
+    return QString::fromUtf8(answer);
+}
+
+void setMode(const QString &path, mode_t mode)
+{
+    ASSERT_EQ(::chmod(QFile::encodeName(path).constData(), mode), 0) << path.toStdString();
+}
+
+TEST_F(WriteDocumentTextTest, aRefusedWriteSaysWhetherTheFileOrItsFolderIsReadOnly)
+{
+    // A file that may not be written, in a folder where anything may be made: the writer must
+    // not replace it behind its permissions.
+    const QString fileFolder = path(u"open"_s);
+    ASSERT_TRUE(QDir().mkpath(fileFolder));
+    const QUrl lockedFile = QUrl::fromLocalFile(fileFolder + u"/tool.sarn"_s);
+    sarn::writeDocumentText("kept", lockedFile, fakeTags);
+    setMode(fileFolder, 0777);
+    setMode(lockedFile.toLocalFile(), 0444);
+    // A folder where nothing may be made, holding a file anyone may write.
+    const QString lockedFolder = path(u"locked"_s);
+    ASSERT_TRUE(QDir().mkpath(lockedFolder));
+    const QUrl fileInLockedFolder = QUrl::fromLocalFile(lockedFolder + u"/tool.sarn"_s);
+    sarn::writeDocumentText("kept", fileInLockedFolder, fakeTags);
+    setMode(fileInLockedFolder.toLocalFile(), 0666);
+    setMode(lockedFolder, 0555);
+    setMode(folder.path(), 0755);
+
+    EXPECT_EQ(
+        messageOfUnprivilegedWrite([&] { sarn::writeDocumentText("new", lockedFile, fakeTags); }),
+        u"This file is read-only. Use Save As to keep your changes in another file."_s);
+    EXPECT_EQ(messageOfUnprivilegedWrite(
+                  [&] { sarn::writeDocumentText("new", fileInLockedFolder, fakeTags); }),
+              u"This folder is read-only. Choose another folder and try again."_s);
+    const QUrl newFile = QUrl::fromLocalFile(lockedFolder + u"/new.sarn"_s);
+    EXPECT_EQ(
+        messageOfUnprivilegedWrite([&] { sarn::writeDocumentText("new", newFile, fakeTags); }),
+        u"This folder is read-only. Choose another folder and try again."_s);
+
+    setMode(lockedFolder, 0755);
+    for (const QUrl &url : {lockedFile, fileInLockedFolder}) {
+        QFile file(url.toLocalFile());
+        ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+        EXPECT_EQ(file.readAll(), "kept");
+    }
+    EXPECT_FALSE(QFile::exists(newFile.toLocalFile()));
 }
 
 TEST_F(WriteDocumentTextTest, aMissingFolderFailsWithTheNotFoundText)

@@ -76,7 +76,11 @@ struct MessageCase
 };
 
 const QString permissionText =
-    u"Sarn.Kelm needs permission to use this file or folder. Choose it again and allow access."_s;
+    u"Sarn.Kelm needs permission to use this file or folder. Check its permissions and try again."_s;
+const QString readOnlyFolderText =
+    u"This folder is read-only. Choose another folder and try again."_s;
+const QString readOnlyFileText =
+    u"This file is read-only. Use Save As to keep your changes in another file."_s;
 
 TEST(UserFacingMessage, mapsSystemFailuresByTheirCodes)
 {
@@ -98,8 +102,7 @@ TEST(UserFacingMessage, mapsSystemFailuresByTheirCodes)
          u"There is not enough free space to save this right now."_s},
         {"quota", SarnSystemError::posix(EDQUOT),
          u"There is not enough free space to save this right now."_s},
-        {"readOnly", SarnSystemError::posix(EROFS),
-         u"This folder is read-only. Choose another folder and try again."_s},
+        {"readOnly", SarnSystemError::posix(EROFS), readOnlyFolderText},
         {"damaged", SarnSystemError::posix(EBADMSG),
          u"This file looks damaged, so Sarn.Kelm cannot open it."_s},
         {"unmappedUsesItsDescription", SarnSystemError::posix(EIO, u"  The WebView failed  "_s),
@@ -109,6 +112,32 @@ TEST(UserFacingMessage, mapsSystemFailuresByTheirCodes)
     };
     for (const MessageCase &row : rows)
         EXPECT_EQ(sarn::userFacingMessage(row.error), row.expected) << row.name;
+}
+
+TEST(UserFacingMessage, namesWhatARefusedWriteCouldNotChange)
+{
+    using Operation = SarnSystemError::Operation;
+    const MessageCase rows[] = {
+        {"fileForbidden", SarnSystemError::posix(EACCES, {}, Operation::WritingFile),
+         readOnlyFileText},
+        {"fileNotPermitted", SarnSystemError::posix(EPERM, {}, Operation::WritingFile),
+         readOnlyFileText},
+        {"fileOnAReadOnlyDisk", SarnSystemError::posix(EROFS, {}, Operation::WritingFile),
+         readOnlyFileText},
+        {"folderForbidden", SarnSystemError::posix(EACCES, {}, Operation::WritingInFolder),
+         readOnlyFolderText},
+        {"folderOnAReadOnlyDisk", SarnSystemError::posix(EROFS, {}, Operation::WritingInFolder),
+         readOnlyFolderText},
+        // Only refusals speak of read-only things; other failures keep their own sentences.
+        {"folderMissing", SarnSystemError::posix(ENOENT, {}, Operation::WritingInFolder),
+         u"This file could not be found. It may have been moved or deleted."_s},
+        {"diskFullWhileWritingTheFile", SarnSystemError::posix(ENOSPC, {}, Operation::WritingFile),
+         u"There is not enough free space to save this right now."_s},
+    };
+    for (const MessageCase &row : rows) {
+        EXPECT_EQ(sarn::userFacingMessage(row.error), row.expected) << row.name;
+        EXPECT_EQ(sarn::friendlyErrorText(row.expected), row.expected) << row.name;
+    }
 }
 
 TEST(UserFacingMessage, namesWhyTheSystemRefusedToReadADocument)

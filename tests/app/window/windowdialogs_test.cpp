@@ -2,8 +2,10 @@
 // answer however the requests overlap.
 #include <app/window/windowdialogs.h>
 
+#include <QDir>
 #include <QSignalSpy>
 #include <QStandardPaths>
+#include <QTemporaryDir>
 
 #include <gtest/gtest.h>
 
@@ -34,9 +36,79 @@ TEST(WindowDialogs, aSavePanelProposesTheNameInTheStartFolderWithItsTexts)
     EXPECT_EQ(request.folder, QUrl::fromLocalFile(u"/data/work"_s));
     // The name is part of the path: "#" and "?" start no fragment or query.
     EXPECT_EQ(request.selectedFile.toLocalFile(), u"/data/work/Plan #2?.sarn"_s);
+    EXPECT_EQ(request.fileName, u"Plan #2?.sarn"_s);
     EXPECT_EQ(request.nameFilters, QStringList{u"Sarn tools (*.sarn)"_s});
+    EXPECT_EQ(request.nameGlobs, QStringList{u"*.sarn"_s});
     EXPECT_EQ(request.defaultSuffix, u"sarn"_s);
     EXPECT_EQ(dialogs.pendingFilePanel(), request);
+}
+
+TEST(WindowDialogs, aTypedSaveNameIsTheFileInTheShownFolderWithThePanelsExtension)
+{
+    QTemporaryDir folder;
+    ASSERT_TRUE(QDir(folder.path()).mkdir(u"sub"_s));
+    const QUrl shown = QUrl::fromLocalFile(folder.path());
+    struct Case
+    {
+        const char *name;
+        QString typed;
+        QString expected; // relative to the folder
+    };
+    const Case cases[] = {
+        {"a plain name", u"Plan"_s, u"Plan.sarn"_s},
+        {"characters URLs read otherwise", u" a #1 50%25?.sarn "_s, u"a #1 50%25?.sarn"_s},
+        {"another extension stays", u"notes.json"_s, u"notes.json"_s},
+        {"a path into a subfolder", u"sub/Plan"_s, u"sub/Plan.sarn"_s},
+    };
+    for (const Case &row : cases) {
+        WindowDialogs dialogs;
+        std::optional<std::optional<QUrl>> answered;
+        dialogs.presentSavePanel(shown, u"a.sarn"_s, {}, {},
+                                 [&answered](std::optional<QUrl> url) { answered = url; });
+        dialogs.finishSavePanel(dialogs.pendingFilePanel()->id, shown, row.typed);
+        ASSERT_TRUE(answered.has_value()) << row.name;
+        EXPECT_EQ(*answered, QUrl::fromLocalFile(folder.filePath(row.expected))) << row.name;
+    }
+
+    // An empty name answers nothing: the panel stays.
+    WindowDialogs dialogs;
+    bool answered = false;
+    dialogs.presentSavePanel(shown, u"a.sarn"_s, {}, {},
+                             [&](std::optional<QUrl>) { answered = true; });
+    dialogs.finishSavePanel(dialogs.pendingFilePanel()->id, shown, u"  "_s);
+    EXPECT_FALSE(answered);
+    EXPECT_TRUE(dialogs.pendingFilePanel());
+}
+
+TEST(WindowDialogs, theViewHearsWhenARequestIsAnsweredOrReplaced)
+{
+    WindowDialogs dialogs;
+    QSignalSpy panelsFinished(&dialogs, &WindowDialogs::filePanelFinished);
+    QSignalSpy alertsFinished(&dialogs, &WindowDialogs::alertFinished);
+    QList<int> order; // request ids: shown positive, finished negative
+    QObject::connect(&dialogs, &WindowDialogs::filePanelRequested,
+                     [&](const FilePanelRequest &request) { order.append(request.id); });
+    QObject::connect(&dialogs, &WindowDialogs::filePanelFinished,
+                     [&](int id) { order.append(-id); });
+
+    dialogs.presentOpenPanel({}, {}, [](std::optional<QUrl>) {});
+    const int first = dialogs.pendingFilePanel()->id;
+    dialogs.presentOpenPanel({}, {}, [](std::optional<QUrl>) {});
+    const int second = dialogs.pendingFilePanel()->id;
+    dialogs.finishFilePanel(second, {});
+    // The replaced panel goes once the new one stands, so the view never closes the new one.
+    EXPECT_EQ(order, (QList<int>{first, second, -first, -second}));
+    EXPECT_EQ(panelsFinished.size(), 2);
+
+    dialogs.presentAlert({u"One"_s, {}, {u"OK"_s}, false, std::nullopt},
+                         [](int, const QString &) {});
+    const int alert = dialogs.pendingAlert()->id;
+    dialogs.presentAlert({u"Two"_s, {}, {u"OK"_s}, false, std::nullopt},
+                         [](int, const QString &) {});
+    dialogs.finishAlert(dialogs.pendingAlert()->id, 0, {});
+    ASSERT_EQ(alertsFinished.size(), 2);
+    EXPECT_EQ(alertsFinished.first().at(0).toInt(), alert);
+    EXPECT_FALSE(dialogs.pendingAlert());
 }
 
 TEST(WindowDialogs, panelsWithoutAStartFolderOpenInTheHomeFolder)

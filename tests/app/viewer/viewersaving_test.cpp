@@ -1,0 +1,155 @@
+// Save As in the real window: the save panel proposes the document's name in its folder, its
+// button reads "Save", a name typed with Return is where the document goes and becomes the open
+// document, and choosing a file that exists asks before replacing it.
+#include "support/eventloopwait.h"
+#include "viewertesting.h"
+
+#include <app/contentview.h>
+#include <app/window/mainwindowstate.h>
+#include <app/window/windowdialogs.h>
+#include <document/sarndocument.h>
+
+#include <QDir>
+#include <QFile>
+#include <QQuickItem>
+#include <QQuickWindow>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+using namespace Qt::Literals::StringLiterals;
+
+namespace {
+
+using sarn::test::sourcePath;
+
+class ViewerSaving : public sarn::test::MainWindowTest
+{
+protected:
+    QQuickItem *item(const QString &name) const { return m_window->findChild<QQuickItem *>(name); }
+
+    // The visible button with this title, wherever it is drawn in the window (popups included).
+    QQuickItem *button(const QString &title) const
+    {
+        return button(m_window->contentItem(), title);
+    }
+    static QQuickItem *button(QQuickItem *under, const QString &title)
+    {
+        for (QQuickItem *child : under->childItems()) {
+            if (!child->isVisible())
+                continue;
+            if (child->inherits("QQuickAbstractButton") &&
+                child->property("text").toString() == title)
+                return child;
+            if (QQuickItem *found = button(child, title))
+                return found;
+        }
+        return nullptr;
+    }
+
+    // Types the text into the window's focused item, one key at a time.
+    void type(const QString &text)
+    {
+        for (const QChar character : text)
+            QTest::keyClick(m_window, character.toLatin1());
+    }
+
+    void click(QQuickItem *target)
+    {
+        QTest::mouseClick(
+            m_window, Qt::LeftButton, {},
+            target->mapToScene({target->width() / 2, target->height() / 2}).toPoint());
+    }
+
+    // The save panel is up, its name field taking the keys.
+    bool savePanelIsShown() const
+    {
+        return sarn::test::waitUntil(
+            [this] {
+                const QQuickItem *field = item(u"savePanelNameField"_s);
+                return field && field->isVisible() && field->hasActiveFocus();
+            },
+            10000);
+    }
+
+    QByteArray readFile(const QString &path) const
+    {
+        QFile file(path);
+        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+    }
+};
+
+} // namespace
+
+TEST_F(ViewerSaving, saveAsWritesTheTypedNameAndAsksBeforeReplacingAFile)
+{
+    QTemporaryDir folder;
+    const QString original = folder.filePath(u"garden.sarn"_s);
+    ASSERT_TRUE(QFile::copy(sourcePath(u"resources/samples/canvas-garden.sarn"_s), original));
+    const QString other = folder.filePath(u"other.sarn"_s);
+    {
+        QFile file(other);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write("someone's work");
+    }
+    m_content->openSarnFile(QUrl::fromLocalFile(original));
+    ASSERT_TRUE(sarn::test::waitUntil([this] { return m_content->isDocumentRendered(); }, 60000));
+    m_window->requestActivate();
+    ASSERT_TRUE(sarn::test::waitUntil([this] { return m_window->isActive(); }, 5000));
+
+    m_content->saveDocument(true);
+    ASSERT_TRUE(savePanelIsShown());
+    QQuickItem *nameField = item(u"savePanelNameField"_s);
+    EXPECT_EQ(nameField->property("text").toString(), u"garden.sarn"_s);
+    EXPECT_EQ(nameField->property("selectedText").toString(), u"garden"_s)
+        << "the name is selected without its extension";
+    QQuickItem *saveButton = item(u"savePanelSaveButton"_s);
+    ASSERT_TRUE(saveButton);
+    EXPECT_EQ(saveButton->property("text").toString(), u"Save"_s);
+    EXPECT_TRUE(sarn::test::waitUntil(
+        [&] { return item(u"savePanelEntries"_s)->property("count").toInt() == 2; }, 5000))
+        << "the folder's two .sarn files are listed";
+
+    // Typing replaces the selected name; characters a URL would read otherwise stay in it.
+    type(u"meadow #2 50%25"_s);
+    m_window->grabWindow().save(u"viewer-save-panel.png"_s);
+    QTest::keyClick(m_window, Qt::Key_Return);
+    const QString saved = folder.filePath(u"meadow #2 50%25.sarn"_s);
+    ASSERT_TRUE(sarn::test::waitUntil([&] { return QFile::exists(saved); }, 5000))
+        << QDir(folder.path()).entryList(QDir::Files).join(u", "_s).toStdString();
+    EXPECT_FALSE(nameField->isVisible());
+    ASSERT_TRUE(m_content->state().currentDocument());
+    EXPECT_EQ(m_content->state().currentDocument()->url, QUrl::fromLocalFile(saved));
+    EXPECT_TRUE(sarn::test::waitUntil(
+        [&] { return m_window->title().endsWith(u"meadow #2 50%25"_s); }, 5000))
+        << m_window->title().toStdString();
+    EXPECT_TRUE(QFile::exists(original));
+
+    // Save As onto a file that exists: the question; Cancel goes back to the panel.
+    m_content->saveDocument(true);
+    ASSERT_TRUE(savePanelIsShown());
+    type(u"other"_s);
+    QTest::keyClick(m_window, Qt::Key_Return);
+    ASSERT_TRUE(sarn::test::waitUntil([&] { return button(u"Replace"_s) != nullptr; }, 5000));
+    ASSERT_TRUE(m_content->dialogs()->pendingAlert());
+    EXPECT_EQ(m_content->dialogs()->pendingAlert()->messageText,
+              u"\u201cother.sarn\u201d already exists. Do you want to replace it?"_s);
+    click(button(u"Cancel"_s));
+    ASSERT_TRUE(savePanelIsShown());
+    EXPECT_EQ(nameField->property("text").toString(), u"other.sarn"_s);
+    EXPECT_EQ(readFile(other), "someone's work");
+
+    QTest::keyClick(m_window, Qt::Key_Return);
+    ASSERT_TRUE(sarn::test::waitUntil([&] { return button(u"Replace"_s) != nullptr; }, 5000));
+    click(button(u"Replace"_s));
+    EXPECT_TRUE(sarn::test::waitUntil([&] { return readFile(other) != "someone's work"; }, 5000));
+    EXPECT_EQ(m_content->state().currentDocument()->url, QUrl::fromLocalFile(other));
+
+    // Escape cancels the panel and writes nothing.
+    m_content->saveDocument(true);
+    ASSERT_TRUE(savePanelIsShown());
+    QTest::keyClick(m_window, Qt::Key_Escape);
+    EXPECT_TRUE(sarn::test::waitUntil([&] { return !nameField->isVisible(); }, 5000));
+    EXPECT_FALSE(m_content->dialogs()->pendingFilePanel());
+}
