@@ -55,6 +55,21 @@ protected:
             QTest::keyClick(m_window, character.toLatin1());
     }
 
+    // The button once the window has drawn a frame with it: a popup's rows are laid out in the
+    // polish before a frame, and a click aimed before that lands where the button is not yet.
+    QQuickItem *laidOutButton(const QString &title) const
+    {
+        if (!sarn::test::waitUntil([&] { return button(title) != nullptr; }, 5000))
+            return nullptr;
+        bool drawn = false;
+        const QMetaObject::Connection connection =
+            QObject::connect(m_window, &QQuickWindow::frameSwapped, [&drawn] { drawn = true; });
+        m_window->update();
+        sarn::test::waitUntil([&] { return drawn; }, 5000);
+        QObject::disconnect(connection);
+        return button(title);
+    }
+
     void click(QQuickItem *target)
     {
         QTest::mouseClick(
@@ -131,18 +146,21 @@ TEST_F(ViewerSaving, saveAsWritesTheTypedNameAndAsksBeforeReplacingAFile)
     ASSERT_TRUE(savePanelIsShown());
     type(u"other"_s);
     QTest::keyClick(m_window, Qt::Key_Return);
-    ASSERT_TRUE(sarn::test::waitUntil([&] { return button(u"Replace"_s) != nullptr; }, 5000));
+    ASSERT_TRUE(laidOutButton(u"Replace"_s));
     ASSERT_TRUE(m_content->dialogs()->pendingAlert());
     EXPECT_EQ(m_content->dialogs()->pendingAlert()->messageText,
               u"\u201cother.sarn\u201d already exists. Do you want to replace it?"_s);
-    click(button(u"Cancel"_s));
+    QQuickItem *cancel = laidOutButton(u"Cancel"_s);
+    ASSERT_TRUE(cancel);
+    click(cancel);
     ASSERT_TRUE(savePanelIsShown());
     EXPECT_EQ(nameField->property("text").toString(), u"other.sarn"_s);
     EXPECT_EQ(readFile(other), "someone's work");
 
     QTest::keyClick(m_window, Qt::Key_Return);
-    ASSERT_TRUE(sarn::test::waitUntil([&] { return button(u"Replace"_s) != nullptr; }, 5000));
-    click(button(u"Replace"_s));
+    QQuickItem *replace = laidOutButton(u"Replace"_s);
+    ASSERT_TRUE(replace);
+    click(replace);
     EXPECT_TRUE(sarn::test::waitUntil([&] { return readFile(other) != "someone's work"; }, 5000));
     EXPECT_EQ(m_content->state().currentDocument()->url, QUrl::fromLocalFile(other));
 
