@@ -81,6 +81,37 @@ Item {
             }
         }
 
+        // A document without tool code would leave the canvas blank: say why instead.
+        Rectangle {
+            objectName: "emptyCanvasMessage"
+            anchors.fill: parent
+            color: "#101113"
+            visible: editor.chrome.emptyCanvasMessage.length > 0
+
+            Column {
+                anchors.centerIn: parent
+                width: Math.min(parent.width - 48, 420)
+                spacing: 10
+                SymbolImage {
+                    anchors.horizontalCenter: parent.horizontalCenter
+                    name: "doc"
+                    color: "white"
+                    opacity: 0.6
+                    size: 28
+                }
+                Text {
+                    width: parent.width
+                    horizontalAlignment: Text.AlignHCenter
+                    wrapMode: Text.Wrap
+                    textFormat: Text.PlainText
+                    text: editor.chrome.emptyCanvasMessage
+                    color: "white"
+                    opacity: 0.8
+                    font.pixelSize: 15
+                }
+            }
+        }
+
         // The loading surface over the black canvas while a document loads.
         Rectangle {
             objectName: "loadingSurface"

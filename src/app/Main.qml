@@ -85,7 +85,9 @@ ApplicationWindow {
         Behavior on opacity { ChromeSpringAnimation { spring: ({response: 0.24, dampingFraction: 0.86}) } }
         menuBar: CommandMenuBar {
             id: commandMenus
+            objectName: "commandMenuBar"
             contentView: content
+            textColor: chrome.chromeTextColor
             background: Item {}
         }
     }
@@ -106,53 +108,21 @@ ApplicationWindow {
         }
     }
 
-    // The error notice: top-leading, above everything but the full-window preview; it takes
-    // no clicks and goes by itself.
-    Rectangle {
+    // The notice, below the top bar and beside the sidebar, so it covers no control of the
+    // window; hidden while the preview fills the window.
+    ErrorNoticeBanner {
         id: errorBanner
-        objectName: "errorNotice"
-        readonly property bool shown: content.errorNotice.message.length > 0
-                                      && !content.isSarnFullscreen
-        opacity: shown ? 1 : 0
-        visible: opacity > 0
-        x: 16
-        y: shown ? 16 : -height
         z: 8
-        width: Math.min(360, errorColumn.implicitWidth + 36)
-        height: errorColumn.implicitHeight + 36
-        radius: 12
-        color: Qt.rgba(0.16, 0.16, 0.18, 0.94)
-        border.color: Qt.rgba(1, 1, 1, 0.12)
-        border.width: 1
-        Behavior on opacity { NumberAnimation { duration: 180; easing.type: Easing.InOutQuad } }
-        Behavior on y { NumberAnimation { duration: 180; easing.type: Easing.InOutQuad } }
+        notice: content.errorNotice
+        lane: window.layout.noticeLane
+        suppressed: content.isSarnFullscreen
+    }
 
-        Column {
-            id: errorColumn
-            anchors.centerIn: parent
-            width: 324
-            spacing: 10
-            SymbolImage {
-                name: "exclamationmark.triangle"
-                color: "#ffcc00"
-                size: 22
-            }
-            Text {
-                text: "Something went wrong"
-                color: "white"
-                font.pixelSize: 18
-                font.weight: Font.DemiBold
-            }
-            Text {
-                width: parent.width
-                text: content.errorNotice.message
-                textFormat: Text.PlainText
-                color: "white"
-                opacity: 0.8
-                wrapMode: Text.Wrap
-                font.pixelSize: 14
-            }
-        }
+    // Escape dismisses the notice before it reaches anything else.
+    Shortcut {
+        sequence: "Escape"
+        enabled: errorBanner.shown
+        onActivated: errorBanner.notice.clearErrorNotice()
     }
 
     // Drops of .sarn files anywhere on the window.

@@ -170,6 +170,8 @@ void ContentView::connectState()
 {
     MainWindowState &s = *m_state;
     connect(&s, &MainWindowState::currentDocumentChanged, this, [this] {
+        const auto &document = m_state->currentDocument();
+        m_notice->setDocumentFileName(document ? sarn::noticeFileName(*document) : QString());
         Q_EMIT documentChanged();
         registerWithDelegate();
     });

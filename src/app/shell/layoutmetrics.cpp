@@ -91,18 +91,19 @@ double clampedSidebarWidth(double width, std::optional<double> windowWidth)
 
 SarnViewerContentInsets previewInsets(bool sidebarShown, bool isTrailing, double sidebarWidth)
 {
+    // The canvas starts below the top bar with or without the sidebar: the bar holds the menus
+    // and the title, and a page drawn under them would hide both.
     if (!sidebarShown)
-        return {compactInset, compactInset, compactInset, compactInset};
+        return {topBarClearance, compactInset, compactInset, compactInset};
     const double sidebarSide = clampedIntoSidebarLimits(sidebarWidth) + sidebarGutter;
-    return {toolbarTopInset, expandedInset, isTrailing ? expandedInset : sidebarSide,
+    return {topBarClearance, expandedInset, isTrailing ? expandedInset : sidebarSide,
             isTrailing ? sidebarSide : expandedInset};
 }
 
 SarnViewerContentInsets sidebarInsets(bool isTrailing)
 {
-    // The sidebar starts below the top bar.
-    constexpr double top = 80;
-    return {top, expandedInset, isTrailing ? 0 : expandedInset, isTrailing ? expandedInset : 0};
+    return {topBarClearance, expandedInset, isTrailing ? 0 : expandedInset,
+            isTrailing ? expandedInset : 0};
 }
 
 SarnViewerSize minimumWindowSize(bool sidebarShown, double sidebarWidth)

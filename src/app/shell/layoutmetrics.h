@@ -69,6 +69,9 @@ constexpr double expandedInset = 16;
 constexpr double compactInset = 3;
 constexpr double toolbarTopInset = 12;
 constexpr double toolbarHeight = 58;
+// Where the editor's canvas and sidebar begin: below the top bar, whose window controls, menus
+// and document title they must never cover.
+constexpr double topBarClearance = 80;
 constexpr double panelCornerRadius = 20;
 constexpr double previewCornerRadius = 10;
 

@@ -93,7 +93,8 @@ void DocumentFileFlows::openSarnFile(const QUrl &url)
     qCDebug(lcWindow) << "opening" << url.toDisplayString();
     const QUrl resolved = SecurityScopedFileAccess::resolvedURL(url);
     if (!sarn::isSarnFileURL(resolved)) {
-        m_notice.presentErrorNotice(u"Choose a .sarn file to open."_s);
+        m_notice.presentErrorNotice(u"Choose a .sarn file to open."_s,
+                                    sarn::noticeFileName(resolved));
         return;
     }
     SecurityScopedFileAccess::rememberBookmark(resolved);
@@ -124,7 +125,8 @@ void DocumentFileFlows::openPendingExternalFile()
     const PendingExternalSarnOpen pending = *std::exchange(m_pendingOpen, std::nullopt);
     if (!SecurityScopedFileAccess::fileExists(pending.resolvedURL)) {
         RecentSarnFileStore::remove(pending.originalURL, m_preferences.settings());
-        m_notice.presentErrorNotice(u"That .sarn file could not be found."_s);
+        m_notice.presentErrorNotice(u"That .sarn file could not be found."_s,
+                                    sarn::noticeFileName(pending.resolvedURL));
         return;
     }
     QPointer<DocumentFileFlows> self(this);

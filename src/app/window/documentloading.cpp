@@ -2,6 +2,7 @@
 
 #include "documentflows.h"
 #include "editorsession.h"
+#include "errornotice.h"
 #include "mainwindowsettings.h"
 #include "mainwindowstate.h"
 
@@ -34,7 +35,8 @@ bool DocumentFileFlows::loadDocument(const QUrl &url, const SarnDocumentSource &
         } else {
             resetDocumentState(SarnDocumentReset::Failure);
         }
-        m_notice.presentError(error);
+        // The notice names the file that failed, not the document still open.
+        m_notice.presentError(error, sarn::noticeFileName(url));
         return false;
     }
     const SarnDocument &document = *read;
@@ -185,7 +187,8 @@ void DocumentFileFlows::handleRendererProcessEnded()
     startPreviewLoadTimeout(loadID);
     m_state.setDocumentBase64(QString::fromLatin1(payload));
     m_state.setReloadID(QUuid::createUuid());
-    m_notice.presentErrorNotice(u"The preview stopped unexpectedly and was loaded again."_s);
+    // Recovered: worth knowing, not worth the user's dismissal.
+    m_notice.presentTransientNotice(u"The preview stopped unexpectedly and was loaded again."_s);
 }
 
 void DocumentFileFlows::loadEmbeddedStandaloneDocument()

@@ -19,6 +19,9 @@ EditorChrome::EditorChrome(MainWindowState &state, const SarnPreferencesStore &p
     , m_settings(settings)
 {
     connect(&state, &MainWindowState::currentDocumentChanged, this, &EditorChrome::titleChanged);
+    updateEmptyCanvasMessage();
+    connect(&state, &MainWindowState::currentDocumentChanged, this,
+            &EditorChrome::updateEmptyCanvasMessage);
     for (auto signal :
          {&MainWindowState::currentDocumentChanged, &MainWindowState::isSarnFullscreenChanged})
         connect(&state, signal, this, &EditorChrome::colorsChanged);
@@ -76,6 +79,43 @@ QColor EditorChrome::backgroundColor() const
 QColor EditorChrome::canvasStrokeColor() const
 {
     return m_settings.windowSettings().canvasStrokeColor();
+}
+
+QColor EditorChrome::chromeTextColor() const
+{
+    // Relative luminance of the window behind the bar decides, not the appearance alone: a
+    // white editor background in the dark appearance still wants dark text.
+    const QColor background = backgroundColor().toRgb();
+    const double luminance =
+        0.2126 * background.redF() + 0.7152 * background.greenF() + 0.0722 * background.blueF();
+    return luminance > 0.5 ? QColor::fromRgbF(0, 0, 0, 0.85f) : QColor::fromRgbF(1, 1, 1, 0.92f);
+}
+
+QString EditorChrome::emptyCanvasMessage() const
+{
+    return m_emptyCanvasMessage;
+}
+
+QString EditorChrome::noToolCodeMessage()
+{
+    return u"This Sarn has no tool code, so there is nothing to show on the canvas."_s;
+}
+
+void EditorChrome::updateEmptyCanvasMessage()
+{
+    bool hasCode = true;
+    if (const auto &document = m_state.currentDocument()) {
+        try {
+            hasCode = !document->toolCode().trimmed().isEmpty();
+        } catch (const std::exception &) {
+            hasCode = false;
+        }
+    }
+    const QString message = hasCode ? QString() : noToolCodeMessage();
+    if (message == m_emptyCanvasMessage)
+        return;
+    m_emptyCanvasMessage = message;
+    Q_EMIT emptyCanvasChanged();
 }
 
 bool EditorChrome::isLoadingSurfaceSeen() const

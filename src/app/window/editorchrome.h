@@ -1,6 +1,7 @@
 // The chrome around the editor's canvas as the window's QML shows it: the window's title and
-// background, the canvas outline and its loading surface, the drop outline, the floating top bar
-// and which of its buttons act, and the badges under the canvas (the grid badge and the render
+// background, the colour the bar's texts take on it, the canvas outline, its loading surface and
+// the message shown on it for a document without tool code, the drop outline, the floating top
+// bar and which of its buttons act, and the badges under the canvas (the grid badge and the render
 // size with the frame rate). The badges open the grid and resolution options popovers; neither
 // popover is built yet, so both badges stay disabled.
 #pragma once
@@ -25,6 +26,11 @@ class EditorChrome : public QObject
     Q_PROPERTY(QString documentTitle READ documentTitle NOTIFY titleChanged)
     Q_PROPERTY(QColor backgroundColor READ backgroundColor NOTIFY colorsChanged)
     Q_PROPERTY(QColor canvasStrokeColor READ canvasStrokeColor NOTIFY colorsChanged)
+    // The top bar's texts (the document's title, the menu titles): dark on a light window,
+    // light on a dark one, whatever the appearance and the chosen editor background.
+    Q_PROPERTY(QColor chromeTextColor READ chromeTextColor NOTIFY colorsChanged)
+    // Shown on the canvas while the open document has no tool code to draw; else empty.
+    Q_PROPERTY(QString emptyCanvasMessage READ emptyCanvasMessage NOTIFY emptyCanvasChanged)
     // The loading surface covers the canvas only while a load shows no document yet.
     Q_PROPERTY(bool isLoadingSurfaceSeen READ isLoadingSurfaceSeen NOTIFY loadingSurfaceChanged)
     // A file drag the window would take is over it.
@@ -58,6 +64,10 @@ public:
     // glass tint for the colour scheme.
     QColor backgroundColor() const;
     QColor canvasStrokeColor() const;
+    QColor chromeTextColor() const;
+
+    QString emptyCanvasMessage() const;
+    static QString noToolCodeMessage();
 
     bool isLoadingSurfaceSeen() const;
     bool isDropTargeted() const;
@@ -84,12 +94,17 @@ Q_SIGNALS:
     void titleChanged();
     void colorsChanged();
     void loadingSurfaceChanged();
+    void emptyCanvasChanged();
     void dropTargetChanged();
     void floatingToolbarChanged();
     void badgesChanged();
 
 private:
+    void updateEmptyCanvasMessage();
+
     MainWindowState &m_state;
     const SarnPreferencesStore &m_preferences;
     const MainWindowSettingsSource &m_settings;
+    // Worked out once per document: finding the code parses the whole text.
+    QString m_emptyCanvasMessage;
 };

@@ -8,6 +8,26 @@
 #include <settings/preferencesstore.h>
 
 #include <algorithm>
+#include <optional>
+
+namespace {
+
+// The area below the top bar, 16 from the window's other edges and 16 clear of the sidebar.
+QRectF noticeLaneBeside(const SarnViewerSize &areaSize, const std::optional<QRectF> &sidebar,
+                        bool isTrailing = false)
+{
+    constexpr double inset = SarnViewerLayoutMetrics::expandedInset;
+    double left = inset;
+    double right = areaSize.width - inset;
+    if (sidebar && isTrailing)
+        right = sidebar->left() - inset;
+    else if (sidebar)
+        left = sidebar->right() + inset;
+    const double top = SarnViewerLayoutMetrics::topBarClearance;
+    return {left, top, std::max(right - left, 0.0), std::max(areaSize.height - top - inset, 0.0)};
+}
+
+} // namespace
 
 SarnEditorAreaLayout SarnEditorAreaLayout::forWindow(const SarnViewerSize &areaSize,
                                                      bool fullWindow,
@@ -17,6 +37,7 @@ SarnEditorAreaLayout SarnEditorAreaLayout::forWindow(const SarnViewerSize &areaS
     SarnEditorAreaLayout layout;
     layout.isFullWindow = fullWindow;
     layout.isSidebarTrailing = settings.isSidebarTrailing();
+    layout.noticeLane = noticeLaneBeside(areaSize, std::nullopt);
     const auto &document = state.currentDocument();
     if (!document) {
         layout.minimumWindowSize = {MainWindowState::homeMinWidth, MainWindowState::homeMinHeight};
@@ -59,6 +80,8 @@ SarnEditorAreaLayout SarnEditorAreaLayout::forWindow(const SarnViewerSize &areaS
     // The corner away from the sidebar's side.
     layout.badgesTrailing = !geometry.isTrailing;
     layout.overlayAnchor = geometry.overlayAnchor;
+    if (layout.isSidebarShown)
+        layout.noticeLane = noticeLaneBeside(areaSize, layout.sidebarFrame, geometry.isTrailing);
     return layout;
 }
 

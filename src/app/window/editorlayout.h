@@ -1,9 +1,9 @@
 // The editor area's layout as the window's QML places it: the canvas frame and the page's render
 // size inside it, the controls sidebar's frame, the badges' corner, the overlay panel's anchor,
-// the window's least size and the canvas host's layer for the presentation phase. The QML tells
-// it the area's size; every number comes from the editor and canvas geometry, worked out again
-// when the window state or the stored sidebar preferences change and announced only when it
-// changes.
+// the lane the error notice takes, the window's least size and the canvas host's layer for the
+// presentation phase. The QML tells it the area's size; every number comes from the editor and
+// canvas geometry, worked out again when the window state or the stored sidebar preferences change
+// and announced only when it changes.
 #pragma once
 
 #include <app/shell/layoutmetrics.h>
@@ -33,6 +33,9 @@ struct SarnEditorAreaLayout
     QRectF sidebarFrame;            // in the area
     bool badgesTrailing = false;
     QPointF overlayAnchor; // in the area
+    // Where the error notice is centred: below the top bar and beside a shown sidebar, so it
+    // covers neither the window's controls nor the sidebar's.
+    QRectF noticeLane;
     SarnViewerSize minimumWindowSize;
 
     // With fullWindow, the in-window full screen's canvas fills the whole area.
@@ -64,6 +67,7 @@ class EditorLayout : public QObject
     Q_PROPERTY(QRectF sidebarFrame READ sidebarFrame NOTIFY layoutChanged)
     Q_PROPERTY(bool badgesTrailing READ badgesTrailing NOTIFY layoutChanged)
     Q_PROPERTY(QPointF overlayAnchor READ overlayAnchor NOTIFY layoutChanged)
+    Q_PROPERTY(QRectF noticeLane READ noticeLane NOTIFY layoutChanged)
     Q_PROPERTY(double minimumWindowWidth READ minimumWindowWidth NOTIFY layoutChanged)
     Q_PROPERTY(double minimumWindowHeight READ minimumWindowHeight NOTIFY layoutChanged)
     // The canvas host's page layer in the presentation phase (a new document slides in from
@@ -98,6 +102,7 @@ public:
     QRectF sidebarFrame() const { return m_layout.sidebarFrame; }
     bool badgesTrailing() const { return m_layout.badgesTrailing; }
     QPointF overlayAnchor() const { return m_layout.overlayAnchor; }
+    QRectF noticeLane() const { return m_layout.noticeLane; }
     double minimumWindowWidth() const { return m_layout.minimumWindowSize.width; }
     double minimumWindowHeight() const { return m_layout.minimumWindowSize.height; }
 

@@ -3,6 +3,12 @@
 #include "fileerrors.h"
 #include "windowlog.h"
 
+#include <document/sarndocument.h>
+
+#include <QUrl>
+
+using namespace Qt::Literals::StringLiterals;
+
 SarnErrorNotice::SarnErrorNotice(EditorClock &clock, QObject *parent)
     : QObject(parent)
     , m_clock(clock)
@@ -13,39 +19,71 @@ SarnErrorNotice::~SarnErrorNotice()
     cancelDismissal();
 }
 
-void SarnErrorNotice::presentErrorNotice(const QString &message)
+void SarnErrorNotice::presentErrorNotice(const QString &message, const QString &fileName)
 {
-    cancelDismissal();
-    setMessage(sarn::friendlyErrorText(message));
-    qCInfo(lcWindow).noquote() << "error notice:" << m_message;
-    Q_EMIT presented(m_message);
-    m_dismissal = m_clock.schedule(lifetime, this, [this] {
-        m_dismissal.reset();
-        setMessage({});
-    });
+    present(message, fileName, true);
 }
 
-void SarnErrorNotice::presentError(const std::exception &error)
+void SarnErrorNotice::presentError(const std::exception &error, const QString &fileName)
 {
-    presentErrorNotice(sarn::userFacingMessage(error));
+    presentErrorNotice(sarn::userFacingMessage(error), fileName);
+}
+
+void SarnErrorNotice::presentTransientNotice(const QString &message, const QString &fileName)
+{
+    present(message, fileName, false);
+    m_dismissal = m_clock.schedule(lifetime, this, [this] {
+        m_dismissal.reset();
+        clearErrorNotice();
+    });
 }
 
 void SarnErrorNotice::clearErrorNotice()
 {
     cancelDismissal();
-    setMessage({});
+    if (m_message.isEmpty())
+        return;
+    m_message.clear();
+    m_fileName.clear();
+    m_isError = false;
+    Q_EMIT messageChanged();
 }
 
-void SarnErrorNotice::setMessage(const QString &message)
+void SarnErrorNotice::setDocumentFileName(const QString &fileName)
 {
-    if (m_message == message)
-        return;
-    m_message = message;
-    Q_EMIT messageChanged();
+    m_documentFileName = fileName;
+}
+
+void SarnErrorNotice::present(const QString &message, const QString &fileName, bool isError)
+{
+    cancelDismissal();
+    const QString text = sarn::friendlyErrorText(message);
+    const QString file = fileName.isEmpty() ? m_documentFileName : fileName;
+    qCInfo(lcWindow).noquote() << (isError ? "error notice:" : "notice:")
+                               << (file.isEmpty() ? text : text + u" ("_s + file + u")"_s);
+    const bool changes = text != m_message || file != m_fileName || isError != m_isError;
+    m_message = text;
+    m_fileName = file;
+    m_isError = isError;
+    if (changes)
+        Q_EMIT messageChanged();
+    Q_EMIT presented(m_message);
 }
 
 void SarnErrorNotice::cancelDismissal()
 {
     if (m_dismissal)
         m_clock.cancel(*std::exchange(m_dismissal, std::nullopt));
+}
+
+QString sarn::noticeFileName(const QUrl &url)
+{
+    return url.fileName();
+}
+
+QString sarn::noticeFileName(const SarnDocument &document)
+{
+    if (const auto local = document.localFileURL(); local && !local->fileName().isEmpty())
+        return local->fileName();
+    return document.displayName.isEmpty() ? document.displayTitle() : document.displayName;
 }

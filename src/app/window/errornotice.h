@@ -1,6 +1,8 @@
-// The transient error notice over the main window: the latest message, in its friendly form,
-// shown for 4.5 s unless a newer one replaces it (and restarts the time) or it is cleared.
-// Whoever meets an error the user should see reports it here.
+// The notice over the main window: the latest message in its friendly form, with the name of the
+// file it concerns. An error stays until the user dismisses it or a newer notice replaces it, so
+// a failure is never missed for looking away; a notice that reports no failure (a recovery that
+// worked) is transient and goes after 4.5 s unless a newer one replaces it (and restarts the
+// time) or it is cleared. Whoever meets an error the user should see reports it here.
 #pragma once
 
 #include <runtime/editorclock.h>
@@ -12,11 +14,18 @@
 #include <exception>
 #include <optional>
 
+struct SarnDocument;
+class QUrl;
+
 class SarnErrorNotice : public QObject
 {
     Q_OBJECT
     // Empty while no notice shows.
     Q_PROPERTY(QString message READ message NOTIFY messageChanged)
+    // The file the notice is about; empty when it concerns none.
+    Q_PROPERTY(QString fileName READ fileName NOTIFY messageChanged)
+    // An error waits for the user; a transient notice goes by itself.
+    Q_PROPERTY(bool isError READ isError NOTIFY messageChanged)
 
 public:
     static constexpr std::chrono::milliseconds lifetime{4500};
@@ -25,11 +34,22 @@ public:
     ~SarnErrorNotice() override;
 
     const QString &message() const { return m_message; }
+    const QString &fileName() const { return m_fileName; }
+    bool isError() const { return m_isError; }
     bool isShown() const { return !m_message.isEmpty(); }
+    // Whether it goes by itself.
+    bool isTransient() const { return m_dismissal.has_value(); }
 
-    void presentErrorNotice(const QString &message);
-    void presentError(const std::exception &error);
-    void clearErrorNotice();
+    // An error about a file; without one, about the open document's file.
+    void presentErrorNotice(const QString &message, const QString &fileName = {});
+    void presentError(const std::exception &error, const QString &fileName = {});
+    // A notice that reports no failure.
+    void presentTransientNotice(const QString &message, const QString &fileName = {});
+    // Hides the notice now: a later success made it stale, or the user dismissed it.
+    Q_INVOKABLE void clearErrorNotice();
+
+    // The file notices name when their caller names none: the window's open document's.
+    void setDocumentFileName(const QString &fileName);
 
 Q_SIGNALS:
     void messageChanged();
@@ -37,10 +57,22 @@ Q_SIGNALS:
     void presented(const QString &message);
 
 private:
-    void setMessage(const QString &message);
+    void present(const QString &message, const QString &fileName, bool isError);
     void cancelDismissal();
 
     EditorClock &m_clock;
     QString m_message;
+    QString m_fileName;
+    bool m_isError = false;
+    QString m_documentFileName;
     std::optional<EditorClock::Token> m_dismissal;
 };
+
+namespace sarn {
+
+// The name a notice gives a file: its last path component.
+QString noticeFileName(const QUrl &url);
+// A local document by its file's name; a gallery or cloud one by the name it was opened under.
+QString noticeFileName(const SarnDocument &document);
+
+} // namespace sarn

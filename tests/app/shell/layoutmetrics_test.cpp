@@ -191,17 +191,17 @@ TEST_P(LayoutPreviewInsets, leaveRoomForTheSidebarOnItsSide)
 INSTANTIATE_TEST_SUITE_P(
     Cases, LayoutPreviewInsets,
     testing::Values(
-        PreviewInsetsCase{"trailingSidebarOf300", true, true, 300, {12, 16, 16, 328}},
-        PreviewInsetsCase{"leadingSidebarOf300", true, false, 300, {12, 16, 328, 16}},
-        PreviewInsetsCase{"narrowSidebarCountsAsTheMinimum", true, true, 200, {12, 16, 16, 288}},
-        PreviewInsetsCase{"wideSidebarCountsAsTheMaximum", true, false, 500, {12, 16, 468, 16}},
-        PreviewInsetsCase{"hiddenSidebar", false, true, 300, {3, 3, 3, 3}},
-        PreviewInsetsCase{"hiddenLeadingSidebar", false, false, 500, {3, 3, 3, 3}}),
+        PreviewInsetsCase{"trailingSidebarOf300", true, true, 300, {80, 16, 16, 328}},
+        PreviewInsetsCase{"leadingSidebarOf300", true, false, 300, {80, 16, 328, 16}},
+        PreviewInsetsCase{"narrowSidebarCountsAsTheMinimum", true, true, 200, {80, 16, 16, 288}},
+        PreviewInsetsCase{"wideSidebarCountsAsTheMaximum", true, false, 500, {80, 16, 468, 16}},
+        PreviewInsetsCase{"hiddenSidebar", false, true, 300, {80, 3, 3, 3}},
+        PreviewInsetsCase{"hiddenLeadingSidebar", false, false, 500, {80, 3, 3, 3}}),
     rowName<PreviewInsetsCase>);
 
 TEST(SarnViewerLayoutMetrics, previewInsetsDefaultToTheDefaultSidebarWidth)
 {
-    EXPECT_EQ(Metrics::previewInsets(true, false), (SarnViewerContentInsets{12, 16, 312 + 28, 16}));
+    EXPECT_EQ(Metrics::previewInsets(true, false), (SarnViewerContentInsets{80, 16, 312 + 28, 16}));
 }
 
 TEST(SarnViewerLayoutMetrics, sidebarInsetsHugTheSidebarsSide)

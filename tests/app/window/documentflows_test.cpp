@@ -31,6 +31,7 @@ TEST_F(OpenDocumentTest, aFileThatIsNoSessionIsRefusedWithANotice)
 {
     flows->openSarnFile(writeFile(u"notes.txt"_s, "hello"));
     EXPECT_EQ(notice.message(), chooseText);
+    EXPECT_EQ(notice.fileName(), u"notes.txt"_s);
     EXPECT_EQ(flows->pendingExternalOpen(), std::nullopt);
 }
 
@@ -88,6 +89,7 @@ TEST_F(OpenDocumentTest, aFileGoneBeforeValidationLeavesTheRecentList)
     QFile::remove(url.toLocalFile());
     settle();
     EXPECT_EQ(notice.message(), u"That .sarn file could not be found."_s);
+    EXPECT_EQ(notice.fileName(), u"gone.sarn"_s);
     EXPECT_TRUE(RecentSarnFileStore::entries(preferences->settings()).isEmpty());
 }
 

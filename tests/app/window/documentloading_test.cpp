@@ -159,6 +159,8 @@ TEST_F(LoadDocumentTest, anEndedPageProcessLoadsTheDocumentAgainWithItsEditsOnce
     EXPECT_TRUE(state.runtime().isDocumentDirty());
     EXPECT_EQ(state.undoModel().undoStack().size(), undoDepth);
     EXPECT_EQ(notice.message(), u"The preview stopped unexpectedly and was loaded again."_s);
+    EXPECT_FALSE(notice.isError()) << "a recovery that worked is no error to dismiss";
+    EXPECT_TRUE(notice.isTransient());
 
     // The same load's process ends too: no second reload, the canvas shows what it has.
     const QUuid recoveryLoad = state.previewLoadID();
@@ -169,6 +171,7 @@ TEST_F(LoadDocumentTest, anEndedPageProcessLoadsTheDocumentAgainWithItsEditsOnce
     EXPECT_FALSE(state.isPreviewLoading());
     EXPECT_EQ(notice.message(),
               u"The preview stopped unexpectedly again. Reload the Sarn to try once more."_s);
+    EXPECT_TRUE(notice.isError());
 
     // A later load may be recovered again.
     openDocument(writeFile(u"b.sarn"_s, sampleDocumentText()));
@@ -184,6 +187,7 @@ TEST_F(LoadDocumentTest, aFailedReadKeepsTheOpenDocumentWithItsEditsAndShowsTheR
     const SarnDocument before = *state.currentDocument();
     const QUuid loadBefore = state.previewLoadID();
     const EditorSession *sessionBefore = &state.session();
+    notice.setDocumentFileName(u"a.sarn"_s); // as the window does for its open document
     EXPECT_FALSE(
         flows->loadDocument(writeFile(u"broken.sarn"_s, "[1, 2]"), SarnDocumentSource::local()));
 
@@ -193,7 +197,11 @@ TEST_F(LoadDocumentTest, aFailedReadKeepsTheOpenDocumentWithItsEditsAndShowsTheR
     EXPECT_EQ(state.runtime().controlValues().value(u"speed"_s), SarnControlValue::fromNumber(7));
     EXPECT_TRUE(state.runtime().isDocumentDirty());
     EXPECT_EQ(state.previewLoadID(), loadBefore);
+    // The notice names the file that failed, not the one still open, and waits for the user.
     EXPECT_EQ(notice.message(), u"This file doesn't look like a Sarn session."_s);
+    EXPECT_EQ(notice.fileName(), u"broken.sarn"_s);
+    EXPECT_TRUE(notice.isError());
+    EXPECT_FALSE(notice.isTransient());
     EXPECT_EQ(RecentSarnFileStore::entries(preferences->settings()).first().path,
               open.toLocalFile());
 }
@@ -207,6 +215,7 @@ TEST_F(LoadDocumentTest, aFailedReadWithoutAnOpenDocumentStaysOnTheHomeScreen)
     EXPECT_FALSE(state.isPreviewLoading());
     EXPECT_EQ(notice.message(),
               u"This file could not be found. It may have been moved or deleted."_s);
+    EXPECT_EQ(notice.fileName(), u"gone.sarn"_s);
 }
 
 TEST_F(LoadDocumentTest, inStandaloneModeTheDocumentStaysOutOfRecentsAndTheLayoutStays)

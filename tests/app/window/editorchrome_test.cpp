@@ -109,6 +109,86 @@ TEST_F(EditorChromeTest, aPackageNamesTheWindowAndTurnsOffTheButtonsItLeavesOut)
     }
 }
 
+// The bar's texts take the colour that reads on the window behind them: the appearance alone
+// does not decide, a chosen editor background does.
+TEST_F(EditorChromeTest, coloursTheBarsTextsToReadOnTheWindowBehindThem)
+{
+    const QColor darkText = QColor::fromRgbF(0, 0, 0, 0.85f);
+    const QColor lightText = QColor::fromRgbF(1, 1, 1, 0.92f);
+    const struct
+    {
+        const char *name;
+        bool hasDocument;
+        bool isDark;
+        QString backgroundMode;
+        QColor text;
+    } cases[] = {
+        {"homeInTheDark", false, true, u"default"_s, lightText},
+        {"homeInTheLight", false, false, u"default"_s, darkText},
+        {"documentInTheDark", true, true, u"default"_s, lightText},
+        {"documentInTheLight", true, false, u"default"_s, darkText},
+        {"aWhiteBackgroundInTheDark", true, true, u"white"_s, darkText},
+        {"aBlackBackgroundInTheLight", true, false, u"black"_s, lightText},
+    };
+    for (const auto &row : cases) {
+        SCOPED_TRACE(row.name);
+        preferences.setAppearanceModeRawValue(row.isDark ? u"dark"_s : u"light"_s);
+        preferences.setEditorBackgroundModeRawValue(row.backgroundMode);
+        if (row.hasDocument)
+            openDocument();
+        else
+            state.setCurrentDocument(std::nullopt);
+        EXPECT_EQ(chrome.chromeTextColor(), row.text);
+    }
+}
+
+// A document whose active version has no tool code keeps the canvas blank: the chrome says why,
+// and the document stays open.
+TEST_F(EditorChromeTest, explainsACanvasLeftBlankForWantOfToolCode)
+{
+    const struct
+    {
+        const char *name;
+        QByteArray text;
+        bool explains;
+    } cases[] = {
+        {"anEmptyObject", "{}", true},
+        {"anEmptyHistory", R"({"title": "Empty", "history": []})", true},
+        {"blankCode", R"({"code": "  \n "})", true},
+        {"anActiveVersionWithoutCodeOrRootCode",
+         R"({"history": [{"id": "a", "title": "A"}], "activeVersionId": "a"})", true},
+        {"codeAtTheRoot", R"({"code": "<canvas></canvas>"})", false},
+        {"codeInTheActiveVersion",
+         R"({"history": [{"id": "a", "code": "<p>A</p>"}, {"id": "b", "code": ""}],
+             "activeVersionId": "a"})",
+         false},
+        {"anActiveVersionWithBlankCode",
+         R"({"history": [{"id": "a", "code": "<p>A</p>"}, {"id": "b", "code": " "}],
+             "activeVersionId": "b"})",
+         true},
+    };
+    for (const auto &row : cases) {
+        SCOPED_TRACE(row.name);
+        state.setCurrentDocument(std::nullopt);
+        EXPECT_EQ(chrome.emptyCanvasMessage(), QString()) << "the home screen has no canvas";
+        QSignalSpy changes(&chrome, &EditorChrome::emptyCanvasChanged);
+        state.setCurrentDocument(
+            SarnDocument::fromData(row.text, QUrl::fromLocalFile(folder.filePath(u"tool.sarn"_s)),
+                                   SarnDocumentSource::local()));
+        EXPECT_EQ(chrome.emptyCanvasMessage(),
+                  row.explains ? EditorChrome::noToolCodeMessage() : QString());
+        EXPECT_EQ(changes.count(), row.explains ? 1 : 0);
+    }
+    EXPECT_EQ(EditorChrome::noToolCodeMessage(),
+              u"This Sarn has no tool code, so there is nothing to show on the canvas."_s);
+
+    // Closing the document takes the message with it.
+    QSignalSpy changes(&chrome, &EditorChrome::emptyCanvasChanged);
+    state.setCurrentDocument(std::nullopt);
+    EXPECT_EQ(changes.count(), 1);
+    EXPECT_EQ(chrome.emptyCanvasMessage(), QString());
+}
+
 TEST_F(EditorChromeTest, coversTheCanvasWhileALoadShowsNoDocumentYet)
 {
     using Phase = SarnPreviewPresentationPhase;

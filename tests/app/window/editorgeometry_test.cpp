@@ -83,7 +83,7 @@ INSTANTIATE_TEST_SUITE_P(Cases, EditorGeometrySidebar,
                                                      true,
                                                      260,
                                                      260,
-                                                     {12, 16, 288, 16},
+                                                     {80, 16, 288, 16},
                                                      {80, 16, 16, 0}},
                                          SidebarCase{"wideWindowCapsAt440",
                                                      2000,
@@ -94,7 +94,7 @@ INSTANTIATE_TEST_SUITE_P(Cases, EditorGeometrySidebar,
                                                      true,
                                                      440,
                                                      440,
-                                                     {12, 16, 468, 16},
+                                                     {80, 16, 468, 16},
                                                      {80, 16, 16, 0}},
                                          SidebarCase{"storedWidthAboveTheRangeIsClamped",
                                                      1000,
@@ -105,7 +105,7 @@ INSTANTIATE_TEST_SUITE_P(Cases, EditorGeometrySidebar,
                                                      true,
                                                      440,
                                                      440,
-                                                     {12, 16, 468, 16},
+                                                     {80, 16, 468, 16},
                                                      {80, 16, 16, 0}},
                                          SidebarCase{"trailingSidebar",
                                                      1000,
@@ -116,7 +116,7 @@ INSTANTIATE_TEST_SUITE_P(Cases, EditorGeometrySidebar,
                                                      true,
                                                      300,
                                                      440,
-                                                     {12, 16, 16, 328},
+                                                     {80, 16, 16, 328},
                                                      {80, 16, 0, 16}},
                                          SidebarCase{"unknownPlacementIsLeading",
                                                      1000,
@@ -127,7 +127,7 @@ INSTANTIATE_TEST_SUITE_P(Cases, EditorGeometrySidebar,
                                                      true,
                                                      300,
                                                      440,
-                                                     {12, 16, 328, 16},
+                                                     {80, 16, 328, 16},
                                                      {80, 16, 16, 0}},
                                          SidebarCase{"unpinnedSidebarLeavesCompactInsets",
                                                      1000,
@@ -138,7 +138,7 @@ INSTANTIATE_TEST_SUITE_P(Cases, EditorGeometrySidebar,
                                                      false,
                                                      300,
                                                      440,
-                                                     {3, 3, 3, 3},
+                                                     {80, 3, 3, 3},
                                                      {80, 16, 0, 16}},
                                          SidebarCase{"standaloneConfigurationHidesAPinnedSidebar",
                                                      1000,
@@ -149,7 +149,7 @@ INSTANTIATE_TEST_SUITE_P(Cases, EditorGeometrySidebar,
                                                      false,
                                                      300,
                                                      440,
-                                                     {3, 3, 3, 3},
+                                                     {80, 3, 3, 3},
                                                      {80, 16, 16, 0}}));
 
 TEST(EditorGeometry, fitsTheCanvasAndDerivesItsRenderMetrics)
@@ -162,15 +162,16 @@ TEST(EditorGeometry, fitsTheCanvasAndDerivesItsRenderMetrics)
 
     const SarnEditorGeometry geometry = sarn::editorGeometry(inputs);
 
-    // 994 x 414 inside the 3-pt insets; 994 / (16/9) = 559.1 > 414, so the height decides.
-    EXPECT_NEAR(geometry.canvasRect.width(), 414 * 16.0 / 9.0, 1e-9);
-    EXPECT_DOUBLE_EQ(geometry.canvasRect.height(), 414);
-    EXPECT_NEAR(geometry.canvasRect.x(), 3 + (994 - 414 * 16.0 / 9.0) / 2, 1e-9);
-    EXPECT_DOUBLE_EQ(geometry.canvasRect.y(), 3);
+    // 994 x 337 below the top bar and inside the 3-pt insets; 994 / (16/9) = 559.1 > 337, so
+    // the height decides.
+    EXPECT_NEAR(geometry.canvasRect.width(), 337 * 16.0 / 9.0, 1e-9);
+    EXPECT_DOUBLE_EQ(geometry.canvasRect.height(), 337);
+    EXPECT_NEAR(geometry.canvasRect.x(), 3 + (994 - 337 * 16.0 / 9.0) / 2, 1e-9);
+    EXPECT_DOUBLE_EQ(geometry.canvasRect.y(), 80);
     EXPECT_DOUBLE_EQ(geometry.renderMetrics.renderWidth, 1000);
     EXPECT_DOUBLE_EQ(geometry.renderMetrics.renderHeight, 562.5);
     EXPECT_EQ(geometry.renderMetrics.devicePixelRatioOverride, 3.84);
-    EXPECT_NEAR(geometry.renderMetrics.scale, 414 / 562.5, 1e-9);
+    EXPECT_NEAR(geometry.renderMetrics.scale, 337 / 562.5, 1e-9);
     EXPECT_EQ(geometry.stillCaptureButtonCenter, QPointF(1000 - 202, 41));
 }
 
@@ -186,7 +187,7 @@ TEST(EditorGeometry, anchorsTheOverlayPanelInTheCanvasAndSizesItByKind)
         QPointF anchorInCanvas;
         double panelHeight;
     } cases[] = {
-        // Canvas 994 x 794 at (3, 3).
+        // Canvas 994 x 717 at (3, 80).
         {"noRectangleAnchorsInsideTheTopTrailingCorner",
          1000,
          u"text"_s,
@@ -207,7 +208,7 @@ TEST(EditorGeometry, anchorsTheOverlayPanelInTheCanvasAndSizesItByKind)
          u"Text"_s,
          AnchorRect{500, 100, 100, 100},
          SarnRenderResolution(SarnRenderResolution::Mode::Custom, 2000, 1000, true),
-         {550 * 994 / 1000.0, 150 * 794 / 500.0},
+         {550 * 994 / 1000.0, 150 * 717 / 500.0},
          292},
     };
     for (const auto &row : cases) {
@@ -221,7 +222,7 @@ TEST(EditorGeometry, anchorsTheOverlayPanelInTheCanvasAndSizesItByKind)
         const SarnEditorGeometry geometry = sarn::editorGeometry(inputs);
 
         EXPECT_NEAR(geometry.overlayAnchor.x(), 3 + row.anchorInCanvas.x(), 1e-9);
-        EXPECT_NEAR(geometry.overlayAnchor.y(), 3 + row.anchorInCanvas.y(), 1e-9);
+        EXPECT_NEAR(geometry.overlayAnchor.y(), 80 + row.anchorInCanvas.y(), 1e-9);
         EXPECT_EQ(geometry.overlayOptionsPanelSize, (SarnViewerSize{336, row.panelHeight}));
     }
 }

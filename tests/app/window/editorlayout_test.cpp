@@ -59,8 +59,8 @@ class EditorLayoutPass : public EditorLayoutTest, public testing::WithParamInter
 {};
 
 // A 1000 x 800 area and a 16:9 document. The pinned sidebar keeps 16 from the area's edges and
-// 80 from its top; the canvas keeps 12 above and 16 below and beside, 28 more on the sidebar's
-// side; without the sidebar it keeps 3 all round.
+// 80 from its top; the canvas starts 80 from the top too, below the top bar, and keeps 16 below
+// and beside, 28 more on the sidebar's side; without the sidebar it keeps 3 on the other sides.
 TEST_P(EditorLayoutPass, placesTheCanvasTheSidebarAndTheBadges)
 {
     const LayoutCase &row = GetParam();
@@ -95,53 +95,53 @@ const SarnRenderResolution custom4K(SarnRenderResolution::Mode::Custom, 3840, 21
 INSTANTIATE_TEST_SUITE_P(
     Cases, EditorLayoutPass,
     testing::Values(
-        // Area 656 x 772 beside the sidebar: 656 x 369 centred in it.
+        // Area 656 x 704 beside the sidebar: 656 x 369 centred in it.
         LayoutCase{"aLeadingSidebarPushesTheCanvasToTheTrailingSide",
                    u"leading"_s,
                    300,
                    true,
                    false,
                    automatic,
-                   {328, 213.5, 656, 369},
+                   {328, 247.5, 656, 369},
                    10,
                    true,
                    {656, 369, 1},
                    true,
                    {16, 80, 300, 704},
                    true,
-                   {328 + 656 - 18, 213.5 + 18},
+                   {328 + 656 - 18, 247.5 + 18},
                    {760, 520}},
-        // Area 606 x 772: 606 x 340.875; the wider sidebar raises the least window width.
+        // Area 606 x 704: 606 x 340.875; the wider sidebar raises the least window width.
         LayoutCase{"aTrailingSidebarSendsTheBadgesToTheLeadingCorner",
                    u"trailing"_s,
                    350,
                    true,
                    false,
                    automatic,
-                   {16, 227.5625, 606, 340.875},
+                   {16, 261.5625, 606, 340.875},
                    10,
                    true,
                    {606, 340.875, 1},
                    true,
                    {1000 - 16 - 350, 80, 350, 704},
                    false,
-                   {16 + 606 - 18, 227.5625 + 18},
+                   {16 + 606 - 18, 261.5625 + 18},
                    {798, 520}},
-        // Area 994 x 794: 994 x 559.125.
+        // Area 994 x 717: 994 x 559.125.
         LayoutCase{"anUnpinnedSidebarLeavesTheCanvasTheArea",
                    u"leading"_s,
                    300,
                    false,
                    false,
                    automatic,
-                   {3, 120.4375, 994, 559.125},
+                   {3, 158.9375, 994, 559.125},
                    10,
                    true,
                    {994, 559.125, 1},
                    false,
                    {16, 80, 300, 704},
                    true,
-                   {3 + 994 - 18, 120.4375 + 18},
+                   {3 + 994 - 18, 158.9375 + 18},
                    {360, 390}},
         // The page is laid out 1000 wide for 3840 pixels and scaled into the 994-wide frame.
         LayoutCase{"aCustomResolutionScalesThePageIntoTheFrame",
@@ -150,14 +150,14 @@ INSTANTIATE_TEST_SUITE_P(
                    false,
                    false,
                    custom4K,
-                   {3, 120.4375, 994, 559.125},
+                   {3, 158.9375, 994, 559.125},
                    10,
                    true,
                    {1000, 562.5, 0.994},
                    false,
                    {16, 80, 300, 704},
                    true,
-                   {3 + 994 - 18, 120.4375 + 18},
+                   {3 + 994 - 18, 158.9375 + 18},
                    {360, 390}},
         // The overlay anchor stays where the framed canvas puts it.
         LayoutCase{"fullScreenFillsTheAreaUnframedWithoutTheSidebar",
@@ -173,8 +173,60 @@ INSTANTIATE_TEST_SUITE_P(
                    false,
                    {16, 80, 300, 704},
                    true,
-                   {328 + 656 - 18, 213.5 + 18},
+                   {328 + 656 - 18, 247.5 + 18},
                    {760, 520}}));
+
+// Whatever the window and the document's ratio, the canvas starts below the top bar's controls
+// (the window buttons, the menus, the document's title) and beside the sidebar, and the notice's
+// lane keeps clear of both as well.
+TEST_F(EditorLayoutTest, theCanvasAndTheNoticeKeepClearOfTheTopBarAndTheSidebar)
+{
+    const double barControlsBottom =
+        SarnViewerLayoutMetrics::toolbarTopInset + SarnViewerLayoutMetrics::toolbarHeight;
+    const struct
+    {
+        const char *name;
+        SarnViewerSize area;
+        QString placement;
+        bool pinned;
+        QString ratio;
+    } cases[] = {
+        {"aPortraitToolInAWideWindow", {1400, 800}, u"leading"_s, true, u"9:16"_s},
+        // The landscape canvas is centred in a tall area: its top is well below the bar.
+        {"aLandscapeToolInATallWindow", {900, 1200}, u"leading"_s, true, u"16:9"_s},
+        // A free ratio fills the area: its top is the area's top.
+        {"aFreeToolBesideATrailingSidebar", {1000, 800}, u"trailing"_s, true, u"free"_s},
+        {"theLeastEditorWindow", {760, 520}, u"leading"_s, true, u"free"_s},
+        {"aFreeToolWithoutTheSidebar", {1000, 800}, u"leading"_s, false, u"free"_s},
+        {"aWideWindowWithoutTheSidebar", {1600, 500}, u"trailing"_s, false, u"16:9"_s},
+    };
+    for (const auto &row : cases) {
+        SCOPED_TRACE(row.name);
+        preferences.setEditorSidebarPlacementRawValue(row.placement);
+        state.setIsSidebarPinnedOpen(row.pinned);
+        state.setCurrentDocument(SarnDocument::fromData(
+            (u"{\"ratio\": \""_s + row.ratio + u"\", \"code\": \"<canvas></canvas>\"}"_s).toUtf8(),
+            QUrl::fromLocalFile(folder.filePath(u"tool.sarn"_s)), SarnDocumentSource::local()));
+        layout.setAreaWidth(row.area.width);
+        layout.setAreaHeight(row.area.height);
+
+        const QRectF canvas = layout.canvasFrame();
+        const QRectF lane = layout.noticeLane();
+        EXPECT_GE(canvas.top(), barControlsBottom) << "the canvas reaches under the top bar";
+        EXPECT_GE(lane.top(), barControlsBottom) << "the notice reaches over the top bar";
+        EXPECT_GT(lane.width(), 0);
+        EXPECT_EQ(layout.isSidebarShown(), row.pinned);
+        if (!layout.isSidebarShown())
+            continue;
+        EXPECT_FALSE(canvas.intersects(layout.sidebarFrame())) << "the canvas covers the sidebar";
+        EXPECT_FALSE(lane.intersects(layout.sidebarFrame())) << "the notice covers the sidebar";
+    }
+
+    // On the home screen the notice keeps below the bar all the same.
+    state.setCurrentDocument(std::nullopt);
+    EXPECT_GE(layout.noticeLane().top(), barControlsBottom);
+    EXPECT_EQ(layout.noticeLane().width(), layout.areaWidth() - 32);
+}
 
 TEST_F(EditorLayoutTest, withoutADocumentTheCanvasIsOnePointAndTheWindowKeepsTheHomeMinimum)
 {

@@ -182,10 +182,10 @@ protected:
     SarnErrorNotice notice{clock};
 };
 
-TEST_F(ErrorNoticeTest, showsTheFriendlyTextAtOnceAndHidesItAfterItsLifetime)
+TEST_F(ErrorNoticeTest, showsTheFriendlyTextAtOnceAndHidesATransientOneAfterItsLifetime)
 {
     QSignalSpy changes(&notice, &SarnErrorNotice::messageChanged);
-    notice.presentErrorNotice(u"  "_s);
+    notice.presentTransientNotice(u"  "_s);
     EXPECT_EQ(notice.message(), u"Please try again."_s);
     EXPECT_EQ(changes.size(), 1);
     clock.advance(4499ms);
@@ -197,9 +197,9 @@ TEST_F(ErrorNoticeTest, showsTheFriendlyTextAtOnceAndHidesItAfterItsLifetime)
 
 TEST_F(ErrorNoticeTest, aNewerNoticeKeepsItsFullLifetime)
 {
-    notice.presentErrorNotice(u"first"_s);
+    notice.presentTransientNotice(u"first"_s);
     clock.advance(3000ms);
-    notice.presentError(SarnSystemError::posix(EEXIST));
+    notice.presentTransientNotice(u"A file with this name already exists."_s);
     clock.advance(1500ms); // the first notice's time is up
     EXPECT_EQ(notice.message(), u"A file with this name already exists."_s);
     clock.advance(3000ms);
@@ -208,11 +208,11 @@ TEST_F(ErrorNoticeTest, aNewerNoticeKeepsItsFullLifetime)
 
 TEST_F(ErrorNoticeTest, clearingHidesAtOnceAndTheOldTimerTouchesNothingLater)
 {
-    notice.presentErrorNotice(u"first"_s);
+    notice.presentTransientNotice(u"first"_s);
     notice.clearErrorNotice();
     EXPECT_EQ(notice.message(), QString());
     EXPECT_EQ(clock.pendingCount(), 0);
-    notice.presentErrorNotice(u"second"_s);
+    notice.presentTransientNotice(u"second"_s);
     clock.advance(4000ms);
     EXPECT_EQ(notice.message(), u"second"_s);
 }
@@ -222,9 +222,9 @@ TEST_F(ErrorNoticeTest, aRepeatedNoticeIsPresentedAgainAndRestartsItsTime)
     QStringList presented;
     QObject::connect(&notice, &SarnErrorNotice::presented,
                      [&presented](const QString &message) { presented.append(message); });
-    notice.presentErrorNotice(u"again"_s);
+    notice.presentTransientNotice(u"again"_s);
     clock.advance(4000ms);
-    notice.presentErrorNotice(u"again"_s);
+    notice.presentTransientNotice(u"again"_s);
     clock.advance(4000ms);
     EXPECT_EQ(presented, (QStringList{u"again"_s, u"again"_s}));
     EXPECT_EQ(notice.message(), u"again"_s);

@@ -1,0 +1,349 @@
+// The main window laid out as a new user meets it: menus as wide as their items, the document's
+// title in the chrome and the canvas below the menus and beside the sidebar, none of them over
+// another, the notice naming its file clear of the window's controls until dismissed, and a
+// document without tool code saying so on its canvas. Geometry is read from the window's items.
+#include "support/eventloopwait.h"
+#include "viewertesting.h"
+
+#include <app/contentview.h>
+#include <app/window/editorchrome.h>
+#include <app/window/editorlayout.h>
+#include <app/window/errornotice.h>
+#include <app/window/mainwindowstate.h>
+#include <settings/preferencesstore.h>
+
+#include <QFile>
+#include <QQuickItem>
+#include <QQuickWindow>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+using namespace Qt::Literals::StringLiterals;
+
+namespace {
+
+using sarn::test::sourcePath;
+
+double luminance(const QColor &colour)
+{
+    const QColor rgb = colour.toRgb();
+    return 0.2126 * rgb.redF() + 0.7152 * rgb.greenF() + 0.0722 * rgb.blueF();
+}
+
+class ViewerLayout : public sarn::test::MainWindowTest
+{
+protected:
+    ~ViewerLayout() override
+    {
+        SarnPreferencesStore::shared().setAppearanceModeRawValue(m_appearanceBefore);
+    }
+
+    QQuickItem *item(const char *name) const
+    {
+        return m_window->findChild<QQuickItem *>(QString::fromLatin1(name));
+    }
+
+    // Where an item is drawn, in the window.
+    static QRectF sceneRect(const QQuickItem *item)
+    {
+        return item->mapRectToScene(QRectF(0, 0, item->width(), item->height()));
+    }
+
+    // A sample copied under another name, so the title is that name.
+    QUrl copyOfSample(const QString &sample, const QString &name)
+    {
+        const QString path = m_folder.filePath(name);
+        QFile::remove(path);
+        if (!QFile::copy(sourcePath(u"resources/samples/"_s + sample + u".sarn"_s), path))
+            ADD_FAILURE() << "could not copy " << sample.toStdString();
+        return QUrl::fromLocalFile(path);
+    }
+
+    QUrl writeFile(const QString &name, const QByteArray &bytes)
+    {
+        QFile file(m_folder.filePath(name));
+        if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size())
+            ADD_FAILURE() << "could not write " << name.toStdString();
+        return QUrl::fromLocalFile(file.fileName());
+    }
+
+    bool openAndRender(const QUrl &url)
+    {
+        m_content->openSarnFile(url);
+        return sarn::test::waitUntil(
+            [&] {
+                const auto &document = m_content->state().currentDocument();
+                return document && document->url == url && m_content->isDocumentRendered();
+            },
+            60000);
+    }
+
+    // The canvas frame's spring has come to rest where the layout puts it.
+    bool canvasHasSettled() const
+    {
+        const QQuickItem *frame = item("canvasFrame");
+        return sarn::test::waitUntil(
+            [&] {
+                const QRectF target = m_content->layout().canvasFrame();
+                return qAbs(frame->x() - target.x()) < 0.5 && qAbs(frame->y() - target.y()) < 0.5 &&
+                       qAbs(frame->width() - target.width()) < 0.5 &&
+                       qAbs(frame->height() - target.height()) < 0.5;
+            },
+            10000);
+    }
+
+    // Where the menu bar's titles are drawn: every title of it, not only the bar's own measure.
+    QRectF menuTitlesRect() const
+    {
+        QQuickItem *menuBar = item("commandMenuBar");
+        QRectF drawn = sceneRect(menuBar);
+        for (int index = 0; index < menuBar->property("count").toInt(); ++index) {
+            QQuickItem *barItem = nullptr;
+            QMetaObject::invokeMethod(menuBar, "itemAt", Q_RETURN_ARG(QQuickItem *, barItem),
+                                      Q_ARG(int, index));
+            if (barItem)
+                drawn |= sceneRect(barItem);
+        }
+        return drawn;
+    }
+
+    QTemporaryDir m_folder;
+    const QString m_appearanceBefore = SarnPreferencesStore::shared().appearanceModeRawValue();
+};
+
+} // namespace
+
+TEST_F(ViewerLayout, sizesEachMenuToItsLongestTitleAndKey)
+{
+    ASSERT_TRUE(openAndRender(copyOfSample(u"shader-flow"_s, u"shader-flow.sarn"_s)));
+    QQuickItem *menuBar = item("commandMenuBar");
+    ASSERT_TRUE(menuBar);
+    // Each menu as the user opens it: a click on its title in the bar.
+    QList<std::pair<QQuickItem *, QObject *>> menus;
+    for (int index = 0; index < menuBar->property("count").toInt(); ++index) {
+        QQuickItem *barItem = nullptr;
+        QMetaObject::invokeMethod(menuBar, "itemAt", Q_RETURN_ARG(QQuickItem *, barItem),
+                                  Q_ARG(int, index));
+        ASSERT_TRUE(barItem);
+        menus.append({barItem, barItem->property("menu").value<QObject *>()});
+    }
+    ASSERT_GE(menus.size(), 5);
+
+    bool sawExport = false;
+    for (const auto &[barItem, menu] : menus) {
+        ASSERT_TRUE(menu);
+        const QString title = menu->property("title").toString();
+        SCOPED_TRACE(title.toStdString());
+        sawExport |= title == u"Export"_s;
+        QTest::mouseClick(
+            m_window, Qt::LeftButton, {},
+            barItem->mapToScene({barItem->width() / 2, barItem->height() / 2}).toPoint());
+        ASSERT_TRUE(sarn::test::waitUntil([&] { return menu->property("opened").toBool(); }, 5000))
+            << menu->property("visible").toBool();
+        const int count = menu->property("count").toInt();
+        int keyed = 0;
+        for (int index = 0; index < count; ++index) {
+            QQuickItem *entry = nullptr;
+            QMetaObject::invokeMethod(menu, "itemAt", Q_RETURN_ARG(QQuickItem *, entry),
+                                      Q_ARG(int, index));
+            ASSERT_TRUE(entry);
+            const QString text = entry->property("text").toString();
+            SCOPED_TRACE(text.toStdString());
+            // The item has all the room its title and key ask for.
+            EXPECT_GE(entry->width() + 0.5, entry->implicitWidth());
+            const auto *titleLabel = entry->findChild<QQuickItem *>(u"menuItemTitle"_s);
+            const auto *keyLabel = entry->findChild<QQuickItem *>(u"menuItemKey"_s);
+            if (!titleLabel)
+                continue; // a separator or a submenu's item
+            EXPECT_FALSE(titleLabel->property("truncated").toBool());
+            if (!keyLabel->isVisible())
+                continue;
+            ++keyed;
+            // The key sits apart from the title, inside the item.
+            const QRectF titleRect = sceneRect(titleLabel);
+            const QRectF keyRect = sceneRect(keyLabel);
+            EXPECT_LE(titleLabel->x() + titleLabel->implicitWidth() + 24, keyLabel->x());
+            EXPECT_LE(keyRect.right(), sceneRect(entry).right());
+            EXPECT_FALSE(titleRect.intersects(keyRect));
+        }
+        // The standalone app and the video capture carry keys.
+        if (title == u"Export"_s) {
+            EXPECT_EQ(keyed, 2);
+        }
+        QMetaObject::invokeMethod(menu, "close");
+        ASSERT_TRUE(
+            sarn::test::waitUntil([&] { return !menu->property("visible").toBool(); }, 5000));
+    }
+    EXPECT_TRUE(sawExport);
+}
+
+// The title sits in the chrome between the menus and the bar's buttons, the canvas below all of
+// them and beside the sidebar: for a portrait, a free and a landscape tool, at a roomy size and
+// at the editor's least size with a title long enough to run into the menus.
+TEST_F(ViewerLayout, keepsTheTitleAndTheCanvasClearOfTheMenusTheControlsAndEachOther)
+{
+    const struct
+    {
+        const char *sample;
+        QString fileName;
+        bool leastSize;
+    } cases[] = {
+        {"type-poster", u"type-poster.sarn"_s, false},
+        {"canvas-garden", u"canvas-garden.sarn"_s, false},
+        {"shader-flow",
+         u"a shader flow with a title long enough to run into the menus and the buttons.sarn"_s,
+         true},
+    };
+    for (const auto &row : cases) {
+        SCOPED_TRACE(row.sample);
+        ASSERT_TRUE(openAndRender(copyOfSample(QString::fromLatin1(row.sample), row.fileName)));
+        // The window grows for a newly loaded document; the size is set once it has.
+        const QSize size = row.leastSize ? m_window->minimumSize() : QSize(1280, 820);
+        m_window->resize(size);
+        ASSERT_TRUE(sarn::test::waitUntil(
+            [&] { return m_window->contentItem()->size() == QSizeF(size); }, 5000))
+            << m_window->contentItem()->width() << " x " << m_window->contentItem()->height();
+        ASSERT_TRUE(canvasHasSettled());
+
+        QQuickItem *title = item("documentTitleButton");
+        ASSERT_TRUE(title && title->isVisible());
+        const QRectF titleRect = sceneRect(title);
+        const QRectF canvas = sceneRect(item("canvasFrame"));
+        const QRectF sidebar = sceneRect(item("controlsSidebar"));
+        const struct
+        {
+            const char *name;
+            QRectF rect;
+        } barControls[] = {
+            {"windowControls", sceneRect(item("windowControls"))},
+            {"commandMenuBar", menuTitlesRect()},
+            {"topBarButtons", sceneRect(item("topBarButtons"))},
+        };
+        for (const auto &control : barControls) {
+            SCOPED_TRACE(control.name);
+            ASSERT_FALSE(control.rect.isEmpty());
+            EXPECT_FALSE(titleRect.intersects(control.rect)) << "the title runs into it";
+            EXPECT_FALSE(canvas.intersects(control.rect)) << "the canvas covers it";
+        }
+        EXPECT_FALSE(canvas.intersects(titleRect)) << "the title is drawn over the canvas";
+        EXPECT_FALSE(canvas.intersects(sidebar)) << "the canvas covers the sidebar";
+        EXPECT_GE(canvas.left(), sidebar.right());
+        EXPECT_LE(titleRect.right(), m_window->width())
+            << "title " << title->width() << " wide of " << title->implicitWidth();
+        // A long title is cut in the middle to fit, never pushed out of the bar.
+        if (row.leastSize) {
+            EXPECT_TRUE(title->property("contentItem")
+                            .value<QQuickItem *>()
+                            ->property("truncated")
+                            .toBool());
+        }
+    }
+    m_window->grabWindow().save(u"viewer-layout-least-size.png"_s);
+}
+
+TEST_F(ViewerLayout, drawsTheTitleAndMenusToReadInEitherAppearance)
+{
+    ASSERT_TRUE(openAndRender(copyOfSample(u"canvas-garden"_s, u"canvas-garden.sarn"_s)));
+    QQuickItem *title = item("documentTitleButton");
+    ASSERT_TRUE(title);
+    const auto *label = title->property("contentItem").value<QQuickItem *>();
+    ASSERT_TRUE(label);
+    for (const QString &appearance : {u"light"_s, u"dark"_s}) {
+        SCOPED_TRACE(appearance.toStdString());
+        SarnPreferencesStore::shared().setAppearanceModeRawValue(appearance);
+        ASSERT_TRUE(
+            sarn::test::waitUntil([&] { return !item("loadingSurface")->isVisible(); }, 10000));
+        const QColor text = label->property("color").value<QColor>();
+        EXPECT_EQ(text.rgba(), m_content->chrome().chromeTextColor().rgba());
+        // The bar stands on the window's own colour: the title must stand out from it.
+        EXPECT_GT(qAbs(luminance(text) - luminance(m_window->color())), 0.5)
+            << "title " << text.name().toStdString() << " on "
+            << m_window->color().name().toStdString();
+        m_window->grabWindow().save(u"viewer-layout-"_s + appearance + u".png"_s);
+    }
+}
+
+TEST_F(ViewerLayout, showsAnErrorNamingItsFileClearOfTheControlsUntilDismissed)
+{
+    m_window->requestActivate();
+    ASSERT_TRUE(sarn::test::waitUntil([this] { return m_window->isActive(); }, 5000));
+    QQuickItem *notice = item("errorNotice");
+    ASSERT_TRUE(notice);
+    const auto shown = [&] { return notice->isVisible() && notice->opacity() > 0.99; };
+    const auto gone = [&] { return !notice->isVisible(); };
+    const auto noticeText = [&](const char *name) {
+        return notice->findChild<QQuickItem *>(QString::fromLatin1(name))
+            ->property("text")
+            .toString();
+    };
+
+    // A file that is no session, on the home screen.
+    m_content->openSarnFile(writeFile(u"broken.sarn"_s, "[1, 2]"));
+    ASSERT_TRUE(sarn::test::waitUntil(shown, 10000));
+    EXPECT_EQ(noticeText("errorNoticeFile"), u"broken.sarn"_s);
+    EXPECT_EQ(noticeText("errorNoticeMessage"), u"This file doesn't look like a Sarn session."_s);
+    EXPECT_TRUE(m_content->errorNotice()->isError());
+    m_window->grabWindow().save(u"viewer-layout-notice.png"_s);
+    for (const char *control : {"windowControls", "commandMenuBar"}) {
+        SCOPED_TRACE(control);
+        EXPECT_FALSE(sceneRect(notice).intersects(sceneRect(item(control))));
+    }
+
+    // Its close button dismisses it.
+    QQuickItem *close = item("errorNoticeClose");
+    ASSERT_TRUE(close);
+    QTest::mouseClick(m_window, Qt::LeftButton, {},
+                      close->mapToScene({close->width() / 2, close->height() / 2}).toPoint());
+    EXPECT_TRUE(sarn::test::waitUntil(gone, 5000)) << "the close button left the notice";
+
+    // Over the editor it names the open document and keeps clear of the bar and the sidebar;
+    // Escape dismisses it.
+    ASSERT_TRUE(openAndRender(copyOfSample(u"canvas-garden"_s, u"canvas-garden.sarn"_s)));
+    m_content->errorNotice()->presentErrorNotice(u"The tool could not be shown."_s);
+    ASSERT_TRUE(sarn::test::waitUntil(shown, 5000));
+    EXPECT_EQ(noticeText("errorNoticeFile"), u"canvas-garden.sarn"_s);
+    for (const char *control : {"windowControls", "commandMenuBar", "documentTitleButton",
+                                "topBarButtons", "controlsSidebar"}) {
+        SCOPED_TRACE(control);
+        EXPECT_FALSE(sceneRect(notice).intersects(sceneRect(item(control))));
+    }
+    m_window->requestActivate();
+    ASSERT_TRUE(sarn::test::waitUntil([this] { return m_window->isActive(); }, 5000));
+    QTest::keyClick(m_window, Qt::Key_Escape);
+    EXPECT_TRUE(sarn::test::waitUntil(gone, 5000)) << "Escape left the notice";
+    EXPECT_FALSE(m_content->isSarnFullscreen());
+}
+
+TEST_F(ViewerLayout, saysOnTheCanvasWhenADocumentHasNoToolCode)
+{
+    QQuickItem *message = item("emptyCanvasMessage");
+    ASSERT_TRUE(message);
+    const struct
+    {
+        QString fileName;
+        QByteArray text;
+    } cases[] = {
+        {u"empty-object.sarn"_s, "{}"},
+        {u"empty-history.sarn"_s, R"({"title": "Nothing yet", "history": []})"},
+    };
+    for (const auto &row : cases) {
+        SCOPED_TRACE(row.fileName.toStdString());
+        const QUrl url = writeFile(row.fileName, row.text);
+        ASSERT_TRUE(openAndRender(url)) << "the document did not stay open";
+        EXPECT_TRUE(sarn::test::waitUntil([&] { return message->isVisible(); }, 5000));
+        EXPECT_EQ(m_content->chrome().emptyCanvasMessage(), EditorChrome::noToolCodeMessage());
+        EXPECT_FALSE(m_content->errorNotice()->isShown())
+            << m_content->errorNotice()->message().toStdString();
+        // The message is on the canvas, not hidden under the loading surface.
+        EXPECT_TRUE(
+            sarn::test::waitUntil([&] { return !item("loadingSurface")->isVisible(); }, 10000));
+        EXPECT_EQ(sceneRect(message), sceneRect(item("canvasFrame")));
+        m_window->grabWindow().save(u"viewer-layout-empty.png"_s);
+    }
+
+    // A document with code shows its canvas.
+    ASSERT_TRUE(openAndRender(copyOfSample(u"canvas-garden"_s, u"canvas-garden.sarn"_s)));
+    EXPECT_FALSE(message->isVisible());
+}
