@@ -262,7 +262,7 @@ bool DocumentFileFlows::writeSavedDocument(const SarnDocument &document, const Q
         writeDocumentText(text, destination);
         saved = document.withText(text, destination, SarnDocumentSource::local(), QString());
     } catch (const std::exception &error) {
-        m_notice.presentError(error);
+        m_notice.presentError(error, sarn::noticeFileName(destination));
         return false;
     }
     m_documentFileStamp = SarnFileStamp::of(destination);

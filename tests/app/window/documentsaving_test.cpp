@@ -345,6 +345,7 @@ TEST_F(SaveDocumentTest, aFailedWriteShowsWhyAndKeepsTheDocumentUnsaved)
     EXPECT_EQ(result, false);
     EXPECT_EQ(notice.message(),
               u"This file could not be found. It may have been moved or deleted."_s);
+    EXPECT_EQ(notice.fileName(), u"x.sarn"_s) << "the notice names the file that was not written";
     EXPECT_TRUE(state.runtime().isDocumentDirty());
     EXPECT_EQ(state.currentDocument(), before);
     EXPECT_EQ(state.session().cleanSnapshot(), snapshotBefore);
