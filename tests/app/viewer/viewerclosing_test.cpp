@@ -108,14 +108,24 @@ protected:
         ASSERT_EQ(m_content->state().currentDocument()->url, url);
     }
 
-    // Save As through the window's command and its save panel, answered through the window's
-    // dialogs as the panel would answer.
+    // Save As through the window's command and its save panel: the path typed over the proposed
+    // name, then Return, as a user at the keyboard would.
     void saveAs(const QUrl &destination)
     {
+        m_window->requestActivate();
+        ASSERT_TRUE(sarn::test::waitUntil([this] { return m_window->isActive(); }, 5000));
         m_content->commands()->perform(WindowCommand::SaveAs);
-        const auto &panel = m_content->dialogs()->pendingFilePanel();
-        ASSERT_TRUE(panel && panel->savesFile) << "Save As shows no save panel";
-        m_content->dialogs()->finishFilePanel(panel->id, {destination});
+        ASSERT_TRUE(sarn::test::waitUntil(
+            [this] {
+                const auto *field = m_window->findChild<QQuickItem *>(u"savePanelNameField"_s);
+                return field && field->isVisible() && field->hasActiveFocus();
+            },
+            10000))
+            << "Save As shows no save panel";
+        QTest::keySequence(m_window, QKeySequence::SelectAll);
+        for (const QChar character : destination.toLocalFile())
+            QTest::keyClick(m_window, character.toLatin1());
+        QTest::keyClick(m_window, Qt::Key_Return);
         ASSERT_TRUE(
             sarn::test::waitUntil([&] { return QFile::exists(destination.toLocalFile()); }, 5000))
             << "Save As wrote no file";
