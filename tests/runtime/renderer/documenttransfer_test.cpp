@@ -8,21 +8,25 @@ using namespace std::chrono_literals;
 
 namespace {
 
-const QString bufferMarker = u"window.__sarnNativeLoadBuffer={nativeLoadID:"_s;
-const QString chunkMarker = u"buffer.chunks.push("_s;
-const QString finishMarker = u"native-load-dispatched"_s;
+const QString bufferMarker = u"window.sarnBridge.beginLoad("_s;
+const QString chunkMarker = u"window.sarnBridge.appendLoadChunk("_s;
+const QString finishMarker = u"window.sarnBridge.finishLoad("_s;
 
 QString chunkOf(const QString &script)
 {
     const qsizetype start = script.indexOf(chunkMarker) + chunkMarker.size();
-    const qsizetype end = script.indexOf(u");return buffer.chunks.length"_s, start);
+    const qsizetype end = script.lastIndexOf(u");})()"_s);
+    // The call's arguments: the load identifier and the chunk.
     const QByteArray array = u"["_s.toUtf8() + script.mid(start, end - start).toUtf8() + "]";
-    return QJsonDocument::fromJson(array).array().at(0).toString();
+    return QJsonDocument::fromJson(array).array().at(1).toString();
 }
 
 qint64 expectedLengthOf(const QString &script)
 {
-    return QRegularExpression(u"expectedLength:(\\d+)"_s).match(script).captured(1).toLongLong();
+    return QRegularExpression(u"beginLoad\\(\"[^\"]*\",(\\d+)\\)"_s)
+        .match(script)
+        .captured(1)
+        .toLongLong();
 }
 
 QString joinedChunks(const FakeScriptHost &host)
@@ -164,7 +168,7 @@ TEST_F(CoordinatorTest, aFailedChunkDeletesThePageBufferAndTheNextUpdateSendsThe
     host.settle();
 
     EXPECT_EQ(log.count(u"bridge transport warning: The preview load buffer was reset."_s), 1);
-    EXPECT_EQ(host.count(u"delete window.__sarnNativeLoadBuffer\n"_s), 1);
+    EXPECT_EQ(host.count(u"window.sarnBridge.discardLoad("_s), 1);
     EXPECT_EQ(host.count(finishMarker), 0);
 
     coordinator.update(inputs);
@@ -262,14 +266,15 @@ TEST_F(CoordinatorTest, aDispatchedDocumentIsFollowedByAResizePulseAndFourSnapsh
     inputs.documentBase64 = u"document"_s;
     coordinator.update(inputs);
     host.settle();
-    const qsizetype snapshotsBefore = host.count(u"bodyHTML"_s);
+    const qsizetype snapshotsBefore = host.count(u"window.sarnBridge.describePage("_s);
 
     clock.advance(419ms);
-    EXPECT_EQ(host.count(u"setTimeout(pulse,60)"_s), 0);
+    EXPECT_EQ(host.count(u"window.sarnBridge.pulseResize("_s), 0);
     clock.advance(1ms);
-    EXPECT_EQ(host.count(u"setTimeout(pulse,60)"_s), 1);
+    EXPECT_EQ(host.count(u"window.sarnBridge.pulseResize("_s), 1);
     clock.advance(2000ms);
-    const QStringList snapshots = host.scriptsContaining(u"bodyHTML"_s).mid(snapshotsBefore);
+    const QStringList snapshots =
+        host.scriptsContaining(u"window.sarnBridge.describePage("_s).mid(snapshotsBefore);
     ASSERT_EQ(snapshots.size(), 4);
     for (int i = 0; i < 4; ++i)
         EXPECT_TRUE(snapshots[i].contains(u"\"afterLoad-"_s + QString::number(i + 1) + u'"'));
