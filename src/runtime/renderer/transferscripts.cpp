@@ -35,6 +35,14 @@ QString loadFinishScript(const QUuid &loadID)
     return requiredPageCallScript(u"finishLoad"_s, loadLiteral(loadID));
 }
 
+QString loadFromAddressScript(const QUuid &loadID, const QUrl &address, qsizetype expectedLength)
+{
+    return requiredPageCallScript(u"loadFromAddress"_s,
+                                  loadLiteral(loadID) + u',' +
+                                      jsonStringLiteral(address.toString(QUrl::FullyEncoded)) +
+                                      u',' + QString::number(expectedLength));
+}
+
 QString deleteLoadBufferScript()
 {
     return pageCallScript(u"discardLoad"_s);

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <QString>
+#include <QUrl>
 #include <QUuid>
 #include <QtGlobal>
 
@@ -22,6 +23,10 @@ QString loadChunkScript(const QUuid &loadID, const QString &chunk);
 // Joins the buffer, checks its length, calls window.sarnBridge.loadBase64 and posts
 // "native-load-dispatched", or posts "native-load-error" with the reason.
 QString loadFinishScript(const QUuid &loadID);
+// Has the page read the document at its private address (expecting the given number of
+// characters), hand it to window.sarnBridge.loadBase64 and post "native-load-dispatched", or post
+// "native-load-error" with the reason.
+QString loadFromAddressScript(const QUuid &loadID, const QUrl &address, qsizetype expectedLength);
 // Drops the page's load buffer.
 QString deleteLoadBufferScript();
 

@@ -1801,7 +1801,7 @@
     //
     // The one object the application calls (window.sarnBridge): the runtime's own functions
     // (loadBase64, updateControl, …) plus what the application does to the page around them:
-    // the chunked document transfer, the page states (appearance, grid, render settings,
+    // the document transfer (read from a private address, or sent in chunks), the page states (appearance, grid, render settings,
     // overlay editing), the metrics observer, and the resize pulse, snapshot and stop of a page.
     // It touches only the window it is given, and only when called.
 
@@ -1909,8 +1909,58 @@
             return buffer;
         }
 
+        // The transfer begun last; a read of an older one that ends later is dropped.
+        var latestTransfer = null;
+
         function beginLoad(loadID, expectedLength) {
+            latestTransfer = null;
             view.__sarnNativeLoadBuffer = { nativeLoadID: loadID, chunks: [], expectedLength: expectedLength };
+            return true;
+        }
+
+        // Hands a whole document to the runtime and says how that went.
+        function deliver(loadID, text, expectedLength) {
+            try {
+                if (typeof runtime.loadBase64 !== 'function') throw new Error('The preview was not ready.');
+                if (text.length !== expectedLength) {
+                    throw new Error('The preview document transfer was incomplete.');
+                }
+                runtime.loadBase64(text, { nativeLoadID: loadID });
+                post('native-load-dispatched', { base64Length: text.length, nativeLoadID: loadID });
+            } catch (error) {
+                post('native-load-error', { nativeLoadID: loadID, message: errorText(error) });
+            }
+        }
+
+        // Reads the document the application offers at a private address of this page (served
+        // once), then hands it over like a finished buffer.
+        function loadFromAddress(loadID, address, expectedLength) {
+            delete view.__sarnNativeLoadBuffer;
+            var transfer = {};
+            latestTransfer = transfer;
+            if (typeof runtime.loadBase64 !== 'function') {
+                post('native-load-error', { nativeLoadID: loadID, message: 'The preview was not ready.' });
+                return false;
+            }
+            var fail = function (message) {
+                if (latestTransfer !== transfer) return;
+                latestTransfer = null;
+                post('native-load-error', { nativeLoadID: loadID, message: message });
+            };
+            var request = new view.XMLHttpRequest();
+            request.onload = function () {
+                if (latestTransfer !== transfer) return;
+                if (request.status !== 200 || typeof request.responseText !== 'string') {
+                    fail('The preview document could not be read.');
+                    return;
+                }
+                latestTransfer = null;
+                deliver(loadID, request.responseText, expectedLength);
+            };
+            request.onerror = function () { fail('The preview document could not be read.'); };
+            request.open('GET', address);
+            request.overrideMimeType('text/plain; charset=utf-8');
+            request.send();
             return true;
         }
 
@@ -1923,19 +1973,17 @@
         // Hands the joined document to the runtime; every failure reaches the application as
         // "native-load-error", the success as "native-load-dispatched".
         function finishLoad(loadID) {
+            var buffer;
             try {
-                var buffer = loadBuffer(loadID);
+                buffer = loadBuffer(loadID);
                 if (typeof runtime.loadBase64 !== 'function') throw new Error('The preview was not ready.');
-                var text = buffer.chunks.join('');
-                delete view.__sarnNativeLoadBuffer;
-                if (text.length !== buffer.expectedLength) {
-                    throw new Error('The preview document transfer was incomplete.');
-                }
-                runtime.loadBase64(text, { nativeLoadID: loadID });
-                post('native-load-dispatched', { base64Length: text.length, nativeLoadID: loadID });
             } catch (error) {
                 post('native-load-error', { nativeLoadID: loadID, message: errorText(error) });
+                return undefined;
             }
+            var text = buffer.chunks.join('');
+            delete view.__sarnNativeLoadBuffer;
+            deliver(loadID, text, buffer.expectedLength);
             return undefined;
         }
 
@@ -2308,6 +2356,7 @@
             beginLoad: beginLoad,
             appendLoadChunk: appendLoadChunk,
             finishLoad: finishLoad,
+            loadFromAddress: loadFromAddress,
             discardLoad: discardLoad,
             applyControlUpdate: applyControlUpdate,
             applyAppearance: applyAppearance,

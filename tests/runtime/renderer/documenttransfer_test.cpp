@@ -1,5 +1,7 @@
 #include "coordinatorfixture.h"
 
+#include <document/jsontext.h>
+
 #include <QJsonArray>
 #include <QRegularExpression>
 
@@ -89,6 +91,54 @@ INSTANTIATE_TEST_SUITE_P(
                       ChunkCase{"exactly one chunk", 262144, {262144}},
                       ChunkCase{"one character more", 262145, {262144, 1}},
                       ChunkCase{"two full chunks and a bit", 524290, {262144, 262144, 2}}));
+
+TEST_F(CoordinatorTest, aHostThatServesDocumentsHasThePageReadTheWholeDocumentInOneCall)
+{
+    host.servesDocuments = true;
+    makeViewerReady();
+    const QString text = documentOfLength(524290);
+    inputs.documentBase64 = text;
+    coordinator.update(inputs);
+    host.settle();
+
+    EXPECT_EQ(host.offered, QStringList{text});
+    EXPECT_EQ(host.count(bufferMarker) + host.count(chunkMarker) + host.count(finishMarker), 0);
+    const QStringList calls = host.scriptsContaining(u"window.sarnBridge.loadFromAddress("_s);
+    ASSERT_EQ(calls.size(), 1);
+    EXPECT_TRUE(calls.first().contains(
+        sarn::jsonStringLiteral(identifierText(inputs.previewLoadID)) + u',' +
+        sarn::jsonStringLiteral(u"sarn-viewer://viewer/documents/d1"_s) + u",524290)"_s))
+        << calls.first().toStdString();
+    EXPECT_LT(calls.first().size(), 1000) << "the call carries no document";
+    EXPECT_EQ(log.count(u"sent document base64 length=524290 by address"_s), 1);
+    clock.advance(420ms);
+    EXPECT_EQ(host.count(u"window.sarnBridge.pulseResize("_s), 1);
+
+    coordinator.update(inputs);
+    host.settle();
+    EXPECT_EQ(host.offered.size(), 1) << "the same document of the same load is offered once";
+}
+
+TEST_F(CoordinatorTest, aPageThatCannotReadItsDocumentYetGetsItOfferedAgain)
+{
+    host.servesDocuments = true;
+    makeViewerReady();
+    host.responder = [](const QString &script) {
+        if (script.contains(u"window.sarnBridge.loadFromAddress("_s))
+            return FakeScriptHost::throws(u"The preview was not ready."_s);
+        return FakeScriptHost::returns(true);
+    };
+    inputs.documentBase64 = u"document"_s;
+    coordinator.update(inputs);
+    host.settle();
+    EXPECT_EQ(log.count(u"bridge transport warning: The preview was not ready."_s), 1);
+
+    host.responder = [](const QString &) { return FakeScriptHost::returns(true); };
+    coordinator.update(inputs);
+    host.settle();
+    EXPECT_EQ(host.offered, (QStringList{u"document"_s, u"document"_s}));
+    EXPECT_EQ(log.count(u"sent document base64 length=8 by address"_s), 1);
+}
 
 TEST_F(CoordinatorTest, holdsTheDocumentUntilTheViewerIsReadyAndSendsOnlyTheLatest)
 {

@@ -26,7 +26,7 @@ test('the bridge offers the runtime functions beside its own and cannot be chang
     const bridge = core.createPageBridge(pageWindow(), stubRuntime(calls));
     assert.ok(Object.isFrozen(bridge));
     for (const name of ['loadBase64', 'updateControl', 'beginLoad', 'appendLoadChunk', 'finishLoad',
-        'discardLoad', 'applyControlUpdate', 'applyAppearance', 'applyGridSettings',
+        'loadFromAddress', 'discardLoad', 'applyControlUpdate', 'applyAppearance', 'applyGridSettings',
         'applyRenderSettings', 'applyOverlayEditing', 'installRenderMetrics', 'pulseResize',
         'describePage', 'stopPage']) {
         assert.equal(typeof bridge[name], 'function', name);
@@ -116,4 +116,76 @@ test('the grid is drawn with numbers it can draw', () => {
     for (const [settings, layout] of cases) {
         assert.deepEqual(core.gridLayout(settings), layout, JSON.stringify(settings));
     }
+});
+
+// A page whose reads of the application's private addresses answer when the test says so.
+function pageWithAddresses(documents) {
+    const view = pageWindow();
+    view.requests = [];
+    view.XMLHttpRequest = class {
+        open(method, address) { this.method = method; this.address = address; }
+        overrideMimeType(type) { this.mimeType = type; }
+        send() { view.requests.push(this); }
+        answer() {
+            if (!(this.address in documents)) return this.onerror();
+            this.status = documents[this.address] === null ? 404 : 200;
+            this.responseText = documents[this.address] || '';
+            delete documents[this.address];
+            return this.onload();
+        }
+    };
+    return view;
+}
+
+test('a document read from its address reaches the runtime as a finished buffer would', () => {
+    const cases = [
+        ['read whole', { 'sarn-viewer://viewer/documents/a1': 'abc/+==' }, 7, [['loadBase64', 'abc/+==', { nativeLoadID: LOAD }]],
+            { type: 'native-load-dispatched', base64Length: 7, nativeLoadID: LOAD }],
+        ['shorter than announced', { 'sarn-viewer://viewer/documents/a1': 'abc' }, 7, [],
+            { type: 'native-load-error', nativeLoadID: LOAD, message: 'The preview document transfer was incomplete.' }],
+        ['refused by the application', { 'sarn-viewer://viewer/documents/a1': null }, 7, [],
+            { type: 'native-load-error', nativeLoadID: LOAD, message: 'The preview document could not be read.' }],
+        ['unreachable', {}, 7, [],
+            { type: 'native-load-error', nativeLoadID: LOAD, message: 'The preview document could not be read.' }],
+    ];
+    for (const [name, documents, announced, expectedCalls, message] of cases) {
+        const view = pageWithAddresses(documents);
+        const calls = [];
+        const bridge = core.createPageBridge(view, stubRuntime(calls));
+        assert.equal(bridge.loadFromAddress(LOAD, 'sarn-viewer://viewer/documents/a1', announced), true, name);
+        assert.deepEqual(view.posted, [], 'nothing is reported before the read ends: ' + name);
+        assert.equal(view.requests.length, 1, name);
+        assert.equal(view.requests[0].method, 'GET', name);
+        view.requests[0].answer();
+        assert.deepEqual(calls, expectedCalls, name);
+        assert.deepEqual(view.posted, [message], name);
+    }
+});
+
+test('only the transfer begun last reaches the runtime, however its reads end', () => {
+    const first = 'sarn-viewer://viewer/documents/first';
+    const second = 'sarn-viewer://viewer/documents/second';
+    const view = pageWithAddresses({ [first]: 'old', [second]: 'new' });
+    const calls = [];
+    const bridge = core.createPageBridge(view, stubRuntime(calls));
+    bridge.loadFromAddress('one', first, 3);
+    bridge.loadFromAddress('two', second, 3);
+    view.requests[1].answer();
+    view.requests[0].answer();
+    assert.deepEqual(calls, [['loadBase64', 'new', { nativeLoadID: 'two' }]]);
+    assert.deepEqual(view.posted.map((m) => m.type + ' ' + m.nativeLoadID), ['native-load-dispatched two']);
+
+    // A chunked transfer begun meanwhile wins over a read still under way, too.
+    bridge.loadFromAddress('three', 'sarn-viewer://viewer/documents/none', 3);
+    bridge.beginLoad('four', 0);
+    view.requests[2].answer();
+    assert.equal(view.posted.length, 1);
+});
+
+test('a page without the runtime reads nothing and says it was not ready', () => {
+    const view = pageWithAddresses({ 'sarn-viewer://viewer/documents/a1': 'abc' });
+    const bridge = core.createPageBridge(view, {});
+    assert.equal(bridge.loadFromAddress(LOAD, 'sarn-viewer://viewer/documents/a1', 3), false);
+    assert.equal(view.requests.length, 0);
+    assert.deepEqual(view.posted, [{ type: 'native-load-error', nativeLoadID: LOAD, message: 'The preview was not ready.' }]);
 });
