@@ -119,10 +119,17 @@ void RendererWebEngine::setMicrophoneAllowed(bool allowed)
     Q_EMIT microphoneAllowedChanged();
 }
 
+QUrl RendererWebEngine::offerDocument(const QByteArray &utf8)
+{
+    return m_schemeHandler->offerDocument(utf8);
+}
+
 void RendererWebEngine::loadPage(const QByteArray &html, const QString &resourceFolder)
 {
     m_schemeHandler->setPage(html);
     m_schemeHandler->setResourceFolder(resourceFolder);
+    // A new page reads no document offered to the old one.
+    m_schemeHandler->withdrawDocument();
     if (m_view) {
         m_pageRequested = true;
         m_view->setProperty("url", sarn::viewerPageUrl());

@@ -8,7 +8,11 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QHash>
+#include <QRandomGenerator>
 #include <QWebEngineUrlRequestJob>
+
+#include <array>
+#include <utility>
 
 using namespace Qt::Literals::StringLiterals;
 
@@ -66,10 +70,51 @@ void ViewerSchemeHandler::setResourceFolder(const QString &folder)
     m_folder = folder;
 }
 
+QUrl ViewerSchemeHandler::offerDocument(const QByteArray &bytes)
+{
+    // 256 bits from the system's generator: no page or tool can guess the address.
+    std::array<quint32, 8> words{};
+    QRandomGenerator::system()->fillRange(words.data(), words.size());
+    m_documentToken = QString::fromLatin1(QByteArray(reinterpret_cast<const char *>(words.data()),
+                                                     qsizetype(words.size() * sizeof(quint32)))
+                                              .toHex());
+    m_document = bytes;
+    return sarn::viewerDocumentUrl(m_documentToken);
+}
+
+void ViewerSchemeHandler::withdrawDocument()
+{
+    m_documentToken.clear();
+    m_document.clear();
+}
+
+void ViewerSchemeHandler::serveDocument(QWebEngineUrlRequestJob *job, const QString &token)
+{
+    // Only the viewer page's own requests: the application's navigation has no initiator, and a
+    // tool frame's opaque origin is another one.
+    if (!sarn::isViewerOrigin(job->initiator())) {
+        qCDebug(lcEngineRender).noquote() << "refused a document request from" << job->initiator();
+        job->fail(QWebEngineUrlRequestJob::RequestDenied);
+        return;
+    }
+    if (m_documentToken.isEmpty() || token != m_documentToken) {
+        job->fail(QWebEngineUrlRequestJob::UrlNotFound);
+        return;
+    }
+    const QByteArray bytes = std::exchange(m_document, {});
+    m_documentToken.clear();
+    reply(job, "text/plain;charset=utf-8", bytes);
+}
+
 void ViewerSchemeHandler::requestStarted(QWebEngineUrlRequestJob *job)
 {
     const QUrl url = job->requestUrl();
     const QUrl initiator = job->initiator();
+    if (const std::optional<QString> token = sarn::viewerDocumentToken(url);
+        token && job->requestMethod() == "GET") {
+        serveDocument(job, *token);
+        return;
+    }
     // Only the viewer page itself (or the application's own navigation, which has no initiator)
     // may read these files; a tool frame's opaque origin may not.
     if (job->requestMethod() != "GET" ||

@@ -1,5 +1,5 @@
-// Serves the private viewer scheme: the page the caller gives, at the viewer page address, and the
-// plain files of one folder beside it. Nothing else is ever read.
+// Serves the private viewer scheme: the page the caller gives, at the viewer page address, the
+// plain files of one folder beside it, and the one document on offer. Nothing else is ever read.
 #pragma once
 
 #include <QByteArray>
@@ -21,12 +21,22 @@ public:
     void setResourceFolder(const QString &folder);
     const QString &resourceFolder() const { return m_folder; }
 
+    // Offers a document at an address of its own, with an unguessable token, replacing any offer
+    // not yet read. It is served once, only to a request from the viewer page's origin, and then
+    // forgotten.
+    QUrl offerDocument(const QByteArray &bytes);
+    void withdrawDocument();
+
     void requestStarted(QWebEngineUrlRequestJob *job) override;
 
 private:
     void reply(QWebEngineUrlRequestJob *job, const QByteArray &contentType,
                const QByteArray &bytes);
 
+    void serveDocument(QWebEngineUrlRequestJob *job, const QString &token);
+
     QByteArray m_page;
     QString m_folder;
+    QString m_documentToken;
+    QByteArray m_document;
 };

@@ -37,6 +37,33 @@ bool isViewerPage(const QUrl &url)
            !url.hasFragment();
 }
 
+namespace {
+
+const QString documentsPath = u"/documents/"_s;
+
+} // namespace
+
+QUrl viewerDocumentUrl(const QString &token)
+{
+    QUrl url = viewerOrigin();
+    url.setPath(documentsPath + token);
+    return url;
+}
+
+std::optional<QString> viewerDocumentToken(const QUrl &url)
+{
+    static const QRegularExpression plainToken(u"^[A-Za-z0-9]{1,128}$"_s);
+    if (!url.isValid() || !isViewerOrigin(url) || url.hasQuery() || url.hasFragment())
+        return std::nullopt;
+    const QString path = url.path(QUrl::FullyEncoded);
+    if (!path.startsWith(documentsPath))
+        return std::nullopt;
+    const QString token = path.mid(documentsPath.size());
+    if (!plainToken.match(token).hasMatch())
+        return std::nullopt;
+    return token;
+}
+
 void registerViewerUrlScheme()
 {
     QWebEngineUrlScheme scheme(viewerSchemeName());

@@ -22,6 +22,11 @@ bool isViewerOrigin(const QUrl &url);
 // The page address exactly (no query, no fragment).
 bool isViewerPage(const QUrl &url);
 
+// "sarn-viewer://viewer/documents/<token>": where the viewer page reads one offered document.
+QUrl viewerDocumentUrl(const QString &token);
+// The token of a document address (letters and digits only), else nothing.
+std::optional<QString> viewerDocumentToken(const QUrl &url);
+
 // Registers the scheme with the web engine. Call once, before the application object exists.
 void registerViewerUrlScheme();
 

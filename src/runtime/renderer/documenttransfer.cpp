@@ -50,6 +50,11 @@ void DocumentTransfer::begin(const QString &text, const QUuid &loadID)
     m_activeLoadID = loadID;
     const QUuid transportID = sarn::newRecordIdentifier();
     m_loadTransportID = transportID;
+    if (const QUrl address = m_runner.host() ? m_runner.host()->offerDocument(text) : QUrl();
+        !address.isEmpty()) {
+        sendFromAddress(text, loadID, address);
+        return;
+    }
     m_runner.run(sarn::loadBufferScript(loadID, text.size()),
                  [this, text, loadID, transportID](const ScriptOutcome &outcome) {
                      if (!m_runner.host() || m_loadTransportID != transportID)
@@ -88,6 +93,23 @@ void DocumentTransfer::sendChunk(const QString &text, qsizetype offset, const QU
                      }
                      sarn::logRender(u"sent document base64 length="_s +
                                      QString::number(text.size()) + u" in chunks"_s);
+                     if (m_runner.host() && m_hooks.dispatched)
+                         m_hooks.dispatched();
+                 });
+}
+
+void DocumentTransfer::sendFromAddress(const QString &text, const QUuid &loadID,
+                                       const QUrl &address)
+{
+    // One short call: the page reads the document itself and reports as the last chunk would.
+    m_runner.run(sarn::loadFromAddressScript(loadID, address, text.size()),
+                 [this, text, loadID](const ScriptOutcome &outcome) {
+                     if (outcome.error()) {
+                         fail(text, loadID, *outcome.error());
+                         return;
+                     }
+                     sarn::logRender(u"sent document base64 length="_s +
+                                     QString::number(text.size()) + u" by address"_s);
                      if (m_runner.host() && m_hooks.dispatched)
                          m_hooks.dispatched();
                  });

@@ -1,12 +1,14 @@
 // Handing the open document (a base64 text, possibly tens of megabytes) to the viewer page: held
-// until the viewer is ready, then pushed into a load buffer of the page in chunks, one evaluation
-// at a time, and finally joined by the page and passed to its loadBase64. A newer transfer or a
-// reload silently stops an older one; a failed one is held again, to be sent once more.
+// until the viewer is ready, then offered at a private address the page reads once, or, where the
+// host serves no documents, pushed into a load buffer of the page in chunks, one evaluation at a
+// time, and joined by the page; either way the page passes it to its loadBase64. A newer transfer
+// or a reload silently stops an older one; a failed one is held again, to be sent once more.
 #pragma once
 
 #include "scriptrunner.h"
 
 #include <QString>
+#include <QUrl>
 #include <QUuid>
 
 #include <functional>
@@ -43,6 +45,7 @@ public:
     const std::optional<QString> &heldText() const { return m_pendingBase64; }
 
 private:
+    void sendFromAddress(const QString &text, const QUuid &loadID, const QUrl &address);
     void sendChunk(const QString &text, qsizetype offset, const QUuid &loadID,
                    const QUuid &transportID);
     void fail(const QString &text, const QUuid &loadID, const QString &message);

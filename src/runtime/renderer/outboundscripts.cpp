@@ -27,14 +27,29 @@ QString bridgeCallScript(const QString &functionName, const QString &argument)
            jsonStringLiteral(functionName) + u"]("_s + argument + u");return true;})()"_s;
 }
 
+QString pageCallScript(const QString &method, const QString &arguments)
+{
+    const QString member = u"window.sarnBridge."_s + method;
+    return u"(function(){if(!window.sarnBridge||typeof "_s + member +
+           u"!==\"function\"){return false;}return "_s + member + u'(' + arguments + u");})()"_s;
+}
+
+QString requiredPageCallScript(const QString &method, const QString &arguments)
+{
+    const QString member = u"window.sarnBridge."_s + method;
+    return u"(function(){if(!window.sarnBridge||typeof "_s + member +
+           u"!==\"function\"){throw new Error(\"The preview was not ready.\");}return "_s + member +
+           u'(' + arguments + u");})()"_s;
+}
+
 QString controlUpdateScript(const SarnControlUpdate &update)
 {
-    QString script = u"(function(){"_s + bridgeGuard(u"updateControl"_s) + u'\n';
-    for (const SarnControlUpdate::Entry &entry : update.entries) {
-        script += u"window.sarnBridge.updateControl("_s + jsonStringLiteral(entry.key) + u',' +
-                  entry.value.javaScriptLiteral() + u");\n"_s;
-    }
-    return script + u"return true;})()"_s;
+    QStringList entries;
+    entries.reserve(update.entries.size());
+    for (const SarnControlUpdate::Entry &entry : update.entries)
+        entries.append(u'[' + jsonStringLiteral(entry.key) + u',' +
+                       entry.value.javaScriptLiteral() + u']');
+    return pageCallScript(u"applyControlUpdate"_s, u'[' + entries.join(u",\n"_s) + u']');
 }
 
 QString overlayCommandScript(const SarnOverlayCommand &command)

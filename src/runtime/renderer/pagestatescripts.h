@@ -1,6 +1,6 @@
-// The scripts that push the canvas's page state (appearance, grid, render settings, overlay
+// The calls that push the canvas's page state (appearance, grid, render settings, overlay
 // editing lock) into the viewer page, and the observer that reports the rendered size and frame
-// rate back as "render-metrics" messages.
+// rate back as "render-metrics" messages. Each is one call of the page bridge (window.sarnBridge).
 #pragma once
 
 #include "rendererrecords.h"

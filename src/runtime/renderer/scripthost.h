@@ -4,6 +4,7 @@
 #pragma once
 
 #include <QString>
+#include <QUrl>
 #include <QVariant>
 
 #include <functional>
@@ -50,4 +51,9 @@ public:
 
     // Stops loading the current page.
     virtual void stop() = 0;
+
+    // The address at which the current page can read text once (and only that page), replacing
+    // any earlier offer; empty when this host serves no documents, which then go through
+    // scripts.
+    virtual QUrl offerDocument(const QString &) { return {}; }
 };

@@ -1,9 +1,10 @@
-// The scripts of the viewer page's life: the chunked document transfer, the readiness probe, the
-// follow-ups of a dispatched document and the stop of a page's execution. Each is one script
-// expression; every text in it is written as a JSON string literal.
+// The calls of the viewer page's life: the chunked document transfer, the readiness probe, the
+// follow-ups of a dispatched document and the stop of a page's execution. Each is one call of the
+// page bridge (window.sarnBridge), which does the work; every text is a JSON string literal.
 #pragma once
 
 #include <QString>
+#include <QUrl>
 #include <QUuid>
 #include <QtGlobal>
 
@@ -12,6 +13,8 @@ namespace sarn {
 // At most this many characters of a document go into one script.
 inline constexpr qsizetype documentChunkLength = 262144;
 
+// The three transfer calls fail with "The preview was not ready." on a page without the bridge,
+// so that the document is held and sent again.
 // A new window.__sarnNativeLoadBuffer for the load, expecting the given number of characters.
 QString loadBufferScript(const QUuid &loadID, qsizetype expectedLength);
 // Appends one chunk to the load's buffer; throws "The preview load buffer was reset." when the
@@ -20,6 +23,11 @@ QString loadChunkScript(const QUuid &loadID, const QString &chunk);
 // Joins the buffer, checks its length, calls window.sarnBridge.loadBase64 and posts
 // "native-load-dispatched", or posts "native-load-error" with the reason.
 QString loadFinishScript(const QUuid &loadID);
+// Has the page read the document at its private address (expecting the given number of
+// characters), hand it to window.sarnBridge.loadBase64 and post "native-load-dispatched", or post
+// "native-load-error" with the reason.
+QString loadFromAddressScript(const QUuid &loadID, const QUrl &address, qsizetype expectedLength);
+// Drops the page's load buffer.
 QString deleteLoadBufferScript();
 
 // True when the bridge and the desktop runtime are in place.

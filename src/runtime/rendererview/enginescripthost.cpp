@@ -45,3 +45,8 @@ void EngineScriptHost::stop()
     if (m_engine)
         m_engine->stop();
 }
+
+QUrl EngineScriptHost::offerDocument(const QString &text)
+{
+    return m_engine ? m_engine->offerDocument(text.toUtf8()) : QUrl();
+}

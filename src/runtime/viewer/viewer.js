@@ -12,12 +12,7 @@
     var page = window.document;
 
     function postNative(body) {
-        try {
-            var handlers = window.webkit && window.webkit.messageHandlers;
-            if (handlers && handlers.sarnLog) handlers.sarnLog.postMessage(body);
-        } catch (error) {
-            // no application on the other side (a page opened on its own)
-        }
+        core.postToApplication(window, body);
     }
 
     function element(tag, className, parent) {
@@ -528,7 +523,7 @@
         });
     }
 
-    window.sarnBridge = Object.freeze({
+    window.sarnBridge = core.createPageBridge(window, {
         loadBase64: loadBase64,
         updateControl: updateControl,
         triggerControlAction: triggerControlAction,

@@ -12,6 +12,7 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QHash>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -192,6 +193,76 @@ TEST(RendererWebView, servesThePageAndThePlainFilesOfItsFolderOnly)
                             " return 'served'; })()"_s)
                   .value.toString(),
               u"refused"_s);
+}
+
+TEST(RendererWebView, servesAnOfferedDocumentOnceAndOnlyToTheViewerPage)
+{
+    RendererViewHarness harness;
+    ASSERT_TRUE(harness.loadViewerPage(plainPage(u"offers"_s), QString()));
+    // Each request's answer comes back as a console line of the frame that asked.
+    const auto ask = [&](const QString &marker, const QUrl &address) {
+        harness.evaluate(u"(function () { var request = new XMLHttpRequest();"
+                         " request.open('GET', '"_s +
+                         address.toString() +
+                         u"'); request.onload = function () { console.log('"_s + marker +
+                         u" ' + request.status + ' ' + request.responseText); };"
+                         " request.onerror = function () { console.log('"_s +
+                         marker + u" refused'); }; request.send(); })()"_s);
+        const QString prefix = marker + u' ';
+        return harness.waitForConsole(prefix).value_or(prefix).mid(prefix.size());
+    };
+
+    const QUrl first = harness.engine().offerDocument("first document");
+    EXPECT_TRUE(QRegularExpression(u"^sarn-viewer://viewer/documents/[0-9a-f]{64}$"_s)
+                    .match(first.toString())
+                    .hasMatch())
+        << first.toString().toStdString();
+    // A tool's frame (an opaque origin) is refused, and its attempt uses nothing up.
+    harness.evaluate(
+        u"(function () { var frame = document.createElement('iframe');"
+        " frame.setAttribute('sandbox', 'allow-scripts');"
+        " frame.srcdoc = '<script>var request = new XMLHttpRequest();"
+        " request.open(\"GET\", \""_s +
+        first.toString() +
+        u"\"); request.onload = function () { console.log(\"FRAME \" + request.status); };"
+        " request.onerror = function () { console.log(\"FRAME refused\"); };"
+        " request.send();</' + 'script>'; document.body.appendChild(frame); })()"_s);
+    EXPECT_EQ(harness.waitForConsole(u"FRAME "_s).value_or(QString()), u"FRAME refused"_s);
+    EXPECT_EQ(ask(u"FIRST"_s, first), u"200 first document"_s);
+    EXPECT_EQ(ask(u"AGAIN"_s, first), u"refused"_s);
+
+    // A newer offer withdraws the one not yet read; a new page withdraws every offer.
+    const QUrl second = harness.engine().offerDocument("second");
+    const QUrl third = harness.engine().offerDocument("third");
+    EXPECT_NE(second, third);
+    EXPECT_EQ(ask(u"SECOND"_s, second), u"refused"_s);
+    EXPECT_EQ(ask(u"THIRD"_s, third), u"200 third"_s);
+    const QUrl fourth = harness.engine().offerDocument("fourth");
+    ASSERT_TRUE(harness.loadViewerPage(plainPage(u"again"_s), QString()));
+    EXPECT_EQ(ask(u"FOURTH"_s, fourth), u"refused"_s);
+}
+
+TEST(RendererWebView, theRuntimeLoadsADocumentReadFromItsOfferedAddress)
+{
+    RendererViewHarness harness;
+    ASSERT_TRUE(harness.loadViewerPage());
+    const QByteArray payload =
+        rendererPayloadOf(sourcePath(u"resources/samples/shader-flow.sarn"_s));
+    const QUrl address = harness.engine().offerDocument(payload);
+    const QString loadId = u"0D9B3C7E-2F7A-4C1B-9E8F-6A5D4C3B2A10"_s;
+    EXPECT_EQ(harness
+                  .evaluate(u"window.sarnBridge.loadFromAddress('"_s + loadId + u"', '"_s +
+                            address.toString() + u"', "_s + QString::number(payload.size()) + u')')
+                  .value,
+              QVariant(true));
+    const std::optional<QJsonObject> dispatched =
+        harness.waitForMessage(u"native-load-dispatched"_s, loadId);
+    ASSERT_TRUE(dispatched);
+    EXPECT_EQ(dispatched->value(u"base64Length"_s).toInteger(), payload.size());
+    const std::optional<QJsonObject> rendered =
+        harness.waitForMessage(u"document-rendered"_s, loadId);
+    ASSERT_TRUE(rendered);
+    EXPECT_EQ(rendered->value(u"status"_s).toString(), u"rendered"_s);
 }
 
 TEST(RendererWebView, nativeChannelPassesObjectsInOrderAndDropsOversizedOnes)

@@ -1,5 +1,7 @@
 #include "coordinatorfixture.h"
 
+#include <document/jsontext.h>
+
 #include <QJsonArray>
 #include <QRegularExpression>
 
@@ -8,21 +10,25 @@ using namespace std::chrono_literals;
 
 namespace {
 
-const QString bufferMarker = u"window.__sarnNativeLoadBuffer={nativeLoadID:"_s;
-const QString chunkMarker = u"buffer.chunks.push("_s;
-const QString finishMarker = u"native-load-dispatched"_s;
+const QString bufferMarker = u"window.sarnBridge.beginLoad("_s;
+const QString chunkMarker = u"window.sarnBridge.appendLoadChunk("_s;
+const QString finishMarker = u"window.sarnBridge.finishLoad("_s;
 
 QString chunkOf(const QString &script)
 {
     const qsizetype start = script.indexOf(chunkMarker) + chunkMarker.size();
-    const qsizetype end = script.indexOf(u");return buffer.chunks.length"_s, start);
+    const qsizetype end = script.lastIndexOf(u");})()"_s);
+    // The call's arguments: the load identifier and the chunk.
     const QByteArray array = u"["_s.toUtf8() + script.mid(start, end - start).toUtf8() + "]";
-    return QJsonDocument::fromJson(array).array().at(0).toString();
+    return QJsonDocument::fromJson(array).array().at(1).toString();
 }
 
 qint64 expectedLengthOf(const QString &script)
 {
-    return QRegularExpression(u"expectedLength:(\\d+)"_s).match(script).captured(1).toLongLong();
+    return QRegularExpression(u"beginLoad\\(\"[^\"]*\",(\\d+)\\)"_s)
+        .match(script)
+        .captured(1)
+        .toLongLong();
 }
 
 QString joinedChunks(const FakeScriptHost &host)
@@ -85,6 +91,54 @@ INSTANTIATE_TEST_SUITE_P(
                       ChunkCase{"exactly one chunk", 262144, {262144}},
                       ChunkCase{"one character more", 262145, {262144, 1}},
                       ChunkCase{"two full chunks and a bit", 524290, {262144, 262144, 2}}));
+
+TEST_F(CoordinatorTest, aHostThatServesDocumentsHasThePageReadTheWholeDocumentInOneCall)
+{
+    host.servesDocuments = true;
+    makeViewerReady();
+    const QString text = documentOfLength(524290);
+    inputs.documentBase64 = text;
+    coordinator.update(inputs);
+    host.settle();
+
+    EXPECT_EQ(host.offered, QStringList{text});
+    EXPECT_EQ(host.count(bufferMarker) + host.count(chunkMarker) + host.count(finishMarker), 0);
+    const QStringList calls = host.scriptsContaining(u"window.sarnBridge.loadFromAddress("_s);
+    ASSERT_EQ(calls.size(), 1);
+    EXPECT_TRUE(calls.first().contains(
+        sarn::jsonStringLiteral(identifierText(inputs.previewLoadID)) + u',' +
+        sarn::jsonStringLiteral(u"sarn-viewer://viewer/documents/d1"_s) + u",524290)"_s))
+        << calls.first().toStdString();
+    EXPECT_LT(calls.first().size(), 1000) << "the call carries no document";
+    EXPECT_EQ(log.count(u"sent document base64 length=524290 by address"_s), 1);
+    clock.advance(420ms);
+    EXPECT_EQ(host.count(u"window.sarnBridge.pulseResize("_s), 1);
+
+    coordinator.update(inputs);
+    host.settle();
+    EXPECT_EQ(host.offered.size(), 1) << "the same document of the same load is offered once";
+}
+
+TEST_F(CoordinatorTest, aPageThatCannotReadItsDocumentYetGetsItOfferedAgain)
+{
+    host.servesDocuments = true;
+    makeViewerReady();
+    host.responder = [](const QString &script) {
+        if (script.contains(u"window.sarnBridge.loadFromAddress("_s))
+            return FakeScriptHost::throws(u"The preview was not ready."_s);
+        return FakeScriptHost::returns(true);
+    };
+    inputs.documentBase64 = u"document"_s;
+    coordinator.update(inputs);
+    host.settle();
+    EXPECT_EQ(log.count(u"bridge transport warning: The preview was not ready."_s), 1);
+
+    host.responder = [](const QString &) { return FakeScriptHost::returns(true); };
+    coordinator.update(inputs);
+    host.settle();
+    EXPECT_EQ(host.offered, (QStringList{u"document"_s, u"document"_s}));
+    EXPECT_EQ(log.count(u"sent document base64 length=8 by address"_s), 1);
+}
 
 TEST_F(CoordinatorTest, holdsTheDocumentUntilTheViewerIsReadyAndSendsOnlyTheLatest)
 {
@@ -164,7 +218,7 @@ TEST_F(CoordinatorTest, aFailedChunkDeletesThePageBufferAndTheNextUpdateSendsThe
     host.settle();
 
     EXPECT_EQ(log.count(u"bridge transport warning: The preview load buffer was reset."_s), 1);
-    EXPECT_EQ(host.count(u"delete window.__sarnNativeLoadBuffer\n"_s), 1);
+    EXPECT_EQ(host.count(u"window.sarnBridge.discardLoad("_s), 1);
     EXPECT_EQ(host.count(finishMarker), 0);
 
     coordinator.update(inputs);
@@ -262,14 +316,15 @@ TEST_F(CoordinatorTest, aDispatchedDocumentIsFollowedByAResizePulseAndFourSnapsh
     inputs.documentBase64 = u"document"_s;
     coordinator.update(inputs);
     host.settle();
-    const qsizetype snapshotsBefore = host.count(u"bodyHTML"_s);
+    const qsizetype snapshotsBefore = host.count(u"window.sarnBridge.describePage("_s);
 
     clock.advance(419ms);
-    EXPECT_EQ(host.count(u"setTimeout(pulse,60)"_s), 0);
+    EXPECT_EQ(host.count(u"window.sarnBridge.pulseResize("_s), 0);
     clock.advance(1ms);
-    EXPECT_EQ(host.count(u"setTimeout(pulse,60)"_s), 1);
+    EXPECT_EQ(host.count(u"window.sarnBridge.pulseResize("_s), 1);
     clock.advance(2000ms);
-    const QStringList snapshots = host.scriptsContaining(u"bodyHTML"_s).mid(snapshotsBefore);
+    const QStringList snapshots =
+        host.scriptsContaining(u"window.sarnBridge.describePage("_s).mid(snapshotsBefore);
     ASSERT_EQ(snapshots.size(), 4);
     for (int i = 0; i < 4; ++i)
         EXPECT_TRUE(snapshots[i].contains(u"\"afterLoad-"_s + QString::number(i + 1) + u'"'));

@@ -7,6 +7,7 @@
 #include <QList>
 #include <QString>
 #include <QStringList>
+#include <QUrl>
 #include <QVariantMap>
 
 #include <functional>
@@ -44,6 +45,14 @@ public:
         pages.append({html, resourceFolder});
     }
     void stop() override { ++stopCount; }
+    // Serves documents only when a test says so; they then go to the page by address.
+    QUrl offerDocument(const QString &text) override
+    {
+        if (!servesDocuments)
+            return {};
+        offered.append(text);
+        return QUrl(QStringLiteral("sarn-viewer://viewer/documents/d%1").arg(offered.size()));
+    }
 
     // Answers every waiting evaluation, and those their completions start, in order.
     void settle()
@@ -86,6 +95,8 @@ public:
 
     QStringList scripts;
     QList<PageLoad> pages;
+    bool servesDocuments = false;
+    QStringList offered;
     int stopCount = 0;
 
 private:

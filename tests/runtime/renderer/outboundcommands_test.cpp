@@ -39,6 +39,9 @@ QStringList bridgeCalls(const QStringList &scripts)
                 script.contains(u"window.sarnBridge."_s + name + u'('))
                 calls.append(name);
         }
+        // The bridge calls updateControl for each entry of one control update.
+        if (script.contains(u"window.sarnBridge.applyControlUpdate("_s))
+            calls.append(u"updateControl"_s);
     }
     return calls;
 }
@@ -195,12 +198,12 @@ TEST_F(CoordinatorTest, heldControlValuesAreMergedKeyByKey)
     host.settle();
     post({{u"type"_s, u"document-rendered"_s},
           {u"nativeLoadID"_s, identifierText(inputs.previewLoadID)}});
-    const QStringList sent = host.scriptsContaining(u"updateControl(\""_s);
+    const QStringList sent = host.scriptsContaining(u"window.sarnBridge.applyControlUpdate("_s);
     ASSERT_EQ(sent.size(), 1);
     const QString &script = sent.first();
-    const qsizetype a = script.indexOf(u"updateControl(\"a\",5.0)"_s);
-    const qsizetype b = script.indexOf(u"updateControl(\"b\",3.0)"_s);
-    const qsizetype c = script.indexOf(u"updateControl(\"c\",4.0)"_s);
+    const qsizetype a = script.indexOf(u"[\"a\",5.0]"_s);
+    const qsizetype b = script.indexOf(u"[\"b\",3.0]"_s);
+    const qsizetype c = script.indexOf(u"[\"c\",4.0]"_s);
     EXPECT_TRUE(a >= 0 && b > a && c > b) << script.toStdString();
 }
 

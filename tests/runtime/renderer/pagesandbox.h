@@ -57,7 +57,8 @@ protected:
         input.flush();
         QProcess node;
         node.start(QString::fromUtf8(SARN_NODE_EXECUTABLE),
-                   {QString::fromUtf8(SARN_PAGE_SANDBOX), input.fileName()});
+                   {QString::fromUtf8(SARN_PAGE_SANDBOX), input.fileName(),
+                    QString::fromUtf8(SARN_RUNTIME_CORE)});
         EXPECT_TRUE(node.waitForFinished(30000));
         const QByteArray error = node.readAllStandardError();
         EXPECT_TRUE(error.isEmpty()) << error.toStdString();

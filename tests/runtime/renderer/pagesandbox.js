@@ -5,6 +5,7 @@
 // Input (file named by the first argument): {steps: [{run: script} | {do: code} | {advance: ms}]}.
 // "run" evaluates a script and records its result; "do" sets the page up or acts as the page.
 // Output (standard output): {results, posted, events, report}.
+// The second argument names the editor runtime's core file, which holds the page bridge.
 'use strict';
 
 const fs = require('fs');
@@ -142,6 +143,16 @@ page.addPreviewFrame = () => {
 };
 
 const context = vm.createContext(page);
+
+// The page bridge comes from the runtime's own file, as in the viewer page. A test that sets
+// window.sarnBridge to a stand-in runtime gets the bridge built around it, the way viewer.js
+// builds it around the real one; until then the bridge has no runtime functions.
+vm.runInContext(fs.readFileSync(process.argv[3], 'utf8'), context);
+let bridge = page.SarnRuntimeCore.createPageBridge(page, {});
+Object.defineProperty(page, 'sarnBridge', {
+    get: () => bridge,
+    set: (runtime) => { bridge = runtime ? page.SarnRuntimeCore.createPageBridge(page, runtime) : runtime; },
+});
 
 async function settle() {
     for (let i = 0; i < 10; ++i) await Promise.resolve();

@@ -9,11 +9,11 @@ using namespace std::chrono_literals;
 
 namespace {
 
-const QString appearanceMarker = u"root.dataset.sarnAppearance"_s;
-const QString gridMarker = u"__sarnNativeGridOverlay"_s;
-const QString renderSettingsMarker = u"window.__sarnRenderSettings=settings"_s;
-const QString overlayEditingMarker = u"root.dataset.sarnOverlayEditing"_s;
-const QString observerMarker = u"window.__sarnRenderMetricsObserverInstalled=true"_s;
+const QString appearanceMarker = u"window.sarnBridge.applyAppearance("_s;
+const QString gridMarker = u"window.sarnBridge.applyGridSettings("_s;
+const QString renderSettingsMarker = u"window.sarnBridge.applyRenderSettings("_s;
+const QString overlayEditingMarker = u"window.sarnBridge.applyOverlayEditing("_s;
+const QString observerMarker = u"window.sarnBridge.installRenderMetrics("_s;
 
 struct PageStateCounts
 {
@@ -54,7 +54,7 @@ TEST_F(CoordinatorTest, theFirstUpdateDoesNotReloadAndThePageLoadsOnceTheViewHas
     EXPECT_TRUE(coordinator.hasLoadedLocalViewer());
 
     coordinator.windowDetached();
-    EXPECT_EQ(host.count(u"removeFrame:true"_s), 1);
+    EXPECT_EQ(host.count(u"window.sarnBridge.stopPage("_s), 1);
     coordinator.windowAttached();
     clock.advance(1s);
     EXPECT_EQ(host.pages.size(), 1);
@@ -132,7 +132,7 @@ TEST_F(CoordinatorTest, dismantlingStopsAndEmptiesThePage)
 {
     makeViewerReady();
     coordinator.dismantle();
-    EXPECT_EQ(host.count(u"removeFrame:true"_s), 1);
+    EXPECT_EQ(host.count(u"window.sarnBridge.stopPage("_s), 1);
     EXPECT_EQ(host.stopCount, 1);
     ASSERT_EQ(host.pages.size(), 2);
     EXPECT_TRUE(host.pages.last().html.isEmpty());

@@ -6,7 +6,7 @@ using namespace Qt::Literals::StringLiterals;
 
 namespace {
 
-const QString bufferMarker = u"window.__sarnNativeLoadBuffer={nativeLoadID:"_s;
+const QString bufferMarker = u"window.sarnBridge.beginLoad("_s;
 
 QJsonObject controlSchema(const QString &loadID)
 {
@@ -130,7 +130,7 @@ TEST_F(CoordinatorTest, aRenderedDocumentReleasesHeldUpdatesBeforeItsOwnerHearsO
     post({{u"type"_s, u"document-rendered"_s},
           {u"nativeLoadID"_s, identifierText(inputs.previewLoadID)}});
     EXPECT_TRUE(coordinator.isDocumentRendered());
-    EXPECT_EQ(host.count(u"updateControl(\"a\",true)"_s), 1);
+    EXPECT_EQ(host.count(u"[\"a\",true]"_s), 1);
     EXPECT_TRUE(rendered.empty());
     deliver();
     EXPECT_EQ(rendered, std::vector<QUuid>{inputs.previewLoadID});
@@ -173,7 +173,7 @@ TEST_F(CoordinatorTest, aDocumentThatDidNotRenderIsReportedWithItsStatusAndNothi
     ASSERT_EQ(failed.size(), 1u);
     EXPECT_EQ(failed[0].message,
               u"The preview could not render the document (status \"invalid-json\")."_s);
-    EXPECT_EQ(host.count(u"updateControl(\"a\""_s), 0);
+    EXPECT_EQ(host.count(u"[\"a\","_s), 0);
 
     coordinator.update(inputs);
     host.settle();

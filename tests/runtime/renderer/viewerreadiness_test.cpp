@@ -6,7 +6,7 @@ using namespace std::chrono_literals;
 namespace {
 
 const QString probeMarker = u"window.sarnDesktopRuntime"_s;
-const QString bufferMarker = u"window.__sarnNativeLoadBuffer={nativeLoadID:"_s;
+const QString bufferMarker = u"window.sarnBridge.beginLoad("_s;
 
 } // namespace
 
@@ -57,15 +57,15 @@ TEST_F(CoordinatorTest, aProbeThatFailsIsLoggedAndAskedAgain)
 TEST_F(CoordinatorTest, readinessIsLoggedOnceButItsStepsRunForEveryAnnouncement)
 {
     makeViewerReady();
-    const qsizetype gridScripts = host.count(u"__sarnNativeGridOverlay"_s);
-    const qsizetype appearanceScripts = host.count(u"root.dataset.sarnAppearance"_s);
+    const qsizetype gridScripts = host.count(u"window.sarnBridge.applyGridSettings("_s);
+    const qsizetype appearanceScripts = host.count(u"window.sarnBridge.applyAppearance("_s);
     post({{u"type"_s, u"viewer-ready"_s}});
     host.settle();
     EXPECT_EQ(log.count(u"viewer ready: didFinish"_s), 1);
     EXPECT_EQ(log.count(u"viewer ready: viewer-ready"_s), 0);
     // The page state is forced again, without the appearance.
-    EXPECT_EQ(host.count(u"__sarnNativeGridOverlay"_s), gridScripts + 1);
-    EXPECT_EQ(host.count(u"root.dataset.sarnAppearance"_s), appearanceScripts);
+    EXPECT_EQ(host.count(u"window.sarnBridge.applyGridSettings("_s), gridScripts + 1);
+    EXPECT_EQ(host.count(u"window.sarnBridge.applyAppearance("_s), appearanceScripts);
 }
 
 TEST_F(CoordinatorTest, aReloadWhileProbingEndsTheOldProbingAndStartsAgainAtTheNextPageEnd)
