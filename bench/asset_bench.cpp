@@ -1,10 +1,13 @@
 // Reading picked files into asset items: a 60 MB video (the video limit) and a full image set
 // of twenty 4 MB images, read whole and encoded as data URLs. The loader runs off the GUI
-// thread; this is how long the user waits for the progress to finish.
+// thread; this is how long the user waits for the progress to finish. Beside the video, the
+// system's base64 tool encodes the same file, the floor the loader's read is measured against.
 #include <editor/sidebar/assetloader.h>
 
 #include <QFile>
+#include <QProcess>
 #include <QRandomGenerator>
+#include <QStandardPaths>
 #include <QTemporaryDir>
 
 #include <benchmark/benchmark.h>
@@ -24,11 +27,20 @@ QUrl writeRandomFile(const QTemporaryDir &folder, const QString &name, qsizetype
     return QUrl::fromLocalFile(file.fileName());
 }
 
+constexpr qsizetype videoSize = 60 * 1000 * 1000;
+
+// One video file for both of its benchmarks, so the loader and the floor read the same bytes.
+QUrl sharedVideo()
+{
+    static const QTemporaryDir folder;
+    static const QUrl url = writeRandomFile(folder, u"clip.mp4"_s, videoSize);
+    return url;
+}
+
 void readsOneLargeVideo(benchmark::State &state)
 {
-    const QTemporaryDir folder;
     SarnAssetLoadRequest request;
-    request.urls = {writeRandomFile(folder, u"clip.mp4"_s, 60 * 1000 * 1000)};
+    request.urls = {sharedVideo()};
     request.mode = SarnAssetMode::Video;
     for (auto _ : state) {
         const SarnAssetLoadResult result = sarn::readAssetItems(request);
@@ -36,9 +48,31 @@ void readsOneLargeVideo(benchmark::State &state)
             state.SkipWithError("the video was refused");
         benchmark::DoNotOptimize(result.items.constFirst().dataUrl.size());
     }
-    state.SetBytesProcessed(state.iterations() * 60 * 1000 * 1000);
+    state.SetBytesProcessed(state.iterations() * videoSize);
 }
-BENCHMARK(readsOneLargeVideo)->Unit(benchmark::kMillisecond);
+BENCHMARK(readsOneLargeVideo)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// The floor: the base64 tool reading the same file and writing its text to nowhere, timed on the
+// wall clock around the whole process, as the loader's run is.
+void base64ToolOverTheSameVideo(benchmark::State &state)
+{
+    const QString tool = QStandardPaths::findExecutable(u"base64"_s);
+    if (tool.isEmpty()) {
+        state.SkipWithError("no base64 tool on this machine");
+        return;
+    }
+    const QString path = sharedVideo().toLocalFile();
+    for (auto _ : state) {
+        QProcess process;
+        process.setStandardOutputFile(QProcess::nullDevice());
+        process.start(tool, {u"--wrap=0"_s, path});
+        if (!process.waitForFinished(-1) || process.exitStatus() != QProcess::NormalExit ||
+            process.exitCode() != 0)
+            state.SkipWithError("the base64 tool failed");
+    }
+    state.SetBytesProcessed(state.iterations() * videoSize);
+}
+BENCHMARK(base64ToolOverTheSameVideo)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 void readsAFullImageSet(benchmark::State &state)
 {

@@ -1,13 +1,17 @@
 // The renderer view's timings, run by hand under an X server (xvfb-run ./renderer_bench):
-// for each bundled sample, the time from handing the document to the view until the runtime
-// reports it rendered, beside the floor of the same engine loading the tool's own HTML into a bare
-// web view; then the latency of a control change, from the native update until the runtime has
-// applied it (a probe evaluated after the update returns: the page runs scripts in order).
+// for each bundled sample and for a generated 30 MB document, the time from handing the document
+// to the view until the runtime reports it rendered, beside the floor of the same engine loading
+// the tool's own HTML (with the large document's pictures in it) from a file into a bare web
+// view; then the latency of a control change, from the native update until the runtime has
+// applied it (a probe evaluated after the update returns: the page runs scripts in order), beside
+// the probe alone.
+#include "support/eventloop.h"
+#include "support/largedocument.h"
+
 #include <document/sarndocument.h>
 #include <runtime/engine/webengineenvironment.h>
 #include <runtime/rendererview/rendererview.h>
 
-#include <QDeadlineTimer>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
@@ -18,17 +22,18 @@
 #include <QQmlEngine>
 #include <QQuickItem>
 #include <QQuickWindow>
+#include <QTemporaryDir>
 #include <QTest>
-#include <QTimer>
 #include <QtQml/qqmlextensionplugin.h>
 
-#include <algorithm>
 #include <cstdio>
 #include <vector>
 
 Q_IMPORT_QML_PLUGIN(Sarn_RendererPlugin)
 
 using namespace Qt::Literals::StringLiterals;
+using sarn::bench::percentile;
+using sarn::bench::waitFor;
 
 namespace {
 
@@ -61,29 +66,42 @@ QString toolHtmlOf(const QByteArray &bytes)
     return QJsonDocument::fromJson(bytes).object().value(u"code"_s).toString();
 }
 
-double percentile(std::vector<double> values, double share)
+// One document of the table: what the view is handed, and the floor's page as a file (a page
+// handed over as text is capped at 2 MB, a file is read as a browser reads any page).
+struct Measured
 {
-    std::sort(values.begin(), values.end());
-    const auto index = std::min(values.size() - 1, size_t(share * double(values.size() - 1) + 0.5));
-    return values[index];
+    QString name;
+    QString payload;
+    QUrl floorPage;
+};
+
+QUrl writeFloorPage(const QTemporaryDir &folder, const QString &name, const QString &html)
+{
+    QFile file(folder.filePath(name + u".html"_s));
+    if (!file.open(QIODevice::WriteOnly) || file.write(html.toUtf8()) < 0)
+        qFatal("cannot write the floor page of %s", qPrintable(name));
+    return QUrl::fromLocalFile(file.fileName());
 }
 
-// Runs the event loop as the application does. QTest::qWaitFor sleeps 10 ms between passes, and
-// the engine's browser side runs on this thread: every step of a navigation and every script
-// answer would wait for the next pass, which measured the waiting rather than the renderer. The
-// heartbeat keeps the deadline checked when nothing else happens.
-bool waitFor(const std::function<bool()> &done, int timeoutMs = 60000)
+Measured sample(const QTemporaryDir &folder, const QString &name)
 {
-    QDeadlineTimer deadline(timeoutMs, Qt::PreciseTimer);
-    QTimer heartbeat;
-    heartbeat.start(50);
-    while (!done()) {
-        if (deadline.hasExpired())
-            return false;
-        QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents);
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-    }
-    return true;
+    const QByteArray bytes = sampleBytes(name);
+    return {name, payloadOf(name, bytes), writeFloorPage(folder, name, toolHtmlOf(bytes))};
+}
+
+// The type poster with a picture of noise making it 30 MB; its floor page carries the picture as
+// often as the document does, each copy in an image element, so the engine reads as many bytes.
+Measured largeDocument(const QTemporaryDir &folder)
+{
+    const sarn::bench::LargeDocument document =
+        sarn::bench::largeTypePoster(samplePath(u"type-poster"_s), 30 * 1000 * 1000);
+    const QString name = u"30 MB poster"_s;
+    QString html = toolHtmlOf(document.text);
+    const QString image = u"<img hidden alt=\"\" src=\""_s + document.imageDataURL + u"\">"_s;
+    html.replace(u"</body>"_s, image + image + u"</body>"_s);
+    std::printf("(the generated document holds %.1f MB)\n", double(document.text.size()) / 1e6);
+    return {name, payloadOf(u"type-poster"_s, document.text),
+            writeFloorPage(folder, u"large"_s, html)};
 }
 
 // Milliseconds from handing the document to a freshly made view until "document-rendered".
@@ -102,8 +120,8 @@ double coordinatorLoad(QQuickWindow &window, QQmlEngine &qml, const QString &pay
     return double(timer.nsecsElapsed()) / 1e6;
 }
 
-// Milliseconds for a bare web view of the same engine to load the tool's HTML.
-double bareLoad(QQuickWindow &window, QQmlEngine &qml, const QString &html)
+// Milliseconds for a bare web view of the same engine to load the page.
+double bareLoad(QQuickWindow &window, QQmlEngine &qml, const QUrl &page)
 {
     QQmlComponent component(&qml);
     component.setData("import QtQuick\nimport QtWebEngine\nWebEngineView {\n"
@@ -119,8 +137,7 @@ double bareLoad(QQuickWindow &window, QQmlEngine &qml, const QString &html)
     item->setSize(window.contentItem()->size());
     QElapsedTimer timer;
     timer.start();
-    QMetaObject::invokeMethod(item.get(), "loadHtml", Q_ARG(QString, html),
-                              Q_ARG(QUrl, QUrl(u"about:blank"_s)));
+    item->setProperty("url", page);
     if (!waitFor([&] { return item->property("loads").toInt() > 0; }))
         qFatal("the bare view never loaded");
     return double(timer.nsecsElapsed()) / 1e6;
@@ -136,6 +153,10 @@ void controlLatency(QQuickWindow &window, QQmlEngine &qml, const QString &payloa
     view.showDocument(payload, QUuid::createUuid());
     if (!waitFor([&] { return rendered; }))
         qFatal("the document was never rendered");
+    std::printf("\n%d control changes handed to the coordinator (no batching), type poster\n",
+                controlChanges);
+    double changeP99 = 0;
+    double probeP99 = 0;
     // The probe alone, for the cost of one evaluation while the tool animates.
     for (const bool withChange : {false, true}) {
         std::vector<double> latencies;
@@ -152,11 +173,13 @@ void controlLatency(QQuickWindow &window, QQmlEngine &qml, const QString &payloa
                 qFatal("a control change was never applied");
             latencies.push_back(double(timer.nsecsElapsed()) / 1e6);
         }
-        std::printf("%s, %d times: p50 %.2f ms, p99 %.2f ms, max %.2f ms\n",
+        std::printf("%-26s p50 %6.2f ms  p99 %6.2f ms  max %6.2f ms\n",
                     withChange ? "control change to applied" : "probe evaluation alone",
-                    controlChanges, percentile(latencies, 0.5), percentile(latencies, 0.99),
+                    percentile(latencies, 0.5), percentile(latencies, 0.99),
                     percentile(latencies, 1));
+        (withChange ? changeP99 : probeP99) = percentile(latencies, 0.99);
     }
+    std::printf("the pipe's share of p99 (change minus probe): %.2f ms\n", changeP99 - probeP99);
 }
 
 } // namespace
@@ -174,22 +197,28 @@ int main(int argc, char *argv[])
     qml.addImportPath(u"qrc:/qt/qml"_s);
 
     // The engine's first page pays for its process start; neither side should carry it.
-    bareLoad(window, qml, u"<p>warm up</p>"_s);
+    const QTemporaryDir folder;
+    bareLoad(window, qml, writeFloorPage(folder, u"warm-up"_s, u"<p>warm up</p>"_s));
+
+    std::vector<Measured> documents;
+    for (const QString &name : {u"canvas-garden"_s, u"shader-flow"_s, u"type-poster"_s})
+        documents.push_back(sample(folder, name));
+    documents.push_back(largeDocument(folder));
 
     std::printf("load to rendered, median of %d fresh views (ms)\n", loadRuns);
-    std::printf("%-16s %12s %12s\n", "sample", "view", "bare floor");
-    for (const char *name : {"canvas-garden", "shader-flow", "type-poster"}) {
-        const QByteArray bytes = sampleBytes(QString::fromUtf8(name));
-        const QString payload = payloadOf(QString::fromUtf8(name), bytes);
-        const QString html = toolHtmlOf(bytes);
+    std::printf("%-16s %12s %12s %8s\n", "document", "view", "bare floor", "ratio");
+    for (const Measured &document : documents) {
         std::vector<double> viewTimes;
         std::vector<double> bareTimes;
         for (int run = 0; run < loadRuns; ++run) {
-            viewTimes.push_back(coordinatorLoad(window, qml, payload));
-            bareTimes.push_back(bareLoad(window, qml, html));
+            viewTimes.push_back(coordinatorLoad(window, qml, document.payload));
+            bareTimes.push_back(bareLoad(window, qml, document.floorPage));
         }
-        std::printf("%-16s %12.1f %12.1f\n", name, percentile(viewTimes, 0.5),
-                    percentile(bareTimes, 0.5));
+        const double view = percentile(viewTimes, 0.5);
+        const double bare = percentile(bareTimes, 0.5);
+        std::printf("%-16s %12.1f %12.1f %7.2fx\n", qPrintable(document.name), view, bare,
+                    view / bare);
+        std::fflush(stdout);
     }
     controlLatency(window, qml, payloadOf(u"type-poster"_s, sampleBytes(u"type-poster"_s)));
     return 0;

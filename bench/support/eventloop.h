@@ -1,0 +1,49 @@
+// Waiting and summing up in the benchmarks that run a real web engine.
+#pragma once
+
+#include <QCoreApplication>
+#include <QDeadlineTimer>
+#include <QElapsedTimer>
+#include <QTimer>
+
+#include <algorithm>
+#include <functional>
+#include <vector>
+
+namespace sarn::bench {
+
+// Runs the event loop as the application does. QTest::qWaitFor sleeps 10 ms between passes, and
+// the engine's browser side runs on this thread: every step of a navigation and every script
+// answer would wait for the next pass, which measured the waiting rather than the renderer. The
+// heartbeat keeps the deadline checked when nothing else happens.
+inline bool waitFor(const std::function<bool()> &done, int timeoutMs = 60000)
+{
+    QDeadlineTimer deadline(timeoutMs, Qt::PreciseTimer);
+    QTimer heartbeat;
+    heartbeat.start(50);
+    while (!done()) {
+        if (deadline.hasExpired())
+            return false;
+        QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents);
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
+    return true;
+}
+
+// Runs the event loop for the given time.
+inline void runFor(int milliseconds)
+{
+    QElapsedTimer timer;
+    timer.start();
+    waitFor([&] { return timer.elapsed() >= milliseconds; }, milliseconds + 1000);
+}
+
+// The value below which the given share of the values lie (the nearest rank).
+inline double percentile(std::vector<double> values, double share)
+{
+    std::sort(values.begin(), values.end());
+    const auto index = std::min(values.size() - 1, size_t(share * double(values.size() - 1) + 0.5));
+    return values[index];
+}
+
+} // namespace sarn::bench

@@ -1,0 +1,246 @@
+// The main window's timings, run by hand under an X server (xvfb-run ./window_bench), through the
+// window the application makes (its content view, file flows, sidebar and renderer):
+// - the longest stall of the GUI thread's event loop while a generated 30 MB document opens (until
+//   it is rendered) and while it is saved in place, seen by a timer due every millisecond, each
+//   followed by half a second for the work they leave behind;
+// - control changes made as the sidebar's rows make them, through the 16 ms batching, until the
+//   page has applied them (a probe evaluated once the batch is handed to the renderer: the page
+//   runs scripts in order), beside the probe alone.
+#include "support/eventloop.h"
+#include "support/largedocument.h"
+
+#include <app/contentview.h>
+#include <app/mainwindowloading.h>
+#include <app/window/editorsidebar.h>
+#include <app/window/mainwindowstate.h>
+#include <editor/sidebar/controlediting.h>
+#include <runtime/editorruntime.h>
+#include <runtime/engine/webengineenvironment.h>
+#include <runtime/rendererview/rendererview.h>
+#include <settings/preferencesstore.h>
+
+#include <QDateTime>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QFileInfo>
+#include <QGuiApplication>
+#include <QQmlApplicationEngine>
+#include <QQuickWindow>
+#include <QSettings>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTimer>
+#include <QtQml/qqmlextensionplugin.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <vector>
+
+Q_IMPORT_QML_PLUGIN(Sarn_RendererPlugin)
+Q_IMPORT_QML_PLUGIN(Sarn_ChromePlugin)
+Q_IMPORT_QML_PLUGIN(Sarn_SidebarPlugin)
+Q_IMPORT_QML_PLUGIN(Sarn_ViewerPlugin)
+
+using namespace Qt::Literals::StringLiterals;
+using sarn::bench::percentile;
+using sarn::bench::waitFor;
+
+namespace {
+
+constexpr int controlChanges = 500;
+constexpr int settleMs = 500;
+
+QString samplePath(const QString &name)
+{
+    return QDir(QStringLiteral(SARN_SOURCE_DIR))
+        .filePath(u"resources/samples/"_s + name + u".sarn"_s);
+}
+
+// The longest time between two turns of the event loop while it runs: a timer due every
+// millisecond fires late by as much as the loop was held up.
+class StallProbe
+{
+public:
+    StallProbe()
+    {
+        m_timer.setTimerType(Qt::PreciseTimer);
+        m_timer.setInterval(1);
+        QObject::connect(&m_timer, &QTimer::timeout, [this] {
+            m_longest = std::max(m_longest, m_sinceTick.nsecsElapsed());
+            m_sinceTick.start();
+        });
+    }
+
+    void start()
+    {
+        m_longest = 0;
+        m_sinceTick.start();
+        m_timer.start();
+    }
+    // The longest gap in milliseconds, the one up to now included.
+    double stop()
+    {
+        m_timer.stop();
+        m_longest = std::max(m_longest, m_sinceTick.nsecsElapsed());
+        return double(m_longest) / 1e6;
+    }
+
+private:
+    QTimer m_timer;
+    QElapsedTimer m_sinceTick;
+    qint64 m_longest = 0;
+};
+
+bool isShowing(const ContentView &content, const QString &path)
+{
+    const std::optional<SarnDocument> &document = content.state().currentDocument();
+    return document && document->url == QUrl::fromLocalFile(path) && content.isDocumentRendered();
+}
+
+// Opens the file on the next turn, as a file handed to the window does, and waits until the
+// canvas shows it; the milliseconds that took.
+double openAndWait(ContentView &content, const QString &path)
+{
+    QElapsedTimer timer;
+    timer.start();
+    content.openSarnFile(QUrl::fromLocalFile(path));
+    if (!waitFor([&] { return isShowing(content, path); }, 120000))
+        qFatal("%s was never rendered", qPrintable(path));
+    return double(timer.nsecsElapsed()) / 1e6;
+}
+
+void measureLargeDocument(ContentView &content, const QString &path)
+{
+    StallProbe probe;
+    probe.start();
+    const double opened = openAndWait(content, path);
+    sarn::bench::runFor(settleMs);
+    const double openStall = probe.stop();
+    std::printf("open to rendered  %8.1f ms   longest stall %8.1f ms\n", opened, openStall);
+
+    const QDateTime before = QFileInfo(path).lastModified();
+    double saved = 0;
+    probe.start();
+    // On a turn of the loop of its own, as the menu command runs.
+    QTimer::singleShot(0, &content, [&] {
+        QElapsedTimer timer;
+        timer.start();
+        content.saveDocument(false);
+        saved = double(timer.nsecsElapsed()) / 1e6;
+    });
+    if (!waitFor([&] { return saved > 0; }))
+        qFatal("the save never ran");
+    sarn::bench::runFor(settleMs);
+    const double saveStall = probe.stop();
+    if (content.hasUnsavedEdits() || QFileInfo(path).lastModified() == before)
+        qFatal("the document was not saved");
+    std::printf("save in place     %8.1f ms   longest stall %8.1f ms\n", saved, saveStall);
+}
+
+void measureControlChanges(ContentView &content)
+{
+    const QList<SarnControl> controls = content.state().currentDocument()->session.controls;
+    const auto scale =
+        std::find_if(controls.cbegin(), controls.cend(),
+                     [](const SarnControl &control) { return control.key == u"scale"; });
+    if (scale == controls.cend())
+        qFatal("the sample has no scale control");
+    RendererWebEngine *engine = content.rendererView()->engine();
+    ControlEditing &editing = content.sidebar().editing();
+
+    // The probe goes out right behind the batch: the window's pump hands the batch to the
+    // renderer in its own (earlier) connection to the same signal.
+    bool applied = false;
+    bool awaiting = false;
+    const auto probe = [&] {
+        engine->evaluate(u"1"_s, [&](const RendererWebEngine::ScriptResult &) { applied = true; });
+    };
+    const QMetaObject::Connection connection =
+        QObject::connect(&content.state().runtime(), &EditorRuntime::controlUpdateReady,
+                         &content.state().runtime(), [&](const SarnControlUpdate &) {
+                             if (awaiting) {
+                                 awaiting = false;
+                                 probe();
+                             }
+                         });
+
+    double changeP99 = 0;
+    double probeP99 = 0;
+    for (const bool withChange : {false, true}) {
+        std::vector<double> latencies;
+        for (int i = 0; i < controlChanges; ++i) {
+            applied = false;
+            QElapsedTimer timer;
+            timer.start();
+            if (withChange) {
+                awaiting = true;
+                editing.setControlValue(
+                    *scale, SarnControlValue::fromNumber(0.5 + 0.4 * double(i % 50 + 1) / 51));
+            } else {
+                probe();
+            }
+            if (!waitFor([&] { return applied; }, 10000))
+                qFatal("a control change was never applied");
+            latencies.push_back(double(timer.nsecsElapsed()) / 1e6);
+        }
+        std::printf("%-26s p50 %6.2f ms  p99 %6.2f ms  max %6.2f ms\n",
+                    withChange ? "control change to applied" : "probe evaluation alone",
+                    percentile(latencies, 0.5), percentile(latencies, 0.99),
+                    percentile(latencies, 1));
+        (withChange ? changeP99 : probeP99) = percentile(latencies, 0.99);
+    }
+    QObject::disconnect(connection);
+    std::printf("the app's share of p99 (change minus probe): %.2f ms\n", changeP99 - probeP99);
+}
+
+} // namespace
+
+int main(int argc, char *argv[])
+{
+    // The bench's own settings, so the user's recent files and window state stay as they are.
+    const QTemporaryDir settings;
+    QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, settings.path());
+    sarn::prepareWebEngine();
+    QGuiApplication app(argc, argv);
+    QCoreApplication::setOrganizationName(u"KelmBench"_s);
+    QCoreApplication::setApplicationName(u"window-bench"_s);
+
+    ContentView content(SarnPreferencesStore::shared(), std::nullopt);
+    QQmlApplicationEngine engine;
+    engine.addImportPath(u"qrc:/qt/qml"_s);
+    QQuickWindow *window = sarn::loadMainWindow(engine, content);
+    if (!window)
+        qFatal("the main window did not load");
+    window->resize(1280, 820);
+    if (!QTest::qWaitForWindowExposed(window))
+        qFatal("the main window was never shown");
+
+    const QTemporaryDir folder;
+    const QString poster = folder.filePath(u"poster.sarn"_s);
+    const QString large = folder.filePath(u"large.sarn"_s);
+    if (!QFile::copy(samplePath(u"type-poster"_s), poster))
+        qFatal("cannot copy the sample");
+    {
+        QFile file(large);
+        const QByteArray text =
+            sarn::bench::largeTypePoster(samplePath(u"type-poster"_s), 30 * 1000 * 1000).text;
+        if (!file.open(QIODevice::WriteOnly) || file.write(text) != text.size())
+            qFatal("cannot write the large document");
+        std::printf("the generated document holds %.1f MB\n", double(text.size()) / 1e6);
+    }
+
+    // The engine's first page pays for its process start; the measured open should not.
+    openAndWait(content, poster);
+    std::printf("\n30 MB document through the window (stalls: the longest gap between turns of "
+                "the GUI thread's event loop, until rendered or saved and %d ms after)\n",
+                settleMs);
+    measureLargeDocument(content, large);
+
+    std::printf("\n%d control changes through the sidebar's editing and its 16 ms batching, "
+                "type poster\n",
+                controlChanges);
+    openAndWait(content, poster);
+    measureControlChanges(content);
+    return 0;
+}
