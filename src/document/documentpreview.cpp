@@ -69,10 +69,14 @@ SarnPreview SarnPreview::fromDocument(const SarnDocument &document)
     // bytes each), not a whole document of many megabytes.
     constexpr qsizetype kDecodedPrefix = 8 * 1024 * 1024;
     preview.text = cutText(QString::fromUtf8(document.text.left(kDecodedPrefix)));
-    const QJsonValue parsed = sarn::parseJson(document.text);
-    if (!parsed.isObject())
-        return preview;
-    const QJsonObject root = parsed.toObject();
+    std::optional<QJsonObject> parsedRoot = document.parsed.rootOf(document.text);
+    if (!parsedRoot) {
+        const QJsonValue parsed = sarn::parseJson(document.text);
+        if (!parsed.isObject())
+            return preview;
+        parsedRoot = parsed.toObject();
+    }
+    const QJsonObject &root = *parsedRoot;
 
     preview.title = documentTitle(root);
     const auto width = sideText(root, u"width"_s);

@@ -137,7 +137,7 @@ void removeControlLayoutFromActiveHistoryEntry(QJsonObject &root)
 
 QByteArray SarnDocument::applyingEditorState(const EditorState &state) const
 {
-    QJsonObject root = sarn::readDocumentRoot(text);
+    QJsonObject root = jsonRoot();
     sarn::writeSharedState(root, state);
     if (state.assets) {
         if (!state.assets->isEmpty() && !state.assets->allItemsHaveSource())
@@ -150,7 +150,7 @@ QByteArray SarnDocument::applyingEditorState(const EditorState &state) const
 
 QByteArray SarnDocument::applyingEditorStateWithoutAssets(const EditorState &state) const
 {
-    QJsonObject root = sarn::readDocumentRoot(text);
+    QJsonObject root = jsonRoot();
     sarn::writeSharedState(root, state);
     root.remove(u"assets"_s);
     if (auto entries = SarnSessionMetadata::historyEntries(root)) {
@@ -172,7 +172,7 @@ SarnDocument SarnDocument::replacingToolSchema(const QJsonObject &cfg,
     const bool schemaUsable = toolSchema && sarn::isWritableJson(*toolSchema);
     if (!cfgUsable && !schemaUsable)
         throw SarnDocumentReadError(SarnDocumentReadError::Kind::InvalidRoot);
-    QJsonObject root = sarn::readDocumentRoot(text);
+    QJsonObject root = jsonRoot();
     if (cfgUsable)
         sarn::setInRootAndActiveEntry(root, u"cfg"_s, cfg);
     if (schemaUsable)
@@ -184,7 +184,7 @@ SarnDocument SarnDocument::replacingThumbnail(const QString &dataURL) const
 {
     if (!sarn::isPreviewImageDataURL(dataURL))
         throw SarnDocumentReadError(SarnDocumentReadError::Kind::InvalidRoot);
-    QJsonObject root = sarn::readDocumentRoot(text);
+    QJsonObject root = jsonRoot();
     root.insert(u"thumbnail"_s, dataURL);
     root.insert(u"previewDataUrl"_s, dataURL);
     sarn::updateActiveHistoryEntry(

@@ -51,12 +51,22 @@ SarnDocument madeFromBytes(const QByteArray &bytes, const QUrl &url,
     document.source = source;
     document.displayName = url.fileName();
     document.displayTitleOverride = normalizedTitle(displayTitleOverride);
-    document.session = SarnSessionMetadata::parse(bytes, url.fileName());
+    const QJsonObject root = sarn::readDocumentRoot(bytes);
+    document.session = SarnSessionMetadata::parse(root, url.fileName());
     document.text = bytes;
+    document.parsed = SarnParsedDocumentText(document.text, root);
     return document;
 }
 
 } // namespace
+
+std::optional<QJsonObject> SarnParsedDocumentText::rootOf(const QByteArray &text) const
+{
+    // The same bytes in memory, not merely equal ones: comparing would cost as much as parsing.
+    if (m_text.isNull() || m_text.constData() != text.constData() || m_text.size() != text.size())
+        return std::nullopt;
+    return m_root;
+}
 
 QString SarnDocumentSource::wireName() const
 {
@@ -127,9 +137,11 @@ SarnDocument SarnDocument::withText(const QByteArray &newText, const std::option
     }
     document.displayTitleOverride = normalizedTitle(title);
     requireUtf8(newText);
-    document.session = SarnSessionMetadata::parse(newText, document.url.fileName());
+    const QJsonObject root = sarn::readDocumentRoot(newText);
+    document.session = SarnSessionMetadata::parse(root, document.url.fileName());
     document.displayName = document.url.fileName();
     document.text = newText;
+    document.parsed = SarnParsedDocumentText(document.text, root);
     return document;
 }
 
@@ -175,12 +187,23 @@ std::optional<QUrl> SarnDocument::localFileURL() const
     return url;
 }
 
+QJsonObject SarnDocument::jsonRoot() const
+{
+    if (std::optional<QJsonObject> root = parsed.rootOf(text))
+        return *std::move(root);
+    return sarn::readDocumentRoot(text);
+}
+
 QByteArray SarnDocument::rendererPayload() const
 {
-    const QJsonValue root = sarn::parseJson(text);
-    if (root.isObject()) {
-        if (const auto written =
-                sarn::documentJsonBytes(sarn::activeVersionDocumentObject(root.toObject())))
+    std::optional<QJsonObject> root = parsed.rootOf(text);
+    if (!root) {
+        const QJsonValue value = sarn::parseJson(text);
+        if (value.isObject())
+            root = value.toObject();
+    }
+    if (root) {
+        if (const auto written = sarn::documentJsonBytes(sarn::activeVersionDocumentObject(*root)))
             return written->toBase64();
     }
     return text.toBase64();
@@ -188,7 +211,7 @@ QByteArray SarnDocument::rendererPayload() const
 
 QString SarnDocument::toolCode() const
 {
-    const QJsonObject root = sarn::readDocumentRoot(text);
+    const QJsonObject root = jsonRoot();
     if (const auto entry = sarn::activeHistoryEntry(root)) {
         if (const auto code = sarn::untrimmedStringValue(entry->value(u"code")))
             return *code;
@@ -198,7 +221,7 @@ QString SarnDocument::toolCode() const
 
 QString SarnDocument::controlValuesSnapshotJSON() const
 {
-    const QJsonObject root = sarn::readDocumentRoot(text);
+    const QJsonObject root = jsonRoot();
     QJsonObject cfg;
     const auto entry = sarn::activeHistoryEntry(root);
     if (entry && entry->value(u"cfg").isObject())
@@ -232,6 +255,8 @@ QString SarnDocument::controlValuesSnapshotJSON() const
 
 bool SarnDocument::hasEmbeddedPreviewImage() const
 {
+    if (const std::optional<QJsonObject> root = parsed.rootOf(text))
+        return sarn::embeddedPreviewDataURL(*root).has_value();
     const QJsonValue root = sarn::parseJson(text);
     return root.isObject() && sarn::embeddedPreviewDataURL(root).has_value();
 }

@@ -6,6 +6,7 @@
 #include "sessionmetadata.h"
 
 #include <QByteArray>
+#include <QJsonObject>
 #include <QString>
 #include <QUrl>
 
@@ -40,6 +41,29 @@ private:
     QString m_itemID;
 };
 
+// What a document's text was parsed into when the document was made, kept so that the renderer
+// payload and the rewrites of a large document do not parse it again. It belongs to the very
+// bytes it was parsed from: text set or changed afterwards is parsed anew. Derived from the text,
+// it takes no part in comparing documents.
+class SarnParsedDocumentText
+{
+public:
+    SarnParsedDocumentText() = default;
+    SarnParsedDocumentText(const QByteArray &text, QJsonObject root)
+        : m_text(text)
+        , m_root(std::move(root))
+    {}
+
+    // The root object parsed from exactly these bytes; nothing for any other text.
+    std::optional<QJsonObject> rootOf(const QByteArray &text) const;
+
+    bool operator==(const SarnParsedDocumentText &) const { return true; }
+
+private:
+    QByteArray m_text; // shares the document's bytes; no copy
+    QJsonObject m_root;
+};
+
 struct SarnDocument
 {
     using ReadError = SarnDocumentReadError;
@@ -50,6 +74,7 @@ struct SarnDocument
     std::optional<QString> displayTitleOverride;
     QByteArray text; // the whole document text as UTF-8, exactly as read or as last written
     SarnSessionMetadata session;
+    SarnParsedDocumentText parsed;
 
     bool operator==(const SarnDocument &) const = default;
 
@@ -83,6 +108,10 @@ struct SarnDocument
     }
     // A copy pointed at another file; never fails, does not parse again.
     SarnDocument relocated(const QUrl &newURL, const SarnDocumentSource &newSource) const;
+
+    // The text's root object: the one parsed when the document was made, else parsed now.
+    // Throws ReadError.
+    QJsonObject jsonRoot() const;
 
     QString displayTitle() const;
     bool isGallery() const { return source.kind() == SarnDocumentSource::Kind::Gallery; }

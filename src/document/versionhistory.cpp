@@ -101,7 +101,7 @@ QJsonObject historyEntry(const QJsonObject &state, qsizetype index, const QDateT
 
 SarnDocument SarnDocument::selectingHistoryVersion(const QString &id) const
 {
-    QJsonObject root = sarn::readDocumentRoot(text);
+    QJsonObject root = jsonRoot();
     QJsonArray entries = sarn::usableHistory(root);
     const auto index = sarn::historyEntryIndex(id, entries);
     if (!index)
@@ -114,7 +114,7 @@ SarnDocument SarnDocument::selectingHistoryVersion(const QString &id) const
 
 SarnDocument SarnDocument::deletingHistoryVersion(const QString &id) const
 {
-    QJsonObject root = sarn::readDocumentRoot(text);
+    QJsonObject root = jsonRoot();
     QJsonArray entries = sarn::usableHistory(root);
     if (entries.size() == 1)
         throw SarnDocumentReadError(SarnDocumentReadError::Kind::CannotDeleteLastHistoryVersion);
@@ -134,7 +134,7 @@ SarnDocument SarnDocument::deletingHistoryVersion(const QString &id) const
 SarnDocument SarnDocument::addingUpdatedVersion(const QString &code,
                                                 const QString &instruction) const
 {
-    QJsonObject root = sarn::readDocumentRoot(text);
+    QJsonObject root = jsonRoot();
     QJsonArray history;
     if (const auto entries = SarnSessionMetadata::historyEntries(root))
         history = *entries;

@@ -102,6 +102,14 @@ std::optional<Resolution> resolveData(const QByteArray &data)
     return Resolution{urlOfPath(record->path), *identity != record->identity};
 }
 
+// Every change is a read, an edit and a write of the whole store: one at a time in the process,
+// since files are read and written on worker threads too, or one change would undo another.
+QMutex &bookmarkStoreMutex()
+{
+    static QMutex mutex;
+    return mutex;
+}
+
 void storeBookmarks(const QMap<QString, QByteArray> &bookmarks)
 {
     QVariantMap stored;
@@ -112,6 +120,7 @@ void storeBookmarks(const QMap<QString, QByteArray> &bookmarks)
 
 void storeBookmark(const QString &path, const QByteArray &data)
 {
+    const QMutexLocker lock(&bookmarkStoreMutex());
     QMap<QString, QByteArray> bookmarks = SecurityScopedFileAccess::loadBookmarks();
     bookmarks.insert(path, data);
     storeBookmarks(bookmarks);
@@ -192,6 +201,7 @@ QMap<QString, QByteArray> SecurityScopedFileAccess::loadBookmarks()
 
 void SecurityScopedFileAccess::forgetBookmark(const QUrl &url)
 {
+    const QMutexLocker lock(&bookmarkStoreMutex());
     QMap<QString, QByteArray> bookmarks = loadBookmarks();
     if (const QString path = standardizedPath(url); !path.isEmpty())
         bookmarks.remove(path);

@@ -11,6 +11,7 @@
 #include <gtest/gtest.h>
 
 #include <cerrno>
+#include <functional>
 #include <optional>
 
 using namespace Qt::Literals::StringLiterals;
@@ -334,6 +335,36 @@ TEST(SarnDocument, relocatesWithoutParsingAgain)
         EXPECT_EQ(moved, expected) << row.source.wireName().toStdString();
         EXPECT_EQ(moved.session.fileBaseName, u"Cloud Tool"_s);
     }
+}
+
+TEST(SarnDocument, usesWhatItParsedOnlyForTheVeryTextItParsed)
+{
+    const QByteArray first = R"({"code": "first", "ratio": "4:3"})";
+    const QByteArray second = R"({"code": "second", "ratio": "1:1"})";
+    const SarnDocument made =
+        SarnDocument::fromData(first, fileURL("/d/Tool.sarn"), SarnDocumentSource::local());
+    EXPECT_EQ(made.toolCode(), u"first"_s);
+    EXPECT_EQ(made.jsonRoot().value(u"ratio"_s).toString(), u"4:3"_s);
+
+    // Text set or edited by hand afterwards is read as it is, not as the text parsed when the
+    // document was made.
+    const std::function<void(QByteArray &)> edits[] = {
+        [&](QByteArray &text) { text = second; },
+        [](QByteArray &text) { text.replace("first", "fifth"); }, // in place, same length
+    };
+    for (const auto &edit : edits) {
+        SarnDocument changed = made;
+        edit(changed.text);
+        const SarnDocument reference = SarnDocument::fromData(changed.text, fileURL("/d/Tool.sarn"),
+                                                              SarnDocumentSource::local());
+        EXPECT_NE(changed.toolCode(), u"first"_s);
+        EXPECT_EQ(changed.toolCode(), reference.toolCode());
+        EXPECT_EQ(changed.rendererPayload(), reference.rendererPayload());
+        EXPECT_EQ(changed.jsonRoot(), reference.jsonRoot());
+    }
+    SarnDocument broken = made;
+    broken.text = "[1]";
+    EXPECT_EQ(thrownKind([&] { broken.jsonRoot(); }), Kind::InvalidRoot);
 }
 
 TEST(SarnDocument, answersWhereItCameFrom)

@@ -11,6 +11,9 @@
 
 #include <gtest/gtest.h>
 
+#include <thread>
+#include <vector>
+
 using namespace Qt::Literals::StringLiterals;
 
 void PrintTo(const QUrl &url, std::ostream *out)
@@ -137,6 +140,32 @@ TEST_F(SecurityScopedFileAccessTest, remembersEverySpellingOfAPathUnderOneKey)
     remember(u"a/f.txt"_s);
     EXPECT_EQ(SecurityScopedFileAccess::loadBookmarks().keys(),
               (QStringList{pathOf(u"a/f.txt"_s), pathOf(u"b"_s)}));
+}
+
+TEST_F(SecurityScopedFileAccessTest, keepsEveryBookmarkRememberedFromSeveralThreadsAtOnce)
+{
+    // Files are read and written on workers while the window remembers the files it opens.
+    constexpr int threads = 4;
+    constexpr int filesEach = 40;
+    QList<QUrl> urls;
+    for (int i = 0; i < threads * filesEach; ++i) {
+        const QString name = u"many/%1.txt"_s.arg(i);
+        writeFile(name);
+        urls.append(urlOf(name));
+    }
+    std::vector<std::thread> workers;
+    for (int t = 0; t < threads; ++t) {
+        workers.emplace_back([&urls, t] {
+            for (int i = t * filesEach; i < (t + 1) * filesEach; ++i)
+                SecurityScopedFileAccess::rememberBookmark(urls.at(i));
+        });
+    }
+    for (std::thread &worker : workers)
+        worker.join();
+    const QMap<QString, QByteArray> stored = SecurityScopedFileAccess::loadBookmarks();
+    for (const QUrl &url : urls)
+        EXPECT_TRUE(stored.contains(SecurityScopedFileAccess::standardizedPath(url)))
+            << url.toLocalFile().toStdString();
 }
 
 TEST_F(SecurityScopedFileAccessTest, remembersNothingForOtherURLsOrMissingPaths)

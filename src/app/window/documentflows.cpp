@@ -39,7 +39,9 @@ DocumentFileFlows::DocumentFileFlows(MainWindowState &state, FileFlowHost &host,
     , m_fileTags(fileTags)
     , m_clock(clock)
     , m_notice(notice)
-{}
+{
+    m_fileWork.setMaxThreadCount(1);
+}
 
 void DocumentFileFlows::openFileWithSavePrompt()
 {
@@ -139,12 +141,17 @@ void DocumentFileFlows::openPendingExternalFile()
 void DocumentFileFlows::loadExternalSarnFile(const QUrl &resolvedURL, const QUrl &originalURL,
                                              bool keepDiscardedEdits)
 {
-    if (!loadDocument(resolvedURL, SarnDocumentSource::local(), std::nullopt, keepDiscardedEdits))
-        return;
-    if (SecurityScopedFileAccess::standardizedPath(resolvedURL) !=
-        SecurityScopedFileAccess::standardizedPath(originalURL))
-        sarn::replaceRecentSarnFilePath(originalURL, resolvedURL, resolvedURL.fileName(),
-                                        m_preferences.settings(), now());
+    QPointer<DocumentFileFlows> self(this);
+    loadDocument(resolvedURL, SarnDocumentSource::local(), std::nullopt, keepDiscardedEdits,
+                 [self, resolvedURL, originalURL](bool opened) {
+                     if (!self || !opened ||
+                         SecurityScopedFileAccess::standardizedPath(resolvedURL) ==
+                             SecurityScopedFileAccess::standardizedPath(originalURL))
+                         return;
+                     sarn::replaceRecentSarnFilePath(originalURL, resolvedURL,
+                                                     resolvedURL.fileName(),
+                                                     self->m_preferences.settings(), self->now());
+                 });
 }
 
 void DocumentFileFlows::openDroppedFileURL(const QUrl &url)

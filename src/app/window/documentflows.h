@@ -7,6 +7,7 @@
 #pragma once
 
 #include "documentfilestamp.h"
+#include "documentfilework.h"
 #include "documentflowswindow.h"
 #include "documentloading.h"
 #include "documentsaving.h"
@@ -19,10 +20,12 @@
 #include <runtime/editorclock.h>
 
 #include <QObject>
+#include <QThreadPool>
 #include <QUrl>
 
 #include <functional>
 #include <optional>
+#include <utility>
 
 class FileFlowHost;
 class SarnPreferencesStore;
@@ -68,12 +71,18 @@ public:
     // the panel's own default.
     QUrl openPanelStartFolder() const;
 
-    // Loading; true when the document is open. A file that cannot be read leaves the open
-    // document as it is; keepDiscardedEdits: the user just chose "Don't Save" for it, so its
-    // edits count as unsaved again.
-    bool loadDocument(const QUrl &url, const SarnDocumentSource &source,
+    // Loading. The file is read and parsed on a worker while the window shows the loading
+    // state; done learns whether the document opened. A file that cannot be read leaves the
+    // open document as it is; keepDiscardedEdits: the user just chose "Don't Save" for it, so
+    // its edits count as unsaved again. A newer load, a close or a reload makes a read still
+    // running void: its result is dropped and done learns false.
+    void loadDocument(const QUrl &url, const SarnDocumentSource &source,
                       const std::optional<QString> &titleOverride = std::nullopt,
-                      bool keepDiscardedEdits = false);
+                      bool keepDiscardedEdits = false, std::function<void(bool opened)> done = {});
+    // Whether a file is being read for the editor.
+    bool isReadingDocument() const { return m_pendingRead.has_value(); }
+    // Whether a read or a save, wanted or dropped, has not finished yet.
+    bool hasFileWorkRunning() const { return m_runningReads > 0 || m_runningWrites > 0; }
     void applyDocumentState(const SarnDocument &document,
                             const SarnDocumentStateOptions &options) override;
     void startPreviewLoadTimeout(const QUuid &loadID) override;
@@ -94,7 +103,8 @@ public:
 
     // Saving. done receives whether the document was written or handed to the cloud save. A
     // file another program changed since it was read or last saved is replaced only after the
-    // user says so.
+    // user says so. The editor state is taken when the save starts; the rewrite and the write
+    // run on a worker, and a document replaced meanwhile does not take the saved state.
     void saveDocument(bool saveAs, std::function<void(bool saved)> done = {});
     void requestSaveDestination(const SarnDocument &document, bool isGalleryDocument,
                                 std::function<void(std::optional<QUrl>)> done);
@@ -116,6 +126,9 @@ private:
     void openPendingExternalFile();
     void loadExternalSarnFile(const QUrl &resolvedURL, const QUrl &originalURL,
                               bool keepDiscardedEdits);
+    // The same with the renderer's payload already made (off the GUI thread, with the read).
+    void applyDocumentState(const SarnDocument &document, const SarnDocumentStateOptions &options,
+                            const QString &rendererPayload);
     void resetDocumentState(SarnDocumentReset reset);
     // Replaces the editor with the document's, or the empty one, and the canvas setup the
     // window shows with it.
@@ -126,7 +139,14 @@ private:
     void writeUnlessChangedElsewhere(const SarnDocument &document, const QUrl &destination,
                                      std::function<void(bool saved)> done);
     bool isChangedElsewhere(const SarnDocument &document, const QUrl &destination) const;
-    bool writeSavedDocument(const SarnDocument &document, const QUrl &destination);
+    void writeSavedDocument(const SarnDocument &document, const QUrl &destination,
+                            std::function<void(bool saved)> done);
+    void readFinished(quint64 generation, const SarnDocumentRead &read);
+    void writeFinished(quint64 documentGeneration, const SarnDocument &document,
+                       const SarnDocumentDirtySnapshot &written, const SarnDocumentWrite &write,
+                       const std::function<void(bool saved)> &done);
+    // Makes every read still running void.
+    void dropPendingRead();
     void rememberPanelFolder(const QUrl &chosenFile);
     QDateTime now() const { return m_clock.currentDateTime(); }
 
@@ -146,4 +166,30 @@ private:
     std::optional<SarnFileStamp> m_documentFileStamp;
     // The folder of the file last chosen in an open or save panel.
     QUrl m_lastPanelFolder;
+
+    // A read running for the editor, with what the window showed before it.
+    struct PendingRead
+    {
+        QUrl url;
+        bool keepDiscardedEdits = false;
+        bool wasPreviewLoading = false;
+        SarnPreviewPresentationPhase phaseBefore = SarnPreviewPresentationPhase::HiddenBelow;
+        std::function<void(bool opened)> done;
+    };
+    std::optional<PendingRead> m_pendingRead;
+    // Moves on with every read started and every close: a read finishing under another
+    // generation is void.
+    quint64 m_readGeneration = 0;
+    // Moves on whenever the editor takes another document or none: a save finishing under
+    // another generation leaves the editor as it is.
+    quint64 m_documentGeneration = 0;
+    // The document the last save started from and the one it made: a second save started
+    // before the first answered still belongs to the open document.
+    std::optional<std::pair<SarnDocument, SarnDocument>> m_lastSave;
+    int m_runningReads = 0;
+    int m_runningWrites = 0;
+    // Reads and writes run one at a time, in the order asked, so that a save and the reload
+    // after it, or two saves of one file, cannot overtake each other. Last member: destroyed
+    // first, it waits for a write under way to finish before the rest goes.
+    QThreadPool m_fileWork;
 };

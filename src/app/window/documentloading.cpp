@@ -13,47 +13,95 @@
 #include <runtime/editorruntime.h>
 #include <settings/preferencesstore.h>
 
+#include <QFutureWatcher>
 #include <QPointer>
 
 using namespace Qt::Literals::StringLiterals;
 
-bool DocumentFileFlows::loadDocument(const QUrl &url, const SarnDocumentSource &source,
+void DocumentFileFlows::loadDocument(const QUrl &url, const SarnDocumentSource &source,
                                      const std::optional<QString> &titleOverride,
-                                     bool keepDiscardedEdits)
+                                     bool keepDiscardedEdits, std::function<void(bool opened)> done)
 {
-    // Taken before the read: a change made while it runs shows as a change later, not as none.
-    const std::optional<SarnFileStamp> stamp = SarnFileStamp::of(url);
-    std::optional<SarnDocument> read;
-    try {
-        read = SarnDocument::load(url, source, titleOverride);
-    } catch (const std::exception &error) {
+    // What the canvas showed before any read began, to go back to when this one fails.
+    const bool wasPreviewLoading =
+        m_pendingRead ? m_pendingRead->wasPreviewLoading : m_state.isPreviewLoading();
+    const SarnPreviewPresentationPhase phaseBefore =
+        m_pendingRead ? m_pendingRead->phaseBefore : m_state.previewPresentationPhase();
+    dropPendingRead();
+    const quint64 generation = m_readGeneration;
+    m_pendingRead =
+        PendingRead{url, keepDiscardedEdits, wasPreviewLoading, phaseBefore, std::move(done)};
+    // The canvas waits in its loading state while the file is read, as it does for the
+    // renderer afterwards.
+    m_state.setIsPreviewLoading(true);
+    m_state.setPreviewPresentationPhase(SarnPreviewPresentationPhase::HiddenBelow);
+
+    ++m_runningReads;
+    auto *watcher = new QFutureWatcher<SarnDocumentRead>(this);
+    connect(watcher, &QFutureWatcherBase::finished, this, [this, watcher, generation] {
+        watcher->deleteLater();
+        --m_runningReads;
+        readFinished(generation, watcher->result());
+    });
+    watcher->setFuture(sarn::startDocumentRead(m_fileWork, url, source, titleOverride));
+}
+
+void DocumentFileFlows::dropPendingRead()
+{
+    ++m_readGeneration;
+    if (!m_pendingRead)
+        return;
+    const PendingRead dropped = *std::exchange(m_pendingRead, std::nullopt);
+    if (dropped.done)
+        dropped.done(false);
+}
+
+void DocumentFileFlows::readFinished(quint64 generation, const SarnDocumentRead &read)
+{
+    // A newer load or a close came first: this file is no longer wanted.
+    if (generation != m_readGeneration || !m_pendingRead)
+        return;
+    const PendingRead pending = *std::exchange(m_pendingRead, std::nullopt);
+    auto finish = [&pending](bool opened) {
+        if (pending.done)
+            pending.done(opened);
+    };
+    if (!read.document) {
         // A file that cannot be read replaces nothing: the open document stays, and with it the
         // edits the user gave up only in exchange for the new one.
         if (m_state.currentDocument()) {
-            if (keepDiscardedEdits)
+            m_state.setIsPreviewLoading(pending.wasPreviewLoading);
+            m_state.setPreviewPresentationPhase(pending.phaseBefore);
+            if (pending.keepDiscardedEdits)
                 m_state.runtime().setIsDocumentDirty(true);
         } else {
             resetDocumentState(SarnDocumentReset::Failure);
         }
-        // The notice names the file that failed, not the document still open.
-        m_notice.presentError(error, sarn::noticeFileName(url));
-        return false;
+        try {
+            std::rethrow_exception(read.error);
+        } catch (const std::exception &error) {
+            // The notice names the file that failed, not the document still open.
+            m_notice.presentError(error, sarn::noticeFileName(pending.url));
+        }
+        finish(false);
+        return;
     }
-    const SarnDocument &document = *read;
-    m_documentFileStamp = stamp;
+    const SarnDocument &document = *read.document;
+    m_documentFileStamp = read.stamp;
 
     const QUuid loadID = QUuid::createUuid();
     m_preferences.setGridIsVisible(false);
     m_state.setIsGridOptionsPresented(false);
     m_state.setCurrentDocument(document);
-    applyDocumentState(document, {false, !isStandaloneMode(), !isStandaloneMode(), loadID});
+    applyDocumentState(document, {false, !isStandaloneMode(), !isStandaloneMode(), loadID},
+                       read.rendererPayload);
     m_notice.clearErrorNotice();
     const bool isLocal = document.source.kind() == SarnDocumentSource::Kind::Local;
     if (isLocal && !isStandaloneMode())
         sarn::recordRecentSarnFile(document.url, document.displayName, now(),
                                    m_preferences.settings());
     Q_EMIT documentLoaded(!isLocal);
-    return true;
+    finish(true);
 }
 
 void DocumentFileFlows::startSession(const SarnDocument *document, bool isDirty)
@@ -77,11 +125,19 @@ void DocumentFileFlows::startSession(const SarnDocument *document, bool isDirty)
 void DocumentFileFlows::applyDocumentState(const SarnDocument &document,
                                            const SarnDocumentStateOptions &options)
 {
+    applyDocumentState(document, options, QString::fromLatin1(document.rendererPayload()));
+}
+
+void DocumentFileFlows::applyDocumentState(const SarnDocument &document,
+                                           const SarnDocumentStateOptions &options,
+                                           const QString &rendererPayload)
+{
     m_state.setPreviewLoadID(options.loadID);
     m_state.setIsPreviewLoading(true);
     m_state.setPreviewPresentationPhase(SarnPreviewPresentationPhase::HiddenBelow);
     startPreviewLoadTimeout(options.loadID);
-    m_state.setDocumentBase64(QString::fromLatin1(document.rendererPayload()));
+    ++m_documentGeneration;
+    m_state.setDocumentBase64(rendererPayload);
     startSession(&document, options.isDirty);
     m_state.setReloadID(QUuid::createUuid());
     if (options.openSidebar) {
@@ -96,6 +152,10 @@ void DocumentFileFlows::applyDocumentState(const SarnDocument &document,
 void DocumentFileFlows::resetDocumentState(SarnDocumentReset reset)
 {
     const bool failure = reset == SarnDocumentReset::Failure;
+    ++m_documentGeneration;
+    // A file still being read was asked for before the close: it no longer opens.
+    if (!failure)
+        dropPendingRead();
 
     if (!failure)
         m_state.docInfoEditor().setIsDocumentInfoPopoverPresented(false);
@@ -201,14 +261,16 @@ void DocumentFileFlows::loadEmbeddedStandaloneDocument()
         m_notice.presentErrorNotice(u"This standalone app is missing its embedded Sarn."_s);
         return;
     }
-    loadDocument(*url, SarnDocumentSource::local());
-    if (!m_state.currentDocument())
-        return;
-    SarnMainWindowSettings settings;
-    settings.standaloneConfiguration = m_window.standaloneConfiguration();
-    m_state.setIsSidebarPinnedOpen(settings.launchesInEditorLayout());
-    m_state.setIsToolbarHotspotActive(false);
-    m_state.setIsSarnFullscreen(settings.startsFullscreen());
+    QPointer<DocumentFileFlows> self(this);
+    loadDocument(*url, SarnDocumentSource::local(), std::nullopt, false, [self](bool) {
+        if (!self || !self->m_state.currentDocument())
+            return;
+        SarnMainWindowSettings settings;
+        settings.standaloneConfiguration = self->m_window.standaloneConfiguration();
+        self->m_state.setIsSidebarPinnedOpen(settings.launchesInEditorLayout());
+        self->m_state.setIsToolbarHotspotActive(false);
+        self->m_state.setIsSarnFullscreen(settings.startsFullscreen());
+    });
 }
 
 SarnDocument DocumentFileFlows::documentWithCurrentState(const SarnDocument &document) const

@@ -12,6 +12,7 @@
 #include <settings/preferencesstore.h>
 
 #include <QFileInfo>
+#include <QFutureWatcher>
 #include <QLoggingCategory>
 #include <QPointer>
 #include <QSaveFile>
@@ -227,7 +228,7 @@ void DocumentFileFlows::writeUnlessChangedElsewhere(const SarnDocument &document
                                                     std::function<void(bool saved)> done)
 {
     if (!isChangedElsewhere(document, destination)) {
-        done(writeSavedDocument(document, destination));
+        writeSavedDocument(document, destination, std::move(done));
         return;
     }
     QPointer<DocumentFileFlows> self(this);
@@ -238,7 +239,7 @@ void DocumentFileFlows::writeUnlessChangedElsewhere(const SarnDocument &document
                                 done(false);
                                 return;
                             }
-                            done(self->writeSavedDocument(document, destination));
+                            self->writeSavedDocument(document, destination, done);
                         });
 }
 
@@ -254,26 +255,67 @@ bool DocumentFileFlows::isChangedElsewhere(const SarnDocument &document,
     return now && *now != *m_documentFileStamp;
 }
 
-bool DocumentFileFlows::writeSavedDocument(const SarnDocument &document, const QUrl &destination)
+void DocumentFileFlows::writeSavedDocument(const SarnDocument &document, const QUrl &destination,
+                                           std::function<void(bool saved)> done)
 {
-    std::optional<SarnDocument> saved;
-    try {
-        const QByteArray text = documentTextWithCurrentState(document);
-        writeDocumentText(text, destination);
-        saved = document.withText(text, destination, SarnDocumentSource::local(), QString());
-    } catch (const std::exception &error) {
-        m_notice.presentError(error, sarn::noticeFileName(destination));
-        return false;
+    // The state is taken now, as values: edits made while the worker writes stay unsaved.
+    const SarnDocument::EditorState editorState = sarn::currentEditorState(document, m_state);
+    const SarnDocumentDirtySnapshot written = sarn::makeDocumentDirtySnapshot(m_state);
+    const quint64 generation = m_documentGeneration;
+    ++m_runningWrites;
+    auto *watcher = new QFutureWatcher<SarnDocumentWrite>(this);
+    connect(watcher, &QFutureWatcherBase::finished, this,
+            [this, watcher, generation, document, written, done = std::move(done)] {
+                watcher->deleteLater();
+                --m_runningWrites;
+                writeFinished(generation, document, written, watcher->result(), done);
+            });
+    watcher->setFuture(
+        sarn::startDocumentWrite(m_fileWork, document, editorState, destination, m_fileTags));
+}
+
+void DocumentFileFlows::writeFinished(quint64 documentGeneration, const SarnDocument &document,
+                                      const SarnDocumentDirtySnapshot &written,
+                                      const SarnDocumentWrite &write,
+                                      const std::function<void(bool saved)> &done)
+{
+    auto finish = [this, &done](bool saved) {
+        // Kept only while a later save may still answer: it holds two whole documents.
+        if (m_runningWrites == 0)
+            m_lastSave.reset();
+        if (done)
+            done(saved);
+    };
+    if (!write.saved) {
+        try {
+            std::rethrow_exception(write.error);
+        } catch (const std::exception &error) {
+            m_notice.presentError(error, sarn::noticeFileName(write.destination));
+        }
+        finish(false);
+        return;
     }
-    m_documentFileStamp = SarnFileStamp::of(destination);
+    // The file is written; a document that replaced this one meanwhile is not what was saved,
+    // and keeps its own record, snapshot and dirty flag. An earlier save of the same document
+    // that answered first replaced it only by what it wrote.
+    const std::optional<SarnDocument> &current = m_state.currentDocument();
+    const bool isStillOpen = current == document || (m_lastSave && m_lastSave->first == document &&
+                                                     current == m_lastSave->second);
+    if (documentGeneration != m_documentGeneration || !isStillOpen) {
+        finish(true);
+        return;
+    }
+    const SarnDocument &saved = *write.saved;
+    m_documentFileStamp = write.stamp;
+    m_lastSave = {document, saved};
     m_state.setCurrentDocument(saved);
-    SecurityScopedFileAccess::rememberBookmark(destination);
+    SecurityScopedFileAccess::rememberBookmark(saved.url);
     if (!isStandaloneMode())
-        sarn::recordRecentSarnFile(destination, saved->displayName, now(),
-                                   m_preferences.settings());
-    m_state.session().setCleanSnapshot(sarn::makeDocumentDirtySnapshot(m_state));
-    m_state.runtime().setIsDocumentDirty(false);
-    return true;
+        sarn::recordRecentSarnFile(saved.url, saved.displayName, now(), m_preferences.settings());
+    m_state.session().setCleanSnapshot(written);
+    // Edits made while the file was written are not in it.
+    m_state.runtime().setIsDocumentDirty(sarn::makeDocumentDirtySnapshot(m_state) != written);
+    finish(true);
 }
 
 void DocumentFileFlows::requestSaveDestination(const SarnDocument &document, bool isGalleryDocument,

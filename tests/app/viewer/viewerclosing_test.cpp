@@ -129,6 +129,13 @@ protected:
         ASSERT_TRUE(
             sarn::test::waitUntil([&] { return QFile::exists(destination.toLocalFile()); }, 5000))
             << "Save As wrote no file";
+        // The file is in place before the window takes the saved document in.
+        sarn::test::waitUntil(
+            [&] {
+                const auto &document = m_content->state().currentDocument();
+                return document && document->url == destination;
+            },
+            5000);
         ASSERT_EQ(m_content->state().currentDocument()->url, destination);
         EXPECT_FALSE(m_content->state().runtime().isDocumentDirty());
     }

@@ -88,6 +88,17 @@ protected:
             10000);
     }
 
+    // The file is written on a worker; the window takes the saved document in after it.
+    void waitForOpenDocument(const QUrl &url) const
+    {
+        sarn::test::waitUntil(
+            [&] {
+                const auto &document = m_content->state().currentDocument();
+                return document && document->url == url;
+            },
+            5000);
+    }
+
     QByteArray readFile(const QString &path) const
     {
         QFile file(path);
@@ -134,6 +145,8 @@ TEST_F(ViewerSaving, saveAsWritesTheTypedNameAndAsksBeforeReplacingAFile)
     ASSERT_TRUE(sarn::test::waitUntil([&] { return QFile::exists(saved); }, 5000))
         << QDir(folder.path()).entryList(QDir::Files).join(u", "_s).toStdString();
     EXPECT_FALSE(nameField->isVisible());
+    // The file is in place before the window takes the saved document in.
+    waitForOpenDocument(QUrl::fromLocalFile(saved));
     ASSERT_TRUE(m_content->state().currentDocument());
     EXPECT_EQ(m_content->state().currentDocument()->url, QUrl::fromLocalFile(saved));
     EXPECT_TRUE(sarn::test::waitUntil(
@@ -162,6 +175,7 @@ TEST_F(ViewerSaving, saveAsWritesTheTypedNameAndAsksBeforeReplacingAFile)
     ASSERT_TRUE(replace);
     click(replace);
     EXPECT_TRUE(sarn::test::waitUntil([&] { return readFile(other) != "someone's work"; }, 5000));
+    waitForOpenDocument(QUrl::fromLocalFile(other));
     EXPECT_EQ(m_content->state().currentDocument()->url, QUrl::fromLocalFile(other));
 
     // Escape cancels the panel and writes nothing.

@@ -23,8 +23,12 @@ protected:
         DocumentFlowsTest::SetUp();
         SarnViewerOpenURLQueue::resetForTesting();
     }
-    // Lets the validation that every external open waits for run.
-    void settle() { QCoreApplication::processEvents(); }
+    // Lets the validation that every external open waits for run, and the read after it.
+    void settle()
+    {
+        QCoreApplication::processEvents();
+        ASSERT_TRUE(waitForFileWork());
+    }
 };
 
 TEST_F(OpenDocumentTest, aFileThatIsNoSessionIsRefusedWithANotice)
@@ -119,6 +123,7 @@ TEST_F(OpenDocumentTest, thePromptsSaveWritesTheEditsBeforeTheNextFileOpens)
     flows->openSarnFile(second);
     settle();
     host.answerAlert(0);
+    ASSERT_TRUE(waitForFileWork());
     EXPECT_EQ(SarnDocument::fromData(readFile(first), first, SarnDocumentSource::local())
                   .session.controls.first()
                   .value,
@@ -145,6 +150,7 @@ TEST_F(OpenDocumentTest, dontSaveFollowedByAFailedReadKeepsTheEditsUnsaved)
     flows->openSarnFile(writeFile(u"broken.sarn"_s, "{not json"));
     settle();
     host.answerAlert(1);
+    ASSERT_TRUE(waitForFileWork());
     ASSERT_TRUE(state.currentDocument());
     EXPECT_EQ(state.currentDocument()->url.fileName(), u"a.sarn"_s);
     EXPECT_TRUE(state.runtime().isDocumentDirty());
@@ -176,6 +182,7 @@ TEST_F(OpenDocumentTest, reloadAsksFirstAndDontSaveDropsTheEdits)
 
     flows->reloadDocument();
     host.answerAlert(1);
+    ASSERT_TRUE(waitForFileWork());
     EXPECT_EQ(state.runtime().controlValues().value(u"speed"_s), SarnControlValue::fromNumber(1));
     EXPECT_FALSE(state.runtime().isDocumentDirty());
     EXPECT_EQ(state.currentDocument()->url, url);
@@ -193,8 +200,8 @@ TEST_F(OpenDocumentTest, droppedFilesOpenOnlyWhenTheyAreSessions)
 
 TEST_F(OpenDocumentTest, savingACloudDocumentFromThePromptSaysWhyAndRunsNoNextStep)
 {
-    ASSERT_TRUE(flows->loadDocument(writeFile(u"c.sarn"_s, sampleDocumentText()),
-                                    SarnDocumentSource::mySarns(u"5"_s)));
+    ASSERT_TRUE(loadDocument(writeFile(u"c.sarn"_s, sampleDocumentText()),
+                             SarnDocumentSource::mySarns(u"5"_s)));
     makeDirty();
     int nextRuns = 0;
     flows->confirmSaveChanges([&](bool) { ++nextRuns; });

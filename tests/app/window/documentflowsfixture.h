@@ -4,6 +4,7 @@
 
 #include "fakefileflowhost.h"
 #include "recordednotices.h"
+#include "support/eventloopwait.h"
 
 #include <app/window/documentflows.h>
 #include <app/window/documentflowswindow.h>
@@ -97,11 +98,40 @@ protected:
         return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
     }
 
+    // Loads a file into the editor and waits for the answer: whether it opened.
+    bool loadDocument(const QUrl &url, const SarnDocumentSource &source,
+                      const std::optional<QString> &titleOverride = std::nullopt)
+    {
+        std::optional<bool> opened;
+        flows->loadDocument(url, source, titleOverride, false, [&](bool ok) { opened = ok; });
+        EXPECT_TRUE(waitUntil([&] { return opened.has_value(); }, fileWorkTimeoutMs));
+        return opened.value_or(false);
+    }
+
     // Opens a file the way a load from disk does and checks that it worked.
     void openDocument(const QUrl &url)
     {
-        ASSERT_TRUE(flows->loadDocument(url, SarnDocumentSource::local()));
+        ASSERT_TRUE(loadDocument(url, SarnDocumentSource::local()));
     }
+
+    // Saves and waits for the answer: whether the document was written.
+    bool saveDocument(bool saveAs)
+    {
+        std::optional<bool> saved;
+        flows->saveDocument(saveAs, [&](bool ok) { saved = ok; });
+        EXPECT_TRUE(waitUntil([&] { return saved.has_value(); }, fileWorkTimeoutMs));
+        return saved.value_or(false);
+    }
+
+    // Waits until every read and save the flows (the fixture's unless given) started has
+    // answered.
+    bool waitForFileWork(const DocumentFileFlows *of = nullptr)
+    {
+        const DocumentFileFlows *waited = of ? of : flows.get();
+        return waitUntil([waited] { return !waited->hasFileWorkRunning(); }, fileWorkTimeoutMs);
+    }
+
+    static constexpr int fileWorkTimeoutMs = 10000;
 
     void makeDirty()
     {

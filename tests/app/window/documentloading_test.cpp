@@ -55,7 +55,7 @@ TEST_F(LoadDocumentTest, fillsTheEditorFromTheDocumentAndAnnouncesIt)
     QSignalSpy announced(flows.get(), &DocumentFileFlows::documentLoaded);
 
     const QUrl url = writeFile(u"tool.sarn"_s, sampleDocumentText());
-    ASSERT_TRUE(flows->loadDocument(url, SarnDocumentSource::local()));
+    ASSERT_TRUE(loadDocument(url, SarnDocumentSource::local()));
 
     EXPECT_EQ(state.currentDocument()->url, url);
     EXPECT_TRUE(state.isPreviewLoading());
@@ -82,8 +82,8 @@ TEST_F(LoadDocumentTest, fillsTheEditorFromTheDocumentAndAnnouncesIt)
 TEST_F(LoadDocumentTest, aGalleryDocumentKeepsTheWindowFrameAndStaysOutOfRecents)
 {
     QSignalSpy announced(flows.get(), &DocumentFileFlows::documentLoaded);
-    ASSERT_TRUE(flows->loadDocument(writeFile(u"g.sarn"_s, sampleDocumentText()),
-                                    SarnDocumentSource::gallery()));
+    ASSERT_TRUE(
+        loadDocument(writeFile(u"g.sarn"_s, sampleDocumentText()), SarnDocumentSource::gallery()));
     ASSERT_EQ(announced.size(), 1);
     EXPECT_EQ(announced.first().at(0), true);
     EXPECT_TRUE(RecentSarnFileStore::entries(preferences->settings()).isEmpty());
@@ -188,8 +188,7 @@ TEST_F(LoadDocumentTest, aFailedReadKeepsTheOpenDocumentWithItsEditsAndShowsTheR
     const QUuid loadBefore = state.previewLoadID();
     const EditorSession *sessionBefore = &state.session();
     notice.setDocumentFileName(u"a.sarn"_s); // as the window does for its open document
-    EXPECT_FALSE(
-        flows->loadDocument(writeFile(u"broken.sarn"_s, "[1, 2]"), SarnDocumentSource::local()));
+    EXPECT_FALSE(loadDocument(writeFile(u"broken.sarn"_s, "[1, 2]"), SarnDocumentSource::local()));
 
     EXPECT_EQ(state.currentDocument(), before);
     EXPECT_TRUE(state.documentBase64().has_value());
@@ -208,8 +207,8 @@ TEST_F(LoadDocumentTest, aFailedReadKeepsTheOpenDocumentWithItsEditsAndShowsTheR
 
 TEST_F(LoadDocumentTest, aFailedReadWithoutAnOpenDocumentStaysOnTheHomeScreen)
 {
-    EXPECT_FALSE(flows->loadDocument(QUrl::fromLocalFile(folder.filePath(u"gone.sarn"_s)),
-                                     SarnDocumentSource::local()));
+    EXPECT_FALSE(loadDocument(QUrl::fromLocalFile(folder.filePath(u"gone.sarn"_s)),
+                              SarnDocumentSource::local()));
     EXPECT_EQ(state.currentDocument(), std::nullopt);
     EXPECT_EQ(state.documentBase64(), std::nullopt);
     EXPECT_FALSE(state.isPreviewLoading());
@@ -242,6 +241,7 @@ TEST_F(LoadDocumentTest, theEmbeddedStandaloneDocumentOpensOnceOrExplainsItsAbse
     state.setHasLoadedStandaloneDocument(false);
     window.embeddedDocument = writeFile(u"Embedded.sarn"_s, sampleDocumentText());
     flows->loadEmbeddedStandaloneDocument();
+    ASSERT_TRUE(waitForFileWork());
     ASSERT_TRUE(state.currentDocument());
     EXPECT_TRUE(state.isSarnFullscreen());
     EXPECT_TRUE(state.hasLoadedStandaloneDocument());
@@ -280,6 +280,63 @@ TEST_F(LoadDocumentTest, returnToHomeAsksFirstAndClosesOnlyWhenAllowed)
     EXPECT_NE(state.reloadID(), reloadBefore);
     clock.advance(25s);
     EXPECT_EQ(notice.message(), QString());
+}
+
+TEST_F(LoadDocumentTest, theFileIsReadOffTheWindowsThreadWhileTheCanvasShowsItsLoadingState)
+{
+    openDocument(writeFile(u"a.sarn"_s, sampleDocumentText()));
+    flows->handleDocumentRendered(state.previewLoadID());
+    const SarnDocument before = *state.currentDocument();
+
+    std::optional<bool> opened;
+    flows->loadDocument(writeFile(u"broken.sarn"_s, "[1, 2]"), SarnDocumentSource::local(),
+                        std::nullopt, false, [&](bool ok) { opened = ok; });
+    // Nothing answered yet: the read runs on while the window goes on.
+    EXPECT_EQ(opened, std::nullopt);
+    EXPECT_TRUE(flows->isReadingDocument());
+    EXPECT_TRUE(state.isPreviewLoading());
+    EXPECT_EQ(state.previewPresentationPhase(), SarnPreviewPresentationPhase::HiddenBelow);
+
+    ASSERT_TRUE(waitForFileWork());
+    EXPECT_EQ(opened, false);
+    // The failed read gives the open document its canvas back as it was.
+    EXPECT_EQ(state.currentDocument(), before);
+    EXPECT_FALSE(state.isPreviewLoading());
+    EXPECT_EQ(state.previewPresentationPhase(), SarnPreviewPresentationPhase::Visible);
+}
+
+TEST_F(LoadDocumentTest, aReadOvertakenByANewerOpenOrACloseIsDropped)
+{
+    QSignalSpy announced(flows.get(), &DocumentFileFlows::documentLoaded);
+    const QUrl older = writeFile(u"older.sarn"_s, sampleDocumentText(u"Older"_s));
+    const QUrl newer = writeFile(u"newer.sarn"_s, sampleDocumentText(u"Newer"_s));
+    std::optional<bool> olderOpened;
+    std::optional<bool> newerOpened;
+    flows->loadDocument(older, SarnDocumentSource::local(), std::nullopt, false,
+                        [&](bool ok) { olderOpened = ok; });
+    flows->loadDocument(newer, SarnDocumentSource::local(), std::nullopt, false,
+                        [&](bool ok) { newerOpened = ok; });
+    ASSERT_TRUE(waitForFileWork());
+    EXPECT_EQ(olderOpened, false);
+    EXPECT_EQ(newerOpened, true);
+    ASSERT_TRUE(state.currentDocument());
+    EXPECT_EQ(state.currentDocument()->url, newer);
+    EXPECT_EQ(announced.size(), 1) << "the older file was put in the editor too";
+    const QList<RecentSarnFileEntry> recent = RecentSarnFileStore::entries(preferences->settings());
+    ASSERT_EQ(recent.size(), 1);
+    EXPECT_EQ(recent.first().path, newer.toLocalFile());
+
+    // A close while a file is read: the window stays on the home screen.
+    std::optional<bool> closedOpened;
+    flows->loadDocument(older, SarnDocumentSource::local(), std::nullopt, false,
+                        [&](bool ok) { closedOpened = ok; });
+    flows->closeDocument();
+    ASSERT_TRUE(waitForFileWork());
+    EXPECT_EQ(closedOpened, false);
+    EXPECT_EQ(state.currentDocument(), std::nullopt);
+    EXPECT_EQ(state.documentBase64(), std::nullopt);
+    EXPECT_FALSE(state.isPreviewLoading());
+    EXPECT_EQ(announced.size(), 1);
 }
 
 } // namespace

@@ -269,6 +269,7 @@ TEST_F(SaveDocumentTest, savesALocalDocumentInPlaceWithTheEditorStateAndUnknownK
     makeDirty();
     std::optional<bool> result;
     flows->saveDocument(false, [&](bool saved) { result = saved; });
+    ASSERT_TRUE(waitForFileWork());
 
     EXPECT_EQ(result, true);
     EXPECT_EQ(host.savePanelCount, 0);
@@ -287,13 +288,14 @@ TEST_F(SaveDocumentTest, savesALocalDocumentInPlaceWithTheEditorStateAndUnknownK
 
     // Without further edits a second save writes the same text again.
     flows->saveDocument(false);
+    ASSERT_TRUE(waitForFileWork());
     EXPECT_EQ(readFile(url), written);
 }
 
 TEST_F(SaveDocumentTest, savesAGalleryDocumentThroughThePanelAndThenInPlace)
 {
     const QUrl download = writeFile(u"download.sarn"_s, sampleDocumentText());
-    ASSERT_TRUE(flows->loadDocument(download, SarnDocumentSource::gallery(), u"Neon/Rain"_s));
+    ASSERT_TRUE(loadDocument(download, SarnDocumentSource::gallery(), u"Neon/Rain"_s));
     flows->saveDocument(false);
 
     ASSERT_TRUE(host.pendingSavePanel);
@@ -302,6 +304,7 @@ TEST_F(SaveDocumentTest, savesAGalleryDocumentThroughThePanelAndThenInPlace)
               SarnMainWindowSettings::downloadsDirectoryURL().value_or(QUrl()));
     const QUrl chosen = QUrl::fromLocalFile(folder.filePath(u"Mine"_s));
     host.answerSavePanel(chosen);
+    ASSERT_TRUE(waitForFileWork());
 
     const QUrl saved = QUrl::fromLocalFile(folder.filePath(u"Mine.sarn"_s));
     EXPECT_FALSE(readFile(saved).isEmpty());
@@ -311,6 +314,7 @@ TEST_F(SaveDocumentTest, savesAGalleryDocumentThroughThePanelAndThenInPlace)
     EXPECT_EQ(state.currentDocument()->displayTitleOverride, std::nullopt);
 
     flows->saveDocument(false);
+    ASSERT_TRUE(waitForFileWork());
     EXPECT_EQ(host.savePanelCount, 1);
 }
 
@@ -327,6 +331,7 @@ TEST_F(SaveDocumentTest, saveAsKeepsAChosenExtensionAndCancelChangesNothing)
 
     flows->saveDocument(true, [&](bool saved) { result = saved; });
     host.answerSavePanel(QUrl::fromLocalFile(folder.filePath(u"copy.json"_s)));
+    ASSERT_TRUE(waitForFileWork());
     EXPECT_EQ(result, true);
     EXPECT_EQ(state.currentDocument()->url.fileName(), u"copy.json"_s);
 }
@@ -341,6 +346,7 @@ TEST_F(SaveDocumentTest, aFailedWriteShowsWhyAndKeepsTheDocumentUnsaved)
     std::optional<bool> result;
     flows->saveDocument(true, [&](bool saved) { result = saved; });
     host.answerSavePanel(QUrl::fromLocalFile(folder.filePath(u"missing/x.sarn"_s)));
+    ASSERT_TRUE(waitForFileWork());
 
     EXPECT_EQ(result, false);
     EXPECT_EQ(notice.message(),
@@ -354,7 +360,7 @@ TEST_F(SaveDocumentTest, aFailedWriteShowsWhyAndKeepsTheDocumentUnsaved)
 TEST_F(SaveDocumentTest, aCloudDocumentIsNotSavedButSaveAsMakesItLocal)
 {
     const QUrl cached = writeFile(u"cached.sarn"_s, sampleDocumentText());
-    ASSERT_TRUE(flows->loadDocument(cached, SarnDocumentSource::mySarns(u"9"_s), u"Cloud"_s));
+    ASSERT_TRUE(loadDocument(cached, SarnDocumentSource::mySarns(u"9"_s), u"Cloud"_s));
     makeDirty();
 
     std::optional<bool> result;
@@ -368,6 +374,7 @@ TEST_F(SaveDocumentTest, aCloudDocumentIsNotSavedButSaveAsMakesItLocal)
     flows->saveDocument(true);
     EXPECT_EQ(host.savePanelName, u"cached.sarn"_s);
     host.answerSavePanel(QUrl::fromLocalFile(folder.filePath(u"Local"_s)));
+    ASSERT_TRUE(waitForFileWork());
     EXPECT_EQ(state.currentDocument()->source, SarnDocumentSource::local());
     EXPECT_FALSE(state.runtime().isDocumentDirty());
 }
@@ -378,6 +385,85 @@ TEST_F(SaveDocumentTest, withoutADocumentNothingIsSaved)
     flows->saveDocument(true, [&](bool saved) { result = saved; });
     EXPECT_EQ(result, false);
     EXPECT_EQ(host.savePanelCount, 0);
+}
+
+TEST_F(SaveDocumentTest, theSaveWritesTheStateOfItsStartAndEditsMadeMeanwhileStayUnsaved)
+{
+    const QUrl url = writeFile(u"tool.sarn"_s, sampleDocumentText());
+    openDocument(url);
+    makeDirty();
+    std::optional<bool> result;
+    flows->saveDocument(false, [&](bool saved) { result = saved; });
+    EXPECT_EQ(result, std::nullopt) << "the save answered before its worker wrote";
+    state.runtime().setControlValues({{u"speed"_s, SarnControlValue::fromNumber(3)}});
+    ASSERT_TRUE(waitForFileWork());
+
+    EXPECT_EQ(result, true);
+    const SarnDocument written =
+        SarnDocument::fromData(readFile(url), url, SarnDocumentSource::local());
+    EXPECT_EQ(written.session.controls.first().value, SarnControlValue::fromNumber(7));
+    EXPECT_EQ(state.currentDocument()->text, written.text);
+    EXPECT_TRUE(state.runtime().isDocumentDirty()) << "the edit made during the save is lost";
+    EXPECT_NE(state.session().cleanSnapshot(), sarn::makeDocumentDirtySnapshot(state));
+}
+
+TEST_F(SaveDocumentTest, aSecondSaveStartedBeforeTheFirstAnsweredIsTheFileAsTheWindowKnowsIt)
+{
+    const QUrl url = writeFile(u"tool.sarn"_s, sampleDocumentText());
+    openDocument(url);
+    makeDirty();
+    std::optional<bool> first;
+    std::optional<bool> second;
+    flows->saveDocument(false, [&](bool saved) { first = saved; });
+    state.runtime().setControlValues({{u"speed"_s, SarnControlValue::fromNumber(3)}});
+    flows->saveDocument(false, [&](bool saved) { second = saved; });
+    ASSERT_TRUE(waitForFileWork());
+
+    EXPECT_EQ(first, true);
+    EXPECT_EQ(second, true);
+    const QByteArray written = readFile(url);
+    EXPECT_EQ(SarnDocument::fromData(written, url, SarnDocumentSource::local())
+                  .session.controls.first()
+                  .value,
+              SarnControlValue::fromNumber(3));
+    EXPECT_EQ(state.currentDocument()->text, written);
+    EXPECT_FALSE(state.runtime().isDocumentDirty());
+
+    // The window knows the file as the second save left it: no question about other programs.
+    makeDirty();
+    EXPECT_TRUE(saveDocument(false));
+    EXPECT_TRUE(host.alerts.isEmpty());
+}
+
+TEST_F(SaveDocumentTest, aSaveFinishingAfterTheDocumentWasClosedOrReplacedChangesNothing)
+{
+    const QUrl url = writeFile(u"tool.sarn"_s, sampleDocumentText());
+    openDocument(url);
+    makeDirty();
+    std::optional<bool> result;
+    flows->saveDocument(false, [&](bool saved) { result = saved; });
+    flows->closeDocument();
+    ASSERT_TRUE(waitForFileWork());
+    EXPECT_EQ(result, true) << "the file was written";
+    EXPECT_EQ(state.currentDocument(), std::nullopt);
+    EXPECT_FALSE(state.runtime().isDocumentDirty());
+    EXPECT_EQ(state.session().cleanSnapshot(), std::nullopt);
+    const SarnDocument written =
+        SarnDocument::fromData(readFile(url), url, SarnDocumentSource::local());
+    EXPECT_EQ(written.session.controls.first().value, SarnControlValue::fromNumber(7));
+
+    // A document that took the editor before the save answered keeps its own record.
+    const QUrl other = writeFile(u"other.sarn"_s, sampleDocumentText(u"Other"_s));
+    openDocument(url);
+    makeDirty();
+    flows->loadDocument(other, SarnDocumentSource::local());
+    flows->saveDocument(false, [&](bool saved) { result = saved; });
+    ASSERT_TRUE(waitForFileWork());
+    EXPECT_FALSE(state.runtime().isDocumentDirty());
+    ASSERT_TRUE(state.currentDocument());
+    EXPECT_EQ(state.currentDocument()->url, other);
+    EXPECT_EQ(state.currentDocument()->text, sampleDocumentText(u"Other"_s));
+    EXPECT_EQ(state.session().cleanSnapshot(), sarn::makeDocumentDirtySnapshot(state));
 }
 
 } // namespace

@@ -58,6 +58,7 @@ TEST_F(SaveAsTest, aTypedNameIsWrittenAndTheSavedFileBecomesTheOpenDocument)
     // Typed as the user would: no extension, characters a URL would read as a fragment or an
     // escape.
     dialogs.finishSavePanel(panel().id, panel().folder, u" Plan #2 50%25 "_s);
+    ASSERT_TRUE(waitForFileWork(brokered.get()));
 
     const QUrl saved = QUrl::fromLocalFile(folder.filePath(u"Plan #2 50%25.sarn"_s));
     EXPECT_EQ(result, true);
@@ -100,6 +101,7 @@ TEST_F(SaveAsTest, anExistingFileIsReplacedOnlyAfterTheUserSaysSo)
     dialogs.finishFilePanel(panel().id, {other});
     ASSERT_TRUE(dialogs.pendingAlert());
     dialogs.finishAlert(dialogs.pendingAlert()->id, 0, {});
+    ASSERT_TRUE(waitForFileWork(brokered.get()));
     EXPECT_EQ(result, true);
     EXPECT_NE(readFile(other), "someone's work");
     EXPECT_EQ(state.currentDocument()->url, other);
@@ -142,6 +144,7 @@ TEST_F(SaveAsTest, aTypedFolderNameOpensThatFolderInThePanel)
     EXPECT_EQ(panel().fileName, u"tool.sarn"_s);
     EXPECT_FALSE(result.has_value());
     dialogs.finishSavePanel(panel().id, panel().folder, panel().fileName);
+    ASSERT_TRUE(waitForFileWork(brokered.get()));
     EXPECT_EQ(result, true);
     EXPECT_EQ(state.currentDocument()->url,
               QUrl::fromLocalFile(folder.filePath(u"drafts/tool.sarn"_s)));
@@ -191,6 +194,7 @@ TEST_F(ChangedElsewhereTest, aSaveOverAnotherProgramsChangeAsksFirst)
         flows->saveDocument(false, [&](bool saved) { result = saved; });
         ASSERT_EQ(host.alerts.size(), 2);
         host.answerAlert(0);
+        ASSERT_TRUE(waitForFileWork());
         EXPECT_EQ(result, true);
         EXPECT_NE(readFile(url), theirs);
         EXPECT_FALSE(state.runtime().isDocumentDirty());
@@ -198,6 +202,7 @@ TEST_F(ChangedElsewhereTest, aSaveOverAnotherProgramsChangeAsksFirst)
         // The save's own write is the file as the window knows it now.
         flows->saveDocument(false, [&](bool saved) { result = saved; });
         EXPECT_EQ(host.alerts.size(), 2);
+        ASSERT_TRUE(waitForFileWork());
         EXPECT_EQ(result, true);
         host.alerts.clear();
     }
@@ -209,16 +214,19 @@ TEST_F(ChangedElsewhereTest, aReloadTakesTheChangeInAndAFileGoneIsWrittenAgainWi
     openDocument(url);
     changeElsewhere(url, false);
     flows->reloadDocument();
+    ASSERT_TRUE(waitForFileWork());
     makeDirty();
     std::optional<bool> result;
     flows->saveDocument(false, [&](bool saved) { result = saved; });
     EXPECT_TRUE(host.alerts.isEmpty());
+    ASSERT_TRUE(waitForFileWork());
     EXPECT_EQ(result, true);
 
     ASSERT_TRUE(QFile::remove(url.toLocalFile()));
     makeDirty();
     flows->saveDocument(false, [&](bool saved) { result = saved; });
     EXPECT_TRUE(host.alerts.isEmpty());
+    ASSERT_TRUE(waitForFileWork());
     EXPECT_EQ(result, true);
     EXPECT_FALSE(readFile(url).isEmpty());
 }
@@ -233,6 +241,7 @@ TEST_F(ChangedElsewhereTest, aRenamedFileKeepsItsStampAndSaveAsElsewhereDoesNotA
         state.currentDocument()->relocated(moved, SarnDocumentSource::local()));
     makeDirty();
     flows->saveDocument(false);
+    ASSERT_TRUE(waitForFileWork());
     EXPECT_TRUE(host.alerts.isEmpty()) << "a rename is no change to the file";
 
     changeElsewhere(moved, false);
@@ -241,6 +250,7 @@ TEST_F(ChangedElsewhereTest, aRenamedFileKeepsItsStampAndSaveAsElsewhereDoesNotA
     flows->saveDocument(true, [&](bool saved) { result = saved; });
     host.answerSavePanel(QUrl::fromLocalFile(folder.filePath(u"copy.sarn"_s)));
     EXPECT_TRUE(host.alerts.isEmpty()) << "the changed file is not written";
+    ASSERT_TRUE(waitForFileWork());
     EXPECT_EQ(result, true);
 }
 
@@ -259,6 +269,7 @@ TEST_F(PanelFolderTest, theOpenPanelStartsInTheDocumentsFolderElseTheLastOneElse
     flows->chooseFileToPreview();
     host.answerOpenPanel(writeFile(u"chosen/c.sarn"_s, sampleDocumentText()));
     QCoreApplication::processEvents();
+    ASSERT_TRUE(waitForFileWork());
     ASSERT_TRUE(state.currentDocument());
 
     ASSERT_TRUE(QDir(folder.path()).mkpath(u"elsewhere"_s));
@@ -272,8 +283,8 @@ TEST_F(PanelFolderTest, theOpenPanelStartsInTheDocumentsFolderElseTheLastOneElse
     EXPECT_EQ(flows->openPanelStartFolder(), QUrl::fromLocalFile(folder.filePath(u"chosen"_s)))
         << "the folder last chosen in a panel";
     // A cloud or gallery document's cache folder is nobody's choice.
-    ASSERT_TRUE(flows->loadDocument(writeFile(u"cache.sarn"_s, sampleDocumentText()),
-                                    SarnDocumentSource::gallery(), u"Neon"_s));
+    ASSERT_TRUE(loadDocument(writeFile(u"cache.sarn"_s, sampleDocumentText()),
+                             SarnDocumentSource::gallery(), u"Neon"_s));
     EXPECT_EQ(flows->openPanelStartFolder(), QUrl::fromLocalFile(folder.filePath(u"chosen"_s)));
 }
 

@@ -125,6 +125,7 @@ TEST_F(WindowClosingTest, unsavedEditsKeepTheWindowOpenUntilTheQuestionIsAnswere
         EXPECT_EQ(savedSpeed(url), SarnControlValue::fromNumber(1));
 
         host.answerAlert(row.button);
+        ASSERT_TRUE(waitForFileWork());
         EXPECT_EQ(mainWindow.isVisible(), !row.closes);
         EXPECT_EQ(savedSpeed(url), row.speedInFile);
         EXPECT_EQ(state.runtime().isDocumentDirty(), row.isDirty);
@@ -152,8 +153,8 @@ TEST_F(WindowClosingTest, aSaveThatFailsOrIsCancelledKeepsTheWindowOpen)
          [this] { EXPECT_FALSE(notice.message().isEmpty()); }},
         {"the save panel of a gallery document is cancelled",
          [this] {
-             ASSERT_TRUE(flows->loadDocument(writeFile(u"g.sarn"_s, sampleDocumentText()),
-                                             SarnDocumentSource::gallery()));
+             ASSERT_TRUE(loadDocument(writeFile(u"g.sarn"_s, sampleDocumentText()),
+                                      SarnDocumentSource::gallery()));
              makeDirty();
          },
          [this] { host.answerSavePanel(std::nullopt); }},
@@ -164,6 +165,7 @@ TEST_F(WindowClosingTest, aSaveThatFailsOrIsCancelledKeepsTheWindowOpen)
         row.open();
         EXPECT_FALSE(mainWindow.close());
         host.answerAlert(0);
+        ASSERT_TRUE(waitForFileWork());
         row.afterSave();
         EXPECT_TRUE(mainWindow.isVisible());
         EXPECT_TRUE(state.runtime().isDocumentDirty());
@@ -199,9 +201,13 @@ TEST_F(WindowClosingTest, quittingWaitsForTheQuestionAndAnAnswerThatKeepsTheEdit
         const QUrl url = openEdited();
         bool askedWhileOpen = false;
         // Timers of this round only: a stray exit after the loop would end the next one early.
+        // Ends the round once the answer, and a save it asked for, left the window open.
         QTimer stillRunning;
-        stillRunning.setSingleShot(true);
-        QObject::connect(&stillRunning, &QTimer::timeout, [] { QCoreApplication::exit(7); });
+        stillRunning.setInterval(10);
+        QObject::connect(&stillRunning, &QTimer::timeout, [this] {
+            if (!flows->hasFileWorkRunning() && mainWindow.isVisible())
+                QCoreApplication::exit(7);
+        });
         QTimer watchdog;
         watchdog.setSingleShot(true);
         QObject::connect(&watchdog, &QTimer::timeout, [] { QCoreApplication::exit(99); });
@@ -210,8 +216,7 @@ TEST_F(WindowClosingTest, quittingWaitsForTheQuestionAndAnAnswerThatKeepsTheEdit
         QTimer::singleShot(0, closing.get(), [&] {
             askedWhileOpen = host.alerts.size() == 1 && mainWindow.isVisible();
             host.answerAlert(row.button);
-            // Runs only when the answer did not end the application.
-            stillRunning.start(0);
+            stillRunning.start();
         });
         const int status = QCoreApplication::exec();
 
