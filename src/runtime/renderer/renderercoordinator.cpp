@@ -155,6 +155,7 @@ void RendererCoordinator::loadLocalViewer()
     if (!host)
         return;
     m_hasLoadedLocalViewer = true;
+    m_isPageLoading = true;
     const sarn::ViewerPageLoad page =
         sarn::prepareViewerPage(m_resourceRoot, m_pageState->appearance());
     sarn::logRender(page.logLine);
@@ -195,6 +196,7 @@ void RendererCoordinator::navigationFinished()
     if (m_dismantled || !m_runner->host())
         return;
     sarn::logRender(u"didFinish navigation"_s);
+    m_isPageLoading = false;
     m_pageState->forceAll();
     m_pageState->installRenderMetricsObserver();
     m_readiness->start(u"didFinish"_s);
@@ -214,6 +216,11 @@ void RendererCoordinator::renderProcessTerminated()
 
 void RendererCoordinator::handleViewerReady(const QString &reason)
 {
+    // A document handed to the page being replaced would be lost with it.
+    if (m_isPageLoading) {
+        sarn::logRender(u"viewer ready before the page loaded, waiting for it: "_s + reason);
+        return;
+    }
     if (!m_isViewerLoaded)
         sarn::logRender(u"viewer ready: "_s + reason);
     m_isViewerLoaded = true;

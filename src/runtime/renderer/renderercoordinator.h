@@ -155,5 +155,8 @@ private:
     bool m_isViewerLoaded = false;
     bool m_isDocumentRendered = false;
     bool m_hasLoadedLocalViewer = false;
+    // From asking for a page until it has loaded: a "viewer-ready" then comes from the page being
+    // replaced (or from the new one before it is in), and the loaded page's readiness decides.
+    bool m_isPageLoading = false;
     bool m_dismantled = false;
 };

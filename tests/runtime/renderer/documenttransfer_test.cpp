@@ -119,6 +119,28 @@ TEST_F(CoordinatorTest, aHostThatServesDocumentsHasThePageReadTheWholeDocumentIn
     EXPECT_EQ(host.offered.size(), 1) << "the same document of the same load is offered once";
 }
 
+TEST_F(CoordinatorTest, aViewerReadyWhileANewPageLoadsLeavesTheDocumentForTheLoadedPage)
+{
+    host.servesDocuments = true;
+    makeViewerReady();
+    // A new document in a new page: the page being replaced can still say it is ready.
+    inputs.reloadID = QUuid::createUuid();
+    inputs.previewLoadID = QUuid::createUuid();
+    inputs.documentBase64 = u"document"_s;
+    coordinator.update(inputs);
+    ASSERT_EQ(host.pages.size(), 2);
+    post({{u"type"_s, u"viewer-ready"_s}});
+    host.settle();
+    EXPECT_TRUE(host.offered.isEmpty()) << "the document went to the page being replaced";
+    EXPECT_FALSE(coordinator.isViewerLoaded());
+
+    // The new page loads and answers its probe: it gets the document, once.
+    coordinator.navigationFinished();
+    host.settle();
+    EXPECT_EQ(host.offered, QStringList{u"document"_s});
+    EXPECT_EQ(host.scriptsContaining(u"window.sarnBridge.loadFromAddress("_s).size(), 1);
+}
+
 TEST_F(CoordinatorTest, aPageThatCannotReadItsDocumentYetGetsItOfferedAgain)
 {
     host.servesDocuments = true;
