@@ -120,21 +120,21 @@ void measureLargeDocument(ContentView &content, const QString &path)
     std::printf("open to rendered  %8.1f ms   longest stall %8.1f ms\n", opened, openStall);
 
     const QDateTime before = QFileInfo(path).lastModified();
-    double saved = 0;
     probe.start();
-    // On a turn of the loop of its own, as the menu command runs.
+    QElapsedTimer timer;
+    // On a turn of the loop of its own, as the menu command runs; the write finishes on a worker.
     QTimer::singleShot(0, &content, [&] {
-        QElapsedTimer timer;
         timer.start();
         content.saveDocument(false);
-        saved = double(timer.nsecsElapsed()) / 1e6;
     });
-    if (!waitFor([&] { return saved > 0; }))
-        qFatal("the save never ran");
+    if (!waitFor([&] {
+            return timer.isValid() && QFileInfo(path).lastModified() != before &&
+                   !content.hasUnsavedEdits();
+        }))
+        qFatal("the document was not saved");
+    const double saved = double(timer.nsecsElapsed()) / 1e6;
     sarn::bench::runFor(settleMs);
     const double saveStall = probe.stop();
-    if (content.hasUnsavedEdits() || QFileInfo(path).lastModified() == before)
-        qFatal("the document was not saved");
     std::printf("save in place     %8.1f ms   longest stall %8.1f ms\n", saved, saveStall);
 }
 
