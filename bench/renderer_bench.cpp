@@ -7,6 +7,7 @@
 // the probe alone.
 #include "support/eventloop.h"
 #include "support/largedocument.h"
+#include "support/samples.h"
 
 #include <document/sarndocument.h>
 #include <runtime/engine/webengineenvironment.h>
@@ -33,18 +34,13 @@ Q_IMPORT_QML_PLUGIN(Sarn_RendererPlugin)
 
 using namespace Qt::Literals::StringLiterals;
 using sarn::bench::percentile;
+using sarn::bench::samplePath;
 using sarn::bench::waitFor;
 
 namespace {
 
 constexpr int loadRuns = 5;
 constexpr int controlChanges = 500;
-
-QString samplePath(const QString &name)
-{
-    return QDir(QStringLiteral(SARN_SOURCE_DIR))
-        .filePath(u"resources/samples/"_s + name + u".sarn"_s);
-}
 
 QByteArray sampleBytes(const QString &name)
 {

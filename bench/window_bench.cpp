@@ -8,6 +8,7 @@
 //   runs scripts in order), beside the probe alone.
 #include "support/eventloop.h"
 #include "support/largedocument.h"
+#include "support/samples.h"
 
 #include <app/contentview.h>
 #include <app/mainwindowloading.h>
@@ -44,18 +45,13 @@ Q_IMPORT_QML_PLUGIN(Sarn_ViewerPlugin)
 
 using namespace Qt::Literals::StringLiterals;
 using sarn::bench::percentile;
+using sarn::bench::samplePath;
 using sarn::bench::waitFor;
 
 namespace {
 
 constexpr int controlChanges = 500;
 constexpr int settleMs = 500;
-
-QString samplePath(const QString &name)
-{
-    return QDir(QStringLiteral(SARN_SOURCE_DIR))
-        .filePath(u"resources/samples/"_s + name + u".sarn"_s);
-}
 
 // The longest time between two turns of the event loop while it runs: a timer due every
 // millisecond fires late by as much as the loop was held up.
