@@ -4,6 +4,10 @@
  * No DOM access on load, so the same file runs in the page (as window.SarnRuntimeCore) and in
  * node for the unit tests (module.exports). viewer.js wires it to the page; the page bridge
  * (createPageBridge) touches only the window it is handed, and only when the application calls.
+ * It is one file because the page builder inlines exactly this script into the viewer page and
+ * the engine and renderer tests load it by this one name; splitting it into modules by role
+ * (decoding, controls, overlays, webcam, tool frame, page bridge) needs the page builder to
+ * assemble them first, which the renderer-pipe work is changing anyway.
  */
 (function (root, factory) {
     'use strict';
