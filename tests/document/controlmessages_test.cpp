@@ -84,6 +84,77 @@ TEST(ControlSchemaEvent, readsControlsFromCfgSchemaAndAssets)
     EXPECT_EQ(event->controls[1].assetItems.value(0).id, u"a"_s);
 }
 
+// The page reports the assets without what their items hold (data URLs, SVG texts): the asset
+// controls must come out the same but for those bytes.
+TEST(ControlSchemaEvent, assetsWithoutTheirContentTypeTheSameControls)
+{
+    const char *schema = R"({"controls": [{"type": "asset", "key": "Hero", "assetKind": "image"},
+                                          {"type": "asset", "key": "clip", "assetKind": "video"},
+                                          {"type": "asset", "key": "logo"}]})";
+    const struct
+    {
+        const char *name;
+        const char *assets;
+        const char *withoutContent;
+    } cases[] = {
+        {"fields holding their items",
+         R"({"mode": "image", "revision": 2, "fields": {
+              "hero": {"key": "hero", "kind": "image", "revision": 2, "label": "Hero", "items": [
+                {"id": "a", "kind": "image", "name": "a.png", "mime": "image/png", "size": 3,
+                 "dataUrl": "data:image/png;base64,AAAA"},
+                {"id": "b", "kind": "image", "name": "b.png", "url": "https://example.com/b.png",
+                 "dataUrl": "data:image/png;base64,BBBB"}]},
+              "logo": {"key": "logo", "kind": "svg", "items": [
+                {"id": "s", "kind": "svg", "name": "l.svg", "svgText": "<svg/>"}]}}})",
+         R"({"mode": "image", "revision": 2, "fields": {
+              "hero": {"key": "hero", "kind": "image", "revision": 2, "label": "Hero", "items": [
+                {"id": "a", "kind": "image", "name": "a.png", "mime": "image/png", "size": 3},
+                {"id": "b", "kind": "image", "name": "b.png", "url": "https://example.com/b.png"}]},
+              "logo": {"key": "logo", "kind": "svg", "items": [
+                {"id": "s", "kind": "svg", "name": "l.svg"}]}}})"},
+        {"field items found among the global items",
+         R"({"mode": "video", "items": [
+              {"id": "v", "kind": "video", "name": "clip.mp4", "mime": "video/mp4", "size": 9,
+               "dataUrl": "data:video/mp4;base64,AAAA"}],
+             "fields": {"clip": {"kind": "video", "items": [{"id": "v"}]}}})",
+         R"({"mode": "video", "items": [
+              {"id": "v", "kind": "video", "name": "clip.mp4", "mime": "video/mp4", "size": 9}],
+             "fields": {"clip": {"kind": "video", "items": [{"id": "v"}]}}})"},
+        {"an older document's asset in the global slot only",
+         R"({"mode": "image", "items": [{"id": "o", "name": "old.png",
+              "url": "data:image/png;base64,AAAA"}]})",
+         R"({"mode": "image", "items": [{"id": "o", "name": "old.png"}]})"},
+    };
+    // What the application keeps of an asset control: everything but the items' content.
+    const auto typed = [](QList<SarnControl> controls) {
+        for (SarnControl &control : controls) {
+            for (SarnAssetItem &item : control.assetItems) {
+                item.dataUrl.clear();
+                item.svgText.reset();
+            }
+        }
+        return controls;
+    };
+    for (const auto &row : cases) {
+        SCOPED_TRACE(row.name);
+        const auto event = [&](const char *assets) {
+            QJsonObject message = body(schema);
+            message = {{u"loadID"_s, qs(kLoadID)},
+                       {u"toolSchema"_s, message},
+                       {u"assets"_s, body(assets)}};
+            return SarnControlSchemaEvent::fromDictionary(message);
+        };
+        const auto full = event(row.assets);
+        const auto light = event(row.withoutContent);
+        ASSERT_TRUE(full && light);
+        EXPECT_EQ(typed(light->controls), typed(full->controls));
+        qsizetype items = 0;
+        for (const SarnControl &control : full->controls)
+            items += control.assetItems.size();
+        EXPECT_GT(items, 0) << "the case shows no asset items";
+    }
+}
+
 TEST(ControlSchemaEvent, isDroppedWithoutControlsOrWithUnwritableJson)
 {
     const QString id = qs(kLoadID);

@@ -331,8 +331,44 @@
         var message = withLoadIdentifier({ type: 'control-schema' }, loadId);
         message.cfg = cfg;
         if (isObject(document.toolSchema)) message.toolSchema = document.toolSchema;
-        if (isObject(document.assets)) message.assets = document.assets;
+        if (isObject(document.assets)) message.assets = assetsWithoutContent(document.assets);
         return message;
+    }
+
+    // The application reads the assets of a schema report only to type the asset controls (their
+    // fields, items, kinds and names), so the report leaves out what the items hold: the data
+    // URLs and SVG texts would make it as large as the document.
+    var assetContentKeys = ['dataUrl', 'dataURL', 'data_url', 'svgText', 'text', 'outerHTML'];
+    var assetLocationKeys = ['url', 'src', 'objectUrl', 'objectURL'];
+
+    function assetItemWithoutContent(item) {
+        if (!isObject(item)) return item;
+        var copy = Object.assign({}, item);
+        assetContentKeys.forEach(function (key) { delete copy[key]; });
+        assetLocationKeys.forEach(function (key) {
+            if (typeof copy[key] === 'string' && /^data:/i.test(copy[key])) delete copy[key];
+        });
+        return copy;
+    }
+
+    function assetItemsWithoutContent(items) {
+        return Array.isArray(items) ? items.map(assetItemWithoutContent) : items;
+    }
+
+    function assetsWithoutContent(assets) {
+        var copy = Object.assign({}, assets);
+        copy.items = assetItemsWithoutContent(assets.items);
+        if (!('items' in assets)) delete copy.items;
+        if (isObject(assets.fields)) {
+            copy.fields = {};
+            Object.keys(assets.fields).forEach(function (key) {
+                var field = assets.fields[key];
+                copy.fields[key] = isObject(field) && 'items' in field
+                    ? Object.assign({}, field, { items: assetItemsWithoutContent(field.items) })
+                    : field;
+            });
+        }
+        return copy;
     }
 
     function documentRenderedMessage(loadId, status, detail) {

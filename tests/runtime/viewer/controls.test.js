@@ -123,6 +123,47 @@ test('the control schema report echoes the load identifier and the values the to
     assert.equal('nativeLoadID' in anonymous, false, 'no identifier is sent rather than null');
 });
 
+test('the control schema report carries the assets without what their items hold', () => {
+    const image = {
+        id: 'a1', kind: 'image', name: 'hero.png', mime: 'image/png', size: 4, fieldKey: 'hero',
+        dataUrl: 'data:image/png;base64,AAAA', url: 'data:image/png;base64,AAAA',
+    };
+    const logo = {
+        id: 's1', kind: 'svg', name: 'logo.svg', svgText: '<svg/>', src: 'https://example.com/l.svg',
+    };
+    const document = {
+        toolSchema: { controls: [{ type: 'asset', key: 'hero', assetKind: 'image' }] },
+        cfg: {},
+        assets: {
+            mode: 'image', lastMode: 'image', revision: 3,
+            items: [image, logo, 'not an item'],
+            fields: {
+                hero: { key: 'hero', kind: 'image', revision: 2, items: [{ id: 'a1', dataURL: 'data:,x' }] },
+                broken: 5,
+                bare: { key: 'bare' },
+            },
+        },
+    };
+    const before = JSON.stringify(document);
+    const message = core.controlSchemaMessage(document, core.readControls(document), {}, ID);
+
+    assert.deepEqual(message.assets, {
+        mode: 'image', lastMode: 'image', revision: 3,
+        items: [
+            { id: 'a1', kind: 'image', name: 'hero.png', mime: 'image/png', size: 4, fieldKey: 'hero' },
+            { id: 's1', kind: 'svg', name: 'logo.svg', src: 'https://example.com/l.svg' },
+            'not an item',
+        ],
+        fields: {
+            hero: { key: 'hero', kind: 'image', revision: 2, items: [{ id: 'a1' }] },
+            broken: 5,
+            bare: { key: 'bare' },
+        },
+    });
+    assert.equal(JSON.stringify(document), before, 'the document itself is left alone');
+    assert.equal('assets' in core.controlSchemaMessage({ assets: [1] }, [], {}, ID), false);
+});
+
 test('every load is answered with its own identifier and a status', () => {
     assert.deepEqual(core.documentRenderedMessage(ID, 'rendered'),
         { type: 'document-rendered', nativeLoadID: ID, status: 'rendered' });
