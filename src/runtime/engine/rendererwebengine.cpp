@@ -285,14 +285,14 @@ void RendererWebEngine::finishScript(double token, const QJSValue &answer)
     completion(readGuardedAnswer(answer.toVariant()));
 }
 
-void RendererWebEngine::forwardMessage(const QJsonObject &body)
+void RendererWebEngine::forwardMessage(const QJsonObject &body, qsizetype textLength)
 {
     // The channel only hears the top frame; the top frame must be showing the viewer page.
     if (!sarn::isViewerPage(currentUrl())) {
         qCWarning(lcEngineRender) << "dropped a page message while the view shows another page";
         return;
     }
-    Q_EMIT messageReceived(body);
+    Q_EMIT messageReceived(body, textLength);
 }
 
 void RendererWebEngine::finishAllScripts(const QString &error)

@@ -101,8 +101,9 @@ public:
     Q_INVOKABLE void finishScript(double token, const QJSValue &answer);
 
 Q_SIGNALS:
-    // A message the viewer page posted to its native handler, after the checks.
-    void messageReceived(const QJsonObject &body);
+    // A message the viewer page posted to its native handler, after the checks, with the length
+    // of the JSON text it came as.
+    void messageReceived(const QJsonObject &body, qsizetype textLength);
     // A console message of any frame (level 0 info, 1 warning, 2 error).
     void consoleMessage(int level, const QString &message, int lineNumber, const QString &sourceId);
     void featureDecided(const QUrl &securityOrigin, RendererWebEngine::Feature feature,
@@ -121,7 +122,7 @@ Q_SIGNALS:
     void microphoneAllowedChanged();
 
 private:
-    void forwardMessage(const QJsonObject &body);
+    void forwardMessage(const QJsonObject &body, qsizetype textLength);
     void finishAllScripts(const QString &error);
 
     QPointer<QQuickItem> m_view;

@@ -101,7 +101,7 @@ void ViewerNativeChannel::receive(const QString &jsonText)
                                   << "characters: not an object, or over its size limit";
         return;
     }
-    Q_EMIT messageReceived(*body);
+    Q_EMIT messageReceived(*body, jsonText.size());
 }
 
 #include "viewernativechannel.moc"

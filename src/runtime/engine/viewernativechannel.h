@@ -33,7 +33,8 @@ public:
     void receive(const QString &jsonText);
 
 Q_SIGNALS:
-    void messageReceived(const QJsonObject &body);
+    // A checked message: its body, and the length of the JSON text it came as.
+    void messageReceived(const QJsonObject &body, qsizetype textLength);
 
 private:
     QQmlWebChannel *m_webChannel;

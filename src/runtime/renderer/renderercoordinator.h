@@ -19,6 +19,7 @@
 #include <projection/projectorstate.h>
 #include <runtime/editorclock.h>
 
+#include <QJsonObject>
 #include <QObject>
 #include <QString>
 #include <QUrl>
@@ -47,6 +48,7 @@ struct RendererInputs
 
 namespace sarn {
 struct RuntimeMessage;
+struct RuntimeMessageCheck;
 } // namespace sarn
 
 class DocumentTransfer;
@@ -104,6 +106,9 @@ public:
     void renderProcessTerminated();
     // A message the page posted; the body is its JSON text.
     void receiveScriptMessage(const QString &handlerName, const QString &bodyText);
+    // The same, already read from a JSON text of textLength characters.
+    void receiveScriptMessage(const QString &handlerName, const QJsonObject &body,
+                              qsizetype textLength);
 
     bool isViewerLoaded() const { return m_isViewerLoaded; }
     bool isDocumentRendered() const { return m_isDocumentRendered; }
@@ -134,6 +139,7 @@ private:
     void scheduleAfterDispatch();
     void logPageSnapshot(const QString &label);
     bool isCurrentLoad(const std::optional<QString> &loadIDText) const;
+    void receiveCheckedMessage(const sarn::RuntimeMessageCheck &check);
     void dispatchMessage(const sarn::RuntimeMessage &message);
     // Runs the callable on a later turn of the event loop, unless this coordinator is gone.
     template<typename F>

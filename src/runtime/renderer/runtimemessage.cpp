@@ -4,8 +4,12 @@
 #include <document/jsonvalues.h>
 #include <document/recordidentifier.h>
 
+#include <QJsonArray>
 #include <QJsonDocument>
+#include <QMap>
+#include <QStringList>
 
+#include <algorithm>
 #include <array>
 #include <utility>
 
@@ -25,22 +29,118 @@ QString cutForLog(const QString &text)
            u" characters)"_s;
 }
 
-QString describe(const QJsonObject &object)
+// Members of a message shown otherwise in its log line: by a placeholder, or not at all.
+using LogReplacements = QMap<QString, std::optional<QString>>;
+
+// Writes a JSON value compactly, as QJsonDocument does, but stops once the line is long enough
+// and writes only the beginning of a long text: a message may hold tens of megabytes, and its
+// members are read in place, never copied into a shortened body first.
+class LogLineWriter
 {
-    return QString::fromUtf8(QJsonDocument(object).toJson(QJsonDocument::Compact));
+public:
+    void writeObject(const QJsonObject &object, const LogReplacements &replacements = {})
+    {
+        QStringList keys = object.keys();
+        for (auto replaced = replacements.cbegin(); replaced != replacements.cend(); ++replaced) {
+            if (!object.contains(replaced.key()))
+                keys.append(replaced.key());
+        }
+        std::sort(keys.begin(), keys.end());
+        m_text += u'{';
+        bool first = true;
+        for (const QString &key : std::as_const(keys)) {
+            if (isFull())
+                break;
+            const auto replaced = replacements.constFind(key);
+            if (replaced != replacements.cend() && !*replaced)
+                continue;
+            if (!first)
+                m_text += u',';
+            first = false;
+            writeText(key);
+            m_text += u':';
+            if (replaced != replacements.cend())
+                writeText(**replaced);
+            else
+                write(object.value(key));
+        }
+        m_text += u'}';
+    }
+
+    void write(const QJsonValue &value)
+    {
+        if (isFull())
+            return;
+        if (value.isObject()) {
+            writeObject(value.toObject());
+        } else if (value.isArray()) {
+            const QJsonArray array = value.toArray();
+            m_text += u'[';
+            for (qsizetype index = 0; index < array.size() && !isFull(); ++index) {
+                if (index > 0)
+                    m_text += u',';
+                write(array.at(index));
+            }
+            m_text += u']';
+        } else if (value.isString()) {
+            writeText(value.toString());
+        } else {
+            writeScalar(value);
+        }
+    }
+
+    QString line() const
+    {
+        if (!isFull())
+            return m_text;
+        return m_text.left(runtimeMessageLogLength) + u"…"_s;
+    }
+
+private:
+    bool isFull() const { return m_text.size() > runtimeMessageLogLength; }
+
+    void writeText(const QString &text)
+    {
+        if (text.size() <= runtimeMessageLogTextLength) {
+            writeScalar(text);
+            return;
+        }
+        writeScalar(QString(text.left(runtimeMessageLogTextLength) + u"… ("_s +
+                            QString::number(text.size()) + u" characters)"_s));
+    }
+
+    // A scalar as QJsonDocument writes it: the one element of an array, without the brackets.
+    void writeScalar(const QJsonValue &value)
+    {
+        const QByteArray array = QJsonDocument(QJsonArray{value}).toJson(QJsonDocument::Compact);
+        m_text += QString::fromUtf8(array.sliced(1, array.size() - 2));
+    }
+
+    QString m_text;
+};
+
+QString describe(const QJsonObject &object, const LogReplacements &replacements = {})
+{
+    LogLineWriter writer;
+    writer.writeObject(object, replacements);
+    return writer.line();
 }
 
-// Replaces the data URL ("dataURL", else "dataUrl") of the log copy by its size.
-void shortenDataURL(QJsonObject &copy, const QString &word)
+QString sizePlaceholder(const QString &word, qsizetype size, const QString &unit)
 {
-    std::optional<QString> url = messageText(copy, u"dataURL"_s);
+    return u"<"_s + word + u' ' + QString::number(size) + u' ' + unit + u'>';
+}
+
+// Shows the data URL ("dataURL", else "dataUrl") as its size, under "dataURL".
+void shortenDataURL(const QJsonObject &body, LogReplacements &replacements, const QString &word)
+{
+    std::optional<QString> url = messageText(body, u"dataURL"_s);
     if (!url)
-        url = messageText(copy, u"dataUrl"_s);
+        url = messageText(body, u"dataUrl"_s);
     if (!url || url->isEmpty())
         return;
-    copy.insert(u"dataURL"_s,
-                QString(u"<"_s + word + u' ' + QString::number(url->size()) + u" chars>"_s));
-    copy.remove(u"dataUrl"_s);
+    replacements.insert(u"dataURL"_s, sizePlaceholder(word, url->size(), u"chars"_s));
+    replacements.insert(u"dataUrl"_s, std::nullopt);
 }
 
 } // namespace
@@ -96,50 +196,62 @@ RuntimeMessageCheck checkRuntimeMessage(const QString &bodyText)
                                   u" characters"_s};
     }
     const QJsonValue parsed = parseJson(bodyText);
-    const QJsonObject body = parsed.toObject();
-    const QJsonValue type = body.value(u"type"_s);
-    if (!parsed.isObject() || !type.isString())
+    if (!parsed.isObject() || !parsed.toObject().value(u"type"_s).isString())
         return {std::nullopt, u"JS: "_s + cutForLog(bodyText)};
+    return checkRuntimeMessage(parsed.toObject(), bodyText.size());
+}
+
+RuntimeMessageCheck checkRuntimeMessage(const QJsonObject &body, qsizetype textLength)
+{
+    if (textLength > largeRuntimeMessageCap) {
+        return {std::nullopt,
+                u"JS: dropped a message of "_s + QString::number(textLength) + u" characters"_s};
+    }
+    const QJsonValue type = body.value(u"type"_s);
+    if (!type.isString())
+        return {std::nullopt, u"JS: "_s + describe(body)};
     const QString typeText = type.toString();
     const auto known = runtimeMessageTypeFromText(typeText);
     if (!known) {
         return {std::nullopt, u"JS: dropped a message of unknown type "_s +
                                   jsonStringLiteral(typeText.left(longestTypeText))};
     }
-    if (bodyText.size() > runtimeMessageSizeCap(*known)) {
+    if (textLength > runtimeMessageSizeCap(*known)) {
         return {std::nullopt, u"JS: dropped a "_s + typeText + u" message of "_s +
-                                  QString::number(bodyText.size()) + u" characters"_s};
+                                  QString::number(textLength) + u" characters"_s};
     }
     return {RuntimeMessage{*known, typeText, body}, {}};
 }
 
 QString runtimeMessageLogLine(const RuntimeMessage &message)
 {
-    QJsonObject copy = message.body;
+    const QJsonObject &body = message.body;
+    LogReplacements replacements;
     switch (message.type) {
     case RuntimeMessageType::RenderMetrics:
         return {};
     case RuntimeMessageType::CaptureSnapshot:
-        shortenDataURL(copy, u"data-url"_s);
+        shortenDataURL(body, replacements, u"data-url"_s);
         break;
     case RuntimeMessageType::CaptureVideoRecording:
-        shortenDataURL(copy, u"video-chunk"_s);
+        shortenDataURL(body, replacements, u"video-chunk"_s);
         break;
     case RuntimeMessageType::WebExport:
-        if (const auto content = messageNonEmptyText(copy, u"content"_s)) {
-            copy.insert(u"content"_s, QString(u"<web-export "_s + QString::number(content->size()) +
-                                              u" chars>"_s));
+        if (const auto content = messageNonEmptyText(body, u"content"_s)) {
+            replacements.insert(u"content"_s,
+                                sizePlaceholder(u"web-export"_s, content->size(), u"chars"_s));
         }
         break;
     case RuntimeMessageType::ControlSchema:
-        if (const auto cfg = messageObject(copy, u"cfg"_s))
-            copy.insert(u"cfg"_s,
-                        QString(u"<cfg "_s + QString::number(cfg->size()) + u" controls>"_s));
+        if (const QJsonValue cfg = body.value(u"cfg"_s); cfg.isObject()) {
+            replacements.insert(u"cfg"_s,
+                                sizePlaceholder(u"cfg"_s, cfg.toObject().size(), u"controls"_s));
+        }
         break;
     default:
         break;
     }
-    return u"JS: "_s + cutForLog(describe(copy));
+    return u"JS: "_s + describe(body, replacements);
 }
 
 std::optional<QString> messageText(const QJsonObject &body, const QString &key)

@@ -18,8 +18,9 @@ namespace sarn {
 // carry media, a whole export or a tool's configuration may be large.
 inline constexpr qsizetype runtimeMessageCap = qsizetype(1) << 20;        // 1 MiB
 inline constexpr qsizetype largeRuntimeMessageCap = qsizetype(256) << 20; // 256 MiB
-// Log lines show at most this many characters of a message.
+// Log lines show at most this many characters of a message, and of any one text in it.
 inline constexpr qsizetype runtimeMessageLogLength = 2000;
+inline constexpr qsizetype runtimeMessageLogTextLength = 500;
 
 enum class RuntimeMessageType {
     WebcamState,
@@ -59,9 +60,14 @@ struct RuntimeMessageCheck
 };
 
 RuntimeMessageCheck checkRuntimeMessage(const QString &bodyText);
+// The same for a body already read from a JSON text of textLength characters (the engine reads
+// and checks every message): the caps still count the text, and nothing is parsed again.
+RuntimeMessageCheck checkRuntimeMessage(const QJsonObject &body, qsizetype textLength);
 
 // The "JS: " line of an accepted message: the body with bulky members replaced by their sizes,
-// cut to runtimeMessageLogLength. Empty for render metrics, which are not logged.
+// any other text longer than runtimeMessageLogTextLength cut, the whole cut to
+// runtimeMessageLogLength. Only that much of the body is ever written, however large it is.
+// Empty for render metrics, which are not logged.
 QString runtimeMessageLogLine(const RuntimeMessage &message);
 
 // The value readers of the message format: a key that breaks its rule reads as absent.

@@ -22,14 +22,29 @@ void RendererCoordinator::receiveScriptMessage(const QString &handlerName, const
 {
     if (handlerName != u"sarnLog" || m_dismantled)
         return;
-    const sarn::RuntimeMessageCheck check = sarn::checkRuntimeMessage(bodyText);
+    receiveCheckedMessage(sarn::checkRuntimeMessage(bodyText));
+}
+
+void RendererCoordinator::receiveScriptMessage(const QString &handlerName, const QJsonObject &body,
+                                               qsizetype textLength)
+{
+    if (handlerName != u"sarnLog" || m_dismantled)
+        return;
+    receiveCheckedMessage(sarn::checkRuntimeMessage(body, textLength));
+}
+
+void RendererCoordinator::receiveCheckedMessage(const sarn::RuntimeMessageCheck &check)
+{
     if (!check.message) {
         sarn::logRender(check.rejection);
         return;
     }
-    const QString logLine = sarn::runtimeMessageLogLine(*check.message);
-    if (!logLine.isEmpty())
-        sarn::logRender(logLine);
+    // The line describes the message; it is made only for a log that shows it.
+    if (lcRender().isDebugEnabled()) {
+        const QString logLine = sarn::runtimeMessageLogLine(*check.message);
+        if (!logLine.isEmpty())
+            sarn::logRender(logLine);
+    }
     dispatchMessage(*check.message);
 }
 

@@ -4,7 +4,6 @@
 
 #include <runtime/engine/rendererwebengine.h>
 
-#include <QJsonDocument>
 #include <QQmlComponent>
 #include <QQmlEngine>
 #include <QQuickWindow>
@@ -61,12 +60,10 @@ void RendererView::connectEngine()
             [coordinator](const QString &error) { coordinator->navigationFailed(error, false); });
     connect(m_engine, &RendererWebEngine::renderProcessEnded, coordinator,
             &RendererCoordinator::renderProcessTerminated);
-    // The engine checked the body already; the coordinator reads the message's text itself.
+    // The engine has read and checked the body: it goes on as it is, never written out again.
     connect(m_engine, &RendererWebEngine::messageReceived, coordinator,
-            [coordinator](const QJsonObject &body) {
-                coordinator->receiveScriptMessage(
-                    u"sarnLog"_s,
-                    QString::fromUtf8(QJsonDocument(body).toJson(QJsonDocument::Compact)));
+            [coordinator](const QJsonObject &body, qsizetype textLength) {
+                coordinator->receiveScriptMessage(u"sarnLog"_s, body, textLength);
             });
 }
 

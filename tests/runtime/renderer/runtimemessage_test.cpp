@@ -83,6 +83,62 @@ TEST(RuntimeMessageCheck, acceptsOnlyObjectsOfAKnownTypeWithinTheirCap)
     EXPECT_TRUE(sarn::checkRuntimeMessage(text(largeKind)).message);
 }
 
+TEST(RuntimeMessageCheck, aBodyReadAlreadyIsCheckedLikeItsText)
+{
+    const QString padding(sarn::runtimeMessageCap, u'x');
+    const struct
+    {
+        const char *name;
+        QJsonObject body;
+    } cases[] = {
+        {"small kind", {{u"type"_s, u"viewer-ready"_s}}},
+        {"small kind over its cap", {{u"type"_s, u"overlay-ui-state"_s}, {u"p"_s, padding}}},
+        {"large kind over the small cap", {{u"type"_s, u"overlay-state"_s}, {u"p"_s, padding}}},
+        {"unknown type", {{u"type"_s, u"Viewer-Ready"_s}}},
+        {"type not a text", {{u"type"_s, 3}}},
+    };
+    for (const auto &row : cases) {
+        SCOPED_TRACE(row.name);
+        const QString bodyText = text(row.body);
+        const auto fromText = sarn::checkRuntimeMessage(bodyText);
+        const auto fromBody = sarn::checkRuntimeMessage(row.body, bodyText.size());
+        EXPECT_EQ(fromBody.message.has_value(), fromText.message.has_value());
+        EXPECT_EQ(fromBody.rejection, fromText.rejection);
+        if (fromBody.message && fromText.message) {
+            EXPECT_EQ(fromBody.message->type, fromText.message->type);
+            EXPECT_EQ(fromBody.message->body, fromText.message->body);
+        }
+    }
+    // The caps count the text the body came as.
+    EXPECT_FALSE(sarn::checkRuntimeMessage(QJsonObject{{u"type"_s, u"viewer-ready"_s}},
+                                           sarn::runtimeMessageCap + 1)
+                     .message);
+    EXPECT_FALSE(sarn::checkRuntimeMessage(QJsonObject{{u"type"_s, u"overlay-state"_s}},
+                                           sarn::largeRuntimeMessageCap + 1)
+                     .message);
+}
+
+TEST(RuntimeMessageLog, aLargeMessageMakesAShortLine)
+{
+    // A report with a 10 MB text deep inside, and one with a long list of texts.
+    const QString huge(10 << 20, u'y');
+    const QString line = sarn::runtimeMessageLogLine(
+        accepted({{u"type"_s, u"overlay-state"_s},
+                  {u"state"_s, QJsonObject{{u"items"_s, QJsonArray{u"a"_s, huge}}, {u"z"_s, 1}}}}));
+    EXPECT_EQ(line, u"JS: {\"state\":{\"items\":[\"a\",\""_s +
+                        QString(sarn::runtimeMessageLogTextLength, u'y') +
+                        u"… (10485760 characters)\"],\"z\":1},\"type\":\"overlay-state\"}"_s);
+
+    QJsonArray many;
+    for (int index = 0; index < 10000; ++index)
+        many.append(QString(100, u'z'));
+    const QString cut = sarn::runtimeMessageLogLine(
+        accepted({{u"type"_s, u"overlay-state"_s}, {u"state"_s, QJsonObject{{u"items"_s, many}}}}));
+    EXPECT_TRUE(cut.startsWith(u"JS: {\"state\":{\"items\":[\"zzz"_s)) << cut.toStdString();
+    EXPECT_TRUE(cut.endsWith(u"…"_s));
+    EXPECT_EQ(cut.size(), 4 + sarn::runtimeMessageLogLength + 1);
+}
+
 TEST(RuntimeMessageReaders, followTheRulesOfTheMessageFormat)
 {
     const QJsonObject body{{u"n"_s, 3},

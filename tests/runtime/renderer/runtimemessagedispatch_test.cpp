@@ -1,5 +1,7 @@
 #include "coordinatorfixture.h"
 
+#include <runtime/renderer/runtimemessage.h>
+
 #include <memory>
 
 using namespace Qt::Literals::StringLiterals;
@@ -194,6 +196,24 @@ TEST_F(CoordinatorTest, messagesThatAreNotAcceptedAreOnlyLogged)
               (QStringList{u"JS: dropped a message of unknown type \"Document-Rendered\""_s,
                            u"JS: dropped a render-metrics message of 1048614 characters"_s,
                            u"JS: not json"_s}));
+}
+
+TEST_F(CoordinatorTest, aBodyTheEngineReadGoesToDispatchUnderTheCapsOfItsText)
+{
+    makeViewerReady();
+    log.lines.clear();
+    const QJsonObject metricsBody{
+        {u"type"_s, u"render-metrics"_s}, {u"width"_s, 640}, {u"height"_s, 360}};
+    coordinator.receiveScriptMessage(u"sarnLog"_s, metricsBody, 48);
+    coordinator.receiveScriptMessage(u"sarnLog"_s, QJsonObject{{u"type"_s, u"overlay-ui-state"_s}},
+                                     sarn::runtimeMessageCap + 1);
+    coordinator.receiveScriptMessage(u"otherHandler"_s, metricsBody, 48);
+    deliver();
+    ASSERT_EQ(metrics.size(), 1u);
+    EXPECT_EQ(metrics[0].size, SarnRenderSize::positive(640, 360));
+    EXPECT_EQ(overlayUIEvents, 0);
+    EXPECT_EQ(log.lines,
+              QStringList{u"JS: dropped a overlay-ui-state message of 1048577 characters"_s});
 }
 
 TEST_F(CoordinatorTest, largeMediaMessagesAreAcceptedAndLoggedShort)
