@@ -2,10 +2,22 @@
 
 #include "documentsaving.h"
 
+#include <document/activeversion.h>
+#include <document/payloadassets.h>
+
 #include <QThreadPool>
 #include <QtConcurrent/QtConcurrentRun>
 
 namespace sarn {
+
+SarnRendererPayload rendererPayloadOf(const SarnDocument &document)
+{
+    SarnRendererPayload payload;
+    payload.text = QString::fromLatin1(document.rendererPayload());
+    payload.carriesAssets = storedAssetsCarryState(
+        activeVersionDocumentObject(document.jsonRoot()).value(u"assets"), document.session.assets);
+    return payload;
+}
 
 QFuture<SarnDocumentRead> startDocumentRead(QThreadPool &pool, const QUrl &url,
                                             const SarnDocumentSource &source,
@@ -16,12 +28,32 @@ QFuture<SarnDocumentRead> startDocumentRead(QThreadPool &pool, const QUrl &url,
         read.stamp = SarnFileStamp::of(url);
         try {
             read.document = SarnDocument::load(url, source, titleOverride);
-            read.rendererPayload = QString::fromLatin1(read.document->rendererPayload());
+            read.rendererPayload = rendererPayloadOf(*read.document);
         } catch (...) {
             read.document.reset();
             read.error = std::current_exception();
         }
         return read;
+    });
+}
+
+QFuture<SarnDocumentPreparation>
+startDocumentPreparation(QThreadPool &pool, const SarnDocument &document,
+                         const std::optional<SarnDocument::EditorState> &edits,
+                         const SarnDocumentChange &change)
+{
+    return QtConcurrent::run(&pool, [document, edits, change] {
+        SarnDocumentPreparation prepared;
+        try {
+            SarnDocument edited =
+                edits ? document.withText(document.applyingEditorState(*edits)) : document;
+            prepared.document = change ? change(edited) : std::move(edited);
+            prepared.rendererPayload = rendererPayloadOf(*prepared.document);
+        } catch (...) {
+            prepared.document.reset();
+            prepared.error = std::current_exception();
+        }
+        return prepared;
     });
 }
 

@@ -82,9 +82,14 @@ public:
     // Whether a file is being read for the editor.
     bool isReadingDocument() const { return m_pendingRead.has_value(); }
     // Whether a read or a save, wanted or dropped, has not finished yet.
-    bool hasFileWorkRunning() const { return m_runningReads > 0 || m_runningWrites > 0; }
-    void applyDocumentState(const SarnDocument &document,
-                            const SarnDocumentStateOptions &options) override;
+    bool hasFileWorkRunning() const
+    {
+        return m_runningReads > 0 || m_runningWrites > 0 || m_runningPreparations > 0;
+    }
+    void applyDocumentState(const SarnDocument &document, const SarnDocumentStateOptions &options,
+                            const SarnRendererPayload &rendererPayload) override;
+    void prepareDocument(const SarnDocument &document, const SarnDocumentChange &change,
+                         std::function<void(const SarnDocumentPreparation &)> done) override;
     void startPreviewLoadTimeout(const QUuid &loadID) override;
     void handleDocumentRendered(const QUuid &loadID);
     // The page could not take or render the document of this load: the canvas shows what it
@@ -92,6 +97,7 @@ public:
     void handleDocumentLoadFailed(const QUuid &loadID, const QString &message);
     // The page's process ended: the renderer loads the document again, with the unsaved edits,
     // once; when that load's process ends too, the canvas stays as it is and the user is told.
+    // The payload is made on the worker; a load, close or reload begun meanwhile voids it.
     void handleRendererProcessEnded();
     void loadEmbeddedStandaloneDocument();
     // The document with the unsaved edits folded in; the same document when there are none.
@@ -126,10 +132,9 @@ private:
     void openPendingExternalFile();
     void loadExternalSarnFile(const QUrl &resolvedURL, const QUrl &originalURL,
                               bool keepDiscardedEdits);
-    // The same with the renderer's payload already made (off the GUI thread, with the read).
-    void applyDocumentState(const SarnDocument &document, const SarnDocumentStateOptions &options,
-                            const QString &rendererPayload);
     void resetDocumentState(SarnDocumentReset reset);
+    // Loads the page again with the document made ready after its process ended.
+    void recoverRenderer(const SarnDocumentPreparation &prepared);
     // Replaces the editor with the document's, or the empty one, and the canvas setup the
     // window shows with it.
     void startSession(const SarnDocument *document, bool isDirty);
@@ -161,6 +166,10 @@ private:
     std::optional<PendingExternalSarnOpen> m_pendingOpen;
     // The load that followed an ended page process.
     std::optional<QUuid> m_recoveryLoadID;
+    // The load whose page process ended, while the document is made ready for it again.
+    std::optional<QUuid> m_recoveringLoadID;
+    // Whether the payload the renderer was last handed gives the page the editor's assets.
+    bool m_payloadCarriesAssets = false;
     // The open document's file as the window last read or wrote it; a rename moves the file
     // with its stamp.
     std::optional<SarnFileStamp> m_documentFileStamp;
@@ -188,6 +197,7 @@ private:
     std::optional<std::pair<SarnDocument, SarnDocument>> m_lastSave;
     int m_runningReads = 0;
     int m_runningWrites = 0;
+    int m_runningPreparations = 0;
     // Reads and writes run one at a time, in the order asked, so that a save and the reload
     // after it, or two saves of one file, cannot overtake each other. Last member: destroyed
     // first, it waits for a write under way to finish before the rest goes.

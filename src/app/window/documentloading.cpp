@@ -1,6 +1,7 @@
 #include "documentloading.h"
 
 #include "documentflows.h"
+#include "documentsaving.h"
 #include "editorsession.h"
 #include "errornotice.h"
 #include "mainwindowsettings.h"
@@ -123,21 +124,16 @@ void DocumentFileFlows::startSession(const SarnDocument *document, bool isDirty)
 }
 
 void DocumentFileFlows::applyDocumentState(const SarnDocument &document,
-                                           const SarnDocumentStateOptions &options)
-{
-    applyDocumentState(document, options, QString::fromLatin1(document.rendererPayload()));
-}
-
-void DocumentFileFlows::applyDocumentState(const SarnDocument &document,
                                            const SarnDocumentStateOptions &options,
-                                           const QString &rendererPayload)
+                                           const SarnRendererPayload &rendererPayload)
 {
     m_state.setPreviewLoadID(options.loadID);
     m_state.setIsPreviewLoading(true);
     m_state.setPreviewPresentationPhase(SarnPreviewPresentationPhase::HiddenBelow);
     startPreviewLoadTimeout(options.loadID);
     ++m_documentGeneration;
-    m_state.setDocumentBase64(rendererPayload);
+    m_payloadCarriesAssets = rendererPayload.carriesAssets;
+    m_state.setDocumentBase64(rendererPayload.text);
     startSession(&document, options.isDirty);
     m_state.setReloadID(QUuid::createUuid());
     if (options.openSidebar) {
@@ -204,9 +200,10 @@ void DocumentFileFlows::handleDocumentRendered(const QUuid &loadID)
     cancelLoadTimeout();
     m_state.setIsPreviewLoading(false);
     m_state.setPreviewPresentationPhase(SarnPreviewPresentationPhase::Visible);
-    // The renderer receives the assets again once the document stands.
+    // The page has the assets from the payload, and every change since as an update of its own;
+    // only a payload whose stored assets the editor had to complete needs the editor's state.
     const SarnAssetState &assets = m_state.runtime().assetState();
-    if (!assets.isEmpty())
+    if (!m_payloadCarriesAssets && !assets.isEmpty())
         m_state.runtime().sendAssetUpdate(SarnAssetUpdate(assets));
 }
 
@@ -233,11 +230,32 @@ void DocumentFileFlows::handleRendererProcessEnded()
             u"The preview stopped unexpectedly again. Reload the Sarn to try once more."_s);
         return;
     }
-    QByteArray payload;
-    try {
-        payload = documentWithCurrentState(*current).rendererPayload();
-    } catch (const std::exception &error) {
-        m_notice.presentError(error);
+    const QUuid endedLoadID = m_state.previewLoadID();
+    if (m_recoveringLoadID == endedLoadID)
+        return;
+    m_recoveringLoadID = endedLoadID;
+    const quint64 generation = m_documentGeneration;
+    m_state.setIsPreviewLoading(true);
+    prepareDocument(
+        *current, {}, [this, endedLoadID, generation](const SarnDocumentPreparation &prepared) {
+            if (m_recoveringLoadID == endedLoadID)
+                m_recoveringLoadID.reset();
+            // A load, a close or a reload begun meanwhile owns the canvas now.
+            if (generation != m_documentGeneration || m_state.previewLoadID() != endedLoadID)
+                return;
+            recoverRenderer(prepared);
+        });
+}
+
+void DocumentFileFlows::recoverRenderer(const SarnDocumentPreparation &prepared)
+{
+    if (!prepared.document) {
+        m_state.setIsPreviewLoading(false);
+        try {
+            std::rethrow_exception(prepared.error);
+        } catch (const std::exception &error) {
+            m_notice.presentError(error);
+        }
         return;
     }
     const QUuid loadID = QUuid::createUuid();
@@ -245,10 +263,28 @@ void DocumentFileFlows::handleRendererProcessEnded()
     m_state.setPreviewLoadID(loadID);
     m_state.setIsPreviewLoading(true);
     startPreviewLoadTimeout(loadID);
-    m_state.setDocumentBase64(QString::fromLatin1(payload));
+    m_payloadCarriesAssets = prepared.rendererPayload.carriesAssets;
+    m_state.setDocumentBase64(prepared.rendererPayload.text);
     m_state.setReloadID(QUuid::createUuid());
     // Recovered: worth knowing, not worth the user's dismissal.
     m_notice.presentTransientNotice(u"The preview stopped unexpectedly and was loaded again."_s);
+}
+
+void DocumentFileFlows::prepareDocument(const SarnDocument &document,
+                                        const SarnDocumentChange &change,
+                                        std::function<void(const SarnDocumentPreparation &)> done)
+{
+    std::optional<SarnDocument::EditorState> edits;
+    if (m_state.runtime().isDocumentDirty())
+        edits = sarn::currentEditorState(document, m_state);
+    ++m_runningPreparations;
+    auto *watcher = new QFutureWatcher<SarnDocumentPreparation>(this);
+    connect(watcher, &QFutureWatcherBase::finished, this, [this, watcher, done = std::move(done)] {
+        watcher->deleteLater();
+        --m_runningPreparations;
+        done(watcher->result());
+    });
+    watcher->setFuture(sarn::startDocumentPreparation(m_fileWork, document, edits, change));
 }
 
 void DocumentFileFlows::loadEmbeddedStandaloneDocument()

@@ -1,10 +1,12 @@
 // What a document load asks of the editor besides the document itself.
 #pragma once
 
+#include "documentfilework.h"
+
 #include <QByteArray>
 #include <QUuid>
 
-class SarnDocument;
+#include <functional>
 
 // How a document enters the editor.
 struct SarnDocumentStateOptions
@@ -23,10 +25,16 @@ public:
 
     // The document's text with the editor's live state written into it. Throws on failure.
     virtual QByteArray documentTextWithCurrentState(const SarnDocument &document) const = 0;
+    // The document with the editor's unsaved edits written into it, then changed (when a change
+    // is given), and its renderer payload, made off the window's thread in turn with the file
+    // work; done runs on the window's thread later, unless the window's flows are gone by then.
+    virtual void prepareDocument(const SarnDocument &document, const SarnDocumentChange &change,
+                                 std::function<void(const SarnDocumentPreparation &)> done) = 0;
     // Refills the editor from the document under the options' load id (a clean one also resets
-    // the undo history and takes the clean snapshot).
+    // the undo history and takes the clean snapshot), handing the renderer the payload made for it.
     virtual void applyDocumentState(const SarnDocument &document,
-                                    const SarnDocumentStateOptions &options) = 0;
+                                    const SarnDocumentStateOptions &options,
+                                    const SarnRendererPayload &rendererPayload) = 0;
     // Arms the load time-out for a load id.
     virtual void startPreviewLoadTimeout(const QUuid &loadID) = 0;
 };

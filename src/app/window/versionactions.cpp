@@ -7,8 +7,11 @@
 
 #include <runtime/editorruntime.h>
 
+#include <QPointer>
+
 #include <algorithm>
 #include <exception>
+#include <utility>
 
 using namespace Qt::Literals::StringLiterals;
 
@@ -34,27 +37,69 @@ void VersionActions::selectHistoryVersion(const QString &id)
     // shown differs from the file decides whether a switch back can be clean.
     const std::optional<SarnSavedVersionState> saved = m_state.session().savedVersionForSwitch(
         sarn::makeDocumentDirtySnapshot(m_state), current->session.activeHistoryVersionID);
-    std::optional<SarnDocument> selected;
-    try {
-        selected = documentWithCurrentState(*current).selectingHistoryVersion(id);
-    } catch (const std::exception &error) {
-        m_notice.presentError(error);
-        return;
-    }
 
     const QUuid loadID = QUuid::createUuid();
+    m_switch = PendingSwitch{loadID, saved, std::nullopt, false};
+    const CanvasState before{m_state.previewLoadID(), m_state.isPreviewLoading(),
+                             m_state.previewPresentationPhase()};
     m_state.setPreviewLoadID(loadID);
     m_state.setIsPreviewLoading(true);
     m_documents.startPreviewLoadTimeout(loadID);
     m_state.setPreviewPresentationPhase(SarnPreviewPresentationPhase::ExitingUp);
 
-    // Any load begun meanwhile (another switch included) owns the canvas: this one then yields.
-    m_clock.schedule(versionSwitchDelay, this, [this, document = *selected, saved, loadID] {
-        if (m_state.previewLoadID() != loadID)
+    // The old canvas slides out while the worker rewrites the document and makes its payload;
+    // the version shows once both are done. Any load begun meanwhile (another switch included)
+    // owns the canvas: this one then yields.
+    m_clock.schedule(versionSwitchDelay, this, [this, loadID] {
+        if (!isCurrentSwitch(loadID))
             return;
-        showSelectedVersionDocument(document, saved, loadID);
-        m_notice.clearErrorNotice();
+        m_switch->hasSlidOut = true;
+        showSwitchedVersionWhenReady();
     });
+    m_documents.prepareDocument(
+        *current,
+        [id](const SarnDocument &document) { return document.selectingHistoryVersion(id); },
+        [this, self = QPointer(this), loadID, before](const SarnDocumentPreparation &prepared) {
+            if (!self || !isCurrentSwitch(loadID))
+                return;
+            if (!prepared.document) {
+                // Nothing changes: the canvas shows the version it showed.
+                m_switch.reset();
+                m_state.setPreviewLoadID(before.loadID);
+                m_state.setIsPreviewLoading(before.isLoading);
+                m_state.setPreviewPresentationPhase(before.phase);
+                if (before.isLoading)
+                    m_documents.startPreviewLoadTimeout(before.loadID);
+                presentError(prepared.error);
+                return;
+            }
+            m_switch->prepared = prepared;
+            showSwitchedVersionWhenReady();
+        });
+}
+
+bool VersionActions::isCurrentSwitch(const QUuid &loadID) const
+{
+    return m_switch && m_switch->loadID == loadID && m_state.previewLoadID() == loadID;
+}
+
+void VersionActions::showSwitchedVersionWhenReady()
+{
+    if (!m_switch->hasSlidOut || !m_switch->prepared)
+        return;
+    const PendingSwitch shown = *std::exchange(m_switch, std::nullopt);
+    showSelectedVersionDocument(*shown.prepared->document, shown.prepared->rendererPayload,
+                                shown.saved, shown.loadID);
+    m_notice.clearErrorNotice();
+}
+
+void VersionActions::presentError(const std::exception_ptr &error)
+{
+    try {
+        std::rethrow_exception(error);
+    } catch (const std::exception &exception) {
+        m_notice.presentError(exception);
+    }
 }
 
 void VersionActions::deleteHistoryVersion(const QString &id)
@@ -100,39 +145,41 @@ void VersionActions::confirmHistoryVersionDeletion(const SarnHistoryVersion &ver
 
 void VersionActions::removeHistoryVersion(const QString &id)
 {
-    std::optional<SarnDocument> trimmed;
-    try {
-        trimmed = documentWithCurrentState(*m_state.currentDocument()).deletingHistoryVersion(id);
-    } catch (const std::exception &error) {
-        m_notice.presentError(error);
-        return;
-    }
-    showDocumentAfterVersionDeletion(*trimmed);
-    m_notice.clearErrorNotice();
+    const QUuid askedForLoad = m_state.previewLoadID();
+    m_documents.prepareDocument(
+        *m_state.currentDocument(),
+        [id](const SarnDocument &document) { return document.deletingHistoryVersion(id); },
+        [this, self = QPointer(this), askedForLoad](const SarnDocumentPreparation &prepared) {
+            // Another document or version loaded meanwhile: the deletion was made from the old.
+            if (!self || !m_state.currentDocument() || m_state.previewLoadID() != askedForLoad)
+                return;
+            if (!prepared.document) {
+                presentError(prepared.error);
+                return;
+            }
+            showDocumentAfterVersionDeletion(*prepared.document, prepared.rendererPayload);
+            m_notice.clearErrorNotice();
+        });
 }
 
 void VersionActions::showSelectedVersionDocument(const SarnDocument &document,
+                                                 const SarnRendererPayload &rendererPayload,
                                                  const std::optional<SarnSavedVersionState> &saved,
                                                  const QUuid &loadID)
 {
     m_state.setCurrentDocument(document);
     // The file still names the version it was saved with: another one shown is a change only a
     // save keeps, unless this is the file's own version again, as it was saved.
-    m_documents.applyDocumentState(document, {.isDirty = true, .loadID = loadID});
+    m_documents.applyDocumentState(document, {.isDirty = true, .loadID = loadID}, rendererPayload);
     const bool isSaved = m_state.session().startAsSwitchedVersion(
         saved, sarn::makeDocumentDirtySnapshot(m_state), document.session.activeHistoryVersionID);
     m_state.runtime().setIsDocumentDirty(!isSaved);
 }
 
-void VersionActions::showDocumentAfterVersionDeletion(const SarnDocument &document)
+void VersionActions::showDocumentAfterVersionDeletion(const SarnDocument &document,
+                                                      const SarnRendererPayload &rendererPayload)
 {
     m_state.setCurrentDocument(document);
-    m_documents.applyDocumentState(document, {.isDirty = true, .loadID = QUuid::createUuid()});
-}
-
-SarnDocument VersionActions::documentWithCurrentState(const SarnDocument &document) const
-{
-    if (!m_state.runtime().isDocumentDirty())
-        return document;
-    return document.withText(m_documents.documentTextWithCurrentState(document));
+    m_documents.applyDocumentState(document, {.isDirty = true, .loadID = QUuid::createUuid()},
+                                   rendererPayload);
 }

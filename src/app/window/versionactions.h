@@ -9,6 +9,7 @@
 #include "errornotice.h"
 #include "fileflowhost.h"
 #include "mainwindowsettings.h"
+#include "mainwindowstate.h"
 
 #include <document/sarndocument.h>
 #include <runtime/editorclock.h>
@@ -19,8 +20,8 @@
 #include <QUuid>
 
 #include <chrono>
-
-class MainWindowState;
+#include <exception>
+#include <optional>
 
 class VersionActions : public QObject
 {
@@ -49,18 +50,40 @@ public:
     static FileFlowHost::Alert historyVersionDeletionAlert(const SarnHistoryVersion &version);
 
 private:
+    // A switch under way: the canvas sliding out, the document being made ready on the worker.
+    struct PendingSwitch
+    {
+        QUuid loadID;
+        std::optional<SarnSavedVersionState> saved;
+        std::optional<SarnDocumentPreparation> prepared;
+        bool hasSlidOut = false;
+    };
+    // What the canvas showed before a switch, to go back to when the switch fails.
+    struct CanvasState
+    {
+        QUuid loadID;
+        bool isLoading = false;
+        SarnPreviewPresentationPhase phase = SarnPreviewPresentationPhase::Visible;
+    };
+
     void confirmHistoryVersionDeletion(const SarnHistoryVersion &version,
                                        std::function<void(bool)> done);
     void removeHistoryVersion(const QString &id);
+    // Whether the switch to this load is still the one wanted.
+    bool isCurrentSwitch(const QUuid &loadID) const;
+    void showSwitchedVersionWhenReady();
     void showSelectedVersionDocument(const SarnDocument &document,
+                                     const SarnRendererPayload &rendererPayload,
                                      const std::optional<SarnSavedVersionState> &saved,
                                      const QUuid &loadID);
-    void showDocumentAfterVersionDeletion(const SarnDocument &document);
-    SarnDocument documentWithCurrentState(const SarnDocument &document) const;
+    void showDocumentAfterVersionDeletion(const SarnDocument &document,
+                                          const SarnRendererPayload &rendererPayload);
+    void presentError(const std::exception_ptr &error);
 
     MainWindowState &m_state;
     FileFlowHost &m_host;
     SarnErrorNotice &m_notice;
     DocumentStateHost &m_documents;
     EditorClock &m_clock;
+    std::optional<PendingSwitch> m_switch;
 };

@@ -1,4 +1,5 @@
 #include "documentflowsfixture.h"
+#include "recordedcommands.h"
 
 #include <app/window/documentloading.h>
 #include <app/window/editorsession.h>
@@ -149,6 +150,7 @@ TEST_F(LoadDocumentTest, anEndedPageProcessLoadsTheDocumentAgainWithItsEditsOnce
     const auto undoDepth = state.undoModel().undoStack().size();
 
     flows->handleRendererProcessEnded();
+    ASSERT_TRUE(waitForFileWork());
     EXPECT_NE(state.previewLoadID(), loadBefore);
     EXPECT_NE(state.reloadID(), reloadBefore);
     EXPECT_TRUE(state.isPreviewLoading());
@@ -177,6 +179,77 @@ TEST_F(LoadDocumentTest, anEndedPageProcessLoadsTheDocumentAgainWithItsEditsOnce
     openDocument(writeFile(u"b.sarn"_s, sampleDocumentText()));
     flows->handleRendererProcessEnded();
     EXPECT_TRUE(state.isPreviewLoading());
+}
+
+TEST_F(LoadDocumentTest, aPageRebuildOvertakenByACloseIsDropped)
+{
+    openDocument(writeFile(u"a.sarn"_s, sampleDocumentText()));
+    flows->handleDocumentRendered(state.previewLoadID());
+    const QUuid endedLoad = state.previewLoadID();
+    const QUuid reloadBefore = state.reloadID();
+
+    // The page is made again on the worker; the window's thread goes on meanwhile.
+    flows->handleRendererProcessEnded();
+    flows->handleRendererProcessEnded(); // the same ending reported twice: one rebuild
+    EXPECT_TRUE(state.isPreviewLoading());
+    EXPECT_EQ(state.previewLoadID(), endedLoad);
+    ASSERT_TRUE(waitForFileWork());
+    EXPECT_NE(state.previewLoadID(), endedLoad);
+    EXPECT_NE(state.reloadID(), reloadBefore);
+
+    // Overtaken by a close: the closed document's payload never reaches the renderer.
+    openDocument(writeFile(u"b.sarn"_s, sampleDocumentText()));
+    flows->handleDocumentRendered(state.previewLoadID());
+    flows->handleRendererProcessEnded();
+    EXPECT_TRUE(flows->hasFileWorkRunning());
+    flows->closeDocument();
+    ASSERT_TRUE(waitForFileWork());
+    EXPECT_EQ(state.currentDocument(), std::nullopt);
+    EXPECT_EQ(state.documentBase64(), std::nullopt);
+    EXPECT_FALSE(state.isPreviewLoading());
+    EXPECT_EQ(notice.message(), QString());
+}
+
+TEST_F(LoadDocumentTest, theAssetsGoAgainAfterTheRenderOnlyWhenThePayloadCouldNotCarryThem)
+{
+    // An asset control whose picture is stored in its field, as the editor writes it, and the
+    // same picture in the global slot only, as older documents keep it.
+    const QByteArray schema = R"("toolSchema": {"controls": [
+        {"type": "asset", "key": "backdrop", "assetKind": "image"}]})";
+    const QByteArray item =
+        R"({"id": "p", "kind": "image", "name": "p.png", "dataUrl": "data:image/png;base64,AA=="})";
+    const struct
+    {
+        const char *name;
+        QByteArray assets;
+        bool sentAgain;
+    } cases[] = {
+        {"stored in its field",
+         R"({"mode": "single-image", "fields": {"backdrop": {"key": "backdrop", "kind": "image",
+            "items": [)" +
+             item + "]}}}",
+         false},
+        {"kept in the global slot only", R"({"mode": "single-image", "items": [)" + item + "]}",
+         true},
+        {"a field item naming a global item",
+         R"({"mode": "single-image", "items": [)" + item +
+             R"(], "fields": {"backdrop": {"items": [{"id": "p"}]}}})",
+         true},
+    };
+    for (const auto &row : cases) {
+        SCOPED_TRACE(row.name);
+        openDocument(writeFile(u"assets.sarn"_s, R"({"code": "<canvas></canvas>", "assets": )" +
+                                                     row.assets + ", " + schema + "}"));
+        ASSERT_FALSE(state.runtime().assetState().isEmpty());
+        sarn::test::RecordedCommands sent(state.runtime());
+        flows->handleDocumentRendered(state.previewLoadID());
+        if (row.sentAgain) {
+            ASSERT_EQ(sent.assetUpdates.size(), 1u);
+            EXPECT_EQ(sent.assetUpdates[0].state, state.runtime().assetState());
+        } else {
+            EXPECT_TRUE(sent.assetUpdates.empty());
+        }
+    }
 }
 
 TEST_F(LoadDocumentTest, aFailedReadKeepsTheOpenDocumentWithItsEditsAndShowsTheReason)

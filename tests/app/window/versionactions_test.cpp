@@ -1,6 +1,7 @@
 #include "fakefileflowhost.h"
 #include "recordednotices.h"
 
+#include <app/window/documentfilework.h>
 #include <app/window/documentsaving.h>
 #include <app/window/editorsession.h>
 #include <app/window/fileflowhost.h>
@@ -75,11 +76,32 @@ public:
         root.insert(u"editorMarker"_s, true);
         return *sarn::documentJsonBytes(root);
     }
-    void applyDocumentState(const SarnDocument &document,
-                            const SarnDocumentStateOptions &options) override
+    // Made at once, as the window's worker makes it; held back while holdPreparations is set.
+    void prepareDocument(const SarnDocument &document, const SarnDocumentChange &change,
+                         std::function<void(const SarnDocumentPreparation &)> done) override
+    {
+        SarnDocumentPreparation prepared;
+        try {
+            SarnDocument edited = m_state.runtime().isDocumentDirty()
+                                      ? document.withText(documentTextWithCurrentState(document))
+                                      : document;
+            prepared.document = change ? change(edited) : edited;
+            prepared.rendererPayload = sarn::rendererPayloadOf(*prepared.document);
+        } catch (...) {
+            prepared.document.reset();
+            prepared.error = std::current_exception();
+        }
+        if (holdPreparations)
+            heldPreparations.append([done, prepared] { done(prepared); });
+        else
+            done(prepared);
+    }
+    void applyDocumentState(const SarnDocument &document, const SarnDocumentStateOptions &options,
+                            const SarnRendererPayload &rendererPayload) override
     {
         applied.append({document, options.isDirty, options.openSidebar, options.exitFullscreen,
                         options.loadID});
+        EXPECT_EQ(rendererPayload.text, QString::fromLatin1(document.rendererPayload()));
         startSession(document, options.isDirty);
     }
     void startSession(const SarnDocument &document, bool isDirty)
@@ -95,6 +117,8 @@ public:
     QList<QUuid> timeouts;
     mutable int textRequests = 0;
     std::optional<SarnDocumentReadError> textFailure;
+    bool holdPreparations = false;
+    QList<std::function<void()>> heldPreparations;
 
 private:
     MainWindowState &m_state;
@@ -354,6 +378,64 @@ TEST_F(VersionActionsTest, aLoadBegunDuringTheSlideOutWins)
 
     EXPECT_TRUE(applied.isEmpty());
     EXPECT_EQ(state.currentDocument()->session.activeHistoryVersionID, u"e3"_s);
+}
+
+TEST_F(VersionActionsTest, aSwitchShowsOnceTheCanvasHasSlidOutAndTheDocumentIsReady)
+{
+    documents.holdPreparations = true;
+    actions.selectHistoryVersion(u"e1"_s);
+    const QUuid loadID = state.previewLoadID();
+    clock.advance(1s);
+    EXPECT_TRUE(applied.isEmpty()) << "the document is still being made ready";
+    EXPECT_EQ(state.previewPresentationPhase(), SarnPreviewPresentationPhase::ExitingUp);
+
+    ASSERT_EQ(documents.heldPreparations.size(), 1);
+    documents.heldPreparations.takeFirst()();
+    ASSERT_EQ(applied.size(), 1);
+    EXPECT_EQ(applied[0].loadID, loadID);
+    EXPECT_EQ(state.currentDocument()->session.activeHistoryVersionID, u"e1"_s);
+}
+
+TEST_F(VersionActionsTest, aDocumentMadeReadyForAnOvertakenSwitchOrDeletionIsDropped)
+{
+    struct Case
+    {
+        const char *name;
+        std::function<void()> overtake;
+        QString shownVersion; // of the document in the editor afterwards
+    };
+    const Case cases[] = {
+        {"a second switch", [this] { actions.selectHistoryVersion(u"e2"_s); }, u"e2"_s},
+        {"another load", [this] { state.setPreviewLoadID(QUuid::createUuid()); }, u"e3"_s},
+    };
+    for (const Case &row : cases) {
+        SCOPED_TRACE(row.name);
+        openDocument(threeVersionDocument());
+        applied.clear();
+        documents.holdPreparations = true;
+        actions.selectHistoryVersion(u"e1"_s);
+        row.overtake();
+        clock.advance(1s);
+        // The later one is ready first; the earlier answers last.
+        while (!documents.heldPreparations.isEmpty())
+            documents.heldPreparations.takeLast()();
+        clock.advance(1s);
+        EXPECT_EQ(state.currentDocument()->session.activeHistoryVersionID, row.shownVersion);
+        EXPECT_EQ(applied.size(), row.shownVersion == u"e3"_s ? 0 : 1);
+    }
+
+    // A deletion answered after a switch: made from the version shown before, it is dropped.
+    openDocument(threeVersionDocument());
+    applied.clear();
+    documents.holdPreparations = true;
+    actions.deleteHistoryVersion(u"e1"_s);
+    host.answerAlert(0);
+    actions.selectHistoryVersion(u"e2"_s);
+    documents.heldPreparations.takeLast()(); // the switch
+    clock.advance(1s);
+    documents.heldPreparations.takeLast()(); // the deletion
+    ASSERT_EQ(applied.size(), 1);
+    EXPECT_TRUE(versionIDs(*state.currentDocument()).contains(u"e1"_s));
 }
 
 TEST_F(VersionActionsTest, deletingAsksWithTheVersionsTitleAsAWarning)
