@@ -1,7 +1,8 @@
 // Switching to another saved version of the open document and deleting one, both in memory:
-// the document text is rewritten and the editor refilled; nothing reaches the file before the
-// next save, so both leave the document with unsaved changes. A switch lets the old canvas slide
-// out for 0.14 s before the new version shows.
+// the document text is rewritten (on the flows' worker, with the renderer's payload) and the
+// editor refilled; nothing reaches the file before the next save, so both leave the document
+// with unsaved changes. A switch lets the old canvas slide out for 0.14 s, and the new version
+// shows once that is over and its document is ready.
 #pragma once
 
 #include "documentloading.h"
