@@ -1,10 +1,12 @@
 // The renderer view's timings, run by hand under an X server (xvfb-run ./renderer_bench):
 // for each bundled sample and for a generated 30 MB document, the time from handing the document
-// to the view until the runtime reports it rendered, beside the floor of the same engine loading
-// the tool's own HTML (with the large document's pictures in it) from a file into a bare web
-// view; then the latency of a control change, from the native update until the runtime has
-// applied it (a probe evaluated after the update returns: the page runs scripts in order), beside
-// the probe alone.
+// to the view until the runtime reports it rendered, for a view made with the document (its page
+// loads with it) and for a view whose page is warm (loaded and ready before the document, which
+// comes with a new reload identifier as the window's open does), beside the floor of the same
+// engine loading the tool's own HTML (with the large document's pictures in it) from a file into
+// a bare web view; then the latency of a control change, from the native update until the runtime
+// has applied it (a probe evaluated after the update returns: the page runs scripts in order),
+// beside the probe alone.
 #include "support/eventloop.h"
 #include "support/largedocument.h"
 #include "support/samples.h"
@@ -100,17 +102,28 @@ Measured largeDocument(const QTemporaryDir &folder)
             writeFloorPage(folder, u"large"_s, html)};
 }
 
+enum class Page { MadeWithTheDocument, Warm };
+
 // Milliseconds from handing the document to a freshly made view until "document-rendered".
-double coordinatorLoad(QQuickWindow &window, QQmlEngine &qml, const QString &payload)
+double coordinatorLoad(QQuickWindow &window, QQmlEngine &qml, const QString &payload, Page page)
 {
     RendererView view(qml, window.contentItem());
     view.setViewerResourceRoot(QStringLiteral(SARN_SOURCE_DIR "/src/runtime"));
+    RendererCoordinator &coordinator = view.coordinator();
+    coordinator.setReusesFreshPage(page == Page::Warm);
+    if (page == Page::Warm && !waitFor([&] { return coordinator.isViewerLoaded(); }))
+        qFatal("the page was never ready");
     bool rendered = false;
-    QObject::connect(&view.coordinator(), &RendererCoordinator::documentRendered,
+    QObject::connect(&coordinator, &RendererCoordinator::documentRendered,
                      [&](const QUuid &) { rendered = true; });
     QElapsedTimer timer;
     timer.start();
-    view.showDocument(payload, QUuid::createUuid());
+    RendererInputs inputs = view.inputs();
+    inputs.documentBase64 = payload;
+    inputs.previewLoadID = QUuid::createUuid();
+    if (page == Page::Warm)
+        inputs.reloadID = QUuid::createUuid();
+    view.update(inputs);
     if (!waitFor([&] { return rendered; }))
         qFatal("the document was never rendered");
     return double(timer.nsecsElapsed()) / 1e6;
@@ -202,18 +215,23 @@ int main(int argc, char *argv[])
     documents.push_back(largeDocument(folder));
 
     std::printf("load to rendered, median of %d fresh views (ms)\n", loadRuns);
-    std::printf("%-16s %12s %12s %8s\n", "document", "view", "bare floor", "ratio");
+    std::printf("%-16s %12s %8s %12s %8s %12s\n", "document", "page with it", "ratio", "warm page",
+                "ratio", "bare floor");
     for (const Measured &document : documents) {
         std::vector<double> viewTimes;
+        std::vector<double> warmTimes;
         std::vector<double> bareTimes;
         for (int run = 0; run < loadRuns; ++run) {
-            viewTimes.push_back(coordinatorLoad(window, qml, document.payload));
+            viewTimes.push_back(
+                coordinatorLoad(window, qml, document.payload, Page::MadeWithTheDocument));
+            warmTimes.push_back(coordinatorLoad(window, qml, document.payload, Page::Warm));
             bareTimes.push_back(bareLoad(window, qml, document.floorPage));
         }
         const double view = percentile(viewTimes, 0.5);
+        const double warm = percentile(warmTimes, 0.5);
         const double bare = percentile(bareTimes, 0.5);
-        std::printf("%-16s %12.1f %12.1f %7.2fx\n", qPrintable(document.name), view, bare,
-                    view / bare);
+        std::printf("%-16s %12.1f %7.2fx %12.1f %7.2fx %12.1f\n", qPrintable(document.name), view,
+                    view / bare, warm, warm / bare, bare);
         std::fflush(stdout);
     }
     controlLatency(window, qml, payloadOf(u"type-poster"_s, sampleBytes(u"type-poster"_s)));

@@ -1,5 +1,7 @@
 // The main window's timings, run by hand under an X server (xvfb-run ./window_bench), through the
 // window the application makes (its content view, file flows, sidebar and renderer):
+// - the time from the window shown until its viewer page is ready, then a sample opened into that
+//   page, beside the same sample opened while a document is open (it loads a new page);
 // - the longest stall of the GUI thread's event loop while a generated 30 MB document opens (until
 //   it is rendered) and while it is saved in place, seen by a timer due every millisecond, each
 //   followed by half a second for the work they leave behind;
@@ -211,6 +213,12 @@ int main(int argc, char *argv[])
     window->resize(1280, 820);
     if (!QTest::qWaitForWindowExposed(window))
         qFatal("the main window was never shown");
+    QElapsedTimer sinceShown;
+    sinceShown.start();
+    const RendererCoordinator &coordinator = content.rendererView()->coordinator();
+    if (!waitFor([&] { return coordinator.isViewerLoaded(); }, 60000))
+        qFatal("the window's page was never ready");
+    const double pageReady = double(sinceShown.nsecsElapsed()) / 1e6;
 
     const QTemporaryDir folder;
     const QString poster = folder.filePath(u"poster.sarn"_s);
@@ -226,8 +234,17 @@ int main(int argc, char *argv[])
         std::printf("the generated document holds %.1f MB\n", double(text.size()) / 1e6);
     }
 
-    // The engine's first page pays for its process start; the measured open should not.
-    openAndWait(content, poster);
+    // The window's page starts with it; its first document goes into that page, a later one
+    // into a new page.
+    const QString posterAgain = folder.filePath(u"poster-again.sarn"_s);
+    if (!QFile::copy(poster, posterAgain))
+        qFatal("cannot copy the sample");
+    const double warmOpen = openAndWait(content, poster);
+    const double newPageOpen = openAndWait(content, posterAgain);
+    std::printf("\ntype poster, open to rendered (the window's page ready %.1f ms after it showed)"
+                "\ninto the page the window started with  %8.1f ms\n"
+                "into a new page (a document was open)  %8.1f ms\n",
+                pageReady, warmOpen, newPageOpen);
     std::printf("\n30 MB document through the window (stalls: the longest gap between turns of "
                 "the GUI thread's event loop, until rendered or saved and %d ms after)\n",
                 settleMs);

@@ -38,6 +38,7 @@ ApplicationWindow {
         anchors.fill: parent
 
         HomePlaceholder {
+            objectName: "homePlaceholder"
             anchors.fill: parent
             anchors.topMargin: topBar.height
             // An exported package shows nothing without its document.

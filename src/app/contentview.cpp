@@ -310,6 +310,8 @@ void ContentView::attachCanvas(QQuickItem *container)
         return;
     }
     view->setViewerResourceRoot(sarn::viewerResourceRoot());
+    // The window's page loads as the window opens, and the first document goes into it.
+    view->coordinator().setReusesFreshPage(true);
     m_rendererView = view.get();
     m_sidebar->panel()->media()->registerImageProvider(engine);
     m_renderer->attach(std::move(view));

@@ -38,6 +38,7 @@ bool OutboundCommands::canRender() const
 
 void OutboundCommands::evaluate(const QString &script, const QString &failureText)
 {
+    m_hasReachedPage = true;
     m_runner.run(script, [failureText](const ScriptOutcome &outcome) {
         if (outcome.error())
             sarn::reportSendFailure(failureText + *outcome.error());
@@ -200,6 +201,7 @@ void OutboundCommands::flushHeldCommands()
 
 void OutboundCommands::resetForNewPage()
 {
+    m_hasReachedPage = false;
     m_heldAssetUpdate.reset();
     m_heldTypographyUpdate.reset();
     m_heldOverlayUpdate.reset();

@@ -47,6 +47,8 @@ public:
     void resetForNewPage();
     // A new editor session starts without a projector state.
     void forgetProjectorState();
+    // Whether a command has been run in the page since the last new page.
+    bool hasReachedPage() const { return m_hasReachedPage; }
 
     // The held entries followed by the new ones; a key already held keeps its place and takes
     // the new value.
@@ -69,6 +71,7 @@ private:
 
     ScriptRunner &m_runner;
     const RendererCoordinator &m_page;
+    bool m_hasReachedPage = false;
 
     std::optional<SarnAssetUpdate> m_heldAssetUpdate;
     std::optional<SarnTypographyUpdate> m_heldTypographyUpdate;

@@ -21,7 +21,10 @@ RendererCoordinator::RendererCoordinator(EditorClock &clock, QObject *parent)
     , m_pageState(std::make_unique<PageState>(*m_runner))
 {
     m_transfer = std::make_unique<DocumentTransfer>(
-        *m_runner, DocumentTransfer::Hooks{[this] { m_isDocumentRendered = false; },
+        *m_runner, DocumentTransfer::Hooks{[this] {
+                                               m_isDocumentRendered = false;
+                                               m_isPageFresh = false;
+                                           },
                                            [this] { scheduleAfterDispatch(); }});
     m_readiness = std::make_unique<ViewerReadiness>(
         *m_runner, m_clock, this, [this](const QString &reason) { handleViewerReady(reason); });
@@ -62,8 +65,16 @@ void RendererCoordinator::windowAttached()
     });
 }
 
+bool RendererCoordinator::isPageFresh() const
+{
+    // A page that never answered its probes is not waited for: a new page is tried instead.
+    return m_isPageFresh && !m_dismantled && m_runner->host() && !m_commands->hasReachedPage() &&
+           (m_isViewerLoaded || !m_readiness->hasGivenUp());
+}
+
 void RendererCoordinator::windowDetached()
 {
+    m_isPageFresh = false;
     stopPreviewExecution();
 }
 
@@ -80,6 +91,11 @@ void RendererCoordinator::update(const RendererInputs &inputs)
 
     if (m_reloadID != inputs.reloadID) {
         m_reloadID = inputs.reloadID;
+        if (m_reusesFreshPage && isPageFresh() && inputs.documentBase64 &&
+            !inputs.documentBase64->isEmpty()) {
+            adoptFreshPage(*inputs.documentBase64, inputs.previewLoadID);
+            return;
+        }
         reloadViewer(inputs.documentBase64, inputs.previewLoadID);
         return;
     }
@@ -149,6 +165,18 @@ void RendererCoordinator::reloadViewer(const std::optional<QString> &text, const
     loadLocalViewer();
 }
 
+// What a warm page skips of a reload: loading the page, its navigation, the readiness probing
+// and the page state sent again. It starts as a new page would, with nothing held but the
+// editor's projector state, and the document goes at once when the viewer is ready, else when
+// it becomes ready, as after a reload.
+void RendererCoordinator::adoptFreshPage(const QString &text, const QUuid &loadID)
+{
+    sarn::logRender(u"warm page takes the document"_s);
+    m_commands->resetForNewPage();
+    m_isDocumentRendered = false;
+    m_transfer->load(text, loadID, m_isViewerLoaded);
+}
+
 void RendererCoordinator::loadLocalViewer()
 {
     ScriptHost *host = m_runner->host();
@@ -159,11 +187,14 @@ void RendererCoordinator::loadLocalViewer()
     const sarn::ViewerPageLoad page =
         sarn::prepareViewerPage(m_resourceRoot, m_pageState->appearance());
     sarn::logRender(page.logLine);
+    // The fallback page can never take a document: a reload tries the files again.
+    m_isPageFresh = !page.resourceFolder.isEmpty();
     host->loadPage(page.html, page.resourceFolder);
 }
 
 void RendererCoordinator::dismantle()
 {
+    m_isPageFresh = false;
     stopPreviewExecution();
     m_dismantled = true;
     if (ScriptHost *host = m_runner->host()) {
@@ -204,12 +235,14 @@ void RendererCoordinator::navigationFinished()
 
 void RendererCoordinator::navigationFailed(const QString &error, bool provisional)
 {
+    m_isPageFresh = false;
     sarn::logRender(
         (provisional ? u"didFail provisional navigation: "_s : u"didFail navigation: "_s) + error);
 }
 
 void RendererCoordinator::renderProcessTerminated()
 {
+    m_isPageFresh = false;
     sarn::logRender(u"web content process terminated"_s);
     deliverLater([this] { Q_EMIT pageProcessEnded(); });
 }

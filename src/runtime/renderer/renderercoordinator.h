@@ -71,6 +71,15 @@ public:
 
     // The web view was made. The reload identifier it was made with does not reload the page.
     void attachHost(ScriptHost *host, const QUuid &reloadID);
+    // Keeps the page warm: a new reload identifier that comes with a document, while the page
+    // has never been given one (the viewer's page loaded since the last reload, its process
+    // alive, still in its window, no command run in it, ready or still being probed), hands the
+    // document to this page instead of loading another. The window's view loads its page as it
+    // opens, so the first document costs only its transfer and the tool's own load. Off by
+    // default: every new reload identifier then loads a new page.
+    void setReusesFreshPage(bool reuses) { m_reusesFreshPage = reuses; }
+    // Whether the page could take a document in place of a reload now.
+    bool isPageFresh() const;
     // The view reached a window: the viewer page is loaded 0.05 s later, once per reload.
     void windowAttached();
     // The view left its window: the tool and its media stop.
@@ -134,6 +143,7 @@ Q_SIGNALS:
 
 private:
     void reloadViewer(const std::optional<QString> &text, const QUuid &loadID);
+    void adoptFreshPage(const QString &text, const QUuid &loadID);
     void loadLocalViewer();
     void handleViewerReady(const QString &reason);
     void scheduleAfterDispatch();
@@ -165,4 +175,8 @@ private:
     // replaced (or from the new one before it is in), and the loaded page's readiness decides.
     bool m_isPageLoading = false;
     bool m_dismantled = false;
+    bool m_reusesFreshPage = false;
+    // The page loaded is the viewer's (not the fallback page), and it has not been given a
+    // document, failed, lost its process or been stopped since.
+    bool m_isPageFresh = false;
 };

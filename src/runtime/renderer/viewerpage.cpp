@@ -50,6 +50,16 @@ ReadText readUtf8File(const QString &path)
     return {text, {}};
 }
 
+QString missingResourcesLine()
+{
+    return u"loadLocalViewer missing viewer resources"_s;
+}
+
+QString readFailedLine(const QString &error)
+{
+    return u"loadLocalViewer read failed: "_s + error;
+}
+
 } // namespace
 
 std::optional<QString> locateViewerResource(const QString &resourceRoot, const QString &name,
@@ -95,26 +105,58 @@ const QString &viewerFallbackPage()
     return page;
 }
 
+RuntimeCoreScript readRuntimeCoreScript(const QString &folder)
+{
+    const QDir dir(folder);
+    const QString listPath = dir.filePath(u"runtime-modules.txt"_s);
+    if (!QFileInfo(listPath).isFile())
+        return {{}, true, {}};
+    const ReadText list = readUtf8File(listPath);
+    if (list.error)
+        return {{}, false, list.error};
+    QStringList parts;
+    for (const QString &line : list.text.split(u'\n')) {
+        const QString name = line.trimmed();
+        if (name.isEmpty())
+            continue;
+        // Only files of this folder: the list is ours, but a path in it must not reach out.
+        const QString path = dir.filePath(name);
+        if (name.startsWith(u'.') || name.contains(u'/') || name.contains(u'\\') ||
+            !QFileInfo(path).isFile())
+            return {{}, true, {}};
+        ReadText part = readUtf8File(path);
+        if (part.error)
+            return {{}, false, part.error};
+        parts.push_back(part.text);
+    }
+    if (parts.isEmpty())
+        return {{}, true, {}};
+    return {parts.join(u'\n'), false, {}};
+}
+
 ViewerPageLoad prepareViewerPage(const QString &resourceRoot, RendererAppearance appearance)
 {
-    const auto runtimePath =
-        locateViewerResource(resourceRoot, u"editor-runtime.bundle"_s, u"js"_s);
+    const auto listPath = locateViewerResource(resourceRoot, u"runtime-modules"_s, u"txt"_s);
     const auto viewerPath =
-        runtimePath ? locateViewerResource(resourceRoot, u"viewer"_s, u"js"_s) : std::nullopt;
+        listPath ? locateViewerResource(resourceRoot, u"viewer"_s, u"js"_s) : std::nullopt;
     const auto stylePath =
         viewerPath ? locateViewerResource(resourceRoot, u"viewer"_s, u"css"_s) : std::nullopt;
-    if (!runtimePath || !viewerPath || !stylePath)
-        return {viewerFallbackPage(), {}, u"loadLocalViewer missing viewer resources"_s};
+    if (!listPath || !viewerPath || !stylePath)
+        return {viewerFallbackPage(), {}, missingResourcesLine()};
 
-    const QString folder = QFileInfo(*runtimePath).absolutePath();
-    ReadText texts[3];
-    const QString paths[3] = {*stylePath, *runtimePath, *viewerPath};
-    for (int i = 0; i < 3; ++i) {
-        texts[i] = readUtf8File(paths[i]);
-        if (texts[i].error)
-            return {viewerFallbackPage(), {}, u"loadLocalViewer read failed: "_s + *texts[i].error};
-    }
-    return {buildViewerShellPage(texts[0].text, texts[1].text, texts[2].text, appearance), folder,
+    const QString folder = QFileInfo(*listPath).absolutePath();
+    const ReadText style = readUtf8File(*stylePath);
+    if (style.error)
+        return {viewerFallbackPage(), {}, readFailedLine(*style.error)};
+    const RuntimeCoreScript runtime = readRuntimeCoreScript(folder);
+    if (runtime.missing)
+        return {viewerFallbackPage(), {}, missingResourcesLine()};
+    if (runtime.readError)
+        return {viewerFallbackPage(), {}, readFailedLine(*runtime.readError)};
+    const ReadText viewer = readUtf8File(*viewerPath);
+    if (viewer.error)
+        return {viewerFallbackPage(), {}, readFailedLine(*viewer.error)};
+    return {buildViewerShellPage(style.text, runtime.text, viewer.text, appearance), folder,
             u"loadLocalViewer inline resourcesURL="_s + folder};
 }
 

@@ -1,5 +1,5 @@
-// The viewer page: the HTML shell built around the editor runtime's three files, and the page
-// shown instead when those files cannot be had.
+// The viewer page: the HTML shell built around the editor runtime (its core's files, the viewer
+// script and the style sheet), and the page shown instead when those files cannot be had.
 #pragma once
 
 #include "rendererrecords.h"
@@ -23,6 +23,17 @@ QString buildViewerShellPage(const QString &styleSheet, const QString &runtimeSc
 // The fixed "Preview unavailable" page; it has no bridge, so the viewer never becomes ready.
 const QString &viewerFallbackPage();
 
+// The editor runtime core as the page runs it: the files that the folder's
+// "runtime-modules.txt" names, one plain file name per line, read as UTF-8 and joined in that
+// order into one script. A missing list or file sets `missing`; an unreadable one `readError`.
+struct RuntimeCoreScript
+{
+    QString text;
+    bool missing = false;
+    std::optional<QString> readError;
+};
+RuntimeCoreScript readRuntimeCoreScript(const QString &folder);
+
 // What loading the viewer shows: the shell page served from the runtime's folder, or the fallback
 // page (with no folder) and the log line that says why.
 struct ViewerPageLoad
@@ -32,8 +43,8 @@ struct ViewerPageLoad
     QString logLine;
 };
 
-// Finds and reads "editor-runtime.bundle.js", "viewer.js" and "viewer.css" (UTF-8) under the
-// resource root and builds the page.
+// Finds "runtime-modules.txt", "viewer.js" and "viewer.css" under the resource root, reads the
+// style sheet, the runtime core's files and the viewer script (UTF-8) and builds the page.
 ViewerPageLoad prepareViewerPage(const QString &resourceRoot, RendererAppearance appearance);
 
 } // namespace sarn

@@ -18,12 +18,14 @@ ViewerReadiness::ViewerReadiness(ScriptRunner &runner, EditorClock &clock, QObje
 
 void ViewerReadiness::start(const QString &reason)
 {
+    m_hasGivenUp = false;
     probe(0, reason);
 }
 
 void ViewerReadiness::reset()
 {
     m_loadGeneration = sarn::newRecordIdentifier();
+    m_hasGivenUp = false;
 }
 
 void ViewerReadiness::probe(int attempt, const QString &reason)
@@ -46,6 +48,7 @@ void ViewerReadiness::handleResult(const ScriptOutcome &outcome, const QUuid &ge
         return m_ready(reason);
     if (attempt >= lastAttempt) {
         sarn::logRender(u"viewer readiness probe timed out"_s);
+        m_hasGivenUp = true;
         return;
     }
     m_clock.schedule(retryDelay, m_context, [this, generation, reason, attempt] {

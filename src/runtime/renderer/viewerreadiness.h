@@ -29,6 +29,8 @@ public:
     void start(const QString &reason);
     // A new page: the probing of the old one stops by itself.
     void reset();
+    // The current page went unanswered to its last probe.
+    bool hasGivenUp() const { return m_hasGivenUp; }
 
 private:
     void probe(int attempt, const QString &reason);
@@ -40,4 +42,5 @@ private:
     QObject *m_context;
     std::function<void(const QString &)> m_ready;
     QUuid m_loadGeneration;
+    bool m_hasGivenUp = false;
 };

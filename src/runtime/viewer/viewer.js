@@ -1,9 +1,9 @@
 /*
  * Editor runtime, page side: the bridge the application calls (window.sarnBridge), the tool
  * frame, the stage background and overlays drawn around it, the camera, and the messages to
- * the application's "sarnLog" handler. Decisions live in editor-runtime.bundle.js; this file
- * only touches the page. Nothing taken from a document is ever written as HTML or CSS text
- * here: elements are built with textContent, properties and style properties.
+ * the application's "sarnLog" handler. Decisions live in the runtime core (the runtime-*.js
+ * files); this file only touches the page. Nothing taken from a document is ever written as HTML
+ * or CSS text here: elements are built with textContent, properties and style properties.
  */
 (function () {
     'use strict';

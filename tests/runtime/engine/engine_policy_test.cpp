@@ -37,8 +37,8 @@ INSTANTIATE_TEST_SUITE_P(
     testing::Values(
         ResourceCase{"a runtime script", u"sarn-viewer://viewer/viewer.js"_s, u"viewer.js"_s},
         ResourceCase{"a name with dots and dashes",
-                     u"sarn-viewer://viewer/editor-runtime.bundle.js"_s,
-                     u"editor-runtime.bundle.js"_s},
+                     u"sarn-viewer://viewer/runtime-frame.shim-v2.js"_s,
+                     u"runtime-frame.shim-v2.js"_s},
         ResourceCase{"scheme and host in capitals", u"SARN-VIEWER://VIEWER/viewer.css"_s,
                      u"viewer.css"_s},
         ResourceCase{"the longest name", u"sarn-viewer://viewer/"_s + QString(128, u'a'),

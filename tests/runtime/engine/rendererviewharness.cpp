@@ -3,6 +3,7 @@
 #include "support/eventloopwait.h"
 
 #include <document/sarndocument.h>
+#include <runtime/renderer/viewerpage.h>
 
 #include <QDir>
 #include <QFile>
@@ -32,6 +33,14 @@ QByteArray inlined(QByteArray text, const QByteArray &tag)
     return text.replace(closing, QByteArray("<\\/").append(tag));
 }
 
+QByteArray runtimeCore()
+{
+    const sarn::RuntimeCoreScript core = sarn::readRuntimeCoreScript(viewerFolder());
+    if (core.missing || core.readError)
+        qFatal("cannot read the runtime core in %s", qPrintable(viewerFolder()));
+    return core.text.toUtf8();
+}
+
 } // namespace
 
 QString sourcePath(const QString &relative)
@@ -51,8 +60,8 @@ QByteArray viewerPageHtml()
            "<meta name=\"viewport\" content=\"width=device-width, initial-scale=1\">\n<style>\n" +
            inlined(readAll(folder.filePath(u"viewer.css"_s)), "style") +
            "</style>\n</head>\n<body>\n<main id=\"app\" class=\"app-shell\"></main>\n<script>\n" +
-           inlined(readAll(folder.filePath(u"editor-runtime.bundle.js"_s)), "script") +
-           "</script>\n<script>\n" + inlined(readAll(folder.filePath(u"viewer.js"_s)), "script") +
+           inlined(runtimeCore(), "script") + "</script>\n<script>\n" +
+           inlined(readAll(folder.filePath(u"viewer.js"_s)), "script") +
            "</script>\n</body>\n</html>\n";
 }
 

@@ -58,7 +58,7 @@ protected:
         QProcess node;
         node.start(QString::fromUtf8(SARN_NODE_EXECUTABLE),
                    {QString::fromUtf8(SARN_PAGE_SANDBOX), input.fileName(),
-                    QString::fromUtf8(SARN_RUNTIME_CORE)});
+                    QString::fromUtf8(SARN_RUNTIME_MODULES)});
         EXPECT_TRUE(node.waitForFinished(30000));
         const QByteArray error = node.readAllStandardError();
         EXPECT_TRUE(error.isEmpty()) << error.toStdString();

@@ -5,10 +5,12 @@
 // Input (file named by the first argument): {steps: [{run: script} | {do: code} | {advance: ms}]}.
 // "run" evaluates a script and records its result; "do" sets the page up or acts as the page.
 // Output (standard output): {results, posted, events, report}.
-// The second argument names the editor runtime's core file, which holds the page bridge.
+// The second argument names the editor runtime core's list of files (runtime-modules.txt); the
+// last of them holds the page bridge.
 'use strict';
 
 const fs = require('fs');
+const path = require('path');
 const vm = require('vm');
 
 const input = JSON.parse(fs.readFileSync(process.argv[2], 'utf8'));
@@ -144,10 +146,15 @@ page.addPreviewFrame = () => {
 
 const context = vm.createContext(page);
 
-// The page bridge comes from the runtime's own file, as in the viewer page. A test that sets
-// window.sarnBridge to a stand-in runtime gets the bridge built around it, the way viewer.js
-// builds it around the real one; until then the bridge has no runtime functions.
-vm.runInContext(fs.readFileSync(process.argv[3], 'utf8'), context);
+// The page bridge comes from the runtime's own files, run in their order as in the viewer page.
+// A test that sets window.sarnBridge to a stand-in runtime gets the bridge built around it, the
+// way viewer.js builds it around the real one; until then the bridge has no runtime functions.
+for (const name of fs.readFileSync(process.argv[3], 'utf8').split('\n')) {
+    if (name.trim()) {
+        const file = path.join(path.dirname(process.argv[3]), name.trim());
+        vm.runInContext(fs.readFileSync(file, 'utf8'), context, { filename: file });
+    }
+}
 let bridge = page.SarnRuntimeCore.createPageBridge(page, {});
 Object.defineProperty(page, 'sarnBridge', {
     get: () => bridge,

@@ -168,10 +168,11 @@ TEST_F(CoordinatorTest, theEnginesPageEventsAreLoggedAndChangeNothing)
 TEST_F(CoordinatorTest, theViewerPageIsBuiltFromTheRuntimeFilesInTheCurrentAppearance)
 {
     QTemporaryDir resources;
-    for (const QString &name : {u"editor-runtime.bundle.js"_s, u"viewer.js"_s, u"viewer.css"_s}) {
+    for (const QString &name :
+         {u"runtime-modules.txt"_s, u"runtime-base.js"_s, u"viewer.js"_s, u"viewer.css"_s}) {
         QFile file(QDir(resources.path()).filePath(name));
         ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-        file.write(name.toUtf8());
+        file.write(name == u"runtime-modules.txt"_s ? "runtime-base.js\n" : name.toUtf8());
     }
     coordinator.setViewerResourceRoot(resources.path());
     inputs.appearanceMode = RendererAppearance::Light;
@@ -179,5 +180,5 @@ TEST_F(CoordinatorTest, theViewerPageIsBuiltFromTheRuntimeFilesInTheCurrentAppea
     ASSERT_EQ(host.pages.size(), 1);
     EXPECT_EQ(host.pages[0].resourceFolder, QDir(resources.path()).absolutePath());
     EXPECT_TRUE(host.pages[0].html.contains(u"data-sarn-appearance=\"light\""_s));
-    EXPECT_TRUE(host.pages[0].html.contains(u"editor-runtime.bundle.js"_s));
+    EXPECT_TRUE(host.pages[0].html.contains(u"runtime-base.js"_s));
 }

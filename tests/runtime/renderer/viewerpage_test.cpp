@@ -23,7 +23,9 @@ protected:
     }
     void writeRuntime(const QString &prefix)
     {
-        write(prefix + u"editor-runtime.bundle.js"_s, "window.runtime = 1;");
+        write(prefix + u"runtime-modules.txt"_s, "runtime-first.js\nruntime-second.js\n");
+        write(prefix + u"runtime-first.js"_s, "window.runtime = 1;");
+        write(prefix + u"runtime-second.js"_s, "window.runtime += 1;");
         write(prefix + u"viewer.js"_s, "window.viewer = 1;");
         write(prefix + u"viewer.css"_s, "body { margin: 0; }");
     }
@@ -82,7 +84,8 @@ TEST_F(ViewerPageFiles, preferTheViewerFolderAndServeThePageFromIt)
 
 TEST_F(ViewerPageFiles, aMissingFileGivesTheFallbackPage)
 {
-    write(u"editor-runtime.bundle.js"_s, "1");
+    write(u"runtime-modules.txt"_s, "runtime-first.js\n");
+    write(u"runtime-first.js"_s, "1");
     write(u"viewer.js"_s, "2");
     const sarn::ViewerPageLoad load =
         sarn::prepareViewerPage(folder.path(), RendererAppearance::Auto);
@@ -101,4 +104,36 @@ TEST_F(ViewerPageFiles, aFileThatIsNotUtf8GivesTheFallbackPage)
         sarn::prepareViewerPage(folder.path(), RendererAppearance::Auto);
     EXPECT_EQ(load.html, sarn::viewerFallbackPage());
     EXPECT_EQ(load.logLine, u"loadLocalViewer read failed: viewer.js is not UTF-8 text"_s);
+}
+
+TEST_F(ViewerPageFiles, theRuntimeCoreIsItsListedFilesInTheListsOrder)
+{
+    writeRuntime(QString());
+    write(u"runtime-modules.txt"_s, "runtime-second.js\n\n  runtime-first.js  \n");
+    const sarn::ViewerPageLoad load =
+        sarn::prepareViewerPage(folder.path(), RendererAppearance::Auto);
+    EXPECT_TRUE(
+        load.html.contains(u"<script>\nwindow.runtime += 1;\nwindow.runtime = 1;\n</script>"_s))
+        << load.html.toStdString();
+    EXPECT_EQ(sarn::readRuntimeCoreScript(folder.path()).text,
+              u"window.runtime += 1;\nwindow.runtime = 1;"_s);
+}
+
+TEST_F(ViewerPageFiles, aRuntimeListThatNamesNoFileOfTheFolderGivesTheFallbackPage)
+{
+    writeRuntime(u"viewer/"_s);
+    write(u"secret.js"_s, "window.secret = 1;");
+    for (const QByteArray &list :
+         {QByteArray("runtime-first.js\nruntime-gone.js\n"), QByteArray("../secret.js\n"),
+          QByteArray(".hidden.js\n"), QByteArray("\n\n")}) {
+        write(u"viewer/runtime-modules.txt"_s, list);
+        const sarn::ViewerPageLoad load =
+            sarn::prepareViewerPage(folder.path(), RendererAppearance::Auto);
+        EXPECT_EQ(load.html, sarn::viewerFallbackPage()) << list.toStdString();
+        EXPECT_EQ(load.logLine, u"loadLocalViewer missing viewer resources"_s);
+    }
+    write(u"viewer/runtime-second.js"_s, QByteArray("var x = \"\xff\";"));
+    write(u"viewer/runtime-modules.txt"_s, "runtime-first.js\nruntime-second.js\n");
+    EXPECT_EQ(sarn::prepareViewerPage(folder.path(), RendererAppearance::Auto).logLine,
+              u"loadLocalViewer read failed: runtime-second.js is not UTF-8 text"_s);
 }

@@ -3,7 +3,7 @@
 // the playback decisions, then the runtime the tool frame builds on them.
 const test = require('node:test');
 const assert = require('node:assert/strict');
-const core = require('../../../src/runtime/viewer/editor-runtime.bundle.js');
+const core = require('./runtimecore.js');
 const { bootFrame, plain, settle } = require('./toolframe.js');
 
 const assets = core.assets;

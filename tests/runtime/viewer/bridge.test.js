@@ -2,7 +2,7 @@
 // The page bridge: the one object the application calls, built around the runtime's functions.
 const test = require('node:test');
 const assert = require('node:assert/strict');
-const core = require('../../../src/runtime/viewer/editor-runtime.bundle.js');
+const core = require('./runtimecore.js');
 
 const LOAD = '0D9B3C7E-2F7A-4C1B-9E8F-6A5D4C3B2A10';
 

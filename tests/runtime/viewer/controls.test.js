@@ -2,7 +2,7 @@
 // Controls of a tool: reading them, the values the tool sees and the schema report.
 const test = require('node:test');
 const assert = require('node:assert/strict');
-const core = require('../../../src/runtime/viewer/editor-runtime.bundle.js');
+const core = require('./runtimecore.js');
 
 const ID = '6F9619FF-8B86-D011-B42D-00C04FC964FF';
 

@@ -2,7 +2,7 @@
 // The tool frame: its document, the shim's API and the messages both sides accept.
 const test = require('node:test');
 const assert = require('node:assert/strict');
-const core = require('../../../src/runtime/viewer/editor-runtime.bundle.js');
+const core = require('./runtimecore.js');
 const toolFrame = require('./toolframe.js');
 
 const CHANNEL = core.FRAME_CHANNEL;

@@ -2,7 +2,7 @@
 // Stage background, layer stacking and where overlays are drawn.
 const test = require('node:test');
 const assert = require('node:assert/strict');
-const core = require('../../../src/runtime/viewer/editor-runtime.bundle.js');
+const core = require('./runtimecore.js');
 
 const IMAGE = 'data:image/png;base64,AA==';
 

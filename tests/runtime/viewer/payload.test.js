@@ -2,7 +2,7 @@
 // Decoding the renderer payload and reading the load identifier of a load call.
 const test = require('node:test');
 const assert = require('node:assert/strict');
-const core = require('../../../src/runtime/viewer/editor-runtime.bundle.js');
+const core = require('./runtimecore.js');
 
 const base64 = (text) => Buffer.from(text, 'utf8').toString('base64');
 

@@ -2,7 +2,7 @@
 // Render settings, the device pixel ratio override and render metrics.
 const test = require('node:test');
 const assert = require('node:assert/strict');
-const core = require('../../../src/runtime/viewer/editor-runtime.bundle.js');
+const core = require('./runtimecore.js');
 
 test('render settings give an output size only in custom mode and a usable ratio override', () => {
     const cases = [

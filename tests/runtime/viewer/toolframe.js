@@ -2,7 +2,7 @@
 // A stand-in for the sandboxed tool frame: a window that posts to its parent, a document whose
 // elements record what is done to them, and the shim booted from the built frame document.
 const vm = require('node:vm');
-const core = require('../../../src/runtime/viewer/editor-runtime.bundle.js');
+const core = require('./runtimecore.js');
 
 class FakeElement {
     constructor(tag) {

@@ -2,7 +2,7 @@
 // Camera commands and the state the page reports.
 const test = require('node:test');
 const assert = require('node:assert/strict');
-const core = require('../../../src/runtime/viewer/editor-runtime.bundle.js');
+const core = require('./runtimecore.js');
 
 const idle = core.initialWebcamState({ webcamUi: { facingMode: 'environment', canvasFeedVisible: 1 } });
 

@@ -1,0 +1,94 @@
+/*
+ * The tool frame's document: the tool's HTML with the shim and its boot data placed first.
+ */
+(function (root, part) {
+    'use strict';
+    if (typeof module === 'object' && module && module.exports) {
+        module.exports = part;
+    } else {
+        part(root.SarnRuntimeCore = root.SarnRuntimeCore || {});
+    }
+})(typeof self !== 'undefined' ? self : this, function (core) {
+    'use strict';
+
+    var LIMITS = core.LIMITS;
+    var isObject = core.isObject;
+    var assetKit = core.assetKit;
+    var toolFrameShim = core.toolFrameShim;
+    var assetFrameRuntime = core.assetFrameRuntime;
+
+    // JSON that is safe inside a script element of an HTML document.
+    function scriptJson(value) {
+        return JSON.stringify(value).replace(/</g, '\\u003c').replace(/>/g, '\\u003e')
+            .replace(/&/g, '\\u0026').replace(/\u2028/g, '\\u2028').replace(/\u2029/g, '\\u2029');
+    }
+
+    // The tool's settings repeat each asset (its control value, its field, the document's own
+    // slot): the frame's document carries each long data URL once, in a table the frame reads
+    // back before anything uses it.
+    var MEDIA_INLINE_LENGTH = 4096;
+
+    function packMedia(value) {
+        var media = [];
+        var indexOf = new Map();
+        function walk(node) {
+            if (typeof node === 'string') {
+                if (node.length < MEDIA_INLINE_LENGTH || node.slice(0, 5) !== 'data:') return node;
+                var at = indexOf.get(node);
+                if (at === undefined) {
+                    at = media.length;
+                    media.push(node);
+                    indexOf.set(node, at);
+                }
+                return { __sarnMedia: at };
+            }
+            if (Array.isArray(node)) return node.map(walk);
+            if (isObject(node)) {
+                var copy = {};
+                Object.keys(node).forEach(function (key) { copy[key] = walk(node[key]); });
+                return copy;
+            }
+            return node;
+        }
+        return { value: walk(value), media: media };
+    }
+
+    // Runs inside the frame, written out as text: it may use nothing outside itself.
+    function unpackMedia(value, media) {
+        function walk(node) {
+            if (Array.isArray(node)) return node.map(walk);
+            if (!node || typeof node !== 'object') return node;
+            var keys = Object.keys(node);
+            if (keys.length === 1 && keys[0] === '__sarnMedia') {
+                var text = media[node.__sarnMedia];
+                return typeof text === 'string' ? text : '';
+            }
+            var copy = {};
+            keys.forEach(function (key) { copy[key] = walk(node[key]); });
+            return copy;
+        }
+        return walk(value);
+    }
+
+    var LEADING_DOCTYPE = /^(\s*(?:<!--[\s\S]*?-->\s*)*<!doctype[^>]*>)/i;
+
+    // The tool frame's document: the tool's own HTML with the shim placed before anything of
+    // the tool can run (right after a leading doctype, so the document keeps its mode).
+    function buildPreviewHtml(code, boot) {
+        var packed = packMedia(boot);
+        var shim = '<script>(' + toolFrameShim.toString() + ')(window, (' +
+            unpackMedia.toString() + ')(' + scriptJson(packed.value) + ', ' +
+            scriptJson(packed.media) + '), (' + assetKit.toString() + ')(' + scriptJson(LIMITS) +
+            '), ' + assetFrameRuntime.toString() + ');</' + 'script>';
+        var text = typeof code === 'string' ? code : '';
+        var doctype = LEADING_DOCTYPE.exec(text);
+        var at = doctype ? doctype[1].length : 0;
+        return text.slice(0, at) + shim + text.slice(at);
+    }
+
+    Object.assign(core, {
+        packMedia: packMedia,
+        unpackMedia: unpackMedia,
+        buildPreviewHtml: buildPreviewHtml,
+    });
+});
