@@ -260,7 +260,8 @@ TEST(AssetPreviewProvider, decodesEmbeddedPicturesOnlyAndRefusesAbsurdSizes)
     SarnAssetItem svg(u"vector"_s, u"svg"_s, {}, u"v.svg"_s, u"image/svg+xml"_s, 10,
                       dataURL("<svg xmlns='http://www.w3.org/2000/svg' width='10' height='20'>"
                               "<rect width='10' height='20' fill='blue'/></svg>",
-                              u"image/svg+xml"_s));
+                              u"image/svg+xml"_s)
+                          .toUtf8());
 
     auto catalog = std::make_shared<SarnAssetPreviewCatalog>();
     catalog->setItems(
