@@ -1,5 +1,4 @@
 import QtQuick
-import Qt5Compat.GraphicalEffects
 import Sarn.Chrome
 import Sarn.Sidebar
 import Sarn.Viewer
@@ -40,15 +39,6 @@ Item {
         radius: editor.layout.canvasCornerRadius
         color: "black"
         clip: true
-        // Rounded corners clip the page too, where the renderer draws effects.
-        layer.enabled: radius > 0 && ChromeMetrics.glassUsesEffects(GraphicsInfo.api)
-        layer.effect: OpacityMask {
-            maskSource: Rectangle {
-                width: canvasFrame.width
-                height: canvasFrame.height
-                radius: canvasFrame.radius
-            }
-        }
 
         // The sidebar's spring moves the frame when the sidebar shows or hides.
         readonly property var spring: ({response: 0.36, dampingFraction: 0.86})
@@ -127,6 +117,25 @@ Item {
                 opacity: 0.5
                 font.pixelSize: 14
             }
+        }
+
+        // The rounded corners, over the page: a border of the window's colour whose inner edge
+        // is the frame's rounded outline (the frame clips its outer half). A mask would render
+        // the whole page once more into a layer on every frame the page draws.
+        Rectangle {
+            readonly property real reach: canvasFrame.radius + 1
+            x: -reach
+            y: -reach
+            width: canvasFrame.width + 2 * reach
+            height: canvasFrame.height + 2 * reach
+            radius: canvasFrame.radius + reach
+            visible: canvasFrame.radius > 0
+            color: "transparent"
+            border.width: reach
+            // What lies around the frame: the window's own colour, opaque as the window shows it.
+            border.color: Qt.rgba(editor.chrome.backgroundColor.r, editor.chrome.backgroundColor.g,
+                                  editor.chrome.backgroundColor.b, 1)
+            antialiasing: true
         }
     }
 

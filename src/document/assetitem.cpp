@@ -17,10 +17,26 @@ using sarn::assetjson::textValue;
 
 namespace {
 
-// Blank test without building a trimmed copy of a (possibly huge) data URL.
+// Blank tests without building a trimmed copy of a (possibly huge) data URL.
 bool isBlank(const QString &text)
 {
     return QStringView(text).trimmed().isEmpty();
+}
+
+bool isBlank(const QByteArray &text)
+{
+    return QByteArrayView(text).trimmed().isEmpty();
+}
+
+// The data URL as a JSON string. A loaded one is ASCII, which the JSON value keeps as it is (one
+// byte a character) when handed over as Latin-1; only other text goes through UTF-16.
+QJsonValue dataUrlValue(const QByteArray &dataUrl)
+{
+    const bool ascii = std::none_of(dataUrl.cbegin(), dataUrl.cend(),
+                                    [](char byte) { return uchar(byte) >= 0x80; });
+    if (ascii)
+        return QJsonValue(QLatin1StringView(dataUrl));
+    return QJsonValue(QString::fromUtf8(dataUrl));
 }
 
 // The first key holding a non-blank string (trimmed) or a number (its decimal text).
@@ -42,8 +58,8 @@ bool isImageOrSvg(const QString &kind)
 
 SarnAssetItem::SarnAssetItem(const QString &idText, const QString &kindText,
                              const std::optional<QString> &fieldKeyText, const QString &nameText,
-                             const QString &mimeText, qint64 byteCount, const QString &dataUrlText,
-                             const std::optional<QString> &urlText,
+                             const QString &mimeText, qint64 byteCount,
+                             const QByteArray &dataUrlText, const std::optional<QString> &urlText,
                              const std::optional<QString> &svgSource,
                              const std::optional<QString> &manifestText,
                              const std::optional<QString> &context)
@@ -72,12 +88,13 @@ std::optional<SarnAssetItem> SarnAssetItem::fromJsonObject(const QJsonValue &val
     item.name = firstText(object, {u"name"_s, u"fileName"_s, u"filename"_s}).value_or(u"Asset"_s);
     const auto urlCandidate =
         firstText(object, {u"url"_s, u"src"_s, u"objectUrl"_s, u"objectURL"_s});
-    if (auto dataUrl = firstText(object, {u"dataUrl"_s, u"dataURL"_s, u"data_url"_s}))
-        item.dataUrl = *dataUrl;
-    else if (urlCandidate && urlCandidate->startsWith(u"data:"_s))
-        item.dataUrl = *urlCandidate;
+    std::optional<QString> dataUrl = firstText(object, {u"dataUrl"_s, u"dataURL"_s, u"data_url"_s});
+    if (!dataUrl && urlCandidate && urlCandidate->startsWith(u"data:"_s))
+        dataUrl = urlCandidate;
+    if (dataUrl)
+        item.dataUrl = dataUrl->toUtf8();
     // A data URL given as "url" is not kept twice.
-    if (urlCandidate && *urlCandidate != item.dataUrl)
+    if (urlCandidate && urlCandidate != dataUrl)
         item.url = urlCandidate;
 
     const QJsonValue manifest = object.value(u"manifest"_s);
@@ -118,12 +135,17 @@ QString SarnAssetItem::defaultMime(const QString &kind)
 QJsonObject SarnAssetItem::jsonObject() const
 {
     QJsonObject object{
-        {u"id"_s, id},         {u"kind"_s, kind}, {u"name"_s, name},       {u"mime"_s, mime},
-        {u"mimeType"_s, mime}, {u"size"_s, size}, {u"dataUrl"_s, dataUrl},
+        {u"id"_s, id},
+        {u"kind"_s, kind},
+        {u"name"_s, name},
+        {u"mime"_s, mime},
+        {u"mimeType"_s, mime},
+        {u"size"_s, size},
+        {u"dataUrl"_s, dataUrlValue(dataUrl)},
     };
     if (fieldKey && !fieldKey->isEmpty())
         object.insert(u"fieldKey"_s, *fieldKey);
-    if (url && *url != dataUrl)
+    if (url && url->toUtf8() != dataUrl)
         object.insert(u"url"_s, *url);
     if (svgText && !svgText->isEmpty())
         object.insert(u"svgText"_s, *svgText);
@@ -209,12 +231,13 @@ std::optional<QByteArray> SarnAssetItem::previewImageData() const
 {
     if (!isImageOrSvg(kind))
         return std::nullopt;
-    const QString marker = u"base64,"_s;
+    const QByteArrayView marker = "base64,";
     const qsizetype at = dataUrl.indexOf(marker);
     if (at < 0)
         return std::nullopt;
-    // Characters outside Latin-1 become '?', which the strict decoder refuses like any other.
-    const QByteArray encoded = QStringView(dataUrl).sliced(at + marker.size()).toLatin1();
+    // Bytes of characters outside ASCII are refused by the strict decoder like any other.
+    const QByteArray encoded = QByteArray::fromRawData(dataUrl.constData() + at + marker.size(),
+                                                       dataUrl.size() - at - marker.size());
     auto decoded = QByteArray::fromBase64Encoding(encoded, QByteArray::AbortOnBase64DecodingErrors);
     if (!decoded || decoded.decoded.isEmpty())
         return std::nullopt;

@@ -1,5 +1,7 @@
 // One loaded asset: an image, SVG, 3D model, video or audio file. Data URLs can be tens of
 // megabytes, so every text here stays implicitly shared: copying an item never copies content.
+// The data URL is kept as UTF-8 bytes (ASCII for every file the loader reads): widening it to
+// UTF-16 would double it, and it becomes text only where a JSON text for the page is written.
 #pragma once
 
 #include <QByteArray>
@@ -19,7 +21,7 @@ struct SarnAssetItem
     QString name;
     QString mime;
     qint64 size = 0;
-    QString dataUrl;
+    QByteArray dataUrl; // UTF-8
     std::optional<QString> url;
     std::optional<QString> svgText;
     std::optional<QString> manifestJSON;
@@ -28,7 +30,7 @@ struct SarnAssetItem
     SarnAssetItem() = default;
     // Stores every argument as given, except a negative size, which becomes 0.
     SarnAssetItem(const QString &id, const QString &kind, const std::optional<QString> &fieldKey,
-                  const QString &name, const QString &mime, qint64 size, const QString &dataUrl,
+                  const QString &name, const QString &mime, qint64 size, const QByteArray &dataUrl,
                   const std::optional<QString> &url = {},
                   const std::optional<QString> &svgText = {},
                   const std::optional<QString> &manifestJSON = {},

@@ -34,7 +34,7 @@ inline SarnAssetItem item(const char *id, const char *kind, const char *name = "
                           qint64 size = 0, const char *dataUrl = "")
 {
     return SarnAssetItem(qs(id), qs(kind), std::nullopt, qs(name),
-                         SarnAssetItem::defaultMime(qs(kind)), size, qs(dataUrl));
+                         SarnAssetItem::defaultMime(qs(kind)), size, QByteArray(dataUrl));
 }
 
 } // namespace sarn::test::assets

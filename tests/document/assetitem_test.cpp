@@ -28,7 +28,7 @@ SarnAssetItem readItem(const char *text, const std::optional<QString> &fieldKey 
 TEST(AssetItem, readsASourceOnlyObjectWithDefaults)
 {
     const SarnAssetItem first = readItem(R"({"src":"data:image/png;base64,AAAA"})");
-    EXPECT_EQ(first.dataUrl, u"data:image/png;base64,AAAA"_s);
+    EXPECT_EQ(first.dataUrl, "data:image/png;base64,AAAA"_ba);
     EXPECT_EQ(first.url, std::nullopt);
     EXPECT_EQ(first.kind, u"image"_s);
     EXPECT_EQ(first.name, u"Asset"_s);
@@ -58,7 +58,7 @@ TEST(AssetItem, readsItsKeysLeniently)
     EXPECT_EQ(read.mime, u"image/svg"_s);
     EXPECT_EQ(read.size, 42);
     EXPECT_EQ(read.url, u"https://example.org/a.svg"_s);
-    EXPECT_EQ(read.dataUrl, u"data:image/svg+xml;base64,PHN2Zy8+"_s);
+    EXPECT_EQ(read.dataUrl, "data:image/svg+xml;base64,PHN2Zy8+"_ba);
     EXPECT_EQ(read.svgText, u"<svg/>"_s);
     EXPECT_EQ(read.generationContext, QString());
     EXPECT_EQ(read.fieldKey, u"logo"_s);
@@ -73,6 +73,24 @@ TEST(AssetItem, readsItsKeysLeniently)
     EXPECT_EQ(readItem(R"({"kind":"audio","size":-3,"sizeBytes":5})").size, 0);
     EXPECT_EQ(readItem(R"({"kind":"audio"})").mime, u"audio/mpeg"_s);
     EXPECT_EQ(readItem(R"({})", u"hero"_s).fieldKey, u"hero"_s);
+}
+
+// The data URL is kept as UTF-8 bytes; written back, it is the text that was read, in every
+// script (a loaded file's is ASCII, a document's may hold any character).
+TEST(AssetItem, writesTheDataUrlBackAsTheTextItRead)
+{
+    for (const QString &dataUrl :
+         {u"data:image/png;base64,AAAA"_s, u"data:image/svg+xml;utf8,<svg>caf\u00e9 \u2192</svg>"_s,
+          u"data:text/plain,\U0001F600"_s}) {
+        QJsonObject object{{u"dataUrl"_s, dataUrl}};
+        const SarnAssetItem read = SarnAssetItem::fromJsonObject(object).value();
+        EXPECT_EQ(read.dataUrl, dataUrl.toUtf8());
+        EXPECT_EQ(read.jsonObject().value(u"dataUrl"_s).toString(), dataUrl);
+
+        // A data URL also given as "url" is still kept once.
+        object.insert(u"url"_s, dataUrl);
+        EXPECT_FALSE(SarnAssetItem::fromJsonObject(object).value().jsonObject().contains(u"url"_s));
+    }
 }
 
 TEST(AssetItem, keepsAManifestAsSortedCompactTextAndWritesItBackAsJson)
@@ -91,9 +109,9 @@ TEST(AssetItem, completesAFieldItemFromTheGlobalItems)
 {
     const QList<SarnAssetItem> global{
         SarnAssetItem(u"img"_s, u"image"_s, {}, u"cat.jpg"_s, u"image/jpeg"_s, 900,
-                      u"data:image/jpeg;base64,AAAA"_s),
+                      "data:image/jpeg;base64,AAAA"_ba),
         SarnAssetItem(u"vid"_s, u"video"_s, {}, u"clip.mov"_s, u"video/quicktime"_s, 5000,
-                      u"data:video/quicktime;base64,BBBB"_s),
+                      "data:video/quicktime;base64,BBBB"_ba),
     };
     const auto field = [&](const char *items) {
         return SarnAssetFieldState::fromJsonObject(json(items), u"hero"_s, global).value();
@@ -101,14 +119,14 @@ TEST(AssetItem, completesAFieldItemFromTheGlobalItems)
 
     const SarnAssetItem byImageId = field(R"({"items":[{"id":"img"}]})").items.at(0);
     EXPECT_EQ(byImageId, SarnAssetItem(u"img"_s, u"image"_s, u"hero"_s, u"cat.jpg"_s,
-                                       u"image/jpeg"_s, 900, u"data:image/jpeg;base64,AAAA"_s));
+                                       u"image/jpeg"_s, 900, "data:image/jpeg;base64,AAAA"_ba));
 
     const SarnAssetItem byVideoId =
         field(R"({"items":[{"id":"vid","fieldKey":"other"}]})").items.at(0);
     EXPECT_EQ(byVideoId.kind, u"video"_s);
     EXPECT_EQ(byVideoId.name, u"clip.mov"_s);
     EXPECT_EQ(byVideoId.size, 5000);
-    EXPECT_EQ(byVideoId.dataUrl, u"data:video/quicktime;base64,BBBB"_s);
+    EXPECT_EQ(byVideoId.dataUrl, "data:video/quicktime;base64,BBBB"_ba);
     EXPECT_EQ(byVideoId.mime, u"video/quicktime"_s);
     EXPECT_EQ(byVideoId.fieldKey, u"hero"_s);
 
@@ -116,7 +134,7 @@ TEST(AssetItem, completesAFieldItemFromTheGlobalItems)
         field(R"({"items":[{"kind":"image","size":0,"name":"clip.mov"}]})").items.at(0);
     EXPECT_EQ(byName.kind, u"video"_s);
     EXPECT_EQ(byName.size, 5000);
-    EXPECT_EQ(byName.dataUrl, u"data:video/quicktime;base64,BBBB"_s);
+    EXPECT_EQ(byName.dataUrl, "data:video/quicktime;base64,BBBB"_ba);
     EXPECT_NE(byName.id, u"vid"_s);
 
     // A name with a conflicting size or kind matches nothing.

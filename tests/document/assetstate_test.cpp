@@ -188,7 +188,7 @@ TEST(AssetState, countsEachItemOnceAndNeedsASourceForEveryOne)
 TEST(AssetState, writesWhatItReadsBack)
 {
     SarnAssetItem full(u"id-1"_s, u"model3d"_s, u"scene"_s, u"scene.glb"_s, u"model/gltf-binary"_s,
-                       12, u"data:model/gltf-binary;base64,AAAA"_s,
+                       12, "data:model/gltf-binary;base64,AAAA"_ba,
                        u"https://example.org/scene.glb"_s, std::nullopt, qs(R"({"a":1})"),
                        u"made by hand"_s);
     const SarnAssetState state(

@@ -209,9 +209,9 @@ TEST(ControlDescriptors, skipTheLegacyPrimaryAssetButKeepItsKeyUsed)
 TEST(ControlDescriptors, takeAssetItemsFromTheAssetState)
 {
     const QList<SarnAssetItem> three{
-        SarnAssetItem(u"1"_s, u"image"_s, u"pics"_s, u"1.png"_s, u"image/png"_s, 1, QString()),
-        SarnAssetItem(u"2"_s, u"image"_s, u"pics"_s, u"2.png"_s, u"image/png"_s, 1, QString()),
-        SarnAssetItem(u"3"_s, u"image"_s, u"pics"_s, u"3.png"_s, u"image/png"_s, 1, QString())};
+        SarnAssetItem(u"1"_s, u"image"_s, u"pics"_s, u"1.png"_s, u"image/png"_s, 1, QByteArray()),
+        SarnAssetItem(u"2"_s, u"image"_s, u"pics"_s, u"2.png"_s, u"image/png"_s, 1, QByteArray()),
+        SarnAssetItem(u"3"_s, u"image"_s, u"pics"_s, u"3.png"_s, u"image/png"_s, 1, QByteArray())};
     const SarnAssetState assets(
         u"multi-image"_s, u"multi-image"_s, 1, three,
         {{u"pics"_s, SarnAssetFieldState(u"pics"_s, u"image-set"_s, {}, u"gallery"_s, 1, three)}});

@@ -87,7 +87,7 @@ SarnAssetItem assetItem(const char *dataUrl, std::optional<QString> url = std::n
                         std::optional<QString> fieldKey = std::nullopt)
 {
     return SarnAssetItem(u"i1"_s, u"image"_s, fieldKey, u"photo.png"_s, u"image/png"_s, 3,
-                         qs(dataUrl), url);
+                         QByteArray(dataUrl), url);
 }
 
 } // namespace

@@ -378,9 +378,10 @@ TEST(EditorUndoModel, holdsLargeStatesWithoutCopyingThem)
 {
     // Eight megabytes of embedded media, as an asset and as an image overlay.
     const QString dataUrl = u"data:image/png;base64,"_s + QString(8 << 20, u'A');
+    const QByteArray assetDataUrl = dataUrl.toUtf8();
     SarnEditorUndoSnapshot base;
     base.assetState.items.append(SarnAssetItem(u"a1"_s, u"image"_s, std::nullopt, u"big.png"_s,
-                                               u"image/png"_s, 6 << 20, dataUrl));
+                                               u"image/png"_s, 6 << 20, assetDataUrl));
     base.overlayState =
         SarnOverlayState().addingImageOverlay(u"image/png"_s, u"image"_s, 640, 480, dataUrl);
     const QChar *overlayText = base.overlayState.imageOverlaysJSON().constData();
@@ -394,14 +395,14 @@ TEST(EditorUndoModel, holdsLargeStatesWithoutCopyingThem)
     }
     ASSERT_EQ(model.undoStack().size(), EditorUndoModel::maxDepth);
     for (const SarnEditorUndoSnapshot &state : model.undoStack()) {
-        EXPECT_EQ(state.assetState.items.first().dataUrl.constData(), dataUrl.constData());
+        EXPECT_EQ(state.assetState.items.first().dataUrl.constData(), assetDataUrl.constData());
         EXPECT_EQ(state.overlayState.imageOverlaysJSON().constData(), overlayText);
     }
     const auto restored = model.undo(base);
     ASSERT_TRUE(restored);
     EXPECT_EQ(restored->overlayState.imageOverlaysJSON().constData(), overlayText);
     EXPECT_EQ(model.redoStack().first().assetState.items.first().dataUrl.constData(),
-              dataUrl.constData());
+              assetDataUrl.constData());
 }
 
 } // namespace

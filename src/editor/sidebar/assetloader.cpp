@@ -1,5 +1,7 @@
 #include "assetloader.h"
 
+#include "dataurlwriter.h"
+
 #include <document/recordidentifier.h>
 #include <document/texttools.h>
 
@@ -18,8 +20,8 @@ using namespace Qt::Literals::StringLiterals;
 
 namespace {
 
-// Large files are read in pieces so that the progress moves while they load.
-constexpr qint64 readChunkBytes = 4 * 1024 * 1024;
+// Files are read in pieces small enough to stay in the cache while they are encoded.
+constexpr qint64 readPieceBytes = 3 * 64 * 1024;
 
 QString lowerExtension(const QUrl &url)
 {
@@ -90,7 +92,7 @@ ItemOutcome readAssetItem(const QUrl &url, SarnAssetMode mode, LoadProgress &pro
         return {std::nullopt, loadError(SarnAssetLoadError::Kind::Unsupported, name)};
 
     QFile file(url.toLocalFile());
-    if (!file.open(QIODevice::ReadOnly))
+    if (!file.open(QIODevice::ReadOnly | QIODevice::Unbuffered))
         return {std::nullopt, fileError(name, file.errorString())};
     const qint64 fileLimit = sarn::assetFileByteLimit(mode);
     const qint64 size = std::max<qint64>(file.size(), 0);
@@ -106,46 +108,48 @@ ItemOutcome readAssetItem(const QUrl &url, SarnAssetMode mode, LoadProgress &pro
     if (kind == u"image" && declaresAbsurdImageSize(file.fileName()))
         return {std::nullopt, loadError(SarnAssetLoadError::Kind::ImageTooLarge, name)};
 
-    // Never more than the limit allows, even from a file that grows (or never ends) while read.
-    // Read in place, chunk by chunk, so progress moves and nothing is copied twice.
-    QByteArray data(std::min(size, fileLimit) + 1, Qt::Uninitialized);
+    // Read piece by piece into one reused buffer, each piece encoded straight into the data URL,
+    // so progress moves and the file never stands whole in memory. Never more than the limit
+    // allows, even from a file that grows (or never ends) while read.
+    const QString mime = sarn::assetMimeType(url, kind);
+    DataUrlWriter dataUrl(mime.toUtf8(), std::min(size, fileLimit));
+    QByteArray svgBytes; // an SVG's source is kept as text besides
+    if (kind == u"svg")
+        svgBytes.reserve(std::min(size, fileLimit));
+    QByteArray piece(readPieceBytes, Qt::Uninitialized);
     qint64 filled = 0;
     while (filled <= fileLimit) {
-        if (filled == data.size())
-            data.resize(std::min<qint64>(data.size() * 2, fileLimit + 1));
         const qint64 read =
-            file.read(data.data() + filled, std::min(readChunkBytes, data.size() - filled));
+            file.read(piece.data(), std::min(readPieceBytes, fileLimit + 1 - filled));
         if (read < 0)
             return {std::nullopt, fileError(name, file.errorString())};
         if (read == 0)
             break;
         filled += read;
+        if (filled > fileLimit)
+            break;
+        dataUrl.append(QByteArrayView(piece.constData(), read));
+        if (kind == u"svg")
+            svgBytes.append(piece.constData(), read);
         progress.add(read);
     }
-    data.truncate(filled);
-    if (data.size() > fileLimit)
+    if (filled > fileLimit)
         return {std::nullopt, loadError(SarnAssetLoadError::Kind::TooLarge, name, fileLimit)};
-    progress.total += data.size() - size;
+    progress.total += filled - size;
     if (progress.total > sarn::assetlimits::totalBytes)
         return totalTooLarge();
 
-    const QString mime = sarn::assetMimeType(url, kind);
     std::optional<QString> svgText, manifestJSON, generationContext;
     if (kind == u"svg") {
         QStringDecoder decoder(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
-        const QString text = decoder.decode(data);
+        const QString text = decoder.decode(svgBytes);
         if (!decoder.hasError())
             svgText = text;
         manifestJSON = u"{}"_s;
         generationContext = sarn::svgGenerationContext(name, svgText.value_or(QString()));
     }
-    // Data URLs run to tens of megabytes: one allocation, filled once.
-    const QByteArray base64 = data.toBase64();
-    QString dataUrl;
-    dataUrl.reserve(mime.size() + 13 + base64.size());
-    dataUrl.append(u"data:"_s).append(mime).append(u";base64,"_s).append(QLatin1StringView(base64));
     return {SarnAssetItem(sarn::recordIdentifierText(sarn::newRecordIdentifier()), kind, fieldKey,
-                          name, mime, data.size(), dataUrl, std::nullopt, svgText, manifestJSON,
+                          name, mime, filled, dataUrl.take(), std::nullopt, svgText, manifestJSON,
                           generationContext),
             std::nullopt};
 }

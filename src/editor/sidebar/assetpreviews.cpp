@@ -30,7 +30,7 @@ std::optional<QByteArray> embeddedBytes(const SarnAssetItem &item)
         !item.url->trimmed().startsWith(u"data:"_s, Qt::CaseInsensitive))
         return std::nullopt;
     SarnAssetItem fromURL = item;
-    fromURL.dataUrl = item.url->trimmed();
+    fromURL.dataUrl = item.url->trimmed().toUtf8();
     return fromURL.previewImageData();
 }
 

@@ -125,6 +125,26 @@ TEST_F(ViewerWindow, showsTheSampleFramedWithTheWindowControlsAndGlassChrome)
     shot.save(u"viewer-window.png"_s);
     EXPECT_TRUE(drawn) << "the canvas shows no drawn tool";
 
+    // The page's corners are rounded off in the window's colour: at the frame's bottom corner on
+    // the sidebar's side (nothing else lies there) the window shows, a little inside the page.
+    const double radius = frame->property("radius").toDouble();
+    ASSERT_GT(radius, 3);
+    const QRectF frameInShot = frame->mapRectToScene(QRectF(0, 0, frame->width(), frame->height()));
+    const auto pixel = [&](double x, double y) {
+        return shot.pixelColor(int(x * shot.devicePixelRatio()), int(y * shot.devicePixelRatio()));
+    };
+    const auto isWindowColour = [&](const QColor &colour) {
+        const QColor window = m_window->color();
+        return qAbs(colour.red() - window.red()) <= 6 &&
+               qAbs(colour.green() - window.green()) <= 6 &&
+               qAbs(colour.blue() - window.blue()) <= 6;
+    };
+    EXPECT_TRUE(isWindowColour(pixel(frameInShot.left() + 1, frameInShot.bottom() - 2)))
+        << "the page's corner is square";
+    EXPECT_FALSE(
+        isWindowColour(pixel(frameInShot.left() + radius + 2, frameInShot.bottom() - radius - 2)))
+        << "the page is covered beyond its corner";
+
     // Close, minimise and zoom in their colours.
     const QImage lights = regionOf(shot, controls);
     EXPECT_TRUE(hasColour(lights, [](const QColor &c) {

@@ -84,7 +84,7 @@ inline SarnAssetItem item(const QString &id, qint64 size = 10)
 {
     return SarnAssetItem(id, QStringLiteral("image"), std::nullopt, id + QStringLiteral(".png"),
                          QStringLiteral("image/png"), size,
-                         QStringLiteral("data:image/png;base64,AA=="));
+                         QByteArrayLiteral("data:image/png;base64,AA=="));
 }
 
 inline SarnAssetLoadResult loaded(const QStringList &ids)

@@ -12,7 +12,7 @@ namespace {
 SarnAssetItem item(const QString &id, const QString &kind = u"image"_s, qint64 size = 10)
 {
     return SarnAssetItem(id, kind, std::nullopt, id + u".png"_s, u"image/png"_s, size,
-                         u"data:image/png;base64,AA=="_s);
+                         "data:image/png;base64,AA=="_ba);
 }
 
 SarnControl assetControl(const QString &key, std::optional<QString> kind,

@@ -24,7 +24,7 @@ SarnControl assetControl(std::optional<QString> kind, std::optional<qint64> maxI
     for (qsizetype i = 0; i < itemCount; ++i) {
         control.assetItems.append(SarnAssetItem(u"id"_s + QString::number(i), u"image"_s,
                                                 u"picture"_s, u"file"_s + QString::number(i),
-                                                u"image/png"_s, 2048, QString()));
+                                                u"image/png"_s, 2048, QByteArray()));
     }
     return control;
 }
@@ -302,7 +302,7 @@ TEST(AssetFieldData, picksTheViewAndTheTextsOfTheField)
 TEST(AssetPreviewSource, pointsImageAndSvgItemsWithContentAtThePreviewScheme)
 {
     SarnAssetItem item(u"a b/c"_s, u"image"_s, {}, u"a.png"_s, u"image/png"_s, 3,
-                       u"data:image/png;base64,AAAA"_s);
+                       "data:image/png;base64,AAAA"_ba);
     EXPECT_EQ(sarn::assetPreviewSource(item), u"image://sarnasset/a%20b%2Fc"_s);
     item.kind = u"video"_s;
     EXPECT_TRUE(sarn::assetPreviewSource(item).isEmpty());

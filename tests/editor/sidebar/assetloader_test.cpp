@@ -211,12 +211,28 @@ TEST_F(AssetLoaderTest, buildsTheItemFromTheFile)
     EXPECT_EQ(item.fieldKey, u"logo"_s);
     EXPECT_EQ(item.name, u"dot.png"_s);
     EXPECT_EQ(item.size, 3);
-    EXPECT_EQ(item.dataUrl, u"data:image/png;base64,YWJj"_s);
+    EXPECT_EQ(item.dataUrl, "data:image/png;base64,YWJj"_ba);
     EXPECT_FALSE(item.url || item.svgText || item.manifestJSON || item.generationContext);
 
     const SarnAssetLoadResult again =
         sarn::readAssetItems(request({url}, SarnAssetMode::SingleImage));
     EXPECT_NE(again.items.first().id, item.id);
+}
+
+// Large files are read and encoded piece by piece; the data URL is still the whole file's.
+TEST_F(AssetLoaderTest, encodesAFileReadInPiecesAsOneDataUrl)
+{
+    for (const qsizetype size : {qsizetype(mebibyte + 1), qsizetype(3 * mebibyte - 2)}) {
+        QByteArray bytes(size, Qt::Uninitialized);
+        for (qsizetype index = 0; index < size; ++index)
+            bytes[index] = char(index * 31 + index / 255);
+        const SarnAssetLoadResult result =
+            sarn::readAssetItems(request({write(u"clip.mp4"_s, bytes)}, SarnAssetMode::Video));
+        ASSERT_TRUE(result.succeeded()) << errorText(result).toStdString();
+        EXPECT_EQ(result.items.first().size, size);
+        EXPECT_TRUE(result.items.first().dataUrl == "data:video/mp4;base64,"_ba + bytes.toBase64())
+            << size;
+    }
 }
 
 TEST_F(AssetLoaderTest, keepsTheSourceOfSvgFiles)

@@ -38,7 +38,7 @@ SarnAssetItem imageItem(const QString &id)
     item.fieldKey = u"photos"_s;
     item.name = id + u".png"_s;
     item.mime = u"image/png"_s;
-    item.dataUrl = u"data:image/png;base64,AAAA"_s;
+    item.dataUrl = "data:image/png;base64,AAAA"_ba;
     return item;
 }
 

@@ -10,7 +10,7 @@ namespace {
 SarnAssetItem item(const QString &id, const QString &kind)
 {
     return SarnAssetItem(id, kind, {}, id + u".bin"_s, SarnAssetItem::defaultMime(kind), 1500,
-                         QString());
+                         QByteArray());
 }
 
 SarnAssetState state(const QString &mode, const QString &lastMode,

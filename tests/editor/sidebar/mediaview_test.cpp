@@ -70,7 +70,7 @@ QString pngDataURL()
 
 SarnAssetItem item(const QString &id, const QString &kind, const QString &dataUrl = {})
 {
-    return SarnAssetItem(id, kind, {}, id + u".file"_s, u"image/png"_s, 2048, dataUrl);
+    return SarnAssetItem(id, kind, {}, id + u".file"_s, u"image/png"_s, 2048, dataUrl.toUtf8());
 }
 
 // One asset field in a window of its own.

@@ -359,7 +359,7 @@ TEST(ControlGroups, orderHideAndRelabelItemsAndShowAssetCounts)
     layout.hiddenItems = {u"note"_s};
     layout.itemLabels = {{u"HeroImage"_s, u" Hero "_s}, {u"cover"_s, u"  "_s}};
     const SarnAssetItem item(u"a1"_s, u"image"_s, u"heroimage"_s, u"a.png"_s, u"image/png"_s, 3,
-                             u"data:image/png;base64,AAAA"_s);
+                             "data:image/png;base64,AAAA"_ba);
     SarnAssetState assets(u"image"_s, u"image"_s, 1, {item},
                           {{u"heroimage"_s, SarnAssetFieldState(u"heroimage"_s, u"image"_s, {}, {},
                                                                 1, {item, item})}});

@@ -36,7 +36,7 @@ SarnControl assetControl(const QString &key, const QString &kind, std::optional<
 
 SarnAssetItem imageItem(const QString &id, const QString &dataUrl = QString())
 {
-    return SarnAssetItem(id, u"image"_s, {}, id + u".png"_s, u"image/png"_s, 10, dataUrl);
+    return SarnAssetItem(id, u"image"_s, {}, id + u".png"_s, u"image/png"_s, 10, dataUrl.toUtf8());
 }
 
 SarnAssetState stateWithField(const QString &fieldKey, const QList<SarnAssetItem> &items)
@@ -260,7 +260,8 @@ TEST(AssetPreviewProvider, decodesEmbeddedPicturesOnlyAndRefusesAbsurdSizes)
     SarnAssetItem svg(u"vector"_s, u"svg"_s, {}, u"v.svg"_s, u"image/svg+xml"_s, 10,
                       dataURL("<svg xmlns='http://www.w3.org/2000/svg' width='10' height='20'>"
                               "<rect width='10' height='20' fill='blue'/></svg>",
-                              u"image/svg+xml"_s));
+                              u"image/svg+xml"_s)
+                          .toUtf8());
 
     auto catalog = std::make_shared<SarnAssetPreviewCatalog>();
     catalog->setItems(
@@ -313,7 +314,7 @@ TEST(AssetPreviewProvider, drawsSvgWithoutPicturesItWouldReadFromDisk)
     };
     const auto svgItem = [&](const QString &id, const QString &href) {
         return SarnAssetItem(id, u"svg"_s, {}, id + u".svg"_s, u"image/svg+xml"_s, 10,
-                             dataURL(drawing(href), u"image/svg+xml"_s));
+                             dataURL(drawing(href), u"image/svg+xml"_s).toUtf8());
     };
     auto catalog = std::make_shared<SarnAssetPreviewCatalog>();
     catalog->setItems({svgItem(u"disk"_s, onDisk),
