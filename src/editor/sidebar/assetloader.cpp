@@ -2,10 +2,11 @@
 
 #include <document/recordidentifier.h>
 #include <document/texttools.h>
+#include <imaging/imagedecoding.h>
+#include <platform/regularfile.h>
 
 #include <QFile>
 #include <QFileInfo>
-#include <QImageReader>
 #include <QMimeDatabase>
 #include <QPromise>
 #include <QStringDecoder>
@@ -51,11 +52,14 @@ SarnAssetLoadError fileError(const QString &fileName, const QString &message)
     return error;
 }
 
-// Reads the header only: a declared size too large to ever decode is refused up front.
-bool declaresAbsurdImageSize(const QString &path)
+// Reads the header only, by the rule every document image is decoded by: a declared size too
+// large to ever decode is refused before the item is made.
+bool declaresAbsurdImageSize(const QByteArray &data)
 {
-    QImageReader reader(path);
-    return sarn::exceedsAssetImageSize(reader.size());
+    SarnImageDecodeRule rule;
+    rule.formats.append(SarnImageFormat::Gif);
+    const std::optional<QSize> declared = sarn::declaredImageSize(data, rule);
+    return declared && sarn::exceedsAssetImageSize(*declared);
 }
 
 // The running state of one call: bytes counted against the total, and read so far.
@@ -89,9 +93,10 @@ ItemOutcome readAssetItem(const QUrl &url, SarnAssetMode mode, LoadProgress &pro
     if (expected != u"asset" && kind != expected)
         return {std::nullopt, loadError(SarnAssetLoadError::Kind::Unsupported, name)};
 
-    QFile file(url.toLocalFile());
-    if (!file.open(QIODevice::ReadOnly))
-        return {std::nullopt, fileError(name, file.errorString())};
+    // Never a pipe, device or folder: one would hold this load, and every load queued behind it.
+    QFile file;
+    if (const auto refusal = sarn::openRegularFile(file, url.toLocalFile()))
+        return {std::nullopt, fileError(name, refusal->reason)};
     const qint64 fileLimit = sarn::assetFileByteLimit(mode);
     const qint64 size = std::max<qint64>(file.size(), 0);
     if (size > fileLimit)
@@ -103,8 +108,6 @@ ItemOutcome readAssetItem(const QUrl &url, SarnAssetMode mode, LoadProgress &pro
     };
     if (progress.total > sarn::assetlimits::totalBytes)
         return totalTooLarge();
-    if (kind == u"image" && declaresAbsurdImageSize(file.fileName()))
-        return {std::nullopt, loadError(SarnAssetLoadError::Kind::ImageTooLarge, name)};
 
     // Never more than the limit allows, even from a file that grows (or never ends) while read.
     // Read in place, chunk by chunk, so progress moves and nothing is copied twice.
@@ -128,6 +131,9 @@ ItemOutcome readAssetItem(const QUrl &url, SarnAssetMode mode, LoadProgress &pro
     progress.total += data.size() - size;
     if (progress.total > sarn::assetlimits::totalBytes)
         return totalTooLarge();
+
+    if (kind == u"image" && declaresAbsurdImageSize(data))
+        return {std::nullopt, loadError(SarnAssetLoadError::Kind::ImageTooLarge, name)};
 
     const QString mime = sarn::assetMimeType(url, kind);
     std::optional<QString> svgText, manifestJSON, generationContext;
