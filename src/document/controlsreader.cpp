@@ -5,6 +5,7 @@
 #include "jsonvalues.h"
 #include "sessionmetadata.h"
 
+#include <QHash>
 #include <QJsonArray>
 
 #include <algorithm>
@@ -61,6 +62,47 @@ bool isControlEntry(const QString &key, const QJsonValue &value)
     return !key.startsWith(u'_') && value.isObject();
 }
 
+// The control entries of "cfg" by cleaned, lower-cased key (the first in visiting order for each),
+// made on first need: looking each descriptor's entry up by a walk over the whole "cfg" would cost
+// the square of a long list.
+class CfgEntryIndex
+{
+public:
+    explicit CfgEntryIndex(const QJsonObject &cfg)
+        : m_cfg(cfg)
+    {}
+
+    // The same entry as SarnSessionMetadata::cfgEntry.
+    std::optional<std::pair<QString, QJsonObject>>
+    find(const ToolSchemaControlDescriptor &descriptor) const
+    {
+        const QJsonValue exact = m_cfg.value(descriptor.key);
+        if (exact.isObject())
+            return std::make_pair(descriptor.key, exact.toObject());
+        const QString wanted = sarn::normalizedControlKey(descriptor.key).toLower();
+        if (wanted.isEmpty())
+            return std::nullopt;
+        if (!m_byCleanedKey) {
+            m_byCleanedKey.emplace();
+            for (auto it = m_cfg.constBegin(); it != m_cfg.constEnd(); ++it) {
+                if (!isControlEntry(it.key(), it.value()))
+                    continue;
+                const QString cleaned = sarn::normalizedControlKey(it.key()).toLower();
+                if (!m_byCleanedKey->contains(cleaned))
+                    m_byCleanedKey->insert(cleaned, it.key());
+            }
+        }
+        const auto found = m_byCleanedKey->constFind(wanted);
+        if (found == m_byCleanedKey->constEnd())
+            return std::nullopt;
+        return std::make_pair(*found, m_cfg.value(*found).toObject());
+    }
+
+private:
+    const QJsonObject &m_cfg;
+    mutable std::optional<QHash<QString, QString>> m_byCleanedKey;
+};
+
 SarnControl schemaControl(const ToolSchemaControlDescriptor &descriptor,
                           const std::optional<QJsonObject> &entry, const SarnAssetState &assets)
 {
@@ -115,7 +157,7 @@ QList<SarnControl> SarnSessionMetadata::parseControls(const QJsonValue &cfgValue
 
     QList<ToolSchemaControlDescriptor> descriptors;
     const QJsonArray list = toolSchema.toObject().value(u"controls"_s).toArray();
-    QSet<QString> usedKeys;
+    SarnUniqueNames usedKeys(u'_');
     for (qsizetype index = 0; index < list.size(); ++index) {
         if (auto descriptor = parseControlDescriptor(list.at(index), index, usedKeys))
             descriptors.append(std::move(*descriptor));
@@ -124,10 +166,11 @@ QList<SarnControl> SarnSessionMetadata::parseControls(const QJsonValue &cfgValue
     QList<SarnControl> controls;
     QSet<QString> usedCfgKeys;
     QSet<QString> declaredKeys;
+    const CfgEntryIndex entries(cfg);
     for (const ToolSchemaControlDescriptor &descriptor : descriptors) {
         declaredKeys.insert(descriptor.key.toLower());
         std::optional<QJsonObject> entry;
-        if (auto found = cfgEntry(descriptor, cfg)) {
+        if (auto found = entries.find(descriptor)) {
             usedCfgKeys.insert(found->first);
             entry = std::move(found->second);
         }
@@ -146,7 +189,7 @@ QList<SarnControl> SarnSessionMetadata::parseControls(const QJsonValue &cfgValue
 
 std::optional<ToolSchemaControlDescriptor>
 SarnSessionMetadata::parseControlDescriptor(const QJsonValue &value, qsizetype index,
-                                            QSet<QString> &usedKeys)
+                                            SarnUniqueNames &usedKeys)
 {
     if (!value.isObject())
         return std::nullopt;
@@ -160,10 +203,7 @@ SarnSessionMetadata::parseControlDescriptor(const QJsonValue &value, qsizetype i
         textOf(object, u"key"_s).value_or(*type + u'_' + QString::number(index + 1)));
     if (baseKey.isEmpty())
         return std::nullopt;
-    QString key = baseKey;
-    for (qsizetype suffix = 2; usedKeys.contains(key); ++suffix)
-        key = baseKey + u'_' + QString::number(suffix);
-    usedKeys.insert(key);
+    const QString key = usedKeys.take(baseKey);
 
     const bool isAsset = *type == u"asset";
     const auto role = textOf(object, u"role"_s);

@@ -19,12 +19,9 @@ std::optional<QJsonDocument> writableDocument(const QJsonValue &value)
     return std::nullopt;
 }
 
-} // namespace
-
-QJsonValue parseJson(const QByteArray &utf8, JsonParseFailure *failure)
+QJsonValue topLevelValue(const QJsonDocument &document, const QJsonParseError &error,
+                         JsonParseFailure *failure)
 {
-    QJsonParseError error;
-    const QJsonDocument document = QJsonDocument::fromJson(utf8, &error);
     if (error.error != QJsonParseError::NoError) {
         if (failure)
             *failure = {error.errorString(), error.offset};
@@ -37,6 +34,99 @@ QJsonValue parseJson(const QByteArray &utf8, JsonParseFailure *failure)
     if (failure)
         *failure = {QStringLiteral("the top level is not an object or an array"), 0};
     return QJsonValue(QJsonValue::Undefined);
+}
+
+bool isDigit(char c)
+{
+    return c >= '0' && c <= '9';
+}
+
+// The length of the JSON number at the start of the text (grammar only), 0 when there is none.
+qsizetype numberTokenLength(QByteArrayView text)
+{
+    qsizetype i = 0;
+    const auto digitsFrom = [&](qsizetype from) {
+        qsizetype end = from;
+        while (end < text.size() && isDigit(text[end]))
+            ++end;
+        return end;
+    };
+    if (i < text.size() && text[i] == '-')
+        ++i;
+    if (i >= text.size() || !isDigit(text[i]))
+        return 0;
+    i = text[i] == '0' ? i + 1 : digitsFrom(i);
+    if (i < text.size() && text[i] == '.') {
+        const qsizetype end = digitsFrom(i + 1);
+        if (end == i + 1)
+            return 0;
+        i = end;
+    }
+    if (i < text.size() && (text[i] == 'e' || text[i] == 'E')) {
+        qsizetype exponent = i + 1;
+        if (exponent < text.size() && (text[exponent] == '+' || text[exponent] == '-'))
+            ++exponent;
+        const qsizetype end = digitsFrom(exponent);
+        if (end == exponent)
+            return 0;
+        i = end;
+    }
+    return i;
+}
+
+// The text with every well-formed number that no 64-bit float holds written as null; strings,
+// and anything that is not a well-formed number, stay as they are. One pass.
+QByteArray withHugeNumbersAsNull(const QByteArray &utf8)
+{
+    QByteArray result;
+    result.reserve(utf8.size());
+    bool inString = false;
+    for (qsizetype i = 0; i < utf8.size();) {
+        const char c = utf8[i];
+        if (inString) {
+            const qsizetype step = c == '\\' && i + 1 < utf8.size() ? 2 : 1;
+            inString = c != '"';
+            result.append(utf8.sliced(i, step));
+            i += step;
+            continue;
+        }
+        if (c == '"') {
+            inString = true;
+        } else if (c == '-' || isDigit(c)) {
+            const qsizetype length = numberTokenLength(QByteArrayView(utf8).sliced(i));
+            if (length > 0) {
+                const QByteArray token = utf8.sliced(i, length);
+                bool ok = false;
+                const double value = token.toDouble(&ok);
+                result.append(ok && std::isfinite(value) ? token : QByteArray("null"));
+                i += length;
+                continue;
+            }
+        }
+        result.append(c);
+        ++i;
+    }
+    return result;
+}
+
+} // namespace
+
+QJsonValue parseJsonReadingHugeNumbersAsNull(const QString &text, JsonParseFailure *failure)
+{
+    const QByteArray utf8 = text.toUtf8();
+    QJsonParseError error;
+    const QJsonDocument document = QJsonDocument::fromJson(utf8, &error);
+    // Most texts hold no such number: they are read once, as they are.
+    if (error.error != QJsonParseError::IllegalNumber)
+        return topLevelValue(document, error, failure);
+    return parseJson(withHugeNumbersAsNull(utf8), failure);
+}
+
+QJsonValue parseJson(const QByteArray &utf8, JsonParseFailure *failure)
+{
+    QJsonParseError error;
+    const QJsonDocument document = QJsonDocument::fromJson(utf8, &error);
+    return topLevelValue(document, error, failure);
 }
 
 QJsonValue parseJson(const QString &text, JsonParseFailure *failure)

@@ -26,6 +26,12 @@ struct JsonParseFailure
 QJsonValue parseJson(const QByteArray &utf8, JsonParseFailure *failure = nullptr);
 QJsonValue parseJson(const QString &text, JsonParseFailure *failure = nullptr);
 
+// parseJson for JSON that is read and never written back, such as the metadata inside a tool's
+// code: a number beyond what a 64-bit float holds (1e999) reads as null instead of failing the
+// whole text, so it costs only the value that holds it.
+QJsonValue parseJsonReadingHugeNumbersAsNull(const QString &text,
+                                             JsonParseFailure *failure = nullptr);
+
 // True when every number inside the value is finite.
 bool isWritableJson(const QJsonValue &value);
 

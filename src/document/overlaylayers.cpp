@@ -3,6 +3,7 @@
 #include "jsontext.h"
 #include "jsonvalues.h"
 #include "overlaystate.h"
+#include "uniquenames.h"
 
 #include <QCborValue>
 
@@ -364,21 +365,16 @@ NormalizedList normalizeSarnInstanceArray(const std::optional<QJsonArray> &objec
         return {defaultSarnInstanceObjects(), true};
     const QStringList wanted = wantedInstanceIDs(*objects);
     const QSet<QString> claimed(wanted.cbegin(), wanted.cend());
-    QSet<QString> used;
+    SarnUniqueNames used(u'-');
+    const auto isClaimed = [&claimed](const QString &id) { return claimed.contains(id); };
     NormalizedList result{*objects, false};
     for (qsizetype index = 0; index < objects->size(); ++index) {
         QString id = wanted.at(index);
-        if (used.contains(id)) {
-            // A later item never takes an id that another item asks for.
-            QString candidate;
-            for (int suffix = 2;; ++suffix) {
-                candidate = id + u'-' + QString::number(suffix);
-                if (!claimed.contains(candidate) && !used.contains(candidate))
-                    break;
-            }
-            id = candidate;
-        }
-        used.insert(id);
+        // A later item never takes an id that another item asks for.
+        if (used.contains(id))
+            id = used.takeSuffixed(id, isClaimed);
+        else
+            used.insert(id);
         bool changed = false;
         const QJsonObject item =
             normalizedInstance(objects->at(index).toObject(), id, index + 1, changed);

@@ -5,6 +5,7 @@
 #include "jsontext.h"
 #include "jsonvalues.h"
 
+#include <platform/regularfile.h>
 #include <platform/securityscopedfileaccess.h>
 
 #include <QFile>
@@ -91,14 +92,23 @@ SarnDocument SarnDocument::load(const QUrl &url, const SarnDocumentSource &sourc
 SarnDocument SarnDocument::contentsOf(const QUrl &url, const SarnDocumentSource &source,
                                       const std::optional<QString> &displayTitleOverride)
 {
-    QFile file(url.toLocalFile());
+    QFile file;
+    if (const auto refusal = sarn::openRegularFile(file, url.toLocalFile())) {
+        if (refusal->systemCode)
+            throw SarnDocumentReadError::unreadableFile(*refusal->systemCode, refusal->reason);
+        throw SarnDocumentReadError(SarnDocumentReadError::Kind::FileUnreadable,
+                                    refusal->reason + u"."_s);
+    }
     errno = 0;
-    if (!file.open(QIODevice::ReadOnly))
+    const std::optional<QByteArray> read = sarn::readAtMost(file, SarnDocument::maximumFileBytes);
+    if (!read)
         throw SarnDocumentReadError::unreadableFile(systemErrorOf(file), file.errorString());
-    errno = 0;
-    const QByteArray bytes = file.readAll();
-    if (file.error() != QFileDevice::NoError)
-        throw SarnDocumentReadError::unreadableFile(systemErrorOf(file), file.errorString());
+    if (read->size() > SarnDocument::maximumFileBytes)
+        throw SarnDocumentReadError(SarnDocumentReadError::Kind::FileUnreadable,
+                                    u"it is larger than "_s +
+                                        QString::number(SarnDocument::maximumFileBytes >> 30) +
+                                        u" GB, more than a document can hold."_s);
+    const QByteArray &bytes = *read;
     file.close();
     requireUtf8(bytes);
     // Remembered once the bytes are known to be text, before the parse.

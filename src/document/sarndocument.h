@@ -82,7 +82,12 @@ struct SarnDocument
     static QString mimeTypeName() { return QStringLiteral("application/x-sarn"); }
     static QString fileExtension() { return QStringLiteral("sarn"); }
 
-    // Reads a file inside its bookmarked access. Throws ReadError.
+    // The largest document file read: far beyond any real document (assets are limited to
+    // 90 MiB per load), yet it keeps a hostile file from taking all memory.
+    static constexpr qint64 maximumFileBytes = qint64(1) << 30;
+
+    // Reads a regular file (never a pipe, device or folder) of at most maximumFileBytes,
+    // inside its bookmarked access. Throws ReadError.
     static SarnDocument load(const QUrl &url, const SarnDocumentSource &source,
                              const std::optional<QString> &displayTitleOverride = std::nullopt);
     // The same reading without the access bracket. Throws ReadError.

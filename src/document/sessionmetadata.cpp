@@ -236,7 +236,8 @@ std::optional<QJsonObject> SarnSessionMetadata::embeddedMetadata(const std::opti
     const QRegularExpressionMatch match = embeddedMetadataPattern().match(*code);
     if (!match.hasMatch())
         return std::nullopt;
-    const QJsonValue value = sarn::parseJson(match.captured(1));
+    // One unreadable number in the tool's own metadata costs that value, not the whole schema.
+    const QJsonValue value = sarn::parseJsonReadingHugeNumbersAsNull(match.captured(1));
     if (!value.isObject())
         return std::nullopt;
     return value.toObject();

@@ -9,6 +9,7 @@
 #include "overlaystate.h"
 #include "renderresolution.h"
 #include "typographystate.h"
+#include "uniquenames.h"
 #include "webcam.h"
 
 #include <QJsonArray>
@@ -93,7 +94,7 @@ struct SarnSessionMetadata
     static QList<SarnControl> parseControls(const QJsonValue &cfg, const QJsonValue &toolSchema,
                                             const SarnAssetState &assets);
     static std::optional<ToolSchemaControlDescriptor>
-    parseControlDescriptor(const QJsonValue &value, qsizetype index, QSet<QString> &usedKeys);
+    parseControlDescriptor(const QJsonValue &value, qsizetype index, SarnUniqueNames &usedKeys);
     static std::optional<std::pair<QString, QJsonObject>>
     cfgEntry(const ToolSchemaControlDescriptor &descriptor, const QJsonObject &cfg);
 

@@ -158,7 +158,7 @@ TEST(ControlDescriptors, clampLabelsAndGroups)
          u"General"_s},
     };
     for (const auto &row : cases) {
-        QSet<QString> used;
+        SarnUniqueNames used(u'_');
         const auto descriptor =
             SarnSessionMetadata::parseControlDescriptor(row.descriptor, 0, used);
         ASSERT_TRUE(descriptor.has_value()) << testing::PrintToString(QJsonValue(row.descriptor));
@@ -194,6 +194,62 @@ TEST(ControlDescriptors, limitAssetItemsByKind)
         EXPECT_EQ(control.group, u"Assets"_s);
     }
     EXPECT_EQ(onlyControl(R"({"type":"slider","kind":"video"})").assetKind, std::nullopt);
+}
+
+TEST(ControlDescriptors, repeatedKeysTakeTheFirstSuffixNoOtherControlHolds)
+{
+    // Keys in schema order, and the keys they end up with.
+    const struct
+    {
+        const char *name;
+        QStringList keys;
+        QStringList expected;
+    } cases[] = {
+        {"one key three times", {u"a"_s, u"a"_s, u"a"_s}, {u"a"_s, u"a_2"_s, u"a_3"_s}},
+        {"a suffixed key before the repeats",
+         {u"a_2"_s, u"a"_s, u"a"_s},
+         {u"a_2"_s, u"a"_s, u"a_3"_s}},
+        {"a suffixed key after the repeats",
+         {u"a"_s, u"a"_s, u"a_2"_s},
+         {u"a"_s, u"a_2"_s, u"a_2_2"_s}},
+        {"a gap in the suffixes is filled first",
+         {u"a"_s, u"a_3"_s, u"a"_s, u"a"_s, u"a"_s},
+         {u"a"_s, u"a_3"_s, u"a_2"_s, u"a_4"_s, u"a_5"_s}},
+        {"two bases interleaved",
+         {u"a"_s, u"b"_s, u"a"_s, u"b"_s, u"a"_s},
+         {u"a"_s, u"b"_s, u"a_2"_s, u"b_2"_s, u"a_3"_s}},
+        {"a suffixed key repeated becomes a base of its own",
+         {u"a"_s, u"a"_s, u"a_2"_s, u"a_2"_s, u"a"_s},
+         {u"a"_s, u"a_2"_s, u"a_2_2"_s, u"a_2_3"_s, u"a_3"_s}},
+        {"letter case tells keys apart", {u"A"_s, u"a"_s, u"A"_s}, {u"A"_s, u"a"_s, u"A_2"_s}},
+    };
+    for (const auto &row : cases) {
+        QJsonArray descriptors;
+        for (const QString &key : row.keys)
+            descriptors.append(QJsonObject{{u"type"_s, u"slider"_s}, {u"key"_s, key}});
+        const QList<SarnControl> list = SarnSessionMetadata::parseControls(
+            QJsonValue(), QJsonObject{{u"controls"_s, descriptors}},
+            SarnAssetState::defaultState());
+        EXPECT_EQ(keysOf(list), row.expected) << row.name;
+    }
+}
+
+TEST(Controls, findTheirCfgEntryByCleanedKeyInVisitingOrder)
+{
+    // Each descriptor's entry: the exact key first, else the first entry whose cleaned key
+    // matches, letter case aside; an entry serves one descriptor only by its exact key.
+    const QList<SarnControl> list =
+        controls(R"({"Big Size":{"value":1},"big-size":{"value":2},"BIG SIZE ":{"value":3},
+                     "tint":{"value":"#fff"},"TINT":{"value":"#000"}})",
+                 R"({"controls":[{"type":"slider","key":"big_size"},
+                                 {"type":"slider","key":"big-size"},
+                                 {"type":"color","key":"Tint"},
+                                 {"type":"color","key":"tint"}]})");
+    ASSERT_EQ(keysOf(list), (QStringList{u"big_size"_s, u"big-size"_s, u"Tint"_s, u"tint"_s}));
+    EXPECT_EQ(list[0].value, Value::fromNumber(3));
+    EXPECT_EQ(list[1].value, Value::fromNumber(2));
+    EXPECT_EQ(list[2].value, Value::fromText(u"#000"_s));
+    EXPECT_EQ(list[3].value, Value::fromText(u"#fff"_s));
 }
 
 TEST(ControlDescriptors, skipTheLegacyPrimaryAssetButKeepItsKeyUsed)

@@ -19,6 +19,39 @@ TEST(JsonText, readsOnlyObjectsAndArraysWithNothingAfterThem)
     }
 }
 
+TEST(JsonText, canReadNumbersBeyondAnyFloatAsNullAndNothingElse)
+{
+    const struct
+    {
+        const char *text;
+        const char *read; // compact, or nullptr when the text stays unreadable
+    } cases[] = {
+        {R"({"min":-1e999,"max":10})", R"({"max":10,"min":null})"},
+        {R"([1E+400,2.5e-999,1.5e3])", "[null,null,1500]"},
+        {R"({"a":[{"b":1e999}],"c":true})", R"({"a":[{"b":null}],"c":true})"},
+        // Strings keep their text, escaped quotes included.
+        {R"({"s":"-1e999","t":"a\"1e999","u":1e999})", R"({"s":"-1e999","t":"a\"1e999","u":null})"},
+        {R"({"a":1})", R"({"a":1})"},
+        // What is not a well-formed number stays as unreadable as before.
+        {R"({"a":1e999,"b":1e})", nullptr},
+        {R"({"a":1e999,"b":NaN})", nullptr},
+        {R"({"a":1e999,"b":01})", nullptr},
+        {R"({"a":1e999} x)", nullptr},
+        {"1e999", nullptr},
+    };
+    for (const auto &row : cases) {
+        JsonParseFailure failure;
+        const QJsonValue value =
+            parseJsonReadingHugeNumbersAsNull(QString::fromUtf8(row.text), &failure);
+        if (!row.read) {
+            EXPECT_TRUE(value.isUndefined()) << row.text;
+            EXPECT_FALSE(failure.message.isEmpty()) << row.text;
+            continue;
+        }
+        EXPECT_EQ(compactJsonText(value), QString::fromUtf8(row.read)) << row.text;
+    }
+}
+
 TEST(JsonText, writesTheThreeFormsWithSortedKeysAndUnescapedSlashes)
 {
     const QJsonObject object{{u"b"_s, 1},

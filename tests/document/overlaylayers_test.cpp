@@ -170,6 +170,33 @@ TEST(SarnInstanceList, keepsEveryItemWithUniqueIdsAndOneOriginal)
               QJsonValue(1));
 }
 
+TEST(SarnInstanceList, repeatedIdsTakeTheFirstSuffixNoItemHoldsOrAsksFor)
+{
+    const struct
+    {
+        const char *name;
+        const char *ids; // the ids the items ask for, in order
+        const char *expected;
+    } cases[] = {
+        {"one id three times", "a|a|a", "sarn-layer|a|a-2|a-3"},
+        {"a suffixed id before the repeats", "a-2|a|a", "sarn-layer|a-2|a|a-3"},
+        {"a suffixed id after the repeats", "a|a|a-2", "sarn-layer|a|a-3|a-2"},
+        {"a suffix asked for later is skipped", "a|a|a-3|a", "sarn-layer|a|a-2|a-3|a-4"},
+        {"two bases interleaved", "a|b|a|b|a", "sarn-layer|a|b|a-2|b-2|a-3"},
+        {"a suffixed id repeated becomes a base of its own", "a|a|a-2|a-2|a",
+         "sarn-layer|a|a-3|a-2|a-2-2|a-4"},
+        {"the original's id is never a base", "sarn-layer|sarn-layer|x|sarn-layer",
+         "sarn-layer|sarn-instance-2|x|sarn-instance-4"},
+    };
+    for (const auto &c : cases) {
+        QJsonArray items;
+        for (const QString &id : split(c.ids))
+            items.append(QJsonObject{{u"id"_s, id}});
+        const QString text = *compactJsonText(items);
+        EXPECT_EQ(idsOf(normalizedSarnInstances(text)), split(c.expected)) << c.name;
+    }
+}
+
 TEST(ImageOverlayList, normalisesLockAndCornerRadiusAndKeepsEveryItem)
 {
     const QJsonArray items = normalizedImageOverlays(qs(R"([

@@ -1,6 +1,9 @@
 #include <document/documenterror.h>
 #include <document/sarndocument.h>
+#include <fcntl.h>
 #include <platform/securityscopedfileaccess.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <QCoreApplication>
 #include <QDir>
@@ -11,7 +14,9 @@
 #include <gtest/gtest.h>
 
 #include <cerrno>
+#include <chrono>
 #include <functional>
+#include <future>
 #include <optional>
 
 using namespace Qt::Literals::StringLiterals;
@@ -206,6 +211,51 @@ TEST_F(SarnDocumentReading, refusesFilesThatAreNotReadableSessions)
                                      SarnDocumentSource::local());
               }),
               Kind::FileUnreadable);
+}
+
+// A pipe would hold the reader until something writes to it, a device never ends, a folder holds
+// no text: each is refused before a byte is read, and says what it is.
+TEST_F(SarnDocumentReading, refusesPipesDevicesAndFoldersBeforeReadingThem)
+{
+    const QString pipe = files.filePath(u"pipe.sarn"_s);
+    ASSERT_EQ(::mkfifo(QFile::encodeName(pipe).constData(), 0600), 0);
+    ASSERT_TRUE(QDir(files.path()).mkdir(u"folder.sarn"_s));
+    const QString device = files.filePath(u"zero.sarn"_s);
+    ASSERT_TRUE(QFile::link(u"/dev/zero"_s, device));
+
+    const struct
+    {
+        QString path;
+        QString message;
+    } cases[] = {
+        {pipe, u"The file couldn't be opened: it is a pipe, not a file."_s},
+        {device, u"The file couldn't be opened: it is a device, not a file."_s},
+        {files.filePath(u"folder.sarn"_s),
+         u"The file couldn't be opened: it is a folder, not a file."_s},
+    };
+    for (const auto &row : cases) {
+        const QUrl url = QUrl::fromLocalFile(row.path);
+        auto reading = std::async(std::launch::async, [url]() -> std::optional<QString> {
+            try {
+                SarnDocument::load(url, SarnDocumentSource::local());
+            } catch (const SarnDocumentReadError &error) {
+                EXPECT_EQ(error.kind(), Kind::FileUnreadable);
+                return error.message();
+            }
+            return std::nullopt;
+        });
+        const bool finished =
+            reading.wait_for(std::chrono::seconds(10)) == std::future_status::ready;
+        if (!finished) {
+            // Release a reader held by the pipe so that the test can end.
+            const int fd = ::open(QFile::encodeName(pipe).constData(), O_WRONLY | O_NONBLOCK);
+            if (fd >= 0)
+                ::close(fd);
+        }
+        ASSERT_TRUE(finished) << qPrintable(row.path) << " held the reader";
+        EXPECT_EQ(reading.get(), row.message) << qPrintable(row.path);
+        EXPECT_FALSE(isBookmarked(url)) << qPrintable(row.path);
+    }
 }
 
 TEST_F(SarnDocumentReading, keepsATrimmedTitleAndDropsABlankOne)

@@ -370,6 +370,32 @@ TEST(SessionMetadataEmbedded, readsControlsFromTheSchemaOfTheActiveVersionsCode)
     EXPECT_EQ(session.controls.front().key, u"speed"_s);
 }
 
+TEST(SessionMetadataEmbedded, aNumberBeyondAnyFloatCostsOnlyTheControlThatHoldsIt)
+{
+    const QJsonObject root{
+        {u"code"_s, script(R"({"toolSchema":{"controls":[
+            {"key":"tint","type":"color","defaultValue":"#ff0000"},
+            {"key":"shape","type":"select","options":["circle","square"]},
+            {"key":"caption","type":"text","label":"Caption"},
+            {"key":"depth","type":"slider","min":-1e999,"max":10,"step":1e-999}]}})")},
+        {u"cfg"_s, QJsonObject{{u"depth"_s, QJsonObject{{u"value"_s, 4}}}}},
+    };
+    const SarnSessionMetadata session =
+        SarnSessionMetadata::parse(*sarn::compactJsonText(root), u"Tool.sarn"_s);
+    ASSERT_EQ(session.controls.size(), 4);
+    const QStringList types{u"color"_s, u"dropdown"_s, u"text"_s, u"slider"_s};
+    for (qsizetype i = 0; i < types.size(); ++i)
+        EXPECT_EQ(session.controls[i].type, types[i]) << i;
+    EXPECT_EQ(session.controls[0].value, SarnControlValue::fromText(u"#ff0000"_s));
+    EXPECT_EQ(session.controls[1].options, (QStringList{u"circle"_s, u"square"_s}));
+    EXPECT_EQ(session.controls[2].label, u"Caption"_s);
+    const SarnControl &depth = session.controls[3];
+    EXPECT_EQ(depth.min, std::nullopt);
+    EXPECT_EQ(depth.max, 10.0);
+    EXPECT_EQ(depth.step, std::nullopt);
+    EXPECT_EQ(depth.value, SarnControlValue::fromNumber(4));
+}
+
 TEST(SessionMetadataHistory, titlesBlankVersionsByTheirNumber)
 {
     const struct

@@ -133,7 +133,7 @@ TEST(DocumentPreviewCover, decodesSaneImagesAndRefusesAbsurdOrUnreadableOnes)
     };
     for (const auto &row : cases) {
         SCOPED_TRACE(row.name);
-        const QImage image = sarn::decodeCoverImage(row.bytes);
+        const QImage image = sarn::decodeCoverImage(row.bytes).value_or(QImage());
         EXPECT_EQ(image.size(), row.size);
     }
 }

@@ -4,10 +4,11 @@
 
 #include <document/recordidentifier.h>
 #include <document/texttools.h>
+#include <imaging/imagedecoding.h>
+#include <platform/regularfile.h>
 
 #include <QFile>
 #include <QFileInfo>
-#include <QImageReader>
 #include <QMimeDatabase>
 #include <QPromise>
 #include <QStringDecoder>
@@ -22,6 +23,8 @@ namespace {
 
 // Files are read in pieces small enough to stay in the cache while they are encoded.
 constexpr qint64 readPieceBytes = 3 * 64 * 1024;
+// Headers, with the metadata and colour profiles a JPEG may carry before its size.
+constexpr qint64 imageHeadBytes = 1024 * 1024;
 
 QString lowerExtension(const QUrl &url)
 {
@@ -53,11 +56,14 @@ SarnAssetLoadError fileError(const QString &fileName, const QString &message)
     return error;
 }
 
-// Reads the header only: a declared size too large to ever decode is refused up front.
-bool declaresAbsurdImageSize(const QString &path)
+// Reads the header only, by the rule every document image is decoded by: a declared size too
+// large to ever decode is refused before the item is made.
+bool declaresAbsurdImageSize(const QByteArray &data)
 {
-    QImageReader reader(path);
-    return sarn::exceedsAssetImageSize(reader.size());
+    SarnImageDecodeRule rule;
+    rule.formats.append(SarnImageFormat::Gif);
+    const std::optional<QSize> declared = sarn::declaredImageSize(data, rule);
+    return declared && sarn::exceedsAssetImageSize(*declared);
 }
 
 // The running state of one call: bytes counted against the total, and read so far.
@@ -91,9 +97,10 @@ ItemOutcome readAssetItem(const QUrl &url, SarnAssetMode mode, LoadProgress &pro
     if (expected != u"asset" && kind != expected)
         return {std::nullopt, loadError(SarnAssetLoadError::Kind::Unsupported, name)};
 
-    QFile file(url.toLocalFile());
-    if (!file.open(QIODevice::ReadOnly | QIODevice::Unbuffered))
-        return {std::nullopt, fileError(name, file.errorString())};
+    // Never a pipe, device or folder: one would hold this load, and every load queued behind it.
+    QFile file;
+    if (const auto refusal = sarn::openRegularFile(file, url.toLocalFile()))
+        return {std::nullopt, fileError(name, refusal->reason)};
     const qint64 fileLimit = sarn::assetFileByteLimit(mode);
     const qint64 size = std::max<qint64>(file.size(), 0);
     if (size > fileLimit)
@@ -105,8 +112,6 @@ ItemOutcome readAssetItem(const QUrl &url, SarnAssetMode mode, LoadProgress &pro
     };
     if (progress.total > sarn::assetlimits::totalBytes)
         return totalTooLarge();
-    if (kind == u"image" && declaresAbsurdImageSize(file.fileName()))
-        return {std::nullopt, loadError(SarnAssetLoadError::Kind::ImageTooLarge, name)};
 
     // Read piece by piece into one reused buffer, each piece encoded straight into the data URL,
     // so progress moves and the file never stands whole in memory. Never more than the limit
@@ -116,6 +121,7 @@ ItemOutcome readAssetItem(const QUrl &url, SarnAssetMode mode, LoadProgress &pro
     QByteArray svgBytes; // an SVG's source is kept as text besides
     if (kind == u"svg")
         svgBytes.reserve(std::min(size, fileLimit));
+    QByteArray imageHead; // where a picture declares its size, checked before it is ever decoded
     QByteArray piece(readPieceBytes, Qt::Uninitialized);
     qint64 filled = 0;
     while (filled <= fileLimit) {
@@ -131,6 +137,8 @@ ItemOutcome readAssetItem(const QUrl &url, SarnAssetMode mode, LoadProgress &pro
         dataUrl.append(QByteArrayView(piece.constData(), read));
         if (kind == u"svg")
             svgBytes.append(piece.constData(), read);
+        if (kind == u"image" && imageHead.size() < imageHeadBytes)
+            imageHead.append(piece.constData(), std::min(read, imageHeadBytes - imageHead.size()));
         progress.add(read);
     }
     if (filled > fileLimit)
@@ -138,6 +146,9 @@ ItemOutcome readAssetItem(const QUrl &url, SarnAssetMode mode, LoadProgress &pro
     progress.total += filled - size;
     if (progress.total > sarn::assetlimits::totalBytes)
         return totalTooLarge();
+
+    if (kind == u"image" && declaresAbsurdImageSize(imageHead))
+        return {std::nullopt, loadError(SarnAssetLoadError::Kind::ImageTooLarge, name)};
 
     std::optional<QString> svgText, manifestJSON, generationContext;
     if (kind == u"svg") {

@@ -2,8 +2,8 @@
 
 #include "assetloader.h"
 
-#include <QBuffer>
-#include <QImageReader>
+#include <imaging/imagedecoding.h>
+
 #include <QMutexLocker>
 #include <QPainter>
 #include <QSvgRenderer>
@@ -117,24 +117,17 @@ std::optional<QImage> renderSvg(const QByteArray &source, const QSize &requested
 
 std::optional<QImage> readRaster(const QByteArray &bytes, const QSize &requested)
 {
-    QBuffer buffer;
-    buffer.setData(bytes);
-    buffer.open(QIODevice::ReadOnly);
-    QImageReader reader(&buffer);
-    reader.setAutoTransform(true);
-    const QSize declared = reader.size();
-    if (declared.isValid() && sarn::exceedsAssetImageSize(declared))
-        return std::nullopt;
-    if (!declared.isEmpty()) {
-        // Pixels are only ever dropped, never invented.
-        const QSize scaled = scaledBy(declared, std::min(1.0, coverFactor(declared, requested)));
-        if (scaled != declared)
-            reader.setScaledSize(scaled);
-    }
-    QImage image = reader.read();
-    if (image.isNull())
-        return std::nullopt;
-    return image;
+    // The document's rule for images, with GIF beside the cover formats: an image asset may be
+    // any of them.
+    SarnImageDecodeRule rule;
+    rule.formats.append(SarnImageFormat::Gif);
+    rule.maximumSide = sarn::assetlimits::maximumImageSide;
+    rule.autoTransform = true;
+    // Pixels are only ever dropped, never invented.
+    rule.scaledSize = [requested](const QSize &declared) {
+        return scaledBy(declared, std::min(1.0, coverFactor(declared, requested)));
+    };
+    return sarn::decodeImage(bytes, rule);
 }
 
 } // namespace

@@ -1,27 +1,14 @@
 // A document and its summary, as the preview view reads them. The cover image is decoded here,
-// once, and only when its declared size is sane.
+// once, by the decoding rule every document image follows (imaging/imagedecoding.h).
 #pragma once
 
 #include <document/documentpreview.h>
+#include <imaging/imagedecoding.h>
 
-#include <QByteArray>
 #include <QImage>
 #include <QObject>
 #include <QString>
 #include <QtQml/qqmlregistration.h>
-
-namespace sarn {
-
-// Larger sides than this are refused before any pixel is decoded: a few bytes of header can
-// claim gigabytes of pixels.
-inline constexpr int kMaximumCoverSide = 16384;
-inline constexpr int kCoverAllocationLimitMB = 256;
-
-// The decoded cover (PNG, JPEG or WebP, told by its bytes); a null image for anything else and
-// for images that declare an absurd size.
-QImage decodeCoverImage(const QByteArray &bytes);
-
-} // namespace sarn
 
 class DocumentPreviewModel : public QObject
 {

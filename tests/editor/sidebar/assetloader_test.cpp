@@ -1,11 +1,17 @@
 #include <editor/sidebar/assetloader.h>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
+#include <QDir>
 #include <QFile>
 #include <QImage>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <future>
 #include <vector>
 
 using namespace Qt::Literals::StringLiterals;
@@ -352,6 +358,52 @@ TEST_F(AssetLoaderTest, namesTheFileAndTheSystemsReasonWhenReadingFails)
     EXPECT_EQ(result.error->kind, SarnAssetLoadError::Kind::FileError);
     EXPECT_EQ(result.error->description(),
               u"gone.png could not be read: No such file or directory"_s);
+}
+
+// A pipe, device or folder picked as an asset is refused at once, before a byte is read, and the
+// loads after it go on as usual.
+TEST_F(AssetLoaderTest, refusesPipesDevicesAndFoldersWithoutHoldingLaterLoads)
+{
+    const QString pipe = folder.filePath(u"still.png"_s);
+    ASSERT_EQ(::mkfifo(QFile::encodeName(pipe).constData(), 0600), 0);
+    ASSERT_TRUE(QFile::link(u"/dev/zero"_s, folder.filePath(u"zero.glb"_s)));
+    ASSERT_TRUE(QDir(folder.path()).mkdir(u"album.png"_s));
+    QImage small(4, 3, QImage::Format_ARGB32);
+    small.fill(Qt::red);
+    ASSERT_TRUE(small.save(folder.filePath(u"small.png"_s)));
+
+    const struct
+    {
+        QString name;
+        SarnAssetMode mode;
+        QString error;
+    } cases[] = {
+        {u"still.png"_s, SarnAssetMode::SingleImage,
+         u"still.png could not be read: it is a pipe, not a file"_s},
+        {u"zero.glb"_s, SarnAssetMode::Model3d,
+         u"zero.glb could not be read: it is a device, not a file"_s},
+        {u"album.png"_s, SarnAssetMode::SingleImage,
+         u"album.png could not be read: it is a folder, not a file"_s},
+        {u"small.png"_s, SarnAssetMode::SingleImage, QString()},
+    };
+    for (const auto &row : cases) {
+        const SarnAssetLoadRequest asked =
+            request({QUrl::fromLocalFile(folder.filePath(row.name))}, row.mode);
+        auto loading =
+            std::async(std::launch::async, [asked] { return sarn::readAssetItems(asked); });
+        const bool finished =
+            loading.wait_for(std::chrono::seconds(10)) == std::future_status::ready;
+        if (!finished) {
+            // Release a load held by the pipe so that the test can end.
+            const int fd = ::open(QFile::encodeName(pipe).constData(), O_WRONLY | O_NONBLOCK);
+            if (fd >= 0)
+                ::close(fd);
+        }
+        ASSERT_TRUE(finished) << qPrintable(row.name) << " held the load";
+        const SarnAssetLoadResult result = loading.get();
+        EXPECT_EQ(errorText(result), row.error) << qPrintable(row.name);
+        EXPECT_EQ(result.items.size(), row.error.isEmpty() ? 1 : 0) << qPrintable(row.name);
+    }
 }
 
 TEST(AssetByteCount, writesDecimalUnitsWithAPoint)

@@ -5,6 +5,9 @@
 
 #include <editor/sidebar/assetpreviews.h>
 #include <editor/sidebar/sidebarmediamodel.h>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <QBuffer>
 #include <QImageWriter>
@@ -17,7 +20,9 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cmath>
+#include <future>
 
 using namespace Qt::Literals::StringLiterals;
 
@@ -328,6 +333,32 @@ TEST(AssetPreviewProvider, drawsSvgWithoutPicturesItWouldReadFromDisk)
         EXPECT_EQ(image.pixelColor(4, 4).alpha(), 0) << qPrintable(id) << " drew the file";
     }
     EXPECT_GT(served(provider, u"inline"_s, QSize(8, 8)).pixelColor(4, 4).alpha(), 0);
+}
+
+// A drawing under a picture's label is no picture: it is never handed to a reader that would
+// follow it to the file it names (here a pipe, which would hold the reader for good).
+TEST(AssetPreviewProvider, neverDecodesADrawingLabelledAsAPicture)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QString pipe = dir.filePath(u"photo.png"_s);
+    ASSERT_EQ(::mkfifo(QFile::encodeName(pipe).constData(), 0600), 0);
+    const QByteArray drawing =
+        "<svg xmlns='http://www.w3.org/2000/svg' xmlns:xlink='http://www.w3.org/1999/xlink' "
+        "width='8' height='8'><image width='8' height='8' xlink:href='" +
+        pipe.toUtf8() + "'/></svg>";
+    const SarnAssetItem item = imageItem(u"labelled"_s, dataURL(drawing, u"image/png"_s));
+    auto decoding =
+        std::async(std::launch::async, [&] { return sarn::decodeAssetPreview(item, QSize(8, 8)); });
+    const bool finished = decoding.wait_for(std::chrono::seconds(10)) == std::future_status::ready;
+    if (!finished) {
+        // Release the reader so that the test can end.
+        const int fd = ::open(QFile::encodeName(pipe).constData(), O_WRONLY | O_NONBLOCK);
+        if (fd >= 0)
+            ::close(fd);
+    }
+    EXPECT_TRUE(finished) << "the preview opened the pipe the drawing names";
+    EXPECT_EQ(decoding.get(), std::nullopt);
 }
 
 TEST(AssetPreviewProvider, isRegisteredOnceUnderItsSchemeAndFollowsTheAssetState)

@@ -1,0 +1,116 @@
+// Documents shaped to make the readers work hard, each about 1 MB or less: thousands of overlay
+// instances or controls that repeat one id or key, and a "cfg" whose entries match none of them.
+// Each must read in well under a second; the renderer's control-schema report pays the same.
+#include <document/controlmessages.h>
+#include <document/jsontext.h>
+#include <document/sarndocument.h>
+
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+
+#include <benchmark/benchmark.h>
+
+using namespace Qt::Literals::StringLiterals;
+
+namespace {
+
+constexpr int kInstances = 24000;
+constexpr int kControls = 16000;
+
+QJsonArray repeatedControls()
+{
+    QJsonArray controls;
+    for (int i = 0; i < kControls; ++i)
+        controls.append(QJsonObject{{u"type"_s, u"slider"_s},
+                                    {u"key"_s, u"k"_s},
+                                    {u"label"_s, u"Control"_s},
+                                    {u"min"_s, 0},
+                                    {u"max"_s, 10}});
+    return controls;
+}
+
+// Entries that no descriptor names, exactly or once cleaned.
+QJsonObject unmatchedCfg()
+{
+    QJsonObject cfg;
+    for (int i = 0; i < kControls; ++i)
+        cfg.insert(u"x"_s + QString::number(i), QJsonObject{{u"value"_s, i}});
+    return cfg;
+}
+
+QByteArray documentBytes(const QJsonObject &root)
+{
+    return QJsonDocument(root).toJson(QJsonDocument::Compact);
+}
+
+QByteArray instancesSharingOneId(qint64 count)
+{
+    QJsonArray instances;
+    for (qint64 i = 0; i < count; ++i)
+        instances.append(QJsonObject{{u"id"_s, u"a"_s}});
+    return documentBytes({{u"code"_s, u"<canvas></canvas>"_s}, {u"sarnInstances"_s, instances}});
+}
+
+const QByteArray &controlsSharingOneKey()
+{
+    static const QByteArray bytes =
+        documentBytes({{u"code"_s, u"<canvas></canvas>"_s},
+                       {u"toolSchema"_s, QJsonObject{{u"controls"_s, repeatedControls()}}}});
+    return bytes;
+}
+
+const QByteArray &controlsBesideUnmatchedCfg()
+{
+    static const QByteArray bytes =
+        documentBytes({{u"code"_s, u"<canvas></canvas>"_s},
+                       {u"cfg"_s, unmatchedCfg()},
+                       {u"toolSchema"_s, QJsonObject{{u"controls"_s, repeatedControls()}}}});
+    return bytes;
+}
+
+void readDocument(benchmark::State &state, const QByteArray &bytes)
+{
+    const QUrl url = QUrl::fromLocalFile(u"/tmp/hostile.sarn"_s);
+    for (auto _ : state)
+        benchmark::DoNotOptimize(SarnDocument::fromData(bytes, url, SarnDocumentSource::local()));
+    state.counters["MB"] = double(bytes.size()) / 1e6;
+}
+
+// Timed at a quarter, half and the whole count: the time grows with the count, not its square.
+void instancesWithOneId(benchmark::State &state)
+{
+    readDocument(state, instancesSharingOneId(state.range(0)));
+}
+
+void controlsWithOneKey(benchmark::State &state)
+{
+    readDocument(state, controlsSharingOneKey());
+}
+
+void controlsWithUnmatchedCfg(benchmark::State &state)
+{
+    readDocument(state, controlsBesideUnmatchedCfg());
+}
+
+void controlSchemaReport(benchmark::State &state)
+{
+    const QJsonObject body{{u"type"_s, u"control-schema"_s},
+                           {u"nativeLoadID"_s, u"6b0e3f7e-1c1a-4d8e-9b5c-2f0e4a1d7c33"_s},
+                           {u"cfg"_s, unmatchedCfg()},
+                           {u"toolSchema"_s, QJsonObject{{u"controls"_s, repeatedControls()}}}};
+    for (auto _ : state)
+        benchmark::DoNotOptimize(SarnControlSchemaEvent::fromDictionary(body));
+    state.counters["controls"] = kControls;
+}
+
+} // namespace
+
+BENCHMARK(instancesWithOneId)
+    ->Arg(kInstances / 4)
+    ->Arg(kInstances / 2)
+    ->Arg(kInstances)
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK(controlsWithOneKey)->Unit(benchmark::kMillisecond);
+BENCHMARK(controlsWithUnmatchedCfg)->Unit(benchmark::kMillisecond);
+BENCHMARK(controlSchemaReport)->Unit(benchmark::kMillisecond);
