@@ -59,10 +59,10 @@ Column {
     property var measuredRowHeights: ({})
     // The rows whose editors are made because they are near the view.
     property var shownRows: []
-    // Rows made with an open card, as many as two screens of the shortest rows hold, so a card
-    // in view is drawn whole at once; the others follow the view.
-    readonly property int rowsMadeAtOnce:
-        Math.ceil(2 * (viewport ? viewport.height : Screen.height) / 38)
+    // Rows made with an open card, as many as two heights of the list hold of the shortest rows
+    // (two tall windows without a list), so a card in view is drawn whole at once; the others
+    // follow the view.
+    readonly property int rowsMadeAtOnce: Math.ceil(2 * (viewport ? viewport.height : 1600) / 38)
 
     function rowHeightGuess(control) {
         const kind = control.rowKind
@@ -135,7 +135,8 @@ Column {
         return low
     }
     function scheduleShownRows() {
-        Qt.callLater(section.updateShownRows)
+        if (!shownRowsUpdate.running)
+            shownRowsUpdate.start()
     }
 
     // A row entered by an item drag of this card reorders the group (the delegate ignores
@@ -154,6 +155,13 @@ Column {
     topPadding: 2
 
     Component.onCompleted: scheduleShownRows()
+
+    // Once per turn of the event loop, and never after the card is gone.
+    Timer {
+        id: shownRowsUpdate
+        interval: 0
+        onTriggered: section.updateShownRows()
+    }
 
     FontMetrics {
         id: labelMetrics
