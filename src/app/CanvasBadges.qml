@@ -51,6 +51,7 @@ Row {
         highlighted: badges.chrome.isResolutionPopoverPresented
         onClicked: badges.chrome.toggleResolutionOptions()
         content: Text {
+            textFormat: Text.PlainText
             text: badges.chrome.resolutionBadgeText
             color: "white"
             font.pixelSize: 12

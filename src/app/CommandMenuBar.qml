@@ -32,6 +32,7 @@ MenuBar {
     delegate: MenuBarItem {
         id: barItem
         contentItem: Text {
+            textFormat: Text.PlainText
             text: barItem.text
             font: barItem.font
             color: barItem.highlighted || barItem.down ? barItem.palette.highlightedText

@@ -27,7 +27,12 @@ Popup {
         columnSpacing: 10
         rowSpacing: 10
 
-        Label { text: "Name"; color: "white"; opacity: 0.7 }
+        Label {
+            text: "Name"
+            color: "white"
+            opacity: 0.7
+            textFormat: Text.PlainText
+        }
         TextField {
             id: nameField
             objectName: "documentInfoName"
@@ -40,7 +45,13 @@ Popup {
             Keys.onEscapePressed: popover.info.cancel()
         }
 
-        Label { text: "Tags"; color: "white"; opacity: 0.7; visible: !popover.info.isCloudDocument }
+        Label {
+            text: "Tags"
+            color: "white"
+            opacity: 0.7
+            visible: !popover.info.isCloudDocument
+            textFormat: Text.PlainText
+        }
         TextField {
             Layout.fillWidth: true
             visible: !popover.info.isCloudDocument
@@ -51,13 +62,20 @@ Popup {
             Keys.onEscapePressed: popover.info.cancel()
         }
 
-        Label { text: "Where"; color: "white"; opacity: 0.7; visible: !popover.info.isCloudDocument }
+        Label {
+            text: "Where"
+            color: "white"
+            opacity: 0.7
+            visible: !popover.info.isCloudDocument
+            textFormat: Text.PlainText
+        }
         Button {
             Layout.fillWidth: true
             visible: !popover.info.isCloudDocument
             contentItem: RowLayout {
                 SymbolImage { name: "folder.fill"; size: 14; color: "white" }
                 Label {
+                    textFormat: Text.PlainText
                     Layout.fillWidth: true
                     text: popover.info.folderName
                     elide: Text.ElideMiddle

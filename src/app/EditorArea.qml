@@ -111,6 +111,7 @@ Item {
             visible: opacity > 0
             Behavior on opacity { NumberAnimation { duration: 160; easing.type: Easing.OutQuad } }
             Text {
+                textFormat: Text.PlainText
                 anchors.centerIn: parent
                 text: "Loading Sarn"
                 color: "white"

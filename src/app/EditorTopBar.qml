@@ -1,6 +1,7 @@
 import QtQuick
 import QtQuick.Controls
 import Sarn.Chrome
+import Sarn.Sidebar
 import Sarn.Viewer
 
 // Stands in for the editor's top bar until it is built: the window controls, the menus, the
@@ -98,6 +99,8 @@ Item {
                 Menu {
                     id: versionsMenu
                     y: versionsButton.height
+                    // Version titles are the document's: their entries show plain text.
+                    delegate: SymbolMenuItem {}
                     Instantiator {
                         model: bar.contentView.historyVersions
                         onObjectAdded: (index, object) => versionsMenu.insertMenu(index, object)

@@ -51,6 +51,7 @@ Rectangle {
             size: 22
         }
         Text {
+            textFormat: Text.PlainText
             visible: banner.notice.isError
             width: parent.width
             text: "Something went wrong"

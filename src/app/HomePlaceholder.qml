@@ -11,6 +11,7 @@ Item {
         anchors.centerIn: parent
         spacing: 18
         Text {
+            textFormat: Text.PlainText
             anchors.horizontalCenter: parent.horizontalCenter
             text: "Home Screen"
             color: "white"

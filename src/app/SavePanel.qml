@@ -87,6 +87,7 @@ Dialog {
             spacing: 8
 
             Label {
+                textFormat: Text.PlainText
                 text: "Save As:"
             }
             TextField {

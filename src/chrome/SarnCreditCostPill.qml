@@ -107,6 +107,7 @@ Item {
             }
 
             Text {
+                textFormat: Text.PlainText
                 anchors.verticalCenter: parent.verticalCenter
                 text: root.metrics.text
                 color: root.foregroundColor

@@ -48,6 +48,7 @@ Column {
                     color: section.chrome(modelData.selected ? 0.14 : 0.075)
 
                     Text {
+                        textFormat: Text.PlainText
                         anchors.centerIn: parent
                         width: Math.min(implicitWidth, parent.width - 8)
                         text: chip.modelData.label

@@ -40,6 +40,7 @@ Item {
             spacing: 4
 
             Text {
+                textFormat: Text.PlainText
                 objectName: "assetEmptyTitle"
                 width: parent.width
                 text: zone.field.entry.emptyTitle
@@ -51,6 +52,7 @@ Item {
             }
 
             Text {
+                textFormat: Text.PlainText
                 width: parent.width
                 text: zone.field.entry.emptyHint
                 color: zone.field.chrome(0.5)

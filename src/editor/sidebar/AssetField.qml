@@ -68,6 +68,7 @@ Item {
 
             Text {
                 id: label
+                textFormat: Text.PlainText
                 width: parent.width - (loadBar.visible ? loadBar.width + 10 : 0)
                 text: assetField.control.label
                 color: assetField.chrome(0.5)

@@ -111,6 +111,7 @@ Item {
                 spacing: 2
 
                 Text {
+                    textFormat: Text.PlainText
                     objectName: "assetCardTitle"
                     width: parent.width
                     text: card.entry.title
@@ -122,6 +123,7 @@ Item {
                 }
 
                 Text {
+                    textFormat: Text.PlainText
                     objectName: "assetCardSubtitle"
                     width: parent.width
                     text: card.entry.subtitle
@@ -173,6 +175,7 @@ Item {
             spacing: 8
 
             Text {
+                textFormat: Text.PlainText
                 objectName: "audioPosition"
                 anchors.verticalCenter: parent.verticalCenter
                 width: 36
@@ -217,6 +220,7 @@ Item {
             }
 
             Text {
+                textFormat: Text.PlainText
                 objectName: "audioLength"
                 anchors.verticalCenter: parent.verticalCenter
                 width: 36

@@ -99,9 +99,21 @@ Item {
             if (tile.canReplace)
                 tile.replace()
         }
-        ToolTip.visible: containsMouse
-        ToolTip.delay: 800
-        ToolTip.text: tile.canReplace ? "Replace image" : tile.item.name
+
+        // The item's name comes from the document: shown as plain text, never as markup.
+        ToolTip {
+            id: nameTip
+            visible: hover.containsMouse
+            delay: 800
+            text: tile.canReplace ? "Replace image" : tile.item.name
+            contentItem: Text {
+                textFormat: Text.PlainText
+                text: nameTip.text
+                font: nameTip.font
+                wrapMode: Text.Wrap
+                color: nameTip.palette.toolTipText
+            }
+        }
     }
 
     Rectangle {

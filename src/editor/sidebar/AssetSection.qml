@@ -111,6 +111,7 @@ Column {
                 }
 
                 Text {
+                    textFormat: Text.PlainText
                     anchors.verticalCenter: parent.verticalCenter
                     text: "No asset selected"
                     color: section.chrome(0.5)
@@ -190,6 +191,7 @@ Column {
                     }
 
                     Text {
+                        textFormat: Text.PlainText
                         anchors.verticalCenter: parent.verticalCenter
                         text: "Clear image set"
                         color: section.chrome(0.54)
@@ -235,6 +237,7 @@ Column {
                     spacing: 4
 
                     Text {
+                        textFormat: Text.PlainText
                         width: parent.width
                         text: single.item.name
                         color: section.chrome(0.84)
@@ -245,6 +248,7 @@ Column {
                     }
 
                     Text {
+                        textFormat: Text.PlainText
                         text: single.item.sizeText
                         color: section.chrome(0.48)
                         font.pixelSize: 12
@@ -272,6 +276,7 @@ Column {
                     }
 
                     Text {
+                        textFormat: Text.PlainText
                         anchors.verticalCenter: parent.verticalCenter
                         text: "Play / Pause"
                         color: section.chrome(0.76)

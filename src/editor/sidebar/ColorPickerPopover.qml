@@ -195,6 +195,7 @@ Popup {
 
             Text {
                 id: hexLabel
+                textFormat: Text.PlainText
                 x: 12
                 anchors.verticalCenter: parent.verticalCenter
                 text: "Hex"

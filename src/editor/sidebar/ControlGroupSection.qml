@@ -6,6 +6,9 @@ import Sarn.Sidebar
 // A group card: its title and, while open, one row per control, kept by control key so a value
 // edit or a reorder moves rows instead of rebuilding them. Each row is a drag source whose drag
 // reorders the group's items live as it enters their rows, and carries the Hide / Rename menu.
+// A row's editors are made only while the row is near the part of the list in view (or in use),
+// so a group of thousands of controls opens at once and scrolls smoothly; a row out of view
+// keeps its place with the height it last had.
 Column {
     id: section
 
@@ -16,16 +19,125 @@ Column {
     required property var controls
     // The group's name, which item drags and moves carry (the card id is "group:" and it).
     required property string groupName
+    // The list the card scrolls in and the card's entry there: rows are made near the list's
+    // visible part. Without a list every row is made.
+    property Flickable viewport: null
+    property Item listEntry: null
 
     // Two sliders side by side get squarer tracks.
-    readonly property var sliderTrackCornerRadius:
-        controls.length === 2 && controls.every(control => control.isSlider === true) ? 5
-                                                                                      : undefined
+    readonly property var sliderTrackCornerRadius: {
+        const list = controls // read once: a list from the model is copied on every read
+        return list.length === 2 && list.every(control => control.isSlider === true) ? 5
+                                                                                    : undefined
+    }
     readonly property var rowMotion: ({isSpring: true, response: 0.24, dampingFraction: 0.84})
+
+    // The key of this group's item being dragged, else empty; and how rows look, worked out
+    // once for all rows.
+    readonly property string draggedKey: {
+        const dragged = panelModel.draggedItem
+        return dragged.groupName === groupName && dragged.controlKey !== undefined
+               ? dragged.controlKey : ""
+    }
+    readonly property real dragSourceOpacity: panelModel.dragSourceOpacity(true)
+    readonly property real restingOpacity: panelModel.dragSourceOpacity(false)
+    // The scales follow reduced motion: the bindings read it so they follow it too.
+    readonly property real dragSourceScale: panelModel.reduceMotion !== undefined
+                                            ? panelModel.dragSourceScale(true) : 1
+    readonly property real restingScale: panelModel.reduceMotion !== undefined
+                                         ? panelModel.dragSourceScale(false) : 1
+    readonly property var dragMotion: panelModel.reduceMotion
+        ? ({isSpring: false, duration: 10})
+        : ({isSpring: true, response: 0.22, dampingFraction: 0.82})
 
     // The row of this group an item drag is over; rows find it themselves, since drop areas
     // nested under the card's own would be left and re-entered on every pointer move.
     property string enteredKey: ""
+
+    // The height the first made row of each kind had, for the rows not made yet; a guess until
+    // one of the kind was made.
+    property var measuredRowHeights: ({})
+    // The rows whose editors are made because they are near the view.
+    property var shownRows: []
+    // Rows made with an open card, as many as two heights of the list hold of the shortest rows
+    // (two tall windows without a list), so a card in view is drawn whole at once; the others
+    // follow the view.
+    readonly property int rowsMadeAtOnce: Math.ceil(2 * (viewport ? viewport.height : 1600) / 38)
+
+    function rowHeightGuess(control) {
+        const kind = control.rowKind
+        const measured = measuredRowHeights[kind]
+        if (measured !== undefined)
+            return measured
+        switch (kind) {
+        case "toggle":
+            return 42
+        case "button":
+            return 38
+        case "slider":
+            return Math.ceil(labelMetrics.height) + 8 + RoundSliderMetrics.height
+        case "asset":
+            return Math.ceil(labelMetrics.height) + 8 + 120
+        default:
+            return Math.ceil(labelMetrics.height) + 8 + 44
+        }
+    }
+    // The first made row of a kind whose height does not depend on its value tells the others.
+    function rowMeasured(kind, height) {
+        if (height > 0 && measuredRowHeights[kind] === undefined && kind !== "asset"
+                && kind !== "text") {
+            const heights = Object.assign({}, measuredRowHeights)
+            heights[kind] = height
+            measuredRowHeights = heights
+        }
+    }
+
+    // Marks the rows within a screen of the list's visible part as shown and the others as not.
+    function updateShownRows() {
+        const count = rowRepeater.count
+        let first = 0
+        let last = count - 1
+        if (!body.visible) {
+            first = count
+        } else if (viewport && count > 0) {
+            const origin = rowColumn.mapToItem(viewport.contentItem, 0, 0)
+            const margin = viewport.height
+            const top = viewport.contentY - origin.y - margin
+            const bottom = viewport.contentY + viewport.height - origin.y + margin
+            first = firstRowEndingBelow(top)
+            last = firstRowEndingBelow(bottom) // rows are in ascending places
+            if (last < count && rowRepeater.itemAt(last).y > bottom)
+                --last
+        }
+        const next = []
+        for (let i = first; i <= last && i < count; ++i)
+            next.push(rowRepeater.itemAt(i))
+        for (const row of shownRows) {
+            if (row && next.indexOf(row) < 0)
+                row.isShown = false
+        }
+        for (const row of next)
+            row.isShown = true
+        shownRows = next
+    }
+    // The index of the first row whose bottom lies below y, or the row count.
+    function firstRowEndingBelow(y) {
+        let low = 0
+        let high = rowRepeater.count
+        while (low < high) {
+            const middle = (low + high) >> 1
+            const row = rowRepeater.itemAt(middle)
+            if (row.y + row.height > y)
+                high = middle
+            else
+                low = middle + 1
+        }
+        return low
+    }
+    function scheduleShownRows() {
+        if (!shownRowsUpdate.running)
+            shownRowsUpdate.start()
+    }
 
     // A row entered by an item drag of this card reorders the group (the delegate ignores
     // other groups' items and the dragged item's own row).
@@ -42,6 +154,31 @@ Column {
     spacing: 18
     topPadding: 2
 
+    Component.onCompleted: scheduleShownRows()
+
+    // Once per turn of the event loop, and never after the card is gone.
+    Timer {
+        id: shownRowsUpdate
+        interval: 0
+        onTriggered: section.updateShownRows()
+    }
+
+    FontMetrics {
+        id: labelMetrics
+        font.pixelSize: 14
+    }
+
+    Connections {
+        target: section.viewport
+        function onContentYChanged() { section.scheduleShownRows() }
+        function onHeightChanged() { section.scheduleShownRows() }
+        function onContentHeightChanged() { section.scheduleShownRows() }
+    }
+    Connections {
+        target: section.listEntry
+        function onYChanged() { section.scheduleShownRows() }
+    }
+
     // Keyed by control key: an edit or a reorder moves rows instead of rebuilding them.
     SidebarControlRowModel {
         id: rows
@@ -57,12 +194,15 @@ Column {
     }
 
     SidebarCardBody {
+        id: body
         isExpanded: section.isExpanded
+        onVisibleChanged: section.scheduleShownRows()
 
         Column {
             id: rowColumn
             width: parent.width
             spacing: 14
+            onHeightChanged: section.scheduleShownRows()
 
             move: Transition {
                 PanelMotion { properties: "y"; motion: section.rowMotion }
@@ -72,20 +212,61 @@ Column {
             }
 
             Repeater {
+                id: rowRepeater
                 model: rows
                 delegate: ItemRow {}
+                onCountChanged: section.scheduleShownRows()
             }
         }
     }
 
+    // A row's place in the group: its key, its drag-source look and its height stay while its
+    // editors come and go with the view.
     component ItemRow: Item {
         id: item
 
         required property string key
         required property var control
-        readonly property bool isDragSource: section.panelModel.draggedItem.groupName
-                                             === section.groupName
-                                             && section.panelModel.draggedItem.controlKey === key
+        required property int index
+        readonly property bool isDragSource: section.draggedKey === key
+        // Near the view: the row's editors are made.
+        property bool isShown: false
+        // The height the row had when its editors were last made, until they are made again.
+        property real keptHeight: -1
+        // An editor of the row has the keyboard focus.
+        property bool holdsFocus: false
+
+        objectName: "item:" + key
+        width: parent ? parent.width : 0
+        height: content.item ? content.item.height
+                             : keptHeight >= 0 ? keptHeight : section.rowHeightGuess(control)
+        opacity: isDragSource ? section.dragSourceOpacity : section.restingOpacity
+        scale: isDragSource ? section.dragSourceScale : section.restingScale
+
+        Behavior on opacity { PanelMotion { motion: section.dragMotion } }
+        Behavior on scale { PanelMotion { motion: section.dragMotion } }
+
+        Component.onCompleted: {
+            if (section.isExpanded && index < section.rowsMadeAtOnce) {
+                isShown = true
+                section.shownRows.push(item)
+            }
+        }
+
+        // A row being dragged or edited keeps its editors wherever it is.
+        Loader {
+            id: content
+            width: item.width
+            active: item.isShown || item.isDragSource || item.holdsFocus
+            sourceComponent: RowContent {}
+        }
+    }
+
+    // What a shown row is made of.
+    component RowContent: FocusScope {
+        id: shown
+
+        readonly property Item item: parent ? parent.parent : null
 
         function endDrag(released) {
             if (!preview.Drag.active)
@@ -100,24 +281,25 @@ Column {
                 preview.Drag.cancel()
             preview.Drag.active = false
             preview.visible = false
-            preview.parent = item
+            preview.parent = shown
             if (overRow)
                 section.panelModel.dropOnItem(section.groupName, target)
             else if (action === Qt.IgnoreAction)
                 section.panelModel.finishDrag()
         }
 
-        objectName: "item:" + key
         width: parent ? parent.width : 0
         height: row.height
-        opacity: section.panelModel.dragSourceOpacity(isDragSource)
-        scale: section.panelModel.dragSourceScale(isDragSource)
-
-        Behavior on opacity { PanelMotion { motion: item.dragMotion } }
-        Behavior on scale { PanelMotion { motion: item.dragMotion } }
-        readonly property var dragMotion: section.panelModel.reduceMotion
-            ? ({isSpring: false, duration: 10})
-            : ({isSpring: true, response: 0.22, dampingFraction: 0.82})
+        onActiveFocusChanged: {
+            if (item)
+                item.holdsFocus = activeFocus
+        }
+        onHeightChanged: {
+            if (item && height > 0) {
+                item.keptHeight = height
+                section.rowMeasured(item.control.rowKind, height)
+            }
+        }
 
         // Under the row's editors: it takes the presses they leave, so the whole rectangle drags
         // the row and opens its menu.
@@ -145,12 +327,13 @@ Column {
                     const distance = Math.hypot(scene.x - pressScene.x, scene.y - pressScene.y)
                     if (distance < Qt.styleHints.startDragDistance)
                         return
-                    const payload = section.panelModel.beginItemDrag(section.groupName, item.key)
-                    preview.parent = item.Window.contentItem ? item.Window.contentItem : item
+                    const payload = section.panelModel.beginItemDrag(section.groupName,
+                                                                     shown.item.key)
+                    preview.parent = shown.Window.contentItem ? shown.Window.contentItem : shown
                     preview.Drag.mimeData = {"text/plain": payload}
                     preview.visible = true
                     preview.Drag.active = true
-                    section.enteredKey = item.key
+                    section.enteredKey = shown.item.key
                 }
                 const at = mapToItem(preview.parent, mouse.x, mouse.y)
                 preview.x = at.x - preview.Drag.hotSpot.x
@@ -159,26 +342,26 @@ Column {
             }
             onReleased: mouse => {
                 if (mouse.button === Qt.LeftButton)
-                    item.endDrag(true)
+                    shown.endDrag(true)
             }
-            onCanceled: item.endDrag(false)
+            onCanceled: shown.endDrag(false)
         }
 
         SidebarControlRow {
             id: row
-            width: item.width
+            width: shown.width
             panelModel: section.panelModel
-            control: item.control
-            entry: section.panelModel.values["k:" + item.key] || ({})
+            control: shown.item.control
+            entry: section.panelModel.values["k:" + shown.item.key] || ({})
             sliderTrackCornerRadius: section.sliderTrackCornerRadius
         }
 
         SidebarDragSourceOutline {
-            visible: item.isDragSource
+            visible: shown.item.isDragSource
             x: -8
             y: -7
-            width: item.width + 16
-            height: item.height + 14
+            width: shown.width + 16
+            height: shown.height + 14
             color: ChromeMetrics.scaledOpacity(section.panelModel.primaryChromeColor, 0.28)
         }
 
@@ -200,14 +383,14 @@ Column {
                 objectName: "hideItem"
                 text: "Hide"
                 symbolName: "eye.slash"
-                onTriggered: section.panelModel.hideControlItem(item.key)
+                onTriggered: section.panelModel.hideControlItem(shown.item.key)
             }
             MenuSeparator {}
             SymbolMenuItem {
                 objectName: "renameItem"
                 text: "Rename"
                 symbolName: "pencil"
-                onTriggered: section.panelModel.renameControlItem(item.key)
+                onTriggered: section.panelModel.renameControlItem(shown.item.key)
             }
         }
     }

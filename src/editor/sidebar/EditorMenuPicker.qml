@@ -16,17 +16,14 @@ Item {
     property bool panelIsDark: true
 
     readonly property string title: {
-        let text = selection
-        for (let i = 0; i < options.length; ++i) {
-            if (options[i].value === selection) {
-                text = options[i].label
-                break
-            }
-        }
+        // Read once: a list handed over from C++ is copied on every read.
+        const list = options
+        const match = list.find(option => option.value === selection)
+        const text = match !== undefined ? match.label : selection
         return text.length > 0 ? text : "Select"
     }
     readonly property bool showsHoverRing: hover.hovered && !isDisabled
-    readonly property bool isMenuOpen: menu.opened
+    readonly property bool isMenuOpen: optionMenu.opened
 
     signal picked(string value)
 
@@ -56,6 +53,7 @@ Item {
     }
 
     Text {
+        textFormat: Text.PlainText
         objectName: "pickerTitle"
         x: 14
         anchors.verticalCenter: parent.verticalCenter
@@ -87,27 +85,68 @@ Item {
         objectName: "pickerArea"
         anchors.fill: parent
         enabled: !picker.isDisabled
-        onClicked: menu.popup(picker, 0, picker.height)
+        onClicked: optionMenu.popup(picker, 0, picker.height)
     }
 
+    // Only the entries in view are made, so a menu of any length opens at once; it opens
+    // scrolled to the chosen option.
     Menu {
-        id: menu
+        // Not "menu": inside the entries that is their own (empty) menu property.
+        id: optionMenu
         objectName: "pickerMenu"
 
-        Instantiator {
-            model: picker.options
+        onOpened: {
+            const list = picker.options
+            const chosen = list.findIndex(option => option.value === picker.selection)
+            entries.currentIndex = chosen
+            entries.positionViewAtIndex(Math.max(0, chosen), ListView.Contain)
+            entries.forceActiveFocus()
+        }
+
+        contentItem: ListView {
+            id: entries
+
+            implicitWidth: Math.max(200, picker.width)
+            implicitHeight: contentHeight
+            model: optionMenu.visible ? picker.options : []
+            clip: true
+            interactive: contentHeight > height
+            boundsBehavior: Flickable.StopAtBounds
+            keyNavigationEnabled: true
+            highlightMoveDuration: 0
+            ScrollIndicator.vertical: ScrollIndicator {}
+
+            Keys.onReturnPressed: {
+                if (currentItem)
+                    currentItem.choose()
+            }
+            Keys.onEnterPressed: {
+                if (currentItem)
+                    currentItem.choose()
+            }
+
             delegate: SymbolMenuItem {
                 required property var modelData
                 required property int index
                 readonly property bool isChecked: modelData.value === picker.selection
 
+                function choose() {
+                    picker.picked(modelData.value)
+                    optionMenu.close()
+                }
+
                 objectName: "pickerOption:" + index
+                width: ListView.view.width
                 text: modelData.label
                 symbolName: isChecked ? "checkmark" : ""
-                onTriggered: picker.picked(modelData.value)
+                highlighted: ListView.isCurrentItem
+                hoverEnabled: true
+                onHoveredChanged: {
+                    if (hovered)
+                        entries.currentIndex = index
+                }
+                onClicked: choose()
             }
-            onObjectAdded: (index, object) => menu.insertItem(index, object)
-            onObjectRemoved: (index, object) => menu.removeItem(object)
         }
     }
 }

@@ -17,12 +17,14 @@ Column {
     topPadding: 2
 
     Text {
+        textFormat: Text.PlainText
         text: "Controls"
         color: notice.chrome(1)
         font.pixelSize: 18
     }
 
     Text {
+        textFormat: Text.PlainText
         text: "All controls are hidden."
         color: notice.chrome(0.42)
         font.pixelSize: 12

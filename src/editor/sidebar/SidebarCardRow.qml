@@ -173,6 +173,8 @@ Item {
             isExpanded: row.isExpanded
             controls: row.controls
             groupName: row.groupName
+            viewport: row.ListView.view
+            listEntry: row
         }
     }
 

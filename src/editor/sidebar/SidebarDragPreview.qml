@@ -34,6 +34,7 @@ Rectangle {
             spacing: 1
 
             Text {
+                textFormat: Text.PlainText
                 width: Math.min(implicitWidth, 190 - 42)
                 text: preview.title
                 color: "white"
@@ -43,6 +44,7 @@ Rectangle {
             }
 
             Text {
+                textFormat: Text.PlainText
                 text: preview.subtitle
                 color: Qt.rgba(1, 1, 1, 0.48)
                 font.pixelSize: 9

@@ -70,6 +70,7 @@ Item {
         anchors.rightMargin: 58
 
         Text {
+            textFormat: Text.PlainText
             visible: header.panelModel.isStandaloneMode
             anchors.centerIn: parent
             width: Math.min(implicitWidth, parent.width)
@@ -100,6 +101,7 @@ Item {
                 spacing: 7
 
                 Text {
+                    textFormat: Text.PlainText
                     anchors.verticalCenter: parent.verticalCenter
                     // The mark keeps its size; the title gives way.
                     width: Math.min(implicitWidth, titleButton.parent.width - mark.width - 7)

@@ -51,6 +51,7 @@ ListView {
         Item { width: 1; height: 18 }
 
         Text {
+            textFormat: Text.PlainText
             visible: list.panelModel.emptyNotice === "noControlsText"
             topPadding: 4
             width: parent.width

@@ -22,6 +22,7 @@ MenuItem {
         }
 
         Text {
+            textFormat: Text.PlainText
             anchors.verticalCenter: parent.verticalCenter
             text: item.text
             color: item.foreground

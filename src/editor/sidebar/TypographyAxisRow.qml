@@ -25,6 +25,7 @@ Column {
 
         Text {
             id: axisLabel
+            textFormat: Text.PlainText
             anchors.verticalCenter: parent.verticalCenter
             width: Math.min(implicitWidth, parent.width - valueText.width - 8)
             text: axisRow.axis.label || ""
@@ -35,6 +36,7 @@ Column {
 
         Text {
             id: valueText
+            textFormat: Text.PlainText
             anchors.right: parent.right
             anchors.verticalCenter: parent.verticalCenter
             text: axisRow.axis.valueText || ""

@@ -74,6 +74,7 @@ Column {
                 spacing: 8
 
                 Text {
+                    textFormat: Text.PlainText
                     text: "Type"
                     color: section.chrome(0.5)
                     font.pixelSize: 14
@@ -97,6 +98,7 @@ Column {
                 spacing: 8
 
                 Text {
+                    textFormat: Text.PlainText
                     text: "Weight"
                     color: section.chrome(0.5)
                     font.pixelSize: 14
@@ -136,6 +138,7 @@ Column {
             }
 
             Text {
+                textFormat: Text.PlainText
                 visible: section.data_.axisError.length > 0
                 width: parent.width
                 text: section.data_.axisError
@@ -154,6 +157,7 @@ Column {
             spacing: 8
 
             Text {
+                textFormat: Text.PlainText
                 width: parent.width
                 text: section.data_.noticeText
                 color: section.chrome(0.42)
@@ -163,6 +167,7 @@ Column {
             }
 
             Text {
+                textFormat: Text.PlainText
                 visible: text.length > 0
                 width: parent.width
                 text: section.data_.activeFamilyText

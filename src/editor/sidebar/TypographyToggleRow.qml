@@ -18,6 +18,7 @@ Item {
     implicitHeight: Math.max(34, toggle.implicitHeight)
 
     Text {
+        textFormat: Text.PlainText
         anchors.left: parent.left
         anchors.verticalCenter: parent.verticalCenter
         text: toggleRow.title

@@ -96,6 +96,7 @@ Column {
                         }
 
                         Text {
+                            textFormat: Text.PlainText
                             objectName: "cameraStatusText"
                             anchors.verticalCenter: parent.verticalCenter
                             text: section.camera.statusText
@@ -142,6 +143,7 @@ Column {
                         }
 
                         Text {
+                            textFormat: Text.PlainText
                             objectName: "cameraButtonTitle"
                             anchors.verticalCenter: parent.verticalCenter
                             text: section.camera.buttonTitle
@@ -163,6 +165,7 @@ Column {
                 height: Math.max(42, feedSwitch.implicitHeight)
 
                 Text {
+                    textFormat: Text.PlainText
                     anchors.left: parent.left
                     anchors.verticalCenter: parent.verticalCenter
                     width: Math.min(implicitWidth, parent.width - feedSwitch.width - 14)

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <QAbstractListModel>
+#include <QHash>
 #include <QList>
 #include <QSet>
 #include <QString>
@@ -37,12 +38,16 @@ protected:
     // Shows the rows in their order; of two rows with one key the first wins, later ones are
     // left out.
     void setRows(const QList<Row> &rows);
+    // Neighbouring rows that come or go together are reported as one change. Views of long
+    // lists need it: they do work for every reported change in proportion to their items.
+    void setChangesByRuns(bool byRuns) { m_changesByRuns = byRuns; }
 
 private:
-    // The shown row of a key, or -1.
-    qsizetype indexOf(const QString &key) const;
-    QSet<QString> longestOrderedRun(const QList<QString> &keptOrder) const;
+    // The keys of the longest run of kept rows whose places (by key) already ascend.
+    static QSet<QString> longestOrderedRun(const QList<QString> &keptOrder,
+                                           const QHash<QString, qsizetype> &place);
 
     int m_firstRole;
+    bool m_changesByRuns = false;
     QList<Row> m_rows;
 };

@@ -8,6 +8,7 @@
 #include <QCollator>
 #include <QLocale>
 #include <QMap>
+#include <QSet>
 
 #include <algorithm>
 
@@ -372,8 +373,11 @@ SarnControlGroup makeControlGroup(const QString &name, const QList<SarnControl> 
 {
     QList<SarnControl> ordered = orderedByKeyList(controls, layout.itemOrder.value(name),
                                                   [](const SarnControl &c) { return c.key; });
-    if (!includeHidden)
-        ordered.removeIf([&](const SarnControl &c) { return layout.isItemHidden(c.key); });
+    if (!includeHidden) {
+        // A set, so a long hidden list costs one look-up per control, not a scan.
+        const QSet<QString> hidden(layout.hiddenItems.cbegin(), layout.hiddenItems.cend());
+        ordered.removeIf([&](const SarnControl &c) { return hidden.contains(c.key); });
+    }
     SarnControlGroup group{name, layout.groupLabel(name), {}};
     group.controls.reserve(ordered.size());
     for (const SarnControl &control : ordered)

@@ -6,7 +6,10 @@ using namespace Qt::Literals::StringLiterals;
 
 SidebarControlRowModel::SidebarControlRowModel(QObject *parent)
     : KeyedListModel(KeyRole, parent)
-{}
+{
+    // A group may hold thousands of controls.
+    setChangesByRuns(true);
+}
 
 void SidebarControlRowModel::setControls(const QVariantList &controls)
 {

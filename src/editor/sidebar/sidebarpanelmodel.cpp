@@ -373,6 +373,7 @@ const SarnControl *SidebarPanelModel::shownControl(const QString &key) const
 
 void SidebarPanelModel::refreshValues()
 {
+    QVariantHash changed;
     for (const SidebarSectionEntry &entry : m_list.entries) {
         if (!entry.card.group)
             continue;
@@ -382,9 +383,13 @@ void SidebarPanelModel::refreshValues()
             const QString key = valueKey(control.key);
             // Only a changed entry is written, so only its row's bindings run again.
             if (m_values->value(key) != shown)
-                m_values->insert(key, shown);
+                changed.insert(key, shown);
         }
     }
+    // At once: each new key rebuilds the map's meta-object, which one by one costs the square
+    // of the number of controls.
+    if (!changed.isEmpty())
+        m_values->insert(changed);
 }
 
 void SidebarPanelModel::afterPlacementStep(bool wasDragging, double offsetBefore,

@@ -96,6 +96,7 @@ Rectangle {
                 spacing: 6
 
                 Text {
+                    textFormat: Text.PlainText
                     Layout.alignment: Qt.AlignHCenter
                     text: "No embedded preview found"
                     color: "white"
@@ -103,6 +104,7 @@ Rectangle {
                     font.weight: Font.DemiBold
                 }
                 Text {
+                    textFormat: Text.PlainText
                     Layout.alignment: Qt.AlignHCenter
                     Layout.maximumWidth: 520
                     text: "The file opened correctly. Add posterDataUrl, previewDataUrl, or thumbnail to show an image preview here."

@@ -1,5 +1,6 @@
-// The capsule menu picker: its title, the check marks of its menu, what a choice reports, and
-// how a disabled picker looks and refuses to open.
+// The capsule menu picker: its title, the check marks of its menu, what a choice reports, how a
+// disabled picker looks and refuses to open, and a menu of very many options that makes only the
+// entries in view.
 #include "sidebarviewfixture.h"
 
 #include <QSignalSpy>
@@ -30,6 +31,15 @@ protected:
             picker->setProperty("isDisabled", isDisabled);
         }
         return picker;
+    }
+
+    int entriesMade() const { return countEntries(m_view->contentItem()); }
+    static int countEntries(QQuickItem *root)
+    {
+        int count = root->objectName().startsWith(u"pickerOption:"_s) ? 1 : 0;
+        for (QQuickItem *child : root->childItems())
+            count += countEntries(child);
+        return count;
     }
 
     QString title(QQuickItem *picker)
@@ -107,6 +117,34 @@ TEST_F(EditorMenuPickerView, aDisabledPickerIsDimmedShowsNoHoverRingAndDoesNotOp
         click(picker);
         EXPECT_EQ(picker->property("isMenuOpen").toBool(), !isDisabled) << isDisabled;
     }
+}
+
+TEST_F(EditorMenuPickerView, aMenuOfManyOptionsMakesOnlyTheEntriesInViewAndOpensAtTheChoice)
+{
+    QList<std::pair<QString, QString>> pairs;
+    for (int i = 1; i <= 100000; ++i)
+        pairs.append({u"v%1"_s.arg(i), u"Option %1"_s.arg(i)});
+    QQuickItem *picker = showPicker(options(pairs), u"v70000"_s);
+    ASSERT_TRUE(picker);
+    EXPECT_EQ(title(picker), u"Option 70000"_s);
+    QSignalSpy picked(picker, SIGNAL(picked(QString)));
+
+    click(picker);
+    ASSERT_TRUE(picker->property("isMenuOpen").toBool());
+    QQuickItem *chosen = find(u"pickerOption:69999"_s);
+    ASSERT_TRUE(chosen);
+    EXPECT_EQ(chosen->property("symbolName"), u"checkmark"_s);
+    EXPECT_EQ(chosen->property("text"), u"Option 70000"_s);
+    EXPECT_GT(entriesMade(), 0);
+    EXPECT_LT(entriesMade(), 100) << "entries out of view were made";
+
+    // The keys walk the entries from the choice; Return picks one.
+    QTest::keyClick(m_view.get(), Qt::Key_Down);
+    QTest::keyClick(m_view.get(), Qt::Key_Return);
+    ASSERT_EQ(picked.count(), 1);
+    EXPECT_EQ(picked.at(0).at(0), u"v70001"_s);
+    EXPECT_TRUE(
+        sarn::test::waitUntil([&] { return !picker->property("isMenuOpen").toBool(); }, 5000));
 }
 
 } // namespace

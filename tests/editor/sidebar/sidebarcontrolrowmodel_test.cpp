@@ -1,8 +1,9 @@
 // A group card's rows as a keyed model: a reorder moves rows, an edited control changes its own
-// row's control only, and a key shows once.
+// row's control only, a key shows once, and long lists change by runs of rows and the fewest moves.
 #include <editor/sidebar/sidebarcontrolrowmodel.h>
 
 #include <QAbstractItemModelTester>
+#include <QRandomGenerator>
 #include <QSignalSpy>
 #include <QVariantMap>
 
@@ -18,6 +19,14 @@ QVariantList controls(const QStringList &keys, const QString &label = QString())
     for (const QString &key : keys)
         list.append(QVariantMap{{u"key"_s, key}, {u"label"_s, label.isEmpty() ? key : label}});
     return list;
+}
+
+QStringList numberedKeys(int from, int count)
+{
+    QStringList keys;
+    for (int i = from; i < from + count; ++i)
+        keys.append(u"k%1"_s.arg(i));
+    return keys;
 }
 
 QStringList shownKeys(const SidebarControlRowModel &model)
@@ -79,6 +88,67 @@ TEST_F(SidebarControlRows, showsTheFirstControlOfAKeyOnce)
         u"a"_s);
     const QList<QByteArray> names = model.roleNames().values();
     EXPECT_TRUE(names.contains("key") && names.contains("control"));
+}
+
+TEST_F(SidebarControlRows, aLongListChangesByRunsAndTheFewestMoves)
+{
+    QSignalSpy removes(&model, &QAbstractItemModel::rowsRemoved);
+    QSignalSpy inserts(&model, &QAbstractItemModel::rowsInserted);
+    QSignalSpy moves(&model, &QAbstractItemModel::rowsMoved);
+    const QStringList all = numberedKeys(0, 10000);
+    model.setControls(controls(all));
+    EXPECT_EQ(shownKeys(model), all);
+    EXPECT_EQ(inserts.count(), 1);
+
+    // A block in the middle goes at once, and comes back at once.
+    QStringList without = all;
+    without.remove(4000, 1000);
+    model.setControls(controls(without));
+    EXPECT_EQ(shownKeys(model), without);
+    EXPECT_EQ(removes.count(), 1);
+    model.setControls(controls(all));
+    EXPECT_EQ(shownKeys(model), all);
+    EXPECT_EQ(inserts.count(), 2);
+    EXPECT_EQ(moves.count(), 0);
+
+    // The last row to the front is one move, whatever the length.
+    QStringList lastFirst = all;
+    lastFirst.move(lastFirst.size() - 1, 0);
+    model.setControls(controls(lastFirst));
+    EXPECT_EQ(shownKeys(model), lastFirst);
+    EXPECT_EQ(moves.count(), 1);
+    EXPECT_EQ(removes.count(), 1);
+    EXPECT_EQ(inserts.count(), 2);
+}
+
+TEST_F(SidebarControlRows, anyNewListIsReachedWithSignalsTheViewsCanFollow)
+{
+    // Random edits of a list: rows dropped, swapped, moved far and new ones put anywhere. The
+    // model tester checks every signal against the rows it reports.
+    QRandomGenerator random(7);
+    QStringList keys = numberedKeys(0, 300);
+    int nextKey = 300;
+    model.setControls(controls(keys));
+    for (int round = 0; round < 40; ++round) {
+        for (int edit = 0; edit < 25; ++edit) {
+            const int at = int(random.bounded(qMax(1, int(keys.size()))));
+            switch (random.bounded(4)) {
+            case 0:
+                if (!keys.isEmpty())
+                    keys.removeAt(at);
+                break;
+            case 1:
+                keys.insert(at, u"k%1"_s.arg(nextKey++));
+                break;
+            default:
+                if (!keys.isEmpty())
+                    keys.move(at, int(random.bounded(int(keys.size()))));
+                break;
+            }
+        }
+        model.setControls(controls(keys));
+        ASSERT_EQ(shownKeys(model), keys) << round;
+    }
 }
 
 } // namespace

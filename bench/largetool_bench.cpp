@@ -1,0 +1,233 @@
+// Large tools through the main window, run by hand under an X server (xvfb-run ./largetool_bench):
+// a sample with 500 … 10,000 generated controls in one card, and one with a single menu of
+// 100,000 options. For each: the time from opening to rendered and the longest stall of the GUI
+// thread's event loop meanwhile (and for half a second after), then opening the card and
+// scrolling it to its last control; for the menu, opening it.
+#include "support/eventloop.h"
+#include "support/generatedtool.h"
+#include "support/samples.h"
+#include "support/stallprobe.h"
+
+#include <app/contentview.h>
+#include <app/mainwindowloading.h>
+#include <app/window/mainwindowstate.h>
+#include <editor/sidebar/sidebarpanelmodel.h>
+#include <runtime/engine/webengineenvironment.h>
+#include <settings/preferencesstore.h>
+
+#include <QElapsedTimer>
+#include <QFile>
+#include <QGuiApplication>
+#include <QQmlApplicationEngine>
+#include <QQuickItem>
+#include <QQuickWindow>
+#include <QSettings>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QtQml/qqmlextensionplugin.h>
+
+#include <cstdio>
+#include <functional>
+
+Q_IMPORT_QML_PLUGIN(Sarn_RendererPlugin)
+Q_IMPORT_QML_PLUGIN(Sarn_ChromePlugin)
+Q_IMPORT_QML_PLUGIN(Sarn_SidebarPlugin)
+Q_IMPORT_QML_PLUGIN(Sarn_ViewerPlugin)
+
+using namespace Qt::Literals::StringLiterals;
+using sarn::bench::samplePath;
+using sarn::bench::waitFor;
+using sarn::test::StallProbe;
+
+namespace {
+
+constexpr int settleMs = 500;
+
+QQuickItem *findItem(QQuickItem *root, const QString &name)
+{
+    if (!root)
+        return nullptr;
+    if (root->objectName() == name)
+        return root;
+    for (QQuickItem *child : root->childItems())
+        if (QQuickItem *found = findItem(child, name))
+            return found;
+    return nullptr;
+}
+
+int countItems(QQuickItem *root, const QString &prefix)
+{
+    if (!root)
+        return 0;
+    int count = root->objectName().startsWith(prefix) ? 1 : 0;
+    for (QQuickItem *child : root->childItems())
+        count += countItems(child, prefix);
+    return count;
+}
+
+struct Step
+{
+    double milliseconds;
+    double longestStall;
+};
+
+// Runs the action, waits until done holds and a frame has been drawn since, then half a second
+// for the work left behind.
+Step measure(QQuickWindow *window, const std::function<void()> &action,
+             const std::function<bool()> &done)
+{
+    StallProbe probe;
+    probe.start();
+    QElapsedTimer timer;
+    timer.start();
+    action();
+    if (!waitFor(done, 600000))
+        qFatal("a step never finished");
+    bool drawn = false;
+    const QMetaObject::Connection connection =
+        QObject::connect(window, &QQuickWindow::frameSwapped, window, [&] { drawn = true; });
+    window->update();
+    waitFor([&] { return drawn; }, 10000);
+    QObject::disconnect(connection);
+    const double elapsed = double(timer.nsecsElapsed()) / 1e6;
+    sarn::bench::runFor(settleMs);
+    return {elapsed, probe.stop()};
+}
+
+void print(const char *what, const Step &step)
+{
+    std::printf("  %-28s %9.1f ms   longest stall %9.1f ms\n", what, step.milliseconds,
+                step.longestStall);
+}
+
+class LargeToolBench
+{
+public:
+    LargeToolBench(ContentView &content, QQuickWindow *window)
+        : m_content(content)
+        , m_window(window)
+    {}
+
+    void open(const QString &path, const char *what)
+    {
+        print(what, measure(
+                        m_window, [&] { m_content.openSarnFile(QUrl::fromLocalFile(path)); },
+                        [&] {
+                            const std::optional<SarnDocument> &document =
+                                m_content.state().currentDocument();
+                            return document && document->url == QUrl::fromLocalFile(path) &&
+                                   m_content.isDocumentRendered();
+                        }));
+    }
+
+    void expandGeneratedCard()
+    {
+        auto *panel = qobject_cast<SidebarPanelModel *>(m_content.sidebarObject());
+        const QString first = u"control:"_s + sarn::test::generatedControlKey(0);
+        print(
+            "open the card",
+            measure(
+                m_window,
+                [&] { panel->toggleCardExpanded(u"group:"_s + sarn::test::generatedGroupName()); },
+                [&] { return item(first) != nullptr; }));
+    }
+
+    void scrollToControl(int position)
+    {
+        QQuickItem *list = item(u"sectionList"_s);
+        const QString name = u"control:"_s + sarn::test::generatedControlKey(position);
+        print("scroll to the last control",
+              measure(
+                  m_window, [&] { QMetaObject::invokeMethod(list, "positionViewAtEnd"); },
+                  [&] {
+                      // Rows made on the way may change the list's length: follow its end.
+                      QMetaObject::invokeMethod(list, "positionViewAtEnd");
+                      return item(name) != nullptr;
+                  }));
+        std::printf("  rows made at the end: %d\n",
+                    countItems(m_window->contentItem(), u"control:"_s));
+    }
+
+    void openMenu()
+    {
+        QQuickItem *row = item(u"control:"_s + sarn::test::generatedControlKey(0));
+        QQuickItem *picker = findItem(row, u"menu"_s);
+        if (!picker)
+            qFatal("the menu control has no picker");
+        const QPoint centre =
+            picker->mapToScene(QPointF(picker->width() / 2, picker->height() / 2)).toPoint();
+        print("open the menu",
+              measure(
+                  m_window, [&] { QTest::mouseClick(m_window, Qt::LeftButton, {}, centre); },
+                  [&] {
+                      return picker->property("isMenuOpen").toBool() &&
+                             item(u"pickerOption:0"_s) != nullptr;
+                  }));
+        std::printf("  menu entries made: %d\n",
+                    countItems(m_window->contentItem(), u"pickerOption:"_s));
+        QTest::keyClick(m_window, Qt::Key_Escape);
+    }
+
+private:
+    QQuickItem *item(const QString &name) const { return findItem(m_window->contentItem(), name); }
+
+    ContentView &m_content;
+    QQuickWindow *m_window;
+};
+
+void write(const QString &path, const QByteArray &text)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::WriteOnly) || file.write(text) != text.size())
+        qFatal("cannot write %s", qPrintable(path));
+}
+
+} // namespace
+
+int main(int argc, char *argv[])
+{
+    // The bench's own settings, so the user's recent files and window state stay as they are.
+    const QTemporaryDir settings;
+    QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, settings.path());
+    sarn::prepareWebEngine();
+    QGuiApplication app(argc, argv);
+    QCoreApplication::setOrganizationName(u"KelmBench"_s);
+    QCoreApplication::setApplicationName(u"largetool-bench"_s);
+
+    ContentView content(SarnPreferencesStore::shared(), std::nullopt);
+    QQmlApplicationEngine engine;
+    engine.addImportPath(u"qrc:/qt/qml"_s);
+    QQuickWindow *window = sarn::loadMainWindow(engine, content);
+    if (!window)
+        qFatal("the main window did not load");
+    window->resize(1280, 820);
+    if (!QTest::qWaitForWindowExposed(window))
+        qFatal("the main window was never shown");
+
+    const QString sample = samplePath(u"shader-flow"_s);
+    const QTemporaryDir folder;
+    LargeToolBench bench(content, window);
+
+    // The engine's first page pays for its process start; the measured opens should not.
+    bench.open(sample, "warm-up: the sample alone");
+
+    std::printf("\nGenerated controls in one card (stalls: the longest gap between turns of the "
+                "GUI thread's event loop, until done and %d ms after)\n",
+                settleMs);
+    for (const int count : {500, 1000, 2000, 4000, 10000}) {
+        std::printf("%d controls\n", count);
+        const QString path = folder.filePath(u"controls-%1.sarn"_s.arg(count));
+        write(path, sarn::test::sampleWithGeneratedControls(sample, count));
+        bench.open(path, "open to rendered");
+        bench.expandGeneratedCard();
+        bench.scrollToControl(count - 1);
+    }
+
+    std::printf("\nOne menu of 100,000 options\n");
+    const QString menuPath = folder.filePath(u"menu.sarn"_s);
+    write(menuPath, sarn::test::sampleWithGeneratedMenu(sample, 100000));
+    bench.open(menuPath, "open to rendered");
+    bench.expandGeneratedCard();
+    bench.openMenu();
+    return 0;
+}

@@ -1,0 +1,126 @@
+// A tool of 10,000 controls in the main window: it opens and renders while the window's event
+// loop keeps turning, its card opens with only the rows near the view made, and the sidebar
+// scrolls down to the last control.
+#include "support/eventloopwait.h"
+#include "support/generatedtool.h"
+#include "support/stallprobe.h"
+#include "viewertesting.h"
+
+#include <app/contentview.h>
+#include <app/window/documentflows.h>
+#include <app/window/mainwindowstate.h>
+#include <editor/sidebar/sidebarpanelmodel.h>
+
+#include <QFile>
+#include <QQuickItem>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+using namespace Qt::Literals::StringLiterals;
+
+namespace {
+
+using sarn::test::generatedControlKey;
+using sarn::test::sourcePath;
+using sarn::test::waitUntil;
+
+constexpr int controlCount = 10000;
+
+QQuickItem *findItem(QQuickItem *root, const QString &name)
+{
+    if (!root)
+        return nullptr;
+    if (root->objectName() == name)
+        return root;
+    for (QQuickItem *child : root->childItems())
+        if (QQuickItem *found = findItem(child, name))
+            return found;
+    return nullptr;
+}
+
+int countItems(QQuickItem *root, const QString &prefix)
+{
+    if (!root)
+        return 0;
+    int count = root->objectName().startsWith(prefix) ? 1 : 0;
+    for (QQuickItem *child : root->childItems())
+        count += countItems(child, prefix);
+    return count;
+}
+
+class ViewerLargeTool : public sarn::test::MainWindowTest
+{
+protected:
+    QQuickItem *item(const QString &name) const { return findItem(m_window->contentItem(), name); }
+    int rowsMade() const { return countItems(m_window->contentItem(), u"control:"_s); }
+
+    // Whether the item lies wholly inside the list's visible part.
+    static bool isInView(QQuickItem *target, QQuickItem *list)
+    {
+        const QRectF shown = list->mapRectToScene(QRectF(0, 0, list->width(), list->height()));
+        const QRectF at = target->mapRectToScene(QRectF(0, 0, target->width(), target->height()));
+        return target->isVisible() && at.height() > 0 && shown.contains(at);
+    }
+};
+
+TEST_F(ViewerLargeTool, tenThousandControlsOpenWhileTheWindowAnswersAndScrollToTheLast)
+{
+    const QTemporaryDir folder;
+    const QString path = folder.filePath(u"large-tool.sarn"_s);
+    {
+        QFile file(path);
+        const QByteArray text = sarn::test::sampleWithGeneratedControls(
+            sourcePath(u"resources/samples/shader-flow.sarn"_s), controlCount);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly) && file.write(text) == text.size());
+    }
+    const QString cardName = u"card:group:"_s + sarn::test::generatedGroupName();
+
+    sarn::test::StallProbe probe;
+    probe.start();
+    m_content->openSarnFile(QUrl::fromLocalFile(path));
+    ASSERT_TRUE(waitUntil(
+        [&] {
+            const std::optional<SarnDocument> &document = m_content->state().currentDocument();
+            return document && document->url == QUrl::fromLocalFile(path) &&
+                   m_content->isDocumentRendered() && item(cardName);
+        },
+        120000))
+        << "the large tool was not rendered";
+    const double longestStall = probe.stop();
+    // Making every row held the loop for minutes, past the window's own limit for a render;
+    // what is left takes seconds at most, however busy the machine.
+    EXPECT_LT(longestStall, double(DocumentFileFlows::previewLoadTimeout.count()))
+        << "the window stopped answering while the tool opened";
+    EXPECT_GT(probe.turns(), 0);
+    EXPECT_EQ(rowsMade(), 0) << "a closed card makes no rows";
+
+    auto *panel = qobject_cast<SidebarPanelModel *>(m_content->sidebarObject());
+    ASSERT_TRUE(panel);
+    panel->toggleCardExpanded(u"group:"_s + sarn::test::generatedGroupName());
+    const QString firstRow = u"control:"_s + generatedControlKey(0);
+    ASSERT_TRUE(waitUntil([&] { return item(firstRow) != nullptr; }, 30000));
+    EXPECT_GT(rowsMade(), 0);
+    EXPECT_LT(rowsMade(), 200) << "rows far from the view were made";
+
+    QQuickItem *list = item(u"sectionList"_s);
+    ASSERT_TRUE(list);
+    const QString lastRow = u"control:"_s + generatedControlKey(controlCount - 1);
+    // Rows made on the way may change the list's length: follow its end until the last row is
+    // in view.
+    EXPECT_TRUE(waitUntil(
+        [&] {
+            QMetaObject::invokeMethod(list, "positionViewAtEnd");
+            QQuickItem *last = item(lastRow);
+            return last && isInView(last, list);
+        },
+        30000))
+        << "the sidebar did not scroll to the last control";
+    EXPECT_FALSE(item(firstRow)) << "rows scrolled far away keep their editors";
+    EXPECT_LT(rowsMade(), 200) << "rows far from the view were made";
+
+    // The editors dropped on the way go while the application still runs.
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+}
+
+} // namespace
