@@ -5,7 +5,11 @@
 # by every source built with it, so the headers' hosts are built with it too.
 set(SARN_PEDANTIC -Wpedantic)
 set(SARN_WARNINGS -Wall -Wextra ${SARN_PEDANTIC} -Wshadow -Wnon-virtual-dtor -Woverloaded-virtual
-    -Wimplicit-fallthrough -Winvalid-pch -Werror)
+    -Wimplicit-fallthrough -Winvalid-pch)
+# GCC's warnings are the gate; the fuzz build's Clang warns of other things and only warns.
+if(NOT SARN_FUZZ)
+    list(APPEND SARN_WARNINGS -Werror)
+endif()
 
 function(sarn_project_definitions target)
     target_compile_definitions(${target} PRIVATE
