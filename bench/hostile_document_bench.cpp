@@ -77,7 +77,8 @@ void readDocument(benchmark::State &state, const QByteArray &bytes)
     state.counters["MB"] = double(bytes.size()) / 1e6;
 }
 
-// Timed at a quarter, half and the whole count: the time grows with the count, not its square.
+// Timed at a quarter, half and the whole count, and at four times it (about 1 MB): the time grows
+// with the count, not its square.
 void instancesWithOneId(benchmark::State &state)
 {
     readDocument(state, instancesSharingOneId(state.range(0)));
@@ -110,6 +111,7 @@ BENCHMARK(instancesWithOneId)
     ->Arg(kInstances / 4)
     ->Arg(kInstances / 2)
     ->Arg(kInstances)
+    ->Arg(kInstances * 4)
     ->Unit(benchmark::kMillisecond);
 BENCHMARK(controlsWithOneKey)->Unit(benchmark::kMillisecond);
 BENCHMARK(controlsWithUnmatchedCfg)->Unit(benchmark::kMillisecond);

@@ -8,7 +8,9 @@
 #include <QCborValue>
 
 #include <algorithm>
+#include <array>
 #include <cmath>
+#include <variant>
 
 using namespace Qt::Literals::StringLiterals;
 
@@ -68,33 +70,6 @@ QJsonObject normalizedImageOverlay(QJsonObject item, bool &changed)
     return item;
 }
 
-QJsonObject normalizedInstance(QJsonObject item, const QString &id, qsizetype position,
-                               bool &changed)
-{
-    static const std::pair<QString, double> transform[] = {
-        {u"zoomLevel"_s, 1}, {u"scaleX"_s, 1}, {u"scaleY"_s, 1},
-        {u"panX"_s, 0},      {u"panY"_s, 0},   {u"rotation"_s, 0},
-    };
-    const bool original = id == SarnOverlayState::sarnLayerID();
-    put(item, u"id"_s, id, changed);
-    const auto name = nonEmptyText(item.value(u"name"));
-    const QString fallbackName =
-        original ? u"sarn layer"_s : u"sarn copy "_s + QString::number(position);
-    put(item, u"name"_s, name.value_or(fallbackName), changed);
-    put(item, u"original"_s, original, changed);
-    put(item, u"visible"_s, visibleFlag(item.value(u"visible")), changed);
-    put(item, u"locked"_s, isTruthy(item.value(u"locked")), changed);
-    for (const auto &[key, fallback] : transform)
-        put(item, key, canonicalNumber(finiteNumber(item.value(key)).value_or(fallback)), changed);
-    double opacity = std::min(finiteNumber(item.value(u"opacity")).value_or(1.0), 1.0);
-    put(item, u"opacity"_s, canonicalNumber(opacity < 0 ? 0.0 : opacity), changed);
-    put(item, u"blendMode"_s, nonEmptyText(item.value(u"blendMode")).value_or(u"normal"_s),
-        changed);
-    const double radius = finiteNumber(item.value(u"cornerRadius")).value_or(0.0);
-    put(item, u"cornerRadius"_s, canonicalNumber(clampedCornerRadius(radius)), changed);
-    return item;
-}
-
 // Ids the instances ask for: the first original (or first item with the id "sarn-layer") owns
 // "sarn-layer"; any other claimant falls back to its own id or a generated one.
 QStringList wantedInstanceIDs(const QJsonArray &items)
@@ -117,6 +92,139 @@ QStringList wantedInstanceIDs(const QJsonArray &items)
         }
     }
     return wanted;
+}
+
+// The normal value of every key an instance always holds, sorted by key as the writer orders them.
+// Texts and flags are kept as they are: a JSON value would copy each text twice more.
+using InstanceValue = std::variant<QString, bool, QJsonValue>;
+using InstanceFields = std::array<std::pair<QString, InstanceValue>, 14>;
+
+QJsonValue jsonValue(const InstanceValue &value)
+{
+    return std::visit([](const auto &held) { return QJsonValue(held); }, value);
+}
+
+InstanceFields instanceFields(const QJsonObject &item, const QString &id, qsizetype position)
+{
+    const bool original = id == SarnOverlayState::sarnLayerID();
+    const auto number = [&item](const QString &key, double fallback) {
+        return canonicalNumber(finiteNumber(item.value(key)).value_or(fallback));
+    };
+    const double radius = finiteNumber(item.value(u"cornerRadius")).value_or(0.0);
+    const double opacity = std::min(finiteNumber(item.value(u"opacity")).value_or(1.0), 1.0);
+    const QString fallbackName =
+        original ? u"sarn layer"_s : u"sarn copy "_s + QString::number(position);
+    return {{
+        {u"blendMode"_s, nonEmptyText(item.value(u"blendMode")).value_or(u"normal"_s)},
+        {u"cornerRadius"_s, canonicalNumber(clampedCornerRadius(radius))},
+        {u"id"_s, id},
+        {u"locked"_s, isTruthy(item.value(u"locked"))},
+        {u"name"_s, nonEmptyText(item.value(u"name")).value_or(fallbackName)},
+        {u"opacity"_s, canonicalNumber(opacity < 0 ? 0.0 : opacity)},
+        {u"original"_s, original},
+        {u"panX"_s, number(u"panX"_s, 0)},
+        {u"panY"_s, number(u"panY"_s, 0)},
+        {u"rotation"_s, number(u"rotation"_s, 0)},
+        {u"scaleX"_s, number(u"scaleX"_s, 1)},
+        {u"scaleY"_s, number(u"scaleY"_s, 1)},
+        {u"visible"_s, visibleFlag(item.value(u"visible"))},
+        {u"zoomLevel"_s, number(u"zoomLevel"_s, 1)},
+    }};
+}
+
+QJsonObject normalizedInstance(QJsonObject item, const InstanceFields &fields, bool &changed)
+{
+    for (const auto &[key, value] : fields)
+        put(item, key, jsonValue(value), changed);
+    return item;
+}
+
+// Appends the compact written form of a value; plain texts, flags and integers directly, since
+// a list of many instances is mostly these, anything else through the writer. False when the
+// writer refuses the value.
+bool appendWritten(QString &out, const InstanceValue &field)
+{
+    if (const bool *flag = std::get_if<bool>(&field)) {
+        out += *flag ? u"true"_s : u"false"_s;
+        return true;
+    }
+    if (const QString *text = std::get_if<QString>(&field)) {
+        const bool plain = std::all_of(text->cbegin(), text->cend(), [](QChar c) {
+            return c.unicode() >= 0x20 && c.unicode() < 0x7F && c != u'"' && c != u'\\';
+        });
+        if (plain) {
+            out += u'"';
+            out += *text;
+            out += u'"';
+            return true;
+        }
+    } else if (const QJsonValue *value = std::get_if<QJsonValue>(&field); value->isDouble()) {
+        const QCborValue number = QCborValue::fromJsonValue(*value);
+        if (number.isInteger()) {
+            out += QString::number(number.toInteger());
+            return true;
+        }
+    }
+    const auto written =
+        compactJsonText(QJsonArray{canonicalJson(jsonValue(field), NonFinite::Keep)});
+    if (!written)
+        return false;
+    out += QStringView(*written).sliced(1, written->size() - 2);
+    return true;
+}
+
+// Whether the item holds no key beyond those every instance holds.
+bool onlyInstanceFields(const QJsonObject &item, const InstanceFields &fields)
+{
+    const auto held = std::count_if(fields.cbegin(), fields.cend(), [&item](const auto &field) {
+        return item.contains(field.first);
+    });
+    return held == item.size();
+}
+
+bool appendInstanceText(QString &out, const QJsonObject &item, const InstanceFields &fields)
+{
+    if (!onlyInstanceFields(item, fields)) {
+        bool changed = false;
+        const auto written = compactJsonText(
+            canonicalJson(normalizedInstance(item, fields, changed), NonFinite::Keep));
+        if (!written)
+            return false;
+        out += *written;
+        return true;
+    }
+    out += u'{';
+    for (const auto &[key, value] : fields) {
+        if (&key != &fields.front().first)
+            out += u',';
+        out += u'"';
+        out += key;
+        out += u"\":"_s;
+        if (!appendWritten(out, value))
+            return false;
+    }
+    out += u'}';
+    return true;
+}
+
+// Walks the instances with the id each one gets: the wanted one, or when an earlier item holds
+// it, the first suffixed form no item claims.
+template<typename Visit>
+void forEachInstanceID(const QStringList &wanted, Visit visit)
+{
+    const QSet<QString> claimed(wanted.cbegin(), wanted.cend());
+    SarnUniqueNames used(u'-');
+    const auto isClaimed = [&claimed](const QString &id) { return claimed.contains(id); };
+    for (qsizetype index = 0; index < wanted.size(); ++index) {
+        QString id = wanted.at(index);
+        // A later item never takes an id that another item asks for.
+        if (used.contains(id))
+            id = used.takeSuffixed(id, isClaimed);
+        else
+            used.insert(id);
+        if (!visit(index, id))
+            return;
+    }
 }
 
 // Characters the writer copies as they are: no quote, backslash, control character or half of a
@@ -363,31 +471,60 @@ NormalizedList normalizeSarnInstanceArray(const std::optional<QJsonArray> &objec
 {
     if (!objects)
         return {defaultSarnInstanceObjects(), true};
-    const QStringList wanted = wantedInstanceIDs(*objects);
-    const QSet<QString> claimed(wanted.cbegin(), wanted.cend());
-    SarnUniqueNames used(u'-');
-    const auto isClaimed = [&claimed](const QString &id) { return claimed.contains(id); };
     NormalizedList result{*objects, false};
-    for (qsizetype index = 0; index < objects->size(); ++index) {
-        QString id = wanted.at(index);
-        // A later item never takes an id that another item asks for.
-        if (used.contains(id))
-            id = used.takeSuffixed(id, isClaimed);
-        else
-            used.insert(id);
+    const QStringList wanted = wantedInstanceIDs(*objects);
+    forEachInstanceID(wanted, [&](qsizetype index, const QString &id) {
+        const QJsonObject given = objects->at(index).toObject();
         bool changed = false;
         const QJsonObject item =
-            normalizedInstance(objects->at(index).toObject(), id, index + 1, changed);
+            normalizedInstance(given, instanceFields(given, id, index + 1), changed);
         if (changed) {
             result.items.replace(index, item);
             result.changed = true;
         }
-    }
-    if (!used.contains(SarnOverlayState::sarnLayerID())) {
+        return true;
+    });
+    // Only the first claimant gets the original's id; a suffixed id never equals it.
+    if (!wanted.contains(SarnOverlayState::sarnLayerID())) {
         result.items.prepend(defaultSarnInstanceObjects().first());
         result.changed = true;
     }
     return result;
+}
+
+QString normalSarnInstancesText(const std::optional<QJsonArray> &objects, const QString &fallback,
+                                QSet<QString> &ids)
+{
+    static const QString defaultText =
+        jsonText(defaultSarnInstanceObjects(), SarnOverlayState::defaultSarnInstancesJSON());
+    ids.insert(SarnOverlayState::sarnLayerID());
+    if (!objects)
+        return defaultText;
+    const QStringList wanted = wantedInstanceIDs(*objects);
+    // About the written size of an instance holding only its own keys.
+    constexpr qsizetype typicalInstanceLength = 200;
+    QString text;
+    text.reserve(2 + (objects->size() + 1) * typicalInstanceLength);
+    text += u'[';
+    if (!wanted.contains(SarnOverlayState::sarnLayerID())) {
+        text += QStringView(defaultText).sliced(1, defaultText.size() - 2);
+        if (!objects->isEmpty())
+            text += u',';
+    }
+    bool written = true;
+    forEachInstanceID(wanted, [&](qsizetype index, const QString &id) {
+        const QJsonObject given = objects->at(index).toObject();
+        if (index > 0)
+            text += u',';
+        written = appendInstanceText(text, given, instanceFields(given, id, index + 1));
+        if (const auto layerID = nonEmptyText(id))
+            ids.insert(*layerID);
+        return written;
+    });
+    if (!written)
+        return fallback;
+    text += u']';
+    return text;
 }
 
 void addLayerIDs(QSet<QString> &ids, const QJsonArray &items, const QString &contentKey)

@@ -53,6 +53,10 @@ std::optional<QJsonArray> objectList(const QJsonValue &value);
 
 NormalizedList normalizeSarnInstanceArray(const std::optional<QJsonArray> &objects);
 NormalizedList normalizeImageOverlayArray(const QJsonArray &objects);
+// The compact written form of normalizeSarnInstanceArray's items (the fallback when the writer
+// refuses a value), written without building the normal items; adds their layer ids.
+QString normalSarnInstancesText(const std::optional<QJsonArray> &objects, const QString &fallback,
+                                QSet<QString> &ids);
 
 // Adds the ids of the items that count as present layers: items holding non-empty text under
 // contentKey, or every item when contentKey is empty (instances).

@@ -281,18 +281,18 @@ SarnOverlayState SarnOverlayState::fromObject(const QJsonObject &object)
     const QJsonArray texts = read(u"textOverlays"_s).toArray();
 
     const QJsonValue instances = read(u"sarnInstances"_s);
-    const QJsonArray instanceItems = normalizeSarnInstanceArray(objectList(instances)).items;
 
     const QString imageText = sarn::jsonText(imageItems, emptyList());
     QSet<QString> known = baseLayerIDs();
     addLayerIDs(known, imageItems, u"dataUrl"_s, imageText);
     if (const auto textObjects = objectList(texts))
         addLayerIDs(known, *textObjects, u"text"_s);
-    addLayerIDs(known, instanceItems, QString());
+    // Written straight from the given items: a long list is written once, with no normal copy.
+    const QString instanceText =
+        normalSarnInstancesText(objectList(instances), defaultSarnInstancesJSON(), known);
 
     return assembled(SarnStageBackgroundState::fromStage(object.value(u"stage")), postEffectsText,
-                     imageText, sarn::jsonText(texts, emptyList()),
-                     sarn::jsonText(instanceItems, defaultSarnInstancesJSON()), order, known);
+                     imageText, sarn::jsonText(texts, emptyList()), instanceText, order, known);
 }
 
 SarnOverlayState SarnSessionMetadata::parseOverlays(const QJsonValue &value)

@@ -197,6 +197,36 @@ TEST(SarnInstanceList, repeatedIdsTakeTheFirstSuffixNoItemHoldsOrAsksFor)
     }
 }
 
+TEST(SarnInstanceList, writtenTextIsTheWritersFormOfTheNormalItems)
+{
+    const char *const texts[] = {
+        R"([{"name":"X"},{"name":"Y","extra":[1, 2.0, {"z":3.0}]}])",
+        R"([{"id":"a"},{"id":"a"},{"id":"a-2"},{"original":true}])",
+        R"([{"id":"sarn-layer","name":"Ünïcode 😀","blendMode":"screen"}])",
+        R"([{"id":"q\"b\\c\n\t\u0001\u007f","name":"</script>","locked":"on"}])",
+        R"([{"id":"q\"","name":"b\\","blendMode":"\u007f"},{"id":"\u001f","name":"\b"}])",
+        R"([{"id":" t ","opacity":0.25,"rotation":-0.0,"panX":1e300,"panY":-12.75}])",
+        R"([{"id":7,"scaleX":9007199254740993,"scaleY":"3","zoomLevel":1.0000001}])",
+        R"([{"id":true,"visible":0,"cornerRadius":20000.5,"original":false}])",
+        R"([{"id":"a","":1,"zz":null,"name":"  "}])",
+        R"([{"id":"\ud83d\ude00","name":"\u00e9"}])",
+        "[]",
+        "{}",
+        R"([{"id":"a"},5])",
+    };
+    for (const char *text : texts) {
+        SCOPED_TRACE(text);
+        const auto objects = overlaylists::objectList(json(text));
+        const QJsonArray items = overlaylists::normalizeSarnInstanceArray(objects).items;
+        QSet<QString> expectedIDs{u"kept"_s};
+        overlaylists::addLayerIDs(expectedIDs, items, QString());
+        QSet<QString> ids{u"kept"_s};
+        EXPECT_EQ(overlaylists::normalSarnInstancesText(objects, u"fallback"_s, ids),
+                  jsonText(items, u"fallback"_s));
+        EXPECT_EQ(ids, expectedIDs);
+    }
+}
+
 TEST(ImageOverlayList, normalisesLockAndCornerRadiusAndKeepsEveryItem)
 {
     const QJsonArray items = normalizedImageOverlays(qs(R"([
