@@ -8,7 +8,7 @@ import Sarn.Sidebar
 // reorders the group's items live as it enters their rows, and carries the Hide / Rename menu.
 // A row's editors are made only while the row is near the part of the list in view (or in use),
 // so a group of thousands of controls opens at once and scrolls smoothly; a row out of view
-// keeps its place with the height it last had.
+// keeps its place with the height it last had. A closed card holds no rows at all.
 Column {
     id: section
 
@@ -59,6 +59,9 @@ Column {
     property var measuredRowHeights: ({})
     // The rows whose editors are made because they are near the view.
     property var shownRows: []
+    // Rows are made when the card opens and dropped once it has closed (it closes with its rows
+    // in place): a closed card of thousands of controls costs nothing to make or update.
+    property bool rowsMade: false
     // Rows made with an open card, as many as two heights of the list hold of the shortest rows
     // (two tall windows without a list), so a card in view is drawn whole at once; the others
     // follow the view.
@@ -154,7 +157,15 @@ Column {
     spacing: 18
     topPadding: 2
 
-    Component.onCompleted: scheduleShownRows()
+    onIsExpandedChanged: {
+        if (isExpanded)
+            rowsMade = true
+    }
+    Component.onCompleted: {
+        if (isExpanded)
+            rowsMade = true
+        scheduleShownRows()
+    }
 
     // Once per turn of the event loop, and never after the card is gone.
     Timer {
@@ -196,7 +207,11 @@ Column {
     SidebarCardBody {
         id: body
         isExpanded: section.isExpanded
-        onVisibleChanged: section.scheduleShownRows()
+        onVisibleChanged: {
+            if (!visible && !section.isExpanded)
+                section.rowsMade = false
+            section.scheduleShownRows()
+        }
 
         Column {
             id: rowColumn
@@ -213,7 +228,7 @@ Column {
 
             Repeater {
                 id: rowRepeater
-                model: rows
+                model: section.rowsMade ? rows : null
                 delegate: ItemRow {}
                 onCountChanged: section.scheduleShownRows()
             }

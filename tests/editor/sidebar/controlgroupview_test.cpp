@@ -56,6 +56,10 @@ protected:
             expanded.insert(card.id);
         m_model.setSectionList(sarn::test::sectionListFor(m_cards, expanded, entity));
     }
+    void setExpanded(const QSet<QString> &expanded)
+    {
+        m_model.setSectionList(sarn::test::sectionListFor(m_cards, expanded, std::nullopt));
+    }
 
     // What the window does: the dragged control takes the target's place in its group.
     void moveItem(const QString &dragged, const QString &target)
@@ -122,6 +126,25 @@ TEST_F(ControlGroupView, aLiveReorderMovesTheSameRowsAndTheDragGoesOn)
     QQuickItem *c = find(u"item:c"_s);
     ASSERT_TRUE(sarn::test::waitUntil([&] { return b->y() < c->y() && c->y() < a->y(); }, 5000));
     EXPECT_EQ(find(u"item:a"_s), a.data());
+}
+
+TEST_F(ControlGroupView, aCardHoldsRowsOnlyWhileOpenOrClosing)
+{
+    setExpanded({m_cards.at(1).id});
+    ASSERT_TRUE(show());
+    ASSERT_TRUE(find(u"item:x"_s));
+    // Not even hidden placeholders.
+    EXPECT_FALSE(sarn::test::findItem(m_view->contentItem(), u"item:a"_s));
+
+    setExpanded({m_cards.at(0).id, m_cards.at(1).id});
+    ASSERT_TRUE(sarn::test::waitUntil([&] { return find(u"item:c"_s) != nullptr; }, 5000));
+    QPointer<QQuickItem> a = find(u"item:a"_s);
+    ASSERT_TRUE(a);
+    // Closing animates with the rows in place; a closed card lets them go.
+    setExpanded({m_cards.at(1).id});
+    EXPECT_EQ(sarn::test::findItem(m_view->contentItem(), u"item:a"_s), a.data());
+    EXPECT_TRUE(sarn::test::waitUntil([&] { return !a; }, 5000));
+    EXPECT_TRUE(find(u"item:x"_s));
 }
 
 TEST_F(ControlGroupView, aCardDraggedOverRowsMovesNoItem)
