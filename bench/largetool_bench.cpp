@@ -5,6 +5,7 @@
 // scrolling it to its last control; for the menu, opening it.
 #include "support/eventloop.h"
 #include "support/generatedtool.h"
+#include "support/quickitems.h"
 #include "support/samples.h"
 #include "support/stallprobe.h"
 
@@ -41,29 +42,9 @@ using sarn::test::StallProbe;
 
 namespace {
 
+using sarn::test::countItems;
+using sarn::test::findItem;
 constexpr int settleMs = 500;
-
-QQuickItem *findItem(QQuickItem *root, const QString &name)
-{
-    if (!root)
-        return nullptr;
-    if (root->objectName() == name)
-        return root;
-    for (QQuickItem *child : root->childItems())
-        if (QQuickItem *found = findItem(child, name))
-            return found;
-    return nullptr;
-}
-
-int countItems(QQuickItem *root, const QString &prefix)
-{
-    if (!root)
-        return 0;
-    int count = root->objectName().startsWith(prefix) ? 1 : 0;
-    for (QQuickItem *child : root->childItems())
-        count += countItems(child, prefix);
-    return count;
-}
 
 struct Step
 {

@@ -11,6 +11,7 @@
 #include "support/eventloop.h"
 #include "support/largedocument.h"
 #include "support/samples.h"
+#include "support/stallprobe.h"
 
 #include <app/contentview.h>
 #include <app/mainwindowloading.h>
@@ -49,46 +50,12 @@ using namespace Qt::Literals::StringLiterals;
 using sarn::bench::percentile;
 using sarn::bench::samplePath;
 using sarn::bench::waitFor;
+using sarn::test::StallProbe;
 
 namespace {
 
 constexpr int controlChanges = 500;
 constexpr int settleMs = 500;
-
-// The longest time between two turns of the event loop while it runs: a timer due every
-// millisecond fires late by as much as the loop was held up.
-class StallProbe
-{
-public:
-    StallProbe()
-    {
-        m_timer.setTimerType(Qt::PreciseTimer);
-        m_timer.setInterval(1);
-        QObject::connect(&m_timer, &QTimer::timeout, [this] {
-            m_longest = std::max(m_longest, m_sinceTick.nsecsElapsed());
-            m_sinceTick.start();
-        });
-    }
-
-    void start()
-    {
-        m_longest = 0;
-        m_sinceTick.start();
-        m_timer.start();
-    }
-    // The longest gap in milliseconds, the one up to now included.
-    double stop()
-    {
-        m_timer.stop();
-        m_longest = std::max(m_longest, m_sinceTick.nsecsElapsed());
-        return double(m_longest) / 1e6;
-    }
-
-private:
-    QTimer m_timer;
-    QElapsedTimer m_sinceTick;
-    qint64 m_longest = 0;
-};
 
 bool isShowing(const ContentView &content, const QString &path)
 {

@@ -3,6 +3,7 @@
 // scrolls down to the last control.
 #include "support/eventloopwait.h"
 #include "support/generatedtool.h"
+#include "support/quickitems.h"
 #include "support/stallprobe.h"
 #include "viewertesting.h"
 
@@ -21,33 +22,13 @@ using namespace Qt::Literals::StringLiterals;
 
 namespace {
 
+using sarn::test::countItems;
+using sarn::test::findItem;
 using sarn::test::generatedControlKey;
 using sarn::test::sourcePath;
 using sarn::test::waitUntil;
 
 constexpr int controlCount = 10000;
-
-QQuickItem *findItem(QQuickItem *root, const QString &name)
-{
-    if (!root)
-        return nullptr;
-    if (root->objectName() == name)
-        return root;
-    for (QQuickItem *child : root->childItems())
-        if (QQuickItem *found = findItem(child, name))
-            return found;
-    return nullptr;
-}
-
-int countItems(QQuickItem *root, const QString &prefix)
-{
-    if (!root)
-        return 0;
-    int count = root->objectName().startsWith(prefix) ? 1 : 0;
-    for (QQuickItem *child : root->childItems())
-        count += countItems(child, prefix);
-    return count;
-}
 
 class ViewerLargeTool : public sarn::test::MainWindowTest
 {

@@ -3,6 +3,7 @@
 // with an image-set field are drawn.
 #include "support/eventloopwait.h"
 #include "support/imagepalette.h"
+#include "support/quickitems.h"
 #include "viewertesting.h"
 
 #include <app/contentview.h>
@@ -28,6 +29,7 @@ using namespace Qt::Literals::StringLiterals;
 
 namespace {
 
+using sarn::test::findItem;
 using sarn::test::regionOf;
 using sarn::test::sourcePath;
 
@@ -47,19 +49,6 @@ double changedShare(const QImage &before, const QImage &after)
                 30;
         }
     return samples ? double(changed) / samples : 0.0;
-}
-
-// Delegates of views have no object parent, so they are found through the item tree.
-QQuickItem *findItem(QQuickItem *root, const QString &name)
-{
-    if (!root)
-        return nullptr;
-    if (root->objectName() == name)
-        return root;
-    for (QQuickItem *child : root->childItems())
-        if (QQuickItem *found = findItem(child, name))
-            return found;
-    return nullptr;
 }
 
 QPoint scenePoint(const QQuickItem *item, QPointF local)

@@ -3,6 +3,7 @@
 #include "sidebarrequestlog.h"
 #include "sidebarviewcards.h"
 #include "support/eventloopwait.h"
+#include "support/quickitems.h"
 
 #include <editor/sidebar/sidebarpaneldata.h>
 #include <editor/sidebar/sidebarpanelmodel.h>
@@ -27,18 +28,7 @@ using namespace Qt::Literals::StringLiterals;
 
 namespace {
 
-QQuickItem *findItem(QQuickItem *root, const QString &name)
-{
-    if (!root)
-        return nullptr;
-    if (root->objectName() == name)
-        return root;
-    for (QQuickItem *child : root->childItems()) {
-        if (QQuickItem *found = findItem(child, name))
-            return found;
-    }
-    return nullptr;
-}
+using sarn::test::findItem;
 
 QStringList *collectedWarnings = nullptr;
 

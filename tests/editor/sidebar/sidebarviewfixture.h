@@ -6,6 +6,7 @@
 #include "sidebarrequestlog.h"
 #include "sidebarviewcards.h"
 #include "support/eventloopwait.h"
+#include "support/quickitems.h"
 
 #include <editor/sidebar/sidebarpanelmodel.h>
 
@@ -21,22 +22,6 @@
 #include <memory>
 
 namespace sarn::test {
-
-// Delegates of views and popup contents are items without a QObject parent, so findChild
-// misses them.
-inline QQuickItem *findItem(QQuickItem *root, const QString &name)
-{
-    if (!root)
-        return nullptr;
-    if (root->objectName() == name)
-        return root;
-    const QList<QQuickItem *> children = root->childItems();
-    for (QQuickItem *child : children) {
-        if (QQuickItem *found = findItem(child, name))
-            return found;
-    }
-    return nullptr;
-}
 
 inline QStringList *&collectedWarnings()
 {
