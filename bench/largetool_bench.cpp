@@ -5,12 +5,12 @@
 // scrolling it to its last control; for the menu, opening it.
 #include "support/eventloop.h"
 #include "support/generatedtool.h"
+#include "support/mainwindow.h"
 #include "support/quickitems.h"
 #include "support/samples.h"
 #include "support/stallprobe.h"
 
 #include <app/contentview.h>
-#include <app/mainwindowloading.h>
 #include <app/window/mainwindowstate.h>
 #include <editor/sidebar/sidebarpanelmodel.h>
 #include <runtime/engine/webengineenvironment.h>
@@ -177,13 +177,7 @@ int main(int argc, char *argv[])
 
     ContentView content(SarnPreferencesStore::shared(), std::nullopt);
     QQmlApplicationEngine engine;
-    engine.addImportPath(u"qrc:/qt/qml"_s);
-    QQuickWindow *window = sarn::loadMainWindow(engine, content);
-    if (!window)
-        qFatal("the main window did not load");
-    window->resize(1280, 820);
-    if (!QTest::qWaitForWindowExposed(window))
-        qFatal("the main window was never shown");
+    QQuickWindow *window = sarn::bench::showMainWindow(engine, content);
 
     const QString sample = samplePath(u"shader-flow"_s);
     const QTemporaryDir folder;

@@ -10,11 +10,11 @@
 //   runs scripts in order), beside the probe alone.
 #include "support/eventloop.h"
 #include "support/largedocument.h"
+#include "support/mainwindow.h"
 #include "support/samples.h"
 #include "support/stallprobe.h"
 
 #include <app/contentview.h>
-#include <app/mainwindowloading.h>
 #include <app/window/editorsidebar.h>
 #include <app/window/mainwindowstate.h>
 #include <editor/sidebar/controlediting.h>
@@ -173,13 +173,7 @@ int main(int argc, char *argv[])
 
     ContentView content(SarnPreferencesStore::shared(), std::nullopt);
     QQmlApplicationEngine engine;
-    engine.addImportPath(u"qrc:/qt/qml"_s);
-    QQuickWindow *window = sarn::loadMainWindow(engine, content);
-    if (!window)
-        qFatal("the main window did not load");
-    window->resize(1280, 820);
-    if (!QTest::qWaitForWindowExposed(window))
-        qFatal("the main window was never shown");
+    sarn::bench::showMainWindow(engine, content);
     QElapsedTimer sinceShown;
     sinceShown.start();
     const RendererCoordinator &coordinator = content.rendererView()->coordinator();
