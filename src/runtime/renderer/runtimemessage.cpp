@@ -21,12 +21,11 @@ namespace {
 
 constexpr qsizetype longestTypeText = 64;
 
-QString cutForLog(const QString &text)
+QString cutForLog(const QString &text, qsizetype length = runtimeMessageLogLength)
 {
-    if (text.size() <= runtimeMessageLogLength)
+    if (text.size() <= length)
         return text;
-    return text.left(runtimeMessageLogLength) + u"… ("_s + QString::number(text.size()) +
-           u" characters)"_s;
+    return text.left(length) + u"… ("_s + QString::number(text.size()) + u" characters)"_s;
 }
 
 // Members of a message shown otherwise in its log line: by a placeholder, or not at all.
@@ -101,12 +100,7 @@ private:
 
     void writeText(const QString &text)
     {
-        if (text.size() <= runtimeMessageLogTextLength) {
-            writeScalar(text);
-            return;
-        }
-        writeScalar(QString(text.left(runtimeMessageLogTextLength) + u"… ("_s +
-                            QString::number(text.size()) + u" characters)"_s));
+        writeScalar(cutForLog(text, runtimeMessageLogTextLength));
     }
 
     // A scalar as QJsonDocument writes it: the one element of an array, without the brackets.
