@@ -16,14 +16,14 @@ namespace {
 
 constexpr int kPreviewSearchLimit = 2000;
 
-bool isImageDataURL(const QJsonValue &value)
+} // namespace
+
+bool isPreviewImageDataURL(const QString &text)
 {
     static const QRegularExpression pattern(u"^data:image/(png|jpe?g|webp);base64,"_s,
                                             QRegularExpression::CaseInsensitiveOption);
-    return value.isString() && pattern.match(value.toString()).hasMatch();
+    return pattern.match(text).hasMatch();
 }
-
-} // namespace
 
 std::optional<QString> untrimmedStringValue(const QJsonValue &value)
 {
@@ -127,7 +127,7 @@ std::optional<QString> embeddedPreviewDataURL(const QJsonValue &value)
             const QJsonObject object = current.toObject();
             for (const QString &key : kPreviewKeys) {
                 const QJsonValue candidate = object.value(key);
-                if (isImageDataURL(candidate))
+                if (candidate.isString() && isPreviewImageDataURL(candidate.toString()))
                     return candidate.toString();
             }
             for (auto it = object.constBegin(); it != object.constEnd(); ++it) {

@@ -30,6 +30,9 @@ QString documentHistoryEntryID(const QJsonObject &entry, qsizetype index);
 // A text exactly as stored, or a number's decimal text.
 std::optional<QString> untrimmedStringValue(const QJsonValue &value);
 
+// Whether a text is a base64 data URL of a picture kind a document's preview may hold.
+bool isPreviewImageDataURL(const QString &text);
+
 // The key of a tool-schema descriptor of type "asset".
 std::optional<QString> assetControlKey(const QJsonValue &descriptor);
 

@@ -7,7 +7,6 @@
 #include "sarndocument.h"
 
 #include <QJsonArray>
-#include <QRegularExpression>
 
 using namespace Qt::Literals::StringLiterals;
 
@@ -16,13 +15,6 @@ namespace sarn {
 namespace {
 
 using Kind = SarnDocumentReadError::Kind;
-
-bool isPreviewImageDataURL(const QString &text)
-{
-    static const QRegularExpression pattern(u"^data:image/(png|jpe?g|webp);base64,"_s,
-                                            QRegularExpression::CaseInsensitiveOption);
-    return pattern.match(text).hasMatch();
-}
 
 void writeLayout(const SarnControlLayout &layout, QJsonObject &root)
 {
