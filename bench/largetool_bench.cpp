@@ -2,7 +2,8 @@
 // a sample with 500 … 10,000 generated controls in one card, and one with a single menu of
 // 100,000 options. For each: the time from opening to rendered and the longest stall of the GUI
 // thread's event loop meanwhile (and for half a second after), then opening the card and
-// scrolling it to its last control; for the menu, opening it.
+// scrolling it to its last control; for the menu, opening it. Control counts given as arguments
+// (xvfb-run ./largetool_bench 10000) run only those, without the menu.
 #include "support/eventloop.h"
 #include "support/generatedtool.h"
 #include "support/mainwindow.h"
@@ -189,7 +190,14 @@ int main(int argc, char *argv[])
     std::printf("\nGenerated controls in one card (stalls: the longest gap between turns of the "
                 "GUI thread's event loop, until done and %d ms after)\n",
                 settleMs);
-    for (const int count : {500, 1000, 2000, 4000, 10000}) {
+    QList<int> counts{500, 1000, 2000, 4000, 10000};
+    const QStringList arguments = app.arguments().mid(1);
+    if (!arguments.isEmpty()) {
+        counts.clear();
+        for (const QString &argument : arguments)
+            counts.append(argument.toInt());
+    }
+    for (const int count : std::as_const(counts)) {
         std::printf("%d controls\n", count);
         const QString path = folder.filePath(u"controls-%1.sarn"_s.arg(count));
         write(path, sarn::test::sampleWithGeneratedControls(sample, count));
@@ -198,6 +206,8 @@ int main(int argc, char *argv[])
         bench.scrollToControl(count - 1);
     }
 
+    if (!arguments.isEmpty())
+        return 0;
     std::printf("\nOne menu of 100,000 options\n");
     const QString menuPath = folder.filePath(u"menu.sarn"_s);
     write(menuPath, sarn::test::sampleWithGeneratedMenu(sample, 100000));

@@ -157,6 +157,7 @@ QList<SarnControl> SarnSessionMetadata::parseControls(const QJsonValue &cfgValue
 
     QList<ToolSchemaControlDescriptor> descriptors;
     const QJsonArray list = toolSchema.toObject().value(u"controls"_s).toArray();
+    descriptors.reserve(list.size());
     SarnUniqueNames usedKeys(u'_');
     for (qsizetype index = 0; index < list.size(); ++index) {
         if (auto descriptor = parseControlDescriptor(list.at(index), index, usedKeys))
@@ -164,6 +165,7 @@ QList<SarnControl> SarnSessionMetadata::parseControls(const QJsonValue &cfgValue
     }
 
     QList<SarnControl> controls;
+    controls.reserve(descriptors.size());
     QSet<QString> usedCfgKeys;
     QSet<QString> declaredKeys;
     const CfgEntryIndex entries(cfg);

@@ -14,7 +14,15 @@
 #include <runtime/editorruntime.h>
 #include <settings/preferencesstore.h>
 
-#include <QMetaObject>
+#include <QCoreApplication>
+#include <QEvent>
+
+namespace {
+
+// The panel's refresh, posted at low priority.
+const QEvent::Type panelRefreshEvent = QEvent::Type(QEvent::registerEventType());
+
+} // namespace
 
 EditorSidebar::EditorSidebar(MainWindowState &state, SidebarWindow &window, SidebarWindowMode mode,
                              FileFlowHost &host, AssetPanelHost &assetHost, SarnErrorNotice &notice,
@@ -152,9 +160,11 @@ void EditorSidebar::connectSession()
 
 void EditorSidebar::connectState()
 {
+    // A new session comes with a new document: its cards are built once, with the document's
+    // own refresh, after the page load has started.
     connect(m_session.get(), &SessionControllers::replaced, this, [this] {
         connectSession();
-        refreshPanelNow();
+        schedulePanelRefresh();
     });
     for (auto signal :
          {&MainWindowState::currentDocumentChanged, &MainWindowState::controlLayoutChanged})
@@ -169,16 +179,26 @@ void EditorSidebar::schedulePanelRefresh()
     if (m_refreshScheduled)
         return;
     m_refreshScheduled = true;
-    QMetaObject::invokeMethod(this, &EditorSidebar::refreshPanelNow, Qt::QueuedConnection);
+    // After the turn's other posted work: the renderer's inputs go first, so a new document's
+    // page loads in the web engine's processes while the cards of a large tool are built here.
+    QCoreApplication::postEvent(this, new QEvent(panelRefreshEvent), Qt::LowEventPriority);
+}
+
+void EditorSidebar::customEvent(QEvent *event)
+{
+    // A refresh made now in the meantime leaves nothing to do.
+    if (event->type() == panelRefreshEvent && m_refreshScheduled)
+        refreshPanelNow();
 }
 
 void EditorSidebar::refreshPanelNow()
 {
     m_refreshScheduled = false;
     const EditorRuntime &runtime = m_state.runtime();
-    m_panel->setSectionList(sarn::makeSidebarSectionList(m_arrangement->cards(false), runtime,
-                                                         m_mode.isStandaloneMode));
-    refreshControlValues();
+    // The values with the list: one pass over the controls.
+    m_panel->setSectionList(
+        sarn::makeSidebarSectionList(m_arrangement->cards(false), runtime, m_mode.isStandaloneMode),
+        runtime.controlValues());
     if (const auto &document = m_state.currentDocument())
         m_panel->setRatio(sarn::sidebarSectionRatio(runtime, *document));
     else

@@ -78,6 +78,7 @@ private:
     void pushCursor(sarn::SidebarCursor cursor) override;
     void popCursor() override;
 
+    void customEvent(QEvent *event) override;
     void connectSession();
     void connectState();
     void schedulePanelRefresh();

@@ -190,10 +190,11 @@ Column {
         function onYChanged() { section.scheduleShownRows() }
     }
 
-    // Keyed by control key: an edit or a reorder moves rows instead of rebuilding them.
+    // Keyed by control key: an edit or a reorder moves rows instead of rebuilding them. A closed
+    // card has no rows to key, so it does not copy its controls into the model either.
     SidebarControlRowModel {
         id: rows
-        controls: section.controls
+        controls: section.rowsMade ? section.controls : []
     }
 
     SidebarCardHeader {

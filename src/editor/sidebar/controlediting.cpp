@@ -75,8 +75,10 @@ void ControlEditing::handleControlSchemaEvent(const SarnControlSchemaEvent &even
     const SarnDocument *document = m_host.currentDocument();
     if (!document)
         return;
-    if (sarn::controlSchemaSignature(document->session.controls) ==
-        sarn::controlSchemaSignature(event.controls))
+    // Equal lists have equal signatures; the signatures sort every control by its key.
+    if (document->session.controls == event.controls ||
+        sarn::controlSchemaSignature(document->session.controls) ==
+            sarn::controlSchemaSignature(event.controls))
         return;
 
     const bool wasDirty = m_runtime.isDocumentDirty();

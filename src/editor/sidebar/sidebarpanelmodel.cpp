@@ -62,6 +62,13 @@ void SidebarPanelModel::setInputs(const SidebarPanelInputs &inputs)
 
 void SidebarPanelModel::setSectionList(const SidebarSectionList &list)
 {
+    setSectionList(list, m_controlValues);
+}
+
+void SidebarPanelModel::setSectionList(const SidebarSectionList &list,
+                                       const QMap<QString, SarnControlValue> &values)
+{
+    m_controlValues = values;
     const QString noticeBefore = emptyNotice();
     const QVariantMap draggedBefore = draggedItem();
     m_list = list;
@@ -77,6 +84,8 @@ void SidebarPanelModel::setSectionList(const SidebarSectionList &list)
 
 void SidebarPanelModel::setControlValues(const QMap<QString, SarnControlValue> &values)
 {
+    if (values == m_controlValues)
+        return;
     m_controlValues = values;
     refreshValues();
 }

@@ -113,6 +113,9 @@ public:
     void setInputs(const SidebarPanelInputs &inputs);
     // The cards in order with their separators, drag highlight and expansion.
     void setSectionList(const SidebarSectionList &list);
+    // Both at once, with one pass over the controls.
+    void setSectionList(const SidebarSectionList &list,
+                        const QMap<QString, SarnControlValue> &values);
     // Every control value the cards show (the runtime's, else the schema's default); only
     // entries whose value changed notify.
     void setControlValues(const QMap<QString, SarnControlValue> &values);

@@ -50,6 +50,28 @@ TEST(SidebarPanelModel, aValueEditChangesOneValuesEntryAndNoCard)
     EXPECT_EQ(motionNotified.count(), 0); // its value equals the default it showed already
 }
 
+// A list given with the values it shows takes those values, not the ones the panel held for
+// the document before.
+TEST(SidebarPanelModel, aListGivenWithItsValuesShowsThemAndNotTheValuesHeldBefore)
+{
+    sarn::test::SidebarRequestLog window;
+    SidebarPanelModel model(window.requests());
+    const SidebarSectionList list = sectionListFor(QStringList{u"Display"_s, u"Motion"_s});
+    model.setSectionList(list, {{u"DisplayAmount"_s, SarnControlValue::fromNumber(4.5)}});
+    EXPECT_EQ(valueEntry(model, u"DisplayAmount"_s).value(u"number"_s), 4.5);
+    EXPECT_EQ(valueEntry(model, u"MotionAmount"_s).value(u"number"_s), 2.0);
+
+    model.setSectionList(list, {{u"MotionAmount"_s, SarnControlValue::fromNumber(3)}});
+    EXPECT_EQ(valueEntry(model, u"DisplayAmount"_s).value(u"number"_s), 2.0);
+    EXPECT_EQ(valueEntry(model, u"MotionAmount"_s).value(u"number"_s), 3.0);
+
+    // Values alone, equal to those shown, change nothing; others still show.
+    model.setControlValues({{u"MotionAmount"_s, SarnControlValue::fromNumber(3)}});
+    EXPECT_EQ(valueEntry(model, u"MotionAmount"_s).value(u"number"_s), 3.0);
+    model.setControlValues({{u"MotionAmount"_s, SarnControlValue::fromNumber(1)}});
+    EXPECT_EQ(valueEntry(model, u"MotionAmount"_s).value(u"number"_s), 1.0);
+}
+
 TEST(SidebarPanelModel, valuesKeysDoNotClashWithTheMapsOwnMembers)
 {
     sarn::test::SidebarRequestLog window;
