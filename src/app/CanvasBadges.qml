@@ -96,7 +96,8 @@ Row {
         height: 24
         pressedScale: 0.92
         hoverEnabled: true
-        ToolTip.visible: hovered
+        // No tooltip over the badge's own open popover.
+        ToolTip.visible: hovered && !badges.grid.isPresented
         ToolTip.delay: 600
         ToolTip.text: badges.grid.toolTip
         Accessible.name: badges.grid.accessibleName
@@ -151,7 +152,7 @@ Row {
         width: sizeText.implicitWidth + 22
         pressedScale: 0.972
         hoverEnabled: true
-        ToolTip.visible: hovered
+        ToolTip.visible: hovered && !badges.resolution.isPresented
         ToolTip.delay: 600
         ToolTip.text: badges.resolution.toolTip
         Accessible.name: badges.resolution.sizeAccessibleName

@@ -16,6 +16,7 @@
 })(typeof self !== 'undefined' ? self : this, function (core) {
     'use strict';
 
+    var clamp = core.clamp;
     var GRID_ID = '__sarnNativeGridOverlay';
     var GRID_STYLE_ID = '__sarnNativeGridStyle';
 
@@ -40,7 +41,6 @@
         var number = function (value, fallback) {
             return (typeof value === 'number' && !isNaN(value)) ? value : fallback;
         };
-        var clamp = function (value, low, high) { return Math.min(high, Math.max(low, value)); };
         return {
             margin: clamp(number(settings.marginPercent, 0), 0, 45),
             opacity: clamp(number(settings.opacityPercent, 0) / 100, 0, 1),
