@@ -155,6 +155,8 @@ Item {
 
     // The badges: in the bottom corner away from the sidebar, 12 from the edges.
     CanvasBadges {
+        grid: editor.contentView.gridBadge
+        resolution: editor.contentView.resolutionBadge
         chrome: editor.chrome
         z: 4.4
         visible: !editor.fullWindow

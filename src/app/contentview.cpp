@@ -18,6 +18,7 @@
 #include <app/window/editorsidebar.h>
 #include <app/window/hostwindow.h>
 #include <app/window/rendererpump.h>
+#include <app/window/sidebarratiotypography.h>
 #include <app/window/sidebarwindow.h>
 #include <app/window/versionactions.h>
 #include <app/window/windowclosing.h>
@@ -117,6 +118,9 @@ ContentView::ContentView(SarnPreferencesStore &preferences,
     m_sidebarWindow = std::make_unique<SidebarWindowAdapter>(*this);
     m_sidebar = std::make_unique<EditorSidebar>(*m_state, *m_sidebarWindow, std::move(sidebarMode),
                                                 *m_dialogs, *m_dialogs, *m_notice, m_preferences);
+    m_gridBadge = std::make_unique<GridBadge>(*m_state, m_preferences);
+    m_resolutionBadge = std::make_unique<ResolutionBadge>(
+        *m_state, m_settings, m_sidebar->ratioTypography(), EditorClock::system());
     m_dropReceiver->setIsEnabled(!isStandaloneMode());
     connect(m_dropReceiver, &SarnWindowFileDropReceiver::isTargetedChanged, this,
             [this] { m_state->setIsDropTargeted(m_dropReceiver->isTargeted()); });
@@ -518,6 +522,16 @@ void ContentView::toggleSidebarPinnedAnimated()
     m_state->setIsSidebarPinnedOpen(!m_state->isSidebarPinnedOpen());
     m_state->setIsSidebarPeeking(false);
     qCDebug(lcWindow) << "sidebar pinned open:" << m_state->isSidebarPinnedOpen();
+}
+
+void ContentView::presentResolutionOptions()
+{
+    m_resolutionBadge->present();
+}
+
+void ContentView::presentGridOptions()
+{
+    m_gridBadge->present();
 }
 
 void ContentView::setWindowFullScreen(bool fullScreen)

@@ -9,8 +9,10 @@
 #include <app/shell/sarnfileurl.h>
 #include <app/window/documentinfo.h>
 #include <app/window/errornotice.h>
+#include <app/window/gridbadge.h>
 #include <app/window/livewindowsettings.h>
 #include <app/window/mainwindowstate.h>
+#include <app/window/resolutionbadge.h>
 #include <app/window/windowcommands.h>
 #include <app/window/windowdialogs.h>
 #include <export/standaloneconfiguration.h>
@@ -65,6 +67,9 @@ class ContentView : public QObject, public WindowCommandTarget
     Q_PROPERTY(QObject *documentInfo READ documentInfoObject CONSTANT)
     // The controls sidebar's model (a SidebarPanelModel).
     Q_PROPERTY(QObject *sidebar READ sidebarObject CONSTANT)
+    // The badges under the canvas with their popovers.
+    Q_PROPERTY(GridBadge *gridBadge READ gridBadge CONSTANT)
+    Q_PROPERTY(ResolutionBadge *resolutionBadge READ resolutionBadge CONSTANT)
     // clang-format on
 
 public:
@@ -100,6 +105,8 @@ public:
     QObject *documentInfoObject() const { return m_documentInfo; }
     QObject *sidebarObject() const;
     EditorSidebar &sidebar() const { return *m_sidebar; }
+    GridBadge *gridBadge() const { return m_gridBadge.get(); }
+    ResolutionBadge *resolutionBadge() const { return m_resolutionBadge.get(); }
     // Opens the document info popover for the open local or gallery document.
     Q_INVOKABLE void presentDocumentInfo();
 
@@ -133,6 +140,8 @@ public:
     void exitPreviewFullscreen() override;
     Q_INVOKABLE void enterPreviewFullscreen() override;
     void toggleSidebarPinnedAnimated() override;
+    void presentResolutionOptions() override;
+    void presentGridOptions() override;
     void presentAbout() override;
     void checkForUpdates() override;
     void quitApplication() override;
@@ -196,6 +205,9 @@ private:
     DocumentInfoController *m_documentInfo = nullptr;
     std::unique_ptr<SidebarWindowAdapter> m_sidebarWindow;
     std::unique_ptr<EditorSidebar> m_sidebar;
+    std::unique_ptr<GridBadge> m_gridBadge;
+    // Calls the sidebar's resolution operations: made after and dropped before it.
+    std::unique_ptr<ResolutionBadge> m_resolutionBadge;
     std::unique_ptr<RendererPump> m_renderer;
     // Owned by the pump.
     RendererView *m_rendererView = nullptr;

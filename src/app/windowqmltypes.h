@@ -6,6 +6,8 @@
 #include <app/window/editorchrome.h>
 #include <app/window/editorlayout.h>
 #include <app/window/errornotice.h>
+#include <app/window/gridbadge.h>
+#include <app/window/resolutionbadge.h>
 #include <app/window/windowdialogs.h>
 
 #include <QtQml/qqmlregistration.h>
@@ -32,6 +34,30 @@ struct EditorChromeForeign
     QML_FOREIGN(EditorChrome)
     QML_NAMED_ELEMENT(EditorChrome)
     QML_UNCREATABLE("Each main window has its own.")
+};
+
+struct GridBadgeForeign
+{
+    Q_GADGET
+    QML_FOREIGN(GridBadge)
+    QML_NAMED_ELEMENT(GridBadge)
+    QML_UNCREATABLE("Each main window has its own.")
+};
+
+struct ResolutionBadgeForeign
+{
+    Q_GADGET
+    QML_FOREIGN(ResolutionBadge)
+    QML_NAMED_ELEMENT(ResolutionBadge)
+    QML_UNCREATABLE("Each main window has its own.")
+};
+
+struct ResolutionDraftsForeign
+{
+    Q_GADGET
+    QML_FOREIGN(ResolutionDrafts)
+    QML_NAMED_ELEMENT(ResolutionDrafts)
+    QML_UNCREATABLE("Each resolution badge has its own.")
 };
 
 struct ErrorNoticeForeign

@@ -1,6 +1,7 @@
 #include "gridsettings.h"
 
 #include <document/jsontext.h>
+#include <document/numbertext.h>
 
 #include <QJsonObject>
 
@@ -9,11 +10,6 @@
 using namespace Qt::Literals::StringLiterals;
 
 namespace {
-
-constexpr double maximumMarginPercent = 45;
-constexpr double maximumOpacityPercent = 100;
-constexpr qint64 minimumGridCount = 1;
-constexpr qint64 maximumGridCount = 24;
 
 double clampPercent(double value, double maximum)
 {
@@ -46,6 +42,11 @@ double SarnGridSettings::clampOpacityPercent(double value)
 int SarnGridSettings::clampGridCount(qint64 value)
 {
     return int(qBound(minimumGridCount, value, maximumGridCount));
+}
+
+QString SarnGridSettings::percentText(double value)
+{
+    return QString::number(sarn::roundedInt64(value).value_or(0)) + u'%';
 }
 
 QString SarnGridSettings::jsonString() const

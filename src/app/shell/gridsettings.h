@@ -20,6 +20,10 @@ public:
     static constexpr double defaultOpacityPercent = 40;
     static constexpr int defaultColumns = 1;
     static constexpr int defaultRows = 1;
+    static constexpr double maximumMarginPercent = 45;
+    static constexpr double maximumOpacityPercent = 100;
+    static constexpr qint64 minimumGridCount = 1;
+    static constexpr qint64 maximumGridCount = 24;
 
     // Clamps every value into its range.
     explicit SarnGridSettings(bool isVisible = defaultIsVisible,
@@ -33,6 +37,9 @@ public:
     static double clampOpacityPercent(double value);
     // 1 … 24.
     static int clampGridCount(qint64 value);
+    // A percentage as the grid options show it: rounded, halves away from zero, then "%"; a
+    // value that is no finite number reads 0%.
+    static QString percentText(double value);
 
     bool isVisible() const { return m_isVisible; }
     double marginPercent() const { return m_marginPercent; }

@@ -12,8 +12,6 @@ bool sarn::isWindowCommandAvailable(WindowCommand command)
     case WindowCommand::ExportSettings:
     case WindowCommand::LivePreviewWindow:
     case WindowCommand::ManageControls:
-    case WindowCommand::ResolutionOptions:
-    case WindowCommand::GridOptions:
         return false;
     case WindowCommand::OpenPanel:
     case WindowCommand::OpenRecentFile:
@@ -25,6 +23,8 @@ bool sarn::isWindowCommandAvailable(WindowCommand command)
     case WindowCommand::Reload:
     case WindowCommand::ToggleSidebar:
     case WindowCommand::TogglePreviewFullscreen:
+    case WindowCommand::ResolutionOptions:
+    case WindowCommand::GridOptions:
     case WindowCommand::About:
     case WindowCommand::CheckForUpdates:
     case WindowCommand::Quit:

@@ -6,7 +6,6 @@
 #include "mainwindowsettingssource.h"
 #include "mainwindowstate.h"
 
-#include <app/shell/windowcommand.h>
 #include <settings/preferencesstore.h>
 
 using namespace Qt::Literals::StringLiterals;
@@ -40,15 +39,6 @@ EditorChrome::EditorChrome(MainWindowState &state, const SarnPreferencesStore &p
          {&MainWindowState::currentDocumentChanged, &MainWindowState::isSidebarPinnedOpenChanged,
           &MainWindowState::isToolbarHotspotActiveChanged})
         connect(&state, signal, this, &EditorChrome::floatingToolbarChanged);
-
-    for (auto signal : {&MainWindowState::selectedRenderResolutionChanged,
-                        &MainWindowState::measuredRenderSizeChanged,
-                        &MainWindowState::measuredRenderFramesPerSecondChanged,
-                        &MainWindowState::isGridOptionsPresentedChanged,
-                        &MainWindowState::isResolutionPopoverPresentedChanged})
-        connect(&state, signal, this, &EditorChrome::badgesChanged);
-    connect(&preferences, &SarnPreferencesStore::gridIsVisibleChanged, this,
-            &EditorChrome::badgesChanged);
 }
 
 QString EditorChrome::windowTitle() const
@@ -149,63 +139,4 @@ bool EditorChrome::canToggleSidebar() const
 bool EditorChrome::canEnterFullScreen() const
 {
     return m_settings.windowSettings().allowsFullscreen();
-}
-
-QString EditorChrome::resolutionBadgeText() const
-{
-    const auto size = m_settings.windowSettings().displayedRenderSize();
-    if (!size)
-        return {};
-    return QString::number(size->width) + u" × "_s + QString::number(size->height) + u" · "_s +
-           QString::number(m_state.measuredRenderFramesPerSecond()) + u" fps"_s;
-}
-
-bool EditorChrome::isGridVisible() const
-{
-    return m_preferences.gridIsVisible();
-}
-
-bool EditorChrome::isGridOptionsPresented() const
-{
-    return m_state.isGridOptionsPresented();
-}
-
-bool EditorChrome::isResolutionPopoverPresented() const
-{
-    return m_state.isResolutionPopoverPresented();
-}
-
-bool EditorChrome::canPresentGridOptions() const
-{
-    return sarn::isWindowCommandAvailable(WindowCommand::GridOptions);
-}
-
-bool EditorChrome::canPresentResolutionOptions() const
-{
-    return sarn::isWindowCommandAvailable(WindowCommand::ResolutionOptions) &&
-           m_settings.windowSettings().displayedRenderSize().has_value();
-}
-
-void EditorChrome::toggleGridOptions()
-{
-    if (m_state.isGridOptionsPresented()) {
-        m_state.setIsGridOptionsPresented(false);
-        return;
-    }
-    if (canPresentGridOptions()) {
-        m_state.setIsResolutionPopoverPresented(false);
-        m_state.setIsGridOptionsPresented(true);
-    }
-}
-
-void EditorChrome::toggleResolutionOptions()
-{
-    if (m_state.isResolutionPopoverPresented()) {
-        m_state.setIsResolutionPopoverPresented(false);
-        return;
-    }
-    if (canPresentResolutionOptions()) {
-        m_state.setIsGridOptionsPresented(false);
-        m_state.setIsResolutionPopoverPresented(true);
-    }
 }

@@ -1,9 +1,8 @@
 // The chrome around the editor's canvas as the window's QML shows it: the window's title and
 // background, the colour the bar's texts take on it, the canvas outline, its loading surface and
 // the message shown on it for a document without tool code, the drop outline, the floating top
-// bar and which of its buttons act, and the badges under the canvas (the grid badge and the render
-// size with the frame rate). The badges open the grid and resolution options popovers; neither
-// popover is built yet, so both badges stay disabled.
+// bar and which of its buttons act. The badges under the canvas are models of their own
+// (GridBadge, ResolutionBadge).
 #pragma once
 
 #include <QColor>
@@ -42,14 +41,6 @@ class EditorChrome : public QObject
     // the sidebar or full screen.
     Q_PROPERTY(bool canToggleSidebar READ canToggleSidebar CONSTANT)
     Q_PROPERTY(bool canEnterFullScreen READ canEnterFullScreen CONSTANT)
-    // "W × H · N fps", empty while no size is known (the badge then shows nothing).
-    Q_PROPERTY(QString resolutionBadgeText READ resolutionBadgeText NOTIFY badgesChanged)
-    Q_PROPERTY(bool isGridVisible READ isGridVisible NOTIFY badgesChanged)
-    Q_PROPERTY(bool isGridOptionsPresented READ isGridOptionsPresented NOTIFY badgesChanged)
-    Q_PROPERTY(bool isResolutionPopoverPresented READ isResolutionPopoverPresented NOTIFY badgesChanged)
-    // Whether a badge's click would open its popover; the badge is disabled otherwise.
-    Q_PROPERTY(bool canPresentGridOptions READ canPresentGridOptions NOTIFY badgesChanged)
-    Q_PROPERTY(bool canPresentResolutionOptions READ canPresentResolutionOptions NOTIFY badgesChanged)
     // clang-format on
 
 public:
@@ -78,18 +69,6 @@ public:
     bool canToggleSidebar() const;
     bool canEnterFullScreen() const;
 
-    QString resolutionBadgeText() const;
-    bool isGridVisible() const;
-    bool isGridOptionsPresented() const;
-    bool isResolutionPopoverPresented() const;
-    // Only once the popover's flow exists; the resolution one also needs a size to show.
-    bool canPresentGridOptions() const;
-    bool canPresentResolutionOptions() const;
-    // The badges' clicks: each closes its popover when open, else opens it and closes the
-    // other's, when it can be presented.
-    Q_INVOKABLE void toggleGridOptions();
-    Q_INVOKABLE void toggleResolutionOptions();
-
 Q_SIGNALS:
     void titleChanged();
     void colorsChanged();
@@ -97,7 +76,6 @@ Q_SIGNALS:
     void emptyCanvasChanged();
     void dropTargetChanged();
     void floatingToolbarChanged();
-    void badgesChanged();
 
 private:
     void updateEmptyCanvasMessage();

@@ -67,6 +67,22 @@ void SidebarRatioTypography::selectAspectRatio(const QString &ratio)
     applyCanvasRatioChange(sarn::selectAspectRatio(ratio, documentRatio(), canvasRatioState()));
 }
 
+void SidebarRatioTypography::applyAutoRenderResolution()
+{
+    if (!m_state.currentDocument())
+        return;
+    applyCanvasRatioChange(sarn::applyAutoRenderResolution(documentRatio(), canvasRatioState()));
+}
+
+void SidebarRatioTypography::applyCustomRenderResolution(qint64 width, qint64 height,
+                                                         bool aspectLocked)
+{
+    if (!m_state.currentDocument())
+        return;
+    applyCanvasRatioChange(sarn::applyCustomRenderResolution(width, height, aspectLocked,
+                                                             documentRatio(), canvasRatioState()));
+}
+
 void SidebarRatioTypography::handleRenderMetrics(const SarnRenderMetricsEvent &event)
 {
     const SarnCanvasRatioState next = sarn::handleRenderMetrics(event, canvasRatioState());

@@ -1,8 +1,10 @@
-// The canvas ratio and typeface choices of the sidebar's cards, and the renderer's size and
-// frame-rate reports the ratio card shows. Each choice that changes anything is one undo step
-// with the dirty state refreshed.
+// The canvas ratio and typeface choices of the sidebar's cards, the render resolution the
+// resolution badge's popover sets, and the renderer's size and frame-rate reports the ratio card
+// and the badge show. Each choice that changes anything is one undo step with the dirty state
+// refreshed.
 #pragma once
 
+#include <app/window/resolutionbadge.h>
 #include <document/typographystate.h>
 #include <editor/canvas/resolutionoperations.h>
 #include <editor/canvas/typographyselection.h>
@@ -18,7 +20,9 @@
 class MainWindowState;
 class SessionControllers;
 
-class SidebarRatioTypography : public QObject, public SidebarRatioTypographyRequests
+class SidebarRatioTypography : public QObject,
+                               public SidebarRatioTypographyRequests,
+                               public RenderResolutionRequests
 {
     Q_OBJECT
 
@@ -27,6 +31,8 @@ public:
                            QObject *parent = nullptr);
 
     void selectAspectRatio(const QString &ratio) override;
+    void applyAutoRenderResolution() override;
+    void applyCustomRenderResolution(qint64 width, qint64 height, bool aspectLocked) override;
     // The renderer's size and frame-rate report, stored by the canvas's rule.
     void handleRenderMetrics(const SarnRenderMetricsEvent &event);
 

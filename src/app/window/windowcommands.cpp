@@ -136,6 +136,12 @@ void WindowCommands::perform(WindowCommand command, const QUrl &url)
         else
             t.enterPreviewFullscreen();
         break;
+    case WindowCommand::ResolutionOptions:
+        t.presentResolutionOptions();
+        break;
+    case WindowCommand::GridOptions:
+        t.presentGridOptions();
+        break;
     case WindowCommand::About:
         t.presentAbout();
         break;
@@ -154,8 +160,6 @@ void WindowCommands::perform(WindowCommand command, const QUrl &url)
     case WindowCommand::VideoCapture:
     case WindowCommand::ExportSettings:
     case WindowCommand::ManageControls:
-    case WindowCommand::ResolutionOptions:
-    case WindowCommand::GridOptions:
     case WindowCommand::LivePreviewWindow:
         break;
     }

@@ -38,6 +38,9 @@ public:
     virtual void enterPreviewFullscreen() = 0;
     // Inside the sidebar spring: flips the pinned sidebar and ends its peeking.
     virtual void toggleSidebarPinnedAnimated() = 0;
+    // Each closes the other's popover. The resolution popover needs a known size.
+    virtual void presentResolutionOptions() = 0;
+    virtual void presentGridOptions() = 0;
     virtual void presentAbout() = 0;
     virtual void checkForUpdates() = 0;
     // Asks the application to end: every window closes first, each after the save question

@@ -28,38 +28,6 @@
             '{ display: none !important; }',
     ].join('\n');
 
-    var GRID_ID = '__sarnNativeGridOverlay';
-
-    function gridStyleText() {
-        var scope = '#' + GRID_ID;
-        return [
-            scope + '{position:fixed;inset:0;z-index:2147483450;pointer-events:none;overflow:hidden;}',
-            scope + ' .sarn-native-grid-margin-area{position:absolute;background:rgba(255,35,4,0.10);}',
-            scope + ' .sarn-native-grid-frame{position:absolute;box-sizing:border-box;' +
-                'border:1px solid #ff2304;}',
-            scope + ' .sarn-native-grid-line{position:absolute;background:#ff2304;}',
-            scope + ' .sarn-native-grid-line.is-vertical{top:0;bottom:0;width:1px;' +
-                'transform:translateX(-0.5px);}',
-            scope + ' .sarn-native-grid-line.is-horizontal{left:0;right:0;height:1px;' +
-                'transform:translateY(-0.5px);}',
-        ].join('\n');
-    }
-
-    // The grid's numbers: a value that is not a number counts as 0 (margin, opacity) or 1
-    // (columns, rows), then each is clamped to what can be drawn.
-    function gridLayout(settings) {
-        var number = function (value, fallback) {
-            return (typeof value === 'number' && !isNaN(value)) ? value : fallback;
-        };
-        var clamp = function (value, low, high) { return Math.min(high, Math.max(low, value)); };
-        return {
-            margin: clamp(number(settings.marginPercent, 0), 0, 45),
-            opacity: clamp(number(settings.opacityPercent, 0) / 100, 0, 1),
-            columns: clamp(Math.round(number(settings.columns, 1)), 1, 24),
-            rows: clamp(Math.round(number(settings.rows, 1)), 1, 24),
-        };
-    }
-
     function errorText(error) {
         return (error && error.message) ? error.message : String(error);
     }
@@ -227,14 +195,6 @@
             return true;
         }
 
-        function addBox(parent, className, styles) {
-            var box = page.createElement('div');
-            box.className = className;
-            for (var key in styles) box.style[key] = styles[key];
-            parent.appendChild(box);
-            return box;
-        }
-
         function applyGridSettings(settings) {
             try {
                 view.__sarnNativeGridSettings = settings;
@@ -242,39 +202,7 @@
             } catch (ignored) {
                 // the runtime's own grid is optional
             }
-            var root = page.documentElement;
-            var overlay = page.getElementById(GRID_ID);
-            if (!settings || !settings.isVisible || !page.body) {
-                if (overlay && overlay.parentNode) overlay.parentNode.removeChild(overlay);
-                if (root) root.dataset.sarnNativeGrid = 'hidden';
-                return true;
-            }
-            if (!overlay) {
-                overlay = page.createElement('div');
-                overlay.id = GRID_ID;
-                page.body.appendChild(overlay);
-            }
-            styleElement('__sarnNativeGridStyle').textContent = gridStyleText();
-            var layout = gridLayout(settings);
-            while (overlay.firstChild) overlay.removeChild(overlay.firstChild);
-            overlay.style.opacity = String(layout.opacity);
-            var edge = layout.margin + '%';
-            if (layout.margin > 0) {
-                var band = 'sarn-native-grid-margin-area';
-                addBox(overlay, band, { left: '0', right: '0', top: '0', height: edge });
-                addBox(overlay, band, { left: '0', right: '0', bottom: '0', height: edge });
-                addBox(overlay, band, { left: '0', width: edge, top: edge, bottom: edge });
-                addBox(overlay, band, { right: '0', width: edge, top: edge, bottom: edge });
-            }
-            var frame = addBox(overlay, 'sarn-native-grid-frame', { left: edge, right: edge, top: edge, bottom: edge });
-            for (var column = 1; column < layout.columns; column++) {
-                addBox(frame, 'sarn-native-grid-line is-vertical', { left: (column / layout.columns * 100) + '%' });
-            }
-            for (var row = 1; row < layout.rows; row++) {
-                addBox(frame, 'sarn-native-grid-line is-horizontal', { top: (row / layout.rows * 100) + '%' });
-            }
-            if (root) root.dataset.sarnNativeGrid = 'visible';
-            return true;
+            return core.drawNativeGrid(page, settings);
         }
 
         function applyRenderSettings(settings) {
@@ -588,7 +516,6 @@
     }
 
     Object.assign(core, {
-        gridLayout: gridLayout,
         postToApplication: postToApplication,
         createPageBridge: createPageBridge,
     });

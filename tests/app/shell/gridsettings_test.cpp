@@ -122,3 +122,15 @@ TEST(SarnGridSettings, keepsEachValueUnderItsOwnPreferenceKey)
     EXPECT_EQ(SarnGridSettings::columnsKey, u"SarnViewerGridColumns"_s);
     EXPECT_EQ(SarnGridSettings::rowsKey, u"SarnViewerGridRows"_s);
 }
+
+TEST(SarnGridSettings, showsAPercentageRoundedHalvesAwayFromZero)
+{
+    const struct
+    {
+        double value;
+        QString text;
+    } cases[] = {{3, u"3%"_s},      {2.5, u"3%"_s}, {44.5, u"45%"_s},
+                 {44.49, u"44%"_s}, {0, u"0%"_s},   {notANumber, u"0%"_s}};
+    for (const auto &row : cases)
+        EXPECT_EQ(SarnGridSettings::percentText(row.value), row.text) << row.value;
+}

@@ -170,19 +170,15 @@ TEST_F(ViewerWindow, showsTheSampleFramedWithTheWindowControlsAndGlassChrome)
     EXPECT_FALSE(sarn::dragRegionTakesPress(overCanvas, topBar->size(), {},
                                             topBar->property("canvasRect").toRectF()));
 
-    // The grid and resolution badges show, disabled: their popovers are not built, and a click
-    // opens neither.
+    // The grid and resolution badges show under the canvas and take clicks (their popovers are
+    // the badges' own tests).
     for (const char *name : {"gridBadge", "resolutionBadge"}) {
         SCOPED_TRACE(name);
         QQuickItem *badge = item(name);
         ASSERT_TRUE(badge);
         EXPECT_TRUE(sarn::test::waitUntil([&] { return badge->isVisible(); }, 10000));
-        EXPECT_FALSE(badge->isEnabled());
-        QTest::mouseClick(m_window, Qt::LeftButton, {},
-                          badge->mapToScene({badge->width() / 2, badge->height() / 2}).toPoint());
+        EXPECT_TRUE(badge->isEnabled());
     }
-    EXPECT_FALSE(m_content->state().isGridOptionsPresented());
-    EXPECT_FALSE(m_content->state().isResolutionPopoverPresented());
 }
 
 TEST_F(ViewerWindow, previewFullScreenFillsTheWindowAndEscapeLeavesIt)

@@ -222,6 +222,37 @@ TEST_F(EditorSidebarTest, selectingARatioIsOneUndoableStep)
     EXPECT_FALSE(state.runtime().isDocumentDirty());
 }
 
+// The resolution popover's two operations: a custom size and the way back to automatic
+// resolution, each one undoable step that marks the document.
+TEST_F(EditorSidebarTest, aCustomResolutionAndTheWayBackAreOneUndoableStepEach)
+{
+    RenderResolutionRequests &requests = sidebar->ratioTypography();
+    requests.applyCustomRenderResolution(800, 600, false);
+    EXPECT_EQ(state.selectedRenderResolution(),
+              SarnRenderResolution(SarnRenderResolution::Mode::Custom, 800, 600, false, u"16/9"_s));
+    EXPECT_EQ(state.runtime().selectedAspectRatio(), u"800/600"_s);
+    EXPECT_EQ(state.measuredRenderSize(), (SarnRenderSize{800, 600}));
+    EXPECT_TRUE(state.isAspectRatioTransitioning());
+    EXPECT_EQ(undoDepth(), 1);
+    EXPECT_TRUE(state.runtime().isDocumentDirty());
+
+    // The same size again changes nothing.
+    requests.applyCustomRenderResolution(800, 600, false);
+    EXPECT_EQ(undoDepth(), 1);
+
+    requests.applyAutoRenderResolution();
+    EXPECT_EQ(state.selectedRenderResolution().mode, SarnRenderResolution::Mode::Auto);
+    EXPECT_EQ(state.runtime().selectedAspectRatio(), u"16/9"_s);
+    EXPECT_EQ(state.measuredRenderSize(), std::nullopt);
+    EXPECT_EQ(undoDepth(), 2);
+
+    sidebar->undoHistory().performUndo();
+    EXPECT_EQ(state.selectedRenderResolution().customOutputSize(), (SarnRenderSize{800, 600}));
+    sidebar->undoHistory().performUndo();
+    EXPECT_EQ(state.selectedRenderResolution().mode, SarnRenderResolution::Mode::Auto);
+    EXPECT_FALSE(state.runtime().isDocumentDirty());
+}
+
 TEST_F(EditorSidebarTest, aTypographyChoiceCommitsOnceAndUndoes)
 {
     const SarnTypographyState before = state.runtime().typographyState();

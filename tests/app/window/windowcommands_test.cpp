@@ -41,6 +41,8 @@ public:
     void exitPreviewFullscreen() override { record(u"exitPreviewFullscreen"_s); }
     void enterPreviewFullscreen() override { record(u"enterPreviewFullscreen"_s); }
     void toggleSidebarPinnedAnimated() override { record(u"toggleSidebarPinnedAnimated"_s); }
+    void presentResolutionOptions() override { record(u"presentResolutionOptions"_s); }
+    void presentGridOptions() override { record(u"presentGridOptions"_s); }
     void presentAbout() override { record(u"presentAbout"_s); }
     void checkForUpdates() override { record(u"checkForUpdates"_s); }
     void quitApplication() override { record(u"quitApplication"_s); }
@@ -145,6 +147,20 @@ INSTANTIATE_TEST_SUITE_P(
                   false,
                   true,
                   {u"enterPreviewFullscreen()"_s}},
+        RouteCase{"resolution options",
+                  WindowCommand::ResolutionOptions,
+                  {},
+                  false,
+                  false,
+                  true,
+                  {u"presentResolutionOptions()"_s}},
+        RouteCase{"grid options",
+                  WindowCommand::GridOptions,
+                  {},
+                  false,
+                  false,
+                  true,
+                  {u"presentGridOptions()"_s}},
         RouteCase{"about", WindowCommand::About, {}, false, false, false, {u"presentAbout()"_s}},
         RouteCase{"check for updates",
                   WindowCommand::CheckForUpdates,
@@ -222,7 +238,6 @@ TEST(WindowCommands, refuseEveryCommandWhoseFlowIsNotBuiltAndUnknownNumbers)
          {WindowCommand::SaveToMySarns, WindowCommand::StandaloneExport,
           WindowCommand::WebExportHTML, WindowCommand::WebExportReact, WindowCommand::StillCapture,
           WindowCommand::VideoCapture, WindowCommand::ExportSettings, WindowCommand::ManageControls,
-          WindowCommand::ResolutionOptions, WindowCommand::GridOptions,
           WindowCommand::LivePreviewWindow}) {
         EXPECT_FALSE(sarn::isWindowCommandAvailable(command));
         EXPECT_FALSE(commands.canPerform(command));

@@ -1,0 +1,103 @@
+#include "resolutionbadge.h"
+
+#include "mainwindowsettingssource.h"
+#include "mainwindowstate.h"
+
+using namespace Qt::Literals::StringLiterals;
+
+ResolutionBadge::ResolutionBadge(MainWindowState &state, const MainWindowSettingsSource &settings,
+                                 RenderResolutionRequests &requests, EditorClock &clock,
+                                 QObject *parent)
+    : QObject(parent)
+    , m_state(state)
+    , m_settings(settings)
+    , m_drafts(new ResolutionDrafts(clock, this))
+{
+    for (auto signal : {&MainWindowState::selectedRenderResolutionChanged,
+                        &MainWindowState::measuredRenderSizeChanged,
+                        &MainWindowState::measuredRenderFramesPerSecondChanged}) {
+        connect(&state, signal, this, &ResolutionBadge::badgeChanged);
+        connect(&state, signal, this, &ResolutionBadge::updateDraftInputs);
+    }
+    connect(&state, &MainWindowState::isResolutionPopoverPresentedChanged, this,
+            &ResolutionBadge::presentedDidChange);
+    connect(m_drafts, &ResolutionDrafts::applyAutoRequested, this,
+            [&requests] { requests.applyAutoRenderResolution(); });
+    connect(m_drafts, &ResolutionDrafts::applyCustomRequested, this,
+            [&requests](qint64 width, qint64 height, bool aspectLocked) {
+                requests.applyCustomRenderResolution(width, height, aspectLocked);
+            });
+}
+
+std::optional<SarnRenderSize> ResolutionBadge::size() const
+{
+    return m_settings.windowSettings().displayedRenderSize();
+}
+
+QString ResolutionBadge::sizeText() const
+{
+    const auto shown = size();
+    return shown ? sarn::renderSizePillText(*shown) : QString();
+}
+
+QString ResolutionBadge::sizeAccessibleName() const
+{
+    const auto shown = size();
+    return shown ? sarn::renderSizeAccessibleName(*shown) : QString();
+}
+
+QString ResolutionBadge::framesPerSecondText() const
+{
+    return sarn::framesPerSecondPillText(m_state.measuredRenderFramesPerSecond());
+}
+
+QString ResolutionBadge::framesPerSecondAccessibleName() const
+{
+    return sarn::framesPerSecondAccessibleName(m_state.measuredRenderFramesPerSecond());
+}
+
+QString ResolutionBadge::toolTip()
+{
+    return u"Output resolution"_s;
+}
+
+bool ResolutionBadge::isPresented() const
+{
+    return m_state.isResolutionPopoverPresented();
+}
+
+void ResolutionBadge::setPresented(bool presented)
+{
+    // Without a size there is no badge to hang the popover on.
+    m_state.setIsResolutionPopoverPresented(presented && hasSize());
+}
+
+void ResolutionBadge::tap()
+{
+    setPresented(!isPresented());
+}
+
+void ResolutionBadge::present()
+{
+    if (!hasSize())
+        return;
+    m_state.setIsGridOptionsPresented(false);
+    setPresented(true);
+}
+
+void ResolutionBadge::updateDraftInputs()
+{
+    // Between the switch to automatic resolution and the renderer's next report no size is
+    // known: the open popover keeps the last one.
+    if (const auto shown = size())
+        m_drafts->setInputs(*shown, m_state.selectedRenderResolution());
+}
+
+void ResolutionBadge::presentedDidChange()
+{
+    if (isPresented()) {
+        updateDraftInputs();
+        m_drafts->reset();
+    }
+    Q_EMIT presentedChanged();
+}
