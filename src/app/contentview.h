@@ -65,6 +65,8 @@ class ContentView : public QObject, public WindowCommandTarget
     Q_PROPERTY(QObject *documentInfo READ documentInfoObject CONSTANT)
     // The controls sidebar's model (a SidebarPanelModel).
     Q_PROPERTY(QObject *sidebar READ sidebarObject CONSTANT)
+    // The Manage Controls sheet's model (a ManageControlsModel).
+    Q_PROPERTY(QObject *manageControls READ manageControlsObject CONSTANT)
     // clang-format on
 
 public:
@@ -99,6 +101,7 @@ public:
     DocumentInfoController *documentInfo() const { return m_documentInfo; }
     QObject *documentInfoObject() const { return m_documentInfo; }
     QObject *sidebarObject() const;
+    QObject *manageControlsObject() const;
     EditorSidebar &sidebar() const { return *m_sidebar; }
     // Opens the document info popover for the open local or gallery document.
     Q_INVOKABLE void presentDocumentInfo();
@@ -134,6 +137,7 @@ public:
     Q_INVOKABLE void enterPreviewFullscreen() override;
     void toggleSidebarPinnedAnimated() override;
     void presentAbout() override;
+    void presentManageControls() override;
     void checkForUpdates() override;
     void quitApplication() override;
     void setWindowFullScreen(bool fullScreen) override;

@@ -125,6 +125,9 @@ void WindowCommands::perform(WindowCommand command, const QUrl &url)
     case WindowCommand::Reload:
         t.reloadDocument();
         break;
+    case WindowCommand::ManageControls:
+        t.presentManageControls();
+        break;
     case WindowCommand::ToggleSidebar:
         if (t.isSarnFullscreen())
             t.exitPreviewFullscreen();
@@ -153,7 +156,6 @@ void WindowCommands::perform(WindowCommand command, const QUrl &url)
     case WindowCommand::StillCapture:
     case WindowCommand::VideoCapture:
     case WindowCommand::ExportSettings:
-    case WindowCommand::ManageControls:
     case WindowCommand::ResolutionOptions:
     case WindowCommand::GridOptions:
     case WindowCommand::LivePreviewWindow:

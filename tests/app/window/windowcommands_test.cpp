@@ -42,6 +42,7 @@ public:
     void enterPreviewFullscreen() override { record(u"enterPreviewFullscreen"_s); }
     void toggleSidebarPinnedAnimated() override { record(u"toggleSidebarPinnedAnimated"_s); }
     void presentAbout() override { record(u"presentAbout"_s); }
+    void presentManageControls() override { record(u"presentManageControls"_s); }
     void checkForUpdates() override { record(u"checkForUpdates"_s); }
     void quitApplication() override { record(u"quitApplication"_s); }
     void setWindowFullScreen(bool on) override { record(u"setWindowFullScreen"_s, flag(on)); }
@@ -145,6 +146,14 @@ INSTANTIATE_TEST_SUITE_P(
                   false,
                   true,
                   {u"enterPreviewFullscreen()"_s}},
+        // Only for an open document, and never in an exported package, whose layout is fixed.
+        RouteCase{"manage controls",
+                  WindowCommand::ManageControls,
+                  {},
+                  true,
+                  false,
+                  true,
+                  {u"presentManageControls()"_s}},
         RouteCase{"about", WindowCommand::About, {}, false, false, false, {u"presentAbout()"_s}},
         RouteCase{"check for updates",
                   WindowCommand::CheckForUpdates,
@@ -221,7 +230,7 @@ TEST(WindowCommands, refuseEveryCommandWhoseFlowIsNotBuiltAndUnknownNumbers)
     for (const WindowCommand command :
          {WindowCommand::SaveToMySarns, WindowCommand::StandaloneExport,
           WindowCommand::WebExportHTML, WindowCommand::WebExportReact, WindowCommand::StillCapture,
-          WindowCommand::VideoCapture, WindowCommand::ExportSettings, WindowCommand::ManageControls,
+          WindowCommand::VideoCapture, WindowCommand::ExportSettings,
           WindowCommand::ResolutionOptions, WindowCommand::GridOptions,
           WindowCommand::LivePreviewWindow}) {
         EXPECT_FALSE(sarn::isWindowCommandAvailable(command));
