@@ -159,7 +159,7 @@ void EditorSidebar::connectState()
 {
     connect(m_session.get(), &SessionControllers::replaced, this, [this] {
         // The sheet shows one document's layout: another document closes it.
-        m_manageControls->dismiss();
+        m_manageControls->discard();
         connectSession();
         refreshPanelNow();
     });

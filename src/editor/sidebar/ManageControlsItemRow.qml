@@ -37,11 +37,26 @@ Item {
             width: parent.width - 36
             spacing: 6
 
+            Text {
+                objectName: "manageItemTitle"
+                anchors.verticalCenter: parent.verticalCenter
+                visible: !content.isEditing
+                width: Math.min(implicitWidth, parent.width - typeText.width - 20)
+                textFormat: Text.PlainText
+                text: content.title
+                color: "#1d1d1f"
+                opacity: content.looksHidden ? 0.52 : 1
+                font.pixelSize: 14
+                font.weight: Font.DemiBold
+                elide: Text.ElideRight
+            }
+
             Loader {
                 anchors.verticalCenter: parent.verticalCenter
-                width: content.isEditing ? parent.width - 60
-                                         : Math.min(implicitWidth, parent.width - typeText.width - 20)
-                sourceComponent: content.isEditing ? nameField : labelText
+                active: content.isEditing
+                visible: active
+                width: parent.width - 60
+                sourceComponent: nameField
             }
 
             Rectangle {
@@ -87,20 +102,6 @@ Item {
                 checked = Qt.binding(() => content.isOn)
                 content.sheetModel.setItemVisible(content.controlKey, wanted)
             }
-        }
-    }
-
-    Component {
-        id: labelText
-        Text {
-            objectName: "manageItemTitle"
-            textFormat: Text.PlainText
-            text: content.title
-            color: "#1d1d1f"
-            opacity: content.looksHidden ? 0.52 : 1
-            font.pixelSize: 14
-            font.weight: Font.DemiBold
-            elide: Text.ElideRight
         }
     }
 

@@ -89,6 +89,13 @@ void ManageControlsModel::dismiss()
     Q_EMIT presentedChanged();
 }
 
+void ManageControlsModel::discard()
+{
+    m_editingTarget.reset();
+    m_nameDraft.clear();
+    dismiss();
+}
+
 QString ManageControlsModel::summaryText() const
 {
     return sarn::controlManagementSummary(m_cards, m_layout);

@@ -109,6 +109,8 @@ public:
     // Shows the sheet from its initial state, every group card expanded.
     Q_INVOKABLE void present();
     Q_INVOKABLE void dismiss();
+    // Closes without committing an open rename: the document it was meant for has gone.
+    void discard();
 
     ManageControlsRowModel *rows() const { return m_rows; }
     QString summaryText() const;

@@ -168,6 +168,17 @@ TEST_F(ManageControlsModelTest, aRenameCommitsTheTrimmedNameAndEscapeCancelsBefo
     EXPECT_TRUE(requests.calls.isEmpty()) << "a cancelled rename is never committed";
     model.handleExitCommand();
     EXPECT_FALSE(model.isPresented());
+
+    // Closing commits an open rename, unless its document has gone.
+    model.present();
+    model.beginItemRename(u"spin"_s);
+    model.setNameDraft(u"Turn"_s);
+    model.dismiss();
+    model.present();
+    model.beginItemRename(u"speed"_s);
+    model.discard();
+    EXPECT_FALSE(model.isPresented());
+    EXPECT_EQ(requests.calls, QStringList{u"rename item spin 'Turn'"_s});
 }
 
 TEST_F(ManageControlsModelTest, rowTapsAreRefusedUntilAShortWhileAfterTheLastDragEnds)
