@@ -2,6 +2,7 @@ import QtQuick
 import QtQuick.Controls
 import QtQuick.Dialogs
 import Sarn.Chrome
+import Sarn.Sidebar
 import Sarn.Viewer
 
 // The main window: frameless, with its own window controls and drag regions; the home area or
@@ -153,6 +154,26 @@ ApplicationWindow {
         z: 10
         window: window
         visible: window.visibility !== Window.FullScreen && window.visibility !== Window.Maximized
+    }
+
+    // The Manage Controls sheet, over everything while it is shown. It is modal, so the menu
+    // keys (Undo above all) are given to it again.
+    ManageControlsSheet {
+        parent: Overlay.overlay
+        sheetModel: content.manageControls
+
+        Repeater {
+            model: commandMenus.shortcutItems
+            delegate: Item {
+                required property var modelData
+                Shortcut {
+                    sequence: modelData.shortcut
+                    enabled: modelData.enabled
+                    context: Qt.WindowShortcut
+                    onActivated: content.commands.performNumber(modelData.command, modelData.url)
+                }
+            }
+        }
     }
 
     // The panels and alerts the window's flows ask for (content.dialogs decides what each

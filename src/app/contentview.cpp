@@ -23,6 +23,7 @@
 #include <app/window/versionactions.h>
 #include <app/window/windowclosing.h>
 #include <app/window/windowlog.h>
+#include <editor/sidebar/managecontrolsmodel.h>
 #include <editor/sidebar/sidebarpanelmodel.h>
 #include <editor/sidebar/undohistory.h>
 #include <export/standaloneruntime.h>
@@ -450,6 +451,16 @@ void ContentView::performRedo()
 QObject *ContentView::sidebarObject() const
 {
     return m_sidebar->panel();
+}
+
+QObject *ContentView::manageControlsObject() const
+{
+    return m_sidebar->manageControls();
+}
+
+void ContentView::presentManageControls()
+{
+    m_sidebar->presentManageControls();
 }
 
 void ContentView::saveDocument(bool saveAs)

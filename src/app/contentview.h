@@ -70,6 +70,8 @@ class ContentView : public QObject, public WindowCommandTarget
     // The badges under the canvas with their popovers.
     Q_PROPERTY(GridBadge *gridBadge READ gridBadge CONSTANT)
     Q_PROPERTY(ResolutionBadge *resolutionBadge READ resolutionBadge CONSTANT)
+    // The Manage Controls sheet's model (a ManageControlsModel).
+    Q_PROPERTY(QObject *manageControls READ manageControlsObject CONSTANT)
     // clang-format on
 
 public:
@@ -104,6 +106,7 @@ public:
     DocumentInfoController *documentInfo() const { return m_documentInfo; }
     QObject *documentInfoObject() const { return m_documentInfo; }
     QObject *sidebarObject() const;
+    QObject *manageControlsObject() const;
     EditorSidebar &sidebar() const { return *m_sidebar; }
     GridBadge *gridBadge() const { return m_gridBadge.get(); }
     ResolutionBadge *resolutionBadge() const { return m_resolutionBadge.get(); }
@@ -143,6 +146,7 @@ public:
     void presentResolutionOptions() override;
     void presentGridOptions() override;
     void presentAbout() override;
+    void presentManageControls() override;
     void checkForUpdates() override;
     void quitApplication() override;
     void setWindowFullScreen(bool fullScreen) override;

@@ -58,6 +58,7 @@ constexpr SymbolEntry symbolTable[] = {
     {u"exclamationmark.triangle.fill", u"dialog-warning"},
     {u"externaldrive", u"drive-harddisk"},
     {u"externaldrive.fill", u"drive-harddisk"},
+    {u"eye", u"view-reveal"},
     {u"eye.fill", u"view-reveal"},
     {u"eye.slash", u"view-conceal"},
     {u"eye.slash.fill", u"view-conceal"},

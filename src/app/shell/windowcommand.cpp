@@ -11,7 +11,6 @@ bool sarn::isWindowCommandAvailable(WindowCommand command)
     case WindowCommand::VideoCapture:
     case WindowCommand::ExportSettings:
     case WindowCommand::LivePreviewWindow:
-    case WindowCommand::ManageControls:
         return false;
     case WindowCommand::OpenPanel:
     case WindowCommand::OpenRecentFile:
@@ -21,6 +20,7 @@ bool sarn::isWindowCommandAvailable(WindowCommand command)
     case WindowCommand::Undo:
     case WindowCommand::Redo:
     case WindowCommand::Reload:
+    case WindowCommand::ManageControls:
     case WindowCommand::ToggleSidebar:
     case WindowCommand::TogglePreviewFullscreen:
     case WindowCommand::ResolutionOptions:

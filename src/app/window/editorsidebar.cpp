@@ -9,6 +9,7 @@
 #include "sidebarratiotypography.h"
 
 #include <editor/sidebar/controlediting.h>
+#include <editor/sidebar/managecontrolsmodel.h>
 #include <editor/sidebar/sectionlist.h>
 #include <editor/sidebar/sidebarpanelmodel.h>
 #include <runtime/editorruntime.h>
@@ -46,6 +47,7 @@ EditorSidebar::EditorSidebar(MainWindowState &state, SidebarWindow &window, Side
                                      .media = *m_media,
                                      .geometry = *this},
                                     this))
+    , m_manageControls(new ManageControlsModel(*m_arrangement, clock, this))
 {
     connectState();
     connectSession();
@@ -89,7 +91,10 @@ void EditorSidebar::presentDocumentInfo()
 
 void EditorSidebar::presentManageControls()
 {
-    // Never asked for: canManageControls() is false until the sheet exists.
+    if (!canManageControls() || !m_state.currentDocument())
+        return;
+    refreshManageControls();
+    m_manageControls->present();
 }
 
 void EditorSidebar::setControlValue(const SarnControl &control, const SarnControlValue &value)
@@ -163,6 +168,8 @@ void EditorSidebar::connectState()
     // A new session comes with a new document: its cards are built once, with the document's
     // own refresh, after the page load has started.
     connect(m_session.get(), &SessionControllers::replaced, this, [this] {
+        // The sheet shows one document's layout: another document closes it.
+        m_manageControls->discard();
         connectSession();
         schedulePanelRefresh();
     });
@@ -206,6 +213,15 @@ void EditorSidebar::refreshPanelNow()
     m_panel->setTypography(runtime.typographyState(), runtime.isLoadingTypographyFonts());
     refreshMedia();
     refreshPanelInputs();
+    // The sheet's cards are built only while it shows them.
+    if (m_manageControls->isPresented())
+        refreshManageControls();
+}
+
+void EditorSidebar::refreshManageControls()
+{
+    m_manageControls->setInputs(m_arrangement->managementCards(),
+                                m_arrangement->managementLayout());
 }
 
 void EditorSidebar::refreshMedia()

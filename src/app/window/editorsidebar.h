@@ -18,6 +18,7 @@ class AssetPanelHost;
 class ControlEditing;
 class EditorAssets;
 class FileFlowHost;
+class ManageControlsModel;
 class MainWindowState;
 class SarnErrorNotice;
 class SarnPreferencesStore;
@@ -54,11 +55,13 @@ public:
     // The renderer's size and frame-rate report, for the ratio card.
     void handleRenderMetrics(const SarnRenderMetricsEvent &event);
 
-    // The header. The Manage Controls sheet is not built yet.
+    // The header. An exported package's layout is fixed: it has no Manage Controls sheet.
     void sidebarLogoReturn() override;
     void presentDocumentInfo() override;
-    bool canManageControls() const override { return false; }
+    bool canManageControls() const override { return !m_mode.isStandaloneMode; }
+    // Shows the sheet for the open document; nothing without one.
     void presentManageControls() override;
+    ManageControlsModel *manageControls() const { return m_manageControls; }
 
     // The panel's own geometry requests.
     void setSidebarWidth(double width) override;
@@ -84,6 +87,7 @@ private:
     void schedulePanelRefresh();
     void refreshControlValues();
     void refreshMedia();
+    void refreshManageControls();
 
     MainWindowState &m_state;
     SidebarWindow &m_window;
@@ -95,5 +99,6 @@ private:
     std::unique_ptr<SidebarRatioTypography> m_ratioTypography;
     std::unique_ptr<SidebarMedia> m_media;
     SidebarPanelModel *m_panel = nullptr;
+    ManageControlsModel *m_manageControls = nullptr;
     bool m_refreshScheduled = false;
 };

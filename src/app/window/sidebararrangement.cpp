@@ -43,6 +43,19 @@ QList<SarnSidebarCard> SidebarArrangement::cards(bool includeHidden) const
     return sarn::makeSidebarCards(*document, cardSources(), includeHidden);
 }
 
+QList<SarnSidebarCard> SidebarArrangement::managementCards() const
+{
+    const auto &document = m_state.currentDocument();
+    if (!document)
+        return {};
+    return sarn::managementSidebarCards(*document, cardSources());
+}
+
+SarnControlLayout SidebarArrangement::managementLayout() const
+{
+    return sarn::controlManagementLayout(m_state.controlLayout(), m_state.runtime().overlayState());
+}
+
 // --- Layout edits ---------------------------------------------------------------------------
 
 void SidebarArrangement::applyLayoutCommit(const SarnLayoutCommit &commit)

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <editor/sidebar/layoutedits.h>
+#include <editor/sidebar/managecontrolsmodel.h>
 #include <editor/sidebar/sidebarcards.h>
 #include <editor/sidebar/sidebarplacement.h>
 #include <editor/sidebar/sidebarrequests.h>
@@ -17,7 +18,8 @@ class FileFlowHost;
 class MainWindowState;
 class SessionControllers;
 
-class SidebarArrangement : public SidebarArrangementRequests
+// The sidebar and the Manage Controls sheet share these edits, so both follow one set of rules.
+class SidebarArrangement : public SidebarArrangementRequests, public ControlManagementRequests
 {
 public:
     // feedback: where the collapse of every card ticks.
@@ -31,13 +33,16 @@ public:
     void moveSidebarCard(const QString &draggedID, const QString &targetID) override;
     void moveSidebarItem(const QString &groupName, const QString &draggedKey,
                          const QString &targetKey) override;
-    void setSidebarCardHidden(const QString &cardID, bool hidden);
-    void setControlItemHidden(const QString &controlKey, bool hidden);
+    void setSidebarCardHidden(const QString &cardID, bool hidden) override;
+    void setControlItemHidden(const QString &controlKey, bool hidden) override;
     void hideSidebarCard(const QString &cardID) override;
     void hideControlItem(const QString &controlKey) override;
-    void renameSidebarCard(const QString &cardID, const QString &label);
-    void renameControlItem(const QString &controlKey, const QString &label);
-    void resetControlLayout();
+    void renameSidebarCard(const QString &cardID, const QString &label) override;
+    void renameControlItem(const QString &controlKey, const QString &label) override;
+    void resetControlLayout() override;
+    // The sheet's cards (hidden ones flagged, no post-effects card) and its layout.
+    QList<SarnSidebarCard> managementCards() const;
+    SarnControlLayout managementLayout() const;
     // The modal prompts whose answer renames.
     void promptRenameCard(const QString &cardID) override;
     void promptRenameControl(const QString &controlKey) override;

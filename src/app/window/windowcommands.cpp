@@ -125,6 +125,9 @@ void WindowCommands::perform(WindowCommand command, const QUrl &url)
     case WindowCommand::Reload:
         t.reloadDocument();
         break;
+    case WindowCommand::ManageControls:
+        t.presentManageControls();
+        break;
     case WindowCommand::ToggleSidebar:
         if (t.isSarnFullscreen())
             t.exitPreviewFullscreen();
@@ -159,7 +162,6 @@ void WindowCommands::perform(WindowCommand command, const QUrl &url)
     case WindowCommand::StillCapture:
     case WindowCommand::VideoCapture:
     case WindowCommand::ExportSettings:
-    case WindowCommand::ManageControls:
     case WindowCommand::LivePreviewWindow:
         break;
     }

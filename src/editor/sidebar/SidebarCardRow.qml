@@ -111,13 +111,18 @@ Item {
 
             Menu {
                 id: menu
-                MenuItem {
+                objectName: "cardMenu"
+                SymbolMenuItem {
+                    objectName: "hideCard"
                     text: "Hide"
+                    symbolName: "eye.slash"
                     onTriggered: row.panelModel.hideCard(row.cardID)
                 }
                 MenuSeparator {}
-                MenuItem {
+                SymbolMenuItem {
+                    objectName: "renameCard"
                     text: "Rename"
+                    symbolName: "pencil"
                     onTriggered: row.panelModel.renameCard(row.cardID)
                 }
             }

@@ -5,6 +5,7 @@
 #include <app/window/editorsidebar.h>
 #include <app/window/sidebararrangement.h>
 #include <app/window/sidebarratiotypography.h>
+#include <editor/sidebar/managecontrolsmodel.h>
 #include <editor/sidebar/sidebarcardlistmodel.h>
 #include <editor/sidebar/sidebarpanelmodel.h>
 #include <editor/sidebar/undohistory.h>
@@ -384,8 +385,52 @@ TEST_F(EditorSidebarTest, theHeaderAsksTheWindowForTheDocumentInfoAndTheWayBack)
         EXPECT_EQ(window->requests, row.requests);
         EXPECT_EQ(sidebar->panel()->inputs().isStandaloneMode, row.mode.isStandaloneMode);
         EXPECT_EQ(sidebar->panel()->inputs().standaloneAppName, row.mode.standaloneAppName);
-        EXPECT_FALSE(sidebar->canManageControls()) << "the sheet is not built yet";
+        // An exported package's layout is fixed.
+        EXPECT_EQ(sidebar->canManageControls(), !row.mode.isStandaloneMode);
     }
+}
+
+// The sheet lists hidden cards too, follows every layout edit, and its edits are the sidebar's:
+// one undo step each.
+TEST_F(EditorSidebarTest, theManageControlsSheetShowsTheLayoutAndEditsItWithUndoSteps)
+{
+    ManageControlsModel &sheet = *sidebar->manageControls();
+    sidebar->arrangement().setSidebarCardHidden(u"group:Look"_s, true);
+    ASSERT_FALSE(shownCardIDs().contains(u"group:Look"_s));
+
+    sidebar->panel()->presentManageControls(); // the notice's and the header's way in
+    ASSERT_TRUE(sheet.isPresented());
+    const auto listed = [&](const QString &id) {
+        return std::any_of(sheet.cards().cbegin(), sheet.cards().cend(),
+                           [&](const SarnSidebarCard &card) { return card.id == id; });
+    };
+    EXPECT_TRUE(listed(u"group:Look"_s)) << "the hidden card is not in the sheet";
+    EXPECT_FALSE(listed(SarnSidebarCard::postEffectsCardID()));
+
+    const qsizetype depth = undoDepth();
+    sheet.setCardVisible(u"group:Look"_s, true);
+    EXPECT_EQ(undoDepth(), depth + 1);
+    EXPECT_TRUE(shownCardIDs().contains(u"group:Look"_s)); // refreshes the sheet too
+    const auto look =
+        std::find_if(sheet.cards().cbegin(), sheet.cards().cend(),
+                     [](const SarnSidebarCard &card) { return card.id == u"group:Look"_s; });
+    ASSERT_NE(look, sheet.cards().cend());
+    EXPECT_FALSE(look->hidden) << "the sheet does not follow the edit";
+
+    sheet.beginCardRename(u"group:Look"_s);
+    sheet.setNameDraft(u"Palette"_s);
+    sheet.commitRename();
+    EXPECT_EQ(undoDepth(), depth + 2);
+    EXPECT_EQ(state.controlLayout().groupLabels.value(u"Look"_s), u"Palette"_s);
+    sheet.resetToDefault();
+    EXPECT_EQ(undoDepth(), depth + 3);
+    EXPECT_TRUE(state.controlLayout().isEmpty());
+
+    // Another document closes it; none at all refuses it.
+    sheet.dismiss();
+    makeSidebar({true, u"Poster"_s});
+    sidebar->presentManageControls();
+    EXPECT_FALSE(sidebar->manageControls()->isPresented()) << "an exported package has none";
 }
 
 // The collapse ticks through the panel, which is made after the arrangement that asks for it.

@@ -44,6 +44,7 @@ public:
     void presentResolutionOptions() override { record(u"presentResolutionOptions"_s); }
     void presentGridOptions() override { record(u"presentGridOptions"_s); }
     void presentAbout() override { record(u"presentAbout"_s); }
+    void presentManageControls() override { record(u"presentManageControls"_s); }
     void checkForUpdates() override { record(u"checkForUpdates"_s); }
     void quitApplication() override { record(u"quitApplication"_s); }
     void setWindowFullScreen(bool on) override { record(u"setWindowFullScreen"_s, flag(on)); }
@@ -161,6 +162,14 @@ INSTANTIATE_TEST_SUITE_P(
                   false,
                   true,
                   {u"presentGridOptions()"_s}},
+        // Only for an open document, and never in an exported package, whose layout is fixed.
+        RouteCase{"manage controls",
+                  WindowCommand::ManageControls,
+                  {},
+                  true,
+                  false,
+                  true,
+                  {u"presentManageControls()"_s}},
         RouteCase{"about", WindowCommand::About, {}, false, false, false, {u"presentAbout()"_s}},
         RouteCase{"check for updates",
                   WindowCommand::CheckForUpdates,
@@ -237,7 +246,7 @@ TEST(WindowCommands, refuseEveryCommandWhoseFlowIsNotBuiltAndUnknownNumbers)
     for (const WindowCommand command :
          {WindowCommand::SaveToMySarns, WindowCommand::StandaloneExport,
           WindowCommand::WebExportHTML, WindowCommand::WebExportReact, WindowCommand::StillCapture,
-          WindowCommand::VideoCapture, WindowCommand::ExportSettings, WindowCommand::ManageControls,
+          WindowCommand::VideoCapture, WindowCommand::ExportSettings,
           WindowCommand::LivePreviewWindow}) {
         EXPECT_FALSE(sarn::isWindowCommandAvailable(command));
         EXPECT_FALSE(commands.canPerform(command));
