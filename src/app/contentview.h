@@ -8,6 +8,7 @@
 
 #include <app/shell/sarnfileurl.h>
 #include <app/window/documentinfo.h>
+#include <app/window/editorlayers.h>
 #include <app/window/errornotice.h>
 #include <app/window/livewindowsettings.h>
 #include <app/window/mainwindowstate.h>
@@ -34,6 +35,7 @@ class EditorRuntime;
 class EditorSidebar;
 class RendererPump;
 class RendererView;
+class RuntimeSyncWatcher;
 class SarnPreferencesStore;
 class VersionActions;
 class WindowClosing;
@@ -65,6 +67,8 @@ class ContentView : public QObject, public WindowCommandTarget
     Q_PROPERTY(QObject *documentInfo READ documentInfoObject CONSTANT)
     // The controls sidebar's model (a SidebarPanelModel).
     Q_PROPERTY(QObject *sidebar READ sidebarObject CONSTANT)
+    // The editor layout's layers over the canvas and the sidebar.
+    Q_PROPERTY(EditorLayers *layers READ layers CONSTANT)
     // clang-format on
 
 public:
@@ -80,6 +84,9 @@ public:
     // The editor area's layout and the chrome around it, handed to the window's QML.
     EditorLayout &layout() const { return *m_layout; }
     EditorChrome &chrome() const { return *m_chrome; }
+    EditorLayers *layers() const { return m_layers; }
+    // Says when the canvas's outbound records or ratio change, for the outputs that mirror it.
+    RuntimeSyncWatcher &runtimeSync() const { return *m_runtimeSync; }
 
     bool hasDocument() const override;
     QVariantList historyVersions() const;
@@ -184,6 +191,8 @@ private:
     // Made before and dropped after the sidebar, which reads the area's width.
     std::unique_ptr<EditorLayout> m_layout;
     std::unique_ptr<EditorChrome> m_chrome;
+    EditorLayers *m_layers = nullptr;
+    RuntimeSyncWatcher *m_runtimeSync = nullptr;
     WindowDialogs *m_dialogs = nullptr;
     SarnErrorNotice *m_notice = nullptr;
     WindowCommands *m_commands = nullptr;

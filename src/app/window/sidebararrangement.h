@@ -35,6 +35,7 @@ public:
     void setControlItemHidden(const QString &controlKey, bool hidden);
     void hideSidebarCard(const QString &cardID) override;
     void hideControlItem(const QString &controlKey) override;
+    bool hideDraggedSidebarEntity() override;
     void renameSidebarCard(const QString &cardID, const QString &label);
     void renameControlItem(const QString &controlKey, const QString &label);
     void resetControlLayout();

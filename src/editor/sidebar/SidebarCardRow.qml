@@ -112,11 +112,13 @@ Item {
             Menu {
                 id: menu
                 MenuItem {
+                    objectName: "hideCard"
                     text: "Hide"
                     onTriggered: row.panelModel.hideCard(row.cardID)
                 }
                 MenuSeparator {}
                 MenuItem {
+                    objectName: "renameCard"
                     text: "Rename"
                     onTriggered: row.panelModel.renameCard(row.cardID)
                 }
