@@ -26,6 +26,14 @@ Dialog {
         onActivated: alert.answer(alert.buttonTitles.length - 1)
     }
 
+    // A prompt opens ready for typing: the field focused, its text selected so typing replaces it.
+    onOpened: {
+        if (!alert.hasTextField)
+            return
+        field.forceActiveFocus()
+        field.selectAll()
+    }
+
     function answer(index) {
         alert.close()
         alert.answered(alert.requestID, index, field.text)
@@ -51,6 +59,7 @@ Dialog {
         }
         TextField {
             id: field
+            objectName: "alertTextField"
             Layout.fillWidth: true
             visible: alert.hasTextField
             onAccepted: alert.answer(0)

@@ -4,14 +4,17 @@ import Sarn.Sidebar
 import Sarn.Viewer
 
 // The editor: the canvas framed at its render resolution and scaled into the rectangle the
-// layout pass gives, and the floating controls sidebar. Every number comes from the editor
-// layout, told this item's size; this file only places and animates.
+// layout pass gives, the floating controls sidebar, and the layers over them (the sidebar's hide
+// target while a card or an item is dragged, and the anchors of the still-capture flyout and the
+// capture feedback). Every number comes from the editor layout and its layers, told this item's
+// size; this file only places and animates.
 Item {
     id: editor
     required property var contentView
     required property EditorLayout layout
     required property EditorChrome chrome
     property Item blurSource: null
+    readonly property EditorLayers layers: contentView.layers
 
     // The reveal curve of a newly shown document: (0.19, 1) (0.22, 1) over 0.24 s.
     component Reveal: NumberAnimation {
@@ -102,22 +105,13 @@ Item {
             }
         }
 
-        // The loading surface over the black canvas while a document loads.
-        Rectangle {
-            objectName: "loadingSurface"
+        // The loading surface over the black canvas while a document loads, seen until the
+        // page's layer shows.
+        CanvasLoadingSurface {
             anchors.fill: parent
-            color: "#101113"
-            opacity: editor.chrome.isLoadingSurfaceSeen ? 1 : 0
-            visible: opacity > 0
-            Behavior on opacity { NumberAnimation { duration: 160; easing.type: Easing.OutQuad } }
-            Text {
-                textFormat: Text.PlainText
-                anchors.centerIn: parent
-                text: "Loading Sarn"
-                color: "white"
-                opacity: 0.5
-                font.pixelSize: 14
-            }
+            style: editor.layers.loadingSurface
+            layers: editor.layers
+            isShown: editor.chrome.isLoadingSurfaceSeen
         }
 
         // The rounded corners, over the page: a border of the window's colour whose inner edge
@@ -175,6 +169,56 @@ Item {
         height: editor.layout.sidebarFrame.height
         model: editor.contentView.sidebar
         blurSource: editor.blurSource
+    }
+
+    // Under the sidebar while a card or an item is dragged: a drop there hides it. It rises from
+    // the bottom edge growing from 0.94, and leaves shrinking to 0.96 as it fades.
+    SidebarHideDropTarget {
+        id: hideTarget
+        readonly property bool isPresent: editor.layers.isHideTargetPresent
+        // 0 gone, 1 in place; the same value drives the way in and the way out.
+        property real appearance: isPresent ? 1 : 0
+        Behavior on appearance {
+            ChromeSpringAnimation { spring: ({response: 0.22, dampingFraction: 0.86}) }
+        }
+
+        z: 4.6
+        target: editor.contentView.sidebar.hideTarget
+        reduceMotion: editor.contentView.sidebar.reduceMotion
+        x: editor.layers.hideTargetFrame.x
+        y: editor.layers.hideTargetFrame.y
+              + (isPresent ? (1 - appearance) * (editor.height - editor.layers.hideTargetFrame.y) : 0)
+        width: editor.layers.hideTargetFrame.width
+        height: editor.layers.hideTargetFrame.height
+        opacity: appearance
+        scale: isPresent ? 0.94 + 0.06 * appearance : 0.96 + 0.04 * appearance
+        visible: appearance > 0
+        enabled: isPresent
+    }
+
+    // Where a still capture's picture flies from (the canvas) and to (the still button, shrunk
+    // to endScale); the flyout is drawn here while a capture shows one.
+    Item {
+        objectName: "stillCaptureFlyoutAnchor"
+        readonly property point endCenter: editor.layers.stillCaptureFlyoutEndCenter
+        readonly property real endScale: editor.layers.stillCaptureFlyoutEndScale
+        z: 6
+        x: editor.layers.stillCaptureFlyoutFrame.x
+        y: editor.layers.stillCaptureFlyoutFrame.y
+        width: editor.layers.stillCaptureFlyoutFrame.width
+        height: editor.layers.stillCaptureFlyoutFrame.height
+        visible: editor.layers.isStillCaptureFlyoutPresent
+        enabled: false
+    }
+
+    // The capture feedback badge is centred on this point, up and to the right of its button.
+    Item {
+        objectName: "captureFeedbackAnchor"
+        z: 7
+        x: editor.layers.captureFeedbackAnchor.x
+        y: editor.layers.captureFeedbackAnchor.y
+        visible: editor.layers.isCaptureFeedbackPresent
+        enabled: false
     }
 
 }

@@ -14,6 +14,7 @@
 #include <app/window/documentrenaming.h>
 #include <app/window/editorassets.h>
 #include <app/window/editorchrome.h>
+#include <app/window/editorlayers.h>
 #include <app/window/editorlayout.h>
 #include <app/window/editorsidebar.h>
 #include <app/window/hostwindow.h>
@@ -23,6 +24,7 @@
 #include <app/window/versionactions.h>
 #include <app/window/windowclosing.h>
 #include <app/window/windowlog.h>
+#include <editor/canvas/runtimesync.h>
 #include <editor/sidebar/managecontrolsmodel.h>
 #include <editor/sidebar/sidebarpanelmodel.h>
 #include <editor/sidebar/undohistory.h>
@@ -94,6 +96,8 @@ ContentView::ContentView(SarnPreferencesStore &preferences,
     , m_settings(*m_state, preferences, std::move(packageConfiguration))
     , m_layout(std::make_unique<EditorLayout>(*m_state, preferences, m_settings))
     , m_chrome(std::make_unique<EditorChrome>(*m_state, preferences, m_settings))
+    , m_layers(new EditorLayers(*m_layout, *m_state, m_settings, this))
+    , m_runtimeSync(new RuntimeSyncWatcher(this))
     , m_dialogs(new WindowDialogs(this))
     , m_notice(new SarnErrorNotice(EditorClock::system(), this))
     , m_commands(new WindowCommands(*this, this))
@@ -139,6 +143,8 @@ ContentView::ContentView(SarnPreferencesStore &preferences,
             &EditorSidebar::refreshPanelInputs);
     connect(m_chrome.get(), &EditorChrome::colorsChanged, m_sidebar.get(),
             &EditorSidebar::refreshPanelInputs);
+    // The loading surface is drawn for the window's colour scheme.
+    connect(m_chrome.get(), &EditorChrome::colorsChanged, m_layers, &EditorLayers::refresh);
     // The File menu's enabled items follow the window the menus address.
     connect(qGuiApp, &QGuiApplication::focusWindowChanged, this, &ContentView::menusChanged);
     // Files handed to the application wait in the queue until the primary window takes them.
@@ -195,6 +201,7 @@ void ContentView::connectState()
 
 void ContentView::connectSession()
 {
+    m_runtimeSync->watch(m_state->runtime());
     // Connections to the session's runtime end with it.
     connect(&m_state->runtime(), &EditorRuntime::isDocumentDirtyChanged, this,
             &ContentView::registerWithDelegate);

@@ -8,6 +8,7 @@
 
 #include <app/shell/sarnfileurl.h>
 #include <app/window/documentinfo.h>
+#include <app/window/editorlayers.h>
 #include <app/window/errornotice.h>
 #include <app/window/gridbadge.h>
 #include <app/window/livewindowsettings.h>
@@ -36,6 +37,7 @@ class EditorRuntime;
 class EditorSidebar;
 class RendererPump;
 class RendererView;
+class RuntimeSyncWatcher;
 class SarnPreferencesStore;
 class VersionActions;
 class WindowClosing;
@@ -72,6 +74,8 @@ class ContentView : public QObject, public WindowCommandTarget
     Q_PROPERTY(ResolutionBadge *resolutionBadge READ resolutionBadge CONSTANT)
     // The Manage Controls sheet's model (a ManageControlsModel).
     Q_PROPERTY(QObject *manageControls READ manageControlsObject CONSTANT)
+    // The editor layout's layers over the canvas and the sidebar.
+    Q_PROPERTY(EditorLayers *layers READ layers CONSTANT)
     // clang-format on
 
 public:
@@ -87,6 +91,9 @@ public:
     // The editor area's layout and the chrome around it, handed to the window's QML.
     EditorLayout &layout() const { return *m_layout; }
     EditorChrome &chrome() const { return *m_chrome; }
+    EditorLayers *layers() const { return m_layers; }
+    // Says when the canvas's outbound records or ratio change, for the outputs that mirror it.
+    RuntimeSyncWatcher &runtimeSync() const { return *m_runtimeSync; }
 
     bool hasDocument() const override;
     QVariantList historyVersions() const;
@@ -197,6 +204,8 @@ private:
     // Made before and dropped after the sidebar, which reads the area's width.
     std::unique_ptr<EditorLayout> m_layout;
     std::unique_ptr<EditorChrome> m_chrome;
+    EditorLayers *m_layers = nullptr;
+    RuntimeSyncWatcher *m_runtimeSync = nullptr;
     WindowDialogs *m_dialogs = nullptr;
     SarnErrorNotice *m_notice = nullptr;
     WindowCommands *m_commands = nullptr;

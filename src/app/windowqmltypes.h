@@ -4,6 +4,7 @@
 
 #include <app/shell/sarnfileurl.h>
 #include <app/window/editorchrome.h>
+#include <app/window/editorlayers.h>
 #include <app/window/editorlayout.h>
 #include <app/window/errornotice.h>
 #include <app/window/gridbadge.h>
@@ -25,6 +26,14 @@ struct EditorLayoutForeign
     Q_GADGET
     QML_FOREIGN(EditorLayout)
     QML_NAMED_ELEMENT(EditorLayout)
+    QML_UNCREATABLE("Each main window has its own.")
+};
+
+struct EditorLayersForeign
+{
+    Q_GADGET
+    QML_FOREIGN(EditorLayers)
+    QML_NAMED_ELEMENT(EditorLayers)
     QML_UNCREATABLE("Each main window has its own.")
 };
 

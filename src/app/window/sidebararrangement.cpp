@@ -122,6 +122,17 @@ void SidebarArrangement::hideControlItem(const QString &controlKey)
     setControlItemHidden(controlKey, true);
 }
 
+bool SidebarArrangement::hideDraggedSidebarEntity()
+{
+    const std::optional<SarnVisibilityEdit> edit = m_session.drag().hideDraggedSidebarEntity(
+        m_state.controlLayout(), m_state.runtime().overlayState());
+    if (!edit)
+        return false;
+    applyVisibilityEdit(*edit);
+    m_feedback.haptic(sarn::SidebarHaptic::Generic);
+    return true;
+}
+
 void SidebarArrangement::renameSidebarCard(const QString &cardID, const QString &label)
 {
     applyLayoutCommit(sarn::layoutCommit(

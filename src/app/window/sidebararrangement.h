@@ -37,6 +37,7 @@ public:
     void setControlItemHidden(const QString &controlKey, bool hidden) override;
     void hideSidebarCard(const QString &cardID) override;
     void hideControlItem(const QString &controlKey) override;
+    bool hideDraggedSidebarEntity() override;
     void renameSidebarCard(const QString &cardID, const QString &label) override;
     void renameControlItem(const QString &controlKey, const QString &label) override;
     void resetControlLayout() override;

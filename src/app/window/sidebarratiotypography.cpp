@@ -10,6 +10,8 @@
 
 #include <QFutureWatcher>
 
+#include <utility>
+
 SidebarRatioTypography::SidebarRatioTypography(MainWindowState &state, SessionControllers &session,
                                                EditorClock &clock, QObject *parent)
     : QObject(parent)
@@ -21,7 +23,10 @@ SidebarRatioTypography::SidebarRatioTypography(MainWindowState &state, SessionCo
         m_ratioTransition, &AspectRatioTransition::isAspectRatioTransitioningChanged, this, [this] {
             m_state.setIsAspectRatioTransitioning(m_ratioTransition->isAspectRatioTransitioning());
         });
-    connect(&m_session, &SessionControllers::replaced, this, [this] { m_familyMemory.forget(); });
+    connect(&m_session, &SessionControllers::replaced, this, [this] {
+        m_familyMemory.forget();
+        m_pendingFamily.reset();
+    });
 }
 
 // --- Ratio ----------------------------------------------------------------------------------
@@ -119,9 +124,14 @@ void SidebarRatioTypography::activateBasicFonts()
 
 void SidebarRatioTypography::loadLocalFonts()
 {
-    EditorRuntime &runtime = m_state.runtime();
-    if (runtime.isLoadingTypographyFonts())
+    if (m_state.runtime().isLoadingTypographyFonts())
         return;
+    startFontLoad();
+}
+
+void SidebarRatioTypography::startFontLoad()
+{
+    EditorRuntime &runtime = m_state.runtime();
     runtime.setIsLoadingTypographyFonts(true);
     const int generation = ++m_fontLoadGeneration;
     auto *watcher = new QFutureWatcher<SarnTypographyFontInventory>(this);
@@ -134,9 +144,14 @@ void SidebarRatioTypography::loadLocalFonts()
         const SarnTypographyFontInventory inventory = watcher->result();
         live.setTypographyFontInventory(inventory);
         const SarnTypographyState &current = live.typographyState();
-        const QString chosen = m_familyMemory.familyToKeep(current);
-        const SarnTypographyState next = sarn::afterLoadingLocalFonts(current, inventory, chosen);
-        m_familyMemory.switched(chosen, next);
+        SarnTypographyState next;
+        if (const std::optional<QString> family = std::exchange(m_pendingFamily, std::nullopt)) {
+            next = sarn::selectingTypographyFamily(current, inventory, *family);
+        } else {
+            const QString chosen = m_familyMemory.familyToKeep(current);
+            next = sarn::afterLoadingLocalFonts(current, inventory, chosen);
+            m_familyMemory.switched(chosen, next);
+        }
         live.setIsLoadingTypographyFonts(false);
         commitTypographyState(next, std::nullopt);
     });
@@ -147,6 +162,15 @@ void SidebarRatioTypography::selectTypographyFamily(const QString &family)
 {
     m_familyMemory.forget();
     const EditorRuntime &runtime = m_state.runtime();
+    if (sarn::familyChoiceNeedsInstalledFonts(runtime.typographyState(),
+                                              runtime.typographyFontInventory())) {
+        // Whether the family is installed is known only once the fonts are read: choosing it
+        // now would drop the local fonts for the basic set. A load already running takes it.
+        m_pendingFamily = family;
+        if (!runtime.isLoadingTypographyFonts())
+            startFontLoad();
+        return;
+    }
     commitTypographyState(sarn::selectingTypographyFamily(
                               runtime.typographyState(), runtime.typographyFontInventory(), family),
                           std::nullopt);

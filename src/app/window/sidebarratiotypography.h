@@ -49,6 +49,9 @@ private:
     void applyCanvasRatioChange(const SarnCanvasRatioChange &change);
     void commitTypographyState(const SarnTypographyState &next,
                                const std::optional<SarnUndoCoalescingKey> &key);
+    // Reads the installed fonts; when done, applies the pending family choice, else the result
+    // of the Local switch.
+    void startFontLoad();
 
     MainWindowState &m_state;
     SessionControllers &m_session;
@@ -56,4 +59,6 @@ private:
     int m_fontLoadGeneration = 0;
     // The family the user chose before the Basic and Local switches replaced it; per document.
     SarnTypographyFamilyMemory m_familyMemory;
+    // A family chosen while the installed fonts were being read for it.
+    std::optional<QString> m_pendingFamily;
 };

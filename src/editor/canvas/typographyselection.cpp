@@ -45,7 +45,36 @@ struct FaceChoice
     QList<SarnTypographyAxis> axes;
 };
 
+// The installed fonts are read on request only, and a document that is applied starts without
+// them. Until they are read again, a local state's own faces are all that is known of its family,
+// so a face of that family is chosen among them rather than among none.
+bool choosesAmongStoredFaces(const SarnTypographyState &current,
+                             const SarnTypographyFontInventory &inventory, const QString &family)
+{
+    return inventory.families.isEmpty() && current.usesLocalFonts() && !current.faces.isEmpty() &&
+           sameFontName(family, current.family);
+}
+
+// The axes of a stored face: those the state holds for its own face, back at their defaults as
+// after any resolution; for another face, those of the installed font of that name.
+QList<SarnTypographyAxis> storedFaceAxes(const SarnTypographyState &current,
+                                         const SarnTypographyFace &face, const QString &family)
+{
+    if (face.key != current.faceKey)
+        return variationAxes({face.key, family, face.label, face.label, face.key});
+    QList<SarnTypographyAxis> axes = current.axes;
+    for (SarnTypographyAxis &axis : axes)
+        axis.value = axis.defaultValue;
+    return axes;
+}
+
 } // namespace
+
+bool familyChoiceNeedsInstalledFonts(const SarnTypographyState &current,
+                                     const SarnTypographyFontInventory &inventory)
+{
+    return current.usesLocalFonts() && inventory.families.isEmpty();
+}
 
 SarnTypographyState resolvedTypographyState(const QString &family, const QString &source,
                                             const QString &faceKey,
@@ -60,7 +89,15 @@ SarnTypographyState resolvedTypographyState(const QString &family, const QString
 
     QList<SarnTypographyFace> faces;
     FaceChoice choice;
-    if (local) {
+    if (local && choosesAmongStoredFaces(current, inventory, trimmedFamily)) {
+        faces = current.faces;
+        const auto face = selected(
+            faces, requested, [](const auto &item) { return item.key; },
+            [](const auto &item) { return item.label; });
+        if (face)
+            choice = {face->key, face->label, SarnTypographyFaceCSS::fromFaceName(face->label),
+                      storedFaceAxes(current, *face, trimmedFamily)};
+    } else if (local) {
         for (const SarnTypographyFontRecord &record : records)
             faces.append({record.key, record.style, std::nullopt, std::nullopt, std::nullopt});
         const auto record = selected(
@@ -157,8 +194,12 @@ SarnTypographyState selectingTypographyFamily(const SarnTypographyState &current
                                               const SarnTypographyFontInventory &inventory,
                                               const QString &family)
 {
-    // Choosing a family while the basic set is active never switches to local fonts.
-    const bool local = current.usesLocalFonts() && containsFamily(inventory, family);
+    // Choosing a family while the basic set is active never switches to local fonts. Before the
+    // installed fonts are read, only the state's own family is known to be installed.
+    const bool installed = familyChoiceNeedsInstalledFonts(current, inventory)
+                               ? sameFontName(family.trimmed(), current.family)
+                               : containsFamily(inventory, family);
+    const bool local = current.usesLocalFonts() && installed;
     return resolvedTypographyState(family, local ? u"local"_s : u"default"_s, current.faceKey,
                                    inventory, current);
 }

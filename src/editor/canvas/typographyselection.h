@@ -34,7 +34,9 @@ namespace sarn {
 
 // The complete state for a family, a source ("local" looks the family up in the inventory; any
 // other source uses the built-in faces) and a requested face key ("basic:" prefix allowed). Axes
-// start at their defaults. Reads the installed font of a local face for its axes.
+// start at their defaults. Reads the installed font of a local face for its axes. While the
+// inventory is empty (not read for this document yet), a local state's own family keeps its
+// stored faces and the axes of its face.
 SarnTypographyState resolvedTypographyState(const QString &family, const QString &source,
                                             const QString &faceKey,
                                             const SarnTypographyFontInventory &inventory,
@@ -57,12 +59,19 @@ SarnTypographyState activatingBasicFonts(const SarnTypographyState &current,
 SarnTypographyState afterLoadingLocalFonts(const SarnTypographyState &current,
                                            const SarnTypographyFontInventory &loaded);
 // Local only while local fonts are active and the family is installed; keeps the face key.
+// Under local fonts whose inventory was not read yet (see familyChoiceNeedsInstalledFonts),
+// only the state's own family stays local.
 SarnTypographyState selectingTypographyFamily(const SarnTypographyState &current,
                                               const SarnTypographyFontInventory &inventory,
                                               const QString &family);
 SarnTypographyState selectingTypographyFace(const SarnTypographyState &current,
                                             const SarnTypographyFontInventory &inventory,
                                             const QString &faceKey);
+
+// Whether a family choice must wait for the installed fonts: local fonts are in use but were not
+// read for this document, so whether the family is installed is not known yet.
+bool familyChoiceNeedsInstalledFonts(const SarnTypographyState &current,
+                                     const SarnTypographyFontInventory &inventory);
 
 // What a commit sends to the renderer: nothing when the state did not change (then there is no
 // undo step and no dirty refresh either), else an update of the new state.

@@ -145,7 +145,8 @@ Column {
     // A row entered by an item drag of this card reorders the group (the delegate ignores
     // other groups' items and the dragged item's own row).
     function dragMovedTo(point) {
-        const under = rowColumn.childAt(point.x, point.y)
+        // Over the hide target the rows it covers are out of reach.
+        const under = panelModel.hideTarget.isTargeted ? null : rowColumn.childAt(point.x, point.y)
         const key = under && under.key !== undefined ? under.key : ""
         if (key === enteredKey)
             return
@@ -291,7 +292,7 @@ Column {
             section.enteredKey = ""
             // Over a row of this group the row takes the drop; elsewhere whatever lies beneath
             // (a card, the hide target) may.
-            const overRow = released && target !== ""
+            const overRow = released && target !== "" && !section.panelModel.hideTarget.isTargeted
             const action = released && !overRow ? preview.Drag.drop() : Qt.IgnoreAction
             if (!released || overRow)
                 preview.Drag.cancel()

@@ -6,7 +6,7 @@ Shape {
     id: outline
 
     property color color: "white"
-    readonly property real r: 8
+    property real r: 8
 
     ShapePath {
         strokeColor: outline.color

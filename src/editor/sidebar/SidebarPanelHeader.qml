@@ -19,16 +19,33 @@ Item {
         return ChromeMetrics.scaledOpacity(panelModel.primaryChromeColor, opacity)
     }
 
+    // The placement drag, from a press on the header or on its title: locations in the
+    // container's space, measured from the press so the panel's own motion does not feed back.
+    property point pressScene
+    property point pressInContainer
+
+    function beginPlacementDrag(area, mouse) {
+        pressScene = area.mapToItem(null, mouse.x, mouse.y)
+        pressInContainer = container ? area.mapToItem(container, mouse.x, mouse.y) : pressScene
+    }
+    function movePlacementDrag(area, mouse) {
+        const scene = area.mapToItem(null, mouse.x, mouse.y)
+        const dx = scene.x - pressScene.x
+        const dy = scene.y - pressScene.y
+        panelModel.placementDragChanged(pressInContainer.x + dx, pressInContainer.y + dy, dx, dy)
+    }
+    // Answers whether the press was a drag (then it is no click).
+    function endPlacementDrag(area, mouse) {
+        const dragged = panelModel.isPlacementDragging
+        const scene = area.mapToItem(null, mouse.x, mouse.y)
+        panelModel.placementDragEnded(pressInContainer.x + scene.x - pressScene.x,
+                                      pressInContainer.y + scene.y - pressScene.y)
+        return dragged
+    }
+
     MouseArea {
         id: dragArea
         objectName: "headerDragArea"
-
-        property point pressScene
-        property point pressInContainer
-
-        function sceneOf(mouse) {
-            return mapToItem(null, mouse.x, mouse.y)
-        }
 
         anchors.fill: parent
         hoverEnabled: true
@@ -40,25 +57,12 @@ Item {
         ToolTip.text: header.panelModel.placementTooltip
 
         onContainsMouseChanged: header.panelModel.setHeaderHovering(containsMouse)
-        onPressed: mouse => {
-            pressScene = sceneOf(mouse)
-            pressInContainer = header.container ? mapToItem(header.container, mouse.x, mouse.y)
-                                                : pressScene
-        }
+        onPressed: mouse => header.beginPlacementDrag(dragArea, mouse)
         onPositionChanged: mouse => {
-            if (!pressed)
-                return
-            const scene = sceneOf(mouse)
-            const dx = scene.x - pressScene.x
-            const dy = scene.y - pressScene.y
-            header.panelModel.placementDragChanged(pressInContainer.x + dx,
-                                                   pressInContainer.y + dy, dx, dy)
+            if (pressed)
+                header.movePlacementDrag(dragArea, mouse)
         }
-        onReleased: mouse => {
-            const scene = sceneOf(mouse)
-            header.panelModel.placementDragEnded(pressInContainer.x + scene.x - pressScene.x,
-                                                 pressInContainer.y + scene.y - pressScene.y)
-        }
+        onReleased: mouse => header.endPlacementDrag(dragArea, mouse)
         onCanceled: header.panelModel.placementDragCancelled()
         onDoubleClicked: header.panelModel.headerDoubleClicked()
     }
@@ -88,12 +92,32 @@ Item {
             anchors.centerIn: parent
             width: Math.min(titleRow.implicitWidth, parent.width)
             height: titleRow.implicitHeight
+            // The title is part of the header the user drags the panel by: a press that moves
+            // drags the panel, one that does not opens the info.
+            property bool wasDragged: false
+
             hoverEnabled: true
-            cursorShape: Qt.PointingHandCursor
-            ToolTip.visible: containsMouse
+            preventStealing: true
+            cursorShape: pressed && header.panelModel.isPlacementDragging ? Qt.ClosedHandCursor
+                                                                           : Qt.PointingHandCursor
+            ToolTip.visible: containsMouse && !pressed
             ToolTip.delay: 800
             ToolTip.text: "File info"
-            onClicked: header.panelModel.presentDocumentInfo()
+            onPressed: mouse => {
+                wasDragged = false
+                header.beginPlacementDrag(titleButton, mouse)
+            }
+            onPositionChanged: mouse => {
+                if (pressed)
+                    header.movePlacementDrag(titleButton, mouse)
+            }
+            onReleased: mouse => wasDragged = header.endPlacementDrag(titleButton, mouse)
+            onCanceled: header.panelModel.placementDragCancelled()
+            onClicked: {
+                if (!wasDragged)
+                    header.panelModel.presentDocumentInfo()
+            }
+            onDoubleClicked: header.panelModel.headerDoubleClicked()
 
             Row {
                 id: titleRow

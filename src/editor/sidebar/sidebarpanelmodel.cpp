@@ -45,6 +45,7 @@ SidebarPanelModel::SidebarPanelModel(const SidebarRequests &requests, QObject *p
     , m_cards(new SidebarCardListModel(this))
     , m_values(new QQmlPropertyMap(this))
     , m_media(new SidebarMediaModel(requests.media, this))
+    , m_hideTarget(new SidebarHideTargetModel(requests.arrangement, feedback(), this))
 {}
 
 SidebarPanelModel::~SidebarPanelModel() = default;
@@ -76,6 +77,7 @@ void SidebarPanelModel::setSectionList(const SidebarSectionList &list,
     refreshValues();
     m_media->setAssetControls(assetControls(list));
     m_cards->setEntries(list.entries);
+    m_hideTarget->setDragging(isDragging());
     if (emptyNotice() != noticeBefore)
         Q_EMIT sectionListChanged();
     if (draggedItem() != draggedBefore)

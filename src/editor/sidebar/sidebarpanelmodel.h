@@ -8,6 +8,7 @@
 
 #include "sectionlist.h"
 #include "sidebarcardlistmodel.h"
+#include "sidebarhidetargetmodel.h"
 #include "sidebarmediamodel.h"
 #include "sidebarplacement.h"
 #include "sidebarrequests.h"
@@ -92,6 +93,7 @@ class SidebarPanelModel : public QObject, private sarn::SidebarFeedback
     Q_PROPERTY(QObject *values READ valuesObject CONSTANT)
     // The asset fields, the asset card and the camera card (a SidebarMediaModel).
     Q_PROPERTY(SidebarMediaModel *media READ media CONSTANT)
+    Q_PROPERTY(SidebarHideTargetModel *hideTarget READ hideTarget CONSTANT)
     Q_PROPERTY(QString emptyNotice READ emptyNotice NOTIFY sectionListChanged)
     Q_PROPERTY(QString noControlsText READ noControlsText CONSTANT)
     Q_PROPERTY(QVariantList ratioChips READ ratioChips NOTIFY ratioChipsChanged)
@@ -127,6 +129,7 @@ public:
     SidebarCardListModel *cards() const { return m_cards; }
     QQmlPropertyMap *values() const { return m_values; }
     SidebarMediaModel *media() const { return m_media; }
+    SidebarHideTargetModel *hideTarget() const { return m_hideTarget; }
 
     // --- What QML reads ----------------------------------------------------------------
     QString title() const;
@@ -275,4 +278,5 @@ private:
     SidebarCardListModel *m_cards = nullptr;
     QQmlPropertyMap *m_values = nullptr;
     SidebarMediaModel *m_media = nullptr;
+    SidebarHideTargetModel *m_hideTarget = nullptr;
 };

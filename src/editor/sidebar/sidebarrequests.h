@@ -32,6 +32,9 @@ public:
     virtual void finishSidebarDrag() = 0;
     virtual void hideSidebarCard(const QString &cardID) = 0;
     virtual void hideControlItem(const QString &controlKey) = 0;
+    // The drop on the hide target: hides the dragged card or item and ends the drag; false when
+    // no drag runs (in standalone mode none ever does).
+    virtual bool hideDraggedSidebarEntity() = 0;
     // The rename prompts are the window's.
     virtual void promptRenameCard(const QString &cardID) = 0;
     virtual void promptRenameControl(const QString &controlKey) = 0;

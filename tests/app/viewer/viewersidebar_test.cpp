@@ -475,3 +475,103 @@ TEST_F(ViewerSidebar, aTextareaShowsItsLineBreaksAndTakesNewOnes)
     EXPECT_TRUE(runtime.isDocumentDirty());
     m_window->grabWindow().save(u"viewer-sidebar-textarea.png"_s);
 }
+
+// A card dragged by its header onto the red target under the sidebar is hidden, and Ctrl+Z
+// brings it back. The shot of the targeted bar is saved for a look by eye.
+TEST_F(ViewerSidebar, aCardDroppedOnTheHideTargetIsHiddenAndUndoBringsItBack)
+{
+    ASSERT_NO_FATAL_FAILURE(openSample(u"canvas-garden"_s));
+    const QString cardID = u"group:Colour"_s;
+    ASSERT_TRUE(sarn::test::waitUntil([&] { return item(u"card:"_s + cardID) != nullptr; }, 20000));
+    QQuickItem *header = findItem(item(u"card:"_s + cardID), u"cardHeaderArea"_s);
+    QQuickItem *target = item(u"sidebarHideTarget"_s);
+    ASSERT_TRUE(header && target);
+    EXPECT_FALSE(target->isVisible()) << "the hide target shows without a drag";
+    const auto *panel = qobject_cast<SidebarPanelModel *>(m_content->sidebarObject());
+
+    m_window->requestActivate();
+    const QPoint start = scenePoint(header, {20, header->height() / 2});
+    QTest::mousePress(m_window, Qt::LeftButton, {}, start);
+    for (int step = 1; step <= 4; ++step)
+        QTest::mouseMove(m_window, start + QPoint(0, 6 * step), 16);
+    ASSERT_TRUE(sarn::test::waitUntil(
+        [&] { return target->isVisible() && target->opacity() > 0.99 && target->scale() > 0.99; },
+        5000))
+        << "the hide target does not show during a card drag";
+    EXPECT_EQ(findItem(target, u"hideTargetTitle"_s)->property("text"), u"Drop here to hide"_s);
+
+    // Onto the target, until it says what a release does.
+    const QPoint over = scenePoint(target, {target->width() / 2, target->height() / 2});
+    const QPoint from = start + QPoint(0, 24);
+    for (int step = 1; step <= 10; ++step)
+        QTest::mouseMove(m_window, from + (over - from) * step / 10, 16);
+    ASSERT_TRUE(sarn::test::waitUntil([&] { return panel->hideTarget()->isTargeted(); }, 5000))
+        << "the drag over the target does not target it";
+    EXPECT_EQ(findItem(target, u"hideTargetTitle"_s)->property("text"), u"Release to hide"_s);
+    sarn::test::runEventLoop(300); // the targeted look settles for the shot
+    m_window->grabWindow().save(u"viewer-sidebar-hide-target.png"_s);
+    QTest::mouseRelease(m_window, Qt::LeftButton, {}, over);
+
+    const auto hidden = [&] {
+        const SarnControlLayout &layout = m_content->state().controlLayout();
+        return layout.hiddenCards.contains(cardID) || layout.hiddenGroups.contains(u"Colour"_s);
+    };
+    EXPECT_TRUE(sarn::test::waitUntil(
+        [&] { return hidden() && item(u"card:"_s + cardID) == nullptr; }, 5000))
+        << "the dropped card is still shown";
+    EXPECT_FALSE(m_content->state().runtime().draggedSidebarEntity().has_value());
+    EXPECT_TRUE(sarn::test::waitUntil([&] { return !target->isVisible(); }, 5000));
+
+    m_window->requestActivate();
+    QTest::keyClick(m_window, Qt::Key_Z, Qt::ControlModifier);
+    EXPECT_TRUE(sarn::test::waitUntil(
+        [&] { return !hidden() && item(u"card:"_s + cardID) != nullptr; }, 5000))
+        << "Ctrl+Z does not bring the card back";
+}
+
+// The rename prompt opens ready for typing: its field has the focus and the name selected, so
+// what is typed replaces it.
+TEST_F(ViewerSidebar, theRenamePromptOpensWithTheNameSelectedInAFocusedField)
+{
+    ASSERT_NO_FATAL_FAILURE(openSample(u"canvas-garden"_s));
+    QQuickItem *card = nullptr;
+    ASSERT_TRUE(sarn::test::waitUntil(
+        [&] { return (card = item(u"card:group:Colour"_s)) != nullptr; }, 20000));
+    QQuickItem *header = findItem(card, u"cardHeaderArea"_s);
+    ASSERT_TRUE(header);
+
+    m_window->requestActivate();
+    QTest::mouseClick(m_window, Qt::RightButton, {}, scenePoint(header, {20, 10}));
+    QQuickItem *rename = nullptr;
+    ASSERT_TRUE(sarn::test::waitUntil(
+        [&] {
+            rename = findItem(m_window->contentItem(), u"renameCard"_s);
+            return rename && rename->isVisible() && rename->width() > 0;
+        },
+        5000))
+        << "the card shows no menu";
+    sarn::test::runEventLoop(300); // the menu is drawn before it takes a click
+    click(rename);
+
+    QQuickItem *field = nullptr;
+    ASSERT_TRUE(sarn::test::waitUntil(
+        [&] {
+            field = findItem(m_window->contentItem(), u"alertTextField"_s);
+            return field && field->isVisible() && field->hasActiveFocus();
+        },
+        5000))
+        << "the rename field is not focused";
+    EXPECT_EQ(field->property("text"), u"Colour"_s);
+    EXPECT_EQ(field->property("selectedText"), u"Colour"_s);
+    m_window->grabWindow().save(u"viewer-sidebar-rename.png"_s);
+
+    for (const char character : {'T', 'i', 'n', 't'})
+        QTest::keyClick(m_window, character);
+    QTest::keyClick(m_window, Qt::Key_Return);
+    EXPECT_TRUE(sarn::test::waitUntil(
+        [&] {
+            return m_content->state().controlLayout().groupLabels.value(u"Colour"_s) == u"Tint"_s;
+        },
+        5000))
+        << "typing did not replace the name";
+}

@@ -7,6 +7,7 @@
 #include <app/window/sidebarratiotypography.h>
 #include <editor/sidebar/managecontrolsmodel.h>
 #include <editor/sidebar/sidebarcardlistmodel.h>
+#include <editor/sidebar/sidebarhidetargetmodel.h>
 #include <editor/sidebar/sidebarpanelmodel.h>
 #include <editor/sidebar/undohistory.h>
 #include <runtime/editorundomodel.h>
@@ -177,6 +178,49 @@ TEST_F(EditorSidebarTest, showingAndResettingAreOneStepEachAndNothingWhenUnchang
     EXPECT_EQ(undoDepth(), 4);
 }
 
+// A card or an item dropped on the hide target is hidden as one undo step and its drag ends; a
+// drop without a drag hides nothing.
+TEST_F(EditorSidebarTest, aDropOnTheHideTargetHidesTheDraggedCardOrItemAsOneUndoStep)
+{
+    SidebarPanelModel *panel = sidebar->panel();
+    SidebarHideTargetModel *target = panel->hideTarget();
+    EXPECT_FALSE(target->performDrop());
+    EXPECT_EQ(undoDepth(), 0);
+
+    const struct
+    {
+        const char *name;
+        std::function<void()> beginDrag;
+        std::function<bool(const SarnControlLayout &)> hidden;
+    } drops[] = {
+        {"a card", [&] { panel->beginCardDrag(u"group:Look"_s); },
+         [](const SarnControlLayout &l) {
+             return l.hiddenCards.contains(u"group:Look"_s) || l.hiddenGroups.contains(u"Look"_s);
+         }},
+        {"an item", [&] { panel->beginItemDrag(u"Motion"_s, u"spin"_s); },
+         [](const SarnControlLayout &l) { return l.hiddenItems.contains(u"spin"_s); }},
+    };
+    for (const auto &drop : drops) {
+        SCOPED_TRACE(drop.name);
+        const SarnControlLayout before = state.controlLayout();
+        drop.beginDrag();
+        sidebar->refreshPanelNow();
+        ASSERT_TRUE(target->isDragging());
+        target->setTargeted(true);
+
+        EXPECT_TRUE(target->performDrop());
+        EXPECT_TRUE(drop.hidden(state.controlLayout()));
+        EXPECT_EQ(undoDepth(), 1);
+        EXPECT_FALSE(state.runtime().draggedSidebarEntity().has_value());
+        sidebar->refreshPanelNow();
+        EXPECT_FALSE(target->isDragging());
+        EXPECT_FALSE(target->isTargeted());
+
+        sidebar->undoHistory().performUndo();
+        EXPECT_EQ(state.controlLayout(), before);
+    }
+}
+
 TEST_F(EditorSidebarTest, theRenamePromptRenamesWithTheTypedTextOnlyWhenConfirmed)
 {
     sidebar->arrangement().promptRenameCard(u"group:Motion"_s);
@@ -303,6 +347,31 @@ TEST_F(EditorSidebarTest, theFontSwitchesFindTheChosenFamilyAgainOnTheWayBack)
         sarn::test::waitUntil([&] { return !state.runtime().isLoadingTypographyFonts(); }, 60000));
     EXPECT_EQ(state.runtime().typographyState().family, installed);
     EXPECT_EQ(state.runtime().typographyState().source, u"local"_s);
+}
+
+// A document applied with a local font starts without the installed fonts: choosing another
+// installed family reads them first and stays with local fonts, as one undo step.
+TEST_F(EditorSidebarTest, aFamilyChosenBeforeTheFontsAreReadStaysLocal)
+{
+    SidebarRatioTypography &typography = sidebar->ratioTypography();
+    typography.loadLocalFonts();
+    ASSERT_TRUE(
+        sarn::test::waitUntil([&] { return !state.runtime().isLoadingTypographyFonts(); }, 60000));
+    const QStringList installed = state.runtime().typographyFontInventory().families;
+    const SarnTypographyState local = state.runtime().typographyState();
+    if (!local.usesLocalFonts() || installed.size() < 2)
+        GTEST_SKIP() << "needs two installed font families";
+    const QString other = installed.first() == local.family ? installed.last() : installed.first();
+
+    // What applying the document again leaves: its local state, no inventory.
+    state.runtime().setTypographyFontInventory(SarnTypographyFontInventory::empty());
+    const qsizetype depth = undoDepth();
+    typography.selectTypographyFamily(other);
+    ASSERT_TRUE(sarn::test::waitUntil(
+        [&] { return state.runtime().typographyState().family == other; }, 60000));
+    EXPECT_EQ(state.runtime().typographyState().source, u"local"_s);
+    EXPECT_FALSE(state.runtime().isLoadingTypographyFonts());
+    EXPECT_EQ(undoDepth(), depth + 1);
 }
 
 TEST_F(EditorSidebarTest, aColourTextThatIsNoColourReachesNeitherTheDocumentNorTheRenderer)

@@ -119,6 +119,67 @@ TEST(TypographyOperations, faceChoiceUnderLocalFontsWithEmptyInventoryKeepsWhatW
     EXPECT_TRUE(next.localFontsLoaded);
 }
 
+// A document that uses a local font, right after it was applied: its state holds the family's
+// faces and the axes of its face, and the installed fonts are not read yet.
+SarnTypographyState appliedLocalDocument()
+{
+    SarnTypographyState current = sarn::resolvedTypographyState(
+        u"Helvetica"_s, u"local"_s, u"Fake-Helvetica"_s, fakeInventory(), SarnTypographyState());
+    current.axes = {{u"wght"_s, u"Weight"_s, 100, 900, 400, 1, 650}};
+    current.variationValues = {{u"wght"_s, 650}};
+    return current;
+}
+
+TEST(TypographyOperations, faceChoiceBeforeTheFontsAreReadPicksAmongTheDocumentsOwnFaces)
+{
+    const SarnTypographyState current = appliedLocalDocument();
+    QList<SarnTypographyAxis> axesAtDefault = current.axes;
+    axesAtDefault.first().value = 400;
+    const struct
+    {
+        QString requested;
+        QString faceKey;
+        QString faceLabel;
+        QString weight;
+        QList<SarnTypographyAxis> axes;
+    } cases[] = {
+        // Another face: its axes are those of the installed font of that name (none here).
+        {u"Fake-Helvetica-Bold"_s, u"Fake-Helvetica-Bold"_s, u"Bold"_s, u"700"_s, {}},
+        // The document's own face keeps its axes, back at their defaults.
+        {u"Fake-Helvetica"_s, u"Fake-Helvetica"_s, u"Regular"_s, u"400"_s, axesAtDefault},
+        // A key the family lacks falls back to the regular face.
+        {u"missing"_s, u"Fake-Helvetica"_s, u"Regular"_s, u"400"_s, axesAtDefault},
+    };
+    for (const auto &row : cases) {
+        const SarnTypographyState next = sarn::selectingTypographyFace(
+            current, SarnTypographyFontInventory::empty(), row.requested);
+        EXPECT_EQ(next.source, u"local"_s) << row.requested.toStdString();
+        EXPECT_EQ(next.faces, current.faces) << row.requested.toStdString();
+        EXPECT_EQ(next.faceKey, row.faceKey) << row.requested.toStdString();
+        EXPECT_EQ(next.faceLabel, row.faceLabel) << row.requested.toStdString();
+        EXPECT_EQ(next.fontWeight, row.weight) << row.requested.toStdString();
+        EXPECT_EQ(next.axes, row.axes) << row.requested.toStdString();
+        EXPECT_TRUE(next.variationValues.isEmpty());
+        EXPECT_EQ(next.localFonts, current.localFonts);
+    }
+}
+
+TEST(TypographyOperations, familyChoiceBeforeTheFontsAreReadKeepsTheDocumentsOwnFamilyLocal)
+{
+    const SarnTypographyState current = appliedLocalDocument();
+    const SarnTypographyFontInventory &unread = SarnTypographyFontInventory::empty();
+    EXPECT_TRUE(sarn::familyChoiceNeedsInstalledFonts(current, unread));
+    EXPECT_FALSE(sarn::familyChoiceNeedsInstalledFonts(current, fakeInventory()));
+    EXPECT_FALSE(sarn::familyChoiceNeedsInstalledFonts(state(u"Arial"_s, u"default"_s), unread));
+
+    const SarnTypographyState same =
+        sarn::selectingTypographyFamily(current, unread, u"helvetica"_s);
+    EXPECT_EQ(same.source, u"local"_s);
+    EXPECT_EQ(same.faces, current.faces);
+    EXPECT_EQ(same.faceKey, u"Fake-Helvetica"_s);
+    EXPECT_EQ(same.axes.size(), 1);
+}
+
 TEST(TypographyOperations, basicFontsKeepABasicFamilyAsWrittenAndOtherwiseTakeArial)
 {
     EXPECT_EQ(sarn::activatingBasicFonts(state(u"georgia"_s, u"local"_s), {}).family, u"georgia"_s);

@@ -4,6 +4,7 @@
 #include "sidebarviewcards.h"
 
 #include <editor/sidebar/sidebarcardlistmodel.h>
+#include <editor/sidebar/sidebarhidetargetmodel.h>
 #include <editor/sidebar/sidebarpanelmodel.h>
 
 #include <QQmlPropertyMap>
@@ -162,6 +163,51 @@ TEST(SidebarPanelModel, cardDragsMoveOnlyForACardOfAnotherId)
     EXPECT_TRUE(window.requestLog.isEmpty());
     EXPECT_EQ(model.dragPreview(u"Display"_s),
               (QVariantMap{{u"title"_s, u"Display"_s}, {u"subtitle"_s, u"Card"_s}}));
+}
+
+// The hide target is shown while a drag runs, taps once when the drag comes over it, and its
+// drop asks the window to hide the dragged thing; the drag's end also ends the hovering.
+TEST(SidebarPanelModel, theHideTargetFollowsTheDragAndHidesThroughTheWindow)
+{
+    sarn::test::SidebarRequestLog window;
+    SidebarPanelModel model(window.requests());
+    SidebarHideTargetModel *target = model.hideTarget();
+    const QSignalSpy shown(target, &SidebarHideTargetModel::isDraggingChanged);
+    int alignmentTaps = 0;
+    QObject::connect(&model, &SidebarPanelModel::hapticRequested, [&](sarn::SidebarHaptic pattern) {
+        alignmentTaps += pattern == sarn::SidebarHaptic::Alignment;
+    });
+    EXPECT_FALSE(target->isDragging());
+    EXPECT_EQ(target->title(), u"Drop here to hide"_s);
+    EXPECT_EQ(target->help(), u"Drop to hide"_s);
+
+    model.setSectionList(
+        sectionListFor(QStringList{u"a"_s, u"b"_s}, {}, SarnSidebarDragEntity::card(u"a"_s)));
+    EXPECT_TRUE(target->isDragging());
+    target->setTargeted(true);
+    target->setTargeted(true);
+    EXPECT_EQ(target->title(), u"Release to hide"_s);
+    EXPECT_EQ(target->help(), u"Release to hide"_s);
+    target->setTargeted(false);
+    target->setTargeted(true);
+    EXPECT_EQ(alignmentTaps, 2);
+
+    // A drag that ends elsewhere leaves the target at rest.
+    model.setSectionList(sectionListFor(QStringList{u"a"_s, u"b"_s}));
+    EXPECT_FALSE(target->isDragging());
+    EXPECT_FALSE(target->isTargeted());
+    EXPECT_EQ(shown.count(), 2);
+
+    model.setSectionList(
+        sectionListFor(QStringList{u"a"_s, u"b"_s}, {}, SarnSidebarDragEntity::card(u"a"_s)));
+    target->setTargeted(true);
+    EXPECT_TRUE(target->performDrop());
+    EXPECT_FALSE(target->isDragging());
+    EXPECT_FALSE(target->isTargeted());
+    // A drop the window refuses (no drag of its own runs) changes nothing here.
+    window.hidesDragged = false;
+    EXPECT_FALSE(target->performDrop());
+    EXPECT_EQ(window.requestLog, (QStringList{u"hide dragged"_s, u"hide dragged"_s}));
 }
 
 TEST(SidebarPanelModel, emptyNoticeFollowsTheList)

@@ -101,6 +101,32 @@ TEST_F(ControlsSidebarPanelView, draggingACardHeaderOverAnotherCardMovesItAndThe
                                        u"finish"_s}));
 }
 
+// The header's tooltip says to drag the title: a drag that starts on the title moves the panel
+// to the side it ends on, and opens no info; a click on the title still opens it.
+TEST_F(ControlsSidebarPanelView, draggingTheTitleMovesThePanelAndAClickOpensTheInfo)
+{
+    ASSERT_TRUE(show());
+    // An editor area 400 wide: the title's centre (156 into the 312-wide panel) lies left of its
+    // middle, and a drag 150 to the right ends past it without leaving the test's window.
+    SidebarPanelInputs inputs = m_model.inputs();
+    inputs.containerWidth = 400;
+    m_model.setInputs(inputs);
+    QQuickItem *title = find(u"fileInfoButton"_s);
+    ASSERT_TRUE(title);
+    EXPECT_EQ(m_model.placementTooltip(), u"Drag title to move controls left or right"_s);
+
+    const QPoint from = centre(title);
+    drag(from, {from + QPoint(20, 0), from + QPoint(150, 0)});
+    EXPECT_EQ(sideLog, QList<SarnSidebarPlacement>{SarnSidebarPlacement::Trailing});
+    EXPECT_FALSE(requestLog.contains(u"document info"_s));
+    EXPECT_FALSE(m_model.isPlacementDragging());
+
+    // A press that moves less than the drag distance is a click.
+    drag(from, {from + QPoint(3, 0)});
+    EXPECT_EQ(sideLog.size(), 1);
+    EXPECT_EQ(requestLog.count(u"document info"_s), 1);
+}
+
 TEST_F(ControlsSidebarPanelView, anEmptyListShowsTheHiddenControlsNotice)
 {
     m_model.setSectionList(sarn::test::sectionListFor(QStringList{}));

@@ -61,6 +61,11 @@ public:
     {
         requestLog.append(QStringLiteral("hide item ") + controlKey);
     }
+    bool hideDraggedSidebarEntity() override
+    {
+        requestLog.append(QStringLiteral("hide dragged"));
+        return hidesDragged;
+    }
     void promptRenameCard(const QString &cardID) override
     {
         requestLog.append(QStringLiteral("rename card ") + cardID);
@@ -178,6 +183,8 @@ public:
     QList<double> widthLog;
     QList<SarnSidebarPlacement> sideLog;
     bool offersManageControls = true;
+    // The window's answer to a hide drop: whether a drag was running.
+    bool hidesDragged = true;
 
 private:
     static QString appendOrReplace(bool append)
