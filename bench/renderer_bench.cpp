@@ -52,11 +52,11 @@ QByteArray sampleBytes(const QString &name)
     return file.readAll();
 }
 
-QString payloadOf(const QString &name, const QByteArray &bytes)
+QByteArray payloadOf(const QString &name, const QByteArray &bytes)
 {
-    return QString::fromLatin1(SarnDocument::fromData(bytes, QUrl::fromLocalFile(samplePath(name)),
-                                                      SarnDocumentSource::local())
-                                   .rendererPayload());
+    return SarnDocument::fromData(bytes, QUrl::fromLocalFile(samplePath(name)),
+                                  SarnDocumentSource::local())
+        .rendererPayload();
 }
 
 QString toolHtmlOf(const QByteArray &bytes)
@@ -69,7 +69,7 @@ QString toolHtmlOf(const QByteArray &bytes)
 struct Measured
 {
     QString name;
-    QString payload;
+    QByteArray payload;
     QUrl floorPage;
 };
 
@@ -105,7 +105,7 @@ Measured largeDocument(const QTemporaryDir &folder)
 enum class Page { MadeWithTheDocument, Warm };
 
 // Milliseconds from handing the document to a freshly made view until "document-rendered".
-double coordinatorLoad(QQuickWindow &window, QQmlEngine &qml, const QString &payload, Page page)
+double coordinatorLoad(QQuickWindow &window, QQmlEngine &qml, const QByteArray &payload, Page page)
 {
     RendererView view(qml, window.contentItem());
     view.setViewerResourceRoot(QStringLiteral(SARN_SOURCE_DIR "/src/runtime"));
@@ -152,7 +152,7 @@ double bareLoad(QQuickWindow &window, QQmlEngine &qml, const QUrl &page)
     return double(timer.nsecsElapsed()) / 1e6;
 }
 
-void controlLatency(QQuickWindow &window, QQmlEngine &qml, const QString &payload)
+void controlLatency(QQuickWindow &window, QQmlEngine &qml, const QByteArray &payload)
 {
     RendererView view(qml, window.contentItem());
     view.setViewerResourceRoot(QStringLiteral(SARN_SOURCE_DIR "/src/runtime"));

@@ -13,7 +13,7 @@ namespace sarn {
 SarnRendererPayload rendererPayloadOf(const SarnDocument &document)
 {
     SarnRendererPayload payload;
-    payload.text = QString::fromLatin1(document.rendererPayload());
+    payload.base64 = document.rendererPayload();
     payload.carriesAssets = storedAssetsCarryState(
         activeVersionDocumentObject(document.jsonRoot()).value(u"assets"), document.session.assets);
     return payload;

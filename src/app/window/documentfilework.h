@@ -8,6 +8,7 @@
 
 #include <document/sarndocument.h>
 
+#include <QByteArray>
 #include <QFuture>
 #include <QString>
 #include <QUrl>
@@ -22,7 +23,9 @@ class QThreadPool;
 // editor's asset state in it (or needs it sent once the document has rendered).
 struct SarnRendererPayload
 {
-    QString text;
+    // Base64 (ASCII) of the active version's JSON: tens of megabytes for a large document, kept
+    // as the bytes the page reads, never widened to a QString.
+    QByteArray base64;
     bool carriesAssets = false;
 };
 

@@ -133,7 +133,7 @@ void DocumentFileFlows::applyDocumentState(const SarnDocument &document,
     startPreviewLoadTimeout(options.loadID);
     ++m_documentGeneration;
     m_payloadCarriesAssets = rendererPayload.carriesAssets;
-    m_state.setDocumentBase64(rendererPayload.text);
+    m_state.setDocumentBase64(rendererPayload.base64);
     startSession(&document, options.isDirty);
     m_state.setReloadID(QUuid::createUuid());
     if (options.openSidebar) {
@@ -264,7 +264,7 @@ void DocumentFileFlows::recoverRenderer(const SarnDocumentPreparation &prepared)
     m_state.setIsPreviewLoading(true);
     startPreviewLoadTimeout(loadID);
     m_payloadCarriesAssets = prepared.rendererPayload.carriesAssets;
-    m_state.setDocumentBase64(prepared.rendererPayload.text);
+    m_state.setDocumentBase64(prepared.rendererPayload.base64);
     m_state.setReloadID(QUuid::createUuid());
     // Recovered: worth knowing, not worth the user's dismissal.
     m_notice.presentTransientNotice(u"The preview stopped unexpectedly and was loaded again."_s);

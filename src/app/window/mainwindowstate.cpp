@@ -41,7 +41,7 @@ void MainWindowState::setCurrentDocument(const std::optional<SarnDocument> &valu
         Q_EMIT currentDocumentChanged();
 }
 
-void MainWindowState::setDocumentBase64(const std::optional<QString> &value)
+void MainWindowState::setDocumentBase64(const std::optional<QByteArray> &value)
 {
     if (sarn::storeIfChanged(m_documentBase64, value))
         Q_EMIT documentBase64Changed();

@@ -10,6 +10,7 @@
 #include <document/sarndocument.h>
 #include <runtime/editorclock.h>
 
+#include <QByteArray>
 #include <QObject>
 #include <QPointF>
 #include <QString>
@@ -33,7 +34,7 @@ class MainWindowState : public QObject
 
     // clang-format off
     Q_PROPERTY(std::optional<SarnDocument> currentDocument READ currentDocument WRITE setCurrentDocument NOTIFY currentDocumentChanged)
-    Q_PROPERTY(std::optional<QString> documentBase64 READ documentBase64 WRITE setDocumentBase64 NOTIFY documentBase64Changed)
+    Q_PROPERTY(std::optional<QByteArray> documentBase64 READ documentBase64 WRITE setDocumentBase64 NOTIFY documentBase64Changed)
     Q_PROPERTY(QUuid reloadID READ reloadID WRITE setReloadID NOTIFY reloadIDChanged)
     Q_PROPERTY(QUuid previewLoadID READ previewLoadID WRITE setPreviewLoadID NOTIFY previewLoadIDChanged)
     Q_PROPERTY(SarnPreviewPresentationPhase previewPresentationPhase READ previewPresentationPhase WRITE setPreviewPresentationPhase NOTIFY previewPresentationPhaseChanged)
@@ -84,7 +85,7 @@ public:
     DocumentInfoEditor &docInfoEditor() const { return *m_docInfoEditor; }
 
     const std::optional<SarnDocument> &currentDocument() const { return m_currentDocument; }
-    const std::optional<QString> &documentBase64() const { return m_documentBase64; }
+    const std::optional<QByteArray> &documentBase64() const { return m_documentBase64; }
     const QUuid &reloadID() const { return m_reloadID; }
     const QUuid &previewLoadID() const { return m_previewLoadID; }
     const SarnPreviewPresentationPhase &previewPresentationPhase() const
@@ -141,7 +142,7 @@ public:
     }
 
     void setCurrentDocument(const std::optional<SarnDocument> &value);
-    void setDocumentBase64(const std::optional<QString> &value);
+    void setDocumentBase64(const std::optional<QByteArray> &value);
     void setReloadID(const QUuid &value);
     void setPreviewLoadID(const QUuid &value);
     void setPreviewPresentationPhase(const SarnPreviewPresentationPhase &value);
@@ -209,7 +210,7 @@ Q_SIGNALS:
 
 private:
     std::optional<SarnDocument> m_currentDocument = std::nullopt;
-    std::optional<QString> m_documentBase64 = std::nullopt;
+    std::optional<QByteArray> m_documentBase64 = std::nullopt;
     QUuid m_reloadID = QUuid::createUuid();
     QUuid m_previewLoadID = QUuid::createUuid();
     SarnPreviewPresentationPhase m_previewPresentationPhase =

@@ -11,8 +11,8 @@ using namespace Qt::Literals::StringLiterals;
 
 namespace {
 
-// Documents are large: the same shared text is recognised without comparing its characters.
-bool sameText(const QString &a, const QString &b)
+// Documents are large: the same shared bytes are recognised without comparing them.
+bool sameText(const QByteArray &a, const QByteArray &b)
 {
     return (a.constData() == b.constData() && a.size() == b.size()) || a == b;
 }
@@ -25,7 +25,7 @@ DocumentTransfer::DocumentTransfer(ScriptRunner &runner, Hooks hooks)
     , m_loadTransportID(sarn::newRecordIdentifier())
 {}
 
-void DocumentTransfer::load(const std::optional<QString> &text, const QUuid &loadID,
+void DocumentTransfer::load(const std::optional<QByteArray> &text, const QUuid &loadID,
                             bool viewerLoaded)
 {
     if (!text || text->isEmpty())
@@ -40,7 +40,7 @@ void DocumentTransfer::load(const std::optional<QString> &text, const QUuid &loa
     m_pendingLoadID = loadID;
 }
 
-void DocumentTransfer::begin(const QString &text, const QUuid &loadID)
+void DocumentTransfer::begin(const QByteArray &text, const QUuid &loadID)
 {
     m_pendingBase64.reset();
     m_pendingLoadID.reset();
@@ -66,7 +66,7 @@ void DocumentTransfer::begin(const QString &text, const QUuid &loadID)
                  });
 }
 
-void DocumentTransfer::sendChunk(const QString &text, qsizetype offset, const QUuid &loadID,
+void DocumentTransfer::sendChunk(const QByteArray &text, qsizetype offset, const QUuid &loadID,
                                  const QUuid &transportID)
 {
     if (m_loadTransportID != transportID)
@@ -74,7 +74,8 @@ void DocumentTransfer::sendChunk(const QString &text, qsizetype offset, const QU
     if (offset < text.size()) {
         const qsizetype length = std::min(text.size() - offset, sarn::documentChunkLength);
         m_runner.run(
-            sarn::loadChunkScript(loadID, text.mid(offset, length)),
+            sarn::loadChunkScript(loadID,
+                                  QString::fromLatin1(QByteArrayView(text).sliced(offset, length))),
             [this, text, offset, length, loadID, transportID](const ScriptOutcome &outcome) {
                 if (!m_runner.host() || m_loadTransportID != transportID)
                     return;
@@ -98,7 +99,7 @@ void DocumentTransfer::sendChunk(const QString &text, qsizetype offset, const QU
                  });
 }
 
-void DocumentTransfer::sendFromAddress(const QString &text, const QUuid &loadID,
+void DocumentTransfer::sendFromAddress(const QByteArray &text, const QUuid &loadID,
                                        const QUrl &address)
 {
     // One short call: the page reads the document itself and reports as the last chunk would.
@@ -115,7 +116,7 @@ void DocumentTransfer::sendFromAddress(const QString &text, const QUuid &loadID,
                  });
 }
 
-void DocumentTransfer::fail(const QString &text, const QUuid &loadID, const QString &message)
+void DocumentTransfer::fail(const QByteArray &text, const QUuid &loadID, const QString &message)
 {
     sarn::logRender(u"bridge transport warning: "_s + message);
     m_lastSentBase64.reset();
@@ -130,7 +131,7 @@ void DocumentTransfer::startHeld(const QUuid &fallbackLoadID)
         begin(*m_pendingBase64, m_pendingLoadID.value_or(fallbackLoadID));
 }
 
-void DocumentTransfer::reset(const std::optional<QString> &text, const QUuid &loadID)
+void DocumentTransfer::reset(const std::optional<QByteArray> &text, const QUuid &loadID)
 {
     m_loadTransportID = sarn::newRecordIdentifier();
     m_lastSentBase64.reset();

@@ -1,4 +1,4 @@
-// Handing the open document (a base64 text, possibly tens of megabytes) to the viewer page: held
+// Handing the open document (base64 bytes, possibly tens of megabytes) to the viewer page: held
 // until the viewer is ready, then offered at a private address the page reads once, or, where the
 // host serves no documents, pushed into a load buffer of the page in chunks, one evaluation at a
 // time, and joined by the page; either way the page passes it to its loadBase64. A newer transfer
@@ -7,6 +7,7 @@
 
 #include "scriptrunner.h"
 
+#include <QByteArray>
 #include <QString>
 #include <QUrl>
 #include <QUuid>
@@ -29,32 +30,32 @@ public:
 
     // The update cycle's entry: nothing for an absent or empty text or for the document already
     // sent for this load; otherwise sent at once when the viewer is ready, else held.
-    void load(const std::optional<QString> &text, const QUuid &loadID, bool viewerLoaded);
-    void begin(const QString &text, const QUuid &loadID);
+    void load(const std::optional<QByteArray> &text, const QUuid &loadID, bool viewerLoaded);
+    void begin(const QByteArray &text, const QUuid &loadID);
     // Starts the held document, under its own load identifier or else the fallback one.
     void startHeld(const QUuid &fallbackLoadID);
     // For a new page: every transfer under way is abandoned, and the text (even an empty one) is
     // held for the page once it is ready.
-    void reset(const std::optional<QString> &text, const QUuid &loadID);
+    void reset(const std::optional<QByteArray> &text, const QUuid &loadID);
     // The page could not take or render the document of the active load: it is no longer
     // counted as sent, so the next load call sends it again. A document the page could not take
     // is also held, for the next readiness.
     void forgetSent(bool holdAgain);
 
     const std::optional<QUuid> &activeLoadID() const { return m_activeLoadID; }
-    const std::optional<QString> &heldText() const { return m_pendingBase64; }
+    const std::optional<QByteArray> &heldText() const { return m_pendingBase64; }
 
 private:
-    void sendFromAddress(const QString &text, const QUuid &loadID, const QUrl &address);
-    void sendChunk(const QString &text, qsizetype offset, const QUuid &loadID,
+    void sendFromAddress(const QByteArray &text, const QUuid &loadID, const QUrl &address);
+    void sendChunk(const QByteArray &text, qsizetype offset, const QUuid &loadID,
                    const QUuid &transportID);
-    void fail(const QString &text, const QUuid &loadID, const QString &message);
+    void fail(const QByteArray &text, const QUuid &loadID, const QString &message);
 
     ScriptRunner &m_runner;
     Hooks m_hooks;
-    std::optional<QString> m_pendingBase64;
+    std::optional<QByteArray> m_pendingBase64;
     std::optional<QUuid> m_pendingLoadID;
-    std::optional<QString> m_lastSentBase64;
+    std::optional<QByteArray> m_lastSentBase64;
     std::optional<QUuid> m_activeLoadID;
     QUuid m_loadTransportID;
 };

@@ -153,7 +153,7 @@ void RendererCoordinator::forgetProjectorState()
     m_commands->forgetProjectorState();
 }
 
-void RendererCoordinator::reloadViewer(const std::optional<QString> &text, const QUuid &loadID)
+void RendererCoordinator::reloadViewer(const std::optional<QByteArray> &text, const QUuid &loadID)
 {
     m_readiness->reset();
     m_transfer->reset(text, loadID);
@@ -169,7 +169,7 @@ void RendererCoordinator::reloadViewer(const std::optional<QString> &text, const
 // and the page state sent again. It starts as a new page would, with nothing held but the
 // editor's projector state, and the document goes at once when the viewer is ready, else when
 // it becomes ready, as after a reload.
-void RendererCoordinator::adoptFreshPage(const QString &text, const QUuid &loadID)
+void RendererCoordinator::adoptFreshPage(const QByteArray &text, const QUuid &loadID)
 {
     sarn::logRender(u"warm page takes the document"_s);
     m_commands->resetForNewPage();

@@ -19,6 +19,7 @@
 #include <projection/projectorstate.h>
 #include <runtime/editorclock.h>
 
+#include <QByteArray>
 #include <QJsonObject>
 #include <QObject>
 #include <QString>
@@ -32,8 +33,9 @@
 // page with them.
 struct RendererInputs
 {
-    // Base64 of the open document's renderer payload; absent or empty: no document.
-    std::optional<QString> documentBase64;
+    // Base64 of the open document's renderer payload (ASCII bytes, shared, never copied here);
+    // absent or empty: no document.
+    std::optional<QByteArray> documentBase64;
     // A new identifier reloads the viewer page.
     QUuid reloadID;
     RendererAppearance appearanceMode = RendererAppearance::Auto;
@@ -142,8 +144,8 @@ Q_SIGNALS:
     void pageProcessEnded();
 
 private:
-    void reloadViewer(const std::optional<QString> &text, const QUuid &loadID);
-    void adoptFreshPage(const QString &text, const QUuid &loadID);
+    void reloadViewer(const std::optional<QByteArray> &text, const QUuid &loadID);
+    void adoptFreshPage(const QByteArray &text, const QUuid &loadID);
     void loadLocalViewer();
     void handleViewerReady(const QString &reason);
     void scheduleAfterDispatch();

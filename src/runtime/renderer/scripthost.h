@@ -3,6 +3,7 @@
 // everything above this line runs without a browser.
 #pragma once
 
+#include <QByteArray>
 #include <QString>
 #include <QUrl>
 #include <QVariant>
@@ -52,8 +53,8 @@ public:
     // Stops loading the current page.
     virtual void stop() = 0;
 
-    // The address at which the current page can read text once (and only that page), replacing
-    // any earlier offer; empty when this host serves no documents, which then go through
-    // scripts.
-    virtual QUrl offerDocument(const QString &) { return {}; }
+    // The address at which the current page can read these bytes once (and only that page),
+    // replacing any earlier offer; empty when this host serves no documents, which then go
+    // through scripts. The bytes are shared, not copied.
+    virtual QUrl offerDocument(const QByteArray &) { return {}; }
 };

@@ -46,7 +46,7 @@ void EngineScriptHost::stop()
         m_engine->stop();
 }
 
-QUrl EngineScriptHost::offerDocument(const QString &text)
+QUrl EngineScriptHost::offerDocument(const QByteArray &bytes)
 {
-    return m_engine ? m_engine->offerDocument(text.toUtf8()) : QUrl();
+    return m_engine ? m_engine->offerDocument(bytes) : QUrl();
 }

@@ -92,7 +92,7 @@ void RendererView::update(const RendererInputs &inputs)
     m_coordinator.update(m_inputs);
 }
 
-void RendererView::showDocument(const QString &payloadBase64, const QUuid &loadID)
+void RendererView::showDocument(const QByteArray &payloadBase64, const QUuid &loadID)
 {
     RendererInputs next = m_inputs;
     next.documentBase64 = payloadBase64;

@@ -42,7 +42,7 @@ public:
     void update(const RendererInputs &inputs) override;
 
     // Shorthands over update(): one input changed, the others kept.
-    void showDocument(const QString &payloadBase64, const QUuid &loadID);
+    void showDocument(const QByteArray &payloadBase64, const QUuid &loadID);
     void setRenderSettings(const SarnRenderSettings &settings);
 
 private:

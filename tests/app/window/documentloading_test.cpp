@@ -61,8 +61,7 @@ TEST_F(LoadDocumentTest, fillsTheEditorFromTheDocumentAndAnnouncesIt)
     EXPECT_EQ(state.currentDocument()->url, url);
     EXPECT_TRUE(state.isPreviewLoading());
     EXPECT_EQ(state.previewPresentationPhase(), SarnPreviewPresentationPhase::HiddenBelow);
-    EXPECT_EQ(state.documentBase64(),
-              QString::fromLatin1(state.currentDocument()->rendererPayload()));
+    EXPECT_EQ(state.documentBase64(), state.currentDocument()->rendererPayload());
     EXPECT_EQ(state.runtime().selectedAspectRatio(), u"16/9"_s);
     ASSERT_TRUE(state.previewAspectRatio());
     EXPECT_DOUBLE_EQ(*state.previewAspectRatio(), 16.0 / 9.0);
@@ -156,7 +155,7 @@ TEST_F(LoadDocumentTest, anEndedPageProcessLoadsTheDocumentAgainWithItsEditsOnce
     EXPECT_TRUE(state.isPreviewLoading());
     // The page gets the document as edited, and the editor keeps its history and dirt.
     const QJsonObject payload =
-        sarn::parseJson(QByteArray::fromBase64(state.documentBase64()->toLatin1())).toObject();
+        sarn::parseJson(QByteArray::fromBase64(*state.documentBase64())).toObject();
     EXPECT_EQ(payload[u"cfg"_s][u"speed"_s][u"value"_s].toDouble(), 7);
     EXPECT_TRUE(state.runtime().isDocumentDirty());
     EXPECT_EQ(state.undoModel().undoStack().size(), undoDepth);

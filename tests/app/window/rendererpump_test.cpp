@@ -59,13 +59,13 @@ protected:
 TEST_F(RendererPumpTest, ChangesOfOneTurnReachTheRendererAsOneUpdate)
 {
     // Before the canvas exists nothing is sent, and nothing is lost: the first update carries it.
-    state.setDocumentBase64(QStringLiteral("e30="));
+    state.setDocumentBase64(QByteArrayLiteral("e30="));
     FakeRenderer &renderer = attach();
-    EXPECT_EQ(renderer.inputs().documentBase64, QStringLiteral("e30="));
+    EXPECT_EQ(renderer.inputs().documentBase64, QByteArrayLiteral("e30="));
 
     const QUuid load = QUuid::createUuid();
     const QUuid reload = QUuid::createUuid();
-    state.setDocumentBase64(QStringLiteral("eyJhIjoxfQ=="));
+    state.setDocumentBase64(QByteArrayLiteral("eyJhIjoxfQ=="));
     state.setPreviewLoadID(load);
     state.setReloadID(reload);
     preferences.setGridIsVisible(!preferences.gridIsVisible());
@@ -74,7 +74,7 @@ TEST_F(RendererPumpTest, ChangesOfOneTurnReachTheRendererAsOneUpdate)
 
     ASSERT_EQ(renderer.updates.size(), 1);
     const RendererInputs &sent = renderer.updates.constFirst();
-    EXPECT_EQ(sent.documentBase64, QStringLiteral("eyJhIjoxfQ=="));
+    EXPECT_EQ(sent.documentBase64, QByteArrayLiteral("eyJhIjoxfQ=="));
     EXPECT_EQ(sent.previewLoadID, load);
     EXPECT_EQ(sent.reloadID, reload);
     EXPECT_EQ(sent.gridSettings.isVisible, preferences.gridIsVisible());

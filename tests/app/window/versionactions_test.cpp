@@ -101,7 +101,7 @@ public:
     {
         applied.append({document, options.isDirty, options.openSidebar, options.exitFullscreen,
                         options.loadID});
-        EXPECT_EQ(rendererPayload.text, QString::fromLatin1(document.rendererPayload()));
+        EXPECT_EQ(rendererPayload.base64, document.rendererPayload());
         startSession(document, options.isDirty);
     }
     void startSession(const SarnDocument &document, bool isDirty)

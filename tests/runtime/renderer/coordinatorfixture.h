@@ -107,7 +107,7 @@ protected:
         ASSERT_TRUE(coordinator.isViewerLoaded());
     }
     // The document of the load is transferred and the runtime reports it rendered.
-    void renderDocument(const QString &text, const QUuid &loadID)
+    void renderDocument(const QByteArray &text, const QUuid &loadID)
     {
         inputs.documentBase64 = text;
         inputs.previewLoadID = loadID;

@@ -39,9 +39,9 @@ QString joinedChunks(const FakeScriptHost &host)
     return joined;
 }
 
-QString documentOfLength(qsizetype length, char16_t fill = u'A')
+QByteArray documentOfLength(qsizetype length, char fill = 'A')
 {
-    return QString(length, QChar(fill));
+    return QByteArray(length, fill);
 }
 
 struct ChunkCase
@@ -65,9 +65,9 @@ TEST_P(DocumentChunks, areAtMostAQuarterMebicharacterAndJoinToTheDocument)
 {
     const ChunkCase &row = GetParam();
     makeViewerReady();
-    QString text = documentOfLength(row.length);
+    QByteArray text = documentOfLength(row.length);
     if (!text.isEmpty())
-        text[text.size() - 1] = u'/'; // the last character must arrive in the last chunk
+        text[text.size() - 1] = '/'; // the last character must arrive in the last chunk
     inputs.documentBase64 = text;
     coordinator.update(inputs);
     host.settle();
@@ -78,7 +78,7 @@ TEST_P(DocumentChunks, areAtMostAQuarterMebicharacterAndJoinToTheDocument)
     for (const QString &script : host.scriptsContaining(chunkMarker))
         lengths.append(chunkOf(script).size());
     EXPECT_EQ(lengths, row.chunkLengths);
-    EXPECT_EQ(joinedChunks(host), text);
+    EXPECT_EQ(joinedChunks(host), QString::fromLatin1(text));
     EXPECT_EQ(host.count(finishMarker), 1);
     EXPECT_EQ(log.count(u"sent document base64 length="_s + QString::number(row.length) +
                         u" in chunks"_s),
@@ -96,12 +96,14 @@ TEST_F(CoordinatorTest, aHostThatServesDocumentsHasThePageReadTheWholeDocumentIn
 {
     host.servesDocuments = true;
     makeViewerReady();
-    const QString text = documentOfLength(524290);
+    const QByteArray text = documentOfLength(524290);
     inputs.documentBase64 = text;
     coordinator.update(inputs);
     host.settle();
 
-    EXPECT_EQ(host.offered, QStringList{text});
+    EXPECT_EQ(host.offered, QList<QByteArray>{text});
+    EXPECT_EQ(host.offered.first().constData(), text.constData())
+        << "the page is offered the bytes the editor holds, not a copy of them";
     EXPECT_EQ(host.count(bufferMarker) + host.count(chunkMarker) + host.count(finishMarker), 0);
     const QStringList calls = host.scriptsContaining(u"window.sarnBridge.loadFromAddress("_s);
     ASSERT_EQ(calls.size(), 1);
@@ -126,7 +128,7 @@ TEST_F(CoordinatorTest, aViewerReadyWhileANewPageLoadsLeavesTheDocumentForTheLoa
     // A new document in a new page: the page being replaced can still say it is ready.
     inputs.reloadID = QUuid::createUuid();
     inputs.previewLoadID = QUuid::createUuid();
-    inputs.documentBase64 = u"document"_s;
+    inputs.documentBase64 = "document"_ba;
     coordinator.update(inputs);
     ASSERT_EQ(host.pages.size(), 2);
     post({{u"type"_s, u"viewer-ready"_s}});
@@ -137,7 +139,7 @@ TEST_F(CoordinatorTest, aViewerReadyWhileANewPageLoadsLeavesTheDocumentForTheLoa
     // The new page loads and answers its probe: it gets the document, once.
     coordinator.navigationFinished();
     host.settle();
-    EXPECT_EQ(host.offered, QStringList{u"document"_s});
+    EXPECT_EQ(host.offered, QList<QByteArray>{"document"_ba});
     EXPECT_EQ(host.scriptsContaining(u"window.sarnBridge.loadFromAddress("_s).size(), 1);
 }
 
@@ -150,7 +152,7 @@ TEST_F(CoordinatorTest, aPageThatCannotReadItsDocumentYetGetsItOfferedAgain)
             return FakeScriptHost::throws(u"The preview was not ready."_s);
         return FakeScriptHost::returns(true);
     };
-    inputs.documentBase64 = u"document"_s;
+    inputs.documentBase64 = "document"_ba;
     coordinator.update(inputs);
     host.settle();
     EXPECT_EQ(log.count(u"bridge transport warning: The preview was not ready."_s), 1);
@@ -158,7 +160,7 @@ TEST_F(CoordinatorTest, aPageThatCannotReadItsDocumentYetGetsItOfferedAgain)
     host.responder = [](const QString &) { return FakeScriptHost::returns(true); };
     coordinator.update(inputs);
     host.settle();
-    EXPECT_EQ(host.offered, (QStringList{u"document"_s, u"document"_s}));
+    EXPECT_EQ(host.offered, (QList<QByteArray>{"document"_ba, "document"_ba}));
     EXPECT_EQ(log.count(u"sent document base64 length=8 by address"_s), 1);
 }
 
@@ -167,10 +169,10 @@ TEST_F(CoordinatorTest, holdsTheDocumentUntilTheViewerIsReadyAndSendsOnlyTheLate
     host.pageReady = false;
     loadPage();
     host.settle(); // the first probe: not ready
-    inputs.documentBase64 = u"first"_s;
+    inputs.documentBase64 = "first"_ba;
     coordinator.update(inputs);
     const QUuid secondLoad = QUuid::createUuid();
-    inputs.documentBase64 = u"second"_s;
+    inputs.documentBase64 = "second"_ba;
     inputs.previewLoadID = secondLoad;
     coordinator.update(inputs);
     EXPECT_EQ(host.count(bufferMarker), 0);
@@ -209,11 +211,11 @@ TEST_P(RepeatedDocument, isSentAgainOnlyForANewTextOrLoad)
 {
     const RepeatCase &row = GetParam();
     makeViewerReady();
-    inputs.documentBase64 = u"document"_s;
+    inputs.documentBase64 = "document"_ba;
     coordinator.update(inputs);
     host.settle();
     if (row.newText)
-        inputs.documentBase64 = u"edited document"_s;
+        inputs.documentBase64 = "edited document"_ba;
     if (row.newLoad)
         inputs.previewLoadID = QUuid::createUuid();
     coordinator.update(inputs);
@@ -235,7 +237,7 @@ TEST_F(CoordinatorTest, aFailedChunkDeletesThePageBufferAndTheNextUpdateSendsThe
             return FakeScriptHost::throws(u"The preview load buffer was reset."_s);
         return FakeScriptHost::returns(true);
     };
-    inputs.documentBase64 = u"document"_s;
+    inputs.documentBase64 = "document"_ba;
     coordinator.update(inputs);
     host.settle();
 
@@ -257,7 +259,7 @@ TEST_F(CoordinatorTest, aScriptThatCannotRunIsAFailedTransferToo)
             return ScriptOutcome::fromValue(QVariant()); // no answer of the guard: did not run
         return FakeScriptHost::returns(true);
     };
-    inputs.documentBase64 = u"document"_s;
+    inputs.documentBase64 = "document"_ba;
     coordinator.update(inputs);
     host.settle();
     EXPECT_TRUE(log.containsPrefix(u"bridge transport warning: "_s));
@@ -274,13 +276,13 @@ TEST_F(CoordinatorTest, aScriptThatCannotRunIsAFailedTransferToo)
 TEST_F(CoordinatorTest, aSecondTransferStopsTheFirstAfterItsCurrentChunk)
 {
     makeViewerReady();
-    inputs.documentBase64 = documentOfLength(600000, u'A');
+    inputs.documentBase64 = documentOfLength(600000, 'A');
     coordinator.update(inputs);
     host.answerNext(); // the first document's buffer; its first chunk now waits
     ASSERT_EQ(host.count(chunkMarker), 1);
 
     const QUuid secondLoad = QUuid::createUuid();
-    inputs.documentBase64 = u"BBBB"_s;
+    inputs.documentBase64 = "BBBB"_ba;
     inputs.previewLoadID = secondLoad;
     coordinator.update(inputs);
     host.settle();
@@ -318,7 +320,7 @@ TEST_F(CoordinatorTest, aReloadAbandonsTheTransferAndSendsTheDocumentAgainToTheN
 TEST_F(CoordinatorTest, aReloadHoldsEvenAnEmptyDocumentWhichTheUpdateCycleWouldIgnore)
 {
     makeViewerReady();
-    inputs.documentBase64 = QString();
+    inputs.documentBase64 = QByteArray();
     coordinator.update(inputs);
     EXPECT_EQ(host.count(bufferMarker), 0);
 
@@ -335,7 +337,7 @@ TEST_F(CoordinatorTest, aReloadHoldsEvenAnEmptyDocumentWhichTheUpdateCycleWouldI
 TEST_F(CoordinatorTest, aDispatchedDocumentIsFollowedByAResizePulseAndFourSnapshots)
 {
     makeViewerReady();
-    inputs.documentBase64 = u"document"_s;
+    inputs.documentBase64 = "document"_ba;
     coordinator.update(inputs);
     host.settle();
     const qsizetype snapshotsBefore = host.count(u"window.sarnBridge.describePage("_s);

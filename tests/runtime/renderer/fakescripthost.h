@@ -46,11 +46,11 @@ public:
     }
     void stop() override { ++stopCount; }
     // Serves documents only when a test says so; they then go to the page by address.
-    QUrl offerDocument(const QString &text) override
+    QUrl offerDocument(const QByteArray &bytes) override
     {
         if (!servesDocuments)
             return {};
-        offered.append(text);
+        offered.append(bytes);
         return QUrl(QStringLiteral("sarn-viewer://viewer/documents/d%1").arg(offered.size()));
     }
 
@@ -96,7 +96,7 @@ public:
     QStringList scripts;
     QList<PageLoad> pages;
     bool servesDocuments = false;
-    QStringList offered;
+    QList<QByteArray> offered;
     int stopCount = 0;
 
 private:

@@ -102,7 +102,7 @@ TEST_P(EachCommand, waitsForWhatItNeedsAndReachesThePageOnce)
     ASSERT_TRUE(coordinator.isViewerLoaded());
     EXPECT_EQ(bridgeCalls(host.scripts).count(row.bridgeFunction), row.waitsForTheDocument ? 0 : 1);
 
-    renderDocument(u"document"_s, inputs.previewLoadID);
+    renderDocument("document"_ba, inputs.previewLoadID);
     host.settle();
     EXPECT_EQ(bridgeCalls(host.scripts), QStringList{row.bridgeFunction});
 
@@ -167,7 +167,7 @@ INSTANTIATE_TEST_SUITE_P(
 TEST_F(CoordinatorTest, documentRecordsWaitForTheRenderedDocumentAndFlushInAFixedOrder)
 {
     makeViewerReady();
-    inputs.documentBase64 = u"document"_s;
+    inputs.documentBase64 = "document"_ba;
     coordinator.update(inputs);
     host.settle();
     sendEveryRecord(coordinator);
@@ -190,7 +190,7 @@ TEST_F(CoordinatorTest, documentRecordsWaitForTheRenderedDocumentAndFlushInAFixe
 TEST_F(CoordinatorTest, heldControlValuesAreMergedKeyByKey)
 {
     makeViewerReady();
-    inputs.documentBase64 = u"document"_s;
+    inputs.documentBase64 = "document"_ba;
     coordinator.update(inputs);
     for (const auto &update : {controls({{u"a", 1}, {u"b", 2}}), controls({{u"b", 3}, {u"c", 4}}),
                                controls({{u"a", 5}})})
@@ -248,7 +248,7 @@ TEST_F(CoordinatorTest, aNewPageDropsWhatWasHeldButTheProjectorState)
     sendEveryToolCommand(coordinator);
 
     inputs.reloadID = QUuid::createUuid();
-    inputs.documentBase64 = u"document"_s;
+    inputs.documentBase64 = "document"_ba;
     coordinator.update(inputs);
     coordinator.navigationFinished();
     host.pageReady = true;
@@ -266,7 +266,7 @@ TEST_F(CoordinatorTest, aNewPageDropsWhatWasHeldButTheProjectorState)
 TEST_F(CoordinatorTest, theProjectorStateSentToOnePageReachesTheNextUnlessASessionForgotIt)
 {
     makeViewerReady();
-    renderDocument(u"document"_s, inputs.previewLoadID);
+    renderDocument("document"_ba, inputs.previewLoadID);
     coordinator.sendProjectorUpdate(wireframeProjector());
     ASSERT_EQ(bridgeCalls(host.scripts), QStringList{u"updateProjector"_s});
 

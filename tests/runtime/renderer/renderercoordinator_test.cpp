@@ -63,7 +63,7 @@ TEST_F(CoordinatorTest, theFirstUpdateDoesNotReloadAndThePageLoadsOnceTheViewHas
 TEST_F(CoordinatorTest, aNewReloadIdentifierReloadsThePageAndSendsNothingInThatUpdate)
 {
     makeViewerReady();
-    renderDocument(u"document"_s, inputs.previewLoadID);
+    renderDocument("document"_ba, inputs.previewLoadID);
     inputs.reloadID = QUuid::createUuid();
     const qsizetype before = host.scripts.size();
     coordinator.update(inputs);
@@ -82,7 +82,7 @@ TEST_F(CoordinatorTest, aNewReloadIdentifierReloadsThePageAndSendsNothingInThatU
 TEST_F(CoordinatorTest, anUpdateInWhichNothingChangedEvaluatesNothing)
 {
     makeViewerReady();
-    renderDocument(u"document"_s, inputs.previewLoadID);
+    renderDocument("document"_ba, inputs.previewLoadID);
     coordinator.sendControlUpdate(SarnControlUpdate({{u"a"_s, SarnControlValue::fromNumber(2)}}));
     coordinator.sendWebcamCommand(SarnWebcamCommand(SarnWebcamCommand::Action::Flip));
     coordinator.update(inputs);

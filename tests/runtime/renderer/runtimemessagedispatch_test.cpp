@@ -41,7 +41,7 @@ TEST_P(LoadIdentifiers, messagesOfAnotherDocumentLoadAreDropped)
 {
     const StaleCase &row = GetParam();
     makeViewerReady();
-    inputs.documentBase64 = u"document"_s;
+    inputs.documentBase64 = "document"_ba;
     coordinator.update(inputs);
     host.settle();
     const QString active = identifierText(inputs.previewLoadID);
@@ -123,7 +123,7 @@ INSTANTIATE_TEST_SUITE_P(
 TEST_F(CoordinatorTest, aRenderedDocumentReleasesHeldUpdatesBeforeItsOwnerHearsOfIt)
 {
     makeViewerReady();
-    inputs.documentBase64 = u"document"_s;
+    inputs.documentBase64 = "document"_ba;
     coordinator.update(inputs);
     coordinator.sendControlUpdate(SarnControlUpdate({{u"a"_s, SarnControlValue::fromBool(true)}}));
     host.settle();
@@ -141,7 +141,7 @@ TEST_F(CoordinatorTest, aRenderedDocumentReleasesHeldUpdatesBeforeItsOwnerHearsO
 TEST_F(CoordinatorTest, aDocumentThePageCouldNotTakeIsReportedAsFailedAndSentAgain)
 {
     makeViewerReady();
-    inputs.documentBase64 = u"document"_s;
+    inputs.documentBase64 = "document"_ba;
     coordinator.update(inputs);
     host.settle();
     post({{u"type"_s, u"native-load-error"_s},
@@ -163,7 +163,7 @@ TEST_F(CoordinatorTest, aDocumentThePageCouldNotTakeIsReportedAsFailedAndSentAga
 TEST_F(CoordinatorTest, aDocumentThatDidNotRenderIsReportedWithItsStatusAndNothingIsFlushed)
 {
     makeViewerReady();
-    inputs.documentBase64 = u"document"_s;
+    inputs.documentBase64 = "document"_ba;
     coordinator.update(inputs);
     coordinator.sendControlUpdate(SarnControlUpdate({{u"a"_s, SarnControlValue::fromBool(true)}}));
     host.settle();

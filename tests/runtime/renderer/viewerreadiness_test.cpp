@@ -13,7 +13,7 @@ const QString bufferMarker = u"window.sarnBridge.beginLoad("_s;
 TEST_F(CoordinatorTest, probesThirteenTimesEightyMillisecondsApartAndThenGivesUp)
 {
     host.pageReady = false;
-    inputs.documentBase64 = u"document"_s;
+    inputs.documentBase64 = "document"_ba;
     loadPage();
     host.settle();
     for (int retry = 1; retry <= 12; ++retry) {

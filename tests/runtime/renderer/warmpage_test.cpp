@@ -24,7 +24,7 @@ protected:
             QFileInfo(QString::fromUtf8(SARN_RUNTIME_MODULES)).absolutePath());
     }
     // A document opened as the window opens one: a new load, a new reload identifier.
-    void openDocument(const QString &text)
+    void openDocument(const QByteArray &text)
     {
         inputs.documentBase64 = text;
         inputs.previewLoadID = QUuid::createUuid();
@@ -46,7 +46,7 @@ TEST_F(WarmPageTest, aReadyPageThatNeverHadADocumentTakesTheFirstOneAtOnce)
     makeViewerReady();
     ASSERT_TRUE(coordinator.isPageFresh());
     const qsizetype probes = host.count(probeMarker);
-    openDocument(u"document"_s);
+    openDocument("document"_ba);
     host.settle();
     EXPECT_EQ(host.pages.size(), 1) << "no second page is loaded";
     EXPECT_TRUE(coordinator.isViewerLoaded());
@@ -68,7 +68,7 @@ TEST_F(WarmPageTest, aDocumentForAPageStillLoadingWaitsForItsReadiness)
     host.pageReady = false;
     loadPage();
     host.settle();
-    openDocument(u"document"_s);
+    openDocument("document"_ba);
     host.settle();
     EXPECT_EQ(host.pages.size(), 1);
     EXPECT_EQ(host.count(bufferMarker), 0) << "the document went to a page not yet ready";
@@ -94,7 +94,7 @@ TEST_F(WarmPageTest, aWarmPageStartsAsANewPageWouldWithOnlyTheProjectorStateHeld
     wireframe.wireframeMode = true;
     coordinator.sendProjectorUpdate(SarnProjectorUpdate(wireframe));
 
-    openDocument(u"document"_s);
+    openDocument("document"_ba);
     host.pageReady = true;
     clock.advance(80ms);
     host.settle();
@@ -114,22 +114,22 @@ TEST_F(WarmPageTest, aPageThatHadADocumentFailedOrRanACommandIsLoadedAgain)
     {
         const char *name;
         std::function<void()> before;
-        QString document;
+        QByteArray document;
     };
     const Row rows[] = {
-        {"the page shows a document", [this] { renderDocument(u"first"_s, QUuid::createUuid()); },
-         u"second"_s},
+        {"the page shows a document", [this] { renderDocument("first"_ba, QUuid::createUuid()); },
+         "second"_ba},
         {"the page's process ended", [this] { coordinator.renderProcessTerminated(); },
-         u"document"_s},
+         "document"_ba},
         {"the page failed to load",
-         [this] { coordinator.navigationFailed(u"net::ERR_FAILED"_s, false); }, u"document"_s},
-        {"the page left the window", [this] { coordinator.windowDetached(); }, u"document"_s},
+         [this] { coordinator.navigationFailed(u"net::ERR_FAILED"_s, false); }, "document"_ba},
+        {"the page left the window", [this] { coordinator.windowDetached(); }, "document"_ba},
         {"a command ran in the page",
          [this] {
              coordinator.sendControlAction(SarnControlActionUpdate(u"go"_s, u"press"_s, u"Go"_s));
          },
-         u"document"_s},
-        {"the reload comes without a document", [] {}, QString()},
+         "document"_ba},
+        {"the reload comes without a document", [] {}, QByteArray()},
     };
     for (const Row &row : rows) {
         SCOPED_TRACE(row.name);
@@ -162,7 +162,7 @@ TEST_F(WarmPageTest, aPageThatNeverAnsweredItsProbesIsReplaced)
     }
     ASSERT_EQ(log.count(u"viewer readiness probe timed out"_s), 1);
     EXPECT_FALSE(coordinator.isPageFresh());
-    openDocument(u"document"_s);
+    openDocument("document"_ba);
     EXPECT_EQ(host.pages.size(), 2);
 
     // A "viewer-ready" after the probes gave up still makes the page one to keep.

@@ -30,15 +30,15 @@ QString sourcePath(const QString &relative)
     return QDir(qEnvironmentVariable("SARN_SOURCE_ROOT")).filePath(relative);
 }
 
-QString samplePayload(const QString &name)
+QByteArray samplePayload(const QString &name)
 {
     const QString path = sourcePath(u"resources/samples/"_s + name + u".sarn"_s);
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly))
         qFatal("cannot read %s", qPrintable(path));
-    return QString::fromLatin1(SarnDocument::fromData(file.readAll(), QUrl::fromLocalFile(path),
-                                                      SarnDocumentSource::local())
-                                   .rendererPayload());
+    return SarnDocument::fromData(file.readAll(), QUrl::fromLocalFile(path),
+                                  SarnDocumentSource::local())
+        .rendererPayload();
 }
 
 // The share of grid pixels that pass the test.
@@ -102,7 +102,7 @@ protected:
     ~RendererViewEndToEnd() override { m_view.reset(); }
 
     // Shows the sample under a new load identifier and waits for the runtime to report it drawn.
-    QUuid open(const QString &payload, const std::optional<SarnControlUpdate> &held = {})
+    QUuid open(const QByteArray &payload, const std::optional<SarnControlUpdate> &held = {})
     {
         const QUuid loadID = QUuid::createUuid();
         m_view->showDocument(payload, loadID);
