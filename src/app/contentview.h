@@ -26,12 +26,14 @@
 #include <memory>
 #include <optional>
 
+class AccountSaveProgress;
 class DocumentFileFlows;
 class DocumentRenaming;
 class EditorChrome;
 class EditorLayout;
 class EditorRuntime;
 class EditorSidebar;
+class EditorTopBarModel;
 class RendererPump;
 class RendererView;
 class SarnPreferencesStore;
@@ -65,6 +67,8 @@ class ContentView : public QObject, public WindowCommandTarget
     Q_PROPERTY(QObject *documentInfo READ documentInfoObject CONSTANT)
     // The controls sidebar's model (a SidebarPanelModel).
     Q_PROPERTY(QObject *sidebar READ sidebarObject CONSTANT)
+    // The editor's top bar (an EditorTopBarModel).
+    Q_PROPERTY(QObject *topBar READ topBarObject CONSTANT)
     // clang-format on
 
 public:
@@ -100,6 +104,10 @@ public:
     QObject *documentInfoObject() const { return m_documentInfo; }
     QObject *sidebarObject() const;
     EditorSidebar &sidebar() const { return *m_sidebar; }
+    QObject *topBarObject() const;
+    EditorTopBarModel &topBar() const { return *m_topBar; }
+    // The progress of a save to the library or of a public link, shown by the bar's pill.
+    AccountSaveProgress &accountSaveProgress() const { return *m_accountSaveProgress; }
     // Opens the document info popover for the open local or gallery document.
     Q_INVOKABLE void presentDocumentInfo();
 
@@ -162,6 +170,7 @@ Q_SIGNALS:
 private:
     class DocumentFlowsWindowAdapter;
     class SidebarWindowAdapter;
+    class TopBarWindowAdapter;
 
     SarnMainWindowSettings windowSettings() const { return m_settings.windowSettings(); }
     const std::optional<SarnStandaloneAppConfiguration> &standaloneConfiguration() const
@@ -196,6 +205,9 @@ private:
     DocumentInfoController *m_documentInfo = nullptr;
     std::unique_ptr<SidebarWindowAdapter> m_sidebarWindow;
     std::unique_ptr<EditorSidebar> m_sidebar;
+    std::unique_ptr<AccountSaveProgress> m_accountSaveProgress;
+    std::unique_ptr<TopBarWindowAdapter> m_topBarWindow;
+    std::unique_ptr<EditorTopBarModel> m_topBar;
     std::unique_ptr<RendererPump> m_renderer;
     // Owned by the pump.
     RendererView *m_rendererView = nullptr;

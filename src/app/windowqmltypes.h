@@ -3,9 +3,12 @@
 #pragma once
 
 #include <app/shell/sarnfileurl.h>
+#include <app/window/accountsaveprogress.h>
 #include <app/window/editorchrome.h>
 #include <app/window/editorlayout.h>
+#include <app/window/editortopbar.h>
 #include <app/window/errornotice.h>
+#include <app/window/historyversionlist.h>
 #include <app/window/windowdialogs.h>
 
 #include <QtQml/qqmlregistration.h>
@@ -31,6 +34,30 @@ struct EditorChromeForeign
     Q_GADGET
     QML_FOREIGN(EditorChrome)
     QML_NAMED_ELEMENT(EditorChrome)
+    QML_UNCREATABLE("Each main window has its own.")
+};
+
+struct EditorTopBarModelForeign
+{
+    Q_GADGET
+    QML_FOREIGN(EditorTopBarModel)
+    QML_NAMED_ELEMENT(EditorTopBarModel)
+    QML_UNCREATABLE("Each main window has its own.")
+};
+
+struct HistoryVersionListForeign
+{
+    Q_GADGET
+    QML_FOREIGN(HistoryVersionList)
+    QML_NAMED_ELEMENT(HistoryVersionList)
+    QML_UNCREATABLE("Each main window's top bar has its own.")
+};
+
+struct AccountSaveProgressForeign
+{
+    Q_GADGET
+    QML_FOREIGN(AccountSaveProgress)
+    QML_NAMED_ELEMENT(AccountSaveProgress)
     QML_UNCREATABLE("Each main window has its own.")
 };
 
