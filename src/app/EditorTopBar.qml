@@ -208,8 +208,6 @@ Item {
             id: savePill
             active: bar.model.showsSavePill
             visible: active
-            width: item ? item.width : 0
-            height: bar.model.toolbarHeight
             sourceComponent: SaveProgressPill {
                 objectName: "saveProgressPill"
                 progress: bar.model.saveProgress

@@ -5,6 +5,7 @@
 #include "viewertesting.h"
 
 #include <app/contentview.h>
+#include <app/window/accountsaveprogress.h>
 #include <app/window/documentinfo.h>
 #include <app/window/editortopbar.h>
 #include <app/window/historyversionlist.h>
@@ -217,4 +218,38 @@ TEST_F(ViewerTopBar, hangsTheDocumentInfoPopoverUnderTheTitleThatShowsIt)
     EXPECT_NEAR(popoverRect()->center().x(), titleRect.center().x(), 40);
     m_content->documentInfo()->cancel();
     m_content->toggleSidebar();
+}
+
+TEST_F(ViewerTopBar, showsTheSavePillWhileALibrarySaveRunsAndTurnsSharingOffMeanwhile)
+{
+    openSample(u"shader-flow"_s);
+    QQuickItem *share = item(u"shareExportButton"_s);
+    ASSERT_TRUE(share && share->isEnabled());
+    EXPECT_FALSE(item(u"saveProgressPill"_s));
+
+    AccountSaveProgress &progress = m_content->accountSaveProgress();
+    progress.setPhase(AccountSaveProgressPhase::SavingToMySarns);
+    QQuickItem *pill = nullptr;
+    ASSERT_TRUE(sarn::test::waitUntil(
+        [&] { return (pill = item(u"saveProgressPill"_s)) && pill->isVisible(); }, 5000));
+    EXPECT_EQ(item(u"saveProgressTitle"_s)->property("text").toString(),
+              u"Saving to My Sarns..."_s);
+    EXPECT_FALSE(share->isEnabled());
+    // The pill stands after the history selector, in the bar.
+    sarn::test::runEventLoop(400);
+    QQuickItem *selector = item(u"versionHistorySelector"_s);
+    ASSERT_TRUE(selector && selector->isVisible());
+    EXPECT_GE(pill->mapToScene({0, 0}).x(), selector->mapToScene({selector->width(), 0}).x());
+    saveTopBarShot(u"viewer-top-bar-save-pill.png"_s, 84);
+
+    // "Saved" shows briefly, then the pill goes.
+    progress.setPhase(AccountSaveProgressPhase::Saved);
+    EXPECT_TRUE(sarn::test::waitUntil(
+        [&] {
+            const QQuickItem *title = item(u"saveProgressTitle"_s);
+            return title && title->property("text").toString() == u"Saved"_s;
+        },
+        2000));
+    EXPECT_TRUE(share->isEnabled());
+    EXPECT_TRUE(sarn::test::waitUntil([&] { return !item(u"saveProgressPill"_s); }, 5000));
 }
