@@ -1,13 +1,14 @@
 import QtQuick
 import QtQuick.Controls
 import Sarn.Chrome
-import Sarn.Sidebar
 import Sarn.Viewer
 
-// Stands in for the editor's top bar until it is built: the window controls, the menus, the
-// document's title between them and the three actions the window already offers (sidebar, full
-// screen, reload) as glass buttons; a button whose action the window leaves out is disabled and
-// dimmed. Nothing of the bar reaches down to the canvas, which the layout starts below it.
+// The editor's top bar: the leading capsule (window buttons, back, the window's menus, reload
+// and the sidebar button), then the document's title, the version history selector and the save
+// pill, and the share and display toolbar at the trailing edge. With the sidebar pinned the
+// leading capsule is as wide as the sidebar beside it; unpinned it floats in only while the
+// pointer is at the window's top-leading corner. What shows, where, and every action are the
+// bar model's (`contentView.topBar`); this file places and animates.
 Item {
     id: bar
     required property var contentView
@@ -18,147 +19,221 @@ Item {
     // The canvas under the bar, in the bar's coordinates: its presses reach the canvas.
     property rect canvasRect: Qt.rect(0, 0, 0, 0)
 
-    // A flat text button of the bar, its text in the chrome's colour (a document's title is
-    // plain text).
-    component ChromeTextButton: Button {
-        id: chromeButton
-        flat: true
-        contentItem: Text {
-            text: chromeButton.text
-            textFormat: Text.PlainText
-            elide: Text.ElideMiddle
-            font: chromeButton.font
-            color: bar.chrome.chromeTextColor
-            horizontalAlignment: Text.AlignHCenter
-            verticalAlignment: Text.AlignVCenter
-        }
-    }
+    readonly property EditorTopBarModel model: contentView.topBar
+    readonly property color chromeColor: chrome.chromeTextColor
+    // Where the shown leading capsule ends: the pointer anywhere on it keeps it floated in.
+    readonly property real leadingCapsuleRight: leadingCapsule.shown
+                                                ? leadingCapsule.x + leadingCapsule.width : 0
+    // Where the document info popover hangs when opened from the bar's title.
+    readonly property Item titleAnchor: titleCapsule
 
-    height: 84
+    height: model.barHeight
 
+    Binding { target: bar.model; property: "barWidth"; value: bar.width }
+    Binding { target: bar.model; property: "menuBarWidth"; value: menuSlot.width }
+
+    readonly property var capsuleSpring: ({response: 0.24, dampingFraction: 0.86})
+    readonly property var groupSpring: ({response: 0.28, dampingFraction: 0.86})
+
+    // The bar's empty parts move the window.
     WindowDragRegion {
         anchors.fill: parent
         excludedRect: bar.canvasRect
     }
 
-    WindowControlCluster {
-        id: cluster
-        objectName: "windowControls"
-        window: bar.window
-        x: 18
-        y: 12 + (58 - height) / 2
-    }
+    TopBarCapsule {
+        id: leadingCapsule
+        objectName: "leadingCapsule"
+        readonly property bool shown: bar.chrome.showsFloatingToolbar
 
-    Item {
-        id: menuSlot
-        x: cluster.x + cluster.width + 14
-        y: 12 + (58 - 36) / 2
-        height: 36
-        width: childrenRect.width
-    }
+        x: bar.model.expandedInset
+        y: bar.model.contentTopInset + (shown ? 0 : -18)
+        width: bar.model.leadingCapsuleWidth
+        height: bar.model.toolbarHeight
+        opacity: shown ? 1 : 0
+        scale: shown ? 1 : 0.96
+        transformOrigin: Item.TopLeft
+        enabled: shown
+        overlayColor: bar.model.toolbarOverlayColor
+        strokeColor: bar.model.toolbarStrokeColor
+        shadowColor: bar.model.toolbarShadowColor
+        isDark: bar.model.isDarkInterface
+        Behavior on opacity { ChromeSpringAnimation { spring: bar.capsuleSpring } }
+        Behavior on y { ChromeSpringAnimation { spring: bar.capsuleSpring } }
+        Behavior on scale { ChromeSpringAnimation { spring: bar.capsuleSpring } }
+        Behavior on width { ChromeSpringAnimation { spring: ({response: 0.36, dampingFraction: 0.86}) } }
 
-    // The open document's title, in the chrome between the menus and the trailing buttons:
-    // centred on the window where that leaves it clear of both, else as near the centre as the
-    // space allows, and cut in the middle when even the whole space is too narrow. A click opens
-    // the document's info popover.
-    Item {
-        id: titleSlot
-        objectName: "documentTitleSlot"
-        visible: bar.contentView.hasDocument
-        x: menuSlot.x + menuSlot.width + 16
-        y: 12
-        width: Math.max(0, trailingButtons.x - 16 - x)
-        height: 58
+        // The capsule's empty parts move the window too, but not around the window buttons.
+        WindowDragRegion {
+            anchors.fill: parent
+            excludedTopLeadingSize: Qt.size(bar.model.firstCellLeadingPadding + 54 + 28,
+                                            bar.model.toolbarHeight)
+        }
 
         Row {
-            id: titleRow
-            spacing: 4
-            readonly property real centred: bar.width / 2 - width / 2 - titleSlot.x
-            x: Math.max(0, Math.min(centred, titleSlot.width - width))
+            id: leadingItems
+            x: bar.model.firstCellLeadingPadding
             anchors.verticalCenter: parent.verticalCenter
+            spacing: 14
 
-            ChromeTextButton {
-                id: titleButton
-                objectName: "documentTitleButton"
-                text: bar.chrome.documentTitle
-                width: Math.min(implicitWidth,
-                                Math.max(0, titleSlot.width - (versionsButton.visible
-                                         ? versionsButton.width + titleRow.spacing : 0)))
-                onClicked: bar.contentView.presentDocumentInfo()
+            WindowControlCluster {
+                objectName: "windowControls"
+                visible: bar.model.showsWindowButtons
+                anchors.verticalCenter: parent.verticalCenter
+                window: bar.window
+                isVisible: leadingCapsule.shown
             }
 
-            // Stands in for the version history selector until it is built: the saved versions,
-            // the active one checked; each can be switched to or deleted.
-            ChromeTextButton {
-                id: versionsButton
-                objectName: "versionsButton"
-                visible: bar.contentView.historyVersions.length > 1
-                text: "Versions"
-                onClicked: versionsMenu.open()
+            TopBarIconButton {
+                objectName: "backButton"
+                visible: bar.model.showsBackButton
+                anchors.verticalCenter: parent.verticalCenter
+                systemName: "chevron.left"
+                symbolSize: 17
+                helpText: "Back to home"
+                chromeColor: bar.chromeColor
+                enabled: bar.model.hasDocument
+                onClicked: bar.model.back()
+            }
 
-                Menu {
-                    id: versionsMenu
-                    y: versionsButton.height
-                    // Version titles are the document's: their entries show plain text.
-                    delegate: SymbolMenuItem {}
-                    Instantiator {
-                        model: bar.contentView.historyVersions
-                        onObjectAdded: (index, object) => versionsMenu.insertMenu(index, object)
-                        onObjectRemoved: (index, object) => versionsMenu.removeMenu(object)
-                        delegate: Menu {
-                            required property var modelData
-                            title: (modelData.isActive ? "✓ " : "") + modelData.title
-                            MenuItem {
-                                text: "Switch to This Version"
-                                enabled: !modelData.isActive
-                                onTriggered: bar.contentView.selectHistoryVersion(modelData.id)
-                            }
-                            MenuItem {
-                                text: "Delete Version..."
-                                enabled: !modelData.isActive
-                                onTriggered: bar.contentView.deleteHistoryVersion(modelData.id)
-                            }
-                        }
-                    }
+            Item {
+                id: menuSlot
+                anchors.verticalCenter: parent.verticalCenter
+                height: 36
+                width: childrenRect.width
+            }
+        }
+
+        Row {
+            id: trailingItems
+            objectName: "leadingCapsuleTrailingButtons"
+            x: leadingCapsule.width - 12 - width
+            anchors.verticalCenter: parent.verticalCenter
+            spacing: 14
+
+            TopBarIconButton {
+                objectName: "reloadButton"
+                anchors.verticalCenter: parent.verticalCenter
+                systemName: "arrow.clockwise"
+                helpText: "Reload Canvas"
+                chromeColor: bar.chromeColor
+                enabled: bar.model.canReload
+                onClicked: bar.model.reload()
+            }
+
+            TopBarIconButton {
+                objectName: "toggleSidebarButton"
+                visible: bar.model.showsSidebarButton
+                anchors.verticalCenter: parent.verticalCenter
+                systemName: bar.model.isSidebarTrailing ? "sidebar.right" : "sidebar.left"
+                helpText: "Toggle Sidebar"
+                chromeColor: bar.chromeColor
+                enabled: bar.model.canToggleSidebar
+                onClicked: bar.model.toggleSidebar()
+            }
+        }
+    }
+
+    // The document's title, the version history and the save pill, after the leading capsule.
+    Row {
+        id: historyGroup
+        objectName: "historyGroup"
+        x: bar.model.historyGroupX
+        y: bar.model.contentTopInset
+        height: bar.model.toolbarHeight
+        spacing: 10
+        visible: bar.model.hasDocument
+        Behavior on x { ChromeSpringAnimation { spring: ({response: 0.36, dampingFraction: 0.86}) } }
+
+        readonly property real available: (trailingToolbar.visible ? trailingToolbar.x
+                                                                   : bar.width - bar.model.expandedInset)
+                                          - 10 - x
+                                          - (historySelector.visible ? historySelector.width + 10 : 0)
+                                          - (savePill.visible ? savePill.width + 10 : 0)
+
+        TopBarCapsule {
+            id: titleCapsule
+            objectName: "documentTitleCapsule"
+            visible: width >= 48
+            width: Math.max(0, Math.min(titleButton.implicitWidth + 32, historyGroup.available))
+            height: bar.model.toolbarHeight
+            overlayColor: bar.model.toolbarOverlayColor
+            strokeColor: bar.model.toolbarStrokeColor
+            shadowColor: bar.model.toolbarShadowColor
+            isDark: bar.model.isDarkInterface
+
+            // A click opens the document's info popover under the capsule.
+            Button {
+                id: titleButton
+                objectName: "documentTitleButton"
+                flat: true
+                anchors.centerIn: parent
+                width: Math.min(implicitWidth, parent.width - 32)
+                text: bar.chrome.documentTitle
+                hoverEnabled: true
+                ToolTip.visible: hovered
+                ToolTip.delay: 800
+                ToolTip.text: "File info"
+                onClicked: bar.contentView.presentDocumentInfo()
+                background: null
+                contentItem: Text {
+                    text: titleButton.text
+                    textFormat: Text.PlainText
+                    elide: Text.ElideMiddle
+                    font.pixelSize: 14
+                    color: bar.chromeColor
+                    horizontalAlignment: Text.AlignHCenter
+                    verticalAlignment: Text.AlignVCenter
                 }
             }
         }
+
+        VersionHistorySelector {
+            id: historySelector
+            objectName: "versionHistorySelector"
+            visible: bar.model.showsHistory
+            versions: bar.model.versions
+            width: bar.model.historySelectorWidth
+            height: bar.model.toolbarHeight
+            chromeColor: bar.chromeColor
+            overlayColor: bar.model.toolbarOverlayColor
+            strokeColor: bar.model.toolbarStrokeColor
+            shadowColor: bar.model.toolbarShadowColor
+            isDark: bar.model.isDarkInterface
+            onSelectVersion: (versionID) => bar.model.selectHistoryVersion(versionID)
+            onDeleteVersion: (versionID) => bar.model.deleteHistoryVersion(versionID)
+        }
+
+        Loader {
+            id: savePill
+            active: bar.model.showsSavePill
+            visible: active
+            sourceComponent: SaveProgressPill {
+                objectName: "saveProgressPill"
+                progress: bar.model.saveProgress
+                height: bar.model.toolbarHeight
+                chromeColor: bar.chromeColor
+                overlayColor: bar.model.toolbarOverlayColor
+                strokeColor: bar.model.toolbarStrokeColor
+                shadowColor: bar.model.toolbarShadowColor
+                isDark: bar.model.isDarkInterface
+                opacity: 0
+                scale: 0.96
+                transformOrigin: Item.Left
+                Component.onCompleted: { opacity = 1; scale = 1 }
+                Behavior on opacity { ChromeSpringAnimation { spring: bar.groupSpring } }
+                Behavior on scale { ChromeSpringAnimation { spring: bar.groupSpring } }
+            }
+        }
     }
 
-    DocumentInfoPopover {
-        info: bar.contentView.documentInfo
-        x: titleSlot.x + titleRow.x + titleButton.x + (titleButton.width - width) / 2
-        y: titleSlot.y + titleRow.y + titleButton.y + titleButton.height + 8
-    }
-
-    Row {
-        id: trailingButtons
+    TopBarToolbar {
+        id: trailingToolbar
         objectName: "topBarButtons"
-        anchors.right: parent.right
-        anchors.rightMargin: 18
-        y: 12 + (58 - 42) / 2
-        spacing: 10
-        visible: bar.contentView.hasDocument
-
-        LiquidGlassIconButton {
-            objectName: "toggleSidebarButton"
-            systemName: bar.layout.isSidebarTrailing ? "sidebar.right" : "sidebar.left"
-            helpText: "Toggle Sidebar"
-            enabled: bar.chrome.canToggleSidebar
-            opacity: bar.chrome.canToggleSidebar ? 1 : 0.45
-            onClicked: bar.contentView.toggleSidebar()
-        }
-        LiquidGlassIconButton {
-            systemName: "arrow.clockwise"
-            helpText: "Reload Sarn"
-            onClicked: bar.contentView.reloadDocument()
-        }
-        LiquidGlassIconButton {
-            systemName: "arrow.up.left.and.arrow.down.right"
-            helpText: "Sarn Full Screen"
-            enabled: bar.chrome.canEnterFullScreen
-            opacity: bar.chrome.canEnterFullScreen ? 1 : 0.45
-            onClicked: bar.contentView.enterPreviewFullscreen()
-        }
+        topBarModel: bar.model
+        visible: bar.model.hasDocument && bar.model.showsShareDisplayToolbar
+        x: bar.width - bar.model.expandedInset - width
+        y: bar.model.contentTopInset
+        chromeColor: bar.chromeColor
     }
 }

@@ -57,11 +57,12 @@ ApplicationWindow {
         }
     }
 
-    // With the sidebar unpinned the top bar floats in only while the pointer is at the top.
+    // With the sidebar unpinned the top bar's leading capsule floats in only while the pointer
+    // rests in the window's top-leading corner (260 × 120), or on the capsule once it shows.
     WindowHoverDragRegion {
         z: 5.1
-        width: parent.width
-        height: topBar.height
+        width: Math.max(260, topBar.leadingCapsuleRight)
+        height: 120
         visible: content.hasDocument && !content.isSarnFullscreen
         property bool hovering: false
         onSetHovering: (isHovering) => hovering = isHovering
@@ -82,9 +83,6 @@ ApplicationWindow {
         // Both fill the window from its top-leading corner.
         canvasRect: content.hasDocument ? editorArea.canvasRect : Qt.rect(0, 0, 0, 0)
         visible: !content.isSarnFullscreen
-        opacity: chrome.showsFloatingToolbar ? 1 : 0
-        enabled: opacity > 0.5
-        Behavior on opacity { ChromeSpringAnimation { spring: ({response: 0.24, dampingFraction: 0.86}) } }
         menuBar: CommandMenuBar {
             id: commandMenus
             objectName: "commandMenuBar"
@@ -92,6 +90,25 @@ ApplicationWindow {
             textColor: chrome.chromeTextColor
             background: Item {}
         }
+    }
+
+    // The document info popover hangs under the title that opens it: the sidebar's header
+    // title where the sidebar shows, else the top bar's title capsule.
+    Item {
+        id: sidebarTitleAnchor
+        readonly property rect frame: window.layout.sidebarFrame
+        // The header's title area: the header less the room of its two buttons.
+        x: frame.x + 58
+        y: frame.y
+        z: 5
+        width: Math.max(0, frame.width - 116)
+        height: content.sidebar ? content.sidebar.headerHeight : 0
+    }
+
+    DocumentInfoPopover {
+        objectName: "documentInfoPopover"
+        info: content.documentInfo
+        parent: window.layout.isSidebarShown ? sidebarTitleAnchor : topBar.titleAnchor
     }
 
     // The menu items' keys, live while the menus are closed (and hidden in full screen).

@@ -8,6 +8,7 @@
 #include <app/shell/openurlqueue.h>
 #include <app/shell/sarnfileurl.h>
 #include <app/shell/softwareupdatecontroller.h>
+#include <app/window/accountsaveprogress.h>
 #include <app/window/canvasgeometry.h>
 #include <app/window/documentflows.h>
 #include <app/window/documentinfo.h>
@@ -17,6 +18,7 @@
 #include <app/window/editorlayers.h>
 #include <app/window/editorlayout.h>
 #include <app/window/editorsidebar.h>
+#include <app/window/editortopbar.h>
 #include <app/window/hostwindow.h>
 #include <app/window/rendererpump.h>
 #include <app/window/sidebarratiotypography.h>
@@ -60,6 +62,30 @@ public:
     double editorAreaWidth() const override { return m_view.m_layout->areaWidth(); }
     void presentDocumentInfo() override { m_view.presentDocumentInfo(); }
     void returnToHome() override { m_view.m_flows->returnToHome(); }
+
+private:
+    ContentView &m_view;
+};
+
+// The window as its top bar sees it.
+class ContentView::TopBarWindowAdapter final : public EditorTopBarWindow
+{
+public:
+    explicit TopBarWindowAdapter(ContentView &view)
+        : m_view(view)
+    {}
+
+    void returnToHome() override { m_view.m_flows->returnToHome(); }
+    void toggleSidebar() override { m_view.toggleSidebar(); }
+    void exitPreviewFullscreen() override { m_view.exitPreviewFullscreen(); }
+    void selectHistoryVersion(const QString &versionID) override
+    {
+        m_view.selectHistoryVersion(versionID);
+    }
+    void deleteHistoryVersion(const QString &versionID) override
+    {
+        m_view.deleteHistoryVersion(versionID);
+    }
 
 private:
     ContentView &m_view;
@@ -134,6 +160,10 @@ ContentView::ContentView(SarnPreferencesStore &preferences,
                 if (sarn::isSarnFileURL(url))
                     openSarnFile(url);
             });
+    m_accountSaveProgress = std::make_unique<AccountSaveProgress>();
+    m_topBarWindow = std::make_unique<TopBarWindowAdapter>(*this);
+    m_topBar = std::make_unique<EditorTopBarModel>(*m_state, m_preferences, m_settings, *m_commands,
+                                                   *m_topBarWindow, *m_accountSaveProgress);
     m_renderer = std::make_unique<RendererPump>(*m_state, m_settings, m_preferences);
     connect(m_renderer.get(), &RendererPump::isDocumentRenderedChanged, this,
             &ContentView::previewChanged);
@@ -228,6 +258,11 @@ QString ContentView::representedFilePath() const
 {
     return SarnHostWindowConfiguration::fromWindow(*m_state, windowSettings())
         .representedFilePath.value_or(QString());
+}
+
+QObject *ContentView::topBarObject() const
+{
+    return m_topBar.get();
 }
 
 void ContentView::presentDocumentInfo()

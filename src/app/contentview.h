@@ -29,12 +29,14 @@
 #include <memory>
 #include <optional>
 
+class AccountSaveProgress;
 class DocumentFileFlows;
 class DocumentRenaming;
 class EditorChrome;
 class EditorLayout;
 class EditorRuntime;
 class EditorSidebar;
+class EditorTopBarModel;
 class RendererPump;
 class RendererView;
 class RuntimeSyncWatcher;
@@ -76,6 +78,8 @@ class ContentView : public QObject, public WindowCommandTarget
     Q_PROPERTY(QObject *manageControls READ manageControlsObject CONSTANT)
     // The editor layout's layers over the canvas and the sidebar.
     Q_PROPERTY(EditorLayers *layers READ layers CONSTANT)
+    // The editor's top bar (an EditorTopBarModel).
+    Q_PROPERTY(QObject *topBar READ topBarObject CONSTANT)
     // clang-format on
 
 public:
@@ -117,6 +121,10 @@ public:
     EditorSidebar &sidebar() const { return *m_sidebar; }
     GridBadge *gridBadge() const { return m_gridBadge.get(); }
     ResolutionBadge *resolutionBadge() const { return m_resolutionBadge.get(); }
+    QObject *topBarObject() const;
+    EditorTopBarModel &topBar() const { return *m_topBar; }
+    // The progress of a save to the library or of a public link, shown by the bar's pill.
+    AccountSaveProgress &accountSaveProgress() const { return *m_accountSaveProgress; }
     // Opens the document info popover for the open local or gallery document.
     Q_INVOKABLE void presentDocumentInfo();
 
@@ -182,6 +190,7 @@ Q_SIGNALS:
 private:
     class DocumentFlowsWindowAdapter;
     class SidebarWindowAdapter;
+    class TopBarWindowAdapter;
 
     SarnMainWindowSettings windowSettings() const { return m_settings.windowSettings(); }
     const std::optional<SarnStandaloneAppConfiguration> &standaloneConfiguration() const
@@ -221,6 +230,9 @@ private:
     std::unique_ptr<GridBadge> m_gridBadge;
     // Calls the sidebar's resolution operations: made after and dropped before it.
     std::unique_ptr<ResolutionBadge> m_resolutionBadge;
+    std::unique_ptr<AccountSaveProgress> m_accountSaveProgress;
+    std::unique_ptr<TopBarWindowAdapter> m_topBarWindow;
+    std::unique_ptr<EditorTopBarModel> m_topBar;
     std::unique_ptr<RendererPump> m_renderer;
     // Owned by the pump.
     RendererView *m_rendererView = nullptr;

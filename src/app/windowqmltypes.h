@@ -3,11 +3,14 @@
 #pragma once
 
 #include <app/shell/sarnfileurl.h>
+#include <app/window/accountsaveprogress.h>
 #include <app/window/editorchrome.h>
 #include <app/window/editorlayers.h>
 #include <app/window/editorlayout.h>
+#include <app/window/editortopbar.h>
 #include <app/window/errornotice.h>
 #include <app/window/gridbadge.h>
+#include <app/window/historyversionlist.h>
 #include <app/window/resolutionbadge.h>
 #include <app/window/windowdialogs.h>
 
@@ -67,6 +70,30 @@ struct ResolutionDraftsForeign
     QML_FOREIGN(ResolutionDrafts)
     QML_NAMED_ELEMENT(ResolutionDrafts)
     QML_UNCREATABLE("Each resolution badge has its own.")
+};
+
+struct EditorTopBarModelForeign
+{
+    Q_GADGET
+    QML_FOREIGN(EditorTopBarModel)
+    QML_NAMED_ELEMENT(EditorTopBarModel)
+    QML_UNCREATABLE("Each main window has its own.")
+};
+
+struct HistoryVersionListForeign
+{
+    Q_GADGET
+    QML_FOREIGN(HistoryVersionList)
+    QML_NAMED_ELEMENT(HistoryVersionList)
+    QML_UNCREATABLE("Each main window's top bar has its own.")
+};
+
+struct AccountSaveProgressForeign
+{
+    Q_GADGET
+    QML_FOREIGN(AccountSaveProgress)
+    QML_NAMED_ELEMENT(AccountSaveProgress)
+    QML_UNCREATABLE("Each main window has its own.")
 };
 
 struct ErrorNoticeForeign

@@ -21,6 +21,7 @@ struct SymbolEntry
 // Symbol name -> icon file (without ".svg") in resources/symbols. Where the icon set has no
 // exact counterpart the closest metaphor stands in.
 constexpr SymbolEntry symbolTable[] = {
+    {u"airplayvideo", u"screen-shared"},
     {u"app.badge", u"software-update-available"},
     {u"archivebox.fill", u"package-x-generic"},
     {u"arrow.clockwise", u"view-refresh"},
@@ -32,6 +33,7 @@ constexpr SymbolEntry symbolTable[] = {
     {u"arrow.up.left.and.arrow.down.right", u"view-fullscreen"},
     {u"arrow.uturn.backward", u"edit-undo"},
     {u"aspectratio", u"zoom-fit-best"},
+    {u"atom", u"applications-science"},
     {u"bolt.fill", u"thunderbolt"},
     {u"book.closed", u"accessories-dictionary"},
     {u"camera.fill", u"camera-photo"},
@@ -50,6 +52,7 @@ constexpr SymbolEntry symbolTable[] = {
     {u"cube.transparent", u"package-x-generic"},
     {u"curlybraces", u"format-text-plaintext"},
     {u"cursorarrow.click", u"input-mouse"},
+    {u"display", u"video-display"},
     {u"doc", u"text-x-generic"},
     {u"doc.badge.plus", u"document-new"},
     {u"dot.radiowaves.left.and.right", u"network-wireless"},
@@ -73,6 +76,7 @@ constexpr SymbolEntry symbolTable[] = {
     {u"info.circle", u"dialog-information"},
     {u"iphone.radiowaves.left.and.right", u"phone"},
     {u"line.3.horizontal", u"open-menu"},
+    {u"link", u"insert-link"},
     {u"lock.fill", u"changes-prevent"},
     {u"lock.open.fill", u"changes-allow"},
     {u"magnifyingglass", u"system-search"},
@@ -91,6 +95,7 @@ constexpr SymbolEntry symbolTable[] = {
     {u"plus.square.on.square", u"edit-copy"},
     {u"power", u"system-shutdown"},
     {u"record.circle", u"media-record"},
+    {u"rectangle.inset.filled", u"display-projector"},
     {u"scribble.variable", u"x-office-drawing"},
     {u"sidebar.leading", u"sidebar-show"},
     {u"sidebar.left", u"sidebar-show"},
@@ -108,6 +113,7 @@ constexpr SymbolEntry symbolTable[] = {
     {u"text.alignright", u"format-justify-right"},
     {u"trash", u"user-trash"},
     {u"tray", u"folder"},
+    {u"tv", u"tv"},
     {u"video.fill", u"camera-video"},
     {u"waveform", u"audio-volume-high"},
     {u"xmark", u"window-close"},

@@ -1,0 +1,158 @@
+import QtQuick
+import QtQuick.Controls
+import Sarn.Chrome
+import Sarn.Viewer
+
+// The share and display toolbar: a capsule of the share button (not in an exported package)
+// and the display button, each opening its menu below it. Opening one menu closes the other.
+// The rows hand over to the bar; the share link, the exports, casting and projection are
+// offered disabled while their flows do not exist.
+TopBarCapsule {
+    id: toolbar
+
+    required property EditorTopBarModel topBarModel
+    property color chromeColor: "white"
+    readonly property bool isShareExportMenuPresented: shareMenu.visible
+    readonly property bool isDisplayMenuPresented: displayMenu.visible
+    readonly property string unavailableHelpText: "Not available yet"
+
+    width: buttons.implicitWidth + 14
+    height: topBarModel.toolbarHeight
+    overlayColor: topBarModel.toolbarOverlayColor
+    strokeColor: topBarModel.toolbarStrokeColor
+    shadowColor: topBarModel.toolbarShadowColor
+    isDark: topBarModel.isDarkInterface
+
+    // A press on a button while its menu is open closes the menu through the popup's own
+    // outside-press rule; the click must not open it again.
+    function toggle(menu, other, wasOpen) {
+        other.close()
+        if (wasOpen)
+            menu.close()
+        else
+            menu.open()
+    }
+
+    Row {
+        id: buttons
+        x: 7
+        anchors.verticalCenter: parent.verticalCenter
+        spacing: 4
+
+        TopBarButton {
+            id: shareButton
+            objectName: "shareExportButton"
+            visible: toolbar.topBarModel.showsShareExportMenu
+            systemName: "link"
+            helpText: "Share / Export"
+            chromeColor: toolbar.chromeColor
+            isActive: shareMenu.visible
+            enabled: !toolbar.topBarModel.isShareExportDisabled
+            property bool wasOpen: false
+            onPressed: wasOpen = shareMenu.visible
+            onClicked: toolbar.toggle(shareMenu, displayMenu, wasOpen)
+
+            TopBarPopup {
+                id: shareMenu
+                objectName: "shareExportMenu"
+                x: shareButton.width - width + 8
+                y: shareButton.height + 14
+                width: 244
+                topPadding: 10
+                bottomPadding: 10
+                isDark: toolbar.isDark
+                contentItem: Column {
+                    leftPadding: 8
+                    TopBarMenuRow {
+                        title: "Share Public Link"
+                        systemName: "link"
+                        chromeColor: toolbar.chromeColor
+                        available: toolbar.topBarModel.canSharePublicLink
+                        unavailableHelpText: toolbar.unavailableHelpText
+                        onCloseRequested: shareMenu.close()
+                    }
+                    TopBarMenuRow {
+                        title: "Export Standalone App"
+                        systemName: "app.badge"
+                        chromeColor: toolbar.chromeColor
+                        available: toolbar.topBarModel.canExportStandaloneApp
+                        unavailableHelpText: toolbar.unavailableHelpText
+                        onCloseRequested: shareMenu.close()
+                        onActivated: toolbar.topBarModel.exportStandaloneApp()
+                    }
+                    TopBarMenuRow {
+                        title: "Export HTML"
+                        systemName: "chevron.left.forwardslash.chevron.right"
+                        chromeColor: toolbar.chromeColor
+                        available: toolbar.topBarModel.canExportHTML
+                        unavailableHelpText: toolbar.unavailableHelpText
+                        onCloseRequested: shareMenu.close()
+                        onActivated: toolbar.topBarModel.exportHTML()
+                    }
+                    TopBarMenuRow {
+                        title: "Export React"
+                        systemName: "atom"
+                        chromeColor: toolbar.chromeColor
+                        available: toolbar.topBarModel.canExportReact
+                        unavailableHelpText: toolbar.unavailableHelpText
+                        onCloseRequested: shareMenu.close()
+                        onActivated: toolbar.topBarModel.exportReact()
+                    }
+                }
+            }
+        }
+
+        TopBarButton {
+            id: displayButton
+            objectName: "displayButton"
+            systemName: "tv"
+            helpText: "Display"
+            chromeColor: toolbar.chromeColor
+            isActive: displayMenu.visible
+            enabled: !toolbar.topBarModel.isDisplayMenuDisabled
+            property bool wasOpen: false
+            onPressed: wasOpen = displayMenu.visible
+            onClicked: toolbar.toggle(displayMenu, shareMenu, wasOpen)
+
+            TopBarPopup {
+                id: displayMenu
+                objectName: "displayMenu"
+                x: displayButton.width - width + 8
+                y: displayButton.height + 14
+                width: 244
+                topPadding: 10
+                bottomPadding: 10
+                isDark: toolbar.isDark
+                contentItem: Column {
+                    leftPadding: 8
+                    TopBarMenuRow {
+                        objectName: "fullscreenRow"
+                        title: "Fullscreen"
+                        systemName: "arrow.up.left.and.arrow.down.right"
+                        chromeColor: toolbar.chromeColor
+                        available: toolbar.topBarModel.canEnterFullscreen
+                        onCloseRequested: displayMenu.close()
+                        onActivated: toolbar.topBarModel.enterFullscreen()
+                    }
+                    // No display can be cast to until the mirror window exists.
+                    TopBarMenuRow {
+                        title: "Cast to Display"
+                        systemName: "airplayvideo"
+                        chromeColor: toolbar.chromeColor
+                        available: toolbar.topBarModel.canCastToDisplay
+                        unavailableHelpText: toolbar.unavailableHelpText
+                        onCloseRequested: displayMenu.close()
+                    }
+                    TopBarMenuRow {
+                        title: "Projection Mode"
+                        systemName: "rectangle.inset.filled"
+                        chromeColor: toolbar.chromeColor
+                        available: toolbar.topBarModel.canPresentProjectionMode
+                        unavailableHelpText: toolbar.unavailableHelpText
+                        onCloseRequested: displayMenu.close()
+                    }
+                }
+            }
+        }
+    }
+}

@@ -1,0 +1,294 @@
+#include "editortopbar.h"
+
+#include "mainwindowsettingssource.h"
+#include "mainwindowstate.h"
+#include "windowcommands.h"
+
+#include <app/window/editorgeometry.h>
+#include <settings/preferencesstore.h>
+
+#include <algorithm>
+
+namespace {
+
+using L = SarnTopBarLayout;
+
+bool sidebarShown(const SarnTopBarInputs &inputs)
+{
+    return inputs.isSidebarPinnedOpen && inputs.showsControlsSidebar;
+}
+
+bool showsSidebarButton(const SarnTopBarInputs &inputs)
+{
+    return !inputs.isStandaloneMode || inputs.showsControlsSidebar;
+}
+
+int shareDisplayButtonCount(const SarnTopBarInputs &inputs)
+{
+    if (!inputs.isStandaloneMode)
+        return 2;
+    return inputs.allowsFullscreen ? 1 : 0;
+}
+
+} // namespace
+
+double sarn::leadingToolbarClusterWidth(const SarnTopBarInputs &inputs)
+{
+    QList<double> items;
+    if (!inputs.isWindowFullScreen)
+        items.append(L::windowButtonsWidth);
+    if (!inputs.isStandaloneMode)
+        items.append(L::iconButtonWidth);
+    if (inputs.menuBarWidth > 0)
+        items.append(inputs.menuBarWidth);
+    items.append(L::iconButtonWidth); // reload
+    if (showsSidebarButton(inputs))
+        items.append(L::iconButtonWidth);
+    double width = L::firstCellLeadingPadding + 12;
+    for (double item : items)
+        width += item;
+    if (items.size() >= 2)
+        width += L::itemSpacing * double(items.size() - 1);
+    return width;
+}
+
+double sarn::toolbarFlexibleSlotWidth(const SarnTopBarInputs &inputs)
+{
+    const double sidebar = inputs.effectiveSidebarWidth;
+    double leading = sidebar + L::expandedInset;
+    double trailing = L::expandedInset + 98;
+    if (sidebarShown(inputs) && inputs.isSidebarTrailing) {
+        leading = leadingToolbarClusterWidth(inputs) + L::expandedInset;
+        trailing = sidebar + L::expandedInset;
+    } else if (inputs.menuBarWidth > 0) {
+        // The menus may carry the leading capsule past the sidebar's width.
+        leading = std::max(leading, leadingToolbarClusterWidth(inputs) + L::expandedInset);
+    }
+    const double room = inputs.barWidth - leading - trailing - 20 - inputs.titleReserve;
+    return room < 94 ? 0 : std::min(room, 104.0);
+}
+
+SarnTopBarLayout sarn::topBarLayout(const SarnTopBarInputs &inputs)
+{
+    SarnTopBarLayout layout;
+    layout.isSidebarShown = sidebarShown(inputs);
+    layout.isLeadingSidebarShown = layout.isSidebarShown && !inputs.isSidebarTrailing;
+    layout.isTrailingSidebarShown = layout.isSidebarShown && inputs.isSidebarTrailing;
+    layout.showsWindowButtons = !inputs.isWindowFullScreen;
+    layout.showsBackButton = !inputs.isStandaloneMode;
+    layout.showsSidebarButton = showsSidebarButton(inputs);
+    layout.leadingClusterWidth = leadingToolbarClusterWidth(inputs);
+    layout.leadingCapsuleWidth =
+        layout.isLeadingSidebarShown
+            ? std::max(inputs.effectiveSidebarWidth, layout.leadingClusterWidth)
+            : layout.leadingClusterWidth;
+    layout.historyGroupX = layout.leadingCapsuleWidth + L::expandedInset + L::groupSpacing;
+    layout.historySelectorWidth = toolbarFlexibleSlotWidth(inputs);
+    layout.showsHistory = layout.isSidebarShown && inputs.allowsHistorySelection &&
+                          inputs.historyVersionCount >= 2 && layout.historySelectorWidth > 0;
+    layout.showsSavePill = layout.isSidebarShown && inputs.hasSavePhase;
+    layout.shareDisplayButtonCount = shareDisplayButtonCount(inputs);
+    layout.showsShareDisplayToolbar = layout.shareDisplayButtonCount > 0;
+    layout.showsShareExportMenu = !inputs.isStandaloneMode;
+    layout.trailingToolbarsWidth = toolbarCapsuleWidth(layout.shareDisplayButtonCount);
+    layout.trailingFrameWidth =
+        layout.isTrailingSidebarShown
+            ? std::max(inputs.effectiveSidebarWidth, layout.trailingToolbarsWidth)
+            : layout.trailingToolbarsWidth;
+    return layout;
+}
+
+EditorTopBarModel::EditorTopBarModel(MainWindowState &state,
+                                     const SarnPreferencesStore &preferences,
+                                     const MainWindowSettingsSource &settings,
+                                     WindowCommands &commands, EditorTopBarWindow &window,
+                                     AccountSaveProgress &saveProgress, QObject *parent)
+    : QObject(parent)
+    , m_state(state)
+    , m_settings(settings)
+    , m_commands(commands)
+    , m_window(window)
+    , m_saveProgress(saveProgress)
+{
+    for (auto signal :
+         {&MainWindowState::currentDocumentChanged, &MainWindowState::isSidebarPinnedOpenChanged,
+          &MainWindowState::isWindowFullScreenChanged, &MainWindowState::isSarnFullscreenChanged})
+        connect(&state, signal, this, &EditorTopBarModel::update);
+    for (auto signal : {&SarnPreferencesStore::editorSidebarWidthChanged,
+                        &SarnPreferencesStore::editorSidebarPlacementRawValueChanged})
+        connect(&preferences, signal, this, &EditorTopBarModel::update);
+    connect(&saveProgress, &AccountSaveProgress::phaseChanged, this, &EditorTopBarModel::update);
+    connect(&preferences, &SarnPreferencesStore::appearanceModeRawValueChanged, this,
+            &EditorTopBarModel::colorsChanged);
+    update();
+}
+
+SarnTopBarInputs EditorTopBarModel::inputs() const
+{
+    const SarnMainWindowSettings settings = m_settings.windowSettings();
+    SarnTopBarInputs inputs;
+    inputs.barWidth = m_barWidth;
+    inputs.effectiveSidebarWidth = settings.effectiveSidebarWidth(m_barWidth);
+    inputs.isSidebarPinnedOpen = m_state.isSidebarPinnedOpen();
+    inputs.isSidebarTrailing = settings.isSidebarTrailing();
+    inputs.isWindowFullScreen = m_state.isWindowFullScreen();
+    inputs.isStandaloneMode = settings.isStandaloneMode();
+    inputs.showsControlsSidebar = settings.showsControlsSidebar();
+    inputs.allowsHistorySelection = settings.allowsHistorySelection();
+    inputs.allowsFullscreen = settings.allowsFullscreen();
+    inputs.historyVersionCount = m_versions.count();
+    inputs.hasSavePhase = m_saveProgress.hasPhase();
+    inputs.menuBarWidth = m_menuBarWidth;
+    inputs.titleReserve = hasDocument() ? SarnTopBarLayout::titleReserve : 0;
+    return inputs;
+}
+
+void EditorTopBarModel::setBarWidth(double width)
+{
+    if (qFuzzyCompare(width + 1, m_barWidth + 1))
+        return;
+    m_barWidth = width;
+    update();
+}
+
+void EditorTopBarModel::setMenuBarWidth(double width)
+{
+    if (qFuzzyCompare(width + 1, m_menuBarWidth + 1))
+        return;
+    m_menuBarWidth = width;
+    update();
+}
+
+QColor EditorTopBarModel::toolbarOverlayColor() const
+{
+    return m_settings.windowSettings().toolbarOverlayColor();
+}
+
+QColor EditorTopBarModel::toolbarStrokeColor() const
+{
+    return m_settings.windowSettings().toolbarStrokeColor();
+}
+
+QColor EditorTopBarModel::toolbarShadowColor() const
+{
+    return m_settings.windowSettings().toolbarShadowColor();
+}
+
+bool EditorTopBarModel::isDarkInterface() const
+{
+    return m_settings.windowSettings().isDarkInterface;
+}
+
+bool EditorTopBarModel::hasDocument() const
+{
+    return m_state.currentDocument().has_value();
+}
+
+void EditorTopBarModel::update()
+{
+    const auto &document = m_state.currentDocument();
+    // A package that does not offer the history lists none.
+    m_versions.setVersions(document && m_settings.windowSettings().allowsHistorySelection()
+                               ? document->session.historyVersions
+                               : QList<SarnHistoryVersion>());
+    m_layout = sarn::topBarLayout(inputs());
+    Q_EMIT layoutChanged();
+    Q_EMIT actionsChanged();
+}
+
+bool EditorTopBarModel::isShareExportDisabled() const
+{
+    return m_saveProgress.isSavingMySarn();
+}
+
+bool EditorTopBarModel::canReload() const
+{
+    return m_commands.canPerform(WindowCommand::Reload);
+}
+
+bool EditorTopBarModel::canToggleSidebar() const
+{
+    return m_layout.showsSidebarButton;
+}
+
+bool EditorTopBarModel::canEnterFullscreen() const
+{
+    return !m_state.isSarnFullscreen() &&
+           m_commands.canPerform(WindowCommand::TogglePreviewFullscreen);
+}
+
+bool EditorTopBarModel::canExportStandaloneApp() const
+{
+    return !isShareExportDisabled() && m_commands.canPerform(WindowCommand::StandaloneExport);
+}
+
+bool EditorTopBarModel::canExportHTML() const
+{
+    return !isShareExportDisabled() && m_commands.canPerform(WindowCommand::WebExportHTML);
+}
+
+bool EditorTopBarModel::canExportReact() const
+{
+    return !isShareExportDisabled() && m_commands.canPerform(WindowCommand::WebExportReact);
+}
+
+void EditorTopBarModel::perform(WindowCommand command)
+{
+    m_commands.perform(command);
+}
+
+void EditorTopBarModel::back()
+{
+    if (m_layout.showsBackButton)
+        m_window.returnToHome();
+}
+
+void EditorTopBarModel::reload()
+{
+    perform(WindowCommand::Reload);
+}
+
+void EditorTopBarModel::toggleSidebar()
+{
+    if (!canToggleSidebar())
+        return;
+    if (m_state.isSarnFullscreen())
+        m_window.exitPreviewFullscreen();
+    m_window.toggleSidebar();
+}
+
+void EditorTopBarModel::enterFullscreen()
+{
+    if (canEnterFullscreen())
+        perform(WindowCommand::TogglePreviewFullscreen);
+}
+
+void EditorTopBarModel::selectHistoryVersion(const QString &versionID)
+{
+    if (m_layout.showsHistory)
+        m_window.selectHistoryVersion(versionID);
+}
+
+void EditorTopBarModel::deleteHistoryVersion(const QString &versionID)
+{
+    if (m_layout.showsHistory)
+        m_window.deleteHistoryVersion(versionID);
+}
+
+void EditorTopBarModel::exportStandaloneApp()
+{
+    if (canExportStandaloneApp())
+        perform(WindowCommand::StandaloneExport);
+}
+
+void EditorTopBarModel::exportHTML()
+{
+    if (canExportHTML())
+        perform(WindowCommand::WebExportHTML);
+}
+
+void EditorTopBarModel::exportReact()
+{
+    if (canExportReact())
+        perform(WindowCommand::WebExportReact);
+}

@@ -1,0 +1,255 @@
+// The editor's top bar in the real window: the version history selector switches the canvas to
+// another saved version, the share and display menus offer what exists and show the rest
+// disabled, and the bar with its open popover is saved as viewer-top-bar*.png for a look by eye.
+#include "support/eventloopwait.h"
+#include "viewertesting.h"
+
+#include <app/contentview.h>
+#include <app/window/accountsaveprogress.h>
+#include <app/window/documentinfo.h>
+#include <app/window/editortopbar.h>
+#include <app/window/historyversionlist.h>
+#include <app/window/mainwindowstate.h>
+#include <runtime/editorruntime.h>
+
+#include <QQuickItem>
+#include <QQuickWindow>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+#include <optional>
+
+using namespace Qt::Literals::StringLiterals;
+
+namespace {
+
+using sarn::test::regionOf;
+
+// The items of that name under an item, through the item tree (a list's rows are not its
+// QObject children).
+void collectItems(QQuickItem *under, const QString &name, QList<QQuickItem *> &found)
+{
+    for (QQuickItem *child : under->childItems()) {
+        if (child->objectName() == name)
+            found.append(child);
+        collectItems(child, name, found);
+    }
+}
+
+class ViewerTopBar : public sarn::test::MainWindowTest
+{
+protected:
+    QQuickItem *item(const QString &name) const { return m_window->findChild<QQuickItem *>(name); }
+
+    void click(const QQuickItem *target)
+    {
+        QTest::mouseClick(
+            m_window, Qt::LeftButton, {},
+            target->mapToScene({target->width() / 2, target->height() / 2}).toPoint());
+    }
+
+    // How much redder than green the canvas is on average: the shader's versions differ in
+    // palette (a green aurora, a brown marble).
+    double warmth() const
+    {
+        const QImage canvas = regionOf(m_window->grabWindow(), item(u"canvasFrame"_s));
+        double sum = 0;
+        int samples = 0;
+        for (int y = 0; y < canvas.height(); y += 6)
+            for (int x = 0; x < canvas.width(); x += 6, ++samples) {
+                const QColor c = canvas.pixelColor(x, y);
+                sum += c.red() - c.green();
+            }
+        return samples ? sum / samples : 0;
+    }
+
+    // The saved top bar, and whatever popover hangs below it.
+    void saveTopBarShot(const QString &name, double height)
+    {
+        const QImage shot = m_window->grabWindow();
+        const qreal ratio = shot.devicePixelRatio();
+        shot.copy(QRectF(0, 0, m_window->width() * ratio, height * ratio).toRect()).save(name);
+    }
+};
+
+} // namespace
+
+TEST_F(ViewerTopBar, switchesTheCanvasToAnotherVersionThroughTheHistorySelector)
+{
+    openSample(u"shader-flow"_s);
+    QQuickItem *selector = item(u"versionHistorySelector"_s);
+    ASSERT_TRUE(selector);
+    ASSERT_TRUE(sarn::test::waitUntil([&] { return selector->isVisible(); }, 5000));
+    const HistoryVersionList &versions = *m_content->topBar().versions();
+    ASSERT_GE(versions.count(), 2);
+    EXPECT_EQ(item(u"versionCapsuleText"_s)->property("text").toString(), versions.capsuleText());
+    // The shown version is green.
+    ASSERT_TRUE(
+        sarn::test::waitUntil([&] { return !item(u"loadingSurface"_s)->isVisible(); }, 10000));
+    ASSERT_TRUE(sarn::test::waitUntil([&] { return warmth() < -8; }, 20000))
+        << "the aurora is not drawn: " << warmth();
+
+    // The list opens below the capsule, with the active version marked and the others
+    // selectable.
+    click(item(u"versionHistoryButton"_s));
+    QQuickItem *list = item(u"versionList"_s);
+    ASSERT_TRUE(list);
+    ASSERT_TRUE(sarn::test::waitUntil([&] { return list->isVisible(); }, 5000));
+    EXPECT_GT(list->mapToScene({0, 0}).y(), selector->mapToScene({0, selector->height()}).y());
+    const QString active =
+        m_content->state().currentDocument()->session.activeHistoryVersionID.value_or(QString());
+    QQuickItem *marble = nullptr;
+    ASSERT_TRUE(sarn::test::waitUntil(
+        [&] {
+            QList<QQuickItem *> rows;
+            collectItems(list, u"versionRowSelect"_s, rows);
+            for (QQuickItem *select : rows)
+                if (select->parentItem()->property("versionID").toString() == u"marble"_s)
+                    marble = select;
+            return marble && marble->isVisible();
+        },
+        5000));
+    ASSERT_NE(active, u"marble"_s);
+    sarn::test::runEventLoop(300);
+    saveTopBarShot(u"viewer-top-bar-versions.png"_s, 84 + list->height() + 80);
+
+    click(marble);
+    EXPECT_TRUE(sarn::test::waitUntil([&] { return !list->isVisible(); }, 5000))
+        << "the list stays open after a choice";
+    ASSERT_TRUE(sarn::test::waitUntil(
+        [&] {
+            const auto &document = m_content->state().currentDocument();
+            return document && document->session.activeHistoryVersionID == u"marble"_s &&
+                   m_content->isDocumentRendered();
+        },
+        60000))
+        << "the chosen version was not made active and rendered";
+    EXPECT_EQ(item(u"versionCapsuleText"_s)->property("text").toString(), u"2/3"_s);
+    EXPECT_TRUE(sarn::test::waitUntil([&] { return warmth() > 4; }, 20000))
+        << "the canvas does not show the marble: " << warmth();
+    EXPECT_TRUE(m_content->state().runtime().isDocumentDirty());
+    saveTopBarShot(u"viewer-top-bar.png"_s, 84);
+}
+
+TEST_F(ViewerTopBar, offersFullScreenFromTheDisplayMenuAndTheUnbuiltFlowsDisabled)
+{
+    openSample(u"canvas-garden"_s);
+    QQuickItem *display = item(u"displayButton"_s);
+    ASSERT_TRUE(display && display->isVisible());
+    click(display);
+    QQuickItem *fullscreen = item(u"fullscreenRow"_s);
+    ASSERT_TRUE(fullscreen);
+    ASSERT_TRUE(sarn::test::waitUntil([&] { return fullscreen->isVisible(); }, 5000));
+    sarn::test::runEventLoop(300);
+    saveTopBarShot(u"viewer-top-bar-display.png"_s, 84 + 160);
+    // Cast and projection have no flow yet: shown, but unavailable.
+    int disabledRows = 0;
+    for (QQuickItem *row : fullscreen->parentItem()->childItems())
+        disabledRows += !row->property("available").toBool();
+    EXPECT_EQ(disabledRows, 2);
+
+    ASSERT_TRUE(fullscreen->property("available").toBool());
+    click(fullscreen);
+    EXPECT_TRUE(sarn::test::waitUntil([&] { return m_content->isSarnFullscreen(); }, 5000));
+    EXPECT_TRUE(sarn::test::waitUntil([&] { return !fullscreen->isVisible(); }, 5000))
+        << "the menu stays open over the full screen";
+    m_content->exitCommand();
+    EXPECT_TRUE(sarn::test::waitUntil([&] { return m_window->visibility() != QWindow::FullScreen; },
+                                      10000));
+
+    // The share menu's four rows are all unavailable until their flows exist.
+    click(item(u"shareExportButton"_s));
+    QQuickItem *shareMenu = nullptr;
+    ASSERT_TRUE(sarn::test::waitUntil(
+        [&] {
+            for (QObject *popup : m_window->findChildren<QObject *>(u"shareExportMenu"_s))
+                if (popup->property("opened").toBool())
+                    shareMenu = popup->property("contentItem").value<QQuickItem *>();
+            return shareMenu != nullptr;
+        },
+        5000));
+    int rows = 0;
+    for (QQuickItem *row : shareMenu->childItems()) {
+        ++rows;
+        EXPECT_FALSE(row->property("available").toBool());
+    }
+    EXPECT_EQ(rows, 4);
+}
+
+TEST_F(ViewerTopBar, hangsTheDocumentInfoPopoverUnderTheTitleThatShowsIt)
+{
+    openSample(u"canvas-garden"_s);
+    QQuickItem *sidebarTitle = item(u"fileInfoButton"_s);
+    QQuickItem *sidebar = item(u"controlsSidebar"_s);
+    QQuickItem *barTitle = item(u"documentTitleCapsule"_s);
+    ASSERT_TRUE(sidebarTitle && sidebar && barTitle);
+    const auto sceneRect = [](const QQuickItem *target) {
+        return target->mapRectToScene(QRectF(0, 0, target->width(), target->height()));
+    };
+    const auto popoverRect = [&]() -> std::optional<QRectF> {
+        QQuickItem *field = item(u"documentInfoName"_s);
+        if (!field || !field->isVisible())
+            return std::nullopt;
+        return sceneRect(field);
+    };
+
+    // With the sidebar shown: below the sidebar header's title, inside the sidebar's width.
+    m_content->presentDocumentInfo();
+    ASSERT_TRUE(sarn::test::waitUntil([&] { return popoverRect().has_value(); }, 5000));
+    sarn::test::runEventLoop(300);
+    const QRectF underSidebar = *popoverRect();
+    const QRectF sidebarRect = sceneRect(sidebar);
+    EXPECT_GT(underSidebar.top(), sceneRect(sidebarTitle).bottom());
+    EXPECT_GT(underSidebar.center().x(), sidebarRect.left());
+    EXPECT_LT(underSidebar.center().x(), sidebarRect.right());
+    m_window->grabWindow().save(u"viewer-top-bar-document-info.png"_s);
+    m_content->documentInfo()->cancel();
+    ASSERT_TRUE(sarn::test::waitUntil([&] { return !popoverRect(); }, 5000));
+
+    // With the sidebar hidden: below the top bar's title capsule.
+    m_content->toggleSidebar();
+    ASSERT_TRUE(sarn::test::waitUntil([&] { return !sidebar->isVisible(); }, 5000));
+    m_content->presentDocumentInfo();
+    ASSERT_TRUE(sarn::test::waitUntil([&] { return popoverRect().has_value(); }, 5000));
+    sarn::test::runEventLoop(300);
+    const QRectF titleRect = sceneRect(barTitle);
+    EXPECT_GT(popoverRect()->top(), titleRect.bottom());
+    EXPECT_NEAR(popoverRect()->center().x(), titleRect.center().x(), 40);
+    m_content->documentInfo()->cancel();
+    m_content->toggleSidebar();
+}
+
+TEST_F(ViewerTopBar, showsTheSavePillWhileALibrarySaveRunsAndTurnsSharingOffMeanwhile)
+{
+    openSample(u"shader-flow"_s);
+    QQuickItem *share = item(u"shareExportButton"_s);
+    ASSERT_TRUE(share && share->isEnabled());
+    EXPECT_FALSE(item(u"saveProgressPill"_s));
+
+    AccountSaveProgress &progress = m_content->accountSaveProgress();
+    progress.setPhase(AccountSaveProgressPhase::SavingToMySarns);
+    QQuickItem *pill = nullptr;
+    ASSERT_TRUE(sarn::test::waitUntil(
+        [&] { return (pill = item(u"saveProgressPill"_s)) && pill->isVisible(); }, 5000));
+    EXPECT_EQ(item(u"saveProgressTitle"_s)->property("text").toString(),
+              u"Saving to My Sarns..."_s);
+    EXPECT_FALSE(share->isEnabled());
+    // The pill stands after the history selector, in the bar.
+    sarn::test::runEventLoop(400);
+    QQuickItem *selector = item(u"versionHistorySelector"_s);
+    ASSERT_TRUE(selector && selector->isVisible());
+    EXPECT_GE(pill->mapToScene({0, 0}).x(), selector->mapToScene({selector->width(), 0}).x());
+    saveTopBarShot(u"viewer-top-bar-save-pill.png"_s, 84);
+
+    // "Saved" shows briefly, then the pill goes.
+    progress.setPhase(AccountSaveProgressPhase::Saved);
+    EXPECT_TRUE(sarn::test::waitUntil(
+        [&] {
+            const QQuickItem *title = item(u"saveProgressTitle"_s);
+            return title && title->property("text").toString() == u"Saved"_s;
+        },
+        2000));
+    EXPECT_TRUE(share->isEnabled());
+    EXPECT_TRUE(sarn::test::waitUntil([&] { return !item(u"saveProgressPill"_s); }, 5000));
+}

@@ -1,0 +1,346 @@
+// The editor's top bar: its layout arithmetic (what shows, the leading capsule, where the
+// history group starts, the history selector's slot, the trailing frame) and its actions, which
+// reach the window through its commands and its role interface, never while disabled.
+#include "app/window/editortopbar.h"
+#include "app/window/windowcommands.h"
+#include "windowmodelsfixture.h"
+
+#include <QSignalSpy>
+
+#include <gtest/gtest.h>
+
+using namespace Qt::Literals::StringLiterals;
+
+namespace {
+
+SarnTopBarInputs pinnedLeading(double barWidth = 1280, double sidebarWidth = 300)
+{
+    SarnTopBarInputs inputs;
+    inputs.barWidth = barWidth;
+    inputs.effectiveSidebarWidth = sidebarWidth;
+    inputs.historyVersionCount = 3;
+    return inputs;
+}
+
+} // namespace
+
+TEST(TopBarLayout, measuresTheLeadingClusterFromTheItemsItHolds)
+{
+    const struct
+    {
+        const char *name;
+        bool fullScreen;
+        bool standalone;
+        bool showsSidebar;
+        double menus;
+        double width;
+    } cases[] = {
+        {"a normal window", false, false, true, 0, 216},
+        {"native full screen: no window buttons", true, false, true, 0, 148},
+        {"a package: no back button", false, true, true, 0, 172},
+        {"a package without the sidebar: no sidebar button either", false, true, false, 0, 128},
+        {"the menus in the capsule", false, false, true, 200, 430},
+    };
+    for (const auto &row : cases) {
+        SCOPED_TRACE(row.name);
+        SarnTopBarInputs inputs = pinnedLeading();
+        inputs.isWindowFullScreen = row.fullScreen;
+        inputs.isStandaloneMode = row.standalone;
+        inputs.showsControlsSidebar = row.showsSidebar;
+        inputs.menuBarWidth = row.menus;
+        EXPECT_EQ(sarn::leadingToolbarClusterWidth(inputs), row.width);
+        EXPECT_EQ(sarn::topBarLayout(inputs).showsWindowButtons, !row.fullScreen);
+        EXPECT_EQ(sarn::topBarLayout(inputs).showsBackButton, !row.standalone);
+        EXPECT_EQ(sarn::topBarLayout(inputs).showsSidebarButton, row.showsSidebar);
+    }
+}
+
+TEST(TopBarLayout, givesTheHistorySelectorItsSlotOnlyWhereItFits)
+{
+    // Leading sidebar 300 wide: the room is W - 300 - 16 - 16 - 98 - 20 = W - 450.
+    const struct
+    {
+        double barWidth;
+        double slot;
+    } cases[] = {{543.9, 0}, {544, 94}, {550, 100}, {600, 104}, {1600, 104}};
+    for (const auto &row : cases) {
+        SCOPED_TRACE(row.barWidth);
+        const SarnTopBarInputs inputs = pinnedLeading(row.barWidth);
+        EXPECT_NEAR(sarn::toolbarFlexibleSlotWidth(inputs), row.slot, 1e-9);
+    }
+
+    // With the sidebar on the trailing side the leading cluster is on the left instead.
+    SarnTopBarInputs trailing = pinnedLeading(216 + 16 + 300 + 16 + 20 + 94);
+    trailing.isSidebarTrailing = true;
+    EXPECT_EQ(sarn::toolbarFlexibleSlotWidth(trailing), 94);
+    trailing.barWidth -= 0.5;
+    EXPECT_EQ(sarn::toolbarFlexibleSlotWidth(trailing), 0);
+
+    // The title keeps its room first.
+    SarnTopBarInputs titled = pinnedLeading(544 + 130);
+    titled.titleReserve = 130;
+    EXPECT_EQ(sarn::toolbarFlexibleSlotWidth(titled), 94);
+    titled.barWidth -= 1;
+    EXPECT_EQ(sarn::toolbarFlexibleSlotWidth(titled), 0);
+}
+
+TEST(TopBarLayout, showsTheHistoryAndThePillOnlyBesideAPinnedSidebar)
+{
+    const struct
+    {
+        const char *name;
+        bool pinned;
+        qsizetype versions;
+        bool allowsHistory;
+        double barWidth;
+        bool savePhase;
+        bool history;
+        bool pill;
+    } cases[] = {
+        {"pinned with three versions", true, 3, true, 1280, false, true, false},
+        {"unpinned: neither, whatever the history and the save", false, 3, true, 1280, true, false,
+         false},
+        {"one version", true, 1, true, 1280, false, false, false},
+        {"no room for the slot; a save still shows its pill", true, 3, true, 500, true, false,
+         true},
+        {"a package that offers no history", true, 3, false, 1280, false, false, false},
+    };
+    for (const auto &row : cases) {
+        SCOPED_TRACE(row.name);
+        SarnTopBarInputs inputs = pinnedLeading(row.barWidth);
+        inputs.isSidebarPinnedOpen = row.pinned;
+        inputs.historyVersionCount = row.versions;
+        inputs.allowsHistorySelection = row.allowsHistory;
+        inputs.hasSavePhase = row.savePhase;
+        const SarnTopBarLayout layout = sarn::topBarLayout(inputs);
+        EXPECT_EQ(layout.showsHistory, row.history);
+        EXPECT_EQ(layout.showsSavePill, row.pill);
+    }
+}
+
+TEST(TopBarLayout, spansTheLeadingSidebarAndStartsTheHistoryGroupTenAfterIt)
+{
+    const SarnTopBarLayout leading = sarn::topBarLayout(pinnedLeading(1280, 300));
+    EXPECT_TRUE(leading.isLeadingSidebarShown);
+    EXPECT_EQ(leading.leadingCapsuleWidth, 300);
+    EXPECT_EQ(leading.historyGroupX, 300 + 16 + 10);
+    // Menus too wide for the sidebar's width widen the capsule rather than being cut.
+    SarnTopBarInputs withMenus = pinnedLeading(1280, 300);
+    withMenus.menuBarWidth = 200;
+    EXPECT_EQ(sarn::topBarLayout(withMenus).leadingCapsuleWidth, 430);
+
+    // Trailing sidebar: the capsule keeps its natural width; native full screen drops the
+    // window buttons and one gap from where the group starts.
+    SarnTopBarInputs trailing = pinnedLeading(1280, 300);
+    trailing.isSidebarTrailing = true;
+    const SarnTopBarLayout trailingLayout = sarn::topBarLayout(trailing);
+    EXPECT_TRUE(trailingLayout.isTrailingSidebarShown);
+    EXPECT_EQ(trailingLayout.leadingCapsuleWidth, 216);
+    trailing.isWindowFullScreen = true;
+    EXPECT_EQ(sarn::topBarLayout(trailing).historyGroupX, trailingLayout.historyGroupX - 54 - 14);
+}
+
+TEST(TopBarLayout, framesTheTrailingToolbarsAtLeastAsWideAsATrailingSidebar)
+{
+    const struct
+    {
+        const char *name;
+        bool standalone;
+        bool allowsFullscreen;
+        bool trailingSidebar;
+        int buttons;
+        double frame;
+    } cases[] = {
+        {"share and display", false, false, false, 2, 102},
+        {"beside a trailing sidebar", false, true, true, 2, 300},
+        {"a package: the display menu alone", true, true, false, 1, 56},
+        {"a package without full screen: nothing", true, false, false, 0, 0},
+    };
+    for (const auto &row : cases) {
+        SCOPED_TRACE(row.name);
+        SarnTopBarInputs inputs = pinnedLeading(1280, 300);
+        inputs.isStandaloneMode = row.standalone;
+        inputs.allowsFullscreen = row.allowsFullscreen;
+        inputs.isSidebarTrailing = row.trailingSidebar;
+        const SarnTopBarLayout layout = sarn::topBarLayout(inputs);
+        EXPECT_EQ(layout.shareDisplayButtonCount, row.buttons);
+        EXPECT_EQ(layout.showsShareDisplayToolbar, row.buttons > 0);
+        EXPECT_EQ(layout.showsShareExportMenu, !row.standalone);
+        EXPECT_EQ(layout.trailingFrameWidth, row.frame);
+    }
+}
+
+namespace {
+
+// The window's side of the commands, reading the state the test drives.
+class StateCommandTarget : public WindowCommandTarget
+{
+public:
+    explicit StateCommandTarget(const MainWindowState &state)
+        : m_state(state)
+    {}
+
+    QStringList calls;
+
+    bool isStandaloneMode() const override { return false; }
+    bool isPrimaryViewerWindow() const override { return true; }
+    bool hasDocument() const override { return m_state.currentDocument().has_value(); }
+    bool showsControlsSidebar() const override { return true; }
+    bool allowsFullscreen() const override { return true; }
+    bool isSarnFullscreen() const override { return m_state.isSarnFullscreen(); }
+
+    void openSarnFile(const QUrl &) override { calls << u"openSarnFile"_s; }
+    void openFileWithSavePrompt() override { calls << u"openFileWithSavePrompt"_s; }
+    void saveDocument(bool) override { calls << u"saveDocument"_s; }
+    void clearRecentFiles() override { calls << u"clearRecentFiles"_s; }
+    void performUndo() override { calls << u"performUndo"_s; }
+    void performRedo() override { calls << u"performRedo"_s; }
+    void reloadDocument() override { calls << u"reloadDocument"_s; }
+    void exitPreviewFullscreen() override { calls << u"exitPreviewFullscreen"_s; }
+    void enterPreviewFullscreen() override { calls << u"enterPreviewFullscreen"_s; }
+    void toggleSidebarPinnedAnimated() override { calls << u"toggleSidebarPinnedAnimated"_s; }
+    void presentAbout() override { calls << u"presentAbout"_s; }
+    void checkForUpdates() override { calls << u"checkForUpdates"_s; }
+    void quitApplication() override { calls << u"quitApplication"_s; }
+    void setWindowFullScreen(bool) override { calls << u"setWindowFullScreen"_s; }
+    void clearSarnFullscreenAnimated() override { calls << u"clearSarnFullscreenAnimated"_s; }
+
+private:
+    const MainWindowState &m_state;
+};
+
+class RecordingTopBarWindow : public EditorTopBarWindow
+{
+public:
+    QStringList calls;
+
+    void returnToHome() override { calls << u"returnToHome"_s; }
+    void toggleSidebar() override { calls << u"toggleSidebar"_s; }
+    void exitPreviewFullscreen() override { calls << u"exitPreviewFullscreen"_s; }
+    void selectHistoryVersion(const QString &id) override { calls << u"select "_s + id; }
+    void deleteHistoryVersion(const QString &id) override { calls << u"delete "_s + id; }
+};
+
+class EditorTopBarTest : public sarn::test::WindowModelsTest
+{
+protected:
+    EditorTopBarTest() { bar.setBarWidth(1280); }
+
+    void openDocumentWithVersions()
+    {
+        state.setCurrentDocument(SarnDocument::fromData(
+            R"({"title": "Takes", "activeVersionId": "b", "history": [
+                {"id": "a", "title": "First", "code": "<p>A</p>"},
+                {"id": "b", "title": "", "code": "<p>B</p>"},
+                {"id": "c", "title": "Third", "code": "<p>C</p>"}]})",
+            QUrl::fromLocalFile(folder.filePath(u"takes.sarn"_s)), SarnDocumentSource::local()));
+    }
+
+    StateCommandTarget target{state};
+    WindowCommands commands{target};
+    RecordingTopBarWindow window;
+    ManualEditorClock clock;
+    AccountSaveProgress saveProgress{clock};
+    EditorTopBarModel bar{state, preferences, settings, commands, window, saveProgress};
+};
+
+} // namespace
+
+TEST_F(EditorTopBarTest, listsTheOpenDocumentsVersionsAndSelectsOrDeletesThroughTheWindow)
+{
+    EXPECT_EQ(bar.versions()->count(), 0);
+    EXPECT_FALSE(bar.showsHistory());
+    bar.selectHistoryVersion(u"a"_s);
+    EXPECT_TRUE(window.calls.isEmpty()) << "a hidden selector acted";
+
+    QSignalSpy layoutChanges(&bar, &EditorTopBarModel::layoutChanged);
+    openDocumentWithVersions();
+    EXPECT_GE(layoutChanges.size(), 1);
+    ASSERT_EQ(bar.versions()->count(), 3);
+    EXPECT_EQ(bar.versions()->capsuleText(), u"2/3"_s);
+    EXPECT_TRUE(bar.showsHistory());
+    EXPECT_EQ(bar.historySelectorWidth(), 104);
+
+    bar.selectHistoryVersion(u"a"_s);
+    bar.deleteHistoryVersion(u"c"_s);
+    EXPECT_EQ(window.calls, (QStringList{u"select a"_s, u"delete c"_s}));
+
+    // Unpinning the sidebar takes the selector away, and with it its actions.
+    window.calls.clear();
+    state.setIsSidebarPinnedOpen(false);
+    EXPECT_FALSE(bar.showsHistory());
+    bar.selectHistoryVersion(u"a"_s);
+    EXPECT_TRUE(window.calls.isEmpty());
+
+    state.setCurrentDocument(std::nullopt);
+    EXPECT_EQ(bar.versions()->count(), 0);
+}
+
+TEST_F(EditorTopBarTest, leavesPreviewFullScreenBeforeTogglingTheSidebar)
+{
+    bar.toggleSidebar();
+    EXPECT_EQ(window.calls, QStringList{u"toggleSidebar"_s});
+    window.calls.clear();
+    state.setIsSarnFullscreen(true);
+    bar.toggleSidebar();
+    EXPECT_EQ(window.calls, (QStringList{u"exitPreviewFullscreen"_s, u"toggleSidebar"_s}));
+}
+
+TEST_F(EditorTopBarTest, reloadsAndEntersFullScreenThroughTheWindowsCommands)
+{
+    // Without a document neither command can run, and the buttons say so.
+    EXPECT_FALSE(bar.canReload());
+    EXPECT_FALSE(bar.canEnterFullscreen());
+    bar.reload();
+    bar.enterFullscreen();
+    EXPECT_TRUE(target.calls.isEmpty());
+
+    QSignalSpy actionChanges(&bar, &EditorTopBarModel::actionsChanged);
+    openDocument();
+    EXPECT_GE(actionChanges.size(), 1);
+    EXPECT_TRUE(bar.canReload());
+    EXPECT_TRUE(bar.canEnterFullscreen());
+    bar.reload();
+    bar.enterFullscreen();
+    EXPECT_EQ(target.calls, (QStringList{u"reloadDocument"_s, u"enterPreviewFullscreen"_s}));
+
+    // Already in full screen, "Fullscreen" is off rather than leaving it.
+    target.calls.clear();
+    state.setIsSarnFullscreen(true);
+    EXPECT_FALSE(bar.canEnterFullscreen());
+    bar.enterFullscreen();
+    EXPECT_TRUE(target.calls.isEmpty());
+
+    bar.back();
+    EXPECT_EQ(window.calls, QStringList{u"returnToHome"_s});
+}
+
+TEST_F(EditorTopBarTest, offersTheFlowsThatDoNotExistYetDisabledAndTheyDoNothing)
+{
+    openDocument();
+    EXPECT_FALSE(bar.canSharePublicLink());
+    EXPECT_FALSE(bar.canExportStandaloneApp());
+    EXPECT_FALSE(bar.canExportHTML());
+    EXPECT_FALSE(bar.canExportReact());
+    EXPECT_FALSE(bar.canCastToDisplay());
+    EXPECT_FALSE(bar.canPresentProjectionMode());
+    bar.exportStandaloneApp();
+    bar.exportHTML();
+    bar.exportReact();
+    EXPECT_TRUE(target.calls.isEmpty());
+    EXPECT_TRUE(window.calls.isEmpty());
+}
+
+TEST_F(EditorTopBarTest, showsThePillWhileASaveHasAPhaseAndDisablesSharingMeanwhile)
+{
+    openDocument();
+    EXPECT_FALSE(bar.showsSavePill());
+    EXPECT_FALSE(bar.isShareExportDisabled());
+    saveProgress.setPhase(AccountSaveProgressPhase::Uploading);
+    EXPECT_TRUE(bar.showsSavePill());
+    EXPECT_TRUE(bar.isShareExportDisabled());
+    saveProgress.setPhase(AccountSaveProgressPhase::Saved);
+    EXPECT_FALSE(bar.isShareExportDisabled());
+    clock.advance(AccountSaveProgress::savedDisplayDuration);
+    EXPECT_FALSE(bar.showsSavePill());
+}
