@@ -199,7 +199,10 @@ public:
     void exitPreviewFullscreen() override { calls << u"exitPreviewFullscreen"_s; }
     void enterPreviewFullscreen() override { calls << u"enterPreviewFullscreen"_s; }
     void toggleSidebarPinnedAnimated() override { calls << u"toggleSidebarPinnedAnimated"_s; }
+    void presentResolutionOptions() override { calls << u"presentResolutionOptions"_s; }
+    void presentGridOptions() override { calls << u"presentGridOptions"_s; }
     void presentAbout() override { calls << u"presentAbout"_s; }
+    void presentManageControls() override { calls << u"presentManageControls"_s; }
     void checkForUpdates() override { calls << u"checkForUpdates"_s; }
     void quitApplication() override { calls << u"quitApplication"_s; }
     void setWindowFullScreen(bool) override { calls << u"setWindowFullScreen"_s; }
