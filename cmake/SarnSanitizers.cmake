@@ -27,6 +27,11 @@ if(NOT SARN_SANITIZE STREQUAL "")
     add_compile_options(-fsanitize=${SARN_SANITIZE} -fno-sanitize-recover=all
         -fno-omit-frame-pointer)
     add_link_options(-fsanitize=${SARN_SANITIZE} -fno-sanitize-recover=all)
+    # GCC's flow analysis sees the sanitizers' checks as paths on which a std::optional member
+    # may be read before it is set; those warnings are false under sanitizers only.
+    if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
+        add_compile_options(-Wno-maybe-uninitialized)
+    endif()
 endif()
 
 if(SARN_FUZZ)
