@@ -32,13 +32,14 @@ struct SarnEditorUndoSnapshot
     bool operator==(const SarnEditorUndoSnapshot &) const = default;
 };
 
-// Consecutive edits of one control, one typography axis or one post effect merge into one step.
+// Consecutive edits of one control, one typography axis, one post effect or one option of one
+// overlay merge into one step.
 struct SarnUndoCoalescingKey
 {
-    enum class Kind { Control, TypographyAxis, PostEffect };
+    enum class Kind { Control, TypographyAxis, PostEffect, OverlayOption };
 
     Kind kind = Kind::Control;
-    // The control key, the axis tag or the effect key.
+    // The control key, the axis tag, the effect key or "<overlay id>:<option>".
     QString text;
 
     static SarnUndoCoalescingKey control(const QString &key) { return {Kind::Control, key}; }
@@ -47,6 +48,10 @@ struct SarnUndoCoalescingKey
         return {Kind::TypographyAxis, tag};
     }
     static SarnUndoCoalescingKey postEffect(const QString &key) { return {Kind::PostEffect, key}; }
+    static SarnUndoCoalescingKey overlayOption(const QString &overlayID, const QString &option)
+    {
+        return {Kind::OverlayOption, overlayID + u':' + option};
+    }
 
     bool operator==(const SarnUndoCoalescingKey &) const = default;
 };

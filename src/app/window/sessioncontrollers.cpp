@@ -1,6 +1,7 @@
 #include "sessioncontrollers.h"
 
 #include "editorassets.h"
+#include "editoroverlays.h"
 #include "editorsession.h"
 #include "mainwindowstate.h"
 
@@ -106,6 +107,7 @@ void SessionControllers::makeControllers()
 {
     // The previous session's controllers refer to its runtime: they go first.
     m_drag.reset();
+    m_overlays.reset();
     m_assets.reset();
     m_undo.reset();
     m_editing.reset();
@@ -115,6 +117,7 @@ void SessionControllers::makeControllers()
     m_undo = std::make_unique<UndoHistory>(runtime, m_state.undoModel(), *m_editing);
     m_assets = std::make_unique<EditorAssets>(runtime, *m_editing, m_assetHost, *m_documentAccess,
                                               m_notice);
+    m_overlays = std::make_unique<EditorOverlays>(runtime, *m_editing);
     m_drag = std::make_unique<SidebarDragController>(runtime, m_mouseUpWatch, m_isStandaloneMode,
                                                      m_clock);
 }

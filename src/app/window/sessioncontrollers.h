@@ -14,6 +14,7 @@ class ApplicationMouseUpWatch;
 class AssetPanelHost;
 class ControlEditing;
 class EditorAssets;
+class EditorOverlays;
 class MainWindowState;
 class SarnErrorNotice;
 class SidebarDragController;
@@ -31,6 +32,7 @@ public:
     ControlEditing &editing() const { return *m_editing; }
     UndoHistory &undoHistory() const { return *m_undo; }
     EditorAssets &assets() const { return *m_assets; }
+    EditorOverlays &overlays() const { return *m_overlays; }
     SidebarDragController &drag() const { return *m_drag; }
 
 Q_SIGNALS:
@@ -52,5 +54,6 @@ private:
     std::unique_ptr<ControlEditing> m_editing;
     std::unique_ptr<UndoHistory> m_undo;
     std::unique_ptr<EditorAssets> m_assets;
+    std::unique_ptr<EditorOverlays> m_overlays;
     std::unique_ptr<SidebarDragController> m_drag;
 };

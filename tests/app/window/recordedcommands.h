@@ -21,6 +21,8 @@ public:
         record(runtime, &EditorRuntime::assetUpdateReady, assetUpdates);
         record(runtime, &EditorRuntime::assetPlaybackReady, assetPlaybacks);
         record(runtime, &EditorRuntime::webcamCommandReady, webcamCommands);
+        record(runtime, &EditorRuntime::overlayUpdateReady, overlayUpdates);
+        record(runtime, &EditorRuntime::overlayCommandReady, overlayCommands);
     }
 
     std::vector<SarnControlUpdate> controlUpdates;
@@ -29,6 +31,8 @@ public:
     std::vector<SarnAssetUpdate> assetUpdates;
     std::vector<SarnAssetPlaybackUpdate> assetPlaybacks;
     std::vector<SarnWebcamCommand> webcamCommands;
+    std::vector<SarnOverlayUpdate> overlayUpdates;
+    std::vector<SarnOverlayCommand> overlayCommands;
 
 private:
     template<typename Record>
