@@ -73,8 +73,9 @@
     var LEADING_DOCTYPE = /^(\s*(?:<!--[\s\S]*?-->\s*)*<!doctype[^>]*>)/i;
 
     // The tool frame's document: the tool's own HTML with the shim placed before anything of
-    // the tool can run (right after a leading doctype, so the document keeps its mode).
-    function buildPreviewHtml(code, boot) {
+    // the tool can run (right after a leading doctype, so the document keeps its mode), and how
+    // many large media its table carries.
+    function buildFrameDocument(code, boot) {
         var packed = packMedia(boot);
         var shim = '<script>(' + toolFrameShim.toString() + ')(window, (' +
             unpackMedia.toString() + ')(' + scriptJson(packed.value) + ', ' +
@@ -83,12 +84,17 @@
         var text = typeof code === 'string' ? code : '';
         var doctype = LEADING_DOCTYPE.exec(text);
         var at = doctype ? doctype[1].length : 0;
-        return text.slice(0, at) + shim + text.slice(at);
+        return { html: text.slice(0, at) + shim + text.slice(at), largeMedia: packed.media.length };
+    }
+
+    function buildPreviewHtml(code, boot) {
+        return buildFrameDocument(code, boot).html;
     }
 
     Object.assign(core, {
         packMedia: packMedia,
         unpackMedia: unpackMedia,
+        buildFrameDocument: buildFrameDocument,
         buildPreviewHtml: buildPreviewHtml,
     });
 });

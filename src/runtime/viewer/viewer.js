@@ -75,6 +75,8 @@
         if (!load || !load.frame) return;
         load.frame.remove();
         load.frame = null;
+        if (load.frameAddress) URL.revokeObjectURL(load.frameAddress);
+        load.frameAddress = null;
     }
 
     function currentRatioOverride() {
@@ -89,10 +91,22 @@
         frame.title = 'Sarn';
         var ratio = currentRatioOverride();
         if (ratio !== null) frame.setAttribute('data-sarn-device-pixel-ratio-override', String(ratio));
-        frame.srcdoc = core.buildPreviewHtml(core.toolCode(current.document), {
+        var built = core.buildFrameDocument(core.toolCode(current.document), {
             cfg: current.config, typography: current.typography, devicePixelRatio: ratio,
             assets: current.toolAssets,
         });
+        if (built.largeMedia > 0) {
+            // The engine copies a srcdoc through its browser side, on the application's GUI
+            // thread, and one picture can be tens of megabytes: such a document goes by an
+            // address of this page's own instead, whose bytes the engine keeps apart. The
+            // frame's sandbox gives it the same opaque origin either way; the address lives as
+            // long as the frame, so the tool can reload itself.
+            current.frameAddress = URL.createObjectURL(new Blob([built.html],
+                { type: 'text/html;charset=utf-8' }));
+            frame.src = current.frameAddress;
+        } else {
+            frame.srcdoc = built.html;
+        }
         frame.addEventListener('load', function () {
             if (load !== current || current.rendered) return;
             // A tool document that kept the shim from running never says hello.
@@ -127,7 +141,8 @@
             assetState: assetState, config: core.toolConfig(controls, assetState),
             toolAssets: core.toolAssetState(assetState, controls),
             typography: core.toolTypography(document.typographyUi),
-            frame: null, frameReady: false, queue: [], rendered: false, metrics: null,
+            frame: null, frameAddress: null, frameReady: false, queue: [], rendered: false,
+            metrics: null,
             bitmapInFlight: false,
         };
         load = current;

@@ -5,7 +5,9 @@
 
 #include <runtime/engine/viewerurlscheme.h>
 
+#include <QJsonArray>
 #include <QJsonDocument>
+#include <QJsonObject>
 #include <QTest>
 
 #include <gtest/gtest.h>
@@ -13,7 +15,10 @@
 using namespace Qt::Literals::StringLiterals;
 using namespace enginetest;
 
-TEST(HostileTool, failsInEveryAttemptToLeaveItsFrame)
+namespace {
+
+// Loads the tool and checks every attempt failed; *source is the address its report came from.
+void expectContained(const QByteArray &payload, const QString &shot, QString *source)
 {
     RendererViewHarness harness;
     // Even with the user's switches on, the tool's frame gets no device.
@@ -26,8 +31,7 @@ TEST(HostileTool, failsInEveryAttemptToLeaveItsFrame)
                              granted.push_back(origin.toString());
                      });
     ASSERT_TRUE(harness.loadViewerPage());
-    const QString loadId = harness.loadDocument(rendererPayloadOf(
-        qEnvironmentVariable("SARN_TEST_FIXTURES") + u"/renderer/hostile.sarn"_s));
+    const QString loadId = harness.loadDocument(payload);
     ASSERT_FALSE(loadId.isEmpty());
     ASSERT_TRUE(harness.waitForMessage(u"document-rendered"_s, loadId));
 
@@ -73,6 +77,39 @@ TEST(HostileTool, failsInEveryAttemptToLeaveItsFrame)
         harness.consoleLines().begin(), harness.consoleLines().end(),
         [&](const ConsoleLine &console) { return console.message.startsWith(marker); });
     ASSERT_NE(report, harness.consoleLines().end());
-    EXPECT_EQ(report->source, u"about:srcdoc"_s);
-    harness.grab().save(u"hostile.png"_s);
+    *source = report->source;
+    harness.grab().save(shot);
+}
+
+QByteArray hostilePayload()
+{
+    return rendererPayloadOf(qEnvironmentVariable("SARN_TEST_FIXTURES") +
+                             u"/renderer/hostile.sarn"_s);
+}
+
+} // namespace
+
+TEST(HostileTool, failsInEveryAttemptToLeaveItsFrame)
+{
+    QString source;
+    ASSERT_NO_FATAL_FAILURE(expectContained(hostilePayload(), u"hostile.png"_s, &source));
+    EXPECT_EQ(source, u"about:srcdoc"_s);
+}
+
+// A document with a large picture goes to the frame by an address of the page's own instead of
+// its srcdoc; the frame is just as contained.
+TEST(HostileTool, failsAsWellInAFrameLoadedByAddress)
+{
+    QJsonObject document =
+        QJsonDocument::fromJson(QByteArray::fromBase64(hostilePayload())).object();
+    const QJsonObject picture{
+        {u"kind"_s, u"image"_s},
+        {u"dataUrl"_s, QString(u"data:image/png;base64,"_s + QString(8192, u'A'))}};
+    document.insert(u"assets"_s,
+                    QJsonObject{{u"mode"_s, u"single-image"_s}, {u"items"_s, QJsonArray{picture}}});
+    QString source;
+    ASSERT_NO_FATAL_FAILURE(
+        expectContained(QJsonDocument(document).toJson(QJsonDocument::Compact).toBase64(),
+                        u"hostile-by-address.png"_s, &source));
+    EXPECT_TRUE(source.startsWith(u"blob:sarn-viewer://viewer/"_s)) << source.toStdString();
 }
