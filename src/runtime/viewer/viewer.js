@@ -91,7 +91,7 @@
         if (ratio !== null) frame.setAttribute('data-sarn-device-pixel-ratio-override', String(ratio));
         frame.srcdoc = core.buildPreviewHtml(core.toolCode(current.document), {
             cfg: current.config, typography: current.typography, devicePixelRatio: ratio,
-            assets: current.toolAssets,
+            assets: current.toolAssets, postPass: current.postPass,
         });
         frame.addEventListener('load', function () {
             if (load !== current || current.rendered) return;
@@ -134,6 +134,7 @@
         setStatus('Loading…');
         overlays = core.readOverlayState(document);
         drawOverlays();
+        startPostPass(current, document);
         createFrame(current);
         postNative(core.controlSchemaMessage(document, controls, current.config, loadId));
         return true;
@@ -487,7 +488,26 @@
         if (!core.isObject(state)) return false;
         overlays = core.readOverlayState(state);
         drawOverlays();
+        sendPostPass();
         return true;
+    }
+
+    // Post effects are drawn inside the tool frame, over the tool's canvas (its pixels are out
+    // of this page's reach); the frame is sent the pass only when it changes, and none at all
+    // while every effect is off.
+    function startPostPass(current, document) {
+        current.postEffectOrder = core.postEffectOrderOf(document);
+        current.postPass = core.postEffectPass(overlays.postEffects, current.postEffectOrder);
+        current.postPassKey = JSON.stringify(current.postPass);
+    }
+
+    function sendPostPass() {
+        if (!load) return;
+        var pass = core.postEffectPass(overlays.postEffects, load.postEffectOrder);
+        var key = JSON.stringify(pass);
+        if (key === load.postPassKey) return;
+        load.postPassKey = key;
+        sendToFrame(core.frameMessage('post-pass', { pass: pass }));
     }
 
     // Overlay editing on the canvas comes later; commands are kept so it can pick them up.
