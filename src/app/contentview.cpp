@@ -28,6 +28,7 @@
 #include <app/window/windowlog.h>
 #include <editor/canvas/runtimesync.h>
 #include <editor/sidebar/managecontrolsmodel.h>
+#include <editor/sidebar/posteffectsmodel.h>
 #include <editor/sidebar/sidebarpanelmodel.h>
 #include <editor/sidebar/undohistory.h>
 #include <export/standaloneruntime.h>
@@ -263,6 +264,11 @@ QString ContentView::representedFilePath() const
 QObject *ContentView::topBarObject() const
 {
     return m_topBar.get();
+}
+
+QObject *ContentView::postEffectsObject() const
+{
+    return m_sidebar->postEffectsPopover();
 }
 
 void ContentView::presentDocumentInfo()

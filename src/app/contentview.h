@@ -80,6 +80,8 @@ class ContentView : public QObject, public WindowCommandTarget
     Q_PROPERTY(EditorLayers *layers READ layers CONSTANT)
     // The editor's top bar (an EditorTopBarModel).
     Q_PROPERTY(QObject *topBar READ topBarObject CONSTANT)
+    // The post-effects popover's rows (a PostEffectsModel): every effect in the user's order.
+    Q_PROPERTY(QObject *postEffects READ postEffectsObject CONSTANT)
     // clang-format on
 
 public:
@@ -122,6 +124,7 @@ public:
     GridBadge *gridBadge() const { return m_gridBadge.get(); }
     ResolutionBadge *resolutionBadge() const { return m_resolutionBadge.get(); }
     QObject *topBarObject() const;
+    QObject *postEffectsObject() const;
     EditorTopBarModel &topBar() const { return *m_topBar; }
     // The progress of a save to the library or of a public link, shown by the bar's pill.
     AccountSaveProgress &accountSaveProgress() const { return *m_accountSaveProgress; }

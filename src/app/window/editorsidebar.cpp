@@ -1,6 +1,7 @@
 #include "editorsidebar.h"
 
 #include "editorassets.h"
+#include "editoroverlays.h"
 #include "mainwindowsettings.h"
 #include "mainwindowstate.h"
 #include "sessioncontrollers.h"
@@ -10,7 +11,9 @@
 
 #include <editor/sidebar/controlediting.h>
 #include <editor/sidebar/managecontrolsmodel.h>
+#include <editor/sidebar/posteffectsmodel.h>
 #include <editor/sidebar/sectionlist.h>
+#include <editor/sidebar/sidebarcards.h>
 #include <editor/sidebar/sidebarpanelmodel.h>
 #include <runtime/editorruntime.h>
 #include <settings/preferencesstore.h>
@@ -45,9 +48,11 @@ EditorSidebar::EditorSidebar(MainWindowState &state, SidebarWindow &window, Side
                                      .ratioTypography = *m_ratioTypography,
                                      .controls = *this,
                                      .media = *m_media,
-                                     .geometry = *this},
+                                     .geometry = *this,
+                                     .postEffects = *this},
                                     this))
     , m_manageControls(new ManageControlsModel(*m_arrangement, clock, this))
+    , m_postEffectsPopover(new PostEffectsModel(*this, this))
 {
     connectState();
     connectSession();
@@ -100,6 +105,33 @@ void EditorSidebar::presentManageControls()
 void EditorSidebar::setControlValue(const SarnControl &control, const SarnControlValue &value)
 {
     m_session->editing().setControlValue(control, value);
+}
+
+void EditorSidebar::setPostEffectValue(const SarnPostEffectDefinition &definition, double value)
+{
+    m_session->overlays().setPostEffectValue(definition, value);
+}
+
+void EditorSidebar::setPostEffectEnabled(const SarnPostEffectDefinition &definition, bool enabled)
+{
+    m_session->overlays().setPostEffectEnabled(definition, enabled);
+}
+
+void EditorSidebar::setPostEffectVariant(const SarnPostEffectDefinition &definition, qint64 variant)
+{
+    m_session->overlays().setPostEffectVariant(definition, variant);
+}
+
+void EditorSidebar::setPostEffectColor(const SarnPostEffectDefinition &definition,
+                                       const QString &color)
+{
+    m_session->overlays().setPostEffectColor(definition, color);
+}
+
+void EditorSidebar::disableAllPostEffects()
+{
+    EditorOverlays &overlays = m_session->overlays();
+    overlays.applyOverlayState(m_state.runtime().overlayState().disablingAllPostEffects());
 }
 
 void EditorSidebar::triggerControlAction(const SarnControl &control)
@@ -212,6 +244,7 @@ void EditorSidebar::refreshPanelNow()
         m_panel->setRatio(runtime.selectedAspectRatio().value_or(QString()));
     m_panel->setTypography(runtime.typographyState(), runtime.isLoadingTypographyFonts());
     refreshMedia();
+    refreshPostEffects();
     refreshPanelInputs();
     // The sheet's cards are built only while it shows them.
     if (m_manageControls->isPresented())
@@ -222,6 +255,16 @@ void EditorSidebar::refreshManageControls()
 {
     m_manageControls->setInputs(m_arrangement->managementCards(),
                                 m_arrangement->managementLayout());
+}
+
+void EditorSidebar::refreshPostEffects()
+{
+    const SarnOverlayState &overlays = m_state.runtime().overlayState();
+    const SarnControlLayout &layout = m_state.controlLayout();
+    m_panel->postEffects()->setInputs(overlays,
+                                      sarn::orderedPostEffectDefinitions(layout, overlays, false));
+    m_postEffectsPopover->setInputs(overlays,
+                                    sarn::orderedPostEffectDefinitions(layout, overlays, true));
 }
 
 void EditorSidebar::refreshMedia()

@@ -19,6 +19,7 @@ class ControlEditing;
 class EditorAssets;
 class FileFlowHost;
 class ManageControlsModel;
+class PostEffectsModel;
 class MainWindowState;
 class SarnErrorNotice;
 class SarnPreferencesStore;
@@ -33,6 +34,7 @@ struct SarnRenderMetricsEvent;
 class EditorSidebar : public QObject,
                       public SidebarHeaderRequests,
                       public SidebarControlRequests,
+                      public PostEffectRequests,
                       public sarn::SidebarGeometryRequests,
                       private sarn::SidebarFeedback
 {
@@ -62,6 +64,16 @@ public:
     // Shows the sheet for the open document; nothing without one.
     void presentManageControls() override;
     ManageControlsModel *manageControls() const { return m_manageControls; }
+    // The post-effects popover's rows: every effect, in the user's order.
+    PostEffectsModel *postEffectsPopover() const { return m_postEffectsPopover; }
+
+    // The post-effect rows of the card and the popover, through the session's overlays.
+    void setPostEffectValue(const SarnPostEffectDefinition &definition, double value) override;
+    void setPostEffectEnabled(const SarnPostEffectDefinition &definition, bool enabled) override;
+    void setPostEffectVariant(const SarnPostEffectDefinition &definition, qint64 variant) override;
+    void setPostEffectColor(const SarnPostEffectDefinition &definition,
+                            const QString &color) override;
+    void disableAllPostEffects() override;
 
     // The panel's own geometry requests.
     void setSidebarWidth(double width) override;
@@ -88,6 +100,7 @@ private:
     void refreshControlValues();
     void refreshMedia();
     void refreshManageControls();
+    void refreshPostEffects();
 
     MainWindowState &m_state;
     SidebarWindow &m_window;
@@ -100,5 +113,6 @@ private:
     std::unique_ptr<SidebarMedia> m_media;
     SidebarPanelModel *m_panel = nullptr;
     ManageControlsModel *m_manageControls = nullptr;
+    PostEffectsModel *m_postEffectsPopover = nullptr;
     bool m_refreshScheduled = false;
 };

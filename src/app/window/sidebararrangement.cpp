@@ -1,5 +1,6 @@
 #include "sidebararrangement.h"
 
+#include "editoroverlays.h"
 #include "fileflowhost.h"
 #include "mainwindowstate.h"
 #include "sessioncontrollers.h"
@@ -72,14 +73,10 @@ void SidebarArrangement::applyVisibilityEdit(const SarnVisibilityEdit &edit)
 {
     if (edit.collapsedCardID)
         sarn::collapseHiddenCard(m_state.runtime(), *edit.collapsedCardID);
-    if (edit.overlayState && *edit.overlayState != m_state.runtime().overlayState()) {
-        ControlEditing &editing = m_session.editing();
-        editing.recordUndoSnapshot();
-        EditorRuntime &runtime = m_state.runtime();
-        runtime.setOverlayState(*edit.overlayState);
-        runtime.sendOverlayUpdate(SarnOverlayUpdate(*edit.overlayState));
-        editing.refreshDocumentDirtyState();
-    }
+    // Hiding the card switches every effect off, showing an effect switches it on: overlay
+    // edits, each one undo step.
+    if (edit.overlayState)
+        m_session.overlays().applyOverlayState(*edit.overlayState);
     applyLayoutCommit(edit.layoutCommit);
 }
 

@@ -85,6 +85,8 @@ Item {
                         return assetSection
                     case "group":
                         return row.showsSectionView ? groupSection : null
+                    case "postEffects":
+                        return postEffectsSection
                     default:
                         return headerOnlySection
                     }
@@ -180,6 +182,17 @@ Item {
             groupName: row.groupName
             viewport: row.ListView.view
             listEntry: row
+        }
+    }
+
+    Component {
+        id: postEffectsSection
+        PostEffectsSection {
+            panelModel: row.panelModel
+            cardID: row.cardID
+            title: row.title
+            isExpanded: row.isExpanded
+            groupName: row.groupName
         }
     }
 

@@ -6,6 +6,7 @@
 // the haptic ticks and cursor pushes leave as signals. It owns no editor state.
 #pragma once
 
+#include "posteffectsmodel.h"
 #include "sectionlist.h"
 #include "sidebarcardlistmodel.h"
 #include "sidebarhidetargetmodel.h"
@@ -94,6 +95,8 @@ class SidebarPanelModel : public QObject, private sarn::SidebarFeedback
     // The asset fields, the asset card and the camera card (a SidebarMediaModel).
     Q_PROPERTY(SidebarMediaModel *media READ media CONSTANT)
     Q_PROPERTY(SidebarHideTargetModel *hideTarget READ hideTarget CONSTANT)
+    // The post-effects card's rows: the effects that are on, in the user's order.
+    Q_PROPERTY(PostEffectsModel *postEffects READ postEffects CONSTANT)
     Q_PROPERTY(QString emptyNotice READ emptyNotice NOTIFY sectionListChanged)
     Q_PROPERTY(QString noControlsText READ noControlsText CONSTANT)
     Q_PROPERTY(QVariantList ratioChips READ ratioChips NOTIFY ratioChipsChanged)
@@ -130,6 +133,7 @@ public:
     QQmlPropertyMap *values() const { return m_values; }
     SidebarMediaModel *media() const { return m_media; }
     SidebarHideTargetModel *hideTarget() const { return m_hideTarget; }
+    PostEffectsModel *postEffects() const { return m_postEffects; }
 
     // --- What QML reads ----------------------------------------------------------------
     QString title() const;
@@ -279,4 +283,5 @@ private:
     QQmlPropertyMap *m_values = nullptr;
     SidebarMediaModel *m_media = nullptr;
     SidebarHideTargetModel *m_hideTarget = nullptr;
+    PostEffectsModel *m_postEffects = nullptr;
 };

@@ -9,6 +9,7 @@
 #include <document/assetmode.h>
 #include <document/assetplayback.h>
 #include <document/controls.h>
+#include <document/posteffects.h>
 #include <runtime/sidebardragentity.h>
 
 #include <QList>
@@ -81,6 +82,22 @@ public:
     virtual void triggerControlAction(const SarnControl &control) = 0;
 };
 
+// The post-effect rows of the card and of the post-effects popover.
+class PostEffectRequests
+{
+public:
+    virtual ~PostEffectRequests() = default;
+
+    virtual void setPostEffectValue(const SarnPostEffectDefinition &definition, double value) = 0;
+    virtual void setPostEffectEnabled(const SarnPostEffectDefinition &definition, bool enabled) = 0;
+    virtual void setPostEffectVariant(const SarnPostEffectDefinition &definition,
+                                      qint64 variant) = 0;
+    virtual void setPostEffectColor(const SarnPostEffectDefinition &definition,
+                                    const QString &color) = 0;
+    // Every effect off; their values, variants and colours are kept.
+    virtual void disableAllPostEffects() = 0;
+};
+
 // The camera card, the document's asset card and the asset fields of asset-type controls. A
 // field's control carries the items the field shows; append adds to them, else replaces them.
 class SidebarMediaRequests
@@ -113,4 +130,5 @@ struct SidebarRequests
     SidebarControlRequests &controls;
     SidebarMediaRequests &media;
     sarn::SidebarGeometryRequests &geometry;
+    PostEffectRequests &postEffects;
 };

@@ -16,6 +16,7 @@
     var assetKit = core.assetKit;
     var toolFrameShim = core.toolFrameShim;
     var assetFrameRuntime = core.assetFrameRuntime;
+    var postPassFrameRenderer = core.postPassFrameRenderer;
 
     // JSON that is safe inside a script element of an HTML document.
     function scriptJson(value) {
@@ -80,7 +81,8 @@
         var shim = '<script>(' + toolFrameShim.toString() + ')(window, (' +
             unpackMedia.toString() + ')(' + scriptJson(packed.value) + ', ' +
             scriptJson(packed.media) + '), (' + assetKit.toString() + ')(' + scriptJson(LIMITS) +
-            '), ' + assetFrameRuntime.toString() + ');</' + 'script>';
+            '), ' + assetFrameRuntime.toString() + ', ' + postPassFrameRenderer.toString() + ');</' +
+            'script>';
         var text = typeof code === 'string' ? code : '';
         var doctype = LEADING_DOCTYPE.exec(text);
         var at = doctype ? doctype[1].length : 0;

@@ -93,7 +93,7 @@
         if (ratio !== null) frame.setAttribute('data-sarn-device-pixel-ratio-override', String(ratio));
         var built = core.buildFrameDocument(core.toolCode(current.document), {
             cfg: current.config, typography: current.typography, devicePixelRatio: ratio,
-            assets: current.toolAssets,
+            assets: current.toolAssets, postPass: current.postPass,
         });
         if (built.largeMedia > 0) {
             // The engine copies a srcdoc through its browser side, on the application's GUI
@@ -149,6 +149,7 @@
         setStatus('Loading…');
         overlays = core.readOverlayState(document);
         drawOverlays();
+        startPostPass(current, document);
         createFrame(current);
         postNative(core.controlSchemaMessage(document, controls, current.config, loadId));
         return true;
@@ -502,7 +503,26 @@
         if (!core.isObject(state)) return false;
         overlays = core.readOverlayState(state);
         drawOverlays();
+        sendPostPass();
         return true;
+    }
+
+    // Post effects are drawn inside the tool frame, over the tool's canvas (its pixels are out
+    // of this page's reach); the frame is sent the pass only when it changes, and none at all
+    // while every effect is off.
+    function startPostPass(current, document) {
+        current.postEffectOrder = core.postEffectOrderOf(document);
+        current.postPass = core.postEffectPass(overlays.postEffects, current.postEffectOrder);
+        current.postPassKey = JSON.stringify(current.postPass);
+    }
+
+    function sendPostPass() {
+        if (!load) return;
+        var pass = core.postEffectPass(overlays.postEffects, load.postEffectOrder);
+        var key = JSON.stringify(pass);
+        if (key === load.postPassKey) return;
+        load.postPassKey = key;
+        sendToFrame(core.frameMessage('post-pass', { pass: pass }));
     }
 
     // Overlay editing on the canvas comes later; commands are kept so it can pick them up.

@@ -6,6 +6,7 @@
 #include <app/window/sidebararrangement.h>
 #include <app/window/sidebarratiotypography.h>
 #include <editor/sidebar/managecontrolsmodel.h>
+#include <editor/sidebar/posteffectsmodel.h>
 #include <editor/sidebar/sidebarcardlistmodel.h>
 #include <editor/sidebar/sidebarhidetargetmodel.h>
 #include <editor/sidebar/sidebarpanelmodel.h>
@@ -159,6 +160,47 @@ TEST_F(EditorSidebarTest, everyLayoutEditIsOneUndoStep)
         EXPECT_EQ(state.controlLayout(), before);
         EXPECT_FALSE(state.runtime().isDocumentDirty()) << "back to the saved layout";
     }
+}
+
+// The post-effect rows of the popover and of the card edit the overlay state, one undo step and
+// one update to the renderer each; the card lists the effects that are on, and the popover's
+// reset and hiding the card switch them all off, keeping their values.
+TEST_F(EditorSidebarTest, postEffectRowsEditTheOverlaysAndTheCardFollows)
+{
+    PostEffectsModel *popover = sidebar->postEffectsPopover();
+    PostEffectsModel *card = sidebar->panel()->postEffects();
+    EXPECT_FALSE(shownCardIDs().contains(u"group:Post Effects"_s));
+    EXPECT_EQ(popover->rowCount(), SarnPostEffectDefinition::all().size());
+    EXPECT_EQ(card->rowCount(), 0);
+
+    popover->setToggle(u"invert"_s, true);
+    popover->setValue(u"blur"_s, 6);
+    popover->setVariant(u"blur"_s, 2); // no variants: nothing
+    EXPECT_EQ(undoDepth(), 2);
+    EXPECT_EQ(sent->overlayUpdates.size(), 2u);
+    EXPECT_TRUE(shownCardIDs().contains(u"group:Post Effects"_s));
+    EXPECT_EQ(card->rowCount(), 2);
+    EXPECT_EQ(card->statusText(), u"2 active"_s);
+
+    card->setValue(u"blur"_s, 0);
+    sidebar->refreshPanelNow();
+    EXPECT_EQ(card->rowCount(), 1) << "an effect back at its neutral value leaves the card";
+
+    const qsizetype depth = undoDepth();
+    popover->clearAll();
+    const SarnOverlayState off = state.runtime().overlayState();
+    EXPECT_EQ(off.enabledPostEffectCount(), 0);
+    EXPECT_EQ(undoDepth(), depth + 1);
+    sidebar->undoHistory().performUndo();
+    EXPECT_TRUE(state.runtime().overlayState().isPostEffectEnabled(u"invert"_s));
+
+    // Hiding the card is the same switch-off, one step, with the layout unchanged.
+    const SarnControlLayout layout = state.controlLayout();
+    sidebar->arrangement().setSidebarCardHidden(u"group:Post Effects"_s, true);
+    EXPECT_EQ(state.runtime().overlayState().enabledPostEffectCount(), 0);
+    EXPECT_EQ(state.controlLayout(), layout);
+    EXPECT_EQ(sent->overlayUpdates.back().state, state.runtime().overlayState());
+    EXPECT_FALSE(shownCardIDs().contains(u"group:Post Effects"_s));
 }
 
 TEST_F(EditorSidebarTest, showingAndResettingAreOneStepEachAndNothingWhenUnchanged)

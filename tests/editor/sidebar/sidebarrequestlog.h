@@ -21,6 +21,7 @@ class SidebarRequestLog : public SidebarArrangementRequests,
                           public SidebarControlRequests,
                           public SidebarMediaRequests,
                           public SidebarGeometryRequests,
+                          public PostEffectRequests,
                           public SidebarFeedback
 {
 public:
@@ -31,7 +32,8 @@ public:
                 .ratioTypography = *this,
                 .controls = *this,
                 .media = *this,
-                .geometry = *this};
+                .geometry = *this,
+                .postEffects = *this};
     }
 
     QString beginSidebarDrag(const SarnSidebarDragEntity &entity) override
@@ -160,6 +162,28 @@ public:
                           SarnAssetPlaybackUpdate::actionRawValue(action) +
                           (seconds ? QString(u' ' + QString::number(*seconds)) : QString()));
     }
+
+    void setPostEffectValue(const SarnPostEffectDefinition &definition, double value) override
+    {
+        requestLog.append(QStringLiteral("effect value ") + definition.key + u' ' +
+                          QString::number(value));
+    }
+    void setPostEffectEnabled(const SarnPostEffectDefinition &definition, bool enabled) override
+    {
+        requestLog.append(QStringLiteral("effect ") + definition.key +
+                          (enabled ? QStringLiteral(" on") : QStringLiteral(" off")));
+    }
+    void setPostEffectVariant(const SarnPostEffectDefinition &definition, qint64 variant) override
+    {
+        requestLog.append(QStringLiteral("effect variant ") + definition.key + u' ' +
+                          QString::number(variant));
+    }
+    void setPostEffectColor(const SarnPostEffectDefinition &definition,
+                            const QString &color) override
+    {
+        requestLog.append(QStringLiteral("effect colour ") + definition.key + u' ' + color);
+    }
+    void disableAllPostEffects() override { requestLog.append(QStringLiteral("effects off")); }
 
     void setSidebarWidth(double width) override { widthLog.append(width); }
     void setSidebarPlacement(SarnSidebarPlacement side) override { sideLog.append(side); }

@@ -18,6 +18,7 @@ class FakeElement {
     get src() { return this.attributes.src || ''; }
     get currentSrc() { return this.src; }
     getAttribute(name) { return this.attributes[name] === undefined ? null : this.attributes[name]; }
+    setAttribute(name, value) { this.attributes[name] = String(value); }
     removeAttribute(name) { delete this.attributes[name]; }
     addEventListener(type, fn) { (this.listeners[type] = this.listeners[type] || []).push(fn); }
     fire(type) { (this.listeners[type] || []).forEach((fn) => fn({ type, target: this })); }
