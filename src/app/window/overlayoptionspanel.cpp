@@ -104,11 +104,14 @@ void NativeOverlayOptionsPanel::refresh()
         m_state.selectedRenderResolution().customOutputSize()
             ? m_state.selectedRenderResolution().customOutputSize()
             : m_state.measuredRenderSize();
-    std::optional<NativeOverlaySelection> selection = NativeOverlaySelection::parse(
-        m_state.runtime().overlayState(), renderSize, m_state.selectedNativeOverlayID(),
-        m_state.selectedNativeOverlayKind());
     const bool presented =
         m_state.isOverlayOptionsPopoverPresented() && m_state.currentDocument().has_value();
+    // The lists may hold megabytes of embedded media: read only while the panel shows.
+    std::optional<NativeOverlaySelection> selection =
+        presented ? NativeOverlaySelection::parse(m_state.runtime().overlayState(), renderSize,
+                                                  m_state.selectedNativeOverlayID(),
+                                                  m_state.selectedNativeOverlayKind())
+                  : std::nullopt;
     const bool appears = presented && !m_isPresented;
     const bool selectionChanged = selection != m_selection;
     m_selection = std::move(selection);
