@@ -111,6 +111,14 @@ ApplicationWindow {
         parent: window.layout.isSidebarShown ? sidebarTitleAnchor : topBar.titleAnchor
     }
 
+    // The floating options panel of the selected overlay, over the editor and its top bar.
+    NativeOverlayOptionsFloatingPanel {
+        anchors.fill: parent
+        z: 7
+        panel: content.overlayOptions
+        isDark: chrome.chromeTextColor.hslLightness > 0.5
+    }
+
     // The menu items' keys, live while the menus are closed (and hidden in full screen).
     Item {
         Repeater {

@@ -20,6 +20,7 @@
 #include <app/window/editorsidebar.h>
 #include <app/window/editortopbar.h>
 #include <app/window/hostwindow.h>
+#include <app/window/overlayoptionspanel.h>
 #include <app/window/rendererpump.h>
 #include <app/window/sidebarratiotypography.h>
 #include <app/window/sidebarwindow.h>
@@ -165,6 +166,9 @@ ContentView::ContentView(SarnPreferencesStore &preferences,
     m_topBarWindow = std::make_unique<TopBarWindowAdapter>(*this);
     m_topBar = std::make_unique<EditorTopBarModel>(*m_state, m_preferences, m_settings, *m_commands,
                                                    *m_topBarWindow, *m_accountSaveProgress);
+    m_overlayOptionsHost = std::make_unique<SessionOverlayOptionsHost>(m_sidebar->session());
+    m_overlayOptions =
+        std::make_unique<NativeOverlayOptionsPanel>(*m_state, *m_layout, *m_overlayOptionsHost);
     m_renderer = std::make_unique<RendererPump>(*m_state, m_settings, m_preferences);
     connect(m_renderer.get(), &RendererPump::isDocumentRenderedChanged, this,
             &ContentView::previewChanged);
@@ -330,6 +334,7 @@ void ContentView::attachHostWindow(QQuickWindow *window)
     if (m_window != window) {
         m_window = window;
         m_closing->attach(window);
+        m_overlayOptions->attachWindow(window);
         connect(window, &QWindow::windowStateChanged, this, [this](Qt::WindowState windowState) {
             if (windowState == Qt::WindowFullScreen)
                 m_commands->windowFullScreenChanged(true);

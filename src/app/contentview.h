@@ -13,6 +13,7 @@
 #include <app/window/gridbadge.h>
 #include <app/window/livewindowsettings.h>
 #include <app/window/mainwindowstate.h>
+#include <app/window/overlayoptionspanel.h>
 #include <app/window/resolutionbadge.h>
 #include <app/window/windowcommands.h>
 #include <app/window/windowdialogs.h>
@@ -82,6 +83,8 @@ class ContentView : public QObject, public WindowCommandTarget
     Q_PROPERTY(QObject *topBar READ topBarObject CONSTANT)
     // The post-effects popover's rows (a PostEffectsModel): every effect in the user's order.
     Q_PROPERTY(QObject *postEffects READ postEffectsObject CONSTANT)
+    // The floating options panel of the selected overlay.
+    Q_PROPERTY(NativeOverlayOptionsPanel *overlayOptions READ overlayOptions CONSTANT)
     // clang-format on
 
 public:
@@ -128,6 +131,7 @@ public:
     EditorTopBarModel &topBar() const { return *m_topBar; }
     // The progress of a save to the library or of a public link, shown by the bar's pill.
     AccountSaveProgress &accountSaveProgress() const { return *m_accountSaveProgress; }
+    NativeOverlayOptionsPanel *overlayOptions() const { return m_overlayOptions.get(); }
     // Opens the document info popover for the open local or gallery document.
     Q_INVOKABLE void presentDocumentInfo();
 
@@ -236,6 +240,9 @@ private:
     std::unique_ptr<AccountSaveProgress> m_accountSaveProgress;
     std::unique_ptr<TopBarWindowAdapter> m_topBarWindow;
     std::unique_ptr<EditorTopBarModel> m_topBar;
+    // Edits the current session's overlays: made after and dropped before the sidebar.
+    std::unique_ptr<SessionOverlayOptionsHost> m_overlayOptionsHost;
+    std::unique_ptr<NativeOverlayOptionsPanel> m_overlayOptions;
     std::unique_ptr<RendererPump> m_renderer;
     // Owned by the pump.
     RendererView *m_rendererView = nullptr;

@@ -11,6 +11,7 @@
 #include <app/window/errornotice.h>
 #include <app/window/gridbadge.h>
 #include <app/window/historyversionlist.h>
+#include <app/window/overlayoptionspanel.h>
 #include <app/window/resolutionbadge.h>
 #include <app/window/windowdialogs.h>
 
@@ -124,4 +125,12 @@ struct AlertRequestForeign
     Q_GADGET
     QML_FOREIGN(AlertRequest)
     QML_VALUE_TYPE(alertRequest)
+};
+
+struct NativeOverlayOptionsPanelForeign
+{
+    Q_GADGET
+    QML_FOREIGN(NativeOverlayOptionsPanel)
+    QML_NAMED_ELEMENT(NativeOverlayOptionsPanel)
+    QML_UNCREATABLE("Each main window has its own.")
 };

@@ -111,6 +111,7 @@ constexpr SymbolEntry symbolTable[] = {
     {u"text.aligncenter", u"format-justify-center"},
     {u"text.alignleft", u"format-justify-left"},
     {u"text.alignright", u"format-justify-right"},
+    {u"textformat", u"format-text-plaintext"},
     {u"trash", u"user-trash"},
     {u"tray", u"folder"},
     {u"tv", u"tv"},

@@ -1,0 +1,184 @@
+// The floating overlay options panel in the real window: presented for a selected text overlay
+// it hangs at the overlay, a drag of its Opacity slider with the mouse is one undo step and lands
+// in the overlay state, its Size slider changes the font size, and Escape or a click outside
+// closes it (the click still reaching what it was meant for). The panel is shot for a text and an
+// image overlay as viewer-overlay-options-*.png in this folder.
+#include "support/eventloopwait.h"
+#include "support/quickitems.h"
+#include "viewertesting.h"
+
+#include <app/contentview.h>
+#include <app/window/editoroverlays.h>
+#include <app/window/editorsidebar.h>
+#include <app/window/gridbadge.h>
+#include <app/window/mainwindowstate.h>
+#include <app/window/overlayoptionspanel.h>
+#include <app/window/sessioncontrollers.h>
+#include <editor/canvas/overlayselection.h>
+#include <runtime/editorruntime.h>
+#include <runtime/editorundomodel.h>
+#include <settings/preferencesstore.h>
+
+#include <QQuickItem>
+#include <QQuickWindow>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+using namespace Qt::Literals::StringLiterals;
+
+namespace {
+
+// One transparent pixel.
+constexpr auto pixelDataURL = "data:image/png;base64,iVBORw0KGgoAAAANSUhEUgAAAAEAAAABCAYAAAAfFcSJ"
+                              "AAAADUlEQVR42mP8z8BQDwAEhQGAhKmMIQAAAABJRU5ErkJggg==";
+
+class ViewerOverlayOptions : public sarn::test::MainWindowTest
+{
+protected:
+    ViewerOverlayOptions() { SarnPreferencesStore::shared().setGridIsVisible(false); }
+    ~ViewerOverlayOptions() override { SarnPreferencesStore::shared().setGridIsVisible(false); }
+
+    MainWindowState &state() const { return m_content->state(); }
+    NativeOverlayOptionsPanel &panel() const { return *m_content->overlayOptions(); }
+    qsizetype undoDepth() const { return state().undoModel().undoStack().size(); }
+
+    QQuickItem *item(const QString &name, QQuickItem *root = nullptr) const
+    {
+        return sarn::test::findItem(root ? root : m_window->contentItem(), name);
+    }
+
+    // The page reports a selection: the overlay, where it is drawn, and the options it asks for.
+    void present(const QString &id, const QString &kind)
+    {
+        const auto render = state().measuredRenderSize().value_or(SarnRenderSize{800, 450});
+        state().setNativeOverlayPopoverAnchorRect(SarnOverlayUIRuntimeEvent::AnchorRect{
+            render.width * 0.3, render.height * 0.4, render.width * 0.2, render.height * 0.1});
+        state().setSelectedNativeOverlayID(id);
+        state().setSelectedNativeOverlayKind(kind);
+        state().setIsOverlayOptionsPopoverPresented(true);
+    }
+
+    QQuickItem *shownPanel() const
+    {
+        QQuickItem *found = nullptr;
+        sarn::test::waitUntil(
+            [&] {
+                found = item(u"overlayOptionsPanel"_s);
+                return found && found->isVisible() && found->width() > 0 &&
+                       found->parentItem()->isVisible();
+            },
+            10000);
+        return found;
+    }
+
+    QPoint pointIn(QQuickItem *target, double fractionX) const
+    {
+        return target->mapToScene({target->width() * fractionX, target->height() / 2}).toPoint();
+    }
+
+    // The panel's region of a window shot.
+    void shoot(QQuickItem *shownPanel, const QString &file)
+    {
+        ASSERT_TRUE(sarn::test::waitUntil(
+            [&] { return !sarn::test::regionOf(m_window->grabWindow(), shownPanel).isNull(); },
+            5000));
+        const QImage shot = sarn::test::regionOf(m_window->grabWindow(), shownPanel);
+        EXPECT_TRUE(shot.save(file));
+    }
+
+    QJsonObject selectedOverlay() const
+    {
+        return sarn::nativeOverlayObject(*state().selectedNativeOverlayID(),
+                                         *state().selectedNativeOverlayKind(),
+                                         state().runtime().overlayState())
+            .value_or(QJsonObject());
+    }
+};
+
+TEST_F(ViewerOverlayOptions, dragsAndChoicesEditTheSelectedOverlayAndOutsideInputClosesThePanel)
+{
+    openSample(u"shader-flow"_s);
+    EditorOverlays &overlays = m_content->sidebar().session().overlays();
+    overlays.applyOverlayState(
+        state().runtime().overlayState().addingTextOverlay().addingImageOverlay(
+            u"image/png"_s, u"image"_s, 1, 1, QString::fromLatin1(pixelDataURL)));
+    const SarnOverlayState added = state().runtime().overlayState();
+    const QString textID = added.textOverlayObjects().last().toObject().value(u"id"_s).toString();
+    const QString imageID = added.imageOverlayObjects().last().toObject().value(u"id"_s).toString();
+
+    present(textID, u"text"_s);
+    QQuickItem *shown = shownPanel();
+    ASSERT_TRUE(shown) << "the panel never showed";
+    EXPECT_EQ(shown->size(), QSizeF(336, 500));
+    // Hung from the overlay's anchor, inside the window.
+    const QRectF frame = shown->mapRectToScene(QRectF(0, 0, shown->width(), shown->height()));
+    EXPECT_TRUE(QRectF(0, 0, m_window->width(), m_window->height()).contains(frame));
+    EXPECT_EQ(frame, panel().contentFrame());
+    ASSERT_TRUE(item(u"fontFamilyRow"_s, shown)) << "a text overlay shows the text options";
+    EXPECT_FALSE(item(u"cornerRadiusSlider"_s, shown)->isVisible());
+    shoot(shown, u"viewer-overlay-options-text.png"_s);
+
+    // A drag of the Opacity slider from its right end to a third: one undo step.
+    QQuickItem *opacity = item(u"slider"_s, item(u"opacitySlider"_s, shown));
+    ASSERT_TRUE(opacity);
+    const qsizetype depth = undoDepth();
+    QTest::mousePress(m_window, Qt::LeftButton, {}, pointIn(opacity, 0.95));
+    for (int step = 1; step <= 12; ++step)
+        QTest::mouseMove(m_window, pointIn(opacity, 0.95 - step * 0.05), 20);
+    QTest::mouseRelease(m_window, Qt::LeftButton, {}, pointIn(opacity, 0.35));
+    EXPECT_EQ(undoDepth(), depth + 1) << "the drag's ticks were steps of their own";
+    const double written = selectedOverlay().value(u"opacity"_s).toDouble(-1);
+    EXPECT_GT(written, 0.15);
+    EXPECT_LT(written, 0.55);
+    EXPECT_NEAR(written * 100, std::round(written * 100), 1e-9)
+        << "the slider moves in whole percents";
+    EXPECT_EQ(panel().opacityValue(), written * 100);
+    EXPECT_TRUE(panel().isPresented()) << "a drag in the panel keeps it open";
+
+    // The Size slider: a press near its left end makes the text small.
+    QQuickItem *size = item(u"slider"_s, item(u"fontSizeSlider"_s, shown));
+    ASSERT_TRUE(size);
+    const double sizeBefore = selectedOverlay().value(u"fontSize"_s).toDouble();
+    QTest::mouseClick(m_window, Qt::LeftButton, {}, pointIn(size, 0.05));
+    const double sizeAfter = selectedOverlay().value(u"fontSize"_s).toDouble();
+    EXPECT_NE(sizeAfter, sizeBefore);
+    EXPECT_LT(sizeAfter, 0.05);
+    EXPECT_EQ(undoDepth(), depth + 2);
+
+    // Escape closes it, the panel keeping the key to itself.
+    QTest::keyClick(m_window, Qt::Key_Escape);
+    EXPECT_TRUE(sarn::test::waitUntil([&] { return !panel().isPresented(); }, 5000));
+    EXPECT_FALSE(state().isOverlayOptionsPopoverPresented());
+    EXPECT_EQ(state().selectedNativeOverlayID(), textID) << "closing keeps the selection";
+
+    // A click outside closes it, and the click still lands: here on the grid badge.
+    present(textID, u"text"_s);
+    ASSERT_TRUE(shownPanel());
+    QQuickItem *gridBadge = item(u"gridBadge"_s);
+    ASSERT_TRUE(gridBadge);
+    ASSERT_FALSE(m_content->gridBadge()->isPresented());
+    QTest::mouseClick(m_window, Qt::LeftButton, {}, pointIn(gridBadge, 0.5));
+    EXPECT_TRUE(sarn::test::waitUntil([&] { return !panel().isPresented(); }, 5000));
+    EXPECT_TRUE(sarn::test::waitUntil([&] { return m_content->gridBadge()->isPresented(); }, 5000))
+        << "the click that closed the panel never reached the badge";
+    QTest::keyClick(m_window, Qt::Key_Escape);
+
+    // An image overlay's options, shot too; undo takes the drag back.
+    present(imageID, u"image"_s);
+    shown = shownPanel();
+    ASSERT_TRUE(shown);
+    EXPECT_TRUE(sarn::test::waitUntil([&] { return shown->height() == 292; }, 5000));
+    EXPECT_TRUE(item(u"fitRow"_s, shown)->isVisible());
+    EXPECT_TRUE(item(u"cornerRadiusSlider"_s, shown)->isVisible());
+    shoot(shown, u"viewer-overlay-options-image.png"_s);
+    m_content->performUndo();
+    m_content->performUndo();
+    state().setSelectedNativeOverlayID(textID);
+    state().setSelectedNativeOverlayKind(u"text"_s);
+    EXPECT_EQ(selectedOverlay().value(u"opacity"_s).toDouble(), 1);
+}
+
+} // namespace
