@@ -16,7 +16,6 @@
     'use strict';
 
     var clamp = core.clamp;
-    var hasOwn = core.hasOwn;
     var isFiniteNumber = core.isFiniteNumber;
     var isObject = core.isObject;
     var isTruthyWord = core.isTruthyWord;

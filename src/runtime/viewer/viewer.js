@@ -219,6 +219,8 @@
 
     // ---- stage background and overlays ---------------------------------------------------------
 
+    // The overlay state as it is drawn, read from the editor's state at every drawing.
+    var overlays = core.readOverlayState(null);
     var overlayElements = {};
 
     function mediaElement(row) {
@@ -292,7 +294,7 @@
     }
 
     function drawOverlays() {
-        var overlays = core.readOverlayState(overlayEditor.value);
+        overlays = core.readOverlayState(overlayEditor.value);
         backdrop.style.background = core.stageBackgroundCss(overlays.stage);
         var width = stage.clientWidth;
         var height = stage.clientHeight;
