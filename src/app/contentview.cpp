@@ -21,7 +21,9 @@
 #include <app/window/editortopbar.h>
 #include <app/window/hostwindow.h>
 #include <app/window/overlayoptionspanel.h>
+#include <app/window/overlayreports.h>
 #include <app/window/rendererpump.h>
+#include <app/window/sessioncontrollers.h>
 #include <app/window/sidebarratiotypography.h>
 #include <app/window/sidebarwindow.h>
 #include <app/window/versionactions.h>
@@ -390,11 +392,14 @@ void ContentView::connectRenderer()
             &DocumentFileFlows::handleDocumentLoadFailed);
     connect(&coordinator, &RendererCoordinator::pageProcessEnded, m_flows.get(),
             &DocumentFileFlows::handleRendererProcessEnded);
+    connect(&coordinator, &RendererCoordinator::overlayEvent, this,
+            [this](const SarnOverlayRuntimeEvent &event, const QUuid &loadID) {
+                sarn::applyCanvasOverlayReport(*m_state, m_sidebar->session().overlays(), event,
+                                               loadID);
+            });
     connect(&coordinator, &RendererCoordinator::overlayUIEvent, this,
             [this](const SarnOverlayUIRuntimeEvent &event) {
-                SarnOverlayUIPresentation::fromWindowState(*m_state)
-                    .handlingEvent(event, QUuid::createUuid(), QCursor::pos())
-                    .storeInto(*m_state);
+                sarn::applyCanvasOverlayUIReport(*m_state, event, QCursor::pos());
             });
     connect(&coordinator, &RendererCoordinator::webcamEvent, this,
             [this](const SarnWebcamRuntimeEvent &event) {

@@ -53,6 +53,8 @@ const char16_t shimTemplate[] = uR"JS((function () {
             waiting.splice(0).forEach(function (text) { endpoint.%3(text); });
         });
     }
+    // The application draws the overlay panels and menus natively; the runtime only asks.
+    window.__sarnUseNativeOverlayPanels = true;
     var sarnLog = Object.freeze({ postMessage: postMessage });
     Object.defineProperty(window, 'webkit', {
         value: Object.freeze({ messageHandlers: Object.freeze({ sarnLog: sarnLog }) }),

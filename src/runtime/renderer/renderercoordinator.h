@@ -135,6 +135,8 @@ Q_SIGNALS:
     // again by the next update.
     void documentLoadFailed(const QUuid &loadID, const QString &message);
     void webcamEvent(const SarnWebcamRuntimeEvent &event);
+    // The user edited overlays on the canvas of this load.
+    void overlayEvent(const SarnOverlayRuntimeEvent &event, const QUuid &loadID);
     void overlayUIEvent(const SarnOverlayUIRuntimeEvent &event);
     void controlSchemaEvent(const SarnControlSchemaEvent &event);
     void assetPlaybackEvent(const SarnAssetPlaybackState &state);

@@ -78,6 +78,22 @@ void RendererCoordinator::dispatchMessage(const sarn::RuntimeMessage &message)
             deliverLater([this, event] { Q_EMIT webcamEvent(event); });
         }
         return;
+    case Type::OverlayState: {
+        // A canvas edit becomes the open document's overlay state: it must name the load it
+        // was made on, or a report of the document before could land in the one after it.
+        const auto loadIDText = sarn::messageLoadIdentifierText(body);
+        if (!isCurrentLoad(loadIDText)) {
+            sarn::logRender(u"ignored stale overlay-state loadID="_s +
+                            loadIDText.value_or(QString()).left(64));
+            return;
+        }
+        const auto event = SarnOverlayRuntimeEvent::fromDictionary(body);
+        if (!event)
+            return;
+        const QUuid loadID = *m_transfer->activeLoadID();
+        deliverLater([this, event = *event, loadID] { Q_EMIT overlayEvent(event, loadID); });
+        return;
+    }
     case Type::OverlayUIState: {
         const auto event = SarnOverlayUIRuntimeEvent::fromDictionary(body);
         deliverLater([this, event] { Q_EMIT overlayUIEvent(event); });
@@ -148,7 +164,6 @@ void RendererCoordinator::dispatchMessage(const sarn::RuntimeMessage &message)
         return;
     // The page still reports these, but nothing in the application asks for them any more:
     // they are checked and logged like the rest.
-    case Type::OverlayState:
     case Type::CaptureVideoRecording:
     case Type::CaptureSnapshot:
     case Type::WebExport:

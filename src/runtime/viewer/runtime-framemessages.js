@@ -36,6 +36,13 @@
         case 'webcam-frame-request':
         case 'webcam-release':
             return { kind: data.kind };
+        case 'pointer':
+        case 'context':
+            // Where the tool was pressed, in its frame's own pixels, and with which button.
+            if (!boundedNumber(data.button, 0, 4) || Math.floor(data.button) !== data.button ||
+                !boundedNumber(data.x, -LIMITS.pixelSide, LIMITS.pixelSide) ||
+                !boundedNumber(data.y, -LIMITS.pixelSide, LIMITS.pixelSide)) return null;
+            return { kind: data.kind, button: data.button, x: data.x, y: data.y };
         case 'metrics':
             if (!boundedNumber(data.width, 0, LIMITS.pixelSide) ||
                 !boundedNumber(data.height, 0, LIMITS.pixelSide) ||

@@ -366,6 +366,16 @@
         win.__SARN_TYPOGRAPHY_RUNTIME = typography;
         win.sarn_request_webcam = requestWebcam;
         win.addEventListener('message', onMessage);
+        // The page edits overlays over the tool: a press on the tool ends an overlay selection
+        // and a right click asks for the tool layer's menu. Only the button is told.
+        function pointerFields(event) {
+            return {
+                button: typeof event.button === 'number' ? event.button : 0,
+                x: Number(event.clientX) || 0, y: Number(event.clientY) || 0,
+            };
+        }
+        win.addEventListener('pointerdown', function (event) { post('pointer', pointerFields(event)); }, true);
+        win.addEventListener('contextmenu', function (event) { post('context', pointerFields(event)); }, true);
         win.requestAnimationFrame(tick);
         post('hello', {});
     }

@@ -136,11 +136,12 @@
         return number === null ? fallback : number;
     }
 
-    // Where an overlay sits on a stage of W x H CSS pixels: x and y are its centre and width
-    // and height its size, all as fractions of the stage; rotation in degrees.
+    // Where an overlay sits on a stage of W x H CSS pixels: x and y are its centre as fractions
+    // of the stage's width and height; width and height are both fractions of the stage's
+    // width, so an overlay keeps its shape on a stage of any ratio. Rotation in degrees.
     function overlayBox(item, stageWidth, stageHeight, defaultHeight) {
         var width = Math.max(0, numberOr(item.width, 0.36)) * stageWidth;
-        var height = Math.max(0, numberOr(item.height, defaultHeight)) * stageHeight;
+        var height = Math.max(0, numberOr(item.height, defaultHeight)) * stageWidth;
         return {
             left: numberOr(item.x, 0.5) * stageWidth - width / 2,
             top: numberOr(item.y, 0.5) * stageHeight - height / 2,
@@ -162,11 +163,14 @@
         return BLEND_MODES.indexOf(mode) >= 0 ? mode : 'normal';
     }
 
+    var OBJECT_FITS = ['fill', 'cover', 'contain', 'none', 'scale-down'];
+
+    // The fit modes are the keywords of CSS object-fit; "fill" (stretch to the box) by default.
     function objectFit(fitMode) {
         var mode = trimmed(fitMode).toLowerCase();
-        if (mode === 'fit' || mode === 'contain') return 'contain';
+        if (mode === 'fit') return 'contain';
         if (mode === 'stretch') return 'fill';
-        return 'cover';
+        return OBJECT_FITS.indexOf(mode) >= 0 ? mode : 'fill';
     }
 
     // Only inline media: an overlay never makes the page fetch anything.
@@ -186,12 +190,12 @@
 
     var TEXT_ALIGNS = ['left', 'center', 'right', 'justify'];
 
-    // Font sizes, line heights and tracking are fractions of the stage height (tracking in
-    // thousandths of the font size).
-    function textOverlayStyle(item, stageHeight) {
-        var fontSize = clamp(numberOr(item.fontSize, 0.072), 0, 10) * stageHeight;
+    // Font sizes and line heights are fractions of the stage width, as the text box is;
+    // tracking is a fraction of the font size (the options show it in thousandths).
+    function textOverlayStyle(item, stageWidth) {
+        var fontSize = clamp(numberOr(item.fontSize, 0.072), 0, 10) * stageWidth;
         var lineHeight = clamp(numberOr(item.lineHeight, numberOr(item.fontSize, 0.072) * 1.08),
-            0, 10) * stageHeight;
+            0, 10) * stageWidth;
         var align = trimmed(item.textAlign).toLowerCase();
         return {
             fontFamily: cappedText(item.familyStack, cappedText(item.fontFamily,
@@ -203,7 +207,7 @@
                 LIMITS.shortText),
             fontSize: fontSize,
             lineHeight: lineHeight,
-            letterSpacing: numberOr(item.tracking, 0) / 1000,
+            letterSpacing: clamp(numberOr(item.tracking, 0), -1, 1),
             textTransform: isTruthyWord(item.allCaps) ? 'uppercase' : 'none',
             textAlign: TEXT_ALIGNS.indexOf(align) >= 0 ? align : 'left',
             color: cssColor(item.color, '#111111'),

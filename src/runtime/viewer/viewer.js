@@ -32,7 +32,7 @@
     var visualLayer = element('div', 'sarn-overlay-visual-layer', stage);
     var frameHolder = element('div', 'sarn-frame-holder', visualLayer);
     var feedVideo = element('video', 'sarn-camera-feed', stage);
-    element('div', 'sarn-overlay-guide-layer', stage);
+    var guideLayer = element('div', 'sarn-overlay-guide-layer', stage);
     element('div', 'sarn-overlay-panel-root', stage);
     feedVideo.muted = true;
     feedVideo.playsInline = true;
@@ -147,8 +147,8 @@
         };
         load = current;
         setStatus('Loading…');
-        overlays = core.readOverlayState(document);
-        drawOverlays();
+        gesturePointer = null;
+        overlayEditor.loadDocument(document);
         startPostPass(current, document);
         createFrame(current);
         postNative(core.controlSchemaMessage(document, controls, current.config, loadId));
@@ -177,6 +177,12 @@
             break;
         case 'webcam-frame-request':
             sendCameraFrame(load);
+            break;
+        case 'pointer':
+            overlayEditor.framePointer(message);
+            break;
+        case 'context':
+            if (window.__sarnUseNativeOverlayPanels === true) overlayEditor.framePointer(message);
             break;
         case 'playback-state':
             // Only media of the tool's own asset fields is reported.
@@ -229,6 +235,7 @@
 
     // ---- stage background and overlays ---------------------------------------------------------
 
+    // The overlay state as it is drawn, read from the editor's state at every drawing.
     var overlays = core.readOverlayState(null);
     var overlayElements = {};
 
@@ -274,8 +281,8 @@
         style.visibility = box.visible ? 'visible' : 'hidden';
     }
 
-    function drawText(entry, item, stageHeight) {
-        var text = core.textOverlayStyle(item, stageHeight);
+    function drawText(entry, item, stageWidth) {
+        var text = core.textOverlayStyle(item, stageWidth);
         var style = entry.media.style;
         style.fontFamily = text.fontFamily;
         style.fontWeight = text.fontWeight;
@@ -303,10 +310,12 @@
     }
 
     function drawOverlays() {
+        overlays = core.readOverlayState(overlayEditor.value);
         backdrop.style.background = core.stageBackgroundCss(overlays.stage);
         var width = stage.clientWidth;
         var height = stage.clientHeight;
         var kept = {};
+        var editable = overlayEditingEnabled();
         core.stackLayers(overlays).forEach(function (row, index) {
             if (row.kind === 'sarn') {
                 // Copies of the tool's canvas are kept in the state but not drawn yet.
@@ -320,7 +329,9 @@
             placeBox(entry.box.style, box);
             entry.box.style.zIndex = String(index + 1);
             entry.box.style.mixBlendMode = core.blendMode(row.item.blendMode);
-            if (row.kind === 'text') drawText(entry, row.item, height);
+            // Locked layers let clicks through to what lies below them.
+            entry.box.classList.toggle('is-editable', editable && !core.overlayLayers.isLocked(row));
+            if (row.kind === 'text') drawText(entry, row.item, width);
             else entry.media.style.objectFit = core.objectFit(row.item.fitMode);
         });
         Object.keys(overlayElements).forEach(function (id) {
@@ -328,7 +339,155 @@
             overlayElements[id].box.remove();
             delete overlayElements[id];
         });
+        drawOverlayGuides();
     }
+
+    // ---- overlay editing on the canvas ----------------------------------------------------------
+
+    var layers = core.overlayLayers;
+
+    function overlayEditingEnabled() {
+        return page.documentElement.dataset.sarnOverlayEditing !== 'locked';
+    }
+
+    function stageSize() {
+        return { width: stage.clientWidth, height: stage.clientHeight };
+    }
+
+    function stagePoint(event) {
+        var rect = stage.getBoundingClientRect();
+        return { x: event.clientX - rect.left, y: event.clientY - rect.top };
+    }
+
+    var overlayEditor = core.createOverlayEditor({
+        stageSize: stageSize,
+        renderScale: function () {
+            var size = stageSize();
+            var settings = core.readRenderSettings(window.__sarnRenderSettings);
+            var ratio = core.effectiveDevicePixelRatio(settings.devicePixelRatio, window.devicePixelRatio);
+            return layers.renderScale(settings.outputSize, size.width, size.height, ratio);
+        },
+        editingEnabled: overlayEditingEnabled,
+        loadId: function () { return load ? load.id : null; },
+        post: postNative,
+        redraw: function () { drawOverlays(); },
+        random: Math.random,
+        chooseMedia: chooseReplacementMedia,
+    });
+
+    function guideElement(className, parent, left, top, width, height) {
+        var node = element('div', className, parent);
+        node.style.left = left + 'px';
+        node.style.top = top + 'px';
+        node.style.width = width + 'px';
+        node.style.height = height + 'px';
+        return node;
+    }
+
+    // The selected layer's frame, corner handles and rotate handle, over every layer.
+    function drawOverlayGuides() {
+        while (guideLayer.firstChild) guideLayer.removeChild(guideLayer.firstChild);
+        var row = overlayEditor.selectedRow();
+        if (!row || !overlayEditingEnabled() || layers.isLocked(row) || !layers.isShown(row)) return;
+        var size = stageSize();
+        var geometry = layers.geometry(row, size.width, size.height);
+        var handle = layers.handleSize(size.width, size.height);
+        var line = Math.max(1, handle / 8) + 'px';
+        var frame = guideElement('sarn-overlay-frame', guideLayer, geometry.cx - geometry.width / 2,
+            geometry.cy - geometry.height / 2, geometry.width, geometry.height);
+        frame.style.transform = 'rotate(' + geometry.rotation + 'deg)';
+        frame.style.borderWidth = line;
+        guideElement('sarn-overlay-guide', frame, geometry.width / 2, -handle * 2.5, 0, handle * 2.5)
+            .style.borderLeftWidth = line;
+        var points = layers.handles(geometry, handle);
+        Object.keys(points).forEach(function (name) {
+            var node = guideElement('sarn-overlay-handle' + (name === 'rotate' ? ' is-rotate' : ''),
+                guideLayer, points[name].x - handle / 2, points[name].y - handle / 2, handle, handle);
+            node.dataset.sarnHandle = name;
+            node.style.borderWidth = line;
+        });
+    }
+
+    var gesturePointer = null;
+
+    stage.addEventListener('pointerdown', function (event) {
+        if (event.button !== 0 || gesturePointer !== null) return;
+        var handle = event.target && event.target.dataset ? event.target.dataset.sarnHandle : null;
+        if (!overlayEditor.pointerDown(stagePoint(event), handle || null)) return;
+        gesturePointer = event.pointerId;
+        event.preventDefault();
+        try {
+            stage.setPointerCapture(event.pointerId);
+        } catch (ignored) {
+            // a pointer already gone ends the gesture by itself
+        }
+    });
+
+    stage.addEventListener('pointermove', function (event) {
+        if (event.pointerId === gesturePointer) overlayEditor.pointerMove(stagePoint(event), event.shiftKey);
+    });
+
+    stage.addEventListener('pointerup', function (event) {
+        if (event.pointerId !== gesturePointer) return;
+        gesturePointer = null;
+        overlayEditor.pointerUp();
+    });
+
+    stage.addEventListener('pointercancel', function (event) {
+        if (event.pointerId !== gesturePointer) return;
+        gesturePointer = null;
+        overlayEditor.cancelGesture();
+    });
+
+    // The application shows the canvas menu natively; a page without it keeps the browser's.
+    stage.addEventListener('contextmenu', function (event) {
+        if (window.__sarnUseNativeOverlayPanels !== true) return;
+        event.preventDefault();
+        overlayEditor.contextMenuAt(stagePoint(event));
+    });
+
+    // A new picture or video for an image overlay, from a file the user picks.
+    function chooseReplacementMedia(id) {
+        var input = page.createElement('input');
+        input.type = 'file';
+        input.accept = 'image/*,video/*';
+        input.addEventListener('change', function () {
+            var file = input.files && input.files[0];
+            if (!file || !/^(image|video)\//.test(file.type)) return;
+            var reader = new FileReader();
+            reader.onload = function () {
+                var url = String(reader.result || '');
+                if (url.length > core.LIMITS.dataUrlLength) return;
+                measureMedia(file.type, url, function (width, height) {
+                    overlayEditor.replaceMedia(id, file.type, url, width, height);
+                });
+            };
+            reader.readAsDataURL(file);
+        });
+        input.click();
+        return true;
+    }
+
+    function measureMedia(mime, url, done) {
+        var media = page.createElement(/^video\//.test(mime) ? 'video' : 'img');
+        media.onerror = function () { done(0, 0); };
+        if (media.tagName === 'VIDEO') {
+            media.muted = true;
+            media.onloadedmetadata = function () { done(media.videoWidth, media.videoHeight); };
+        } else {
+            media.onload = function () { done(media.naturalWidth, media.naturalHeight); };
+        }
+        media.src = url;
+    }
+
+    // Overlay editing is off while a recording runs or in a locked package: no gesture goes on.
+    new MutationObserver(function () {
+        if (!overlayEditingEnabled()) {
+            gesturePointer = null;
+            overlayEditor.cancelGesture();
+        }
+        drawOverlays();
+    }).observe(page.documentElement, { attributes: true, attributeFilter: ['data-sarn-overlay-editing'] });
 
     // ---- camera -----------------------------------------------------------------------------
 
@@ -501,8 +660,8 @@
 
     function updateOverlays(state) {
         if (!core.isObject(state)) return false;
-        overlays = core.readOverlayState(state);
-        drawOverlays();
+        gesturePointer = null;
+        overlayEditor.receiveState(state);
         sendPostPass();
         return true;
     }
@@ -525,18 +684,12 @@
         sendToFrame(core.frameMessage('post-pass', { pass: pass }));
     }
 
-    // Overlay editing on the canvas comes later; commands are kept so it can pick them up.
     function runOverlayCommand(command) {
-        if (!core.isObject(command) || typeof command.action !== 'string') return false;
-        overlayCommands.push({
-            action: command.action.slice(0, 64),
-            overlayId: typeof command.overlayId === 'string' ? command.overlayId.slice(0, 256) : '',
-            overlayKind: typeof command.overlayKind === 'string' ? command.overlayKind.slice(0, 64) : '',
-            contextAction: typeof command.contextAction === 'string'
-                ? command.contextAction.slice(0, 64) : '',
-        });
+        var checked = core.checkedOverlayCommand(command);
+        if (!checked) return false;
+        overlayCommands.push(checked);
         if (overlayCommands.length > 20) overlayCommands.shift();
-        return true;
+        return overlayEditor.command(checked);
     }
 
     function updateProjector(state) {

@@ -88,6 +88,10 @@ protected:
                          [this](const SarnRenderMetricsEvent &event) { metrics.push_back(event); });
         QObject::connect(&coordinator, &RendererCoordinator::overlayUIEvent,
                          [this](const SarnOverlayUIRuntimeEvent &) { ++overlayUIEvents; });
+        QObject::connect(&coordinator, &RendererCoordinator::overlayEvent,
+                         [this](const SarnOverlayRuntimeEvent &event, const QUuid &loadID) {
+                             overlayEvents.push_back({event, loadID});
+                         });
     }
 
     // The view is made, reaches a window, and its page loads.
@@ -143,6 +147,7 @@ protected:
     std::vector<SarnControlSchemaEvent> schemas;
     std::vector<SarnRenderMetricsEvent> metrics;
     int overlayUIEvents = 0;
+    std::vector<std::pair<SarnOverlayRuntimeEvent, QUuid>> overlayEvents;
 };
 
 inline QString identifierText(const QUuid &id)

@@ -2,6 +2,8 @@
 
 #include <runtime/renderer/runtimemessage.h>
 
+#include <QJsonArray>
+
 #include <memory>
 
 using namespace Qt::Literals::StringLiterals;
@@ -55,7 +57,7 @@ TEST_P(LoadIdentifiers, messagesOfAnotherDocumentLoadAreDropped)
     post(body);
     deliver();
     const bool delivered = !rendered.empty() || !schemas.empty() || !failed.empty() ||
-                           overlayUIEvents > 0 || !metrics.empty();
+                           overlayUIEvents > 0 || !metrics.empty() || !overlayEvents.empty();
     EXPECT_EQ(delivered, row.accepted);
     if (!row.logLine.isEmpty()) {
         EXPECT_EQ(log.count(row.logLine), 1) << log.lines.join(u'\n').toStdString();
@@ -104,7 +106,17 @@ INSTANTIATE_TEST_SUITE_P(
                   {{u"type"_s, u"overlay-ui-state"_s}, {u"loadID"_s, otherLoad}},
                   false,
                   u"ignored stale overlay-ui-state loadID="_s + otherLoad},
-        // Nothing in the application listens to overlay states; the load check still logs.
+        // A canvas edit must name the load it was made on.
+        StaleCase{"overlay state, current",
+                  {{u"type"_s, u"overlay-state"_s},
+                   {u"state"_s, QJsonObject()},
+                   {u"nativeLoadID"_s, u"<active>"_s}},
+                  true,
+                  {}},
+        StaleCase{"overlay state, no load",
+                  {{u"type"_s, u"overlay-state"_s}, {u"state"_s, QJsonObject()}},
+                  false,
+                  u"ignored stale overlay-state loadID="_s},
         StaleCase{"overlay state, another load",
                   {{u"type"_s, u"overlay-state"_s},
                    {u"state"_s, QJsonObject()},
@@ -119,6 +131,31 @@ INSTANTIATE_TEST_SUITE_P(
                   {{u"type"_s, u"render-metrics"_s}, {u"width"_s, 10}},
                   true,
                   {}}));
+
+TEST_F(CoordinatorTest, aCanvasEditReachesItsOwnerWithTheLoadItWasMadeOn)
+{
+    makeViewerReady();
+    inputs.documentBase64 = "document"_ba;
+    coordinator.update(inputs);
+    host.settle();
+    const QString active = identifierText(inputs.previewLoadID);
+    const QJsonObject state{
+        {u"textOverlays"_s, QJsonArray{QJsonObject{{u"id"_s, u"t"_s}, {u"text"_s, u"Hi"_s}}}},
+        {u"overlayLayerOrder"_s, QJsonArray{u"post-effects"_s, u"sarn-layer"_s, u"t"_s}}};
+    post({{u"type"_s, u"overlay-state"_s},
+          {u"state"_s, state},
+          {u"reason"_s, u"sync"_s},
+          {u"nativeLoadID"_s, active}});
+    // Without a state object there is nothing to apply.
+    post(
+        {{u"type"_s, u"overlay-state"_s}, {u"reason"_s, u"update"_s}, {u"nativeLoadID"_s, active}});
+    EXPECT_TRUE(overlayEvents.empty()) << "delivered only from the event loop";
+    deliver();
+    ASSERT_EQ(overlayEvents.size(), 1u);
+    EXPECT_EQ(overlayEvents.front().second, inputs.previewLoadID);
+    EXPECT_EQ(overlayEvents.front().first.reason, u"sync"_s);
+    EXPECT_EQ(overlayEvents.front().first.state, SarnOverlayState::fromObject(state));
+}
 
 TEST_F(CoordinatorTest, aRenderedDocumentReleasesHeldUpdatesBeforeItsOwnerHearsOfIt)
 {

@@ -44,11 +44,14 @@ test('a state without a usable instance list still has the tool layer', () => {
     assert.deepEqual(original.map((row) => row.id), ['c1', 'sarn-layer']);
 });
 
-test('an overlay box is centred on its point and sized as fractions of the stage', () => {
+test('an overlay box is centred on its point and sized as fractions of the stage width', () => {
+    // Both sides count in stage widths, so a picture keeps its shape on a stage of any ratio.
     const box = core.overlayBox({ x: 0.25, y: 0.75, width: 0.2, height: '0.5', rotation: 15, opacity: 3 }, 1000, 400, 0.36);
     assert.deepEqual(box, {
-        left: 150, top: 200, width: 200, height: 200, rotation: 15, opacity: 1, cornerRadius: 0, visible: true,
+        left: 150, top: 50, width: 200, height: 500, rotation: 15, opacity: 1, cornerRadius: 0, visible: true,
     });
+    const wide = core.overlayBox({ width: 0.36, height: 0.2025 }, 1920, 1080, 0.36);
+    assert.ok(Math.abs(wide.width / wide.height - 16 / 9) < 1e-9, 'a 16:9 picture stays 16:9 on a 16:9 stage');
     const defaults = core.overlayBox({ width: -1, cornerRadius: 20000, visible: false }, 100, 100, 0.18);
     assert.deepEqual([defaults.left, defaults.width, defaults.height, defaults.cornerRadius, defaults.visible],
         [50, 0, 18, 10000, false]);
@@ -72,14 +75,15 @@ test('overlay media is only ever inline image or video data', () => {
     }
 });
 
-test('text overlays scale with the stage height and keep only safe style values', () => {
+test('text overlays scale with the stage width and keep only safe style values', () => {
     const style = core.textOverlayStyle({
-        text: '<b>x</b>', fontSize: 0.1, tracking: 50, allCaps: 'on', textAlign: 'CENTER',
+        text: '<b>x</b>', fontSize: 0.1, tracking: 0.05, allCaps: 'on', textAlign: 'CENTER',
         color: 'red;background:url(https://example.invalid)', familyStack: 'Inter, sans-serif',
     }, 500);
     assert.equal(style.fontSize, 50);
     assert.ok(Math.abs(style.lineHeight - 54) < 1e-9);
-    assert.equal(style.letterSpacing, 0.05);
+    assert.equal(style.letterSpacing, 0.05, 'tracking is stored as a fraction of the font size');
+    assert.equal(core.textOverlayStyle({ text: 'x', tracking: 0.2 }, 500).letterSpacing, 0.2);
     assert.equal(style.textTransform, 'uppercase');
     assert.equal(style.textAlign, 'center');
     assert.equal(style.color, '#111111');
@@ -90,7 +94,9 @@ test('text overlays scale with the stage height and keep only safe style values'
     }
     assert.equal(core.blendMode(' Multiply '), 'multiply');
     assert.equal(core.blendMode('plus-darker;x'), 'normal');
-    assert.deepEqual(['fill', 'fit', 'stretch', 'anything'].map(core.objectFit), ['cover', 'contain', 'fill', 'cover']);
+    // The fit modes are CSS object-fit keywords, "fill" the default.
+    assert.deepEqual(['fill', 'cover', 'contain', 'none', 'Scale-Down', 'fit', 'stretch', 'anything', undefined].map(core.objectFit),
+        ['fill', 'cover', 'contain', 'none', 'scale-down', 'contain', 'fill', 'fill', 'fill']);
 });
 
 test('the tool layer follows its instance: visibility, opacity and transform', () => {

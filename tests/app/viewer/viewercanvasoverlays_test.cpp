@@ -1,0 +1,171 @@
+// Overlays edited on the canvas of the real window: an overlay dragged with the mouse moves in the
+// window's overlay state as one undo step, and the undo shows it back where it was; on a page laid
+// out at the render size (a text added to a sample) and on one scaled down to the canvas (the
+// poster's own picture at 1080 x 1350). The window shots during the edit are saved as
+// viewer-canvas-overlay-*.png in this folder.
+#include "support/eventloopwait.h"
+#include "viewertesting.h"
+
+#include <app/contentview.h>
+#include <app/window/editoroverlays.h>
+#include <app/window/editorsidebar.h>
+#include <app/window/mainwindowstate.h>
+#include <app/window/sessioncontrollers.h>
+#include <runtime/editorruntime.h>
+#include <runtime/editorundomodel.h>
+#include <runtime/engine/rendererwebengine.h>
+#include <runtime/rendererview/rendererview.h>
+
+#include <QJsonArray>
+#include <QJsonObject>
+#include <QQuickItem>
+#include <QQuickWindow>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <memory>
+
+using namespace Qt::Literals::StringLiterals;
+
+namespace {
+
+class ViewerCanvasOverlays : public sarn::test::MainWindowTest
+{
+protected:
+    // The value of a script expression in the viewer page.
+    QVariant pageValue(const QString &expression)
+    {
+        RendererView *view = m_content->rendererView();
+        if (!view || !view->engine())
+            return {};
+        auto result = std::make_shared<std::optional<RendererWebEngine::ScriptResult>>();
+        view->engine()->evaluate(expression, [result](const auto &answer) { *result = answer; });
+        if (!sarn::test::waitUntil([&] { return result->has_value(); }, 10000))
+            return {};
+        return (*result)->error ? QVariant() : (*result)->value;
+    }
+
+    // The centre of the page's first overlay of a class in the page's own pixels; none while it
+    // is not drawn.
+    std::optional<QPointF> overlayCentre(const QString &className)
+    {
+        const QVariantMap centre =
+            pageValue(u"(function(){var box=document.querySelector('."_s + className +
+                      u"');if(!box)return null;var r=box.getBoundingClientRect();"
+                      "return {x:r.left+r.width/2,y:r.top+r.height/2};})()"_s)
+                .toMap();
+        if (centre.isEmpty())
+            return std::nullopt;
+        return QPointF(centre.value(u"x"_s).toDouble(), centre.value(u"y"_s).toDouble());
+    }
+
+    // A page point in the window: the page is laid out at the render size and scaled to the canvas.
+    QPoint windowPoint(const QPointF &pagePoint) const
+    {
+        return m_content->rendererView()->item()->mapToScene(pagePoint).toPoint();
+    }
+
+    QJsonObject overlayObject(const QString &kind) const
+    {
+        const SarnOverlayState &state = m_content->state().runtime().overlayState();
+        const QJsonArray list =
+            kind == u"text" ? state.textOverlayObjects() : state.imageOverlayObjects();
+        return list.isEmpty() ? QJsonObject() : list.first().toObject();
+    }
+
+    // Drags the first overlay of a kind a fifth of the page to the right (left when it sits in
+    // the right half) and a tenth down, in small steps as a hand does, checks the window's state
+    // took the move as one undo step, and undoes it.
+    void dragAndUndo(const QString &kind, const QString &className, const QString &shotName);
+
+    qsizetype undoDepth() const { return m_content->state().undoModel().undoStack().size(); }
+
+    static bool near(const QPointF &a, const QPointF &b, double tolerance = 2)
+    {
+        return std::abs(a.x() - b.x()) <= tolerance && std::abs(a.y() - b.y()) <= tolerance;
+    }
+};
+
+void ViewerCanvasOverlays::dragAndUndo(const QString &kind, const QString &className,
+                                       const QString &shotName)
+{
+    std::optional<QPointF> start;
+    ASSERT_TRUE(sarn::test::waitUntil(
+        [&] { return (start = overlayCentre(className)).has_value(); }, 20000))
+        << "the page never drew the overlay";
+    const QJsonObject before = overlayObject(kind);
+    const qsizetype depth = undoDepth();
+
+    const QPointF pageSize(pageValue(u"window.innerWidth"_s).toDouble(),
+                           pageValue(u"window.innerHeight"_s).toDouble());
+    ASSERT_GT(pageSize.x(), 100);
+    const double across = start->x() > pageSize.x() / 2 ? -0.2 : 0.2;
+    const QPointF travel(pageSize.x() * across, pageSize.y() * 0.1);
+    const QPoint from = windowPoint(*start);
+    const QPoint to = windowPoint(*start + travel);
+    QTest::mouseMove(m_window, from);
+    QTest::mousePress(m_window, Qt::LeftButton, {}, from);
+    for (int step = 1; step <= 12; ++step)
+        QTest::mouseMove(m_window, from + (to - from) * step / 12, 16);
+    m_window->grabWindow().save(u"viewer-canvas-overlay-"_s + shotName + u"-dragging.png"_s);
+    QTest::mouseRelease(m_window, Qt::LeftButton, {}, to);
+
+    ASSERT_TRUE(sarn::test::waitUntil([&] { return overlayObject(kind) != before; }, 10000))
+        << "the page's report never reached the window's overlay state";
+    const QJsonObject after = overlayObject(kind);
+    EXPECT_NEAR(after.value(u"x"_s).toDouble() - before.value(u"x"_s).toDouble(), across, 0.02);
+    EXPECT_NEAR(after.value(u"y"_s).toDouble() - before.value(u"y"_s).toDouble(), 0.1, 0.02);
+    EXPECT_EQ(after.value(u"width"_s), before.value(u"width"_s));
+    EXPECT_EQ(after.value(u"height"_s), before.value(u"height"_s));
+    EXPECT_EQ(undoDepth(), depth + 1) << "the whole drag is one undo step";
+    // The click selected the overlay: the window knows which one.
+    EXPECT_TRUE(sarn::test::waitUntil(
+        [&] {
+            return m_content->state().selectedNativeOverlayID() == before.value(u"id"_s).toString();
+        },
+        5000));
+    // Within the page pixels one window pixel covers at each end of the drag.
+    const double pagePixelsPerPoint =
+        100 / m_content->rendererView()->item()->mapRectToScene(QRectF(0, 0, 100, 100)).width();
+    const QPointF moved = overlayCentre(className).value_or(QPointF());
+    EXPECT_TRUE(near(moved, *start + travel, 2 * pagePixelsPerPoint + 1))
+        << moved.x() << "," << moved.y() << " for " << (*start + travel).x() << ","
+        << (*start + travel).y();
+    m_window->grabWindow().save(u"viewer-canvas-overlay-"_s + shotName + u"-moved.png"_s);
+
+    m_content->performUndo();
+    EXPECT_EQ(overlayObject(kind), before);
+    EXPECT_TRUE(sarn::test::waitUntil(
+        [&] {
+            const auto centre = overlayCentre(className);
+            return centre && near(*centre, *start);
+        },
+        10000))
+        << "the page never showed the overlay back where it was";
+    EXPECT_EQ(undoDepth(), depth);
+    m_window->grabWindow().save(u"viewer-canvas-overlay-"_s + shotName + u"-undone.png"_s);
+}
+
+TEST_F(ViewerCanvasOverlays, aTextAddedToASampleIsDraggedAsOneUndoStepAndComesBackOnUndo)
+{
+    openSample(u"shader-flow"_s);
+    EditorOverlays &overlays = m_content->sidebar().session().overlays();
+    overlays.applyOverlayState(m_content->state().runtime().overlayState().addingTextOverlay());
+    dragAndUndo(u"text"_s, u"sarn-overlay-text"_s, u"text"_s);
+}
+
+TEST_F(ViewerCanvasOverlays, aPictureOnAScaledDownPageFollowsTheMouse)
+{
+    openSample(u"type-poster"_s);
+    const QVariant laidOut = pageValue(u"window.innerWidth"_s);
+    ASSERT_GT(laidOut.toDouble(), m_content->rendererView()
+                                      ->item()
+                                      ->mapRectToScene(QRectF(0, 0, laidOut.toDouble(), 1))
+                                      .width())
+        << "the poster's page is drawn smaller than it is laid out";
+    dragAndUndo(u"image"_s, u"sarn-overlay-media"_s, u"picture"_s);
+}
+
+} // namespace
