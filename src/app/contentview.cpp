@@ -164,6 +164,8 @@ ContentView::ContentView(SarnPreferencesStore &preferences,
     m_topBarWindow = std::make_unique<TopBarWindowAdapter>(*this);
     m_topBar = std::make_unique<EditorTopBarModel>(*m_state, m_preferences, m_settings, *m_commands,
                                                    *m_topBarWindow, *m_accountSaveProgress);
+    m_overlayTools = std::make_unique<OverlayTools>(*m_state, m_sidebar->session(), *m_dialogs,
+                                                    *m_notice, m_settings);
     m_renderer = std::make_unique<RendererPump>(*m_state, m_settings, m_preferences);
     connect(m_renderer.get(), &RendererPump::isDocumentRenderedChanged, this,
             &ContentView::previewChanged);

@@ -13,6 +13,7 @@
 #include <app/window/gridbadge.h>
 #include <app/window/livewindowsettings.h>
 #include <app/window/mainwindowstate.h>
+#include <app/window/overlaytools.h>
 #include <app/window/resolutionbadge.h>
 #include <app/window/windowcommands.h>
 #include <app/window/windowdialogs.h>
@@ -80,6 +81,8 @@ class ContentView : public QObject, public WindowCommandTarget
     Q_PROPERTY(EditorLayers *layers READ layers CONSTANT)
     // The editor's top bar (an EditorTopBarModel).
     Q_PROPERTY(QObject *topBar READ topBarObject CONSTANT)
+    // The overlay toolbar, the layers popover and the canvas context menu.
+    Q_PROPERTY(OverlayTools *overlayTools READ overlayTools CONSTANT)
     // clang-format on
 
 public:
@@ -123,6 +126,7 @@ public:
     ResolutionBadge *resolutionBadge() const { return m_resolutionBadge.get(); }
     QObject *topBarObject() const;
     EditorTopBarModel &topBar() const { return *m_topBar; }
+    OverlayTools *overlayTools() const { return m_overlayTools.get(); }
     // The progress of a save to the library or of a public link, shown by the bar's pill.
     AccountSaveProgress &accountSaveProgress() const { return *m_accountSaveProgress; }
     // Opens the document info popover for the open local or gallery document.
@@ -233,6 +237,8 @@ private:
     std::unique_ptr<AccountSaveProgress> m_accountSaveProgress;
     std::unique_ptr<TopBarWindowAdapter> m_topBarWindow;
     std::unique_ptr<EditorTopBarModel> m_topBar;
+    // Holds the session's controllers: dropped before them.
+    std::unique_ptr<OverlayTools> m_overlayTools;
     std::unique_ptr<RendererPump> m_renderer;
     // Owned by the pump.
     RendererView *m_rendererView = nullptr;

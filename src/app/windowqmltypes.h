@@ -11,6 +11,7 @@
 #include <app/window/errornotice.h>
 #include <app/window/gridbadge.h>
 #include <app/window/historyversionlist.h>
+#include <app/window/overlaytools.h>
 #include <app/window/resolutionbadge.h>
 #include <app/window/windowdialogs.h>
 
@@ -124,4 +125,20 @@ struct AlertRequestForeign
     Q_GADGET
     QML_FOREIGN(AlertRequest)
     QML_VALUE_TYPE(alertRequest)
+};
+
+struct OverlayToolsForeign
+{
+    Q_GADGET
+    QML_FOREIGN(OverlayTools)
+    QML_NAMED_ELEMENT(OverlayTools)
+    QML_UNCREATABLE("Each main window has its own.")
+};
+
+struct OverlayLayersModelForeign
+{
+    Q_GADGET
+    QML_FOREIGN(OverlayLayersModel)
+    QML_NAMED_ELEMENT(OverlayLayersModel)
+    QML_UNCREATABLE("Each main window has its own.")
 };
