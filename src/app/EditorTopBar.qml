@@ -244,7 +244,11 @@ Item {
         objectName: "overlayToolbar"
         tools: bar.contentView.overlayTools
         topBarModel: bar.model
-        visible: bar.model.hasDocument && tools.showsToolbar
+        // In a window too narrow for it and the document's title, the title keeps its place.
+        readonly property real roomBefore: (trailingToolbar.visible ? trailingToolbar.x
+                                                                    : bar.width - bar.model.expandedInset)
+                                           - 10 - bar.model.historyGroupX
+        visible: bar.model.hasDocument && tools.showsToolbar && roomBefore - width - 10 >= 48
         x: (trailingToolbar.visible ? trailingToolbar.x - 10 : bar.width - bar.model.expandedInset)
            - width
         y: bar.model.contentTopInset

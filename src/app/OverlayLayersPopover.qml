@@ -25,7 +25,9 @@ Item {
     width: 324
     height: 420
 
+    // Each time it comes on screen it shows the layers in their current order.
     Component.onCompleted: model.appear()
+    onVisibleChanged: if (visible) model.appear()
 
     Rectangle {
         anchors.fill: parent

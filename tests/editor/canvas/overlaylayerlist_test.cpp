@@ -220,7 +220,14 @@ TEST_P(StageBackgroundPicks, writeColourAndOpacity)
 {
     const BackgroundCase &c = GetParam();
     const SarnStageBackgroundState stored(c.storedOpacity <= 0, c.storedColor, c.storedOpacity);
-    EXPECT_EQ(sarn::pickedStageBackground(stored, c.picked), c.change);
+    const auto change = sarn::pickedStageBackground(stored, c.picked);
+    ASSERT_EQ(change.has_value(), c.change.has_value());
+    if (!change)
+        return;
+    EXPECT_EQ(change->transparent, c.change->transparent);
+    EXPECT_EQ(change->color, c.change->color);
+    // A colour keeps its alpha in 16 bits.
+    EXPECT_NEAR(change->opacity, c.change->opacity, 1e-4);
 }
 
 QColor rgba(int r, int g, int b, double alpha)
