@@ -221,4 +221,30 @@ Item {
         enabled: false
     }
 
+    // Image and video files dropped on the canvas become overlays.
+    DropArea {
+        objectName: "overlayMediaDropArea"
+        z: 4.3
+        x: canvasFrame.x
+        y: canvasFrame.y
+        width: canvasFrame.width
+        height: canvasFrame.height
+        keys: ["text/uri-list"]
+        onEntered: (drag) => {
+            drag.accepted = editor.contentView.overlayTools.acceptsDroppedMedia(drag.urls)
+        }
+        onDropped: (drop) => {
+            if (editor.contentView.overlayTools.importOverlayMedia(drop.urls))
+                drop.acceptProposedAction()
+        }
+    }
+
+    // The canvas context menu of an overlay, at the pointer.
+    OverlayContextMenu {
+        objectName: "overlayContextMenuPresenter"
+        z: 6.5
+        anchors.fill: parent
+        tools: editor.contentView.overlayTools
+        fallbackPoint: editor.layout.overlayAnchor
+    }
 }

@@ -145,8 +145,9 @@ Item {
         visible: bar.model.hasDocument
         Behavior on x { ChromeSpringAnimation { spring: ({response: 0.36, dampingFraction: 0.86}) } }
 
-        readonly property real available: (trailingToolbar.visible ? trailingToolbar.x
-                                                                   : bar.width - bar.model.expandedInset)
+        readonly property real available: (overlayToolbar.visible ? overlayToolbar.x
+                                           : trailingToolbar.visible ? trailingToolbar.x
+                                                                     : bar.width - bar.model.expandedInset)
                                           - 10 - x
                                           - (historySelector.visible ? historySelector.width + 10 : 0)
                                           - (savePill.visible ? savePill.width + 10 : 0)
@@ -233,6 +234,24 @@ Item {
         topBarModel: bar.model
         visible: bar.model.hasDocument && bar.model.showsShareDisplayToolbar
         x: bar.width - bar.model.expandedInset - width
+        y: bar.model.contentTopInset
+        chromeColor: bar.chromeColor
+    }
+
+    // The overlay tools, before the share and display toolbar.
+    OverlayToolbar {
+        id: overlayToolbar
+        objectName: "overlayToolbar"
+        tools: bar.contentView.overlayTools
+        topBarModel: bar.model
+        postEffects: bar.contentView.postEffects
+        // In a window too narrow for it and the document's title, the title keeps its place.
+        readonly property real roomBefore: (trailingToolbar.visible ? trailingToolbar.x
+                                                                    : bar.width - bar.model.expandedInset)
+                                           - 10 - bar.model.historyGroupX
+        visible: bar.model.hasDocument && tools.showsToolbar && roomBefore - width - 10 >= 48
+        x: (trailingToolbar.visible ? trailingToolbar.x - 10 : bar.width - bar.model.expandedInset)
+           - width
         y: bar.model.contentTopInset
         chromeColor: bar.chromeColor
     }

@@ -12,6 +12,7 @@ TactileGlassButton {
     property string helpText
     property color chromeColor: "white"
     property bool isActive: false
+    property real iconRotation: 0
 
     function chrome(opacity) {
         return ChromeMetrics.scaledOpacity(button.chromeColor, opacity)
@@ -54,6 +55,8 @@ TactileGlassButton {
             name: button.systemName
             size: 16
             scale: button.isActive ? 0.94 : 1
+            rotation: button.iconRotation
+            Behavior on rotation { NumberAnimation { duration: 200; easing.type: Easing.OutQuad } }
             color: button.chrome(button.enabled ? 0.92 : 0.38)
         }
     }

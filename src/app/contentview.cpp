@@ -171,6 +171,8 @@ ContentView::ContentView(SarnPreferencesStore &preferences,
     m_overlayOptionsHost = std::make_unique<SessionOverlayOptionsHost>(m_sidebar->session());
     m_overlayOptions =
         std::make_unique<NativeOverlayOptionsPanel>(*m_state, *m_layout, *m_overlayOptionsHost);
+    m_overlayTools = std::make_unique<OverlayTools>(*m_state, m_sidebar->session(), *m_dialogs,
+                                                    *m_notice, m_settings);
     m_renderer = std::make_unique<RendererPump>(*m_state, m_settings, m_preferences);
     connect(m_renderer.get(), &RendererPump::isDocumentRenderedChanged, this,
             &ContentView::previewChanged);

@@ -14,6 +14,7 @@
 #include <app/window/livewindowsettings.h>
 #include <app/window/mainwindowstate.h>
 #include <app/window/overlayoptionspanel.h>
+#include <app/window/overlaytools.h>
 #include <app/window/resolutionbadge.h>
 #include <app/window/windowcommands.h>
 #include <app/window/windowdialogs.h>
@@ -85,6 +86,8 @@ class ContentView : public QObject, public WindowCommandTarget
     Q_PROPERTY(QObject *postEffects READ postEffectsObject CONSTANT)
     // The floating options panel of the selected overlay.
     Q_PROPERTY(NativeOverlayOptionsPanel *overlayOptions READ overlayOptions CONSTANT)
+    // The overlay toolbar, the layers popover and the canvas context menu.
+    Q_PROPERTY(OverlayTools *overlayTools READ overlayTools CONSTANT)
     // clang-format on
 
 public:
@@ -129,6 +132,7 @@ public:
     QObject *topBarObject() const;
     QObject *postEffectsObject() const;
     EditorTopBarModel &topBar() const { return *m_topBar; }
+    OverlayTools *overlayTools() const { return m_overlayTools.get(); }
     // The progress of a save to the library or of a public link, shown by the bar's pill.
     AccountSaveProgress &accountSaveProgress() const { return *m_accountSaveProgress; }
     NativeOverlayOptionsPanel *overlayOptions() const { return m_overlayOptions.get(); }
@@ -243,6 +247,8 @@ private:
     // Edits the current session's overlays: made after and dropped before the sidebar.
     std::unique_ptr<SessionOverlayOptionsHost> m_overlayOptionsHost;
     std::unique_ptr<NativeOverlayOptionsPanel> m_overlayOptions;
+    // Holds the session's controllers: dropped before them.
+    std::unique_ptr<OverlayTools> m_overlayTools;
     std::unique_ptr<RendererPump> m_renderer;
     // Owned by the pump.
     RendererView *m_rendererView = nullptr;

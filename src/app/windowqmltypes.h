@@ -12,6 +12,7 @@
 #include <app/window/gridbadge.h>
 #include <app/window/historyversionlist.h>
 #include <app/window/overlayoptionspanel.h>
+#include <app/window/overlaytools.h>
 #include <app/window/resolutionbadge.h>
 #include <app/window/windowdialogs.h>
 
@@ -132,5 +133,21 @@ struct NativeOverlayOptionsPanelForeign
     Q_GADGET
     QML_FOREIGN(NativeOverlayOptionsPanel)
     QML_NAMED_ELEMENT(NativeOverlayOptionsPanel)
+    QML_UNCREATABLE("Each main window has its own.")
+};
+
+struct OverlayToolsForeign
+{
+    Q_GADGET
+    QML_FOREIGN(OverlayTools)
+    QML_NAMED_ELEMENT(OverlayTools)
+    QML_UNCREATABLE("Each main window has its own.")
+};
+
+struct OverlayLayersModelForeign
+{
+    Q_GADGET
+    QML_FOREIGN(OverlayLayersModel)
+    QML_NAMED_ELEMENT(OverlayLayersModel)
     QML_UNCREATABLE("Each main window has its own.")
 };

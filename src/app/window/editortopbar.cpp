@@ -56,7 +56,9 @@ double sarn::toolbarFlexibleSlotWidth(const SarnTopBarInputs &inputs)
 {
     const double sidebar = inputs.effectiveSidebarWidth;
     double leading = sidebar + L::expandedInset;
-    double trailing = L::expandedInset + 98;
+    // The overlay toolbar stands before the trailing toolbars: the history selector gives way to
+    // it before the title does.
+    double trailing = L::expandedInset + 98 + inputs.overlayToolbarWidth;
     if (sidebarShown(inputs) && inputs.isSidebarTrailing) {
         leading = leadingToolbarClusterWidth(inputs) + L::expandedInset;
         trailing = sidebar + L::expandedInset;
@@ -112,7 +114,8 @@ EditorTopBarModel::EditorTopBarModel(MainWindowState &state,
 {
     for (auto signal :
          {&MainWindowState::currentDocumentChanged, &MainWindowState::isSidebarPinnedOpenChanged,
-          &MainWindowState::isWindowFullScreenChanged, &MainWindowState::isSarnFullscreenChanged})
+          &MainWindowState::isWindowFullScreenChanged, &MainWindowState::isSarnFullscreenChanged,
+          &MainWindowState::isOverlayToolbarExpandedChanged})
         connect(&state, signal, this, &EditorTopBarModel::update);
     for (auto signal : {&SarnPreferencesStore::editorSidebarWidthChanged,
                         &SarnPreferencesStore::editorSidebarPlacementRawValueChanged})
@@ -140,6 +143,10 @@ SarnTopBarInputs EditorTopBarModel::inputs() const
     inputs.hasSavePhase = m_saveProgress.hasPhase();
     inputs.menuBarWidth = m_menuBarWidth;
     inputs.titleReserve = hasDocument() ? SarnTopBarLayout::titleReserve : 0;
+    if (hasDocument() && settings.allowsOverlayEditing()) {
+        const int buttons = m_state.isOverlayToolbarExpanded() ? 5 : 1;
+        inputs.overlayToolbarWidth = 42.0 * buttons + 4.0 * (buttons - 1) + 14 + 10;
+    }
     return inputs;
 }
 

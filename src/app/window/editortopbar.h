@@ -51,6 +51,8 @@ struct SarnTopBarInputs
     double menuBarWidth = 0;
     // Room the document's title keeps before the history selector takes its slot; 0 for none.
     double titleReserve = 0;
+    // The overlay toolbar's capsule and the gap after it; 0 while it does not show.
+    double overlayToolbarWidth = 0;
 
     bool operator==(const SarnTopBarInputs &) const = default;
 };

@@ -173,6 +173,12 @@ void MainWindowState::setIsPostEffectsPopoverPresented(bool value)
         Q_EMIT isPostEffectsPopoverPresentedChanged();
 }
 
+void MainWindowState::setIsOverlayToolbarExpanded(bool value)
+{
+    if (sarn::storeIfChanged(m_isOverlayToolbarExpanded, value))
+        Q_EMIT isOverlayToolbarExpandedChanged();
+}
+
 void MainWindowState::setIsOverlayOptionsPopoverPresented(bool value)
 {
     if (sarn::storeIfChanged(m_isOverlayOptionsPopoverPresented, value))

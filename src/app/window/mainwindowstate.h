@@ -56,6 +56,7 @@ class MainWindowState : public QObject
     Q_PROPERTY(bool isResolutionPopoverPresented READ isResolutionPopoverPresented WRITE setIsResolutionPopoverPresented NOTIFY isResolutionPopoverPresentedChanged)
     Q_PROPERTY(bool isOverlayLayersPopoverPresented READ isOverlayLayersPopoverPresented WRITE setIsOverlayLayersPopoverPresented NOTIFY isOverlayLayersPopoverPresentedChanged)
     Q_PROPERTY(bool isPostEffectsPopoverPresented READ isPostEffectsPopoverPresented WRITE setIsPostEffectsPopoverPresented NOTIFY isPostEffectsPopoverPresentedChanged)
+    Q_PROPERTY(bool isOverlayToolbarExpanded READ isOverlayToolbarExpanded WRITE setIsOverlayToolbarExpanded NOTIFY isOverlayToolbarExpandedChanged)
     Q_PROPERTY(bool isOverlayOptionsPopoverPresented READ isOverlayOptionsPopoverPresented WRITE setIsOverlayOptionsPopoverPresented NOTIFY isOverlayOptionsPopoverPresentedChanged)
     Q_PROPERTY(std::optional<QString> selectedNativeOverlayID READ selectedNativeOverlayID WRITE setSelectedNativeOverlayID NOTIFY selectedNativeOverlayIDChanged)
     Q_PROPERTY(std::optional<QString> selectedNativeOverlayKind READ selectedNativeOverlayKind WRITE setSelectedNativeOverlayKind NOTIFY selectedNativeOverlayKindChanged)
@@ -113,6 +114,7 @@ public:
     bool isResolutionPopoverPresented() const { return m_isResolutionPopoverPresented; }
     bool isOverlayLayersPopoverPresented() const { return m_isOverlayLayersPopoverPresented; }
     bool isPostEffectsPopoverPresented() const { return m_isPostEffectsPopoverPresented; }
+    bool isOverlayToolbarExpanded() const { return m_isOverlayToolbarExpanded; }
     bool isOverlayOptionsPopoverPresented() const { return m_isOverlayOptionsPopoverPresented; }
     const std::optional<QString> &selectedNativeOverlayID() const
     {
@@ -164,6 +166,7 @@ public:
     void setIsResolutionPopoverPresented(bool value);
     void setIsOverlayLayersPopoverPresented(bool value);
     void setIsPostEffectsPopoverPresented(bool value);
+    void setIsOverlayToolbarExpanded(bool value);
     void setIsOverlayOptionsPopoverPresented(bool value);
     void setSelectedNativeOverlayID(const std::optional<QString> &value);
     void setSelectedNativeOverlayKind(const std::optional<QString> &value);
@@ -198,6 +201,7 @@ Q_SIGNALS:
     void isResolutionPopoverPresentedChanged();
     void isOverlayLayersPopoverPresentedChanged();
     void isPostEffectsPopoverPresentedChanged();
+    void isOverlayToolbarExpandedChanged();
     void isOverlayOptionsPopoverPresentedChanged();
     void selectedNativeOverlayIDChanged();
     void selectedNativeOverlayKindChanged();
@@ -233,6 +237,7 @@ private:
     bool m_isResolutionPopoverPresented = false;
     bool m_isOverlayLayersPopoverPresented = false;
     bool m_isPostEffectsPopoverPresented = false;
+    bool m_isOverlayToolbarExpanded = false;
     bool m_isOverlayOptionsPopoverPresented = false;
     std::optional<QString> m_selectedNativeOverlayID = std::nullopt;
     std::optional<QString> m_selectedNativeOverlayKind = std::nullopt;

@@ -1,0 +1,163 @@
+import QtQuick
+import QtQuick.Controls
+import Sarn.Chrome
+import Sarn.Viewer
+
+// The overlay capsule of the top bar. Collapsed it shows only the "plus" button; expanded, four
+// tools come in before it: add an image or video, add a text, the layers popover and the
+// post-effects popover. Collapsing closes both popovers. Its state and every action are the
+// window's (`OverlayTools`); this file draws and animates.
+TopBarCapsule {
+    id: toolbar
+
+    required property OverlayTools tools
+    required property EditorTopBarModel topBarModel
+    // The post-effects popover's rows (a PostEffectsModel).
+    required property var postEffects
+    property color chromeColor: "white"
+    property bool reduceMotion: false
+    readonly property bool isExpanded: tools.isToolbarExpanded
+    readonly property var spring: ({response: 0.26, dampingFraction: 0.86})
+
+    width: buttons.implicitWidth + 14
+    height: topBarModel.toolbarHeight
+    overlayColor: topBarModel.toolbarOverlayColor
+    strokeColor: topBarModel.toolbarStrokeColor
+    shadowColor: topBarModel.toolbarShadowColor
+    isDark: topBarModel.isDarkInterface
+    Behavior on width { ChromeSpringAnimation { spring: toolbar.spring } }
+
+    // The popovers follow the window's flags both ways: a press outside closes them through the
+    // popup's own rule, which the flags then take over.
+    function syncPopup(popup, presented) {
+        if (presented && !popup.opened)
+            popup.open()
+        else if (!presented && (popup.opened || popup.visible))
+            popup.close()
+    }
+
+    Row {
+        id: buttons
+        x: 7
+        anchors.verticalCenter: parent.verticalCenter
+        spacing: 4
+
+        Row {
+            id: toolGroup
+            spacing: 4
+            visible: toolbar.isExpanded
+            opacity: toolbar.isExpanded ? 1 : 0
+            Behavior on opacity { NumberAnimation { duration: 180; easing.type: Easing.OutQuad } }
+
+            TopBarButton {
+                id: addImageButton
+                objectName: "addImageOverlayButton"
+                systemName: ""
+                helpText: "Add image or video overlay"
+                chromeColor: toolbar.chromeColor
+                enabled: !toolbar.tools.isImporting
+                onClicked: toolbar.tools.addImageOverlay()
+
+                CyclingMediaOverlayIcon {
+                    anchors.centerIn: parent
+                    visible: toolGroup.visible
+                    reduceMotion: toolbar.reduceMotion
+                    color: ChromeMetrics.scaledOpacity(toolbar.chromeColor,
+                                                       addImageButton.enabled ? 0.92 : 0.38)
+                }
+            }
+
+            TopBarButton {
+                objectName: "addTextOverlayButton"
+                systemName: "textformat"
+                helpText: "Add text overlay"
+                chromeColor: toolbar.chromeColor
+                onClicked: toolbar.tools.addTextOverlay()
+            }
+
+            TopBarButton {
+                id: layersButton
+                objectName: "overlayLayersButton"
+                systemName: "square.stack.3d.up"
+                helpText: "Overlay layers"
+                chromeColor: toolbar.chromeColor
+                isActive: toolbar.tools.isLayersPopoverPresented
+                property bool wasOpen: false
+                onPressed: wasOpen = layersPopup.visible
+                onClicked: toolbar.tools.isLayersPopoverPresented = !wasOpen
+
+                TopBarPopup {
+                    id: layersPopup
+                    objectName: "overlayLayersPopup"
+                    x: (layersButton.width - width) / 2
+                    y: layersButton.height + 14
+                    margins: 8
+                    transformOrigin: Popup.Top
+                    isDark: toolbar.isDark
+                    background: null
+                    onClosed: toolbar.tools.isLayersPopoverPresented = false
+                    contentItem: OverlayLayersPopover {
+                        model: toolbar.tools.layers
+                        panelForeground: toolbar.chromeColor
+                        panelIsDark: toolbar.isDark
+                    }
+                    Component.onCompleted: toolbar.syncPopup(layersPopup,
+                                                             toolbar.tools.isLayersPopoverPresented)
+                    Connections {
+                        target: toolbar.tools
+                        function onPresentationChanged() {
+                            toolbar.syncPopup(layersPopup, toolbar.tools.isLayersPopoverPresented)
+                        }
+                    }
+                }
+            }
+
+            TopBarButton {
+                id: effectsButton
+                objectName: "postEffectsButton"
+                systemName: "slider.horizontal.3"
+                helpText: "Post effects"
+                chromeColor: toolbar.chromeColor
+                isActive: toolbar.tools.isPostEffectsPopoverPresented
+                property bool wasOpen: false
+                onPressed: wasOpen = effectsPopup.visible
+                onClicked: toolbar.tools.isPostEffectsPopoverPresented = !wasOpen
+
+                TopBarPopup {
+                    id: effectsPopup
+                    objectName: "postEffectsPopup"
+                    x: (effectsButton.width - width) / 2
+                    y: effectsButton.height + 14
+                    margins: 8
+                    transformOrigin: Popup.Top
+                    isDark: toolbar.isDark
+                    background: null
+                    onClosed: toolbar.tools.isPostEffectsPopoverPresented = false
+                    contentItem: PostEffectsPopover {
+                        objectName: "postEffectsPopoverContent"
+                        effects: toolbar.postEffects
+                        panelForeground: toolbar.chromeColor
+                        panelIsDark: toolbar.isDark
+                    }
+                    Connections {
+                        target: toolbar.tools
+                        function onPresentationChanged() {
+                            toolbar.syncPopup(effectsPopup,
+                                              toolbar.tools.isPostEffectsPopoverPresented)
+                        }
+                    }
+                }
+            }
+        }
+
+        TopBarButton {
+            objectName: "overlayToolbarExpandButton"
+            systemName: "plus"
+            helpText: toolbar.isExpanded ? "Collapse overlay tools" : "Expand overlay tools"
+            chromeColor: toolbar.chromeColor
+            isActive: toolbar.isExpanded
+            iconRotation: toolbar.isExpanded ? 45 : 0
+            onClicked: toolbar.tools.toggleExpanded()
+        }
+    }
+}

@@ -1,0 +1,326 @@
+#include "overlaytools.h"
+
+#include "canvasgeometry.h"
+#include "editorgeometry.h"
+#include "editoroverlays.h"
+#include "errornotice.h"
+#include "fileflowhost.h"
+#include "mainwindowsettingssource.h"
+#include "mainwindowstate.h"
+#include "sessioncontrollers.h"
+
+#include <editor/canvas/overlaycontextmenu.h>
+#include <editor/sidebar/assetloader.h>
+#include <runtime/editorruntime.h>
+
+#include <QtConcurrent/QtConcurrentRun>
+#include <QtNumeric>
+
+using namespace Qt::Literals::StringLiterals;
+
+OverlayTools::OverlayTools(MainWindowState &state, SessionControllers &session,
+                           AssetPanelHost &panels, SarnErrorNotice &notice,
+                           const MainWindowSettingsSource &settings, QObject *parent)
+    : QObject(parent)
+    , m_state(state)
+    , m_session(session)
+    , m_panels(panels)
+    , m_notice(notice)
+    , m_settings(settings)
+{
+    m_layers = new OverlayLayersModel(*this, this);
+    const auto presentation = [this] { Q_EMIT presentationChanged(); };
+    connect(&m_state, &MainWindowState::isOverlayToolbarExpandedChanged, this, presentation);
+    // A popover asked for from elsewhere (the canvas, a command) hangs from its button: the
+    // tools come out for it.
+    const auto popover = [this] {
+        if (m_state.isOverlayLayersPopoverPresented() || m_state.isPostEffectsPopoverPresented())
+            m_state.setIsOverlayToolbarExpanded(true);
+        Q_EMIT presentationChanged();
+    };
+    connect(&m_state, &MainWindowState::isOverlayLayersPopoverPresentedChanged, this, popover);
+    connect(&m_state, &MainWindowState::isPostEffectsPopoverPresentedChanged, this, popover);
+    connect(&m_state, &MainWindowState::currentDocumentChanged, this,
+            &OverlayTools::availabilityChanged);
+    const auto refreshLayers = [this] { m_layers->refresh(); };
+    connect(&m_state, &MainWindowState::selectedNativeOverlayIDChanged, this, refreshLayers);
+    connect(&m_state, &MainWindowState::selectedNativeOverlayKindChanged, this, refreshLayers);
+    const auto menu = [this] { Q_EMIT contextMenuChanged(); };
+    connect(&m_state, &MainWindowState::nativeOverlayContextMenuRequestIDChanged, this, menu);
+    connect(&m_state, &MainWindowState::nativeOverlayContextTargetChanged, this, [this] {
+        // The menu's items act on the target it was opened for, even after it closed.
+        if (const auto &target = m_state.nativeOverlayContextTarget())
+            m_menuTarget = target;
+        Q_EMIT contextMenuChanged();
+    });
+    connect(&m_state, &MainWindowState::nativeOverlayContextMenuScreenPointChanged, this, menu);
+    connect(&m_state, &MainWindowState::sessionChanged, this, [this] {
+        ++m_sessionNumber;
+        m_menuTarget.reset();
+        connectSession();
+        m_layers->refresh();
+    });
+    connectSession();
+}
+
+OverlayTools::~OverlayTools() = default;
+
+void OverlayTools::connectSession()
+{
+    // Connections to the session's runtime end with it.
+    connect(&m_state.runtime(), &EditorRuntime::overlayStateChanged, m_layers,
+            &OverlayLayersModel::refresh);
+}
+
+bool OverlayTools::isToolbarExpanded() const
+{
+    return m_state.isOverlayToolbarExpanded();
+}
+
+void OverlayTools::setIsToolbarExpanded(bool expanded)
+{
+    if (expanded == m_state.isOverlayToolbarExpanded())
+        return;
+    m_state.setIsOverlayToolbarExpanded(expanded);
+    if (!expanded) {
+        m_state.setIsOverlayLayersPopoverPresented(false);
+        m_state.setIsPostEffectsPopoverPresented(false);
+    }
+}
+
+bool OverlayTools::isLayersPopoverPresented() const
+{
+    return m_state.isOverlayLayersPopoverPresented();
+}
+
+void OverlayTools::setIsLayersPopoverPresented(bool presented)
+{
+    m_state.setIsOverlayLayersPopoverPresented(presented);
+}
+
+bool OverlayTools::isPostEffectsPopoverPresented() const
+{
+    return m_state.isPostEffectsPopoverPresented();
+}
+
+void OverlayTools::setIsPostEffectsPopoverPresented(bool presented)
+{
+    m_state.setIsPostEffectsPopoverPresented(presented);
+}
+
+void OverlayTools::toggleLayersPopover()
+{
+    setIsLayersPopoverPresented(!isLayersPopoverPresented());
+}
+
+void OverlayTools::togglePostEffectsPopover()
+{
+    setIsPostEffectsPopoverPresented(!isPostEffectsPopoverPresented());
+}
+
+bool OverlayTools::showsToolbar() const
+{
+    return m_settings.windowSettings().allowsOverlayEditing();
+}
+
+bool OverlayTools::allowsOverlayEditing() const
+{
+    return m_state.currentDocument().has_value() &&
+           m_settings.windowSettings().allowsOverlayEditing();
+}
+
+void OverlayTools::applyOverlayState(const SarnOverlayState &state)
+{
+    m_session.overlays().applyOverlayState(state);
+}
+
+SarnOverlayState OverlayTools::overlayState() const
+{
+    return m_state.runtime().overlayState();
+}
+
+std::optional<QString> OverlayTools::selectedOverlayID() const
+{
+    return m_state.selectedNativeOverlayID();
+}
+
+std::optional<QString> OverlayTools::selectedOverlayKind() const
+{
+    return m_state.selectedNativeOverlayKind();
+}
+
+// --- Adding overlays ----------------------------------------------------------------------
+
+void OverlayTools::addImageOverlay()
+{
+    if (!allowsOverlayEditing())
+        return;
+    const quint64 session = m_sessionNumber;
+    m_panels.presentAssetOpenPanel(
+        u"Choose an image or video overlay."_s, u"Add Overlay"_s,
+        {u"Images and videos (*.png *.jpg *.jpeg *.gif *.webp *.bmp *.heic *.heif *.mp4 *.m4v "
+         u"*.mov *.qt *.webm)"_s},
+        false, [this, session](const QList<QUrl> &urls) {
+            if (session == m_sessionNumber && !urls.isEmpty() && urls.first().isLocalFile())
+                importFile(urls.first().toLocalFile());
+        });
+}
+
+bool OverlayTools::acceptsDroppedMedia(const QList<QUrl> &urls) const
+{
+    if (!allowsOverlayEditing() || urls.isEmpty() || !urls.first().isLocalFile())
+        return false;
+    // Only files the system knows as media: a document or anything unknown is not taken here.
+    if (!sarn::assetTypeForFileName(urls.first().fileName()))
+        return false;
+    const QString mime = sarn::overlayMimeType(urls.first().fileName()).toLower();
+    return mime.startsWith(u"video/"_s) ||
+           (mime.startsWith(u"image/"_s) && mime != u"image/svg+xml");
+}
+
+bool OverlayTools::importOverlayMedia(const QList<QUrl> &urls)
+{
+    if (!acceptsDroppedMedia(urls))
+        return false;
+    importFile(urls.first().toLocalFile());
+    return true;
+}
+
+void OverlayTools::importFile(const QString &path)
+{
+    // One read at a time: a second pick while a large video is read waits for nothing.
+    if (m_import)
+        return;
+    const quint64 session = m_sessionNumber;
+    m_import = new QFutureWatcher<ImportResult>(this);
+    connect(m_import, &QFutureWatcher<ImportResult>::finished, this,
+            [this, watcher = m_import, session] { finishImport(watcher, session); });
+    m_import->setFuture(QtConcurrent::run([path] { return sarn::readOverlayMedia(path); }));
+    Q_EMIT isImportingChanged();
+}
+
+void OverlayTools::finishImport(QFutureWatcher<ImportResult> *watcher, quint64 session)
+{
+    const ImportResult result = watcher->result();
+    watcher->deleteLater();
+    m_import = nullptr;
+    Q_EMIT isImportingChanged();
+    // The document it was read for is gone.
+    if (session != m_sessionNumber || !allowsOverlayEditing())
+        return;
+    if (const auto *error = std::get_if<SarnOverlayImportError>(&result)) {
+        m_notice.presentErrorNotice(error->description());
+        return;
+    }
+    const auto &media = std::get<SarnOverlayMedia>(result);
+    applyOverlayState(overlayState().addingImageOverlay(
+        media.mimeType, media.isVideo ? u"video"_s : u"image"_s, media.naturalSize.width(),
+        media.naturalSize.height(), media.dataUrl));
+    Q_EMIT overlayImported();
+}
+
+void OverlayTools::addTextOverlay()
+{
+    if (allowsOverlayEditing())
+        applyOverlayState(overlayState().addingTextOverlay());
+}
+
+// --- Layers -------------------------------------------------------------------------------
+
+void OverlayTools::selectLayer(const QString &id, const QString &kind)
+{
+    m_state.setSelectedNativeOverlayID(id);
+    m_state.setSelectedNativeOverlayKind(kind);
+    m_state.setIsOverlayOptionsPopoverPresented(false);
+    m_state.setNativeOverlayContextMenuRequestID(std::nullopt);
+    m_state.setNativeOverlayContextMenuScreenPoint(std::nullopt);
+    m_state.runtime().sendOverlayCommand(
+        SarnOverlayCommand(SarnOverlayCommand::Action::SelectOverlay, id, kind));
+}
+
+void OverlayTools::moveLayer(const QString &id, NativeOverlayLayerMoveDirection direction)
+{
+    if (const auto order = sarn::layerOrderMoving(overlayState(), id, direction))
+        applyOverlayState(overlayState().reorderingLayers(*order));
+}
+
+void OverlayTools::reorderLayers(const QStringList &ids)
+{
+    if (const auto order = sarn::layerOrderFromList(overlayState(), ids))
+        applyOverlayState(overlayState().reorderingLayers(*order));
+}
+
+void OverlayTools::setLayerLocked(const QString &id, const QString &kind, bool locked)
+{
+    const QString layerID = id.trimmed();
+    if (layerID.isEmpty() || kind == u"background")
+        return;
+    if (locked && m_state.selectedNativeOverlayID() == layerID) {
+        m_state.setSelectedNativeOverlayID(std::nullopt);
+        m_state.setSelectedNativeOverlayKind(std::nullopt);
+        m_state.setIsOverlayOptionsPopoverPresented(false);
+        m_state.setNativeOverlayContextTarget(std::nullopt);
+        m_state.setNativeOverlayContextMenuRequestID(std::nullopt);
+        m_state.setNativeOverlayContextMenuScreenPoint(std::nullopt);
+    }
+    applyOverlayState(overlayState().settingSarnInstanceLocked(layerID, locked));
+}
+
+void OverlayTools::updateStageBackground(const SarnStageBackgroundChange &change)
+{
+    // The picker reports every step of a drag: one drag is one undo step.
+    m_session.overlays().applyOverlayState(
+        overlayState().settingStageBackground(change.transparent, change.color, change.opacity),
+        SarnUndoCoalescingKey::overlayOption(sarn::backgroundLayerRowID(), u"color"_s));
+}
+
+// --- Context menu -------------------------------------------------------------------------
+
+QString OverlayTools::contextMenuRequestID() const
+{
+    const auto &id = m_state.nativeOverlayContextMenuRequestID();
+    return id && m_state.nativeOverlayContextTarget() ? id->toString(QUuid::WithoutBraces)
+                                                      : QString();
+}
+
+QVariantList OverlayTools::contextMenuItems() const
+{
+    const auto &target = m_state.nativeOverlayContextTarget();
+    if (!target)
+        return {};
+    QVariantList items;
+    for (const SarnOverlayContextMenuItem &item : sarn::overlayContextMenuItems(
+             *target, sarn::contextTargetIsSelected(target, m_state.selectedNativeOverlayID())))
+        items.append(QVariantMap{{u"title"_s, item.title},
+                                 {u"actionID"_s, item.actionID},
+                                 {u"shortcutText"_s, item.shortcutText},
+                                 {u"symbol"_s, item.symbol},
+                                 {u"isEnabled"_s, item.isEnabled},
+                                 {u"startsGroup"_s, item.startsGroup}});
+    return items;
+}
+
+QPointF OverlayTools::contextMenuScreenPoint() const
+{
+    return m_state.nativeOverlayContextMenuScreenPoint().value_or(QPointF(qQNaN(), qQNaN()));
+}
+
+void OverlayTools::performContextAction(const QString &actionID)
+{
+    const auto target =
+        m_state.nativeOverlayContextTarget() ? m_state.nativeOverlayContextTarget() : m_menuTarget;
+    if (!target)
+        return;
+    m_menuTarget.reset();
+    m_state.setNativeOverlayContextMenuRequestID(std::nullopt);
+    m_state.setNativeOverlayContextTarget(std::nullopt);
+    m_state.setNativeOverlayContextMenuScreenPoint(std::nullopt);
+    m_state.runtime().sendOverlayCommand(
+        SarnOverlayCommand(SarnOverlayCommand::Action::PerformContextAction, target->id,
+                           target->selectKind, actionID));
+}
+
+void OverlayTools::closeContextMenu()
+{
+    SarnOverlayUIPresentation::fromWindowState(m_state).closingPopovers().storeInto(m_state);
+}

@@ -1,0 +1,178 @@
+// The overlay tools in the real window: an image overlay added through the toolbar's file panel
+// and a text overlay, the layers popover reordering and locking them with the pointer, and each
+// step undone. The toolbar and the popover are saved as viewer-overlay-*.png for a look by eye.
+#include "support/eventloopwait.h"
+#include "viewertesting.h"
+
+#include <app/contentview.h>
+#include <app/window/overlaytools.h>
+#include <app/window/windowdialogs.h>
+#include <editor/canvas/overlaylayerlist.h>
+#include <runtime/editorruntime.h>
+#include <runtime/editorundomodel.h>
+
+#include <QImage>
+#include <QQuickItem>
+#include <QQuickWindow>
+#include <QSignalSpy>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+using namespace Qt::Literals::StringLiterals;
+
+namespace {
+
+void collectItems(QQuickItem *under, const QString &name, QList<QQuickItem *> &found)
+{
+    for (QQuickItem *child : under->childItems()) {
+        if (child->objectName() == name)
+            found.append(child);
+        collectItems(child, name, found);
+    }
+}
+
+class ViewerOverlays : public sarn::test::MainWindowTest
+{
+protected:
+    QQuickItem *item(const QString &name) const { return m_window->findChild<QQuickItem *>(name); }
+    // An item of the window's scene, popups included, by its name.
+    QQuickItem *sceneItem(const QString &name) const
+    {
+        QList<QQuickItem *> found;
+        collectItems(m_window->contentItem()->parentItem() ? m_window->contentItem()->parentItem()
+                                                           : m_window->contentItem(),
+                     name, found);
+        for (QQuickItem *candidate : found)
+            if (candidate->isVisible())
+                return candidate;
+        return nullptr;
+    }
+    QPoint centre(const QQuickItem *target) const
+    {
+        return target->mapToScene({target->width() / 2, target->height() / 2}).toPoint();
+    }
+    void click(const QQuickItem *target)
+    {
+        QTest::mouseClick(m_window, Qt::LeftButton, {}, centre(target));
+    }
+    EditorRuntime &runtime() const { return m_content->state().runtime(); }
+    QList<NativeOverlayLayerItem> layers() const
+    {
+        return sarn::nativeOverlayLayerItems(runtime().overlayState());
+    }
+    int undoDepth() const { return int(m_content->state().undoModel().undoStack().size()); }
+    void saveShot(const QString &name) { m_window->grabWindow().save(name); }
+};
+
+TEST_F(ViewerOverlays, addsReordersAndLocksOverlaysFromTheToolbarAndUndoesEachStep)
+{
+    openSample(u"shader-flow"_s);
+    QQuickItem *expand = item(u"overlayToolbarExpandButton"_s);
+    ASSERT_TRUE(expand);
+    ASSERT_TRUE(sarn::test::waitUntil([&] { return expand->isVisible(); }, 5000));
+    m_window->requestActivate();
+    click(expand);
+    QQuickItem *addImage = item(u"addImageOverlayButton"_s);
+    ASSERT_TRUE(sarn::test::waitUntil([&] { return addImage->isVisible(); }, 5000));
+    EXPECT_TRUE(m_content->overlayTools()->isToolbarExpanded());
+    sarn::test::runEventLoop(300); // the tools finish coming in
+    saveShot(u"viewer-overlay-toolbar.png"_s);
+
+    // An image overlay through the toolbar's file panel.
+    QTemporaryDir folder;
+    QImage picture(64, 48, QImage::Format_ARGB32);
+    picture.fill(QColor(230, 40, 40));
+    const QString path = folder.filePath(u"badge.png"_s);
+    ASSERT_TRUE(picture.save(path));
+    const SarnOverlayState original = runtime().overlayState();
+    const int undoBefore = undoDepth();
+    QSignalSpy panels(m_content->dialogs(), &WindowDialogs::filePanelRequested);
+    click(addImage);
+    ASSERT_TRUE(sarn::test::waitUntil([&] { return panels.count() == 1; }, 5000))
+        << "the add button asks for no file";
+    const auto request = panels.first().at(0).value<FilePanelRequest>();
+    EXPECT_FALSE(request.allowsMultiple);
+    EXPECT_EQ(request.acceptLabel, u"Add Overlay"_s);
+    m_content->dialogs()->finishFilePanel(request.id, {QUrl::fromLocalFile(path)});
+    ASSERT_TRUE(sarn::test::waitUntil(
+        [&] { return runtime().overlayState().imageOverlayObjects().size() == 1; }, 10000))
+        << "the picked picture is not added";
+    const QJsonObject image = runtime().overlayState().imageOverlayObjects().first().toObject();
+    const QString imageID = image.value(u"id"_s).toString();
+    EXPECT_EQ(image.value(u"naturalWidth"_s).toDouble(), 64);
+    EXPECT_EQ(image.value(u"mime"_s).toString(), u"image/png"_s);
+    EXPECT_EQ(undoDepth(), undoBefore + 1);
+
+    // A text overlay, in front of it.
+    click(item(u"addTextOverlayButton"_s));
+    ASSERT_EQ(runtime().overlayState().textOverlayObjects().size(), 1);
+    const QString textID =
+        runtime().overlayState().textOverlayObjects().first().toObject().value(u"id"_s).toString();
+    EXPECT_EQ(layers().first().id, textID);
+    EXPECT_EQ(undoDepth(), undoBefore + 2);
+
+    // The layers popover lists them, front-most first.
+    click(item(u"overlayLayersButton"_s));
+    QQuickItem *textRow = nullptr;
+    QQuickItem *imageRow = nullptr;
+    ASSERT_TRUE(sarn::test::waitUntil(
+        [&] {
+            textRow = sceneItem(u"layerSelect_"_s + textID);
+            imageRow = sceneItem(u"layerSelect_"_s + imageID);
+            const QObject *popup = m_window->findChild<QObject *>(u"overlayLayersPopup"_s);
+            return textRow && imageRow && popup && popup->property("opened").toBool();
+        },
+        5000))
+        << "the layers popover shows no rows";
+    EXPECT_TRUE(m_content->overlayTools()->isLayersPopoverPresented());
+    EXPECT_LT(textRow->mapToScene({0, 0}).y(), imageRow->mapToScene({0, 0}).y());
+    sarn::test::runEventLoop(300);
+    saveShot(u"viewer-overlay-layers.png"_s);
+
+    // Dragging the image row over the text row brings it to the front.
+    const QPoint from = centre(imageRow);
+    const QPoint to = centre(textRow);
+    QTest::mousePress(m_window, Qt::LeftButton, {}, from);
+    for (int step = 1; step <= 12; ++step)
+        QTest::mouseMove(m_window, from + (to - from) * step / 12, 16);
+    sarn::test::runEventLoop(300);
+    QTest::mouseRelease(m_window, Qt::LeftButton, {}, to);
+    ASSERT_TRUE(sarn::test::waitUntil([&] { return layers().first().id == imageID; }, 5000))
+        << "the drag does not reorder the layers";
+    EXPECT_FALSE(m_content->overlayTools()->layers()->isDragging());
+    EXPECT_EQ(undoDepth(), undoBefore + 3);
+
+    // The text row's lock button locks it.
+    QQuickItem *lock = sceneItem(u"layerLock_"_s + textID);
+    ASSERT_TRUE(lock);
+    click(lock);
+    auto textLayer = [&] {
+        for (const auto &layer : layers())
+            if (layer.id == textID)
+                return layer;
+        return NativeOverlayLayerItem{};
+    };
+    ASSERT_TRUE(sarn::test::waitUntil([&] { return textLayer().locked; }, 5000));
+    EXPECT_EQ(undoDepth(), undoBefore + 4);
+    saveShot(u"viewer-overlay-layers-edited.png"_s);
+
+    // Each step undone, in turn.
+    m_content->performUndo();
+    EXPECT_FALSE(textLayer().locked);
+    EXPECT_EQ(layers().first().id, imageID);
+    m_content->performUndo();
+    EXPECT_EQ(layers().first().id, textID);
+    m_content->performUndo();
+    EXPECT_TRUE(runtime().overlayState().textOverlayObjects().isEmpty());
+    EXPECT_EQ(runtime().overlayState().imageOverlayObjects().size(), 1);
+    m_content->performUndo();
+    EXPECT_EQ(runtime().overlayState(), original);
+
+    // Collapsing the toolbar closes the popover.
+    click(expand);
+    EXPECT_FALSE(m_content->overlayTools()->isLayersPopoverPresented());
+}
+
+} // namespace
