@@ -8,6 +8,8 @@
 #   test   core with GoogleTest and our printers of Qt values: the test programs without a GUI
 #   guitest  quick with the same: the test programs that run a QGuiApplication or show views
 #          (both hosts are made in tests/support, with the test programs' own compile options)
+#   qmlcache  what the QML compiler's C++ reads: QtQml's headers (the compiled QML of every module
+#          parses them again otherwise, most of its compile time)
 
 set(SARN_PCH_CORE_HEADERS
     <QByteArray> <QCoreApplication> <QDateTime> <QDir> <QFile> <QFileInfo> <QHash>
@@ -15,6 +17,12 @@ set(SARN_PCH_CORE_HEADERS
     <QRegularExpression> <QSet> <QString> <QStringList> <QTimer> <QUrl> <QUuid> <QVariant>
     <QVariantList> <QVariantMap>
     <algorithm> <cmath> <functional> <limits> <memory> <optional> <utility> <variant> <vector>)
+
+set(SARN_PCH_QMLCACHE_HEADERS
+    <QtCore/qdatetime.h> <QtCore/qobject.h> <QtCore/qrandom.h> <QtCore/qstring.h>
+    <QtCore/qstringlist.h> <QtCore/qurl.h> <QtCore/qvariant.h> <QtQml/qjsengine.h>
+    <QtQml/qjsprimitivevalue.h> <QtQml/qjsvalue.h> <QtQml/qqmlcomponent.h> <QtQml/qqmlcontext.h>
+    <QtQml/qqmlengine.h> <QtQml/qqmlprivate.h> <cmath> <limits> <type_traits>)
 
 set(SARN_PCH_QUICK_HEADERS ${SARN_PCH_CORE_HEADERS}
     <QColor> <QGuiApplication> <QImage> <QPointF> <QRectF> <QSizeF>
@@ -26,8 +34,9 @@ set(SARN_PCH_QUICK_HEADERS ${SARN_PCH_CORE_HEADERS}
 # what LINKS names (which every user links too), and takes only the include folders of the other
 # modules it reads (INCLUDES: Qt6::Gui …), not the QT_<MODULE>_LIB definitions linking them would
 # bring.
+# GENERATED: for generated code, which is built without our warnings (-Wpedantic among them).
 function(sarn_add_precompiled_header_host kind)
-    cmake_parse_arguments(ARG "" "" "HEADERS;LINKS;INCLUDES;OPTIONS" ${ARGN})
+    cmake_parse_arguments(ARG "GENERATED" "" "HEADERS;LINKS;INCLUDES;OPTIONS" ${ARGN})
     set(name sarn_pch_${kind})
     add_library(${name} OBJECT "${PROJECT_SOURCE_DIR}/cmake/pchhost.cpp")
     target_link_libraries(${name} PRIVATE Qt6::Core ${ARG_LINKS})
@@ -35,7 +44,11 @@ function(sarn_add_precompiled_header_host kind)
         target_include_directories(${name} SYSTEM PRIVATE
             "$<TARGET_PROPERTY:${module},INTERFACE_INCLUDE_DIRECTORIES>")
     endforeach()
-    target_compile_options(${name} PRIVATE ${SARN_PEDANTIC} ${ARG_OPTIONS})
+    if(ARG_GENERATED)
+        target_compile_options(${name} PRIVATE ${ARG_OPTIONS})
+    else()
+        target_compile_options(${name} PRIVATE ${SARN_PEDANTIC} ${ARG_OPTIONS})
+    endif()
     sarn_project_definitions(${name})
     target_precompile_headers(${name} PRIVATE ${ARG_HEADERS})
 endfunction()
@@ -49,3 +62,7 @@ sarn_add_precompiled_header_host(core HEADERS ${SARN_PCH_CORE_HEADERS})
 sarn_add_precompiled_header_host(quick
     HEADERS ${SARN_PCH_QUICK_HEADERS}
     INCLUDES Qt6::Gui Qt6::Qml Qt6::Quick)
+sarn_add_precompiled_header_host(qmlcache GENERATED
+    HEADERS ${SARN_PCH_QMLCACHE_HEADERS}
+    LINKS Qt6::Qml
+    OPTIONS -g0)

@@ -4,6 +4,65 @@
 # of their precompiled headers (tests/support), whose flags must match theirs.
 set(SARN_TEST_COMPILE_OPTIONS "$<$<CONFIG:RelWithDebInfo>:-O0;-g1>")
 
+# A test program's files are compiled in batches of eight, one compiler run each: most of a test
+# file's time goes to Qt's and GoogleTest's templates, which a batch instantiates once. Their own
+# warnings apply to the whole program (a file with options of its own could not join a batch),
+# moc's output stays apart. The files below define helpers under names that other files of their
+# program use too, so they are compiled alone.
+set(SARN_TEST_FILES_COMPILED_ALONE
+    app/shell/layoutmetrics_test.cpp
+    app/window/documentflows_test.cpp
+    app/window/documentinfo_test.cpp
+    app/window/documentloading_test.cpp
+    app/window/documentsaving_test.cpp
+    app/window/documentsavingflows_test.cpp
+    chrome/roundslider_test.cpp
+    chrome/springanimation_test.cpp
+    document/activeversion_test.cpp
+    document/assetmode_test.cpp
+    document/assetstate_test.cpp
+    document/controllayout_test.cpp
+    document/controls_test.cpp
+    document/documentrewrite_test.cpp
+    document/overlayedits_test.cpp
+    document/overlaylayers_test.cpp
+    document/overlaymessages_test.cpp
+    document/overlaystate_test.cpp
+    document/renderresolution_test.cpp
+    document/stagebackground_test.cpp
+    document/typographystate_test.cpp
+    document/versionhistory_test.cpp
+    document/webcam_test.cpp
+    editor/sidebar/editormenupicker_test.cpp
+    editor/sidebar/managecontrolsrules_test.cpp
+    editor/sidebar/mediaview_test.cpp
+    editor/sidebar/sidebardragdrop_test.cpp
+    projection/projectorjson_test.cpp
+    projection/projectorsnapping_test.cpp
+    projection/projectorstate_test.cpp
+    runtime/editorundomodel_test.cpp
+    runtime/renderer/runtimemessagedispatch_test.cpp
+    runtime/renderer/warmpage_test.cpp)
+
+function(sarn_test_batches name)
+    # A fixture in a file's anonymous namespace is fine: a batch includes each file once.
+    target_compile_options(${name} PRIVATE ${SARN_WARNINGS} -Wno-subobject-linkage)
+    sarn_project_definitions(${name})
+    set_target_properties(${name} PROPERTIES UNITY_BUILD ON UNITY_BUILD_BATCH_SIZE 8)
+    get_target_property(sources ${name} SOURCES)
+    get_target_property(source_dir ${name} SOURCE_DIR)
+    foreach(source IN LISTS sources)
+        cmake_path(ABSOLUTE_PATH source BASE_DIRECTORY "${source_dir}" OUTPUT_VARIABLE path)
+        cmake_path(RELATIVE_PATH path BASE_DIRECTORY "${PROJECT_SOURCE_DIR}/tests")
+        if(path IN_LIST SARN_TEST_FILES_COMPILED_ALONE)
+            set_property(SOURCE "${source}" TARGET_DIRECTORY ${name}
+                PROPERTY SKIP_UNITY_BUILD_INCLUSION ON)
+        endif()
+    endforeach()
+    get_target_property(binary_dir ${name} BINARY_DIR)
+    sarn_lean_generated_source(${name} "${binary_dir}/${name}_autogen/mocs_compilation.cpp")
+endfunction()
+
 # sarn_test_program(name [AUTOMOC] [GUI]): what every test program shares, including those made
 # with add_executable and a main of their own. moc runs only for programs that ask; GUI programs
 # take the precompiled headers with QtGui, QtQml and QtQuick, the others the smaller Core set.
@@ -13,7 +72,7 @@ function(sarn_test_program name)
     target_link_libraries(${name} PRIVATE GTest::gtest)
     target_compile_options(${name} PRIVATE ${SARN_TEST_COMPILE_OPTIONS})
     set_target_properties(${name} PROPERTIES AUTOMOC ${ARG_AUTOMOC})
-    sarn_strict_warnings(${name})
+    sarn_test_batches(${name})
     if(ARG_GUI)
         sarn_precompiled_headers(${name} guitest)
     else()
