@@ -13,7 +13,6 @@
 #include <runtime/rendererview/rendererview.h>
 
 #include <QElapsedTimer>
-#include <QFile>
 #include <QGuiApplication>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -29,6 +28,7 @@
 Q_IMPORT_QML_PLUGIN(Sarn_RendererPlugin)
 
 using namespace Qt::Literals::StringLiterals;
+using sarn::bench::sampleBytes;
 using sarn::bench::samplePath;
 using sarn::bench::waitFor;
 
@@ -40,10 +40,7 @@ constexpr int measureMs = 10000;
 // The sample with its own post effects taken out, as the renderer receives it.
 QByteArray payloadWithoutEffects(const QString &name)
 {
-    QFile file(samplePath(name));
-    if (!file.open(QIODevice::ReadOnly))
-        qFatal("cannot read the sample %s", qPrintable(name));
-    QJsonObject root = QJsonDocument::fromJson(file.readAll()).object();
+    QJsonObject root = QJsonDocument::fromJson(sampleBytes(name)).object();
     root.remove(u"postEffects"_s);
     const QByteArray bytes = QJsonDocument(root).toJson(QJsonDocument::Compact);
     return SarnDocument::fromData(bytes, QUrl::fromLocalFile(samplePath(name)),

@@ -36,6 +36,7 @@ Q_IMPORT_QML_PLUGIN(Sarn_RendererPlugin)
 
 using namespace Qt::Literals::StringLiterals;
 using sarn::bench::percentile;
+using sarn::bench::sampleBytes;
 using sarn::bench::samplePath;
 using sarn::bench::waitFor;
 
@@ -43,14 +44,6 @@ namespace {
 
 constexpr int loadRuns = 5;
 constexpr int controlChanges = 500;
-
-QByteArray sampleBytes(const QString &name)
-{
-    QFile file(samplePath(name));
-    if (!file.open(QIODevice::ReadOnly))
-        qFatal("cannot read the sample %s", qPrintable(name));
-    return file.readAll();
-}
 
 QByteArray payloadOf(const QString &name, const QByteArray &bytes)
 {
