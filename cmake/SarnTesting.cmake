@@ -11,7 +11,6 @@ set(SARN_TEST_COMPILE_OPTIONS "$<$<CONFIG:RelWithDebInfo>:-O0;-g1>")
 # program use too, so they are compiled alone.
 set(SARN_TEST_FILES_COMPILED_ALONE
     app/shell/layoutmetrics_test.cpp
-    app/viewer/vieweroverlays_test.cpp
     app/window/documentflows_test.cpp
     app/window/documentinfo_test.cpp
     app/window/documentloading_test.cpp

@@ -2,6 +2,7 @@
 // items without a QObject parent, so findChild misses them: these walk the item tree instead.
 #pragma once
 
+#include <QList>
 #include <QQuickItem>
 #include <QString>
 
@@ -31,6 +32,17 @@ inline int countItems(QQuickItem *root, const QString &prefix)
     for (QQuickItem *child : children)
         count += countItems(child, prefix);
     return count;
+}
+
+// Every item of that name under an item (not the item itself), in tree order.
+inline void collectItems(QQuickItem *under, const QString &name, QList<QQuickItem *> &found)
+{
+    const QList<QQuickItem *> children = under->childItems();
+    for (QQuickItem *child : children) {
+        if (child->objectName() == name)
+            found.append(child);
+        collectItems(child, name, found);
+    }
 }
 
 } // namespace sarn::test

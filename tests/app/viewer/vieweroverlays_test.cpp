@@ -10,6 +10,7 @@
 #include <editor/canvas/overlaylayerlist.h>
 #include <runtime/editorruntime.h>
 #include <runtime/editorundomodel.h>
+#include <support/quickitems.h>
 
 #include <QImage>
 #include <QQuickItem>
@@ -24,14 +25,7 @@ using namespace Qt::Literals::StringLiterals;
 
 namespace {
 
-void collectItems(QQuickItem *under, const QString &name, QList<QQuickItem *> &found)
-{
-    for (QQuickItem *child : under->childItems()) {
-        if (child->objectName() == name)
-            found.append(child);
-        collectItems(child, name, found);
-    }
-}
+using sarn::test::collectItems;
 
 class ViewerOverlays : public sarn::test::MainWindowTest
 {

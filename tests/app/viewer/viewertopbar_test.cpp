@@ -11,6 +11,7 @@
 #include <app/window/historyversionlist.h>
 #include <app/window/mainwindowstate.h>
 #include <runtime/editorruntime.h>
+#include <support/quickitems.h>
 
 #include <QQuickItem>
 #include <QQuickWindow>
@@ -24,18 +25,9 @@ using namespace Qt::Literals::StringLiterals;
 
 namespace {
 
-using sarn::test::regionOf;
+using sarn::test::collectItems;
 
-// The items of that name under an item, through the item tree (a list's rows are not its
-// QObject children).
-void collectItems(QQuickItem *under, const QString &name, QList<QQuickItem *> &found)
-{
-    for (QQuickItem *child : under->childItems()) {
-        if (child->objectName() == name)
-            found.append(child);
-        collectItems(child, name, found);
-    }
-}
+using sarn::test::regionOf;
 
 class ViewerTopBar : public sarn::test::MainWindowTest
 {
