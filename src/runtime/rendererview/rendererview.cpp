@@ -1,6 +1,7 @@
 #include "rendererview.h"
 
 #include "enginescripthost.h"
+#include "webviewsizekeeper.h"
 
 #include <runtime/engine/rendererwebengine.h>
 
@@ -27,8 +28,11 @@ RendererView::RendererView(QQmlEngine &qmlEngine, QQuickItem *container, EditorC
     item->setParentItem(container);
     item->setParent(container);
     if (container) {
-        // The view follows its container's size.
-        const auto fill = [item, container] { item->setSize(container->size()); };
+        // The view follows its container's size, and the page gets exactly that size.
+        m_sizeKeeper = std::make_unique<WebViewSizeKeeper>(item);
+        const auto fill = [keeper = m_sizeKeeper.get(), container] {
+            keeper->resize(container->size());
+        };
         connect(container, &QQuickItem::widthChanged, item, fill);
         connect(container, &QQuickItem::heightChanged, item, fill);
         fill();
@@ -44,6 +48,7 @@ RendererView::RendererView(QQmlEngine &qmlEngine, QQuickItem *container, EditorC
 RendererView::~RendererView()
 {
     m_coordinator.dismantle();
+    m_sizeKeeper.reset();
     delete m_item.data();
 }
 

@@ -16,6 +16,7 @@
 #include <memory>
 
 class EngineScriptHost;
+class WebViewSizeKeeper;
 class QQmlEngine;
 
 class RendererView : public QObject, public RendererPort
@@ -54,5 +55,6 @@ private:
     QPointer<QQuickItem> m_item;
     QPointer<RendererWebEngine> m_engine;
     std::unique_ptr<EngineScriptHost> m_host;
+    std::unique_ptr<WebViewSizeKeeper> m_sizeKeeper;
     bool m_inWindow = false;
 };
