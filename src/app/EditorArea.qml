@@ -31,6 +31,16 @@ Item {
     Binding { target: editor.layout; property: "areaWidth"; value: editor.width }
     Binding { target: editor.layout; property: "areaHeight"; value: editor.height }
 
+    // Tells the capture region where the canvas is in the window.
+    SarnCaptureRegionReporter {
+        objectName: "captureRegionReporter"
+        region: editor.contentView.capture.region
+        x: canvasFrame.x
+        y: canvasFrame.y
+        width: canvasFrame.width
+        height: canvasFrame.height
+    }
+
     // The canvas frame.
     Rectangle {
         id: canvasFrame
@@ -199,9 +209,11 @@ Item {
     // Where a still capture's picture flies from (the canvas) and to (the still button, shrunk
     // to endScale); the flyout is drawn here while a capture shows one.
     Item {
+        id: flyoutAnchor
         objectName: "stillCaptureFlyoutAnchor"
         readonly property point endCenter: editor.layers.stillCaptureFlyoutEndCenter
         readonly property real endScale: editor.layers.stillCaptureFlyoutEndScale
+        readonly property var captureState: editor.contentView.capture.state
         z: 6
         x: editor.layers.stillCaptureFlyoutFrame.x
         y: editor.layers.stillCaptureFlyoutFrame.y
@@ -209,6 +221,28 @@ Item {
         height: editor.layers.stillCaptureFlyoutFrame.height
         visible: editor.layers.isStillCaptureFlyoutPresent
         enabled: false
+
+        // Made anew for every flyout, so that each flight starts where the canvas is.
+        Loader {
+            active: flyoutAnchor.visible && flyoutAnchor.captureState.hasStillCaptureFlyout
+            sourceComponent: StillCaptureFlyoutView {
+                objectName: "stillCaptureFlyout"
+                readonly property string flyoutID: flyoutAnchor.captureState.stillCaptureFlyoutID
+                width: flyoutAnchor.width
+                height: flyoutAnchor.height
+                source: flyoutAnchor.captureState.stillCaptureFlyoutSource
+                startCenter: Qt.point(flyoutAnchor.width / 2, flyoutAnchor.height / 2)
+                endCenter: Qt.point(flyoutAnchor.endCenter.x - flyoutAnchor.x,
+                                    flyoutAnchor.endCenter.y - flyoutAnchor.y)
+                endScale: flyoutAnchor.endScale
+                progress: flyoutAnchor.captureState.stillCaptureFlyoutProgress
+                // The flight to 1 is linear over 0.384 s; going back to 0 is a reset.
+                Behavior on progress {
+                    enabled: flyoutAnchor.captureState.stillCaptureFlyoutProgress > 0
+                    NumberAnimation { duration: 384; easing.type: Easing.Linear }
+                }
+            }
+        }
     }
 
     // The capture feedback badge is centred on this point, up and to the right of its button.
@@ -219,6 +253,14 @@ Item {
         y: editor.layers.captureFeedbackAnchor.y
         visible: editor.layers.isCaptureFeedbackPresent
         enabled: false
+
+        CaptureFeedbackBadge {
+            objectName: "captureFeedbackBadge"
+            x: -width / 2
+            y: -height / 2
+            shown: editor.contentView.capture.state.hasCaptureFeedback
+            title: editor.contentView.capture.state.captureFeedbackTitle
+        }
     }
 
     // Image and video files dropped on the canvas become overlays.

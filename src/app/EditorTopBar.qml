@@ -146,6 +146,7 @@ Item {
         Behavior on x { ChromeSpringAnimation { spring: ({response: 0.36, dampingFraction: 0.86}) } }
 
         readonly property real available: (overlayToolbar.visible ? overlayToolbar.x
+                                           : captureToolbar.visible ? captureToolbar.x
                                            : trailingToolbar.visible ? trailingToolbar.x
                                                                      : bar.width - bar.model.expandedInset)
                                           - 10 - x
@@ -238,20 +239,37 @@ Item {
         chromeColor: bar.chromeColor
     }
 
-    // The overlay tools, before the share and display toolbar.
+    // The still and record buttons, before the share and display toolbar.
+    CaptureToolbar {
+        id: captureToolbar
+        objectName: "captureToolbar"
+        topBarModel: bar.model
+        capture: bar.contentView.capture
+        readonly property real trailingEdge: trailingToolbar.visible
+                                             ? trailingToolbar.x - 10
+                                             : bar.width - bar.model.expandedInset
+        // Like the overlay tools, which give way first: the document's title keeps its place.
+        visible: bar.model.hasDocument && capture.showsToolbar
+                 && trailingEdge - width - 10 - bar.model.historyGroupX >= 48
+        x: trailingEdge - width
+        y: bar.model.contentTopInset
+        chromeColor: bar.chromeColor
+    }
+
+    // The overlay tools, before the capture toolbar.
     OverlayToolbar {
         id: overlayToolbar
         objectName: "overlayToolbar"
         tools: bar.contentView.overlayTools
         topBarModel: bar.model
         postEffects: bar.contentView.postEffects
+        readonly property real trailingEdge: captureToolbar.visible ? captureToolbar.x
+                                             : trailingToolbar.visible ? trailingToolbar.x
+                                             : bar.width - bar.model.expandedInset + 10
         // In a window too narrow for it and the document's title, the title keeps its place.
-        readonly property real roomBefore: (trailingToolbar.visible ? trailingToolbar.x
-                                                                    : bar.width - bar.model.expandedInset)
-                                           - 10 - bar.model.historyGroupX
+        readonly property real roomBefore: trailingEdge - 10 - bar.model.historyGroupX
         visible: bar.model.hasDocument && tools.showsToolbar && roomBefore - width - 10 >= 48
-        x: (trailingToolbar.visible ? trailingToolbar.x - 10 : bar.width - bar.model.expandedInset)
-           - width
+        x: trailingEdge - 10 - width
         y: bar.model.contentTopInset
         chromeColor: bar.chromeColor
     }

@@ -243,6 +243,7 @@ ApplicationWindow {
                 folderPanel.title = request.title
                 folderPanel.acceptLabel = request.acceptLabel
                 folderPanel.currentFolder = request.folder
+                folderPanel.selectedFolder = request.folder
                 folderPanel.open()
                 return
             }

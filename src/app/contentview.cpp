@@ -173,6 +173,8 @@ ContentView::ContentView(SarnPreferencesStore &preferences,
         std::make_unique<NativeOverlayOptionsPanel>(*m_state, *m_layout, *m_overlayOptionsHost);
     m_overlayTools = std::make_unique<OverlayTools>(*m_state, m_sidebar->session(), *m_dialogs,
                                                     *m_notice, m_settings);
+    m_capture = new WindowCapture(*m_state, m_preferences, m_settings, *m_dialogs, *m_notice,
+                                  *m_layers, EditorClock::system(), this);
     m_renderer = std::make_unique<RendererPump>(*m_state, m_settings, m_preferences);
     connect(m_renderer.get(), &RendererPump::isDocumentRenderedChanged, this,
             &ContentView::previewChanged);
@@ -390,6 +392,7 @@ void ContentView::connectRenderer()
     connect(m_renderer.get(), &RendererPump::documentRendered, m_flows.get(),
             &DocumentFileFlows::handleDocumentRendered);
     RendererCoordinator &coordinator = m_renderer->renderer()->coordinator();
+    m_capture->attachRenderer(coordinator);
     connect(&coordinator, &RendererCoordinator::documentLoadFailed, m_flows.get(),
             &DocumentFileFlows::handleDocumentLoadFailed);
     connect(&coordinator, &RendererCoordinator::pageProcessEnded, m_flows.get(),
@@ -521,6 +524,11 @@ QObject *ContentView::manageControlsObject() const
 void ContentView::presentManageControls()
 {
     m_sidebar->presentManageControls();
+}
+
+void ContentView::captureStillFromMenu()
+{
+    m_capture->captureStillFromMenu();
 }
 
 void ContentView::saveDocument(bool saveAs)

@@ -16,6 +16,7 @@
 #include <app/window/overlayoptionspanel.h>
 #include <app/window/overlaytools.h>
 #include <app/window/resolutionbadge.h>
+#include <app/window/windowcapture.h>
 #include <app/window/windowcommands.h>
 #include <app/window/windowdialogs.h>
 #include <export/standaloneconfiguration.h>
@@ -84,6 +85,8 @@ class ContentView : public QObject, public WindowCommandTarget
     Q_PROPERTY(QObject *topBar READ topBarObject CONSTANT)
     // The post-effects popover's rows (a PostEffectsModel): every effect in the user's order.
     Q_PROPERTY(QObject *postEffects READ postEffectsObject CONSTANT)
+    // The capture toolbar, its flyout and badge, and the capture region behind the canvas.
+    Q_PROPERTY(WindowCapture *capture READ capture CONSTANT)
     // The floating options panel of the selected overlay.
     Q_PROPERTY(NativeOverlayOptionsPanel *overlayOptions READ overlayOptions CONSTANT)
     // The overlay toolbar, the layers popover and the canvas context menu.
@@ -133,6 +136,7 @@ public:
     QObject *postEffectsObject() const;
     EditorTopBarModel &topBar() const { return *m_topBar; }
     OverlayTools *overlayTools() const { return m_overlayTools.get(); }
+    WindowCapture *capture() const { return m_capture; }
     // The progress of a save to the library or of a public link, shown by the bar's pill.
     AccountSaveProgress &accountSaveProgress() const { return *m_accountSaveProgress; }
     NativeOverlayOptionsPanel *overlayOptions() const { return m_overlayOptions.get(); }
@@ -173,6 +177,7 @@ public:
     void presentGridOptions() override;
     void presentAbout() override;
     void presentManageControls() override;
+    void captureStillFromMenu() override;
     void checkForUpdates() override;
     void quitApplication() override;
     void setWindowFullScreen(bool fullScreen) override;
@@ -249,6 +254,7 @@ private:
     std::unique_ptr<NativeOverlayOptionsPanel> m_overlayOptions;
     // Holds the session's controllers: dropped before them.
     std::unique_ptr<OverlayTools> m_overlayTools;
+    WindowCapture *m_capture = nullptr;
     std::unique_ptr<RendererPump> m_renderer;
     // Owned by the pump.
     RendererView *m_rendererView = nullptr;

@@ -4,6 +4,8 @@
 
 #include <app/shell/sarnfileurl.h>
 #include <app/window/accountsaveprogress.h>
+#include <app/window/capturerecordingcontroller.h>
+#include <app/window/captureregion.h>
 #include <app/window/editorchrome.h>
 #include <app/window/editorlayers.h>
 #include <app/window/editorlayout.h>
@@ -14,6 +16,7 @@
 #include <app/window/overlayoptionspanel.h>
 #include <app/window/overlaytools.h>
 #include <app/window/resolutionbadge.h>
+#include <app/window/windowcapture.h>
 #include <app/window/windowdialogs.h>
 
 #include <QtQml/qqmlregistration.h>
@@ -149,5 +152,29 @@ struct OverlayLayersModelForeign
     Q_GADGET
     QML_FOREIGN(OverlayLayersModel)
     QML_NAMED_ELEMENT(OverlayLayersModel)
+    QML_UNCREATABLE("Each main window has its own.")
+};
+
+struct WindowCaptureForeign
+{
+    Q_GADGET
+    QML_FOREIGN(WindowCapture)
+    QML_NAMED_ELEMENT(WindowCapture)
+    QML_UNCREATABLE("Each main window has its own.")
+};
+
+struct CaptureRecordingControllerForeign
+{
+    Q_GADGET
+    QML_FOREIGN(CaptureRecordingController)
+    QML_NAMED_ELEMENT(CaptureRecordingController)
+    QML_UNCREATABLE("Each main window has its own.")
+};
+
+struct SarnCaptureRegionForeign
+{
+    Q_GADGET
+    QML_FOREIGN(SarnCaptureRegion)
+    QML_NAMED_ELEMENT(SarnCaptureRegion)
     QML_UNCREATABLE("Each main window has its own.")
 };

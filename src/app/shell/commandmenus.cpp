@@ -76,7 +76,7 @@ QList<SarnMenuItem> exportItems(const std::optional<SarnStandaloneAppConfigurati
     const bool showsStill = !standalone || standalone->allowStillCapture;
     const bool showsVideo = !standalone || standalone->allowVideoCapture;
     if (showsStill)
-        items << item(u"Capture Image"_s, u"camera.fill"_s, {}, C::StillCapture);
+        items << item(u"Capture Image"_s, u"camera.fill"_s, u"Ctrl+Shift+C"_s, C::StillCapture);
     if (showsVideo)
         items << item(u"Capture Video"_s, u"record.circle"_s, u"Ctrl+Shift+R"_s, C::VideoCapture);
     if (showsStill || showsVideo)

@@ -11,10 +11,11 @@
 
 using namespace Qt::Literals::StringLiterals;
 
-SarnEditorLayerFrames SarnEditorLayerFrames::forArea(const SarnViewerSize &areaSize,
-                                                     bool fullWindow,
-                                                     const SarnMainWindowSettings &settings,
-                                                     const MainWindowState &state)
+SarnEditorLayerFrames
+SarnEditorLayerFrames::forArea(const SarnViewerSize &areaSize, bool fullWindow,
+                               const SarnMainWindowSettings &settings, const MainWindowState &state,
+                               bool hasStillCaptureFlyout,
+                               const std::optional<CaptureFeedback> &captureFeedback)
 {
     SarnEditorLayerFrames frames;
     const auto &document = state.currentDocument();
@@ -25,6 +26,8 @@ SarnEditorLayerFrames SarnEditorLayerFrames::forArea(const SarnViewerSize &areaS
     SarnEditorLayerInputs inputs;
     inputs.hasDraggedSidebarEntity = state.runtime().draggedSidebarEntity().has_value();
     inputs.captureOptions = SarnCaptureToolbarOptions::fromSettings(settings);
+    inputs.hasStillCaptureFlyout = hasStillCaptureFlyout;
+    inputs.captureFeedback = captureFeedback;
 
     const SarnEditorLayerPlacement hide =
         sarn::editorLayer(geometry, inputs, SarnEditorLayer::SidebarHideTarget);
@@ -80,7 +83,8 @@ void EditorLayers::refresh()
 {
     const SarnMainWindowSettings settings = m_settings.windowSettings();
     const SarnEditorLayerFrames next = SarnEditorLayerFrames::forArea(
-        {m_layout.areaWidth(), m_layout.areaHeight()}, m_layout.isFullWindow(), settings, m_state);
+        {m_layout.areaWidth(), m_layout.areaHeight()}, m_layout.isFullWindow(), settings, m_state,
+        m_hasStillCaptureFlyout, m_captureFeedback);
     if (next != m_frames) {
         m_frames = next;
         Q_EMIT layersChanged();
@@ -91,6 +95,14 @@ void EditorLayers::refresh()
         m_loadingSurface = style;
         Q_EMIT loadingSurfaceChanged();
     }
+}
+
+void EditorLayers::setCaptureState(bool hasStillCaptureFlyout,
+                                   const std::optional<CaptureFeedback> &captureFeedback)
+{
+    m_hasStillCaptureFlyout = hasStillCaptureFlyout;
+    m_captureFeedback = captureFeedback;
+    refresh();
 }
 
 QVariantMap EditorLayers::loadingSurface() const

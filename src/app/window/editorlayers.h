@@ -5,11 +5,14 @@
 #pragma once
 
 #include <app/window/canvasgeometry.h>
+#include <capture/capturerecords.h>
 
 #include <QObject>
 #include <QPointF>
 #include <QRectF>
 #include <QVariantMap>
+
+#include <optional>
 
 class EditorLayout;
 class MainWindowSettingsSource;
@@ -32,9 +35,11 @@ struct SarnEditorLayerFrames
     QPointF captureFeedbackAnchor;
 
     // Nothing is present without a document or in the in-window full screen.
-    static SarnEditorLayerFrames forArea(const SarnViewerSize &areaSize, bool fullWindow,
-                                         const SarnMainWindowSettings &settings,
-                                         const MainWindowState &state);
+    // hasStillCaptureFlyout, captureFeedback: what the window's captures show now.
+    static SarnEditorLayerFrames
+    forArea(const SarnViewerSize &areaSize, bool fullWindow, const SarnMainWindowSettings &settings,
+            const MainWindowState &state, bool hasStillCaptureFlyout = false,
+            const std::optional<CaptureFeedback> &captureFeedback = {});
 
     bool operator==(const SarnEditorLayerFrames &) const = default;
 };
@@ -74,6 +79,9 @@ public:
 
     // Works the layers out again; the window also calls it when its colour scheme changes.
     void refresh();
+    // The window's captures: a flyout on screen, and the badge on screen.
+    void setCaptureState(bool hasStillCaptureFlyout,
+                         const std::optional<CaptureFeedback> &captureFeedback);
 
     // The shimmer band's gradient line, in unit points of the surface, at progress 0 ... 1.
     Q_INVOKABLE QPointF shimmerStart(double progress) const;
@@ -90,5 +98,7 @@ private:
     const MainWindowState &m_state;
     const MainWindowSettingsSource &m_settings;
     SarnEditorLayerFrames m_frames;
+    bool m_hasStillCaptureFlyout = false;
+    std::optional<CaptureFeedback> m_captureFeedback;
     SarnLoadingSurfaceStyle m_loadingSurface;
 };

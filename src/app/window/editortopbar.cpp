@@ -58,7 +58,8 @@ double sarn::toolbarFlexibleSlotWidth(const SarnTopBarInputs &inputs)
     double leading = sidebar + L::expandedInset;
     // The overlay toolbar stands before the trailing toolbars: the history selector gives way to
     // it before the title does.
-    double trailing = L::expandedInset + 98 + inputs.overlayToolbarWidth;
+    double trailing =
+        L::expandedInset + 98 + inputs.overlayToolbarWidth + inputs.captureToolbarWidth;
     if (sidebarShown(inputs) && inputs.isSidebarTrailing) {
         leading = leadingToolbarClusterWidth(inputs) + L::expandedInset;
         trailing = sidebar + L::expandedInset;
@@ -146,6 +147,11 @@ SarnTopBarInputs EditorTopBarModel::inputs() const
     if (hasDocument() && settings.allowsOverlayEditing()) {
         const int buttons = m_state.isOverlayToolbarExpanded() ? 5 : 1;
         inputs.overlayToolbarWidth = 42.0 * buttons + 4.0 * (buttons - 1) + 14 + 10;
+    }
+    if (hasDocument() && settings.allowsAnyCapture()) {
+        const int buttons =
+            SarnCaptureToolbarOptions::fromSettings(settings).captureToolbarButtonCount();
+        inputs.captureToolbarWidth = (buttons > 0 ? sarn::toolbarCapsuleWidth(buttons) : 14.0) + 10;
     }
     return inputs;
 }

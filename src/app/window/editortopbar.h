@@ -53,6 +53,8 @@ struct SarnTopBarInputs
     double titleReserve = 0;
     // The overlay toolbar's capsule and the gap after it; 0 while it does not show.
     double overlayToolbarWidth = 0;
+    // The capture toolbar's capsule and the gap after it; 0 while it does not show.
+    double captureToolbarWidth = 0;
 
     bool operator==(const SarnTopBarInputs &) const = default;
 };

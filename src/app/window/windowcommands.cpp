@@ -128,6 +128,9 @@ void WindowCommands::perform(WindowCommand command, const QUrl &url)
     case WindowCommand::ManageControls:
         t.presentManageControls();
         break;
+    case WindowCommand::StillCapture:
+        t.captureStillFromMenu();
+        break;
     case WindowCommand::ToggleSidebar:
         if (t.isSarnFullscreen())
             t.exitPreviewFullscreen();
@@ -159,7 +162,6 @@ void WindowCommands::perform(WindowCommand command, const QUrl &url)
     case WindowCommand::StandaloneExport:
     case WindowCommand::WebExportHTML:
     case WindowCommand::WebExportReact:
-    case WindowCommand::StillCapture:
     case WindowCommand::VideoCapture:
     case WindowCommand::ExportSettings:
     case WindowCommand::LivePreviewWindow:

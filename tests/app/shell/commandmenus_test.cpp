@@ -116,7 +116,7 @@ TEST(CommandMenus, givesEachItemItsSymbolShortcutAndCommand)
         {u"Export Standalone App..."_s, u"app.badge"_s, u"Ctrl+Shift+E"_s, C::StandaloneExport},
         {u"Export HTML..."_s, u"chevron.left.forwardslash.chevron.right"_s, {}, C::WebExportHTML},
         {u"Export for React..."_s, u"curlybraces"_s, {}, C::WebExportReact},
-        {u"Capture Image"_s, u"camera.fill"_s, {}, C::StillCapture},
+        {u"Capture Image"_s, u"camera.fill"_s, u"Ctrl+Shift+C"_s, C::StillCapture},
         {u"Capture Video"_s, u"record.circle"_s, u"Ctrl+Shift+R"_s, C::VideoCapture},
         {u"Export Settings..."_s, u"gearshape"_s, {}, C::ExportSettings},
         {u"Resolution..."_s, u"aspectratio"_s, {}, C::ResolutionOptions},

@@ -168,9 +168,9 @@ TEST_F(ViewerLayout, sizesEachMenuToItsLongestTitleAndKey)
             EXPECT_LE(keyRect.right(), sceneRect(entry).right());
             EXPECT_FALSE(titleRect.intersects(keyRect));
         }
-        // The standalone app and the video capture carry keys.
+        // The standalone app and the image and video captures carry keys.
         if (title == u"Export"_s) {
-            EXPECT_EQ(keyed, 2);
+            EXPECT_EQ(keyed, 3);
         }
         QMetaObject::invokeMethod(menu, "close");
         ASSERT_TRUE(

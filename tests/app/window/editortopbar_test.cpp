@@ -203,6 +203,7 @@ public:
     void presentGridOptions() override { calls << u"presentGridOptions"_s; }
     void presentAbout() override { calls << u"presentAbout"_s; }
     void presentManageControls() override { calls << u"presentManageControls"_s; }
+    void captureStillFromMenu() override { calls << u"captureStillFromMenu"_s; }
     void checkForUpdates() override { calls << u"checkForUpdates"_s; }
     void quitApplication() override { calls << u"quitApplication"_s; }
     void setWindowFullScreen(bool) override { calls << u"setWindowFullScreen"_s; }

@@ -45,6 +45,7 @@ public:
     void presentGridOptions() override { record(u"presentGridOptions"_s); }
     void presentAbout() override { record(u"presentAbout"_s); }
     void presentManageControls() override { record(u"presentManageControls"_s); }
+    void captureStillFromMenu() override { record(u"captureStillFromMenu"_s); }
     void checkForUpdates() override { record(u"checkForUpdates"_s); }
     void quitApplication() override { record(u"quitApplication"_s); }
     void setWindowFullScreen(bool on) override { record(u"setWindowFullScreen"_s, flag(on)); }
@@ -170,6 +171,14 @@ INSTANTIATE_TEST_SUITE_P(
                   false,
                   true,
                   {u"presentManageControls()"_s}},
+        // In any window with a document; an exported package leaves the item out of its menu.
+        RouteCase{"capture image",
+                  WindowCommand::StillCapture,
+                  {},
+                  false,
+                  false,
+                  true,
+                  {u"captureStillFromMenu()"_s}},
         RouteCase{"about", WindowCommand::About, {}, false, false, false, {u"presentAbout()"_s}},
         RouteCase{"check for updates",
                   WindowCommand::CheckForUpdates,
@@ -245,9 +254,8 @@ TEST(WindowCommands, refuseEveryCommandWhoseFlowIsNotBuiltAndUnknownNumbers)
     WindowCommands commands(target);
     for (const WindowCommand command :
          {WindowCommand::SaveToMySarns, WindowCommand::StandaloneExport,
-          WindowCommand::WebExportHTML, WindowCommand::WebExportReact, WindowCommand::StillCapture,
-          WindowCommand::VideoCapture, WindowCommand::ExportSettings,
-          WindowCommand::LivePreviewWindow}) {
+          WindowCommand::WebExportHTML, WindowCommand::WebExportReact, WindowCommand::VideoCapture,
+          WindowCommand::ExportSettings, WindowCommand::LivePreviewWindow}) {
         EXPECT_FALSE(sarn::isWindowCommandAvailable(command));
         EXPECT_FALSE(commands.canPerform(command));
         commands.perform(command);

@@ -1,0 +1,75 @@
+#include "capturerecordingcontroller.h"
+
+CaptureRecordingController::CaptureRecordingController(QObject *parent)
+    : QObject(parent)
+{}
+
+void CaptureRecordingController::setCaptureRequest(const std::optional<SarnCaptureRequest> &request)
+{
+    m_captureRequest = request;
+}
+
+void CaptureRecordingController::setIsStillCapturePending(bool pending)
+{
+    if (m_isStillCapturePending == pending)
+        return;
+    m_isStillCapturePending = pending;
+    Q_EMIT stillCaptureChanged();
+}
+
+void CaptureRecordingController::setPendingStillCapturePath(const std::optional<QString> &path)
+{
+    m_pendingPath = path;
+}
+
+void CaptureRecordingController::setShowsNextStillCaptureButtonFeedback(bool shows)
+{
+    if (m_showsNextButtonFeedback == shows)
+        return;
+    m_showsNextButtonFeedback = shows;
+    Q_EMIT stillCaptureChanged();
+}
+
+void CaptureRecordingController::setStillCapturePreview(const std::optional<QImage> &image,
+                                                        const QUrl &source)
+{
+    m_previewImage = image;
+    m_previewSource = image ? source : QUrl();
+}
+
+QString CaptureRecordingController::stillCaptureFlyoutID() const
+{
+    return m_flyout ? m_flyout->id.toString(QUuid::WithoutBraces) : QString();
+}
+
+void CaptureRecordingController::setStillCaptureFlyout(
+    const std::optional<StillCaptureFlyout> &flyout, const QUrl &source)
+{
+    // Every flyout is a new one: no equality to compare, only ids.
+    if (!flyout && !m_flyout)
+        return;
+    m_flyout = flyout;
+    m_flyoutSource = flyout ? source : QUrl();
+    Q_EMIT stillCaptureFlyoutChanged();
+}
+
+void CaptureRecordingController::setStillCaptureFlyoutProgress(double progress)
+{
+    if (m_flyoutProgress == progress)
+        return;
+    m_flyoutProgress = progress;
+    Q_EMIT stillCaptureFlyoutProgressChanged();
+}
+
+QString CaptureRecordingController::captureFeedbackID() const
+{
+    return m_feedback ? m_feedback->id.toString(QUuid::WithoutBraces) : QString();
+}
+
+void CaptureRecordingController::setCaptureFeedback(const std::optional<CaptureFeedback> &feedback)
+{
+    if (m_feedback == feedback)
+        return;
+    m_feedback = feedback;
+    Q_EMIT captureFeedbackChanged();
+}

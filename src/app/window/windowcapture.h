@@ -1,0 +1,95 @@
+// The captures of one main window, as its QML and its menus reach them: the capture state, the
+// capture region behind the canvas, where captures go, the still flow and the library save's
+// pending captures. It joins them to the window's renderer and tells the editor's layers what
+// the captures show. Recording is not offered yet: its button and entries are disabled.
+#pragma once
+
+#include <QObject>
+#include <QPointer>
+#include <QString>
+
+#include <memory>
+
+class AccountSaveCoordinator;
+class CaptureDestination;
+class CaptureFolderPanels;
+class CaptureRecordingController;
+class EditorClock;
+class EditorLayers;
+class FileFlowHost;
+class MainWindowSettingsSource;
+class MainWindowState;
+class RendererCoordinator;
+class SarnCaptureRegion;
+class SarnErrorNotice;
+class SarnPreferencesStore;
+class StillCaptureFlow;
+
+class WindowCapture : public QObject
+{
+    Q_OBJECT
+
+    // clang-format off
+    Q_PROPERTY(CaptureRecordingController *state READ state CONSTANT)
+    Q_PROPERTY(SarnCaptureRegion *region READ region CONSTANT)
+    // The capture toolbar shows when any capture is allowed; each button when its kind is.
+    Q_PROPERTY(bool showsToolbar READ showsToolbar NOTIFY optionsChanged)
+    Q_PROPERTY(bool allowsStillCapture READ allowsStillCapture NOTIFY optionsChanged)
+    Q_PROPERTY(bool allowsVideoCapture READ allowsVideoCapture NOTIFY optionsChanged)
+    // "MP4" or "MOV", for the record button's tooltip.
+    Q_PROPERTY(QString recordingFormatTitle READ recordingFormatTitle NOTIFY optionsChanged)
+    // Flows not built yet: recording and the settings window.
+    Q_PROPERTY(bool canToggleRecording READ canToggleRecording CONSTANT)
+    Q_PROPERTY(bool canOpenCaptureSettings READ canOpenCaptureSettings CONSTANT)
+    // clang-format on
+
+public:
+    // All of them must outlive the captures.
+    WindowCapture(MainWindowState &state, SarnPreferencesStore &preferences,
+                  const MainWindowSettingsSource &settings, FileFlowHost &panels,
+                  SarnErrorNotice &notice, EditorLayers &layers, EditorClock &clock,
+                  QObject *parent = nullptr);
+    ~WindowCapture() override;
+
+    CaptureRecordingController *state() const { return m_state; }
+    SarnCaptureRegion *region() const { return m_region; }
+    AccountSaveCoordinator &accountSaveCoordinator() const { return *m_accounts; }
+    CaptureDestination &destination() const { return *m_destination; }
+    StillCaptureFlow &stills() const { return *m_stills; }
+
+    bool showsToolbar() const;
+    bool allowsStillCapture() const;
+    bool allowsVideoCapture() const;
+    QString recordingFormatTitle() const;
+    static bool canToggleRecording() { return false; }
+    static bool canOpenCaptureSettings() { return false; }
+
+    // The renderer captures are asked of, and whose answers come here.
+    void attachRenderer(RendererCoordinator &coordinator);
+
+    // The still button: the saved badge shows when the still is written.
+    Q_INVOKABLE void captureStill();
+    // The Capture Image menu command: saved without the badge.
+    void captureStillFromMenu();
+    // The toolbar's "Change Destination...": not while a recording runs or is saved.
+    Q_INVOKABLE void changeCaptureDestination();
+
+Q_SIGNALS:
+    void optionsChanged();
+
+private:
+    class RendererPort;
+
+    void publishLayers();
+
+    const MainWindowSettingsSource &m_settings;
+    const SarnPreferencesStore &m_preferences;
+    EditorLayers &m_layers;
+    CaptureRecordingController *m_state = nullptr;
+    SarnCaptureRegion *m_region = nullptr;
+    AccountSaveCoordinator *m_accounts = nullptr;
+    std::unique_ptr<CaptureFolderPanels> m_panels;
+    std::unique_ptr<RendererPort> m_port;
+    CaptureDestination *m_destination = nullptr;
+    StillCaptureFlow *m_stills = nullptr;
+};
