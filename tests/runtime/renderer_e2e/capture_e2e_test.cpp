@@ -9,6 +9,8 @@
 
 #include <QDir>
 #include <QFile>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QQmlEngine>
 #include <QQuickWindow>
 #include <QRegularExpression>
@@ -156,4 +158,28 @@ TEST_F(CaptureEndToEnd, eachSampleIsCapturedWithItsPixelsAtTheRenderSize)
             EXPECT_LT(palette.commonestShare, 0.8) << "saved as " << shot.toStdString();
         }
     }
+}
+
+// A tool of markup only has no canvas to draw: its layer shows its page's background (and any
+// pictures it places), its text does not; the picture still comes, at the size asked for.
+TEST_F(CaptureEndToEnd, aToolWithoutCanvasGivesItsBackground)
+{
+    const QJsonObject document{{u"title"_s, u"Markup"_s},
+                               {u"contractVersion"_s, 1},
+                               {u"code"_s,
+                                u"<!DOCTYPE html><html><head><style>html,body{margin:0;height:100%;"
+                                "background:#2050a0;color:#fff;font:48px sans-serif}</style></head>"
+                                "<body><p>Only markup here</p></body></html>"_s},
+                               {u"cfg"_s, QJsonObject()}};
+    const QUuid loadID = QUuid::createUuid();
+    m_view->showDocument(QJsonDocument(document).toJson(QJsonDocument::Compact).toBase64(), loadID);
+    ASSERT_TRUE(sarn::test::waitUntil([&] { return !m_rendered.empty(); }, 60000));
+
+    const std::optional<SarnCaptureEvent> event = capture(SarnRenderSize{400, 250});
+    ASSERT_TRUE(event);
+    ASSERT_FALSE(event->errorMessage) << event->errorMessage->toStdString();
+    const QImage picture = decodeStrictPNG(event->dataURL);
+    ASSERT_EQ(picture.size(), QSize(400, 250));
+    EXPECT_EQ(picture.pixelColor(200, 200), QColor(0x20, 0x50, 0xa0));
+    EXPECT_EQ(picture.pixelColor(5, 5), QColor(0x20, 0x50, 0xa0));
 }
