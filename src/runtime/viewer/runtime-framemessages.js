@@ -63,6 +63,15 @@
                 kind: 'playback-state', key: data.key, playing: data.playing,
                 currentTime: data.currentTime, duration: data.duration,
             };
+        case 'snapshot':
+            // The frame's picture of itself: a strict PNG data URL, or empty for none.
+            if (!boundedNumber(data.requestId, 1, LIMITS.requestId) ||
+                Math.floor(data.requestId) !== data.requestId || typeof data.dataUrl !== 'string' ||
+                data.dataUrl.length > LIMITS.dataUrlLength) return null;
+            return {
+                kind: 'snapshot', requestId: data.requestId,
+                dataUrl: core.isStrictPNGDataURL(data.dataUrl) ? data.dataUrl : '',
+            };
         default:
             return null;
         }
