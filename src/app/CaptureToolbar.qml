@@ -4,8 +4,9 @@ import Sarn.Chrome
 import Sarn.Viewer
 
 // The capture capsule of the top bar: the still button and the record button, each present when
-// its kind of capture is allowed. A right click opens its menu: the capture folder, and the
-// capture settings. Recording and the settings window are offered disabled until they exist.
+// its kind of capture is allowed, and the saved badge beside them. A right click opens its menu:
+// the capture folder, and the capture settings. Recording and the settings window are offered
+// disabled until they exist.
 TopBarCapsule {
     id: toolbar
 
@@ -30,6 +31,7 @@ TopBarCapsule {
         spacing: 4
 
         TopBarButton {
+            id: stillButton
             objectName: "stillCaptureButton"
             visible: toolbar.capture.allowsStillCapture
             systemName: "camera.fill"
@@ -40,6 +42,7 @@ TopBarCapsule {
         }
 
         TopBarButton {
+            id: recordButton
             objectName: "recordButton"
             visible: toolbar.capture.allowsVideoCapture
             systemName: toolbar.capture.state.isSavingRecording ? "clock"
@@ -50,6 +53,18 @@ TopBarCapsule {
             isActive: toolbar.capture.state.isRecordingVideo
             enabled: toolbar.capture.canToggleRecording && !toolbar.capture.state.isSavingRecording
         }
+    }
+
+    // The saved badge, up and to the right of the button its capture came from.
+    CaptureFeedbackBadge {
+        objectName: "captureFeedbackBadge"
+        readonly property Item button: toolbar.capture.state.captureFeedbackSymbolName === "video.fill"
+                                       ? recordButton : stillButton
+        z: 2
+        x: buttons.x + button.x + button.width / 2 + 15 - width / 2
+        y: buttons.y + button.y + button.height / 2 - 15 - height / 2
+        shown: toolbar.capture.state.hasCaptureFeedback
+        title: toolbar.capture.state.captureFeedbackTitle
     }
 
     // The capsule's context menu, where it was clicked.

@@ -238,14 +238,16 @@ Item {
                 progress: flyoutAnchor.captureState.stillCaptureFlyoutProgress
                 // The flight to 1 is linear over 0.384 s; going back to 0 is a reset.
                 Behavior on progress {
-                    enabled: flyoutAnchor.captureState.stillCaptureFlyoutProgress > 0
+                    id: flight
+                    enabled: flight.targetValue > 0
                     NumberAnimation { duration: 384; easing.type: Easing.Linear }
                 }
             }
         }
     }
 
-    // The capture feedback badge is centred on this point, up and to the right of its button.
+    // The capture feedback badge is centred on this point, up and to the right of its button
+    // (the capture toolbar draws it, over the bar).
     Item {
         objectName: "captureFeedbackAnchor"
         z: 7
@@ -253,14 +255,6 @@ Item {
         y: editor.layers.captureFeedbackAnchor.y
         visible: editor.layers.isCaptureFeedbackPresent
         enabled: false
-
-        CaptureFeedbackBadge {
-            objectName: "captureFeedbackBadge"
-            x: -width / 2
-            y: -height / 2
-            shown: editor.contentView.capture.state.hasCaptureFeedback
-            title: editor.contentView.capture.state.captureFeedbackTitle
-        }
     }
 
     // Image and video files dropped on the canvas become overlays.

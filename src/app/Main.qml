@@ -243,8 +243,8 @@ ApplicationWindow {
                 folderPanel.title = request.title
                 folderPanel.acceptLabel = request.acceptLabel
                 folderPanel.currentFolder = request.folder
-                folderPanel.selectedFolder = request.folder
                 folderPanel.open()
+                folderPanel.selectedFolder = request.folder
                 return
             }
             filePanel.requestID = request.id

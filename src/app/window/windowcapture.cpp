@@ -20,9 +20,8 @@ class WindowCapture::RendererPort final : public CaptureRequestPort
 public:
     void requestCapture(const SarnCaptureRequest &request) override
     {
-        // The renderer's bridge does not carry capture requests yet: the request is left
-        // unanswered and times out with its notice.
-        Q_UNUSED(request);
+        if (coordinator)
+            coordinator->requestCapture(request);
     }
 
     QPointer<RendererCoordinator> coordinator;
@@ -86,6 +85,8 @@ QString WindowCapture::recordingFormatTitle() const
 void WindowCapture::attachRenderer(RendererCoordinator &coordinator)
 {
     m_port->coordinator = &coordinator;
+    connect(&coordinator, &RendererCoordinator::captureEvent, m_stills,
+            &StillCaptureFlow::handleCaptureEvent);
 }
 
 void WindowCapture::captureStill()

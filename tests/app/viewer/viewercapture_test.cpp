@@ -1,0 +1,257 @@
+// Still captures in the real window: each bundled sample captured through the still button with
+// real mouse events as PNG, JPEG and WebP at a custom render size, the files decoded and looked
+// at; two stills in one second; the menu's shortcut; the capture region after a resize. Shots of
+// the toolbar, the flyout and the badge are saved as viewer-capture-*.png.
+#include "support/quickitems.h"
+#include "viewertesting.h"
+
+#include <app/window/capturerecordingcontroller.h>
+#include <app/window/captureregion.h>
+#include <app/window/editorsidebar.h>
+#include <app/window/sidebarratiotypography.h>
+#include <app/window/windowcapture.h>
+#include <capture/accountcover.h>
+
+#include <QDir>
+#include <QFileInfo>
+#include <QImageReader>
+#include <QSet>
+#include <QTemporaryDir>
+#include <QTime>
+
+using namespace Qt::Literals::StringLiterals;
+
+namespace {
+
+using sarn::test::findItem;
+using sarn::test::regionOf;
+
+class ViewerCapture : public sarn::test::MainWindowTest
+{
+protected:
+    void SetUp() override
+    {
+        SarnPreferencesStore &preferences = SarnPreferencesStore::shared();
+        preferences.setExportSaveLocationRawValue(u"customFolder"_s);
+        preferences.setCustomExportFolderPath(m_captures.path());
+        preferences.setImageExportFormatRawValue(u"png"_s);
+        CaptureRecordingController *state = m_content->capture()->state();
+        QObject::connect(state, &CaptureRecordingController::captureFeedbackChanged, state,
+                         [this, state] {
+                             if (state->hasCaptureFeedback())
+                                 m_badges.append(state->captureFeedbackTitle());
+                         });
+    }
+
+    QQuickItem *item(const QString &name) const { return findItem(m_window->contentItem(), name); }
+
+    QStringList files() const { return QDir(m_captures.path()).entryList(QDir::Files, QDir::Name); }
+
+    // Presses and releases the left button over the item, as a person would.
+    void click(const QQuickItem *target)
+    {
+        const QPoint centre =
+            target->mapToScene({target->width() / 2, target->height() / 2}).toPoint();
+        QTest::mouseMove(m_window, centre);
+        QTest::mouseClick(m_window, Qt::LeftButton, {}, centre);
+    }
+
+    // Waits for the still in flight to be written; the new file's path, empty when none came.
+    QString waitForNewFile(const QStringList &before)
+    {
+        const CaptureRecordingController *state = m_content->capture()->state();
+        const bool done = sarn::test::waitUntil(
+            [&] { return !state->isStillCapturePending() && files().size() > before.size(); },
+            20000);
+        if (!done)
+            return {};
+        for (const QString &name : files())
+            if (!before.contains(name))
+                return m_captures.filePath(name);
+        return {};
+    }
+
+    // Opens a sample in place of the open document, whose edits (a custom size) are dropped.
+    void openSampleDroppingEdits(const QString &name)
+    {
+        const QUrl url = QUrl::fromLocalFile(
+            sarn::test::sourcePath(u"resources/samples/"_s + name + u".sarn"_s));
+        m_content->openSarnFile(url);
+        // The save question comes when the open document has edits.
+        ASSERT_TRUE(sarn::test::waitUntil(
+            [&] {
+                if (const auto &alert = m_content->dialogs()->pendingAlert()) {
+                    const int dontSave = int(alert->buttons.indexOf(u"Don't Save"_s));
+                    if (dontSave >= 0)
+                        m_content->dialogs()->finishAlert(alert->id, dontSave, {});
+                }
+                const auto &document = m_content->state().currentDocument();
+                return document && document->url == url && m_content->isDocumentRendered();
+            },
+            60000))
+            << "the sample was not rendered";
+    }
+
+    void saveShot(const QString &name, const QImage &shot) const
+    {
+        shot.save(QDir::current().filePath(u"viewer-capture-"_s + name + u".png"_s));
+    }
+
+    QTemporaryDir m_captures;
+    QStringList m_badges;
+};
+
+// Colours of a picture, counted on a coarse grid: a blank or one-colour picture has one.
+int distinctColours(const QImage &image)
+{
+    QSet<QRgb> colours;
+    for (int y = 0; y < image.height(); y += 7)
+        for (int x = 0; x < image.width(); x += 7)
+            colours.insert(image.pixel(x, y));
+    return int(colours.size());
+}
+
+TEST_F(ViewerCapture, eachSampleIsSavedThroughTheStillButtonInEachFormatAtTheRenderSize)
+{
+    struct Format
+    {
+        QString raw;
+        QByteArray reader;
+        QString extension;
+        QString badge;
+    };
+    const QList<Format> formats = {{u"png"_s, "png", u"png"_s, u"Saved PNG"_s},
+                                   {u"jpeg"_s, "jpeg", u"jpg"_s, u"Saved JPEG"_s},
+                                   {u"webp"_s, "webp", u"webp"_s, u"Saved WebP"_s}};
+    bool savedShots = false;
+    for (const QString &sample : {u"canvas-garden"_s, u"shader-flow"_s, u"type-poster"_s}) {
+        SCOPED_TRACE(sample.toStdString());
+        openSampleDroppingEdits(sample);
+        m_content->sidebar().ratioTypography().applyCustomRenderResolution(640, 360, false);
+        ASSERT_TRUE(sarn::test::waitUntil(
+            [&] {
+                return m_content->state().measuredRenderSize() == SarnRenderSize{640, 360};
+            },
+            20000))
+            << "the page never took the custom size";
+
+        QQuickItem *button = item(u"stillCaptureButton"_s);
+        ASSERT_TRUE(button && button->isVisible() && button->isEnabled());
+        for (const Format &format : formats) {
+            SCOPED_TRACE(format.raw.toStdString());
+            SarnPreferencesStore::shared().setImageExportFormatRawValue(format.raw);
+            const QStringList before = files();
+            const qsizetype badgesBefore = m_badges.size();
+            click(button);
+            // The flyout leaves the canvas at once; from the second still on it shows the
+            // previous picture, shot half-way.
+            ASSERT_TRUE(sarn::test::waitUntil(
+                [&] { return item(u"stillCaptureFlyout"_s) != nullptr; }, 5000));
+            if (!savedShots && format.raw == u"jpeg"_s) {
+                QQuickItem *flyout = item(u"stillCaptureFlyout"_s);
+                EXPECT_FALSE(flyout->property("source").toUrl().isEmpty());
+                sarn::test::waitUntil(
+                    [&] {
+                        QQuickItem *shown = item(u"stillCaptureFlyout"_s);
+                        return !shown || shown->property("progress").toDouble() >= 0.4;
+                    },
+                    2000);
+                saveShot(u"flyout"_s, m_window->grabWindow());
+            }
+            const QString path = waitForNewFile(before);
+            ASSERT_FALSE(path.isEmpty()) << "no file was written";
+            EXPECT_EQ(QFileInfo(path).suffix(), format.extension);
+            EXPECT_TRUE(QFileInfo(path).fileName().startsWith(
+                m_content->state().currentDocument()->displayTitle().left(4)))
+                << path.toStdString();
+
+            QImageReader reader(path);
+            EXPECT_EQ(reader.format(), format.reader);
+            const QImage image = reader.read();
+            ASSERT_FALSE(image.isNull()) << reader.errorString().toStdString();
+            EXPECT_EQ(image.size(), QSize(640, 360));
+            EXPECT_TRUE(sarn::imageHasVisibleContent(image)) << "the still is blank";
+            EXPECT_GT(distinctColours(image), 8) << "the still is one colour";
+
+            ASSERT_EQ(m_badges.size(), badgesBefore + 1) << "the button's still shows the badge";
+            EXPECT_EQ(m_badges.last(), format.badge);
+            if (!savedShots && format.raw == u"png"_s) {
+                // Shot once it has sprung in, before it goes.
+                QQuickItem *badge = item(u"captureFeedbackBadge"_s);
+                ASSERT_TRUE(badge);
+                EXPECT_TRUE(sarn::test::waitUntil([&] { return badge->opacity() > 0.99; }, 2000));
+                saveShot(u"badge"_s, m_window->grabWindow());
+                saveShot(u"toolbar"_s, regionOf(m_window->grabWindow(), item(u"captureToolbar"_s)));
+            }
+            savedShots = savedShots || format.raw == u"jpeg"_s;
+        }
+    }
+}
+
+TEST_F(ViewerCapture, twoStillsInOneSecondGetTheCounterAndTheMenuShortcutShowsNoBadge)
+{
+    openSample(u"shader-flow"_s);
+    // A small picture is quick to take: two of them fit in one second.
+    m_content->sidebar().ratioTypography().applyCustomRenderResolution(320, 180, false);
+    ASSERT_TRUE(sarn::test::waitUntil(
+        [&] {
+            return m_content->state().measuredRenderSize() == SarnRenderSize{320, 180};
+        },
+        20000));
+    QQuickItem *button = item(u"stillCaptureButton"_s);
+    ASSERT_TRUE(button);
+    QString first;
+    QString second;
+    // The name is taken when the still is asked for: started early in a second, both share it.
+    for (int attempt = 0; attempt < 8; ++attempt) {
+        ASSERT_TRUE(sarn::test::waitUntil([] { return QTime::currentTime().msec() < 100; }, 3000));
+        QStringList before = files();
+        click(button);
+        first = waitForNewFile(before);
+        before = files();
+        click(button);
+        second = waitForNewFile(before);
+        ASSERT_FALSE(first.isEmpty() || second.isEmpty());
+        if (QFileInfo(second).completeBaseName().startsWith(QFileInfo(first).completeBaseName()))
+            break;
+    }
+    EXPECT_EQ(QFileInfo(second).completeBaseName(), QFileInfo(first).completeBaseName() + u"-2"_s);
+
+    // The menu command's shortcut saves silently.
+    const qsizetype badges = m_badges.size();
+    const QStringList before = files();
+    m_window->requestActivate();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(m_window));
+    QTest::keyClick(m_window, Qt::Key_C, Qt::ControlModifier | Qt::ShiftModifier);
+    EXPECT_FALSE(waitForNewFile(before).isEmpty()) << "the shortcut saved nothing";
+    EXPECT_EQ(m_badges.size(), badges);
+}
+
+TEST_F(ViewerCapture, theCaptureRegionFollowsTheCanvasWhenTheWindowResizes)
+{
+    openSample(u"canvas-garden"_s);
+    const SarnCaptureRegion *region = m_content->capture()->region();
+    const QQuickItem *canvas = item(u"canvasFrame"_s);
+    ASSERT_TRUE(canvas);
+    const auto canvasRect = [&] {
+        return canvas->mapRectToScene(QRectF(0, 0, canvas->width(), canvas->height()));
+    };
+    EXPECT_EQ(region->window(), m_window);
+    EXPECT_TRUE(region->windowID().has_value());
+    ASSERT_TRUE(
+        sarn::test::waitUntil([&] { return region->captureSourceRect() == canvasRect(); }, 5000));
+    const QRectF before = region->captureSourceRect();
+
+    m_window->resize(1000, 700);
+    ASSERT_TRUE(sarn::test::waitUntil(
+        [&] {
+            return region->captureSourceRect() != before &&
+                   region->captureSourceRect() == canvasRect();
+        },
+        10000))
+        << "region " << region->captureSourceRect().width() << "x"
+        << region->captureSourceRect().height();
+    EXPECT_EQ(region->pixelSize(), canvasRect().size() * m_window->effectiveDevicePixelRatio());
+}
+
+} // namespace
