@@ -55,6 +55,19 @@ TopBarCapsule {
         }
     }
 
+    // Below the capsule while a recording runs or is written out; nothing otherwise.
+    Loader {
+        objectName: "recordingStatusPill"
+        anchors.right: parent.right
+        anchors.top: parent.bottom
+        anchors.topMargin: 8
+        active: toolbar.isBusyRecording
+        sourceComponent: RecordingStatusPill {
+            isSaving: toolbar.capture.state.isSavingRecording
+            elapsed: toolbar.capture.state.recordingElapsed
+        }
+    }
+
     // The saved badge, up and to the right of the button its capture came from.
     CaptureFeedbackBadge {
         objectName: "captureFeedbackBadge"

@@ -94,13 +94,23 @@ void CaptureDestination::captureOutputPath(const SarnDocument &document, const Q
     if (const auto &folder = m_capture.sessionExportDirectory())
         return finish(*folder);
     const QUrl start = documentFolder.isEmpty() ? QUrl() : QUrl::fromLocalFile(documentFolder);
-    chooseFolder(start, sessionPanelMessage(), [this, finish](const std::optional<QUrl> &chosen) {
-        if (!chosen)
-            return finish(std::nullopt);
-        const QString folder = QDir::cleanPath(chosen->toLocalFile());
-        m_capture.setSessionExportDirectory(folder);
-        finish(folder);
-    });
+    chooseFolder(start, sessionPanelMessage(),
+                 [this, finish, documentURL = document.url](const std::optional<QUrl> &chosen) {
+                     if (!chosen)
+                         return finish(std::nullopt);
+                     const QString folder = QDir::cleanPath(chosen->toLocalFile());
+                     m_capture.setSessionExportDirectory(folder);
+                     m_sessionFolderDocumentURL = documentURL;
+                     finish(folder);
+                 });
+}
+
+void CaptureDestination::documentStateReplaced(const std::optional<QUrl> &documentURL)
+{
+    if (documentURL && documentURL == m_sessionFolderDocumentURL)
+        return;
+    m_capture.setSessionExportDirectory(std::nullopt);
+    m_sessionFolderDocumentURL.reset();
 }
 
 void CaptureDestination::customExportDirectory(std::function<void(std::optional<QString>)> done)

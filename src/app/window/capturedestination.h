@@ -63,6 +63,9 @@ public:
     // Lets the user pick the capture folder: all later captures go there without asking.
     // done (optional) tells whether a folder was chosen.
     void changeCaptureDestination(std::function<void(bool)> done = {});
+    // A document was loaded or closed, or the open one's state replaced: the folder asked for
+    // is forgotten unless it was asked for this same document (another version of it).
+    void documentStateReplaced(const std::optional<QUrl> &documentURL);
     // A folder panel is open; a capture asked now would ask again.
     bool isChoosingFolder() const { return m_isChoosingFolder; }
 
@@ -84,4 +87,6 @@ private:
     SarnErrorNotice &m_notice;
     const EditorClock &m_clock;
     bool m_isChoosingFolder = false;
+    // The document the session folder was asked for.
+    std::optional<QUrl> m_sessionFolderDocumentURL;
 };

@@ -82,8 +82,9 @@ void StillCaptureFlow::resetForDocument()
     m_capture.setStillCaptureFlyoutProgress(0);
     m_capture.setDidPlayInstantStillFlyout(false);
     m_capture.setCaptureFeedback(std::nullopt);
-    m_capture.setSessionExportDirectory(std::nullopt);
-    if (const auto preview = embeddedPreview(m_state.currentDocument()))
+    const auto &document = m_state.currentDocument();
+    m_destination.documentStateReplaced(document ? std::optional(document->url) : std::nullopt);
+    if (const auto preview = embeddedPreview(document))
         m_capture.setStillCapturePreview(preview->first, preview->second);
     else
         m_capture.setStillCapturePreview(std::nullopt, {});

@@ -4,7 +4,8 @@
 // chosen image format and written atomically. Answers are routed here: a library cover first,
 // then recording frames, then the pending still (only the answer to its own request). A still
 // whose answer does not come within the time-out is given up with a notice, so the button works
-// again. Loading another document forgets the pending still.
+// again. A new document state forgets the pending still; another document also forgets the
+// folder chosen for the last one.
 #pragma once
 
 #include <capture/capturerecords.h>
@@ -77,6 +78,6 @@ private:
     // The request the pending still waits for; answers to others are not its.
     QUuid m_pendingRequestID;
     quint64 m_timeoutToken = 0;
-    // Counts documents: a folder chosen for one is not used for the next.
+    // Counts document states: a panel answered after the state changed starts nothing.
     quint64 m_documentGeneration = 0;
 };

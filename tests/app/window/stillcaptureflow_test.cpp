@@ -259,23 +259,41 @@ TEST_F(StillCaptureFlowTest, nothingIsAskedWithoutADocumentOrAFolder)
     EXPECT_FALSE(capture.hasStillCaptureFlyout());
 }
 
-TEST_F(StillCaptureFlowTest, loadingAnotherDocumentForgetsThePendingStill)
+TEST_F(StillCaptureFlowTest, aNewDocumentStateForgetsThePendingStillAndAnotherDocumentItsFolder)
 {
     preferences.setExportSaveLocationRawValue(u"askEachTime"_s);
     panels.nextAnswer = QUrl::fromLocalFile(captureFolder());
+    const auto replaceState = [&] { state.replaceSession(std::make_unique<EditorSession>(clock)); };
+
+    // Another version of the same document: the still is forgotten, the folder kept.
     flow.requestStillCapture(true);
     ASSERT_TRUE(capture.isStillCapturePending());
     ASSERT_TRUE(capture.sessionExportDirectory());
-
-    state.replaceSession(std::make_unique<EditorSession>(clock));
+    replaceState();
     EXPECT_FALSE(capture.isStillCapturePending());
     EXPECT_FALSE(capture.hasStillCaptureFlyout());
-    EXPECT_EQ(capture.sessionExportDirectory(), std::nullopt);
+    EXPECT_EQ(capture.sessionExportDirectory(), captureFolder());
     answerLast(sarn::test::capturePNGDataURL(4, 4));
     EXPECT_EQ(writtenFiles(), QStringList{});
     // No time-out notice for the forgotten still either.
     clock.advance(StillCaptureFlow::answerTimeout);
     EXPECT_FALSE(notice.isShown());
+
+    // Another document asks for its folder again; so does the same one after a close.
+    flow.requestStillCapture(true);
+    EXPECT_EQ(panels.shown.size(), 1);
+    state.setCurrentDocument(SarnDocument::fromData(
+        R"({"title": "Other", "code": "<canvas></canvas>"})",
+        QUrl::fromLocalFile(folder.filePath(u"other.sarn"_s)), SarnDocumentSource::local()));
+    replaceState();
+    EXPECT_EQ(capture.sessionExportDirectory(), std::nullopt);
+    flow.requestStillCapture(true);
+    EXPECT_EQ(panels.shown.size(), 2);
+    state.setCurrentDocument(std::nullopt);
+    replaceState();
+    openDocument();
+    replaceState();
+    EXPECT_EQ(capture.sessionExportDirectory(), std::nullopt);
 }
 
 TEST_F(StillCaptureFlowTest, theLibraryCoverIsAnsweredOnceAndNeverSavedAsAStill)
