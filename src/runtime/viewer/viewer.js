@@ -660,6 +660,12 @@
 
     function updateOverlays(state) {
         if (!core.isObject(state)) return false;
+        // The effects' order changes with the card's drags; it comes with the state then.
+        if (load && Array.isArray(state.postEffectOrder)) {
+            load.postEffectOrder = state.postEffectOrder.filter(function (key) {
+                return typeof key === 'string';
+            });
+        }
         gesturePointer = null;
         overlayEditor.receiveState(state);
         sendPostPass();
