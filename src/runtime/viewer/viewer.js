@@ -133,7 +133,7 @@
             throw error;
         }
         removeFrame();
-        resetCamera(document);
+        camera.reset(document);
         var controls = core.readControls(document);
         var assetState = core.isObject(document.assets) ? document.assets : null;
         var current = {
@@ -170,13 +170,13 @@
             break;
         case 'webcam-request':
             sendToFrame(core.frameMessage('webcam-answer', {
-                requestId: message.requestId, ok: camera.state.active,
-                message: camera.state.active ? '' : 'The camera is off. Switch it on in the ' +
+                requestId: message.requestId, ok: camera.isActive(),
+                message: camera.isActive() ? '' : 'The camera is off. Switch it on in the ' +
                     "editor's camera card.",
             }));
             break;
         case 'webcam-frame-request':
-            sendCameraFrame(load);
+            camera.sendFrame(load);
             break;
         case 'pointer':
             overlayEditor.framePointer(message);
@@ -491,99 +491,10 @@
 
     // ---- camera -----------------------------------------------------------------------------
 
-    var camera = { state: core.initialWebcamState(null), stream: null, generation: 0 };
-
-    function stopTracks() {
-        if (camera.stream) camera.stream.getTracks().forEach(function (track) { track.stop(); });
-        camera.stream = null;
-        feedVideo.srcObject = null;
-    }
-
-    function showFeed() {
-        var visible = camera.state.active && camera.state.canvasFeedVisible && !!camera.stream;
-        feedVideo.classList.toggle('is-visible', visible);
-        if (!visible) return;
-        var box = core.cameraFeedBox(stage.clientWidth, stage.clientHeight, feedVideo.videoWidth,
-            feedVideo.videoHeight);
-        placeBox(feedVideo.style, {
-            left: box.left, top: box.top, width: box.width, height: box.height, rotation: 0,
-            opacity: 1, cornerRadius: 10, visible: true,
-        });
-        // The front camera is shown as a mirror, as people expect to see themselves.
-        feedVideo.style.transform = camera.state.facingMode === 'user' ? 'scaleX(-1)' : 'none';
-    }
-
-    function publishCamera() {
-        postNative(core.webcamStateMessage(camera.state));
-        sendToFrame(core.frameMessage('webcam', { active: camera.state.active }));
-        showFeed();
-    }
-
-    function startCamera() {
-        stopTracks();
-        var generation = ++camera.generation;
-        var devices = navigator.mediaDevices;
-        if (!devices || typeof devices.getUserMedia !== 'function') {
-            camera.state = core.webcamFailed(camera.state, 'NotSupportedError',
-                'This viewer has no camera access.');
-            return;
-        }
-        devices.getUserMedia({ video: { facingMode: camera.state.facingMode }, audio: false })
-            .then(function (stream) {
-                if (generation !== camera.generation) {
-                    stream.getTracks().forEach(function (track) { track.stop(); });
-                    return;
-                }
-                camera.stream = stream;
-                feedVideo.srcObject = stream;
-                feedVideo.play().catch(function () {});
-                feedVideo.onloadedmetadata = showFeed;
-                camera.state = core.webcamStarted(camera.state);
-                publishCamera();
-            }, function (error) {
-                if (generation !== camera.generation) return;
-                camera.state = core.webcamFailed(camera.state, error && error.name,
-                    error && error.message);
-                publishCamera();
-            });
-    }
-
-    function resetCamera(document) {
-        var wasLive = camera.state.active || camera.state.busy;
-        camera.generation++;
-        stopTracks();
-        camera.state = core.initialWebcamState(document);
-        if (wasLive) postNative(core.webcamStateMessage(camera.state));
-        showFeed();
-    }
-
-    function sendCameraFrame(current) {
-        if (!camera.stream || current.bitmapInFlight || load !== current) return;
-        if (feedVideo.readyState < 2) {
-            setTimeout(function () { sendCameraFrame(current); }, 50);
-            return;
-        }
-        current.bitmapInFlight = true;
-        createImageBitmap(feedVideo).then(function (bitmap) {
-            current.bitmapInFlight = false;
-            if (load !== current || !sendToFrame(core.frameMessage('webcam-frame',
-                { bitmap: bitmap }), [bitmap])) bitmap.close();
-        }, function () { current.bitmapInFlight = false; });
-    }
-
-    function updateWebcam(payload) {
-        var command = core.readWebcamCommand(payload);
-        if (!command) return false;
-        var result = core.reduceWebcamCommand(camera.state, command);
-        camera.state = result.state;
-        if (result.effect === 'start' || result.effect === 'restart') startCamera();
-        else if (result.effect === 'stop') {
-            camera.generation++;
-            stopTracks();
-        }
-        publishCamera();
-        return true;
-    }
+    var camera = core.createPageCamera({
+        stage: stage, feedVideo: feedVideo, placeBox: placeBox, postNative: postNative,
+        sendToFrame: sendToFrame, currentLoad: function () { return load; },
+    });
 
     // ---- bridge -------------------------------------------------------------------------------
 
@@ -704,8 +615,7 @@
     }
 
     function stopExecution(options) {
-        camera.generation++;
-        stopTracks();
+        camera.stop();
         sendToFrame(core.frameMessage('stop', {}));
         if (core.isObject(options) && options.removeFrame === true) removeFrame();
         return true;
@@ -723,7 +633,7 @@
         triggerControlAction: triggerControlAction,
         updateAssets: updateAssets,
         updateAssetPlayback: updateAssetPlayback,
-        updateWebcam: updateWebcam,
+        updateWebcam: camera.update,
         updateTypography: updateTypography,
         updateOverlays: updateOverlays,
         runOverlayCommand: runOverlayCommand,
@@ -742,7 +652,7 @@
 
     new ResizeObserver(function () {
         drawOverlays();
-        showFeed();
+        camera.showFeed();
         setTimeout(function () { postRenderMetrics(true); }, 40);
     }).observe(stage);
 
