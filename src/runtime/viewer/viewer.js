@@ -147,7 +147,7 @@
         };
         load = current;
         setStatus('Loading…');
-        gesturePointer = null;
+        overlayEditing.forgetGesture();
         overlayEditor.loadDocument(document);
         startPostPass(current, document);
         createFrame(current);
@@ -315,7 +315,7 @@
         var width = stage.clientWidth;
         var height = stage.clientHeight;
         var kept = {};
-        var editable = overlayEditingEnabled();
+        var editable = overlayEditing.editingEnabled();
         core.stackLayers(overlays).forEach(function (row, index) {
             if (row.kind === 'sarn') {
                 // Copies of the tool's canvas are kept in the state but not drawn yet.
@@ -339,155 +339,17 @@
             overlayElements[id].box.remove();
             delete overlayElements[id];
         });
-        drawOverlayGuides();
+        overlayEditing.drawGuides();
     }
 
     // ---- overlay editing on the canvas ----------------------------------------------------------
 
-    var layers = core.overlayLayers;
-
-    function overlayEditingEnabled() {
-        return page.documentElement.dataset.sarnOverlayEditing !== 'locked';
-    }
-
-    function stageSize() {
-        return { width: stage.clientWidth, height: stage.clientHeight };
-    }
-
-    function stagePoint(event) {
-        var rect = stage.getBoundingClientRect();
-        return { x: event.clientX - rect.left, y: event.clientY - rect.top };
-    }
-
-    var overlayEditor = core.createOverlayEditor({
-        stageSize: stageSize,
-        renderScale: function () {
-            var size = stageSize();
-            var settings = core.readRenderSettings(window.__sarnRenderSettings);
-            var ratio = core.effectiveDevicePixelRatio(settings.devicePixelRatio, window.devicePixelRatio);
-            return layers.renderScale(settings.outputSize, size.width, size.height, ratio);
-        },
-        editingEnabled: overlayEditingEnabled,
-        loadId: function () { return load ? load.id : null; },
-        post: postNative,
+    var overlayEditing = core.createPageOverlayEditing({
+        window: window, stage: stage, guideLayer: guideLayer, element: element,
+        postNative: postNative, currentLoad: function () { return load; },
         redraw: function () { drawOverlays(); },
-        random: Math.random,
-        chooseMedia: chooseReplacementMedia,
     });
-
-    function guideElement(className, parent, left, top, width, height) {
-        var node = element('div', className, parent);
-        node.style.left = left + 'px';
-        node.style.top = top + 'px';
-        node.style.width = width + 'px';
-        node.style.height = height + 'px';
-        return node;
-    }
-
-    // The selected layer's frame, corner handles and rotate handle, over every layer.
-    function drawOverlayGuides() {
-        while (guideLayer.firstChild) guideLayer.removeChild(guideLayer.firstChild);
-        var row = overlayEditor.selectedRow();
-        if (!row || !overlayEditingEnabled() || layers.isLocked(row) || !layers.isShown(row)) return;
-        var size = stageSize();
-        var geometry = layers.geometry(row, size.width, size.height);
-        var handle = layers.handleSize(size.width, size.height);
-        var line = Math.max(1, handle / 8) + 'px';
-        var frame = guideElement('sarn-overlay-frame', guideLayer, geometry.cx - geometry.width / 2,
-            geometry.cy - geometry.height / 2, geometry.width, geometry.height);
-        frame.style.transform = 'rotate(' + geometry.rotation + 'deg)';
-        frame.style.borderWidth = line;
-        guideElement('sarn-overlay-guide', frame, geometry.width / 2, -handle * 2.5, 0, handle * 2.5)
-            .style.borderLeftWidth = line;
-        var points = layers.handles(geometry, handle);
-        Object.keys(points).forEach(function (name) {
-            var node = guideElement('sarn-overlay-handle' + (name === 'rotate' ? ' is-rotate' : ''),
-                guideLayer, points[name].x - handle / 2, points[name].y - handle / 2, handle, handle);
-            node.dataset.sarnHandle = name;
-            node.style.borderWidth = line;
-        });
-    }
-
-    var gesturePointer = null;
-
-    stage.addEventListener('pointerdown', function (event) {
-        if (event.button !== 0 || gesturePointer !== null) return;
-        var handle = event.target && event.target.dataset ? event.target.dataset.sarnHandle : null;
-        if (!overlayEditor.pointerDown(stagePoint(event), handle || null)) return;
-        gesturePointer = event.pointerId;
-        event.preventDefault();
-        try {
-            stage.setPointerCapture(event.pointerId);
-        } catch (ignored) {
-            // a pointer already gone ends the gesture by itself
-        }
-    });
-
-    stage.addEventListener('pointermove', function (event) {
-        if (event.pointerId === gesturePointer) overlayEditor.pointerMove(stagePoint(event), event.shiftKey);
-    });
-
-    stage.addEventListener('pointerup', function (event) {
-        if (event.pointerId !== gesturePointer) return;
-        gesturePointer = null;
-        overlayEditor.pointerUp();
-    });
-
-    stage.addEventListener('pointercancel', function (event) {
-        if (event.pointerId !== gesturePointer) return;
-        gesturePointer = null;
-        overlayEditor.cancelGesture();
-    });
-
-    // The application shows the canvas menu natively; a page without it keeps the browser's.
-    stage.addEventListener('contextmenu', function (event) {
-        if (window.__sarnUseNativeOverlayPanels !== true) return;
-        event.preventDefault();
-        overlayEditor.contextMenuAt(stagePoint(event));
-    });
-
-    // A new picture or video for an image overlay, from a file the user picks.
-    function chooseReplacementMedia(id) {
-        var input = page.createElement('input');
-        input.type = 'file';
-        input.accept = 'image/*,video/*';
-        input.addEventListener('change', function () {
-            var file = input.files && input.files[0];
-            if (!file || !/^(image|video)\//.test(file.type)) return;
-            var reader = new FileReader();
-            reader.onload = function () {
-                var url = String(reader.result || '');
-                if (url.length > core.LIMITS.dataUrlLength) return;
-                measureMedia(file.type, url, function (width, height) {
-                    overlayEditor.replaceMedia(id, file.type, url, width, height);
-                });
-            };
-            reader.readAsDataURL(file);
-        });
-        input.click();
-        return true;
-    }
-
-    function measureMedia(mime, url, done) {
-        var media = page.createElement(/^video\//.test(mime) ? 'video' : 'img');
-        media.onerror = function () { done(0, 0); };
-        if (media.tagName === 'VIDEO') {
-            media.muted = true;
-            media.onloadedmetadata = function () { done(media.videoWidth, media.videoHeight); };
-        } else {
-            media.onload = function () { done(media.naturalWidth, media.naturalHeight); };
-        }
-        media.src = url;
-    }
-
-    // Overlay editing is off while a recording runs or in a locked package: no gesture goes on.
-    new MutationObserver(function () {
-        if (!overlayEditingEnabled()) {
-            gesturePointer = null;
-            overlayEditor.cancelGesture();
-        }
-        drawOverlays();
-    }).observe(page.documentElement, { attributes: true, attributeFilter: ['data-sarn-overlay-editing'] });
+    var overlayEditor = overlayEditing.editor;
 
     // ---- camera -----------------------------------------------------------------------------
 
@@ -577,7 +439,7 @@
                 return typeof key === 'string';
             });
         }
-        gesturePointer = null;
+        overlayEditing.forgetGesture();
         overlayEditor.receiveState(state);
         sendPostPass();
         return true;
