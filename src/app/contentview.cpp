@@ -339,6 +339,7 @@ void ContentView::attachHostWindow(QQuickWindow *window)
         m_window = window;
         m_closing->attach(window);
         m_overlayOptions->attachWindow(window);
+        m_overlayTools->attachWindow(window);
         connect(window, &QWindow::windowStateChanged, this, [this](Qt::WindowState windowState) {
             if (windowState == Qt::WindowFullScreen)
                 m_commands->windowFullScreenChanged(true);
