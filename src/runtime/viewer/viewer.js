@@ -720,6 +720,7 @@
         media: function (id) { return overlayElements[id] ? overlayElements[id].media : null; },
         sendToFrame: function (message) { return !!(load && load.frame) && sendToFrame(message); },
     });
+    core.createPageRecorder(window, capture);
 
     window.sarnBridge = core.createPageBridge(window, {
         captureSnapshot: capture.captureSnapshot,

@@ -71,8 +71,9 @@ protected:
                          [this](const QUuid &loadID) { m_rendered.push_back(loadID); });
         QObject::connect(&coordinator, &RendererCoordinator::captureEvent,
                          [this](const SarnCaptureEvent &event) { m_captures.push_back(event); });
-        QObject::connect(&coordinator, &RendererCoordinator::renderMetrics,
-                         [this](const SarnRenderMetricsEvent &event) { m_metrics = event; });
+        QObject::connect(
+            &coordinator, &RendererCoordinator::videoRecordingEvent,
+            [this](const SarnVideoRecordingEvent &event) { m_recordings.push_back(event); });
         m_window.show();
         if (!QTest::qWaitForWindowExposed(&m_window))
             qFatal("the window was never shown");
@@ -119,7 +120,7 @@ protected:
     std::unique_ptr<RendererView> m_view;
     std::vector<QUuid> m_rendered;
     std::vector<SarnCaptureEvent> m_captures;
-    std::optional<SarnRenderMetricsEvent> m_metrics;
+    std::vector<SarnVideoRecordingEvent> m_recordings;
 };
 
 } // namespace
@@ -182,4 +183,51 @@ TEST_F(CaptureEndToEnd, aToolWithoutCanvasGivesItsBackground)
     ASSERT_EQ(picture.size(), QSize(400, 250));
     EXPECT_EQ(picture.pixelColor(200, 200), QColor(0x20, 0x50, 0xa0));
     EXPECT_EQ(picture.pixelColor(5, 5), QColor(0x20, 0x50, 0xa0));
+}
+
+// The page records its composed canvas in the first format the engine supports and sends the
+// video in order: "started", its chunks, then "finished" after the last one.
+TEST_F(CaptureEndToEnd, aRecordingOfASampleComesBackAsOneVideoInOrder)
+{
+    ASSERT_NO_FATAL_FAILURE(open(capturePayload(u"shader-flow.sarn"_s)));
+    RendererCoordinator &coordinator = m_view->coordinator();
+    const QUuid recordingID = QUuid::createUuid();
+    coordinator.sendVideoRecordingCommand(SarnVideoRecordingCommand(
+        recordingID, SarnVideoRecordingCommand::Action::Start, 30,
+        {u"video/mp4;codecs=avc1"_s, u"video/webm;codecs=vp8"_s, u"video/webm"_s}, 640));
+    ASSERT_TRUE(sarn::test::waitUntil([&] { return !m_recordings.empty(); }, 15000));
+    ASSERT_EQ(m_recordings[0].kind, SarnVideoRecordingEvent::Kind::Started)
+        << m_recordings[0].errorMessage.value_or(QString()).toStdString();
+    EXPECT_EQ(m_recordings[0].mimeType, u"video/webm;codecs=vp8"_s);
+    QTest::qWait(2500);
+    coordinator.sendVideoRecordingCommand(
+        SarnVideoRecordingCommand(recordingID, SarnVideoRecordingCommand::Action::Stop, 30));
+    ASSERT_TRUE(sarn::test::waitUntil(
+        [&] {
+            return m_recordings.back().kind != SarnVideoRecordingEvent::Kind::Chunk &&
+                   m_recordings.size() > 1;
+        },
+        15000));
+    ASSERT_EQ(m_recordings.back().kind, SarnVideoRecordingEvent::Kind::Finished);
+
+    QByteArray video;
+    for (std::size_t i = 1; i + 1 < m_recordings.size(); ++i) {
+        const SarnVideoRecordingEvent &chunk = m_recordings[i];
+        EXPECT_EQ(chunk.kind, SarnVideoRecordingEvent::Kind::Chunk);
+        EXPECT_EQ(chunk.recordingID, recordingID);
+        const QString prefix = u"data:video/webm;base64,"_s;
+        ASSERT_TRUE(chunk.dataURL.startsWith(prefix)) << chunk.dataURL.left(60).toStdString();
+        const QByteArray base64 = chunk.dataURL.mid(prefix.size()).toLatin1();
+        EXPECT_EQ(QByteArray::fromBase64(base64).toBase64(), base64) << "not strict base64";
+        video += QByteArray::fromBase64(base64);
+    }
+    EXPECT_GE(m_recordings.size(), 4u) << "a chunk a second";
+    // A WebM file: an EBML header, and a video track of the stage's shape (the window's
+    // 1280 x 800) with 640 pixels on its longer side: PixelWidth 640, PixelHeight 400.
+    EXPECT_TRUE(video.startsWith(QByteArray::fromHex("1a45dfa3")));
+    EXPECT_TRUE(video.contains(QByteArray::fromHex("b0820280ba820190")));
+    EXPECT_GT(video.size(), 10000);
+    QFile file(u"recording-shader-flow.webm"_s);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(video);
 }
