@@ -4,9 +4,11 @@
 #include "support/eventloopwait.h"
 #include "support/imagepalette.h"
 
+#include <document/overlaymessages.h>
 #include <document/sarndocument.h>
 #include <runtime/rendererview/rendererview.h>
 
+#include <QBuffer>
 #include <QDir>
 #include <QFile>
 #include <QJsonDocument>
@@ -230,4 +232,78 @@ TEST_F(CaptureEndToEnd, aRecordingOfASampleComesBackAsOneVideoInOrder)
     QFile file(u"recording-shader-flow.webm"_s);
     ASSERT_TRUE(file.open(QIODevice::WriteOnly));
     file.write(video);
+}
+
+namespace {
+
+QString solidPNGDataURL(const QColor &colour)
+{
+    QImage image(8, 8, QImage::Format_ARGB32);
+    image.fill(colour);
+    QBuffer buffer;
+    buffer.open(QIODevice::WriteOnly);
+    image.save(&buffer, "PNG");
+    return u"data:image/png;base64,"_s + QString::fromLatin1(buffer.data().toBase64());
+}
+
+// Whether two colours are within a few steps of each other on every channel.
+bool near(const QColor &a, const QColor &b)
+{
+    return std::abs(a.red() - b.red()) <= 6 && std::abs(a.green() - b.green()) <= 6 &&
+           std::abs(a.blue() - b.blue()) <= 6;
+}
+
+} // namespace
+
+// The picture is the stage as shown: its background where the tool draws nothing, the tool with
+// its post effects (drawn inside the tool's frame), and an image overlay above both.
+TEST_F(CaptureEndToEnd, theStageBackgroundPostEffectsAndOverlaysAreInThePicture)
+{
+    const QJsonObject document{
+        {u"title"_s, u"Half"_s},
+        {u"contractVersion"_s, 1},
+        {u"code"_s, u"<!DOCTYPE html><html><head><style>html,body{margin:0;height:100%}"
+                    "canvas{position:fixed;left:50%;top:0;width:50%;height:100%}</style></head>"
+                    "<body><canvas id=\"c\" width=\"64\" height=\"64\"></canvas><script>"
+                    "var c=document.getElementById('c').getContext('2d');"
+                    "(function draw(){c.fillStyle='#2050a0';c.fillRect(0,0,64,64);"
+                    "requestAnimationFrame(draw);})();</script></body></html>"_s},
+        {u"cfg"_s, QJsonObject()}};
+    const QUuid loadID = QUuid::createUuid();
+    m_view->showDocument(QJsonDocument(document).toJson(QJsonDocument::Compact).toBase64(), loadID);
+    ASSERT_TRUE(sarn::test::waitUntil([&] { return !m_rendered.empty(); }, 60000));
+
+    const QJsonObject overlays{
+        {u"stage"_s, QJsonObject{{u"background"_s, QJsonObject{{u"source"_s, u"background-layer"_s},
+                                                               {u"transparent"_s, false},
+                                                               {u"color"_s, u"#10c020"_s},
+                                                               {u"opacity"_s, 1}}}}},
+        {u"postEffects"_s, QJsonObject{{u"invert"_s, QJsonObject{{u"enabled"_s, true}}}}},
+        {u"imageOverlays"_s,
+         QJsonArray{QJsonObject{{u"id"_s, u"image-red"_s},
+                                {u"dataUrl"_s, solidPNGDataURL(QColor(0xe0, 0x10, 0x10))},
+                                {u"x"_s, 0.25},
+                                {u"y"_s, 0.5},
+                                {u"width"_s, 0.1},
+                                {u"height"_s, 0.1}}}}};
+    m_view->coordinator().sendOverlayUpdate(
+        SarnOverlayUpdate(SarnOverlayState::fromObject(overlays)));
+
+    QImage picture;
+    const auto inverted = QColor(0xff - 0x20, 0xff - 0x50, 0xff - 0xa0);
+    // The pass and the overlay's picture take a frame or two to arrive.
+    ASSERT_TRUE(sarn::test::waitUntil(
+        [&] {
+            const std::optional<SarnCaptureEvent> event = capture(SarnRenderSize{400, 200});
+            picture = event ? decodeStrictPNG(event->dataURL) : QImage();
+            return !picture.isNull() && near(picture.pixelColor(300, 100), inverted) &&
+                   near(picture.pixelColor(100, 100), QColor(0xe0, 0x10, 0x10));
+        },
+        20000))
+        << "saved as capture-layers.png";
+    picture.save(u"capture-layers.png"_s);
+    EXPECT_EQ(picture.size(), QSize(400, 200));
+    EXPECT_TRUE(near(picture.pixelColor(20, 20), QColor(0x10, 0xc0, 0x20)));
+    EXPECT_TRUE(near(picture.pixelColor(300, 100), inverted));
+    EXPECT_TRUE(near(picture.pixelColor(100, 100), QColor(0xe0, 0x10, 0x10)));
 }
