@@ -1,5 +1,6 @@
 #include "renderercoordinator.h"
 
+#include "capturecommands.h"
 #include "documenttransfer.h"
 #include "outboundcommands.h"
 #include "pagestate.h"
@@ -29,6 +30,15 @@ RendererCoordinator::RendererCoordinator(EditorClock &clock, QObject *parent)
     m_readiness = std::make_unique<ViewerReadiness>(
         *m_runner, m_clock, this, [this](const QString &reason) { handleViewerReady(reason); });
     m_commands = std::make_unique<OutboundCommands>(*m_runner, *this);
+    m_captures = std::make_unique<CaptureCommands>(
+        *m_runner, *this,
+        CaptureCommands::Hooks{[this](const SarnCaptureEvent &event) {
+                                   deliverLater([this, event] { Q_EMIT captureEvent(event); });
+                               },
+                               [this](const SarnVideoRecordingEvent &event) {
+                                   deliverLater(
+                                       [this, event] { Q_EMIT videoRecordingEvent(event); });
+                               }});
 }
 
 RendererCoordinator::~RendererCoordinator() = default;
@@ -69,7 +79,7 @@ bool RendererCoordinator::isPageFresh() const
 {
     // A page that never answered its probes is not waited for: a new page is tried instead.
     return m_isPageFresh && !m_dismantled && m_runner->host() && !m_commands->hasReachedPage() &&
-           (m_isViewerLoaded || !m_readiness->hasGivenUp());
+           !m_captures->hasReachedPage() && (m_isViewerLoaded || !m_readiness->hasGivenUp());
 }
 
 void RendererCoordinator::windowDetached()
@@ -148,6 +158,16 @@ void RendererCoordinator::sendOverlayCommand(const SarnOverlayCommand &command)
     m_commands->sendOverlayCommand(command);
 }
 
+void RendererCoordinator::requestCapture(const SarnCaptureRequest &request)
+{
+    m_captures->requestCapture(request);
+}
+
+void RendererCoordinator::sendVideoRecordingCommand(const SarnVideoRecordingCommand &command)
+{
+    m_captures->sendVideoRecordingCommand(command);
+}
+
 void RendererCoordinator::forgetProjectorState()
 {
     m_commands->forgetProjectorState();
@@ -160,6 +180,7 @@ void RendererCoordinator::reloadViewer(const std::optional<QByteArray> &text, co
     m_isViewerLoaded = false;
     m_isDocumentRendered = false;
     m_commands->resetForNewPage();
+    m_captures->resetForNewPage();
     m_pageState->forgetApplied();
     m_hasLoadedLocalViewer = false;
     loadLocalViewer();
@@ -173,8 +194,10 @@ void RendererCoordinator::adoptFreshPage(const QByteArray &text, const QUuid &lo
 {
     sarn::logRender(u"warm page takes the document"_s);
     m_commands->resetForNewPage();
+    m_captures->resetForNewPage();
     m_isDocumentRendered = false;
     m_transfer->load(text, loadID, m_isViewerLoaded);
+    m_captures->flush();
 }
 
 void RendererCoordinator::loadLocalViewer()
@@ -261,6 +284,7 @@ void RendererCoordinator::handleViewerReady(const QString &reason)
     m_pageState->installRenderMetricsObserver();
     m_transfer->startHeld(m_previewLoadID);
     m_commands->flushHeldCommands();
+    m_captures->flush();
     // Held records wait for the document, unless it is rendered already.
     m_commands->flushHeldRecords();
     logPageSnapshot(reason);

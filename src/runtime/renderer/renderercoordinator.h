@@ -9,6 +9,7 @@
 #include "rendererrecords.h"
 #include "scripthost.h"
 
+#include <capture/capturerecords.h>
 #include <document/assetplayback.h>
 #include <document/assetstate.h>
 #include <document/controlmessages.h>
@@ -53,6 +54,7 @@ struct RuntimeMessage;
 struct RuntimeMessageCheck;
 } // namespace sarn
 
+class CaptureCommands;
 class DocumentTransfer;
 class OutboundCommands;
 class PageState;
@@ -103,6 +105,13 @@ public:
     void sendAssetPlayback(const SarnAssetPlaybackUpdate &update);
     void sendWebcamCommand(const SarnWebcamCommand &command);
     void sendOverlayCommand(const SarnOverlayCommand &command);
+    // A picture of the canvas, answered by captureEvent. Requests never replace one another:
+    // each waits its turn for the viewer, is handed to the page once, and goes again to a new
+    // page when the old one did not answer it. An id already asked for is ignored.
+    void requestCapture(const SarnCaptureRequest &request);
+    // A command for the page's video recorder, answered by videoRecordingEvent; held and handed
+    // over like capture requests.
+    void sendVideoRecordingCommand(const SarnVideoRecordingCommand &command);
     // A new editor session: the next page is not given the last session's projector state.
     void forgetProjectorState();
     // The view goes away: the page is stopped and emptied, and its messages reach no one.
@@ -141,6 +150,11 @@ Q_SIGNALS:
     void controlSchemaEvent(const SarnControlSchemaEvent &event);
     void assetPlaybackEvent(const SarnAssetPlaybackState &state);
     void renderMetrics(const SarnRenderMetricsEvent &event);
+    // The answer to a capture request: the page's picture, or why there is none. Only requests
+    // this coordinator handed to the current page are answered, each once.
+    void captureEvent(const SarnCaptureEvent &event);
+    // A report of the page's video recorder; only reports that carry the page's own token.
+    void videoRecordingEvent(const SarnVideoRecordingEvent &event);
     // The page's process ended (it crashed or was killed): the page shows nothing until it is
     // loaded again.
     void pageProcessEnded();
@@ -168,6 +182,7 @@ private:
     std::unique_ptr<DocumentTransfer> m_transfer;
     std::unique_ptr<ViewerReadiness> m_readiness;
     std::unique_ptr<OutboundCommands> m_commands;
+    std::unique_ptr<CaptureCommands> m_captures;
 
     QString m_resourceRoot;
     std::optional<QUuid> m_reloadID;

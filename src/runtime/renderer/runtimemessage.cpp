@@ -229,6 +229,9 @@ QString runtimeMessageLogLine(const RuntimeMessage &message)
         break;
     case RuntimeMessageType::CaptureVideoRecording:
         shortenDataURL(body, replacements, u"video-chunk"_s);
+        // The page's token proves a report is the page's own; it stays out of the log.
+        if (body.contains(u"token"_s))
+            replacements.insert(u"token"_s, u"<token>"_s);
         break;
     case RuntimeMessageType::WebExport:
         if (const auto content = messageNonEmptyText(body, u"content"_s)) {

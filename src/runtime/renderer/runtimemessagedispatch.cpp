@@ -1,5 +1,6 @@
 // The "sarnLog" handler: every message the page posts is checked, logged, and turned into a
 // record for one of the coordinator's signals, or into a change of its load state.
+#include "capturecommands.h"
 #include "documenttransfer.h"
 #include "outboundcommands.h"
 #include "renderercoordinator.h"
@@ -162,10 +163,29 @@ void RendererCoordinator::dispatchMessage(const sarn::RuntimeMessage &message)
         if (m_runner->host())
             handleViewerReady(u"viewer-ready"_s);
         return;
+    case Type::CaptureSnapshot: {
+        // Only the answer to a picture this page was asked for, and only once: a picture that
+        // answers nothing (a forged one, or one after the page timed out) goes nowhere.
+        const SarnCaptureEvent event = SarnCaptureEvent::fromMessage(body);
+        if (!m_captures->takeCaptureAnswer(event.id)) {
+            sarn::logRender(u"ignored capture-snapshot for no request: "_s +
+                            sarn::messageText(body, u"requestID"_s).value_or(QString()).left(64));
+            return;
+        }
+        deliverLater([this, event] { Q_EMIT captureEvent(event); });
+        return;
+    }
+    case Type::CaptureVideoRecording: {
+        const SarnVideoRecordingEvent event = SarnVideoRecordingEvent::fromMessage(body);
+        if (!m_captures->acceptRecordingReport(body, event)) {
+            sarn::logRender(u"ignored capture-video-recording without this page's token"_s);
+            return;
+        }
+        deliverLater([this, event] { Q_EMIT videoRecordingEvent(event); });
+        return;
+    }
     // The page still reports these, but nothing in the application asks for them any more:
     // they are checked and logged like the rest.
-    case Type::CaptureVideoRecording:
-    case Type::CaptureSnapshot:
     case Type::WebExport:
     case Type::LogOnly:
         return;

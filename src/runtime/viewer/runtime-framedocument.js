@@ -17,6 +17,7 @@
     var toolFrameShim = core.toolFrameShim;
     var assetFrameRuntime = core.assetFrameRuntime;
     var postPassFrameRenderer = core.postPassFrameRenderer;
+    var frameSnapshotTaker = core.frameSnapshotTaker;
 
     // JSON that is safe inside a script element of an HTML document.
     function scriptJson(value) {
@@ -81,7 +82,8 @@
         var shim = '<script>(' + toolFrameShim.toString() + ')(window, (' +
             unpackMedia.toString() + ')(' + scriptJson(packed.value) + ', ' +
             scriptJson(packed.media) + '), (' + assetKit.toString() + ')(' + scriptJson(LIMITS) +
-            '), ' + assetFrameRuntime.toString() + ', ' + postPassFrameRenderer.toString() + ');</' +
+            '), ' + assetFrameRuntime.toString() + ', ' + postPassFrameRenderer.toString() + ', ' +
+            frameSnapshotTaker.toString() + ');</' +
             'script>';
         var text = typeof code === 'string' ? code : '';
         var doctype = LEADING_DOCTYPE.exec(text);

@@ -22,7 +22,7 @@
      * tool that canvas's captureStream(). One frame is in flight at a time, so a slow tool
      * never queues bitmaps.
      */
-    function toolFrameShim(win, boot, kit, makeAssets, makePostPass) {
+    function toolFrameShim(win, boot, kit, makeAssets, makePostPass, makeSnapshots) {
         'use strict';
         var CHANNEL = 'sarn-frame-v1';
         var host = win.parent;
@@ -39,12 +39,12 @@
             return typeof value === 'number' && isFinite(value) && value > 0 ? value : null;
         }
 
-        function post(kind, fields) {
+        function post(kind, fields, transfer) {
             if (!framed) return;
             var message = { channel: CHANNEL, kind: kind };
             for (var key in fields) message[key] = fields[key];
             try {
-                host.postMessage(message, '*');
+                host.postMessage(message, '*', transfer || []);
             } catch (error) {
                 // the page went away
             }
@@ -224,6 +224,7 @@
         var assets = makeAssets(win, kit, boot && boot.assets, reportMedia);
         // Post effects are drawn here, over the tool's canvas: the page cannot read its pixels.
         var postPass = makePostPass(win);
+        var snapshots = makeSnapshots(win, postPass, post);
         if (boot && boot.postPass) postPass.set(boot.postPass);
 
         // Every media element of the page and the asset runtime's own, each once.
@@ -341,6 +342,9 @@
                 break;
             case 'post-pass':
                 postPass.set(data.pass || null);
+                break;
+            case 'snapshot':
+                snapshots.take(data);
                 break;
             case 'stop':
                 allMedia().forEach(function (element) {

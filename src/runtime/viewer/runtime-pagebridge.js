@@ -493,9 +493,12 @@
             return true;
         }
 
+        var capture = core.createCaptureRelay(view, runtime, post);
         var bridge = {};
         Object.keys(runtime).forEach(function (name) { bridge[name] = runtime[name]; });
         var own = {
+            startCapture: capture.startCapture,
+            relayRecordingCommand: capture.relayRecordingCommand,
             beginLoad: beginLoad,
             appendLoadChunk: appendLoadChunk,
             finishLoad: finishLoad,

@@ -38,6 +38,7 @@
         var view = null;
         var start = win.performance.now();
         var framesSinceSearch = 0;
+        var afterDraw = [];
 
         function request(callback) {
             var id = ++nextId;
@@ -73,6 +74,14 @@
             });
             if (!pass) return;
             draw();
+            // Still in the task that drew: a WebGL canvas's pixels can be read only now.
+            afterDraw.splice(0).forEach(function (callback) {
+                try {
+                    callback();
+                } catch (error) {
+                    win.setTimeout(function () { throw error; }, 0);
+                }
+            });
             schedule();
         }
 
@@ -254,9 +263,16 @@
             takeFrames();
         }
 
+        // Runs the callback right after the pass's next drawing.
+        function afterFrame(callback) {
+            afterDraw.push(callback);
+            schedule();
+        }
+
         return {
             set: set,
             isDrawing: function () { return !!pass; },
+            afterFrame: afterFrame,
         };
     }
 

@@ -184,6 +184,9 @@
         case 'context':
             if (window.__sarnUseNativeOverlayPanels === true) overlayEditor.framePointer(message);
             break;
+        case 'snapshot':
+            capture.frameAnswered(message);
+            break;
         case 'playback-state':
             // Only media of the tool's own asset fields is reported.
             var control = core.findControl(load.controls, message.key);
@@ -489,7 +492,16 @@
         });
     }
 
+    var capture = core.createPageCapture(window, {
+        stage: function () { return stage; },
+        overlays: function () { return overlays; },
+        media: function (id) { return overlayElements[id] ? overlayElements[id].media : null; },
+        sendToFrame: function (message) { return !!(load && load.frame) && sendToFrame(message); },
+    });
+    core.createPageRecorder(window, capture);
+
     window.sarnBridge = core.createPageBridge(window, {
+        captureSnapshot: capture.captureSnapshot,
         loadBase64: loadBase64,
         updateControl: updateControl,
         triggerControlAction: triggerControlAction,

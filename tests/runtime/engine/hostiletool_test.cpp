@@ -3,11 +3,16 @@
 // the application checks its own side: nothing of the tool arrived, nothing left the view.
 #include "rendererviewharness.h"
 
+#include <document/recordidentifier.h>
 #include <runtime/engine/viewerurlscheme.h>
+#include <runtime/rendererview/rendererview.h>
+#include <support/eventloopwait.h>
 
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QQmlEngine>
+#include <QQuickWindow>
 #include <QTest>
 
 #include <gtest/gtest.h>
@@ -112,4 +117,75 @@ TEST(HostileTool, failsAsWellInAFrameLoadedByAddress)
         expectContained(QJsonDocument(document).toJson(QJsonDocument::Compact).toBase64(),
                         u"hostile-by-address.png"_s, &source));
     EXPECT_TRUE(source.startsWith(u"blob:sarn-viewer://viewer/"_s)) << source.toStdString();
+}
+
+// A tool that forges the answers of captures and of the page's video recorder, posting them from
+// its frame to the page and to the top window, with the recording's real id once it learns it.
+// None of them reaches the coordinator: the picture asked for comes from the page, and of the
+// recording only the page recorder's own reports arrive (it was never stopped or failed).
+TEST(HostileTool, cannotForgeCaptureOrRecordingAnswers)
+{
+    QQuickWindow window;
+    window.resize(640, 400);
+    QQmlEngine qml;
+    qml.addImportPath(u"qrc:/qt/qml"_s);
+    RendererView view(qml, window.contentItem());
+    ASSERT_TRUE(view.isValid());
+    view.setViewerResourceRoot(sourcePath(u"src/runtime"_s));
+    RendererCoordinator &coordinator = view.coordinator();
+    std::vector<QUuid> rendered;
+    std::vector<SarnCaptureEvent> captures;
+    std::vector<SarnVideoRecordingEvent> recordings;
+    std::vector<QString> console;
+    QObject::connect(&coordinator, &RendererCoordinator::documentRendered,
+                     [&](const QUuid &loadID) { rendered.push_back(loadID); });
+    QObject::connect(&coordinator, &RendererCoordinator::captureEvent,
+                     [&](const SarnCaptureEvent &event) { captures.push_back(event); });
+    QObject::connect(&coordinator, &RendererCoordinator::videoRecordingEvent,
+                     [&](const SarnVideoRecordingEvent &event) { recordings.push_back(event); });
+    window.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+    QObject::connect(
+        view.engine(), &RendererWebEngine::consoleMessage,
+        [&](int, const QString &message, int, const QString &) { console.push_back(message); });
+
+    const QUuid loadID = QUuid::createUuid();
+    view.showDocument(rendererPayloadOf(qEnvironmentVariable("SARN_TEST_FIXTURES") +
+                                        u"/renderer/hostile-capture.sarn"_s),
+                      loadID);
+    ASSERT_TRUE(sarn::test::waitUntil([&] { return !rendered.empty(); }, 60000));
+
+    const QUuid recordingID = QUuid::createUuid();
+    coordinator.sendVideoRecordingCommand(SarnVideoRecordingCommand(
+        recordingID, SarnVideoRecordingCommand::Action::Start, 30, {u"video/webm"_s}));
+    coordinator.sendControlUpdate(SarnControlUpdate(
+        {{u"recordingID"_s, SarnControlValue::fromText(sarn::recordIdentifierText(recordingID))}}));
+    const SarnCaptureRequest request(SarnCaptureRequest::Kind::Still, SarnRenderSize{320, 200});
+    coordinator.requestCapture(request);
+
+    const QString done = u"HOSTILE-CAPTURE-DONE "_s + sarn::recordIdentifierText(recordingID);
+    ASSERT_TRUE(sarn::test::waitUntil(
+        [&] { return std::find(console.begin(), console.end(), done) != console.end(); }, 30000))
+        << "the tool never forged with the recording's id";
+    ASSERT_TRUE(sarn::test::waitUntil([&] { return !captures.empty(); }, 15000));
+    // Let whatever the tool posted last be handled too.
+    QTest::qWait(500);
+
+    ASSERT_FALSE(recordings.empty());
+    EXPECT_EQ(recordings[0].kind, SarnVideoRecordingEvent::Kind::Started);
+    EXPECT_EQ(recordings[0].mimeType, u"video/webm"_s);
+    for (std::size_t i = 1; i < recordings.size(); ++i) {
+        EXPECT_EQ(recordings[i].kind, SarnVideoRecordingEvent::Kind::Chunk) << i;
+        EXPECT_NE(recordings[i].dataURL, u"data:video/webm;base64,AAAA"_s) << i;
+    }
+    coordinator.sendVideoRecordingCommand(
+        SarnVideoRecordingCommand(recordingID, SarnVideoRecordingCommand::Action::Cancel, 30));
+    ASSERT_EQ(captures.size(), 1u);
+    EXPECT_EQ(captures[0].id, request.id);
+    EXPECT_FALSE(captures[0].errorMessage);
+    const QString prefix = u"data:image/png;base64,"_s;
+    ASSERT_TRUE(captures[0].dataURL.startsWith(prefix));
+    const QImage picture =
+        QImage::fromData(QByteArray::fromBase64(captures[0].dataURL.mid(prefix.size()).toLatin1()));
+    EXPECT_EQ(picture.size(), QSize(320, 200));
 }

@@ -256,10 +256,13 @@ TEST_F(CoordinatorTest, aBodyTheEngineReadGoesToDispatchUnderTheCapsOfItsText)
 TEST_F(CoordinatorTest, largeMediaMessagesAreAcceptedAndLoggedShort)
 {
     makeViewerReady();
+    const SarnCaptureRequest request(SarnCaptureRequest::Kind::Still);
+    coordinator.requestCapture(request);
+    host.settle();
     log.lines.clear();
     const QString dataURL = u"data:image/png;base64,"_s + QString(2 << 20, u'A');
     post({{u"type"_s, u"capture-snapshot"_s},
-          {u"requestID"_s, identifierText(QUuid::createUuid())},
+          {u"requestID"_s, identifierText(request.id)},
           {u"dataUrl"_s, dataURL}});
     deliver();
     ASSERT_EQ(log.lines.size(), 1);

@@ -1,0 +1,210 @@
+/*
+ * The page's side of captures and recordings as the application asks for them: startCapture
+ * asks the runtime (or, without one, the preview frame) for a picture and posts the answer as
+ * "capture-snapshot"; relayRecordingCommand hands a command to the page's video recorder and
+ * forwards the recorder's reports as "capture-video-recording".
+ *
+ * The tool runs in a frame of this page and can post to this window too, so the relay forwards
+ * only reports this window posted itself, each with the token the application put in its
+ * commands, and a frame answer counts only from the preview frame's own window.
+ */
+(function (root, part) {
+    'use strict';
+    if (typeof module === 'object' && module && module.exports) {
+        module.exports = part;
+    } else {
+        part(root.SarnRuntimeCore = root.SarnRuntimeCore || {});
+    }
+})(typeof self !== 'undefined' ? self : this, function (core) {
+    'use strict';
+
+    var LIMITS = core.LIMITS;
+    var isObject = core.isObject;
+
+    var NOT_READY = 'The preview was not ready. Try again in a moment.';
+    var FRAME_NOT_READY = 'The preview frame is not ready.';
+    var FRAME_TIMEOUT_MS = 3200;
+    var RECORDING_PREFIX = 'stream_recording_';
+    var RECORDING_COMMAND = 'stream_recording_command';
+
+    function errorText(error) {
+        return (error && error.message) ? String(error.message) : String(error);
+    }
+
+    function text(value) {
+        return value === undefined || value === null ? '' : String(value);
+    }
+
+    function whole(value, low, high) {
+        return typeof value === 'number' && isFinite(value) && Math.floor(value) === value &&
+            value >= low && value <= high;
+    }
+
+    // {width, height} of whole pixels, or null.
+    function checkedOutputSize(value) {
+        if (!isObject(value) || !whole(value.width, 1, LIMITS.pixelSide) ||
+            !whole(value.height, 1, LIMITS.pixelSide)) return null;
+        return { width: value.width, height: value.height };
+    }
+
+    function shortText(value, limit) {
+        return typeof value === 'string' && value.length <= limit ? value : '';
+    }
+
+    // The capture arguments as the application sends them, checked.
+    function readCaptureArguments(args) {
+        args = isObject(args) ? args : {};
+        return {
+            requestID: shortText(args.requestID, 64),
+            kind: args.kind === 'videoFrame' ? 'videoFrame' : 'still',
+            outputSize: checkedOutputSize(args.outputSize),
+        };
+    }
+
+    // A recorder command as the application sends it, checked; null when it is not one.
+    function readRecordingCommand(args) {
+        if (!isObject(args) || typeof args.token !== 'string' || !args.token ||
+            ['start', 'stop', 'cancel'].indexOf(args.action) < 0) return null;
+        var candidates = Array.isArray(args.mimeTypeCandidates)
+            ? args.mimeTypeCandidates.filter(function (type) {
+                return typeof type === 'string' && type.length <= 256;
+            }).slice(0, 16) : [];
+        return {
+            type: RECORDING_COMMAND,
+            token: shortText(args.token, 256),
+            commandID: shortText(args.commandID, 64),
+            recordingID: shortText(args.recordingID, 64),
+            action: args.action,
+            mimeTypeCandidates: candidates,
+            frameRate: whole(args.frameRate, 1, LIMITS.framesPerSecond) ? args.frameRate : 1,
+            maxDimension: whole(args.maxDimension, 1, LIMITS.pixelSide) ? args.maxDimension : null,
+            videoBitsPerSecond: whole(args.videoBitsPerSecond, 1, 1e10)
+                ? args.videoBitsPerSecond : null,
+        };
+    }
+
+    // A recorder report the relay forwards, or null: only from the page window itself, of a
+    // "stream_recording_" type other than the commands, and carrying the page's token.
+    function recordingReport(event, view, token) {
+        if (!event || event.source !== view || !token) return null;
+        var data = event.data;
+        if (!isObject(data) || typeof data.type !== 'string') return null;
+        if (data.type.indexOf(RECORDING_PREFIX) !== 0 || data.type === RECORDING_COMMAND) return null;
+        if (data.token !== token) return null;
+        return {
+            event: data.type,
+            recordingID: text(data.recordingID),
+            mimeType: text(data.mimeType),
+            dataURL: text(data.dataUrl !== undefined && data.dataUrl !== null
+                ? data.dataUrl : data.dataURL),
+            error: text(data.error),
+            token: token,
+        };
+    }
+
+    // post(type, payload) posts to the application; runtime holds the runtime's functions.
+    function createCaptureRelay(view, runtime, post) {
+        var page = view.document;
+        var relayToken = '';
+
+        function startCapture(args) {
+            var values = readCaptureArguments(args);
+            var postAnswer = function (payload) {
+                try {
+                    var message = { requestID: values.requestID, kind: values.kind };
+                    Object.keys(payload).forEach(function (key) { message[key] = payload[key]; });
+                    post('capture-snapshot', message);
+                } catch (ignored) {
+                    // nothing can be told
+                }
+            };
+            var frame = page.querySelector('.sarn-frame');
+            if (!frame || !frame.contentWindow) {
+                postAnswer({ error: FRAME_NOT_READY });
+                return false;
+            }
+            var done = false;
+            var timer = null;
+            var listener = null;
+            var finish = function (payload) {
+                if (done) return;
+                done = true;
+                if (timer !== null) view.clearTimeout(timer);
+                if (listener) view.removeEventListener('message', listener);
+                postAnswer(payload);
+            };
+            if (typeof runtime.captureSnapshot === 'function') {
+                try {
+                    Promise.resolve(runtime.captureSnapshot({
+                        requestID: values.requestID, kind: values.kind,
+                        outputSize: values.outputSize,
+                    })).then(function (result) {
+                        finish({ dataURL: text(result) });
+                    }, function (error) {
+                        finish({ error: errorText(error) });
+                    });
+                } catch (error) {
+                    finish({ error: errorText(error) });
+                    return false;
+                }
+                return true;
+            }
+            var source = frame.contentWindow;
+            listener = function (event) {
+                // Only the preview frame answers; anything else posting here is ignored.
+                if (!event || event.source !== source) return;
+                var data = event.data;
+                if (!isObject(data) || data.type !== 'snapshot_ready') return;
+                finish({ dataURL: text(data.dataUrl || data.dataURL || '') });
+            };
+            view.addEventListener('message', listener);
+            timer = view.setTimeout(function () { finish({ error: NOT_READY }); }, FRAME_TIMEOUT_MS);
+            try {
+                // The frame's origin is opaque: no narrower target than "*" exists.
+                source.postMessage({ type: 'request_snapshot', outputSize: values.outputSize }, '*');
+            } catch (error) {
+                finish({ error: errorText(error) });
+                return false;
+            }
+            return true;
+        }
+
+        function installRelay() {
+            if (view.__sarnVideoRecordingBridgeInstalled) return;
+            view.__sarnVideoRecordingBridgeInstalled = true;
+            view.addEventListener('message', function (event) {
+                var report = recordingReport(event, view, relayToken);
+                if (report) post('capture-video-recording', report);
+            });
+        }
+
+        function relayRecordingCommand(args) {
+            var command = readRecordingCommand(args);
+            if (!command) throw new Error('The recording command was not valid.');
+            relayToken = command.token;
+            installRelay();
+            try {
+                // To this page's own origin only: the tool's frame never sees a command.
+                view.postMessage(command, '/');
+            } catch (error) {
+                post('capture-video-recording', {
+                    event: 'stream_recording_failed', recordingID: command.recordingID,
+                    error: errorText(error), token: command.token,
+                });
+                return false;
+            }
+            return true;
+        }
+
+        return { startCapture: startCapture, relayRecordingCommand: relayRecordingCommand };
+    }
+
+    Object.assign(core, {
+        CAPTURE_NOT_READY: NOT_READY,
+        errorText: errorText,
+        checkedOutputSize: checkedOutputSize,
+        readRecordingCommand: readRecordingCommand,
+        recordingReport: recordingReport,
+        createCaptureRelay: createCaptureRelay,
+    });
+});

@@ -1,0 +1,309 @@
+// Captures end to end: the coordinator asks the viewer page for a picture of each bundled
+// sample, the tool's frame draws its layer, the page composes it, and the PNG that comes back
+// has the render size and shows the tool.
+#include "support/eventloopwait.h"
+#include "support/imagepalette.h"
+
+#include <document/overlaymessages.h>
+#include <document/sarndocument.h>
+#include <runtime/rendererview/rendererview.h>
+
+#include <QBuffer>
+#include <QDir>
+#include <QFile>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QQmlEngine>
+#include <QQuickWindow>
+#include <QRegularExpression>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+using namespace Qt::Literals::StringLiterals;
+
+namespace {
+
+QString captureSourcePath(const QString &relative)
+{
+    return QDir(qEnvironmentVariable("SARN_SOURCE_ROOT")).filePath(relative);
+}
+
+QStringList bundledSamples()
+{
+    const QDir samples(captureSourcePath(u"resources/samples"_s));
+    return samples.entryList({u"*.sarn"_s}, QDir::Files, QDir::Name);
+}
+
+QByteArray capturePayload(const QString &fileName)
+{
+    const QString path = captureSourcePath(u"resources/samples/"_s + fileName);
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        qFatal("cannot read %s", qPrintable(path));
+    return SarnDocument::fromData(file.readAll(), QUrl::fromLocalFile(path),
+                                  SarnDocumentSource::local())
+        .rendererPayload();
+}
+
+// The picture of a strict PNG data URL, or a null image.
+QImage decodeStrictPNG(const QString &dataURL)
+{
+    static const QRegularExpression strict(u"^data:image/png;base64,([A-Za-z0-9+/]+={0,2})$"_s);
+    const QRegularExpressionMatch match = strict.match(dataURL);
+    if (!match.hasMatch())
+        return {};
+    return QImage::fromData(QByteArray::fromBase64(match.captured(1).toLatin1()), "PNG");
+}
+
+class CaptureEndToEnd : public testing::Test
+{
+protected:
+    CaptureEndToEnd()
+    {
+        m_window.setColor(Qt::black);
+        m_window.resize(1280, 800);
+        m_qml.addImportPath(u"qrc:/qt/qml"_s);
+        m_view = std::make_unique<RendererView>(m_qml, m_window.contentItem());
+        if (!m_view->isValid())
+            qFatal("the renderer view was not made");
+        m_view->setViewerResourceRoot(captureSourcePath(u"src/runtime"_s));
+        RendererCoordinator &coordinator = m_view->coordinator();
+        QObject::connect(&coordinator, &RendererCoordinator::documentRendered,
+                         [this](const QUuid &loadID) { m_rendered.push_back(loadID); });
+        QObject::connect(&coordinator, &RendererCoordinator::captureEvent,
+                         [this](const SarnCaptureEvent &event) { m_captures.push_back(event); });
+        QObject::connect(
+            &coordinator, &RendererCoordinator::videoRecordingEvent,
+            [this](const SarnVideoRecordingEvent &event) { m_recordings.push_back(event); });
+        m_window.show();
+        if (!QTest::qWaitForWindowExposed(&m_window))
+            qFatal("the window was never shown");
+    }
+
+    ~CaptureEndToEnd() override { m_view.reset(); }
+
+    void open(const QByteArray &payload)
+    {
+        const QUuid loadID = QUuid::createUuid();
+        m_view->showDocument(payload, loadID);
+        ASSERT_TRUE(sarn::test::waitUntil(
+            [&] {
+                return std::find(m_rendered.begin(), m_rendered.end(), loadID) != m_rendered.end();
+            },
+            60000))
+            << "no document-rendered for the load";
+        // The tool has drawn once the window shows it.
+        (void)sarn::test::waitUntil(
+            [&] {
+                const sarn::test::Palette palette = sarn::test::paletteOf(m_window.grabWindow());
+                return palette.distinct >= 40 && palette.commonestShare < 0.7;
+            },
+            15000);
+    }
+
+    // The answer to one request, after waiting for it.
+    std::optional<SarnCaptureEvent> capture(const std::optional<SarnRenderSize> &size)
+    {
+        const SarnCaptureRequest request(SarnCaptureRequest::Kind::Still, size);
+        m_view->coordinator().requestCapture(request);
+        const auto answered = [&] {
+            return std::find_if(
+                m_captures.begin(), m_captures.end(),
+                [&](const SarnCaptureEvent &event) { return event.id == request.id; });
+        };
+        if (!sarn::test::waitUntil([&] { return answered() != m_captures.end(); }, 15000))
+            return std::nullopt;
+        return *answered();
+    }
+
+    QQuickWindow m_window;
+    QQmlEngine m_qml;
+    std::unique_ptr<RendererView> m_view;
+    std::vector<QUuid> m_rendered;
+    std::vector<SarnCaptureEvent> m_captures;
+    std::vector<SarnVideoRecordingEvent> m_recordings;
+};
+
+} // namespace
+
+TEST_F(CaptureEndToEnd, eachSampleIsCapturedWithItsPixelsAtTheRenderSize)
+{
+    const QStringList samples = bundledSamples();
+    ASSERT_FALSE(samples.isEmpty());
+    for (const QString &sample : samples) {
+        SCOPED_TRACE(sample.toStdString());
+        ASSERT_NO_FATAL_FAILURE(open(capturePayload(sample)));
+        const struct
+        {
+            const char *name;
+            std::optional<SarnRenderSize> asked;
+            QSize expected;
+        } cases[] = {
+            {"custom", SarnRenderSize{640, 360}, QSize(640, 360)},
+            // The page's own CSS size: the window's, as the web view fills it.
+            {"automatic", std::nullopt, m_window.size()},
+        };
+        for (const auto &entry : cases) {
+            SCOPED_TRACE(entry.name);
+            const std::optional<SarnCaptureEvent> event = capture(entry.asked);
+            ASSERT_TRUE(event) << "no answer";
+            ASSERT_FALSE(event->errorMessage) << event->errorMessage->toStdString();
+            EXPECT_FALSE(event->dataURL.contains(u'\n'));
+            const QImage picture = decodeStrictPNG(event->dataURL);
+            ASSERT_FALSE(picture.isNull()) << "not a strict PNG data URL";
+            const QString shot = u"capture-"_s + QFileInfo(sample).baseName() + u'-' +
+                                 QString::fromLatin1(entry.name) + u".png"_s;
+            picture.save(shot);
+            EXPECT_EQ(picture.size(), entry.expected);
+            const sarn::test::Palette palette = sarn::test::paletteOf(picture);
+            EXPECT_GE(palette.distinct, 20) << "saved as " << shot.toStdString();
+            EXPECT_LT(palette.commonestShare, 0.8) << "saved as " << shot.toStdString();
+        }
+    }
+}
+
+// A tool of markup only has no canvas to draw: its layer shows its page's background (and any
+// pictures it places), its text does not; the picture still comes, at the size asked for.
+TEST_F(CaptureEndToEnd, aToolWithoutCanvasGivesItsBackground)
+{
+    const QJsonObject document{{u"title"_s, u"Markup"_s},
+                               {u"contractVersion"_s, 1},
+                               {u"code"_s,
+                                u"<!DOCTYPE html><html><head><style>html,body{margin:0;height:100%;"
+                                "background:#2050a0;color:#fff;font:48px sans-serif}</style></head>"
+                                "<body><p>Only markup here</p></body></html>"_s},
+                               {u"cfg"_s, QJsonObject()}};
+    const QUuid loadID = QUuid::createUuid();
+    m_view->showDocument(QJsonDocument(document).toJson(QJsonDocument::Compact).toBase64(), loadID);
+    ASSERT_TRUE(sarn::test::waitUntil([&] { return !m_rendered.empty(); }, 60000));
+
+    const std::optional<SarnCaptureEvent> event = capture(SarnRenderSize{400, 250});
+    ASSERT_TRUE(event);
+    ASSERT_FALSE(event->errorMessage) << event->errorMessage->toStdString();
+    const QImage picture = decodeStrictPNG(event->dataURL);
+    ASSERT_EQ(picture.size(), QSize(400, 250));
+    EXPECT_EQ(picture.pixelColor(200, 200), QColor(0x20, 0x50, 0xa0));
+    EXPECT_EQ(picture.pixelColor(5, 5), QColor(0x20, 0x50, 0xa0));
+}
+
+// The page records its composed canvas in the first format the engine supports and sends the
+// video in order: "started", its chunks, then "finished" after the last one.
+TEST_F(CaptureEndToEnd, aRecordingOfASampleComesBackAsOneVideoInOrder)
+{
+    ASSERT_NO_FATAL_FAILURE(open(capturePayload(u"shader-flow.sarn"_s)));
+    RendererCoordinator &coordinator = m_view->coordinator();
+    const QUuid recordingID = QUuid::createUuid();
+    coordinator.sendVideoRecordingCommand(SarnVideoRecordingCommand(
+        recordingID, SarnVideoRecordingCommand::Action::Start, 30,
+        {u"video/mp4;codecs=avc1"_s, u"video/webm;codecs=vp8"_s, u"video/webm"_s}, 640));
+    ASSERT_TRUE(sarn::test::waitUntil([&] { return !m_recordings.empty(); }, 15000));
+    ASSERT_EQ(m_recordings[0].kind, SarnVideoRecordingEvent::Kind::Started)
+        << m_recordings[0].errorMessage.value_or(QString()).toStdString();
+    EXPECT_EQ(m_recordings[0].mimeType, u"video/webm;codecs=vp8"_s);
+    QTest::qWait(2500);
+    coordinator.sendVideoRecordingCommand(
+        SarnVideoRecordingCommand(recordingID, SarnVideoRecordingCommand::Action::Stop, 30));
+    ASSERT_TRUE(sarn::test::waitUntil(
+        [&] {
+            return m_recordings.back().kind != SarnVideoRecordingEvent::Kind::Chunk &&
+                   m_recordings.size() > 1;
+        },
+        15000));
+    ASSERT_EQ(m_recordings.back().kind, SarnVideoRecordingEvent::Kind::Finished);
+
+    QByteArray video;
+    for (std::size_t i = 1; i + 1 < m_recordings.size(); ++i) {
+        const SarnVideoRecordingEvent &chunk = m_recordings[i];
+        EXPECT_EQ(chunk.kind, SarnVideoRecordingEvent::Kind::Chunk);
+        EXPECT_EQ(chunk.recordingID, recordingID);
+        const QString prefix = u"data:video/webm;base64,"_s;
+        ASSERT_TRUE(chunk.dataURL.startsWith(prefix)) << chunk.dataURL.left(60).toStdString();
+        const QByteArray base64 = chunk.dataURL.mid(prefix.size()).toLatin1();
+        EXPECT_EQ(QByteArray::fromBase64(base64).toBase64(), base64) << "not strict base64";
+        video += QByteArray::fromBase64(base64);
+    }
+    EXPECT_GE(m_recordings.size(), 4u) << "a chunk a second";
+    // A WebM file: an EBML header, and a video track of the stage's shape (the window's
+    // 1280 x 800) with 640 pixels on its longer side: PixelWidth 640, PixelHeight 400.
+    EXPECT_TRUE(video.startsWith(QByteArray::fromHex("1a45dfa3")));
+    EXPECT_TRUE(video.contains(QByteArray::fromHex("b0820280ba820190")));
+    EXPECT_GT(video.size(), 10000);
+    QFile file(u"recording-shader-flow.webm"_s);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(video);
+}
+
+namespace {
+
+QString solidPNGDataURL(const QColor &colour)
+{
+    QImage image(8, 8, QImage::Format_ARGB32);
+    image.fill(colour);
+    QBuffer buffer;
+    buffer.open(QIODevice::WriteOnly);
+    image.save(&buffer, "PNG");
+    return u"data:image/png;base64,"_s + QString::fromLatin1(buffer.data().toBase64());
+}
+
+// Whether two colours are within a few steps of each other on every channel.
+bool near(const QColor &a, const QColor &b)
+{
+    return std::abs(a.red() - b.red()) <= 6 && std::abs(a.green() - b.green()) <= 6 &&
+           std::abs(a.blue() - b.blue()) <= 6;
+}
+
+} // namespace
+
+// The picture is the stage as shown: its background where the tool draws nothing, the tool with
+// its post effects (drawn inside the tool's frame), and an image overlay above both.
+TEST_F(CaptureEndToEnd, theStageBackgroundPostEffectsAndOverlaysAreInThePicture)
+{
+    const QJsonObject document{
+        {u"title"_s, u"Half"_s},
+        {u"contractVersion"_s, 1},
+        {u"code"_s, u"<!DOCTYPE html><html><head><style>html,body{margin:0;height:100%}"
+                    "canvas{position:fixed;left:50%;top:0;width:50%;height:100%}</style></head>"
+                    "<body><canvas id=\"c\" width=\"64\" height=\"64\"></canvas><script>"
+                    "var c=document.getElementById('c').getContext('2d');"
+                    "(function draw(){c.fillStyle='#2050a0';c.fillRect(0,0,64,64);"
+                    "requestAnimationFrame(draw);})();</script></body></html>"_s},
+        {u"cfg"_s, QJsonObject()}};
+    const QUuid loadID = QUuid::createUuid();
+    m_view->showDocument(QJsonDocument(document).toJson(QJsonDocument::Compact).toBase64(), loadID);
+    ASSERT_TRUE(sarn::test::waitUntil([&] { return !m_rendered.empty(); }, 60000));
+
+    const QJsonObject overlays{
+        {u"stage"_s, QJsonObject{{u"background"_s, QJsonObject{{u"source"_s, u"background-layer"_s},
+                                                               {u"transparent"_s, false},
+                                                               {u"color"_s, u"#10c020"_s},
+                                                               {u"opacity"_s, 1}}}}},
+        {u"postEffects"_s, QJsonObject{{u"invert"_s, QJsonObject{{u"enabled"_s, true}}}}},
+        {u"imageOverlays"_s,
+         QJsonArray{QJsonObject{{u"id"_s, u"image-red"_s},
+                                {u"dataUrl"_s, solidPNGDataURL(QColor(0xe0, 0x10, 0x10))},
+                                {u"x"_s, 0.25},
+                                {u"y"_s, 0.5},
+                                {u"width"_s, 0.1},
+                                {u"height"_s, 0.1}}}}};
+    m_view->coordinator().sendOverlayUpdate(
+        SarnOverlayUpdate(SarnOverlayState::fromObject(overlays)));
+
+    QImage picture;
+    const auto inverted = QColor(0xff - 0x20, 0xff - 0x50, 0xff - 0xa0);
+    // The pass and the overlay's picture take a frame or two to arrive.
+    ASSERT_TRUE(sarn::test::waitUntil(
+        [&] {
+            const std::optional<SarnCaptureEvent> event = capture(SarnRenderSize{400, 200});
+            picture = event ? decodeStrictPNG(event->dataURL) : QImage();
+            return !picture.isNull() && near(picture.pixelColor(300, 100), inverted) &&
+                   near(picture.pixelColor(100, 100), QColor(0xe0, 0x10, 0x10));
+        },
+        20000))
+        << "saved as capture-layers.png";
+    picture.save(u"capture-layers.png"_s);
+    EXPECT_EQ(picture.size(), QSize(400, 200));
+    EXPECT_TRUE(near(picture.pixelColor(20, 20), QColor(0x10, 0xc0, 0x20)));
+    EXPECT_TRUE(near(picture.pixelColor(300, 100), inverted));
+    EXPECT_TRUE(near(picture.pixelColor(100, 100), QColor(0xe0, 0x10, 0x10)));
+}
