@@ -240,6 +240,7 @@
 
     // The overlay state as it is drawn, read from the editor's state at every drawing.
     var overlays = core.readOverlayState(null);
+    var toolCopies = null;
     var overlayElements = {};
 
     function mediaElement(row) {
@@ -319,9 +320,11 @@
         var height = stage.clientHeight;
         var kept = {};
         var editable = overlayEditing.editingEnabled();
-        core.stackLayers(overlays).forEach(function (row, index) {
+        var stack = core.stackLayers(overlays);
+        // The copies of the tool's layer show the frame's pictures (the page's capture below).
+        if (toolCopies) toolCopies.update(stack);
+        stack.forEach(function (row, index) {
             if (row.kind === 'sarn') {
-                // Copies of the tool's canvas are kept in the state but not drawn yet.
                 if (row.id === 'sarn-layer') drawSarnLayer(row.item, index + 1);
                 return;
             }
@@ -499,6 +502,10 @@
         sendToFrame: function (message) { return !!(load && load.frame) && sendToFrame(message); },
     });
     core.createPageRecorder(window, capture);
+    toolCopies = core.createToolCopies({
+        window: window, parent: visualLayer, stageSize: capture.stageSize,
+        captureLayer: capture.captureLayer,
+    });
 
     window.sarnBridge = core.createPageBridge(window, {
         captureSnapshot: capture.captureSnapshot,

@@ -307,3 +307,47 @@ TEST_F(CaptureEndToEnd, theStageBackgroundPostEffectsAndOverlaysAreInThePicture)
     EXPECT_TRUE(near(picture.pixelColor(300, 100), inverted));
     EXPECT_TRUE(near(picture.pixelColor(100, 100), QColor(0xe0, 0x10, 0x10)));
 }
+
+TEST_F(CaptureEndToEnd, aCopyOfTheToolLayerShowsTheToolWhereItIsPlaced)
+{
+    // A tool that paints only the right half of the stage; its copy is moved half a stage left.
+    const QJsonObject document{
+        {u"title"_s, u"Half"_s},
+        {u"contractVersion"_s, 1},
+        {u"code"_s, u"<!DOCTYPE html><html><head><style>html,body{margin:0;height:100%}"
+                    "canvas{position:fixed;left:50%;top:0;width:50%;height:100%}</style></head>"
+                    "<body><canvas id=\"c\" width=\"64\" height=\"64\"></canvas><script>"
+                    "var c=document.getElementById('c').getContext('2d');"
+                    "(function draw(){c.fillStyle='#2050a0';c.fillRect(0,0,64,64);"
+                    "requestAnimationFrame(draw);})();</script></body></html>"_s},
+        {u"cfg"_s, QJsonObject()}};
+    const QUuid loadID = QUuid::createUuid();
+    m_view->showDocument(QJsonDocument(document).toJson(QJsonDocument::Compact).toBase64(), loadID);
+    ASSERT_TRUE(sarn::test::waitUntil([&] { return !m_rendered.empty(); }, 60000));
+    const QColor blue(0x20, 0x50, 0xa0);
+    const auto leftQuarter = [&] { return m_window.grabWindow().pixelColor(320, 400); };
+    ASSERT_TRUE(sarn::test::waitUntil(
+        [&] { return near(m_window.grabWindow().pixelColor(960, 400), blue); }, 15000));
+    EXPECT_FALSE(near(leftQuarter(), blue)) << "the tool alone leaves the left half empty";
+
+    const QJsonObject overlays{
+        {u"sarnInstances"_s,
+         QJsonArray{QJsonObject{{u"id"_s, u"sarn-layer"_s}, {u"original"_s, true}},
+                    QJsonObject{{u"id"_s, u"copy-1"_s}, {u"panX"_s, -640}}}},
+        {u"overlayLayerOrder"_s, QJsonArray{u"post-effects"_s, u"sarn-layer"_s, u"copy-1"_s}}};
+    m_view->coordinator().sendOverlayUpdate(
+        SarnOverlayUpdate(SarnOverlayState::fromObject(overlays)));
+    EXPECT_TRUE(sarn::test::waitUntil([&] { return near(leftQuarter(), blue); }, 15000))
+        << "the copy does not show the tool";
+    m_window.grabWindow().save(u"tool-copy.png"_s);
+    // A capture holds both.
+    const std::optional<SarnCaptureEvent> event = capture(SarnRenderSize{400, 250});
+    ASSERT_TRUE(event);
+    const QImage picture = decodeStrictPNG(event->dataURL);
+    EXPECT_TRUE(near(picture.pixelColor(100, 125), blue));
+    EXPECT_TRUE(near(picture.pixelColor(300, 125), blue));
+
+    // Without copies the left half is empty again.
+    m_view->coordinator().sendOverlayUpdate(SarnOverlayUpdate(SarnOverlayState::defaultState()));
+    EXPECT_TRUE(sarn::test::waitUntil([&] { return !near(leftQuarter(), blue); }, 15000));
+}
