@@ -73,9 +73,22 @@ std::optional<QJsonObject> objectValue(const QJsonValue &value)
 
 } // namespace
 
-SarnOverlayUpdate::SarnOverlayUpdate(const SarnOverlayState &overlayState)
+SarnOverlayUpdate::SarnOverlayUpdate(const SarnOverlayState &overlayState,
+                                     std::optional<QStringList> order)
     : state(overlayState)
+    , postEffectOrder(std::move(order))
 {}
+
+QString SarnOverlayUpdate::rendererJSON() const
+{
+    QString json = state.rendererJSON();
+    if (!postEffectOrder)
+        return json;
+    // The state's text is one object: the order goes in before its closing brace.
+    json.chop(1);
+    return json + u",\"postEffectOrder\":"_s +
+           sarn::jsonText(QJsonArray::fromStringList(*postEffectOrder), u"[]"_s) + u'}';
+}
 
 QString SarnOverlayCommand::actionWireName(Action action)
 {

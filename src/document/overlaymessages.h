@@ -6,15 +6,22 @@
 
 #include <QJsonObject>
 #include <QString>
+#include <QStringList>
 
 #include <optional>
 
-// A whole overlay state for the runtime to show.
+// A whole overlay state for the runtime to show, with the order of the post effects when it
+// changed (it lives in the control layout, which the page otherwise reads only at load).
 struct SarnOverlayUpdate
 {
     SarnOverlayState state;
+    std::optional<QStringList> postEffectOrder;
 
-    explicit SarnOverlayUpdate(const SarnOverlayState &state);
+    explicit SarnOverlayUpdate(const SarnOverlayState &state,
+                               std::optional<QStringList> postEffectOrder = std::nullopt);
+
+    // The runtime's argument: the state's object, with "postEffectOrder" when there is one.
+    QString rendererJSON() const;
 
     bool operator==(const SarnOverlayUpdate &) const = default;
 };

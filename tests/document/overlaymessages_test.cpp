@@ -3,6 +3,7 @@
 #include <document/jsontext.h>
 #include <document/overlaymessages.h>
 
+#include <QJsonArray>
 #include <QJsonObject>
 
 #include <gtest/gtest.h>
@@ -172,4 +173,22 @@ TEST(OverlayCommand, namesActionsExactlyAndComparesByValue)
     const SarnOverlayUpdate update(SarnOverlayState::defaultState());
     EXPECT_EQ(update, SarnOverlayUpdate(SarnOverlayState::defaultState()));
     EXPECT_EQ(update.state, SarnOverlayState::defaultState());
+}
+
+TEST(OverlayUpdates, carryTheEffectOrderOnlyWhenTheyHaveOne)
+{
+    const SarnOverlayState state = SarnOverlayState::defaultState();
+    EXPECT_EQ(SarnOverlayUpdate(state).rendererJSON(), state.rendererJSON());
+    const QJsonObject withOrder =
+        parseJson(
+            SarnOverlayUpdate(state, QStringList{u"post-effect-blur"_s, u"a\"b"_s}).rendererJSON())
+            .toObject();
+    EXPECT_EQ(withOrder.value(u"postEffectOrder"_s),
+              QJsonValue(QJsonArray{u"post-effect-blur"_s, u"a\"b"_s}));
+    // Everything else is the state's own.
+    QJsonObject rest = withOrder;
+    rest.remove(u"postEffectOrder"_s);
+    EXPECT_EQ(rest, parseJson(state.rendererJSON()).toObject());
+    EXPECT_EQ(SarnOverlayUpdate(state, QStringList{}).rendererJSON().right(21),
+              u"\"postEffectOrder\":[]}"_s);
 }

@@ -3,10 +3,29 @@
 #include <editor/sidebar/controlediting.h>
 #include <runtime/editorruntime.h>
 
+namespace {
+
+QStringList postEffectOrderOf(const SarnControlLayout &layout)
+{
+    return layout.itemOrder.value(SarnControlLayout::postEffectsGroupName());
+}
+
+} // namespace
+
 EditorOverlays::EditorOverlays(EditorRuntime &runtime, ControlEditing &editing)
     : m_runtime(runtime)
     , m_editing(editing)
+    , m_postEffectOrder(postEffectOrderOf(editing.host().controlLayout()))
 {}
+
+void EditorOverlays::syncPostEffectOrder(const SarnControlLayout &layout)
+{
+    QStringList order = postEffectOrderOf(layout);
+    if (order == m_postEffectOrder)
+        return;
+    m_postEffectOrder = order;
+    m_runtime.sendOverlayUpdate(SarnOverlayUpdate(m_runtime.overlayState(), std::move(order)));
+}
 
 void EditorOverlays::applyOverlayState(const SarnOverlayState &state,
                                        const std::optional<SarnUndoCoalescingKey> &key,

@@ -4,6 +4,7 @@
 // renderer's reports are undone natively too but never sent back.
 #pragma once
 
+#include <document/controllayout.h>
 #include <document/overlaymessages.h>
 #include <document/overlaystate.h>
 #include <document/posteffects.h>
@@ -35,7 +36,12 @@ public:
     // An empty text stores the effect's default colour.
     void setPostEffectColor(const SarnPostEffectDefinition &definition, const QString &color);
 
+    // The page reads the effects' order from the control layout only when it loads: a changed
+    // order (a drag in the card, its undo) is sent with the overlay state.
+    void syncPostEffectOrder(const SarnControlLayout &layout);
+
 private:
     EditorRuntime &m_runtime;
     ControlEditing &m_editing;
+    QStringList m_postEffectOrder;
 };

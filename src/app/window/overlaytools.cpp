@@ -7,6 +7,7 @@
 #include "fileflowhost.h"
 #include "mainwindowsettingssource.h"
 #include "mainwindowstate.h"
+#include "overlaydismissmonitor.h"
 #include "sessioncontrollers.h"
 
 #include <editor/canvas/overlaycontextmenu.h>
@@ -29,13 +30,22 @@ OverlayTools::OverlayTools(MainWindowState &state, SessionControllers &session,
     , m_settings(settings)
 {
     m_layers = new OverlayLayersModel(*this, this);
+    m_dismissMonitor = new NativeOverlayTransientDismissMonitor(this);
+    connect(m_dismissMonitor, &NativeOverlayTransientDismissMonitor::dismissRequested, this,
+            [this] {
+                SarnOverlayUIPresentation::fromWindowState(m_state).closingPopovers().storeInto(
+                    m_state);
+            });
     const auto presentation = [this] { Q_EMIT presentationChanged(); };
     connect(&m_state, &MainWindowState::isOverlayToolbarExpandedChanged, this, presentation);
     // A popover asked for from elsewhere (the canvas, a command) hangs from its button: the
     // tools come out for it.
     const auto popover = [this] {
-        if (m_state.isOverlayLayersPopoverPresented() || m_state.isPostEffectsPopoverPresented())
+        const bool shown =
+            m_state.isOverlayLayersPopoverPresented() || m_state.isPostEffectsPopoverPresented();
+        if (shown)
             m_state.setIsOverlayToolbarExpanded(true);
+        m_dismissMonitor->setActive(shown);
         Q_EMIT presentationChanged();
     };
     connect(&m_state, &MainWindowState::isOverlayLayersPopoverPresentedChanged, this, popover);
@@ -64,6 +74,11 @@ OverlayTools::OverlayTools(MainWindowState &state, SessionControllers &session,
 }
 
 OverlayTools::~OverlayTools() = default;
+
+void OverlayTools::attachWindow(QQuickWindow *window)
+{
+    m_dismissMonitor->setWindow(window);
+}
 
 void OverlayTools::connectSession()
 {

@@ -25,6 +25,9 @@ class MainWindowState;
 class SarnErrorNotice;
 class SessionControllers;
 
+class NativeOverlayTransientDismissMonitor;
+class QQuickWindow;
+
 class OverlayTools : public QObject, private OverlayLayersHost
 {
     Q_OBJECT
@@ -64,6 +67,8 @@ public:
     QString contextMenuRequestID() const;
     QVariantList contextMenuItems() const;
     QPointF contextMenuScreenPoint() const;
+    // The window whose input closes the popovers (see NativeOverlayTransientDismissMonitor).
+    void attachWindow(QQuickWindow *window);
 
     Q_INVOKABLE void toggleExpanded() { setIsToolbarExpanded(!isToolbarExpanded()); }
     Q_INVOKABLE void toggleLayersPopover();
@@ -114,6 +119,7 @@ private:
     SarnErrorNotice &m_notice;
     const MainWindowSettingsSource &m_settings;
     OverlayLayersModel *m_layers = nullptr;
+    NativeOverlayTransientDismissMonitor *m_dismissMonitor = nullptr;
     QFutureWatcher<ImportResult> *m_import = nullptr;
     // The target of the menu last asked for.
     std::optional<SarnOverlayUIRuntimeEvent::ContextTarget> m_menuTarget;

@@ -93,6 +93,9 @@ SessionControllers::SessionControllers(MainWindowState &state, AssetPanelHost &a
         makeControllers();
         Q_EMIT replaced();
     });
+    // A changed order of the effects reaches the page at once.
+    connect(&m_state, &MainWindowState::controlLayoutChanged, this,
+            [this] { m_overlays->syncPostEffectOrder(m_state.controlLayout()); });
     // A loaded or reloaded document ends any drag.
     // Loads still reading files belong to the document that was open when they began.
     connect(&m_state, &MainWindowState::previewLoadIDChanged, this, [this] {

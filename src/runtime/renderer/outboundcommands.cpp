@@ -65,10 +65,16 @@ void OutboundCommands::sendTypographyUpdate(const SarnTypographyUpdate &update)
 
 void OutboundCommands::sendOverlayUpdate(const SarnOverlayUpdate &update)
 {
-    if (canRender())
+    if (canRender()) {
         runOverlayUpdate(update);
-    else
-        m_heldOverlayUpdate = update;
+        return;
+    }
+    // A held effect order is not lost to a later update that carries none.
+    const auto order =
+        update.postEffectOrder
+            ? update.postEffectOrder
+            : (m_heldOverlayUpdate ? m_heldOverlayUpdate->postEffectOrder : std::nullopt);
+    m_heldOverlayUpdate = SarnOverlayUpdate(update.state, order);
 }
 
 void OutboundCommands::sendControlUpdate(const SarnControlUpdate &update)
@@ -104,7 +110,7 @@ void OutboundCommands::runTypographyUpdate(const SarnTypographyUpdate &update)
 
 void OutboundCommands::runOverlayUpdate(const SarnOverlayUpdate &update)
 {
-    evaluate(sarn::bridgeCallScript(u"updateOverlays"_s, update.state.rendererJSON()),
+    evaluate(sarn::bridgeCallScript(u"updateOverlays"_s, update.rendererJSON()),
              u"Sarn.Kelm overlay update error: "_s);
 }
 

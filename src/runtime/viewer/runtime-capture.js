@@ -16,7 +16,6 @@
     var isFiniteNumber = core.isFiniteNumber;
     var clamp = core.clamp;
 
-    var SARN_LAYER = 'sarn-layer';
     var PNG_DATA_URL = /^data:image\/png;base64,([A-Za-z0-9+/]*={0,2})$/;
 
     function numberOr(value, fallback) {
@@ -77,9 +76,9 @@
         }
         core.stackLayers(overlays).forEach(function (row) {
             if (row.kind === 'sarn') {
-                // Only the tool itself is drawn; copies of it are kept but not shown yet.
+                // The tool and each copy of it: the same picture, each placed on its own.
                 var layer = toolLayer(row.item);
-                if (row.id === SARN_LAYER && layer.visible) plan.push({ kind: 'tool', layer: layer });
+                if (layer.visible) plan.push({ kind: 'tool', layer: layer });
                 return;
             }
             var isText = row.kind === 'text';

@@ -201,6 +201,7 @@
 
     Object.assign(core, {
         CAPTURE_NOT_READY: NOT_READY,
+        errorText: errorText,
         checkedOutputSize: checkedOutputSize,
         readRecordingCommand: readRecordingCommand,
         recordingReport: recordingReport,

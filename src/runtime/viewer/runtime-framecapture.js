@@ -56,7 +56,6 @@
             context.scale(width / viewWidth, height / viewHeight);
             fillBackground(context, doc.documentElement, viewWidth, viewHeight);
             fillBackground(context, doc.body, viewWidth, viewHeight);
-            var drawn = 0;
             Array.prototype.forEach.call(doc.querySelectorAll('canvas, img, video'), function (element) {
                 var rect = element.getBoundingClientRect();
                 if (rect.width <= 0 || rect.height <= 0 || !isShown(element)) return;
@@ -66,12 +65,11 @@
                     context.globalAlpha = Math.max(0, Math.min(1,
                         Number(win.getComputedStyle(element).opacity) || 0));
                     context.drawImage(element, rect.left, rect.top, rect.width, rect.height);
-                    drawn++;
                 } catch (error) {
                     // a source the engine will not read is left out
                 }
             });
-            return { dataUrl: canvas.toDataURL('image/png'), drawn: drawn };
+            return canvas;
         }
 
         function afterNextFrame(run) {
@@ -86,22 +84,41 @@
             win.setTimeout(once, WAIT_MS);
         }
 
-        // {requestId, width, height} from the page; answered with 'snapshot'.
+        // {requestId, width, height, format} from the page; answered with 'snapshot': a PNG data
+        // URL, or for format 'bitmap' an ImageBitmap handed over (empty data URL: nothing).
         function take(message) {
             var id = message.requestId;
             if (typeof id !== 'number' || !isFinite(id) || id < 1 || Math.floor(id) !== id) return;
+            var nothing = function () { post('snapshot', { requestId: id, dataUrl: '' }); };
             if (!whole(message.width) || !whole(message.height)) {
-                post('snapshot', { requestId: id, dataUrl: '' });
+                nothing();
                 return;
             }
             afterNextFrame(function () {
-                var picture = { dataUrl: '' };
+                var canvas = null;
                 try {
-                    picture = draw(message.width, message.height);
+                    canvas = draw(message.width, message.height);
                 } catch (error) {
-                    picture = { dataUrl: '' };
+                    nothing();
+                    return;
                 }
-                post('snapshot', { requestId: id, dataUrl: picture.dataUrl });
+                if (message.format !== 'bitmap') {
+                    var dataUrl = '';
+                    try {
+                        dataUrl = canvas.toDataURL('image/png');
+                    } catch (error) {
+                        dataUrl = '';
+                    }
+                    post('snapshot', { requestId: id, dataUrl: dataUrl });
+                    return;
+                }
+                if (typeof win.createImageBitmap !== 'function') {
+                    nothing();
+                    return;
+                }
+                win.createImageBitmap(canvas).then(function (bitmap) {
+                    post('snapshot', { requestId: id, bitmap: bitmap }, [bitmap]);
+                }, nothing);
             });
         }
 

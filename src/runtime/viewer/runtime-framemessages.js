@@ -64,10 +64,18 @@
                 currentTime: data.currentTime, duration: data.duration,
             };
         case 'snapshot':
-            // The frame's picture of itself: a strict PNG data URL, or empty for none.
+            // The frame's picture of itself: a bitmap handed over, a strict PNG data URL, or
+            // empty for none.
             if (!boundedNumber(data.requestId, 1, LIMITS.requestId) ||
-                Math.floor(data.requestId) !== data.requestId || typeof data.dataUrl !== 'string' ||
-                data.dataUrl.length > LIMITS.dataUrlLength) return null;
+                Math.floor(data.requestId) !== data.requestId) return null;
+            if (data.bitmap !== undefined) {
+                var bitmap = data.bitmap;
+                if (!bitmap || typeof bitmap.close !== 'function' ||
+                    !boundedNumber(bitmap.width, 1, LIMITS.pixelSide) ||
+                    !boundedNumber(bitmap.height, 1, LIMITS.pixelSide)) return null;
+                return { kind: 'snapshot', requestId: data.requestId, dataUrl: '', bitmap: bitmap };
+            }
+            if (typeof data.dataUrl !== 'string' || data.dataUrl.length > LIMITS.dataUrlLength) return null;
             return {
                 kind: 'snapshot', requestId: data.requestId,
                 dataUrl: core.isStrictPNGDataURL(data.dataUrl) ? data.dataUrl : '',

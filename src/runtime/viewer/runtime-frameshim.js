@@ -39,12 +39,12 @@
             return typeof value === 'number' && isFinite(value) && value > 0 ? value : null;
         }
 
-        function post(kind, fields) {
+        function post(kind, fields, transfer) {
             if (!framed) return;
             var message = { channel: CHANNEL, kind: kind };
             for (var key in fields) message[key] = fields[key];
             try {
-                host.postMessage(message, '*');
+                host.postMessage(message, '*', transfer || []);
             } catch (error) {
                 // the page went away
             }

@@ -133,7 +133,7 @@
             throw error;
         }
         removeFrame();
-        resetCamera(document);
+        camera.reset(document);
         var controls = core.readControls(document);
         var assetState = core.isObject(document.assets) ? document.assets : null;
         var current = {
@@ -147,7 +147,7 @@
         };
         load = current;
         setStatus('Loading…');
-        gesturePointer = null;
+        overlayEditing.forgetGesture();
         overlayEditor.loadDocument(document);
         startPostPass(current, document);
         createFrame(current);
@@ -170,13 +170,13 @@
             break;
         case 'webcam-request':
             sendToFrame(core.frameMessage('webcam-answer', {
-                requestId: message.requestId, ok: camera.state.active,
-                message: camera.state.active ? '' : 'The camera is off. Switch it on in the ' +
+                requestId: message.requestId, ok: camera.isActive(),
+                message: camera.isActive() ? '' : 'The camera is off. Switch it on in the ' +
                     "editor's camera card.",
             }));
             break;
         case 'webcam-frame-request':
-            sendCameraFrame(load);
+            camera.sendFrame(load);
             break;
         case 'pointer':
             overlayEditor.framePointer(message);
@@ -240,6 +240,7 @@
 
     // The overlay state as it is drawn, read from the editor's state at every drawing.
     var overlays = core.readOverlayState(null);
+    var toolCopies = null;
     var overlayElements = {};
 
     function mediaElement(row) {
@@ -318,10 +319,12 @@
         var width = stage.clientWidth;
         var height = stage.clientHeight;
         var kept = {};
-        var editable = overlayEditingEnabled();
-        core.stackLayers(overlays).forEach(function (row, index) {
+        var editable = overlayEditing.editingEnabled();
+        var stack = core.stackLayers(overlays);
+        // The copies of the tool's layer show the frame's pictures (the page's capture below).
+        if (toolCopies) toolCopies.update(stack);
+        stack.forEach(function (row, index) {
             if (row.kind === 'sarn') {
-                // Copies of the tool's canvas are kept in the state but not drawn yet.
                 if (row.id === 'sarn-layer') drawSarnLayer(row.item, index + 1);
                 return;
             }
@@ -342,251 +345,24 @@
             overlayElements[id].box.remove();
             delete overlayElements[id];
         });
-        drawOverlayGuides();
+        overlayEditing.drawGuides();
     }
 
     // ---- overlay editing on the canvas ----------------------------------------------------------
 
-    var layers = core.overlayLayers;
-
-    function overlayEditingEnabled() {
-        return page.documentElement.dataset.sarnOverlayEditing !== 'locked';
-    }
-
-    function stageSize() {
-        return { width: stage.clientWidth, height: stage.clientHeight };
-    }
-
-    function stagePoint(event) {
-        var rect = stage.getBoundingClientRect();
-        return { x: event.clientX - rect.left, y: event.clientY - rect.top };
-    }
-
-    var overlayEditor = core.createOverlayEditor({
-        stageSize: stageSize,
-        renderScale: function () {
-            var size = stageSize();
-            var settings = core.readRenderSettings(window.__sarnRenderSettings);
-            var ratio = core.effectiveDevicePixelRatio(settings.devicePixelRatio, window.devicePixelRatio);
-            return layers.renderScale(settings.outputSize, size.width, size.height, ratio);
-        },
-        editingEnabled: overlayEditingEnabled,
-        loadId: function () { return load ? load.id : null; },
-        post: postNative,
+    var overlayEditing = core.createPageOverlayEditing({
+        window: window, stage: stage, guideLayer: guideLayer, element: element,
+        postNative: postNative, currentLoad: function () { return load; },
         redraw: function () { drawOverlays(); },
-        random: Math.random,
-        chooseMedia: chooseReplacementMedia,
     });
-
-    function guideElement(className, parent, left, top, width, height) {
-        var node = element('div', className, parent);
-        node.style.left = left + 'px';
-        node.style.top = top + 'px';
-        node.style.width = width + 'px';
-        node.style.height = height + 'px';
-        return node;
-    }
-
-    // The selected layer's frame, corner handles and rotate handle, over every layer.
-    function drawOverlayGuides() {
-        while (guideLayer.firstChild) guideLayer.removeChild(guideLayer.firstChild);
-        var row = overlayEditor.selectedRow();
-        if (!row || !overlayEditingEnabled() || layers.isLocked(row) || !layers.isShown(row)) return;
-        var size = stageSize();
-        var geometry = layers.geometry(row, size.width, size.height);
-        var handle = layers.handleSize(size.width, size.height);
-        var line = Math.max(1, handle / 8) + 'px';
-        var frame = guideElement('sarn-overlay-frame', guideLayer, geometry.cx - geometry.width / 2,
-            geometry.cy - geometry.height / 2, geometry.width, geometry.height);
-        frame.style.transform = 'rotate(' + geometry.rotation + 'deg)';
-        frame.style.borderWidth = line;
-        guideElement('sarn-overlay-guide', frame, geometry.width / 2, -handle * 2.5, 0, handle * 2.5)
-            .style.borderLeftWidth = line;
-        var points = layers.handles(geometry, handle);
-        Object.keys(points).forEach(function (name) {
-            var node = guideElement('sarn-overlay-handle' + (name === 'rotate' ? ' is-rotate' : ''),
-                guideLayer, points[name].x - handle / 2, points[name].y - handle / 2, handle, handle);
-            node.dataset.sarnHandle = name;
-            node.style.borderWidth = line;
-        });
-    }
-
-    var gesturePointer = null;
-
-    stage.addEventListener('pointerdown', function (event) {
-        if (event.button !== 0 || gesturePointer !== null) return;
-        var handle = event.target && event.target.dataset ? event.target.dataset.sarnHandle : null;
-        if (!overlayEditor.pointerDown(stagePoint(event), handle || null)) return;
-        gesturePointer = event.pointerId;
-        event.preventDefault();
-        try {
-            stage.setPointerCapture(event.pointerId);
-        } catch (ignored) {
-            // a pointer already gone ends the gesture by itself
-        }
-    });
-
-    stage.addEventListener('pointermove', function (event) {
-        if (event.pointerId === gesturePointer) overlayEditor.pointerMove(stagePoint(event), event.shiftKey);
-    });
-
-    stage.addEventListener('pointerup', function (event) {
-        if (event.pointerId !== gesturePointer) return;
-        gesturePointer = null;
-        overlayEditor.pointerUp();
-    });
-
-    stage.addEventListener('pointercancel', function (event) {
-        if (event.pointerId !== gesturePointer) return;
-        gesturePointer = null;
-        overlayEditor.cancelGesture();
-    });
-
-    // The application shows the canvas menu natively; a page without it keeps the browser's.
-    stage.addEventListener('contextmenu', function (event) {
-        if (window.__sarnUseNativeOverlayPanels !== true) return;
-        event.preventDefault();
-        overlayEditor.contextMenuAt(stagePoint(event));
-    });
-
-    // A new picture or video for an image overlay, from a file the user picks.
-    function chooseReplacementMedia(id) {
-        var input = page.createElement('input');
-        input.type = 'file';
-        input.accept = 'image/*,video/*';
-        input.addEventListener('change', function () {
-            var file = input.files && input.files[0];
-            if (!file || !/^(image|video)\//.test(file.type)) return;
-            var reader = new FileReader();
-            reader.onload = function () {
-                var url = String(reader.result || '');
-                if (url.length > core.LIMITS.dataUrlLength) return;
-                measureMedia(file.type, url, function (width, height) {
-                    overlayEditor.replaceMedia(id, file.type, url, width, height);
-                });
-            };
-            reader.readAsDataURL(file);
-        });
-        input.click();
-        return true;
-    }
-
-    function measureMedia(mime, url, done) {
-        var media = page.createElement(/^video\//.test(mime) ? 'video' : 'img');
-        media.onerror = function () { done(0, 0); };
-        if (media.tagName === 'VIDEO') {
-            media.muted = true;
-            media.onloadedmetadata = function () { done(media.videoWidth, media.videoHeight); };
-        } else {
-            media.onload = function () { done(media.naturalWidth, media.naturalHeight); };
-        }
-        media.src = url;
-    }
-
-    // Overlay editing is off while a recording runs or in a locked package: no gesture goes on.
-    new MutationObserver(function () {
-        if (!overlayEditingEnabled()) {
-            gesturePointer = null;
-            overlayEditor.cancelGesture();
-        }
-        drawOverlays();
-    }).observe(page.documentElement, { attributes: true, attributeFilter: ['data-sarn-overlay-editing'] });
+    var overlayEditor = overlayEditing.editor;
 
     // ---- camera -----------------------------------------------------------------------------
 
-    var camera = { state: core.initialWebcamState(null), stream: null, generation: 0 };
-
-    function stopTracks() {
-        if (camera.stream) camera.stream.getTracks().forEach(function (track) { track.stop(); });
-        camera.stream = null;
-        feedVideo.srcObject = null;
-    }
-
-    function showFeed() {
-        var visible = camera.state.active && camera.state.canvasFeedVisible && !!camera.stream;
-        feedVideo.classList.toggle('is-visible', visible);
-        if (!visible) return;
-        var box = core.cameraFeedBox(stage.clientWidth, stage.clientHeight, feedVideo.videoWidth,
-            feedVideo.videoHeight);
-        placeBox(feedVideo.style, {
-            left: box.left, top: box.top, width: box.width, height: box.height, rotation: 0,
-            opacity: 1, cornerRadius: 10, visible: true,
-        });
-        // The front camera is shown as a mirror, as people expect to see themselves.
-        feedVideo.style.transform = camera.state.facingMode === 'user' ? 'scaleX(-1)' : 'none';
-    }
-
-    function publishCamera() {
-        postNative(core.webcamStateMessage(camera.state));
-        sendToFrame(core.frameMessage('webcam', { active: camera.state.active }));
-        showFeed();
-    }
-
-    function startCamera() {
-        stopTracks();
-        var generation = ++camera.generation;
-        var devices = navigator.mediaDevices;
-        if (!devices || typeof devices.getUserMedia !== 'function') {
-            camera.state = core.webcamFailed(camera.state, 'NotSupportedError',
-                'This viewer has no camera access.');
-            return;
-        }
-        devices.getUserMedia({ video: { facingMode: camera.state.facingMode }, audio: false })
-            .then(function (stream) {
-                if (generation !== camera.generation) {
-                    stream.getTracks().forEach(function (track) { track.stop(); });
-                    return;
-                }
-                camera.stream = stream;
-                feedVideo.srcObject = stream;
-                feedVideo.play().catch(function () {});
-                feedVideo.onloadedmetadata = showFeed;
-                camera.state = core.webcamStarted(camera.state);
-                publishCamera();
-            }, function (error) {
-                if (generation !== camera.generation) return;
-                camera.state = core.webcamFailed(camera.state, error && error.name,
-                    error && error.message);
-                publishCamera();
-            });
-    }
-
-    function resetCamera(document) {
-        var wasLive = camera.state.active || camera.state.busy;
-        camera.generation++;
-        stopTracks();
-        camera.state = core.initialWebcamState(document);
-        if (wasLive) postNative(core.webcamStateMessage(camera.state));
-        showFeed();
-    }
-
-    function sendCameraFrame(current) {
-        if (!camera.stream || current.bitmapInFlight || load !== current) return;
-        if (feedVideo.readyState < 2) {
-            setTimeout(function () { sendCameraFrame(current); }, 50);
-            return;
-        }
-        current.bitmapInFlight = true;
-        createImageBitmap(feedVideo).then(function (bitmap) {
-            current.bitmapInFlight = false;
-            if (load !== current || !sendToFrame(core.frameMessage('webcam-frame',
-                { bitmap: bitmap }), [bitmap])) bitmap.close();
-        }, function () { current.bitmapInFlight = false; });
-    }
-
-    function updateWebcam(payload) {
-        var command = core.readWebcamCommand(payload);
-        if (!command) return false;
-        var result = core.reduceWebcamCommand(camera.state, command);
-        camera.state = result.state;
-        if (result.effect === 'start' || result.effect === 'restart') startCamera();
-        else if (result.effect === 'stop') {
-            camera.generation++;
-            stopTracks();
-        }
-        publishCamera();
-        return true;
-    }
+    var camera = core.createPageCamera({
+        stage: stage, feedVideo: feedVideo, placeBox: placeBox, postNative: postNative,
+        sendToFrame: sendToFrame, currentLoad: function () { return load; },
+    });
 
     // ---- bridge -------------------------------------------------------------------------------
 
@@ -663,7 +439,13 @@
 
     function updateOverlays(state) {
         if (!core.isObject(state)) return false;
-        gesturePointer = null;
+        // The effects' order changes with the card's drags; it comes with the state then.
+        if (load && Array.isArray(state.postEffectOrder)) {
+            load.postEffectOrder = state.postEffectOrder.filter(function (key) {
+                return typeof key === 'string';
+            });
+        }
+        overlayEditing.forgetGesture();
         overlayEditor.receiveState(state);
         sendPostPass();
         return true;
@@ -701,8 +483,7 @@
     }
 
     function stopExecution(options) {
-        camera.generation++;
-        stopTracks();
+        camera.stop();
         sendToFrame(core.frameMessage('stop', {}));
         if (core.isObject(options) && options.removeFrame === true) removeFrame();
         return true;
@@ -720,6 +501,11 @@
         media: function (id) { return overlayElements[id] ? overlayElements[id].media : null; },
         sendToFrame: function (message) { return !!(load && load.frame) && sendToFrame(message); },
     });
+    core.createPageRecorder(window, capture);
+    toolCopies = core.createToolCopies({
+        window: window, parent: visualLayer, stageSize: capture.stageSize,
+        captureLayer: capture.captureLayer,
+    });
 
     window.sarnBridge = core.createPageBridge(window, {
         captureSnapshot: capture.captureSnapshot,
@@ -728,7 +514,7 @@
         triggerControlAction: triggerControlAction,
         updateAssets: updateAssets,
         updateAssetPlayback: updateAssetPlayback,
-        updateWebcam: updateWebcam,
+        updateWebcam: camera.update,
         updateTypography: updateTypography,
         updateOverlays: updateOverlays,
         runOverlayCommand: runOverlayCommand,
@@ -747,7 +533,7 @@
 
     new ResizeObserver(function () {
         drawOverlays();
-        showFeed();
+        camera.showFeed();
         setTimeout(function () { postRenderMetrics(true); }, 40);
     }).observe(stage);
 

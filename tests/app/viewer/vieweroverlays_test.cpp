@@ -18,6 +18,7 @@
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QWheelEvent>
 
 #include <gtest/gtest.h>
 
@@ -164,7 +165,31 @@ TEST_F(ViewerOverlays, addsReordersAndLocksOverlaysFromTheToolbarAndUndoesEachSt
     m_content->performUndo();
     EXPECT_EQ(runtime().overlayState(), original);
 
+    // Working elsewhere in the window closes the popover: a scroll over the canvas, and Escape
+    // with the keyboard there.
+    const auto reopen = [&] {
+        if (m_content->overlayTools()->isLayersPopoverPresented())
+            return true;
+        // Once the closing popover has faded out.
+        const QObject *popup = m_window->findChild<QObject *>(u"overlayLayersPopup"_s);
+        (void)sarn::test::waitUntil([&] { return !popup->property("visible").toBool(); }, 5000);
+        click(item(u"overlayLayersButton"_s));
+        return sarn::test::waitUntil(
+            [&] { return m_content->overlayTools()->isLayersPopoverPresented(); }, 5000);
+    };
+    const QPointF canvasPoint = item(u"canvasFrame"_s)->mapToScene({40, 40});
+    ASSERT_TRUE(reopen());
+    QWheelEvent wheel(canvasPoint, m_window->mapToGlobal(canvasPoint), {}, {0, -120}, Qt::NoButton,
+                      Qt::NoModifier, Qt::NoScrollPhase, false);
+    QCoreApplication::sendEvent(m_window, &wheel);
+    EXPECT_FALSE(m_content->overlayTools()->isLayersPopoverPresented()) << "a scroll outside";
+    ASSERT_TRUE(reopen());
+    m_window->contentItem()->forceActiveFocus();
+    QTest::keyClick(m_window, Qt::Key_Escape);
+    EXPECT_FALSE(m_content->overlayTools()->isLayersPopoverPresented()) << "Escape";
+
     // Collapsing the toolbar closes the popover.
+    ASSERT_TRUE(reopen());
     click(expand);
     EXPECT_FALSE(m_content->overlayTools()->isLayersPopoverPresented());
 }

@@ -1,13 +1,16 @@
 // Post effects on a rendered sample: two effects switched on in the post-effects popover change
 // the tool's pixels on the canvas and show up as rows of the sidebar's card, a slider of the card
-// changes them again, and undoing each step brings the pixels of the step before back. The
+// changes them again, a move in the card's order changes the picture, and undoing each step
+// brings the pixels of the step before back. The
 // popover and the card are saved as viewer-post-effects-*.png.
 #include "support/eventloopwait.h"
 #include "support/quickitems.h"
 #include "viewertesting.h"
 
 #include <app/contentview.h>
+#include <app/window/editorsidebar.h>
 #include <app/window/mainwindowstate.h>
+#include <app/window/sidebararrangement.h>
 #include <editor/sidebar/posteffectsmodel.h>
 #include <editor/sidebar/sectionlist.h>
 #include <runtime/editorruntime.h>
@@ -170,7 +173,23 @@ TEST_F(ViewerPostEffects, effectsFromThePopoverAndTheCardChangeTheCanvasAndUndoB
     sarn::test::runEventLoop(600);
     m_window->grabWindow().save(u"viewer-post-effects-card.png"_s);
     dragAcross(cardSlider, 0.2);
-    EXPECT_TRUE(canvasSettles(thresholded, true)) << "the card's slider changes nothing";
+    QImage slid;
+    EXPECT_TRUE(canvasSettles(thresholded, true, &slid)) << "the card's slider changes nothing";
+
+    // The card's order is the order of the passes: threshold before invert is another picture
+    // (the card's drag asks for this move), at once, and undoing the move brings the first back.
+    const auto order = [&] {
+        return m_content->state().controlLayout().itemOrder.value(u"Post Effects"_s);
+    };
+    const QString thresholdKey = u"post-effect-threshold"_s;
+    const QString invertKey = u"post-effect-invert"_s;
+    m_content->sidebar().arrangement().moveSidebarItem(u"Post Effects"_s, thresholdKey, invertKey);
+    ASSERT_LT(order().indexOf(thresholdKey), order().indexOf(invertKey))
+        << order().join(u',').toStdString();
+    EXPECT_TRUE(canvasSettles(slid, true)) << "the new order does not reach the page";
+    m_content->performUndo();
+    EXPECT_FALSE(order().contains(thresholdKey));
+    EXPECT_TRUE(canvasSettles(slid, false)) << "undoing the move";
 
     // Each undo gives the picture of the step before.
     m_content->performUndo();

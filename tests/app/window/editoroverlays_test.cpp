@@ -126,3 +126,22 @@ TEST_F(EditorOverlaysTest, rendererReportsUndoUnlessTheyOnlySync)
 }
 
 } // namespace
+
+TEST_F(EditorOverlaysTest, aChangedEffectOrderGoesToThePageOnceWithTheCurrentState)
+{
+    SarnControlLayout layout = SarnControlLayout::empty();
+    layout.itemOrder.insert(u"Other"_s, {u"x"_s});
+    const size_t before = sent->overlayUpdates.size();
+    overlays->syncPostEffectOrder(layout); // no effect order changed
+    EXPECT_EQ(sent->overlayUpdates.size(), before);
+
+    const QStringList order{u"post-effect-threshold"_s, u"post-effect-invert"_s};
+    layout.itemOrder.insert(SarnControlLayout::postEffectsGroupName(), order);
+    overlays->syncPostEffectOrder(layout);
+    overlays->syncPostEffectOrder(layout);
+    ASSERT_EQ(sent->overlayUpdates.size(), before + 1);
+    EXPECT_EQ(sent->overlayUpdates.back().postEffectOrder, order);
+    EXPECT_EQ(sent->overlayUpdates.back().state, runtime().overlayState());
+    // An order is not an overlay edit: no undo step of its own here.
+    EXPECT_EQ(undoDepth(), 0);
+}

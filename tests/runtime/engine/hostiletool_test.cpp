@@ -121,8 +121,8 @@ TEST(HostileTool, failsAsWellInAFrameLoadedByAddress)
 
 // A tool that forges the answers of captures and of the page's video recorder, posting them from
 // its frame to the page and to the top window, with the recording's real id once it learns it.
-// None of them reaches the coordinator: the picture asked for comes from the page, and the
-// recorder (which this page does not have) reports nothing at all.
+// None of them reaches the coordinator: the picture asked for comes from the page, and of the
+// recording only the page recorder's own reports arrive (it was never stopped or failed).
 TEST(HostileTool, cannotForgeCaptureOrRecordingAnswers)
 {
     QQuickWindow window;
@@ -171,7 +171,15 @@ TEST(HostileTool, cannotForgeCaptureOrRecordingAnswers)
     // Let whatever the tool posted last be handled too.
     QTest::qWait(500);
 
-    EXPECT_TRUE(recordings.empty());
+    ASSERT_FALSE(recordings.empty());
+    EXPECT_EQ(recordings[0].kind, SarnVideoRecordingEvent::Kind::Started);
+    EXPECT_EQ(recordings[0].mimeType, u"video/webm"_s);
+    for (std::size_t i = 1; i < recordings.size(); ++i) {
+        EXPECT_EQ(recordings[i].kind, SarnVideoRecordingEvent::Kind::Chunk) << i;
+        EXPECT_NE(recordings[i].dataURL, u"data:video/webm;base64,AAAA"_s) << i;
+    }
+    coordinator.sendVideoRecordingCommand(
+        SarnVideoRecordingCommand(recordingID, SarnVideoRecordingCommand::Action::Cancel, 30));
     ASSERT_EQ(captures.size(), 1u);
     EXPECT_EQ(captures[0].id, request.id);
     EXPECT_FALSE(captures[0].errorMessage);

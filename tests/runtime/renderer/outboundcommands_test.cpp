@@ -207,6 +207,25 @@ TEST_F(CoordinatorTest, heldControlValuesAreMergedKeyByKey)
     EXPECT_TRUE(a >= 0 && b > a && c > b) << script.toStdString();
 }
 
+TEST_F(CoordinatorTest, aHeldEffectOrderOutlivesALaterOverlayUpdateWithoutOne)
+{
+    makeViewerReady();
+    inputs.documentBase64 = "document"_ba;
+    coordinator.update(inputs);
+    const SarnOverlayState state = SarnOverlayState::defaultState();
+    coordinator.sendOverlayUpdate(
+        SarnOverlayUpdate(state, QStringList{u"post-effect-invert"_s, u"post-effect-blur"_s}));
+    coordinator.sendOverlayUpdate(SarnOverlayUpdate(state));
+    host.settle();
+    post({{u"type"_s, u"document-rendered"_s},
+          {u"nativeLoadID"_s, identifierText(inputs.previewLoadID)}});
+    const QStringList sent = host.scriptsContaining(u"window.sarnBridge[\"updateOverlays\"]("_s);
+    ASSERT_EQ(sent.size(), 1);
+    EXPECT_TRUE(
+        sent.first().contains(uR"("postEffectOrder":["post-effect-invert","post-effect-blur"]})"_s))
+        << sent.first().toStdString();
+}
+
 TEST(ControlUpdateMerge, keepsHeldPlacesAndTakesNewValues)
 {
     const SarnControlUpdate held = controls({{u"a", 1}, {u"b", 2}});

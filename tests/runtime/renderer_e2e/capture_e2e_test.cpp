@@ -4,9 +4,11 @@
 #include "support/eventloopwait.h"
 #include "support/imagepalette.h"
 
+#include <document/overlaymessages.h>
 #include <document/sarndocument.h>
 #include <runtime/rendererview/rendererview.h>
 
+#include <QBuffer>
 #include <QDir>
 #include <QFile>
 #include <QJsonDocument>
@@ -71,8 +73,9 @@ protected:
                          [this](const QUuid &loadID) { m_rendered.push_back(loadID); });
         QObject::connect(&coordinator, &RendererCoordinator::captureEvent,
                          [this](const SarnCaptureEvent &event) { m_captures.push_back(event); });
-        QObject::connect(&coordinator, &RendererCoordinator::renderMetrics,
-                         [this](const SarnRenderMetricsEvent &event) { m_metrics = event; });
+        QObject::connect(
+            &coordinator, &RendererCoordinator::videoRecordingEvent,
+            [this](const SarnVideoRecordingEvent &event) { m_recordings.push_back(event); });
         m_window.show();
         if (!QTest::qWaitForWindowExposed(&m_window))
             qFatal("the window was never shown");
@@ -119,7 +122,7 @@ protected:
     std::unique_ptr<RendererView> m_view;
     std::vector<QUuid> m_rendered;
     std::vector<SarnCaptureEvent> m_captures;
-    std::optional<SarnRenderMetricsEvent> m_metrics;
+    std::vector<SarnVideoRecordingEvent> m_recordings;
 };
 
 } // namespace
@@ -182,4 +185,169 @@ TEST_F(CaptureEndToEnd, aToolWithoutCanvasGivesItsBackground)
     ASSERT_EQ(picture.size(), QSize(400, 250));
     EXPECT_EQ(picture.pixelColor(200, 200), QColor(0x20, 0x50, 0xa0));
     EXPECT_EQ(picture.pixelColor(5, 5), QColor(0x20, 0x50, 0xa0));
+}
+
+// The page records its composed canvas in the first format the engine supports and sends the
+// video in order: "started", its chunks, then "finished" after the last one.
+TEST_F(CaptureEndToEnd, aRecordingOfASampleComesBackAsOneVideoInOrder)
+{
+    ASSERT_NO_FATAL_FAILURE(open(capturePayload(u"shader-flow.sarn"_s)));
+    RendererCoordinator &coordinator = m_view->coordinator();
+    const QUuid recordingID = QUuid::createUuid();
+    coordinator.sendVideoRecordingCommand(SarnVideoRecordingCommand(
+        recordingID, SarnVideoRecordingCommand::Action::Start, 30,
+        {u"video/mp4;codecs=avc1"_s, u"video/webm;codecs=vp8"_s, u"video/webm"_s}, 640));
+    ASSERT_TRUE(sarn::test::waitUntil([&] { return !m_recordings.empty(); }, 15000));
+    ASSERT_EQ(m_recordings[0].kind, SarnVideoRecordingEvent::Kind::Started)
+        << m_recordings[0].errorMessage.value_or(QString()).toStdString();
+    EXPECT_EQ(m_recordings[0].mimeType, u"video/webm;codecs=vp8"_s);
+    QTest::qWait(2500);
+    coordinator.sendVideoRecordingCommand(
+        SarnVideoRecordingCommand(recordingID, SarnVideoRecordingCommand::Action::Stop, 30));
+    ASSERT_TRUE(sarn::test::waitUntil(
+        [&] {
+            return m_recordings.back().kind != SarnVideoRecordingEvent::Kind::Chunk &&
+                   m_recordings.size() > 1;
+        },
+        15000));
+    ASSERT_EQ(m_recordings.back().kind, SarnVideoRecordingEvent::Kind::Finished);
+
+    QByteArray video;
+    for (std::size_t i = 1; i + 1 < m_recordings.size(); ++i) {
+        const SarnVideoRecordingEvent &chunk = m_recordings[i];
+        EXPECT_EQ(chunk.kind, SarnVideoRecordingEvent::Kind::Chunk);
+        EXPECT_EQ(chunk.recordingID, recordingID);
+        const QString prefix = u"data:video/webm;base64,"_s;
+        ASSERT_TRUE(chunk.dataURL.startsWith(prefix)) << chunk.dataURL.left(60).toStdString();
+        const QByteArray base64 = chunk.dataURL.mid(prefix.size()).toLatin1();
+        EXPECT_EQ(QByteArray::fromBase64(base64).toBase64(), base64) << "not strict base64";
+        video += QByteArray::fromBase64(base64);
+    }
+    EXPECT_GE(m_recordings.size(), 4u) << "a chunk a second";
+    // A WebM file: an EBML header, and a video track of the stage's shape (the window's
+    // 1280 x 800) with 640 pixels on its longer side: PixelWidth 640, PixelHeight 400.
+    EXPECT_TRUE(video.startsWith(QByteArray::fromHex("1a45dfa3")));
+    EXPECT_TRUE(video.contains(QByteArray::fromHex("b0820280ba820190")));
+    EXPECT_GT(video.size(), 10000);
+    QFile file(u"recording-shader-flow.webm"_s);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(video);
+}
+
+namespace {
+
+QString solidPNGDataURL(const QColor &colour)
+{
+    QImage image(8, 8, QImage::Format_ARGB32);
+    image.fill(colour);
+    QBuffer buffer;
+    buffer.open(QIODevice::WriteOnly);
+    image.save(&buffer, "PNG");
+    return u"data:image/png;base64,"_s + QString::fromLatin1(buffer.data().toBase64());
+}
+
+// Whether two colours are within a few steps of each other on every channel.
+bool near(const QColor &a, const QColor &b)
+{
+    return std::abs(a.red() - b.red()) <= 6 && std::abs(a.green() - b.green()) <= 6 &&
+           std::abs(a.blue() - b.blue()) <= 6;
+}
+
+} // namespace
+
+// The picture is the stage as shown: its background where the tool draws nothing, the tool with
+// its post effects (drawn inside the tool's frame), and an image overlay above both.
+TEST_F(CaptureEndToEnd, theStageBackgroundPostEffectsAndOverlaysAreInThePicture)
+{
+    const QJsonObject document{
+        {u"title"_s, u"Half"_s},
+        {u"contractVersion"_s, 1},
+        {u"code"_s, u"<!DOCTYPE html><html><head><style>html,body{margin:0;height:100%}"
+                    "canvas{position:fixed;left:50%;top:0;width:50%;height:100%}</style></head>"
+                    "<body><canvas id=\"c\" width=\"64\" height=\"64\"></canvas><script>"
+                    "var c=document.getElementById('c').getContext('2d');"
+                    "(function draw(){c.fillStyle='#2050a0';c.fillRect(0,0,64,64);"
+                    "requestAnimationFrame(draw);})();</script></body></html>"_s},
+        {u"cfg"_s, QJsonObject()}};
+    const QUuid loadID = QUuid::createUuid();
+    m_view->showDocument(QJsonDocument(document).toJson(QJsonDocument::Compact).toBase64(), loadID);
+    ASSERT_TRUE(sarn::test::waitUntil([&] { return !m_rendered.empty(); }, 60000));
+
+    const QJsonObject overlays{
+        {u"stage"_s, QJsonObject{{u"background"_s, QJsonObject{{u"source"_s, u"background-layer"_s},
+                                                               {u"transparent"_s, false},
+                                                               {u"color"_s, u"#10c020"_s},
+                                                               {u"opacity"_s, 1}}}}},
+        {u"postEffects"_s, QJsonObject{{u"invert"_s, QJsonObject{{u"enabled"_s, true}}}}},
+        {u"imageOverlays"_s,
+         QJsonArray{QJsonObject{{u"id"_s, u"image-red"_s},
+                                {u"dataUrl"_s, solidPNGDataURL(QColor(0xe0, 0x10, 0x10))},
+                                {u"x"_s, 0.25},
+                                {u"y"_s, 0.5},
+                                {u"width"_s, 0.1},
+                                {u"height"_s, 0.1}}}}};
+    m_view->coordinator().sendOverlayUpdate(
+        SarnOverlayUpdate(SarnOverlayState::fromObject(overlays)));
+
+    QImage picture;
+    const auto inverted = QColor(0xff - 0x20, 0xff - 0x50, 0xff - 0xa0);
+    // The pass and the overlay's picture take a frame or two to arrive.
+    ASSERT_TRUE(sarn::test::waitUntil(
+        [&] {
+            const std::optional<SarnCaptureEvent> event = capture(SarnRenderSize{400, 200});
+            picture = event ? decodeStrictPNG(event->dataURL) : QImage();
+            return !picture.isNull() && near(picture.pixelColor(300, 100), inverted) &&
+                   near(picture.pixelColor(100, 100), QColor(0xe0, 0x10, 0x10));
+        },
+        20000))
+        << "saved as capture-layers.png";
+    picture.save(u"capture-layers.png"_s);
+    EXPECT_EQ(picture.size(), QSize(400, 200));
+    EXPECT_TRUE(near(picture.pixelColor(20, 20), QColor(0x10, 0xc0, 0x20)));
+    EXPECT_TRUE(near(picture.pixelColor(300, 100), inverted));
+    EXPECT_TRUE(near(picture.pixelColor(100, 100), QColor(0xe0, 0x10, 0x10)));
+}
+
+TEST_F(CaptureEndToEnd, aCopyOfTheToolLayerShowsTheToolWhereItIsPlaced)
+{
+    // A tool that paints only the right half of the stage; its copy is moved half a stage left.
+    const QJsonObject document{
+        {u"title"_s, u"Half"_s},
+        {u"contractVersion"_s, 1},
+        {u"code"_s, u"<!DOCTYPE html><html><head><style>html,body{margin:0;height:100%}"
+                    "canvas{position:fixed;left:50%;top:0;width:50%;height:100%}</style></head>"
+                    "<body><canvas id=\"c\" width=\"64\" height=\"64\"></canvas><script>"
+                    "var c=document.getElementById('c').getContext('2d');"
+                    "(function draw(){c.fillStyle='#2050a0';c.fillRect(0,0,64,64);"
+                    "requestAnimationFrame(draw);})();</script></body></html>"_s},
+        {u"cfg"_s, QJsonObject()}};
+    const QUuid loadID = QUuid::createUuid();
+    m_view->showDocument(QJsonDocument(document).toJson(QJsonDocument::Compact).toBase64(), loadID);
+    ASSERT_TRUE(sarn::test::waitUntil([&] { return !m_rendered.empty(); }, 60000));
+    const QColor blue(0x20, 0x50, 0xa0);
+    const auto leftQuarter = [&] { return m_window.grabWindow().pixelColor(320, 400); };
+    ASSERT_TRUE(sarn::test::waitUntil(
+        [&] { return near(m_window.grabWindow().pixelColor(960, 400), blue); }, 15000));
+    EXPECT_FALSE(near(leftQuarter(), blue)) << "the tool alone leaves the left half empty";
+
+    const QJsonObject overlays{
+        {u"sarnInstances"_s,
+         QJsonArray{QJsonObject{{u"id"_s, u"sarn-layer"_s}, {u"original"_s, true}},
+                    QJsonObject{{u"id"_s, u"copy-1"_s}, {u"panX"_s, -640}}}},
+        {u"overlayLayerOrder"_s, QJsonArray{u"post-effects"_s, u"sarn-layer"_s, u"copy-1"_s}}};
+    m_view->coordinator().sendOverlayUpdate(
+        SarnOverlayUpdate(SarnOverlayState::fromObject(overlays)));
+    EXPECT_TRUE(sarn::test::waitUntil([&] { return near(leftQuarter(), blue); }, 15000))
+        << "the copy does not show the tool";
+    m_window.grabWindow().save(u"tool-copy.png"_s);
+    // A capture holds both.
+    const std::optional<SarnCaptureEvent> event = capture(SarnRenderSize{400, 250});
+    ASSERT_TRUE(event);
+    const QImage picture = decodeStrictPNG(event->dataURL);
+    EXPECT_TRUE(near(picture.pixelColor(100, 125), blue));
+    EXPECT_TRUE(near(picture.pixelColor(300, 125), blue));
+
+    // Without copies the left half is empty again.
+    m_view->coordinator().sendOverlayUpdate(SarnOverlayUpdate(SarnOverlayState::defaultState()));
+    EXPECT_TRUE(sarn::test::waitUntil([&] { return !near(leftQuarter(), blue); }, 15000));
 }

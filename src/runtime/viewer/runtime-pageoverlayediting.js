@@ -1,0 +1,186 @@
+/*
+ * Overlay editing on the page: pointer gestures on the stage handed to the overlay editor, the
+ * selected layer's frame and handles drawn in the guide layer, the canvas menu, and the picture
+ * or video a user picks to replace an image overlay's media.
+ */
+(function (root, part) {
+    'use strict';
+    if (typeof module === 'object' && module && module.exports) {
+        module.exports = part;
+    } else {
+        part(root.SarnRuntimeCore = root.SarnRuntimeCore || {});
+    }
+})(typeof self !== 'undefined' ? self : this, function (core) {
+    'use strict';
+
+    // host: { window, stage, guideLayer, element(tag, className, parent), postNative(body),
+    //         currentLoad(), redraw() }
+    function createPageOverlayEditing(host) {
+        var page = host.window.document;
+        var stage = host.stage;
+        var layers = core.overlayLayers;
+        var gesturePointer = null;
+
+        function editingEnabled() {
+            return page.documentElement.dataset.sarnOverlayEditing !== 'locked';
+        }
+
+        function stageSize() {
+            return { width: stage.clientWidth, height: stage.clientHeight };
+        }
+
+        function stagePoint(event) {
+            var rect = stage.getBoundingClientRect();
+            return { x: event.clientX - rect.left, y: event.clientY - rect.top };
+        }
+
+        function measureMedia(mime, url, done) {
+            var media = page.createElement(/^video\//.test(mime) ? 'video' : 'img');
+            media.onerror = function () { done(0, 0); };
+            if (media.tagName === 'VIDEO') {
+                media.muted = true;
+                media.onloadedmetadata = function () { done(media.videoWidth, media.videoHeight); };
+            } else {
+                media.onload = function () { done(media.naturalWidth, media.naturalHeight); };
+            }
+            media.src = url;
+        }
+
+        var editor = null;
+
+        // A new picture or video for an image overlay, from a file the user picks.
+        function chooseReplacementMedia(id) {
+            var input = page.createElement('input');
+            input.type = 'file';
+            input.accept = 'image/*,video/*';
+            input.addEventListener('change', function () {
+                var file = input.files && input.files[0];
+                if (!file || !/^(image|video)\//.test(file.type)) return;
+                var reader = new FileReader();
+                reader.onload = function () {
+                    var url = String(reader.result || '');
+                    if (url.length > core.LIMITS.dataUrlLength) return;
+                    measureMedia(file.type, url, function (width, height) {
+                        editor.replaceMedia(id, file.type, url, width, height);
+                    });
+                };
+                reader.readAsDataURL(file);
+            });
+            input.click();
+            return true;
+        }
+
+        editor = core.createOverlayEditor({
+            stageSize: stageSize,
+            renderScale: function () {
+                var size = stageSize();
+                var settings = core.readRenderSettings(host.window.__sarnRenderSettings);
+                var ratio = core.effectiveDevicePixelRatio(settings.devicePixelRatio,
+                    host.window.devicePixelRatio);
+                return layers.renderScale(settings.outputSize, size.width, size.height, ratio);
+            },
+            editingEnabled: editingEnabled,
+            loadId: function () {
+                var load = host.currentLoad();
+                return load ? load.id : null;
+            },
+            post: host.postNative,
+            redraw: function () { host.redraw(); },
+            random: Math.random,
+            chooseMedia: chooseReplacementMedia,
+        });
+
+        function guideElement(className, parent, left, top, width, height) {
+            var node = host.element('div', className, parent);
+            node.style.left = left + 'px';
+            node.style.top = top + 'px';
+            node.style.width = width + 'px';
+            node.style.height = height + 'px';
+            return node;
+        }
+
+        // The selected layer's frame, corner handles and rotate handle, over every layer.
+        function drawGuides() {
+            var guideLayer = host.guideLayer;
+            while (guideLayer.firstChild) guideLayer.removeChild(guideLayer.firstChild);
+            var row = editor.selectedRow();
+            if (!row || !editingEnabled() || layers.isLocked(row) || !layers.isShown(row)) return;
+            var size = stageSize();
+            var geometry = layers.geometry(row, size.width, size.height);
+            var handle = layers.handleSize(size.width, size.height);
+            var line = Math.max(1, handle / 8) + 'px';
+            var frame = guideElement('sarn-overlay-frame', guideLayer,
+                geometry.cx - geometry.width / 2, geometry.cy - geometry.height / 2,
+                geometry.width, geometry.height);
+            frame.style.transform = 'rotate(' + geometry.rotation + 'deg)';
+            frame.style.borderWidth = line;
+            guideElement('sarn-overlay-guide', frame, geometry.width / 2, -handle * 2.5, 0,
+                handle * 2.5).style.borderLeftWidth = line;
+            var points = layers.handles(geometry, handle);
+            Object.keys(points).forEach(function (name) {
+                var node = guideElement('sarn-overlay-handle' + (name === 'rotate' ? ' is-rotate' : ''),
+                    guideLayer, points[name].x - handle / 2, points[name].y - handle / 2, handle,
+                    handle);
+                node.dataset.sarnHandle = name;
+                node.style.borderWidth = line;
+            });
+        }
+
+        stage.addEventListener('pointerdown', function (event) {
+            if (event.button !== 0 || gesturePointer !== null) return;
+            var handle = event.target && event.target.dataset ? event.target.dataset.sarnHandle : null;
+            if (!editor.pointerDown(stagePoint(event), handle || null)) return;
+            gesturePointer = event.pointerId;
+            event.preventDefault();
+            try {
+                stage.setPointerCapture(event.pointerId);
+            } catch (ignored) {
+                // a pointer already gone ends the gesture by itself
+            }
+        });
+
+        stage.addEventListener('pointermove', function (event) {
+            if (event.pointerId === gesturePointer) editor.pointerMove(stagePoint(event), event.shiftKey);
+        });
+
+        stage.addEventListener('pointerup', function (event) {
+            if (event.pointerId !== gesturePointer) return;
+            gesturePointer = null;
+            editor.pointerUp();
+        });
+
+        stage.addEventListener('pointercancel', function (event) {
+            if (event.pointerId !== gesturePointer) return;
+            gesturePointer = null;
+            editor.cancelGesture();
+        });
+
+        // The application shows the canvas menu natively; a page without it keeps the browser's.
+        stage.addEventListener('contextmenu', function (event) {
+            if (host.window.__sarnUseNativeOverlayPanels !== true) return;
+            event.preventDefault();
+            editor.contextMenuAt(stagePoint(event));
+        });
+
+        // Overlay editing is off while a recording runs or in a locked package: no gesture goes on.
+        new host.window.MutationObserver(function () {
+            if (!editingEnabled()) {
+                gesturePointer = null;
+                editor.cancelGesture();
+            }
+            host.redraw();
+        }).observe(page.documentElement, {
+            attributes: true, attributeFilter: ['data-sarn-overlay-editing'],
+        });
+
+        return {
+            editor: editor,
+            editingEnabled: editingEnabled,
+            drawGuides: drawGuides,
+            // A new document or state: a gesture of the old one goes no further.
+            forgetGesture: function () { gesturePointer = null; },
+        };
+    }
+
+    Object.assign(core, { createPageOverlayEditing: createPageOverlayEditing });
+});
