@@ -11,6 +11,7 @@
 #include <app/shell/softwareupdatecontroller.h>
 #include <app/window/accountsaveprogress.h>
 #include <app/window/canvasgeometry.h>
+#include <app/window/capturerecordingcontroller.h>
 #include <app/window/documentflows.h>
 #include <app/window/documentinfo.h>
 #include <app/window/documentrenaming.h>
@@ -108,6 +109,9 @@ ContentView::ContentView(SarnPreferencesStore &preferences,
                                                     *m_notice, m_settings);
     m_capture = new WindowCapture(*m_state, m_preferences, m_settings, *m_dialogs, *m_notice,
                                   *m_layers, EditorClock::system(), this);
+    connect(m_capture->state(), &CaptureRecordingController::stillCaptureChanged, this, [this] {
+        m_topBar->setIsStillCapturePending(m_capture->state()->isStillCapturePending());
+    });
     m_renderer = std::make_unique<RendererPump>(*m_state, m_settings, m_preferences);
     connect(m_renderer.get(), &RendererPump::isDocumentRenderedChanged, this,
             &ContentView::previewChanged);

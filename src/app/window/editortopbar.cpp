@@ -211,7 +211,15 @@ void EditorTopBarModel::update()
 
 bool EditorTopBarModel::isShareExportDisabled() const
 {
-    return m_saveProgress.isSavingMySarn();
+    return m_saveProgress.isSavingMySarn() || m_isStillCapturePending;
+}
+
+void EditorTopBarModel::setIsStillCapturePending(bool pending)
+{
+    if (m_isStillCapturePending == pending)
+        return;
+    m_isStillCapturePending = pending;
+    Q_EMIT actionsChanged();
 }
 
 bool EditorTopBarModel::canReload() const

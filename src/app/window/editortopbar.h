@@ -147,8 +147,8 @@ class EditorTopBarModel : public QObject
     Q_PROPERTY(bool showsShareExportMenu READ showsShareExportMenu NOTIFY layoutChanged)
     Q_PROPERTY(double trailingFrameWidth READ trailingFrameWidth NOTIFY layoutChanged)
 
-    // The share menu is off while a library save runs; the display menu has nothing to wait for
-    // until recordings exist.
+    // The share menu is off while a library save runs or a still is being taken; the display
+    // menu has nothing to wait for until recordings exist.
     Q_PROPERTY(bool isShareExportDisabled READ isShareExportDisabled NOTIFY actionsChanged)
     Q_PROPERTY(bool isDisplayMenuDisabled READ isDisplayMenuDisabled NOTIFY actionsChanged)
     Q_PROPERTY(bool canReload READ canReload NOTIFY actionsChanged)
@@ -208,6 +208,8 @@ public:
 
     bool isShareExportDisabled() const;
     bool isDisplayMenuDisabled() const { return false; }
+    // A still capture waits for its picture.
+    void setIsStillCapturePending(bool pending);
     bool canReload() const;
     bool canToggleSidebar() const;
     bool canEnterFullscreen() const;
@@ -248,6 +250,7 @@ private:
     WindowCommands &m_commands;
     EditorTopBarWindow &m_window;
     AccountSaveProgress &m_saveProgress;
+    bool m_isStillCapturePending = false;
     HistoryVersionList m_versions;
     double m_barWidth = 0;
     double m_menuBarWidth = 0;

@@ -347,4 +347,12 @@ TEST_F(EditorTopBarTest, showsThePillWhileASaveHasAPhaseAndDisablesSharingMeanwh
     EXPECT_FALSE(bar.isShareExportDisabled());
     clock.advance(AccountSaveProgress::savedDisplayDuration);
     EXPECT_FALSE(bar.showsSavePill());
+
+    // A still being taken holds the share menu back too.
+    QSignalSpy actions(&bar, &EditorTopBarModel::actionsChanged);
+    bar.setIsStillCapturePending(true);
+    EXPECT_TRUE(bar.isShareExportDisabled());
+    EXPECT_EQ(actions.size(), 1);
+    bar.setIsStillCapturePending(false);
+    EXPECT_FALSE(bar.isShareExportDisabled());
 }
