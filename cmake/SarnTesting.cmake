@@ -7,42 +7,10 @@ set(SARN_TEST_COMPILE_OPTIONS "$<$<CONFIG:RelWithDebInfo>:-O0;-g1>")
 # A test program's files are compiled in batches of eight, one compiler run each: most of a test
 # file's time goes to Qt's and GoogleTest's templates, which a batch instantiates once. Their own
 # warnings apply to the whole program (a file with options of its own could not join a batch),
-# moc's output stays apart. The files below define helpers under names that other files of their
-# program use too, so they are compiled alone.
-set(SARN_TEST_FILES_COMPILED_ALONE
-    app/shell/layoutmetrics_test.cpp
-    app/window/documentflows_test.cpp
-    app/window/documentinfo_test.cpp
-    app/window/documentloading_test.cpp
-    app/window/documentsaving_test.cpp
-    app/window/documentsavingflows_test.cpp
-    chrome/roundslider_test.cpp
-    chrome/springanimation_test.cpp
-    document/activeversion_test.cpp
-    document/assetmode_test.cpp
-    document/assetstate_test.cpp
-    document/controllayout_test.cpp
-    document/controls_test.cpp
-    document/documentrewrite_test.cpp
-    document/overlayedits_test.cpp
-    document/overlaylayers_test.cpp
-    document/overlaymessages_test.cpp
-    document/overlaystate_test.cpp
-    document/renderresolution_test.cpp
-    document/stagebackground_test.cpp
-    document/typographystate_test.cpp
-    document/versionhistory_test.cpp
-    document/webcam_test.cpp
-    editor/sidebar/editormenupicker_test.cpp
-    editor/sidebar/managecontrolsrules_test.cpp
-    editor/sidebar/mediaview_test.cpp
-    editor/sidebar/sidebardragdrop_test.cpp
-    projection/projectorjson_test.cpp
-    projection/projectorsnapping_test.cpp
-    projection/projectorstate_test.cpp
-    runtime/editorundomodel_test.cpp
-    runtime/renderer/runtimemessagedispatch_test.cpp
-    runtime/renderer/warmpage_test.cpp)
+# moc's output stays apart. A file's helpers live in a namespace named after the file (an
+# anonymous namespace would reach the files after it in the batch); a file that cannot follow
+# that rule is listed here and compiled alone.
+set(SARN_TEST_FILES_COMPILED_ALONE)
 
 function(sarn_test_batches name)
     # A fixture in a file's anonymous namespace is fine: a batch includes each file once.

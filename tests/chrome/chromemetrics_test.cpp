@@ -12,6 +12,7 @@
 #include <memory>
 #include <ostream>
 
+// The chrome module, once for the whole program.
 Q_IMPORT_QML_PLUGIN(Sarn_ChromePlugin)
 
 using namespace Qt::Literals::StringLiterals;

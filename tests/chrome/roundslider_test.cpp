@@ -7,7 +7,6 @@
 #include <QQuickView>
 #include <QSignalSpy>
 #include <QTest>
-#include <QtQml/qqmlextensionplugin.h>
 
 #include <gtest/gtest.h>
 
@@ -15,11 +14,10 @@
 #include <limits>
 #include <optional>
 
-Q_IMPORT_QML_PLUGIN(Sarn_ChromePlugin)
+// Named after the file, so files compiled together keep their helpers apart.
+namespace roundslider_test {
 
 using namespace Qt::Literals::StringLiterals;
-
-namespace {
 
 constexpr double nan = std::numeric_limits<double>::quiet_NaN();
 constexpr double infinity = std::numeric_limits<double>::infinity();
@@ -300,4 +298,4 @@ TEST_F(MinimalRoundSliderView, degenerateRangeKeepsTheKnobLeadingAndWritesLower)
     EXPECT_EQ(slider->property("value").toDouble(), 8.0);
 }
 
-} // namespace
+} // namespace roundslider_test

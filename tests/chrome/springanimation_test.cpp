@@ -7,7 +7,6 @@
 #include <QQmlComponent>
 #include <QQmlEngine>
 #include <QVariantList>
-#include <QtQml/qqmlextensionplugin.h>
 
 #include <gtest/gtest.h>
 
@@ -16,11 +15,10 @@
 #include <memory>
 #include <numbers>
 
-Q_IMPORT_QML_PLUGIN(Sarn_ChromePlugin)
+// Named after the file, so files compiled together keep their helpers apart.
+namespace springanimation_test {
 
 using namespace Qt::Literals::StringLiterals;
-
-namespace {
 
 struct Spring
 {
@@ -198,4 +196,4 @@ TEST(Springs, givesQmlAnimationTheDurationAndCurve)
     EXPECT_EQ(easing, easingFrom(expected.bezierCurve));
 }
 
-} // namespace
+} // namespace springanimation_test

@@ -13,11 +13,12 @@
 
 #include <optional>
 
+// Named after the file, so files compiled together keep their helpers apart.
+namespace activeversion_test {
+
 using namespace Qt::Literals::StringLiterals;
 
 using Kind = SarnDocumentReadError::Kind;
-
-namespace {
 
 using sarn::test::qs;
 
@@ -67,8 +68,6 @@ std::optional<Kind> thrownKind(Call &&call)
 }
 
 const char *kPng = "data:image/png;base64,iVBORw0KGgo=";
-
-} // namespace
 
 TEST(RendererPayload, sendsADocumentWithoutHistoryWithAnEmptyHistoryAndNoDefaults)
 {
@@ -389,3 +388,5 @@ TEST(ActiveVersionHelpers, readIdentifiersAndTextsOfLooseValues)
             << row.identifier.value_or(u"(none)"_s).toStdString();
     EXPECT_EQ(sarn::historyEntryIndex(u"a"_s, QJsonArray()), std::nullopt);
 }
+
+} // namespace activeversion_test

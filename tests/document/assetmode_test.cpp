@@ -5,16 +5,15 @@
 
 #include <gtest/gtest.h>
 
+// Named after the file, so files compiled together keep their helpers apart.
+namespace assetmode_test {
+
 using namespace sarn;
 using namespace Qt::Literals::StringLiterals;
 using Mode = SarnAssetMode;
 
-namespace {
-
 using sarn::test::qs;
 using sarn::test::assets::item;
-
-} // namespace
 
 TEST(AssetMode, readsModeWordsLenientlyForEachOfItsReaders)
 {
@@ -141,3 +140,5 @@ TEST(AssetMode, adjustsToTheItemsLeftInTheGlobalSlot)
     for (const auto &row : cases)
         EXPECT_EQ(adjustedAssetMode(row.mode, row.items), row.expected) << row.name;
 }
+
+} // namespace assetmode_test

@@ -10,19 +10,18 @@
 
 #include <limits>
 
+// Named after the file, so files compiled together keep their helpers apart.
+namespace assetstate_test {
+
 using namespace sarn;
 using namespace Qt::Literals::StringLiterals;
 using Mode = SarnAssetMode;
-
-namespace {
 
 using sarn::test::qs;
 using sarn::test::assets::item;
 using sarn::test::assets::json;
 
 const char *kFallbackText = R"({"mode":"none","lastMode":"none","revision":0,"items":[]})";
-
-} // namespace
 
 TEST(AssetState, readsAnythingButAnObjectAsTheEmptyState)
 {
@@ -248,3 +247,5 @@ TEST(AssetUpdate, isAPlainValueOfTheState)
     EXPECT_EQ(first.state, SarnAssetState::empty());
     EXPECT_NE(first, SarnAssetUpdate(SarnAssetState(u"single-image"_s, u"none"_s, 1, {})));
 }
+
+} // namespace assetstate_test

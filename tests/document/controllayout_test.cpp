@@ -6,9 +6,10 @@
 
 #include <gtest/gtest.h>
 
-using namespace Qt::Literals::StringLiterals;
+// Named after the file, so files compiled together keep their helpers apart.
+namespace controllayout_test {
 
-namespace {
+using namespace Qt::Literals::StringLiterals;
 
 QJsonObject parsed(const char *json)
 {
@@ -19,8 +20,6 @@ SarnControlLayout read(const char *json)
 {
     return SarnControlLayout::fromObject(parsed(json));
 }
-
-} // namespace
 
 TEST(ControlLayout, readsAnythingButAnObjectAsTheEmptyLayout)
 {
@@ -283,3 +282,5 @@ TEST(ControlLayout, showsStoredLabelsTrimmedOrTheDefault)
         EXPECT_EQ(layout.itemLabel(c.id, u"default"_s), c.item) << testing::PrintToString(c.id);
     }
 }
+
+} // namespace controllayout_test

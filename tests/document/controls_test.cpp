@@ -1,3 +1,4 @@
+#include "support/documentprinting.h"
 #include "support/jsonfixtures.h"
 
 #include <document/controls.h>
@@ -11,17 +12,12 @@
 
 #include <limits>
 
+// Named after the file, so files compiled together keep their helpers apart.
+namespace controls_test {
+
 using namespace sarn;
 using namespace Qt::Literals::StringLiterals;
 using Value = SarnControlValue;
-
-// Readable failure messages for the records compared below.
-static void PrintTo(const SarnControlValue &value, std::ostream *out)
-{
-    *out << value.javaScriptLiteral().toStdString();
-}
-
-namespace {
 
 using sarn::test::qs;
 
@@ -55,8 +51,6 @@ QStringList keysOf(const QList<SarnControl> &list)
         keys.append(control.key);
     return keys;
 }
-
-} // namespace
 
 TEST(ControlDescriptors, foldTypesAndMakeKeysUniqueByPosition)
 {
@@ -520,3 +514,5 @@ TEST(ControlTexts, cleanKeysAndFoldWords)
     EXPECT_EQ(controlStringList(json(R"({"a":1})")), QStringList());
     EXPECT_EQ(controlStringList(QJsonValue(7)), QStringList{u"7"_s});
 }
+
+} // namespace controls_test

@@ -13,10 +13,11 @@
 #include <functional>
 #include <limits>
 
+// Named after the file, so files compiled together keep their helpers apart.
+namespace documentrewrite_test {
+
 using namespace sarn;
 using namespace Qt::Literals::StringLiterals;
-
-namespace {
 
 using sarn::test::json;
 using sarn::test::qs;
@@ -89,8 +90,6 @@ SarnAssetItem assetItem(const char *dataUrl, std::optional<QString> url = std::n
     return SarnAssetItem(u"i1"_s, u"image"_s, fieldKey, u"photo.png"_s, u"image/png"_s, 3,
                          QByteArray(dataUrl), url);
 }
-
-} // namespace
 
 TEST(EditorStateRewrite, writesOnlyTheRootWhenThereIsNoUsableHistory)
 {
@@ -797,3 +796,5 @@ TEST(DocumentRewrites, keepTheFileTheSourceAndTheTitleOfGalleryAndLibraryDocumen
         }
     }
 }
+
+} // namespace documentrewrite_test

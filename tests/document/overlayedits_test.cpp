@@ -1,3 +1,4 @@
+#include "support/documentprinting.h"
 #include "support/jsonfixtures.h"
 
 #include <document/jsontext.h>
@@ -14,12 +15,11 @@
 #include <limits>
 #include <ostream>
 
+// Named after the file, so files compiled together keep their helpers apart.
+namespace overlayedits_test {
+
 using namespace sarn;
 using namespace Qt::Literals::StringLiterals;
-
-void PrintTo(const SarnOverlayState &state, std::ostream *out);
-
-namespace {
 
 using sarn::test::json;
 using sarn::test::qs;
@@ -70,8 +70,6 @@ const char *const kLayers = R"({
     "textOverlays":[{"id":"t1","text":"hello"},5],
     "sarnInstances":[{"id":"sarn-layer"},{"id":"c1"}],
     "overlayLayerOrder":["a","b","t1","c1"]})";
-
-} // namespace
 
 TEST(OverlayPostEffectEdits, writeSliderValuesAndDecideTheSwitch)
 {
@@ -416,3 +414,5 @@ TEST(OverlayContent, countsOverlaysWithContentAndActiveEffects)
         EXPECT_EQ(read(c.document).hasOverlayContent(), c.expected);
     }
 }
+
+} // namespace overlayedits_test

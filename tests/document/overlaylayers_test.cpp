@@ -9,10 +9,11 @@
 
 #include <gtest/gtest.h>
 
+// Named after the file, so files compiled together keep their helpers apart.
+namespace overlaylayers_test {
+
 using namespace sarn;
 using namespace Qt::Literals::StringLiterals;
-
-namespace {
 
 using sarn::test::qs;
 
@@ -54,8 +55,6 @@ QStringList namesOf(const QJsonArray &items)
         names.append(item.toObject().value(u"name").toString());
     return names;
 }
-
-} // namespace
 
 TEST(SarnInstanceList, completesItemsWithoutIdsAndPutsTheDefaultOriginalFirst)
 {
@@ -310,3 +309,5 @@ TEST(OverlayWrittenForm, acceptsOnlyTheWritersOwnText)
         }
     }
 }
+
+} // namespace overlaylayers_test

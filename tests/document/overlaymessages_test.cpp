@@ -1,3 +1,4 @@
+#include "support/documentprinting.h"
 #include "support/jsonfixtures.h"
 
 #include <document/jsontext.h>
@@ -8,12 +9,11 @@
 
 #include <gtest/gtest.h>
 
+// Named after the file, so files compiled together keep their helpers apart.
+namespace overlaymessages_test {
+
 using namespace sarn;
 using namespace Qt::Literals::StringLiterals;
-
-void PrintTo(const SarnOverlayState &state, std::ostream *out);
-
-namespace {
 
 using sarn::test::qs;
 
@@ -23,8 +23,6 @@ QJsonObject body(const char *utf8)
 }
 
 using UIEvent = SarnOverlayUIRuntimeEvent;
-
-} // namespace
 
 TEST(OverlayRuntimeEvent, needsAStateObjectAndDefaultsTheReason)
 {
@@ -192,3 +190,5 @@ TEST(OverlayUpdates, carryTheEffectOrderOnlyWhenTheyHaveOne)
     EXPECT_EQ(SarnOverlayUpdate(state, QStringList{}).rendererJSON().right(21),
               u"\"postEffectOrder\":[]}"_s);
 }
+
+} // namespace overlaymessages_test

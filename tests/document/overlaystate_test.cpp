@@ -1,3 +1,4 @@
+#include "support/documentprinting.h"
 #include "support/jsonfixtures.h"
 
 #include <document/jsontext.h>
@@ -14,16 +15,11 @@
 #include <limits>
 #include <ostream>
 
+// Named after the file, so files compiled together keep their helpers apart.
+namespace overlaystate_test {
+
 using namespace sarn;
 using namespace Qt::Literals::StringLiterals;
-
-// Shared with the other overlay tests, for readable failures.
-void PrintTo(const SarnOverlayState &state, std::ostream *out)
-{
-    *out << state.rendererJSON().left(2000).toStdString();
-}
-
-namespace {
 
 using sarn::test::qs;
 
@@ -53,8 +49,6 @@ const char *const kSortedDefaultInstances =
     R"([{"blendMode":"normal","cornerRadius":0,"id":"sarn-layer","locked":false,)"
     R"("name":"sarn layer","opacity":1,"original":true,"panX":0,"panY":0,"rotation":0,)"
     R"("scaleX":1,"scaleY":1,"visible":true,"zoomLevel":1}])";
-
-} // namespace
 
 TEST(OverlayStateDefault, isWhatADocumentWithoutOverlayKeysReads)
 {
@@ -312,3 +306,5 @@ TEST(OverlayStateOutputs, giveTheStageAndTheRendererText)
     const QJsonObject parsed = parseJson(state.rendererJSON()).toObject();
     EXPECT_EQ(parsed.value(u"stage"), QJsonValue(state.stageObject()));
 }
+
+} // namespace overlaystate_test

@@ -1,3 +1,4 @@
+#include "support/documentprinting.h"
 #include "support/jsonfixtures.h"
 
 #include <document/jsontext.h>
@@ -11,22 +12,11 @@
 #include <cmath>
 #include <limits>
 
+// Named after the file, so files compiled together keep their helpers apart.
+namespace renderresolution_test {
+
 using namespace sarn;
 using Mode = SarnRenderResolution::Mode;
-
-// Readable failure messages for the records compared below.
-static void PrintTo(const SarnRenderSize &size, std::ostream *out)
-{
-    *out << size.label().toStdString();
-}
-
-static void PrintTo(const SarnRenderResolution &r, std::ostream *out)
-{
-    *out << SarnRenderResolution::modeWireName(r.mode).toStdString() << ' ' << r.width << 'x'
-         << r.height << (r.aspectLocked ? " locked " : " free ") << r.previousRatio.toStdString();
-}
-
-namespace {
 
 using sarn::test::qs;
 
@@ -43,8 +33,6 @@ SarnRenderResolution customSize(qint64 width, qint64 height)
 {
     return {Mode::Custom, width, height, true};
 }
-
-} // namespace
 
 TEST(RenderResolution, normalisesRatioTextsIdempotently)
 {
@@ -109,8 +97,6 @@ TEST_P(RenderResolutionReading, readsLooseFormsAndFallsBack)
     EXPECT_EQ(SarnRenderResolution::fromObject(c.member, c.fallback, qs(" 16:9 ")), c.expected);
 }
 
-namespace {
-
 const SarnRenderResolution kDefault;
 // Differs from the default in every field, so that a fallback shows.
 const SarnRenderResolution kFallback(Mode::Custom, 640, 480, false, qs("4/3"));
@@ -120,8 +106,6 @@ SarnRenderResolution resolved(qint64 width, qint64 height, bool locked = false,
 {
     return {mode, width, height, locked, qs(ratio)};
 }
-
-} // namespace
 
 INSTANTIATE_TEST_SUITE_P(
     Table, RenderResolutionReading,
@@ -362,3 +346,5 @@ TEST(RenderMetricsEvent, roundsReportedNumbersAndDropsUnusableOnes)
         EXPECT_EQ(event.framesPerSecond, c.expected.framesPerSecond);
     }
 }
+
+} // namespace renderresolution_test

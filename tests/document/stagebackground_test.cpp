@@ -1,3 +1,5 @@
+#include "support/documentprinting.h"
+
 #include <document/jsontext.h>
 #include <document/stagebackground.h>
 
@@ -10,16 +12,10 @@
 #include <limits>
 #include <ostream>
 
+// Named after the file, so files compiled together keep their helpers apart.
+namespace stagebackground_test {
+
 using namespace sarn;
-
-// Readable failures instead of raw bytes.
-void PrintTo(const SarnStageBackgroundState &state, std::ostream *os)
-{
-    *os << "{transparent=" << state.transparent << " color=" << state.color.toStdString()
-        << " opacity=" << state.opacity << " source=" << state.source.toStdString() << "}";
-}
-
-namespace {
 
 constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
 constexpr double kInf = std::numeric_limits<double>::infinity();
@@ -38,8 +34,6 @@ SarnStageBackgroundState state(bool transparent, const char *color, double opaci
 {
     return SarnStageBackgroundState(transparent, text(color), opacity);
 }
-
-} // namespace
 
 TEST(StageBackgroundColor, keepsSixDigitsDoublesThreeAndRejectsTheRest)
 {
@@ -262,3 +256,5 @@ TEST(StageBackgroundState, dictionaryReadsBackAsAnEqualValue)
             << written->toStdString();
     }
 }
+
+} // namespace stagebackground_test

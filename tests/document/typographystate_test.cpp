@@ -9,9 +9,10 @@
 #include <cmath>
 #include <limits>
 
-using namespace Qt::Literals::StringLiterals;
+// Named after the file, so files compiled together keep their helpers apart.
+namespace typographystate_test {
 
-namespace {
+using namespace Qt::Literals::StringLiterals;
 
 constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
 
@@ -51,8 +52,6 @@ SarnTypographyAxis axis(const char *tag, double min, double max, double step, do
 {
     return {text(tag), text(tag), min, max, min, step, value};
 }
-
-} // namespace
 
 void PrintTo(const SarnTypographyState &state, std::ostream *out)
 {
@@ -458,3 +457,5 @@ TEST(TypographyUpdate, carriesTheStateAndComparesByIt)
     other.family = u"Inter"_s;
     EXPECT_NE(first, SarnTypographyUpdate(other));
 }
+
+} // namespace typographystate_test

@@ -16,10 +16,11 @@
 
 #include <functional>
 
+// Named after the file, so files compiled together keep their helpers apart.
+namespace versionhistory_test {
+
 using namespace sarn;
 using namespace Qt::Literals::StringLiterals;
-
-namespace {
 
 using sarn::test::json;
 using sarn::test::qs;
@@ -80,8 +81,6 @@ const QRegularExpression &timeLabelPattern()
     static const QRegularExpression pattern(u"^(0[1-9]|1[0-2]):[0-5][0-9] (AM|PM)$"_s);
     return pattern;
 }
-
-} // namespace
 
 TEST(VersionSelection, makesTheChosenEntryActiveAndChangesNothingElse)
 {
@@ -510,3 +509,5 @@ TEST(ResetInstruction, keepsTheValuesUnlessAResetWordAppearsAnywhere)
     for (const auto &c : cases)
         EXPECT_EQ(instructionKeepsControlValues(qs(c.instruction)), c.keeps) << c.instruction;
 }
+
+} // namespace versionhistory_test

@@ -6,10 +6,11 @@
 
 #include <gtest/gtest.h>
 
+// Named after the file, so files compiled together keep their helpers apart.
+namespace webcam_test {
+
 using namespace Qt::Literals::StringLiterals;
 using Action = SarnWebcamCommand::Action;
-
-namespace {
 
 QString text(const char *utf8)
 {
@@ -28,8 +29,6 @@ SarnWebcamCapability featuring(QStringList features, bool required = false)
     capability.required = required;
     return capability;
 }
-
-} // namespace
 
 void PrintTo(const SarnWebcamCapability &capability, std::ostream *out)
 {
@@ -352,3 +351,5 @@ TEST(WebcamCommand, writesCompactPayloadsAndReadsOnlyExactActionNames)
     EXPECT_NE(SarnWebcamCommand(Action::SetCanvasFeed, true),
               SarnWebcamCommand(Action::SetCanvasFeed, false));
 }
+
+} // namespace webcam_test

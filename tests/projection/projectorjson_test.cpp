@@ -11,9 +11,10 @@
 #include <functional>
 #include <limits>
 
-using namespace Qt::Literals::StringLiterals;
+// Named after the file, so files compiled together keep their helpers apart.
+namespace projectorjson_test {
 
-namespace {
+using namespace Qt::Literals::StringLiterals;
 
 constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
 constexpr double kInfinity = std::numeric_limits<double>::infinity();
@@ -29,8 +30,6 @@ QJsonObject point(double x, double y)
 {
     return {{u"x"_s, x}, {u"y"_s, y}};
 }
-
-} // namespace
 
 TEST(ProjectorStateJson, describesTheWholeStateToTheRenderer)
 {
@@ -134,3 +133,5 @@ TEST(ProjectorUpdate, carriesACopyOfTheStateAndComparesByIt)
     changed.state.toggleWireframe();
     EXPECT_NE(changed, first);
 }
+
+} // namespace projectorjson_test

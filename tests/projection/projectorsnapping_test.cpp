@@ -4,9 +4,10 @@
 
 #include <gtest/gtest.h>
 
-using namespace Qt::Literals::StringLiterals;
+// Named after the file, so files compiled together keep their helpers apart.
+namespace projectorsnapping_test {
 
-namespace {
+using namespace Qt::Literals::StringLiterals;
 
 SarnProjectorWarp rectangle(double left, double top, double right, double bottom)
 {
@@ -14,8 +15,6 @@ SarnProjectorWarp rectangle(double left, double top, double right, double bottom
 }
 
 const QSizeF kFrame(1000, 500); // thresholds of 0.012 across and 0.024 down
-
-} // namespace
 
 struct SnapCase
 {
@@ -46,12 +45,8 @@ TEST_P(ProjectorCornerSnapping, pullsEachAxisToTheNearestOtherCorner)
     EXPECT_EQ(state.snappedPoint(u"sarn-1"_s, c.corner, c.point, c.frame), c.expected);
 }
 
-namespace {
-
 const SarnProjectorWarp kFull = rectangle(0, 0, 1, 1);
 constexpr auto kTopLeft = SarnProjectorCorner::TopLeft;
-
-} // namespace
 
 INSTANTIATE_TEST_SUITE_P(
     Table, ProjectorCornerSnapping,
@@ -125,3 +120,5 @@ INSTANTIATE_TEST_SUITE_P(
                              {-20, 0.5},
                              QSizeF(0, 0),
                              {-1, 0.75}}));
+
+} // namespace projectorsnapping_test

@@ -6,10 +6,11 @@
 
 #include <limits>
 
+// Named after the file, so files compiled together keep their helpers apart.
+namespace projectorstate_test {
+
 using namespace Qt::Literals::StringLiterals;
 using Kind = SarnProjectorSurfaceKind;
-
-namespace {
 
 constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
 constexpr double kInfinity = std::numeric_limits<double>::infinity();
@@ -51,8 +52,6 @@ const SarnProjectorSurface &surface(const SarnProjectorState &state, const char 
     ADD_FAILURE() << "no surface " << id;
     return none;
 }
-
-} // namespace
 
 TEST(ProjectorState, startsWithProjectionOffAndOneFullCanvasSurface)
 {
@@ -388,3 +387,5 @@ INSTANTIATE_TEST_SUITE_P(
                     ReorderCase{"pastTheEnd", "sarn-4", 4, "sarn-4,sarn-3,mask-1,sarn-1"},
                     ReorderCase{"negative", "sarn-1", -1, "sarn-4,sarn-3,mask-1,sarn-1"},
                     ReorderCase{"unknownId", "sarn-9", 0, "sarn-4,sarn-3,mask-1,sarn-1"}));
+
+} // namespace projectorstate_test

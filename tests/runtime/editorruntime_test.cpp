@@ -14,9 +14,10 @@
 #include <string>
 #include <vector>
 
-using namespace Qt::Literals::StringLiterals;
+// Named after the file, so files compiled together keep their helpers apart.
+namespace editorruntime_test {
 
-namespace {
+using namespace Qt::Literals::StringLiterals;
 
 constexpr double notANumber = std::numeric_limits<double>::quiet_NaN();
 
@@ -345,4 +346,4 @@ TEST(EditorRuntime, twoRuntimesStartEqualAndNeverShareChanges)
     EXPECT_NE(first.collapseAllSectionsID(), second.collapseAllSectionsID());
 }
 
-} // namespace
+} // namespace editorruntime_test

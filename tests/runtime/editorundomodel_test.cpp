@@ -10,12 +10,13 @@
 #include <chrono>
 #include <optional>
 
+// Named after the file, so files compiled together keep their helpers apart.
+namespace editorundomodel_test {
+
 using namespace Qt::Literals::StringLiterals;
 using namespace std::chrono_literals;
 
 using Key = SarnUndoCoalescingKey;
-
-namespace {
 
 // Snapshots told apart by one control value; the number is the snapshot's name in the tables.
 SarnEditorUndoSnapshot snapshot(int number)
@@ -405,4 +406,4 @@ TEST(EditorUndoModel, holdsLargeStatesWithoutCopyingThem)
               assetDataUrl.constData());
 }
 
-} // namespace
+} // namespace editorundomodel_test

@@ -7,11 +7,29 @@
 #include <optional>
 #include <ostream>
 
+// Readable failures: gtest finds these through the types' own namespace.
+inline void PrintTo(const SarnViewerContentInsets &insets, std::ostream *out)
+{
+    *out << "top " << insets.top << ", bottom " << insets.bottom << ", left " << insets.left
+         << ", right " << insets.right;
+}
+
+inline void PrintTo(const SarnViewerSize &size, std::ostream *out)
+{
+    *out << size.width << " x " << size.height;
+}
+
+inline void PrintTo(const SarnViewerWidthRange &range, std::ostream *out)
+{
+    *out << range.lower << " ... " << range.upper;
+}
+
+// Named after the file, so files compiled together keep their helpers apart.
+namespace layoutmetrics_test {
+
 using namespace Qt::Literals::StringLiterals;
 
 namespace Metrics = SarnViewerLayoutMetrics;
-
-namespace {
 
 constexpr double notANumber = std::numeric_limits<double>::quiet_NaN();
 
@@ -20,24 +38,6 @@ template<typename Row>
 std::string rowName(const testing::TestParamInfo<Row> &row)
 {
     return row.param.name;
-}
-
-} // namespace
-
-static void PrintTo(const SarnViewerContentInsets &insets, std::ostream *out)
-{
-    *out << "top " << insets.top << ", bottom " << insets.bottom << ", left " << insets.left
-         << ", right " << insets.right;
-}
-
-static void PrintTo(const SarnViewerSize &size, std::ostream *out)
-{
-    *out << size.width << " x " << size.height;
-}
-
-static void PrintTo(const SarnViewerWidthRange &range, std::ostream *out)
-{
-    *out << range.lower << " ... " << range.upper;
 }
 
 TEST(SarnSidebarPlacement, readsOnlyTheExactRawTexts)
@@ -89,8 +89,6 @@ TEST(SarnViewerContentInsets, sumsTheirSidesPerAxis)
     EXPECT_EQ(insets.horizontal(), 8);
 }
 
-namespace {
-
 struct WidthRangeCase
 {
     const char *name;
@@ -102,8 +100,6 @@ void PrintTo(const WidthRangeCase &row, std::ostream *out)
 {
     *out << row.name;
 }
-
-} // namespace
 
 class LayoutSidebarWidthRange : public testing::TestWithParam<WidthRangeCase>
 {};
@@ -124,8 +120,6 @@ INSTANTIATE_TEST_SUITE_P(Cases, LayoutSidebarWidthRange,
                                                         notANumber, 440}),
                          rowName<WidthRangeCase>);
 
-namespace {
-
 struct ClampCase
 {
     const char *name;
@@ -138,8 +132,6 @@ void PrintTo(const ClampCase &row, std::ostream *out)
 {
     *out << row.name;
 }
-
-} // namespace
 
 class LayoutClampedSidebarWidth : public testing::TestWithParam<ClampCase>
 {};
@@ -160,8 +152,6 @@ INSTANTIATE_TEST_SUITE_P(Cases, LayoutClampedSidebarWidth,
                                          ClampCase{"widthNotANumber", notANumber, 800, 260}),
                          rowName<ClampCase>);
 
-namespace {
-
 struct PreviewInsetsCase
 {
     const char *name;
@@ -175,8 +165,6 @@ void PrintTo(const PreviewInsetsCase &row, std::ostream *out)
 {
     *out << row.name;
 }
-
-} // namespace
 
 class LayoutPreviewInsets : public testing::TestWithParam<PreviewInsetsCase>
 {};
@@ -229,8 +217,6 @@ TEST(SarnViewerLayoutMetrics, minimumWindowSizeGrowsWithTheSidebarPastItsDefault
     EXPECT_EQ(Metrics::minimumWindowSize(true), (SarnViewerSize{760, 520}));
 }
 
-namespace {
-
 struct AspectFitCase
 {
     const char *name;
@@ -244,8 +230,6 @@ void PrintTo(const AspectFitCase &row, std::ostream *out)
 {
     *out << row.name;
 }
-
-} // namespace
 
 class LayoutAspectFit : public testing::TestWithParam<AspectFitCase>
 {};
@@ -274,3 +258,5 @@ TEST(SarnViewerLayoutMetrics, storesTheSidebarUnderItsPreferenceKeys)
     EXPECT_EQ(Metrics::sidebarWidthKey, u"SarnViewerSidebarWidth"_s);
     EXPECT_EQ(sarn::sidebarPlacementStorageKey, u"SarnViewerSidebarPlacement"_s);
 }
+
+} // namespace layoutmetrics_test

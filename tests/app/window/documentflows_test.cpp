@@ -7,11 +7,12 @@
 
 #include <gtest/gtest.h>
 
+// Named after the file, so files compiled together keep their helpers apart.
+namespace documentflows_test {
+
 using namespace Qt::Literals::StringLiterals;
 using sarn::test::DocumentFlowsTest;
 using sarn::test::sampleDocumentText;
-
-namespace {
 
 const QString chooseText = u"Choose a .sarn file to open."_s;
 
@@ -213,4 +214,4 @@ TEST_F(OpenDocumentTest, savingACloudDocumentFromThePromptSaysWhyAndRunsNoNextSt
     EXPECT_EQ(host.savePanelCount, 0);
 }
 
-} // namespace
+} // namespace documentflows_test

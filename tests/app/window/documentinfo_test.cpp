@@ -22,9 +22,10 @@
 #include <cerrno>
 #include <functional>
 
-using namespace Qt::Literals::StringLiterals;
+// Named after the file, so files compiled together keep their helpers apart.
+namespace documentinfo_test {
 
-namespace {
+using namespace Qt::Literals::StringLiterals;
 
 struct MoveRequest
 {
@@ -105,8 +106,6 @@ protected:
     DocumentInfoController controller;
     QStringList errors;
 };
-
-} // namespace
 
 TEST_F(DocumentInfoTest, opensWithTheTitleTagsAndFolderOfALocalFile)
 {
@@ -423,3 +422,5 @@ TEST(DocumentInfoTexts, cleanTitlesTagListsAndFolderNames)
         EXPECT_EQ(DocumentInfoController::folderName(row.folder), row.name)
             << row.name.toStdString();
 }
+
+} // namespace documentinfo_test

@@ -14,12 +14,13 @@
 
 #include <cmath>
 
+// Named after the file, so files compiled together keep their helpers apart.
+namespace documentloading_test {
+
 using namespace Qt::Literals::StringLiterals;
 using namespace std::chrono_literals;
 using sarn::test::DocumentFlowsTest;
 using sarn::test::sampleDocumentText;
-
-namespace {
 
 const QString tooLongText = u"This Sarn took too long to render. The file opened, but the preview "
                             u"runtime did not finish loading."_s;
@@ -411,4 +412,4 @@ TEST_F(LoadDocumentTest, aReadOvertakenByANewerOpenOrACloseIsDropped)
     EXPECT_EQ(announced.size(), 1);
 }
 
-} // namespace
+} // namespace documentloading_test

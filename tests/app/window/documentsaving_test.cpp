@@ -21,11 +21,12 @@
 #include <csignal>
 #include <functional>
 
+// Named after the file, so files compiled together keep their helpers apart.
+namespace documentsaving_test {
+
 using namespace Qt::Literals::StringLiterals;
 using sarn::test::DocumentFlowsTest;
 using sarn::test::sampleDocumentText;
-
-namespace {
 
 SarnDocument documentNamed(const QString &fileName, const SarnDocumentSource &source,
                            const std::optional<QString> &title = std::nullopt)
@@ -466,4 +467,4 @@ TEST_F(SaveDocumentTest, aSaveFinishingAfterTheDocumentWasClosedOrReplacedChange
     EXPECT_EQ(state.session().cleanSnapshot(), sarn::makeDocumentDirtySnapshot(state));
 }
 
-} // namespace
+} // namespace documentsaving_test

@@ -14,11 +14,12 @@
 
 #include <gtest/gtest.h>
 
+// Named after the file, so files compiled together keep their helpers apart.
+namespace documentsavingflows_test {
+
 using namespace Qt::Literals::StringLiterals;
 using sarn::test::DocumentFlowsTest;
 using sarn::test::sampleDocumentText;
-
-namespace {
 
 // The flows of the fixture's window answering through a real panels broker.
 class SaveAsTest : public DocumentFlowsTest
@@ -288,4 +289,4 @@ TEST_F(PanelFolderTest, theOpenPanelStartsInTheDocumentsFolderElseTheLastOneElse
     EXPECT_EQ(flows->openPanelStartFolder(), QUrl::fromLocalFile(folder.filePath(u"chosen"_s)));
 }
 
-} // namespace
+} // namespace documentsavingflows_test

@@ -5,9 +5,10 @@
 
 #include <QSignalSpy>
 
-using namespace Qt::Literals::StringLiterals;
+// Named after the file, so files compiled together keep their helpers apart.
+namespace editormenupicker_test {
 
-namespace {
+using namespace Qt::Literals::StringLiterals;
 
 QVariantList options(const QList<std::pair<QString, QString>> &pairs)
 {
@@ -147,4 +148,4 @@ TEST_F(EditorMenuPickerView, aMenuOfManyOptionsMakesOnlyTheEntriesInViewAndOpens
         sarn::test::waitUntil([&] { return !picker->property("isMenuOpen").toBool(); }, 5000));
 }
 
-} // namespace
+} // namespace editormenupicker_test

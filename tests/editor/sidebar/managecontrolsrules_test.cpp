@@ -6,9 +6,10 @@
 
 #include <gtest/gtest.h>
 
-using namespace Qt::Literals::StringLiterals;
+// Named after the file, so files compiled together keep their helpers apart.
+namespace managecontrolsrules_test {
 
-namespace {
+using namespace Qt::Literals::StringLiterals;
 
 SarnControl control(const QString &key)
 {
@@ -63,8 +64,6 @@ QStringList listing(ControlManagementVisibilityFilter filter, const QList<SarnSi
     }
     return lines;
 }
-
-} // namespace
 
 TEST(ManageControlsRules, eachFilterListsTheCardsAndItemsInItsState)
 {
@@ -192,3 +191,5 @@ TEST(ManageControlsRules, aCardCanExpandWithListedItemsOrAGroupOfControls)
     EXPECT_FALSE(sarn::managedCardCanExpand(groupCard(u"Empty"_s, {}), {}));
     EXPECT_TRUE(sarn::managedCardCanExpand(groupCard(u"A"_s, {u"a"_s}), {}));
 }
+
+} // namespace managecontrolsrules_test

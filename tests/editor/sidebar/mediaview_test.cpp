@@ -17,16 +17,13 @@
 #include <QQuickView>
 #include <QTemporaryDir>
 #include <QTest>
-#include <QtQml/qqmlextensionplugin.h>
 
 #include <gtest/gtest.h>
 
-Q_IMPORT_QML_PLUGIN(Sarn_SidebarPlugin)
-Q_IMPORT_QML_PLUGIN(Sarn_ChromePlugin)
+// Named after the file, so files compiled together keep their helpers apart.
+namespace mediaview_test {
 
 using namespace Qt::Literals::StringLiterals;
-
-namespace {
 
 using sarn::test::findItem;
 
@@ -358,4 +355,4 @@ TEST_F(SidebarMediaViews, theAssetCardPicksByModeAndRemovesClearsAndPlays)
     EXPECT_TRUE(requestLog.isEmpty());
 }
 
-} // namespace
+} // namespace mediaview_test

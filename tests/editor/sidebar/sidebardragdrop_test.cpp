@@ -10,12 +10,13 @@
 
 #include <gtest/gtest.h>
 
+// Named after the file, so files compiled together keep their helpers apart.
+namespace sidebardragdrop_test {
+
 using namespace Qt::Literals::StringLiterals;
 using namespace std::chrono_literals;
 using sarn::test::qs;
 using Entity = SarnSidebarDragEntity;
-
-namespace {
 
 // Four groups, so the card list is long enough to move cards both ways; "Motion" has a hidden
 // item when the layout hides "loop".
@@ -76,8 +77,6 @@ class SidebarCardMove : public testing::TestWithParam<CardMoveCase>
 const char *const startingGroups =
     "group:Motion,group:Texture,group:Shape,group:Light,group:Post Effects";
 
-} // namespace
-
 TEST_P(SidebarCardMove, movesToTheTargetsPlaceListingEveryCardButProjection)
 {
     const CardMoveCase &row = GetParam();
@@ -128,8 +127,6 @@ INSTANTIATE_TEST_SUITE_P(
         CardMoveCase{"inStandaloneModeDoesNothing", "group:Texture", "group:Shape", true, true,
                      ""}));
 
-namespace {
-
 struct ItemMoveCase
 {
     const char *name;
@@ -146,8 +143,6 @@ void PrintTo(const ItemMoveCase &row, std::ostream *out)
 
 class SidebarItemMove : public testing::TestWithParam<ItemMoveCase>
 {};
-
-} // namespace
 
 TEST_P(SidebarItemMove, reordersTheWholeGroupHiddenItemsIncluded)
 {
@@ -223,8 +218,6 @@ TEST(SidebarDragPayload, prefixesTheKindAndKeepsColonsInIds)
               u"sarn-control-item:A:B:c:d"_s);
 }
 
-namespace {
-
 struct DropCase
 {
     const char *name;
@@ -240,8 +233,6 @@ void PrintTo(const DropCase &row, std::ostream *out)
 
 class SidebarDropTargets : public testing::TestWithParam<DropCase>
 {};
-
-} // namespace
 
 // The card target sits on "group:Shape", the item target on "spin" of the group "Motion".
 TEST_P(SidebarDropTargets, moveOnlyWhatBelongsThereAndEndTheDragOnDrop)
@@ -324,8 +315,6 @@ TEST(SidebarDragSourceStyle, fadesTheDraggedViewAndShrinksItUnlessMotionIsReduce
     EXPECT_EQ(sarn::sidebarDragSourceScale(false, false), 1.0);
 }
 
-namespace {
-
 // Stands in for the application's mouse-up watch; release() plays one mouse-up.
 class FakeMouseUpWatch : public SidebarDragMouseUpWatch
 {
@@ -367,8 +356,6 @@ struct DragFixture
 };
 
 const QSet<QString> initiallyExpanded = {u"ratio"_s, u"group:Motion"_s};
-
-} // namespace
 
 TEST(SidebarDragController, aCardDragCollapsesEveryCardAndItsEndRestoresThem)
 {
@@ -514,3 +501,5 @@ TEST(SidebarDragController, endsDragsByDropsAndResetsWithoutAMouseUpWatch)
     controller.resetSidebarDrag();
     EXPECT_FALSE(runtime.draggedSidebarEntity());
 }
+
+} // namespace sidebardragdrop_test

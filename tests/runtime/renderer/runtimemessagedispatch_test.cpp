@@ -6,9 +6,10 @@
 
 #include <memory>
 
-using namespace Qt::Literals::StringLiterals;
+// Named after the file, so files compiled together keep their helpers apart.
+namespace runtimemessagedispatch_test {
 
-namespace {
+using namespace Qt::Literals::StringLiterals;
 
 const QString bufferMarker = u"window.sarnBridge.beginLoad("_s;
 
@@ -36,8 +37,6 @@ class LoadIdentifiers : public CoordinatorTest, public ::testing::WithParamInter
 {};
 
 const QString otherLoad = u"0D9B3C7E-2F7A-4C1B-9E8F-6A5D4C3B2A10"_s;
-
-} // namespace
 
 TEST_P(LoadIdentifiers, messagesOfAnotherDocumentLoadAreDropped)
 {
@@ -310,3 +309,5 @@ TEST_F(CoordinatorTest, aDismantledViewHearsNoMoreMessages)
     deliver();
     EXPECT_TRUE(metrics.empty());
 }
+
+} // namespace runtimemessagedispatch_test

@@ -4,10 +4,11 @@
 
 #include <QFileInfo>
 
+// Named after the file, so files compiled together keep their helpers apart.
+namespace warmpage_test {
+
 using namespace Qt::Literals::StringLiterals;
 using namespace std::chrono_literals;
-
-namespace {
 
 const QString probeMarker = u"window.sarnDesktopRuntime"_s;
 const QString bufferMarker = u"window.sarnBridge.beginLoad("_s;
@@ -38,8 +39,6 @@ protected:
         host.settle();
     }
 };
-
-} // namespace
 
 TEST_F(WarmPageTest, aReadyPageThatNeverHadADocumentTakesTheFirstOneAtOnce)
 {
@@ -179,3 +178,5 @@ TEST_F(WarmPageTest, aPageThatNeverAnsweredItsProbesIsReplaced)
     ASSERT_TRUE(coordinator.isViewerLoaded());
     EXPECT_TRUE(coordinator.isPageFresh());
 }
+
+} // namespace warmpage_test

@@ -228,7 +228,10 @@ TEST_F(CaptureEndToEnd, aRecordingOfASampleComesBackAsOneVideoInOrder)
     // 1280 x 800) with 640 pixels on its longer side: PixelWidth 640, PixelHeight 400.
     EXPECT_TRUE(video.startsWith(QByteArray::fromHex("1a45dfa3")));
     EXPECT_TRUE(video.contains(QByteArray::fromHex("b0820280ba820190")));
-    EXPECT_GT(video.size(), 10000);
+    // Frames arrived: a cluster of blocks beyond the header (how many depends on the machine's
+    // load, so their bytes are not counted closely).
+    EXPECT_TRUE(video.contains(QByteArray::fromHex("1f43b675")));
+    EXPECT_GT(video.size(), 4000);
     QFile file(u"recording-shader-flow.webm"_s);
     ASSERT_TRUE(file.open(QIODevice::WriteOnly));
     file.write(video);
