@@ -21,7 +21,7 @@
 
 using namespace Qt::Literals::StringLiterals;
 
-namespace {
+namespace viewercapture_test {
 
 using sarn::test::findItem;
 using sarn::test::regionOf;
@@ -254,4 +254,4 @@ TEST_F(ViewerCapture, theCaptureRegionFollowsTheCanvasWhenTheWindowResizes)
     EXPECT_EQ(region->pixelSize(), canvasRect().size() * m_window->effectiveDevicePixelRatio());
 }
 
-} // namespace
+} // namespace viewercapture_test

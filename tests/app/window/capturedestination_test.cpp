@@ -14,7 +14,7 @@
 
 using namespace Qt::Literals::StringLiterals;
 
-namespace {
+namespace capturedestination_test {
 
 class CaptureDestinationTest : public sarn::test::WindowModelsTest
 {
@@ -224,4 +224,4 @@ TEST_F(CaptureDestinationTest, aSecondRequestWhileThePanelIsOpenIsRefused)
     EXPECT_FALSE(destination.isChoosingFolder());
 }
 
-} // namespace
+} // namespace capturedestination_test

@@ -4,7 +4,7 @@
 
 #include <gtest/gtest.h>
 
-namespace {
+namespace captureregion_test {
 
 TEST(SarnCaptureRegion, isEmptyUntilReportedAndForgetsAWindowThatHasGone)
 {
@@ -32,4 +32,4 @@ TEST(SarnCaptureRegion, isEmptyUntilReportedAndForgetsAWindowThatHasGone)
     EXPECT_EQ(region.captureSourceRect(), QRectF(10, 20, 401, 301));
 }
 
-} // namespace
+} // namespace captureregion_test

@@ -17,7 +17,7 @@
 using namespace Qt::Literals::StringLiterals;
 using namespace std::chrono_literals;
 
-namespace {
+namespace stillcaptureflow_test {
 
 const QString stillNotReadyMessage = u"The preview image was not ready. Try again in a moment."_s;
 
@@ -332,4 +332,4 @@ TEST_F(StillCaptureFlowTest, theLibraryCoverIsAnsweredOnceAndNeverSavedAsAStill)
     EXPECT_FALSE(covers[1]);
 }
 
-} // namespace
+} // namespace stillcaptureflow_test
