@@ -25,7 +25,9 @@
     function frameSnapshotTaker(win, postPass, post) {
         'use strict';
         var nativeFrame = win.requestAnimationFrame;
-        var WAIT_MS = 400;
+        // A frame that draws nothing more is taken after this wait; it stays well above a frame
+        // of a busy machine, as a picture taken too early is an empty WebGL canvas.
+        var WAIT_MS = 1500;
 
         function whole(value) {
             return typeof value === 'number' && isFinite(value) && Math.floor(value) === value &&

@@ -201,7 +201,13 @@ TEST_F(CaptureEndToEnd, aRecordingOfASampleComesBackAsOneVideoInOrder)
     ASSERT_EQ(m_recordings[0].kind, SarnVideoRecordingEvent::Kind::Started)
         << m_recordings[0].errorMessage.value_or(QString()).toStdString();
     EXPECT_EQ(m_recordings[0].mimeType, u"video/webm;codecs=vp8"_s);
-    QTest::qWait(2500);
+    // Two chunks (the page hands one over a second), however slowly a busy machine draws.
+    const auto chunks = [&] {
+        return std::count_if(m_recordings.begin(), m_recordings.end(), [](const auto &event) {
+            return event.kind == SarnVideoRecordingEvent::Kind::Chunk;
+        });
+    };
+    ASSERT_TRUE(sarn::test::waitUntil([&] { return chunks() >= 2; }, 20000));
     coordinator.sendVideoRecordingCommand(
         SarnVideoRecordingCommand(recordingID, SarnVideoRecordingCommand::Action::Stop, 30));
     ASSERT_TRUE(sarn::test::waitUntil(
