@@ -48,7 +48,8 @@ void SarnWebVideoChunkWriter::appendChunk(quint64 sequence, const QString &dataU
 {
     const std::optional<QByteArray> bytes = decodeChunk(dataURL);
     if (!bytes) {
-        Q_EMIT chunkFailed(sequence, SarnRecordingFailure::of(CaptureError::Kind::InvalidVideoChunk));
+        Q_EMIT chunkFailed(sequence,
+                           SarnRecordingFailure::of(CaptureError::Kind::InvalidVideoChunk));
         return;
     }
     if (m_didFinish || bytes->isEmpty()) {
