@@ -10,6 +10,7 @@ extern "C" {
 #include <QFile>
 
 #include <algorithm>
+#include <mutex>
 
 using namespace Qt::Literals::StringLiterals;
 
@@ -55,12 +56,23 @@ const AVCodec *h264Encoder()
 
 } // namespace
 
+namespace sarn {
+
+void quietVideoLibraryLog()
+{
+    static std::once_flag once;
+    std::call_once(once, [] { av_log_set_level(AV_LOG_ERROR); });
+}
+
+} // namespace sarn
+
 SarnH264FileWriter::~SarnH264FileWriter() = default;
 
 std::unique_ptr<SarnH264FileWriter> SarnH264FileWriter::open(const QString &path,
                                                              const SarnH264FileSettings &settings,
                                                              QString *failure)
 {
+    sarn::quietVideoLibraryLog();
     std::unique_ptr<SarnH264FileWriter> writer(new SarnH264FileWriter);
     writer->m_handles = std::make_unique<Handles>();
     Handles &h = *writer->m_handles;

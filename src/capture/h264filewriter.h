@@ -12,6 +12,11 @@
 
 enum class SarnVideoContainer { Mp4, Mov };
 
+namespace sarn {
+// FFmpeg's libraries report every encode's statistics on standard error; only errors are kept.
+void quietVideoLibraryLog();
+} // namespace sarn
+
 struct SarnH264FileSettings
 {
     SarnVideoContainer container = SarnVideoContainer::Mp4;

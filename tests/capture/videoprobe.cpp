@@ -4,6 +4,7 @@ extern "C" {
 #include <libavformat/avformat.h>
 }
 
+#include <QCryptographicHash>
 #include <QFile>
 
 VideoProbe probeVideo(const QString &path)
@@ -35,13 +36,17 @@ VideoProbe probeVideo(const QString &path)
                 probe.audioChannels = codec->ch_layout.nb_channels;
             }
         }
+        QCryptographicHash digest(QCryptographicHash::Sha256);
         AVPacket *packet = av_packet_alloc();
         while (av_read_frame(format, packet) >= 0) {
-            if (packet->stream_index == videoIndex)
+            if (packet->stream_index == videoIndex) {
                 ++probe.videoFrames;
+                digest.addData(QByteArrayView(packet->data, packet->size));
+            }
             av_packet_unref(packet);
         }
         av_packet_free(&packet);
+        probe.videoPayloadDigest = digest.result();
     }
     avformat_close_input(&format);
     return probe;

@@ -1,6 +1,7 @@
 // Reads a video file back with libavformat, for the recording tests.
 #pragma once
 
+#include <QByteArray>
 #include <QString>
 
 struct VideoProbe
@@ -15,6 +16,8 @@ struct VideoProbe
     int height = 0;
     double frameRate = 0;
     int videoFrames = 0;
+    // A digest of every video packet's bytes: equal when a stream was copied, not re-encoded.
+    QByteArray videoPayloadDigest;
     double durationSeconds = 0;
     QString audioCodec;
     int audioSampleRate = 0;
