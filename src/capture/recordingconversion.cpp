@@ -64,8 +64,16 @@ std::optional<QString> writeConverted(const QString &source, const QString &temp
 {
     InputFile input;
     const QByteArray sourceName = QFile::encodeName(source);
-    if (avformat_open_input(&input.context, sourceName.constData(), nullptr, nullptr) < 0 ||
-        avformat_find_stream_info(input.context, nullptr) < 0)
+    // The page decides the bytes: only the containers a recorder writes are opened, and only as
+    // the one local file, so a playlist or reference file cannot make the reader fetch or read
+    // anything else.
+    AVDictionary *options = nullptr;
+    av_dict_set(&options, "format_whitelist", "matroska,webm,mov,mp4", 0);
+    av_dict_set(&options, "protocol_whitelist", "file", 0);
+    const int opened =
+        avformat_open_input(&input.context, sourceName.constData(), nullptr, &options);
+    av_dict_free(&options);
+    if (opened < 0 || avformat_find_stream_info(input.context, nullptr) < 0)
         return u"the recording cannot be read"_s;
     const int videoIndex =
         av_find_best_stream(input.context, AVMEDIA_TYPE_VIDEO, -1, -1, nullptr, 0);

@@ -163,6 +163,22 @@ TEST(RecordingConversionFailure, KeepsTheOriginalAndTheTargetWhenTheSourceCannot
     EXPECT_EQ(fileBytes(source), "this is not a video");
 }
 
+TEST(RecordingConversionFailure, OpensOnlyRecordingContainers)
+{
+    // A playlist from the page would make the reader open other files and put them in the video.
+    QTemporaryDir folder;
+    const QString segment = folder.filePath(u"segment.mkv"_s);
+    ASSERT_TRUE(writeTestVideo(segment, {"webm", "libvpx", "", 5, 10, {32, 32}}));
+    const QString playlist = folder.filePath(u"clip.webm"_s);
+    writeBytes(playlist, "#EXTM3U\n#EXT-X-TARGETDURATION:1\n#EXTINF:1,\n" + segment.toUtf8() +
+                             "\n#EXT-X-ENDLIST\n");
+    const QString target = folder.filePath(u"clip.mp4"_s);
+    const auto failure = sarn::convertRecording(playlist, target, SarnVideoContainer::Mp4);
+    ASSERT_TRUE(failure);
+    EXPECT_TRUE(failure->is(CaptureError::Kind::CouldNotEncodeFrame));
+    EXPECT_FALSE(QFile::exists(target));
+}
+
 TEST(RecordingConversionFailure, ReportsATargetFolderThatCannotBeWritten)
 {
     QTemporaryDir folder;
