@@ -105,8 +105,12 @@ TEST_P(FrameRecorderContainers, WritesH264AtTheFrameRateAndEvenSize)
     const ContainerCase c = GetParam();
     Run run = makeRecorder(QString::fromLatin1(c.fileName), 15, c.container);
     feed(run, 30, QSize(101, 51), 15);
+    testing::internal::CaptureStdout();
     run.recorder->finish();
-    ASSERT_TRUE(waitForEnd(run));
+    const bool ended = waitForEnd(run);
+    // Nothing was dropped, so nothing is said.
+    EXPECT_EQ(testing::internal::GetCapturedStdout(), "");
+    ASSERT_TRUE(ended);
     ASSERT_EQ(run.finished->size(), 1)
         << run.finishFailed->value(0).value(0).value<SarnRecordingFailure>().message.toStdString();
     const QString path = run.finished->first().first().toString();
@@ -216,17 +220,25 @@ TEST_F(FrameRecorderTest, CancelRemovesTheUnfinishedFileAndIgnoresLaterPictures)
 
 TEST_F(FrameRecorderTest, DropsAndCountsPicturesWhileTheEncoderIsBehind)
 {
+    // A burst far faster than any encoder: the queue stays short and the rest is dropped,
+    // counted and reported once at the end.
     Run run = makeRecorder(u"burst.mp4"_s, 30, SarnVideoContainer::Mp4);
     run.recorder->setPreset("medium");
-    for (int i = 0; i < 40; ++i)
-        run.recorder->appendFrame(movingPicture(QSize(640, 360), i), double(i) / 30);
+    const QImage picture = movingPicture(QSize(640, 360), 0);
+    for (int i = 0; i < 100; ++i)
+        run.recorder->appendFrame(picture, double(i) / 30);
+    testing::internal::CaptureStdout();
     run.recorder->finish();
-    ASSERT_TRUE(waitForEnd(run));
+    const bool ended = waitForEnd(run);
+    const std::string printed = testing::internal::GetCapturedStdout();
+    ASSERT_TRUE(ended);
     ASSERT_EQ(run.finished->size(), 1);
-    EXPECT_EQ(run.appended->size(), 40);
+    EXPECT_EQ(run.appended->size(), 100);
     const VideoProbe probe = probeVideo(folder.filePath(u"burst.mp4"_s));
     EXPECT_GE(probe.videoFrames, SarnVideoFrameRecorder::kMaxQueuedFrames);
-    EXPECT_LT(probe.videoFrames, 40);
+    EXPECT_LT(probe.videoFrames, 100);
+    EXPECT_EQ(printed, "Sarn.Kelm recording: encoder backpressure dropped " +
+                           std::to_string(100 - probe.videoFrames) + "/100 frames\n");
 }
 
 TEST_F(FrameRecorderTest, AnOutputFolderThatCannotBeMadeFailsEachPicture)
