@@ -13,7 +13,7 @@
 
 using namespace Qt::Literals::StringLiterals;
 
-namespace {
+namespace recordingconversion_test {
 
 QByteArray fileBytes(const QString &path)
 {
@@ -213,4 +213,4 @@ TEST(RecordingConverter, ReportsOnTheCallersThread)
     EXPECT_EQ(probeVideo(target).videoCodec, u"h264"_s);
 }
 
-} // namespace
+} // namespace recordingconversion_test

@@ -12,7 +12,7 @@ extern "C" {
 #include <cstring>
 #include <functional>
 
-namespace {
+namespace testvideos {
 
 struct Encoded
 {
@@ -88,9 +88,7 @@ void fillTone(AVFrame *frame, int64_t firstSample)
     }
 }
 
-} // namespace
-
-bool writeTestVideo(const QString &path, const TestVideoSpec &spec)
+bool writeVideo(const QString &path, const TestVideoSpec &spec)
 {
     const QByteArray fileName = QFile::encodeName(path);
     AVFormatContext *format = nullptr;
@@ -166,4 +164,11 @@ bool writeTestVideo(const QString &path, const TestVideoSpec &spec)
     avcodec_free_context(&audio.codec);
     avformat_free_context(format);
     return ok;
+}
+
+} // namespace testvideos
+
+bool writeTestVideo(const QString &path, const TestVideoSpec &spec)
+{
+    return testvideos::writeVideo(path, spec);
 }

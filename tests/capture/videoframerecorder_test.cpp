@@ -15,7 +15,7 @@
 
 using namespace Qt::Literals::StringLiterals;
 
-namespace {
+namespace videoframerecorder_test {
 
 QImage movingPicture(QSize size, int index)
 {
@@ -251,4 +251,4 @@ TEST_F(FrameRecorderTest, AnOutputFolderThatCannotBeMadeFailsEachPicture)
     EXPECT_FALSE(failed.first().at(1).value<SarnRecordingFailure>().message.isEmpty());
 }
 
-} // namespace
+} // namespace videoframerecorder_test

@@ -10,7 +10,7 @@
 
 using namespace Qt::Literals::StringLiterals;
 
-namespace {
+namespace webvideochunkrecorder_test {
 
 QString chunkURL(const QByteArray &bytes, const QString &header = u"data:video/webm;base64"_s)
 {
@@ -165,4 +165,4 @@ TEST(ChunkRecorderFolder, RemovesItsFolderWithTheRecorder)
     EXPECT_FALSE(QFileInfo::exists(QFileInfo(path).absolutePath()));
 }
 
-} // namespace
+} // namespace webvideochunkrecorder_test
