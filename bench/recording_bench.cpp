@@ -1,0 +1,127 @@
+// The frame recorder beside the ffmpeg command line, one run each on the same raw frames:
+// 600 pictures of 1280 × 720 encoded to H.264 MP4 with libx264 at the same preset, rate, bit rate
+// and key-frame interval. Prints both throughputs and their ratio (the goal is at least 0.9).
+// Run by hand, pinned like the app would be: taskset -c 0-7 build/bench/recording_bench
+#include <capture/videoframerecorder.h>
+
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QFileInfo>
+#include <QPainter>
+#include <QTemporaryDir>
+
+#include <cstdio>
+#include <vector>
+
+using namespace Qt::Literals::StringLiterals;
+
+namespace {
+
+constexpr int kFrames = 600;
+constexpr int kDistinctFrames = 60;
+constexpr int kFramesPerSecond = 30;
+constexpr QSize kSize(1280, 720);
+constexpr const char *kPreset = "veryfast";
+
+// Moving shapes and gradients, so the encoder has real motion to work on.
+std::vector<QImage> makeFrames()
+{
+    std::vector<QImage> frames;
+    for (int i = 0; i < kDistinctFrames; ++i) {
+        QImage frame(kSize, QImage::Format_ARGB32_Premultiplied);
+        QPainter painter(&frame);
+        QLinearGradient gradient(0, 0, kSize.width(), kSize.height());
+        gradient.setColorAt(0, QColor::fromHsv((i * 6) % 360, 180, 230));
+        gradient.setColorAt(1, QColor::fromHsv((i * 6 + 120) % 360, 200, 120));
+        painter.fillRect(frame.rect(), gradient);
+        painter.setRenderHint(QPainter::Antialiasing);
+        for (int k = 0; k < 12; ++k) {
+            painter.setBrush(QColor::fromHsv((k * 30 + i * 3) % 360, 220, 250));
+            painter.drawEllipse(
+                QPointF((k * 107 + i * 9) % kSize.width(), (k * 61 + i * 5) % kSize.height()),
+                60 + k * 4, 40 + k * 3);
+        }
+        frames.push_back(frame);
+    }
+    return frames;
+}
+
+double recorderSeconds(const std::vector<QImage> &frames, const QString &path)
+{
+    SarnVideoFrameRecorder recorder(path, kFramesPerSecond, SarnVideoContainer::Mp4);
+    recorder.setPreset(kPreset);
+    bool done = false;
+    QObject::connect(&recorder, &SarnVideoFrameRecorder::finished, [&] { done = true; });
+    QObject::connect(&recorder, &SarnVideoFrameRecorder::finishFailed,
+                     [&](const SarnRecordingFailure &failure) {
+                         std::fprintf(stderr, "recorder failed: %s\n", qPrintable(failure.message));
+                         done = true;
+                     });
+    QElapsedTimer timer;
+    timer.start();
+    for (int i = 0; i < kFrames; ++i) {
+        // Hand frames over as fast as the encoder takes them, without dropping any.
+        while (recorder.queuedFrameCount() >= SarnVideoFrameRecorder::kMaxQueuedFrames)
+            QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents);
+        recorder.appendFrame(frames[size_t(i % kDistinctFrames)], double(i) / kFramesPerSecond);
+    }
+    recorder.finish();
+    while (!done)
+        QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents);
+    return double(timer.nsecsElapsed()) / 1e9;
+}
+
+double commandLineSeconds(const std::vector<QImage> &frames, const QString &path)
+{
+    const int bitRate = std::max(kSize.width() * kSize.height() * 6, 2'000'000);
+    const QByteArray command =
+        u"ffmpeg -hide_banner -loglevel error -y -f rawvideo -pix_fmt bgra -s %1x%2 -r %3 -i - "
+        "-c:v libx264 -preset %4 -b:v %5 -g %3 -bf 0 -pix_fmt yuv420p -f mp4 '%6'"_s
+            .arg(kSize.width())
+            .arg(kSize.height())
+            .arg(kFramesPerSecond)
+            .arg(QString::fromLatin1(kPreset))
+            .arg(bitRate)
+            .arg(path)
+            .toLocal8Bit();
+    QElapsedTimer timer;
+    timer.start();
+    FILE *pipe = popen(command.constData(), "w");
+    if (!pipe)
+        return -1;
+    for (int i = 0; i < kFrames; ++i) {
+        const QImage &frame = frames[size_t(i % kDistinctFrames)];
+        for (int y = 0; y < frame.height(); ++y)
+            std::fwrite(frame.constScanLine(y), 4, size_t(frame.width()), pipe);
+    }
+    if (pclose(pipe) != 0)
+        return -1;
+    return double(timer.nsecsElapsed()) / 1e9;
+}
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    QCoreApplication app(argc, argv);
+    QTemporaryDir folder;
+    const std::vector<QImage> frames = makeFrames();
+
+    const double recorder = recorderSeconds(frames, folder.filePath(u"recorder.mp4"_s));
+    const double command = commandLineSeconds(frames, folder.filePath(u"ffmpeg.mp4"_s));
+    if (recorder <= 0 || command <= 0) {
+        std::fprintf(stderr, "a run failed\n");
+        return 1;
+    }
+    const double recorderRate = kFrames / recorder;
+    const double commandRate = kFrames / command;
+    std::printf("%d frames %dx%d, libx264 %s, %d fps, one run each\n", kFrames, kSize.width(),
+                kSize.height(), kPreset, kFramesPerSecond);
+    std::printf("SarnVideoFrameRecorder: %7.2f s  %7.1f frames/s  %8lld bytes\n", recorder,
+                recorderRate, QFileInfo(folder.filePath(u"recorder.mp4"_s)).size());
+    std::printf("ffmpeg command line:    %7.2f s  %7.1f frames/s  %8lld bytes\n", command,
+                commandRate, QFileInfo(folder.filePath(u"ffmpeg.mp4"_s)).size());
+    std::printf("ratio (recorder / ffmpeg): %.2f (goal at least 0.90)\n",
+                recorderRate / commandRate);
+    return 0;
+}

@@ -1,0 +1,88 @@
+#include "videoframerecorder.h"
+
+#include "videoframeworker.h"
+
+using namespace Qt::Literals::StringLiterals;
+
+SarnVideoFrameRecorder::SarnVideoFrameRecorder(const QString &outputPath, int framesPerSecond,
+                                               SarnVideoContainer container, QObject *parent)
+    : QObject(parent)
+    , m_outputPath(outputPath)
+    , m_framesPerSecond(framesPerSecond < 2 ? 1 : framesPerSecond)
+{
+    m_thread.setObjectName(u"kelm.sarn.viewer.video-frame-recorder"_s);
+    m_worker = new SarnVideoFrameWorker(outputPath, m_framesPerSecond, container, m_queued);
+    m_worker->moveToThread(&m_thread);
+    connect(&m_thread, &QThread::finished, m_worker, &QObject::deleteLater);
+    connect(m_worker, &SarnVideoFrameWorker::frameAppended, this,
+            &SarnVideoFrameRecorder::frameAppended);
+    connect(m_worker, &SarnVideoFrameWorker::frameFailed, this,
+            &SarnVideoFrameRecorder::frameFailed);
+    connect(m_worker, &SarnVideoFrameWorker::finished, this, &SarnVideoFrameRecorder::finished);
+    connect(m_worker, &SarnVideoFrameWorker::finishFailed, this,
+            &SarnVideoFrameRecorder::finishFailed);
+    m_thread.start(QThread::HighPriority);
+}
+
+SarnVideoFrameRecorder::~SarnVideoFrameRecorder()
+{
+    // A recording still open when the recorder goes is abandoned, never left half written.
+    cancel();
+    m_thread.quit();
+    m_thread.wait();
+}
+
+void SarnVideoFrameRecorder::setPreset(const QByteArray &preset)
+{
+    QMetaObject::invokeMethod(
+        m_worker, [worker = m_worker, preset] { worker->setPreset(preset); }, Qt::QueuedConnection);
+}
+
+bool SarnVideoFrameRecorder::takeQueueSlot(quint64 sequence)
+{
+    if (m_queued->fetch_add(1) < kMaxQueuedFrames)
+        return true;
+    m_queued->fetch_sub(1);
+    QMetaObject::invokeMethod(
+        m_worker, [worker = m_worker, sequence] { worker->countDropped(sequence); },
+        Qt::QueuedConnection);
+    return false;
+}
+
+quint64 SarnVideoFrameRecorder::appendFrame(const QImage &picture, double elapsedSeconds)
+{
+    const quint64 sequence = m_nextSequence++;
+    if (takeQueueSlot(sequence)) {
+        QMetaObject::invokeMethod(
+            m_worker,
+            [worker = m_worker, sequence, picture, elapsedSeconds] {
+                worker->appendFrame(sequence, picture, elapsedSeconds);
+            },
+            Qt::QueuedConnection);
+    }
+    return sequence;
+}
+
+quint64 SarnVideoFrameRecorder::appendFrameData(const QByteArray &imageBytes, double elapsedSeconds)
+{
+    const quint64 sequence = m_nextSequence++;
+    if (takeQueueSlot(sequence)) {
+        QMetaObject::invokeMethod(
+            m_worker,
+            [worker = m_worker, sequence, imageBytes, elapsedSeconds] {
+                worker->appendFrameData(sequence, imageBytes, elapsedSeconds);
+            },
+            Qt::QueuedConnection);
+    }
+    return sequence;
+}
+
+void SarnVideoFrameRecorder::finish()
+{
+    QMetaObject::invokeMethod(m_worker, &SarnVideoFrameWorker::finish, Qt::QueuedConnection);
+}
+
+void SarnVideoFrameRecorder::cancel()
+{
+    QMetaObject::invokeMethod(m_worker, &SarnVideoFrameWorker::cancel, Qt::QueuedConnection);
+}

@@ -1,0 +1,217 @@
+#include "videoframeworker.h"
+
+#include <QBuffer>
+#include <QDir>
+#include <QFileInfo>
+#include <QImageReader>
+#include <QPainter>
+#include <QTemporaryFile>
+
+#include <algorithm>
+#include <cerrno>
+#include <cmath>
+#include <cstdio>
+#include <cstring>
+
+using namespace Qt::Literals::StringLiterals;
+
+namespace {
+
+// Larger pictures than this are refused before they are decoded.
+constexpr int kImageAllocationLimitMB = 256;
+
+// Even, and at least 2: 4:2:0 colour needs pairs of pixels.
+int evenVideoSide(int pixels)
+{
+    return std::max(2, pixels - pixels % 2);
+}
+
+// Only the formats the renderer sends; anything else never reaches an image decoder.
+QImage decodeFrame(const QByteArray &bytes)
+{
+    QBuffer buffer;
+    buffer.setData(bytes);
+    buffer.open(QIODevice::ReadOnly);
+    QImageReader reader(&buffer);
+    reader.setDecideFormatFromContent(true);
+    reader.setAllocationLimit(kImageAllocationLimitMB);
+    const QByteArray format = reader.format();
+    if (format != "png" && format != "jpeg" && format != "webp")
+        return {};
+    return reader.read();
+}
+
+} // namespace
+
+SarnVideoFrameWorker::SarnVideoFrameWorker(const QString &outputPath, int framesPerSecond,
+                                           SarnVideoContainer container,
+                                           std::shared_ptr<std::atomic<int>> queued)
+    : m_outputPath(outputPath)
+    , m_queued(std::move(queued))
+{
+    m_settings.container = container;
+    m_settings.framesPerSecond = framesPerSecond;
+}
+
+SarnVideoFrameWorker::~SarnVideoFrameWorker()
+{
+    discardOutput();
+}
+
+void SarnVideoFrameWorker::appendFrame(quint64 sequence, const QImage &picture,
+                                       double elapsedSeconds)
+{
+    const auto failure = encodeFrame(picture, elapsedSeconds);
+    m_queued->fetch_sub(1);
+    if (failure)
+        Q_EMIT frameFailed(sequence, *failure);
+    else
+        Q_EMIT frameAppended(sequence);
+}
+
+void SarnVideoFrameWorker::appendFrameData(quint64 sequence, const QByteArray &bytes,
+                                           double elapsedSeconds)
+{
+    if (m_didFinish) {
+        m_queued->fetch_sub(1);
+        Q_EMIT frameAppended(sequence);
+        return;
+    }
+    const QImage picture = decodeFrame(bytes);
+    if (picture.isNull()) {
+        m_queued->fetch_sub(1);
+        Q_EMIT frameFailed(sequence, SarnRecordingFailure::of(CaptureError::Kind::InvalidSnapshot));
+        return;
+    }
+    appendFrame(sequence, picture, elapsedSeconds);
+}
+
+void SarnVideoFrameWorker::countDropped(quint64 sequence)
+{
+    if (!m_didFinish)
+        ++m_droppedFrameCount;
+    Q_EMIT frameAppended(sequence);
+}
+
+std::optional<SarnRecordingFailure> SarnVideoFrameWorker::encodeFrame(const QImage &picture,
+                                                                      double elapsedSeconds)
+{
+    if (m_didFinish)
+        return std::nullopt;
+    if (picture.isNull())
+        return SarnRecordingFailure::of(CaptureError::Kind::InvalidSnapshot);
+    if (!m_writer) {
+        // A failed set-up keeps nothing, so the next picture tries it again.
+        if (auto failure = configureWriter(picture.size()))
+            return failure;
+    }
+    const qint64 pts = presentationTime(elapsedSeconds);
+    if (!m_writer->writeFrame(fittedPicture(picture), pts))
+        return SarnRecordingFailure::of(CaptureError::Kind::CouldNotEncodeFrame);
+    ++m_appendedFrameCount;
+    m_lastPresentationTime = pts;
+    return std::nullopt;
+}
+
+std::optional<SarnRecordingFailure> SarnVideoFrameWorker::configureWriter(QSize pictureSize)
+{
+    m_settings.width = evenVideoSide(pictureSize.width());
+    m_settings.height = evenVideoSide(pictureSize.height());
+    const QFileInfo output(m_outputPath);
+    if (!QDir().mkpath(output.absolutePath())) {
+        return SarnRecordingFailure::system(
+            u"Could not create the folder “%1”."_s.arg(output.absolutePath()));
+    }
+    // A name of our own beside the output, created exclusively; renamed over it at the end.
+    QTemporaryFile temporary(output.absolutePath() + u"/."_s + output.completeBaseName() +
+                             u".XXXXXX.part"_s);
+    temporary.setAutoRemove(false);
+    if (!temporary.open()) {
+        return SarnRecordingFailure::system(u"Could not create a file in “%1”: %2"_s.arg(
+            output.absolutePath(), temporary.errorString()));
+    }
+    m_temporaryPath = temporary.fileName();
+    temporary.close();
+    QString failure;
+    m_writer = SarnH264FileWriter::open(m_temporaryPath, m_settings, &failure);
+    if (!m_writer) {
+        discardOutput();
+        return SarnRecordingFailure::system(failure);
+    }
+    return std::nullopt;
+}
+
+qint64 SarnVideoFrameWorker::presentationTime(double elapsedSeconds)
+{
+    if (!m_firstFrameElapsed)
+        m_firstFrameElapsed = elapsedSeconds;
+    const double seconds = std::max(0.0, elapsedSeconds - *m_firstFrameElapsed);
+    qint64 pts = std::llround(seconds * SarnH264FileWriter::kTimeScale);
+    // Times only ever move forward: a picture no later than the last one gets the next slot.
+    if (m_lastPresentationTime && pts <= *m_lastPresentationTime)
+        pts = *m_lastPresentationTime + SarnH264FileWriter::kTimeScale / m_settings.framesPerSecond;
+    return pts;
+}
+
+QImage SarnVideoFrameWorker::fittedPicture(const QImage &picture) const
+{
+    const QSize size(m_settings.width, m_settings.height);
+    if (picture.size() == size) {
+        if (picture.format() == QImage::Format_ARGB32_Premultiplied ||
+            picture.format() == QImage::Format_RGB32)
+            return picture;
+        return picture.convertToFormat(QImage::Format_ARGB32_Premultiplied);
+    }
+    QImage canvas(size, QImage::Format_ARGB32_Premultiplied);
+    canvas.fill(Qt::transparent);
+    QPainter painter(&canvas);
+    painter.setRenderHint(QPainter::SmoothPixmapTransform);
+    painter.drawImage(QRect(QPoint(0, 0), size), picture);
+    return canvas;
+}
+
+void SarnVideoFrameWorker::finish()
+{
+    m_didFinish = true;
+    if (!m_writer || m_appendedFrameCount == 0) {
+        discardOutput();
+        Q_EMIT finishFailed(SarnRecordingFailure::of(CaptureError::Kind::NoFrames));
+        return;
+    }
+    if (m_droppedFrameCount > 0) {
+        std::printf("Sarn.Kelm recording: encoder backpressure dropped %d/%d frames\n",
+                    m_droppedFrameCount, m_droppedFrameCount + m_appendedFrameCount);
+        std::fflush(stdout);
+    }
+    const bool complete = m_writer->finish();
+    m_writer.reset();
+    if (!complete) {
+        discardOutput();
+        Q_EMIT finishFailed(SarnRecordingFailure::of(CaptureError::Kind::CouldNotEncodeFrame));
+        return;
+    }
+    // rename() replaces the output in one step: there is never a moment without a file there.
+    if (std::rename(QFile::encodeName(m_temporaryPath).constData(),
+                    QFile::encodeName(m_outputPath).constData()) != 0) {
+        const QString reason = QString::fromLocal8Bit(std::strerror(errno));
+        discardOutput();
+        Q_EMIT finishFailed(
+            SarnRecordingFailure::system(u"Could not save “%1”: %2"_s.arg(m_outputPath, reason)));
+        return;
+    }
+    m_temporaryPath.clear();
+    Q_EMIT finished(m_outputPath);
+}
+
+void SarnVideoFrameWorker::cancel()
+{
+    m_didFinish = true;
+    discardOutput();
+}
+
+void SarnVideoFrameWorker::discardOutput()
+{
+    m_writer.reset();
+    if (!m_temporaryPath.isEmpty())
+        QFile::remove(std::exchange(m_temporaryPath, QString()));
+}

@@ -1,0 +1,52 @@
+// The part of the frame recorder that runs on its thread: timing, the stretch to the video size,
+// the writer and the temporary file. Only SarnVideoFrameRecorder makes and drives it.
+#pragma once
+
+#include "h264filewriter.h"
+#include "recordingfailure.h"
+
+#include <QImage>
+#include <QObject>
+
+#include <atomic>
+#include <memory>
+
+class SarnVideoFrameWorker : public QObject
+{
+    Q_OBJECT
+public:
+    SarnVideoFrameWorker(const QString &outputPath, int framesPerSecond,
+                         SarnVideoContainer container, std::shared_ptr<std::atomic<int>> queued);
+    ~SarnVideoFrameWorker() override;
+
+    void setPreset(const QByteArray &preset) { m_settings.preset = preset; }
+    void appendFrame(quint64 sequence, const QImage &picture, double elapsedSeconds);
+    void appendFrameData(quint64 sequence, const QByteArray &bytes, double elapsedSeconds);
+    void countDropped(quint64 sequence);
+    void finish();
+    void cancel();
+
+Q_SIGNALS:
+    void frameAppended(quint64 sequence);
+    void frameFailed(quint64 sequence, const SarnRecordingFailure &failure);
+    void finished(const QString &path);
+    void finishFailed(const SarnRecordingFailure &failure);
+
+private:
+    std::optional<SarnRecordingFailure> encodeFrame(const QImage &picture, double elapsedSeconds);
+    std::optional<SarnRecordingFailure> configureWriter(QSize pictureSize);
+    qint64 presentationTime(double elapsedSeconds);
+    QImage fittedPicture(const QImage &picture) const;
+    void discardOutput();
+
+    QString m_outputPath;
+    SarnH264FileSettings m_settings;
+    std::shared_ptr<std::atomic<int>> m_queued;
+    std::unique_ptr<SarnH264FileWriter> m_writer;
+    QString m_temporaryPath;
+    std::optional<double> m_firstFrameElapsed;
+    std::optional<qint64> m_lastPresentationTime;
+    int m_appendedFrameCount = 0;
+    int m_droppedFrameCount = 0;
+    bool m_didFinish = false;
+};

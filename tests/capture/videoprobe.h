@@ -1,0 +1,27 @@
+// Reads a video file back with libavformat, for the recording tests.
+#pragma once
+
+#include <QByteArray>
+#include <QString>
+
+struct VideoProbe
+{
+    bool readable = false;
+    // The demuxer's names, e.g. "mov,mp4,m4a,3gp,3g2,mj2" or "matroska,webm".
+    QString formatName;
+    // The file's brand ("qt  " for a QuickTime movie, "isom" for MP4), empty for other files.
+    QString majorBrand;
+    QString videoCodec;
+    int width = 0;
+    int height = 0;
+    double frameRate = 0;
+    int videoFrames = 0;
+    // A digest of every video packet's bytes: equal when a stream was copied, not re-encoded.
+    QByteArray videoPayloadDigest;
+    double durationSeconds = 0;
+    QString audioCodec;
+    int audioSampleRate = 0;
+    int audioChannels = 0;
+};
+
+VideoProbe probeVideo(const QString &path);
