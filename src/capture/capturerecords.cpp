@@ -1,7 +1,10 @@
 #include "capturerecords.h"
 
+#include "webvideochunkrecorder.h"
+
 #include <document/recordidentifier.h>
 
+#include <QFile>
 #include <QJsonValue>
 
 #include <utility>
@@ -235,6 +238,14 @@ void SarnAccountVideoCaptureContext::resume(std::optional<SarnDesktopUploadMedia
     const Continuation continuation = std::exchange(m_continuation, nullptr);
     if (continuation)
         continuation(std::move(media));
+}
+
+void SarnAccountVideoCaptureContext::discardOutput()
+{
+    if (m_recorder)
+        m_recorder->close(true);
+    if (m_outputURL.isLocalFile())
+        QFile::remove(m_outputURL.toLocalFile());
 }
 
 // Overlay import

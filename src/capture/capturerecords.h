@@ -214,6 +214,9 @@ public:
 
     // Hands the video (none when no usable file came back) to the waiting save flow, once.
     void resume(std::optional<SarnDesktopUploadMedia> media);
+    // Drops what was recorded: the recorder is closed with its file removed, then the output
+    // file is removed; a file that was never made is no error.
+    void discardOutput();
 
 private:
     const QUuid m_recordingID;

@@ -87,6 +87,11 @@ void WindowCapture::attachRenderer(RendererCoordinator &coordinator)
     m_port->coordinator = &coordinator;
     connect(&coordinator, &RendererCoordinator::captureEvent, m_stills,
             &StillCaptureFlow::handleCaptureEvent);
+    // A library save's preview video first; the user's recordings come with the record button.
+    connect(&coordinator, &RendererCoordinator::videoRecordingEvent, m_accounts,
+            [accounts = m_accounts](const SarnVideoRecordingEvent &event) {
+                accounts->takeVideoRecordingEvent(event);
+            });
 }
 
 void WindowCapture::captureStill()
