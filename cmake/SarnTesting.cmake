@@ -7,9 +7,9 @@ set(SARN_TEST_COMPILE_OPTIONS "$<$<CONFIG:RelWithDebInfo>:-O0;-g1>")
 # A test program's files are compiled in batches of eight, one compiler run each: most of a test
 # file's time goes to Qt's and GoogleTest's templates, which a batch instantiates once. Their own
 # warnings apply to the whole program (a file with options of its own could not join a batch),
-# moc's output stays apart. A file's helpers live in a namespace named after the file (an
-# anonymous namespace would reach the files after it in the batch); a file that cannot follow
-# that rule is listed here and compiled alone.
+# moc's output stays apart. An anonymous namespace reaches the files after it in the batch, so a
+# file whose helpers could clash keeps them in a namespace named after the file; a file that
+# cannot is listed here and compiled alone.
 set(SARN_TEST_FILES_COMPILED_ALONE)
 
 function(sarn_test_batches name)

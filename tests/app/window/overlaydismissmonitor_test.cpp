@@ -1,5 +1,7 @@
 // The watch that closes the top bar's overlay popovers, fed events as the application delivers
 // them to a window that shows one popup.
+#include "support/windowinput.h"
+
 #include <app/window/overlaydismissmonitor.h>
 
 #include <QKeyEvent>
@@ -45,48 +47,20 @@ protected:
         window.installEventFilter(&delivered);
     }
 
-    // Counts what reached the window past the monitor.
-    class Delivered : public QObject
-    {
-    public:
-        int count = 0;
-
-    protected:
-        bool eventFilter(QObject *, QEvent *event) override
-        {
-            const auto type = event->type();
-            count += type == QEvent::MouseButtonPress || type == QEvent::MouseMove ||
-                     type == QEvent::MouseButtonRelease || type == QEvent::Wheel ||
-                     type == QEvent::KeyPress;
-            return false;
-        }
-    };
-
     void mouse(QEvent::Type type, QPointF position, Qt::MouseButtons buttons,
                QWindow *target = nullptr)
     {
-        const Qt::MouseButton button = type == QEvent::MouseMove ? Qt::NoButton : Qt::LeftButton;
-        QMouseEvent event(type, position, position, position, button, buttons, Qt::NoModifier);
-        QCoreApplication::sendEvent(target ? target : &window, &event);
+        sarn::test::sendMouse(target ? *target : window, type, position, buttons);
     }
-    void wheel(QPointF position)
-    {
-        QWheelEvent event(position, position, {}, {0, 120}, Qt::NoButton, Qt::NoModifier,
-                          Qt::NoScrollPhase, false);
-        QCoreApplication::sendEvent(&window, &event);
-    }
-    void key(int code)
-    {
-        QKeyEvent event(QEvent::KeyPress, code, Qt::NoModifier);
-        QCoreApplication::sendEvent(&window, &event);
-    }
+    void wheel(QPointF position) { sarn::test::sendWheel(window, position); }
+    void key(int code) { sarn::test::sendKey(window, code); }
 
     QQmlEngine engine;
     QQuickWindow window;
     QWindow otherWindow;
     std::unique_ptr<QQuickItem> root;
     NativeOverlayTransientDismissMonitor monitor;
-    Delivered delivered;
+    sarn::test::DeliveredInput delivered;
     QSignalSpy dismissals{&monitor, &NativeOverlayTransientDismissMonitor::dismissRequested};
 };
 

@@ -3,6 +3,7 @@
 // it reads, where it shows, how it closes, and the input that closes it.
 #include "editorassetsfixture.h"
 #include "support/jsonfixtures.h"
+#include "support/windowinput.h"
 
 #include <app/window/editorlayout.h>
 #include <app/window/editoroverlays.h>
@@ -352,46 +353,18 @@ protected:
         window.installEventFilter(&delivered);
     }
 
-    // Records what reached the window past the monitor.
-    class Delivered : public QObject
-    {
-    public:
-        int count = 0;
-
-    protected:
-        bool eventFilter(QObject *, QEvent *event) override
-        {
-            if (event->type() == QEvent::MouseButtonPress || event->type() == QEvent::MouseMove ||
-                event->type() == QEvent::MouseButtonRelease || event->type() == QEvent::Wheel ||
-                event->type() == QEvent::KeyPress)
-                ++count;
-            return false;
-        }
-    };
-
     void mouse(QEvent::Type type, QPointF position, Qt::MouseButtons buttons,
                QWindow *target = nullptr)
     {
-        const Qt::MouseButton button = type == QEvent::MouseMove ? Qt::NoButton : Qt::LeftButton;
-        QMouseEvent event(type, position, position, position, button, buttons, Qt::NoModifier);
-        QCoreApplication::sendEvent(target ? target : &window, &event);
+        sarn::test::sendMouse(target ? *target : window, type, position, buttons);
     }
-    void wheel(QPointF position)
-    {
-        QWheelEvent event(position, position, {}, {0, 120}, Qt::NoButton, Qt::NoModifier,
-                          Qt::NoScrollPhase, false);
-        QCoreApplication::sendEvent(&window, &event);
-    }
-    void key(int code)
-    {
-        QKeyEvent event(QEvent::KeyPress, code, Qt::NoModifier);
-        QCoreApplication::sendEvent(&window, &event);
-    }
+    void wheel(QPointF position) { sarn::test::sendWheel(window, position); }
+    void key(int code) { sarn::test::sendKey(window, code); }
 
     QWindow window;
     QWindow otherWindow;
     NativeOverlayOptionsPanelMonitor monitor;
-    Delivered delivered;
+    sarn::test::DeliveredInput delivered;
     QSignalSpy closes{&monitor, &NativeOverlayOptionsPanelMonitor::closeRequested};
 };
 

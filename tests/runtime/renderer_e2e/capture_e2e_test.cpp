@@ -245,6 +245,22 @@ TEST_F(CaptureEndToEnd, aRecordingOfASampleComesBackAsOneVideoInOrder)
 
 namespace {
 
+// A tool that paints the right half of the stage #2050a0 on every frame, and nothing else.
+QByteArray halfBlueToolPayload()
+{
+    const QJsonObject document{
+        {u"title"_s, u"Half"_s},
+        {u"contractVersion"_s, 1},
+        {u"code"_s, u"<!DOCTYPE html><html><head><style>html,body{margin:0;height:100%}"
+                    "canvas{position:fixed;left:50%;top:0;width:50%;height:100%}</style></head>"
+                    "<body><canvas id=\"c\" width=\"64\" height=\"64\"></canvas><script>"
+                    "var c=document.getElementById('c').getContext('2d');"
+                    "(function draw(){c.fillStyle='#2050a0';c.fillRect(0,0,64,64);"
+                    "requestAnimationFrame(draw);})();</script></body></html>"_s},
+        {u"cfg"_s, QJsonObject()}};
+    return QJsonDocument(document).toJson(QJsonDocument::Compact).toBase64();
+}
+
 QString solidPNGDataURL(const QColor &colour)
 {
     QImage image(8, 8, QImage::Format_ARGB32);
@@ -268,18 +284,7 @@ bool near(const QColor &a, const QColor &b)
 // its post effects (drawn inside the tool's frame), and an image overlay above both.
 TEST_F(CaptureEndToEnd, theStageBackgroundPostEffectsAndOverlaysAreInThePicture)
 {
-    const QJsonObject document{
-        {u"title"_s, u"Half"_s},
-        {u"contractVersion"_s, 1},
-        {u"code"_s, u"<!DOCTYPE html><html><head><style>html,body{margin:0;height:100%}"
-                    "canvas{position:fixed;left:50%;top:0;width:50%;height:100%}</style></head>"
-                    "<body><canvas id=\"c\" width=\"64\" height=\"64\"></canvas><script>"
-                    "var c=document.getElementById('c').getContext('2d');"
-                    "(function draw(){c.fillStyle='#2050a0';c.fillRect(0,0,64,64);"
-                    "requestAnimationFrame(draw);})();</script></body></html>"_s},
-        {u"cfg"_s, QJsonObject()}};
-    const QUuid loadID = QUuid::createUuid();
-    m_view->showDocument(QJsonDocument(document).toJson(QJsonDocument::Compact).toBase64(), loadID);
+    m_view->showDocument(halfBlueToolPayload(), QUuid::createUuid());
     ASSERT_TRUE(sarn::test::waitUntil([&] { return !m_rendered.empty(); }, 60000));
 
     const QJsonObject overlays{
@@ -320,18 +325,7 @@ TEST_F(CaptureEndToEnd, theStageBackgroundPostEffectsAndOverlaysAreInThePicture)
 TEST_F(CaptureEndToEnd, aCopyOfTheToolLayerShowsTheToolWhereItIsPlaced)
 {
     // A tool that paints only the right half of the stage; its copy is moved half a stage left.
-    const QJsonObject document{
-        {u"title"_s, u"Half"_s},
-        {u"contractVersion"_s, 1},
-        {u"code"_s, u"<!DOCTYPE html><html><head><style>html,body{margin:0;height:100%}"
-                    "canvas{position:fixed;left:50%;top:0;width:50%;height:100%}</style></head>"
-                    "<body><canvas id=\"c\" width=\"64\" height=\"64\"></canvas><script>"
-                    "var c=document.getElementById('c').getContext('2d');"
-                    "(function draw(){c.fillStyle='#2050a0';c.fillRect(0,0,64,64);"
-                    "requestAnimationFrame(draw);})();</script></body></html>"_s},
-        {u"cfg"_s, QJsonObject()}};
-    const QUuid loadID = QUuid::createUuid();
-    m_view->showDocument(QJsonDocument(document).toJson(QJsonDocument::Compact).toBase64(), loadID);
+    m_view->showDocument(halfBlueToolPayload(), QUuid::createUuid());
     ASSERT_TRUE(sarn::test::waitUntil([&] { return !m_rendered.empty(); }, 60000));
     const QColor blue(0x20, 0x50, 0xa0);
     const auto leftQuarter = [&] { return m_window.grabWindow().pixelColor(320, 400); };
