@@ -1,5 +1,6 @@
 #include "overlaymedia.h"
 
+#include <capture/videosize.h>
 #include <editor/sidebar/assetloader.h>
 #include <imaging/imagedecoding.h>
 #include <platform/regularfile.h>
@@ -138,6 +139,8 @@ QSizeF overlayImagePixelSize(const QByteArray &bytes)
 QSizeF overlayVideoNaturalSize(const QByteArray &bytes)
 {
     const QSizeF fallback(16, 9);
+    if (const auto webm = matroskaVideoSize(bytes))
+        return *webm;
     const QByteArrayView view(bytes);
     for (const Box &top : boxesIn(view, 0, view.size())) {
         if (top.type != "moov")

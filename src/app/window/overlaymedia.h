@@ -51,8 +51,8 @@ namespace sarn {
 QString overlayMimeType(const QString &fileName);
 // The pixel size an image's header declares; 0 × 0 when it does not tell.
 QSizeF overlayImagePixelSize(const QByteArray &bytes);
-// The first video track's size turned upright by its transform, from an MP4 or QuickTime file's
-// track header; 16 × 9 when there is none or a side is 0.
+// The first video track's size: a WebM file's as shown, an MP4 or QuickTime file's turned upright
+// by its track header's transform; 16 × 9 when there is none or a side is 0.
 QSizeF overlayVideoNaturalSize(const QByteArray &bytes);
 
 std::variant<SarnOverlayMedia, SarnOverlayImportError> readOverlayMedia(const QString &path);
