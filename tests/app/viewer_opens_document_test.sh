@@ -37,6 +37,13 @@ wait_for_log() {
     return 1
 }
 
+# The X server of xvfb-run now and then takes a moment after it says it is ready: wait until it
+# answers before the viewer connects to it.
+for _ in $(seq 1 50); do
+    xwininfo -root >/dev/null 2>&1 && break
+    sleep 0.2
+done
+
 "$viewer" "$sample" >"$log" 2>&1 &
 pid=$!
 

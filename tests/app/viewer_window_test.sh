@@ -23,6 +23,13 @@ fail() {
     exit 1
 }
 
+# The X server of xvfb-run now and then takes a moment after it says it is ready: wait until it
+# answers before the viewer connects to it.
+for _ in $(seq 1 50); do
+    xwininfo -root >/dev/null 2>&1 && break
+    sleep 0.2
+done
+
 # Starts the viewer and waits until its window is shown.
 start_viewer() {
     QT_QPA_PLATFORM=xcb "$viewer" >"$log" 2>&1 &
