@@ -81,19 +81,6 @@ protected:
             QTest::keyClick(m_window, character.toLatin1());
     }
 
-    // The value of a script expression in the viewer page.
-    QVariant pageValue(const QString &expression)
-    {
-        RendererView *view = m_content->rendererView();
-        if (!view || !view->engine())
-            return {};
-        auto result = std::make_shared<std::optional<RendererWebEngine::ScriptResult>>();
-        view->engine()->evaluate(expression, [result](const auto &answer) { *result = answer; });
-        if (!sarn::test::waitUntil([&] { return result->has_value(); }, 10000))
-            return {};
-        return (*result)->error ? QVariant() : (*result)->value;
-    }
-
     // The page's own size, in its layout pixels.
     QSize pageSize()
     {

@@ -34,19 +34,6 @@ namespace {
 class ViewerCanvasOverlays : public sarn::test::MainWindowTest
 {
 protected:
-    // The value of a script expression in the viewer page.
-    QVariant pageValue(const QString &expression)
-    {
-        RendererView *view = m_content->rendererView();
-        if (!view || !view->engine())
-            return {};
-        auto result = std::make_shared<std::optional<RendererWebEngine::ScriptResult>>();
-        view->engine()->evaluate(expression, [result](const auto &answer) { *result = answer; });
-        if (!sarn::test::waitUntil([&] { return result->has_value(); }, 10000))
-            return {};
-        return (*result)->error ? QVariant() : (*result)->value;
-    }
-
     // The centre of the page's first overlay of a class in the page's own pixels; none while it
     // is not drawn.
     std::optional<QPointF> overlayCentre(const QString &className)

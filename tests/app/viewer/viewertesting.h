@@ -7,6 +7,8 @@
 #include <app/contentview.h>
 #include <app/mainwindowloading.h>
 #include <export/standaloneruntime.h>
+#include <runtime/engine/rendererwebengine.h>
+#include <runtime/rendererview/rendererview.h>
 #include <settings/preferencesstore.h>
 
 #include <QDir>
@@ -18,6 +20,9 @@
 #include <QTest>
 
 #include <gtest/gtest.h>
+
+#include <memory>
+#include <optional>
 
 namespace sarn::test {
 
@@ -58,6 +63,19 @@ protected:
             QUrl::fromLocalFile(sourcePath(u"resources/samples/"_s + name + u".sarn"_s)));
         ASSERT_TRUE(waitUntil([this] { return m_content->isDocumentRendered(); }, 60000))
             << "the sample was not rendered";
+    }
+
+    // The value of a script expression in the viewer page; none when it fails or never answers.
+    QVariant pageValue(const QString &expression)
+    {
+        RendererView *view = m_content->rendererView();
+        if (!view || !view->engine())
+            return {};
+        auto result = std::make_shared<std::optional<RendererWebEngine::ScriptResult>>();
+        view->engine()->evaluate(expression, [result](const auto &answer) { *result = answer; });
+        if (!waitUntil([&] { return result->has_value(); }, 10000))
+            return {};
+        return (*result)->error ? QVariant() : (*result)->value;
     }
 
     // The content outlives the engine that shows it, as in the application.
