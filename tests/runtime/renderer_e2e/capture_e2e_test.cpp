@@ -1,6 +1,7 @@
 // Captures end to end: the coordinator asks the viewer page for a picture of each bundled
 // sample, the tool's frame draws its layer, the page composes it, and the PNG that comes back
 // has the render size and shows the tool.
+#include "rendererwindowtest.h"
 #include "support/eventloopwait.h"
 #include "support/imagepalette.h"
 
@@ -24,26 +25,14 @@ using namespace Qt::Literals::StringLiterals;
 
 namespace {
 
-QString captureSourcePath(const QString &relative)
-{
-    return QDir(qEnvironmentVariable("SARN_SOURCE_ROOT")).filePath(relative);
-}
-
+// The bundled samples' names, without ".sarn".
 QStringList bundledSamples()
 {
-    const QDir samples(captureSourcePath(u"resources/samples"_s));
-    return samples.entryList({u"*.sarn"_s}, QDir::Files, QDir::Name);
-}
-
-QByteArray capturePayload(const QString &fileName)
-{
-    const QString path = captureSourcePath(u"resources/samples/"_s + fileName);
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        qFatal("cannot read %s", qPrintable(path));
-    return SarnDocument::fromData(file.readAll(), QUrl::fromLocalFile(path),
-                                  SarnDocumentSource::local())
-        .rendererPayload();
+    const QDir samples(sarn::test::rendererSourcePath(u"resources/samples"_s));
+    QStringList names;
+    for (const QFileInfo &file : samples.entryInfoList({u"*.sarn"_s}, QDir::Files, QDir::Name))
+        names << file.completeBaseName();
+    return names;
 }
 
 // The picture of a strict PNG data URL, or a null image.
@@ -56,42 +45,24 @@ QImage decodeStrictPNG(const QString &dataURL)
     return QImage::fromData(QByteArray::fromBase64(match.captured(1).toLatin1()), "PNG");
 }
 
-class CaptureEndToEnd : public testing::Test
+class CaptureEndToEnd : public sarn::test::RendererWindowTest
 {
 protected:
     CaptureEndToEnd()
     {
-        m_window.setColor(Qt::black);
-        m_window.resize(1280, 800);
-        m_qml.addImportPath(u"qrc:/qt/qml"_s);
-        m_view = std::make_unique<RendererView>(m_qml, m_window.contentItem());
-        if (!m_view->isValid())
-            qFatal("the renderer view was not made");
-        m_view->setViewerResourceRoot(captureSourcePath(u"src/runtime"_s));
         RendererCoordinator &coordinator = m_view->coordinator();
-        QObject::connect(&coordinator, &RendererCoordinator::documentRendered,
-                         [this](const QUuid &loadID) { m_rendered.push_back(loadID); });
         QObject::connect(&coordinator, &RendererCoordinator::captureEvent,
                          [this](const SarnCaptureEvent &event) { m_captures.push_back(event); });
         QObject::connect(
             &coordinator, &RendererCoordinator::videoRecordingEvent,
             [this](const SarnVideoRecordingEvent &event) { m_recordings.push_back(event); });
-        m_window.show();
-        if (!QTest::qWaitForWindowExposed(&m_window))
-            qFatal("the window was never shown");
     }
-
-    ~CaptureEndToEnd() override { m_view.reset(); }
 
     void open(const QByteArray &payload)
     {
         const QUuid loadID = QUuid::createUuid();
         m_view->showDocument(payload, loadID);
-        ASSERT_TRUE(sarn::test::waitUntil(
-            [&] {
-                return std::find(m_rendered.begin(), m_rendered.end(), loadID) != m_rendered.end();
-            },
-            60000))
+        ASSERT_TRUE(sarn::test::waitUntil([&] { return hasRendered(loadID); }, 60000))
             << "no document-rendered for the load";
         // The tool has drawn once the window shows it.
         (void)sarn::test::waitUntil(
@@ -117,10 +88,6 @@ protected:
         return *answered();
     }
 
-    QQuickWindow m_window;
-    QQmlEngine m_qml;
-    std::unique_ptr<RendererView> m_view;
-    std::vector<QUuid> m_rendered;
     std::vector<SarnCaptureEvent> m_captures;
     std::vector<SarnVideoRecordingEvent> m_recordings;
 };
@@ -133,7 +100,7 @@ TEST_F(CaptureEndToEnd, eachSampleIsCapturedWithItsPixelsAtTheRenderSize)
     ASSERT_FALSE(samples.isEmpty());
     for (const QString &sample : samples) {
         SCOPED_TRACE(sample.toStdString());
-        ASSERT_NO_FATAL_FAILURE(open(capturePayload(sample)));
+        ASSERT_NO_FATAL_FAILURE(open(sarn::test::samplePayload(sample)));
         const struct
         {
             const char *name;
@@ -152,8 +119,8 @@ TEST_F(CaptureEndToEnd, eachSampleIsCapturedWithItsPixelsAtTheRenderSize)
             EXPECT_FALSE(event->dataURL.contains(u'\n'));
             const QImage picture = decodeStrictPNG(event->dataURL);
             ASSERT_FALSE(picture.isNull()) << "not a strict PNG data URL";
-            const QString shot = u"capture-"_s + QFileInfo(sample).baseName() + u'-' +
-                                 QString::fromLatin1(entry.name) + u".png"_s;
+            const QString shot =
+                u"capture-"_s + sample + u'-' + QString::fromLatin1(entry.name) + u".png"_s;
             picture.save(shot);
             EXPECT_EQ(picture.size(), entry.expected);
             const sarn::test::Palette palette = sarn::test::paletteOf(picture);
@@ -191,7 +158,7 @@ TEST_F(CaptureEndToEnd, aToolWithoutCanvasGivesItsBackground)
 // video in order: "started", its chunks, then "finished" after the last one.
 TEST_F(CaptureEndToEnd, aRecordingOfASampleComesBackAsOneVideoInOrder)
 {
-    ASSERT_NO_FATAL_FAILURE(open(capturePayload(u"shader-flow.sarn"_s)));
+    ASSERT_NO_FATAL_FAILURE(open(sarn::test::samplePayload(u"shader-flow"_s)));
     RendererCoordinator &coordinator = m_view->coordinator();
     const QUuid recordingID = QUuid::createUuid();
     coordinator.sendVideoRecordingCommand(SarnVideoRecordingCommand(

@@ -1,5 +1,6 @@
 // The renderer view end to end: the coordinator builds the viewer page, the engine serves it,
 // the document goes over in chunks after the readiness probe, and the runtime draws the tool.
+#include "rendererwindowtest.h"
 #include "support/eventloopwait.h"
 #include "support/imagepalette.h"
 
@@ -24,22 +25,7 @@ namespace {
 
 using sarn::test::Palette;
 using sarn::test::paletteOf;
-
-QString sourcePath(const QString &relative)
-{
-    return QDir(qEnvironmentVariable("SARN_SOURCE_ROOT")).filePath(relative);
-}
-
-QByteArray samplePayload(const QString &name)
-{
-    const QString path = sourcePath(u"resources/samples/"_s + name + u".sarn"_s);
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        qFatal("cannot read %s", qPrintable(path));
-    return SarnDocument::fromData(file.readAll(), QUrl::fromLocalFile(path),
-                                  SarnDocumentSource::local())
-        .rendererPayload();
-}
+using sarn::test::samplePayload;
 
 // The share of grid pixels that pass the test.
 double shareOf(const QImage &image, const std::function<bool(const QColor &)> &test)
@@ -76,30 +62,15 @@ SarnControlUpdate paperUpdate(const QString &colour)
 
 const QString bluePaper = u"#1040ff"_s;
 
-class RendererViewEndToEnd : public testing::Test
+class RendererViewEndToEnd : public sarn::test::RendererWindowTest
 {
 protected:
     RendererViewEndToEnd()
     {
-        m_window.setColor(Qt::black);
-        m_window.resize(1280, 800);
-        m_qml.addImportPath(u"qrc:/qt/qml"_s);
-        m_view = std::make_unique<RendererView>(m_qml, m_window.contentItem());
-        if (!m_view->isValid())
-            qFatal("the renderer view was not made");
-        m_view->setViewerResourceRoot(sourcePath(u"src/runtime"_s));
-        RendererCoordinator &coordinator = m_view->coordinator();
-        QObject::connect(&coordinator, &RendererCoordinator::documentRendered,
-                         [this](const QUuid &loadID) { m_rendered.push_back(loadID); });
         QObject::connect(
-            &coordinator, &RendererCoordinator::documentLoadFailed,
+            &m_view->coordinator(), &RendererCoordinator::documentLoadFailed,
             [this](const QUuid &loadID, const QString &) { m_failed.push_back(loadID); });
-        m_window.show();
-        if (!QTest::qWaitForWindowExposed(&m_window))
-            qFatal("the window was never shown");
     }
-
-    ~RendererViewEndToEnd() override { m_view.reset(); }
 
     // Shows the sample under a new load identifier and waits for the runtime to report it drawn.
     QUuid open(const QByteArray &payload, const std::optional<SarnControlUpdate> &held = {})
@@ -113,11 +84,6 @@ protected:
         EXPECT_TRUE(sarn::test::waitUntil([&] { return hasRendered(loadID); }, 60000))
             << "no document-rendered for the load";
         return loadID;
-    }
-
-    bool hasRendered(const QUuid &loadID) const
-    {
-        return std::find(m_rendered.begin(), m_rendered.end(), loadID) != m_rendered.end();
     }
 
     // The first grab that satisfies the test, or the last one tried.
@@ -163,10 +129,6 @@ protected:
         drainQueuedCalls(3);
     }
 
-    QQuickWindow m_window;
-    QQmlEngine m_qml;
-    std::unique_ptr<RendererView> m_view;
-    std::vector<QUuid> m_rendered;
     std::vector<QUuid> m_failed;
 };
 

@@ -1,5 +1,6 @@
 // The page keeps exactly the size of its web view when the view is shown under a scale, as the
 // editor's canvas shows it: the engine's rounding would otherwise lay it out a pixel larger.
+#include "rendererwindowtest.h"
 #include "support/eventloopwait.h"
 
 #include <document/sarndocument.h>
@@ -93,8 +94,7 @@ TEST_F(ScaledCanvas, thePageIsLaidOutAtTheViewsSizeUnderEveryScale)
     container.setSize({800, 600});
     RendererView view(qml, &container);
     ASSERT_TRUE(view.isValid());
-    view.setViewerResourceRoot(
-        QDir(qEnvironmentVariable("SARN_SOURCE_ROOT")).filePath(u"src/runtime"_s));
+    view.setViewerResourceRoot(sarn::test::rendererSourcePath(u"src/runtime"_s));
     bool rendered = false;
     QObject::connect(&view.coordinator(), &RendererCoordinator::documentRendered,
                      [&](const QUuid &) { rendered = true; });
