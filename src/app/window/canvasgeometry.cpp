@@ -226,6 +226,11 @@ SarnOverlayUIPresentation::handlingEvent(const SarnOverlayUIRuntimeEvent &event,
     return next;
 }
 
+void SarnOverlayUIPresentation::closePopovers(MainWindowState &state)
+{
+    fromWindowState(state).closingPopovers().storeInto(state);
+}
+
 SarnOverlayUIPresentation SarnOverlayUIPresentation::closingPopovers() const
 {
     SarnOverlayUIPresentation next = *this;

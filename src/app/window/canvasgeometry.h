@@ -166,6 +166,8 @@ struct SarnOverlayUIPresentation
                                             const QPointF &pointerScreenLocation) const;
     // Every popover closed and the context menu cleared; the selection stays.
     SarnOverlayUIPresentation closingPopovers() const;
+    // The same, stored into the window's state: what every dismissal of the overlay panels does.
+    static void closePopovers(MainWindowState &state);
 
     bool operator==(const SarnOverlayUIPresentation &) const = default;
 };

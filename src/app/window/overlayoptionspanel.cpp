@@ -169,7 +169,7 @@ void NativeOverlayOptionsPanel::setHasKeyFocus(bool focused)
 
 void NativeOverlayOptionsPanel::close()
 {
-    SarnOverlayUIPresentation::fromWindowState(m_state).closingPopovers().storeInto(m_state);
+    SarnOverlayUIPresentation::closePopovers(m_state);
 }
 
 // --- What the rows show -----------------------------------------------------------------------

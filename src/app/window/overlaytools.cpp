@@ -32,10 +32,7 @@ OverlayTools::OverlayTools(MainWindowState &state, SessionControllers &session,
     m_layers = new OverlayLayersModel(*this, this);
     m_dismissMonitor = new NativeOverlayTransientDismissMonitor(this);
     connect(m_dismissMonitor, &NativeOverlayTransientDismissMonitor::dismissRequested, this,
-            [this] {
-                SarnOverlayUIPresentation::fromWindowState(m_state).closingPopovers().storeInto(
-                    m_state);
-            });
+            [this] { SarnOverlayUIPresentation::closePopovers(m_state); });
     const auto presentation = [this] { Q_EMIT presentationChanged(); };
     connect(&m_state, &MainWindowState::isOverlayToolbarExpandedChanged, this, presentation);
     // A popover asked for from elsewhere (the canvas, a command) hangs from its button: the
@@ -337,5 +334,5 @@ void OverlayTools::performContextAction(const QString &actionID)
 
 void OverlayTools::closeContextMenu()
 {
-    SarnOverlayUIPresentation::fromWindowState(m_state).closingPopovers().storeInto(m_state);
+    SarnOverlayUIPresentation::closePopovers(m_state);
 }
