@@ -1,6 +1,7 @@
 // The frame recorder beside the ffmpeg command line, one run each on the same raw frames:
-// 600 pictures of 1280 × 720 encoded to H.264 MP4 with libx264 at the same preset, rate, bit rate
-// and key-frame interval. Prints both throughputs and their ratio (the goal is at least 0.9).
+// 600 pictures of 1280 × 720 encoded to H.264 MP4 with libx264 at the same preset, and to VP8
+// WebM with libvpx at the same real-time deadline and speed, each at the same rate, bit rate and
+// key-frame interval. Prints the throughputs and their ratios (the goal is at least 0.9).
 // Run by hand, pinned like the app would be: taskset -c 0-7 build/bench/recording_bench
 #include <capture/videoframerecorder.h>
 
@@ -46,9 +47,10 @@ std::vector<QImage> makeFrames()
     return frames;
 }
 
-double recorderSeconds(const std::vector<QImage> &frames, const QString &path)
+double recorderSeconds(const std::vector<QImage> &frames, const QString &path,
+                       SarnVideoContainer container)
 {
-    SarnVideoFrameRecorder recorder(path, kFramesPerSecond, SarnVideoContainer::Mp4);
+    SarnVideoFrameRecorder recorder(path, kFramesPerSecond, container);
     recorder.setPreset(kPreset);
     bool done = false;
     QObject::connect(&recorder, &SarnVideoFrameRecorder::finished, [&] { done = true; });
@@ -71,18 +73,19 @@ double recorderSeconds(const std::vector<QImage> &frames, const QString &path)
     return double(timer.nsecsElapsed()) / 1e9;
 }
 
-double commandLineSeconds(const std::vector<QImage> &frames, const QString &path)
+// encoder: the command line's codec options, as the recorder sets them.
+double commandLineSeconds(const std::vector<QImage> &frames, const QString &path,
+                          const QString &encoder, const char *muxer)
 {
     const int bitRate = std::max(kSize.width() * kSize.height() * 6, 2'000'000);
     const QByteArray command =
         u"ffmpeg -hide_banner -loglevel error -y -f rawvideo -pix_fmt bgra -s %1x%2 -r %3 -i - "
-        "-c:v libx264 -preset %4 -b:v %5 -g %3 -bf 0 -pix_fmt yuv420p -f mp4 '%6'"_s
-            .arg(kSize.width())
+        "%4 -b:v %5 -g %3 -pix_fmt yuv420p -f %6 '%7'"_s.arg(kSize.width())
             .arg(kSize.height())
             .arg(kFramesPerSecond)
-            .arg(QString::fromLatin1(kPreset))
+            .arg(encoder)
             .arg(bitRate)
-            .arg(path)
+            .arg(QString::fromLatin1(muxer), path)
             .toLocal8Bit();
     QElapsedTimer timer;
     timer.start();
@@ -99,6 +102,15 @@ double commandLineSeconds(const std::vector<QImage> &frames, const QString &path
     return double(timer.nsecsElapsed()) / 1e9;
 }
 
+struct Row
+{
+    const char *label;
+    SarnVideoContainer container;
+    QString fileName;
+    QString commandLineEncoder;
+    const char *muxer;
+};
+
 } // namespace
 
 int main(int argc, char **argv)
@@ -106,22 +118,33 @@ int main(int argc, char **argv)
     QCoreApplication app(argc, argv);
     QTemporaryDir folder;
     const std::vector<QImage> frames = makeFrames();
-
-    const double recorder = recorderSeconds(frames, folder.filePath(u"recorder.mp4"_s));
-    const double command = commandLineSeconds(frames, folder.filePath(u"ffmpeg.mp4"_s));
-    if (recorder <= 0 || command <= 0) {
-        std::fprintf(stderr, "a run failed\n");
-        return 1;
+    const Row rows[] = {
+        {"H.264 MP4 (libx264 veryfast)", SarnVideoContainer::Mp4, u"recorder.mp4"_s,
+         u"-c:v libx264 -preset %1 -bf 0"_s.arg(QString::fromLatin1(kPreset)), "mp4"},
+        {"VP8 WebM (libvpx realtime, cpu-used 8)", SarnVideoContainer::Webm, u"recorder.webm"_s,
+         u"-c:v libvpx -deadline realtime -cpu-used 8 -lag-in-frames 0"_s, "webm"},
+    };
+    std::printf("%d frames %dx%d, %d fps, one run each\n", kFrames, kSize.width(), kSize.height(),
+                kFramesPerSecond);
+    for (const Row &row : rows) {
+        const QString recorderPath = folder.filePath(row.fileName);
+        const QString commandPath = folder.filePath(u"ffmpeg-"_s + row.fileName);
+        const double recorder = recorderSeconds(frames, recorderPath, row.container);
+        const double command =
+            commandLineSeconds(frames, commandPath, row.commandLineEncoder, row.muxer);
+        if (recorder <= 0 || command <= 0) {
+            std::fprintf(stderr, "a run failed\n");
+            return 1;
+        }
+        const double recorderRate = kFrames / recorder;
+        const double commandRate = kFrames / command;
+        std::printf("%s\n", row.label);
+        std::printf("  SarnVideoFrameRecorder: %7.2f s  %7.1f frames/s  %8lld bytes\n", recorder,
+                    recorderRate, QFileInfo(recorderPath).size());
+        std::printf("  ffmpeg command line:    %7.2f s  %7.1f frames/s  %8lld bytes\n", command,
+                    commandRate, QFileInfo(commandPath).size());
+        std::printf("  ratio (recorder / ffmpeg): %.2f (goal at least 0.90)\n",
+                    recorderRate / commandRate);
     }
-    const double recorderRate = kFrames / recorder;
-    const double commandRate = kFrames / command;
-    std::printf("%d frames %dx%d, libx264 %s, %d fps, one run each\n", kFrames, kSize.width(),
-                kSize.height(), kPreset, kFramesPerSecond);
-    std::printf("SarnVideoFrameRecorder: %7.2f s  %7.1f frames/s  %8lld bytes\n", recorder,
-                recorderRate, QFileInfo(folder.filePath(u"recorder.mp4"_s)).size());
-    std::printf("ffmpeg command line:    %7.2f s  %7.1f frames/s  %8lld bytes\n", command,
-                commandRate, QFileInfo(folder.filePath(u"ffmpeg.mp4"_s)).size());
-    std::printf("ratio (recorder / ffmpeg): %.2f (goal at least 0.90)\n",
-                recorderRate / commandRate);
     return 0;
 }

@@ -84,9 +84,8 @@ std::optional<QString> writeConverted(const QString &source, const QString &temp
 
     OutputFile output;
     const QByteArray temporaryName = QFile::encodeName(temporary);
-    const char *muxer = container == SarnVideoContainer::Mov ? "mov" : "mp4";
-    if (avformat_alloc_output_context2(&output.context, nullptr, muxer, temporaryName.constData()) <
-        0)
+    if (avformat_alloc_output_context2(&output.context, nullptr, sarn::muxerName(container),
+                                       temporaryName.constData()) < 0)
         return u"the container is not available"_s;
 
     std::vector<StreamRoute> routes(input.context->nb_streams);
@@ -94,22 +93,23 @@ std::optional<QString> writeConverted(const QString &source, const QString &temp
     SarnAudioTranscoder audioTranscoder;
     QString failure;
     AVStream *videoStream = input.context->streams[videoIndex];
-    if (videoStream->codecpar->codec_id == AV_CODEC_ID_H264) {
+    if (sarn::containerTakesVideo(container, videoStream->codecpar->codec_id)) {
         routes[videoIndex].copyTo = addCopiedStream(output.context, videoStream);
         if (!routes[videoIndex].copyTo)
             return u"out of memory"_s;
-    } else if (videoTranscoder.open(input.context, videoStream, output.context, &failure)) {
+    } else if (videoTranscoder.open(input.context, videoStream, output.context, container,
+                                    &failure)) {
         routes[videoIndex].video = &videoTranscoder;
     } else {
         return failure;
     }
     if (audioIndex >= 0) {
         AVStream *audioStream = input.context->streams[audioIndex];
-        if (audioStream->codecpar->codec_id == AV_CODEC_ID_AAC) {
+        if (sarn::containerTakesAudio(container, audioStream->codecpar->codec_id)) {
             routes[audioIndex].copyTo = addCopiedStream(output.context, audioStream);
             if (!routes[audioIndex].copyTo)
                 return u"out of memory"_s;
-        } else if (audioTranscoder.open(audioStream, output.context, &failure)) {
+        } else if (audioTranscoder.open(audioStream, output.context, container, &failure)) {
             routes[audioIndex].audio = &audioTranscoder;
         } else {
             return failure;
@@ -157,9 +157,12 @@ namespace sarn {
 
 SarnVideoContainer videoContainerForPath(const QString &path)
 {
-    return QFileInfo(path).suffix().compare(u"mov"_s, Qt::CaseInsensitive) == 0
-               ? SarnVideoContainer::Mov
-               : SarnVideoContainer::Mp4;
+    const QString suffix = QFileInfo(path).suffix();
+    if (suffix.compare(u"mov"_s, Qt::CaseInsensitive) == 0)
+        return SarnVideoContainer::Mov;
+    if (suffix.compare(u"webm"_s, Qt::CaseInsensitive) == 0)
+        return SarnVideoContainer::Webm;
+    return SarnVideoContainer::Mp4;
 }
 
 std::optional<SarnRecordingFailure> convertRecording(const QString &source, const QString &target,

@@ -71,55 +71,45 @@ SarnVideoTranscoder::~SarnVideoTranscoder()
 }
 
 bool SarnVideoTranscoder::open(AVFormatContext *input, AVStream *inputStream,
-                               AVFormatContext *output, QString *failure)
+                               AVFormatContext *output, SarnVideoContainer container,
+                               QString *failure)
 {
     m_inputStream = inputStream;
     m_output = output;
     m_decoder = openDecoder(inputStream, failure);
     if (!m_decoder)
         return false;
-    const AVCodec *codec = avcodec_find_encoder_by_name("libx264");
-    if (!codec)
-        codec = avcodec_find_encoder(AV_CODEC_ID_H264);
-    m_encoder = codec ? avcodec_alloc_context3(codec) : nullptr;
     m_decoded = av_frame_alloc();
     m_converted = av_frame_alloc();
     m_packet = av_packet_alloc();
-    if (!m_encoder || !m_decoded || !m_converted || !m_packet) {
-        *failure = u"No H.264 encoder is installed."_s;
+    if (!m_decoded || !m_converted || !m_packet) {
+        *failure = u"Out of memory."_s;
         return false;
     }
     AVRational rate = av_guess_frame_rate(input, inputStream, nullptr);
     if (rate.num <= 0 || rate.den <= 0 || av_q2d(rate) > 240)
         rate = AVRational{30, 1};
-    const int width = evenSide(inputStream->codecpar->width);
-    const int height = evenSide(inputStream->codecpar->height);
-    m_encoder->width = width;
-    m_encoder->height = height;
-    m_encoder->pix_fmt = AV_PIX_FMT_YUV420P;
+    SarnVideoEncoderSettings settings;
+    settings.container = container;
+    settings.width = evenSide(inputStream->codecpar->width);
+    settings.height = evenSide(inputStream->codecpar->height);
+    settings.framesPerSecond = std::max(1, int(std::lround(av_q2d(rate))));
     // The input's own clock: a page's recording has variable frame times, kept as they are.
-    m_encoder->time_base = inputStream->time_base;
+    settings.timeBase = inputStream->time_base;
+    settings.globalHeader = output->oformat->flags & AVFMT_GLOBALHEADER;
+    m_encoder = sarn::openVideoEncoder(settings, failure);
+    if (!m_encoder)
+        return false;
     m_encoder->framerate = rate;
-    m_encoder->gop_size = std::max(1, int(std::lround(av_q2d(rate))));
-    m_encoder->max_b_frames = 0;
-    m_encoder->bit_rate = std::max<int64_t>(int64_t(width) * height * 6, 2'000'000);
-    m_encoder->thread_count = 0;
-    if (output->oformat->flags & AVFMT_GLOBALHEADER)
-        m_encoder->flags |= AV_CODEC_FLAG_GLOBAL_HEADER;
-    AVDictionary *options = nullptr;
-    if (codec->priv_class)
-        av_dict_set(&options, "preset", "veryfast", 0);
-    const int opened = avcodec_open2(m_encoder, codec, &options);
-    av_dict_free(&options);
-    m_outputStream = opened < 0 ? nullptr : addEncodedStream(output, m_encoder);
+    m_outputStream = addEncodedStream(output, m_encoder);
     if (!m_outputStream) {
-        *failure = u"The H.264 encoder did not start."_s;
+        *failure = u"Out of memory."_s;
         return false;
     }
     m_outputStream->avg_frame_rate = rate;
     m_converted->format = m_encoder->pix_fmt;
-    m_converted->width = width;
-    m_converted->height = height;
+    m_converted->width = settings.width;
+    m_converted->height = settings.height;
     return av_frame_get_buffer(m_converted, 0) >= 0;
 }
 
@@ -177,7 +167,8 @@ SarnAudioTranscoder::~SarnAudioTranscoder()
     avcodec_free_context(&m_encoder);
 }
 
-bool SarnAudioTranscoder::open(AVStream *inputStream, AVFormatContext *output, QString *failure)
+bool SarnAudioTranscoder::open(AVStream *inputStream, AVFormatContext *output,
+                               SarnVideoContainer container, QString *failure)
 {
     m_inputStream = inputStream;
     m_output = output;
@@ -189,25 +180,19 @@ bool SarnAudioTranscoder::open(AVStream *inputStream, AVFormatContext *output, Q
         av_channel_layout_uninit(&m_decoder->ch_layout);
         av_channel_layout_default(&m_decoder->ch_layout, channels);
     }
-    const AVCodec *codec = avcodec_find_encoder(AV_CODEC_ID_AAC);
-    m_encoder = codec ? avcodec_alloc_context3(codec) : nullptr;
     m_decoded = av_frame_alloc();
     m_chunk = av_frame_alloc();
     m_packet = av_packet_alloc();
-    if (!m_encoder || !m_decoded || !m_chunk || !m_packet) {
-        *failure = u"No AAC encoder is installed."_s;
+    if (!m_decoded || !m_chunk || !m_packet) {
+        *failure = u"Out of memory."_s;
         return false;
     }
-    m_encoder->sample_fmt = AV_SAMPLE_FMT_FLTP;
-    m_encoder->sample_rate = kSampleRate;
-    m_encoder->ch_layout = AV_CHANNEL_LAYOUT_STEREO;
-    m_encoder->bit_rate = 128'000;
-    m_encoder->time_base = AVRational{1, kSampleRate};
-    if (output->oformat->flags & AVFMT_GLOBALHEADER)
-        m_encoder->flags |= AV_CODEC_FLAG_GLOBAL_HEADER;
-    if (avcodec_open2(m_encoder, codec, nullptr) < 0 ||
-        !(m_outputStream = addEncodedStream(output, m_encoder))) {
-        *failure = u"The AAC encoder did not start."_s;
+    m_encoder =
+        sarn::openAudioEncoder(container, output->oformat->flags & AVFMT_GLOBALHEADER, failure);
+    if (!m_encoder)
+        return false;
+    if (!(m_outputStream = addEncodedStream(output, m_encoder))) {
+        *failure = u"Out of memory."_s;
         return false;
     }
     if (swr_alloc_set_opts2(&m_resampler, &m_encoder->ch_layout, m_encoder->sample_fmt, kSampleRate,

@@ -1,7 +1,10 @@
-// The two stream converters of a recording's rewrite: any decodable video to H.264 (libx264,
-// 4:2:0, even size) and any decodable audio to AAC at 48 kHz stereo. Each decodes the packets of
-// one input stream and writes encoded packets to one output stream. Used by convertRecording.
+// The two stream converters of a recording's rewrite: any decodable video to the container's
+// video codec (H.264, or VP8 for WebM; 4:2:0, even size) and any decodable audio to its sound
+// codec (AAC, or Opus for WebM; 48 kHz stereo). Each decodes the packets of one input stream and
+// writes encoded packets to one output stream. Used by convertRecording.
 #pragma once
+
+#include "videoencoders.h"
 
 extern "C" {
 #include <libavcodec/avcodec.h>
@@ -26,7 +29,7 @@ public:
     ~SarnVideoTranscoder();
 
     bool open(AVFormatContext *input, AVStream *inputStream, AVFormatContext *output,
-              QString *failure);
+              SarnVideoContainer container, QString *failure);
     // A null packet flushes the decoder and the encoder.
     bool transcode(const AVPacket *packet);
 
@@ -55,7 +58,8 @@ public:
     SarnAudioTranscoder &operator=(const SarnAudioTranscoder &) = delete;
     ~SarnAudioTranscoder();
 
-    bool open(AVStream *inputStream, AVFormatContext *output, QString *failure);
+    bool open(AVStream *inputStream, AVFormatContext *output, SarnVideoContainer container,
+              QString *failure);
     // A null packet flushes the decoder, the resampler and the encoder.
     bool transcode(const AVPacket *packet);
 

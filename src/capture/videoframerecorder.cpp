@@ -5,13 +5,15 @@
 using namespace Qt::Literals::StringLiterals;
 
 SarnVideoFrameRecorder::SarnVideoFrameRecorder(const QString &outputPath, int framesPerSecond,
-                                               SarnVideoContainer container, QObject *parent)
+                                               SarnVideoContainer container,
+                                               bool capturesSystemAudio, QObject *parent)
     : QObject(parent)
     , m_outputPath(outputPath)
     , m_framesPerSecond(framesPerSecond < 2 ? 1 : framesPerSecond)
 {
     m_thread.setObjectName(u"kelm.sarn.viewer.video-frame-recorder"_s);
-    m_worker = new SarnVideoFrameWorker(outputPath, m_framesPerSecond, container, m_queued);
+    m_worker = new SarnVideoFrameWorker(outputPath, m_framesPerSecond, container,
+                                        capturesSystemAudio, m_queued, m_dropped);
     m_worker->moveToThread(&m_thread);
     connect(&m_thread, &QThread::finished, m_worker, &QObject::deleteLater);
     connect(m_worker, &SarnVideoFrameWorker::frameAppended, this,
@@ -75,6 +77,17 @@ quint64 SarnVideoFrameRecorder::appendFrameData(const QByteArray &imageBytes, do
             Qt::QueuedConnection);
     }
     return sequence;
+}
+
+void SarnVideoFrameRecorder::appendAudio(const QByteArray &interleavedFloat,
+                                         qint64 offsetNanoseconds)
+{
+    QMetaObject::invokeMethod(
+        m_worker,
+        [worker = m_worker, interleavedFloat, offsetNanoseconds] {
+            worker->appendAudio(interleavedFloat, offsetNanoseconds);
+        },
+        Qt::QueuedConnection);
 }
 
 void SarnVideoFrameRecorder::finish()

@@ -1,6 +1,8 @@
-// Turns a stream of pictures into one H.264 video in an MP4 or QuickTime file. The caller hands
-// over each picture (decoded, or its PNG, JPEG or WebP bytes) with the seconds elapsed since the
-// recording started; the recorder turns them into presentation times.
+// Turns a stream of pictures into one video file: H.264 in MP4 or QuickTime, or VP8 in WebM. The
+// caller hands over each picture (decoded, or its PNG, JPEG or WebP bytes) with the seconds
+// elapsed since the recording started; the recorder turns them into presentation times. With
+// capturesSystemAudio the file also gets a sound track (AAC, or Opus in WebM), fed with samples
+// stamped on the pictures' time line; stretches without sound are silent.
 //
 // The video size is fixed by the first picture (rounded down to even, at least 2); later pictures
 // are stretched to it. The file is written under a unique temporary name beside the output and
@@ -11,8 +13,8 @@
 // still behind is dropped and counted. Reports arrive as signals on the recorder's thread.
 #pragma once
 
-#include "h264filewriter.h"
 #include "recordingfailure.h"
+#include "videofilewriter.h"
 
 #include <QObject>
 #include <QThread>
@@ -31,7 +33,8 @@ public:
 
     // A frame rate below 2 is taken as 1.
     SarnVideoFrameRecorder(const QString &outputPath, int framesPerSecond,
-                           SarnVideoContainer container, QObject *parent = nullptr);
+                           SarnVideoContainer container, bool capturesSystemAudio = false,
+                           QObject *parent = nullptr);
     ~SarnVideoFrameRecorder() override;
 
     QString outputPath() const { return m_outputPath; }
@@ -40,10 +43,17 @@ public:
     void setPreset(const QByteArray &preset);
     // Pictures handed over and not yet encoded or dropped.
     int queuedFrameCount() const { return m_queued->load(); }
+    // Pictures dropped so far because the encoder was behind.
+    int droppedFrameCount() const { return m_dropped->load(); }
 
     // Each answers the picture's number, which its frameAppended or frameFailed carries.
     quint64 appendFrame(const QImage &picture, double elapsedSeconds);
     quint64 appendFrameData(const QByteArray &imageBytes, double elapsedSeconds);
+    // Interleaved 32-bit float stereo at 48 kHz whose first sample is offsetNanoseconds after the
+    // first picture. Sound before the first picture is dropped; each block is placed at its time
+    // (a hole is filled with silence, an overlap cut; see placeAudio). Ignored without
+    // capturesSystemAudio, and until the first picture is encoded.
+    void appendAudio(const QByteArray &interleavedFloat, qint64 offsetNanoseconds);
     // Completes the file after the pictures handed over before; finished or finishFailed.
     void finish();
     // Stops without a report; the unfinished file is removed and the output left as it was.
@@ -63,6 +73,7 @@ private:
     QString m_outputPath;
     int m_framesPerSecond = 1;
     std::shared_ptr<std::atomic<int>> m_queued = std::make_shared<std::atomic<int>>(0);
+    std::shared_ptr<std::atomic<int>> m_dropped = std::make_shared<std::atomic<int>>(0);
     QThread m_thread;
     SarnVideoFrameWorker *m_worker = nullptr;
     quint64 m_nextSequence = 0;

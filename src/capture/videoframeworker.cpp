@@ -4,6 +4,7 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QImageReader>
+#include <QLoggingCategory>
 #include <QPainter>
 #include <QTemporaryFile>
 
@@ -14,6 +15,8 @@
 #include <cstring>
 
 using namespace Qt::Literals::StringLiterals;
+
+Q_LOGGING_CATEGORY(lcVideoFrameWorker, "kelm.sarn.viewer.video-frame-recorder")
 
 namespace {
 
@@ -44,12 +47,15 @@ QImage decodeFrame(const QByteArray &bytes)
 } // namespace
 
 SarnVideoFrameWorker::SarnVideoFrameWorker(const QString &outputPath, int framesPerSecond,
-                                           SarnVideoContainer container,
-                                           std::shared_ptr<std::atomic<int>> queued)
+                                           SarnVideoContainer container, bool capturesSystemAudio,
+                                           std::shared_ptr<std::atomic<int>> queued,
+                                           std::shared_ptr<std::atomic<int>> dropped)
     : m_outputPath(outputPath)
     , m_queued(std::move(queued))
+    , m_dropped(std::move(dropped))
 {
     m_settings.container = container;
+    m_settings.hasAudio = capturesSystemAudio;
     m_settings.framesPerSecond = framesPerSecond;
 }
 
@@ -86,10 +92,22 @@ void SarnVideoFrameWorker::appendFrameData(quint64 sequence, const QByteArray &b
     appendFrame(sequence, picture, elapsedSeconds);
 }
 
+void SarnVideoFrameWorker::appendAudio(const QByteArray &interleavedFloat, qint64 offsetNanoseconds)
+{
+    // Sound only has a place once the first picture started the time line.
+    if (m_didFinish || !m_writer || m_appendedFrameCount == 0)
+        return;
+    const qint64 startFrame =
+        std::llround(double(offsetNanoseconds) * SarnVideoFileWriter::kSampleRate / 1e9);
+    // Lost sound is not worth a failed recording; the track stays in step with silence.
+    if (!m_writer->writeAudio(interleavedFloat, startFrame))
+        qCWarning(lcVideoFrameWorker) << "A block of sound could not be encoded";
+}
+
 void SarnVideoFrameWorker::countDropped(quint64 sequence)
 {
     if (!m_didFinish)
-        ++m_droppedFrameCount;
+        m_dropped->fetch_add(1);
     Q_EMIT frameAppended(sequence);
 }
 
@@ -133,7 +151,7 @@ std::optional<SarnRecordingFailure> SarnVideoFrameWorker::configureWriter(QSize 
     m_temporaryPath = temporary.fileName();
     temporary.close();
     QString failure;
-    m_writer = SarnH264FileWriter::open(m_temporaryPath, m_settings, &failure);
+    m_writer = SarnVideoFileWriter::open(m_temporaryPath, m_settings, &failure);
     if (!m_writer) {
         discardOutput();
         return SarnRecordingFailure::system(failure);
@@ -146,10 +164,11 @@ qint64 SarnVideoFrameWorker::presentationTime(double elapsedSeconds)
     if (!m_firstFrameElapsed)
         m_firstFrameElapsed = elapsedSeconds;
     const double seconds = std::max(0.0, elapsedSeconds - *m_firstFrameElapsed);
-    qint64 pts = std::llround(seconds * SarnH264FileWriter::kTimeScale);
+    qint64 pts = std::llround(seconds * SarnVideoFileWriter::kTimeScale);
     // Times only ever move forward: a picture no later than the last one gets the next slot.
     if (m_lastPresentationTime && pts <= *m_lastPresentationTime)
-        pts = *m_lastPresentationTime + SarnH264FileWriter::kTimeScale / m_settings.framesPerSecond;
+        pts =
+            *m_lastPresentationTime + SarnVideoFileWriter::kTimeScale / m_settings.framesPerSecond;
     return pts;
 }
 
@@ -178,9 +197,9 @@ void SarnVideoFrameWorker::finish()
         Q_EMIT finishFailed(SarnRecordingFailure::of(CaptureError::Kind::NoFrames));
         return;
     }
-    if (m_droppedFrameCount > 0) {
-        std::printf("Sarn.Kelm recording: encoder backpressure dropped %d/%d frames\n",
-                    m_droppedFrameCount, m_droppedFrameCount + m_appendedFrameCount);
+    if (const int dropped = m_dropped->load(); dropped > 0) {
+        std::printf("Sarn.Kelm recording: encoder backpressure dropped %d/%d frames\n", dropped,
+                    dropped + m_appendedFrameCount);
         std::fflush(stdout);
     }
     const bool complete = m_writer->finish();

@@ -1,9 +1,10 @@
 // The part of the frame recorder that runs on its thread: timing, the stretch to the video size,
-// the writer and the temporary file. Only SarnVideoFrameRecorder makes and drives it.
+// the sound's place on the time line, the writer and the temporary file. Only
+// SarnVideoFrameRecorder makes and drives it.
 #pragma once
 
-#include "h264filewriter.h"
 #include "recordingfailure.h"
+#include "videofilewriter.h"
 
 #include <QImage>
 #include <QObject>
@@ -16,12 +17,15 @@ class SarnVideoFrameWorker : public QObject
     Q_OBJECT
 public:
     SarnVideoFrameWorker(const QString &outputPath, int framesPerSecond,
-                         SarnVideoContainer container, std::shared_ptr<std::atomic<int>> queued);
+                         SarnVideoContainer container, bool capturesSystemAudio,
+                         std::shared_ptr<std::atomic<int>> queued,
+                         std::shared_ptr<std::atomic<int>> dropped);
     ~SarnVideoFrameWorker() override;
 
     void setPreset(const QByteArray &preset) { m_settings.preset = preset; }
     void appendFrame(quint64 sequence, const QImage &picture, double elapsedSeconds);
     void appendFrameData(quint64 sequence, const QByteArray &bytes, double elapsedSeconds);
+    void appendAudio(const QByteArray &interleavedFloat, qint64 offsetNanoseconds);
     void countDropped(quint64 sequence);
     void finish();
     void cancel();
@@ -40,13 +44,13 @@ private:
     void discardOutput();
 
     QString m_outputPath;
-    SarnH264FileSettings m_settings;
+    SarnVideoFileSettings m_settings;
     std::shared_ptr<std::atomic<int>> m_queued;
-    std::unique_ptr<SarnH264FileWriter> m_writer;
+    std::shared_ptr<std::atomic<int>> m_dropped;
+    std::unique_ptr<SarnVideoFileWriter> m_writer;
     QString m_temporaryPath;
     std::optional<double> m_firstFrameElapsed;
     std::optional<qint64> m_lastPresentationTime;
     int m_appendedFrameCount = 0;
-    int m_droppedFrameCount = 0;
     bool m_didFinish = false;
 };

@@ -108,6 +108,77 @@ INSTANTIATE_TEST_SUITE_P(
                                      "aac"}),
     [](const auto &testCase) { return std::string(testCase.param.name); });
 
+struct WebmCase
+{
+    const char *name;
+    TestVideoSpec source;
+    const char *videoCodec;
+    const char *audioCodec;
+    // The video packets reach the target unchanged.
+    bool copiesVideo;
+};
+
+void PrintTo(const WebmCase &c, std::ostream *out)
+{
+    *out << c.name;
+}
+
+class RecordingConversionToWebm : public ::testing::TestWithParam<WebmCase>
+{};
+
+TEST_P(RecordingConversionToWebm, CopiesWhatWebmTakesAndReencodesTheRest)
+{
+    const WebmCase c = GetParam();
+    QTemporaryDir folder;
+    const QString source = folder.filePath(u"recording.src"_s);
+    ASSERT_TRUE(writeTestVideo(source, c.source));
+    const QString target = folder.filePath(u"clip.WebM"_s);
+    ASSERT_EQ(sarn::videoContainerForPath(target), SarnVideoContainer::Webm);
+
+    const auto failure = sarn::convertRecording(source, target, SarnVideoContainer::Webm);
+    ASSERT_FALSE(failure) << failure->message.toStdString();
+
+    const VideoProbe before = probeVideo(source);
+    const VideoProbe after = probeVideo(target);
+    ASSERT_TRUE(after.readable);
+    EXPECT_TRUE(after.formatName.contains(u"webm"_s)) << after.formatName.toStdString();
+    EXPECT_EQ(after.videoCodec, QString::fromLatin1(c.videoCodec));
+    EXPECT_EQ(after.audioCodec, QString::fromLatin1(c.audioCodec));
+    EXPECT_EQ(after.videoPayloadDigest == before.videoPayloadDigest, c.copiesVideo);
+    EXPECT_EQ(after.videoFrames, c.source.frames);
+    EXPECT_EQ(after.width, c.source.size.width() - c.source.size.width() % 2);
+    const double expectedSeconds = double(c.source.frames) / c.source.framesPerSecond;
+    EXPECT_NEAR(after.durationSeconds, expectedSeconds, expectedSeconds * 0.1);
+    if (!after.audioCodec.isEmpty()) {
+        EXPECT_EQ(after.audioSampleRate, 48000);
+        EXPECT_EQ(after.audioChannels, 2);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Sources, RecordingConversionToWebm,
+    ::testing::Values(WebmCase{"Vp8OpusIsCopied",
+                               {"webm", "libvpx", "libopus", 30, 30, {96, 64}},
+                               "vp8",
+                               "opus",
+                               true},
+                      WebmCase{"Vp9VorbisIsCopied",
+                               {"webm", "libvpx-vp9", "libvorbis", 24, 24, {96, 64}},
+                               "vp9",
+                               "vorbis",
+                               true},
+                      WebmCase{"H264AacIsReencoded",
+                               {"mp4", "libx264", "aac", 30, 30, {96, 64}},
+                               "vp8",
+                               "opus",
+                               false},
+                      WebmCase{"H264InMatroskaWithoutSoundIsReencoded",
+                               {"matroska", "libx264", "", 20, 20, {100, 50}},
+                               "vp8",
+                               "",
+                               false}),
+    [](const auto &testCase) { return std::string(testCase.param.name); });
+
 TEST(RecordingConversionCopy, CopiesH264WithoutReencoding)
 {
     QTemporaryDir folder;

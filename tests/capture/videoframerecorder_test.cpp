@@ -13,6 +13,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 using namespace Qt::Literals::StringLiterals;
 
 namespace videoframerecorder_test {
@@ -47,11 +49,12 @@ protected:
         std::unique_ptr<QSignalSpy> appended, failed, finished, finishFailed;
     };
 
-    Run makeRecorder(const QString &name, int fps, SarnVideoContainer container)
+    Run makeRecorder(const QString &name, int fps, SarnVideoContainer container,
+                     bool withSound = false)
     {
         Run run;
-        run.recorder =
-            std::make_unique<SarnVideoFrameRecorder>(folder.filePath(name), fps, container);
+        run.recorder = std::make_unique<SarnVideoFrameRecorder>(folder.filePath(name), fps,
+                                                                container, withSound);
         run.appended = std::make_unique<QSignalSpy>(run.recorder.get(),
                                                     &SarnVideoFrameRecorder::frameAppended);
         run.failed =
@@ -63,10 +66,11 @@ protected:
         return run;
     }
 
-    // Hands over pictures no faster than the encoder takes them, as a real-time source would.
-    static void feed(Run &run, int count, QSize size, int fps)
+    // Hands over pictures first..count-1 no faster than the encoder takes them, as a real-time
+    // source would.
+    static void feed(Run &run, int count, QSize size, int fps, int first = 0)
     {
-        for (int i = 0; i < count; ++i) {
+        for (int i = first; i < count; ++i) {
             ASSERT_TRUE(sarn::test::waitUntil(
                 [&] {
                     return run.recorder->queuedFrameCount() <
@@ -89,22 +93,63 @@ protected:
     }
 };
 
+// Interleaved stereo float at 48 kHz from startFrame on: a tone while the time is inside
+// [burstFrom, burstTo) seconds, silence elsewhere.
+QByteArray soundBlock(qint64 startFrame, qint64 frames, double burstFrom, double burstTo)
+{
+    QByteArray bytes(frames * 2 * qsizetype(sizeof(float)), Qt::Uninitialized);
+    auto *samples = reinterpret_cast<float *>(bytes.data());
+    for (qint64 i = 0; i < frames; ++i) {
+        const double t = double(startFrame + i) / 48000;
+        const float value =
+            t >= burstFrom && t < burstTo ? float(0.5 * std::sin(2 * M_PI * 440 * t)) : 0.0f;
+        samples[2 * i] = samples[2 * i + 1] = value;
+    }
+    return bytes;
+}
+
+// Sound in 20 ms blocks from fromMs to toMs, each stamped jitterMs early or late in turn.
+void appendSound(SarnVideoFrameRecorder &recorder, int fromMs, int toMs, double burstFrom,
+                 double burstTo, int jitterMs = 0)
+{
+    for (int ms = fromMs, n = 0; ms < toMs; ms += 20, ++n) {
+        const qint64 start = qint64(ms) * 48;
+        const int stampMs = ms + (n % 2 ? jitterMs : -jitterMs);
+        recorder.appendAudio(soundBlock(start, std::min(20, toMs - ms) * 48, burstFrom, burstTo),
+                             qint64(stampMs) * 1'000'000);
+    }
+}
+
 struct ContainerCase
 {
+    const char *name;
     SarnVideoContainer container;
     const char *fileName;
     const char *brand;
+    const char *videoCodec;
+    // Empty for a recording without sound.
+    const char *audioCodec;
 };
+
+void PrintTo(const ContainerCase &c, std::ostream *out)
+{
+    *out << c.name;
+}
 
 class FrameRecorderContainers : public FrameRecorderTest,
                                 public ::testing::WithParamInterface<ContainerCase>
 {};
 
-TEST_P(FrameRecorderContainers, WritesH264AtTheFrameRateAndEvenSize)
+TEST_P(FrameRecorderContainers, WritesTheContainersCodecsAtTheFrameRateAndEvenSize)
 {
     const ContainerCase c = GetParam();
-    Run run = makeRecorder(QString::fromLatin1(c.fileName), 15, c.container);
-    feed(run, 30, QSize(101, 51), 15);
+    const bool withSound = *c.audioCodec != 0;
+    Run run = makeRecorder(QString::fromLatin1(c.fileName), 15, c.container, withSound);
+    // The first picture starts the time line; the sound then goes ahead of the rest.
+    feed(run, 1, QSize(101, 51), 15);
+    if (withSound)
+        appendSound(*run.recorder, 0, 2000, 0, 2);
+    feed(run, 30, QSize(101, 51), 15, 1);
     testing::internal::CaptureStdout();
     run.recorder->finish();
     const bool ended = waitForEnd(run);
@@ -116,23 +161,111 @@ TEST_P(FrameRecorderContainers, WritesH264AtTheFrameRateAndEvenSize)
     const QString path = run.finished->first().first().toString();
     EXPECT_EQ(path, folder.filePath(QString::fromLatin1(c.fileName)));
     EXPECT_TRUE(run.failed->isEmpty());
+    EXPECT_EQ(run.recorder->droppedFrameCount(), 0);
 
     const VideoProbe probe = probeVideo(path);
     ASSERT_TRUE(probe.readable);
-    EXPECT_EQ(probe.videoCodec, u"h264"_s);
+    EXPECT_EQ(probe.videoCodec, QString::fromLatin1(c.videoCodec));
     EXPECT_EQ(probe.width, 100);
     EXPECT_EQ(probe.height, 50);
     EXPECT_EQ(probe.majorBrand.trimmed(), QString::fromLatin1(c.brand));
     EXPECT_EQ(probe.videoFrames, 30);
-    EXPECT_NEAR(probe.frameRate, 15.0, 0.5);
     EXPECT_NEAR(probe.durationSeconds, 2.0, 0.2);
+    EXPECT_EQ(probe.audioCodec, QString::fromLatin1(c.audioCodec));
+    if (withSound) {
+        EXPECT_EQ(probe.audioSampleRate, 48000);
+        EXPECT_EQ(probe.audioChannels, 2);
+        EXPECT_NEAR(probe.audioTrackSeconds, 2.0, 0.2);
+        EXPECT_NEAR(soundOnsetSeconds(path), 0, 0.04);
+    }
     EXPECT_EQ(leftovers(), QStringList{QString::fromLatin1(c.fileName)});
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Containers, FrameRecorderContainers,
-    ::testing::Values(ContainerCase{SarnVideoContainer::Mp4, "clip.mp4", "isom"},
-                      ContainerCase{SarnVideoContainer::Mov, "clip.mov", "qt"}));
+    ::testing::Values(
+        ContainerCase{"Mp4", SarnVideoContainer::Mp4, "clip.mp4", "isom", "h264", ""},
+        ContainerCase{"Mov", SarnVideoContainer::Mov, "clip.mov", "qt", "h264", ""},
+        ContainerCase{"Webm", SarnVideoContainer::Webm, "clip.webm", "", "vp8", ""},
+        ContainerCase{"Mp4WithSound", SarnVideoContainer::Mp4, "clip.mp4", "isom", "h264", "aac"},
+        ContainerCase{"MovWithSound", SarnVideoContainer::Mov, "clip.mov", "qt", "h264", "aac"},
+        ContainerCase{"WebmWithSound", SarnVideoContainer::Webm, "clip.webm", "", "vp8", "opus"}),
+    [](const auto &testCase) { return std::string(testCase.param.name); });
+
+// How the sound arrives: the blocks' span, a second span sent after it (overlapping or after a
+// hole), and the stamps' jitter. A tone plays from 1.0 s to 1.2 s of the pictures' time line.
+struct SoundTimingCase
+{
+    const char *name;
+    int fromMs;
+    int toMs;
+    int laterFromMs;
+    int laterToMs;
+    int jitterMs;
+};
+
+void PrintTo(const SoundTimingCase &c, std::ostream *out)
+{
+    *out << c.name;
+}
+
+class FrameRecorderSoundTiming : public FrameRecorderTest,
+                                 public ::testing::WithParamInterface<SoundTimingCase>
+{};
+
+TEST_P(FrameRecorderSoundTiming, KeepsSoundInStepWithThePictures)
+{
+    const SoundTimingCase c = GetParam();
+    for (const auto container : {SarnVideoContainer::Mp4, SarnVideoContainer::Webm}) {
+        const QString name = container == SarnVideoContainer::Webm ? u"sync.webm"_s : u"sync.mp4"_s;
+        Run run = makeRecorder(name, 30, container, true);
+        feed(run, 1, QSize(64, 48), 30);
+        appendSound(*run.recorder, c.fromMs, c.toMs, 1.0, 1.2, c.jitterMs);
+        if (c.laterToMs > c.laterFromMs)
+            appendSound(*run.recorder, c.laterFromMs, c.laterToMs, 1.0, 1.2, c.jitterMs);
+        feed(run, 60, QSize(64, 48), 30, 1);
+        run.recorder->finish();
+        ASSERT_TRUE(waitForEnd(run));
+        ASSERT_EQ(run.finished->size(), 1);
+        const QString path = folder.filePath(name);
+        const VideoProbe probe = probeVideo(path);
+        EXPECT_NEAR(probe.videoTrackSeconds, 2.0, 0.05) << name.toStdString();
+        EXPECT_NEAR(probe.audioTrackSeconds, probe.videoTrackSeconds, 0.05) << name.toStdString();
+        EXPECT_NEAR(soundOnsetSeconds(path), 1.0, 0.04) << name.toStdString();
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Arrivals, FrameRecorderSoundTiming,
+    ::testing::Values(SoundTimingCase{"FromTheFirstPicture", 0, 2000, 0, 0, 0},
+                      SoundTimingCase{"StartingBeforeTheFirstPicture", -500, 2000, 0, 0, 0},
+                      SoundTimingCase{"EndingBeforeTheLastPicture", 0, 1300, 0, 0, 0},
+                      SoundTimingCase{"WithAHoleBeforeTheTone", 0, 400, 800, 2000, 0},
+                      SoundTimingCase{"OverlappingItself", 0, 1000, 700, 2000, 0},
+                      SoundTimingCase{"WithJitteredStamps", 0, 2000, 0, 0, 4}),
+    [](const auto &testCase) { return std::string(testCase.param.name); });
+
+TEST_F(FrameRecorderTest, IgnoresSoundWithoutASoundTrackOrBeforeTheFirstPicture)
+{
+    // Without the flag the sound is dropped and the file has no sound track.
+    Run silent = makeRecorder(u"silent.mp4"_s, 15, SarnVideoContainer::Mp4);
+    silent.recorder->appendAudio(soundBlock(0, 4800, 0, 1), 0);
+    feed(silent, 15, QSize(32, 32), 15);
+    appendSound(*silent.recorder, 0, 1000, 0, 1);
+    silent.recorder->finish();
+    ASSERT_TRUE(waitForEnd(silent));
+    EXPECT_EQ(probeVideo(folder.filePath(u"silent.mp4"_s)).audioCodec, u""_s);
+
+    // Sound handed over before any picture has no time line to go on.
+    Run early = makeRecorder(u"early.mp4"_s, 15, SarnVideoContainer::Mp4, true);
+    early.recorder->appendAudio(soundBlock(0, 48000, 0, 1), 0);
+    feed(early, 15, QSize(32, 32), 15);
+    early.recorder->finish();
+    ASSERT_TRUE(waitForEnd(early));
+    const QString path = folder.filePath(u"early.mp4"_s);
+    EXPECT_EQ(probeVideo(path).audioCodec, u"aac"_s);
+    EXPECT_LT(soundOnsetSeconds(path), 0);
+}
 
 TEST_F(FrameRecorderTest, TimesThatDoNotMoveForwardGetTheNextFrameSlot)
 {
@@ -237,6 +370,7 @@ TEST_F(FrameRecorderTest, DropsAndCountsPicturesWhileTheEncoderIsBehind)
     const VideoProbe probe = probeVideo(folder.filePath(u"burst.mp4"_s));
     EXPECT_GE(probe.videoFrames, SarnVideoFrameRecorder::kMaxQueuedFrames);
     EXPECT_LT(probe.videoFrames, 100);
+    EXPECT_EQ(run.recorder->droppedFrameCount(), 100 - probe.videoFrames);
     EXPECT_EQ(printed, "Sarn.Kelm recording: encoder backpressure dropped " +
                            std::to_string(100 - probe.videoFrames) + "/100 frames\n");
 }

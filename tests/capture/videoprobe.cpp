@@ -1,11 +1,17 @@
 #include "videoprobe.h"
 
 extern "C" {
+#include <libavcodec/avcodec.h>
 #include <libavformat/avformat.h>
 }
 
 #include <QCryptographicHash>
 #include <QFile>
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
+#include <vector>
 
 VideoProbe probeVideo(const QString &path)
 {
@@ -38,16 +44,93 @@ VideoProbe probeVideo(const QString &path)
         }
         QCryptographicHash digest(QCryptographicHash::Sha256);
         AVPacket *packet = av_packet_alloc();
+        std::vector<double> starts(format->nb_streams, std::numeric_limits<double>::max());
+        std::vector<double> ends(format->nb_streams, 0);
         while (av_read_frame(format, packet) >= 0) {
+            const auto index = size_t(packet->stream_index);
+            if (packet->pts != AV_NOPTS_VALUE) {
+                const double timeBase = av_q2d(format->streams[index]->time_base);
+                starts[index] = std::min(starts[index], double(packet->pts) * timeBase);
+                ends[index] =
+                    std::max(ends[index], double(packet->pts + packet->duration) * timeBase);
+            }
             if (packet->stream_index == videoIndex) {
                 ++probe.videoFrames;
                 digest.addData(QByteArrayView(packet->data, packet->size));
             }
             av_packet_unref(packet);
         }
+        for (size_t i = 0; i < starts.size(); ++i) {
+            if (starts[i] > ends[i])
+                continue;
+            const double seconds = ends[i] - starts[i];
+            if (format->streams[i]->codecpar->codec_type == AVMEDIA_TYPE_VIDEO)
+                probe.videoTrackSeconds = std::max(probe.videoTrackSeconds, seconds);
+            else if (format->streams[i]->codecpar->codec_type == AVMEDIA_TYPE_AUDIO)
+                probe.audioTrackSeconds = std::max(probe.audioTrackSeconds, seconds);
+        }
         av_packet_free(&packet);
         probe.videoPayloadDigest = digest.result();
     }
     avformat_close_input(&format);
     return probe;
+}
+
+double soundOnsetSeconds(const QString &path, float threshold)
+{
+    AVFormatContext *format = nullptr;
+    if (avformat_open_input(&format, QFile::encodeName(path).constData(), nullptr, nullptr) < 0)
+        return -1;
+    double onset = -1;
+    const AVCodec *codec = nullptr;
+    const int index = avformat_find_stream_info(format, nullptr) < 0
+                          ? -1
+                          : av_find_best_stream(format, AVMEDIA_TYPE_AUDIO, -1, -1, &codec, 0);
+    AVCodecContext *decoder = index >= 0 ? avcodec_alloc_context3(codec) : nullptr;
+    if (decoder && avcodec_parameters_to_context(decoder, format->streams[index]->codecpar) >= 0 &&
+        avcodec_open2(decoder, codec, nullptr) >= 0) {
+        const AVStream *stream = format->streams[index];
+        AVPacket *packet = av_packet_alloc();
+        AVFrame *frame = av_frame_alloc();
+        // Decoded samples are counted from the track's first sample, which is time zero.
+        qint64 samplesBefore = 0;
+        const auto scan = [&] {
+            while (onset < 0 && avcodec_receive_frame(decoder, frame) >= 0) {
+                const int channels = frame->ch_layout.nb_channels;
+                const bool planar = av_sample_fmt_is_planar(AVSampleFormat(frame->format));
+                for (int i = 0; i < frame->nb_samples && onset < 0; ++i) {
+                    for (int c = 0; c < channels; ++c) {
+                        float value = 0;
+                        if (frame->format == AV_SAMPLE_FMT_FLTP ||
+                            frame->format == AV_SAMPLE_FMT_FLT)
+                            value = planar ? reinterpret_cast<const float *>(frame->data[c])[i]
+                                           : reinterpret_cast<const float *>(
+                                                 frame->data[0])[i * channels + c];
+                        else if (frame->format == AV_SAMPLE_FMT_S16)
+                            value = reinterpret_cast<const int16_t *>(
+                                        frame->data[0])[i * channels + c] /
+                                    32768.0f;
+                        if (std::fabs(value) > threshold) {
+                            onset = double(samplesBefore + i) / frame->sample_rate;
+                            break;
+                        }
+                    }
+                }
+                samplesBefore += frame->nb_samples;
+                av_frame_unref(frame);
+            }
+        };
+        while (onset < 0 && av_read_frame(format, packet) >= 0) {
+            if (packet->stream_index == stream->index && avcodec_send_packet(decoder, packet) >= 0)
+                scan();
+            av_packet_unref(packet);
+        }
+        avcodec_send_packet(decoder, nullptr);
+        scan();
+        av_frame_free(&frame);
+        av_packet_free(&packet);
+    }
+    avcodec_free_context(&decoder);
+    avformat_close_input(&format);
+    return onset;
 }

@@ -22,6 +22,12 @@ struct VideoProbe
     QString audioCodec;
     int audioSampleRate = 0;
     int audioChannels = 0;
+    // From each track's first packet to the end of its last one.
+    double videoTrackSeconds = 0;
+    double audioTrackSeconds = 0;
 };
 
 VideoProbe probeVideo(const QString &path);
+// When the sound track first gets louder than threshold (decoded, in seconds on the file's time
+// line); negative when it never does or the file has no sound.
+double soundOnsetSeconds(const QString &path, float threshold = 0.1f);

@@ -1,0 +1,154 @@
+#include "videoencoders.h"
+
+#include <algorithm>
+
+using namespace Qt::Literals::StringLiterals;
+
+namespace {
+
+constexpr int kSampleRate = 48000;
+constexpr int64_t kAudioBitRate = 128'000;
+
+const AVCodec *videoCodecFor(SarnVideoContainer container)
+{
+    if (container == SarnVideoContainer::Webm)
+        return avcodec_find_encoder_by_name("libvpx");
+    if (const AVCodec *x264 = avcodec_find_encoder_by_name("libx264"))
+        return x264;
+    return avcodec_find_encoder(AV_CODEC_ID_H264);
+}
+
+const AVCodec *audioCodecFor(SarnVideoContainer container)
+{
+    if (container == SarnVideoContainer::Webm)
+        return avcodec_find_encoder_by_name("libopus");
+    return avcodec_find_encoder(AV_CODEC_ID_AAC);
+}
+
+// The encoder's own planar float when it has it (AAC), else its interleaved float (Opus).
+AVSampleFormat floatFormatOf(const AVCodec *codec)
+{
+    if (!codec->sample_fmts)
+        return AV_SAMPLE_FMT_FLTP;
+    for (const AVSampleFormat *format = codec->sample_fmts; *format != AV_SAMPLE_FMT_NONE;
+         ++format) {
+        if (*format == AV_SAMPLE_FMT_FLTP || *format == AV_SAMPLE_FMT_FLT)
+            return *format;
+    }
+    return codec->sample_fmts[0];
+}
+
+QString ffmpegReason(int error)
+{
+    char text[AV_ERROR_MAX_STRING_SIZE] = {};
+    av_strerror(error, text, sizeof text);
+    return QString::fromUtf8(text);
+}
+
+} // namespace
+
+namespace sarn {
+
+const char *muxerName(SarnVideoContainer container)
+{
+    switch (container) {
+    case SarnVideoContainer::Mov:
+        return "mov";
+    case SarnVideoContainer::Webm:
+        return "webm";
+    case SarnVideoContainer::Mp4:
+        break;
+    }
+    return "mp4";
+}
+
+int64_t videoBitRate(int width, int height)
+{
+    return std::max<int64_t>(int64_t(width) * height * 6, 2'000'000);
+}
+
+AVCodecContext *openVideoEncoder(const SarnVideoEncoderSettings &settings, QString *failure)
+{
+    const bool vp8 = settings.container == SarnVideoContainer::Webm;
+    const AVCodec *codec = videoCodecFor(settings.container);
+    if (!codec) {
+        *failure = vp8 ? u"No VP8 encoder is installed."_s : u"No H.264 encoder is installed."_s;
+        return nullptr;
+    }
+    AVCodecContext *encoder = avcodec_alloc_context3(codec);
+    if (!encoder) {
+        *failure = u"Out of memory."_s;
+        return nullptr;
+    }
+    const int fps = std::max(1, settings.framesPerSecond);
+    encoder->width = settings.width;
+    encoder->height = settings.height;
+    encoder->pix_fmt = AV_PIX_FMT_YUV420P;
+    encoder->time_base = settings.timeBase;
+    encoder->framerate = AVRational{fps, 1};
+    // At least one key frame per nominal second; no reordering, so frames leave as they come.
+    encoder->gop_size = fps;
+    encoder->max_b_frames = 0;
+    encoder->bit_rate = videoBitRate(settings.width, settings.height);
+    encoder->thread_count = 0;
+    if (settings.globalHeader)
+        encoder->flags |= AV_CODEC_FLAG_GLOBAL_HEADER;
+    AVDictionary *options = nullptr;
+    if (vp8) {
+        // A recording runs in real time: no look-ahead, and the encoder's fastest useful speed.
+        av_dict_set(&options, "deadline", "realtime", 0);
+        av_dict_set(&options, "cpu-used", "8", 0);
+        av_dict_set(&options, "lag-in-frames", "0", 0);
+    } else if (codec->priv_class && !settings.preset.isEmpty()) {
+        av_dict_set(&options, "preset", settings.preset.constData(), 0);
+    }
+    const int opened = avcodec_open2(encoder, codec, &options);
+    av_dict_free(&options);
+    if (opened < 0) {
+        *failure = u"The %1 encoder did not start: %2"_s.arg(vp8 ? u"VP8"_s : u"H.264"_s,
+                                                             ffmpegReason(opened));
+        avcodec_free_context(&encoder);
+    }
+    return encoder;
+}
+
+AVCodecContext *openAudioEncoder(SarnVideoContainer container, bool globalHeader, QString *failure)
+{
+    const bool opus = container == SarnVideoContainer::Webm;
+    const AVCodec *codec = audioCodecFor(container);
+    AVCodecContext *encoder = codec ? avcodec_alloc_context3(codec) : nullptr;
+    if (!encoder) {
+        *failure = opus ? u"No Opus encoder is installed."_s : u"No AAC encoder is installed."_s;
+        return nullptr;
+    }
+    encoder->sample_fmt = floatFormatOf(codec);
+    encoder->sample_rate = kSampleRate;
+    encoder->ch_layout = AV_CHANNEL_LAYOUT_STEREO;
+    encoder->bit_rate = kAudioBitRate;
+    encoder->time_base = AVRational{1, kSampleRate};
+    if (globalHeader)
+        encoder->flags |= AV_CODEC_FLAG_GLOBAL_HEADER;
+    const int opened = avcodec_open2(encoder, codec, nullptr);
+    if (opened < 0) {
+        *failure = u"The %1 encoder did not start: %2"_s.arg(opus ? u"Opus"_s : u"AAC"_s,
+                                                             ffmpegReason(opened));
+        avcodec_free_context(&encoder);
+    }
+    return encoder;
+}
+
+bool containerTakesVideo(SarnVideoContainer container, AVCodecID codec)
+{
+    if (container == SarnVideoContainer::Webm)
+        return codec == AV_CODEC_ID_VP8 || codec == AV_CODEC_ID_VP9 || codec == AV_CODEC_ID_AV1;
+    return codec == AV_CODEC_ID_H264;
+}
+
+bool containerTakesAudio(SarnVideoContainer container, AVCodecID codec)
+{
+    if (container == SarnVideoContainer::Webm)
+        return codec == AV_CODEC_ID_OPUS || codec == AV_CODEC_ID_VORBIS;
+    return codec == AV_CODEC_ID_AAC;
+}
+
+} // namespace sarn

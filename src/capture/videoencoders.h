@@ -1,0 +1,44 @@
+// The encoders a recording is written with, one pair per container: H.264 (libx264) and AAC for
+// MP4 and QuickTime movies, VP8 (libvpx) and Opus (libopus) for WebM. The frame recorder's writer
+// and the rewrite of the renderer's recordings both open them here, so both make the same files.
+#pragma once
+
+extern "C" {
+#include <libavcodec/avcodec.h>
+#include <libavformat/avformat.h>
+}
+
+#include <QByteArray>
+#include <QString>
+
+enum class SarnVideoContainer { Mp4, Mov, Webm };
+
+struct SarnVideoEncoderSettings
+{
+    SarnVideoContainer container = SarnVideoContainer::Mp4;
+    int width = 2;
+    int height = 2;
+    int framesPerSecond = 30;
+    AVRational timeBase{1, 600};
+    // libx264's speed preset; VP8 always runs at its real-time deadline.
+    QByteArray preset = "veryfast";
+    // The muxer keeps the codec's set-up in its header (AVFMT_GLOBALHEADER).
+    bool globalHeader = false;
+};
+
+namespace sarn {
+
+const char *muxerName(SarnVideoContainer container);
+// Enough for screen content at any size, never below 2 Mbit/s.
+int64_t videoBitRate(int width, int height);
+
+// An open encoder, or null with the reason. The caller frees it (avcodec_free_context).
+AVCodecContext *openVideoEncoder(const SarnVideoEncoderSettings &settings, QString *failure);
+// 48 kHz stereo at 128 kbit/s.
+AVCodecContext *openAudioEncoder(SarnVideoContainer container, bool globalHeader, QString *failure);
+
+// Whether a stream of this codec goes into the container as it is, without re-encoding.
+bool containerTakesVideo(SarnVideoContainer container, AVCodecID codec);
+bool containerTakesAudio(SarnVideoContainer container, AVCodecID codec);
+
+} // namespace sarn
