@@ -5,8 +5,8 @@ import Sarn.Viewer
 
 // The capture capsule of the top bar: the still button and the record button, each present when
 // its kind of capture is allowed, and the saved badge beside them. A right click opens its menu:
-// the capture folder, and the capture settings. Recording and the settings window are offered
-// disabled until they exist.
+// the capture folder, and the capture settings. The settings window is offered disabled until it
+// exists.
 TopBarCapsule {
     id: toolbar
 
@@ -51,7 +51,8 @@ TopBarCapsule {
                       ? "Stop recording" : "Record " + toolbar.capture.recordingFormatTitle
             chromeColor: toolbar.chromeColor
             isActive: toolbar.capture.state.isRecordingVideo
-            enabled: toolbar.capture.canToggleRecording && !toolbar.capture.state.isSavingRecording
+            enabled: !toolbar.capture.state.isSavingRecording
+            onClicked: toolbar.capture.toggleRecording()
         }
     }
 

@@ -71,6 +71,11 @@ ApplicationWindow {
         onActiveChanged: chrome.setToolbarHotspotActive(active)
     }
 
+    // The floating panel of a screen recording, a window of its own.
+    RecordingHUD {
+        capture: content.capture
+    }
+
     EditorTopBar {
         id: topBar
         objectName: "editorTopBar"

@@ -469,6 +469,11 @@ void ContentView::captureStillFromMenu()
     m_capture->captureStillFromMenu();
 }
 
+void ContentView::toggleRecordingFromMenu()
+{
+    m_capture->toggleRecordingFromMenu();
+}
+
 void ContentView::saveDocument(bool saveAs)
 {
     m_flows->saveDocument(saveAs);

@@ -178,6 +178,7 @@ public:
     void presentAbout() override;
     void presentManageControls() override;
     void captureStillFromMenu() override;
+    void toggleRecordingFromMenu() override;
     void checkForUpdates() override;
     void quitApplication() override;
     void setWindowFullScreen(bool fullScreen) override;

@@ -15,6 +15,7 @@
 #include <app/window/historyversionlist.h>
 #include <app/window/overlayoptionspanel.h>
 #include <app/window/overlaytools.h>
+#include <app/window/recordinghudcontroller.h>
 #include <app/window/resolutionbadge.h>
 #include <app/window/windowcapture.h>
 #include <app/window/windowdialogs.h>
@@ -168,6 +169,14 @@ struct CaptureRecordingControllerForeign
     Q_GADGET
     QML_FOREIGN(CaptureRecordingController)
     QML_NAMED_ELEMENT(CaptureRecordingController)
+    QML_UNCREATABLE("Each main window has its own.")
+};
+
+struct SarnRecordingHUDControllerForeign
+{
+    Q_GADGET
+    QML_FOREIGN(SarnRecordingHUDController)
+    QML_NAMED_ELEMENT(SarnRecordingHUDController)
     QML_UNCREATABLE("Each main window has its own.")
 };
 

@@ -1,5 +1,6 @@
 #include "recordingconversion.h"
 
+#include "recordingfile.h"
 #include "streamtranscoders.h"
 
 #include <QDir>
@@ -186,11 +187,8 @@ std::optional<SarnRecordingFailure> convertRecording(const QString &source, cons
         qCWarning(lcRecordingConversion) << "Could not convert" << source << ":" << *reason;
         return SarnRecordingFailure::of(CaptureError::Kind::CouldNotEncodeFrame);
     }
-    if (std::rename(QFile::encodeName(temporary.fileName()).constData(),
-                    QFile::encodeName(target).constData()) != 0) {
-        return SarnRecordingFailure::system(
-            u"Could not save “%1”: %2"_s.arg(target, QString::fromLocal8Bit(std::strerror(errno))));
-    }
+    if (const auto reason = sarn::moveRecordingIntoPlace(temporary.fileName(), target))
+        return SarnRecordingFailure::system(u"Could not save “%1”: %2"_s.arg(target, *reason));
     // The temporary name is gone now; nothing is left for QTemporaryFile to remove.
     temporary.setAutoRemove(false);
     return std::nullopt;

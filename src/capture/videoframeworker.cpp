@@ -1,5 +1,7 @@
 #include "videoframeworker.h"
 
+#include "recordingfile.h"
+
 #include <QBuffer>
 #include <QDir>
 #include <QFileInfo>
@@ -210,12 +212,10 @@ void SarnVideoFrameWorker::finish()
         return;
     }
     // rename() replaces the output in one step: there is never a moment without a file there.
-    if (std::rename(QFile::encodeName(m_temporaryPath).constData(),
-                    QFile::encodeName(m_outputPath).constData()) != 0) {
-        const QString reason = QString::fromLocal8Bit(std::strerror(errno));
+    if (const auto reason = sarn::moveRecordingIntoPlace(m_temporaryPath, m_outputPath)) {
         discardOutput();
         Q_EMIT finishFailed(
-            SarnRecordingFailure::system(u"Could not save “%1”: %2"_s.arg(m_outputPath, reason)));
+            SarnRecordingFailure::system(u"Could not save “%1”: %2"_s.arg(m_outputPath, *reason)));
         return;
     }
     m_temporaryPath.clear();

@@ -95,6 +95,7 @@ const QList<CaseRow<SarnVideoExportFormat>> &videoFormatRows()
     static const QList<CaseRow<SarnVideoExportFormat>> rows = {
         {SarnVideoExportFormat::Mp4, u"mp4"_s, u"MP4"_s, QString()},
         {SarnVideoExportFormat::Mov, u"mov"_s, u"MOV"_s, QString()},
+        {SarnVideoExportFormat::Webm, u"webm"_s, u"WebM"_s, QString()},
     };
     return rows;
 }

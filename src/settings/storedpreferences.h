@@ -27,7 +27,7 @@ enum class SarnExportSaveLocation { AskEachTime, SameAsSarnFile, CustomFolder };
 enum class SarnImageExportFormat { Png, Jpeg, Webp };
 
 // The file type of saved recordings; the raw value is also the file's extension.
-enum class SarnVideoExportFormat { Mp4, Mov };
+enum class SarnVideoExportFormat { Mp4, Mov, Webm };
 
 // Which machinery records video: the canvas through the renderer, or the window's screen capture.
 enum class SarnCaptureEngine { Standard, Advanced };

@@ -3,6 +3,7 @@
 
 #include <capture/recordingconversion.h>
 #include <support/eventloopwait.h>
+#include <support/filecreationmask.h>
 
 #include <QDir>
 #include <QFile>
@@ -62,9 +63,11 @@ TEST_P(RecordingConversion, WritesH264AndAacInTheChosenContainer)
     ASSERT_TRUE(writeTestVideo(source, c.source));
     const QString target = folder.filePath(QString::fromLatin1(c.target));
 
+    const sarn::test::FileCreationMask mask(022);
     const auto failure =
         sarn::convertRecording(source, target, sarn::videoContainerForPath(target));
     ASSERT_FALSE(failure) << failure->message.toStdString();
+    EXPECT_EQ(sarn::test::sharedPermissions(target), QFile::ReadGroup | QFile::ReadOther);
 
     const VideoProbe probe = probeVideo(target);
     ASSERT_TRUE(probe.readable);

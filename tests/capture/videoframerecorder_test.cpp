@@ -2,6 +2,7 @@
 
 #include <capture/videoframerecorder.h>
 #include <support/eventloopwait.h>
+#include <support/filecreationmask.h>
 
 #include <QBuffer>
 #include <QDir>
@@ -144,6 +145,7 @@ TEST_P(FrameRecorderContainers, WritesTheContainersCodecsAtTheFrameRateAndEvenSi
 {
     const ContainerCase c = GetParam();
     const bool withSound = *c.audioCodec != 0;
+    const sarn::test::FileCreationMask mask(022);
     Run run = makeRecorder(QString::fromLatin1(c.fileName), 15, c.container, withSound);
     // The first picture starts the time line; the sound then goes ahead of the rest.
     feed(run, 1, QSize(101, 51), 15);
@@ -162,6 +164,8 @@ TEST_P(FrameRecorderContainers, WritesTheContainersCodecsAtTheFrameRateAndEvenSi
     EXPECT_EQ(path, folder.filePath(QString::fromLatin1(c.fileName)));
     EXPECT_TRUE(run.failed->isEmpty());
     EXPECT_EQ(run.recorder->droppedFrameCount(), 0);
+    // Written privately, saved as any file the user makes.
+    EXPECT_EQ(sarn::test::sharedPermissions(path), QFile::ReadGroup | QFile::ReadOther);
 
     const VideoProbe probe = probeVideo(path);
     ASSERT_TRUE(probe.readable);

@@ -73,6 +73,7 @@ INSTANTIATE_TEST_SUITE_P(
         StoredTextCase{"imageExtensionIsNoRawValue", imageFormat, u"jpg"_s, u"png"_s},
         StoredTextCase{"videoMov", videoFormat, u"mov"_s, u"mov"_s},
         StoredTextCase{"videoCapitalMov", videoFormat, u"MOV"_s, u"mp4"_s},
+        StoredTextCase{"videoWebm", videoFormat, u"webm"_s, u"webm"_s},
         StoredTextCase{"engineAdvanced", captureEngine, u"advanced"_s, u"advanced"_s},
         StoredTextCase{"engineOlderName", captureEngine, u"screenCaptureKit"_s, u"advanced"_s},
         StoredTextCase{"engineCapitalAdvanced", captureEngine, u"Advanced"_s, u"standard"_s},
@@ -116,7 +117,8 @@ TEST(StoredPreferences, listCasesInPickerOrderWithTheirRawValuesAndTitles)
                            u"white"_s,       u"black"_s,          u"gray"_s,         u"custom"_s,
                            u"askEachTime"_s, u"sameAsSarnFile"_s, u"customFolder"_s, u"png"_s,
                            u"jpeg"_s,        u"webp"_s,           u"mp4"_s,          u"mov"_s,
-                           u"standard"_s,    u"advanced"_s,       u"30"_s,           u"60"_s}));
+                           u"webm"_s,        u"standard"_s,       u"advanced"_s,     u"30"_s,
+                           u"60"_s}));
     EXPECT_EQ(titles, (QStringList{u"Auto"_s,
                                    u"Light"_s,
                                    u"Dark"_s,
@@ -133,6 +135,7 @@ TEST(StoredPreferences, listCasesInPickerOrderWithTheirRawValuesAndTitles)
                                    u"WebP"_s,
                                    u"MP4"_s,
                                    u"MOV"_s,
+                                   u"WebM"_s,
                                    u"Default"_s,
                                    u"Advanced"_s,
                                    u"30 fps"_s,

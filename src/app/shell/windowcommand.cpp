@@ -7,11 +7,11 @@ bool sarn::isWindowCommandAvailable(WindowCommand command)
     case WindowCommand::StandaloneExport:
     case WindowCommand::WebExportHTML:
     case WindowCommand::WebExportReact:
-    case WindowCommand::VideoCapture:
     case WindowCommand::ExportSettings:
     case WindowCommand::LivePreviewWindow:
         return false;
     case WindowCommand::StillCapture:
+    case WindowCommand::VideoCapture:
     case WindowCommand::OpenPanel:
     case WindowCommand::OpenRecentFile:
     case WindowCommand::ClearRecentFiles:

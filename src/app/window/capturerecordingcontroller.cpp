@@ -1,5 +1,8 @@
 #include "capturerecordingcontroller.h"
 
+#include <algorithm>
+#include <cmath>
+
 CaptureRecordingController::CaptureRecordingController(QObject *parent)
     : QObject(parent)
 {}
@@ -72,4 +75,29 @@ void CaptureRecordingController::setCaptureFeedback(const std::optional<CaptureF
         return;
     m_feedback = feedback;
     Q_EMIT captureFeedbackChanged();
+}
+
+void CaptureRecordingController::setIsRecordingVideo(bool recording)
+{
+    if (m_isRecordingVideo == recording)
+        return;
+    m_isRecordingVideo = recording;
+    Q_EMIT recordingChanged();
+}
+
+void CaptureRecordingController::setIsSavingRecording(bool saving)
+{
+    if (m_isSavingRecording == saving)
+        return;
+    m_isSavingRecording = saving;
+    Q_EMIT recordingChanged();
+}
+
+void CaptureRecordingController::setRecordingElapsed(double seconds)
+{
+    const double kept = std::isfinite(seconds) ? std::max(0.0, seconds) : 0.0;
+    if (m_recordingElapsed == kept)
+        return;
+    m_recordingElapsed = kept;
+    Q_EMIT recordingChanged();
 }

@@ -88,12 +88,24 @@ public:
         m_sessionFolder = folder;
     }
 
-    // Recordings: only the flags that hold stills back so far.
+    // Recordings: the flags the window shows and the flows read; the recording flow sets them.
     bool isRecordingVideo() const { return m_isRecordingVideo; }
+    void setIsRecordingVideo(bool recording);
     bool isSavingRecording() const { return m_isSavingRecording; }
+    void setIsSavingRecording(bool saving);
     double recordingElapsed() const { return m_recordingElapsed; }
+    // Kept finite and never negative.
+    void setRecordingElapsed(double seconds);
     bool isVideoFramePending() const { return m_isVideoFramePending; }
     void setIsVideoFramePending(bool pending) { m_isVideoFramePending = pending; }
+    bool isVideoFrameEncoding() const { return m_isVideoFrameEncoding; }
+    void setIsVideoFrameEncoding(bool encoding) { m_isVideoFrameEncoding = encoding; }
+    // The stop came from the record button: the saved badge shows when the file is written.
+    bool showsRecordingCompletionButtonFeedback() const { return m_showsRecordingButtonFeedback; }
+    void setShowsRecordingCompletionButtonFeedback(bool shows)
+    {
+        m_showsRecordingButtonFeedback = shows;
+    }
 
 Q_SIGNALS:
     void stillCaptureChanged();
@@ -119,4 +131,6 @@ private:
     bool m_isSavingRecording = false;
     double m_recordingElapsed = 0;
     bool m_isVideoFramePending = false;
+    bool m_isVideoFrameEncoding = false;
+    bool m_showsRecordingButtonFeedback = false;
 };

@@ -147,11 +147,8 @@ void StillCaptureFlow::handleCaptureEvent(const SarnCaptureEvent &event)
 {
     if (m_accounts.takeCoverCaptureEvent(event))
         return;
-    if (event.kind == SarnCaptureRequest::Kind::VideoFrame) {
-        // No frame recorder takes frames yet.
-        m_capture.setIsVideoFramePending(false);
-        return;
-    }
+    if (event.kind == SarnCaptureRequest::Kind::VideoFrame)
+        return Q_EMIT videoFrameCaptured(event);
     if (!m_capture.isStillCapturePending() || event.id != m_pendingRequestID)
         return;
     m_clock.cancel(m_timeoutToken);

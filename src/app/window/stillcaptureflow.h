@@ -58,6 +58,10 @@ public:
     // The badge, when the capture came from the button; it goes 0.5 s later.
     void showCaptureFeedback(const CaptureFeedback &feedback, bool showsButtonFeedback);
 
+Q_SIGNALS:
+    // An answer to a recording's picture request, for the recording to take.
+    void videoFrameCaptured(const SarnCaptureEvent &event);
+
 private:
     void startStillCapture(const QString &path, bool showsButtonFeedback);
     void saveStillCapture(const SarnCaptureEvent &event);

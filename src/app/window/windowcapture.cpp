@@ -7,15 +7,22 @@
 #include "editorlayers.h"
 #include "mainwindowsettingssource.h"
 #include "mainwindowstate.h"
+#include "recordinghudcontroller.h"
 #include "stillcaptureflow.h"
+#include "videorecordingflow.h"
+#include "windowcanvasframesource.h"
 
+#include <capture/pulsemonitoraudiosource.h>
 #include <runtime/renderer/renderercoordinator.h>
 #include <settings/preferencesstore.h>
 #include <settings/storedpreferences.h>
 
+#include <QQuickWindow>
+
 // The window's renderer as the still flow sees it; before the canvas exists a request goes
 // nowhere and times out like any unanswered one.
-class WindowCapture::RendererPort final : public CaptureRequestPort
+class WindowCapture::RendererPort final : public CaptureRequestPort,
+                                          public VideoRecordingCommandPort
 {
 public:
     void requestCapture(const SarnCaptureRequest &request) override
@@ -23,9 +30,44 @@ public:
         if (coordinator)
             coordinator->requestCapture(request);
     }
+    // Before the canvas exists a recording waits for reports that never come; stopping it ends
+    // it.
+    void sendVideoRecordingCommand(const SarnVideoRecordingCommand &command) override
+    {
+        if (coordinator)
+            coordinator->sendVideoRecordingCommand(command);
+    }
 
     QPointer<RendererCoordinator> coordinator;
 };
+
+namespace {
+
+// A screen recording films the window the canvas is in and listens to the computer's output.
+class WindowScreenCaptureSources final : public ScreenCaptureSources
+{
+public:
+    explicit WindowScreenCaptureSources(const SarnCaptureRegion &region)
+        : m_region(region)
+    {}
+
+    std::unique_ptr<SarnCaptureFrameSource> makeFrameSource() override
+    {
+        auto *window = qobject_cast<QQuickWindow *>(m_region.window());
+        if (!window)
+            return nullptr;
+        return std::make_unique<SarnWindowCanvasFrameSource>(window);
+    }
+    std::unique_ptr<SarnCaptureAudioSource> makeAudioSource() override
+    {
+        return std::make_unique<SarnPulseMonitorAudioSource>();
+    }
+
+private:
+    const SarnCaptureRegion &m_region;
+};
+
+} // namespace
 
 WindowCapture::WindowCapture(MainWindowState &state, SarnPreferencesStore &preferences,
                              const MainWindowSettingsSource &settings, FileFlowHost &panels,
@@ -40,10 +82,17 @@ WindowCapture::WindowCapture(MainWindowState &state, SarnPreferencesStore &prefe
     , m_accounts(new AccountSaveCoordinator(this))
     , m_panels(std::make_unique<WindowCaptureFolderPanels>(panels))
     , m_port(std::make_unique<RendererPort>())
+    , m_screen(std::make_unique<WindowScreenCaptureSources>(*m_region))
+    , m_hud(new SarnRecordingHUDController(this))
 {
     m_destination = new CaptureDestination(preferences, *m_state, *m_panels, notice, clock, this);
     m_stills = new StillCaptureFlow(state, preferences, settings, *m_state, *m_destination,
                                     *m_accounts, notice, clock, *m_port, this);
+    m_recordings =
+        new VideoRecordingFlow(state, preferences, settings, *m_state, *m_destination, *m_stills,
+                               notice, clock, *m_port, *m_port, *m_region, *m_screen, *m_hud, this);
+    connect(m_stills, &StillCaptureFlow::videoFrameCaptured, m_recordings,
+            &VideoRecordingFlow::appendRecordedVideoFrame);
     connect(m_state, &CaptureRecordingController::stillCaptureFlyoutChanged, this,
             &WindowCapture::publishLayers);
     connect(m_state, &CaptureRecordingController::captureFeedbackChanged, this,
@@ -54,7 +103,12 @@ WindowCapture::WindowCapture(MainWindowState &state, SarnPreferencesStore &prefe
     connect(&state, &MainWindowState::currentDocumentChanged, this, &WindowCapture::optionsChanged);
 }
 
-WindowCapture::~WindowCapture() = default;
+WindowCapture::~WindowCapture()
+{
+    // The flow goes before the sources and ports it uses.
+    delete m_recordings;
+    m_recordings = nullptr;
+}
 
 void WindowCapture::publishLayers()
 {
@@ -87,10 +141,11 @@ void WindowCapture::attachRenderer(RendererCoordinator &coordinator)
     m_port->coordinator = &coordinator;
     connect(&coordinator, &RendererCoordinator::captureEvent, m_stills,
             &StillCaptureFlow::handleCaptureEvent);
-    // A library save's preview video first; the user's recordings come with the record button.
-    connect(&coordinator, &RendererCoordinator::videoRecordingEvent, m_accounts,
-            [accounts = m_accounts](const SarnVideoRecordingEvent &event) {
-                accounts->takeVideoRecordingEvent(event);
+    // A library save's preview video first, then the user's recording.
+    connect(&coordinator, &RendererCoordinator::videoRecordingEvent, this,
+            [this](const SarnVideoRecordingEvent &event) {
+                if (!m_accounts->takeVideoRecordingEvent(event))
+                    m_recordings->handleVideoRecordingEvent(event);
             });
 }
 
@@ -102,6 +157,16 @@ void WindowCapture::captureStill()
 void WindowCapture::captureStillFromMenu()
 {
     m_stills->requestStillCapture(false);
+}
+
+void WindowCapture::toggleRecording()
+{
+    m_recordings->toggleVideoRecording(true);
+}
+
+void WindowCapture::toggleRecordingFromMenu()
+{
+    m_recordings->toggleVideoRecording(false);
 }
 
 void WindowCapture::changeCaptureDestination()

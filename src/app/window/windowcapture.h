@@ -1,7 +1,7 @@
 // The captures of one main window, as its QML and its menus reach them: the capture state, the
 // capture region behind the canvas, where captures go, the still flow and the library save's
-// pending captures. It joins them to the window's renderer and tells the editor's layers what
-// the captures show. Recording is not offered yet: its button and entries are disabled.
+// pending captures, the video recordings and their floating panel. It joins them to the window's
+// renderer and tells the editor's layers what the captures show.
 #pragma once
 
 #include <QObject>
@@ -19,11 +19,15 @@ class EditorLayers;
 class FileFlowHost;
 class MainWindowSettingsSource;
 class MainWindowState;
+class QQuickWindow;
 class RendererCoordinator;
 class SarnCaptureRegion;
 class SarnErrorNotice;
 class SarnPreferencesStore;
+class SarnRecordingHUDController;
+class ScreenCaptureSources;
 class StillCaptureFlow;
+class VideoRecordingFlow;
 
 class WindowCapture : public QObject
 {
@@ -32,14 +36,14 @@ class WindowCapture : public QObject
     // clang-format off
     Q_PROPERTY(CaptureRecordingController *state READ state CONSTANT)
     Q_PROPERTY(SarnCaptureRegion *region READ region CONSTANT)
+    Q_PROPERTY(SarnRecordingHUDController *recordingHUD READ recordingHUD CONSTANT)
     // The capture toolbar shows when any capture is allowed; each button when its kind is.
     Q_PROPERTY(bool showsToolbar READ showsToolbar NOTIFY optionsChanged)
     Q_PROPERTY(bool allowsStillCapture READ allowsStillCapture NOTIFY optionsChanged)
     Q_PROPERTY(bool allowsVideoCapture READ allowsVideoCapture NOTIFY optionsChanged)
     // "MP4" or "MOV", for the record button's tooltip.
     Q_PROPERTY(QString recordingFormatTitle READ recordingFormatTitle NOTIFY optionsChanged)
-    // Flows not built yet: recording and the settings window.
-    Q_PROPERTY(bool canToggleRecording READ canToggleRecording CONSTANT)
+    // The settings window is not built yet.
     Q_PROPERTY(bool canOpenCaptureSettings READ canOpenCaptureSettings CONSTANT)
     // clang-format on
 
@@ -53,6 +57,8 @@ public:
 
     CaptureRecordingController *state() const { return m_state; }
     SarnCaptureRegion *region() const { return m_region; }
+    SarnRecordingHUDController *recordingHUD() const { return m_hud; }
+    VideoRecordingFlow &recordings() const { return *m_recordings; }
     AccountSaveCoordinator &accountSaveCoordinator() const { return *m_accounts; }
     CaptureDestination &destination() const { return *m_destination; }
     StillCaptureFlow &stills() const { return *m_stills; }
@@ -61,7 +67,6 @@ public:
     bool allowsStillCapture() const;
     bool allowsVideoCapture() const;
     QString recordingFormatTitle() const;
-    static bool canToggleRecording() { return false; }
     static bool canOpenCaptureSettings() { return false; }
 
     // The renderer captures are asked of, and whose answers come here.
@@ -71,6 +76,11 @@ public:
     Q_INVOKABLE void captureStill();
     // The Capture Image menu command: saved without the badge.
     void captureStillFromMenu();
+    // The record button: stops a running recording (the badge shows when it is saved) or starts
+    // one.
+    Q_INVOKABLE void toggleRecording();
+    // The Capture Video menu command: the same, without the badge.
+    void toggleRecordingFromMenu();
     // The toolbar's "Change Destination...": not while a recording runs or is saved.
     Q_INVOKABLE void changeCaptureDestination();
 
@@ -90,6 +100,9 @@ private:
     AccountSaveCoordinator *m_accounts = nullptr;
     std::unique_ptr<CaptureFolderPanels> m_panels;
     std::unique_ptr<RendererPort> m_port;
+    std::unique_ptr<ScreenCaptureSources> m_screen;
+    SarnRecordingHUDController *m_hud = nullptr;
     CaptureDestination *m_destination = nullptr;
     StillCaptureFlow *m_stills = nullptr;
+    VideoRecordingFlow *m_recordings = nullptr;
 };

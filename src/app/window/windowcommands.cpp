@@ -52,8 +52,9 @@ QList<Gate> gates(WindowCommand command)
     case C::Redo:
     case C::CheckForUpdates:
         return {G::NotStandalone};
-    case C::StillCapture:
     case C::VideoCapture:
+        return {G::Document, G::Primary};
+    case C::StillCapture:
     case C::Reload:
     case C::GridOptions:
     case C::ResolutionOptions:
@@ -131,6 +132,9 @@ void WindowCommands::perform(WindowCommand command, const QUrl &url)
     case WindowCommand::StillCapture:
         t.captureStillFromMenu();
         break;
+    case WindowCommand::VideoCapture:
+        t.toggleRecordingFromMenu();
+        break;
     case WindowCommand::ToggleSidebar:
         if (t.isSarnFullscreen())
             t.exitPreviewFullscreen();
@@ -162,7 +166,6 @@ void WindowCommands::perform(WindowCommand command, const QUrl &url)
     case WindowCommand::StandaloneExport:
     case WindowCommand::WebExportHTML:
     case WindowCommand::WebExportReact:
-    case WindowCommand::VideoCapture:
     case WindowCommand::ExportSettings:
     case WindowCommand::LivePreviewWindow:
         break;

@@ -46,6 +46,8 @@ public:
     virtual void presentManageControls() = 0;
     // A still of the open document, saved without the badge the still button shows.
     virtual void captureStillFromMenu() = 0;
+    // Starts a recording, or stops the running one (without the saved badge).
+    virtual void toggleRecordingFromMenu() = 0;
     virtual void checkForUpdates() = 0;
     // Asks the application to end: every window closes first, each after the save question
     // when it holds unsaved edits; a window kept open keeps the application running.

@@ -18,6 +18,20 @@
 
     var CHUNK_MS = 1000;
 
+    var FINAL_PICTURE_MS = 50;
+
+    // Draws the canvas onto itself, which makes its stream take one more picture of it.
+    function holdLastPicture(canvas) {
+        var context = canvas && typeof canvas.getContext === 'function' ? canvas.getContext('2d') : null;
+        if (!context) return false;
+        try {
+            context.drawImage(canvas, 0, 0);
+            return true;
+        } catch (ignored) {
+            return false;
+        }
+    }
+
     // The recording's pixel size: the stage's, scaled so its longer side is at most
     // maxDimension, each side even (video codecs want them so) and at least 2.
     function recordingSize(stageWidth, stageHeight, maxDimension) {
@@ -88,7 +102,16 @@
             recording.inFlight = true;
             capture.captureLayer(recording.size).then(function (bitmap) {
                 recording.inFlight = false;
-                if (!recording.ended) capture.drawFrame(recording.canvas, bitmap);
+                if (!recording.ended) {
+                    capture.drawFrame(recording.canvas, bitmap);
+                    // The video's time starts with its first picture: the editor counts the
+                    // running time from this report.
+                    if (!recording.startReported) {
+                        recording.startReported = true;
+                        report(recording.command, 'stream_recording_started',
+                            { mimeType: recording.mimeType });
+                    }
+                }
                 if (bitmap) bitmap.close();
             });
         }
@@ -108,6 +131,7 @@
             var stage = capture.stageSize();
             var recording = {
                 command: command, mimeType: type, timer: null, inFlight: false, ended: false,
+                startReported: false,
                 cancelled: false, chain: Promise.resolve(), stream: null,
                 size: recordingSize(stage.width, stage.height, command.maxDimension),
             };
@@ -165,7 +189,6 @@
                 report(command, 'stream_recording_failed', { error: core.errorText(error) });
                 return;
             }
-            report(command, 'stream_recording_started', { mimeType: type });
         }
 
         // "finished" comes after the recorder's last chunk; a recording this page does not
@@ -178,12 +201,26 @@
             var recording = current;
             if (recording.timer !== null) view.clearInterval(recording.timer);
             recording.timer = null;
-            try {
-                recording.recorder.stop();
-            } catch (error) {
-                recording.cancelled = true;
-                release(recording);
-                report(command, 'stream_recording_failed', { error: core.errorText(error) });
+            var stopRecorder = function () {
+                try {
+                    recording.recorder.stop();
+                } catch (error) {
+                    recording.cancelled = true;
+                    release(recording);
+                    report(command, 'stream_recording_failed', { error: core.errorText(error) });
+                }
+            };
+            // A busy page draws its pictures far apart: the last one is shown again now, so the
+            // video lasts until the stop, and the recorder gets a moment to take it.
+            if (!holdLastPicture(recording.canvas)) {
+                stopRecorder();
+            } else if (typeof view.requestAnimationFrame === 'function') {
+                // Two frames of the page on, however busy it is, the picture is in the stream.
+                view.requestAnimationFrame(function () { view.requestAnimationFrame(stopRecorder); });
+            } else if (typeof view.setTimeout === 'function') {
+                view.setTimeout(stopRecorder, FINAL_PICTURE_MS);
+            } else {
+                stopRecorder();
             }
         }
 

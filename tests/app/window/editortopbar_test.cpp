@@ -204,6 +204,7 @@ public:
     void presentAbout() override { calls << u"presentAbout"_s; }
     void presentManageControls() override { calls << u"presentManageControls"_s; }
     void captureStillFromMenu() override { calls << u"captureStillFromMenu"_s; }
+    void toggleRecordingFromMenu() override { calls << u"toggleRecordingFromMenu"_s; }
     void checkForUpdates() override { calls << u"checkForUpdates"_s; }
     void quitApplication() override { calls << u"quitApplication"_s; }
     void setWindowFullScreen(bool) override { calls << u"setWindowFullScreen"_s; }

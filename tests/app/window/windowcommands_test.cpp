@@ -46,6 +46,7 @@ public:
     void presentAbout() override { record(u"presentAbout"_s); }
     void presentManageControls() override { record(u"presentManageControls"_s); }
     void captureStillFromMenu() override { record(u"captureStillFromMenu"_s); }
+    void toggleRecordingFromMenu() override { record(u"toggleRecordingFromMenu"_s); }
     void checkForUpdates() override { record(u"checkForUpdates"_s); }
     void quitApplication() override { record(u"quitApplication"_s); }
     void setWindowFullScreen(bool on) override { record(u"setWindowFullScreen"_s, flag(on)); }
@@ -179,6 +180,14 @@ INSTANTIATE_TEST_SUITE_P(
                   false,
                   true,
                   {u"captureStillFromMenu()"_s}},
+        // The primary window's document only.
+        RouteCase{"capture video",
+                  WindowCommand::VideoCapture,
+                  {},
+                  false,
+                  true,
+                  true,
+                  {u"toggleRecordingFromMenu()"_s}},
         RouteCase{"about", WindowCommand::About, {}, false, false, false, {u"presentAbout()"_s}},
         RouteCase{"check for updates",
                   WindowCommand::CheckForUpdates,
@@ -254,7 +263,7 @@ TEST(WindowCommands, refuseEveryCommandWhoseFlowIsNotBuiltAndUnknownNumbers)
     WindowCommands commands(target);
     for (const WindowCommand command :
          {WindowCommand::SaveToMySarns, WindowCommand::StandaloneExport,
-          WindowCommand::WebExportHTML, WindowCommand::WebExportReact, WindowCommand::VideoCapture,
+          WindowCommand::WebExportHTML, WindowCommand::WebExportReact,
           WindowCommand::ExportSettings, WindowCommand::LivePreviewWindow}) {
         EXPECT_FALSE(sarn::isWindowCommandAvailable(command));
         EXPECT_FALSE(commands.canPerform(command));

@@ -101,6 +101,9 @@ const tick = () => new Promise((resolve) => setTimeout(resolve, 5));
 test('a recording starts in the first supported format and finishes after its last chunk', async () => {
     const page = recorderPage();
     page.send(page.command('start'));
+    // "started" comes with the first picture drawn: the video's time starts there.
+    assert.deepEqual(page.types(), []);
+    await tick();
     assert.deepEqual(page.types(), ['stream_recording_started']);
     assert.equal(page.reports[0].target, '/', 'to this page\'s own origin only');
     assert.deepEqual(page.reports[0].message, {
@@ -124,15 +127,40 @@ test('a recording starts in the first supported format and finishes after its la
     assert.equal(page.intervals.size, 0, 'no more frames are drawn');
 });
 
+test('a stop shows the last picture once more before the recorder stops', async () => {
+    const page = recorderPage();
+    const selfDraws = [];
+    const canvas = page.view.document.createElement();
+    canvas.getContext = () => ({ drawImage: (source) => selfDraws.push(source === canvas) });
+    page.view.document.createElement = () => canvas;
+    page.view.setTimeout = (fn, ms) => setTimeout(fn, ms);
+    page.send(page.command('start'));
+    await tick();
+    page.send(page.command('stop'));
+    assert.deepEqual(selfDraws, [true]);
+    assert.equal(page.recorders[0].state, 'recording', 'not yet: the picture is taken first');
+    await new Promise((resolve) => setTimeout(resolve, 80));
+    assert.equal(page.recorders[0].state, 'inactive');
+    assert.deepEqual(page.types().slice(-1), ['stream_recording_finished']);
+});
+
 test('a cancelled recording reports nothing more, and a stop for no recording fails at once', async () => {
     const page = recorderPage();
     page.send(page.command('start'));
+    await tick();
     page.send(page.command('cancel'));
     await tick();
     assert.deepEqual(page.types(), ['stream_recording_started']);
 
     page.send(page.command('stop', { recordingID: 'other' }));
     assert.deepEqual(page.types().slice(1), ['stream_recording_failed']);
+
+    // Cancelled before its first picture: not even "started".
+    const early = recorderPage();
+    early.send(early.command('start'));
+    early.send(early.command('cancel'));
+    await tick();
+    assert.deepEqual(early.types(), []);
 });
 
 test('no supported format is reported as such, without recording', () => {

@@ -1,0 +1,139 @@
+import QtQuick
+import QtQuick.Controls
+import QtQuick.Window
+import Sarn.Chrome
+import Sarn.Viewer
+
+// The floating panel of a screen recording: a pulsing dot, the running time, the frame rate and a
+// stop button, centred 30 px above the bottom of the screen's usable area. A frameless tool
+// window that stays on top and never takes the keyboard focus, so clicking it leaves the main
+// window active.
+Window {
+    id: hud
+
+    required property WindowCapture capture
+    readonly property SarnRecordingHUDController controller: capture.recordingHUD
+    property bool pulse: false
+
+    objectName: "recordingHUD"
+    title: "Recording"
+    flags: Qt.Tool | Qt.FramelessWindowHint | Qt.WindowStaysOnTopHint
+           | Qt.WindowDoesNotAcceptFocus
+    color: "transparent"
+    width: content.implicitWidth
+    height: 58
+    visible: controller.isShown
+    x: Math.round(Screen.virtualX + (Screen.desktopAvailableWidth - width) / 2)
+    y: Math.round(Screen.virtualY + Screen.desktopAvailableHeight - height - 30)
+    onVisibleChanged: pulse = visible
+
+    Rectangle {
+        anchors.fill: parent
+        radius: height / 2
+        color: Qt.rgba(0.16, 0.16, 0.18, 0.86)
+        Rectangle {
+            anchors.fill: parent
+            radius: parent.radius
+            color: Qt.rgba(1, 0, 0, 0.28)
+        }
+        Rectangle {
+            anchors.fill: parent
+            radius: parent.radius
+            color: Qt.rgba(0, 0, 0, 0.12)
+            border.width: 1
+            border.color: Qt.rgba(1, 1, 1, 0.12)
+        }
+    }
+
+    Row {
+        id: content
+        anchors.verticalCenter: parent.verticalCenter
+        leftPadding: 18
+        rightPadding: 8
+        spacing: 11
+
+        Item {
+            width: 16
+            height: 16
+            anchors.verticalCenter: parent.verticalCenter
+            Rectangle {
+                anchors.fill: parent
+                radius: width / 2
+                color: Qt.rgba(1, 1, 1, 0.26)
+                scale: hud.pulse ? 1.55 : 1
+                opacity: hud.pulse ? 0 : 0.56
+                Behavior on scale { NumberAnimation { duration: 900; easing.type: Easing.InOutQuad } }
+                Behavior on opacity { NumberAnimation { duration: 900; easing.type: Easing.InOutQuad } }
+            }
+            Rectangle {
+                anchors.centerIn: parent
+                width: 7
+                height: 7
+                radius: 3.5
+                color: Qt.rgba(1, 1, 1, 0.92)
+                opacity: hud.pulse ? 0.48 : 1
+                Behavior on opacity { NumberAnimation { duration: 900; easing.type: Easing.InOutQuad } }
+            }
+        }
+
+        Row {
+            anchors.verticalCenter: parent.verticalCenter
+            spacing: 6
+            Text {
+                id: elapsedLabel
+                objectName: "recordingHUDElapsed"
+                textFormat: Text.PlainText
+                text: hud.controller.elapsedText(hud.capture.state.recordingElapsed)
+                font.pixelSize: 14
+                font.weight: Font.DemiBold
+                font.family: "monospace"
+                color: Qt.rgba(1, 1, 1, 0.9)
+            }
+            Text {
+                anchors.baseline: elapsedLabel.baseline
+                textFormat: Text.PlainText
+                text: hud.controller.framesPerSecond + " FPS"
+                font.pixelSize: 10
+                font.weight: Font.DemiBold
+                color: Qt.rgba(1, 1, 1, 0.5)
+            }
+        }
+
+        Item {
+            objectName: "recordingHUDStopButton"
+            width: 32
+            height: 32
+            anchors.verticalCenter: parent.verticalCenter
+            Rectangle {
+                anchors.fill: parent
+                radius: width / 2
+                color: Qt.rgba(1, 1, 1, stopArea.containsMouse ? 0.28 : 0.16)
+                border.width: 1
+                border.color: Qt.rgba(1, 1, 1, 0.14)
+            }
+            SymbolImage {
+                anchors.centerIn: parent
+                name: "stop.fill"
+                size: 12
+                color: Qt.rgba(1, 1, 1, 0.95)
+            }
+            ToolTip.visible: stopArea.containsMouse
+            ToolTip.delay: 600
+            ToolTip.text: "Stop recording"
+            MouseArea {
+                id: stopArea
+                anchors.fill: parent
+                hoverEnabled: true
+                onClicked: hud.controller.requestStop()
+            }
+        }
+    }
+
+    // The dot breathes while the panel shows.
+    Timer {
+        interval: 900
+        repeat: true
+        running: hud.visible
+        onTriggered: hud.pulse = !hud.pulse
+    }
+}

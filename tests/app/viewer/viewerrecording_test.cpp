@@ -1,0 +1,224 @@
+// Video recordings in the real window, started and stopped with real clicks on the record
+// button: each bundled sample recorded for 3 s at a custom 320 × 180 with each engine (the page's
+// own stream, the frame recorder the window falls back to when the page cannot record, and the
+// filmed canvas) into MP4, MOV and WebM; each file read back with libavformat. CI records one
+// sample per engine and format pair; SARN_FULL_RECORDING_MATRIX=1 records every sample with every
+// pair. A cancelled recording leaves no file. Shots of the running toolbar are saved as
+// viewer-recording-*.png.
+#include "capture/videoprobe.h"
+#include "support/quickitems.h"
+#include "viewertesting.h"
+
+#include <app/window/capturerecordingcontroller.h>
+#include <app/window/editorsidebar.h>
+#include <app/window/mainwindowstate.h>
+#include <app/window/recordinghudcontroller.h>
+#include <app/window/sidebarratiotypography.h>
+#include <app/window/videorecordingflow.h>
+#include <app/window/windowcapture.h>
+#include <app/window/windowdialogs.h>
+
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFileInfo>
+#include <QTemporaryDir>
+
+using namespace Qt::Literals::StringLiterals;
+
+namespace viewerrecording_test {
+
+using sarn::test::findItem;
+using Engine = VideoRecordingFlow::Engine;
+
+struct Pair
+{
+    const char *engine; // "standard", "frames" or "advanced"
+    QString format;
+};
+
+class ViewerRecording : public sarn::test::MainWindowTest
+{
+protected:
+    void SetUp() override
+    {
+        SarnPreferencesStore &preferences = SarnPreferencesStore::shared();
+        preferences.setExportSaveLocationRawValue(u"customFolder"_s);
+        preferences.setCustomExportFolderPath(m_captures.path());
+        preferences.setRecordingFrameRateRawValue(30);
+        // No sound server runs under the tests; the sound is tried and left out.
+        preferences.setRecordingCapturesSystemAudio(true);
+    }
+
+    // Opens a sample and waits until the canvas shows it (not the one shown before).
+    void openRecordingSample(const QString &name)
+    {
+        const QUrl url = QUrl::fromLocalFile(
+            sarn::test::sourcePath(u"resources/samples/"_s + name + u".sarn"_s));
+        m_content->openSarnFile(url);
+        ASSERT_TRUE(sarn::test::waitUntil(
+            [&] {
+                // The custom size is an edit: it is dropped.
+                if (const auto &alert = m_content->dialogs()->pendingAlert()) {
+                    const int dontSave = int(alert->buttons.indexOf(u"Don't Save"_s));
+                    if (dontSave >= 0)
+                        m_content->dialogs()->finishAlert(alert->id, dontSave, {});
+                }
+                const auto &document = m_content->state().currentDocument();
+                return document && document->url == url && m_content->isDocumentRendered();
+            },
+            60000))
+            << "the sample was not rendered";
+    }
+
+    QStringList files() const
+    {
+        return QDir(m_captures.path()).entryList(QDir::Files | QDir::Hidden, QDir::Name);
+    }
+    CaptureRecordingController *capture() const { return m_content->capture()->state(); }
+    VideoRecordingFlow &flow() const { return m_content->capture()->recordings(); }
+
+    void clickRecordButton()
+    {
+        QQuickItem *button = findItem(m_window->contentItem(), u"recordButton"_s);
+        ASSERT_TRUE(button && button->isVisible() && button->isEnabled());
+        const QPoint centre =
+            button->mapToScene({button->width() / 2, button->height() / 2}).toPoint();
+        QTest::mouseMove(m_window, centre);
+        QTest::mouseClick(m_window, Qt::LeftButton, {}, centre);
+    }
+
+    // The page's recorder answers that it can record nothing, as an engine without one would;
+    // or again what it can.
+    void setPageCanRecord(bool canRecord)
+    {
+        const QString script =
+            canRecord ? u"(self.sarnTestTypeCheck && (MediaRecorder.isTypeSupported ="
+                        u" self.sarnTestTypeCheck), true)"_s
+                      : u"(self.sarnTestTypeCheck = self.sarnTestTypeCheck ||"
+                        u" MediaRecorder.isTypeSupported, MediaRecorder.isTypeSupported ="
+                        u" function () { return false; }, true)"_s;
+        EXPECT_TRUE(pageValue(script).toBool());
+    }
+
+    // Records for the given time and answers the file and the time recorded.
+    std::pair<QString, double> record(const Pair &pair, int milliseconds)
+    {
+        SarnPreferencesStore &preferences = SarnPreferencesStore::shared();
+        preferences.setVideoExportFormatRawValue(pair.format);
+        preferences.setCaptureEngineRawValue(qstrcmp(pair.engine, "advanced") == 0 ? u"advanced"_s
+                                                                                   : u"standard"_s);
+        setPageCanRecord(qstrcmp(pair.engine, "frames") != 0);
+        const QStringList before = files();
+        QString saved;
+        const auto connection = QObject::connect(&flow(), &VideoRecordingFlow::recordingSaved,
+                                                 [&saved](const QString &path) { saved = path; });
+
+        clickRecordButton();
+        EXPECT_TRUE(sarn::test::waitUntil([&] { return capture()->isRecordingVideo(); }, 5000));
+        const Engine expected = qstrcmp(pair.engine, "standard") == 0 ? Engine::RendererStream
+                                : qstrcmp(pair.engine, "frames") == 0 ? Engine::FrameRecorder
+                                                                      : Engine::ScreenCapture;
+        // The page may hand over to the frame recorder a moment after the start.
+        EXPECT_TRUE(sarn::test::waitUntil([&] { return flow().engine() == expected; }, 5000))
+            << "engine " << int(flow().engine());
+        EXPECT_EQ(m_content->capture()->recordingHUD()->isShown(),
+                  expected == Engine::ScreenCapture);
+        sarn::test::waitUntil([&] { return capture()->recordingElapsed() * 1000 >= milliseconds; },
+                              milliseconds + 5000);
+        clickRecordButton();
+        const double recorded = capture()->recordingElapsed();
+        EXPECT_TRUE(sarn::test::waitUntil(
+            [&] { return !capture()->isRecordingVideo() && !capture()->isSavingRecording(); },
+            60000));
+        QObject::disconnect(connection);
+        if (m_content->errorNotice()->isShown())
+            ADD_FAILURE() << m_content->errorNotice()->message().toStdString();
+        EXPECT_FALSE(m_content->capture()->recordingHUD()->isShown());
+        EXPECT_EQ(files().size(), before.size() + 1) << files().join(u", "_s).toStdString();
+        return {saved, recorded};
+    }
+
+    QTemporaryDir m_captures;
+};
+
+// rate: the most pictures a second the engine records.
+void expectPlayable(const QString &path, const QString &format, double rate, double recorded)
+{
+    ASSERT_FALSE(path.isEmpty()) << "nothing was saved";
+    EXPECT_EQ(QFileInfo(path).suffix(), format);
+    const VideoProbe probe = probeVideo(path);
+    ASSERT_TRUE(probe.readable) << path.toStdString();
+    if (format == u"webm"_s) {
+        EXPECT_EQ(probe.formatName, u"matroska,webm"_s);
+        EXPECT_TRUE(probe.videoCodec == u"vp8"_s || probe.videoCodec == u"vp9"_s)
+            << probe.videoCodec.toStdString();
+    } else {
+        EXPECT_EQ(probe.majorBrand.trimmed(), format == u"mov"_s ? u"qt"_s : u"isom"_s);
+        EXPECT_EQ(probe.videoCodec, u"h264"_s);
+    }
+    EXPECT_EQ(QSize(probe.width, probe.height), QSize(320, 180));
+    // A page's WebM names no rate of its own: count its pictures.
+    const double frameRate = probe.frameRate > 0         ? probe.frameRate
+                             : probe.durationSeconds > 0 ? probe.videoFrames / probe.durationSeconds
+                                                         : 0;
+    EXPECT_GT(frameRate, 0);
+    EXPECT_LE(frameRate, rate + 0.5);
+    EXPECT_NEAR(probe.durationSeconds, recorded, recorded * 0.1)
+        << path.toStdString() << " recorded " << recorded;
+}
+
+TEST_F(ViewerRecording, eachEngineRecordsEachFormat)
+{
+    const QStringList samples = {u"shader-flow"_s, u"canvas-garden"_s, u"type-poster"_s};
+    const QList<Pair> pairs = {
+        {"standard", u"mp4"_s}, {"standard", u"mov"_s}, {"standard", u"webm"_s},
+        {"frames", u"mp4"_s},   {"frames", u"mov"_s},   {"frames", u"webm"_s},
+        {"advanced", u"mp4"_s}, {"advanced", u"mov"_s}, {"advanced", u"webm"_s},
+    };
+    const bool everySample = qEnvironmentVariableIntValue("SARN_FULL_RECORDING_MATRIX") == 1;
+    for (int s = 0; s < samples.size(); ++s) {
+        SCOPED_TRACE(samples[s].toStdString());
+        openRecordingSample(samples[s]);
+        // A custom render size: every engine records at it, and it keeps the page's pictures
+        // small enough for a loaded test machine.
+        m_content->sidebar().ratioTypography().applyCustomRenderResolution(320, 180, false);
+        ASSERT_TRUE(sarn::test::waitUntil(
+            [&] {
+                return m_content->state().measuredRenderSize() == SarnRenderSize{320, 180} &&
+                       pageValue(u"innerWidth + 'x' + innerHeight"_s).toString() == u"320x180"_s;
+            },
+            20000))
+            << "the page never took the custom size";
+        for (int p = 0; p < pairs.size(); ++p) {
+            if (!everySample && p % samples.size() != s)
+                continue;
+            SCOPED_TRACE(std::string(pairs[p].engine) + " " + pairs[p].format.toStdString());
+            const auto [path, recorded] = record(pairs[p], 3000);
+            const double rate = qstrcmp(pairs[p].engine, "standard") == 0 ? 60
+                                : qstrcmp(pairs[p].engine, "frames") == 0 ? 15
+                                                                          : 30;
+            expectPlayable(path, pairs[p].format, rate, recorded);
+        }
+    }
+}
+
+TEST_F(ViewerRecording, aCancelledRecordingLeavesNoFileAndTheToolbarShowsTheRunningTime)
+{
+    openSample(u"shader-flow"_s);
+    SarnPreferencesStore::shared().setVideoExportFormatRawValue(u"mp4"_s);
+    SarnPreferencesStore::shared().setCaptureEngineRawValue(u"standard"_s);
+    clickRecordButton();
+    ASSERT_TRUE(sarn::test::waitUntil([&] { return capture()->recordingElapsed() >= 1.2; }, 10000));
+    QQuickItem *pill = findItem(m_window->contentItem(), u"recordingStatusPill"_s);
+    ASSERT_TRUE(pill);
+    m_window->grabWindow().save(QDir::current().filePath(u"viewer-recording-running.png"_s));
+
+    // Opening a document cancels the recording and removes what it wrote.
+    openRecordingSample(u"type-poster"_s);
+    EXPECT_FALSE(capture()->isRecordingVideo());
+    EXPECT_FALSE(capture()->isSavingRecording());
+    sarn::test::runEventLoop(1500);
+    EXPECT_EQ(files(), QStringList{});
+}
+
+} // namespace viewerrecording_test
