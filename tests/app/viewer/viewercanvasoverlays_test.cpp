@@ -82,6 +82,14 @@ void ViewerCanvasOverlays::dragAndUndo(const QString &kind, const QString &class
     ASSERT_TRUE(sarn::test::waitUntil(
         [&] { return (start = overlayCentre(className)).has_value(); }, 20000))
         << "the page never drew the overlay";
+    // A busy page may still be laying the new overlay out: start from where it comes to rest.
+    for (int still = 0, tries = 0; still < 3 && tries < 50; ++tries) {
+        sarn::test::runEventLoop(100);
+        const std::optional<QPointF> now = overlayCentre(className);
+        ASSERT_TRUE(now);
+        still = near(*now, *start, 0.01) ? still + 1 : 0;
+        start = now;
+    }
     const QJsonObject before = overlayObject(kind);
     const qsizetype depth = undoDepth();
 

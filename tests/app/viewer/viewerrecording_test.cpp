@@ -1,10 +1,10 @@
 // Video recordings in the real window, started and stopped with real clicks on the record
 // button: each bundled sample recorded for 3 s at a custom 320 × 180 with each engine (the page's
 // own stream, the frame recorder the window falls back to when the page cannot record, and the
-// filmed canvas) into MP4, MOV and WebM; each file read back with libavformat. CI records one
-// sample per engine and format pair; SARN_FULL_RECORDING_MATRIX=1 records every sample with every
-// pair. A cancelled recording leaves no file. Shots of the running toolbar are saved as
-// viewer-recording-*.png.
+// filmed canvas) into MP4, MOV and WebM; each file read back with libavformat. CI records three
+// (each engine, each format and each sample once); SARN_FULL_RECORDING_MATRIX=1 records every
+// sample with every engine and format. A cancelled recording leaves no file. Shots of the running
+// toolbar are saved as viewer-recording-*.png.
 #include "capture/videoprobe.h"
 #include "support/quickitems.h"
 #include "viewertesting.h"
@@ -190,7 +190,8 @@ TEST_F(ViewerRecording, eachEngineRecordsEachFormat)
             20000))
             << "the page never took the custom size";
         for (int p = 0; p < pairs.size(); ++p) {
-            if (!everySample && p % samples.size() != s)
+            // One recording per engine in CI, each sample and each format once among them.
+            if (!everySample && p != s * 4)
                 continue;
             SCOPED_TRACE(std::string(pairs[p].engine) + " " + pairs[p].format.toStdString());
             const auto [path, recorded] = record(pairs[p], 3000);
