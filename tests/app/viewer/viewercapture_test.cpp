@@ -71,27 +71,6 @@ protected:
         return {};
     }
 
-    // Opens a sample in place of the open document, whose edits (a custom size) are dropped.
-    void openSampleDroppingEdits(const QString &name)
-    {
-        const QUrl url = QUrl::fromLocalFile(
-            sarn::test::sourcePath(u"resources/samples/"_s + name + u".sarn"_s));
-        m_content->openSarnFile(url);
-        // The save question comes when the open document has edits.
-        ASSERT_TRUE(sarn::test::waitUntil(
-            [&] {
-                if (const auto &alert = m_content->dialogs()->pendingAlert()) {
-                    const int dontSave = int(alert->buttons.indexOf(u"Don't Save"_s));
-                    if (dontSave >= 0)
-                        m_content->dialogs()->finishAlert(alert->id, dontSave, {});
-                }
-                const auto &document = m_content->state().currentDocument();
-                return document && document->url == url && m_content->isDocumentRendered();
-            },
-            60000))
-            << "the sample was not rendered";
-    }
-
     void saveShot(const QString &name, const QImage &shot) const
     {
         shot.save(QDir::current().filePath(u"viewer-capture-"_s + name + u".png"_s));

@@ -49,27 +49,6 @@ protected:
         preferences.setRecordingCapturesSystemAudio(true);
     }
 
-    // Opens a sample and waits until the canvas shows it (not the one shown before).
-    void openRecordingSample(const QString &name)
-    {
-        const QUrl url = QUrl::fromLocalFile(
-            sarn::test::sourcePath(u"resources/samples/"_s + name + u".sarn"_s));
-        m_content->openSarnFile(url);
-        ASSERT_TRUE(sarn::test::waitUntil(
-            [&] {
-                // The custom size is an edit: it is dropped.
-                if (const auto &alert = m_content->dialogs()->pendingAlert()) {
-                    const int dontSave = int(alert->buttons.indexOf(u"Don't Save"_s));
-                    if (dontSave >= 0)
-                        m_content->dialogs()->finishAlert(alert->id, dontSave, {});
-                }
-                const auto &document = m_content->state().currentDocument();
-                return document && document->url == url && m_content->isDocumentRendered();
-            },
-            60000))
-            << "the sample was not rendered";
-    }
-
     QStringList files() const
     {
         return QDir(m_captures.path()).entryList(QDir::Files | QDir::Hidden, QDir::Name);
@@ -178,7 +157,7 @@ TEST_F(ViewerRecording, eachEngineRecordsEachFormat)
     const bool everySample = qEnvironmentVariableIntValue("SARN_FULL_RECORDING_MATRIX") == 1;
     for (int s = 0; s < samples.size(); ++s) {
         SCOPED_TRACE(samples[s].toStdString());
-        openRecordingSample(samples[s]);
+        openSampleDroppingEdits(samples[s]);
         // A custom render size: every engine records at it, and it keeps the page's pictures
         // small enough for a loaded test machine.
         m_content->sidebar().ratioTypography().applyCustomRenderResolution(320, 180, false);
@@ -215,7 +194,7 @@ TEST_F(ViewerRecording, aCancelledRecordingLeavesNoFileAndTheToolbarShowsTheRunn
     m_window->grabWindow().save(QDir::current().filePath(u"viewer-recording-running.png"_s));
 
     // Opening a document cancels the recording and removes what it wrote.
-    openRecordingSample(u"type-poster"_s);
+    openSampleDroppingEdits(u"type-poster"_s);
     EXPECT_FALSE(capture()->isRecordingVideo());
     EXPECT_FALSE(capture()->isSavingRecording());
     sarn::test::runEventLoop(1500);

@@ -6,6 +6,8 @@
 
 #include <app/contentview.h>
 #include <app/mainwindowloading.h>
+#include <app/window/mainwindowstate.h>
+#include <app/window/windowdialogs.h>
 #include <export/standaloneruntime.h>
 #include <runtime/engine/rendererwebengine.h>
 #include <runtime/rendererview/rendererview.h>
@@ -62,6 +64,29 @@ protected:
         m_content->openSarnFile(
             QUrl::fromLocalFile(sourcePath(u"resources/samples/"_s + name + u".sarn"_s)));
         ASSERT_TRUE(waitUntil([this] { return m_content->isDocumentRendered(); }, 60000))
+            << "the sample was not rendered";
+    }
+
+    // Opens a sample in place of the open document, whose edits (a custom size, say) are dropped,
+    // and waits until the canvas shows it (not the document shown before).
+    void openSampleDroppingEdits(const QString &name)
+    {
+        using namespace Qt::Literals::StringLiterals;
+        const QUrl url =
+            QUrl::fromLocalFile(sourcePath(u"resources/samples/"_s + name + u".sarn"_s));
+        m_content->openSarnFile(url);
+        // The save question comes when the open document has edits.
+        ASSERT_TRUE(waitUntil(
+            [&] {
+                if (const auto &alert = m_content->dialogs()->pendingAlert()) {
+                    const int dontSave = int(alert->buttons.indexOf(u"Don't Save"_s));
+                    if (dontSave >= 0)
+                        m_content->dialogs()->finishAlert(alert->id, dontSave, {});
+                }
+                const auto &document = m_content->state().currentDocument();
+                return document && document->url == url && m_content->isDocumentRendered();
+            },
+            60000))
             << "the sample was not rendered";
     }
 
