@@ -13,6 +13,7 @@
 #include <capture/webvideochunkrecorder.h>
 #include <runtime/editorclock.h>
 
+#include <QFile>
 #include <QFileInfo>
 
 using namespace Qt::StringLiterals;
@@ -141,12 +142,31 @@ void VideoRecordingFlow::completeWebStreamRecording(
     // still waits for it.
     m_webVideoRecordingID.reset();
     m_webVideoHasReceivedChunks = false;
-    m_converter->start(*pagePath, m_outputPath, sarn::videoContainerForPath(m_outputPath));
+    // A converter of its own: one of an abandoned recording may still be running, and its file
+    // is removed when it ends (nobody wants it any more).
+    auto *converter = new SarnRecordingConverter(this);
+    m_converter = converter;
+    connect(converter, &SarnRecordingConverter::finished, this,
+            [this, converter](const QString &path) {
+                converter->deleteLater();
+                if (m_converter == converter)
+                    convertedWebStreamRecording(path, std::nullopt);
+                else
+                    QFile::remove(path);
+            });
+    connect(converter, &SarnRecordingConverter::failed, this,
+            [this, converter](const SarnRecordingFailure &conversionFailure) {
+                converter->deleteLater();
+                if (m_converter == converter)
+                    convertedWebStreamRecording(std::nullopt, conversionFailure);
+            });
+    converter->start(*pagePath, m_outputPath, sarn::videoContainerForPath(m_outputPath));
 }
 
 void VideoRecordingFlow::convertedWebStreamRecording(
     const std::optional<QString> &path, const std::optional<SarnRecordingFailure> &failure)
 {
+    m_converter = nullptr;
     if (m_engine != Engine::RendererStream || !m_capture.isSavingRecording())
         return;
     // The page's own file goes with its private folder.

@@ -44,7 +44,6 @@ VideoRecordingFlow::VideoRecordingFlow(
     , m_region(region)
     , m_screen(screen)
     , m_hud(hud)
-    , m_converter(new SarnRecordingConverter(this))
 {
     connect(&hud, &SarnRecordingHUDController::stopRequested, this,
             [this] { stopVideoRecording(false); });
@@ -52,12 +51,6 @@ VideoRecordingFlow::VideoRecordingFlow(
         ++m_generation;
         resetVideoRecording(true);
     });
-    connect(m_converter, &SarnRecordingConverter::finished, this,
-            [this](const QString &path) { convertedWebStreamRecording(path, std::nullopt); });
-    connect(m_converter, &SarnRecordingConverter::failed, this,
-            [this](const SarnRecordingFailure &failure) {
-                convertedWebStreamRecording(std::nullopt, failure);
-            });
 }
 
 VideoRecordingFlow::~VideoRecordingFlow()
@@ -340,6 +333,7 @@ void VideoRecordingFlow::failVideoRecording(const QString &message)
     cancelFrameRecorder();
     closeWebVideoRecorder(true);
     releaseFinishing();
+    m_converter = nullptr;
     m_outputPath.clear();
     m_capture.setIsSavingRecording(false);
     m_capture.setIsVideoFrameEncoding(false);
@@ -382,6 +376,7 @@ void VideoRecordingFlow::resetVideoRecording(bool discardingOutput)
     m_webVideoHasReceivedChunks = false;
     // A recording being finished is abandoned too: nothing may report into the next one.
     releaseFinishing();
+    m_converter = nullptr;
     m_outputPath.clear();
     m_engine = Engine::None;
 }

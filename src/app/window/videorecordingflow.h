@@ -195,5 +195,6 @@ private:
 
     // A recording being finished after its stop: it outlives the running state.
     std::unique_ptr<QObject> m_finishing;
+    // The rewrite of the running recording's page file; others still running are abandoned.
     SarnRecordingConverter *m_converter = nullptr;
 };
