@@ -35,30 +35,7 @@ AVStream *addEncodedStream(AVFormatContext *output, const AVCodecContext *encode
     return stream;
 }
 
-int evenSide(int pixels)
-{
-    return std::max(2, pixels - pixels % 2);
-}
-
 } // namespace
-
-bool writeEncodedPackets(AVCodecContext *encoder, AVFormatContext *output, AVStream *stream,
-                         AVPacket *packet, bool flushing)
-{
-    for (;;) {
-        const int received = avcodec_receive_packet(encoder, packet);
-        if (received == AVERROR(EAGAIN))
-            return !flushing;
-        if (received == AVERROR_EOF)
-            return true;
-        if (received < 0)
-            return false;
-        av_packet_rescale_ts(packet, encoder->time_base, stream->time_base);
-        packet->stream_index = stream->index;
-        if (av_interleaved_write_frame(output, packet) < 0)
-            return false;
-    }
-}
 
 SarnVideoTranscoder::~SarnVideoTranscoder()
 {
@@ -91,8 +68,8 @@ bool SarnVideoTranscoder::open(AVFormatContext *input, AVStream *inputStream,
         rate = AVRational{30, 1};
     SarnVideoEncoderSettings settings;
     settings.container = container;
-    settings.width = evenSide(inputStream->codecpar->width);
-    settings.height = evenSide(inputStream->codecpar->height);
+    settings.width = sarn::evenVideoSide(inputStream->codecpar->width);
+    settings.height = sarn::evenVideoSide(inputStream->codecpar->height);
     settings.framesPerSecond = std::max(1, int(std::lround(av_q2d(rate))));
     // The input's own clock: a page's recording has variable frame times, kept as they are.
     settings.timeBase = inputStream->time_base;
@@ -131,7 +108,7 @@ bool SarnVideoTranscoder::transcode(const AVPacket *packet)
             return false;
     }
     return avcodec_send_frame(m_encoder, nullptr) >= 0 &&
-           writeEncodedPackets(m_encoder, m_output, m_outputStream, m_packet, true);
+           sarn::writeEncodedPackets(m_encoder, m_output, m_outputStream, m_packet, true);
 }
 
 bool SarnVideoTranscoder::encode(const AVFrame *frame)
@@ -152,7 +129,7 @@ bool SarnVideoTranscoder::encode(const AVFrame *frame)
     m_lastPts = pts;
     m_converted->pts = pts;
     return avcodec_send_frame(m_encoder, m_converted) >= 0 &&
-           writeEncodedPackets(m_encoder, m_output, m_outputStream, m_packet, false);
+           sarn::writeEncodedPackets(m_encoder, m_output, m_outputStream, m_packet, false);
 }
 
 SarnAudioTranscoder::~SarnAudioTranscoder()
@@ -226,7 +203,7 @@ bool SarnAudioTranscoder::transcode(const AVPacket *packet)
     // What the resampler still holds, then the short last frame, then the encoder's tail.
     return resampleAndQueue(nullptr) && encodeQueued(true) &&
            avcodec_send_frame(m_encoder, nullptr) >= 0 &&
-           writeEncodedPackets(m_encoder, m_output, m_outputStream, m_packet, true);
+           sarn::writeEncodedPackets(m_encoder, m_output, m_outputStream, m_packet, true);
 }
 
 bool SarnAudioTranscoder::resampleAndQueue(const AVFrame *frame)
@@ -273,7 +250,7 @@ bool SarnAudioTranscoder::encodeQueued(bool all)
         m_chunk->pts = m_nextPts == AV_NOPTS_VALUE ? 0 : m_nextPts;
         m_nextPts = m_chunk->pts + m_chunk->nb_samples;
         if (avcodec_send_frame(m_encoder, m_chunk) < 0 ||
-            !writeEncodedPackets(m_encoder, m_output, m_outputStream, m_packet, false))
+            !sarn::writeEncodedPackets(m_encoder, m_output, m_outputStream, m_packet, false))
             return false;
     }
     return true;

@@ -16,10 +16,6 @@ extern "C" {
 
 #include <QString>
 
-// Encodes what the encoder has ready (all of it when flushing) into the output stream.
-bool writeEncodedPackets(AVCodecContext *encoder, AVFormatContext *output, AVStream *stream,
-                         AVPacket *packet, bool flushing);
-
 class SarnVideoTranscoder
 {
 public:

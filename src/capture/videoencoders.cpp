@@ -152,3 +152,28 @@ bool containerTakesAudio(SarnVideoContainer container, AVCodecID codec)
 }
 
 } // namespace sarn
+
+bool sarn::writeEncodedPackets(AVCodecContext *encoder, AVFormatContext *output, AVStream *stream,
+                               AVPacket *packet, bool flushing, int64_t packetDuration)
+{
+    for (;;) {
+        const int received = avcodec_receive_packet(encoder, packet);
+        if (received == AVERROR(EAGAIN))
+            return !flushing;
+        if (received == AVERROR_EOF)
+            return true;
+        if (received < 0)
+            return false;
+        if (packetDuration > 0)
+            packet->duration = packetDuration;
+        av_packet_rescale_ts(packet, encoder->time_base, stream->time_base);
+        packet->stream_index = stream->index;
+        if (av_interleaved_write_frame(output, packet) < 0)
+            return false;
+    }
+}
+
+int sarn::evenVideoSide(int pixels)
+{
+    return std::max(2, pixels - pixels % 2);
+}

@@ -29,6 +29,8 @@ struct SarnVideoEncoderSettings
 namespace sarn {
 
 const char *muxerName(SarnVideoContainer container);
+// A side of the video: rounded down to even (4:2:0 colour needs it), at least 2.
+int evenVideoSide(int pixels);
 // Enough for screen content at any size, never below 2 Mbit/s.
 int64_t videoBitRate(int width, int height);
 
@@ -40,5 +42,10 @@ AVCodecContext *openAudioEncoder(SarnVideoContainer container, bool globalHeader
 // Whether a stream of this codec goes into the container as it is, without re-encoding.
 bool containerTakesVideo(SarnVideoContainer container, AVCodecID codec);
 bool containerTakesAudio(SarnVideoContainer container, AVCodecID codec);
+
+// Hands what the encoder has ready (all of it when flushing) to the muxer, each packet given the
+// duration when it is above 0 (in the encoder's time base).
+bool writeEncodedPackets(AVCodecContext *encoder, AVFormatContext *output, AVStream *stream,
+                         AVPacket *packet, bool flushing, int64_t packetDuration = 0);
 
 } // namespace sarn

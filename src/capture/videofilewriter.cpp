@@ -80,27 +80,6 @@ QString ffmpegReason(int error)
     return QString::fromUtf8(text);
 }
 
-// Hands what the encoder has ready (all of it when flushing) to the muxer.
-bool drainEncoder(AVFormatContext *format, AVCodecContext *encoder, AVStream *stream,
-                  AVPacket *packet, bool flushing, qint64 packetDuration)
-{
-    for (;;) {
-        const int received = avcodec_receive_packet(encoder, packet);
-        if (received == AVERROR(EAGAIN))
-            return !flushing;
-        if (received == AVERROR_EOF)
-            return true;
-        if (received < 0)
-            return false;
-        if (packetDuration > 0)
-            packet->duration = packetDuration;
-        av_packet_rescale_ts(packet, encoder->time_base, stream->time_base);
-        packet->stream_index = stream->index;
-        if (av_interleaved_write_frame(format, packet) < 0)
-            return false;
-    }
-}
-
 } // namespace
 
 namespace sarn {
@@ -271,7 +250,7 @@ bool SarnVideoFileWriter::encodeQueuedAudio(bool all)
         chunk->pts = m_audioPts;
         m_audioPts += chunk->nb_samples;
         if (avcodec_send_frame(h.audioEncoder, chunk) < 0 ||
-            !drainEncoder(h.format, h.audioEncoder, h.audioStream, h.packet, false, 0))
+            !sarn::writeEncodedPackets(h.audioEncoder, h.format, h.audioStream, h.packet, false))
             return false;
     }
     return true;
@@ -286,7 +265,7 @@ bool SarnVideoFileWriter::finish()
         const qint64 audioEnd = videoEnd * kSampleRate / kTimeScale;
         if (!queueSilence(audioEnd - m_nextAudioFrame) || !encodeQueuedAudio(true) ||
             avcodec_send_frame(h.audioEncoder, nullptr) < 0 ||
-            !drainEncoder(h.format, h.audioEncoder, h.audioStream, h.packet, true, 0))
+            !sarn::writeEncodedPackets(h.audioEncoder, h.format, h.audioStream, h.packet, true))
             return false;
     }
     if (avcodec_send_frame(h.encoder, nullptr) < 0 || !drainVideo(true))
@@ -299,5 +278,6 @@ bool SarnVideoFileWriter::finish()
 bool SarnVideoFileWriter::drainVideo(bool flushing)
 {
     Handles &h = *m_handles;
-    return drainEncoder(h.format, h.encoder, h.stream, h.packet, flushing, m_frameDuration);
+    return sarn::writeEncodedPackets(h.encoder, h.format, h.stream, h.packet, flushing,
+                                     m_frameDuration);
 }

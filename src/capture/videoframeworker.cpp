@@ -25,12 +25,6 @@ namespace {
 // Larger pictures than this are refused before they are decoded.
 constexpr int kImageAllocationLimitMB = 256;
 
-// Even, and at least 2: 4:2:0 colour needs pairs of pixels.
-int evenVideoSide(int pixels)
-{
-    return std::max(2, pixels - pixels % 2);
-}
-
 // Only the formats the renderer sends; anything else never reaches an image decoder.
 QImage decodeFrame(const QByteArray &bytes)
 {
@@ -135,8 +129,8 @@ std::optional<SarnRecordingFailure> SarnVideoFrameWorker::encodeFrame(const QIma
 
 std::optional<SarnRecordingFailure> SarnVideoFrameWorker::configureWriter(QSize pictureSize)
 {
-    m_settings.width = evenVideoSide(pictureSize.width());
-    m_settings.height = evenVideoSide(pictureSize.height());
+    m_settings.width = sarn::evenVideoSide(pictureSize.width());
+    m_settings.height = sarn::evenVideoSide(pictureSize.height());
     const QFileInfo output(m_outputPath);
     if (!QDir().mkpath(output.absolutePath())) {
         return SarnRecordingFailure::system(
