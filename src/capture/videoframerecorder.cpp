@@ -51,32 +51,30 @@ bool SarnVideoFrameRecorder::takeQueueSlot(quint64 sequence)
     return false;
 }
 
-quint64 SarnVideoFrameRecorder::appendFrame(const QImage &picture, double elapsedSeconds)
+quint64 SarnVideoFrameRecorder::queueFrame(
+    const std::function<void(SarnVideoFrameWorker &, quint64)> &append)
 {
     const quint64 sequence = m_nextSequence++;
     if (takeQueueSlot(sequence)) {
         QMetaObject::invokeMethod(
-            m_worker,
-            [worker = m_worker, sequence, picture, elapsedSeconds] {
-                worker->appendFrame(sequence, picture, elapsedSeconds);
-            },
+            m_worker, [worker = m_worker, sequence, append] { append(*worker, sequence); },
             Qt::QueuedConnection);
     }
     return sequence;
 }
 
+quint64 SarnVideoFrameRecorder::appendFrame(const QImage &picture, double elapsedSeconds)
+{
+    return queueFrame([picture, elapsedSeconds](SarnVideoFrameWorker &worker, quint64 sequence) {
+        worker.appendFrame(sequence, picture, elapsedSeconds);
+    });
+}
+
 quint64 SarnVideoFrameRecorder::appendFrameData(const QByteArray &imageBytes, double elapsedSeconds)
 {
-    const quint64 sequence = m_nextSequence++;
-    if (takeQueueSlot(sequence)) {
-        QMetaObject::invokeMethod(
-            m_worker,
-            [worker = m_worker, sequence, imageBytes, elapsedSeconds] {
-                worker->appendFrameData(sequence, imageBytes, elapsedSeconds);
-            },
-            Qt::QueuedConnection);
-    }
-    return sequence;
+    return queueFrame([imageBytes, elapsedSeconds](SarnVideoFrameWorker &worker, quint64 sequence) {
+        worker.appendFrameData(sequence, imageBytes, elapsedSeconds);
+    });
 }
 
 void SarnVideoFrameRecorder::appendAudio(const QByteArray &interleavedFloat,

@@ -20,6 +20,7 @@
 #include <QThread>
 
 #include <atomic>
+#include <functional>
 #include <memory>
 
 class SarnVideoFrameWorker;
@@ -69,6 +70,8 @@ Q_SIGNALS:
 
 private:
     bool takeQueueSlot(quint64 sequence);
+    // Hands a picture to the worker when the queue has room; answers its number either way.
+    quint64 queueFrame(const std::function<void(SarnVideoFrameWorker &, quint64)> &append);
 
     QString m_outputPath;
     int m_framesPerSecond = 1;
