@@ -168,13 +168,8 @@ void write(const QString &path, const QByteArray &text)
 
 int main(int argc, char *argv[])
 {
-    // The bench's own settings, so the user's recent files and window state stay as they are.
-    const QTemporaryDir settings;
-    QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, settings.path());
-    sarn::prepareWebEngine();
-    QGuiApplication app(argc, argv);
-    QCoreApplication::setOrganizationName(u"KelmBench"_s);
-    QCoreApplication::setApplicationName(u"largetool-bench"_s);
+    sarn::bench::WindowBenchApplication application(argc, argv, u"largetool-bench"_s);
+    QGuiApplication &app = application.app();
 
     ContentView content(SarnPreferencesStore::shared(), std::nullopt);
     QQmlApplicationEngine engine;

@@ -110,12 +110,7 @@ void print(const char *engine, int rate, const Result &result)
 
 int main(int argc, char *argv[])
 {
-    const QTemporaryDir settings;
-    QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, settings.path());
-    sarn::prepareWebEngine();
-    QGuiApplication app(argc, argv);
-    QCoreApplication::setOrganizationName(u"KelmBench"_s);
-    QCoreApplication::setApplicationName(u"recordingwindow-bench"_s);
+    sarn::bench::WindowBenchApplication application(argc, argv, u"recordingwindow-bench"_s);
     const int seconds = argc > 1 ? std::max(1, QString::fromLocal8Bit(argv[1]).toInt()) : 10;
 
     const QTemporaryDir captures;

@@ -163,13 +163,7 @@ void measureControlChanges(ContentView &content)
 
 int main(int argc, char *argv[])
 {
-    // The bench's own settings, so the user's recent files and window state stay as they are.
-    const QTemporaryDir settings;
-    QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, settings.path());
-    sarn::prepareWebEngine();
-    QGuiApplication app(argc, argv);
-    QCoreApplication::setOrganizationName(u"KelmBench"_s);
-    QCoreApplication::setApplicationName(u"window-bench"_s);
+    sarn::bench::WindowBenchApplication application(argc, argv, u"window-bench"_s);
 
     ContentView content(SarnPreferencesStore::shared(), std::nullopt);
     QQmlApplicationEngine engine;

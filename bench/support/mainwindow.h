@@ -4,9 +4,13 @@
 
 #include <app/contentview.h>
 #include <app/mainwindowloading.h>
+#include <runtime/engine/webengineenvironment.h>
 
+#include <QGuiApplication>
 #include <QQmlApplicationEngine>
 #include <QQuickWindow>
+#include <QSettings>
+#include <QTemporaryDir>
 #include <QTest>
 
 namespace sarn::bench {
@@ -23,5 +27,38 @@ inline QQuickWindow *showMainWindow(QQmlApplicationEngine &engine, ContentView &
         qFatal("the main window was never shown");
     return window;
 }
+
+} // namespace sarn::bench
+
+namespace sarn::bench {
+
+// The application as the window benchmarks run it: the web engine prepared before the
+// application exists, and settings of its own, so the user's recent files and window state stay as
+// they are.
+class WindowBenchApplication
+{
+public:
+    WindowBenchApplication(int &argc, char **argv, const QString &name)
+        : m_settingsReady(useSettingsIn(m_settings))
+        , m_app(argc, argv)
+    {
+        QCoreApplication::setOrganizationName(QStringLiteral("KelmBench"));
+        QCoreApplication::setApplicationName(name);
+    }
+
+    QGuiApplication &app() { return m_app; }
+
+private:
+    static bool useSettingsIn(const QTemporaryDir &folder)
+    {
+        QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, folder.path());
+        sarn::prepareWebEngine();
+        return true;
+    }
+
+    const QTemporaryDir m_settings;
+    const bool m_settingsReady;
+    QGuiApplication m_app;
+};
 
 } // namespace sarn::bench
