@@ -46,7 +46,6 @@ void VideoRecordingFlow::startWebStreamRecording(const QString &path)
             });
     m_webVideoRecordingID = recordingID;
     m_webVideoHasReceivedChunks = false;
-    m_webVideoMimeType.clear();
     m_capture.setIsRecordingVideo(true);
     m_capture.setIsSavingRecording(false);
     m_capture.setIsVideoFramePending(false);
@@ -64,9 +63,8 @@ void VideoRecordingFlow::handleVideoRecordingEvent(const SarnVideoRecordingEvent
     using Kind = SarnVideoRecordingEvent::Kind;
     switch (event.kind) {
     case Kind::Started:
-        // What the page really records decides how the file is rewritten at the end, and the
-        // running time counts what it records.
-        m_webVideoMimeType = event.mimeType;
+        // The running time counts what the page records. What it records in (logged here) is
+        // read from the file itself when it is rewritten at the end.
         if (m_capture.isRecordingVideo()) {
             m_startedAt = m_clock.now();
             m_capture.setRecordingElapsed(0);

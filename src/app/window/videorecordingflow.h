@@ -190,7 +190,6 @@ private:
     std::unique_ptr<SarnWebVideoChunkRecorder> m_webVideoRecorder;
     std::optional<QUuid> m_webVideoRecordingID;
     bool m_webVideoHasReceivedChunks = false;
-    QString m_webVideoMimeType;
     quint64 m_streamFinishToken = 0;
 
     // A recording being finished after its stop: it outlives the running state.
