@@ -159,11 +159,13 @@ Item {
 
     // The badges: in the bottom corner away from the sidebar, 12 from the edges.
     CanvasBadges {
+        objectName: "canvasBadges"
         grid: editor.contentView.gridBadge
         resolution: editor.contentView.resolutionBadge
         chrome: editor.chrome
         z: 4.4
-        visible: !editor.fullWindow
+        // Hidden, with their tips, while a screen recording films the window.
+        visible: !editor.fullWindow && editor.layers.showsCanvasBadges
         x: editor.layout.badgesTrailing ? editor.width - width - 12 : 12
         y: editor.height - height - 12
     }

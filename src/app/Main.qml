@@ -87,7 +87,8 @@ ApplicationWindow {
         window: window
         // Both fill the window from its top-leading corner.
         canvasRect: content.hasDocument ? editorArea.canvasRect : Qt.rect(0, 0, 0, 0)
-        visible: !content.isSarnFullscreen
+        // A screen recording films the window without its chrome; hidden, the bar's tips close.
+        visible: !content.isSarnFullscreen && content.layers.showsTopBar
         menuBar: CommandMenuBar {
             id: commandMenus
             objectName: "commandMenuBar"

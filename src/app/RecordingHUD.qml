@@ -117,9 +117,13 @@ Window {
                 size: 12
                 color: Qt.rgba(1, 1, 1, 0.95)
             }
-            ToolTip.visible: stopArea.containsMouse
-            ToolTip.delay: 600
-            ToolTip.text: "Stop recording"
+            // A tip of the panel's own: the attached one is shared with the main window, and
+            // one left open there takes the panel's next press to close itself.
+            ToolTip {
+                visible: stopArea.containsMouse
+                delay: 600
+                text: "Stop recording"
+            }
             MouseArea {
                 id: stopArea
                 anchors.fill: parent

@@ -113,6 +113,16 @@ ContentView::ContentView(SarnPreferencesStore &preferences,
         m_topBar->setIsStillCapturePending(m_capture->state()->isStillCapturePending());
     });
     m_renderer = std::make_unique<RendererPump>(*m_state, m_settings, m_preferences);
+    // While a screen capture films the window: no chrome, square corners, the sidebar on its
+    // side and no overlay editing on the canvas.
+    connect(m_capture->state(), &CaptureRecordingController::isUsingStreamCaptureChanged, this,
+            [this] {
+                const bool filming = m_capture->state()->isUsingStreamCapture();
+                m_layout->setIsUsingStreamCapture(filming);
+                m_layers->setIsUsingStreamCapture(filming);
+                m_renderer->setIsUsingStreamCapture(filming);
+                m_sidebar->refreshPanelInputs();
+            });
     connect(m_renderer.get(), &RendererPump::isDocumentRenderedChanged, this,
             &ContentView::previewChanged);
     connectState();

@@ -4,6 +4,7 @@
 
 #include "contentview.h"
 
+#include <app/window/capturerecordingcontroller.h>
 #include <app/window/documentflows.h>
 #include <app/window/editorlayout.h>
 #include <app/window/editortopbar.h>
@@ -25,6 +26,10 @@ public:
     SarnMainWindowSettings windowSettings() const override { return m_view.windowSettings(); }
     // The sidebar's placement drag measures against the editor area's width.
     double editorAreaWidth() const override { return m_view.m_layout->areaWidth(); }
+    bool isSidebarPlacementLocked() const override
+    {
+        return m_view.m_capture && m_view.m_capture->state()->isUsingStreamCapture();
+    }
     void presentDocumentInfo() override { m_view.presentDocumentInfo(); }
     void returnToHome() override { m_view.m_flows->returnToHome(); }
 

@@ -93,6 +93,14 @@ void CaptureRecordingController::setIsSavingRecording(bool saving)
     Q_EMIT recordingChanged();
 }
 
+void CaptureRecordingController::setIsUsingStreamCapture(bool inUse)
+{
+    if (m_isUsingStreamCapture == inUse)
+        return;
+    m_isUsingStreamCapture = inUse;
+    Q_EMIT isUsingStreamCaptureChanged();
+}
+
 void CaptureRecordingController::setRecordingElapsed(double seconds)
 {
     const double kept = std::isfinite(seconds) ? std::max(0.0, seconds) : 0.0;

@@ -35,6 +35,8 @@ class CaptureRecordingController : public QObject
     Q_PROPERTY(bool isRecordingVideo READ isRecordingVideo NOTIFY recordingChanged)
     Q_PROPERTY(bool isSavingRecording READ isSavingRecording NOTIFY recordingChanged)
     Q_PROPERTY(double recordingElapsed READ recordingElapsed NOTIFY recordingChanged)
+    // A recording films the window: the window hides its chrome and stops overlay editing.
+    Q_PROPERTY(bool isUsingStreamCapture READ isUsingStreamCapture NOTIFY isUsingStreamCaptureChanged)
     // clang-format on
 
 public:
@@ -96,6 +98,9 @@ public:
     double recordingElapsed() const { return m_recordingElapsed; }
     // Kept finite and never negative.
     void setRecordingElapsed(double seconds);
+    // From the screen capture's start until its file is written, or it fails or is reset.
+    bool isUsingStreamCapture() const { return m_isUsingStreamCapture; }
+    void setIsUsingStreamCapture(bool inUse);
     bool isVideoFramePending() const { return m_isVideoFramePending; }
     void setIsVideoFramePending(bool pending) { m_isVideoFramePending = pending; }
     bool isVideoFrameEncoding() const { return m_isVideoFrameEncoding; }
@@ -113,6 +118,7 @@ Q_SIGNALS:
     void stillCaptureFlyoutProgressChanged();
     void captureFeedbackChanged();
     void recordingChanged();
+    void isUsingStreamCaptureChanged();
 
 private:
     std::optional<SarnCaptureRequest> m_captureRequest;
@@ -130,6 +136,7 @@ private:
     bool m_isRecordingVideo = false;
     bool m_isSavingRecording = false;
     double m_recordingElapsed = 0;
+    bool m_isUsingStreamCapture = false;
     bool m_isVideoFramePending = false;
     bool m_isVideoFrameEncoding = false;
     bool m_showsRecordingButtonFeedback = false;

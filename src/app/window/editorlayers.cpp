@@ -11,11 +11,10 @@
 
 using namespace Qt::Literals::StringLiterals;
 
-SarnEditorLayerFrames
-SarnEditorLayerFrames::forArea(const SarnViewerSize &areaSize, bool fullWindow,
-                               const SarnMainWindowSettings &settings, const MainWindowState &state,
-                               bool hasStillCaptureFlyout,
-                               const std::optional<CaptureFeedback> &captureFeedback)
+SarnEditorLayerFrames SarnEditorLayerFrames::forArea(
+    const SarnViewerSize &areaSize, bool fullWindow, const SarnMainWindowSettings &settings,
+    const MainWindowState &state, bool hasStillCaptureFlyout,
+    const std::optional<CaptureFeedback> &captureFeedback, bool isUsingStreamCapture)
 {
     SarnEditorLayerFrames frames;
     const auto &document = state.currentDocument();
@@ -28,6 +27,12 @@ SarnEditorLayerFrames::forArea(const SarnViewerSize &areaSize, bool fullWindow,
     inputs.captureOptions = SarnCaptureToolbarOptions::fromSettings(settings);
     inputs.hasStillCaptureFlyout = hasStillCaptureFlyout;
     inputs.captureFeedback = captureFeedback;
+    inputs.isUsingStreamCapture = isUsingStreamCapture;
+
+    frames.showsTopBar =
+        sarn::editorLayer(geometry, inputs, SarnEditorLayer::TopBar).allowsMouseEvents;
+    frames.showsCanvasBadges =
+        sarn::editorLayer(geometry, inputs, SarnEditorLayer::CanvasBadges).allowsMouseEvents;
 
     const SarnEditorLayerPlacement hide =
         sarn::editorLayer(geometry, inputs, SarnEditorLayer::SidebarHideTarget);
@@ -84,7 +89,7 @@ void EditorLayers::refresh()
     const SarnMainWindowSettings settings = m_settings.windowSettings();
     const SarnEditorLayerFrames next = SarnEditorLayerFrames::forArea(
         {m_layout.areaWidth(), m_layout.areaHeight()}, m_layout.isFullWindow(), settings, m_state,
-        m_hasStillCaptureFlyout, m_captureFeedback);
+        m_hasStillCaptureFlyout, m_captureFeedback, m_isUsingStreamCapture);
     if (next != m_frames) {
         m_frames = next;
         Q_EMIT layersChanged();
@@ -102,6 +107,14 @@ void EditorLayers::setCaptureState(bool hasStillCaptureFlyout,
 {
     m_hasStillCaptureFlyout = hasStillCaptureFlyout;
     m_captureFeedback = captureFeedback;
+    refresh();
+}
+
+void EditorLayers::setIsUsingStreamCapture(bool inUse)
+{
+    if (m_isUsingStreamCapture == inUse)
+        return;
+    m_isUsingStreamCapture = inUse;
     refresh();
 }
 

@@ -33,13 +33,19 @@ struct SarnEditorLayerFrames
     bool isCaptureFeedbackPresent = false;
     // The running feedback's anchor; without one, where a still capture's would be.
     QPointF captureFeedbackAnchor;
+    // Hidden (and deaf to the pointer) while a screen capture films the window.
+    bool showsTopBar = true;
+    bool showsCanvasBadges = true;
 
     // Nothing is present without a document or in the in-window full screen.
-    // hasStillCaptureFlyout, captureFeedback: what the window's captures show now.
-    static SarnEditorLayerFrames
-    forArea(const SarnViewerSize &areaSize, bool fullWindow, const SarnMainWindowSettings &settings,
-            const MainWindowState &state, bool hasStillCaptureFlyout = false,
-            const std::optional<CaptureFeedback> &captureFeedback = {});
+    // hasStillCaptureFlyout, captureFeedback, isUsingStreamCapture: what the window's captures
+    // show and do now.
+    static SarnEditorLayerFrames forArea(const SarnViewerSize &areaSize, bool fullWindow,
+                                         const SarnMainWindowSettings &settings,
+                                         const MainWindowState &state,
+                                         bool hasStillCaptureFlyout = false,
+                                         const std::optional<CaptureFeedback> &captureFeedback = {},
+                                         bool isUsingStreamCapture = false);
 
     bool operator==(const SarnEditorLayerFrames &) const = default;
 };
@@ -57,6 +63,8 @@ class EditorLayers : public QObject
     Q_PROPERTY(double stillCaptureFlyoutEndScale READ stillCaptureFlyoutEndScale NOTIFY layersChanged)
     Q_PROPERTY(bool isCaptureFeedbackPresent READ isCaptureFeedbackPresent NOTIFY layersChanged)
     Q_PROPERTY(QPointF captureFeedbackAnchor READ captureFeedbackAnchor NOTIFY layersChanged)
+    Q_PROPERTY(bool showsTopBar READ showsTopBar NOTIFY layersChanged)
+    Q_PROPERTY(bool showsCanvasBadges READ showsCanvasBadges NOTIFY layersChanged)
     // {base, tint, shimmer, sheen}: colours, the shimmer as [{position, color}], for the scheme.
     Q_PROPERTY(QVariantMap loadingSurface READ loadingSurface NOTIFY loadingSurfaceChanged)
     // clang-format on
@@ -75,6 +83,8 @@ public:
     double stillCaptureFlyoutEndScale() const { return m_frames.stillCaptureFlyoutEndScale; }
     bool isCaptureFeedbackPresent() const { return m_frames.isCaptureFeedbackPresent; }
     QPointF captureFeedbackAnchor() const { return m_frames.captureFeedbackAnchor; }
+    bool showsTopBar() const { return m_frames.showsTopBar; }
+    bool showsCanvasBadges() const { return m_frames.showsCanvasBadges; }
     QVariantMap loadingSurface() const;
 
     // Works the layers out again; the window also calls it when its colour scheme changes.
@@ -82,6 +92,7 @@ public:
     // The window's captures: a flyout on screen, and the badge on screen.
     void setCaptureState(bool hasStillCaptureFlyout,
                          const std::optional<CaptureFeedback> &captureFeedback);
+    void setIsUsingStreamCapture(bool inUse);
 
     // The shimmer band's gradient line, in unit points of the surface, at progress 0 ... 1.
     Q_INVOKABLE QPointF shimmerStart(double progress) const;
@@ -100,5 +111,6 @@ private:
     SarnEditorLayerFrames m_frames;
     bool m_hasStillCaptureFlyout = false;
     std::optional<CaptureFeedback> m_captureFeedback;
+    bool m_isUsingStreamCapture = false;
     SarnLoadingSurfaceStyle m_loadingSurface;
 };

@@ -32,7 +32,8 @@ QRectF noticeLaneBeside(const SarnViewerSize &areaSize, const std::optional<QRec
 SarnEditorAreaLayout SarnEditorAreaLayout::forWindow(const SarnViewerSize &areaSize,
                                                      bool fullWindow,
                                                      const SarnMainWindowSettings &settings,
-                                                     const MainWindowState &state)
+                                                     const MainWindowState &state,
+                                                     bool isUsingStreamCapture)
 {
     SarnEditorAreaLayout layout;
     layout.isFullWindow = fullWindow;
@@ -64,7 +65,7 @@ SarnEditorAreaLayout SarnEditorAreaLayout::forWindow(const SarnViewerSize &areaS
                   SarnCanvasAspectSource::fromDocument(
                       *document, state.runtime().selectedAspectRatio(), state.previewAspectRatio())
                       .aspectRatio(),
-                  state.selectedRenderResolution(), false);
+                  state.selectedRenderResolution(), isUsingStreamCapture);
     layout.canvasFrame =
         frame.frameRect().translated(fullWindow ? 0 : insets.left, fullWindow ? 0 : insets.top);
     layout.canvasCornerRadius = frame.cornerRadius;
@@ -143,10 +144,19 @@ void EditorLayout::setAreaHeight(double height)
     updateLayout();
 }
 
+void EditorLayout::setIsUsingStreamCapture(bool inUse)
+{
+    if (m_isUsingStreamCapture == inUse)
+        return;
+    m_isUsingStreamCapture = inUse;
+    updateLayout();
+}
+
 void EditorLayout::updateLayout()
 {
     const SarnEditorAreaLayout next = SarnEditorAreaLayout::forWindow(
-        m_areaSize, m_state.isSarnFullscreen(), m_settings.windowSettings(), m_state);
+        m_areaSize, m_state.isSarnFullscreen(), m_settings.windowSettings(), m_state,
+        m_isUsingStreamCapture);
     if (next == m_layout)
         return;
     const bool fullWindowChanges = next.isFullWindow != m_layout.isFullWindow;

@@ -38,10 +38,12 @@ struct SarnEditorAreaLayout
     QRectF noticeLane;
     SarnViewerSize minimumWindowSize;
 
-    // With fullWindow, the in-window full screen's canvas fills the whole area.
+    // With fullWindow, the in-window full screen's canvas fills the whole area; while a
+    // screen capture films the canvas its corners are square and it has no outline.
     static SarnEditorAreaLayout forWindow(const SarnViewerSize &areaSize, bool fullWindow,
                                           const SarnMainWindowSettings &settings,
-                                          const MainWindowState &state);
+                                          const MainWindowState &state,
+                                          bool isUsingStreamCapture = false);
 
     bool operator==(const SarnEditorAreaLayout &) const = default;
 };
@@ -88,6 +90,7 @@ public:
     double areaHeight() const { return m_areaSize.height; }
     void setAreaWidth(double width);
     void setAreaHeight(double height);
+    void setIsUsingStreamCapture(bool inUse);
 
     const SarnEditorAreaLayout &layout() const { return m_layout; }
     bool isFullWindow() const { return m_layout.isFullWindow; }
@@ -132,4 +135,5 @@ private:
     SarnEditorAreaLayout m_layout;
     SarnCanvasHostLayer m_canvasLayer;
     bool m_canvasLayerAnimates = true;
+    bool m_isUsingStreamCapture = false;
 };

@@ -297,6 +297,7 @@ void EditorSidebar::refreshPanelInputs()
     inputs.containerWidth = m_window.editorAreaWidth();
     inputs.side = settings.isSidebarTrailing() ? SarnSidebarPlacement::Trailing
                                                : SarnSidebarPlacement::Leading;
+    inputs.placementLocked = m_window.isSidebarPlacementLocked();
     inputs.isDarkInterface = settings.isDarkInterface;
     inputs.primaryChromeColor = settings.primaryChromeColor();
     inputs.panelOverlayColor = settings.panelOverlayColor();

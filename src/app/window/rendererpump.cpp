@@ -1,5 +1,6 @@
 #include "rendererpump.h"
 
+#include "canvasgeometry.h"
 #include "mainwindowsettingssource.h"
 #include "mainwindowstate.h"
 #include "windowlog.h"
@@ -143,7 +144,8 @@ void RendererPump::flushInputs()
     const SarnMainWindowSettings settings = m_settings.windowSettings();
     inputs.renderSettings = settings.renderSettings();
     inputs.gridSettings = sarn::rendererGridSettings(settings.gridSettings());
-    inputs.allowsOverlayEditing = settings.allowsOverlayInteraction();
+    inputs.allowsOverlayEditing = sarn::canvasAllowsOverlayEditing(
+        settings.allowsOverlayInteraction(), m_isUsingStreamCapture);
     switch (settings.effectiveAppearanceMode()) {
     case SarnAppearanceMode::Auto:
         inputs.appearanceMode = RendererAppearance::Auto;
@@ -157,6 +159,14 @@ void RendererPump::flushInputs()
     }
     inputs.allowsCamera = m_state.runtime().webcamState().allowsCameraUse();
     m_renderer->update(inputs);
+}
+
+void RendererPump::setIsUsingStreamCapture(bool inUse)
+{
+    if (m_isUsingStreamCapture == inUse)
+        return;
+    m_isUsingStreamCapture = inUse;
+    scheduleInputs();
 }
 
 void RendererPump::setDocumentRendered(bool rendered)

@@ -34,6 +34,8 @@ public:
     bool isDocumentRendered() const { return m_isDocumentRendered; }
     // The window is going: the page stops and takes nothing more.
     void dismantle();
+    // A screen capture films the canvas: overlays cannot be edited on it meanwhile.
+    void setIsUsingStreamCapture(bool inUse);
 
 Q_SIGNALS:
     // The renderer showed the window's current load.
@@ -56,4 +58,5 @@ private:
     std::unique_ptr<RendererPort> m_renderer;
     bool m_inputsScheduled = false;
     bool m_isDocumentRendered = false;
+    bool m_isUsingStreamCapture = false;
 };

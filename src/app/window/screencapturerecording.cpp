@@ -64,6 +64,7 @@ void VideoRecordingFlow::startScreenCaptureRecording(const QString &path)
     m_webVideoHasReceivedChunks = false;
     m_streamRecorder = std::move(recorder);
     m_engine = Engine::ScreenCapture;
+    m_capture.setIsUsingStreamCapture(true);
     m_capture.setIsRecordingVideo(true);
     m_capture.setIsSavingRecording(false);
     m_capture.setIsVideoFramePending(false);
@@ -87,7 +88,7 @@ void VideoRecordingFlow::handleScreenCaptureStartFailure(SarnStreamCaptureRecord
     m_capture.setIsSavingRecording(false);
     m_capture.setIsVideoFramePending(false);
     m_capture.setIsVideoFrameEncoding(false);
-    m_hud.close();
+    endScreenCaptureChrome();
     if (failure.is(CaptureError::Kind::CaptureWindowUnavailable)) {
         qCInfo(lcWindow) << "No window to film; the renderer records instead";
         return startWebStreamRecording(path);
@@ -102,7 +103,7 @@ void VideoRecordingFlow::finishScreenCaptureRecording(
     const std::optional<QString> &path, const std::optional<SarnRecordingFailure> &failure)
 {
     releaseFinishing();
-    m_hud.close();
+    endScreenCaptureChrome();
     endSaving();
     const bool showsFeedback = takeCompletionFeedback();
     if (failure)

@@ -21,6 +21,8 @@ public:
     virtual double windowWidth() const = 0;
     // The width of the editor area that holds the panel.
     virtual double editorAreaWidth() const = 0;
+    // The sidebar keeps its side while a screen capture films the window.
+    virtual bool isSidebarPlacementLocked() const = 0;
     virtual void presentDocumentInfo() = 0;
     // Asks to save changes, then closes the document.
     virtual void returnToHome() = 0;

@@ -328,7 +328,7 @@ void VideoRecordingFlow::failVideoRecording(const QString &message)
     m_capture.setIsRecordingVideo(false);
     m_capture.setIsVideoFramePending(false);
     cancelStreamRecorder(true);
-    m_hud.close();
+    endScreenCaptureChrome();
     m_capture.setShowsRecordingCompletionButtonFeedback(false);
     cancelFrameRecorder();
     closeWebVideoRecorder(true);
@@ -368,7 +368,7 @@ void VideoRecordingFlow::resetVideoRecording(bool discardingOutput)
     m_startedAt.reset();
     m_capture.setRecordingElapsed(0);
     cancelStreamRecorder(discardingOutput);
-    m_hud.close();
+    endScreenCaptureChrome();
     m_capture.setShowsRecordingCompletionButtonFeedback(false);
     cancelFrameRecorder();
     closeWebVideoRecorder(discardingOutput);
@@ -434,6 +434,12 @@ void VideoRecordingFlow::releaseFinishing()
 }
 
 // Ending ---------------------------------------------------------------------------------------
+
+void VideoRecordingFlow::endScreenCaptureChrome()
+{
+    m_hud.close();
+    m_capture.setIsUsingStreamCapture(false);
+}
 
 bool VideoRecordingFlow::takeCompletionFeedback()
 {

@@ -151,6 +151,8 @@ private:
     void cancelFrameRecorder();
     void closeWebVideoRecorder(bool removingOutput);
     void releaseFinishing();
+    // The screen capture is over: its HUD closes and the window shows its chrome again.
+    void endScreenCaptureChrome();
 
     MainWindowState &m_state;
     const SarnPreferencesStore &m_preferences;

@@ -17,10 +17,12 @@
 #include <app/window/videorecordingflow.h>
 #include <app/window/windowcapture.h>
 #include <app/window/windowdialogs.h>
+#include <editor/sidebar/sidebarpanelmodel.h>
 
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFileInfo>
+#include <QGuiApplication>
 #include <QTemporaryDir>
 
 using namespace Qt::Literals::StringLiterals;
@@ -66,6 +68,22 @@ protected:
         QTest::mouseClick(m_window, Qt::LeftButton, {}, centre);
     }
 
+    // The HUD of a screen recording is the way to stop it: the top bar is hidden meanwhile.
+    void clickHUDStopButton()
+    {
+        QQuickWindow *hud = nullptr;
+        for (QWindow *window : QGuiApplication::topLevelWindows())
+            if (window->objectName() == u"recordingHUD"_s && window->isVisible())
+                hud = qobject_cast<QQuickWindow *>(window);
+        ASSERT_TRUE(hud);
+        QQuickItem *button = findItem(hud->contentItem(), u"recordingHUDStopButton"_s);
+        ASSERT_TRUE(button && button->isVisible() && button->isEnabled());
+        const QPoint centre =
+            button->mapToScene({button->width() / 2, button->height() / 2}).toPoint();
+        QTest::mouseMove(hud, centre);
+        QTest::mouseClick(hud, Qt::LeftButton, {}, centre);
+    }
+
     // The page's recorder answers that it can record nothing, as an engine without one would;
     // or again what it can.
     void setPageCanRecord(bool canRecord)
@@ -104,7 +122,10 @@ protected:
                   expected == Engine::ScreenCapture);
         sarn::test::waitUntil([&] { return capture()->recordingElapsed() * 1000 >= milliseconds; },
                               milliseconds + 5000);
-        clickRecordButton();
+        if (expected == Engine::ScreenCapture)
+            clickHUDStopButton();
+        else
+            clickRecordButton();
         const double recorded = capture()->recordingElapsed();
         EXPECT_TRUE(sarn::test::waitUntil(
             [&] { return !capture()->isRecordingVideo() && !capture()->isSavingRecording(); },
@@ -180,6 +201,53 @@ TEST_F(ViewerRecording, eachEngineRecordsEachFormat)
             expectPlayable(path, pairs[p].format, rate, recorded);
         }
     }
+}
+
+// The window as a screen recording films it and as it shows again after: the top bar and the
+// badges hidden, the canvas's corners square without an outline, the
+// sidebar held on its side, and no overlay editing on the page.
+TEST_F(ViewerRecording, aScreenRecordingFilmsTheWindowWithoutItsChrome)
+{
+    openSample(u"shader-flow"_s);
+    SarnPreferencesStore::shared().setVideoExportFormatRawValue(u"mp4"_s);
+    SarnPreferencesStore::shared().setCaptureEngineRawValue(u"advanced"_s);
+    QQuickItem *topBar = findItem(m_window->contentItem(), u"editorTopBar"_s);
+    QQuickItem *badges = findItem(m_window->contentItem(), u"canvasBadges"_s);
+    QQuickItem *frame = findItem(m_window->contentItem(), u"canvasFrame"_s);
+    ASSERT_TRUE(topBar && badges && frame);
+    const QString editing = u"document.documentElement.dataset.sarnOverlayEditing"_s;
+    const auto expectChrome = [&](bool shown) {
+        EXPECT_EQ(topBar->isVisible(), shown);
+        EXPECT_EQ(badges->isVisible(), shown);
+        EXPECT_EQ(frame->property("radius").toDouble(), shown ? 10.0 : 0.0);
+        EXPECT_EQ(m_content->sidebar().panel()->inputs().placementLocked, !shown);
+        const QString expected = shown ? u"editable"_s : u"locked"_s;
+        EXPECT_TRUE(
+            sarn::test::waitUntil([&] { return pageValue(editing).toString() == expected; }, 5000))
+            << pageValue(editing).toString().toStdString();
+    };
+    expectChrome(true);
+
+    // Resting on the record button first shows its tip; the HUD must still take the stop.
+    QQuickItem *record = findItem(m_window->contentItem(), u"recordButton"_s);
+    ASSERT_TRUE(record);
+    QTest::mouseMove(m_window, record->mapToScene({record->width() / 2, 4}).toPoint());
+    sarn::test::runEventLoop(1200);
+    clickRecordButton();
+    ASSERT_TRUE(sarn::test::waitUntil(
+        [&] { return capture()->isRecordingVideo() && flow().engine() == Engine::ScreenCapture; },
+        5000));
+    EXPECT_TRUE(capture()->isUsingStreamCapture());
+    expectChrome(false);
+    sarn::test::runEventLoop(300);
+    m_window->grabWindow().save(QDir::current().filePath(u"viewer-recording-screen.png"_s));
+
+    clickHUDStopButton();
+    EXPECT_TRUE(sarn::test::waitUntil(
+        [&] { return !capture()->isRecordingVideo() && !capture()->isSavingRecording(); }, 30000));
+    EXPECT_FALSE(capture()->isUsingStreamCapture());
+    expectChrome(true);
+    EXPECT_EQ(files().size(), 1) << files().join(u", "_s).toStdString();
 }
 
 TEST_F(ViewerRecording, aCancelledRecordingLeavesNoFileAndTheToolbarShowsTheRunningTime)

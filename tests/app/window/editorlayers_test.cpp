@@ -89,6 +89,24 @@ TEST_F(EditorLayersTest, theCaptureAnchorsFollowTheCanvasAndTheStillButton)
                      std::clamp(38 / std::max(canvas.width(), canvas.height()), 0.035, 0.08));
 }
 
+// A screen capture films the window without its top bar and badges, the canvas square-cornered
+// and without its outline; all of it comes back when the capture ends.
+TEST_F(EditorLayersTest, aScreenCaptureFilmsTheCanvasWithoutTheChrome)
+{
+    openWide(u"leading"_s);
+    const QRectF canvas = layout.canvasFrame();
+    for (const bool filming : {true, false}) {
+        SCOPED_TRACE(filming);
+        layout.setIsUsingStreamCapture(filming);
+        layers.setIsUsingStreamCapture(filming);
+        EXPECT_EQ(layers.showsTopBar(), !filming);
+        EXPECT_EQ(layers.showsCanvasBadges(), !filming);
+        EXPECT_EQ(layout.canvasCornerRadius(), filming ? 0 : 10);
+        EXPECT_EQ(layout.showsCanvasStroke(), !filming);
+        EXPECT_EQ(layout.canvasFrame(), canvas);
+    }
+}
+
 TEST_F(EditorLayersTest, theLoadingSurfaceIsDrawnForTheWindowsColourScheme)
 {
     for (const bool dark : {true, false}) {

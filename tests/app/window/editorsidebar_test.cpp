@@ -48,6 +48,7 @@ public:
         return settings;
     }
     double editorAreaWidth() const override { return 900; }
+    bool isSidebarPlacementLocked() const override { return false; }
     void presentDocumentInfo() override { requests.append(u"document info"_s); }
     void returnToHome() override { requests.append(u"return to home"_s); }
 

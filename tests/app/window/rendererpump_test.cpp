@@ -1,6 +1,7 @@
 // The renderer pump: the window's state reaches the renderer as one update per turn, commands go
-// after the inputs changed before them, the rendered flag follows the current load, and the
-// camera permission follows whichever session is open.
+// after the inputs changed before them, the rendered flag follows the current load, the camera
+// permission follows whichever session is open, and overlay editing stops while a screen capture
+// films the canvas.
 
 #include "windowmodelsfixture.h"
 
@@ -132,6 +133,19 @@ TEST_F(RendererPumpTest, TheCameraPermissionFollowsTheOpenSession)
     state.runtime().setWebcamState(cameraInUse());
     QCoreApplication::processEvents();
     EXPECT_TRUE(renderer.inputs().allowsCamera);
+}
+
+TEST_F(RendererPumpTest, OverlaysCannotBeEditedOnTheCanvasWhileAScreenCaptureFilmsIt)
+{
+    FakeRenderer &renderer = attach();
+    EXPECT_TRUE(renderer.inputs().allowsOverlayEditing);
+    pump.setIsUsingStreamCapture(true);
+    QCoreApplication::processEvents();
+    ASSERT_EQ(renderer.updates.size(), 1);
+    EXPECT_FALSE(renderer.inputs().allowsOverlayEditing);
+    pump.setIsUsingStreamCapture(false);
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(renderer.inputs().allowsOverlayEditing);
 }
 
 TEST_F(RendererPumpTest, ThePageKeepsItsLoadWhileTheCanvasSlidesOutForAVersion)

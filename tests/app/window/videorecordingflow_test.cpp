@@ -435,6 +435,7 @@ TEST_F(ScreenRecordingTest, theCanvasIsFilmedWhileThePanelShowsAndItsStopSavesWi
     ASSERT_EQ(flow.engine(), Engine::ScreenCapture);
     EXPECT_TRUE(capture.isRecordingVideo());
     EXPECT_TRUE(hud.isShown());
+    EXPECT_TRUE(capture.isUsingStreamCapture());
     EXPECT_EQ(hud.framesPerSecond(), 30);
     ASSERT_TRUE(
         sarn::test::waitUntil([this] { return screen.latest && screen.latest->filming; }, 5000));
@@ -451,7 +452,11 @@ TEST_F(ScreenRecordingTest, theCanvasIsFilmedWhileThePanelShowsAndItsStopSavesWi
     }
     hud.requestStop();
     EXPECT_FALSE(screen.latest && screen.latest->filming);
+    // The window stays without its chrome until the file is written.
+    EXPECT_TRUE(capture.isSavingRecording());
+    EXPECT_TRUE(capture.isUsingStreamCapture());
     ASSERT_TRUE(waitForIdle());
+    EXPECT_FALSE(capture.isUsingStreamCapture());
     ASSERT_EQ(saved.size(), 1) << notice.message().toStdString();
     EXPECT_FALSE(hud.isShown());
     EXPECT_FALSE(capture.captureFeedback());
@@ -494,6 +499,7 @@ TEST_F(ScreenRecordingTest, whatHappensWhenTheCanvasCannotBeFilmed)
         sarn::test::runEventLoop(200);
         EXPECT_EQ(flow.engine(), row.engine);
         EXPECT_FALSE(hud.isShown());
+        EXPECT_FALSE(capture.isUsingStreamCapture());
         EXPECT_EQ(notice.message(), row.notice);
         EXPECT_EQ(capture.isRecordingVideo(), row.engine != Engine::None);
         EXPECT_EQ(page.commands.size(), row.engine == Engine::RendererStream ? 1 : 0);
