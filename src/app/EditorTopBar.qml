@@ -263,6 +263,7 @@ Item {
         tools: bar.contentView.overlayTools
         topBarModel: bar.model
         postEffects: bar.contentView.postEffects
+        reduceMotion: bar.contentView.sidebar.reduceMotion
         readonly property real trailingEdge: captureToolbar.visible ? captureToolbar.x
                                              : trailingToolbar.visible ? trailingToolbar.x
                                              : bar.width - bar.model.expandedInset + 10

@@ -38,6 +38,7 @@
 #include <editor/sidebar/undohistory.h>
 #include <export/standaloneruntime.h>
 #include <files/recentsarnfilestore.h>
+#include <platform/desktopmotion.h>
 #include <runtime/documentinfoeditor.h>
 #include <runtime/editorruntime.h>
 #include <runtime/editorundomodel.h>
@@ -130,6 +131,8 @@ ContentView::ContentView(SarnPreferencesStore &preferences,
     connect(m_layout.get(), &EditorLayout::areaWidthChanged, m_sidebar.get(),
             &EditorSidebar::refreshPanelInputs);
     connect(m_chrome.get(), &EditorChrome::colorsChanged, m_sidebar.get(),
+            &EditorSidebar::refreshPanelInputs);
+    connect(&SarnDesktopMotion::shared(), &SarnDesktopMotion::reduceMotionChanged, m_sidebar.get(),
             &EditorSidebar::refreshPanelInputs);
     // The loading surface is drawn for the window's colour scheme.
     connect(m_chrome.get(), &EditorChrome::colorsChanged, m_layers, &EditorLayers::refresh);

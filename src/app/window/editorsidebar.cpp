@@ -299,6 +299,7 @@ void EditorSidebar::refreshPanelInputs()
                                                : SarnSidebarPlacement::Leading;
     inputs.placementLocked = m_window.isSidebarPlacementLocked();
     inputs.isDarkInterface = settings.isDarkInterface;
+    inputs.reduceMotion = settings.reduceMotion;
     inputs.primaryChromeColor = settings.primaryChromeColor();
     inputs.panelOverlayColor = settings.panelOverlayColor();
     inputs.panelStrokeColor = settings.panelStrokeColor();

@@ -2,6 +2,7 @@
 
 #include "mainwindowstate.h"
 
+#include <platform/desktopmotion.h>
 #include <runtime/editorruntime.h>
 
 #include <QGuiApplication>
@@ -21,6 +22,7 @@ SarnMainWindowSettings LiveWindowSettings::windowSettings() const
     settings.standaloneConfiguration = m_standaloneConfiguration;
     settings.stored = SarnMainWindowStoredValues::fromStore(m_preferences);
     settings.isDarkInterface = isDarkInterface();
+    settings.reduceMotion = SarnDesktopMotion::shared().reduceMotion();
     const MainWindowState &s = m_state;
     settings.view.isSidebarPinnedOpen = s.isSidebarPinnedOpen();
     settings.view.selectedRenderResolution = s.selectedRenderResolution();

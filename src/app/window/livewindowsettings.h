@@ -1,5 +1,6 @@
 // The window's derived settings as the window stands: filled afresh on every read from its
-// state, its stored preferences, its package's configuration and the desktop's colour scheme.
+// state, its stored preferences, its package's configuration and the desktop's colour scheme and
+// motion.
 #pragma once
 
 #include <app/window/mainwindowsettingssource.h>

@@ -88,6 +88,7 @@ struct SarnMainWindowSettings
     std::optional<SarnStandaloneAppConfiguration> standaloneConfiguration;
     SarnMainWindowStoredValues stored;
     bool isDarkInterface = false; // the window's colour scheme is dark
+    bool reduceMotion = false;    // the desktop asks for reduced motion
     SarnMainWindowViewValues view;
     SarnMainWindowDocumentValues document;
 

@@ -45,6 +45,8 @@ public:
     {
         SarnMainWindowSettings settings;
         settings.stored = SarnMainWindowStoredValues::fromStore(m_preferences);
+        settings.reduceMotion = reduceMotion;
+        settings.isDarkInterface = isDark;
         return settings;
     }
     double editorAreaWidth() const override { return 900; }
@@ -53,6 +55,8 @@ public:
     void returnToHome() override { requests.append(u"return to home"_s); }
 
     QStringList requests;
+    bool reduceMotion = false;
+    bool isDark = false;
 
 private:
     const SarnPreferencesStore &m_preferences;
@@ -119,6 +123,19 @@ TEST_F(EditorSidebarTest, showsTheCardsInTheUsersOrder)
 }
 
 // Each layout edit is one undo step and one undo brings back the layout from before it.
+// The panel moves and colours itself as the desktop asks.
+TEST_F(EditorSidebarTest, thePanelFollowsTheDesktopsMotionAndColourScheme)
+{
+    sidebar->refreshPanelInputs();
+    EXPECT_FALSE(sidebar->panel()->reduceMotion());
+    EXPECT_FALSE(sidebar->panel()->inputs().isDarkInterface);
+    window->reduceMotion = true;
+    window->isDark = true;
+    sidebar->refreshPanelInputs();
+    EXPECT_TRUE(sidebar->panel()->reduceMotion());
+    EXPECT_TRUE(sidebar->panel()->inputs().isDarkInterface);
+}
+
 TEST_F(EditorSidebarTest, everyLayoutEditIsOneUndoStep)
 {
     struct Edit
