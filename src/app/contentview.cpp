@@ -110,6 +110,8 @@ ContentView::ContentView(SarnPreferencesStore &preferences,
                                                     *m_notice, m_settings);
     m_capture = new WindowCapture(*m_state, m_preferences, m_settings, *m_dialogs, *m_notice,
                                   *m_layers, EditorClock::system(), this);
+    // A recording running when the window closes is stopped and saved first.
+    m_closing->setWork(m_capture);
     connect(m_capture->state(), &CaptureRecordingController::stillCaptureChanged, this, [this] {
         m_topBar->setIsStillCapturePending(m_capture->state()->isStillCapturePending());
     });

@@ -171,7 +171,29 @@ void WindowCapture::toggleRecordingFromMenu()
 
 void WindowCapture::changeCaptureDestination()
 {
-    if (m_state->isRecordingVideo() || m_state->isSavingRecording())
+    if (isUnderWay())
         return;
     m_destination->changeCaptureDestination();
+}
+
+bool WindowCapture::isUnderWay() const
+{
+    return m_state->isRecordingVideo() || m_state->isSavingRecording();
+}
+
+void WindowCapture::finish(std::function<void()> whenDone)
+{
+    // Stopped first: the stop passes through states that are neither running nor saving.
+    if (m_state->isRecordingVideo() && !m_state->isSavingRecording())
+        m_recordings->stopVideoRecording(false);
+    if (!isUnderWay())
+        return whenDone();
+    auto connection = std::make_shared<QMetaObject::Connection>();
+    *connection = connect(m_state, &CaptureRecordingController::recordingChanged, this,
+                          [this, connection, whenDone = std::move(whenDone)] {
+                              if (isUnderWay())
+                                  return;
+                              disconnect(*connection);
+                              whenDone();
+                          });
 }

@@ -4,6 +4,8 @@
 // renderer and tells the editor's layers what the captures show.
 #pragma once
 
+#include <app/window/windowclosing.h>
+
 #include <QObject>
 #include <QPointer>
 #include <QString>
@@ -29,7 +31,7 @@ class ScreenCaptureSources;
 class StillCaptureFlow;
 class VideoRecordingFlow;
 
-class WindowCapture : public QObject
+class WindowCapture : public QObject, public WindowClosingWork
 {
     Q_OBJECT
 
@@ -83,6 +85,11 @@ public:
     void toggleRecordingFromMenu();
     // The toolbar's "Change Destination...": not while a recording runs or is saved.
     Q_INVOKABLE void changeCaptureDestination();
+
+    // A closing window: a recording runs or is being saved. Finishing stops a running one (as
+    // the HUD's stop does) and waits for its file.
+    bool isUnderWay() const override;
+    void finish(std::function<void()> whenDone) override;
 
 Q_SIGNALS:
     void optionsChanged();

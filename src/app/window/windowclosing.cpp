@@ -47,12 +47,44 @@ void WindowClosing::requestQuit()
 
 bool WindowClosing::eventFilter(QObject *watched, QEvent *event)
 {
-    if (watched != m_window || event->type() != QEvent::Close || m_isAnswered || !hasUnsavedEdits())
+    if (watched != m_window || event->type() != QEvent::Close)
         return false;
-    // Refused for now (which stops a quit under way too); the answer closes the window again.
-    event->ignore();
-    askBeforeClosing();
-    return true;
+    // Refused for now (which stops a quit under way too); the answer, or the end of the work,
+    // closes the window again.
+    if (!m_isAnswered && hasUnsavedEdits()) {
+        event->ignore();
+        askBeforeClosing();
+        return true;
+    }
+    if (m_work && m_work->isUnderWay()) {
+        event->ignore();
+        finishWorkBeforeClosing(m_isAnswered);
+        return true;
+    }
+    return false;
+}
+
+void WindowClosing::finishWorkBeforeClosing(bool answered)
+{
+    if (std::exchange(m_isWaitingForWork, true))
+        return;
+    qCDebug(lcWindow) << "closing waits for the recording to be saved";
+    QPointer<WindowClosing> self(this);
+    m_work->finish([self, answered] {
+        if (!self)
+            return;
+        // After the announcement that ended the work has returned.
+        QMetaObject::invokeMethod(
+            self,
+            [self, answered] {
+                if (!self)
+                    return;
+                self->m_isWaitingForWork = false;
+                // Edits made meanwhile, after no question was needed, are asked about now.
+                self->closeAfterAnswer(answered);
+            },
+            Qt::QueuedConnection);
+    });
 }
 
 void WindowClosing::bringWindowForward()
@@ -105,11 +137,11 @@ void WindowClosing::askBeforeClosing()
         });
 }
 
-void WindowClosing::closeAfterAnswer()
+void WindowClosing::closeAfterAnswer(bool answered)
 {
     if (!m_window)
         return;
-    m_isAnswered = true;
+    m_isAnswered = answered;
     const bool closed = m_window->close();
     m_isAnswered = false;
     // The quit this close held up goes on: other windows close and the application ends.

@@ -2,15 +2,29 @@
 // its own close button, the desktop's, Quit and the end of the session (which close each window
 // before the application ends). With unsaved edits the close waits for the save question:
 // "Save" closes after a successful save, "Don't Save" closes and drops the edits, "Cancel" (or a
-// failed or cancelled save) keeps the window open, and so the application running.
+// failed or cancelled save) keeps the window open, and so the application running. Then work
+// under way that would be lost (a recording) is brought to its end, and the window closes after.
 #pragma once
 
 #include <QObject>
 #include <QPointer>
 
+#include <functional>
+
 class DocumentFileFlows;
 class MainWindowState;
 class QWindow;
+
+// Work of the window that ends before the window closes, as a running recording is stopped and
+// its file written.
+class WindowClosingWork
+{
+public:
+    virtual ~WindowClosingWork() = default;
+    virtual bool isUnderWay() const = 0;
+    // Brings the work to its end; whenDone runs once, when nothing is under way any more.
+    virtual void finish(std::function<void()> whenDone) = 0;
+};
 
 class WindowClosing : public QObject
 {
@@ -22,6 +36,8 @@ public:
 
     // The window whose closes wait for the question; a later window replaces it.
     void attach(QWindow *window);
+    // The work a close waits for; it must outlive the closing, or be set to null first.
+    void setWork(WindowClosingWork *work) { m_work = work; }
     // Whether closing now would drop edits: an open document with unsaved edits, outside a
     // standalone package (which cannot save them anywhere).
     bool hasUnsavedEdits() const;
@@ -40,8 +56,10 @@ protected:
 
 private:
     void askBeforeClosing();
+    // answered: the close held was already past the save question.
+    void finishWorkBeforeClosing(bool answered);
     void bringWindowForward();
-    void closeAfterAnswer();
+    void closeAfterAnswer(bool answered = true);
     void keepOpen(int question);
 
     const MainWindowState &m_state;
@@ -53,4 +71,6 @@ private:
     bool m_isQuitting = false;
     // The question asked last; one it replaced went unanswered and decides nothing.
     int m_question = 0;
+    WindowClosingWork *m_work = nullptr;
+    bool m_isWaitingForWork = false;
 };

@@ -12,6 +12,7 @@
 
 #include <functional>
 #include <memory>
+#include <utility>
 
 using namespace Qt::Literals::StringLiterals;
 using sarn::test::DocumentFlowsTest;
@@ -257,6 +258,83 @@ TEST_F(WindowClosingTest, theSessionsEndAsksNowAndLeavesTheWindowOpen)
     state.runtime().setIsDocumentDirty(false);
     EXPECT_TRUE(closing->confirmSessionEnd());
     EXPECT_TRUE(host.alerts.isEmpty());
+}
+
+// A recording of the window: under way until finished, and then only once asked to finish and
+// its file is written.
+class FakeRecording final : public WindowClosingWork
+{
+public:
+    bool isUnderWay() const override { return underWay; }
+    void finish(std::function<void()> whenDone) override
+    {
+        ++finishes;
+        pending = std::move(whenDone);
+    }
+    void written()
+    {
+        underWay = false;
+        if (pending)
+            std::exchange(pending, {})();
+    }
+
+    bool underWay = true;
+    int finishes = 0;
+    std::function<void()> pending;
+};
+
+// A running recording is stopped and saved before the window closes: after the save question
+// when there are edits, once however often the window is closed meanwhile, and a quit goes on
+// when the file is written.
+TEST_F(WindowClosingTest, aRunningRecordingIsSavedBeforeTheWindowCloses)
+{
+    for (const bool edited : {false, true}) {
+        SCOPED_TRACE(edited ? "with edits" : "without edits");
+        host.alerts.clear();
+        FakeRecording recording;
+        closing->setWork(&recording);
+        mainWindow.show();
+        if (edited)
+            openEdited();
+        else
+            openDocument(writeFile(u"a.sarn"_s, sampleDocumentText()));
+
+        EXPECT_FALSE(mainWindow.close());
+        if (edited) {
+            // The question comes first; the recording runs on while it is up.
+            ASSERT_EQ(host.alerts.size(), 1);
+            EXPECT_EQ(recording.finishes, 0);
+            host.answerAlert(1);
+            ASSERT_TRUE(waitForFileWork());
+        }
+        EXPECT_EQ(recording.finishes, 1);
+        EXPECT_FALSE(mainWindow.close());
+        EXPECT_EQ(recording.finishes, 1);
+        EXPECT_TRUE(mainWindow.isVisible());
+
+        recording.written();
+        EXPECT_TRUE(sarn::test::waitUntil([this] { return !mainWindow.isVisible(); }, 5000));
+        EXPECT_EQ(host.alerts.size(), edited ? 1 : 0);
+        closing->setWork(nullptr);
+    }
+
+    // Quitting with a recording running: the application ends once its file is written.
+    FakeRecording recording;
+    closing->setWork(&recording);
+    mainWindow.show();
+    QTimer::singleShot(0, closing.get(), [this] { closing->requestQuit(); });
+    QTimer::singleShot(50, closing.get(), [&] {
+        EXPECT_TRUE(mainWindow.isVisible());
+        recording.written();
+    });
+    QTimer watchdog;
+    watchdog.setSingleShot(true);
+    QObject::connect(&watchdog, &QTimer::timeout, [] { QCoreApplication::exit(99); });
+    watchdog.start(20000);
+    EXPECT_EQ(QCoreApplication::exec(), 0);
+    EXPECT_FALSE(mainWindow.isVisible());
+    EXPECT_EQ(recording.finishes, 1);
+    closing->setWork(nullptr);
 }
 
 } // namespace
