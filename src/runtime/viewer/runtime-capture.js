@@ -134,9 +134,11 @@
         context.closePath();
     }
 
-    // Rotated about the box's centre, faded and blended as the element is, clipped to the box.
-    function withBox(context, box, blendMode, draw) {
+    // Rotated about the box's centre, faded and blended as the element is, clipped to the box;
+    // filter: the post effects' filter the page draws the element with ('' for none).
+    function withBox(context, box, blendMode, draw, filter) {
         context.save();
+        if (filter) context.filter = filter;
         context.globalAlpha = box.opacity;
         context.globalCompositeOperation = compositeOperation(blendMode);
         context.translate(box.left + box.width / 2, box.top + box.height / 2);
@@ -163,7 +165,7 @@
         context.restore();
     }
 
-    function drawText(context, step) {
+    function drawText(context, step, filter) {
         var style = step.text;
         withBox(context, step.box, step.blendMode, function () {
             context.font = [style.fontStyle, style.fontWeight, style.fontSize + 'px', style.fontFamily]
@@ -178,12 +180,13 @@
             wrapText(measure, text, step.box.width).forEach(function (line, index) {
                 context.fillText(line, x, style.lineHeight * (index + 0.5));
             });
-        });
+        }, filter);
     }
 
     // Draws the plan onto a context whose canvas has the picture's size. resources.tool is the
     // tool layer's picture (or null: the layer is left out), resources.media(id) an overlay's
-    // {source, width, height} (or null).
+    // {source, width, height} (or null), resources.overlayFilter the filter the overlays are
+    // drawn with.
     function drawComposition(context, plan, size, stage, resources) {
         var stageWidth = Math.max(1, stage.width);
         var stageHeight = Math.max(1, stage.height);
@@ -200,9 +203,9 @@
                 withBox(context, step.box, step.blendMode, function () {
                     var place = fitRect(step.fit, step.box.width, step.box.height, media.width, media.height);
                     context.drawImage(media.source, place.x, place.y, place.width, place.height);
-                });
+                }, resources.overlayFilter);
             } else if (step.kind === 'text') {
-                drawText(context, step);
+                drawText(context, step, resources.overlayFilter);
             }
         });
     }

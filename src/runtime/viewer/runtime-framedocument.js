@@ -17,6 +17,8 @@
     var toolFrameShim = core.toolFrameShim;
     var assetFrameRuntime = core.assetFrameRuntime;
     var postPassFrameRenderer = core.postPassFrameRenderer;
+    var isSafePostEffectFilter = core.isSafePostEffectFilter;
+    var postEffectFilterElement = core.postEffectFilterElement;
     var frameSnapshotTaker = core.frameSnapshotTaker;
 
     // JSON that is safe inside a script element of an HTML document.
@@ -82,7 +84,9 @@
         var shim = '<script>(' + toolFrameShim.toString() + ')(window, (' +
             unpackMedia.toString() + ')(' + scriptJson(packed.value) + ', ' +
             scriptJson(packed.media) + '), (' + assetKit.toString() + ')(' + scriptJson(LIMITS) +
-            '), ' + assetFrameRuntime.toString() + ', ' + postPassFrameRenderer.toString() + ', ' +
+            '), ' + assetFrameRuntime.toString() + ', function (win) { return (' +
+            postPassFrameRenderer.toString() + ')(win, ' + isSafePostEffectFilter.toString() +
+            ', ' + postEffectFilterElement.toString() + '); }, ' +
             frameSnapshotTaker.toString() + ');</' +
             'script>';
         var text = typeof code === 'string' ? code : '';

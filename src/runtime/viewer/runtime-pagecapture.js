@@ -19,7 +19,8 @@
     var TIMEOUT_MS = 3200;
 
     // hooks: stage() the stage element; overlays() the overlay state as drawn; media(id) an
-    // overlay's element; sendToFrame(message) false when there is no frame to ask.
+    // overlay's element; overlayFilter() the post effects' filter over the overlays ('' for
+    // none); sendToFrame(message) false when there is no frame to ask.
     function createPageCapture(view, hooks) {
         var page = view.document;
         var pending = {};
@@ -53,7 +54,10 @@
         // Draws the stage as it is now onto a context of the size, from the stage's size then.
         function drawOnto(context, size, stage, tool) {
             var plan = core.compositionPlan(hooks.overlays(), stage.width, stage.height);
-            core.drawComposition(context, plan, size, stage, { tool: tool, media: overlayMedia });
+            core.drawComposition(context, plan, size, stage, {
+                tool: tool, media: overlayMedia,
+                overlayFilter: hooks.overlayFilter ? hooks.overlayFilter() : '',
+            });
         }
 
         function settle(id, outcome) {

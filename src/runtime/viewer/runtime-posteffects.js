@@ -134,10 +134,10 @@
         }
     }
 
-    // The pass for an overlay state's post effects in the user's order: one stage per effect
-    // that is on, or null when none is (then no pass is drawn at all).
-    function postEffectPass(postEffects, order) {
-        if (!isObject(postEffects)) return null;
+    // The stages of an overlay state's post effects in the user's order: one per effect that
+    // is on.
+    function postEffectStages(postEffects, order) {
+        if (!isObject(postEffects)) return [];
         var stages = [];
         orderedPostEffects(order).forEach(function (effect) {
             if (!hasOwn(postEffects, effect.key)) return;
@@ -147,10 +147,18 @@
             stages.push({ key: effect.key, amount: uniforms.amount,
                 variant: uniforms.variant || 0, color: uniforms.color || null });
         });
+        return stages;
+    }
+
+    // The pass for an overlay state's post effects, or null when none is on (then no pass is
+    // drawn at all). Its filter is what the frame draws over a tool that has no canvas.
+    function postEffectPass(postEffects, order) {
+        var stages = postEffectStages(postEffects, order);
         if (stages.length === 0) return null;
         return {
             fragment: fragmentShader(stages),
             uniforms: passUniforms(stages),
+            filter: core.postEffectFilter(stages, true),
         };
     }
 
@@ -298,5 +306,6 @@
         orderedPostEffects: orderedPostEffects,
         postEffectOrderOf: postEffectOrderOf,
         postEffectPass: postEffectPass,
+        postEffectStages: postEffectStages,
     });
 });

@@ -23,9 +23,13 @@
      * below whatever the tool lays over its canvas) and the tool's canvas is hidden under it.
      * Without a pass nothing of this exists: the frame's own animation frames are back, and no
      * canvas, context or callback is left.
+     *
+     * A tool drawn without a canvas gets the pass's SVG filter over its whole document instead
+     * (checked with isSafeFilter, built by filterElement).
      */
-    function postPassFrameRenderer(win) {
+    function postPassFrameRenderer(win, isSafeFilter, filterElement) {
         'use strict';
+        var FILTER_ID = '__sarnPostFilter';
         var ID_BASE = 0x40000000;
         var VERTEX = 'attribute vec2 a_position; varying vec2 v_uv;' +
             'void main() { v_uv = a_position * 0.5 + 0.5; gl_Position = vec4(a_position, 0.0, 1.0); }';
@@ -39,6 +43,7 @@
         var start = win.performance.now();
         var framesSinceSearch = 0;
         var afterDraw = [];
+        var rootFilter = null;
 
         function request(callback) {
             var id = ++nextId;
@@ -185,6 +190,29 @@
             if (view.canvas.height !== source.height) view.canvas.height = source.height;
         }
 
+        function hideRootFilter() {
+            if (!rootFilter) return;
+            rootFilter.svg.remove();
+            win.document.documentElement.style.filter = rootFilter.previous;
+            rootFilter = null;
+        }
+
+        function showRootFilter() {
+            if (rootFilter && rootFilter.filter === pass.filter) return;
+            hideRootFilter();
+            var doc = win.document;
+            var root = doc.documentElement;
+            if (!pass.filter || !root) return;
+            var svg = filterElement(doc, pass.filter, FILTER_ID);
+            // The page's own box, so nothing of the filter reaches past it.
+            var filter = svg.firstChild;
+            ['x', 'y'].forEach(function (name) { filter.setAttribute(name, '0'); });
+            ['width', 'height'].forEach(function (name) { filter.setAttribute(name, '1'); });
+            (doc.body || root).appendChild(svg);
+            rootFilter = { svg: svg, filter: pass.filter, previous: root.style.filter };
+            root.style.filter = 'url(#' + FILTER_ID + ')';
+        }
+
         function draw() {
             if (!view) return;
             if (!view.source || !view.source.isConnected || ++framesSinceSearch > 30) {
@@ -195,6 +223,9 @@
                     else releaseSource();
                 }
             }
+            // Without a canvas the tool is its page's elements: the filter covers them.
+            if (pass && !view.source) showRootFilter();
+            else hideRootFilter();
             var gl = view.gl;
             var made = pass && view.source && view.source.width > 0 && view.source.height > 0
                 ? program(pass.fragment) : null;
@@ -238,6 +269,7 @@
 
         function tearDown() {
             giveFramesBack();
+            hideRootFilter();
             if (!view) return;
             releaseSource();
             view.canvas.remove();
@@ -250,7 +282,9 @@
         function set(next) {
             var valid = next && typeof next === 'object' && typeof next.fragment === 'string' &&
                 next.fragment.length <= 65536 && next.uniforms && typeof next.uniforms === 'object';
-            pass = valid ? { fragment: next.fragment, uniforms: next.uniforms } : null;
+            pass = valid ? { fragment: next.fragment, uniforms: next.uniforms,
+                filter: typeof filterElement === 'function' && isSafeFilter(next.filter)
+                    ? next.filter : null } : null;
             if (!pass) {
                 tearDown();
                 return;

@@ -313,8 +313,29 @@
         style.transform = layer.transform;
     }
 
+    // The post effects over the overlays' pictures and texts: the pass draws over the tool's
+    // canvas only, so the page filters what it lays over it itself.
+    var OVERLAY_FILTER_ID = '__sarnOverlayPostFilter';
+    var overlayFilter = { key: 'null', svg: null };
+
+    function updateOverlayFilter() {
+        var primitives = core.postEffectFilter(core.postEffectStages(overlays.postEffects,
+            load ? load.postEffectOrder : []), false);
+        var key = JSON.stringify(primitives);
+        if (key !== overlayFilter.key) {
+            overlayFilter.key = key;
+            if (overlayFilter.svg) overlayFilter.svg.remove();
+            overlayFilter.svg = primitives
+                ? page.body.appendChild(core.postEffectFilterElement(page, primitives,
+                    OVERLAY_FILTER_ID))
+                : null;
+        }
+        return overlayFilter.svg ? 'url(#' + OVERLAY_FILTER_ID + ')' : '';
+    }
+
     function drawOverlays() {
         overlays = core.readOverlayState(overlayEditor.value);
+        var effectFilter = updateOverlayFilter();
         backdrop.style.background = core.stageBackgroundCss(overlays.stage);
         var width = stage.clientWidth;
         var height = stage.clientHeight;
@@ -339,6 +360,7 @@
             entry.box.classList.toggle('is-editable', editable && !core.overlayLayers.isLocked(row));
             if (row.kind === 'text') drawText(entry, row.item, width);
             else entry.media.style.objectFit = core.objectFit(row.item.fitMode);
+            entry.media.style.filter = effectFilter;
         });
         Object.keys(overlayElements).forEach(function (id) {
             if (kept[id]) return;
@@ -499,6 +521,9 @@
         stage: function () { return stage; },
         overlays: function () { return overlays; },
         media: function (id) { return overlayElements[id] ? overlayElements[id].media : null; },
+        overlayFilter: function () {
+            return overlayFilter.svg ? 'url(#' + OVERLAY_FILTER_ID + ')' : '';
+        },
         sendToFrame: function (message) { return !!(load && load.frame) && sendToFrame(message); },
     });
     core.createPageRecorder(window, capture);

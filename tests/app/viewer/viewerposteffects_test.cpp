@@ -1,23 +1,33 @@
 // Post effects on a rendered sample: two effects switched on in the post-effects popover change
 // the tool's pixels on the canvas and show up as rows of the sidebar's card, a slider of the card
 // changes them again, a move in the card's order changes the picture, and undoing each step
-// brings the pixels of the step before back. The
-// popover and the card are saved as viewer-post-effects-*.png.
+// brings the pixels of the step before back. A tool drawn without a canvas and the overlays over
+// a tool are covered too. The popover, the card and an inverted overlay are saved as
+// viewer-post-effects-*.png.
 #include "support/eventloopwait.h"
 #include "support/quickitems.h"
 #include "viewertesting.h"
 
 #include <app/contentview.h>
+#include <app/window/capturerecordingcontroller.h>
 #include <app/window/editorsidebar.h>
 #include <app/window/mainwindowstate.h>
+#include <app/window/overlaytools.h>
 #include <app/window/sidebararrangement.h>
+#include <app/window/windowcapture.h>
+#include <document/posteffects.h>
 #include <editor/sidebar/posteffectsmodel.h>
 #include <editor/sidebar/sectionlist.h>
 #include <runtime/editorruntime.h>
+#include <settings/preferencesstore.h>
 
+#include <QDir>
+#include <QFile>
 #include <QQmlComponent>
 #include <QQuickItem>
 #include <QQuickWindow>
+#include <QScopeGuard>
+#include <QTemporaryDir>
 #include <QTest>
 
 #include <gtest/gtest.h>
@@ -199,6 +209,85 @@ TEST_F(ViewerPostEffects, effectsFromThePopoverAndTheCardChangeTheCanvasAndUndoB
     EXPECT_TRUE(canvasSettles(inverted, false)) << "undoing the threshold";
     m_content->performUndo();
     EXPECT_FALSE(runtime.overlayState().isPostEffectEnabled(u"invert"_s));
+    EXPECT_TRUE(canvasSettles(start, false)) << "undoing the inversion";
+}
+
+// The effects cover what the tool's canvas pass cannot: a tool drawn without a canvas (its page's
+// elements) and the overlays laid over the tool.
+TEST_F(ViewerPostEffects, effectsCoverAToolWithoutACanvasAndTheOverlays)
+{
+    QTemporaryDir folder;
+    const QString documentPath = folder.filePath(u"plain-page.sarn"_s);
+    {
+        QFile file(documentPath);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(R"({"title": "Plain page", "ratio": "16:9",
+            "code": "<body style=\"margin:0\"><div style=\"position:fixed;inset:0;background:linear-gradient(90deg,#e33,#33e)\"></div></body>"})");
+    }
+    m_content->openSarnFile(QUrl::fromLocalFile(documentPath));
+    ASSERT_TRUE(sarn::test::waitUntil([&] { return m_content->isDocumentRendered(); }, 60000));
+    sarn::test::runEventLoop(1500);
+    const QImage start = canvas();
+
+    const auto invert = *SarnPostEffectDefinition::fromKey(u"invert"_s);
+    m_content->sidebar().setPostEffectEnabled(invert, true);
+    QImage inverted;
+    EXPECT_TRUE(canvasSettles(start, true, &inverted)) << "the page's elements are not inverted";
+
+    // A red picture over the middle of the stage shows inverted, as cyan.
+    QImage picture(64, 48, QImage::Format_ARGB32);
+    picture.fill(QColor(230, 40, 40));
+    const QString picturePath = folder.filePath(u"red.png"_s);
+    ASSERT_TRUE(picture.save(picturePath));
+    ASSERT_TRUE(m_content->overlayTools()->importOverlayMedia({QUrl::fromLocalFile(picturePath)}));
+    const auto middle = [&] {
+        const QImage shot = regionOf(m_window->grabWindow(), item(u"canvasFrame"_s));
+        return shot.pixelColor(shot.width() / 2, shot.height() / 2);
+    };
+    QColor seen;
+    EXPECT_TRUE(sarn::test::waitUntil(
+        [&] {
+            seen = middle();
+            return seen.red() < 70 && seen.green() > 170 && seen.blue() > 170;
+        },
+        10000))
+        << "the overlay is not inverted: " << seen.name().toStdString();
+    m_window->grabWindow().save(u"viewer-post-effects-overlay.png"_s);
+
+    // A still holds the overlay as the canvas shows it.
+    SarnPreferencesStore &preferences = SarnPreferencesStore::shared();
+    const auto restorePreferences =
+        qScopeGuard([&preferences, location = preferences.exportSaveLocationRawValue(),
+                     path = preferences.customExportFolderPath(),
+                     format = preferences.imageExportFormatRawValue()] {
+            preferences.setExportSaveLocationRawValue(location);
+            preferences.setCustomExportFolderPath(path);
+            preferences.setImageExportFormatRawValue(format);
+        });
+    preferences.setExportSaveLocationRawValue(u"customFolder"_s);
+    preferences.setCustomExportFolderPath(folder.path());
+    preferences.setImageExportFormatRawValue(u"png"_s);
+    const QStringList before = QDir(folder.path()).entryList({u"*.png"_s}, QDir::Files);
+    m_content->capture()->captureStill();
+    QString still;
+    ASSERT_TRUE(sarn::test::waitUntil(
+        [&] {
+            for (const QString &name : QDir(folder.path()).entryList({u"*.png"_s}, QDir::Files))
+                if (!before.contains(name))
+                    still = folder.filePath(name);
+            return !still.isEmpty() && !m_content->capture()->state()->isStillCapturePending();
+        },
+        20000))
+        << "no still was saved";
+    const QImage saved(still);
+    const QColor held = saved.pixelColor(saved.width() / 2, saved.height() / 2);
+    EXPECT_TRUE(held.red() < 70 && held.green() > 170 && held.blue() > 170)
+        << "the still holds the overlay as " << held.name().toStdString();
+
+    // Undoing the picture and the inversion gives the page as it began.
+    m_content->performUndo();
+    m_content->performUndo();
+    EXPECT_FALSE(m_content->state().runtime().overlayState().isPostEffectEnabled(u"invert"_s));
     EXPECT_TRUE(canvasSettles(start, false)) << "undoing the inversion";
 }
 

@@ -248,7 +248,8 @@ bool near(const QColor &a, const QColor &b)
 } // namespace
 
 // The picture is the stage as shown: its background where the tool draws nothing, the tool with
-// its post effects (drawn inside the tool's frame), and an image overlay above both.
+// its post effects (drawn inside the tool's frame), and an image overlay above both, under the
+// same effects.
 TEST_F(CaptureEndToEnd, theStageBackgroundPostEffectsAndOverlaysAreInThePicture)
 {
     m_view->showDocument(halfBlueToolPayload(), QUuid::createUuid());
@@ -272,13 +273,14 @@ TEST_F(CaptureEndToEnd, theStageBackgroundPostEffectsAndOverlaysAreInThePicture)
 
     QImage picture;
     const auto inverted = QColor(0xff - 0x20, 0xff - 0x50, 0xff - 0xa0);
+    const auto invertedRed = QColor(0xff - 0xe0, 0xff - 0x10, 0xff - 0x10);
     // The pass and the overlay's picture take a frame or two to arrive.
     ASSERT_TRUE(sarn::test::waitUntil(
         [&] {
             const std::optional<SarnCaptureEvent> event = capture(SarnRenderSize{400, 200});
             picture = event ? decodeStrictPNG(event->dataURL) : QImage();
             return !picture.isNull() && near(picture.pixelColor(300, 100), inverted) &&
-                   near(picture.pixelColor(100, 100), QColor(0xe0, 0x10, 0x10));
+                   near(picture.pixelColor(100, 100), invertedRed);
         },
         20000))
         << "saved as capture-layers.png";
@@ -286,7 +288,7 @@ TEST_F(CaptureEndToEnd, theStageBackgroundPostEffectsAndOverlaysAreInThePicture)
     EXPECT_EQ(picture.size(), QSize(400, 200));
     EXPECT_TRUE(near(picture.pixelColor(20, 20), QColor(0x10, 0xc0, 0x20)));
     EXPECT_TRUE(near(picture.pixelColor(300, 100), inverted));
-    EXPECT_TRUE(near(picture.pixelColor(100, 100), QColor(0xe0, 0x10, 0x10)));
+    EXPECT_TRUE(near(picture.pixelColor(100, 100), invertedRed));
 }
 
 TEST_F(CaptureEndToEnd, aCopyOfTheToolLayerShowsTheToolWhereItIsPlaced)

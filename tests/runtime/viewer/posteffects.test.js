@@ -187,3 +187,114 @@ test('a frame without a pass or without WebGL keeps its own frames', () => {
     assert.equal(typeof bare.requestAnimationFrame, 'function');
     assert.deepEqual(log, []);
 });
+
+// The SVG filter of the same stages, for the overlays and for a tool without a canvas.
+const stages = (postEffects, order = []) => core.postEffectStages(postEffects, order);
+
+test('the filter chains one stage after another and keeps the shape of what it draws', () => {
+    for (const effect of core.POST_EFFECTS) {
+        const entry = on({ value: effect.kind === 'toggle' ? true : effect.max });
+        const filter = core.postEffectFilter(stages({ [effect.key]: entry }), true);
+        if (effect.key === 'halftone') {
+            assert.equal(filter, null, 'the halftone screen has no filter form');
+            continue;
+        }
+        assert.ok(filter && filter.length >= 2, effect.key);
+        assert.equal(filter[0].attrs.in === 'SourceGraphic' || filter[0].tag === 'feTurbulence' ||
+            filter[0].tag === 'feImage', true, effect.key);
+        assert.deepEqual(filter[filter.length - 1].attrs,
+            { in: 's0', in2: 'SourceGraphic', operator: 'in' }, effect.key);
+        assert.ok(core.isSafePostEffectFilter(filter), effect.key);
+    }
+
+    // In the user's order, each stage reading the one before; the pass carries the same filter.
+    const effects = { blur: on({ value: 4 }), invert: on({ value: true }), brightness: on({ value: 150 }) };
+    const order = ['post-effect-invert', 'post-effect-blur'];
+    const filter = core.postEffectFilter(stages(effects, order), true);
+    assert.deepEqual(filter.map((primitive) => [primitive.tag, primitive.attrs.in, primitive.attrs.result]), [
+        ['feComponentTransfer', 'SourceGraphic', 's0'],
+        ['feGaussianBlur', 's0', 's1'],
+        ['feComponentTransfer', 's1', 's2'],
+        ['feComposite', 's2', undefined],
+    ]);
+    assert.equal(filter[1].attrs.stdDeviation, 2);
+    assert.equal(filter[2].children[0].attrs.slope, 1.5);
+    assert.deepEqual(core.postEffectPass(effects, order).filter, filter);
+
+    // The vignette belongs to the whole stage: one overlay's filter leaves it out.
+    const vignette = stages({ vignette: on({ value: 50, color: '#ff0000' }) });
+    assert.equal(core.postEffectFilter(vignette, false), null);
+    const whole = core.postEffectFilter(vignette, true);
+    assert.equal(whole[0].tag, 'feImage');
+    assert.match(decodeURIComponent(whole[0].attrs.href), /stop-color="#ff0000" stop-opacity="0.5"/);
+    assert.equal(core.postEffectFilter([], true), null);
+});
+
+test('the frame takes only filters of known primitives, attributes and pictures', () => {
+    const good = core.postEffectFilter(stages({ grain: on({ value: 20 }) }), true);
+    const cases = [
+        ['a built filter', good, true],
+        ['a script', [{ tag: 'script', attrs: {} }], false],
+        ['an event handler', [{ tag: 'feComposite', attrs: { onload: 'x' } }], false],
+        ['a style', [{ tag: 'feComposite', attrs: { style: 'x' } }], false],
+        ['a picture from elsewhere', [{ tag: 'feImage', attrs: { href: 'https://example.com/a.svg' } }], false],
+        ['a value that is not a plain word', [{ tag: 'feComposite', attrs: { in: 'url(#x)' } }], false],
+        ['a child that is not a primitive',
+            [{ tag: 'feComponentTransfer', attrs: {}, children: [{ tag: 'a', attrs: {} }] }], false],
+        ['not a list', { tag: 'feComposite', attrs: {} }, false],
+        ['too many', Array.from({ length: 401 }, () => ({ tag: 'feComposite', attrs: {} })), false],
+    ];
+    for (const [name, filter, safe] of cases) assert.equal(core.isSafePostEffectFilter(filter), safe, name);
+});
+
+test('a tool without a canvas gets the filter over its whole page', () => {
+    const log = [];
+    const frames = [];
+    const window = toolFrame.bootFrame({ cfg: {} }, (win) => {
+        win.requestAnimationFrame = (callback) => frames.push(callback);
+        const element = (tag) => ({
+            tag, attributes: {}, children: [], firstChild: null,
+            setAttribute(name, value) { this.attributes[name] = value; },
+            appendChild(child) {
+                this.children.push(child);
+                this.firstChild = this.children[0];
+                return child;
+            },
+            remove() { log.push(`remove ${this.tag}`); },
+        });
+        win.document.documentElement = { style: { filter: 'saturate(1)' } };
+        win.document.body = element('body');
+        win.document.createElementNS = (ns, tag) => element(tag);
+        const create = win.document.createElement;
+        win.document.createElement = (tag) => {
+            const node = create(tag);
+            if (tag === 'canvas') Object.assign(node, { style: {}, remove() {}, getContext: () => fakeGL(log) });
+            return node;
+        };
+    });
+    const runFrames = () => frames.splice(0).forEach((callback) => callback(16));
+    const root = window.document.documentElement;
+    const pass = core.postEffectPass({ invert: on({ value: true }) }, []);
+    window.deliver({ channel: core.FRAME_CHANNEL, kind: 'post-pass', pass });
+    runFrames();
+    assert.equal(root.style.filter, 'url(#__sarnPostFilter)');
+    const [svg] = window.document.body.children;
+    const filter = svg.children[0];
+    assert.equal(filter.attributes.id, '__sarnPostFilter');
+    assert.deepEqual(filter.children.map((node) => node.tag), ['feComponentTransfer', 'feComposite']);
+    assert.equal(filter.children[0].children[0].attributes.tableValues, '1 0');
+    assert.ok(!log.includes('draw'), 'no WebGL pass without a canvas');
+
+    // The same filter again builds nothing new; none at all gives the page back as it was.
+    runFrames();
+    assert.equal(window.document.body.children.length, 1);
+    window.deliver({ channel: core.FRAME_CHANNEL, kind: 'post-pass', pass: null });
+    assert.equal(root.style.filter, 'saturate(1)');
+    assert.ok(log.includes('remove svg'));
+
+    // A filter the frame does not trust is not drawn.
+    const forged = Object.assign({}, pass, { filter: [{ tag: 'feImage', attrs: { href: 'https://example.com/x' } }] });
+    window.deliver({ channel: core.FRAME_CHANNEL, kind: 'post-pass', pass: forged });
+    runFrames();
+    assert.equal(root.style.filter, 'saturate(1)');
+});
