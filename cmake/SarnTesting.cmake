@@ -73,6 +73,8 @@ endfunction()
 
 # GUI and web tests each get their own X server through xvfb-run -a. Every test starts its
 # search for a free display at its own number, so tests that run in parallel do not race for one.
+# The server never resets: by default it does when its last client leaves, and a client that
+# connects meanwhile (the viewer started right after a probe of the display) is refused.
 set_property(GLOBAL PROPERTY SARN_NEXT_DISPLAY 100)
 function(sarn_add_gui_test name)
     cmake_parse_arguments(ARG "" "" "COMMAND" ${ARGN})
@@ -80,6 +82,6 @@ function(sarn_add_gui_test name)
     math(EXPR next "${display} + 10")
     set_property(GLOBAL PROPERTY SARN_NEXT_DISPLAY ${next})
     add_test(NAME ${name}
-        COMMAND xvfb-run -a -n ${display} -s "-screen 0 1920x1200x24 -nolisten tcp" ${ARG_COMMAND})
+        COMMAND xvfb-run -a -n ${display} -s "-screen 0 1920x1200x24 -nolisten tcp -noreset" ${ARG_COMMAND})
     set_tests_properties(${name} PROPERTIES LABELS gui TIMEOUT 120)
 endfunction()
