@@ -24,7 +24,7 @@ const QString animationsKey = u"enable-animations"_s;
 // The portal wraps the value once in ReadOne and twice in the older Read.
 QVariant unwrapped(QVariant value)
 {
-    while (value.canConvert<QDBusVariant>() && value.userType() == qMetaTypeId<QDBusVariant>())
+    while (value.userType() == qMetaTypeId<QDBusVariant>())
         value = value.value<QDBusVariant>().variant();
     return value;
 }

@@ -318,6 +318,11 @@
     var OVERLAY_FILTER_ID = '__sarnOverlayPostFilter';
     var overlayFilter = { key: 'null', svg: null };
 
+    // The CSS filter value of the overlays' effects, '' while none is on.
+    function overlayFilterValue() {
+        return overlayFilter.svg ? 'url(#' + OVERLAY_FILTER_ID + ')' : '';
+    }
+
     function updateOverlayFilter() {
         var primitives = core.postEffectFilter(core.postEffectStages(overlays.postEffects,
             load ? load.postEffectOrder : []), false);
@@ -330,7 +335,7 @@
                     OVERLAY_FILTER_ID))
                 : null;
         }
-        return overlayFilter.svg ? 'url(#' + OVERLAY_FILTER_ID + ')' : '';
+        return overlayFilterValue();
     }
 
     function drawOverlays() {
@@ -521,9 +526,7 @@
         stage: function () { return stage; },
         overlays: function () { return overlays; },
         media: function (id) { return overlayElements[id] ? overlayElements[id].media : null; },
-        overlayFilter: function () {
-            return overlayFilter.svg ? 'url(#' + OVERLAY_FILTER_ID + ')' : '';
-        },
+        overlayFilter: overlayFilterValue,
         sendToFrame: function (message) { return !!(load && load.frame) && sendToFrame(message); },
     });
     core.createPageRecorder(window, capture);
