@@ -2,6 +2,7 @@
 
 #include <QJsonDocument>
 
+#include <algorithm>
 #include <cmath>
 
 namespace sarn {
@@ -180,6 +181,36 @@ std::optional<QByteArray> documentJsonBytes(const QJsonValue &value)
         bytes.chop(1);
     bytes.append('\n');
     return bytes;
+}
+
+QByteArray asciiJsonBytes(const QByteArray &utf8Json)
+{
+    const auto firstWide = std::find_if(utf8Json.cbegin(), utf8Json.cend(),
+                                        [](char byte) { return uchar(byte) >= 0x80; });
+    if (firstWide == utf8Json.cend())
+        return utf8Json;
+    // The rest goes through UTF-16, whose code units are what a \u escape names.
+    const qsizetype start = firstWide - utf8Json.cbegin();
+    const QString rest = QString::fromUtf8(QByteArrayView(utf8Json).sliced(start));
+    QByteArray ascii;
+    ascii.reserve(utf8Json.size() + 16 * 6);
+    ascii.append(QByteArrayView(utf8Json).first(start));
+    static constexpr char hex[] = "0123456789abcdef";
+    for (const QChar character : rest) {
+        const char16_t unit = character.unicode();
+        if (unit < 0x80) {
+            ascii.append(char(unit));
+            continue;
+        }
+        const char escape[] = {'\\',
+                               'u',
+                               hex[(unit >> 12) & 15],
+                               hex[(unit >> 8) & 15],
+                               hex[(unit >> 4) & 15],
+                               hex[unit & 15]};
+        ascii.append(escape, sizeof escape);
+    }
+    return ascii;
 }
 
 std::optional<QString> prettyJsonText(const QJsonValue &value)

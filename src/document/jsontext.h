@@ -40,6 +40,11 @@ std::optional<QString> documentJsonText(const QJsonValue &value);
 // The same as UTF-8 bytes, without a detour through UTF-16 (documents can be large).
 std::optional<QByteArray> documentJsonBytes(const QJsonValue &value);
 
+// JSON text (UTF-8) with every character beyond ASCII written as a \\u escape (two for one
+// beyond the first plane), so the same values read back from a text of plain bytes. Every
+// non-ASCII byte of JSON lies inside a string, where the escape means the same character.
+QByteArray asciiJsonBytes(const QByteArray &utf8Json);
+
 // Pretty-printed without the final line break. Objects and arrays only.
 std::optional<QString> prettyJsonText(const QJsonValue &value);
 

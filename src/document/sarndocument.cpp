@@ -214,7 +214,7 @@ QByteArray SarnDocument::rendererPayload() const
     }
     if (root) {
         if (const auto written = sarn::documentJsonBytes(sarn::activeVersionDocumentObject(*root)))
-            return written->toBase64();
+            return sarn::asciiJsonBytes(*written).toBase64();
     }
     return text.toBase64();
 }

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <limits>
 
 using namespace sarn;
@@ -103,4 +104,18 @@ TEST(JsonText, escapesSlashesForScripts)
     EXPECT_EQ(escapingSlashes(uR"({"a":"</script>"})"_s), uR"({"a":"<\/script>"})"_s);
     EXPECT_EQ(jsonStringLiteral(u"a/b"_s), uR"("a\/b")"_s);
     EXPECT_EQ(jsonStringLiteral(u"line\nquote\"é"_s), uR"("line\nquote\"é")"_s);
+}
+
+TEST(JsonText, writesEveryCharacterBeyondAsciiAsAnEscapeThatReadsBackTheSame)
+{
+    const QByteArray plain = R"({"a":"plain text","b":[1,2]})";
+    EXPECT_EQ(asciiJsonBytes(plain).constData(), plain.constData()) << "plain text is not copied";
+
+    const QJsonObject object{{u"é"_s, u"Grüße — “quoted” 🌊 \u2028"_s},
+                             {u"list"_s, QJsonArray{u"ü"_s}}};
+    const QByteArray ascii = asciiJsonBytes(*documentJsonBytes(object));
+    EXPECT_TRUE(std::all_of(ascii.cbegin(), ascii.cend(), [](char c) { return uchar(c) < 0x80; }));
+    EXPECT_TRUE(ascii.contains(R"(\ud83c\udf0a)")) << "beyond the first plane: a surrogate pair";
+    EXPECT_TRUE(ascii.contains(R"("\u00e9")"));
+    EXPECT_EQ(parseJson(ascii), QJsonValue(object));
 }

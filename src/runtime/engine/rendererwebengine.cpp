@@ -119,9 +119,9 @@ void RendererWebEngine::setMicrophoneAllowed(bool allowed)
     Q_EMIT microphoneAllowedChanged();
 }
 
-QUrl RendererWebEngine::offerDocument(const QByteArray &utf8)
+QUrl RendererWebEngine::offerDocument(const QByteArray &base64)
 {
-    return m_schemeHandler->offerDocument(utf8);
+    return m_schemeHandler->offerDocument(base64);
 }
 
 void RendererWebEngine::loadPage(const QByteArray &html, const QString &resourceFolder)

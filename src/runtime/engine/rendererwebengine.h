@@ -78,9 +78,9 @@ public:
     // error: the exception's message, or a fixed text when the expression did not parse or the
     // page went away. It never runs after this object is gone.
     void evaluate(const QString &expression, ScriptCompletion completion = {});
-    // Offers a document (UTF-8) to the viewer page at an address of its own, served once and only
-    // to that page; a newer offer or a new page withdraws it.
-    QUrl offerDocument(const QByteArray &utf8);
+    // Offers a document, as base64, to the viewer page at an address of its own that serves the
+    // decoded bytes once and only to that page; a newer offer or a new page withdraws it.
+    QUrl offerDocument(const QByteArray &base64);
     void stop();
     // The top frame's address.
     QUrl currentUrl() const;

@@ -1,5 +1,6 @@
 #include "viewerschemehandler.h"
 
+#include "base64decodingdevice.h"
 #include "enginelog.h"
 #include "viewerurlscheme.h"
 
@@ -101,9 +102,15 @@ void ViewerSchemeHandler::serveDocument(QWebEngineUrlRequestJob *job, const QStr
         job->fail(QWebEngineUrlRequestJob::UrlNotFound);
         return;
     }
-    const QByteArray bytes = std::exchange(m_document, {});
+    const QByteArray base64 = std::exchange(m_document, {});
     m_documentToken.clear();
-    reply(job, "text/plain;charset=utf-8", bytes);
+    if (!Base64DecodingDevice::decodedLength(base64)) {
+        job->fail(QWebEngineUrlRequestJob::RequestFailed);
+        return;
+    }
+    auto *device = new Base64DecodingDevice(base64, job);
+    device->open(QIODevice::ReadOnly | QIODevice::Unbuffered);
+    job->reply("text/plain;charset=utf-8", device);
 }
 
 void ViewerSchemeHandler::requestStarted(QWebEngineUrlRequestJob *job)

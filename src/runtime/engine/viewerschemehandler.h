@@ -21,10 +21,10 @@ public:
     void setResourceFolder(const QString &folder);
     const QString &resourceFolder() const { return m_folder; }
 
-    // Offers a document at an address of its own, with an unguessable token, replacing any offer
-    // not yet read. It is served once, only to a request from the viewer page's origin, and then
-    // forgotten.
-    QUrl offerDocument(const QByteArray &bytes);
+    // Offers a document, given as base64, at an address of its own, with an unguessable token,
+    // replacing any offer not yet read. What the address serves is the decoded bytes: once, only
+    // to a request from the viewer page's origin, and then it is forgotten.
+    QUrl offerDocument(const QByteArray &base64);
     void withdrawDocument();
 
     void requestStarted(QWebEngineUrlRequestJob *job) override;

@@ -103,7 +103,7 @@ void DocumentTransfer::sendFromAddress(const QByteArray &text, const QUuid &load
                                        const QUrl &address)
 {
     // One short call: the page reads the document itself and reports as the last chunk would.
-    m_runner.run(sarn::loadFromAddressScript(loadID, address, text.size()),
+    m_runner.run(sarn::loadFromAddressScript(loadID, address, text),
                  [this, text, loadID](const ScriptOutcome &outcome) {
                      if (outcome.error()) {
                          fail(text, loadID, *outcome.error());

@@ -53,8 +53,8 @@ public:
     // Stops loading the current page.
     virtual void stop() = 0;
 
-    // The address at which the current page can read these bytes once (and only that page),
-    // replacing any earlier offer; empty when this host serves no documents, which then go
-    // through scripts. The bytes are shared, not copied.
+    // The address at which the current page can read, once (and only that page), the bytes this
+    // base64 text encodes, replacing any earlier offer; empty when this host serves no
+    // documents, which then go through scripts as base64. The text is shared, not copied.
     virtual QUrl offerDocument(const QByteArray &) { return {}; }
 };

@@ -35,12 +35,15 @@ QString loadFinishScript(const QUuid &loadID)
     return requiredPageCallScript(u"finishLoad"_s, loadLiteral(loadID));
 }
 
-QString loadFromAddressScript(const QUuid &loadID, const QUrl &address, qsizetype expectedLength)
+QString loadFromAddressScript(const QUuid &loadID, const QUrl &address, QByteArrayView base64)
 {
-    return requiredPageCallScript(u"loadFromAddress"_s,
-                                  loadLiteral(loadID) + u',' +
-                                      jsonStringLiteral(address.toString(QUrl::FullyEncoded)) +
-                                      u',' + QString::number(expectedLength));
+    // The address serves the bytes the text encodes; the page checks it read all of them.
+    const qsizetype padding = base64.endsWith("==") ? 2 : base64.endsWith('=') ? 1 : 0;
+    const qsizetype byteLength = base64.size() / 4 * 3 - padding;
+    return requiredPageCallScript(
+        u"loadFromAddress"_s,
+        loadLiteral(loadID) + u',' + jsonStringLiteral(address.toString(QUrl::FullyEncoded)) +
+            u',' + QString::number(base64.size()) + u',' + QString::number(byteLength));
 }
 
 QString deleteLoadBufferScript()

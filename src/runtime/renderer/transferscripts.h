@@ -23,10 +23,11 @@ QString loadChunkScript(const QUuid &loadID, const QString &chunk);
 // Joins the buffer, checks its length, calls window.sarnBridge.loadBase64 and posts
 // "native-load-dispatched", or posts "native-load-error" with the reason.
 QString loadFinishScript(const QUuid &loadID);
-// Has the page read the document at its private address (expecting the given number of
-// characters), hand it to window.sarnBridge.loadBase64 and post "native-load-dispatched", or post
+// Has the page read the document offered as this base64 text at its private address (which
+// serves the decoded JSON), hand it to the runtime's loadDocumentText and post
+// "native-load-dispatched" (with the text's length, as a chunked transfer reports it), or post
 // "native-load-error" with the reason.
-QString loadFromAddressScript(const QUuid &loadID, const QUrl &address, qsizetype expectedLength);
+QString loadFromAddressScript(const QUuid &loadID, const QUrl &address, QByteArrayView base64);
 // Drops the page's load buffer.
 QString deleteLoadBufferScript();
 

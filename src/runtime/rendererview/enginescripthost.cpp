@@ -46,7 +46,7 @@ void EngineScriptHost::stop()
         m_engine->stop();
 }
 
-QUrl EngineScriptHost::offerDocument(const QByteArray &bytes)
+QUrl EngineScriptHost::offerDocument(const QByteArray &base64)
 {
-    return m_engine ? m_engine->offerDocument(bytes) : QUrl();
+    return m_engine ? m_engine->offerDocument(base64) : QUrl();
 }

@@ -116,12 +116,13 @@
         }
 
         // Reads the document the application offers at a private address of this page (served
-        // once), then hands it over like a finished buffer.
-        function loadFromAddress(loadID, address, expectedLength) {
+        // once, as the bytes its base64 text encodes: nothing to decode here) and hands it to
+        // the runtime, reporting as a finished buffer would.
+        function loadFromAddress(loadID, address, base64Length, byteLength) {
             delete view.__sarnNativeLoadBuffer;
             var transfer = {};
             latestTransfer = transfer;
-            if (typeof runtime.loadBase64 !== 'function') {
+            if (typeof runtime.loadDocumentBytes !== 'function') {
                 post('native-load-error', { nativeLoadID: loadID, message: 'The preview was not ready.' });
                 return false;
             }
@@ -133,16 +134,24 @@
             var request = new view.XMLHttpRequest();
             request.onload = function () {
                 if (latestTransfer !== transfer) return;
-                if (request.status !== 200 || typeof request.responseText !== 'string') {
+                if (request.status !== 200 || !(request.response instanceof ArrayBuffer)) {
                     fail('The preview document could not be read.');
                     return;
                 }
                 latestTransfer = null;
-                deliver(loadID, request.responseText, expectedLength);
+                try {
+                    if (request.response.byteLength !== byteLength) {
+                        throw new Error('The preview document transfer was incomplete.');
+                    }
+                    runtime.loadDocumentBytes(new Uint8Array(request.response), { nativeLoadID: loadID });
+                    post('native-load-dispatched', { base64Length: base64Length, nativeLoadID: loadID });
+                } catch (error) {
+                    post('native-load-error', { nativeLoadID: loadID, message: errorText(error) });
+                }
             };
             request.onerror = function () { fail('The preview document could not be read.'); };
             request.open('GET', address);
-            request.overrideMimeType('text/plain; charset=utf-8');
+            request.responseType = 'arraybuffer';
             request.send();
             return true;
         }

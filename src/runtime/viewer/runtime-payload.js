@@ -1,5 +1,6 @@
 /*
- * Load identifiers and the renderer payload (base64 of the active version's UTF-8 JSON).
+ * Load identifiers and the renderer payload (base64 of the active version's UTF-8 JSON, or that
+ * JSON's bytes when the page read them from its private address).
  */
 (function (root, part) {
     'use strict';
@@ -43,6 +44,14 @@
         if (base64.length === 0) throw new PayloadError('The preview document is empty.');
         var bytes = ASSETS.base64Bytes(base64);
         if (!bytes) throw new PayloadError('The preview document is not valid base64.');
+        return decodePayloadBytes(bytes);
+    }
+
+    // The payload's bytes, already out of base64 (as the page reads them from its private
+    // address).
+    function decodePayloadBytes(bytes) {
+        if (!(bytes instanceof Uint8Array)) throw new PayloadError('The preview document is missing.');
+        if (bytes.length === 0) throw new PayloadError('The preview document is empty.');
         var text;
         try {
             text = new TextDecoder('utf-8', { fatal: true }).decode(bytes);
@@ -68,6 +77,7 @@
         loadIdentifierOf: loadIdentifierOf,
         PayloadError: PayloadError,
         decodePayload: decodePayload,
+        decodePayloadBytes: decodePayloadBytes,
         toolCode: toolCode,
     });
 });

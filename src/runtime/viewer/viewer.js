@@ -124,10 +124,18 @@
     }
 
     function loadBase64(base64, options) {
+        return loadPayload(core.decodePayload, base64, options);
+    }
+
+    function loadDocumentBytes(bytes, options) {
+        return loadPayload(core.decodePayloadBytes, bytes, options);
+    }
+
+    function loadPayload(decode, payload, options) {
         var loadId = core.loadIdentifierOf(options);
         var document;
         try {
-            document = core.decodePayload(base64);
+            document = decode(payload);
         } catch (error) {
             setStatus(error.message, true);
             throw error;
@@ -538,6 +546,7 @@
     window.sarnBridge = core.createPageBridge(window, {
         captureSnapshot: capture.captureSnapshot,
         loadBase64: loadBase64,
+        loadDocumentBytes: loadDocumentBytes,
         updateControl: updateControl,
         triggerControlAction: triggerControlAction,
         updateAssets: updateAssets,

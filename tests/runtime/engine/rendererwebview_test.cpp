@@ -212,7 +212,7 @@ TEST(RendererWebView, servesAnOfferedDocumentOnceAndOnlyToTheViewerPage)
         return harness.waitForConsole(prefix).value_or(prefix).mid(prefix.size());
     };
 
-    const QUrl first = harness.engine().offerDocument("first document");
+    const QUrl first = harness.engine().offerDocument(QByteArray("first document").toBase64());
     EXPECT_TRUE(QRegularExpression(u"^sarn-viewer://viewer/documents/[0-9a-f]{64}$"_s)
                     .match(first.toString())
                     .hasMatch())
@@ -232,12 +232,15 @@ TEST(RendererWebView, servesAnOfferedDocumentOnceAndOnlyToTheViewerPage)
     EXPECT_EQ(ask(u"AGAIN"_s, first), u"refused"_s);
 
     // A newer offer withdraws the one not yet read; a new page withdraws every offer.
-    const QUrl second = harness.engine().offerDocument("second");
-    const QUrl third = harness.engine().offerDocument("third");
+    const QUrl second = harness.engine().offerDocument(QByteArray("second").toBase64());
+    const QUrl third = harness.engine().offerDocument(QByteArray("third").toBase64());
     EXPECT_NE(second, third);
     EXPECT_EQ(ask(u"SECOND"_s, second), u"refused"_s);
     EXPECT_EQ(ask(u"THIRD"_s, third), u"200 third"_s);
-    const QUrl fourth = harness.engine().offerDocument("fourth");
+    // What the address serves is the offered text decoded; a text no base64 decoder takes is
+    // refused.
+    EXPECT_EQ(ask(u"BROKEN"_s, harness.engine().offerDocument("abc")), u"refused"_s);
+    const QUrl fourth = harness.engine().offerDocument(QByteArray("fourth").toBase64());
     ASSERT_TRUE(harness.loadViewerPage(plainPage(u"again"_s), QString()));
     EXPECT_EQ(ask(u"FOURTH"_s, fourth), u"refused"_s);
 }
@@ -252,7 +255,9 @@ TEST(RendererWebView, theRuntimeLoadsADocumentReadFromItsOfferedAddress)
     const QString loadId = u"0D9B3C7E-2F7A-4C1B-9E8F-6A5D4C3B2A10"_s;
     EXPECT_EQ(harness
                   .evaluate(u"window.sarnBridge.loadFromAddress('"_s + loadId + u"', '"_s +
-                            address.toString() + u"', "_s + QString::number(payload.size()) + u')')
+                            address.toString() + u"', "_s + QString::number(payload.size()) +
+                            u", "_s + QString::number(QByteArray::fromBase64(payload).size()) +
+                            u')')
                   .value,
               QVariant(true));
     const std::optional<QJsonObject> dispatched =

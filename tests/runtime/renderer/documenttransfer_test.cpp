@@ -109,7 +109,7 @@ TEST_F(CoordinatorTest, aHostThatServesDocumentsHasThePageReadTheWholeDocumentIn
     ASSERT_EQ(calls.size(), 1);
     EXPECT_TRUE(calls.first().contains(
         sarn::jsonStringLiteral(identifierText(inputs.previewLoadID)) + u',' +
-        sarn::jsonStringLiteral(u"sarn-viewer://viewer/documents/d1"_s) + u",524290)"_s))
+        sarn::jsonStringLiteral(u"sarn-viewer://viewer/documents/d1"_s) + u",524290,393216)"_s))
         << calls.first().toStdString();
     EXPECT_LT(calls.first().size(), 1000) << "the call carries no document";
     EXPECT_EQ(log.count(u"sent document base64 length=524290 by address"_s), 1);

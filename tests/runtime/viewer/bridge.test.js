@@ -17,6 +17,7 @@ function pageWindow() {
 function stubRuntime(calls) {
     return {
         loadBase64: (text, options) => calls.push(['loadBase64', text, options]),
+        loadDocumentBytes: (bytes, options) => calls.push(['loadDocumentBytes', Buffer.from(bytes).toString(), options]),
         updateControl: (key, value) => calls.push(['updateControl', key, value]),
     };
 }
@@ -129,7 +130,10 @@ function pageWithAddresses(documents) {
         answer() {
             if (!(this.address in documents)) return this.onerror();
             this.status = documents[this.address] === null ? 404 : 200;
-            this.responseText = documents[this.address] || '';
+            // What the scheme serves: the bytes of the text, as the page asked for them.
+            const bytes = Buffer.from(documents[this.address] || '');
+            this.response = this.responseType === 'arraybuffer'
+                ? bytes.buffer.slice(bytes.byteOffset, bytes.byteOffset + bytes.length) : null;
             delete documents[this.address];
             return this.onload();
         }
@@ -139,20 +143,20 @@ function pageWithAddresses(documents) {
 
 test('a document read from its address reaches the runtime as a finished buffer would', () => {
     const cases = [
-        ['read whole', { 'sarn-viewer://viewer/documents/a1': 'abc/+==' }, 7, [['loadBase64', 'abc/+==', { nativeLoadID: LOAD }]],
-            { type: 'native-load-dispatched', base64Length: 7, nativeLoadID: LOAD }],
-        ['shorter than announced', { 'sarn-viewer://viewer/documents/a1': 'abc' }, 7, [],
+        ['read whole', { 'sarn-viewer://viewer/documents/a1': '{"é":1}' }, 8, [['loadDocumentBytes', '{"é":1}', { nativeLoadID: LOAD }]],
+            { type: 'native-load-dispatched', base64Length: 12, nativeLoadID: LOAD }],
+        ['shorter than announced', { 'sarn-viewer://viewer/documents/a1': 'abc' }, 8, [],
             { type: 'native-load-error', nativeLoadID: LOAD, message: 'The preview document transfer was incomplete.' }],
-        ['refused by the application', { 'sarn-viewer://viewer/documents/a1': null }, 7, [],
+        ['refused by the application', { 'sarn-viewer://viewer/documents/a1': null }, 8, [],
             { type: 'native-load-error', nativeLoadID: LOAD, message: 'The preview document could not be read.' }],
-        ['unreachable', {}, 7, [],
+        ['unreachable', {}, 8, [],
             { type: 'native-load-error', nativeLoadID: LOAD, message: 'The preview document could not be read.' }],
     ];
     for (const [name, documents, announced, expectedCalls, message] of cases) {
         const view = pageWithAddresses(documents);
         const calls = [];
         const bridge = core.createPageBridge(view, stubRuntime(calls));
-        assert.equal(bridge.loadFromAddress(LOAD, 'sarn-viewer://viewer/documents/a1', announced), true, name);
+        assert.equal(bridge.loadFromAddress(LOAD, 'sarn-viewer://viewer/documents/a1', 12, announced), true, name);
         assert.deepEqual(view.posted, [], 'nothing is reported before the read ends: ' + name);
         assert.equal(view.requests.length, 1, name);
         assert.equal(view.requests[0].method, 'GET', name);
@@ -168,15 +172,15 @@ test('only the transfer begun last reaches the runtime, however its reads end', 
     const view = pageWithAddresses({ [first]: 'old', [second]: 'new' });
     const calls = [];
     const bridge = core.createPageBridge(view, stubRuntime(calls));
-    bridge.loadFromAddress('one', first, 3);
-    bridge.loadFromAddress('two', second, 3);
+    bridge.loadFromAddress('one', first, 4, 3);
+    bridge.loadFromAddress('two', second, 4, 3);
     view.requests[1].answer();
     view.requests[0].answer();
-    assert.deepEqual(calls, [['loadBase64', 'new', { nativeLoadID: 'two' }]]);
+    assert.deepEqual(calls, [['loadDocumentBytes', 'new', { nativeLoadID: 'two' }]]);
     assert.deepEqual(view.posted.map((m) => m.type + ' ' + m.nativeLoadID), ['native-load-dispatched two']);
 
     // A chunked transfer begun meanwhile wins over a read still under way, too.
-    bridge.loadFromAddress('three', 'sarn-viewer://viewer/documents/none', 3);
+    bridge.loadFromAddress('three', 'sarn-viewer://viewer/documents/none', 4, 3);
     bridge.beginLoad('four', 0);
     view.requests[2].answer();
     assert.equal(view.posted.length, 1);
@@ -185,7 +189,7 @@ test('only the transfer begun last reaches the runtime, however its reads end', 
 test('a page without the runtime reads nothing and says it was not ready', () => {
     const view = pageWithAddresses({ 'sarn-viewer://viewer/documents/a1': 'abc' });
     const bridge = core.createPageBridge(view, {});
-    assert.equal(bridge.loadFromAddress(LOAD, 'sarn-viewer://viewer/documents/a1', 3), false);
+    assert.equal(bridge.loadFromAddress(LOAD, 'sarn-viewer://viewer/documents/a1', 4, 3), false);
     assert.equal(view.requests.length, 0);
     assert.deepEqual(view.posted, [{ type: 'native-load-error', nativeLoadID: LOAD, message: 'The preview was not ready.' }]);
 });

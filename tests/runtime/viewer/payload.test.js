@@ -35,6 +35,24 @@ test('a payload the page cannot take fails with a message saying why', () => {
     }
 });
 
+test('the bytes read from the private address decode as their base64 does, and fail alike', () => {
+    const text = JSON.stringify({ title: 'Grüße 🌊', code: '<p>\u00e9</p>' }, null, 2) + '\n';
+    const bytes = new Uint8Array(Buffer.from(text, 'utf8'));
+    assert.deepEqual(core.decodePayloadBytes(bytes), core.decodePayload(base64(text)));
+    const cases = [
+        { name: 'no bytes', input: undefined, message: /missing/ },
+        { name: 'a string instead', input: '{}', message: /missing/ },
+        { name: 'empty', input: new Uint8Array(0), message: /empty/ },
+        { name: 'not UTF-8', input: new Uint8Array([0x7b, 0xc3, 0x28, 0x7d]), message: /UTF-8/ },
+        { name: 'not JSON', input: new Uint8Array(Buffer.from('{"a":')), message: /not JSON/ },
+        { name: 'a JSON list', input: new Uint8Array(Buffer.from('[1]')), message: /Sarn session/ },
+    ];
+    for (const row of cases) {
+        assert.throws(() => core.decodePayloadBytes(row.input),
+            (error) => error instanceof core.PayloadError && row.message.test(error.message), row.name);
+    }
+});
+
 test('only a canonical identifier is echoed as the load identifier', () => {
     const id = '6F9619FF-8B86-D011-B42D-00C04FC964FF';
     const cases = [
