@@ -57,46 +57,104 @@ MenuBar {
         return found
     }
 
-    // Every object a rebuild made, destroyed by the next one.
-    property var made: []
+    // What each menu of the bar was built from: {menu, shape, leaves, made}. A menu whose items
+    // keep their shape (the same separators, submenus and number of items) only takes the new
+    // entries; only a menu whose shape changed (a recent file more) is made again. The list
+    // changes with every open, close and focus change, and making menus is slow.
+    property var built: []
     // Menus of this bar that are open: the floating top bar stays while one is.
     property int openMenuCount: 0
 
-    function clear() {
-        while (bar.count > 0)
-            bar.takeMenu(0)
-        for (const object of made)
-            object.destroy()
-        made = []
+    function shapeOf(items) {
+        return items.map(item => item.isSeparator ? "-"
+                         : item.submenu && item.submenu.length ? "[" + shapeOf(item.submenu) + "]"
+                         : ".").join("")
     }
 
-    function make(component, parent, properties) {
+    function make(component, parent, properties, made) {
         const object = component.createObject(parent, properties)
         made.push(object)
         return object
     }
 
-    function fill(menu, items) {
+    // Adds the items to the menu; the command items (leaves) and submenus, in order, go to leaves.
+    function fill(menu, items, leaves, made) {
         for (const item of items) {
             if (item.isSeparator) {
-                menu.addItem(make(separatorComponent, holder, {}))
+                menu.addItem(make(separatorComponent, holder, {}, made))
             } else if (item.submenu && item.submenu.length) {
-                const sub = make(menuComponent, bar, { title: item.title })
-                fill(sub, item.submenu)
+                const sub = make(menuComponent, bar, { title: item.title }, made)
+                leaves.push(sub)
+                fill(sub, item.submenu, leaves, made)
                 menu.addMenu(sub)
             } else {
-                menu.addItem(make(itemComponent, holder, { entry: item }))
+                const leaf = make(itemComponent, holder, { entry: item }, made)
+                leaves.push(leaf)
+                menu.addItem(leaf)
             }
         }
     }
 
-    function rebuild() {
-        clear()
-        for (const data of contentView.menus) {
-            const menu = make(menuComponent, bar, { title: data.title })
-            fill(menu, data.items)
-            bar.addMenu(menu)
+    // The same walk as fill's: hands each existing leaf its new entry.
+    function refill(items, leaves, at) {
+        for (const item of items) {
+            if (item.isSeparator)
+                continue
+            const leaf = leaves[at++]
+            if (item.submenu && item.submenu.length) {
+                leaf.title = item.title
+                at = refill(item.submenu, leaves, at)
+            } else {
+                leaf.entry = item
+            }
         }
+        return at
+    }
+
+    function buildMenu(data) {
+        const made = []
+        const leaves = []
+        const menu = make(menuComponent, bar, { title: data.title }, made)
+        fill(menu, data.items, leaves, made)
+        return { menu: menu, shape: shapeOf(data.items), leaves: leaves, made: made }
+    }
+
+    function drop(entry) {
+        for (const object of entry.made)
+            object.destroy()
+    }
+
+    function rebuild() {
+        const menus = contentView.menus
+        const shapes = menus.map(data => shapeOf(data.items))
+        // Menus before the first that changed stay in the bar; from there on the bar's menus are
+        // taken off and put back in order (inserting in the middle confuses the bar's stacking),
+        // the unchanged ones as they are.
+        let first = 0
+        while (first < menus.length && first < built.length && built[first].shape === shapes[first])
+            ++first
+        for (let i = bar.count - 1; i >= first; --i)
+            bar.takeMenu(i)
+        const next = []
+        for (let i = 0; i < menus.length; ++i) {
+            const old = i < built.length ? built[i] : null
+            let entry
+            if (old && old.shape === shapes[i]) {
+                old.menu.title = menus[i].title
+                refill(menus[i].items, old.leaves, 0)
+                entry = old
+            } else {
+                if (old)
+                    drop(old)
+                entry = buildMenu(menus[i])
+            }
+            if (i >= first)
+                bar.addMenu(entry.menu)
+            next.push(entry)
+        }
+        for (let i = menus.length; i < built.length; ++i)
+            drop(built[i])
+        built = next
     }
 
     // Where new menu items live until their menu takes them.

@@ -68,6 +68,9 @@ ContentView::ContentView(SarnPreferencesStore &preferences,
     , m_commands(new WindowCommands(*this, this))
     , m_dropReceiver(new SarnWindowFileDropReceiver(this))
 {
+    // The menus are made once per change, however many readers ask (first in line, so every
+    // later receiver of the signal reads the new list).
+    connect(this, &ContentView::menusChanged, this, [this] { m_menus.reset(); });
     m_flowsWindow = std::make_unique<DocumentFlowsWindowAdapter>(*this);
     m_flows = std::make_unique<DocumentFileFlows>(*m_state, *m_dialogs, *m_notice, m_preferences,
                                                   *m_flowsWindow);
@@ -269,6 +272,8 @@ bool ContentView::isSarnFullscreen() const
 
 QVariantList ContentView::menus() const
 {
+    if (m_menus)
+        return *m_menus;
     SarnCommandMenuInputs inputs;
     inputs.standaloneConfiguration = standaloneConfiguration();
     inputs.canCheckForUpdates =
@@ -280,7 +285,8 @@ QVariantList ContentView::menus() const
         inputs.canSaveToMySarns = settings.canSaveToMySarns();
     }
     inputs.recentFilesJSON = m_preferences.recentFilesStorage();
-    return sarn::menusToVariant(sarn::commandMenus(inputs));
+    m_menus = sarn::menusToVariant(sarn::commandMenus(inputs));
+    return *m_menus;
 }
 
 // --- Window ---------------------------------------------------------------------------------

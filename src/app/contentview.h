@@ -226,6 +226,8 @@ private:
 
     std::unique_ptr<MainWindowState> m_state;
     SarnPreferencesStore &m_preferences;
+    // The menus as last made; reset whenever they change.
+    mutable std::optional<QVariantList> m_menus;
     LiveWindowSettings m_settings;
     // Made before and dropped after the sidebar, which reads the area's width.
     std::unique_ptr<EditorLayout> m_layout;

@@ -13,6 +13,7 @@
 #include <settings/preferencesstore.h>
 
 #include <QFile>
+#include <QPointer>
 #include <QQuickItem>
 #include <QQuickWindow>
 #include <QTemporaryDir>
@@ -177,6 +178,75 @@ TEST_F(ViewerLayout, sizesEachMenuToItsLongestTitleAndKey)
             sarn::test::waitUntil([&] { return !menu->property("visible").toBool(); }, 5000));
     }
     EXPECT_TRUE(sawExport);
+}
+
+// The menus follow every change of the command list (an open, a close, a focus change), but a
+// menu whose items keep their shape is the same menu with its items given their new entries;
+// only the File menu, whose recent files grew, is made again.
+TEST_F(ViewerLayout, remakesOnlyTheMenusWhoseItemsChangedShape)
+{
+    QQuickItem *menuBar = item("commandMenuBar");
+    const auto menuTitled = [&](const QString &title) -> QObject * {
+        for (int index = 0; index < menuBar->property("count").toInt(); ++index) {
+            QObject *menu = nullptr;
+            QMetaObject::invokeMethod(
+                menuBar, "menuAt", QGenericReturnArgument("QQuickMenu*", &menu), Q_ARG(int, index));
+            if (menu && menu->property("title").toString() == title)
+                return menu;
+        }
+        return nullptr;
+    };
+    const auto itemsOf = [](QObject *menu) {
+        QStringList titles;
+        for (int index = 0; index < menu->property("count").toInt(); ++index) {
+            QQuickItem *entry = nullptr;
+            QMetaObject::invokeMethod(menu, "itemAt", Q_RETURN_ARG(QQuickItem *, entry),
+                                      Q_ARG(int, index));
+            titles << (entry ? entry->property("text").toString() : QString());
+        }
+        return titles;
+    };
+    const auto recentSubmenu = [&](QObject *fileMenu) -> QObject * {
+        for (int index = 0; index < fileMenu->property("count").toInt(); ++index) {
+            QObject *submenu = nullptr;
+            QMetaObject::invokeMethod(fileMenu, "menuAt",
+                                      QGenericReturnArgument("QQuickMenu*", &submenu),
+                                      Q_ARG(int, index));
+            if (submenu && submenu->property("title").toString() == u"Open Recent")
+                return submenu;
+        }
+        return nullptr;
+    };
+
+    ASSERT_TRUE(openAndRender(copyOfSample(u"type-poster"_s, u"menus-first.sarn"_s)));
+    QPointer<QObject> edit = menuTitled(u"Edit"_s);
+    QPointer<QObject> file = menuTitled(u"File"_s);
+    ASSERT_TRUE(edit && file);
+    const QStringList editItems = itemsOf(edit);
+    EXPECT_TRUE(editItems.contains(u"Undo"_s)) << editItems.join(u", "_s).toStdString();
+
+    ASSERT_TRUE(openAndRender(copyOfSample(u"type-poster"_s, u"menus-second.sarn"_s)));
+    EXPECT_EQ(menuTitled(u"Edit"_s), edit.data()) << "the same items: the same menu";
+    EXPECT_EQ(itemsOf(edit), editItems);
+    QObject *newFile = menuTitled(u"File"_s);
+    ASSERT_TRUE(newFile);
+    EXPECT_NE(newFile, file.data()) << "a recent file more: the menu is made again";
+    EXPECT_TRUE(file.isNull()) << "and the old one is gone";
+    QStringList barTitles;
+    for (int index = 0; index < menuBar->property("count").toInt(); ++index) {
+        QObject *menu = nullptr;
+        QMetaObject::invokeMethod(menuBar, "menuAt", QGenericReturnArgument("QQuickMenu*", &menu),
+                                  Q_ARG(int, index));
+        barTitles << (menu ? menu->property("title").toString() : QString());
+    }
+    QStringList listTitles;
+    for (const QVariant &menu : m_content->menus())
+        listTitles << menu.toMap().value(u"title"_s).toString();
+    EXPECT_EQ(barTitles, listTitles) << "in the list's order";
+    QObject *recent = recentSubmenu(newFile);
+    ASSERT_TRUE(recent);
+    EXPECT_TRUE(itemsOf(recent).join(u'\n').contains(u"menus-second"_s))
+        << itemsOf(recent).join(u", "_s).toStdString();
 }
 
 // The title sits in the chrome between the menus and the bar's buttons, the canvas below all of
