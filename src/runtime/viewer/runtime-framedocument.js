@@ -76,14 +76,28 @@
 
     var LEADING_DOCTYPE = /^(\s*(?:<!--[\s\S]*?-->\s*)*<!doctype[^>]*>)/i;
 
-    // The tool frame's document: the tool's own HTML with the shim placed before anything of
-    // the tool can run (right after a leading doctype, so the document keeps its mode), and how
-    // many large media its table carries.
-    function buildFrameDocument(code, boot) {
+    // The media table as the parts of a Blob: each medium's JSON literal is the bytes
+    // literalBytes gives for it (its literal as the document's own bytes hold it), else its text.
+    function mediaTableParts(media, literalBytes) {
+        var parts = ['['];
+        media.forEach(function (text, index) {
+            if (index > 0) parts.push(',');
+            var bytes = literalBytes ? literalBytes(text) : null;
+            parts.push(bytes || scriptJson(text));
+        });
+        parts.push(']');
+        return parts;
+    }
+
+    // The tool frame's document as a Blob's parts: the tool's own HTML with the shim placed
+    // before anything of the tool can run (right after a leading doctype, so the document keeps
+    // its mode), and how many large media its table carries. The engine turns a long text into
+    // a Blob's bytes slowly; a medium given as bytes (see mediaTableParts) is only copied.
+    function buildFrameDocumentParts(code, boot, literalBytes) {
         var packed = packMedia(boot);
-        var shim = '<script>(' + toolFrameShim.toString() + ')(window, (' +
-            unpackMedia.toString() + ')(' + scriptJson(packed.value) + ', ' +
-            scriptJson(packed.media) + '), (' + assetKit.toString() + ')(' + scriptJson(LIMITS) +
+        var before = '<script>(' + toolFrameShim.toString() + ')(window, (' +
+            unpackMedia.toString() + ')(' + scriptJson(packed.value) + ', ';
+        var after = '), (' + assetKit.toString() + ')(' + scriptJson(LIMITS) +
             '), ' + assetFrameRuntime.toString() + ', function (win) { return (' +
             postPassFrameRenderer.toString() + ')(win, ' + isSafePostEffectFilter.toString() +
             ', ' + postEffectFilterElement.toString() + '); }, ' +
@@ -92,7 +106,15 @@
         var text = typeof code === 'string' ? code : '';
         var doctype = LEADING_DOCTYPE.exec(text);
         var at = doctype ? doctype[1].length : 0;
-        return { html: text.slice(0, at) + shim + text.slice(at), largeMedia: packed.media.length };
+        var parts = [text.slice(0, at), before].concat(mediaTableParts(packed.media, literalBytes),
+            [after, text.slice(at)]);
+        return { parts: parts, largeMedia: packed.media.length };
+    }
+
+    // The same document as one text.
+    function buildFrameDocument(code, boot) {
+        var built = buildFrameDocumentParts(code, boot, null);
+        return { html: built.parts.join(''), largeMedia: built.largeMedia };
     }
 
     function buildPreviewHtml(code, boot) {
@@ -103,6 +125,7 @@
         packMedia: packMedia,
         unpackMedia: unpackMedia,
         buildFrameDocument: buildFrameDocument,
+        buildFrameDocumentParts: buildFrameDocumentParts,
         buildPreviewHtml: buildPreviewHtml,
     });
 });

@@ -50,14 +50,20 @@
     // The payload's bytes, already out of base64 (as the page reads them from its private
     // address).
     function decodePayloadBytes(bytes) {
+        return parsePayloadText(payloadText(bytes));
+    }
+
+    function payloadText(bytes) {
         if (!(bytes instanceof Uint8Array)) throw new PayloadError('The preview document is missing.');
         if (bytes.length === 0) throw new PayloadError('The preview document is empty.');
-        var text;
         try {
-            text = new TextDecoder('utf-8', { fatal: true }).decode(bytes);
+            return new TextDecoder('utf-8', { fatal: true }).decode(bytes);
         } catch (error) {
             throw new PayloadError('The preview document is not UTF-8 text.');
         }
+    }
+
+    function parsePayloadText(text) {
         var document;
         try {
             document = JSON.parse(text);
@@ -66,6 +72,32 @@
         }
         if (!isObject(document)) throw new PayloadError("This file doesn't look like a Sarn session.");
         return document;
+    }
+
+    // A string the payload holds as a JSON literal of plain characters (a data URL's base64, say)
+    // is those very bytes between two quotes, and JSON that is safe in a script needs no more.
+    var PLAIN_LITERAL = /^[\x20\x21\x23-\x25\x27-\x3b\x3d\x3f-\x5b\x5d-\x7e]*$/;
+    var LITERAL_PROBE = 64;
+
+    // For a payload of ASCII only (the application writes every other character as an escape,
+    // so its character offsets are its byte offsets): a function giving a plain string's JSON
+    // literal, quotes included, as a view of the payload's own bytes, or null where the payload
+    // does not hold it so.
+    function payloadLiterals(bytes, text) {
+        if (bytes.length !== text.length) return null;
+        return function (value) {
+            if (typeof value !== 'string' || !PLAIN_LITERAL.test(value)) return null;
+            var from = 0;
+            for (;;) {
+                var at = text.indexOf('"' + value.slice(0, LITERAL_PROBE), from);
+                if (at < 0) return null;
+                var end = at + 1 + value.length;
+                if (text.charCodeAt(end) === 34 && text.slice(at + 1, end) === value) {
+                    return bytes.subarray(at, end + 1);
+                }
+                from = at + 1;
+            }
+        };
     }
 
     function toolCode(document) {
@@ -78,6 +110,9 @@
         PayloadError: PayloadError,
         decodePayload: decodePayload,
         decodePayloadBytes: decodePayloadBytes,
+        payloadText: payloadText,
+        parsePayloadText: parsePayloadText,
+        payloadLiterals: payloadLiterals,
         toolCode: toolCode,
     });
 });

@@ -83,7 +83,8 @@
         return core.readRenderSettings(window.__sarnRenderSettings).devicePixelRatio;
     }
 
-    function createFrame(current) {
+    // literalBytes: what buildFrameDocumentParts takes, or null.
+    function createFrame(current, literalBytes) {
         var frame = page.createElement('iframe');
         frame.className = 'sarn-frame';
         frame.setAttribute('sandbox', 'allow-scripts');
@@ -91,21 +92,21 @@
         frame.title = 'Sarn';
         var ratio = currentRatioOverride();
         if (ratio !== null) frame.setAttribute('data-sarn-device-pixel-ratio-override', String(ratio));
-        var built = core.buildFrameDocument(core.toolCode(current.document), {
+        var built = core.buildFrameDocumentParts(core.toolCode(current.document), {
             cfg: current.config, typography: current.typography, devicePixelRatio: ratio,
             assets: current.toolAssets, postPass: current.postPass,
-        });
+        }, literalBytes);
         if (built.largeMedia > 0) {
             // The engine copies a srcdoc through its browser side, on the application's GUI
             // thread, and one picture can be tens of megabytes: such a document goes by an
             // address of this page's own instead, whose bytes the engine keeps apart. The
             // frame's sandbox gives it the same opaque origin either way; the address lives as
             // long as the frame, so the tool can reload itself.
-            current.frameAddress = URL.createObjectURL(new Blob([built.html],
+            current.frameAddress = URL.createObjectURL(new Blob(built.parts,
                 { type: 'text/html;charset=utf-8' }));
             frame.src = current.frameAddress;
         } else {
-            frame.srcdoc = built.html;
+            frame.srcdoc = built.parts.join('');
         }
         frame.addEventListener('load', function () {
             if (load !== current || current.rendered) return;
@@ -124,22 +125,31 @@
     }
 
     function loadBase64(base64, options) {
-        return loadPayload(core.decodePayload, base64, options);
+        return loadPayload(function () {
+            return { document: core.decodePayload(base64), literalBytes: null };
+        }, options);
     }
 
+    // The payload's own bytes also give the frame its large media without turning them into
+    // text and back.
     function loadDocumentBytes(bytes, options) {
-        return loadPayload(core.decodePayloadBytes, bytes, options);
+        return loadPayload(function () {
+            var text = core.payloadText(bytes);
+            return { document: core.parsePayloadText(text),
+                literalBytes: core.payloadLiterals(bytes, text) };
+        }, options);
     }
 
-    function loadPayload(decode, payload, options) {
+    function loadPayload(decode, options) {
         var loadId = core.loadIdentifierOf(options);
-        var document;
+        var decoded;
         try {
-            document = decode(payload);
+            decoded = decode();
         } catch (error) {
             setStatus(error.message, true);
             throw error;
         }
+        var document = decoded.document;
         removeFrame();
         camera.reset(document);
         var controls = core.readControls(document);
@@ -158,7 +168,7 @@
         overlayEditing.forgetGesture();
         overlayEditor.loadDocument(document);
         startPostPass(current, document);
-        createFrame(current);
+        createFrame(current, decoded.literalBytes);
         postNative(core.controlSchemaMessage(document, controls, current.config, loadId));
         return true;
     }

@@ -56,6 +56,33 @@ test('the frame document carries each large data URL once, in order, and counts 
     assert.equal(built.html, core.buildPreviewHtml('<!DOCTYPE html><p>tool</p>', BOOT));
 });
 
+test('a medium the payload holds as plain bytes goes to the frame as those bytes, the document unchanged', () => {
+    // The payload as the application writes it: ASCII only, other characters as escapes.
+    const odd = PHOTO.slice(0, 100) + '"<&' + PHOTO.slice(103);
+    const text = JSON.stringify({ title: 'Gr\u00fc\u00dfe', a: PHOTO.slice(0, 200) + 'Z', b: [PHOTO, CLIP], c: odd })
+        .replace(/[\u0080-\uffff]/g, (c) => '\\u' + c.charCodeAt(0).toString(16).padStart(4, '0'));
+    const bytes = new Uint8Array(Buffer.from(text, 'latin1'));
+    const literals = core.payloadLiterals(bytes, core.payloadText(bytes));
+    for (const [name, value, expected] of [
+        ['a data URL, past a string that shares its beginning', PHOTO, JSON.stringify(PHOTO)],
+        ['another', CLIP, JSON.stringify(CLIP)],
+        ['with a quote, <, &: escaped in the payload', odd, null],
+        ['not in the payload', AT_LENGTH, null],
+    ]) {
+        const found = literals(value);
+        assert.equal(found === null ? null : Buffer.from(found).toString('latin1'), expected, name);
+    }
+    assert.equal(core.payloadLiterals(new Uint8Array(Buffer.from('{"a":"\u00e9"}')), '{"a":"\u00e9"}'), null,
+        'a payload with characters beyond ASCII: offsets are not bytes');
+
+    const boot = { cfg: { photo: PHOTO, clip: CLIP, odd: odd } };
+    const built = core.buildFrameDocumentParts('<!DOCTYPE html><p>tool</p>', boot, literals);
+    assert.equal(built.parts.filter((part) => part instanceof Uint8Array).length, 2);
+    const joined = built.parts.map((part) => typeof part === 'string' ? part : Buffer.from(part).toString('latin1')).join('');
+    assert.equal(joined, core.buildFrameDocument('<!DOCTYPE html><p>tool</p>', boot).html);
+    assert.equal(built.largeMedia, 3);
+});
+
 test('a document whose data URLs are all below the length counts no large media', () => {
     const small = { cfg: { icon: BOOT.cfg.icon, caption: LONG_TEXT }, typography: BOOT.typography, devicePixelRatio: 1.5 };
     assert.equal(core.buildFrameDocument('<p>tool</p>', small).largeMedia, 0);
