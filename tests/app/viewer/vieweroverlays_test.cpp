@@ -52,6 +52,27 @@ protected:
     {
         QTest::mouseClick(m_window, Qt::LeftButton, {}, centre(target));
     }
+    // The visible item of that name once it has stayed in one place for a few turns: rows a drag
+    // has just moved are still sliding, and a slow machine draws them late.
+    QQuickItem *restingItem(const QString &name) const
+    {
+        QQuickItem *item = nullptr;
+        QRectF last;
+        int still = 0;
+        sarn::test::waitUntil(
+            [&] {
+                sarn::test::runEventLoop(40);
+                QQuickItem *now = sceneItem(name);
+                const QRectF rect =
+                    now ? now->mapRectToScene(QRectF(0, 0, now->width(), now->height())) : QRectF();
+                still = now && now == item && rect == last ? still + 1 : 0;
+                item = now;
+                last = rect;
+                return still >= 3;
+            },
+            5000);
+        return item;
+    }
     EditorRuntime &runtime() const { return m_content->state().runtime(); }
     QList<NativeOverlayLayerItem> layers() const
     {
@@ -140,7 +161,7 @@ TEST_F(ViewerOverlays, addsReordersAndLocksOverlaysFromTheToolbarAndUndoesEachSt
     EXPECT_EQ(undoDepth(), undoBefore + 3);
 
     // The text row's lock button locks it.
-    QQuickItem *lock = sceneItem(u"layerLock_"_s + textID);
+    QQuickItem *lock = restingItem(u"layerLock_"_s + textID);
     ASSERT_TRUE(lock);
     click(lock);
     auto textLayer = [&] {
