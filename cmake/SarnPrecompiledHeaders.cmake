@@ -39,6 +39,8 @@ function(sarn_add_precompiled_header_host kind)
     cmake_parse_arguments(ARG "GENERATED" "" "HEADERS;LINKS;INCLUDES;OPTIONS" ${ARGN})
     set(name sarn_pch_${kind})
     add_library(${name} OBJECT "${PROJECT_SOURCE_DIR}/cmake/pchhost.cpp")
+    # An empty source: nothing for moc.
+    set_target_properties(${name} PROPERTIES AUTOMOC OFF AUTOUIC OFF AUTORCC OFF)
     target_link_libraries(${name} PRIVATE Qt6::Core ${ARG_LINKS})
     foreach(module IN LISTS ARG_INCLUDES)
         target_include_directories(${name} SYSTEM PRIVATE
