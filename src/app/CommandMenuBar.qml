@@ -111,12 +111,12 @@ MenuBar {
         return at
     }
 
-    function buildMenu(data) {
+    function buildMenu(data, shape) {
         const made = []
         const leaves = []
         const menu = make(menuComponent, bar, { title: data.title }, made)
         fill(menu, data.items, leaves, made)
-        return { menu: menu, shape: shapeOf(data.items), leaves: leaves, made: made }
+        return { menu: menu, shape: shape, leaves: leaves, made: made }
     }
 
     function drop(entry) {
@@ -146,7 +146,7 @@ MenuBar {
             } else {
                 if (old)
                     drop(old)
-                entry = buildMenu(menus[i])
+                entry = buildMenu(menus[i], shapes[i])
             }
             if (i >= first)
                 bar.addMenu(entry.menu)

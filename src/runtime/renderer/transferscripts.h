@@ -24,7 +24,7 @@ QString loadChunkScript(const QUuid &loadID, const QString &chunk);
 // "native-load-dispatched", or posts "native-load-error" with the reason.
 QString loadFinishScript(const QUuid &loadID);
 // Has the page read the document offered as this base64 text at its private address (which
-// serves the decoded JSON), hand it to the runtime's loadDocumentText and post
+// serves the decoded JSON), hand it to the runtime's loadDocumentBytes and post
 // "native-load-dispatched" (with the text's length, as a chunked transfer reports it), or post
 // "native-load-error" with the reason.
 QString loadFromAddressScript(const QUuid &loadID, const QUrl &address, QByteArrayView base64);

@@ -101,15 +101,13 @@
             return true;
         }
 
-        // Hands a whole document to the runtime and says how that went.
-        function deliver(loadID, text, expectedLength) {
+        // Hands a whole document to the runtime (hand, given the load's options) and says how that
+        // went; base64Length is the payload's length as the application counts it.
+        function deliver(loadID, complete, hand, base64Length) {
             try {
-                if (typeof runtime.loadBase64 !== 'function') throw new Error('The preview was not ready.');
-                if (text.length !== expectedLength) {
-                    throw new Error('The preview document transfer was incomplete.');
-                }
-                runtime.loadBase64(text, { nativeLoadID: loadID });
-                post('native-load-dispatched', { base64Length: text.length, nativeLoadID: loadID });
+                if (!complete) throw new Error('The preview document transfer was incomplete.');
+                hand({ nativeLoadID: loadID });
+                post('native-load-dispatched', { base64Length: base64Length, nativeLoadID: loadID });
             } catch (error) {
                 post('native-load-error', { nativeLoadID: loadID, message: errorText(error) });
             }
@@ -139,15 +137,10 @@
                     return;
                 }
                 latestTransfer = null;
-                try {
-                    if (request.response.byteLength !== byteLength) {
-                        throw new Error('The preview document transfer was incomplete.');
-                    }
-                    runtime.loadDocumentBytes(new Uint8Array(request.response), { nativeLoadID: loadID });
-                    post('native-load-dispatched', { base64Length: base64Length, nativeLoadID: loadID });
-                } catch (error) {
-                    post('native-load-error', { nativeLoadID: loadID, message: errorText(error) });
-                }
+                var bytes = request.response;
+                deliver(loadID, bytes.byteLength === byteLength, function (options) {
+                    runtime.loadDocumentBytes(new Uint8Array(bytes), options);
+                }, base64Length);
             };
             request.onerror = function () { fail('The preview document could not be read.'); };
             request.open('GET', address);
@@ -175,7 +168,9 @@
             }
             var text = buffer.chunks.join('');
             delete view.__sarnNativeLoadBuffer;
-            deliver(loadID, text, buffer.expectedLength);
+            deliver(loadID, text.length === buffer.expectedLength, function (options) {
+                runtime.loadBase64(text, options);
+            }, text.length);
             return undefined;
         }
 
