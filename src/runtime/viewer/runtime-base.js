@@ -61,6 +61,16 @@
         return typeof value === 'string' ? value.trim() : '';
     }
 
+    var PNG_DATA_URL = /^data:image\/png;base64,([A-Za-z0-9+/]*={0,2})$/;
+
+    // "data:image/png;base64," and strict base64: no line breaks, no other characters. A picture
+    // the tool frame sends is checked so where it arrives and where the page draws it.
+    function isStrictPNGDataURL(text) {
+        if (typeof text !== 'string') return false;
+        var match = PNG_DATA_URL.exec(text);
+        return !!match && match[1].length > 0 && match[1].length % 4 === 0;
+    }
+
     Object.assign(core, {
         FRAME_CHANNEL: FRAME_CHANNEL,
         LIMITS: LIMITS,
@@ -70,5 +80,6 @@
         isFiniteNumber: isFiniteNumber,
         clamp: clamp,
         trimmed: trimmed,
+        isStrictPNGDataURL: isStrictPNGDataURL,
     });
 });

@@ -16,8 +16,6 @@
     var isFiniteNumber = core.isFiniteNumber;
     var clamp = core.clamp;
 
-    var PNG_DATA_URL = /^data:image\/png;base64,([A-Za-z0-9+/]*={0,2})$/;
-
     function numberOr(value, fallback) {
         if (isFiniteNumber(value)) return value;
         if (typeof value === 'string' && value.trim() && isFinite(Number(value))) return Number(value);
@@ -210,19 +208,11 @@
         });
     }
 
-    // "data:image/png;base64," and strict base64: no line breaks, no other characters.
-    function isStrictPNGDataURL(text) {
-        if (typeof text !== 'string') return false;
-        var match = PNG_DATA_URL.exec(text);
-        return !!match && match[1].length > 0 && match[1].length % 4 === 0;
-    }
-
     Object.assign(core, {
         captureSize: captureSize,
         fitRect: fitRect,
         compositionPlan: compositionPlan,
         wrapText: wrapText,
         drawComposition: drawComposition,
-        isStrictPNGDataURL: isStrictPNGDataURL,
     });
 });
