@@ -412,7 +412,6 @@
     // ---- bridge -------------------------------------------------------------------------------
 
     var PLAYBACK_ACTIONS = ['pause', 'seek', 'stop', 'toggle'];
-    var overlayCommands = [];
     var projectorState = null;
 
     function isKey(value) {
@@ -517,8 +516,6 @@
     function runOverlayCommand(command) {
         var checked = core.checkedOverlayCommand(command);
         if (!checked) return false;
-        overlayCommands.push(checked);
-        if (overlayCommands.length > 20) overlayCommands.shift();
         return overlayEditor.command(checked);
     }
 
@@ -567,7 +564,6 @@
         runOverlayCommand: runOverlayCommand,
         updateProjector: updateProjector,
         stopExecution: stopExecution,
-        overlayCommands: function () { return overlayCommands.slice(); },
     });
     window.sarnDesktopRuntime = Object.freeze({ buildPreviewHtml: previewHtml, buildHtml: previewHtml });
     window.__SARN_ASSET_RUNTIME = Object.freeze({
