@@ -96,7 +96,7 @@ public:
                         m_window, [&] { m_content.openSarnFile(QUrl::fromLocalFile(path)); },
                         [&] {
                             const std::optional<SarnDocument> &document =
-                                m_content.state().currentDocument();
+                                m_content.state().session().document();
                             return document && document->url == QUrl::fromLocalFile(path) &&
                                    m_content.isDocumentRendered();
                         }));

@@ -46,7 +46,7 @@ void open(ContentView &content, const QString &name)
     content.openSarnFile(url);
     if (!waitFor(
             [&] {
-                const auto &document = content.state().currentDocument();
+                const auto &document = content.state().session().document();
                 return document && document->url == url && content.isDocumentRendered();
             },
             120000))
@@ -127,12 +127,13 @@ int main(int argc, char *argv[])
     std::printf("Recording %d s of each sample into MP4 (1280 x 820 window)\n", seconds);
     for (const QString &sample : {u"shader-flow"_s, u"canvas-garden"_s, u"type-poster"_s}) {
         open(content, sample);
-        std::printf(
-            "%s (canvas %lld x %lld)\n", qPrintable(sample),
-            content.state().measuredRenderSize() ? content.state().measuredRenderSize()->width
-                                                 : 0LL,
-            content.state().measuredRenderSize() ? content.state().measuredRenderSize()->height
-                                                 : 0LL);
+        std::printf("%s (canvas %lld x %lld)\n", qPrintable(sample),
+                    content.state().session().canvas().measuredRenderSize
+                        ? content.state().session().canvas().measuredRenderSize->width
+                        : 0LL,
+                    content.state().session().canvas().measuredRenderSize
+                        ? content.state().session().canvas().measuredRenderSize->height
+                        : 0LL);
         preferences.setCaptureEngineRawValue(u"standard"_s);
         setPageCanRecord(content, false);
         print("frame recorder", VideoRecordingFlow::kFrameRecorderRate, record(content, seconds));

@@ -17,7 +17,7 @@
 #include <app/contentview.h>
 #include <app/window/editorsidebar.h>
 #include <app/window/mainwindowstate.h>
-#include <editor/sidebar/controlediting.h>
+#include <editor/session/controlediting.h>
 #include <runtime/editorruntime.h>
 #include <runtime/engine/webengineenvironment.h>
 #include <runtime/rendererview/rendererview.h>
@@ -59,7 +59,7 @@ constexpr int settleMs = 500;
 
 bool isShowing(const ContentView &content, const QString &path)
 {
-    const std::optional<SarnDocument> &document = content.state().currentDocument();
+    const std::optional<SarnDocument> &document = content.state().session().document();
     return document && document->url == QUrl::fromLocalFile(path) && content.isDocumentRendered();
 }
 
@@ -105,14 +105,14 @@ void measureLargeDocument(ContentView &content, const QString &path)
 
 void measureControlChanges(ContentView &content)
 {
-    const QList<SarnControl> controls = content.state().currentDocument()->session.controls;
+    const QList<SarnControl> controls = content.state().session().document()->session.controls;
     const auto scale =
         std::find_if(controls.cbegin(), controls.cend(),
                      [](const SarnControl &control) { return control.key == u"scale"; });
     if (scale == controls.cend())
         qFatal("the sample has no scale control");
     RendererWebEngine *engine = content.rendererView()->engine();
-    ControlEditing &editing = content.sidebar().editing();
+    ControlEditing &editing = content.state().session().editing();
 
     // The probe goes out right behind the batch: the window's pump hands the batch to the
     // renderer in its own (earlier) connection to the same signal.

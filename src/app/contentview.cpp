@@ -15,7 +15,6 @@
 #include <app/window/documentflows.h>
 #include <app/window/documentinfo.h>
 #include <app/window/documentrenaming.h>
-#include <app/window/editorassets.h>
 #include <app/window/editorchrome.h>
 #include <app/window/editorlayers.h>
 #include <app/window/editorlayout.h>
@@ -25,17 +24,19 @@
 #include <app/window/overlayoptionspanel.h>
 #include <app/window/overlayreports.h>
 #include <app/window/rendererpump.h>
-#include <app/window/sessioncontrollers.h>
 #include <app/window/sidebarratiotypography.h>
 #include <app/window/sidebarwindow.h>
 #include <app/window/versionactions.h>
 #include <app/window/windowclosing.h>
 #include <app/window/windowlog.h>
-#include <editor/canvas/runtimesync.h>
+#include <editor/session/currentsession.h>
+#include <editor/session/editorassets.h>
+#include <editor/session/editorcommands.h>
+#include <editor/session/undohistory.h>
 #include <editor/sidebar/managecontrolsmodel.h>
 #include <editor/sidebar/posteffectsmodel.h>
+#include <editor/sidebar/sidebardragdrop.h>
 #include <editor/sidebar/sidebarpanelmodel.h>
-#include <editor/sidebar/undohistory.h>
 #include <export/standaloneruntime.h>
 #include <files/recentsarnfilestore.h>
 #include <platform/desktopmotion.h>
@@ -56,15 +57,20 @@ ContentView::ContentView(SarnPreferencesStore &preferences,
                          std::optional<SarnStandaloneAppConfiguration> packageConfiguration,
                          QObject *parent)
     : QObject(parent)
-    , m_state(std::make_unique<MainWindowState>())
+    , m_dialogs(new WindowDialogs(this))
+    , m_notice(new SarnErrorNotice(EditorClock::system(), this))
+    , m_mouseUpWatch(new ApplicationMouseUpWatch(this))
+    , m_state(std::make_unique<MainWindowState>(
+          SarnSessionEnvironment{.clock = EditorClock::system(),
+                                 .assetPanels = *m_dialogs,
+                                 .notices = *m_notice,
+                                 .mouseUpWatch = m_mouseUpWatch,
+                                 .isStandaloneMode = packageConfiguration.has_value()}))
     , m_preferences(preferences)
     , m_settings(*m_state, preferences, std::move(packageConfiguration))
     , m_layout(std::make_unique<EditorLayout>(*m_state, preferences, m_settings))
     , m_chrome(std::make_unique<EditorChrome>(*m_state, preferences, m_settings))
     , m_layers(new EditorLayers(*m_layout, *m_state, m_settings, this))
-    , m_runtimeSync(new RuntimeSyncWatcher(this))
-    , m_dialogs(new WindowDialogs(this))
-    , m_notice(new SarnErrorNotice(EditorClock::system(), this))
     , m_commands(new WindowCommands(*this, this))
     , m_dropReceiver(new SarnWindowFileDropReceiver(this))
 {
@@ -90,27 +96,21 @@ ContentView::ContentView(SarnPreferencesStore &preferences,
         sidebarMode.standaloneAppName = standaloneConfiguration()->appName;
     m_sidebarWindow = std::make_unique<SidebarWindowAdapter>(*this);
     m_sidebar = std::make_unique<EditorSidebar>(*m_state, *m_sidebarWindow, std::move(sidebarMode),
-                                                *m_dialogs, *m_dialogs, *m_notice, m_preferences);
+                                                *m_dialogs, m_preferences);
     m_gridBadge = std::make_unique<GridBadge>(*m_state, m_preferences);
     m_resolutionBadge = std::make_unique<ResolutionBadge>(
         *m_state, m_settings, m_sidebar->ratioTypography(), EditorClock::system());
     m_dropReceiver->setIsEnabled(!isStandaloneMode());
     connect(m_dropReceiver, &SarnWindowFileDropReceiver::isTargetedChanged, this,
             [this] { m_state->setIsDropTargeted(m_dropReceiver->isTargeted()); });
-    connect(m_dropReceiver, &SarnWindowFileDropReceiver::openURLRequested, this,
-            [this](const QUrl &url) {
-                if (sarn::isSarnFileURL(url))
-                    openSarnFile(url);
-            });
+    connect(m_dropReceiver, &SarnWindowFileDropReceiver::openURLRequested, m_flows.get(),
+            &DocumentFileFlows::openDroppedFileURL);
     m_accountSaveProgress = std::make_unique<AccountSaveProgress>();
     m_topBarWindow = std::make_unique<TopBarWindowAdapter>(*this);
     m_topBar = std::make_unique<EditorTopBarModel>(*m_state, m_preferences, m_settings, *m_commands,
                                                    *m_topBarWindow, *m_accountSaveProgress);
-    m_overlayOptionsHost = std::make_unique<SessionOverlayOptionsHost>(m_sidebar->session());
-    m_overlayOptions =
-        std::make_unique<NativeOverlayOptionsPanel>(*m_state, *m_layout, *m_overlayOptionsHost);
-    m_overlayTools = std::make_unique<OverlayTools>(*m_state, m_sidebar->session(), *m_dialogs,
-                                                    *m_notice, m_settings);
+    m_overlayOptions = std::make_unique<NativeOverlayOptionsPanel>(*m_state, *m_layout);
+    m_overlayTools = std::make_unique<OverlayTools>(*m_state, *m_dialogs, *m_notice, m_settings);
     m_capture = new WindowCapture(*m_state, m_preferences, m_settings, *m_dialogs, *m_notice,
                                   *m_layers, EditorClock::system(), this);
     // A recording running when the window closes is stopped and saved first.
@@ -176,8 +176,9 @@ ContentView::~ContentView() = default;
 void ContentView::connectState()
 {
     MainWindowState &s = *m_state;
-    connect(&s, &MainWindowState::currentDocumentChanged, this, [this] {
-        const auto &document = m_state->currentDocument();
+    CurrentSession &current = s.current();
+    connect(&current, &CurrentSession::documentChanged, this, [this] {
+        const auto &document = m_state->session().document();
         m_notice->setDocumentFileName(document ? sarn::noticeFileName(*document) : QString());
         Q_EMIT documentChanged();
         registerWithDelegate();
@@ -186,28 +187,16 @@ void ContentView::connectState()
     connect(&m_preferences, &SarnPreferencesStore::recentFilesStorageChanged, this,
             &ContentView::menusChanged);
     // Queued: a load or save records the recent file after the document changes.
-    connect(&s, &MainWindowState::currentDocumentChanged, this, &ContentView::menusChanged,
+    connect(&current, &CurrentSession::documentChanged, this, &ContentView::menusChanged,
             Qt::QueuedConnection);
-    connect(&s, &MainWindowState::sessionChanged, this, [this] {
-        connectSession();
-        registerWithDelegate();
-    });
-    connectSession();
-}
-
-void ContentView::connectSession()
-{
-    m_runtimeSync->watch(m_state->runtime());
-    // Connections to the session's runtime end with it.
-    connect(&m_state->runtime(), &EditorRuntime::isDocumentDirtyChanged, this,
-            &ContentView::registerWithDelegate);
+    connect(&current, &CurrentSession::dirtyChanged, this, &ContentView::registerWithDelegate);
 }
 
 // --- Presentation values ------------------------------------------------------------------
 
 bool ContentView::hasDocument() const
 {
-    return m_state->currentDocument().has_value();
+    return m_state->session().document().has_value();
 }
 
 QString ContentView::applicationName() const
@@ -238,13 +227,13 @@ QObject *ContentView::postEffectsObject() const
 
 void ContentView::presentDocumentInfo()
 {
-    if (const auto &document = m_state->currentDocument(); document && !isStandaloneMode())
+    if (const auto &document = m_state->session().document(); document && !isStandaloneMode())
         m_documentInfo->presentDocumentInfo(*document);
 }
 
 QVariantList ContentView::historyVersions() const
 {
-    const auto &document = m_state->currentDocument();
+    const auto &document = m_state->session().document();
     if (!document || !windowSettings().allowsHistorySelection())
         return {};
     QVariantList versions;
@@ -358,8 +347,7 @@ void ContentView::connectRenderer()
             &DocumentFileFlows::handleRendererProcessEnded);
     connect(&coordinator, &RendererCoordinator::overlayEvent, this,
             [this](const SarnOverlayRuntimeEvent &event, const QUuid &loadID) {
-                sarn::applyCanvasOverlayReport(*m_state, m_sidebar->session().overlays(), event,
-                                               loadID);
+                m_state->session().handleOverlayReport(event, loadID);
             });
     connect(&coordinator, &RendererCoordinator::overlayUIEvent, this,
             [this](const SarnOverlayUIRuntimeEvent &event) {
@@ -367,18 +355,20 @@ void ContentView::connectRenderer()
             });
     connect(&coordinator, &RendererCoordinator::webcamEvent, this,
             [this](const SarnWebcamRuntimeEvent &event) {
-                m_sidebar->assets().applyWebcamRuntimeEvent(event);
+                m_state->session().assets().applyWebcamRuntimeEvent(event);
             });
     connect(&coordinator, &RendererCoordinator::assetPlaybackEvent, this,
             [this](const SarnAssetPlaybackState &state) {
-                m_sidebar->assets().storeAssetPlaybackState(state);
+                m_state->session().assets().storeAssetPlaybackState(state);
             });
     connect(&coordinator, &RendererCoordinator::controlSchemaEvent, this,
             [this](const SarnControlSchemaEvent &event) {
-                m_sidebar->editing().handleControlSchemaEvent(event);
+                m_state->session().editing().handleControlSchemaEvent(event);
             });
     connect(&coordinator, &RendererCoordinator::renderMetrics, this,
-            [this](const SarnRenderMetricsEvent &event) { m_sidebar->handleRenderMetrics(event); });
+            [this](const SarnRenderMetricsEvent &event) {
+                m_state->session().handleRenderMetrics(event);
+            });
 }
 
 void ContentView::handleAppear()
@@ -462,12 +452,12 @@ void ContentView::reloadDocument()
 
 void ContentView::performUndo()
 {
-    m_sidebar->undoHistory().performUndo();
+    m_state->session().commands().undo();
 }
 
 void ContentView::performRedo()
 {
-    m_sidebar->undoHistory().performRedo();
+    m_state->session().commands().redo();
 }
 
 QObject *ContentView::sidebarObject() const

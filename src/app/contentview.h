@@ -40,9 +40,9 @@ class EditorLayout;
 class EditorRuntime;
 class EditorSidebar;
 class EditorTopBarModel;
+class ApplicationMouseUpWatch;
 class RendererPump;
 class RendererView;
-class RuntimeSyncWatcher;
 class SarnPreferencesStore;
 class VersionActions;
 class WindowClosing;
@@ -107,8 +107,6 @@ public:
     EditorLayout &layout() const { return *m_layout; }
     EditorChrome &chrome() const { return *m_chrome; }
     EditorLayers *layers() const { return m_layers; }
-    // Says when the canvas's outbound records or ratio change, for the outputs that mirror it.
-    RuntimeSyncWatcher &runtimeSync() const { return *m_runtimeSync; }
 
     bool hasDocument() const override;
     QVariantList historyVersions() const;
@@ -217,13 +215,18 @@ private:
     // The file the window stands for (the desktop may show it); empty without a local file.
     QString representedFilePath() const;
     void connectState();
-    void connectSession();
     void connectRenderer();
     void showError(const QString &message);
     void registerWithDelegate();
     // The window the menus address: the focused viewer window, else the primary one.
     bool isCommandTargetWindow() const;
 
+    // The panels, alerts and notice come first: every editor session of the window is made with
+    // them.
+    WindowDialogs *m_dialogs = nullptr;
+    SarnErrorNotice *m_notice = nullptr;
+    // Ends sidebar drags when the mouse button goes up anywhere in the application.
+    ApplicationMouseUpWatch *m_mouseUpWatch = nullptr;
     std::unique_ptr<MainWindowState> m_state;
     SarnPreferencesStore &m_preferences;
     // The menus as last made; reset whenever they change.
@@ -233,9 +236,6 @@ private:
     std::unique_ptr<EditorLayout> m_layout;
     std::unique_ptr<EditorChrome> m_chrome;
     EditorLayers *m_layers = nullptr;
-    RuntimeSyncWatcher *m_runtimeSync = nullptr;
-    WindowDialogs *m_dialogs = nullptr;
-    SarnErrorNotice *m_notice = nullptr;
     WindowCommands *m_commands = nullptr;
     std::unique_ptr<DocumentFlowsWindowAdapter> m_flowsWindow;
     std::unique_ptr<DocumentFileFlows> m_flows;
@@ -252,10 +252,7 @@ private:
     std::unique_ptr<AccountSaveProgress> m_accountSaveProgress;
     std::unique_ptr<TopBarWindowAdapter> m_topBarWindow;
     std::unique_ptr<EditorTopBarModel> m_topBar;
-    // Edits the current session's overlays: made after and dropped before the sidebar.
-    std::unique_ptr<SessionOverlayOptionsHost> m_overlayOptionsHost;
     std::unique_ptr<NativeOverlayOptionsPanel> m_overlayOptions;
-    // Holds the session's controllers: dropped before them.
     std::unique_ptr<OverlayTools> m_overlayTools;
     WindowCapture *m_capture = nullptr;
     std::unique_ptr<RendererPump> m_renderer;

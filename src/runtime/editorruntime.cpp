@@ -56,11 +56,6 @@ void EditorRuntime::setProjectorState(const SarnProjectorState &state)
     assign(m_projectorState, state, &EditorRuntime::projectorStateChanged);
 }
 
-void EditorRuntime::setSelectedAspectRatio(const std::optional<QString> &ratio)
-{
-    assign(m_selectedAspectRatio, ratio, &EditorRuntime::selectedAspectRatioChanged);
-}
-
 void EditorRuntime::setDraggedSidebarEntity(const std::optional<SarnSidebarDragEntity> &entity)
 {
     assign(m_draggedSidebarEntity, entity, &EditorRuntime::draggedSidebarEntityChanged);

@@ -68,10 +68,6 @@ class EditorRuntime : public QObject
                READ projectorState
                WRITE setProjectorState
                NOTIFY projectorStateChanged)
-    Q_PROPERTY(std::optional<QString> selectedAspectRatio
-               READ selectedAspectRatio
-               WRITE setSelectedAspectRatio
-               NOTIFY selectedAspectRatioChanged)
 
     // Sidebar.
     Q_PROPERTY(std::optional<SarnSidebarDragEntity> draggedSidebarEntity
@@ -136,7 +132,6 @@ public:
     const SarnOverlayState &overlayState() const { return m_overlayState; }
     const SarnWebcamState &webcamState() const { return m_webcamState; }
     const SarnProjectorState &projectorState() const { return m_projectorState; }
-    const std::optional<QString> &selectedAspectRatio() const { return m_selectedAspectRatio; }
     const std::optional<SarnSidebarDragEntity> &draggedSidebarEntity() const
     {
         return m_draggedSidebarEntity;
@@ -163,7 +158,6 @@ public:
     void setOverlayState(const SarnOverlayState &state);
     void setWebcamState(const SarnWebcamState &state);
     void setProjectorState(const SarnProjectorState &state);
-    void setSelectedAspectRatio(const std::optional<QString> &ratio);
     void setDraggedSidebarEntity(const std::optional<SarnSidebarDragEntity> &entity);
     void setExpandedSidebarCardIDs(const QSet<QString> &ids);
     void setSidebarDragExpandedCardSnapshot(const std::optional<QSet<QString>> &snapshot);
@@ -244,7 +238,6 @@ Q_SIGNALS:
     void overlayStateChanged();
     void webcamStateChanged();
     void projectorStateChanged();
-    void selectedAspectRatioChanged();
     void draggedSidebarEntityChanged();
     void expandedSidebarCardIDsChanged();
     void sidebarDragExpandedCardSnapshotChanged();
@@ -287,7 +280,6 @@ private:
     SarnOverlayState m_overlayState = SarnOverlayState::defaultState();
     SarnWebcamState m_webcamState = SarnWebcamState::defaultState();
     SarnProjectorState m_projectorState = SarnProjectorState::defaultState();
-    std::optional<QString> m_selectedAspectRatio;
     std::optional<SarnSidebarDragEntity> m_draggedSidebarEntity;
     QSet<QString> m_expandedSidebarCardIDs;
     std::optional<QSet<QString>> m_sidebarDragExpandedCardSnapshot;

@@ -21,8 +21,8 @@ struct SarnEditorUndoSnapshot
 {
     QMap<QString, SarnControlValue> controlValues;
     SarnControlLayout controlLayout;
+    // The canvas's ratio text; the number the canvas takes is worked out from it.
     std::optional<QString> selectedAspectRatio;
-    std::optional<double> previewAspectRatio;
     SarnRenderResolution selectedRenderResolution;
     SarnAssetState assetState;
     SarnTypographyState typographyState;

@@ -128,8 +128,8 @@ INSTANTIATE_TEST_SUITE_P(
                          {{"updatePrompt", 2}}},
         NotificationCase{"absent optional text becomes the empty text",
                          nothing,
-                         [](EditorRuntime &r) { r.setSelectedAspectRatio(QString()); },
-                         {{"selectedAspectRatio", 1}}},
+                         [](EditorRuntime &r) { r.setUpdateErrorMessage(QString()); },
+                         {{"updateErrorMessage", 1}}},
         NotificationCase{"control values rebuilt with equal entries",
                          [](EditorRuntime &r) { r.setControlValues(controlValuesOf(1)); },
                          [](EditorRuntime &r) { r.setControlValues(controlValuesOf(1)); },
@@ -229,10 +229,10 @@ TEST(EditorRuntime, writingEveryObservedPropertyBackThroughTheMetaObjectIsSilent
 {
     EditorRuntime runtime;
     runtime.setControlValues(controlValuesOf(1));
-    runtime.setSelectedAspectRatio(u"16:9"_s);
+    runtime.setUpdateErrorMessage(u"Offline"_s);
     const SignalCounter counter(runtime, SignalCounter::Kind::PropertyNotifications);
-    // 19 live and sidebar values and flags.
-    ASSERT_EQ(counter.size(), 19u);
+    // 18 live and sidebar values and flags.
+    ASSERT_EQ(counter.size(), 18u);
 
     const QMetaObject &meta = EditorRuntime::staticMetaObject;
     for (int i = meta.propertyOffset(); i < meta.propertyCount(); ++i) {

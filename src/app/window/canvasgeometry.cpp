@@ -2,6 +2,7 @@
 
 #include <chrome/chromemetrics.h>
 #include <document/sarndocument.h>
+#include <editor/session/editorsession.h>
 
 #include <algorithm>
 
@@ -156,10 +157,15 @@ QPointF SarnLoadingSurfaceStyle::shimmerEndPoint(double progress)
 
 SarnOverlayUIPresentation SarnOverlayUIPresentation::fromWindowState(const MainWindowState &state)
 {
-    return {state.isOverlayOptionsPopoverPresented(),   state.isOverlayLayersPopoverPresented(),
-            state.isPostEffectsPopoverPresented(),      state.selectedNativeOverlayID(),
-            state.selectedNativeOverlayKind(),          state.nativeOverlayPopoverAnchorRect(),
-            state.nativeOverlayContextTarget(),         state.nativeOverlayContextMenuRequestID(),
+    const SarnOverlaySelection &selection = state.session().overlaySelection();
+    return {state.isOverlayOptionsPopoverPresented(),
+            state.isOverlayLayersPopoverPresented(),
+            state.isPostEffectsPopoverPresented(),
+            selection.id,
+            selection.kind,
+            state.nativeOverlayPopoverAnchorRect(),
+            state.nativeOverlayContextTarget(),
+            state.nativeOverlayContextMenuRequestID(),
             state.nativeOverlayContextMenuScreenPoint()};
 }
 
@@ -168,8 +174,7 @@ void SarnOverlayUIPresentation::storeInto(MainWindowState &state) const
     state.setIsOverlayOptionsPopoverPresented(isOverlayOptionsPopoverPresented);
     state.setIsOverlayLayersPopoverPresented(isOverlayLayersPopoverPresented);
     state.setIsPostEffectsPopoverPresented(isPostEffectsPopoverPresented);
-    state.setSelectedNativeOverlayID(selectedNativeOverlayID);
-    state.setSelectedNativeOverlayKind(selectedNativeOverlayKind);
+    state.session().setOverlaySelection({selectedNativeOverlayID, selectedNativeOverlayKind});
     state.setNativeOverlayPopoverAnchorRect(nativeOverlayPopoverAnchorRect);
     state.setNativeOverlayContextTarget(nativeOverlayContextTarget);
     state.setNativeOverlayContextMenuRequestID(nativeOverlayContextMenuRequestID);

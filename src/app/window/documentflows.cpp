@@ -6,6 +6,7 @@
 
 #include <app/shell/openurlqueue.h>
 #include <app/shell/sarnfileurl.h>
+#include <editor/session/editorsession.h>
 #include <files/recentfilerecording.h>
 #include <files/recentsarnfilestore.h>
 #include <platform/securityscopedfileaccess.h>
@@ -67,7 +68,7 @@ void DocumentFileFlows::chooseFileToPreview()
 
 QUrl DocumentFileFlows::openPanelStartFolder() const
 {
-    const std::optional<SarnDocument> &document = m_state.currentDocument();
+    const std::optional<SarnDocument> &document = m_state.session().document();
     // Gallery and cloud documents live in caches the user never chose.
     if (document && document->source.kind() == SarnDocumentSource::Kind::Local &&
         document->url.isLocalFile())
@@ -162,10 +163,10 @@ void DocumentFileFlows::openDroppedFileURL(const QUrl &url)
 
 void DocumentFileFlows::reloadDocument()
 {
-    if (!m_state.currentDocument())
+    if (!m_state.session().hasDocument())
         return;
     // Taken before the prompt: a cloud save in the prompt replaces the record.
-    const SarnDocument document = *m_state.currentDocument();
+    const SarnDocument document = *m_state.session().document();
     QPointer<DocumentFileFlows> self(this);
     confirmSaveChanges([self, document](bool discardedEdits) {
         if (self)
@@ -177,7 +178,8 @@ void DocumentFileFlows::reloadDocument()
 void DocumentFileFlows::confirmSaveChanges(std::function<void(bool discardedEdits)> next,
                                            std::function<void()> kept)
 {
-    if (!m_state.runtime().isDocumentDirty() || !m_state.currentDocument()) {
+    const EditorSession &session = m_state.session();
+    if (!session.isDirty() || !session.hasDocument()) {
         next(false);
         return;
     }
@@ -186,7 +188,7 @@ void DocumentFileFlows::confirmSaveChanges(std::function<void(bool discardedEdit
             kept();
     };
     QPointer<DocumentFileFlows> self(this);
-    m_host.presentAlert(sarn::saveChangesAlert(*m_state.currentDocument()),
+    m_host.presentAlert(sarn::saveChangesAlert(*session.document()),
                         [self, next = std::move(next), keep](int button, const QString &) {
                             if (!self)
                                 return;
@@ -198,7 +200,7 @@ void DocumentFileFlows::confirmSaveChanges(std::function<void(bool discardedEdit
                                         keep();
                                 });
                             } else if (button == 1) {
-                                self->m_state.runtime().setIsDocumentDirty(false);
+                                self->m_state.session().discardEdits();
                                 next(true);
                             } else {
                                 keep();

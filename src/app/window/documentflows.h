@@ -16,7 +16,7 @@
 #include "mainwindowstate.h"
 
 #include <document/sarndocument.h>
-#include <editor/sidebar/dirtysnapshot.h>
+#include <editor/session/dirtysnapshot.h>
 #include <runtime/editorclock.h>
 
 #include <QObject>
@@ -135,9 +135,6 @@ private:
     void resetDocumentState(SarnDocumentReset reset);
     // Loads the page again with the document made ready after its process ended.
     void recoverRenderer(const SarnDocumentPreparation &prepared);
-    // Replaces the editor with the document's, or the empty one, and the canvas setup the
-    // window shows with it.
-    void startSession(const SarnDocument *document, bool isDirty);
     void cancelLoadTimeout();
     // Writes the document to the destination, first asking when that is the document's own file
     // and another program changed it since the window read or wrote it.
@@ -168,8 +165,8 @@ private:
     std::optional<QUuid> m_recoveryLoadID;
     // The load whose page process ended, while the document is made ready for it again.
     std::optional<QUuid> m_recoveringLoadID;
-    // Whether the payload the renderer was last handed gives the page the editor's assets.
-    bool m_payloadCarriesAssets = false;
+    // A standalone package opens its own document once, when its window first appears.
+    bool m_hasLoadedStandaloneDocument = false;
     // The open document's file as the window last read or wrote it; a rename moves the file
     // with its stamp.
     std::optional<SarnFileStamp> m_documentFileStamp;

@@ -2,13 +2,11 @@
 
 #include "documentflows.h"
 #include "documentsaving.h"
-#include "editorsession.h"
 #include "errornotice.h"
 #include "mainwindowsettings.h"
 #include "mainwindowstate.h"
 
-#include <document/renderresolution.h>
-#include <editor/canvas/resolutionoperations.h>
+#include <editor/session/currentsession.h>
 #include <files/recentfilerecording.h>
 #include <runtime/documentinfoeditor.h>
 #include <runtime/editorruntime.h>
@@ -70,11 +68,11 @@ void DocumentFileFlows::readFinished(quint64 generation, const SarnDocumentRead 
     if (!read.document) {
         // A file that cannot be read replaces nothing: the open document stays, and with it the
         // edits the user gave up only in exchange for the new one.
-        if (m_state.currentDocument()) {
+        if (m_state.session().hasDocument()) {
             m_state.setIsPreviewLoading(pending.wasPreviewLoading);
             m_state.setPreviewPresentationPhase(pending.phaseBefore);
             if (pending.keepDiscardedEdits)
-                m_state.runtime().setIsDocumentDirty(true);
+                m_state.session().keepEditsUnsaved();
         } else {
             resetDocumentState(SarnDocumentReset::Failure);
         }
@@ -93,8 +91,10 @@ void DocumentFileFlows::readFinished(quint64 generation, const SarnDocumentRead 
     const QUuid loadID = QUuid::createUuid();
     m_preferences.setGridIsVisible(false);
     m_state.setIsGridOptionsPresented(false);
-    m_state.setCurrentDocument(document);
-    applyDocumentState(document, {false, !isStandaloneMode(), !isStandaloneMode(), loadID},
+    applyDocumentState(document,
+                       {.openSidebar = !isStandaloneMode(),
+                        .exitFullscreen = !isStandaloneMode(),
+                        .loadID = loadID},
                        read.rendererPayload);
     m_notice.clearErrorNotice();
     const bool isLocal = document.source.kind() == SarnDocumentSource::Kind::Local;
@@ -105,37 +105,22 @@ void DocumentFileFlows::readFinished(quint64 generation, const SarnDocumentRead 
     finish(true);
 }
 
-void DocumentFileFlows::startSession(const SarnDocument *document, bool isDirty)
-{
-    const SarnSessionMetadata *session = document ? &document->session : nullptr;
-    m_state.setPreviewAspectRatio(session ? sarn::aspectRatioValue(session->ratio) : std::nullopt);
-    const SarnRenderResolution resolution =
-        session ? session->resolution : SarnRenderResolution::defaultValue();
-    m_state.setSelectedRenderResolution(resolution);
-    m_state.setMeasuredRenderSize(resolution.customOutputSize());
-    m_state.setMeasuredRenderFramesPerSecond(60);
-    m_state.setControlLayout(session ? session->controlLayout : SarnControlLayout::empty());
-    m_state.setIsResolutionPopoverPresented(false);
-    m_state.replaceSession(document ? std::make_unique<EditorSession>(*document, m_clock)
-                                    : std::make_unique<EditorSession>(m_clock));
-    if (document && !isDirty)
-        m_state.session().setCleanSnapshot(sarn::makeDocumentDirtySnapshot(m_state));
-    m_state.runtime().setIsDocumentDirty(isDirty);
-}
-
 void DocumentFileFlows::applyDocumentState(const SarnDocument &document,
                                            const SarnDocumentStateOptions &options,
                                            const SarnRendererPayload &rendererPayload)
 {
-    m_state.setPreviewLoadID(options.loadID);
     m_state.setIsPreviewLoading(true);
     m_state.setPreviewPresentationPhase(SarnPreviewPresentationPhase::HiddenBelow);
-    startPreviewLoadTimeout(options.loadID);
+    m_state.setIsResolutionPopoverPresented(false);
     ++m_documentGeneration;
-    m_payloadCarriesAssets = rendererPayload.carriesAssets;
-    m_state.setDocumentBase64(rendererPayload.base64);
-    startSession(&document, options.isDirty);
-    m_state.setReloadID(QUuid::createUuid());
+    SarnSessionLoad load;
+    load.payload = rendererPayload.base64;
+    load.payloadCarriesAssets = rendererPayload.carriesAssets;
+    load.loadID = options.loadID;
+    load.isDirty = options.isDirty;
+    load.versionSwitch = options.versionSwitch;
+    m_state.current().open(document, load);
+    startPreviewLoadTimeout(options.loadID);
     if (options.openSidebar) {
         m_state.setIsSidebarPinnedOpen(true);
         m_state.runtime().setCollapseAllSectionsID(QUuid::createUuid());
@@ -156,18 +141,15 @@ void DocumentFileFlows::resetDocumentState(SarnDocumentReset reset)
     if (!failure)
         m_state.docInfoEditor().setIsDocumentInfoPopoverPresented(false);
     m_documentFileStamp.reset();
-    m_state.setCurrentDocument(std::nullopt);
-    m_state.setDocumentBase64(std::nullopt);
-    startSession(nullptr, false);
-    if (failure) {
-        m_state.setReloadID(QUuid::createUuid());
-    } else {
+    m_state.setIsResolutionPopoverPresented(false);
+    // The empty session comes with a load of its own: the page starts again without a document.
+    m_state.current().close();
+    if (!failure) {
         m_state.setIsSidebarPinnedOpen(true);
         m_state.setIsSidebarPeeking(false);
     }
     m_state.setIsSarnFullscreen(false);
     cancelLoadTimeout();
-    m_state.setPreviewLoadID(QUuid::createUuid());
     m_state.setIsPreviewLoading(false);
     m_state.setPreviewPresentationPhase(SarnPreviewPresentationPhase::HiddenBelow);
 }
@@ -184,7 +166,7 @@ void DocumentFileFlows::startPreviewLoadTimeout(const QUuid &loadID)
     cancelLoadTimeout();
     m_loadTimeoutToken = m_clock.schedule(previewLoadTimeout, this, [this, loadID] {
         m_loadTimeoutToken.reset();
-        if (m_state.previewLoadID() != loadID || !m_state.isPreviewLoading())
+        if (m_state.session().loadID() != loadID || !m_state.isPreviewLoading())
             return;
         m_state.setIsPreviewLoading(false);
         m_state.setPreviewPresentationPhase(SarnPreviewPresentationPhase::Visible);
@@ -195,21 +177,17 @@ void DocumentFileFlows::startPreviewLoadTimeout(const QUuid &loadID)
 
 void DocumentFileFlows::handleDocumentRendered(const QUuid &loadID)
 {
-    if (loadID != m_state.previewLoadID())
+    if (loadID != m_state.session().loadID())
         return;
     cancelLoadTimeout();
     m_state.setIsPreviewLoading(false);
     m_state.setPreviewPresentationPhase(SarnPreviewPresentationPhase::Visible);
-    // The page has the assets from the payload, and every change since as an update of its own;
-    // only a payload whose stored assets the editor had to complete needs the editor's state.
-    const SarnAssetState &assets = m_state.runtime().assetState();
-    if (!m_payloadCarriesAssets && !assets.isEmpty())
-        m_state.runtime().sendAssetUpdate(SarnAssetUpdate(assets));
+    m_state.session().handleDocumentRendered(loadID);
 }
 
 void DocumentFileFlows::handleDocumentLoadFailed(const QUuid &loadID, const QString &message)
 {
-    if (loadID != m_state.previewLoadID())
+    if (loadID != m_state.session().loadID())
         return;
     cancelLoadTimeout();
     m_state.setIsPreviewLoading(false);
@@ -219,10 +197,11 @@ void DocumentFileFlows::handleDocumentLoadFailed(const QUuid &loadID, const QStr
 
 void DocumentFileFlows::handleRendererProcessEnded()
 {
-    const std::optional<SarnDocument> &current = m_state.currentDocument();
+    const EditorSession &session = m_state.session();
+    const std::optional<SarnDocument> &current = session.document();
     if (!current)
         return;
-    if (m_recoveryLoadID == m_state.previewLoadID()) {
+    if (m_recoveryLoadID == session.loadID()) {
         cancelLoadTimeout();
         m_state.setIsPreviewLoading(false);
         m_state.setPreviewPresentationPhase(SarnPreviewPresentationPhase::Visible);
@@ -230,7 +209,7 @@ void DocumentFileFlows::handleRendererProcessEnded()
             u"The preview stopped unexpectedly again. Reload the Sarn to try once more."_s);
         return;
     }
-    const QUuid endedLoadID = m_state.previewLoadID();
+    const QUuid endedLoadID = session.loadID();
     if (m_recoveringLoadID == endedLoadID)
         return;
     m_recoveringLoadID = endedLoadID;
@@ -241,7 +220,7 @@ void DocumentFileFlows::handleRendererProcessEnded()
             if (m_recoveringLoadID == endedLoadID)
                 m_recoveringLoadID.reset();
             // A load, a close or a reload begun meanwhile owns the canvas now.
-            if (generation != m_documentGeneration || m_state.previewLoadID() != endedLoadID)
+            if (generation != m_documentGeneration || m_state.session().loadID() != endedLoadID)
                 return;
             recoverRenderer(prepared);
         });
@@ -260,12 +239,10 @@ void DocumentFileFlows::recoverRenderer(const SarnDocumentPreparation &prepared)
     }
     const QUuid loadID = QUuid::createUuid();
     m_recoveryLoadID = loadID;
-    m_state.setPreviewLoadID(loadID);
     m_state.setIsPreviewLoading(true);
+    m_state.session().reloadRenderer(prepared.rendererPayload.base64,
+                                     prepared.rendererPayload.carriesAssets, loadID);
     startPreviewLoadTimeout(loadID);
-    m_payloadCarriesAssets = prepared.rendererPayload.carriesAssets;
-    m_state.setDocumentBase64(prepared.rendererPayload.base64);
-    m_state.setReloadID(QUuid::createUuid());
     // Recovered: worth knowing, not worth the user's dismissal.
     m_notice.presentTransientNotice(u"The preview stopped unexpectedly and was loaded again."_s);
 }
@@ -275,8 +252,8 @@ void DocumentFileFlows::prepareDocument(const SarnDocument &document,
                                         std::function<void(const SarnDocumentPreparation &)> done)
 {
     std::optional<SarnDocument::EditorState> edits;
-    if (m_state.runtime().isDocumentDirty())
-        edits = sarn::currentEditorState(document, m_state);
+    if (m_state.session().isDirty())
+        edits = m_state.session().editorState();
     ++m_runningPreparations;
     auto *watcher = new QFutureWatcher<SarnDocumentPreparation>(this);
     connect(watcher, &QFutureWatcherBase::finished, this, [this, watcher, done = std::move(done)] {
@@ -289,9 +266,9 @@ void DocumentFileFlows::prepareDocument(const SarnDocument &document,
 
 void DocumentFileFlows::loadEmbeddedStandaloneDocument()
 {
-    if (!isStandaloneMode() || m_state.hasLoadedStandaloneDocument())
+    if (!isStandaloneMode() || m_hasLoadedStandaloneDocument)
         return;
-    m_state.setHasLoadedStandaloneDocument(true);
+    m_hasLoadedStandaloneDocument = true;
     const std::optional<QUrl> url = m_window.embeddedDocumentURL();
     if (!url) {
         m_notice.presentErrorNotice(u"This standalone app is missing its embedded Sarn."_s);
@@ -299,7 +276,7 @@ void DocumentFileFlows::loadEmbeddedStandaloneDocument()
     }
     QPointer<DocumentFileFlows> self(this);
     loadDocument(*url, SarnDocumentSource::local(), std::nullopt, false, [self](bool) {
-        if (!self || !self->m_state.currentDocument())
+        if (!self || !self->m_state.session().hasDocument())
             return;
         SarnMainWindowSettings settings;
         settings.standaloneConfiguration = self->m_window.standaloneConfiguration();
@@ -311,7 +288,7 @@ void DocumentFileFlows::loadEmbeddedStandaloneDocument()
 
 SarnDocument DocumentFileFlows::documentWithCurrentState(const SarnDocument &document) const
 {
-    if (!m_state.runtime().isDocumentDirty())
+    if (!m_state.session().isDirty())
         return document;
     return document.withText(documentTextWithCurrentState(document));
 }
@@ -331,7 +308,6 @@ void DocumentFileFlows::closeDocumentAnimated()
 {
     m_notice.clearErrorNotice();
     closeDocument();
-    m_state.setReloadID(QUuid::createUuid());
 }
 
 void DocumentFileFlows::closeDocument()

@@ -3,6 +3,8 @@
 
 #include "documentfilework.h"
 
+#include <editor/session/editorsession.h>
+
 #include <QByteArray>
 #include <QUuid>
 
@@ -15,6 +17,8 @@ struct SarnDocumentStateOptions
     bool openSidebar = false;
     bool exitFullscreen = false;
     QUuid loadID;
+    // A switch to another saved version, with what it knew of the file.
+    std::optional<SarnSessionLoad::VersionSwitch> versionSwitch = std::nullopt;
 };
 
 // What of the window's document road other flows (switching versions) build on.
@@ -30,8 +34,8 @@ public:
     // work; done runs on the window's thread later, unless the window's flows are gone by then.
     virtual void prepareDocument(const SarnDocument &document, const SarnDocumentChange &change,
                                  std::function<void(const SarnDocumentPreparation &)> done) = 0;
-    // Refills the editor from the document under the options' load id (a clean one also resets
-    // the undo history and takes the clean snapshot), handing the renderer the payload made for it.
+    // Opens the document's session under the options' load id, handing the renderer the payload
+    // made for it.
     virtual void applyDocumentState(const SarnDocument &document,
                                     const SarnDocumentStateOptions &options,
                                     const SarnRendererPayload &rendererPayload) = 0;

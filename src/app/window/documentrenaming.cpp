@@ -5,6 +5,7 @@
 #include "fileflowhost.h"
 #include "mainwindowstate.h"
 
+#include <editor/session/editorsession.h>
 #include <files/recentfilerecording.h>
 #include <platform/filemove.h>
 #include <platform/securityscopedfileaccess.h>
@@ -120,9 +121,10 @@ void DocumentRenaming::finishMove(const Move &move, const QUrl &newURL)
     // path would make the next save bring a second copy back there. Whatever record is open on
     // that file follows, also one saved while a panel was up.
     if (m_state) {
-        const std::optional<SarnDocument> &current = m_state->currentDocument();
+        EditorSession &session = m_state->session();
+        const std::optional<SarnDocument> &current = session.document();
         if (current && !current->mySarnsItemID() && isSameFile(current->url, move.source))
-            m_state->setCurrentDocument(current->relocated(newURL, SarnDocumentSource::local()));
+            session.relocate(current->relocated(newURL, SarnDocumentSource::local()));
     }
     if (move.done)
         move.done(newURL);

@@ -1,11 +1,11 @@
 #include "documentsaving.h"
 
 #include "documentflows.h"
-#include "editorsession.h"
 #include "fileerrors.h"
 #include "mainwindowsettings.h"
 #include "mainwindowstate.h"
 
+#include <editor/session/editorsession.h>
 #include <files/recentfilerecording.h>
 #include <platform/securityscopedfileaccess.h>
 #include <runtime/editorruntime.h>
@@ -52,37 +52,9 @@ int failedCallErrno(const QFileDevice &file)
 
 namespace sarn {
 
-SarnDocument::EditorState currentEditorState(const SarnDocument &document,
-                                             const MainWindowState &state)
+QByteArray documentTextWithCurrentState(const SarnDocument &document, const EditorSession &session)
 {
-    const EditorRuntime &runtime = state.runtime();
-    SarnDocument::EditorState editorState;
-    editorState.controlValues = runtime.controlValues();
-    editorState.ratio =
-        normalizedAspectRatio(runtime.selectedAspectRatio().value_or(document.session.ratio));
-    editorState.resolution = state.selectedRenderResolution();
-    editorState.controlLayout = state.controlLayout();
-    editorState.overlays = runtime.overlayState();
-    editorState.assets = runtime.assetState();
-    editorState.typography = runtime.typographyState();
-    editorState.camera = runtime.webcamState();
-    return editorState;
-}
-
-QByteArray documentTextWithCurrentState(const SarnDocument &document, const MainWindowState &state)
-{
-    return document.applyingEditorState(currentEditorState(document, state));
-}
-
-QByteArray documentTextWithoutAssets(const SarnDocument &document, const MainWindowState &state)
-{
-    return document.applyingEditorStateWithoutAssets(currentEditorState(document, state));
-}
-
-SarnDocumentDirtySnapshot makeDocumentDirtySnapshot(const MainWindowState &state)
-{
-    return makeDocumentDirtySnapshot(state.runtime(), state.controlLayout(),
-                                     state.selectedRenderResolution());
+    return document.applyingEditorState(session.editorState());
 }
 
 QString cleanedFileTitle(const QString &title)
@@ -192,11 +164,11 @@ void DocumentFileFlows::saveDocument(bool saveAs, std::function<void(bool saved)
         if (done)
             done(saved);
     };
-    if (!m_state.currentDocument()) {
+    if (!m_state.session().hasDocument()) {
         finish(false);
         return;
     }
-    const SarnDocument document = *m_state.currentDocument();
+    const SarnDocument document = *m_state.session().document();
     const SarnDocumentSource::Kind kind = document.source.kind();
     if (!saveAs && kind == SarnDocumentSource::Kind::MySarns) {
         // Uploading to the cloud library is not built yet: say so, and keep the edits unsaved.
@@ -214,7 +186,7 @@ void DocumentFileFlows::saveDocument(bool saveAs, std::function<void(bool saved)
                                // Another document opened while the panel was up: this save is
                                // void, the editor state belongs to that one now.
                                if (!self || !destination ||
-                                   self->m_state.currentDocument() != document) {
+                                   self->m_state.session().document() != document) {
                                    finish(false);
                                    return;
                                }
@@ -235,7 +207,7 @@ void DocumentFileFlows::writeUnlessChangedElsewhere(const SarnDocument &document
     m_host.presentAlert(sarn::changedElsewhereAlert(destination),
                         [self, document, destination, done](int button, const QString &) {
                             if (!self || button != 0 ||
-                                self->m_state.currentDocument() != document) {
+                                self->m_state.session().document() != document) {
                                 done(false);
                                 return;
                             }
@@ -259,8 +231,9 @@ void DocumentFileFlows::writeSavedDocument(const SarnDocument &document, const Q
                                            std::function<void(bool saved)> done)
 {
     // The state is taken now, as values: edits made while the worker writes stay unsaved.
-    const SarnDocument::EditorState editorState = sarn::currentEditorState(document, m_state);
-    const SarnDocumentDirtySnapshot written = sarn::makeDocumentDirtySnapshot(m_state);
+    const EditorSession &session = m_state.session();
+    const SarnDocument::EditorState editorState = session.editorState();
+    const SarnDocumentDirtySnapshot written = session.dirtySnapshot();
     const quint64 generation = m_documentGeneration;
     ++m_runningWrites;
     auto *watcher = new QFutureWatcher<SarnDocumentWrite>(this);
@@ -298,7 +271,8 @@ void DocumentFileFlows::writeFinished(quint64 documentGeneration, const SarnDocu
     // The file is written; a document that replaced this one meanwhile is not what was saved,
     // and keeps its own record, snapshot and dirty flag. An earlier save of the same document
     // that answered first replaced it only by what it wrote.
-    const std::optional<SarnDocument> &current = m_state.currentDocument();
+    EditorSession &session = m_state.session();
+    const std::optional<SarnDocument> &current = session.document();
     const bool isStillOpen = current == document || (m_lastSave && m_lastSave->first == document &&
                                                      current == m_lastSave->second);
     if (documentGeneration != m_documentGeneration || !isStillOpen) {
@@ -308,13 +282,11 @@ void DocumentFileFlows::writeFinished(quint64 documentGeneration, const SarnDocu
     const SarnDocument &saved = *write.saved;
     m_documentFileStamp = write.stamp;
     m_lastSave = {document, saved};
-    m_state.setCurrentDocument(saved);
+    // Edits made while the file was written are not in it: they stay unsaved.
+    session.markSaved(saved, written);
     SecurityScopedFileAccess::rememberBookmark(saved.url);
     if (!isStandaloneMode())
         sarn::recordRecentSarnFile(saved.url, saved.displayName, now(), m_preferences.settings());
-    m_state.session().setCleanSnapshot(written);
-    // Edits made while the file was written are not in it.
-    m_state.runtime().setIsDocumentDirty(sarn::makeDocumentDirtySnapshot(m_state) != written);
     finish(true);
 }
 
@@ -338,7 +310,7 @@ void DocumentFileFlows::requestSaveDestination(const SarnDocument &document, boo
 
 QByteArray DocumentFileFlows::documentTextWithCurrentState(const SarnDocument &document) const
 {
-    return sarn::documentTextWithCurrentState(document, m_state);
+    return sarn::documentTextWithCurrentState(document, m_state.session());
 }
 
 void DocumentFileFlows::writeDocumentText(const QByteArray &text, const QUrl &destination) const

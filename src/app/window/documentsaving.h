@@ -7,7 +7,6 @@
 #include "filetagaccess.h"
 
 #include <document/sarndocument.h>
-#include <editor/sidebar/dirtysnapshot.h>
 
 #include <QByteArray>
 #include <QString>
@@ -16,21 +15,13 @@
 
 #include <functional>
 
-class MainWindowState;
+class EditorSession;
 
 namespace sarn {
 
-// The dirty snapshot of the window's editor state.
-SarnDocumentDirtySnapshot makeDocumentDirtySnapshot(const MainWindowState &state);
-
-// The editor state a save writes: the runtime's values, the window's resolution and layout, and
-// the selected ratio (else the document's), normalised.
-SarnDocument::EditorState currentEditorState(const SarnDocument &document,
-                                             const MainWindowState &state);
-// The document's text with the whole editor state written into it. Throws SarnDocumentReadError.
-QByteArray documentTextWithCurrentState(const SarnDocument &document, const MainWindowState &state);
-// The same without any asset data, in the root or any version. Throws SarnDocumentReadError.
-QByteArray documentTextWithoutAssets(const SarnDocument &document, const MainWindowState &state);
+// The document's text with the session's whole editor state written into it. Throws
+// SarnDocumentReadError.
+QByteArray documentTextWithCurrentState(const SarnDocument &document, const EditorSession &session);
 
 // A file title from a display title: trimmed, "/" as "-", one trailing ".sarn" (any case)
 // removed, then leading dots and spaces removed, so that it names a visible file in the folder

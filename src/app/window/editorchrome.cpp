@@ -6,6 +6,7 @@
 #include "mainwindowsettingssource.h"
 #include "mainwindowstate.h"
 
+#include <editor/session/currentsession.h>
 #include <settings/preferencesstore.h>
 
 using namespace Qt::Literals::StringLiterals;
@@ -17,13 +18,13 @@ EditorChrome::EditorChrome(MainWindowState &state, const SarnPreferencesStore &p
     , m_preferences(preferences)
     , m_settings(settings)
 {
-    connect(&state, &MainWindowState::currentDocumentChanged, this, &EditorChrome::titleChanged);
+    CurrentSession &current = state.current();
+    connect(&current, &CurrentSession::documentChanged, this, &EditorChrome::titleChanged);
     updateEmptyCanvasMessage();
-    connect(&state, &MainWindowState::currentDocumentChanged, this,
+    connect(&current, &CurrentSession::documentChanged, this,
             &EditorChrome::updateEmptyCanvasMessage);
-    for (auto signal :
-         {&MainWindowState::currentDocumentChanged, &MainWindowState::isSarnFullscreenChanged})
-        connect(&state, signal, this, &EditorChrome::colorsChanged);
+    connect(&current, &CurrentSession::documentChanged, this, &EditorChrome::colorsChanged);
+    connect(&state, &MainWindowState::isSarnFullscreenChanged, this, &EditorChrome::colorsChanged);
     for (auto signal : {&SarnPreferencesStore::appearanceModeRawValueChanged,
                         &SarnPreferencesStore::editorBackgroundModeRawValueChanged,
                         &SarnPreferencesStore::editorBackgroundCustomColorHexChanged})
@@ -35,28 +36,29 @@ EditorChrome::EditorChrome(MainWindowState &state, const SarnPreferencesStore &p
     connect(&state, &MainWindowState::isDropTargetedChanged, this,
             &EditorChrome::dropTargetChanged);
 
-    for (auto signal :
-         {&MainWindowState::currentDocumentChanged, &MainWindowState::isSidebarPinnedOpenChanged,
-          &MainWindowState::isToolbarHotspotActiveChanged})
+    connect(&current, &CurrentSession::documentChanged, this,
+            &EditorChrome::floatingToolbarChanged);
+    for (auto signal : {&MainWindowState::isSidebarPinnedOpenChanged,
+                        &MainWindowState::isToolbarHotspotActiveChanged})
         connect(&state, signal, this, &EditorChrome::floatingToolbarChanged);
 }
 
 QString EditorChrome::windowTitle() const
 {
     return SarnHostWindowConfiguration::hostWindowTitle(
-        m_settings.windowSettings().standaloneConfiguration, m_state.currentDocument());
+        m_settings.windowSettings().standaloneConfiguration, m_state.session().document());
 }
 
 QString EditorChrome::documentTitle() const
 {
-    const auto &document = m_state.currentDocument();
+    const auto &document = m_state.session().document();
     return document ? document->displayTitle() : QString();
 }
 
 QColor EditorChrome::backgroundColor() const
 {
     const SarnMainWindowSettings settings = m_settings.windowSettings();
-    const bool hasDocument = m_state.currentDocument().has_value();
+    const bool hasDocument = m_state.session().document().has_value();
     if (hasDocument &&
         settings.effectiveEditorBackgroundMode() != SarnEditorBackgroundMode::DefaultBackground)
         return settings.editorBackgroundColor();
@@ -94,7 +96,7 @@ QString EditorChrome::noToolCodeMessage()
 void EditorChrome::updateEmptyCanvasMessage()
 {
     bool hasCode = true;
-    if (const auto &document = m_state.currentDocument()) {
+    if (const auto &document = m_state.session().document()) {
         try {
             hasCode = !document->toolCode().trimmed().isEmpty();
         } catch (const std::exception &) {
@@ -121,7 +123,7 @@ bool EditorChrome::isDropTargeted() const
 
 bool EditorChrome::showsFloatingToolbar() const
 {
-    return sarn::shouldShowFloatingToolbar(m_state.currentDocument().has_value(),
+    return sarn::shouldShowFloatingToolbar(m_state.session().document().has_value(),
                                            m_state.isSidebarPinnedOpen(),
                                            m_state.isToolbarHotspotActive());
 }

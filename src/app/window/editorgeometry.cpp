@@ -3,6 +3,7 @@
 #include "mainwindowstate.h"
 
 #include <document/sarndocument.h>
+#include <editor/session/editorsession.h>
 
 #include <algorithm>
 
@@ -166,10 +167,11 @@ SarnEditorGeometryInputs::fromWindow(const SarnViewerSize &size,
     inputs.storedSidebarPlacementRawValue = settings.stored.editorSidebarPlacementRawValue;
     inputs.isSidebarPinnedOpen = state.isSidebarPinnedOpen();
     inputs.showsControlsSidebar = settings.showsControlsSidebar();
+    const EditorSession &session = state.session();
     inputs.canvasAspect = SarnCanvasAspectSource::fromDocument(
-        document, settings.document.selectedAspectRatio, state.previewAspectRatio());
-    inputs.selectedRenderResolution = state.selectedRenderResolution();
-    inputs.selectedNativeOverlayKind = state.selectedNativeOverlayKind();
+        document, settings.document.selectedAspectRatio, session.previewAspectRatio());
+    inputs.selectedRenderResolution = session.canvas().renderResolution;
+    inputs.selectedNativeOverlayKind = session.overlaySelection().kind;
     inputs.nativeOverlayPopoverAnchorRect = state.nativeOverlayPopoverAnchorRect();
     inputs.captureOptions = SarnCaptureToolbarOptions::fromSettings(settings);
     return inputs;

@@ -5,6 +5,7 @@
 #include "mainwindowsettingssource.h"
 #include "mainwindowstate.h"
 
+#include <editor/session/currentsession.h>
 #include <runtime/editorruntime.h>
 
 #include <QVariantList>
@@ -17,7 +18,7 @@ SarnEditorLayerFrames SarnEditorLayerFrames::forArea(
     const std::optional<CaptureFeedback> &captureFeedback, bool isUsingStreamCapture)
 {
     SarnEditorLayerFrames frames;
-    const auto &document = state.currentDocument();
+    const auto &document = state.session().document();
     if (!document || fullWindow)
         return frames;
     const SarnEditorGeometry geometry = sarn::editorGeometry(
@@ -70,7 +71,7 @@ EditorLayers::EditorLayers(const EditorLayout &layout, const MainWindowState &st
     connect(&layout, &EditorLayout::layoutChanged, this, &EditorLayers::refresh);
     connect(&layout, &EditorLayout::fullWindowChanged, this, &EditorLayers::refresh);
     connectSession();
-    connect(&state, &MainWindowState::sessionChanged, this, [this] {
+    connect(&state.current(), &CurrentSession::replaced, this, [this] {
         connectSession();
         refresh();
     });

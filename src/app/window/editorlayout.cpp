@@ -4,6 +4,7 @@
 #include "mainwindowsettingssource.h"
 #include "mainwindowstate.h"
 
+#include <editor/session/currentsession.h>
 #include <runtime/editorruntime.h>
 #include <settings/preferencesstore.h>
 
@@ -39,7 +40,8 @@ SarnEditorAreaLayout SarnEditorAreaLayout::forWindow(const SarnViewerSize &areaS
     layout.isFullWindow = fullWindow;
     layout.isSidebarTrailing = settings.isSidebarTrailing();
     layout.noticeLane = noticeLaneBeside(areaSize, std::nullopt);
-    const auto &document = state.currentDocument();
+    const EditorSession &session = state.session();
+    const auto &document = session.document();
     if (!document) {
         layout.minimumWindowSize = {MainWindowState::homeMinWidth, MainWindowState::homeMinHeight};
         return layout;
@@ -59,13 +61,13 @@ SarnEditorAreaLayout SarnEditorAreaLayout::forWindow(const SarnViewerSize &areaS
                                     std::max(height - insets.vertical(), 1.0)};
     const SarnCanvasFrame frame =
         fullWindow
-            ? SarnCanvasFrame::fullWindowCanvas(canvasArea, state.selectedRenderResolution())
+            ? SarnCanvasFrame::fullWindowCanvas(canvasArea, session.canvas().renderResolution)
             : SarnCanvasFrame::editorCanvas(
                   canvasArea,
-                  SarnCanvasAspectSource::fromDocument(
-                      *document, state.runtime().selectedAspectRatio(), state.previewAspectRatio())
+                  SarnCanvasAspectSource::fromDocument(*document, session.canvas().aspectRatio,
+                                                       session.previewAspectRatio())
                       .aspectRatio(),
-                  state.selectedRenderResolution(), isUsingStreamCapture);
+                  session.canvas().renderResolution, isUsingStreamCapture);
     layout.canvasFrame =
         frame.frameRect().translated(fullWindow ? 0 : insets.left, fullWindow ? 0 : insets.top);
     layout.canvasCornerRadius = frame.cornerRadius;
@@ -94,18 +96,13 @@ EditorLayout::EditorLayout(const MainWindowState &state, const SarnPreferencesSt
 {
     // Everything a layout pass reads.
     for (auto signal :
-         {&MainWindowState::currentDocumentChanged, &MainWindowState::isSidebarPinnedOpenChanged,
-          &MainWindowState::isSarnFullscreenChanged,
-          &MainWindowState::selectedRenderResolutionChanged,
-          &MainWindowState::previewAspectRatioChanged,
-          &MainWindowState::selectedNativeOverlayKindChanged,
+         {&MainWindowState::isSidebarPinnedOpenChanged, &MainWindowState::isSarnFullscreenChanged,
           &MainWindowState::nativeOverlayPopoverAnchorRectChanged})
         connect(&state, signal, this, &EditorLayout::updateLayout);
-    connectSession();
-    connect(&state, &MainWindowState::sessionChanged, this, [this] {
-        connectSession();
-        updateLayout();
-    });
+    for (auto signal :
+         {&CurrentSession::documentChanged, &CurrentSession::renderResolutionChanged,
+          &CurrentSession::aspectRatioChanged, &CurrentSession::overlaySelectionChanged})
+        connect(&state.current(), signal, this, &EditorLayout::updateLayout);
     for (auto signal : {&SarnPreferencesStore::editorSidebarWidthChanged,
                         &SarnPreferencesStore::editorSidebarPlacementRawValueChanged})
         connect(&preferences, signal, this, &EditorLayout::updateLayout);
@@ -117,13 +114,6 @@ EditorLayout::EditorLayout(const MainWindowState &state, const SarnPreferencesSt
                                                m_settings.windowSettings(), m_state);
     m_canvasLayer = SarnCanvasHostLayer::forPhase(m_state.previewPresentationPhase());
     m_canvasLayerAnimates = sarn::canvasHostAnimatesLayer(m_state.isAspectRatioTransitioning());
-}
-
-void EditorLayout::connectSession()
-{
-    // The connection ends with the session's runtime.
-    connect(&m_state.runtime(), &EditorRuntime::selectedAspectRatioChanged, this,
-            &EditorLayout::updateLayout);
 }
 
 void EditorLayout::setAreaWidth(double width)

@@ -125,7 +125,6 @@ Q_SIGNALS:
     void canvasLayerChanged();
 
 private:
-    void connectSession();
     void updateLayout();
     void updateCanvasLayer();
 

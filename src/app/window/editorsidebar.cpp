@@ -1,15 +1,14 @@
 #include "editorsidebar.h"
 
-#include "editorassets.h"
-#include "editoroverlays.h"
 #include "mainwindowsettings.h"
 #include "mainwindowstate.h"
-#include "sessioncontrollers.h"
 #include "sidebararrangement.h"
 #include "sidebarmedia.h"
 #include "sidebarratiotypography.h"
 
-#include <editor/sidebar/controlediting.h>
+#include <editor/session/currentsession.h>
+#include <editor/session/editorassets.h>
+#include <editor/session/editorcommands.h>
 #include <editor/sidebar/managecontrolsmodel.h>
 #include <editor/sidebar/posteffectsmodel.h>
 #include <editor/sidebar/sectionlist.h>
@@ -29,20 +28,17 @@ const QEvent::Type panelRefreshEvent = QEvent::Type(QEvent::registerEventType())
 } // namespace
 
 EditorSidebar::EditorSidebar(MainWindowState &state, SidebarWindow &window, SidebarWindowMode mode,
-                             FileFlowHost &host, AssetPanelHost &assetHost, SarnErrorNotice &notice,
-                             SarnPreferencesStore &preferences, EditorClock &clock, QObject *parent)
+                             FileFlowHost &host, SarnPreferencesStore &preferences,
+                             EditorClock &clock, QObject *parent)
     : QObject(parent)
     , m_state(state)
     , m_window(window)
     , m_mode(std::move(mode))
     , m_preferences(preferences)
-    , m_session(std::make_unique<SessionControllers>(state, assetHost, notice,
-                                                     m_mode.isStandaloneMode, clock))
     , m_arrangement(std::make_unique<SidebarArrangement>(
-          state, *m_session, host, static_cast<sarn::SidebarFeedback &>(*this),
-          m_mode.isStandaloneMode))
-    , m_ratioTypography(std::make_unique<SidebarRatioTypography>(state, *m_session, clock))
-    , m_media(std::make_unique<SidebarMedia>(*m_session))
+          state, host, static_cast<sarn::SidebarFeedback &>(*this), m_mode.isStandaloneMode))
+    , m_ratioTypography(std::make_unique<SidebarRatioTypography>(state, clock))
+    , m_media(std::make_unique<SidebarMedia>(state))
     , m_panel(new SidebarPanelModel({.arrangement = *m_arrangement,
                                      .header = *this,
                                      .ratioTypography = *m_ratioTypography,
@@ -61,26 +57,6 @@ EditorSidebar::EditorSidebar(MainWindowState &state, SidebarWindow &window, Side
 
 EditorSidebar::~EditorSidebar() = default;
 
-ControlEditing &EditorSidebar::editing() const
-{
-    return m_session->editing();
-}
-
-UndoHistory &EditorSidebar::undoHistory() const
-{
-    return m_session->undoHistory();
-}
-
-EditorAssets &EditorSidebar::assets() const
-{
-    return m_session->assets();
-}
-
-void EditorSidebar::handleRenderMetrics(const SarnRenderMetricsEvent &event)
-{
-    m_ratioTypography->handleRenderMetrics(event);
-}
-
 // --- The panel's requests -------------------------------------------------------------------
 
 void EditorSidebar::sidebarLogoReturn()
@@ -96,7 +72,7 @@ void EditorSidebar::presentDocumentInfo()
 
 void EditorSidebar::presentManageControls()
 {
-    if (!canManageControls() || !m_state.currentDocument())
+    if (!canManageControls() || !m_state.session().hasDocument())
         return;
     refreshManageControls();
     m_manageControls->present();
@@ -104,40 +80,39 @@ void EditorSidebar::presentManageControls()
 
 void EditorSidebar::setControlValue(const SarnControl &control, const SarnControlValue &value)
 {
-    m_session->editing().setControlValue(control, value);
+    m_state.session().commands().setControlValue(control, value);
 }
 
 void EditorSidebar::setPostEffectValue(const SarnPostEffectDefinition &definition, double value)
 {
-    m_session->overlays().setPostEffectValue(definition, value);
+    m_state.session().commands().setPostEffectValue(definition, value);
 }
 
 void EditorSidebar::setPostEffectEnabled(const SarnPostEffectDefinition &definition, bool enabled)
 {
-    m_session->overlays().setPostEffectEnabled(definition, enabled);
+    m_state.session().commands().setPostEffectEnabled(definition, enabled);
 }
 
 void EditorSidebar::setPostEffectVariant(const SarnPostEffectDefinition &definition, qint64 variant)
 {
-    m_session->overlays().setPostEffectVariant(definition, variant);
+    m_state.session().commands().setPostEffectVariant(definition, variant);
 }
 
 void EditorSidebar::setPostEffectColor(const SarnPostEffectDefinition &definition,
                                        const QString &color)
 {
-    m_session->overlays().setPostEffectColor(definition, color);
+    m_state.session().commands().setPostEffectColor(definition, color);
 }
 
 void EditorSidebar::disableAllPostEffects()
 {
-    EditorOverlays &overlays = m_session->overlays();
-    overlays.applyOverlayState(m_state.runtime().overlayState().disablingAllPostEffects());
+    m_state.session().commands().disableAllPostEffects();
 }
 
 void EditorSidebar::triggerControlAction(const SarnControl &control)
 {
     // A button press is no edit: no undo step, no dirty change.
-    m_session->assets().triggerControlAction(control);
+    m_state.session().commands().triggerControlAction(control);
 }
 
 void EditorSidebar::setSidebarWidth(double width)
@@ -175,8 +150,7 @@ void EditorSidebar::connectSession()
     for (auto signal :
          {&EditorRuntime::typographyStateChanged, &EditorRuntime::assetStateChanged,
           &EditorRuntime::overlayStateChanged, &EditorRuntime::webcamStateChanged,
-          &EditorRuntime::projectorStateChanged, &EditorRuntime::selectedAspectRatioChanged,
-          &EditorRuntime::draggedSidebarEntityChanged,
+          &EditorRuntime::projectorStateChanged, &EditorRuntime::draggedSidebarEntityChanged,
           &EditorRuntime::expandedSidebarCardIDsChanged,
           &EditorRuntime::isLoadingTypographyFontsChanged})
         connect(&runtime, signal, this, &EditorSidebar::schedulePanelRefresh);
@@ -189,7 +163,7 @@ void EditorSidebar::connectSession()
           &EditorRuntime::isLoadingAssetsChanged, &EditorRuntime::webcamStateChanged})
         connect(&runtime, signal, this, &EditorSidebar::refreshMedia);
     for (auto signal : {&EditorAssets::loadProgressChanged, &EditorAssets::loadingFieldKeysChanged})
-        connect(&m_session->assets(), signal, this, &EditorSidebar::refreshMedia);
+        connect(&m_state.session().assets(), signal, this, &EditorSidebar::refreshMedia);
     // Values change on every slider step: they bypass the card list.
     connect(&runtime, &EditorRuntime::controlValuesChanged, this,
             &EditorSidebar::refreshControlValues);
@@ -199,15 +173,16 @@ void EditorSidebar::connectState()
 {
     // A new session comes with a new document: its cards are built once, with the document's
     // own refresh, after the page load has started.
-    connect(m_session.get(), &SessionControllers::replaced, this, [this] {
+    CurrentSession &current = m_state.current();
+    connect(&current, &CurrentSession::replaced, this, [this] {
         // The sheet shows one document's layout: another document closes it.
         m_manageControls->discard();
         connectSession();
         schedulePanelRefresh();
     });
-    for (auto signal :
-         {&MainWindowState::currentDocumentChanged, &MainWindowState::controlLayoutChanged})
-        connect(&m_state, signal, this, &EditorSidebar::schedulePanelRefresh);
+    for (auto signal : {&CurrentSession::documentChanged, &CurrentSession::controlLayoutChanged,
+                        &CurrentSession::aspectRatioChanged})
+        connect(&current, signal, this, &EditorSidebar::schedulePanelRefresh);
     for (auto signal : {&SarnPreferencesStore::editorSidebarWidthChanged,
                         &SarnPreferencesStore::editorSidebarPlacementRawValueChanged})
         connect(&m_preferences, signal, this, &EditorSidebar::refreshPanelInputs);
@@ -238,10 +213,12 @@ void EditorSidebar::refreshPanelNow()
     m_panel->setSectionList(
         sarn::makeSidebarSectionList(m_arrangement->cards(false), runtime, m_mode.isStandaloneMode),
         runtime.controlValues());
-    if (const auto &document = m_state.currentDocument())
-        m_panel->setRatio(sarn::sidebarSectionRatio(runtime, *document));
+    const EditorSession &session = m_state.session();
+    const std::optional<QString> &ratio = session.canvas().aspectRatio;
+    if (const auto &document = session.document())
+        m_panel->setRatio(sarn::sidebarSectionRatio(ratio, *document));
     else
-        m_panel->setRatio(runtime.selectedAspectRatio().value_or(QString()));
+        m_panel->setRatio(ratio.value_or(QString()));
     m_panel->setTypography(runtime.typographyState(), runtime.isLoadingTypographyFonts());
     refreshMedia();
     refreshPostEffects();
@@ -260,7 +237,7 @@ void EditorSidebar::refreshManageControls()
 void EditorSidebar::refreshPostEffects()
 {
     const SarnOverlayState &overlays = m_state.runtime().overlayState();
-    const SarnControlLayout &layout = m_state.controlLayout();
+    const SarnControlLayout &layout = m_state.session().canvas().controlLayout;
     m_panel->postEffects()->setInputs(overlays,
                                       sarn::orderedPostEffectDefinitions(layout, overlays, false));
     m_postEffectsPopover->setInputs(overlays,
@@ -270,7 +247,7 @@ void EditorSidebar::refreshPostEffects()
 void EditorSidebar::refreshMedia()
 {
     const EditorRuntime &runtime = m_state.runtime();
-    const EditorAssets &assets = m_session->assets();
+    const EditorAssets &assets = m_state.session().assets();
     SidebarMediaModel *media = m_panel->media();
     media->setAssetState(runtime.assetState());
     media->setPlaybackStates(runtime.assetPlaybackStates());
@@ -281,7 +258,7 @@ void EditorSidebar::refreshMedia()
 
 void EditorSidebar::refreshPanelInputs()
 {
-    const auto &document = m_state.currentDocument();
+    const auto &document = m_state.session().document();
     const double windowWidth = m_window.windowWidth();
     const SarnMainWindowSettings settings = m_window.windowSettings();
     const SarnViewerWidthRange range = settings.sidebarWidthRange(windowWidth);

@@ -1,7 +1,7 @@
 // The editor window's side of the controls sidebar: it feeds the panel's model from the window
 // state and answers the panel's header, geometry and row requests; the arrangement, the ratio and
-// typography choices and the media cards have classes of their own, each working on the current
-// session's controllers.
+// typography choices and the media cards have classes of their own. Every edit goes through the
+// current session's commands.
 #pragma once
 
 #include "sidebarwindow.h"
@@ -14,22 +14,16 @@
 
 #include <memory>
 
-class AssetPanelHost;
-class ControlEditing;
-class EditorAssets;
 class FileFlowHost;
 class ManageControlsModel;
 class PostEffectsModel;
 class MainWindowState;
 class SarnErrorNotice;
 class SarnPreferencesStore;
-class SessionControllers;
 class SidebarArrangement;
 class SidebarMedia;
 class SidebarPanelModel;
 class SidebarRatioTypography;
-class UndoHistory;
-struct SarnRenderMetricsEvent;
 
 class EditorSidebar : public QObject,
                       public SidebarHeaderRequests,
@@ -42,20 +36,13 @@ class EditorSidebar : public QObject,
 
 public:
     EditorSidebar(MainWindowState &state, SidebarWindow &window, SidebarWindowMode mode,
-                  FileFlowHost &host, AssetPanelHost &assetHost, SarnErrorNotice &notice,
-                  SarnPreferencesStore &preferences, EditorClock &clock = EditorClock::system(),
-                  QObject *parent = nullptr);
+                  FileFlowHost &host, SarnPreferencesStore &preferences,
+                  EditorClock &clock = EditorClock::system(), QObject *parent = nullptr);
     ~EditorSidebar() override;
 
     SidebarPanelModel *panel() const { return m_panel; }
-    SessionControllers &session() const { return *m_session; }
-    ControlEditing &editing() const;
-    UndoHistory &undoHistory() const;
-    EditorAssets &assets() const;
     SidebarArrangement &arrangement() const { return *m_arrangement; }
     SidebarRatioTypography &ratioTypography() const { return *m_ratioTypography; }
-    // The renderer's size and frame-rate report, for the ratio card.
-    void handleRenderMetrics(const SarnRenderMetricsEvent &event);
 
     // The header. An exported package's layout is fixed: it has no Manage Controls sheet.
     void sidebarLogoReturn() override;
@@ -67,7 +54,7 @@ public:
     // The post-effects popover's rows: every effect, in the user's order.
     PostEffectsModel *postEffectsPopover() const { return m_postEffectsPopover; }
 
-    // The post-effect rows of the card and the popover, through the session's overlays.
+    // The post-effect rows of the card and the popover, through the session's commands.
     void setPostEffectValue(const SarnPostEffectDefinition &definition, double value) override;
     void setPostEffectEnabled(const SarnPostEffectDefinition &definition, bool enabled) override;
     void setPostEffectVariant(const SarnPostEffectDefinition &definition, qint64 variant) override;
@@ -106,8 +93,6 @@ private:
     SidebarWindow &m_window;
     const SidebarWindowMode m_mode;
     SarnPreferencesStore &m_preferences;
-    // The role classes refer to the session's controllers: made after them, they go first.
-    std::unique_ptr<SessionControllers> m_session;
     std::unique_ptr<SidebarArrangement> m_arrangement;
     std::unique_ptr<SidebarRatioTypography> m_ratioTypography;
     std::unique_ptr<SidebarMedia> m_media;

@@ -5,6 +5,7 @@
 #include "windowcommands.h"
 
 #include <app/window/editorgeometry.h>
+#include <editor/session/currentsession.h>
 #include <settings/preferencesstore.h>
 
 #include <algorithm>
@@ -113,9 +114,10 @@ EditorTopBarModel::EditorTopBarModel(MainWindowState &state,
     , m_window(window)
     , m_saveProgress(saveProgress)
 {
+    connect(&state.current(), &CurrentSession::documentChanged, this, &EditorTopBarModel::update);
     for (auto signal :
-         {&MainWindowState::currentDocumentChanged, &MainWindowState::isSidebarPinnedOpenChanged,
-          &MainWindowState::isWindowFullScreenChanged, &MainWindowState::isSarnFullscreenChanged,
+         {&MainWindowState::isSidebarPinnedOpenChanged, &MainWindowState::isWindowFullScreenChanged,
+          &MainWindowState::isSarnFullscreenChanged,
           &MainWindowState::isOverlayToolbarExpandedChanged})
         connect(&state, signal, this, &EditorTopBarModel::update);
     for (auto signal : {&SarnPreferencesStore::editorSidebarWidthChanged,
@@ -194,12 +196,12 @@ bool EditorTopBarModel::isDarkInterface() const
 
 bool EditorTopBarModel::hasDocument() const
 {
-    return m_state.currentDocument().has_value();
+    return m_state.session().document().has_value();
 }
 
 void EditorTopBarModel::update()
 {
-    const auto &document = m_state.currentDocument();
+    const auto &document = m_state.session().document();
     // A package that does not offer the history lists none.
     m_versions.setVersions(document && m_settings.windowSettings().allowsHistorySelection()
                                ? document->session.historyVersions

@@ -24,6 +24,11 @@ void SarnErrorNotice::presentErrorNotice(const QString &message, const QString &
     present(message, fileName, true);
 }
 
+void SarnErrorNotice::presentErrorNotice(const QString &message)
+{
+    presentErrorNotice(message, QString());
+}
+
 void SarnErrorNotice::presentError(const std::exception &error, const QString &fileName)
 {
     presentErrorNotice(sarn::userFacingMessage(error), fileName);

@@ -5,6 +5,7 @@
 // time) or it is cleared. Whoever meets an error the user should see reports it here.
 #pragma once
 
+#include <editor/session/sessionnotices.h>
 #include <runtime/editorclock.h>
 
 #include <QObject>
@@ -17,7 +18,7 @@
 struct SarnDocument;
 class QUrl;
 
-class SarnErrorNotice : public QObject
+class SarnErrorNotice : public QObject, public SessionNotices
 {
     Q_OBJECT
     // Empty while no notice shows.
@@ -41,12 +42,13 @@ public:
     bool isTransient() const { return m_dismissal.has_value(); }
 
     // An error about a file; without one, about the open document's file.
-    void presentErrorNotice(const QString &message, const QString &fileName = {});
+    void presentErrorNotice(const QString &message, const QString &fileName);
+    void presentErrorNotice(const QString &message) override;
     void presentError(const std::exception &error, const QString &fileName = {});
     // A notice that reports no failure.
     void presentTransientNotice(const QString &message, const QString &fileName = {});
     // Hides the notice now: a later success made it stale, or the user dismissed it.
-    Q_INVOKABLE void clearErrorNotice();
+    Q_INVOKABLE void clearErrorNotice() override;
 
     // The file notices name when their caller names none: the window's open document's.
     void setDocumentFileName(const QString &fileName);

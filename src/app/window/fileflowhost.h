@@ -3,6 +3,8 @@
 // callback, later, on the GUI thread; a flow continues only from there.
 #pragma once
 
+#include <editor/session/assetpanelhost.h>
+
 #include <QList>
 #include <QString>
 #include <QStringList>
@@ -43,17 +45,4 @@ public:
     };
     virtual void presentAlert(const Alert &alert,
                               std::function<void(int button, const QString &text)> done) = 0;
-};
-
-// What the asset operations ask of the window: the open panel for asset files.
-class AssetPanelHost
-{
-public:
-    virtual ~AssetPanelHost() = default;
-
-    // A panel choosing existing files (several when allowsMultiple), titled by message, its
-    // confirm button titled prompt; done gets the chosen files, none when cancelled.
-    virtual void presentAssetOpenPanel(const QString &message, const QString &prompt,
-                                       const QStringList &nameFilters, bool allowsMultiple,
-                                       std::function<void(QList<QUrl>)> done) = 0;
 };

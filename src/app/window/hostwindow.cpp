@@ -2,6 +2,8 @@
 
 #include "mainwindowstate.h"
 
+#include <editor/session/editorsession.h>
+
 #include <cmath>
 
 using namespace Qt::Literals::StringLiterals;
@@ -67,7 +69,7 @@ SarnHostWindowConfiguration::fromWindow(const MainWindowState &state,
                                         const SarnMainWindowSettings &settings)
 {
     const SarnViewerSize editorMinimum = settings.minimumEditorWindowSize();
-    return make(state.currentDocument(), settings.standaloneConfiguration,
+    return make(state.session().document(), settings.standaloneConfiguration,
                 settings.effectiveAppearanceMode(),
                 QSizeF(editorMinimum.width, editorMinimum.height), state.isWindowFullScreen());
 }

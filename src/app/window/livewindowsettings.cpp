@@ -2,8 +2,8 @@
 
 #include "mainwindowstate.h"
 
+#include <editor/session/editorsession.h>
 #include <platform/desktopmotion.h>
-#include <runtime/editorruntime.h>
 
 #include <QGuiApplication>
 #include <QPalette>
@@ -25,14 +25,15 @@ SarnMainWindowSettings LiveWindowSettings::windowSettings() const
     settings.reduceMotion = SarnDesktopMotion::shared().reduceMotion();
     const MainWindowState &s = m_state;
     settings.view.isSidebarPinnedOpen = s.isSidebarPinnedOpen();
-    settings.view.selectedRenderResolution = s.selectedRenderResolution();
-    settings.view.measuredRenderSize = s.measuredRenderSize();
+    const EditorSession &session = s.session();
+    settings.view.selectedRenderResolution = session.canvas().renderResolution;
+    settings.view.measuredRenderSize = session.canvas().measuredRenderSize;
     settings.view.isOverlayOptionsPopoverPresented = s.isOverlayOptionsPopoverPresented();
     settings.view.isOverlayLayersPopoverPresented = s.isOverlayLayersPopoverPresented();
     settings.view.isPostEffectsPopoverPresented = s.isPostEffectsPopoverPresented();
     settings.view.nativeOverlayContextTarget = s.nativeOverlayContextTarget();
-    settings.document.currentDocument = s.currentDocument() ? &*s.currentDocument() : nullptr;
-    settings.document.selectedAspectRatio = s.runtime().selectedAspectRatio();
+    settings.document.currentDocument = session.document() ? &*session.document() : nullptr;
+    settings.document.selectedAspectRatio = session.canvas().aspectRatio;
     return settings;
 }
 

@@ -1,62 +1,32 @@
 #include "mainwindowstate.h"
 
-#include "editorsession.h"
-
+#include <editor/session/currentsession.h>
 #include <runtime/documentinfoeditor.h>
 #include <runtime/editorruntime.h>
 #include <runtime/editorundomodel.h>
 #include <runtime/observedstore.h>
 
-#include <utility>
-
-MainWindowState::MainWindowState(EditorClock &clock, QObject *parent)
+MainWindowState::MainWindowState(const SarnSessionEnvironment &environment, QObject *parent)
     : QObject(parent)
-    , m_session(std::make_unique<EditorSession>(clock))
+    , m_current(new CurrentSession(environment, this))
     , m_docInfoEditor(new DocumentInfoEditor(this))
 {}
 
 MainWindowState::~MainWindowState() = default;
 
+EditorSession &MainWindowState::session() const
+{
+    return m_current->session();
+}
+
 EditorRuntime &MainWindowState::runtime() const
 {
-    return m_session->runtime();
+    return session().runtime();
 }
 
 EditorUndoModel &MainWindowState::undoModel() const
 {
-    return m_session->undoModel();
-}
-
-void MainWindowState::replaceSession(std::unique_ptr<EditorSession> session)
-{
-    Q_ASSERT(session);
-    // The old session lives until everyone has moved to the new one.
-    const std::unique_ptr<EditorSession> previous = std::exchange(m_session, std::move(session));
-    Q_EMIT sessionChanged();
-}
-
-void MainWindowState::setCurrentDocument(const std::optional<SarnDocument> &value)
-{
-    if (sarn::storeIfChanged(m_currentDocument, value))
-        Q_EMIT currentDocumentChanged();
-}
-
-void MainWindowState::setDocumentBase64(const std::optional<QByteArray> &value)
-{
-    if (sarn::storeIfChanged(m_documentBase64, value))
-        Q_EMIT documentBase64Changed();
-}
-
-void MainWindowState::setReloadID(const QUuid &value)
-{
-    if (sarn::storeIfChanged(m_reloadID, value))
-        Q_EMIT reloadIDChanged();
-}
-
-void MainWindowState::setPreviewLoadID(const QUuid &value)
-{
-    if (sarn::storeIfChanged(m_previewLoadID, value))
-        Q_EMIT previewLoadIDChanged();
+    return session().undoModel();
 }
 
 void MainWindowState::setPreviewPresentationPhase(const SarnPreviewPresentationPhase &value)
@@ -69,12 +39,6 @@ void MainWindowState::setIsPreviewLoading(bool value)
 {
     if (sarn::storeIfChanged(m_isPreviewLoading, value))
         Q_EMIT isPreviewLoadingChanged();
-}
-
-void MainWindowState::setControlLayout(const SarnControlLayout &value)
-{
-    if (sarn::storeIfChanged(m_controlLayout, value))
-        Q_EMIT controlLayoutChanged();
 }
 
 void MainWindowState::setIsDropTargeted(bool value)
@@ -113,46 +77,16 @@ void MainWindowState::setIsWindowFullScreen(bool value)
         Q_EMIT isWindowFullScreenChanged();
 }
 
-void MainWindowState::setHasLoadedStandaloneDocument(bool value)
-{
-    if (sarn::storeIfChanged(m_hasLoadedStandaloneDocument, value))
-        Q_EMIT hasLoadedStandaloneDocumentChanged();
-}
-
 void MainWindowState::setIsGridOptionsPresented(bool value)
 {
     if (sarn::storeIfChanged(m_isGridOptionsPresented, value))
         Q_EMIT isGridOptionsPresentedChanged();
 }
 
-void MainWindowState::setPreviewAspectRatio(const std::optional<double> &value)
-{
-    if (sarn::storeIfChanged(m_previewAspectRatio, value))
-        Q_EMIT previewAspectRatioChanged();
-}
-
 void MainWindowState::setIsAspectRatioTransitioning(bool value)
 {
     if (sarn::storeIfChanged(m_isAspectRatioTransitioning, value))
         Q_EMIT isAspectRatioTransitioningChanged();
-}
-
-void MainWindowState::setSelectedRenderResolution(const SarnRenderResolution &value)
-{
-    if (sarn::storeIfChanged(m_selectedRenderResolution, value))
-        Q_EMIT selectedRenderResolutionChanged();
-}
-
-void MainWindowState::setMeasuredRenderSize(const std::optional<SarnRenderSize> &value)
-{
-    if (sarn::storeIfChanged(m_measuredRenderSize, value))
-        Q_EMIT measuredRenderSizeChanged();
-}
-
-void MainWindowState::setMeasuredRenderFramesPerSecond(int value)
-{
-    if (sarn::storeIfChanged(m_measuredRenderFramesPerSecond, value))
-        Q_EMIT measuredRenderFramesPerSecondChanged();
 }
 
 void MainWindowState::setIsResolutionPopoverPresented(bool value)
@@ -183,18 +117,6 @@ void MainWindowState::setIsOverlayOptionsPopoverPresented(bool value)
 {
     if (sarn::storeIfChanged(m_isOverlayOptionsPopoverPresented, value))
         Q_EMIT isOverlayOptionsPopoverPresentedChanged();
-}
-
-void MainWindowState::setSelectedNativeOverlayID(const std::optional<QString> &value)
-{
-    if (sarn::storeIfChanged(m_selectedNativeOverlayID, value))
-        Q_EMIT selectedNativeOverlayIDChanged();
-}
-
-void MainWindowState::setSelectedNativeOverlayKind(const std::optional<QString> &value)
-{
-    if (sarn::storeIfChanged(m_selectedNativeOverlayKind, value))
-        Q_EMIT selectedNativeOverlayKindChanged();
 }
 
 void MainWindowState::setNativeOverlayPopoverAnchorRect(

@@ -3,14 +3,14 @@
 #include "canvasgeometry.h"
 #include "editorgeometry.h"
 #include "editorlayout.h"
-#include "editoroverlays.h"
 #include "mainwindowstate.h"
 #include "overlayoptionspanelmonitor.h"
-#include "sessioncontrollers.h"
 
 #include <document/numbertext.h>
 #include <editor/canvas/fontlisting.h>
 #include <editor/canvas/hexcolortext.h>
+#include <editor/session/currentsession.h>
+#include <editor/session/editorcommands.h>
 #include <editor/sidebar/colorpickerdata.h>
 #include <runtime/editorruntime.h>
 
@@ -48,32 +48,23 @@ QVariantMap axisRow(const SarnTypographyAxis &axis)
 
 } // namespace
 
-EditorOverlays &SessionOverlayOptionsHost::overlays() const
-{
-    return m_session.overlays();
-}
-
 NativeOverlayOptionsPanel::NativeOverlayOptionsPanel(MainWindowState &state,
-                                                     const EditorLayout &layout,
-                                                     const NativeOverlayOptionsHost &host,
-                                                     QObject *parent)
+                                                     const EditorLayout &layout, QObject *parent)
     : QObject(parent)
     , m_state(state)
     , m_layout(layout)
-    , m_host(host)
     , m_monitor(new NativeOverlayOptionsPanelMonitor(this))
 {
     connect(m_monitor, &NativeOverlayOptionsPanelMonitor::closeRequested, this,
             &NativeOverlayOptionsPanel::close);
-    for (auto signal :
-         {&MainWindowState::isOverlayOptionsPopoverPresentedChanged,
-          &MainWindowState::selectedNativeOverlayIDChanged,
-          &MainWindowState::selectedNativeOverlayKindChanged,
-          &MainWindowState::nativeOverlayPopoverAnchorRectChanged,
-          &MainWindowState::selectedRenderResolutionChanged,
-          &MainWindowState::measuredRenderSizeChanged, &MainWindowState::currentDocumentChanged})
+    for (auto signal : {&MainWindowState::isOverlayOptionsPopoverPresentedChanged,
+                        &MainWindowState::nativeOverlayPopoverAnchorRectChanged})
         connect(&m_state, signal, this, &NativeOverlayOptionsPanel::refresh);
-    connect(&m_state, &MainWindowState::sessionChanged, this, [this] {
+    for (auto signal :
+         {&CurrentSession::overlaySelectionChanged, &CurrentSession::renderResolutionChanged,
+          &CurrentSession::measuredRenderChanged, &CurrentSession::documentChanged})
+        connect(&m_state.current(), signal, this, &NativeOverlayOptionsPanel::refresh);
+    connect(&m_state.current(), &CurrentSession::replaced, this, [this] {
         connectSession();
         refresh();
     });
@@ -100,17 +91,17 @@ void NativeOverlayOptionsPanel::connectSession()
 
 void NativeOverlayOptionsPanel::refresh()
 {
+    const EditorSession &session = m_state.session();
+    const SarnCanvasRecord &canvas = session.canvas();
     const std::optional<SarnRenderSize> renderSize =
-        m_state.selectedRenderResolution().customOutputSize()
-            ? m_state.selectedRenderResolution().customOutputSize()
-            : m_state.measuredRenderSize();
-    const bool presented =
-        m_state.isOverlayOptionsPopoverPresented() && m_state.currentDocument().has_value();
+        canvas.renderResolution.customOutputSize() ? canvas.renderResolution.customOutputSize()
+                                                   : canvas.measuredRenderSize;
+    const bool presented = m_state.isOverlayOptionsPopoverPresented() && session.hasDocument();
     // The lists may hold megabytes of embedded media: read only while the panel shows.
+    const SarnOverlaySelection &selected = session.overlaySelection();
     std::optional<NativeOverlaySelection> selection =
         presented ? NativeOverlaySelection::parse(m_state.runtime().overlayState(), renderSize,
-                                                  m_state.selectedNativeOverlayID(),
-                                                  m_state.selectedNativeOverlayKind())
+                                                  selected.id, selected.kind)
                   : std::nullopt;
     const bool appears = presented && !m_isPresented;
     const bool selectionChanged = selection != m_selection;
@@ -138,7 +129,8 @@ void NativeOverlayOptionsPanel::refresh()
 
 void NativeOverlayOptionsPanel::refreshPlacement(bool announces)
 {
-    const SarnViewerSize size = sarn::overlayOptionsPanelSize(m_state.selectedNativeOverlayKind());
+    const SarnViewerSize size =
+        sarn::overlayOptionsPanelSize(m_state.session().overlaySelection().kind);
     const NativeOverlayOptionsPanelPlacement placement = NativeOverlayOptionsPanelPlacement::place(
         m_layout.overlayAnchor(), {size.width, size.height},
         {0, 0, m_layout.areaWidth(), m_layout.areaHeight()});
@@ -340,14 +332,9 @@ QString NativeOverlayOptionsPanel::textAlign() const
 void NativeOverlayOptionsPanel::updateSelectedOverlay(const QJsonObject &changes,
                                                       const std::optional<QString> &sliderOption)
 {
-    const std::optional<QString> &id = m_state.selectedNativeOverlayID();
-    if (!id || id->isEmpty() || changes.isEmpty())
-        return;
-    std::optional<SarnUndoCoalescingKey> key;
-    if (sliderOption)
-        key = SarnUndoCoalescingKey::overlayOption(*id, *sliderOption);
-    m_host.overlays().applyOverlayState(
-        m_state.runtime().overlayState().updatingSarnInstance(*id, changes), key);
+    EditorSession &session = m_state.session();
+    if (const std::optional<QString> &id = session.overlaySelection().id)
+        session.commands().updateOverlay(*id, changes, sliderOption);
 }
 
 void NativeOverlayOptionsPanel::setOpacity(double sliderValue)
@@ -374,11 +361,9 @@ void NativeOverlayOptionsPanel::setFitMode(const QString &value)
 
 void NativeOverlayOptionsPanel::resetTransform()
 {
-    const std::optional<QString> &id = m_state.selectedNativeOverlayID();
-    if (!id || id->isEmpty())
-        return;
-    m_host.overlays().applyOverlayState(
-        m_state.runtime().overlayState().resettingSarnInstanceTransform(*id));
+    EditorSession &session = m_state.session();
+    if (const std::optional<QString> &id = session.overlaySelection().id)
+        session.commands().resetOverlayTransform(*id);
 }
 
 void NativeOverlayOptionsPanel::setTextColor(const QColor &color)

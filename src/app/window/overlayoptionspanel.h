@@ -1,7 +1,7 @@
 // The floating overlay options panel of the main window: whether it shows and where (hung from
 // the selected overlay's anchor, kept inside the window), the values its rows show for the
 // selected overlay, and the edits they make. Each edit merges a few overlay keys into the
-// selected overlay and becomes current through the session's EditorOverlays; the ticks of one
+// selected overlay and becomes current through the session's commands; the ticks of one
 // slider on one overlay merge into one undo step. The panel keeps only its own interface state:
 // the font source it shows and the installed fonts it read, which outlive selections.
 #pragma once
@@ -23,32 +23,9 @@
 #include <optional>
 
 class EditorLayout;
-class EditorOverlays;
 class MainWindowState;
 class NativeOverlayOptionsPanelMonitor;
 class QWindow;
-class SessionControllers;
-
-// Where the panel's edits go: the current session's overlay controller.
-class NativeOverlayOptionsHost
-{
-public:
-    virtual ~NativeOverlayOptionsHost() = default;
-    virtual EditorOverlays &overlays() const = 0;
-};
-
-// The host of a main window: its session controllers, whichever session is open.
-class SessionOverlayOptionsHost final : public NativeOverlayOptionsHost
-{
-public:
-    explicit SessionOverlayOptionsHost(const SessionControllers &session)
-        : m_session(session)
-    {}
-    EditorOverlays &overlays() const override;
-
-private:
-    const SessionControllers &m_session;
-};
 
 class NativeOverlayOptionsPanel : public QObject
 {
@@ -106,9 +83,9 @@ class NativeOverlayOptionsPanel : public QObject
 public:
     static constexpr auto noLocalFontsMessage = "No local fonts were found on this computer.";
 
-    // The state, layout and host must outlive the panel.
+    // The state and layout must outlive the panel.
     NativeOverlayOptionsPanel(MainWindowState &state, const EditorLayout &layout,
-                              const NativeOverlayOptionsHost &host, QObject *parent = nullptr);
+                              QObject *parent = nullptr);
     ~NativeOverlayOptionsPanel() override;
 
     // The window whose input closes the panel; outside clicks, drags, scrolls and keys close it.
@@ -209,7 +186,6 @@ private:
 
     MainWindowState &m_state;
     const EditorLayout &m_layout;
-    const NativeOverlayOptionsHost &m_host;
     NativeOverlayOptionsPanelMonitor *m_monitor = nullptr;
     QMetaObject::Connection m_runtimeConnection;
     bool m_isPresented = false;

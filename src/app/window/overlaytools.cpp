@@ -2,15 +2,15 @@
 
 #include "canvasgeometry.h"
 #include "editorgeometry.h"
-#include "editoroverlays.h"
-#include "errornotice.h"
-#include "fileflowhost.h"
 #include "mainwindowsettingssource.h"
 #include "mainwindowstate.h"
 #include "overlaydismissmonitor.h"
-#include "sessioncontrollers.h"
 
 #include <editor/canvas/overlaycontextmenu.h>
+#include <editor/session/assetpanelhost.h>
+#include <editor/session/currentsession.h>
+#include <editor/session/editorcommands.h>
+#include <editor/session/sessionnotices.h>
 #include <editor/sidebar/assetloader.h>
 #include <runtime/editorruntime.h>
 
@@ -19,12 +19,10 @@
 
 using namespace Qt::Literals::StringLiterals;
 
-OverlayTools::OverlayTools(MainWindowState &state, SessionControllers &session,
-                           AssetPanelHost &panels, SarnErrorNotice &notice,
+OverlayTools::OverlayTools(MainWindowState &state, AssetPanelHost &panels, SessionNotices &notice,
                            const MainWindowSettingsSource &settings, QObject *parent)
     : QObject(parent)
     , m_state(state)
-    , m_session(session)
     , m_panels(panels)
     , m_notice(notice)
     , m_settings(settings)
@@ -47,11 +45,10 @@ OverlayTools::OverlayTools(MainWindowState &state, SessionControllers &session,
     };
     connect(&m_state, &MainWindowState::isOverlayLayersPopoverPresentedChanged, this, popover);
     connect(&m_state, &MainWindowState::isPostEffectsPopoverPresentedChanged, this, popover);
-    connect(&m_state, &MainWindowState::currentDocumentChanged, this,
-            &OverlayTools::availabilityChanged);
-    const auto refreshLayers = [this] { m_layers->refresh(); };
-    connect(&m_state, &MainWindowState::selectedNativeOverlayIDChanged, this, refreshLayers);
-    connect(&m_state, &MainWindowState::selectedNativeOverlayKindChanged, this, refreshLayers);
+    CurrentSession &current = m_state.current();
+    connect(&current, &CurrentSession::documentChanged, this, &OverlayTools::availabilityChanged);
+    connect(&current, &CurrentSession::overlaySelectionChanged, m_layers,
+            &OverlayLayersModel::refresh);
     const auto menu = [this] { Q_EMIT contextMenuChanged(); };
     connect(&m_state, &MainWindowState::nativeOverlayContextMenuRequestIDChanged, this, menu);
     connect(&m_state, &MainWindowState::nativeOverlayContextTargetChanged, this, [this] {
@@ -61,7 +58,7 @@ OverlayTools::OverlayTools(MainWindowState &state, SessionControllers &session,
         Q_EMIT contextMenuChanged();
     });
     connect(&m_state, &MainWindowState::nativeOverlayContextMenuScreenPointChanged, this, menu);
-    connect(&m_state, &MainWindowState::sessionChanged, this, [this] {
+    connect(&current, &CurrentSession::replaced, this, [this] {
         ++m_sessionNumber;
         m_menuTarget.reset();
         connectSession();
@@ -137,13 +134,13 @@ bool OverlayTools::showsToolbar() const
 
 bool OverlayTools::allowsOverlayEditing() const
 {
-    return m_state.currentDocument().has_value() &&
+    return m_state.session().document().has_value() &&
            m_settings.windowSettings().allowsOverlayEditing();
 }
 
 void OverlayTools::applyOverlayState(const SarnOverlayState &state)
 {
-    m_session.overlays().applyOverlayState(state);
+    m_state.session().commands().applyOverlayState(state);
 }
 
 SarnOverlayState OverlayTools::overlayState() const
@@ -153,12 +150,12 @@ SarnOverlayState OverlayTools::overlayState() const
 
 std::optional<QString> OverlayTools::selectedOverlayID() const
 {
-    return m_state.selectedNativeOverlayID();
+    return m_state.session().overlaySelection().id;
 }
 
 std::optional<QString> OverlayTools::selectedOverlayKind() const
 {
-    return m_state.selectedNativeOverlayKind();
+    return m_state.session().overlaySelection().kind;
 }
 
 // --- Adding overlays ----------------------------------------------------------------------
@@ -241,8 +238,7 @@ void OverlayTools::addTextOverlay()
 
 void OverlayTools::selectLayer(const QString &id, const QString &kind)
 {
-    m_state.setSelectedNativeOverlayID(id);
-    m_state.setSelectedNativeOverlayKind(kind);
+    m_state.session().setOverlaySelection({id, kind});
     m_state.setIsOverlayOptionsPopoverPresented(false);
     m_state.setNativeOverlayContextMenuRequestID(std::nullopt);
     m_state.setNativeOverlayContextMenuScreenPoint(std::nullopt);
@@ -252,14 +248,12 @@ void OverlayTools::selectLayer(const QString &id, const QString &kind)
 
 void OverlayTools::moveLayer(const QString &id, NativeOverlayLayerMoveDirection direction)
 {
-    if (const auto order = sarn::layerOrderMoving(overlayState(), id, direction))
-        applyOverlayState(overlayState().reorderingLayers(*order));
+    m_state.session().commands().moveOverlayLayer(id, direction);
 }
 
 void OverlayTools::reorderLayers(const QStringList &ids)
 {
-    if (const auto order = sarn::layerOrderFromList(overlayState(), ids))
-        applyOverlayState(overlayState().reorderingLayers(*order));
+    m_state.session().commands().reorderOverlayLayers(ids);
 }
 
 void OverlayTools::setLayerLocked(const QString &id, const QString &kind, bool locked)
@@ -267,23 +261,20 @@ void OverlayTools::setLayerLocked(const QString &id, const QString &kind, bool l
     const QString layerID = id.trimmed();
     if (layerID.isEmpty() || kind == u"background")
         return;
-    if (locked && m_state.selectedNativeOverlayID() == layerID) {
-        m_state.setSelectedNativeOverlayID(std::nullopt);
-        m_state.setSelectedNativeOverlayKind(std::nullopt);
+    if (locked && selectedOverlayID() == layerID) {
         m_state.setIsOverlayOptionsPopoverPresented(false);
         m_state.setNativeOverlayContextTarget(std::nullopt);
         m_state.setNativeOverlayContextMenuRequestID(std::nullopt);
         m_state.setNativeOverlayContextMenuScreenPoint(std::nullopt);
     }
-    applyOverlayState(overlayState().settingSarnInstanceLocked(layerID, locked));
+    // The commands take the selection away from a layer they lock.
+    m_state.session().commands().setOverlayLayerLocked(layerID, locked);
 }
 
 void OverlayTools::updateStageBackground(const SarnStageBackgroundChange &change)
 {
     // The picker reports every step of a drag: one drag is one undo step.
-    m_session.overlays().applyOverlayState(
-        overlayState().settingStageBackground(change.transparent, change.color, change.opacity),
-        SarnUndoCoalescingKey::overlayOption(sarn::backgroundLayerRowID(), u"color"_s));
+    m_state.session().commands().setStageBackground(change);
 }
 
 // --- Context menu -------------------------------------------------------------------------
@@ -302,7 +293,7 @@ QVariantList OverlayTools::contextMenuItems() const
         return {};
     QVariantList items;
     for (const SarnOverlayContextMenuItem &item : sarn::overlayContextMenuItems(
-             *target, sarn::contextTargetIsSelected(target, m_state.selectedNativeOverlayID())))
+             *target, sarn::contextTargetIsSelected(target, selectedOverlayID())))
         items.append(QVariantMap{{u"title"_s, item.title},
                                  {u"actionID"_s, item.actionID},
                                  {u"shortcutText"_s, item.shortcutText},

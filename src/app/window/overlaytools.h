@@ -1,8 +1,8 @@
 // The window's native overlay tools: the overlay toolbar's state and actions (adding image,
 // video and text overlays, the layers and post-effects popovers), the layer operations behind
-// the layers popover, and the canvas context menu. Every data edit becomes a new overlay state
-// through the session's EditorOverlays (one undo step, sent to the renderer); selection and
-// context actions go to the renderer as overlay commands.
+// the layers popover, and the canvas context menu. Every data edit goes through the session's
+// commands (one undo step, sent to the renderer); selection and context actions go to the
+// renderer as overlay commands.
 #pragma once
 
 #include "overlaylayersmodel.h"
@@ -22,8 +22,7 @@
 class AssetPanelHost;
 class MainWindowSettingsSource;
 class MainWindowState;
-class SarnErrorNotice;
-class SessionControllers;
+class SessionNotices;
 
 class NativeOverlayTransientDismissMonitor;
 class QQuickWindow;
@@ -49,9 +48,8 @@ class OverlayTools : public QObject, private OverlayLayersHost
     // clang-format on
 
 public:
-    OverlayTools(MainWindowState &state, SessionControllers &session, AssetPanelHost &panels,
-                 SarnErrorNotice &notice, const MainWindowSettingsSource &settings,
-                 QObject *parent = nullptr);
+    OverlayTools(MainWindowState &state, AssetPanelHost &panels, SessionNotices &notice,
+                 const MainWindowSettingsSource &settings, QObject *parent = nullptr);
     ~OverlayTools() override;
 
     bool isToolbarExpanded() const;
@@ -114,9 +112,8 @@ private:
     void connectSession();
 
     MainWindowState &m_state;
-    SessionControllers &m_session;
     AssetPanelHost &m_panels;
-    SarnErrorNotice &m_notice;
+    SessionNotices &m_notice;
     const MainWindowSettingsSource &m_settings;
     OverlayLayersModel *m_layers = nullptr;
     NativeOverlayTransientDismissMonitor *m_dismissMonitor = nullptr;

@@ -6,6 +6,7 @@
 #include "windowlog.h"
 
 #include <app/shell/gridsettings.h>
+#include <editor/session/currentsession.h>
 #include <runtime/editorruntime.h>
 #include <settings/preferencesstore.h>
 
@@ -30,14 +31,16 @@ void RendererPump::connectState()
           &SarnPreferencesStore::gridOpacityPercentChanged,
           &SarnPreferencesStore::gridColumnsChanged, &SarnPreferencesStore::gridRowsChanged})
         connect(&m_preferences, signal, this, &RendererPump::scheduleInputs);
-    for (auto signal : {&MainWindowState::documentBase64Changed, &MainWindowState::reloadIDChanged,
-                        &MainWindowState::selectedRenderResolutionChanged})
-        connect(&m_state, signal, this, &RendererPump::scheduleInputs);
-    connect(&m_state, &MainWindowState::previewLoadIDChanged, this, [this] {
+    CurrentSession &current = m_state.current();
+    connect(&current, &CurrentSession::renderResolutionChanged, this,
+            &RendererPump::scheduleInputs);
+    // A new load (a new session, or the same document after its page process ended) reloads the
+    // page with the session's payload.
+    connect(&current, &CurrentSession::loadChanged, this, [this] {
         setDocumentRendered(false);
         scheduleInputs();
     });
-    connect(&m_state, &MainWindowState::sessionChanged, this, [this] {
+    connect(&current, &CurrentSession::replaced, this, [this] {
         // The next page does not get the last session's projector state.
         if (m_renderer)
             m_renderer->coordinator().forgetProjectorState();
@@ -95,7 +98,7 @@ void RendererPump::attach(std::unique_ptr<RendererPort> renderer)
     m_renderer = std::move(renderer);
     connect(&m_renderer->coordinator(), &RendererCoordinator::documentRendered, this,
             [this](const QUuid &loadID) {
-                if (loadID != m_state.previewLoadID())
+                if (loadID != m_state.session().loadID())
                     return;
                 qCDebug(lcWindow) << "document rendered" << loadID;
                 setDocumentRendered(true);
@@ -131,16 +134,13 @@ void RendererPump::flushInputs()
     if (!m_renderer)
         return;
     RendererInputs inputs = m_renderer->inputs();
-    inputs.documentBase64 = m_state.documentBase64();
-    inputs.reloadID = m_state.reloadID();
-    // While the canvas slides out before a saved version replaces it, the page keeps the load it
-    // shows: the same document under the new load would only start the old tool again in a page
-    // about to be replaced (and replacing a page whose WebGL has just started again corrupts the
-    // web engine's memory now and then under software rendering). The new load reaches the page
-    // with the version's document.
-    if (m_state.previewPresentationPhase() != SarnPreviewPresentationPhase::ExitingUp ||
-        inputs.previewLoadID.isNull())
-        inputs.previewLoadID = m_state.previewLoadID();
+    const EditorSession &session = m_state.session();
+    inputs.documentBase64 = session.payload();
+    // Every load of the window is a page of its own: a new session, or the session's document
+    // again after its page process ended. A version's canvas sliding out keeps its page until the
+    // version's own session replaces it.
+    inputs.reloadID = session.loadID();
+    inputs.previewLoadID = session.loadID();
     const SarnMainWindowSettings settings = m_settings.windowSettings();
     inputs.renderSettings = settings.renderSettings();
     inputs.gridSettings = sarn::rendererGridSettings(settings.gridSettings());

@@ -11,6 +11,7 @@
 #include <capture/recordingconversion.h>
 #include <capture/videoframerecorder.h>
 #include <capture/webvideochunkrecorder.h>
+#include <editor/session/editorsession.h>
 #include <runtime/editorclock.h>
 
 #include <QFile>
@@ -183,7 +184,7 @@ void VideoRecordingFlow::fallBackToFrameRecording(const std::optional<QString> &
         return errorText && !errorText->isEmpty() ? *errorText : fallback;
     };
     const QString noRecording = CaptureError(CaptureError::Kind::NoRecording).message();
-    if (!m_state.currentDocument() || m_outputPath.isEmpty())
+    if (!m_state.session().document() || m_outputPath.isEmpty())
         return failVideoRecording(messageOr(noRecording));
     // Stopped before the page said it cannot record: nothing was recorded, and a recording the
     // user ended is not started again behind their back.

@@ -3,6 +3,8 @@
 #include "mainwindowsettingssource.h"
 #include "mainwindowstate.h"
 
+#include <editor/session/currentsession.h>
+
 using namespace Qt::Literals::StringLiterals;
 
 ResolutionBadge::ResolutionBadge(MainWindowState &state, const MainWindowSettingsSource &settings,
@@ -13,11 +15,10 @@ ResolutionBadge::ResolutionBadge(MainWindowState &state, const MainWindowSetting
     , m_settings(settings)
     , m_drafts(new ResolutionDrafts(clock, this))
 {
-    for (auto signal : {&MainWindowState::selectedRenderResolutionChanged,
-                        &MainWindowState::measuredRenderSizeChanged,
-                        &MainWindowState::measuredRenderFramesPerSecondChanged}) {
-        connect(&state, signal, this, &ResolutionBadge::badgeChanged);
-        connect(&state, signal, this, &ResolutionBadge::updateDraftInputs);
+    for (auto signal :
+         {&CurrentSession::renderResolutionChanged, &CurrentSession::measuredRenderChanged}) {
+        connect(&state.current(), signal, this, &ResolutionBadge::badgeChanged);
+        connect(&state.current(), signal, this, &ResolutionBadge::updateDraftInputs);
     }
     connect(&state, &MainWindowState::isResolutionPopoverPresentedChanged, this,
             &ResolutionBadge::presentedDidChange);
@@ -48,12 +49,13 @@ QString ResolutionBadge::sizeAccessibleName() const
 
 QString ResolutionBadge::framesPerSecondText() const
 {
-    return sarn::framesPerSecondPillText(m_state.measuredRenderFramesPerSecond());
+    return sarn::framesPerSecondPillText(m_state.session().canvas().measuredRenderFramesPerSecond);
 }
 
 QString ResolutionBadge::framesPerSecondAccessibleName() const
 {
-    return sarn::framesPerSecondAccessibleName(m_state.measuredRenderFramesPerSecond());
+    return sarn::framesPerSecondAccessibleName(
+        m_state.session().canvas().measuredRenderFramesPerSecond);
 }
 
 QString ResolutionBadge::toolTip()
@@ -90,7 +92,7 @@ void ResolutionBadge::updateDraftInputs()
     // Between the switch to automatic resolution and the renderer's next report no size is
     // known: the open popover keeps the last one.
     if (const auto shown = size())
-        m_drafts->setInputs(*shown, m_state.selectedRenderResolution());
+        m_drafts->setInputs(*shown, m_state.session().canvas().renderResolution);
 }
 
 void ResolutionBadge::presentedDidChange()

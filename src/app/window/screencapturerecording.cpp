@@ -1,4 +1,6 @@
 // The screen-capture engine of the window's recordings: the window's own rendering of the canvas
+
+#include <editor/session/editorsession.h>
 // is filmed (with the computer's sound when asked) while a floating panel shows the running time.
 #include "capturerecordingcontroller.h"
 #include "captureregion.h"
@@ -25,7 +27,7 @@ void VideoRecordingFlow::startScreenCaptureRecording(const QString &path)
     if (!frames)
         return startFrameRecording(path);
     QSizeF outputSize;
-    if (const auto custom = m_state.selectedRenderResolution().customOutputSize()) {
+    if (const auto custom = m_state.session().canvas().renderResolution.customOutputSize()) {
         outputSize = QSizeF(custom->width, custom->height);
     } else {
         outputSize = m_region.pixelSize();

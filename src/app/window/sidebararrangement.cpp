@@ -1,11 +1,10 @@
 #include "sidebararrangement.h"
 
-#include "editoroverlays.h"
 #include "fileflowhost.h"
 #include "mainwindowstate.h"
-#include "sessioncontrollers.h"
 
-#include <editor/sidebar/controlediting.h>
+#include <editor/session/editorcommands.h>
+#include <editor/session/editorsession.h>
 #include <editor/sidebar/sectionlist.h>
 #include <editor/sidebar/sidebardragdrop.h>
 #include <runtime/editorruntime.h>
@@ -20,25 +19,32 @@ const QString renamePromptInformativeText = u"Leave the name empty to restore th
 
 } // namespace
 
-SidebarArrangement::SidebarArrangement(MainWindowState &state, SessionControllers &session,
-                                       FileFlowHost &host, sarn::SidebarFeedback &feedback,
-                                       bool isStandaloneMode)
+SidebarArrangement::SidebarArrangement(MainWindowState &state, FileFlowHost &host,
+                                       sarn::SidebarFeedback &feedback, bool isStandaloneMode)
     : m_state(state)
-    , m_session(session)
     , m_host(host)
     , m_feedback(feedback)
     , m_isStandaloneMode(isStandaloneMode)
 {}
 
+EditorSession &SidebarArrangement::session() const
+{
+    return m_state.session();
+}
+
+const SarnControlLayout &SidebarArrangement::layout() const
+{
+    return session().canvas().controlLayout;
+}
+
 sarn::SidebarCardSources SidebarArrangement::cardSources() const
 {
-    return sarn::SidebarCardSources::fromRuntime(m_state.runtime(), m_state.controlLayout(),
-                                                 m_isStandaloneMode);
+    return sarn::SidebarCardSources::fromRuntime(m_state.runtime(), layout(), m_isStandaloneMode);
 }
 
 QList<SarnSidebarCard> SidebarArrangement::cards(bool includeHidden) const
 {
-    const auto &document = m_state.currentDocument();
+    const auto &document = session().document();
     if (!document)
         return {};
     return sarn::makeSidebarCards(*document, cardSources(), includeHidden);
@@ -46,7 +52,7 @@ QList<SarnSidebarCard> SidebarArrangement::cards(bool includeHidden) const
 
 QList<SarnSidebarCard> SidebarArrangement::managementCards() const
 {
-    const auto &document = m_state.currentDocument();
+    const auto &document = session().document();
     if (!document)
         return {};
     return sarn::managementSidebarCards(*document, cardSources());
@@ -54,35 +60,24 @@ QList<SarnSidebarCard> SidebarArrangement::managementCards() const
 
 SarnControlLayout SidebarArrangement::managementLayout() const
 {
-    return sarn::controlManagementLayout(m_state.controlLayout(), m_state.runtime().overlayState());
+    return sarn::controlManagementLayout(layout(), m_state.runtime().overlayState());
 }
 
 // --- Layout edits ---------------------------------------------------------------------------
 
 void SidebarArrangement::applyLayoutCommit(const SarnLayoutCommit &commit)
 {
-    if (!commit.layout)
-        return;
-    ControlEditing &editing = m_session.editing();
-    editing.recordUndoSnapshot();
-    m_state.setControlLayout(*commit.layout);
-    editing.refreshDocumentDirtyState();
+    session().commands().commitLayout(commit);
 }
 
 void SidebarArrangement::applyVisibilityEdit(const SarnVisibilityEdit &edit)
 {
-    if (edit.collapsedCardID)
-        sarn::collapseHiddenCard(m_state.runtime(), *edit.collapsedCardID);
-    // Hiding the card switches every effect off, showing an effect switches it on: overlay
-    // edits, each one undo step.
-    if (edit.overlayState)
-        m_session.overlays().applyOverlayState(*edit.overlayState);
-    applyLayoutCommit(edit.layoutCommit);
+    session().commands().applyVisibilityEdit(edit);
 }
 
 void SidebarArrangement::moveSidebarCard(const QString &draggedID, const QString &targetID)
 {
-    const auto &document = m_state.currentDocument();
+    const auto &document = session().document();
     applyLayoutCommit(sarn::sidebarCardMoveCommit(document ? &*document : nullptr, cardSources(),
                                                   draggedID, targetID));
 }
@@ -90,23 +85,21 @@ void SidebarArrangement::moveSidebarCard(const QString &draggedID, const QString
 void SidebarArrangement::moveSidebarItem(const QString &groupName, const QString &draggedKey,
                                          const QString &targetKey)
 {
-    const auto &document = m_state.currentDocument();
+    const auto &document = session().document();
     applyLayoutCommit(sarn::sidebarItemMoveCommit(document ? &*document : nullptr, cardSources(),
                                                   groupName, draggedKey, targetKey));
 }
 
 void SidebarArrangement::setSidebarCardHidden(const QString &cardID, bool hidden)
 {
-    applyVisibilityEdit(sarn::cardVisibilityEdit(m_state.controlLayout(),
-                                                 m_state.runtime().overlayState(), cardID, !hidden,
-                                                 m_isStandaloneMode));
+    applyVisibilityEdit(sarn::cardVisibilityEdit(layout(), m_state.runtime().overlayState(), cardID,
+                                                 !hidden, m_isStandaloneMode));
 }
 
 void SidebarArrangement::setControlItemHidden(const QString &controlKey, bool hidden)
 {
-    applyVisibilityEdit(sarn::itemVisibilityEdit(m_state.controlLayout(),
-                                                 m_state.runtime().overlayState(), controlKey,
-                                                 !hidden, m_isStandaloneMode));
+    applyVisibilityEdit(sarn::itemVisibilityEdit(layout(), m_state.runtime().overlayState(),
+                                                 controlKey, !hidden, m_isStandaloneMode));
 }
 
 void SidebarArrangement::hideSidebarCard(const QString &cardID)
@@ -121,8 +114,8 @@ void SidebarArrangement::hideControlItem(const QString &controlKey)
 
 bool SidebarArrangement::hideDraggedSidebarEntity()
 {
-    const std::optional<SarnVisibilityEdit> edit = m_session.drag().hideDraggedSidebarEntity(
-        m_state.controlLayout(), m_state.runtime().overlayState());
+    const std::optional<SarnVisibilityEdit> edit =
+        session().drag().hideDraggedSidebarEntity(layout(), m_state.runtime().overlayState());
     if (!edit)
         return false;
     applyVisibilityEdit(*edit);
@@ -133,21 +126,18 @@ bool SidebarArrangement::hideDraggedSidebarEntity()
 void SidebarArrangement::renameSidebarCard(const QString &cardID, const QString &label)
 {
     applyLayoutCommit(sarn::layoutCommit(
-        m_state.controlLayout(), sarn::layoutRenamingCard(m_state.controlLayout(), cardID, label),
-        m_isStandaloneMode));
+        layout(), sarn::layoutRenamingCard(layout(), cardID, label), m_isStandaloneMode));
 }
 
 void SidebarArrangement::renameControlItem(const QString &controlKey, const QString &label)
 {
     applyLayoutCommit(sarn::layoutCommit(
-        m_state.controlLayout(),
-        sarn::layoutRenamingItem(m_state.controlLayout(), controlKey, label), m_isStandaloneMode));
+        layout(), sarn::layoutRenamingItem(layout(), controlKey, label), m_isStandaloneMode));
 }
 
 void SidebarArrangement::resetControlLayout()
 {
-    applyLayoutCommit(
-        sarn::layoutCommit(m_state.controlLayout(), sarn::resetLayout(), m_isStandaloneMode));
+    applyLayoutCommit(sarn::layoutCommit(layout(), sarn::resetLayout(), m_isStandaloneMode));
 }
 
 // --- Rename prompts -------------------------------------------------------------------------
@@ -202,12 +192,12 @@ void SidebarArrangement::promptRenameControl(const QString &controlKey)
 
 QString SidebarArrangement::beginSidebarDrag(const SarnSidebarDragEntity &entity)
 {
-    return m_session.drag().beginSidebarDrag(entity);
+    return session().drag().beginSidebarDrag(entity);
 }
 
 void SidebarArrangement::finishSidebarDrag()
 {
-    m_session.drag().resetSidebarDrag();
+    session().drag().resetSidebarDrag();
 }
 
 void SidebarArrangement::setSidebarCardExpanded(const QString &cardID, bool expanded)

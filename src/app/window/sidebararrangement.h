@@ -1,6 +1,6 @@
 // The sidebar's arrangement as the user edits it: moving, hiding, renaming and expanding cards
-// and control items, and the drags that do it. Each layout edit is one undo step with the dirty
-// state refreshed; in standalone mode the layout is fixed.
+// and control items, and the drags that do it. Each layout edit goes through the session's
+// commands (one undo step, the dirty state refreshed); in standalone mode the layout is fixed.
 #pragma once
 
 #include <editor/sidebar/layoutedits.h>
@@ -14,17 +14,17 @@
 
 #include <functional>
 
+class EditorSession;
 class FileFlowHost;
 class MainWindowState;
-class SessionControllers;
 
 // The sidebar and the Manage Controls sheet share these edits, so both follow one set of rules.
 class SidebarArrangement : public SidebarArrangementRequests, public ControlManagementRequests
 {
 public:
     // feedback: where the collapse of every card ticks.
-    SidebarArrangement(MainWindowState &state, SessionControllers &session, FileFlowHost &host,
-                       sarn::SidebarFeedback &feedback, bool isStandaloneMode);
+    SidebarArrangement(MainWindowState &state, FileFlowHost &host, sarn::SidebarFeedback &feedback,
+                       bool isStandaloneMode);
 
     // The cards as the sidebar shows them, or with the hidden ones too (flagged).
     QList<SarnSidebarCard> cards(bool includeHidden) const;
@@ -54,13 +54,14 @@ public:
     void collapseAllSidebarSections() override;
 
 private:
+    EditorSession &session() const;
+    const SarnControlLayout &layout() const;
     void applyLayoutCommit(const SarnLayoutCommit &commit);
     void applyVisibilityEdit(const SarnVisibilityEdit &edit);
     void presentRenamePrompt(const QString &title, const QString &currentName,
                              std::function<void(const QString &)> apply);
 
     MainWindowState &m_state;
-    SessionControllers &m_session;
     FileFlowHost &m_host;
     sarn::SidebarFeedback &m_feedback;
     const bool m_isStandaloneMode;

@@ -1,66 +1,79 @@
 #include "sidebarmedia.h"
 
-#include "editorassets.h"
-#include "sessioncontrollers.h"
+#include "mainwindowstate.h"
 
-SidebarMedia::SidebarMedia(SessionControllers &session)
-    : m_session(session)
+#include <editor/session/editorassets.h>
+#include <editor/session/editorcommands.h>
+#include <editor/session/editorsession.h>
+
+SidebarMedia::SidebarMedia(MainWindowState &state)
+    : m_state(state)
 {}
+
+EditorCommands &SidebarMedia::commands() const
+{
+    return m_state.session().commands();
+}
+
+EditorAssets &SidebarMedia::assets() const
+{
+    return m_state.session().assets();
+}
 
 void SidebarMedia::toggleCamera()
 {
-    m_session.assets().toggleWebcamActive();
+    commands().toggleCamera();
 }
 
 void SidebarMedia::toggleCanvasFeed()
 {
-    m_session.assets().toggleWebcamCanvasFeed();
+    commands().toggleCameraFeed();
 }
 
 void SidebarMedia::pickAssetFiles(SarnAssetMode mode, bool append)
 {
-    m_session.assets().pickAssetFiles(mode, append);
+    assets().pickAssetFiles(mode, append);
 }
 
 void SidebarMedia::clearAssets()
 {
-    m_session.assets().clearAssets();
+    commands().clearAssets();
 }
 
 void SidebarMedia::removeAssetItem(qsizetype index)
 {
-    m_session.assets().removeAssetItem(index);
+    commands().removeAssetItem(index);
 }
 
 void SidebarMedia::toggleAssetPlayback()
 {
-    m_session.assets().toggleAssetPlayback();
+    assets().toggleAssetPlayback();
 }
 
 void SidebarMedia::pickControlAssetFiles(const SarnControl &control, bool append)
 {
-    m_session.assets().pickControlAssetFiles(control, append);
+    assets().pickControlAssetFiles(control, append);
 }
 
 void SidebarMedia::importDroppedControlAssets(const QList<QUrl> &files, const SarnControl &control,
                                               bool append)
 {
-    m_session.assets().importDroppedControlAssets(files, control, append);
+    assets().importDroppedControlAssets(files, control, append);
 }
 
 void SidebarMedia::clearAssetField(const QString &controlKey)
 {
-    m_session.assets().clearAssetField(controlKey);
+    commands().clearAssetField(controlKey);
 }
 
 void SidebarMedia::removeAssetFieldItem(const QString &controlKey, qsizetype index)
 {
-    m_session.assets().removeAssetFieldItem(controlKey, index);
+    commands().removeAssetFieldItem(controlKey, index);
 }
 
 void SidebarMedia::sendAssetPlayback(const QString &controlKey,
                                      SarnAssetPlaybackUpdate::Action action,
                                      std::optional<double> seconds)
 {
-    m_session.assets().sendAssetPlayback(controlKey, action, seconds);
+    assets().sendAssetPlayback(controlKey, action, seconds);
 }

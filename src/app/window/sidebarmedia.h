@@ -1,15 +1,17 @@
 // The requests of the sidebar's camera card, asset card and asset fields, carried out by the
-// current session's asset operations.
+// current session: its commands edit, its asset operations read picked and dropped files.
 #pragma once
 
 #include <editor/sidebar/sidebarrequests.h>
 
-class SessionControllers;
+class EditorAssets;
+class EditorCommands;
+class MainWindowState;
 
 class SidebarMedia : public SidebarMediaRequests
 {
 public:
-    explicit SidebarMedia(SessionControllers &session);
+    explicit SidebarMedia(MainWindowState &state);
 
     void toggleCamera() override;
     void toggleCanvasFeed() override;
@@ -26,5 +28,8 @@ public:
                            std::optional<double> seconds) override;
 
 private:
-    SessionControllers &m_session;
+    EditorCommands &commands() const;
+    EditorAssets &assets() const;
+
+    MainWindowState &m_state;
 };

@@ -1,29 +1,31 @@
 #include "sidebarratiotypography.h"
 
 #include "mainwindowstate.h"
-#include "sessioncontrollers.h"
 
 #include <editor/canvas/fontlisting.h>
 #include <editor/canvas/typographyselection.h>
-#include <editor/sidebar/controlediting.h>
+#include <editor/session/currentsession.h>
+#include <editor/session/editorcommands.h>
 #include <runtime/editorruntime.h>
 
 #include <QFutureWatcher>
 
 #include <utility>
 
-SidebarRatioTypography::SidebarRatioTypography(MainWindowState &state, SessionControllers &session,
-                                               EditorClock &clock, QObject *parent)
+SidebarRatioTypography::SidebarRatioTypography(MainWindowState &state, EditorClock &clock,
+                                               QObject *parent)
     : QObject(parent)
     , m_state(state)
-    , m_session(session)
     , m_ratioTransition(new AspectRatioTransition(clock, this))
 {
     connect(
         m_ratioTransition, &AspectRatioTransition::isAspectRatioTransitioningChanged, this, [this] {
             m_state.setIsAspectRatioTransitioning(m_ratioTransition->isAspectRatioTransitioning());
         });
-    connect(&m_session, &SessionControllers::replaced, this, [this] {
+    CurrentSession &current = m_state.current();
+    connect(&current, &CurrentSession::canvasRatioEdited, m_ratioTransition,
+            &AspectRatioTransition::start);
+    connect(&current, &CurrentSession::replaced, this, [this] {
         m_familyMemory.forget();
         m_pendingFamily.reset();
     });
@@ -31,68 +33,20 @@ SidebarRatioTypography::SidebarRatioTypography(MainWindowState &state, SessionCo
 
 // --- Ratio ----------------------------------------------------------------------------------
 
-SarnCanvasRatioState SidebarRatioTypography::canvasRatioState() const
-{
-    SarnCanvasRatioState state;
-    state.selectedAspectRatio = m_state.runtime().selectedAspectRatio();
-    state.previewAspectRatio = m_state.previewAspectRatio();
-    state.selectedRenderResolution = m_state.selectedRenderResolution();
-    state.measuredRenderSize = m_state.measuredRenderSize();
-    state.measuredRenderFramesPerSecond = m_state.measuredRenderFramesPerSecond();
-    return state;
-}
-
-SarnDocumentRatio SidebarRatioTypography::documentRatio() const
-{
-    const auto &document = m_state.currentDocument();
-    if (!document)
-        return {};
-    return {document->session.ratio, document->session.aspectRatio};
-}
-
-void SidebarRatioTypography::applyCanvasRatioChange(const SarnCanvasRatioChange &change)
-{
-    if (!change.changed)
-        return;
-    ControlEditing &editing = m_session.editing();
-    editing.recordUndoSnapshot();
-    m_ratioTransition->start();
-    m_state.runtime().setSelectedAspectRatio(change.state.selectedAspectRatio);
-    m_state.setPreviewAspectRatio(change.state.previewAspectRatio);
-    m_state.setSelectedRenderResolution(change.state.selectedRenderResolution);
-    m_state.setMeasuredRenderSize(change.state.measuredRenderSize);
-    m_state.setMeasuredRenderFramesPerSecond(int(change.state.measuredRenderFramesPerSecond));
-    editing.refreshDocumentDirtyState();
-}
-
 void SidebarRatioTypography::selectAspectRatio(const QString &ratio)
 {
-    if (!m_state.currentDocument())
-        return;
-    applyCanvasRatioChange(sarn::selectAspectRatio(ratio, documentRatio(), canvasRatioState()));
+    m_state.session().commands().selectAspectRatio(ratio);
 }
 
 void SidebarRatioTypography::applyAutoRenderResolution()
 {
-    if (!m_state.currentDocument())
-        return;
-    applyCanvasRatioChange(sarn::applyAutoRenderResolution(documentRatio(), canvasRatioState()));
+    m_state.session().commands().applyAutoRenderResolution();
 }
 
 void SidebarRatioTypography::applyCustomRenderResolution(qint64 width, qint64 height,
                                                          bool aspectLocked)
 {
-    if (!m_state.currentDocument())
-        return;
-    applyCanvasRatioChange(sarn::applyCustomRenderResolution(width, height, aspectLocked,
-                                                             documentRatio(), canvasRatioState()));
-}
-
-void SidebarRatioTypography::handleRenderMetrics(const SarnRenderMetricsEvent &event)
-{
-    const SarnCanvasRatioState next = sarn::handleRenderMetrics(event, canvasRatioState());
-    m_state.setMeasuredRenderSize(next.measuredRenderSize);
-    m_state.setMeasuredRenderFramesPerSecond(int(next.measuredRenderFramesPerSecond));
+    m_state.session().commands().applyCustomRenderResolution(width, height, aspectLocked);
 }
 
 // --- Typography -----------------------------------------------------------------------------
@@ -100,15 +54,7 @@ void SidebarRatioTypography::handleRenderMetrics(const SarnRenderMetricsEvent &e
 void SidebarRatioTypography::commitTypographyState(const SarnTypographyState &next,
                                                    const std::optional<SarnUndoCoalescingKey> &key)
 {
-    EditorRuntime &runtime = m_state.runtime();
-    const auto update = sarn::typographyCommit(next, runtime.typographyState());
-    if (!update)
-        return;
-    ControlEditing &editing = m_session.editing();
-    editing.recordUndoSnapshot(key);
-    runtime.setTypographyState(next);
-    runtime.sendTypographyUpdate(*update);
-    editing.refreshDocumentDirtyState();
+    m_state.session().commands().commitTypography(next, key);
 }
 
 void SidebarRatioTypography::activateBasicFonts()

@@ -1,7 +1,6 @@
-// The canvas ratio and typeface choices of the sidebar's cards, the render resolution the
-// resolution badge's popover sets, and the renderer's size and frame-rate reports the ratio card
-// and the badge show. Each choice that changes anything is one undo step with the dirty state
-// refreshed.
+// The canvas ratio and typeface choices of the sidebar's cards and the render resolution the
+// resolution badge's popover sets, each made through the session's commands (one undo step with
+// the dirty state refreshed), and the transition the canvas takes while a ratio changes.
 #pragma once
 
 #include <app/window/resolutionbadge.h>
@@ -18,7 +17,6 @@
 #include <optional>
 
 class MainWindowState;
-class SessionControllers;
 
 class SidebarRatioTypography : public QObject,
                                public SidebarRatioTypographyRequests,
@@ -27,14 +25,11 @@ class SidebarRatioTypography : public QObject,
     Q_OBJECT
 
 public:
-    SidebarRatioTypography(MainWindowState &state, SessionControllers &session, EditorClock &clock,
-                           QObject *parent = nullptr);
+    SidebarRatioTypography(MainWindowState &state, EditorClock &clock, QObject *parent = nullptr);
 
     void selectAspectRatio(const QString &ratio) override;
     void applyAutoRenderResolution() override;
     void applyCustomRenderResolution(qint64 width, qint64 height, bool aspectLocked) override;
-    // The renderer's size and frame-rate report, stored by the canvas's rule.
-    void handleRenderMetrics(const SarnRenderMetricsEvent &event);
 
     void activateBasicFonts() override;
     // Reads the system's fonts in the background; a later load supersedes one still running.
@@ -44,9 +39,6 @@ public:
     void setTypographyAxisValue(const QString &tag, double value) override;
 
 private:
-    SarnCanvasRatioState canvasRatioState() const;
-    SarnDocumentRatio documentRatio() const;
-    void applyCanvasRatioChange(const SarnCanvasRatioChange &change);
     void commitTypographyState(const SarnTypographyState &next,
                                const std::optional<SarnUndoCoalescingKey> &key);
     // Reads the installed fonts; when done, applies the pending family choice, else the result
@@ -54,7 +46,6 @@ private:
     void startFontLoad();
 
     MainWindowState &m_state;
-    SessionControllers &m_session;
     AspectRatioTransition *m_ratioTransition = nullptr;
     int m_fontLoadGeneration = 0;
     // The family the user chose before the Basic and Local switches replaced it; per document.

@@ -11,6 +11,7 @@
 #include <capture/captureoutput.h>
 #include <document/activeversion.h>
 #include <document/sarndocument.h>
+#include <editor/session/currentsession.h>
 #include <runtime/editorclock.h>
 #include <settings/preferencesstore.h>
 #include <settings/storedpreferences.h>
@@ -66,7 +67,7 @@ StillCaptureFlow::StillCaptureFlow(MainWindowState &state, const SarnPreferences
     , m_renderer(renderer)
 {
     // A new document (or none) starts with no capture in flight and no folder chosen.
-    connect(&state, &MainWindowState::sessionChanged, this, &StillCaptureFlow::resetForDocument);
+    connect(&state.current(), &CurrentSession::replaced, this, &StillCaptureFlow::resetForDocument);
     resetForDocument();
 }
 
@@ -82,7 +83,7 @@ void StillCaptureFlow::resetForDocument()
     m_capture.setStillCaptureFlyoutProgress(0);
     m_capture.setDidPlayInstantStillFlyout(false);
     m_capture.setCaptureFeedback(std::nullopt);
-    const auto &document = m_state.currentDocument();
+    const auto &document = m_state.session().document();
     m_destination.documentStateReplaced(document ? std::optional(document->url) : std::nullopt);
     if (const auto preview = embeddedPreview(document))
         m_capture.setStillCapturePreview(preview->first, preview->second);
@@ -92,7 +93,7 @@ void StillCaptureFlow::resetForDocument()
 
 void StillCaptureFlow::requestStillCapture(bool showsButtonFeedback)
 {
-    const auto &document = m_state.currentDocument();
+    const auto &document = m_state.session().document();
     if (!m_settings.windowSettings().allowsStillCapture() || !document ||
         m_capture.isStillCapturePending() || m_capture.isRecordingVideo() ||
         m_capture.isSavingRecording() || m_destination.isChoosingFolder())
@@ -103,7 +104,7 @@ void StillCaptureFlow::requestStillCapture(bool showsButtonFeedback)
         *document, extension,
         [this, generation, showsButtonFeedback](const std::optional<QString> &path) {
             // The document changed, or something else started, while the panel was open.
-            if (!path || generation != m_documentGeneration || !m_state.currentDocument() ||
+            if (!path || generation != m_documentGeneration || !m_state.session().document() ||
                 m_capture.isStillCapturePending() || m_capture.isRecordingVideo() ||
                 m_capture.isSavingRecording())
                 return;
@@ -120,8 +121,9 @@ void StillCaptureFlow::startStillCapture(const QString &path, bool showsButtonFe
     showStillCaptureFlyout();
     m_capture.setDidPlayInstantStillFlyout(true);
 
-    const SarnCaptureRequest request(SarnCaptureRequest::Kind::Still,
-                                     m_state.selectedRenderResolution().customOutputSize());
+    const SarnCaptureRequest request(
+        SarnCaptureRequest::Kind::Still,
+        m_state.session().canvas().renderResolution.customOutputSize());
     m_pendingRequestID = request.id;
     m_capture.setCaptureRequest(request);
     m_clock.cancel(m_timeoutToken);
@@ -165,7 +167,7 @@ void StillCaptureFlow::clearPendingStill()
 
 void StillCaptureFlow::saveStillCapture(const SarnCaptureEvent &event)
 {
-    if (!m_state.currentDocument())
+    if (!m_state.session().document())
         return clearPendingStill();
     const bool showsButtonFeedback = m_capture.showsNextStillCaptureButtonFeedback();
 

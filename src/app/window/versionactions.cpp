@@ -1,11 +1,10 @@
 #include "versionactions.h"
 
 #include "documentsaving.h"
-#include "editorsession.h"
 #include "fileerrors.h"
 #include "mainwindowstate.h"
 
-#include <runtime/editorruntime.h>
+#include <editor/session/editorsession.h>
 
 #include <QPointer>
 
@@ -27,7 +26,8 @@ VersionActions::VersionActions(MainWindowState &state, FileFlowHost &host, SarnE
 
 void VersionActions::selectHistoryVersion(const QString &id)
 {
-    const std::optional<SarnDocument> &current = m_state.currentDocument();
+    EditorSession &session = m_state.session();
+    const std::optional<SarnDocument> &current = session.document();
     if (!current)
         return;
     if (current->session.activeHistoryVersionID == id)
@@ -35,14 +35,11 @@ void VersionActions::selectHistoryVersion(const QString &id)
 
     // Taken before the edits are folded into the document: whether anything but the version
     // shown differs from the file decides whether a switch back can be clean.
-    const std::optional<SarnSavedVersionState> saved = m_state.session().savedVersionForSwitch(
-        sarn::makeDocumentDirtySnapshot(m_state), current->session.activeHistoryVersionID);
+    const std::optional<SarnSavedVersionState> saved = session.savedVersionForSwitch();
 
     const QUuid loadID = QUuid::createUuid();
-    m_switch = PendingSwitch{loadID, saved, std::nullopt, false};
-    const CanvasState before{m_state.previewLoadID(), m_state.isPreviewLoading(),
-                             m_state.previewPresentationPhase()};
-    m_state.setPreviewLoadID(loadID);
+    m_switch = PendingSwitch{loadID, &session, saved, std::nullopt, false};
+    const CanvasState before{m_state.isPreviewLoading(), m_state.previewPresentationPhase()};
     m_state.setIsPreviewLoading(true);
     m_documents.startPreviewLoadTimeout(loadID);
     m_state.setPreviewPresentationPhase(SarnPreviewPresentationPhase::ExitingUp);
@@ -65,11 +62,10 @@ void VersionActions::selectHistoryVersion(const QString &id)
             if (!prepared.document) {
                 // Nothing changes: the canvas shows the version it showed.
                 m_switch.reset();
-                m_state.setPreviewLoadID(before.loadID);
                 m_state.setIsPreviewLoading(before.isLoading);
                 m_state.setPreviewPresentationPhase(before.phase);
                 if (before.isLoading)
-                    m_documents.startPreviewLoadTimeout(before.loadID);
+                    m_documents.startPreviewLoadTimeout(m_state.session().loadID());
                 presentError(prepared.error);
                 return;
             }
@@ -80,7 +76,7 @@ void VersionActions::selectHistoryVersion(const QString &id)
 
 bool VersionActions::isCurrentSwitch(const QUuid &loadID) const
 {
-    return m_switch && m_switch->loadID == loadID && m_state.previewLoadID() == loadID;
+    return m_switch && m_switch->loadID == loadID && m_switch->session == &m_state.session();
 }
 
 void VersionActions::showSwitchedVersionWhenReady()
@@ -104,7 +100,7 @@ void VersionActions::presentError(const std::exception_ptr &error)
 
 void VersionActions::deleteHistoryVersion(const QString &id)
 {
-    const std::optional<SarnDocument> &current = m_state.currentDocument();
+    const std::optional<SarnDocument> &current = m_state.session().document();
     if (!current)
         return;
     const QList<SarnHistoryVersion> &versions = current->session.historyVersions;
@@ -116,9 +112,10 @@ void VersionActions::deleteHistoryVersion(const QString &id)
 
     // The alert answers later; by then another document or version may have been loaded, and
     // the answer was not given for that one.
-    const QUuid askedForLoad = m_state.previewLoadID();
+    const QUuid askedForLoad = m_state.session().loadID();
     confirmHistoryVersionDeletion(*entry, [this, id, askedForLoad](bool confirmed) {
-        if (!confirmed || !m_state.currentDocument() || m_state.previewLoadID() != askedForLoad)
+        if (!confirmed || !m_state.session().hasDocument() ||
+            m_state.session().loadID() != askedForLoad)
             return;
         removeHistoryVersion(id);
     });
@@ -145,13 +142,14 @@ void VersionActions::confirmHistoryVersionDeletion(const SarnHistoryVersion &ver
 
 void VersionActions::removeHistoryVersion(const QString &id)
 {
-    const QUuid askedForLoad = m_state.previewLoadID();
+    const QUuid askedForLoad = m_state.session().loadID();
     m_documents.prepareDocument(
-        *m_state.currentDocument(),
+        *m_state.session().document(),
         [id](const SarnDocument &document) { return document.deletingHistoryVersion(id); },
         [this, self = QPointer(this), askedForLoad](const SarnDocumentPreparation &prepared) {
             // Another document or version loaded meanwhile: the deletion was made from the old.
-            if (!self || !m_state.currentDocument() || m_state.previewLoadID() != askedForLoad)
+            if (!self || !m_state.session().hasDocument() ||
+                m_state.session().loadID() != askedForLoad)
                 return;
             if (!prepared.document) {
                 presentError(prepared.error);
@@ -167,19 +165,17 @@ void VersionActions::showSelectedVersionDocument(const SarnDocument &document,
                                                  const std::optional<SarnSavedVersionState> &saved,
                                                  const QUuid &loadID)
 {
-    m_state.setCurrentDocument(document);
     // The file still names the version it was saved with: another one shown is a change only a
     // save keeps, unless this is the file's own version again, as it was saved.
-    m_documents.applyDocumentState(document, {.isDirty = true, .loadID = loadID}, rendererPayload);
-    const bool isSaved = m_state.session().startAsSwitchedVersion(
-        saved, sarn::makeDocumentDirtySnapshot(m_state), document.session.activeHistoryVersionID);
-    m_state.runtime().setIsDocumentDirty(!isSaved);
+    m_documents.applyDocumentState(
+        document,
+        {.isDirty = true, .loadID = loadID, .versionSwitch = SarnSessionLoad::VersionSwitch{saved}},
+        rendererPayload);
 }
 
 void VersionActions::showDocumentAfterVersionDeletion(const SarnDocument &document,
                                                       const SarnRendererPayload &rendererPayload)
 {
-    m_state.setCurrentDocument(document);
     m_documents.applyDocumentState(document, {.isDirty = true, .loadID = QUuid::createUuid()},
                                    rendererPayload);
 }

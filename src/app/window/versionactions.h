@@ -6,17 +6,18 @@
 #pragma once
 
 #include "documentloading.h"
-#include "editorsession.h"
 #include "errornotice.h"
 #include "fileflowhost.h"
 #include "mainwindowsettings.h"
 #include "mainwindowstate.h"
 
 #include <document/sarndocument.h>
+#include <editor/session/editorsession.h>
 #include <runtime/editorclock.h>
 
 #include <QByteArray>
 #include <QObject>
+#include <QPointer>
 #include <QString>
 #include <QUuid>
 
@@ -55,6 +56,9 @@ private:
     struct PendingSwitch
     {
         QUuid loadID;
+        // The session shown when the switch began: a load since (another document, a reload)
+        // replaced it and owns the canvas now.
+        QPointer<EditorSession> session;
         std::optional<SarnSavedVersionState> saved;
         std::optional<SarnDocumentPreparation> prepared;
         bool hasSlidOut = false;
@@ -62,7 +66,6 @@ private:
     // What the canvas showed before a switch, to go back to when the switch fails.
     struct CanvasState
     {
-        QUuid loadID;
         bool isLoading = false;
         SarnPreviewPresentationPhase phase = SarnPreviewPresentationPhase::Visible;
     };

@@ -15,6 +15,7 @@
 #include <capture/videoframerecorder.h>
 #include <capture/webvideochunkrecorder.h>
 #include <document/sarndocument.h>
+#include <editor/session/currentsession.h>
 #include <runtime/editorclock.h>
 #include <settings/preferencesstore.h>
 #include <settings/storedpreferences.h>
@@ -47,7 +48,7 @@ VideoRecordingFlow::VideoRecordingFlow(
 {
     connect(&hud, &SarnRecordingHUDController::stopRequested, this,
             [this] { stopVideoRecording(false); });
-    connect(&state, &MainWindowState::sessionChanged, this, [this] {
+    connect(&state.current(), &CurrentSession::replaced, this, [this] {
         ++m_generation;
         resetVideoRecording(true);
     });
@@ -98,7 +99,7 @@ void VideoRecordingFlow::toggleVideoRecording(bool showsCompletionFeedback)
 
 void VideoRecordingFlow::startVideoRecording()
 {
-    const auto &document = m_state.currentDocument();
+    const auto &document = m_state.session().document();
     if (!m_settings.windowSettings().allowsVideoCapture() || !document ||
         m_capture.isRecordingVideo() || m_capture.isSavingRecording() ||
         m_capture.isStillCapturePending() || m_isChoosingOutput || m_destination.isChoosingFolder())
@@ -117,7 +118,7 @@ void VideoRecordingFlow::startVideoRecording()
 
 void VideoRecordingFlow::startWithOutput(const QString &path)
 {
-    if (!m_state.currentDocument() || m_capture.isRecordingVideo() ||
+    if (!m_state.session().document() || m_capture.isRecordingVideo() ||
         m_capture.isSavingRecording() || m_capture.isStillCapturePending())
         return;
     if (sarn::captureEngineFromStored(m_preferences.captureEngineRawValue()) ==
@@ -178,8 +179,9 @@ void VideoRecordingFlow::requestVideoFrame()
         m_capture.isVideoFrameEncoding())
         return;
     m_capture.setIsVideoFramePending(true);
-    const SarnCaptureRequest request(SarnCaptureRequest::Kind::VideoFrame,
-                                     m_state.selectedRenderResolution().customOutputSize());
+    const SarnCaptureRequest request(
+        SarnCaptureRequest::Kind::VideoFrame,
+        m_state.session().canvas().renderResolution.customOutputSize());
     m_pendingFrameRequestID = request.id;
     // An answer that comes after its time-out is still a picture of this recording.
     m_frameRequestsAsked.append(request.id);

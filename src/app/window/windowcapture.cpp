@@ -13,6 +13,7 @@
 #include "windowcanvasframesource.h"
 
 #include <capture/pulsemonitoraudiosource.h>
+#include <editor/session/currentsession.h>
 #include <runtime/renderer/renderercoordinator.h>
 #include <settings/preferencesstore.h>
 #include <settings/storedpreferences.h>
@@ -100,7 +101,8 @@ WindowCapture::WindowCapture(MainWindowState &state, SarnPreferencesStore &prefe
     connect(&preferences, &SarnPreferencesStore::videoExportFormatRawValueChanged, this,
             &WindowCapture::optionsChanged);
     // The options come from the standalone configuration and the open document's settings.
-    connect(&state, &MainWindowState::currentDocumentChanged, this, &WindowCapture::optionsChanged);
+    connect(&state.current(), &CurrentSession::documentChanged, this,
+            &WindowCapture::optionsChanged);
 }
 
 WindowCapture::~WindowCapture()

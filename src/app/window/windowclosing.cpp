@@ -35,7 +35,7 @@ void WindowClosing::attach(QWindow *window)
 
 bool WindowClosing::hasUnsavedEdits() const
 {
-    return !m_flows.isStandaloneMode() && m_state.currentDocument() &&
+    return !m_flows.isStandaloneMode() && m_state.session().document() &&
            m_state.runtime().isDocumentDirty();
 }
 

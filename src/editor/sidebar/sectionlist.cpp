@@ -94,9 +94,9 @@ sidebarCardDropMove(const std::optional<SarnSidebarDragEntity> &draggedEntity,
     return SidebarCardMove{card->id, targetID};
 }
 
-QString sidebarSectionRatio(const EditorRuntime &runtime, const SarnDocument &document)
+QString sidebarSectionRatio(const std::optional<QString> &selected, const SarnDocument &document)
 {
-    return runtime.selectedAspectRatio().value_or(document.session.ratio);
+    return selected.value_or(document.session.ratio);
 }
 
 SidebarDragPreviewText sidebarCardDragPreview(const QString &cardTitle)

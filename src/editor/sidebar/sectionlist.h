@@ -108,8 +108,8 @@ std::optional<SidebarCardMove>
 sidebarCardDropMove(const std::optional<SarnSidebarDragEntity> &draggedEntity,
                     const QString &targetID);
 
-// The ratio card's ratio: the runtime's selection, else the document's.
-QString sidebarSectionRatio(const EditorRuntime &runtime, const SarnDocument &document);
+// The ratio card's ratio: the editor's selection, else the document's.
+QString sidebarSectionRatio(const std::optional<QString> &selected, const SarnDocument &document);
 
 // A card header drag shows the card's title over "Card".
 SidebarDragPreviewText sidebarCardDragPreview(const QString &cardTitle);

@@ -94,7 +94,7 @@ protected:
         m_content->openSarnFile(url);
         return sarn::test::waitUntil(
             [&] {
-                const auto &document = m_content->state().currentDocument();
+                const auto &document = m_content->state().session().document();
                 return document && document->url == url && m_content->isDocumentRendered();
             },
             60000);
@@ -111,8 +111,9 @@ TEST_F(ViewerBadges, aCustomResolutionFromThePopoverLaysThePageOutAtItUntilAutoI
     ASSERT_TRUE(sizePill) << "the badge never learnt the render size";
     const QSize automatic = pageSize();
     ASSERT_GT(automatic.width(), 1);
-    EXPECT_EQ(badge->sizeText(), u"%1x%2px"_s.arg(m_content->state().measuredRenderSize()->width)
-                                     .arg(m_content->state().measuredRenderSize()->height));
+    EXPECT_EQ(badge->sizeText(),
+              u"%1x%2px"_s.arg(m_content->state().session().canvas().measuredRenderSize->width)
+                  .arg(m_content->state().session().canvas().measuredRenderSize->height));
 
     click(sizePill);
     ASSERT_TRUE(sarn::test::waitUntil([&] { return badge->isPresented(); }, 5000));
@@ -144,11 +145,11 @@ TEST_F(ViewerBadges, aCustomResolutionFromThePopoverLaysThePageOutAtItUntilAutoI
     const SarnRenderResolution applied(SarnRenderResolution::Mode::Custom, 800, 600, false);
     ASSERT_TRUE(sarn::test::waitUntil(
         [&] {
-            return m_content->state().selectedRenderResolution().customOutputSize() ==
+            return m_content->state().session().canvas().renderResolution.customOutputSize() ==
                    applied.customOutputSize();
         },
         5000));
-    EXPECT_FALSE(m_content->state().selectedRenderResolution().aspectLocked);
+    EXPECT_FALSE(m_content->state().session().canvas().renderResolution.aspectLocked);
     EXPECT_EQ(badge->sizeText(), u"800x600px"_s);
     EXPECT_TRUE(badge->isPresented()) << "applying keeps the popover open";
     EXPECT_FALSE(apply->isEnabled());
@@ -162,14 +163,14 @@ TEST_F(ViewerBadges, aCustomResolutionFromThePopoverLaysThePageOutAtItUntilAutoI
     click(shownItem(u"resolutionModeAuto"_s));
     ASSERT_TRUE(sarn::test::waitUntil(
         [&] {
-            return m_content->state().selectedRenderResolution().mode ==
+            return m_content->state().session().canvas().renderResolution.mode ==
                    SarnRenderResolution::Mode::Auto;
         },
         5000));
     EXPECT_TRUE(sarn::test::waitUntil([&] { return pageSize() == automatic; }, 10000))
         << pageSize().width() << "x" << pageSize().height();
     m_content->performUndo();
-    EXPECT_EQ(m_content->state().selectedRenderResolution().customOutputSize(),
+    EXPECT_EQ(m_content->state().session().canvas().renderResolution.customOutputSize(),
               applied.customOutputSize());
     EXPECT_TRUE(sarn::test::waitUntil([&] { return pageSize() == QSize(800, 600); }, 10000));
 

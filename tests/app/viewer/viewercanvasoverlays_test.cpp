@@ -7,10 +7,9 @@
 #include "viewertesting.h"
 
 #include <app/contentview.h>
-#include <app/window/editoroverlays.h>
 #include <app/window/editorsidebar.h>
 #include <app/window/mainwindowstate.h>
-#include <app/window/sessioncontrollers.h>
+#include <editor/session/editoroverlays.h>
 #include <runtime/editorruntime.h>
 #include <runtime/editorundomodel.h>
 #include <runtime/engine/rendererwebengine.h>
@@ -118,7 +117,8 @@ void ViewerCanvasOverlays::dragAndUndo(const QString &kind, const QString &class
     // The click selected the overlay: the window knows which one.
     EXPECT_TRUE(sarn::test::waitUntil(
         [&] {
-            return m_content->state().selectedNativeOverlayID() == before.value(u"id"_s).toString();
+            return m_content->state().session().overlaySelection().id ==
+                   before.value(u"id"_s).toString();
         },
         5000));
     // Within the page pixels one window pixel covers at each end of the drag.
@@ -146,7 +146,7 @@ void ViewerCanvasOverlays::dragAndUndo(const QString &kind, const QString &class
 TEST_F(ViewerCanvasOverlays, aTextAddedToASampleIsDraggedAsOneUndoStepAndComesBackOnUndo)
 {
     openSample(u"shader-flow"_s);
-    EditorOverlays &overlays = m_content->sidebar().session().overlays();
+    EditorOverlays &overlays = m_content->state().session().overlays();
     overlays.applyOverlayState(m_content->state().runtime().overlayState().addingTextOverlay());
     dragAndUndo(u"text"_s, u"sarn-overlay-text"_s, u"text"_s);
 }

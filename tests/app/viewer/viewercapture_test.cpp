@@ -109,7 +109,8 @@ TEST_F(ViewerCapture, eachSampleIsSavedThroughTheStillButtonInEachFormatAtTheRen
         m_content->sidebar().ratioTypography().applyCustomRenderResolution(640, 360, false);
         ASSERT_TRUE(sarn::test::waitUntil(
             [&] {
-                return m_content->state().measuredRenderSize() == SarnRenderSize{640, 360};
+                return m_content->state().session().canvas().measuredRenderSize ==
+                       SarnRenderSize{640, 360};
             },
             20000))
             << "the page never took the custom size";
@@ -141,7 +142,7 @@ TEST_F(ViewerCapture, eachSampleIsSavedThroughTheStillButtonInEachFormatAtTheRen
             ASSERT_FALSE(path.isEmpty()) << "no file was written";
             EXPECT_EQ(QFileInfo(path).suffix(), format.extension);
             EXPECT_TRUE(QFileInfo(path).fileName().startsWith(
-                m_content->state().currentDocument()->displayTitle().left(4)))
+                m_content->state().session().document()->displayTitle().left(4)))
                 << path.toStdString();
 
             QImageReader reader(path);
@@ -174,7 +175,8 @@ TEST_F(ViewerCapture, twoStillsInOneSecondGetTheCounterAndTheMenuShortcutShowsNo
     m_content->sidebar().ratioTypography().applyCustomRenderResolution(320, 180, false);
     ASSERT_TRUE(sarn::test::waitUntil(
         [&] {
-            return m_content->state().measuredRenderSize() == SarnRenderSize{320, 180};
+            return m_content->state().session().canvas().measuredRenderSize ==
+                   SarnRenderSize{320, 180};
         },
         20000));
     QQuickItem *button = item(u"stillCaptureButton"_s);

@@ -10,7 +10,7 @@
 #include <app/window/mainwindowstate.h>
 #include <chrome/windowcontrols.h>
 #include <document/sarndocument.h>
-#include <editor/sidebar/controlediting.h>
+#include <editor/session/controlediting.h>
 #include <runtime/editorruntime.h>
 #include <xcb/xcb.h>
 
@@ -67,7 +67,7 @@ protected:
     // The first slider of the open document.
     SarnControl firstSlider() const
     {
-        for (const SarnControl &control : m_content->state().currentDocument()->session.controls)
+        for (const SarnControl &control : m_content->state().session().document()->session.controls)
             if (control.isSlider() && control.min && control.max)
                 return control;
         ADD_FAILURE() << "the document has no slider";
@@ -78,7 +78,8 @@ protected:
     double edit(const SarnControl &slider, double share)
     {
         const double value = *slider.min + (*slider.max - *slider.min) * share;
-        m_content->sidebar().editing().setControlValue(slider, SarnControlValue::fromNumber(value));
+        m_content->state().session().editing().setControlValue(slider,
+                                                               SarnControlValue::fromNumber(value));
         EXPECT_TRUE(m_content->state().runtime().isDocumentDirty());
         return value;
     }
@@ -96,16 +97,16 @@ protected:
     // canvas shows it.
     void reopen(const QUrl &url)
     {
-        const QUuid shown = m_content->state().previewLoadID();
+        const QUuid shown = m_content->state().session().loadID();
         m_content->openSarnFile(url);
         ASSERT_TRUE(sarn::test::waitUntil(
             [&] {
-                return m_content->state().previewLoadID() != shown &&
+                return m_content->state().session().loadID() != shown &&
                        m_content->isDocumentRendered();
             },
             60000))
             << "the file was not opened again";
-        ASSERT_EQ(m_content->state().currentDocument()->url, url);
+        ASSERT_EQ(m_content->state().session().document()->url, url);
     }
 
     // Save As through the window's command and its save panel: the path typed over the proposed
@@ -132,11 +133,11 @@ protected:
         // The file is in place before the window takes the saved document in.
         sarn::test::waitUntil(
             [&] {
-                const auto &document = m_content->state().currentDocument();
+                const auto &document = m_content->state().session().document();
                 return document && document->url == destination;
             },
             5000);
-        ASSERT_EQ(m_content->state().currentDocument()->url, destination);
+        ASSERT_EQ(m_content->state().session().document()->url, destination);
         EXPECT_FALSE(m_content->state().runtime().isDocumentDirty());
     }
 

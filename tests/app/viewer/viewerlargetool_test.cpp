@@ -62,7 +62,7 @@ TEST_F(ViewerLargeTool, tenThousandControlsOpenWhileTheWindowAnswersAndScrollToT
     m_content->openSarnFile(QUrl::fromLocalFile(path));
     ASSERT_TRUE(waitUntil(
         [&] {
-            const std::optional<SarnDocument> &document = m_content->state().currentDocument();
+            const std::optional<SarnDocument> &document = m_content->state().session().document();
             return document && document->url == QUrl::fromLocalFile(path) &&
                    m_content->isDocumentRendered() && item(cardName);
         },

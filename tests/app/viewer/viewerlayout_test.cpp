@@ -75,7 +75,7 @@ protected:
         m_content->openSarnFile(url);
         return sarn::test::waitUntil(
             [&] {
-                const auto &document = m_content->state().currentDocument();
+                const auto &document = m_content->state().session().document();
                 return document && document->url == url && m_content->isDocumentRendered();
             },
             60000);

@@ -37,7 +37,10 @@ protected:
     {
         return qobject_cast<ManageControlsModel *>(m_content->manageControlsObject());
     }
-    const SarnControlLayout &layout() const { return m_content->state().controlLayout(); }
+    const SarnControlLayout &layout() const
+    {
+        return m_content->state().session().canvas().controlLayout;
+    }
 
     // The sidebar's cards, in order.
     QStringList sidebarCardIDs() const

@@ -8,13 +8,12 @@
 #include "viewertesting.h"
 
 #include <app/contentview.h>
-#include <app/window/editoroverlays.h>
 #include <app/window/editorsidebar.h>
 #include <app/window/gridbadge.h>
 #include <app/window/mainwindowstate.h>
 #include <app/window/overlayoptionspanel.h>
-#include <app/window/sessioncontrollers.h>
 #include <editor/canvas/overlayselection.h>
+#include <editor/session/editoroverlays.h>
 #include <runtime/editorruntime.h>
 #include <runtime/editorundomodel.h>
 #include <settings/preferencesstore.h>
@@ -53,11 +52,11 @@ protected:
     // The page reports a selection: the overlay, where it is drawn, and the options it asks for.
     void present(const QString &id, const QString &kind)
     {
-        const auto render = state().measuredRenderSize().value_or(SarnRenderSize{800, 450});
+        const auto render =
+            state().session().canvas().measuredRenderSize.value_or(SarnRenderSize{800, 450});
         state().setNativeOverlayPopoverAnchorRect(SarnOverlayUIRuntimeEvent::AnchorRect{
             render.width * 0.3, render.height * 0.4, render.width * 0.2, render.height * 0.1});
-        state().setSelectedNativeOverlayID(id);
-        state().setSelectedNativeOverlayKind(kind);
+        state().session().setOverlaySelection({id, kind});
         state().setIsOverlayOptionsPopoverPresented(true);
     }
 
@@ -91,8 +90,8 @@ protected:
 
     QJsonObject selectedOverlay() const
     {
-        return sarn::nativeOverlayObject(*state().selectedNativeOverlayID(),
-                                         *state().selectedNativeOverlayKind(),
+        return sarn::nativeOverlayObject(*state().session().overlaySelection().id,
+                                         *state().session().overlaySelection().kind,
                                          state().runtime().overlayState())
             .value_or(QJsonObject());
     }
@@ -101,7 +100,7 @@ protected:
 TEST_F(ViewerOverlayOptions, dragsAndChoicesEditTheSelectedOverlayAndOutsideInputClosesThePanel)
 {
     openSample(u"shader-flow"_s);
-    EditorOverlays &overlays = m_content->sidebar().session().overlays();
+    EditorOverlays &overlays = m_content->state().session().overlays();
     overlays.applyOverlayState(
         state().runtime().overlayState().addingTextOverlay().addingImageOverlay(
             u"image/png"_s, u"image"_s, 1, 1, QString::fromLatin1(pixelDataURL)));
@@ -152,7 +151,7 @@ TEST_F(ViewerOverlayOptions, dragsAndChoicesEditTheSelectedOverlayAndOutsideInpu
     QTest::keyClick(m_window, Qt::Key_Escape);
     EXPECT_TRUE(sarn::test::waitUntil([&] { return !panel().isPresented(); }, 5000));
     EXPECT_FALSE(state().isOverlayOptionsPopoverPresented());
-    EXPECT_EQ(state().selectedNativeOverlayID(), textID) << "closing keeps the selection";
+    EXPECT_EQ(state().session().overlaySelection().id, textID) << "closing keeps the selection";
 
     // A click outside closes it, and the click still lands: here on the grid badge.
     present(textID, u"text"_s);
@@ -176,8 +175,7 @@ TEST_F(ViewerOverlayOptions, dragsAndChoicesEditTheSelectedOverlayAndOutsideInpu
     shoot(shown, u"viewer-overlay-options-image.png"_s);
     m_content->performUndo();
     m_content->performUndo();
-    state().setSelectedNativeOverlayID(textID);
-    state().setSelectedNativeOverlayKind(u"text"_s);
+    state().session().setOverlaySelection({textID, u"text"_s});
     EXPECT_EQ(selectedOverlay().value(u"opacity"_s).toDouble(), 1);
 }
 

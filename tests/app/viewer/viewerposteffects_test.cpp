@@ -189,7 +189,8 @@ TEST_F(ViewerPostEffects, effectsFromThePopoverAndTheCardChangeTheCanvasAndUndoB
     // The card's order is the order of the passes: threshold before invert is another picture
     // (the card's drag asks for this move), at once, and undoing the move brings the first back.
     const auto order = [&] {
-        return m_content->state().controlLayout().itemOrder.value(u"Post Effects"_s);
+        return m_content->state().session().canvas().controlLayout.itemOrder.value(
+            u"Post Effects"_s);
     };
     const QString thresholdKey = u"post-effect-threshold"_s;
     const QString invertKey = u"post-effect-invert"_s;

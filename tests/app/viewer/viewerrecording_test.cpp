@@ -184,7 +184,8 @@ TEST_F(ViewerRecording, eachEngineRecordsEachFormat)
         m_content->sidebar().ratioTypography().applyCustomRenderResolution(320, 180, false);
         ASSERT_TRUE(sarn::test::waitUntil(
             [&] {
-                return m_content->state().measuredRenderSize() == SarnRenderSize{320, 180} &&
+                return m_content->state().session().canvas().measuredRenderSize ==
+                           SarnRenderSize{320, 180} &&
                        pageValue(u"innerWidth + 'x' + innerHeight"_s).toString() == u"320x180"_s;
             },
             20000))

@@ -93,7 +93,7 @@ protected:
     {
         sarn::test::waitUntil(
             [&] {
-                const auto &document = m_content->state().currentDocument();
+                const auto &document = m_content->state().session().document();
                 return document && document->url == url;
             },
             5000);
@@ -147,8 +147,8 @@ TEST_F(ViewerSaving, saveAsWritesTheTypedNameAndAsksBeforeReplacingAFile)
     EXPECT_FALSE(nameField->isVisible());
     // The file is in place before the window takes the saved document in.
     waitForOpenDocument(QUrl::fromLocalFile(saved));
-    ASSERT_TRUE(m_content->state().currentDocument());
-    EXPECT_EQ(m_content->state().currentDocument()->url, QUrl::fromLocalFile(saved));
+    ASSERT_TRUE(m_content->state().session().document());
+    EXPECT_EQ(m_content->state().session().document()->url, QUrl::fromLocalFile(saved));
     EXPECT_TRUE(sarn::test::waitUntil(
         [&] { return m_window->title().endsWith(u"meadow #2 50%25"_s); }, 5000))
         << m_window->title().toStdString();
@@ -176,7 +176,7 @@ TEST_F(ViewerSaving, saveAsWritesTheTypedNameAndAsksBeforeReplacingAFile)
     click(replace);
     EXPECT_TRUE(sarn::test::waitUntil([&] { return readFile(other) != "someone's work"; }, 5000));
     waitForOpenDocument(QUrl::fromLocalFile(other));
-    EXPECT_EQ(m_content->state().currentDocument()->url, QUrl::fromLocalFile(other));
+    EXPECT_EQ(m_content->state().session().document()->url, QUrl::fromLocalFile(other));
 
     // Escape cancels the panel and writes nothing.
     m_content->saveDocument(true);

@@ -403,7 +403,8 @@ TEST_F(ViewerSidebar, aRowsMenuOpensAtTheClickAndHidesTheControl)
     click(hide);
     EXPECT_TRUE(sarn::test::waitUntil([&] { return item(u"control:season"_s) == nullptr; }, 5000))
         << "Hide leaves the row";
-    EXPECT_TRUE(m_content->state().controlLayout().hiddenItems.contains(u"season"_s));
+    EXPECT_TRUE(
+        m_content->state().session().canvas().controlLayout.hiddenItems.contains(u"season"_s));
 }
 
 // The number field of a slider whose maximum is 3: whatever is typed beyond it, the field shows
@@ -513,7 +514,7 @@ TEST_F(ViewerSidebar, aCardDroppedOnTheHideTargetIsHiddenAndUndoBringsItBack)
     QTest::mouseRelease(m_window, Qt::LeftButton, {}, over);
 
     const auto hidden = [&] {
-        const SarnControlLayout &layout = m_content->state().controlLayout();
+        const SarnControlLayout &layout = m_content->state().session().canvas().controlLayout;
         return layout.hiddenCards.contains(cardID) || layout.hiddenGroups.contains(u"Colour"_s);
     };
     EXPECT_TRUE(sarn::test::waitUntil(
@@ -570,7 +571,8 @@ TEST_F(ViewerSidebar, theRenamePromptOpensWithTheNameSelectedInAFocusedField)
     QTest::keyClick(m_window, Qt::Key_Return);
     EXPECT_TRUE(sarn::test::waitUntil(
         [&] {
-            return m_content->state().controlLayout().groupLabels.value(u"Colour"_s) == u"Tint"_s;
+            return m_content->state().session().canvas().controlLayout.groupLabels.value(
+                       u"Colour"_s) == u"Tint"_s;
         },
         5000))
         << "typing did not replace the name";

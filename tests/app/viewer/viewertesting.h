@@ -83,7 +83,7 @@ protected:
                     if (dontSave >= 0)
                         m_content->dialogs()->finishAlert(alert->id, dontSave, {});
                 }
-                const auto &document = m_content->state().currentDocument();
+                const auto &document = m_content->state().session().document();
                 return document && document->url == url && m_content->isDocumentRendered();
             },
             60000))

@@ -90,7 +90,7 @@ TEST_F(ViewerTopBar, switchesTheCanvasToAnotherVersionThroughTheHistorySelector)
     ASSERT_TRUE(sarn::test::waitUntil([&] { return list->isVisible(); }, 5000));
     EXPECT_GT(list->mapToScene({0, 0}).y(), selector->mapToScene({0, selector->height()}).y());
     const QString active =
-        m_content->state().currentDocument()->session.activeHistoryVersionID.value_or(QString());
+        m_content->state().session().document()->session.activeHistoryVersionID.value_or(QString());
     QQuickItem *marble = nullptr;
     ASSERT_TRUE(sarn::test::waitUntil(
         [&] {
@@ -111,7 +111,7 @@ TEST_F(ViewerTopBar, switchesTheCanvasToAnotherVersionThroughTheHistorySelector)
         << "the list stays open after a choice";
     ASSERT_TRUE(sarn::test::waitUntil(
         [&] {
-            const auto &document = m_content->state().currentDocument();
+            const auto &document = m_content->state().session().document();
             return document && document->session.activeHistoryVersionID == u"marble"_s &&
                    m_content->isDocumentRendered();
         },

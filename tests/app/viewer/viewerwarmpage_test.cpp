@@ -49,7 +49,7 @@ TEST_F(ViewerWarmPage, isReadyBeforeAnyDocumentAndTheFirstOpenRendersInIt)
     ASSERT_TRUE(waitUntil(
         [&] {
             return m_content->isDocumentRendered() &&
-                   m_content->state().currentDocument()->url == poster;
+                   m_content->state().session().document()->url == poster;
         },
         60000));
     EXPECT_EQ(pageLoads.count(), 1);

@@ -223,7 +223,7 @@ TEST_F(ViewerWindow, opensFilesHandedToTheApplicationAndRecentFilesChosenFromThe
     ASSERT_TRUE(sarn::test::waitUntil(
         [&] {
             return m_content->isDocumentRendered() &&
-                   m_content->state().currentDocument()->url == handed;
+                   m_content->state().session().document()->url == handed;
         },
         60000));
     EXPECT_TRUE(SarnViewerOpenURLQueue::drainAll().isEmpty());
@@ -233,7 +233,7 @@ TEST_F(ViewerWindow, opensFilesHandedToTheApplicationAndRecentFilesChosenFromThe
     ASSERT_TRUE(sarn::test::waitUntil(
         [&] {
             return m_content->isDocumentRendered() &&
-                   m_content->state().currentDocument()->url == recent;
+                   m_content->state().session().document()->url == recent;
         },
         60000));
     EXPECT_TRUE(m_window->title().endsWith(m_content->chrome().documentTitle()));
@@ -258,8 +258,8 @@ TEST_F(ViewerWindow, renamesTheOpenFileFromTheDocumentInfoPopover)
     EXPECT_TRUE(sarn::test::waitUntil([&] { return QFile::exists(renamed); }, 5000));
     EXPECT_FALSE(QFile::exists(original));
     EXPECT_FALSE(info->isPresented());
-    ASSERT_TRUE(m_content->state().currentDocument());
-    EXPECT_EQ(m_content->state().currentDocument()->url, QUrl::fromLocalFile(renamed));
+    ASSERT_TRUE(m_content->state().session().document());
+    EXPECT_EQ(m_content->state().session().document()->url, QUrl::fromLocalFile(renamed));
     EXPECT_TRUE(m_window->title().endsWith(u"meadow"_s)) << m_window->title().toStdString();
 }
 
@@ -278,21 +278,21 @@ TEST_F(ViewerWindow, switchesToASavedVersionAndRendersIt)
     // start the old document again in a page about to be replaced.
     const QUuid shownLoad = m_content->rendererView()->inputs().previewLoadID;
     m_content->selectHistoryVersion(other);
-    ASSERT_NE(m_content->state().previewLoadID(), shownLoad);
+    ASSERT_TRUE(m_content->state().isPreviewLoading());
     sarn::test::runEventLoop(60);
     ASSERT_EQ(m_content->state().previewPresentationPhase(),
               SarnPreviewPresentationPhase::ExitingUp);
     EXPECT_EQ(m_content->rendererView()->inputs().previewLoadID, shownLoad);
     ASSERT_TRUE(sarn::test::waitUntil(
         [&] {
-            const auto &document = m_content->state().currentDocument();
+            const auto &document = m_content->state().session().document();
             return document && document->session.activeHistoryVersionID == other &&
                    m_content->isDocumentRendered();
         },
         60000))
         << "the chosen version was not made active and rendered";
     EXPECT_EQ(m_content->rendererView()->inputs().previewLoadID,
-              m_content->state().previewLoadID());
+              m_content->state().session().loadID());
     // The file still names the version it was saved with: closing now would ask.
     EXPECT_TRUE(m_content->state().runtime().isDocumentDirty());
     EXPECT_TRUE(m_content->hasUnsavedEdits());

@@ -7,6 +7,7 @@
 #include <runtime/editorclock.h>
 #include <runtime/editorruntime.h>
 #include <runtime/editorundomodel.h>
+#include <support/canvasediting.h>
 
 #include <QSignalSpy>
 
@@ -186,8 +187,8 @@ TEST_F(ResolutionBadgeTest, showsNothingUntilASizeIsKnownThenTheSizeAndTheFrameR
     EXPECT_FALSE(badge.isPresented());
 
     QSignalSpy changes(&badge, &ResolutionBadge::badgeChanged);
-    state.setMeasuredRenderSize(SarnRenderSize{1920, 1080});
-    state.setMeasuredRenderFramesPerSecond(30);
+    sarn::test::setMeasuredRenderSize(state.session(), SarnRenderSize{1920, 1080});
+    sarn::test::setMeasuredRenderFramesPerSecond(state.session(), 30);
     EXPECT_EQ(changes.count(), 2);
     EXPECT_TRUE(badge.hasSize());
     EXPECT_EQ(badge.sizeText(), u"1920x1080px"_s);
@@ -197,14 +198,14 @@ TEST_F(ResolutionBadgeTest, showsNothingUntilASizeIsKnownThenTheSizeAndTheFrameR
     EXPECT_EQ(ResolutionBadge::toolTip(), u"Output resolution"_s);
 
     // A custom size shows whatever the renderer reports.
-    state.setSelectedRenderResolution(
-        SarnRenderResolution(SarnRenderResolution::Mode::Custom, 800, 600, true));
+    sarn::test::setRenderResolution(
+        state.session(), SarnRenderResolution(SarnRenderResolution::Mode::Custom, 800, 600, true));
     EXPECT_EQ(badge.sizeText(), u"800x600px"_s);
 }
 
 TEST_F(ResolutionBadgeTest, eachOpeningTakesFreshDraftsAndTheMenuClosesTheGridOptions)
 {
-    state.setMeasuredRenderSize(SarnRenderSize{1920, 1080});
+    sarn::test::setMeasuredRenderSize(state.session(), SarnRenderSize{1920, 1080});
     state.setIsGridOptionsPresented(true);
     badge.present();
     EXPECT_TRUE(badge.isPresented());
@@ -216,7 +217,7 @@ TEST_F(ResolutionBadgeTest, eachOpeningTakesFreshDraftsAndTheMenuClosesTheGridOp
     badge.tap();
     EXPECT_FALSE(badge.isPresented());
     // The renderer reports another size while the popover is closed.
-    state.setMeasuredRenderSize(SarnRenderSize{1280, 720});
+    sarn::test::setMeasuredRenderSize(state.session(), SarnRenderSize{1280, 720});
     badge.tap();
     EXPECT_TRUE(badge.isPresented());
     EXPECT_FALSE(drafts.isCustom());
@@ -226,7 +227,7 @@ TEST_F(ResolutionBadgeTest, eachOpeningTakesFreshDraftsAndTheMenuClosesTheGridOp
 
 TEST_F(ResolutionBadgeTest, theDraftsReachTheWindowOnlyThroughItsTwoOperations)
 {
-    state.setMeasuredRenderSize(SarnRenderSize{1920, 1080});
+    sarn::test::setMeasuredRenderSize(state.session(), SarnRenderSize{1920, 1080});
     badge.tap();
     ResolutionDrafts &drafts = *badge.drafts();
     drafts.setLocked(false);
@@ -237,17 +238,17 @@ TEST_F(ResolutionBadgeTest, theDraftsReachTheWindowOnlyThroughItsTwoOperations)
     EXPECT_EQ(requests.calls, QStringList{u"custom 800x600 0"_s});
 
     // The window applies it: the drafts now equal the resolution and Apply turns off.
-    state.setSelectedRenderResolution(
-        SarnRenderResolution(SarnRenderResolution::Mode::Custom, 800, 600, false));
-    state.setMeasuredRenderSize(SarnRenderSize{800, 600});
+    sarn::test::setRenderResolution(
+        state.session(), SarnRenderResolution(SarnRenderResolution::Mode::Custom, 800, 600, false));
+    sarn::test::setMeasuredRenderSize(state.session(), SarnRenderSize{800, 600});
     EXPECT_FALSE(drafts.canApply());
     drafts.setCustom(false);
     EXPECT_EQ(requests.calls, (QStringList{u"custom 800x600 0"_s, u"auto"_s}));
 
     // Until the renderer reports the automatic size the badge has none; the popover stays open.
-    state.setSelectedRenderResolution(
-        SarnRenderResolution(SarnRenderResolution::Mode::Auto, 800, 600, false));
-    state.setMeasuredRenderSize(std::nullopt);
+    sarn::test::setRenderResolution(
+        state.session(), SarnRenderResolution(SarnRenderResolution::Mode::Auto, 800, 600, false));
+    sarn::test::setMeasuredRenderSize(state.session(), std::nullopt);
     EXPECT_FALSE(badge.hasSize());
     EXPECT_TRUE(badge.isPresented());
 }

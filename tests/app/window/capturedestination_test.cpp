@@ -26,7 +26,7 @@ protected:
     {
         std::optional<QString> result;
         bool answered = false;
-        destination.captureOutputPath(*state.currentDocument(), extension,
+        destination.captureOutputPath(*state.session().document(), extension,
                                       [&](const std::optional<QString> &path) {
                                           result = path;
                                           answered = true;
@@ -37,7 +37,7 @@ protected:
 
     QString expectedName(const QString &suffix, const QString &extension) const
     {
-        return sarn::sanitizedCaptureFileStem(state.currentDocument()->displayTitle()) + u'_' +
+        return sarn::sanitizedCaptureFileStem(state.session().document()->displayTitle()) + u'_' +
                sarn::captureTimestamp(clock.currentDateTime().toLocalTime()) + suffix + u'.' +
                extension;
     }
@@ -216,7 +216,7 @@ TEST_F(CaptureDestinationTest, changingTheDestinationStoresACustomFolderUnlessCa
 TEST_F(CaptureDestinationTest, aSecondRequestWhileThePanelIsOpenIsRefused)
 {
     panels.answersAtOnce = false;
-    destination.captureOutputPath(*state.currentDocument(), u"png"_s, [](auto) {});
+    destination.captureOutputPath(*state.session().document(), u"png"_s, [](auto) {});
     EXPECT_TRUE(destination.isChoosingFolder());
     destination.changeCaptureDestination();
     EXPECT_EQ(panels.shown.size(), 1);

@@ -45,11 +45,11 @@ TEST_F(OpenDocumentTest, aSessionFileOpensOnTheNextTurnOfTheEventLoop)
     const QUrl url = writeFile(u"Tool.SARN"_s, sampleDocumentText());
     flows->openSarnFile(url);
     EXPECT_EQ(flows->pendingExternalOpen(), (PendingExternalSarnOpen{url, url}));
-    EXPECT_EQ(state.currentDocument(), std::nullopt);
+    EXPECT_EQ(state.session().document(), std::nullopt);
     settle();
     EXPECT_EQ(flows->pendingExternalOpen(), std::nullopt);
-    ASSERT_TRUE(state.currentDocument());
-    EXPECT_EQ(state.currentDocument()->url, url);
+    ASSERT_TRUE(state.session().document());
+    EXPECT_EQ(state.session().document()->url, url);
 }
 
 TEST_F(OpenDocumentTest, ofSeveralQueuedFilesOnlyTheLastSessionOpens)
@@ -62,8 +62,8 @@ TEST_F(OpenDocumentTest, ofSeveralQueuedFilesOnlyTheLastSessionOpens)
     flows->processQueuedOpenURLs();
     EXPECT_EQ(notice.message(), chooseText);
     settle();
-    ASSERT_TRUE(state.currentDocument());
-    EXPECT_EQ(state.currentDocument()->url, second);
+    ASSERT_TRUE(state.session().document());
+    EXPECT_EQ(state.session().document()->url, second);
     EXPECT_FALSE(SarnViewerOpenURLQueue::contains(first));
 }
 
@@ -82,7 +82,7 @@ TEST_F(OpenDocumentTest, queuedFilesWaitForThePrimaryWindowAndStandaloneDropsThe
     flows->processQueuedOpenURLs();
     settle();
     EXPECT_FALSE(SarnViewerOpenURLQueue::contains(url));
-    EXPECT_EQ(state.currentDocument(), std::nullopt);
+    EXPECT_EQ(state.session().document(), std::nullopt);
 }
 
 TEST_F(OpenDocumentTest, aFileGoneBeforeValidationLeavesTheRecentList)
@@ -111,7 +111,7 @@ TEST_F(OpenDocumentTest, theOpenCommandAsksAboutEditsThenShowsThePanel)
     const QUrl chosen = writeFile(u"b.sarn"_s, sampleDocumentText());
     host.answerOpenPanel(chosen);
     settle();
-    EXPECT_EQ(state.currentDocument()->url, chosen);
+    EXPECT_EQ(state.session().document()->url, chosen);
     EXPECT_EQ(host.alerts.size(), 1); // the edits were dropped already
 }
 
@@ -129,7 +129,7 @@ TEST_F(OpenDocumentTest, thePromptsSaveWritesTheEditsBeforeTheNextFileOpens)
                   .session.controls.first()
                   .value,
               SarnControlValue::fromNumber(7));
-    EXPECT_EQ(state.currentDocument()->url, second);
+    EXPECT_EQ(state.session().document()->url, second);
 }
 
 TEST_F(OpenDocumentTest, cancellingThePromptKeepsTheDocumentAndForgetsTheFile)
@@ -139,7 +139,7 @@ TEST_F(OpenDocumentTest, cancellingThePromptKeepsTheDocumentAndForgetsTheFile)
     flows->openSarnFile(writeFile(u"b.sarn"_s, sampleDocumentText()));
     settle();
     host.answerAlert(2);
-    EXPECT_EQ(state.currentDocument()->url.fileName(), u"a.sarn"_s);
+    EXPECT_EQ(state.session().document()->url.fileName(), u"a.sarn"_s);
     EXPECT_TRUE(state.runtime().isDocumentDirty());
     EXPECT_EQ(flows->pendingExternalOpen(), std::nullopt);
 }
@@ -152,8 +152,8 @@ TEST_F(OpenDocumentTest, dontSaveFollowedByAFailedReadKeepsTheEditsUnsaved)
     settle();
     host.answerAlert(1);
     ASSERT_TRUE(waitForFileWork());
-    ASSERT_TRUE(state.currentDocument());
-    EXPECT_EQ(state.currentDocument()->url.fileName(), u"a.sarn"_s);
+    ASSERT_TRUE(state.session().document());
+    EXPECT_EQ(state.session().document()->url.fileName(), u"a.sarn"_s);
     EXPECT_TRUE(state.runtime().isDocumentDirty());
     EXPECT_EQ(state.runtime().controlValues().value(u"speed"_s), SarnControlValue::fromNumber(7));
     EXPECT_EQ(notice.message(), u"This file doesn't look like a Sarn session."_s);
@@ -166,8 +166,8 @@ TEST_F(OpenDocumentTest, aBadFileHandedOverKeepsTheCleanDocumentOpen)
     flows->openSarnFile(writeFile(u"broken.sarn"_s, "{not json"));
     settle();
     EXPECT_TRUE(host.alerts.isEmpty());
-    ASSERT_TRUE(state.currentDocument());
-    EXPECT_EQ(state.currentDocument()->url, open);
+    ASSERT_TRUE(state.session().document());
+    EXPECT_EQ(state.session().document()->url, open);
     EXPECT_FALSE(state.runtime().isDocumentDirty());
     EXPECT_EQ(notice.message(), u"This file doesn't look like a Sarn session."_s);
 }
@@ -186,7 +186,7 @@ TEST_F(OpenDocumentTest, reloadAsksFirstAndDontSaveDropsTheEdits)
     ASSERT_TRUE(waitForFileWork());
     EXPECT_EQ(state.runtime().controlValues().value(u"speed"_s), SarnControlValue::fromNumber(1));
     EXPECT_FALSE(state.runtime().isDocumentDirty());
-    EXPECT_EQ(state.currentDocument()->url, url);
+    EXPECT_EQ(state.session().document()->url, url);
 }
 
 TEST_F(OpenDocumentTest, droppedFilesOpenOnlyWhenTheyAreSessions)
@@ -196,7 +196,7 @@ TEST_F(OpenDocumentTest, droppedFilesOpenOnlyWhenTheyAreSessions)
     const QUrl url = writeFile(u"a.sarn"_s, sampleDocumentText());
     flows->openDroppedFileURL(url);
     settle();
-    EXPECT_EQ(state.currentDocument()->url, url);
+    EXPECT_EQ(state.session().document()->url, url);
 }
 
 TEST_F(OpenDocumentTest, savingACloudDocumentFromThePromptSaysWhyAndRunsNoNextStep)

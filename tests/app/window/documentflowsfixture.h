@@ -10,6 +10,7 @@
 #include <app/window/documentflowswindow.h>
 #include <app/window/fileflowhost.h>
 #include <app/window/mainwindowstate.h>
+#include <editor/session/editorsession.h>
 #include <runtime/editorruntime.h>
 #include <settings/preferencesstore.h>
 
@@ -149,7 +150,7 @@ protected:
     QTemporaryDir folder;
     QTemporaryDir dataHome;
     ManualEditorClock clock;
-    MainWindowState state{clock};
+    MainWindowState state{SarnSessionEnvironment::detached(clock)};
     FakeFileFlowHost host;
     FakeDocumentFlowsWindow window;
     SarnErrorNotice notice{clock};

@@ -70,7 +70,7 @@ class DocumentInfoTest : public ::testing::Test
 {
 protected:
     DocumentInfoTest()
-        : state(clock)
+        : state(SarnSessionEnvironment::detached(clock))
         , controller(state, host, notice, relocation, tags)
     {
         sarn::test::recordNotices(notice, errors);
@@ -89,7 +89,7 @@ protected:
     // Opens the popover for a document that is also the window's open one.
     void open(const SarnDocument &document)
     {
-        state.setCurrentDocument(document);
+        state.current().open(document, {});
         controller.presentDocumentInfo(document);
     }
 
@@ -301,7 +301,7 @@ TEST_F(DocumentInfoTest, aNewTitleForACloudDocumentIsRefusedWithANotice)
                 ? QStringList{}
                 : QStringList{DocumentInfoController::cloudRenameUnavailableMessage()};
         EXPECT_EQ(errors, expected);
-        EXPECT_EQ(state.currentDocument()->displayTitle(), u"Moodboard"_s);
+        EXPECT_EQ(state.session().document()->displayTitle(), u"Moodboard"_s);
         EXPECT_FALSE(controller.isPresented());
         EXPECT_TRUE(moves.isEmpty());
         EXPECT_TRUE(writes.isEmpty());

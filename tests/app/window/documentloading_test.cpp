@@ -1,12 +1,12 @@
 #include "documentflowsfixture.h"
-#include "recordedcommands.h"
 
 #include <app/window/documentloading.h>
-#include <app/window/editorsession.h>
 #include <document/jsontext.h>
+#include <editor/session/editorsession.h>
 #include <files/recentsarnfilestore.h>
 #include <runtime/documentinfoeditor.h>
 #include <runtime/editorundomodel.h>
+#include <support/recordedcommands.h>
 
 #include <QSignalSpy>
 
@@ -53,23 +53,23 @@ TEST_F(LoadDocumentTest, fillsTheEditorFromTheDocumentAndAnnouncesIt)
     preferences->setGridIsVisible(true);
     state.setIsSidebarPinnedOpen(false);
     state.setIsSarnFullscreen(true);
-    const QUuid reloadBefore = state.reloadID();
+    const QUuid reloadBefore = state.session().loadID();
     QSignalSpy announced(flows.get(), &DocumentFileFlows::documentLoaded);
 
     const QUrl url = writeFile(u"tool.sarn"_s, sampleDocumentText());
     ASSERT_TRUE(loadDocument(url, SarnDocumentSource::local()));
 
-    EXPECT_EQ(state.currentDocument()->url, url);
+    EXPECT_EQ(state.session().document()->url, url);
     EXPECT_TRUE(state.isPreviewLoading());
     EXPECT_EQ(state.previewPresentationPhase(), SarnPreviewPresentationPhase::HiddenBelow);
-    EXPECT_EQ(state.documentBase64(), state.currentDocument()->rendererPayload());
-    EXPECT_EQ(state.runtime().selectedAspectRatio(), u"16/9"_s);
-    ASSERT_TRUE(state.previewAspectRatio());
-    EXPECT_DOUBLE_EQ(*state.previewAspectRatio(), 16.0 / 9.0);
+    EXPECT_EQ(state.session().payload(), state.session().document()->rendererPayload());
+    EXPECT_EQ(state.session().canvas().aspectRatio, u"16/9"_s);
+    ASSERT_TRUE(state.session().previewAspectRatio());
+    EXPECT_DOUBLE_EQ(*state.session().previewAspectRatio(), 16.0 / 9.0);
     EXPECT_EQ(state.runtime().controlValues().value(u"speed"_s), SarnControlValue::fromNumber(1));
     EXPECT_FALSE(state.runtime().isDocumentDirty());
-    EXPECT_EQ(state.session().cleanSnapshot(), sarn::makeDocumentDirtySnapshot(state));
-    EXPECT_NE(state.reloadID(), reloadBefore);
+    EXPECT_EQ(state.session().cleanSnapshot(), state.session().dirtySnapshot());
+    EXPECT_NE(state.session().loadID(), reloadBefore);
     EXPECT_TRUE(state.isSidebarPinnedOpen());
     EXPECT_FALSE(state.isSarnFullscreen());
     EXPECT_FALSE(preferences->gridIsVisible());
@@ -94,13 +94,13 @@ TEST_F(LoadDocumentTest, aGalleryDocumentKeepsTheWindowFrameAndStaysOutOfRecents
 TEST_F(LoadDocumentTest, onlyTheCurrentLoadsRenderedAnswerRevealsIt)
 {
     openDocument(writeFile(u"a.sarn"_s, sampleDocumentText()));
-    const QUuid firstLoad = state.previewLoadID();
+    const QUuid firstLoad = state.session().loadID();
     openDocument(writeFile(u"b.sarn"_s, sampleDocumentText()));
 
     flows->handleDocumentRendered(firstLoad);
     EXPECT_TRUE(state.isPreviewLoading());
 
-    flows->handleDocumentRendered(state.previewLoadID());
+    flows->handleDocumentRendered(state.session().loadID());
     EXPECT_FALSE(state.isPreviewLoading());
     EXPECT_EQ(state.previewPresentationPhase(), SarnPreviewPresentationPhase::Visible);
     clock.advance(25s);
@@ -119,13 +119,13 @@ TEST_F(LoadDocumentTest, aStuckLoadEndsAfterTwentySecondsCountedFromTheNewestLoa
     EXPECT_FALSE(state.isPreviewLoading());
     EXPECT_EQ(state.previewPresentationPhase(), SarnPreviewPresentationPhase::Visible);
     EXPECT_EQ(notice.message(), tooLongText);
-    EXPECT_EQ(state.currentDocument()->url.fileName(), u"b.sarn"_s);
+    EXPECT_EQ(state.session().document()->url.fileName(), u"b.sarn"_s);
 }
 
 TEST_F(LoadDocumentTest, aRenderFailureShowsTheCanvasAndItsReasonAndEndsTheTimeOut)
 {
     openDocument(writeFile(u"a.sarn"_s, sampleDocumentText()));
-    const QUuid loadID = state.previewLoadID();
+    const QUuid loadID = state.session().loadID();
 
     flows->handleDocumentLoadFailed(QUuid::createUuid(), u"an older load failed"_s);
     EXPECT_TRUE(state.isPreviewLoading()) << "a failure of another load changes nothing";
@@ -137,26 +137,24 @@ TEST_F(LoadDocumentTest, aRenderFailureShowsTheCanvasAndItsReasonAndEndsTheTimeO
     EXPECT_EQ(notice.message(), u"The tool could not be shown."_s);
     clock.advance(25s);
     EXPECT_NE(notice.message(), tooLongText) << "the load time-out still fired";
-    EXPECT_EQ(state.previewLoadID(), loadID);
+    EXPECT_EQ(state.session().loadID(), loadID);
 }
 
 TEST_F(LoadDocumentTest, anEndedPageProcessLoadsTheDocumentAgainWithItsEditsOnce)
 {
     openDocument(writeFile(u"a.sarn"_s, sampleDocumentText()));
-    flows->handleDocumentRendered(state.previewLoadID());
+    flows->handleDocumentRendered(state.session().loadID());
     makeDirty();
-    const QUuid loadBefore = state.previewLoadID();
-    const QUuid reloadBefore = state.reloadID();
+    const QUuid loadBefore = state.session().loadID();
     const auto undoDepth = state.undoModel().undoStack().size();
 
     flows->handleRendererProcessEnded();
     ASSERT_TRUE(waitForFileWork());
-    EXPECT_NE(state.previewLoadID(), loadBefore);
-    EXPECT_NE(state.reloadID(), reloadBefore);
+    EXPECT_NE(state.session().loadID(), loadBefore);
     EXPECT_TRUE(state.isPreviewLoading());
     // The page gets the document as edited, and the editor keeps its history and dirt.
     const QJsonObject payload =
-        sarn::parseJson(QByteArray::fromBase64(*state.documentBase64())).toObject();
+        sarn::parseJson(QByteArray::fromBase64(*state.session().payload())).toObject();
     EXPECT_EQ(payload[u"cfg"_s][u"speed"_s][u"value"_s].toDouble(), 7);
     EXPECT_TRUE(state.runtime().isDocumentDirty());
     EXPECT_EQ(state.undoModel().undoStack().size(), undoDepth);
@@ -165,11 +163,9 @@ TEST_F(LoadDocumentTest, anEndedPageProcessLoadsTheDocumentAgainWithItsEditsOnce
     EXPECT_TRUE(notice.isTransient());
 
     // The same load's process ends too: no second reload, the canvas shows what it has.
-    const QUuid recoveryLoad = state.previewLoadID();
-    const QUuid recoveryReload = state.reloadID();
+    const QUuid recoveryLoad = state.session().loadID();
     flows->handleRendererProcessEnded();
-    EXPECT_EQ(state.previewLoadID(), recoveryLoad);
-    EXPECT_EQ(state.reloadID(), recoveryReload);
+    EXPECT_EQ(state.session().loadID(), recoveryLoad);
     EXPECT_FALSE(state.isPreviewLoading());
     EXPECT_EQ(notice.message(),
               u"The preview stopped unexpectedly again. Reload the Sarn to try once more."_s);
@@ -184,28 +180,26 @@ TEST_F(LoadDocumentTest, anEndedPageProcessLoadsTheDocumentAgainWithItsEditsOnce
 TEST_F(LoadDocumentTest, aPageRebuildOvertakenByACloseIsDropped)
 {
     openDocument(writeFile(u"a.sarn"_s, sampleDocumentText()));
-    flows->handleDocumentRendered(state.previewLoadID());
-    const QUuid endedLoad = state.previewLoadID();
-    const QUuid reloadBefore = state.reloadID();
+    flows->handleDocumentRendered(state.session().loadID());
+    const QUuid endedLoad = state.session().loadID();
 
     // The page is made again on the worker; the window's thread goes on meanwhile.
     flows->handleRendererProcessEnded();
     flows->handleRendererProcessEnded(); // the same ending reported twice: one rebuild
     EXPECT_TRUE(state.isPreviewLoading());
-    EXPECT_EQ(state.previewLoadID(), endedLoad);
+    EXPECT_EQ(state.session().loadID(), endedLoad);
     ASSERT_TRUE(waitForFileWork());
-    EXPECT_NE(state.previewLoadID(), endedLoad);
-    EXPECT_NE(state.reloadID(), reloadBefore);
+    EXPECT_NE(state.session().loadID(), endedLoad);
 
     // Overtaken by a close: the closed document's payload never reaches the renderer.
     openDocument(writeFile(u"b.sarn"_s, sampleDocumentText()));
-    flows->handleDocumentRendered(state.previewLoadID());
+    flows->handleDocumentRendered(state.session().loadID());
     flows->handleRendererProcessEnded();
     EXPECT_TRUE(flows->hasFileWorkRunning());
     flows->closeDocument();
     ASSERT_TRUE(waitForFileWork());
-    EXPECT_EQ(state.currentDocument(), std::nullopt);
-    EXPECT_EQ(state.documentBase64(), std::nullopt);
+    EXPECT_EQ(state.session().document(), std::nullopt);
+    EXPECT_EQ(state.session().payload(), std::nullopt);
     EXPECT_FALSE(state.isPreviewLoading());
     EXPECT_EQ(notice.message(), QString());
 }
@@ -242,7 +236,7 @@ TEST_F(LoadDocumentTest, theAssetsGoAgainAfterTheRenderOnlyWhenThePayloadCouldNo
                                                      row.assets + ", " + schema + "}"));
         ASSERT_FALSE(state.runtime().assetState().isEmpty());
         sarn::test::RecordedCommands sent(state.runtime());
-        flows->handleDocumentRendered(state.previewLoadID());
+        flows->handleDocumentRendered(state.session().loadID());
         if (row.sentAgain) {
             ASSERT_EQ(sent.assetUpdates.size(), 1u);
             EXPECT_EQ(sent.assetUpdates[0].state, state.runtime().assetState());
@@ -257,18 +251,18 @@ TEST_F(LoadDocumentTest, aFailedReadKeepsTheOpenDocumentWithItsEditsAndShowsTheR
     const QUrl open = writeFile(u"a.sarn"_s, sampleDocumentText());
     openDocument(open);
     makeDirty();
-    const SarnDocument before = *state.currentDocument();
-    const QUuid loadBefore = state.previewLoadID();
+    const SarnDocument before = *state.session().document();
+    const QUuid loadBefore = state.session().loadID();
     const EditorSession *sessionBefore = &state.session();
     notice.setDocumentFileName(u"a.sarn"_s); // as the window does for its open document
     EXPECT_FALSE(loadDocument(writeFile(u"broken.sarn"_s, "[1, 2]"), SarnDocumentSource::local()));
 
-    EXPECT_EQ(state.currentDocument(), before);
-    EXPECT_TRUE(state.documentBase64().has_value());
+    EXPECT_EQ(state.session().document(), before);
+    EXPECT_TRUE(state.session().payload().has_value());
     EXPECT_EQ(&state.session(), sessionBefore);
     EXPECT_EQ(state.runtime().controlValues().value(u"speed"_s), SarnControlValue::fromNumber(7));
     EXPECT_TRUE(state.runtime().isDocumentDirty());
-    EXPECT_EQ(state.previewLoadID(), loadBefore);
+    EXPECT_EQ(state.session().loadID(), loadBefore);
     // The notice names the file that failed, not the one still open, and waits for the user.
     EXPECT_EQ(notice.message(), u"This file doesn't look like a Sarn session."_s);
     EXPECT_EQ(notice.fileName(), u"broken.sarn"_s);
@@ -282,8 +276,8 @@ TEST_F(LoadDocumentTest, aFailedReadWithoutAnOpenDocumentStaysOnTheHomeScreen)
 {
     EXPECT_FALSE(loadDocument(QUrl::fromLocalFile(folder.filePath(u"gone.sarn"_s)),
                               SarnDocumentSource::local()));
-    EXPECT_EQ(state.currentDocument(), std::nullopt);
-    EXPECT_EQ(state.documentBase64(), std::nullopt);
+    EXPECT_EQ(state.session().document(), std::nullopt);
+    EXPECT_EQ(state.session().payload(), std::nullopt);
     EXPECT_FALSE(state.isPreviewLoading());
     EXPECT_EQ(notice.message(),
               u"This file could not be found. It may have been moved or deleted."_s);
@@ -311,19 +305,24 @@ TEST_F(LoadDocumentTest, theEmbeddedStandaloneDocumentOpensOnceOrExplainsItsAbse
     flows->loadEmbeddedStandaloneDocument();
     EXPECT_EQ(notice.message(), u"This standalone app is missing its embedded Sarn."_s);
 
-    state.setHasLoadedStandaloneDocument(false);
+    // Once per window: the same window's flows do not try again.
     window.embeddedDocument = writeFile(u"Embedded.sarn"_s, sampleDocumentText());
     flows->loadEmbeddedStandaloneDocument();
+    EXPECT_FALSE(flows->isReadingDocument());
+
+    makeFlows();
+    flows->loadEmbeddedStandaloneDocument();
     ASSERT_TRUE(waitForFileWork());
-    ASSERT_TRUE(state.currentDocument());
+    ASSERT_TRUE(state.session().document());
     EXPECT_TRUE(state.isSarnFullscreen());
-    EXPECT_TRUE(state.hasLoadedStandaloneDocument());
+    flows->loadEmbeddedStandaloneDocument();
+    EXPECT_FALSE(flows->isReadingDocument());
 }
 
 TEST_F(LoadDocumentTest, documentWithCurrentStateFoldsInOnlyUnsavedEdits)
 {
     openDocument(writeFile(u"a.sarn"_s, sampleDocumentText()));
-    const SarnDocument clean = *state.currentDocument();
+    const SarnDocument clean = *state.session().document();
     state.runtime().setControlValues({{u"speed"_s, SarnControlValue::fromNumber(4)}});
     EXPECT_EQ(flows->documentWithCurrentState(clean), clean);
 
@@ -340,17 +339,17 @@ TEST_F(LoadDocumentTest, returnToHomeAsksFirstAndClosesOnlyWhenAllowed)
     state.docInfoEditor().setIsDocumentInfoPopoverPresented(true);
     flows->returnToHome();
     host.answerAlert(2); // Cancel
-    EXPECT_TRUE(state.currentDocument());
+    EXPECT_TRUE(state.session().document());
     EXPECT_TRUE(state.runtime().isDocumentDirty());
 
-    const QUuid reloadBefore = state.reloadID();
+    const QUuid reloadBefore = state.session().loadID();
     flows->returnToHome();
     host.answerAlert(1); // Don't Save
-    EXPECT_EQ(state.currentDocument(), std::nullopt);
+    EXPECT_EQ(state.session().document(), std::nullopt);
     EXPECT_FALSE(state.runtime().isDocumentDirty());
     EXPECT_FALSE(state.docInfoEditor().isDocumentInfoPopoverPresented());
     EXPECT_TRUE(state.isSidebarPinnedOpen());
-    EXPECT_NE(state.reloadID(), reloadBefore);
+    EXPECT_NE(state.session().loadID(), reloadBefore);
     clock.advance(25s);
     EXPECT_EQ(notice.message(), QString());
 }
@@ -358,8 +357,8 @@ TEST_F(LoadDocumentTest, returnToHomeAsksFirstAndClosesOnlyWhenAllowed)
 TEST_F(LoadDocumentTest, theFileIsReadOffTheWindowsThreadWhileTheCanvasShowsItsLoadingState)
 {
     openDocument(writeFile(u"a.sarn"_s, sampleDocumentText()));
-    flows->handleDocumentRendered(state.previewLoadID());
-    const SarnDocument before = *state.currentDocument();
+    flows->handleDocumentRendered(state.session().loadID());
+    const SarnDocument before = *state.session().document();
 
     std::optional<bool> opened;
     flows->loadDocument(writeFile(u"broken.sarn"_s, "[1, 2]"), SarnDocumentSource::local(),
@@ -373,7 +372,7 @@ TEST_F(LoadDocumentTest, theFileIsReadOffTheWindowsThreadWhileTheCanvasShowsItsL
     ASSERT_TRUE(waitForFileWork());
     EXPECT_EQ(opened, false);
     // The failed read gives the open document its canvas back as it was.
-    EXPECT_EQ(state.currentDocument(), before);
+    EXPECT_EQ(state.session().document(), before);
     EXPECT_FALSE(state.isPreviewLoading());
     EXPECT_EQ(state.previewPresentationPhase(), SarnPreviewPresentationPhase::Visible);
 }
@@ -392,8 +391,8 @@ TEST_F(LoadDocumentTest, aReadOvertakenByANewerOpenOrACloseIsDropped)
     ASSERT_TRUE(waitForFileWork());
     EXPECT_EQ(olderOpened, false);
     EXPECT_EQ(newerOpened, true);
-    ASSERT_TRUE(state.currentDocument());
-    EXPECT_EQ(state.currentDocument()->url, newer);
+    ASSERT_TRUE(state.session().document());
+    EXPECT_EQ(state.session().document()->url, newer);
     EXPECT_EQ(announced.size(), 1) << "the older file was put in the editor too";
     const QList<RecentSarnFileEntry> recent = RecentSarnFileStore::entries(preferences->settings());
     ASSERT_EQ(recent.size(), 1);
@@ -406,8 +405,8 @@ TEST_F(LoadDocumentTest, aReadOvertakenByANewerOpenOrACloseIsDropped)
     flows->closeDocument();
     ASSERT_TRUE(waitForFileWork());
     EXPECT_EQ(closedOpened, false);
-    EXPECT_EQ(state.currentDocument(), std::nullopt);
-    EXPECT_EQ(state.documentBase64(), std::nullopt);
+    EXPECT_EQ(state.session().document(), std::nullopt);
+    EXPECT_EQ(state.session().payload(), std::nullopt);
     EXPECT_FALSE(state.isPreviewLoading());
     EXPECT_EQ(announced.size(), 1);
 }

@@ -18,8 +18,8 @@ TEST_F(DocumentRenamingTest, renamingMovesTheFileAndTheRecordRecentFilesAccessAn
 
     EXPECT_TRUE(errors.isEmpty()) << errors.join(u'\n').toStdString();
     expectMovedTo(u"docs/Plan-Week 2.sarn"_s);
-    EXPECT_EQ(state.currentDocument()->source, SarnDocumentSource::local());
-    EXPECT_EQ(state.currentDocument()->displayTitle(), u"Plan-Week 2");
+    EXPECT_EQ(state.session().document()->source, SarnDocumentSource::local());
+    EXPECT_EQ(state.session().document()->displayTitle(), u"Plan-Week 2");
     EXPECT_FALSE(editor().shouldApplyDocumentInfoOnClose());
     if (hasTags) {
         EXPECT_EQ(sarn::fileTags(pathOf(u"docs/Plan-Week 2.sarn"_s)),
@@ -75,23 +75,23 @@ TEST_F(DocumentRenamingTest, aCommitForADocumentNoLongerOpenMovesOnlyItsFile)
     const SarnDocument open =
         SarnDocument::fromData(fileText, urlOf(u"other/Open.sarn"_s), SarnDocumentSource::local());
     edit(u"Renamed"_s);
-    state.setCurrentDocument(open);
+    state.current().open(open, {});
     info->commitDocumentInfo(document);
     EXPECT_EQ(readFile(u"docs/Renamed.sarn"_s), fileText);
-    EXPECT_EQ(state.currentDocument(), open);
+    EXPECT_EQ(state.session().document(), open);
 }
 
 TEST_F(DocumentRenamingTest, aGalleryDocumentBecomesALocalDocumentWhenMoved)
 {
     document = SarnDocument::fromData(fileText, urlOf(u"docs/Plan.sarn"_s),
                                       SarnDocumentSource::gallery(), u"Gallery Title"_s);
-    state.setCurrentDocument(document);
+    state.current().open(document, {});
     edit(u"Mine"_s);
     EXPECT_EQ(editor().documentInfoDirectoryURL(), urlOf(u"docs"_s));
     info->commitDocumentInfo(document);
     expectMovedTo(u"docs/Mine.sarn"_s);
-    EXPECT_EQ(state.currentDocument()->source, SarnDocumentSource::local());
-    EXPECT_EQ(state.currentDocument()->displayTitleOverride, std::nullopt);
+    EXPECT_EQ(state.session().document()->source, SarnDocumentSource::local());
+    EXPECT_EQ(state.session().document()->displayTitleOverride, std::nullopt);
 }
 
 TEST_F(DocumentRenamingTest, aPanelAnsweredAfterThePopoversFlowIsGoneChangesNothing)

@@ -114,7 +114,7 @@ TEST_F(DocumentRenamingTest, aCopyOntoAnotherDiskThatFailsPartWayLeavesTheDocume
     EXPECT_EQ(readFile(u"docs/Plan.sarn"_s), large);
     EXPECT_TRUE(
         QDir(otherDisk.path()).isEmpty(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot));
-    EXPECT_EQ(state.currentDocument(), document);
+    EXPECT_EQ(state.session().document(), document);
     EXPECT_TRUE(recentPaths().isEmpty());
 
     // Without the limit the same move goes through, tags and all.
@@ -123,8 +123,8 @@ TEST_F(DocumentRenamingTest, aCopyOntoAnotherDiskThatFailsPartWayLeavesTheDocume
     EXPECT_TRUE(errors.isEmpty()) << errors.join(u'\n').toStdString();
     const QString moved = QDir(otherDisk.path()).filePath(u"Plan.sarn"_s);
     EXPECT_FALSE(QFileInfo::exists(pathOf(u"docs/Plan.sarn"_s)));
-    ASSERT_TRUE(state.currentDocument());
-    EXPECT_EQ(state.currentDocument()->url, QUrl::fromLocalFile(moved));
+    ASSERT_TRUE(state.session().document());
+    EXPECT_EQ(state.session().document()->url, QUrl::fromLocalFile(moved));
     if (hasTags) {
         EXPECT_EQ(sarn::fileTags(moved), (QStringList{u"Work"_s, u"Home"_s}));
     }
@@ -145,12 +145,12 @@ TEST_F(DocumentRenamingTest, theRecordOpenOnTheFileFollowsEvenWhenSavedWhileAPan
     edit(u"Saved"_s);
     info->commitDocumentInfo(document);
     const SarnDocument saved = document.withText(QByteArray(R"json({"code":"drawMore()"})json"));
-    state.setCurrentDocument(saved);
+    state.current().open(saved, {});
     host.answerFolderPanel(urlOf(u"other"_s));
 
-    ASSERT_TRUE(state.currentDocument());
-    EXPECT_EQ(state.currentDocument()->url, urlOf(u"other/Saved.sarn"_s));
-    EXPECT_EQ(state.currentDocument()->text, saved.text);
+    ASSERT_TRUE(state.session().document());
+    EXPECT_EQ(state.session().document()->url, urlOf(u"other/Saved.sarn"_s));
+    EXPECT_EQ(state.session().document()->text, saved.text);
 }
 
 } // namespace

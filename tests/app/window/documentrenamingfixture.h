@@ -77,7 +77,7 @@ protected:
         hasTags = sarn::setFileTags(pathOf(u"docs/Plan.sarn"_s), {u"Work"_s, u"Home"_s});
         document = SarnDocument::fromData(fileText, urlOf(u"docs/Plan.sarn"_s),
                                           SarnDocumentSource::local());
-        state.setCurrentDocument(document);
+        state.current().open(document, {});
         makeRenaming(FileMover::system());
     }
     void TearDown() override
@@ -141,22 +141,22 @@ protected:
     void expectNothingMoved() const
     {
         EXPECT_EQ(readFile(u"docs/Plan.sarn"_s), fileText);
-        EXPECT_EQ(state.currentDocument(), document);
+        EXPECT_EQ(state.session().document(), document);
         EXPECT_TRUE(recentPaths().isEmpty());
     }
     void expectMovedTo(const QString &relative) const
     {
         EXPECT_FALSE(QFileInfo::exists(pathOf(u"docs/Plan.sarn"_s)));
         EXPECT_EQ(readFile(relative), fileText);
-        ASSERT_TRUE(state.currentDocument());
-        EXPECT_EQ(state.currentDocument()->url, urlOf(relative));
-        EXPECT_EQ(state.currentDocument()->displayName, QFileInfo(relative).fileName());
-        EXPECT_EQ(state.currentDocument()->text, fileText);
+        ASSERT_TRUE(state.session().document());
+        EXPECT_EQ(state.session().document()->url, urlOf(relative));
+        EXPECT_EQ(state.session().document()->displayName, QFileInfo(relative).fileName());
+        EXPECT_EQ(state.session().document()->text, fileText);
     }
 
     QTemporaryDir root;
     ManualEditorClock clock;
-    MainWindowState state{clock};
+    MainWindowState state{SarnSessionEnvironment::detached(clock)};
     FakeFileFlowHost host;
     SarnErrorNotice notice{clock};
     std::optional<RefusingFileMover> refusingMover;

@@ -2,10 +2,10 @@
 #include "fakefiletags.h"
 
 #include <app/window/documentsaving.h>
-#include <app/window/editorsession.h>
 #include <app/window/fileerrors.h>
 #include <app/window/mainwindowsettings.h>
 #include <document/jsontext.h>
+#include <editor/session/editorsession.h>
 #include <files/recentsarnfilestore.h>
 #include <platform/filetags.h>
 #include <platform/securityscopedfileaccess.h>
@@ -281,8 +281,8 @@ TEST_F(SaveDocumentTest, savesALocalDocumentInPlaceWithTheEditorStateAndUnknownK
     ASSERT_FALSE(reread.session.controls.isEmpty());
     EXPECT_EQ(reread.session.controls.first().value, SarnControlValue::fromNumber(7));
     EXPECT_FALSE(state.runtime().isDocumentDirty());
-    EXPECT_EQ(state.session().cleanSnapshot(), sarn::makeDocumentDirtySnapshot(state));
-    EXPECT_EQ(state.currentDocument()->text, written);
+    EXPECT_EQ(state.session().cleanSnapshot(), state.session().dirtySnapshot());
+    EXPECT_EQ(state.session().document()->text, written);
     EXPECT_EQ(RecentSarnFileStore::entries(preferences->settings()).first().path,
               url.toLocalFile());
     EXPECT_TRUE(desktopRecentList().contains(url.toEncoded()));
@@ -309,10 +309,10 @@ TEST_F(SaveDocumentTest, savesAGalleryDocumentThroughThePanelAndThenInPlace)
 
     const QUrl saved = QUrl::fromLocalFile(folder.filePath(u"Mine.sarn"_s));
     EXPECT_FALSE(readFile(saved).isEmpty());
-    ASSERT_TRUE(state.currentDocument());
-    EXPECT_EQ(state.currentDocument()->source, SarnDocumentSource::local());
-    EXPECT_EQ(state.currentDocument()->url, saved);
-    EXPECT_EQ(state.currentDocument()->displayTitleOverride, std::nullopt);
+    ASSERT_TRUE(state.session().document());
+    EXPECT_EQ(state.session().document()->source, SarnDocumentSource::local());
+    EXPECT_EQ(state.session().document()->url, saved);
+    EXPECT_EQ(state.session().document()->displayTitleOverride, std::nullopt);
 
     flows->saveDocument(false);
     ASSERT_TRUE(waitForFileWork());
@@ -334,7 +334,7 @@ TEST_F(SaveDocumentTest, saveAsKeepsAChosenExtensionAndCancelChangesNothing)
     host.answerSavePanel(QUrl::fromLocalFile(folder.filePath(u"copy.json"_s)));
     ASSERT_TRUE(waitForFileWork());
     EXPECT_EQ(result, true);
-    EXPECT_EQ(state.currentDocument()->url.fileName(), u"copy.json"_s);
+    EXPECT_EQ(state.session().document()->url.fileName(), u"copy.json"_s);
 }
 
 TEST_F(SaveDocumentTest, aFailedWriteShowsWhyAndKeepsTheDocumentUnsaved)
@@ -342,7 +342,7 @@ TEST_F(SaveDocumentTest, aFailedWriteShowsWhyAndKeepsTheDocumentUnsaved)
     const QUrl url = writeFile(u"tool.sarn"_s, sampleDocumentText());
     openDocument(url);
     makeDirty();
-    const SarnDocument before = *state.currentDocument();
+    const SarnDocument before = *state.session().document();
     const auto snapshotBefore = state.session().cleanSnapshot();
     std::optional<bool> result;
     flows->saveDocument(true, [&](bool saved) { result = saved; });
@@ -354,7 +354,7 @@ TEST_F(SaveDocumentTest, aFailedWriteShowsWhyAndKeepsTheDocumentUnsaved)
               u"This file could not be found. It may have been moved or deleted."_s);
     EXPECT_EQ(notice.fileName(), u"x.sarn"_s) << "the notice names the file that was not written";
     EXPECT_TRUE(state.runtime().isDocumentDirty());
-    EXPECT_EQ(state.currentDocument(), before);
+    EXPECT_EQ(state.session().document(), before);
     EXPECT_EQ(state.session().cleanSnapshot(), snapshotBefore);
 }
 
@@ -376,7 +376,7 @@ TEST_F(SaveDocumentTest, aCloudDocumentIsNotSavedButSaveAsMakesItLocal)
     EXPECT_EQ(host.savePanelName, u"cached.sarn"_s);
     host.answerSavePanel(QUrl::fromLocalFile(folder.filePath(u"Local"_s)));
     ASSERT_TRUE(waitForFileWork());
-    EXPECT_EQ(state.currentDocument()->source, SarnDocumentSource::local());
+    EXPECT_EQ(state.session().document()->source, SarnDocumentSource::local());
     EXPECT_FALSE(state.runtime().isDocumentDirty());
 }
 
@@ -403,9 +403,9 @@ TEST_F(SaveDocumentTest, theSaveWritesTheStateOfItsStartAndEditsMadeMeanwhileSta
     const SarnDocument written =
         SarnDocument::fromData(readFile(url), url, SarnDocumentSource::local());
     EXPECT_EQ(written.session.controls.first().value, SarnControlValue::fromNumber(7));
-    EXPECT_EQ(state.currentDocument()->text, written.text);
+    EXPECT_EQ(state.session().document()->text, written.text);
     EXPECT_TRUE(state.runtime().isDocumentDirty()) << "the edit made during the save is lost";
-    EXPECT_NE(state.session().cleanSnapshot(), sarn::makeDocumentDirtySnapshot(state));
+    EXPECT_NE(state.session().cleanSnapshot(), state.session().dirtySnapshot());
 }
 
 TEST_F(SaveDocumentTest, aSecondSaveStartedBeforeTheFirstAnsweredIsTheFileAsTheWindowKnowsIt)
@@ -427,7 +427,7 @@ TEST_F(SaveDocumentTest, aSecondSaveStartedBeforeTheFirstAnsweredIsTheFileAsTheW
                   .session.controls.first()
                   .value,
               SarnControlValue::fromNumber(3));
-    EXPECT_EQ(state.currentDocument()->text, written);
+    EXPECT_EQ(state.session().document()->text, written);
     EXPECT_FALSE(state.runtime().isDocumentDirty());
 
     // The window knows the file as the second save left it: no question about other programs.
@@ -446,7 +446,7 @@ TEST_F(SaveDocumentTest, aSaveFinishingAfterTheDocumentWasClosedOrReplacedChange
     flows->closeDocument();
     ASSERT_TRUE(waitForFileWork());
     EXPECT_EQ(result, true) << "the file was written";
-    EXPECT_EQ(state.currentDocument(), std::nullopt);
+    EXPECT_EQ(state.session().document(), std::nullopt);
     EXPECT_FALSE(state.runtime().isDocumentDirty());
     EXPECT_EQ(state.session().cleanSnapshot(), std::nullopt);
     const SarnDocument written =
@@ -461,10 +461,10 @@ TEST_F(SaveDocumentTest, aSaveFinishingAfterTheDocumentWasClosedOrReplacedChange
     flows->saveDocument(false, [&](bool saved) { result = saved; });
     ASSERT_TRUE(waitForFileWork());
     EXPECT_FALSE(state.runtime().isDocumentDirty());
-    ASSERT_TRUE(state.currentDocument());
-    EXPECT_EQ(state.currentDocument()->url, other);
-    EXPECT_EQ(state.currentDocument()->text, sampleDocumentText(u"Other"_s));
-    EXPECT_EQ(state.session().cleanSnapshot(), sarn::makeDocumentDirtySnapshot(state));
+    ASSERT_TRUE(state.session().document());
+    EXPECT_EQ(state.session().document()->url, other);
+    EXPECT_EQ(state.session().document()->text, sampleDocumentText(u"Other"_s));
+    EXPECT_EQ(state.session().cleanSnapshot(), state.session().dirtySnapshot());
 }
 
 } // namespace documentsaving_test

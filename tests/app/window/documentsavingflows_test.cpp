@@ -65,9 +65,9 @@ TEST_F(SaveAsTest, aTypedNameIsWrittenAndTheSavedFileBecomesTheOpenDocument)
     EXPECT_EQ(result, true);
     EXPECT_TRUE(notice.message().isEmpty()) << notice.message().toStdString();
     EXPECT_FALSE(readFile(saved).isEmpty());
-    ASSERT_TRUE(state.currentDocument());
-    EXPECT_EQ(state.currentDocument()->url, saved);
-    EXPECT_EQ(state.currentDocument()->displayTitle(), u"Plan #2 50%25"_s);
+    ASSERT_TRUE(state.session().document());
+    EXPECT_EQ(state.session().document()->url, saved);
+    EXPECT_EQ(state.session().document()->displayTitle(), u"Plan #2 50%25"_s);
     EXPECT_FALSE(state.runtime().isDocumentDirty());
     EXPECT_EQ(RecentSarnFileStore::entries(preferences->settings()).first().path,
               saved.toLocalFile());
@@ -105,7 +105,7 @@ TEST_F(SaveAsTest, anExistingFileIsReplacedOnlyAfterTheUserSaysSo)
     ASSERT_TRUE(waitForFileWork(brokered.get()));
     EXPECT_EQ(result, true);
     EXPECT_NE(readFile(other), "someone's work");
-    EXPECT_EQ(state.currentDocument()->url, other);
+    EXPECT_EQ(state.session().document()->url, other);
 }
 
 TEST_F(SaveAsTest, aCancelledPanelOrQuestionSavesNothing)
@@ -147,7 +147,7 @@ TEST_F(SaveAsTest, aTypedFolderNameOpensThatFolderInThePanel)
     dialogs.finishSavePanel(panel().id, panel().folder, panel().fileName);
     ASSERT_TRUE(waitForFileWork(brokered.get()));
     EXPECT_EQ(result, true);
-    EXPECT_EQ(state.currentDocument()->url,
+    EXPECT_EQ(state.session().document()->url,
               QUrl::fromLocalFile(folder.filePath(u"drafts/tool.sarn"_s)));
 }
 
@@ -238,8 +238,8 @@ TEST_F(ChangedElsewhereTest, aRenamedFileKeepsItsStampAndSaveAsElsewhereDoesNotA
     openDocument(url);
     const QUrl moved = QUrl::fromLocalFile(folder.filePath(u"moved.sarn"_s));
     ASSERT_TRUE(QFile::rename(url.toLocalFile(), moved.toLocalFile()));
-    state.setCurrentDocument(
-        state.currentDocument()->relocated(moved, SarnDocumentSource::local()));
+    state.current().open(state.session().document()->relocated(moved, SarnDocumentSource::local()),
+                         {});
     makeDirty();
     flows->saveDocument(false);
     ASSERT_TRUE(waitForFileWork());
@@ -271,7 +271,7 @@ TEST_F(PanelFolderTest, theOpenPanelStartsInTheDocumentsFolderElseTheLastOneElse
     host.answerOpenPanel(writeFile(u"chosen/c.sarn"_s, sampleDocumentText()));
     QCoreApplication::processEvents();
     ASSERT_TRUE(waitForFileWork());
-    ASSERT_TRUE(state.currentDocument());
+    ASSERT_TRUE(state.session().document());
 
     ASSERT_TRUE(QDir(folder.path()).mkpath(u"elsewhere"_s));
     openDocument(writeFile(u"elsewhere/d.sarn"_s, sampleDocumentText()));

@@ -54,7 +54,7 @@ TEST_F(EditorChromeTest, coloursTheWindowByDocumentBackgroundAndFullScreen)
         if (row.hasDocument)
             openDocument();
         else
-            state.setCurrentDocument(std::nullopt);
+            state.current().close();
         EXPECT_EQ(chrome.backgroundColor(), row.background);
         EXPECT_EQ(chrome.canvasStrokeColor(), row.stroke);
     }
@@ -72,7 +72,7 @@ TEST_F(EditorChromeTest, namesTheWindowAfterTheOpenDocument)
     EXPECT_EQ(chrome.windowTitle(), u"Sarn.Kelm - wide"_s);
     EXPECT_EQ(chrome.documentTitle(), u"wide"_s);
 
-    state.setCurrentDocument(std::nullopt);
+    state.current().close();
     EXPECT_EQ(changes.count(), 2);
     EXPECT_EQ(chrome.windowTitle(), u"Sarn.Kelm"_s);
 }
@@ -137,7 +137,7 @@ TEST_F(EditorChromeTest, coloursTheBarsTextsToReadOnTheWindowBehindThem)
         if (row.hasDocument)
             openDocument();
         else
-            state.setCurrentDocument(std::nullopt);
+            state.current().close();
         EXPECT_EQ(chrome.chromeTextColor(), row.text);
     }
 }
@@ -169,12 +169,13 @@ TEST_F(EditorChromeTest, explainsACanvasLeftBlankForWantOfToolCode)
     };
     for (const auto &row : cases) {
         SCOPED_TRACE(row.name);
-        state.setCurrentDocument(std::nullopt);
+        state.current().close();
         EXPECT_EQ(chrome.emptyCanvasMessage(), QString()) << "the home screen has no canvas";
         QSignalSpy changes(&chrome, &EditorChrome::emptyCanvasChanged);
-        state.setCurrentDocument(
+        state.current().open(
             SarnDocument::fromData(row.text, QUrl::fromLocalFile(folder.filePath(u"tool.sarn"_s)),
-                                   SarnDocumentSource::local()));
+                                   SarnDocumentSource::local()),
+            {});
         EXPECT_EQ(chrome.emptyCanvasMessage(),
                   row.explains ? EditorChrome::noToolCodeMessage() : QString());
         EXPECT_EQ(changes.count(), row.explains ? 1 : 0);
@@ -184,7 +185,7 @@ TEST_F(EditorChromeTest, explainsACanvasLeftBlankForWantOfToolCode)
 
     // Closing the document takes the message with it.
     QSignalSpy changes(&chrome, &EditorChrome::emptyCanvasChanged);
-    state.setCurrentDocument(std::nullopt);
+    state.current().close();
     EXPECT_EQ(changes.count(), 1);
     EXPECT_EQ(chrome.emptyCanvasMessage(), QString());
 }
@@ -263,7 +264,7 @@ TEST_F(EditorChromeTest, floatsTheTopBarInWithoutADocumentPinnedOrHovered)
         if (row.hasDocument)
             openDocument();
         else
-            state.setCurrentDocument(std::nullopt);
+            state.current().close();
         state.setIsSidebarPinnedOpen(row.pinned);
         chrome.setToolbarHotspotActive(row.hotspot);
         EXPECT_EQ(state.isToolbarHotspotActive(), row.hotspot);

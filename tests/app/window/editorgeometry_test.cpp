@@ -237,9 +237,10 @@ TEST(EditorGeometry, anchorPointTakesEachRenderSideAsAtLeastOne)
 TEST(EditorGeometry, readsItsInputsFromTheWindow)
 {
     MainWindowState state;
+    state.current().open(
+        SarnDocument::fromData(R"({"ratio": "2:1"})", QUrl(), SarnDocumentSource::local()), {});
     state.setIsSidebarPinnedOpen(true);
-    state.setPreviewAspectRatio(2.0);
-    state.setSelectedNativeOverlayKind(u"text"_s);
+    state.session().setOverlaySelection({u"t"_s, u"text"_s});
     state.setNativeOverlayPopoverAnchorRect(AnchorRect{1, 2, 3, 4});
     SarnMainWindowSettings settings;
     settings.stored.editorSidebarWidth = 350;
@@ -247,7 +248,7 @@ TEST(EditorGeometry, readsItsInputsFromTheWindow)
     settings.standaloneConfiguration = SarnStandaloneAppConfiguration();
     settings.standaloneConfiguration->showsControlsSidebar = false;
     settings.standaloneConfiguration->allowStillCapture = false;
-    settings.document.selectedAspectRatio = u"4:3"_s;
+    settings.document.selectedAspectRatio = state.session().canvas().aspectRatio;
     SarnDocument document;
     document.session.ratio = u"free"_s;
     document.session.aspectRatio = 1;
@@ -260,7 +261,7 @@ TEST(EditorGeometry, readsItsInputsFromTheWindow)
     EXPECT_EQ(inputs.storedSidebarPlacementRawValue, u"trailing"_s);
     EXPECT_TRUE(inputs.isSidebarPinnedOpen);
     EXPECT_FALSE(inputs.showsControlsSidebar);
-    // The runtime's ratio wins over the document's "free"; the number is the preview's.
+    // The canvas's ratio wins over the document's "free"; the number is the canvas's.
     EXPECT_EQ(inputs.canvasAspect.aspectRatio(), 2.0);
     EXPECT_EQ(inputs.selectedNativeOverlayKind, u"text"_s);
     EXPECT_EQ(inputs.nativeOverlayPopoverAnchorRect, (AnchorRect{1, 2, 3, 4}));

@@ -1,9 +1,10 @@
 #include "windowmodelsfixture.h"
 
 #include <app/window/editorlayout.h>
-#include <app/window/editorsession.h>
+#include <editor/session/editorsession.h>
 #include <runtime/editorclock.h>
 #include <runtime/editorruntime.h>
+#include <support/canvasediting.h>
 
 #include <QSignalSpy>
 
@@ -68,8 +69,8 @@ TEST_P(EditorLayoutPass, placesTheCanvasTheSidebarAndTheBadges)
     preferences.setEditorSidebarWidth(row.storedSidebarWidth);
     state.setIsSidebarPinnedOpen(row.pinned);
     state.setIsSarnFullscreen(row.fullScreen);
-    state.setSelectedRenderResolution(row.resolution);
     openDocument();
+    sarn::test::setRenderResolution(state.session(), row.resolution);
     layout.setAreaWidth(1000);
     layout.setAreaHeight(800);
 
@@ -204,9 +205,12 @@ TEST_F(EditorLayoutTest, theCanvasAndTheNoticeKeepClearOfTheTopBarAndTheSidebar)
         SCOPED_TRACE(row.name);
         preferences.setEditorSidebarPlacementRawValue(row.placement);
         state.setIsSidebarPinnedOpen(row.pinned);
-        state.setCurrentDocument(SarnDocument::fromData(
-            (u"{\"ratio\": \""_s + row.ratio + u"\", \"code\": \"<canvas></canvas>\"}"_s).toUtf8(),
-            QUrl::fromLocalFile(folder.filePath(u"tool.sarn"_s)), SarnDocumentSource::local()));
+        state.current().open(
+            SarnDocument::fromData(
+                (u"{\"ratio\": \""_s + row.ratio + u"\", \"code\": \"<canvas></canvas>\"}"_s)
+                    .toUtf8(),
+                QUrl::fromLocalFile(folder.filePath(u"tool.sarn"_s)), SarnDocumentSource::local()),
+            {});
         layout.setAreaWidth(row.area.width);
         layout.setAreaHeight(row.area.height);
 
@@ -223,7 +227,7 @@ TEST_F(EditorLayoutTest, theCanvasAndTheNoticeKeepClearOfTheTopBarAndTheSidebar)
     }
 
     // On the home screen the notice keeps below the bar all the same.
-    state.setCurrentDocument(std::nullopt);
+    state.current().close();
     EXPECT_GE(layout.noticeLane().top(), barControlsBottom);
     EXPECT_EQ(layout.noticeLane().width(), layout.areaWidth() - 32);
 }
@@ -266,7 +270,7 @@ TEST_F(EditorLayoutTest, announcesALayoutOnlyWhenItChanges)
         {"theSameWidthAgain", [&] { layout.setAreaWidth(1000); }, false},
         {"aMeasuredRenderSize",
          [&] {
-             state.setMeasuredRenderSize(SarnRenderSize{640, 360});
+             sarn::test::setMeasuredRenderSize(state.session(), SarnRenderSize{640, 360});
          },
          false},
         {"theToolbarHotspot", [&] { state.setIsToolbarHotspotActive(true); }, false},
@@ -276,14 +280,14 @@ TEST_F(EditorLayoutTest, announcesALayoutOnlyWhenItChanges)
         {"theStoredSidebarSide",
          [&] { preferences.setEditorSidebarPlacementRawValue(u"trailing"_s); }, true},
         {"unpinningTheSidebar", [&] { state.setIsSidebarPinnedOpen(false); }, true},
-        {"thePreviewsAspectRatio", [&] { state.setPreviewAspectRatio(2.0); }, true},
-        {"theRuntimesFreeRatio", [&] { state.runtime().setSelectedAspectRatio(u"free"_s); }, true},
-        {"theRenderResolution", [&] { state.setSelectedRenderResolution(custom4K); }, true},
-        // A new session's runtime is the one followed from then on.
-        {"aNewSession",
-         [&] { state.replaceSession(std::make_unique<EditorSession>(EditorClock::system())); },
+        {"theCanvasRatio", [&] { sarn::test::setAspectRatio(state.session(), u"2/1"_s); }, true},
+        {"theCanvasFreeRatio", [&] { sarn::test::setAspectRatio(state.session(), u"free"_s); },
          true},
-        {"theNewSessionsFreeRatio", [&] { state.runtime().setSelectedAspectRatio(u"free"_s); },
+        {"theRenderResolution", [&] { sarn::test::setRenderResolution(state.session(), custom4K); },
+         true},
+        // A new session is the one followed from then on.
+        {"aNewSession", [&] { state.current().open(*state.session().document(), {}); }, true},
+        {"theNewSessionsFreeRatio", [&] { sarn::test::setAspectRatio(state.session(), u"free"_s); },
          true},
         {"theOverlayPanelsAnchor",
          [&] {
@@ -291,7 +295,7 @@ TEST_F(EditorLayoutTest, announcesALayoutOnlyWhenItChanges)
          },
          true},
         {"fullScreen", [&] { state.setIsSarnFullscreen(true); }, true},
-        {"closingTheDocument", [&] { state.setCurrentDocument(std::nullopt); }, true},
+        {"closingTheDocument", [&] { state.current().close(); }, true},
     };
     for (const auto &row : cases) {
         SCOPED_TRACE(row.name);

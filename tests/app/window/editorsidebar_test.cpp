@@ -1,17 +1,17 @@
 #include "documentflowsfixture.h"
-#include "recordedcommands.h"
 #include "support/eventloopwait.h"
 
 #include <app/window/editorsidebar.h>
 #include <app/window/sidebararrangement.h>
 #include <app/window/sidebarratiotypography.h>
+#include <editor/session/undohistory.h>
 #include <editor/sidebar/managecontrolsmodel.h>
 #include <editor/sidebar/posteffectsmodel.h>
 #include <editor/sidebar/sidebarcardlistmodel.h>
 #include <editor/sidebar/sidebarhidetargetmodel.h>
 #include <editor/sidebar/sidebarpanelmodel.h>
-#include <editor/sidebar/undohistory.h>
 #include <runtime/editorundomodel.h>
+#include <support/recordedcommands.h>
 
 #include <gtest/gtest.h>
 
@@ -84,8 +84,7 @@ protected:
     void makeSidebar(const SidebarWindowMode &mode)
     {
         sidebar.reset();
-        sidebar = std::make_unique<EditorSidebar>(state, *window, mode, host, host, notice,
-                                                  *preferences, clock);
+        sidebar = std::make_unique<EditorSidebar>(state, *window, mode, host, *preferences, clock);
     }
 
     // The card ids the panel shows, in order.
@@ -115,9 +114,9 @@ TEST_F(EditorSidebarTest, showsTheCardsInTheUsersOrder)
     EXPECT_LT(initial.indexOf(u"group:Motion"_s), initial.indexOf(u"group:Look"_s))
         << "colour-only groups come after the others";
 
-    SarnControlLayout layout = state.controlLayout();
+    SarnControlLayout layout = state.session().canvas().controlLayout;
     layout.cardOrder = {u"group:Look"_s, u"group:Motion"_s};
-    state.setControlLayout(layout);
+    state.session().setControlLayout(layout);
     const QStringList ordered = shownCardIDs();
     EXPECT_EQ(ordered.mid(0, 2), (QStringList{u"group:Look"_s, u"group:Motion"_s}));
 }
@@ -167,15 +166,15 @@ TEST_F(EditorSidebarTest, everyLayoutEditIsOneUndoStep)
     };
     for (const Edit &edit : edits) {
         SCOPED_TRACE(edit.name);
-        const SarnControlLayout before = state.controlLayout();
+        const SarnControlLayout before = state.session().canvas().controlLayout;
         const qsizetype depth = undoDepth();
         edit.apply(sidebar->arrangement());
-        EXPECT_TRUE(edit.took(state.controlLayout()));
+        EXPECT_TRUE(edit.took(state.session().canvas().controlLayout));
         EXPECT_EQ(undoDepth(), depth + 1);
         EXPECT_TRUE(state.runtime().isDocumentDirty());
 
-        sidebar->undoHistory().performUndo();
-        EXPECT_EQ(state.controlLayout(), before);
+        state.session().undoHistory().performUndo();
+        EXPECT_EQ(state.session().canvas().controlLayout, before);
         EXPECT_FALSE(state.runtime().isDocumentDirty()) << "back to the saved layout";
     }
 }
@@ -209,14 +208,14 @@ TEST_F(EditorSidebarTest, postEffectRowsEditTheOverlaysAndTheCardFollows)
     const SarnOverlayState off = state.runtime().overlayState();
     EXPECT_EQ(off.enabledPostEffectCount(), 0);
     EXPECT_EQ(undoDepth(), depth + 1);
-    sidebar->undoHistory().performUndo();
+    state.session().undoHistory().performUndo();
     EXPECT_TRUE(state.runtime().overlayState().isPostEffectEnabled(u"invert"_s));
 
     // Hiding the card is the same switch-off, one step, with the layout unchanged.
-    const SarnControlLayout layout = state.controlLayout();
+    const SarnControlLayout layout = state.session().canvas().controlLayout;
     sidebar->arrangement().setSidebarCardHidden(u"group:Post Effects"_s, true);
     EXPECT_EQ(state.runtime().overlayState().enabledPostEffectCount(), 0);
-    EXPECT_EQ(state.controlLayout(), layout);
+    EXPECT_EQ(state.session().canvas().controlLayout, layout);
     EXPECT_EQ(sent->overlayUpdates.back().state, state.runtime().overlayState());
     EXPECT_FALSE(shownCardIDs().contains(u"group:Post Effects"_s));
 }
@@ -232,7 +231,7 @@ TEST_F(EditorSidebarTest, showingAndResettingAreOneStepEachAndNothingWhenUnchang
     sidebar->arrangement().renameControlItem(u"speed"_s, u"Pace"_s);
     sidebar->arrangement().resetControlLayout();
     EXPECT_EQ(undoDepth(), 4);
-    EXPECT_EQ(state.controlLayout(), sarn::resetLayout());
+    EXPECT_EQ(state.session().canvas().controlLayout, sarn::resetLayout());
     // A reset of a layout already at its defaults records nothing.
     sidebar->arrangement().resetControlLayout();
     EXPECT_EQ(undoDepth(), 4);
@@ -262,22 +261,22 @@ TEST_F(EditorSidebarTest, aDropOnTheHideTargetHidesTheDraggedCardOrItemAsOneUndo
     };
     for (const auto &drop : drops) {
         SCOPED_TRACE(drop.name);
-        const SarnControlLayout before = state.controlLayout();
+        const SarnControlLayout before = state.session().canvas().controlLayout;
         drop.beginDrag();
         sidebar->refreshPanelNow();
         ASSERT_TRUE(target->isDragging());
         target->setTargeted(true);
 
         EXPECT_TRUE(target->performDrop());
-        EXPECT_TRUE(drop.hidden(state.controlLayout()));
+        EXPECT_TRUE(drop.hidden(state.session().canvas().controlLayout));
         EXPECT_EQ(undoDepth(), 1);
         EXPECT_FALSE(state.runtime().draggedSidebarEntity().has_value());
         sidebar->refreshPanelNow();
         EXPECT_FALSE(target->isDragging());
         EXPECT_FALSE(target->isTargeted());
 
-        sidebar->undoHistory().performUndo();
-        EXPECT_EQ(state.controlLayout(), before);
+        state.session().undoHistory().performUndo();
+        EXPECT_EQ(state.session().canvas().controlLayout, before);
     }
 }
 
@@ -297,21 +296,21 @@ TEST_F(EditorSidebarTest, theRenamePromptRenamesWithTheTypedTextOnlyWhenConfirme
     ASSERT_EQ(host.alerts.size(), 2);
     EXPECT_EQ(host.alerts.constLast().messageText, u"Rename Control"_s);
     host.answerAlert(0, u"  Pace  "_s);
-    EXPECT_EQ(state.controlLayout().itemLabels.value(u"speed"_s), u"Pace"_s);
+    EXPECT_EQ(state.session().canvas().controlLayout.itemLabels.value(u"speed"_s), u"Pace"_s);
 
     // The prompt offers the label as shown, override included; empty restores the default.
     sidebar->arrangement().promptRenameControl(u"speed"_s);
     EXPECT_EQ(host.alerts.constLast().textField, u"Pace"_s);
     host.answerAlert(0, u"   "_s);
-    EXPECT_FALSE(state.controlLayout().itemLabels.contains(u"speed"_s));
+    EXPECT_FALSE(state.session().canvas().controlLayout.itemLabels.contains(u"speed"_s));
 }
 
 TEST_F(EditorSidebarTest, selectingARatioIsOneUndoableStep)
 {
     sidebar->ratioTypography().selectAspectRatio(u"4:3"_s);
-    EXPECT_EQ(state.runtime().selectedAspectRatio(), u"4/3"_s);
-    ASSERT_TRUE(state.previewAspectRatio());
-    EXPECT_DOUBLE_EQ(*state.previewAspectRatio(), 4.0 / 3.0);
+    EXPECT_EQ(state.session().canvas().aspectRatio, u"4/3"_s);
+    ASSERT_TRUE(state.session().previewAspectRatio());
+    EXPECT_DOUBLE_EQ(*state.session().previewAspectRatio(), 4.0 / 3.0);
     EXPECT_TRUE(state.isAspectRatioTransitioning());
     EXPECT_EQ(undoDepth(), 1);
     EXPECT_TRUE(state.runtime().isDocumentDirty());
@@ -321,8 +320,8 @@ TEST_F(EditorSidebarTest, selectingARatioIsOneUndoableStep)
     EXPECT_EQ(undoDepth(), 1);
 
     sent->controlUpdates.clear();
-    sidebar->undoHistory().performUndo();
-    EXPECT_NE(state.runtime().selectedAspectRatio(), u"4/3"_s);
+    state.session().undoHistory().performUndo();
+    EXPECT_NE(state.session().canvas().aspectRatio, u"4/3"_s);
     EXPECT_TRUE(sent->controlUpdates.empty()) << "a ratio undo sends no control record";
     EXPECT_FALSE(state.runtime().isDocumentDirty());
 }
@@ -333,10 +332,10 @@ TEST_F(EditorSidebarTest, aCustomResolutionAndTheWayBackAreOneUndoableStepEach)
 {
     RenderResolutionRequests &requests = sidebar->ratioTypography();
     requests.applyCustomRenderResolution(800, 600, false);
-    EXPECT_EQ(state.selectedRenderResolution(),
+    EXPECT_EQ(state.session().canvas().renderResolution,
               SarnRenderResolution(SarnRenderResolution::Mode::Custom, 800, 600, false, u"16/9"_s));
-    EXPECT_EQ(state.runtime().selectedAspectRatio(), u"800/600"_s);
-    EXPECT_EQ(state.measuredRenderSize(), (SarnRenderSize{800, 600}));
+    EXPECT_EQ(state.session().canvas().aspectRatio, u"800/600"_s);
+    EXPECT_EQ(state.session().canvas().measuredRenderSize, (SarnRenderSize{800, 600}));
     EXPECT_TRUE(state.isAspectRatioTransitioning());
     EXPECT_EQ(undoDepth(), 1);
     EXPECT_TRUE(state.runtime().isDocumentDirty());
@@ -346,15 +345,16 @@ TEST_F(EditorSidebarTest, aCustomResolutionAndTheWayBackAreOneUndoableStepEach)
     EXPECT_EQ(undoDepth(), 1);
 
     requests.applyAutoRenderResolution();
-    EXPECT_EQ(state.selectedRenderResolution().mode, SarnRenderResolution::Mode::Auto);
-    EXPECT_EQ(state.runtime().selectedAspectRatio(), u"16/9"_s);
-    EXPECT_EQ(state.measuredRenderSize(), std::nullopt);
+    EXPECT_EQ(state.session().canvas().renderResolution.mode, SarnRenderResolution::Mode::Auto);
+    EXPECT_EQ(state.session().canvas().aspectRatio, u"16/9"_s);
+    EXPECT_EQ(state.session().canvas().measuredRenderSize, std::nullopt);
     EXPECT_EQ(undoDepth(), 2);
 
-    sidebar->undoHistory().performUndo();
-    EXPECT_EQ(state.selectedRenderResolution().customOutputSize(), (SarnRenderSize{800, 600}));
-    sidebar->undoHistory().performUndo();
-    EXPECT_EQ(state.selectedRenderResolution().mode, SarnRenderResolution::Mode::Auto);
+    state.session().undoHistory().performUndo();
+    EXPECT_EQ(state.session().canvas().renderResolution.customOutputSize(),
+              (SarnRenderSize{800, 600}));
+    state.session().undoHistory().performUndo();
+    EXPECT_EQ(state.session().canvas().renderResolution.mode, SarnRenderResolution::Mode::Auto);
     EXPECT_FALSE(state.runtime().isDocumentDirty());
 }
 
@@ -373,7 +373,7 @@ TEST_F(EditorSidebarTest, aTypographyChoiceCommitsOnceAndUndoes)
     EXPECT_EQ(sent->typographyUpdates.size(), 1u);
     EXPECT_EQ(undoDepth(), 1);
 
-    sidebar->undoHistory().performUndo();
+    state.session().undoHistory().performUndo();
     EXPECT_EQ(state.runtime().typographyState(), before);
 }
 
@@ -441,7 +441,7 @@ TEST_F(EditorSidebarTest, aColourTextThatIsNoColourReachesNeitherTheDocumentNorT
     for (const QString &text : {u"zzz"_s, u"#ff"_s, u"#ff00"_s})
         EXPECT_FALSE(panel.updateControl(u"tint"_s, text)) << text.toStdString();
     EXPECT_FALSE(panel.commitControlColor(u"tint"_s, u"zzz"_s));
-    sidebar->editing().flushControlUpdates();
+    state.session().editing().flushControlUpdates();
     EXPECT_TRUE(sent->controlUpdates.empty());
     EXPECT_EQ(undoDepth(), 0);
     EXPECT_FALSE(state.runtime().isDocumentDirty());
@@ -450,7 +450,7 @@ TEST_F(EditorSidebarTest, aColourTextThatIsNoColourReachesNeitherTheDocumentNorT
 
     // A colour typed short is stored whole, once.
     EXPECT_TRUE(panel.commitControlColor(u"tint"_s, u"#0f8"_s));
-    sidebar->editing().flushControlUpdates();
+    state.session().editing().flushControlUpdates();
     EXPECT_EQ(state.runtime().controlValues().value(u"tint"_s),
               SarnControlValue::fromText(u"#00FF88"_s));
     EXPECT_EQ(undoDepth(), 1);
@@ -460,7 +460,7 @@ TEST_F(EditorSidebarTest, aSliderEditFromThePanelReachesTheRendererAndMarksTheDo
 {
     sidebar->refreshPanelNow();
     ASSERT_TRUE(sidebar->panel()->updateControl(u"speed"_s, 4.0));
-    sidebar->editing().flushControlUpdates();
+    state.session().editing().flushControlUpdates();
     ASSERT_EQ(sent->controlUpdates.size(), 1u);
     EXPECT_EQ(sent->controlUpdates[0].entries,
               (QList<SarnControlUpdate::Entry>{{u"speed"_s, SarnControlValue::fromNumber(4)}}));
@@ -550,10 +550,10 @@ TEST_F(EditorSidebarTest, theManageControlsSheetShowsTheLayoutAndEditsItWithUndo
     sheet.setNameDraft(u"Palette"_s);
     sheet.commitRename();
     EXPECT_EQ(undoDepth(), depth + 2);
-    EXPECT_EQ(state.controlLayout().groupLabels.value(u"Look"_s), u"Palette"_s);
+    EXPECT_EQ(state.session().canvas().controlLayout.groupLabels.value(u"Look"_s), u"Palette"_s);
     sheet.resetToDefault();
     EXPECT_EQ(undoDepth(), depth + 3);
-    EXPECT_TRUE(state.controlLayout().isEmpty());
+    EXPECT_TRUE(state.session().canvas().controlLayout.isEmpty());
 
     // Another document closes it; none at all refuses it.
     sheet.dismiss();
@@ -588,13 +588,13 @@ TEST_F(EditorSidebarTest, editsReachTheSessionOfTheDocumentOpenNow)
     EXPECT_EQ(undoDepth(), 2);
     sidebar->refreshPanelNow();
     ASSERT_TRUE(sidebar->panel()->updateControl(u"speed"_s, 4.0));
-    sidebar->editing().flushControlUpdates();
+    state.session().editing().flushControlUpdates();
     EXPECT_EQ(state.runtime().controlValues().value(u"speed"_s), SarnControlValue::fromNumber(4));
     EXPECT_EQ(undoDepth(), 3);
 
     for (int step = 0; step < 3; ++step)
-        sidebar->undoHistory().performUndo();
-    EXPECT_FALSE(state.controlLayout().hiddenItems.contains(u"spin"_s));
+        state.session().undoHistory().performUndo();
+    EXPECT_FALSE(state.session().canvas().controlLayout.hiddenItems.contains(u"spin"_s));
     EXPECT_FALSE(state.runtime().isDocumentDirty());
 }
 

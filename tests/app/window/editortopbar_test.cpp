@@ -184,7 +184,7 @@ public:
 
     bool isStandaloneMode() const override { return false; }
     bool isPrimaryViewerWindow() const override { return true; }
-    bool hasDocument() const override { return m_state.currentDocument().has_value(); }
+    bool hasDocument() const override { return m_state.session().document().has_value(); }
     bool showsControlsSidebar() const override { return true; }
     bool allowsFullscreen() const override { return true; }
     bool isSarnFullscreen() const override { return m_state.isSarnFullscreen(); }
@@ -233,12 +233,14 @@ protected:
 
     void openDocumentWithVersions()
     {
-        state.setCurrentDocument(SarnDocument::fromData(
-            R"({"title": "Takes", "activeVersionId": "b", "history": [
+        state.current().open(SarnDocument::fromData(
+                                 R"({"title": "Takes", "activeVersionId": "b", "history": [
                 {"id": "a", "title": "First", "code": "<p>A</p>"},
                 {"id": "b", "title": "", "code": "<p>B</p>"},
                 {"id": "c", "title": "Third", "code": "<p>C</p>"}]})",
-            QUrl::fromLocalFile(folder.filePath(u"takes.sarn"_s)), SarnDocumentSource::local()));
+                                 QUrl::fromLocalFile(folder.filePath(u"takes.sarn"_s)),
+                                 SarnDocumentSource::local()),
+                             {});
     }
 
     StateCommandTarget target{state};
@@ -277,7 +279,7 @@ TEST_F(EditorTopBarTest, listsTheOpenDocumentsVersionsAndSelectsOrDeletesThrough
     bar.selectHistoryVersion(u"a"_s);
     EXPECT_TRUE(window.calls.isEmpty());
 
-    state.setCurrentDocument(std::nullopt);
+    state.current().close();
     EXPECT_EQ(bar.versions()->count(), 0);
 }
 

@@ -185,9 +185,9 @@ TEST(HostWindow, aSmallHomeWindowGrowsAroundItsCentreAndALargeOneKeepsItsFrame)
 TEST(HostWindow, configuringTwiceFromTheSameWindowGivesTheSameConfiguration)
 {
     ManualEditorClock clock;
-    MainWindowState state(clock);
-    state.setCurrentDocument(
-        documentFrom(QUrl::fromLocalFile(u"/work/Aurora.sarn"_s), SarnDocumentSource::local()));
+    MainWindowState state(SarnSessionEnvironment::detached(clock));
+    state.current().open(
+        documentFrom(QUrl::fromLocalFile(u"/work/Aurora.sarn"_s), SarnDocumentSource::local()), {});
     SarnMainWindowSettings settings;
     settings.stored.appearanceModeRawValue = u"light"_s;
 

@@ -1,18 +1,18 @@
 // The floating overlay options panel's model over a real runtime and undo model: its edits of
 // the selected overlay (one undo step per slider drag), the font source and the installed fonts
 // it reads, where it shows, how it closes, and the input that closes it.
-#include "editorassetsfixture.h"
+#include "overlaywindowfixture.h"
 #include "support/jsonfixtures.h"
 #include "support/windowinput.h"
 
 #include <app/window/editorlayout.h>
-#include <app/window/editoroverlays.h>
 #include <app/window/livewindowsettings.h>
 #include <app/window/overlayoptionspanel.h>
 #include <app/window/overlayoptionspanelmonitor.h>
 #include <editor/canvas/hexcolortext.h>
+#include <editor/session/editorcommands.h>
+#include <editor/session/undohistory.h>
 #include <editor/sidebar/colorpickerdata.h>
-#include <editor/sidebar/undohistory.h>
 
 #include <QKeyEvent>
 #include <QMouseEvent>
@@ -59,29 +59,25 @@ protected:
     }
 };
 
-class OverlayOptionsPanelTest : public EditorAssetsTest, public NativeOverlayOptionsHost
+class OverlayOptionsPanelTest : public OverlayWindowTest
 {
 protected:
     void SetUp() override
     {
-        EditorAssetsTest::SetUp();
-        editorOverlays = std::make_unique<EditorOverlays>(runtime(), *editing);
-        undo = std::make_unique<UndoHistory>(runtime(), state.undoModel(), *editing);
-        settings = std::make_unique<LiveWindowSettings>(state, *preferences, std::nullopt);
-        layout = std::make_unique<EditorLayout>(state, *preferences, *settings);
-        panel = std::make_unique<HeldFontsPanel>(state, *layout, *this);
+        OverlayWindowTest::SetUp();
+        settings = std::make_unique<LiveWindowSettings>(state, preferences, std::nullopt);
+        layout = std::make_unique<EditorLayout>(state, preferences, *settings);
+        panel = std::make_unique<HeldFontsPanel>(state, *layout);
     }
     void TearDown() override
     {
         panel.reset();
         layout.reset();
         settings.reset();
-        undo.reset();
-        editorOverlays.reset();
-        EditorAssetsTest::TearDown();
+        OverlayWindowTest::TearDown();
     }
 
-    EditorOverlays &overlays() const override { return *editorOverlays; }
+    UndoHistory &undo() { return session().undoHistory(); }
 
     // Adds a text overlay and an image overlay, then forgets the steps that added them.
     void addOverlays(const QString &textKeys = {})
@@ -90,7 +86,7 @@ protected:
             u"image/png"_s, u"image"_s, 200, 100, u"data:image/png;base64,AA=="_s);
         if (!textKeys.isEmpty())
             added = added.updatingSarnInstance(textID(added), rootOf(u"{"_s + textKeys + u"}"_s));
-        editorOverlays->applyOverlayState(added);
+        session().commands().applyOverlayState(added);
         state.undoModel().reset();
     }
     static QString textID(const SarnOverlayState &overlayState)
@@ -110,20 +106,17 @@ protected:
     }
     void select(const QString &id, const QString &kind)
     {
-        state.setSelectedNativeOverlayID(id);
-        state.setSelectedNativeOverlayKind(kind);
+        state.session().setOverlaySelection({id, kind});
         state.setIsOverlayOptionsPopoverPresented(true);
     }
     QJsonObject selected() const
     {
-        const auto object = sarn::nativeOverlayObject(*state.selectedNativeOverlayID(),
-                                                      *state.selectedNativeOverlayKind(),
+        const auto object = sarn::nativeOverlayObject(*state.session().overlaySelection().id,
+                                                      *state.session().overlaySelection().kind,
                                                       state.runtime().overlayState());
         return object.value_or(QJsonObject());
     }
 
-    std::unique_ptr<EditorOverlays> editorOverlays;
-    std::unique_ptr<UndoHistory> undo;
     std::unique_ptr<LiveWindowSettings> settings;
     std::unique_ptr<EditorLayout> layout;
     std::unique_ptr<HeldFontsPanel> panel;
@@ -176,7 +169,7 @@ TEST_F(OverlayOptionsPanelTest, aSliderDragOnOneOverlayIsOneUndoStep)
     EXPECT_EQ(sent->overlayUpdates.back().state, runtime().overlayState());
 
     while (state.undoModel().canUndo())
-        undo->performUndo();
+        undo().performUndo();
     EXPECT_EQ(runtime().overlayState(), before);
 }
 
@@ -197,7 +190,7 @@ TEST_F(OverlayOptionsPanelTest, choicesAreOneStepEachAndColoursAreWrittenAsHexTe
     EXPECT_EQ(panel->blendMode(), u"screen"_s);
     EXPECT_EQ(undoDepth(), 4);
     // A stored text that names no colour shows black.
-    editorOverlays->applyOverlayState(
+    session().commands().applyOverlayState(
         runtime().overlayState().updatingSarnInstance(textID(), {{u"color"_s, u"red"_s}}));
     EXPECT_EQ(panel->textColor(), QColor(Qt::black));
 
@@ -237,7 +230,7 @@ TEST_F(OverlayOptionsPanelTest, withoutASelectionNothingIsWritten)
 TEST_F(OverlayOptionsPanelTest, resetTransformPutsAnInstanceBack)
 {
     addOverlays();
-    editorOverlays->applyOverlayState(runtime().overlayState().updatingSarnInstance(
+    session().commands().applyOverlayState(runtime().overlayState().updatingSarnInstance(
         u"sarn-layer"_s, {{u"zoomLevel"_s, 2}, {u"rotation"_s, 30}}));
     select(u"sarn-layer"_s, u"sarn"_s);
     EXPECT_TRUE(panel->showsResetTransform());
@@ -316,12 +309,12 @@ TEST_F(OverlayOptionsPanelTest, showsAtTheAnchorInsideTheAreaAndClosesEveryPanel
     EXPECT_FALSE(state.isOverlayOptionsPopoverPresented());
     EXPECT_FALSE(state.isOverlayLayersPopoverPresented());
     EXPECT_FALSE(state.nativeOverlayContextMenuScreenPoint());
-    EXPECT_EQ(state.selectedNativeOverlayID(), imageID()) << "the selection stays";
+    EXPECT_EQ(state.session().overlaySelection().id, imageID()) << "the selection stays";
 
     // Without a document there is nothing to show it over.
     state.setIsOverlayOptionsPopoverPresented(true);
     EXPECT_TRUE(panel->isPresented());
-    state.setCurrentDocument(std::nullopt);
+    state.current().close();
     EXPECT_FALSE(panel->isPresented());
 }
 

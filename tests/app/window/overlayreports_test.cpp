@@ -1,11 +1,10 @@
 // The page's overlay reports in the window: a canvas edit of the shown load becomes one undo
 // step (none for a sync) and is not sent back, an undo sends the state before it to the page, a
 // report of another load changes nothing, and a right click asks for a menu at the pointer.
-#include "editorassetsfixture.h"
+#include "overlaywindowfixture.h"
 
-#include <app/window/editoroverlays.h>
 #include <app/window/overlayreports.h>
-#include <editor/sidebar/undohistory.h>
+#include <editor/session/undohistory.h>
 
 #include <gtest/gtest.h>
 
@@ -14,33 +13,25 @@ using namespace sarn::test;
 
 namespace {
 
-class OverlayReportsTest : public EditorAssetsTest
+class OverlayReportsTest : public OverlayWindowTest
 {
 protected:
     void SetUp() override
     {
-        EditorAssetsTest::SetUp();
-        overlays = std::make_unique<EditorOverlays>(runtime(), *editing);
-        undo = std::make_unique<UndoHistory>(runtime(), state.undoModel(), *editing);
-        state.setPreviewLoadID(shownLoad);
-    }
-    void TearDown() override
-    {
-        undo.reset();
-        overlays.reset();
-        EditorAssetsTest::TearDown();
+        OverlayWindowTest::SetUp();
+        shownLoad = session().loadID();
+        undo = &session().undoHistory();
     }
 
-    const QUuid shownLoad = QUuid::createUuid();
-    std::unique_ptr<EditorOverlays> overlays;
-    std::unique_ptr<UndoHistory> undo;
+    QUuid shownLoad;
+    UndoHistory *undo = nullptr;
 };
 
 TEST_F(OverlayReportsTest, aCanvasEditOfTheShownLoadIsOneUndoStepThatSendsTheStateBackWhenUndone)
 {
     const SarnOverlayState before = runtime().overlayState();
     const SarnOverlayState dragged = before.addingTextOverlay();
-    sarn::applyCanvasOverlayReport(state, *overlays, {dragged, u"update"_s}, shownLoad);
+    session().handleOverlayReport({dragged, u"update"_s}, shownLoad);
     EXPECT_EQ(runtime().overlayState(), dragged);
     EXPECT_EQ(undoDepth(), 1);
     EXPECT_TRUE(sent->overlayUpdates.empty()) << "the page shows what it reported already";
@@ -57,7 +48,7 @@ TEST_F(OverlayReportsTest, aCanvasEditOfTheShownLoadIsOneUndoStepThatSendsTheSta
 TEST_F(OverlayReportsTest, aSyncReportIsStoredWithoutAnUndoStep)
 {
     const SarnOverlayState synced = runtime().overlayState().addingTextOverlay();
-    sarn::applyCanvasOverlayReport(state, *overlays, {synced, u"sync"_s}, shownLoad);
+    session().handleOverlayReport({synced, u"sync"_s}, shownLoad);
     EXPECT_EQ(runtime().overlayState(), synced);
     EXPECT_EQ(undoDepth(), 0);
 }
@@ -67,7 +58,7 @@ TEST_F(OverlayReportsTest, aReportOfAnotherLoadChangesNothing)
     const SarnOverlayState before = runtime().overlayState();
     const SarnOverlayState edited = before.addingTextOverlay();
     for (const QUuid &load : {QUuid::createUuid(), QUuid()}) {
-        sarn::applyCanvasOverlayReport(state, *overlays, {edited, u"update"_s}, load);
+        session().handleOverlayReport({edited, u"update"_s}, load);
         EXPECT_EQ(runtime().overlayState(), before);
         EXPECT_EQ(undoDepth(), 0);
     }
@@ -90,7 +81,7 @@ TEST_F(OverlayReportsTest, aRightClickOnALayerAsksForItsMenuAtThePointer)
     EXPECT_TRUE(state.nativeOverlayContextMenuRequestID().has_value());
     EXPECT_EQ(state.nativeOverlayContextMenuScreenPoint(), QPointF(300, 200));
     EXPECT_EQ(state.nativeOverlayPopoverAnchorRect(), event.anchorRect);
-    EXPECT_EQ(state.selectedNativeOverlayID(), u"t"_s);
+    EXPECT_EQ(state.session().overlaySelection().id, u"t"_s);
     EXPECT_FALSE(state.isOverlayOptionsPopoverPresented());
 }
 

@@ -1,8 +1,7 @@
-#include "editorassetsfixture.h"
+#include "overlaywindowfixture.h"
 
 #include <app/window/livewindowsettings.h>
 #include <app/window/overlaytools.h>
-#include <app/window/sessioncontrollers.h>
 
 #include <QImage>
 
@@ -13,22 +12,20 @@ using namespace sarn::test;
 
 namespace {
 
-class OverlayToolsTest : public EditorAssetsTest
+class OverlayToolsTest : public OverlayWindowTest
 {
 protected:
     void SetUp() override
     {
-        EditorAssetsTest::SetUp();
-        settings = std::make_unique<LiveWindowSettings>(state, *preferences, std::nullopt);
-        controllers = std::make_unique<SessionControllers>(state, assetHost, notice, false, clock);
-        tools = std::make_unique<OverlayTools>(state, *controllers, assetHost, notice, *settings);
+        OverlayWindowTest::SetUp();
+        settings = std::make_unique<LiveWindowSettings>(state, preferences, std::nullopt);
+        tools = std::make_unique<OverlayTools>(state, harness, harness, *settings);
     }
     void TearDown() override
     {
         tools.reset();
-        controllers.reset();
         settings.reset();
-        EditorAssetsTest::TearDown();
+        OverlayWindowTest::TearDown();
     }
 
     QUrl picture(const QString &name)
@@ -48,7 +45,6 @@ protected:
     }
 
     std::unique_ptr<LiveWindowSettings> settings;
-    std::unique_ptr<SessionControllers> controllers;
     std::unique_ptr<OverlayTools> tools;
 };
 
@@ -56,10 +52,10 @@ TEST_F(OverlayToolsTest, aPickedPictureBecomesOneImageOverlayInOneUndoStep)
 {
     const qsizetype depth = undoDepth();
     tools->addImageOverlay();
-    ASSERT_EQ(assetHost.panels.size(), 1u);
-    EXPECT_EQ(assetHost.panels.back().prompt, u"Add Overlay"_s);
-    EXPECT_EQ(assetHost.panels.back().message, u"Choose an image or video overlay."_s);
-    EXPECT_FALSE(assetHost.panels.back().allowsMultiple);
+    ASSERT_EQ(harness.panels.size(), 1u);
+    EXPECT_EQ(harness.panels.back().prompt, u"Add Overlay"_s);
+    EXPECT_EQ(harness.panels.back().message, u"Choose an image or video overlay."_s);
+    EXPECT_FALSE(harness.panels.back().allowsMultiple);
     choose({picture(u"logo.png"_s)});
     ASSERT_TRUE(waitUntil([&] { return !tools->isImporting(); }, 10000));
     const QJsonArray images = runtime().overlayState().imageOverlayObjects();
@@ -108,7 +104,7 @@ TEST_F(OverlayToolsTest, layerOperationsStoreTheOrderBackMostFirstAndLockingDrop
     EXPECT_EQ(sent->overlayCommands.back(),
               SarnOverlayCommand(SarnOverlayCommand::Action::SelectOverlay, textID, u"text"_s));
     tools->setLayerLocked(textID, u"text"_s, true);
-    EXPECT_EQ(state.selectedNativeOverlayID(), std::nullopt);
+    EXPECT_EQ(state.session().overlaySelection().id, std::nullopt);
     EXPECT_TRUE(sarn::nativeOverlayLayerItems(runtime().overlayState()).first().locked);
 }
 

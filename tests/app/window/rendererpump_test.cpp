@@ -5,8 +5,8 @@
 
 #include "windowmodelsfixture.h"
 
-#include <app/window/editorsession.h>
 #include <app/window/rendererpump.h>
+#include <editor/session/currentsession.h>
 #include <runtime/editorruntime.h>
 
 #include <QCoreApplication>
@@ -54,21 +54,29 @@ protected:
         return fake;
     }
 
+    // A document with the payload and load given, as a load from disk leaves it.
+    void open(const QByteArray &payload, const QUuid &loadID)
+    {
+        SarnSessionLoad load;
+        load.payload = payload;
+        load.loadID = loadID;
+        state.current().open(
+            SarnDocument::fromData(R"({"title": "Pumped"})", QUrl(), SarnDocumentSource::local()),
+            load);
+    }
+
     RendererPump pump{state, settings, preferences};
 };
 
 TEST_F(RendererPumpTest, ChangesOfOneTurnReachTheRendererAsOneUpdate)
 {
     // Before the canvas exists nothing is sent, and nothing is lost: the first update carries it.
-    state.setDocumentBase64(QByteArrayLiteral("e30="));
+    open(QByteArrayLiteral("e30="), QUuid::createUuid());
     FakeRenderer &renderer = attach();
     EXPECT_EQ(renderer.inputs().documentBase64, QByteArrayLiteral("e30="));
 
     const QUuid load = QUuid::createUuid();
-    const QUuid reload = QUuid::createUuid();
-    state.setDocumentBase64(QByteArrayLiteral("eyJhIjoxfQ=="));
-    state.setPreviewLoadID(load);
-    state.setReloadID(reload);
+    open(QByteArrayLiteral("eyJhIjoxfQ=="), load);
     preferences.setGridIsVisible(!preferences.gridIsVisible());
     EXPECT_TRUE(renderer.updates.isEmpty());
     QCoreApplication::processEvents();
@@ -77,7 +85,7 @@ TEST_F(RendererPumpTest, ChangesOfOneTurnReachTheRendererAsOneUpdate)
     const RendererInputs &sent = renderer.updates.constFirst();
     EXPECT_EQ(sent.documentBase64, QByteArrayLiteral("eyJhIjoxfQ=="));
     EXPECT_EQ(sent.previewLoadID, load);
-    EXPECT_EQ(sent.reloadID, reload);
+    EXPECT_EQ(sent.reloadID, load) << "every load is a page of its own";
     EXPECT_EQ(sent.gridSettings.isVisible, preferences.gridIsVisible());
 }
 
@@ -85,7 +93,7 @@ TEST_F(RendererPumpTest, ACommandGoesAfterTheInputsChangedBeforeIt)
 {
     FakeRenderer &renderer = attach();
     const QUuid load = QUuid::createUuid();
-    state.setPreviewLoadID(load);
+    open(QByteArrayLiteral("e30="), load);
     // Connected after the pump's own handler, so it sees what the pump did before sending.
     qsizetype updatesWhenSent = -1;
     QObject::connect(&state.runtime(), &EditorRuntime::controlUpdateReady, &pump,
@@ -103,7 +111,7 @@ TEST_F(RendererPumpTest, TheRenderedFlagFollowsTheCurrentLoad)
 {
     FakeRenderer &renderer = attach();
     const QUuid current = QUuid::createUuid();
-    state.setPreviewLoadID(current);
+    open(QByteArrayLiteral("e30="), current);
     QSignalSpy rendered(&pump, &RendererPump::documentRendered);
 
     Q_EMIT renderer.coordinator().documentRendered(QUuid::createUuid()); // an earlier load
@@ -115,7 +123,8 @@ TEST_F(RendererPumpTest, TheRenderedFlagFollowsTheCurrentLoad)
     ASSERT_EQ(rendered.count(), 1);
     EXPECT_EQ(rendered.constFirst().constFirst().toUuid(), current);
 
-    state.setPreviewLoadID(QUuid::createUuid());
+    // The same document again after its page process ended: a new load, not rendered yet.
+    state.session().reloadRenderer(QByteArrayLiteral("e30="), false, QUuid::createUuid());
     EXPECT_FALSE(pump.isDocumentRendered());
 }
 
@@ -127,7 +136,7 @@ TEST_F(RendererPumpTest, TheCameraPermissionFollowsTheOpenSession)
     EXPECT_TRUE(renderer.inputs().allowsCamera);
 
     // A new session starts with the camera off, and its own changes still reach the renderer.
-    state.replaceSession(std::make_unique<EditorSession>(EditorClock::system()));
+    state.current().close();
     QCoreApplication::processEvents();
     EXPECT_FALSE(renderer.inputs().allowsCamera);
     state.runtime().setWebcamState(cameraInUse());
@@ -152,19 +161,20 @@ TEST_F(RendererPumpTest, ThePageKeepsItsLoadWhileTheCanvasSlidesOutForAVersion)
 {
     FakeRenderer &renderer = attach();
     const QUuid shown = QUuid::createUuid();
-    state.setPreviewLoadID(shown);
+    open(QByteArrayLiteral("e30="), shown);
     QCoreApplication::processEvents();
 
     state.setPreviewPresentationPhase(SarnPreviewPresentationPhase::ExitingUp);
-    state.setPreviewLoadID(QUuid::createUuid());
     QCoreApplication::processEvents();
     EXPECT_EQ(renderer.inputs().previewLoadID, shown);
 
+    // The version's own session brings its load.
     const QUuid next = QUuid::createUuid();
-    state.setPreviewPresentationPhase(SarnPreviewPresentationPhase::Visible);
-    state.setPreviewLoadID(next);
+    state.setPreviewPresentationPhase(SarnPreviewPresentationPhase::HiddenBelow);
+    open(QByteArrayLiteral("eyJhIjoxfQ=="), next);
     QCoreApplication::processEvents();
     EXPECT_EQ(renderer.inputs().previewLoadID, next);
+    EXPECT_EQ(renderer.inputs().reloadID, next);
 }
 
 } // namespace

@@ -4,11 +4,12 @@
 #include <app/window/accountsavecoordinator.h>
 #include <app/window/capturedestination.h>
 #include <app/window/capturerecordingcontroller.h>
-#include <app/window/editorsession.h>
 #include <app/window/errornotice.h>
 #include <app/window/stillcaptureflow.h>
 #include <capture/captureerror.h>
+#include <editor/session/editorsession.h>
 #include <runtime/editorclock.h>
+#include <support/canvasediting.h>
 
 #include <QDir>
 #include <QFileInfo>
@@ -127,7 +128,7 @@ TEST_F(StillCaptureFlowTest, answersThatSaveNothing)
         flow.requestStillCapture(true);
         ASSERT_TRUE(capture.isStillCapturePending());
         if (row.closesDocument)
-            state.setCurrentDocument(std::nullopt);
+            state.current().close();
 
         answerLast(row.dataURL, row.error);
         EXPECT_FALSE(capture.isStillCapturePending());
@@ -238,7 +239,8 @@ TEST_F(StillCaptureFlowTest, theFlyoutShowsThePreviousPictureAndLeavesAfterItsFl
 
 TEST_F(StillCaptureFlowTest, aCustomResolutionAsksForItsSize)
 {
-    state.setSelectedRenderResolution(SarnRenderResolution().custom(1920, 1080, true, u"16/9"_s));
+    sarn::test::setRenderResolution(state.session(),
+                                    SarnRenderResolution().custom(1920, 1080, true, u"16/9"_s));
     flow.requestStillCapture(true);
     ASSERT_EQ(renderer.requests.size(), 1);
     EXPECT_EQ(renderer.requests[0].outputSize, (SarnRenderSize{1920, 1080}));
@@ -246,7 +248,7 @@ TEST_F(StillCaptureFlowTest, aCustomResolutionAsksForItsSize)
 
 TEST_F(StillCaptureFlowTest, nothingIsAskedWithoutADocumentOrAFolder)
 {
-    state.setCurrentDocument(std::nullopt);
+    state.current().close();
     flow.requestStillCapture(true);
     EXPECT_TRUE(renderer.requests.isEmpty());
 
@@ -263,7 +265,13 @@ TEST_F(StillCaptureFlowTest, aNewDocumentStateForgetsThePendingStillAndAnotherDo
 {
     preferences.setExportSaveLocationRawValue(u"askEachTime"_s);
     panels.nextAnswer = QUrl::fromLocalFile(captureFolder());
-    const auto replaceState = [&] { state.replaceSession(std::make_unique<EditorSession>(clock)); };
+    // A new session of the document open (another version of it), or of none.
+    const auto replaceState = [&] {
+        if (const auto document = state.session().document())
+            state.current().open(*document, {});
+        else
+            state.current().close();
+    };
 
     // Another version of the same document: the still is forgotten, the folder kept.
     flow.requestStillCapture(true);
@@ -282,17 +290,16 @@ TEST_F(StillCaptureFlowTest, aNewDocumentStateForgetsThePendingStillAndAnotherDo
     // Another document asks for its folder again; so does the same one after a close.
     flow.requestStillCapture(true);
     EXPECT_EQ(panels.shown.size(), 1);
-    state.setCurrentDocument(SarnDocument::fromData(
-        R"({"title": "Other", "code": "<canvas></canvas>"})",
-        QUrl::fromLocalFile(folder.filePath(u"other.sarn"_s)), SarnDocumentSource::local()));
-    replaceState();
+    state.current().open(
+        SarnDocument::fromData(R"({"title": "Other", "code": "<canvas></canvas>"})",
+                               QUrl::fromLocalFile(folder.filePath(u"other.sarn"_s)),
+                               SarnDocumentSource::local()),
+        {});
     EXPECT_EQ(capture.sessionExportDirectory(), std::nullopt);
     flow.requestStillCapture(true);
     EXPECT_EQ(panels.shown.size(), 2);
-    state.setCurrentDocument(std::nullopt);
-    replaceState();
+    state.current().close();
     openDocument();
-    replaceState();
     EXPECT_EQ(capture.sessionExportDirectory(), std::nullopt);
 }
 

@@ -3,11 +3,11 @@
 
 #include <app/window/documentfilework.h>
 #include <app/window/documentsaving.h>
-#include <app/window/editorsession.h>
 #include <app/window/fileflowhost.h>
 #include <app/window/mainwindowstate.h>
 #include <app/window/versionactions.h>
 #include <document/jsontext.h>
+#include <editor/session/editorsession.h>
 #include <runtime/editorclock.h>
 #include <runtime/editorruntime.h>
 
@@ -102,14 +102,12 @@ public:
         applied.append({document, options.isDirty, options.openSidebar, options.exitFullscreen,
                         options.loadID});
         EXPECT_EQ(rendererPayload.base64, document.rendererPayload());
-        startSession(document, options.isDirty);
-    }
-    void startSession(const SarnDocument &document, bool isDirty)
-    {
-        m_state.replaceSession(std::make_unique<EditorSession>(document, m_clock));
-        if (!isDirty)
-            m_state.session().setCleanSnapshot(sarn::makeDocumentDirtySnapshot(m_state));
-        m_state.runtime().setIsDocumentDirty(isDirty);
+        SarnSessionLoad load;
+        load.payload = rendererPayload.base64;
+        load.loadID = options.loadID;
+        load.isDirty = options.isDirty;
+        load.versionSwitch = options.versionSwitch;
+        m_state.current().open(document, load);
     }
     void startPreviewLoadTimeout(const QUuid &loadID) override { timeouts.append(loadID); }
 
@@ -129,22 +127,17 @@ class VersionActionsTest : public ::testing::Test
 {
 protected:
     VersionActionsTest()
-        : state(clock)
+        : state(SarnSessionEnvironment::detached(clock))
         , actions(state, host, notice, documents, clock)
     {
         openDocument(threeVersionDocument());
-        state.setPreviewLoadID(QUuid::createUuid());
         state.setPreviewPresentationPhase(SarnPreviewPresentationPhase::Visible);
         notice.presentErrorNotice(u"An earlier failure."_s);
         sarn::test::recordNotices(notice, errors);
     }
 
     // The document as a load from its file leaves it: clean, its state the saved one.
-    void openDocument(const SarnDocument &document)
-    {
-        state.setCurrentDocument(document);
-        documents.startSession(document, false);
-    }
+    void openDocument(const SarnDocument &document) { state.current().open(document, {}); }
 
     // An edit of the editor state, as the sidebar makes one.
     void edit(double speed)
@@ -157,7 +150,7 @@ protected:
     {
         actions.selectHistoryVersion(id);
         clock.advance(VersionActions::versionSwitchDelay);
-        ASSERT_EQ(state.currentDocument()->session.activeHistoryVersionID, id);
+        ASSERT_EQ(state.session().document()->session.activeHistoryVersionID, id);
     }
 
     ManualEditorClock clock;
@@ -177,23 +170,24 @@ protected:
 
 TEST_F(VersionActionsTest, switchesToTheVersionOnlyAfterTheOldCanvasHasSlidOut)
 {
-    const QUuid before = state.previewLoadID();
+    const QUuid before = state.session().loadID();
     actions.selectHistoryVersion(u"e1"_s);
 
-    const QUuid loadID = state.previewLoadID();
+    ASSERT_EQ(timeouts.size(), 1);
+    const QUuid loadID = timeouts.first();
     EXPECT_NE(loadID, before);
+    EXPECT_EQ(state.session().loadID(), before) << "the old canvas keeps its page as it goes";
     EXPECT_TRUE(state.isPreviewLoading());
     EXPECT_EQ(state.previewPresentationPhase(), SarnPreviewPresentationPhase::ExitingUp);
-    EXPECT_EQ(timeouts, QList<QUuid>{loadID});
 
     clock.advance(139ms);
     EXPECT_TRUE(applied.isEmpty());
-    EXPECT_EQ(state.currentDocument()->session.activeHistoryVersionID, u"e3"_s);
+    EXPECT_EQ(state.session().document()->session.activeHistoryVersionID, u"e3"_s);
 
     clock.advance(1ms);
     ASSERT_EQ(applied.size(), 1);
-    EXPECT_EQ(state.currentDocument()->session.activeHistoryVersionID, u"e1"_s);
-    EXPECT_EQ(applied[0].document, *state.currentDocument());
+    EXPECT_EQ(state.session().document()->session.activeHistoryVersionID, u"e1"_s);
+    EXPECT_EQ(applied[0].document, *state.session().document());
     EXPECT_FALSE(applied[0].openSidebar);
     EXPECT_FALSE(applied[0].exitFullscreen);
     EXPECT_EQ(applied[0].loadID, loadID);
@@ -216,11 +210,11 @@ TEST_F(VersionActionsTest, selectingTheActiveVersionOrWithoutADocumentDoesNothin
     for (const Case &row : cases) {
         SCOPED_TRACE(row.name);
         if (!row.hasDocument)
-            state.setCurrentDocument(std::nullopt);
-        const QUuid before = state.previewLoadID();
+            state.current().close();
+        const QUuid before = state.session().loadID();
         actions.selectHistoryVersion(row.id);
         clock.advance(1s);
-        EXPECT_EQ(state.previewLoadID(), before);
+        EXPECT_EQ(state.session().loadID(), before);
         EXPECT_EQ(state.previewPresentationPhase(), SarnPreviewPresentationPhase::Visible);
         EXPECT_TRUE(applied.isEmpty());
         EXPECT_TRUE(timeouts.isEmpty());
@@ -311,7 +305,7 @@ TEST_F(VersionActionsTest, afterASaveTheSavedVersionIsTheOneToComeBackTo)
 {
     switchTo(u"e1"_s);
     // What a save leaves: the state written is the clean one, the version shown the file's.
-    state.session().setCleanSnapshot(sarn::makeDocumentDirtySnapshot(state));
+    state.session().setCleanSnapshot(state.session().dirtySnapshot());
     state.runtime().setIsDocumentDirty(false);
 
     switchTo(u"e3"_s);
@@ -342,16 +336,16 @@ TEST_F(VersionActionsTest, aFailedRewriteShowsItsTextAndLeavesEverythingAsItWas)
         errors.clear();
         state.runtime().setIsDocumentDirty(row.dirty);
         textFailure = row.textFailure;
-        const SarnDocument before = *state.currentDocument();
-        const QUuid loadBefore = state.previewLoadID();
+        const SarnDocument before = *state.session().document();
+        const QUuid loadBefore = state.session().loadID();
 
         actions.selectHistoryVersion(row.id);
         // Long enough for the notice to go too: then nothing at all is left scheduled.
         clock.advance(5s);
 
         EXPECT_EQ(errors, QStringList{row.message});
-        EXPECT_EQ(*state.currentDocument(), before);
-        EXPECT_EQ(state.previewLoadID(), loadBefore);
+        EXPECT_EQ(*state.session().document(), before);
+        EXPECT_EQ(state.session().loadID(), loadBefore);
         EXPECT_EQ(state.previewPresentationPhase(), SarnPreviewPresentationPhase::Visible);
         EXPECT_TRUE(applied.isEmpty());
         EXPECT_EQ(clock.pendingCount(), 0);
@@ -366,25 +360,26 @@ TEST_F(VersionActionsTest, onlyTheLastOfTwoQuickSwitchesIsApplied)
     clock.advance(1s);
 
     ASSERT_EQ(applied.size(), 1);
-    EXPECT_EQ(state.currentDocument()->session.activeHistoryVersionID, u"e2"_s);
-    EXPECT_EQ(applied[0].loadID, state.previewLoadID());
+    EXPECT_EQ(state.session().document()->session.activeHistoryVersionID, u"e2"_s);
+    EXPECT_EQ(applied[0].loadID, state.session().loadID());
 }
 
 TEST_F(VersionActionsTest, aLoadBegunDuringTheSlideOutWins)
 {
     actions.selectHistoryVersion(u"e1"_s);
-    state.setPreviewLoadID(QUuid::createUuid());
+    state.current().open(threeVersionDocument(), {});
     clock.advance(1s);
 
     EXPECT_TRUE(applied.isEmpty());
-    EXPECT_EQ(state.currentDocument()->session.activeHistoryVersionID, u"e3"_s);
+    EXPECT_EQ(state.session().document()->session.activeHistoryVersionID, u"e3"_s);
 }
 
 TEST_F(VersionActionsTest, aSwitchShowsOnceTheCanvasHasSlidOutAndTheDocumentIsReady)
 {
     documents.holdPreparations = true;
     actions.selectHistoryVersion(u"e1"_s);
-    const QUuid loadID = state.previewLoadID();
+    ASSERT_EQ(timeouts.size(), 1);
+    const QUuid loadID = timeouts.first();
     clock.advance(1s);
     EXPECT_TRUE(applied.isEmpty()) << "the document is still being made ready";
     EXPECT_EQ(state.previewPresentationPhase(), SarnPreviewPresentationPhase::ExitingUp);
@@ -393,7 +388,7 @@ TEST_F(VersionActionsTest, aSwitchShowsOnceTheCanvasHasSlidOutAndTheDocumentIsRe
     documents.heldPreparations.takeFirst()();
     ASSERT_EQ(applied.size(), 1);
     EXPECT_EQ(applied[0].loadID, loadID);
-    EXPECT_EQ(state.currentDocument()->session.activeHistoryVersionID, u"e1"_s);
+    EXPECT_EQ(state.session().document()->session.activeHistoryVersionID, u"e1"_s);
 }
 
 TEST_F(VersionActionsTest, aDocumentMadeReadyForAnOvertakenSwitchOrDeletionIsDropped)
@@ -406,7 +401,7 @@ TEST_F(VersionActionsTest, aDocumentMadeReadyForAnOvertakenSwitchOrDeletionIsDro
     };
     const Case cases[] = {
         {"a second switch", [this] { actions.selectHistoryVersion(u"e2"_s); }, u"e2"_s},
-        {"another load", [this] { state.setPreviewLoadID(QUuid::createUuid()); }, u"e3"_s},
+        {"another load", [this] { state.current().open(threeVersionDocument(), {}); }, u"e3"_s},
     };
     for (const Case &row : cases) {
         SCOPED_TRACE(row.name);
@@ -420,7 +415,7 @@ TEST_F(VersionActionsTest, aDocumentMadeReadyForAnOvertakenSwitchOrDeletionIsDro
         while (!documents.heldPreparations.isEmpty())
             documents.heldPreparations.takeLast()();
         clock.advance(1s);
-        EXPECT_EQ(state.currentDocument()->session.activeHistoryVersionID, row.shownVersion);
+        EXPECT_EQ(state.session().document()->session.activeHistoryVersionID, row.shownVersion);
         EXPECT_EQ(applied.size(), row.shownVersion == u"e3"_s ? 0 : 1);
     }
 
@@ -435,7 +430,7 @@ TEST_F(VersionActionsTest, aDocumentMadeReadyForAnOvertakenSwitchOrDeletionIsDro
     clock.advance(1s);
     documents.heldPreparations.takeLast()(); // the deletion
     ASSERT_EQ(applied.size(), 1);
-    EXPECT_TRUE(versionIDs(*state.currentDocument()).contains(u"e1"_s));
+    EXPECT_TRUE(versionIDs(*state.session().document()).contains(u"e1"_s));
 }
 
 TEST_F(VersionActionsTest, deletingAsksWithTheVersionsTitleAsAWarning)
@@ -456,21 +451,21 @@ TEST_F(VersionActionsTest, deletingAsksWithTheVersionsTitleAsAWarning)
 TEST_F(VersionActionsTest, deleteRemovesTheVersionAndLeavesTheDocumentDirty)
 {
     state.runtime().setIsDocumentDirty(true);
-    const QUuid loadBefore = state.previewLoadID();
+    const QUuid loadBefore = state.session().loadID();
     actions.deleteHistoryVersion(u"e2"_s);
     host.answerAlert(0);
 
     ASSERT_EQ(applied.size(), 1);
-    EXPECT_EQ(versionIDs(*state.currentDocument()), (QStringList{u"e3"_s, u"e1"_s}));
-    EXPECT_EQ(state.currentDocument()->session.activeHistoryVersionID, u"e3"_s);
-    EXPECT_EQ(applied[0].document, *state.currentDocument());
+    EXPECT_EQ(versionIDs(*state.session().document()), (QStringList{u"e3"_s, u"e1"_s}));
+    EXPECT_EQ(state.session().document()->session.activeHistoryVersionID, u"e3"_s);
+    EXPECT_EQ(applied[0].document, *state.session().document());
     EXPECT_TRUE(applied[0].isDirty);
     EXPECT_FALSE(applied[0].openSidebar);
     EXPECT_FALSE(applied[0].exitFullscreen);
     EXPECT_NE(applied[0].loadID, loadBefore);
     EXPECT_EQ(textRequests, 1);
     EXPECT_TRUE(
-        sarn::parseJson(state.currentDocument()->text).toObject().contains(u"editorMarker"_s));
+        sarn::parseJson(state.session().document()->text).toObject().contains(u"editorMarker"_s));
     EXPECT_FALSE(notice.isShown());
 }
 
@@ -478,7 +473,7 @@ TEST_F(VersionActionsTest, deletingAsksNothingForTheActiveAnUnknownOrNoDocument)
 {
     actions.deleteHistoryVersion(u"e3"_s);
     actions.deleteHistoryVersion(u"gone"_s);
-    state.setCurrentDocument(std::nullopt);
+    state.current().close();
     actions.deleteHistoryVersion(u"e1"_s);
 
     EXPECT_TRUE(host.alerts.isEmpty());
@@ -486,11 +481,11 @@ TEST_F(VersionActionsTest, deletingAsksNothingForTheActiveAnUnknownOrNoDocument)
 
 TEST_F(VersionActionsTest, cancellingTheQuestionChangesNothing)
 {
-    const SarnDocument before = *state.currentDocument();
+    const SarnDocument before = *state.session().document();
     actions.deleteHistoryVersion(u"e1"_s);
     host.answerAlert(1);
 
-    EXPECT_EQ(*state.currentDocument(), before);
+    EXPECT_EQ(*state.session().document(), before);
     EXPECT_TRUE(applied.isEmpty());
 }
 
@@ -502,24 +497,24 @@ TEST_F(VersionActionsTest, theLastVersionCannotBeDeletedEvenWhenNoneIsMarkedActi
                                                   SarnDocumentSource::local());
     single.session.historyVersions[0].isActive = false;
     single.session.activeHistoryVersionID.reset();
-    state.setCurrentDocument(single);
+    state.current().open(single, {});
 
     actions.deleteHistoryVersion(u"only"_s);
     ASSERT_EQ(host.alerts.size(), 1);
     host.answerAlert(0);
 
     EXPECT_EQ(errors, QStringList{u"Keep at least one version in the history."_s});
-    EXPECT_EQ(*state.currentDocument(), single);
+    EXPECT_EQ(*state.session().document(), single);
     EXPECT_TRUE(applied.isEmpty());
 }
 
 TEST_F(VersionActionsTest, anAnswerGivenAfterAnotherLoadDeletesNothing)
 {
     actions.deleteHistoryVersion(u"e1"_s);
-    state.setPreviewLoadID(QUuid::createUuid());
-    const SarnDocument before = *state.currentDocument();
+    state.current().open(*state.session().document(), {});
+    const SarnDocument before = *state.session().document();
     host.answerAlert(0);
 
-    EXPECT_EQ(*state.currentDocument(), before);
+    EXPECT_EQ(*state.session().document(), before);
     EXPECT_TRUE(applied.isEmpty());
 }

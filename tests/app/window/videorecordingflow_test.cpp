@@ -8,7 +8,6 @@
 #include <app/window/capturedestination.h>
 #include <app/window/capturerecordingcontroller.h>
 #include <app/window/captureregion.h>
-#include <app/window/editorsession.h>
 #include <app/window/errornotice.h>
 #include <app/window/recordinghudcontroller.h>
 #include <app/window/stillcaptureflow.h>
@@ -16,6 +15,7 @@
 #include <capture/captureaudiosource.h>
 #include <capture/captureerror.h>
 #include <capture/captureframesource.h>
+#include <editor/session/editorsession.h>
 #include <runtime/editorclock.h>
 
 #include <QDir>
@@ -384,7 +384,6 @@ TEST_F(VideoRecordingFlowTest, anotherDocumentStateCancelsTheRecordingAndDropsIt
     sendPageRecording();
     // Another document, or another version of this one.
     openDocument();
-    state.replaceSession(std::make_unique<EditorSession>(clock));
 
     EXPECT_FALSE(capture.isRecordingVideo());
     EXPECT_EQ(flow.engine(), Engine::None);
@@ -406,7 +405,7 @@ TEST_F(VideoRecordingFlowTest, nothingStartsWhileAStillIsPendingOrWithoutADocume
     flow.toggleVideoRecording(true);
     EXPECT_TRUE(page.commands.isEmpty());
 
-    state.setCurrentDocument(std::nullopt);
+    state.current().close();
     flow.toggleVideoRecording(true);
     EXPECT_TRUE(page.commands.isEmpty());
     EXPECT_FALSE(capture.isRecordingVideo());

@@ -5,6 +5,7 @@
 #include <app/window/livewindowsettings.h>
 #include <app/window/mainwindowstate.h>
 #include <document/sarndocument.h>
+#include <editor/session/currentsession.h>
 #include <settings/preferencesstore.h>
 
 #include <QTemporaryDir>
@@ -19,10 +20,12 @@ protected:
     // A 16:9 document, as a load from disk leaves it in the state.
     void openDocument()
     {
-        state.setCurrentDocument(SarnDocument::fromData(
-            R"({"title": "Wide", "ratio": "16:9", "code": "<canvas></canvas>"})",
-            QUrl::fromLocalFile(folder.filePath(QStringLiteral("wide.sarn"))),
-            SarnDocumentSource::local()));
+        state.current().open(
+            SarnDocument::fromData(
+                R"({"title": "Wide", "ratio": "16:9", "code": "<canvas></canvas>"})",
+                QUrl::fromLocalFile(folder.filePath(QStringLiteral("wide.sarn"))),
+                SarnDocumentSource::local()),
+            {});
     }
 
     QTemporaryDir folder;

@@ -127,14 +127,12 @@ TEST(SidebarSectionList, offersHideAndRenameOnEveryCardButTheProjectionCard)
     }
 }
 
-TEST(SidebarSectionList, theRatioCardPrefersTheRuntimeSelection)
+TEST(SidebarSectionList, theRatioCardPrefersTheEditorsSelection)
 {
-    EditorRuntime runtime;
     SarnDocument document;
     document.session.ratio = u"16:9"_s;
-    EXPECT_EQ(sidebarSectionRatio(runtime, document), u"16:9"_s);
-    runtime.setSelectedAspectRatio(u"1:1"_s);
-    EXPECT_EQ(sidebarSectionRatio(runtime, document), u"1:1"_s);
+    EXPECT_EQ(sidebarSectionRatio(std::nullopt, document), u"16:9"_s);
+    EXPECT_EQ(sidebarSectionRatio(u"1:1"_s, document), u"1:1"_s);
 }
 
 TEST(SidebarSectionInteractions, removesThumbnailsByTheirPosition)
