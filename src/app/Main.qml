@@ -40,6 +40,7 @@ ApplicationWindow {
 
         HomePlaceholder {
             objectName: "homePlaceholder"
+            textColor: chrome.chromeTextColor
             anchors.fill: parent
             anchors.topMargin: topBar.height
             // An exported package shows nothing without its document.

@@ -5,9 +5,9 @@ import Sarn.Chrome
 import Sarn.Viewer
 
 // The floating panel of a screen recording: a pulsing dot, the running time, the frame rate and a
-// stop button, centred 30 px above the bottom of the screen's usable area. A frameless tool
-// window that stays on top and never takes the keyboard focus, so clicking it leaves the main
-// window active.
+// stop button, centred 30 px above the bottom of the usable area of the main window's screen. A
+// frameless tool window that stays on top and never takes the keyboard focus, so clicking it
+// leaves the main window active.
 Window {
     id: hud
 
@@ -23,8 +23,16 @@ Window {
     width: content.implicitWidth
     height: 58
     visible: controller.isShown
-    x: Math.round(Screen.virtualX + (Screen.desktopAvailableWidth - width) / 2)
-    y: Math.round(Screen.virtualY + Screen.desktopAvailableHeight - height - 30)
+    // The main window, which this window is transient for: the panel goes on its screen, worked
+    // out again each time it shows and whenever the main window moves to another screen.
+    readonly property point placement: {
+        void controller.isShown
+        const owner = hud.transientParent
+        void (owner ? owner.screen : null)
+        return controller.placement(owner, Qt.size(width, height))
+    }
+    x: placement.x
+    y: placement.y
     onVisibleChanged: pulse = visible
 
     Rectangle {

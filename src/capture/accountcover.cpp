@@ -2,6 +2,8 @@
 
 #include "captureoutput.h"
 
+#include <imaging/imagedecoding.h>
+
 #include <QBuffer>
 #include <QImageWriter>
 #include <QPainter>
@@ -72,9 +74,10 @@ std::optional<SarnAccountCoverImage> makeAccountCoverImage(const QString &dataUR
     const auto png = decodePNGDataURL(dataURL);
     if (!png)
         return std::nullopt;
-    QImage image;
-    if (!image.loadFromData(*png, "PNG") || image.width() <= 0 || image.height() <= 0)
+    const std::optional<QImage> decoded = decodeCapturedPNG(*png);
+    if (!decoded)
         return std::nullopt;
+    const QImage &image = *decoded;
     const double scale =
         std::min(double(accountCoverMaximumSide) / std::max(image.width(), image.height()), 1.0);
     const QSize target(std::max(1, int(std::lround(scale * image.width()))),

@@ -1,5 +1,7 @@
 #include "captureoutput.h"
 
+#include <imaging/imagedecoding.h>
+
 #include <QBuffer>
 #include <QDir>
 #include <QFileInfo>
@@ -70,9 +72,10 @@ QByteArray encodeStillImage(const QByteArray &png, SarnImageExportFormat format)
 {
     if (format == SarnImageExportFormat::Png)
         return png;
-    QImage image;
-    if (!image.loadFromData(png) || image.isNull())
+    const std::optional<QImage> decoded = decodeCapturedPNG(png);
+    if (!decoded)
         throw CaptureError(CaptureError::Kind::InvalidSnapshot);
+    QImage image = *decoded;
     const auto writer = writerFormat(format);
     if (!writer)
         throw CaptureError(CaptureError::Kind::InvalidSnapshot);

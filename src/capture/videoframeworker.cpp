@@ -2,10 +2,10 @@
 
 #include "recordingfile.h"
 
-#include <QBuffer>
+#include <imaging/imagedecoding.h>
+
 #include <QDir>
 #include <QFileInfo>
-#include <QImageReader>
 #include <QLoggingCategory>
 #include <QPainter>
 #include <QTemporaryFile>
@@ -19,28 +19,6 @@
 using namespace Qt::Literals::StringLiterals;
 
 Q_LOGGING_CATEGORY(lcVideoFrameWorker, "kelm.sarn.viewer.video-frame-recorder")
-
-namespace {
-
-// Larger pictures than this are refused before they are decoded.
-constexpr int kImageAllocationLimitMB = 256;
-
-// Only the formats the renderer sends; anything else never reaches an image decoder.
-QImage decodeFrame(const QByteArray &bytes)
-{
-    QBuffer buffer;
-    buffer.setData(bytes);
-    buffer.open(QIODevice::ReadOnly);
-    QImageReader reader(&buffer);
-    reader.setDecideFormatFromContent(true);
-    reader.setAllocationLimit(kImageAllocationLimitMB);
-    const QByteArray format = reader.format();
-    if (format != "png" && format != "jpeg" && format != "webp")
-        return {};
-    return reader.read();
-}
-
-} // namespace
 
 SarnVideoFrameWorker::SarnVideoFrameWorker(const QString &outputPath, int framesPerSecond,
                                            SarnVideoContainer container, bool capturesSystemAudio,
@@ -79,13 +57,14 @@ void SarnVideoFrameWorker::appendFrameData(quint64 sequence, const QByteArray &b
         Q_EMIT frameAppended(sequence);
         return;
     }
-    const QImage picture = decodeFrame(bytes);
-    if (picture.isNull()) {
+    // The page's pictures are PNG; anything else never reaches an image decoder.
+    const std::optional<QImage> picture = sarn::decodeCapturedPNG(bytes);
+    if (!picture) {
         m_queued->fetch_sub(1);
         Q_EMIT frameFailed(sequence, SarnRecordingFailure::of(CaptureError::Kind::InvalidSnapshot));
         return;
     }
-    appendFrame(sequence, picture, elapsedSeconds);
+    appendFrame(sequence, *picture, elapsedSeconds);
 }
 
 void SarnVideoFrameWorker::appendAudio(const QByteArray &interleavedFloat, qint64 offsetNanoseconds)

@@ -108,4 +108,14 @@ std::optional<QImage> decodeCoverImage(const QByteArray &bytes)
     return decodeImage(bytes, coverRule);
 }
 
+std::optional<QImage> decodeCapturedPNG(const QByteArray &bytes)
+{
+    static const SarnImageDecodeRule captureRule = [] {
+        SarnImageDecodeRule rule;
+        rule.formats = {SarnImageFormat::Png};
+        return rule;
+    }();
+    return decodeImage(bytes, captureRule);
+}
+
 } // namespace sarn

@@ -51,4 +51,8 @@ std::optional<QImage> decodeImage(const QByteArray &bytes, const SarnImageDecode
 // A document's cover or preview image: PNG, JPEG or WebP, at most 16384 pixels a side.
 std::optional<QImage> decodeCoverImage(const QByteArray &bytes);
 
+// A picture the viewer page took of its canvas (a still, a video frame, an account cover): the
+// page only ever sends PNG, so nothing else is taken; at most 16384 pixels a side.
+std::optional<QImage> decodeCapturedPNG(const QByteArray &bytes);
+
 } // namespace sarn

@@ -1,5 +1,7 @@
 #include "storedpreferences.h"
 
+#include "hexcolortext.h"
+
 #include <algorithm>
 
 using namespace Qt::Literals::StringLiterals;
@@ -109,20 +111,6 @@ const QList<CaseRow<SarnCaptureEngine>> &captureEngineRows()
     return rows;
 }
 
-bool isHexDigit(QChar c)
-{
-    return (c >= u'0' && c <= u'9') || (c >= u'a' && c <= u'f') || (c >= u'A' && c <= u'F');
-}
-
-// The 24-bit value of a colour text, when it normalises.
-std::optional<uint> rgbValue(const QString &text)
-{
-    const std::optional<QString> hex = sarn::editorBackgroundNormalizedCustomHex(text);
-    if (!hex)
-        return std::nullopt;
-    return hex->mid(1).toUInt(nullptr, 16);
-}
-
 QColor defaultBackgroundColor(bool isDarkInterface)
 {
     return isDarkInterface ? QColor::fromRgbF(0.05f, 0.05f, 0.06f, 0.72f)
@@ -224,11 +212,7 @@ QString editorBackgroundModeDetail(SarnEditorBackgroundMode mode)
 
 std::optional<QString> editorBackgroundNormalizedCustomHex(const QString &text)
 {
-    QString digits = text.trimmed();
-    digits.remove(u'#');
-    if (digits.size() != 6 || !std::all_of(digits.cbegin(), digits.cend(), isHexDigit))
-        return std::nullopt;
-    return u"#"_s + digits.toUpper();
+    return normalizedHexColorText(text);
 }
 
 std::optional<QString> editorBackgroundResolvedHex(SarnEditorBackgroundMode mode,
@@ -269,20 +253,17 @@ bool editorBackgroundIsLightBackground(SarnEditorBackgroundMode mode, const QStr
 
 std::optional<QColor> colorFromNormalizedHex(const QString &text)
 {
-    const std::optional<uint> rgb = rgbValue(text);
-    if (!rgb)
-        return std::nullopt;
-    return QColor::fromRgb(QRgb(0xFF000000u | *rgb));
+    return colorFromHexText(text);
 }
 
 double relativeLuminance(const QString &text)
 {
-    const std::optional<uint> rgb = rgbValue(text);
-    if (!rgb)
+    const std::optional<QColor> color = colorFromHexText(text);
+    if (!color)
         return 0;
-    const double red = double((*rgb >> 16) & 0xFF) / 255.0;
-    const double green = double((*rgb >> 8) & 0xFF) / 255.0;
-    const double blue = double(*rgb & 0xFF) / 255.0;
+    const double red = double(color->red()) / 255.0;
+    const double green = double(color->green()) / 255.0;
+    const double blue = double(color->blue()) / 255.0;
     return 0.299 * red + 0.587 * green + 0.114 * blue;
 }
 

@@ -85,22 +85,25 @@ TEST(ImageDecoding, takesOnlyTheCoverFormatsToldByTheBytesThemselves)
         QByteArray bytes;
         std::optional<QSize> cover;   // what the cover rule decodes
         std::optional<QSize> withGif; // with GIF allowed as well
+        std::optional<QSize> capture; // as a picture the page took
     } cases[] = {
-        {"PNG", encoded(16, 9, "PNG"), QSize(16, 9), QSize(16, 9)},
-        {"JPEG", encoded(40, 30, "JPEG"), QSize(40, 30), QSize(40, 30)},
-        {"WebP", encoded(20, 10, "WEBP"), QSize(20, 10), QSize(20, 10)},
-        {"GIF", gifPixel(), std::nullopt, QSize(1, 1)},
-        {"BMP", encoded(8, 8, "BMP"), std::nullopt, std::nullopt},
-        {"an SVG drawing", svgNaming(u"/nonexistent.png"_s), std::nullopt, std::nullopt},
+        {"PNG", encoded(16, 9, "PNG"), QSize(16, 9), QSize(16, 9), QSize(16, 9)},
+        {"JPEG", encoded(40, 30, "JPEG"), QSize(40, 30), QSize(40, 30), std::nullopt},
+        {"WebP", encoded(20, 10, "WEBP"), QSize(20, 10), QSize(20, 10), std::nullopt},
+        {"GIF", gifPixel(), std::nullopt, QSize(1, 1), std::nullopt},
+        {"BMP", encoded(8, 8, "BMP"), std::nullopt, std::nullopt, std::nullopt},
+        {"an SVG drawing", svgNaming(u"/nonexistent.png"_s), std::nullopt, std::nullopt,
+         std::nullopt},
         {"a PNG signature over other data", QByteArray("\x89PNG\r\n\x1a\n<svg/>", 14), std::nullopt,
-         std::nullopt},
+         std::nullopt, std::nullopt},
         {"the longest side allowed", encoded(sarn::kMaximumCoverSide, 1, "PNG"),
-         QSize(sarn::kMaximumCoverSide, 1), QSize(sarn::kMaximumCoverSide, 1)},
+         QSize(sarn::kMaximumCoverSide, 1), QSize(sarn::kMaximumCoverSide, 1),
+         QSize(sarn::kMaximumCoverSide, 1)},
         {"one pixel longer", encoded(1, sarn::kMaximumCoverSide + 1, "PNG"), std::nullopt,
-         std::nullopt},
+         std::nullopt, std::nullopt},
         {"a header claiming 100000 x 100000", pngClaiming(100000, 100000), std::nullopt,
-         std::nullopt},
-        {"no bytes", QByteArray(), std::nullopt, std::nullopt},
+         std::nullopt, std::nullopt},
+        {"no bytes", QByteArray(), std::nullopt, std::nullopt, std::nullopt},
     };
     SarnImageDecodeRule withGif;
     withGif.formats.append(SarnImageFormat::Gif);
@@ -110,6 +113,9 @@ TEST(ImageDecoding, takesOnlyTheCoverFormatsToldByTheBytesThemselves)
             << row.name;
         const std::optional<QImage> image = sarn::decodeImage(row.bytes, withGif);
         EXPECT_EQ(image ? std::optional<QSize>(image->size()) : std::nullopt, row.withGif)
+            << row.name;
+        const std::optional<QImage> capture = sarn::decodeCapturedPNG(row.bytes);
+        EXPECT_EQ(capture ? std::optional<QSize>(capture->size()) : std::nullopt, row.capture)
             << row.name;
     }
     // The header's claim is read without decoding, and only for the formats taken.

@@ -1,9 +1,25 @@
 // The small floating panel shown while a screen recording runs: the running time, the frame
-// rate and a stop button. This object is its state; the main window's QML draws the panel from it
-// (a frameless tool window near the bottom of the screen that never takes the focus).
+// rate and a stop button. This object is its state and its place; the main window's QML draws the
+// panel from it (a frameless tool window near the bottom of the main window's screen that never
+// takes the focus).
 #pragma once
 
 #include <QObject>
+#include <QPoint>
+#include <QRect>
+#include <QSize>
+
+class QWindow;
+
+namespace sarn {
+
+// Where a panel of this size goes on a screen whose usable area (QScreen::availableGeometry, in
+// the desktop's coordinates, panels and docks left out) is `available`: centred across it, its
+// bottom 30 px above the area's bottom, and never outside the area; a panel larger than the area
+// keeps to its top-left corner.
+QPoint recordingHUDPosition(const QRect &available, const QSize &size);
+
+} // namespace sarn
 
 class SarnRecordingHUDController : public QObject
 {
@@ -30,6 +46,11 @@ public:
 
     // The text of the running time: whole minutes (never wrapped into hours) and seconds.
     Q_INVOKABLE static QString elapsedText(double seconds);
+
+    // The panel's top-left corner on the screen that shows `window` (the main window; the
+    // primary screen without one), from that screen's usable area alone: with several screens
+    // the panel stays on the one being recorded.
+    Q_INVOKABLE static QPoint placement(QWindow *window, const QSize &size);
 
 Q_SIGNALS:
     void shownChanged();

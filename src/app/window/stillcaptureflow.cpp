@@ -12,6 +12,7 @@
 #include <document/activeversion.h>
 #include <document/sarndocument.h>
 #include <editor/session/currentsession.h>
+#include <imaging/imagedecoding.h>
 #include <runtime/editorclock.h>
 #include <settings/preferencesstore.h>
 #include <settings/storedpreferences.h>
@@ -35,10 +36,11 @@ std::optional<std::pair<QImage, QUrl>> embeddedPreview(const std::optional<SarnD
         return std::nullopt;
     const qsizetype comma = dataURL->indexOf(u',');
     const QByteArray bytes = QByteArray::fromBase64(dataURL->mid(comma + 1).toLatin1());
-    QImage image = QImage::fromData(bytes);
-    if (image.isNull())
+    // The cover's bytes are the document's: decoded by what they are, never by their label.
+    std::optional<QImage> image = sarn::decodeCoverImage(bytes);
+    if (!image)
         return std::nullopt;
-    return std::pair{image, QUrl(*dataURL)};
+    return std::pair{std::move(*image), QUrl(*dataURL)};
 }
 
 SarnImageExportFormat imageFormat(const SarnPreferencesStore &preferences)
@@ -180,8 +182,8 @@ void StillCaptureFlow::saveStillCapture(const SarnCaptureEvent &event)
         m_notice.presentErrorNotice(message);
         return clearPendingStill();
     }
-    if (const QImage image = QImage::fromData(*png, "PNG"); !image.isNull())
-        m_capture.setStillCapturePreview(image, QUrl(event.dataURL));
+    if (const std::optional<QImage> image = sarn::decodeCapturedPNG(*png))
+        m_capture.setStillCapturePreview(*image, QUrl(event.dataURL));
     if (!m_capture.didPlayInstantStillFlyout())
         showStillCaptureFlyout();
     m_capture.setDidPlayInstantStillFlyout(false);

@@ -1,6 +1,7 @@
 // Colours the overlay editors store as text: a number sign and six hexadecimal digits, two each
-// for red, green and blue. Writing a picked colour back is sarn::hexColorString of the colour
-// picker (editor/sidebar/colorpickerdata.h), which follows the same rules.
+// for red, green and blue, read by the one colour-text rule (settings/hexcolortext.h). Writing a
+// picked colour back is sarn::hexColorString of the colour picker (editor/sidebar/
+// colorpickerdata.h), which follows the same rules.
 #pragma once
 
 #include <QColor>

@@ -1,6 +1,7 @@
 #include "overlaylayerlist.h"
 
 #include <document/jsonvalues.h>
+#include <settings/hexcolortext.h>
 
 #include <QHash>
 #include <QJsonArray>
@@ -132,21 +133,6 @@ QString layerSignature(const QList<NativeOverlayLayerItem> &items)
 
 namespace {
 
-// Exactly six hexadecimal digits once blanks and every "#" are gone; three-digit forms are not
-// colours here.
-std::optional<QColor> colorFromHexString(const QString &text)
-{
-    QString digits = text.trimmed();
-    digits.remove(u'#');
-    if (digits.size() != 6)
-        return std::nullopt;
-    bool ok = false;
-    const uint value = digits.toUInt(&ok, 16);
-    if (!ok)
-        return std::nullopt;
-    return QColor::fromRgb((value >> 16) & 0xff, (value >> 8) & 0xff, value & 0xff);
-}
-
 // "#RRGGBB" in upper case, each component rounded half away from zero.
 std::optional<QString> hexColorString(const QColor &color)
 {
@@ -164,7 +150,7 @@ std::optional<QString> hexColorString(const QColor &color)
 
 QColor stageBackgroundSwatchColor(const SarnStageBackgroundState &background)
 {
-    QColor color = colorFromHexString(background.color).value_or(QColor(Qt::white));
+    QColor color = sarn::colorFromHexText(background.color).value_or(QColor(Qt::white));
     color.setAlphaF(float(std::clamp(background.opacity, 0.0, 1.0)));
     return color;
 }

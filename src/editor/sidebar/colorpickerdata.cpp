@@ -1,6 +1,6 @@
 #include "colorpickerdata.h"
 
-#include <settings/storedpreferences.h>
+#include <settings/hexcolortext.h>
 
 #include <algorithm>
 #include <cmath>
@@ -79,22 +79,7 @@ SarnPickerHSV pickerHSVFromColor(const QColor &color, const SarnPickerHSV &previ
 
 std::optional<QColor> colorFromPickerHexText(const QString &text, bool allowsAlpha)
 {
-    QString digits = text.trimmed();
-    digits.remove(u'#');
-    if (digits.size() == 6)
-        return colorFromNormalizedHex(digits);
-    if (!allowsAlpha || digits.size() != 8)
-        return std::nullopt;
-    bool isHex = false;
-    const uint rgba = digits.toUInt(&isHex, 16);
-    // toUInt takes a sign and blanks; only the eight digits themselves count.
-    const bool onlyDigits = std::all_of(digits.cbegin(), digits.cend(), [](QChar c) {
-        return c.isDigit() || (c.toLower() >= u'a' && c.toLower() <= u'f');
-    });
-    if (!isHex || !onlyDigits)
-        return std::nullopt;
-    return QColor::fromRgb(int(rgba >> 24), int((rgba >> 16) & 0xFF), int((rgba >> 8) & 0xFF),
-                           int(rgba & 0xFF));
+    return colorFromHexText(text, allowsAlpha ? SarnHexAlpha::Taken : SarnHexAlpha::Refused);
 }
 
 } // namespace sarn

@@ -210,7 +210,8 @@ SidebarCardSources SidebarCardSources::fromRuntime(const EditorRuntime &runtime,
             runtime.webcamState().capability,
             runtime.overlayState(),
             runtime.projectorState().mode,
-            isStandaloneMode};
+            isStandaloneMode,
+            false};
 }
 
 QStringList orderedByKeyList(const QStringList &names, const QStringList &order)
@@ -241,7 +242,7 @@ QList<SarnSidebarCard> makeSidebarCards(const SarnDocument &document,
     if (!includeHidden && sources.projectionModeOn)
         cards.append({SarnSidebarCard::projectionID(), u"Projection Mode"_s, Kind::Projection,
                       false, std::nullopt});
-    if (!sources.isStandaloneMode)
+    if (!sources.isStandaloneMode && sources.hasUpdateContent)
         appendUnlessHidden(
             fixedCard(SarnSidebarCard::updateID(), Kind::Update, layout, groupTitles));
     if (sources.typographyState.isInUse())

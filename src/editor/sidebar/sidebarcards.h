@@ -78,6 +78,9 @@ struct SidebarCardSources
     SarnOverlayState overlayState;
     bool projectionModeOn = false;
     bool isStandaloneMode = false;
+    // The update card has something to show. Its content comes from the hosted service, which
+    // is not built: until then nothing sets this, and no document gets an empty card.
+    bool hasUpdateContent = false;
 
     // The runtime's live states with the stored layout.
     static SidebarCardSources fromRuntime(const EditorRuntime &runtime,

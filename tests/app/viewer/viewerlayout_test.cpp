@@ -21,6 +21,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
+
 using namespace Qt::Literals::StringLiterals;
 
 namespace {
@@ -31,6 +34,34 @@ double luminance(const QColor &colour)
 {
     const QColor rgb = colour.toRgb();
     return 0.2126 * rgb.redF() + 0.7152 * rgb.greenF() + 0.0722 * rgb.blueF();
+}
+
+// The colour a translucent text is drawn in over an opaque background.
+QColor drawnOver(const QColor &text, double opacity, const QColor &background)
+{
+    const double alpha = text.alphaF() * opacity;
+    const auto mixed = [alpha](float over, float under) {
+        return alpha * over + (1 - alpha) * under;
+    };
+    return QColor::fromRgbF(float(mixed(text.redF(), background.redF())),
+                            float(mixed(text.greenF(), background.greenF())),
+                            float(mixed(text.blueF(), background.blueF())));
+}
+
+// The contrast ratio of two opaque colours as the web's accessibility guidelines measure it.
+double contrastRatio(const QColor &one, const QColor &other)
+{
+    const auto linear = [](float channel) {
+        return channel <= 0.04045 ? channel / 12.92 : std::pow((channel + 0.055) / 1.055, 2.4);
+    };
+    const auto relative = [&](const QColor &colour) {
+        const QColor rgb = colour.toRgb();
+        return 0.2126 * linear(rgb.redF()) + 0.7152 * linear(rgb.greenF()) +
+               0.0722 * linear(rgb.blueF());
+    };
+    const double a = relative(one) + 0.05;
+    const double b = relative(other) + 0.05;
+    return std::max(a, b) / std::min(a, b);
 }
 
 class ViewerLayout : public sarn::test::MainWindowTest
@@ -332,6 +363,27 @@ TEST_F(ViewerLayout, drawsTheTitleAndMenusToReadInEitherAppearance)
             << "title " << text.name().toStdString() << " on "
             << m_window->color().name().toStdString();
         m_window->grabWindow().save(u"viewer-layout-"_s + appearance + u".png"_s);
+    }
+}
+
+TEST_F(ViewerLayout, drawsTheHomeTitleToReadInEitherAppearance)
+{
+    QQuickItem *title = item("homeTitle");
+    ASSERT_TRUE(title);
+    ASSERT_TRUE(title->isVisible());
+    for (const QString &appearance : {u"light"_s, u"dark"_s}) {
+        SCOPED_TRACE(appearance.toStdString());
+        SarnPreferencesStore::shared().setAppearanceModeRawValue(appearance);
+        const bool light = appearance == u"light";
+        ASSERT_TRUE(sarn::test::waitUntil(
+            [&] { return (luminance(m_window->color()) > 0.5) == light; }, 10000));
+        const QColor drawn = drawnOver(title->property("color").value<QColor>(), title->opacity(),
+                                       m_window->color());
+        // What body text needs (4.5:1); the title is larger, so this is to spare.
+        EXPECT_GE(contrastRatio(drawn, m_window->color()), 4.5)
+            << "title drawn as " << drawn.name().toStdString() << " on "
+            << m_window->color().name().toStdString();
+        m_window->grabWindow().save(u"viewer-layout-home-"_s + appearance + u".png"_s);
     }
 }
 

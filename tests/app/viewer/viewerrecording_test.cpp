@@ -23,6 +23,7 @@
 #include <QElapsedTimer>
 #include <QFileInfo>
 #include <QGuiApplication>
+#include <QScreen>
 #include <QTemporaryDir>
 
 using namespace Qt::Literals::StringLiterals;
@@ -76,6 +77,12 @@ protected:
             if (window->objectName() == u"recordingHUD"_s && window->isVisible())
                 hud = qobject_cast<QQuickWindow *>(window);
         ASSERT_TRUE(hud);
+        // Near the bottom of the usable area of the main window's screen, whole: the panel
+        // knows that screen as the one of the window it is transient for.
+        EXPECT_EQ(hud->transientParent(), m_window);
+        const QRect available = m_window->screen()->availableGeometry();
+        EXPECT_EQ(hud->position(), sarn::recordingHUDPosition(available, hud->size()));
+        EXPECT_TRUE(available.contains(hud->geometry()));
         QQuickItem *button = findItem(hud->contentItem(), u"recordingHUDStopButton"_s);
         ASSERT_TRUE(button && button->isVisible() && button->isEnabled());
         const QPoint centre =

@@ -8,12 +8,21 @@
 #include <app/window/stillcaptureflow.h>
 #include <capture/captureerror.h>
 #include <editor/session/editorsession.h>
+#include <fcntl.h>
 #include <runtime/editorclock.h>
 #include <support/canvasediting.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <QDir>
 #include <QFileInfo>
 #include <QImageReader>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QTemporaryDir>
+
+#include <atomic>
+#include <thread>
 
 using namespace Qt::Literals::StringLiterals;
 using namespace std::chrono_literals;
@@ -30,6 +39,21 @@ protected:
         preferences.setExportSaveLocationRawValue(u"customFolder"_s);
         preferences.setCustomExportFolderPath(captureFolder());
         openDocument();
+    }
+
+    // A document whose cover picture is the data URL, opened as a load from disk leaves it: a
+    // session of its own.
+    void openDocumentWithCover(const QString &dataURL)
+    {
+        const QJsonObject root{{u"title"_s, u"Covered"_s},
+                               {u"ratio"_s, u"16:9"_s},
+                               {u"code"_s, u"<canvas></canvas>"_s},
+                               {u"posterDataUrl"_s, dataURL}};
+        state.current().open(
+            SarnDocument::fromData(QJsonDocument(root).toJson(),
+                                   QUrl::fromLocalFile(folder.filePath(u"covered.sarn"_s)),
+                                   SarnDocumentSource::local()),
+            {});
     }
 
     QString captureFolder() const { return folder.filePath(u"captures"_s); }
@@ -235,6 +259,46 @@ TEST_F(StillCaptureFlowTest, theFlyoutShowsThePreviousPictureAndLeavesAfterItsFl
     ASSERT_TRUE(capture.stillCaptureFlyout()->image);
     EXPECT_EQ(capture.stillCaptureFlyout()->image->size(), QSize(10, 6));
     EXPECT_TRUE(capture.stillCaptureFlyoutSource().toString().startsWith(u"data:image/png"_s));
+}
+
+TEST_F(StillCaptureFlowTest, aDocumentsCoverIsTakenForWhatItsBytesAreNotForItsLabel)
+{
+    // A true PNG cover is the first flyout's picture.
+    openDocumentWithCover(sarn::test::capturePNGDataURL(12, 8));
+    ASSERT_TRUE(capture.stillCapturePreviewImage());
+    EXPECT_EQ(capture.stillCapturePreviewImage()->size(), QSize(12, 8));
+
+    // An SVG drawing under a PNG label, whose one image is a pipe: a decoder that took the
+    // drawing would open the pipe and wait on the GUI thread for a writer that never comes.
+    QTemporaryDir pipeFolder;
+    ASSERT_TRUE(pipeFolder.isValid());
+    const QByteArray pipe = QFile::encodeName(pipeFolder.filePath(u"cover.png"_s));
+    ASSERT_EQ(::mkfifo(pipe.constData(), 0600), 0);
+    const QByteArray svg =
+        R"(<svg xmlns="http://www.w3.org/2000/svg" xmlns:xlink="http://www.w3.org/1999/xlink" )"
+        R"(width="64" height="64"><image width="64" height="64" xlink:href=")" +
+        pipe + R"("/></svg>)";
+    // The writer's end: its open returns once a reader opens the pipe, and its close then lets
+    // that reader go, so a decoder that opens the pipe is seen without hanging the test.
+    std::atomic<bool> readerCame = false;
+    std::thread writer([&] {
+        const int fd = ::open(pipe.constData(), O_WRONLY);
+        readerCame = true;
+        if (fd >= 0)
+            ::close(fd);
+    });
+
+    openDocumentWithCover(u"data:image/png;base64,"_s + QString::fromLatin1(svg.toBase64()));
+    const bool opened = readerCame;
+    // Our own reader releases the writer, whoever else came or not.
+    const int release = ::open(pipe.constData(), O_RDONLY | O_NONBLOCK);
+    writer.join();
+    if (release >= 0)
+        ::close(release);
+
+    EXPECT_FALSE(opened) << "opening the document opened the file its cover names";
+    EXPECT_FALSE(capture.stillCapturePreviewImage());
+    EXPECT_TRUE(capture.stillCapturePreviewSource().isEmpty());
 }
 
 TEST_F(StillCaptureFlowTest, aCustomResolutionAsksForItsSize)

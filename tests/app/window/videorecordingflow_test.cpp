@@ -538,4 +538,38 @@ TEST(RecordingHUD, showsWholeMinutesAndSecondsOfTheRunningTime)
     EXPECT_FALSE(hud.isShown());
 }
 
+TEST(RecordingHUD, sitsCentredNearTheBottomOfItsOwnScreensUsableArea)
+{
+    // Each row is the usable area of the screen that shows the main window, in the desktop's
+    // coordinates: the panel stays on that screen, whatever the others are.
+    const QSize panel(300, 58);
+    struct Case
+    {
+        const char *name;
+        QRect available;
+        QSize size;
+        QPoint position;
+    };
+    for (const Case &row : {
+             Case{"one screen", QRect(0, 0, 1920, 1080), panel, QPoint(810, 992)},
+             // Beside a 1920 px screen on its left: centred on this one, not across both.
+             Case{"the second of two side by side", QRect(1920, 0, 2560, 1440), panel,
+                  QPoint(3050, 1352)},
+             Case{"a top bar and a dock on the left", QRect(64, 32, 1856, 1048), panel,
+                  QPoint(842, 992)},
+             Case{"a panel along the bottom", QRect(0, 0, 1920, 1032), panel, QPoint(810, 944)},
+             Case{"a screen left of and above the primary one", QRect(-1280, -200, 1280, 1024),
+                  panel, QPoint(-790, 736)},
+             Case{"a panel wider than the screen", QRect(100, 0, 800, 600), QSize(1000, 58),
+                  QPoint(100, 512)},
+             Case{"a screen too short for the margin", QRect(0, 0, 400, 70), panel, QPoint(50, 0)},
+         }) {
+        const QPoint position = sarn::recordingHUDPosition(row.available, row.size);
+        EXPECT_EQ(position, row.position) << row.name;
+        if (row.size.width() <= row.available.width()) {
+            EXPECT_TRUE(row.available.contains(QRect(position, row.size))) << row.name;
+        }
+    }
+}
+
 } // namespace videorecordingflow_test

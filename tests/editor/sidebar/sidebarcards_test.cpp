@@ -2,6 +2,7 @@
 
 #include <document/sarndocument.h>
 #include <editor/sidebar/sidebarcards.h>
+#include <runtime/editorruntime.h>
 
 #include <QUrl>
 
@@ -109,6 +110,7 @@ TEST_P(SidebarCardOrder, followsTheLayoutWithUpdateLastByDefaultAndProjectionAft
     sources.layout.hiddenCards = split(row.hiddenCards);
     sources.projectionModeOn = row.projection;
     sources.isStandaloneMode = row.standalone;
+    sources.hasUpdateContent = true;
 
     const QList<SarnSidebarCard> cards = makeSidebarCards(twoGroupDocument(), sources, false);
 
@@ -135,12 +137,38 @@ INSTANTIATE_TEST_SUITE_P(
         OrderCase{"hidden fixed cards are left out", "", "ratio,update", false, false,
                   "group:Motion,group:Palette"}));
 
+TEST(SidebarCards, theUpdateCardIsLeftOutUntilItHasContent)
+{
+    // However the layout names it: placed, renamed or shown again after a hide.
+    SidebarCardSources sources;
+    sources.layout.cardOrder = split("update,ratio");
+    sources.layout.cardLabels = {{u"update"_s, u"News"_s}};
+    const SarnDocument document = twoGroupDocument();
+
+    EXPECT_EQ(idsOf(makeSidebarCards(document, sources, false)),
+              split("ratio,group:Motion,group:Palette"));
+    EXPECT_EQ(idsOf(makeSidebarCards(document, sources, true)),
+              split("ratio,group:Post Effects,group:Motion,group:Palette"));
+    EXPECT_EQ(idsOf(managementSidebarCards(document, sources)),
+              split("ratio,group:Motion,group:Palette"));
+    // A live editor has nothing to fill it with yet.
+    const EditorRuntime runtime;
+    EXPECT_FALSE(SidebarCardSources::fromRuntime(runtime, sources.layout, false).hasUpdateContent);
+
+    // With content it takes its place and its label.
+    sources.hasUpdateContent = true;
+    const QList<SarnSidebarCard> cards = makeSidebarCards(document, sources, false);
+    EXPECT_EQ(idsOf(cards), split("update,ratio,group:Motion,group:Palette"));
+    EXPECT_EQ(cards.first().title, u"News"_s);
+}
+
 TEST(SidebarCards, fullListFlagsHiddenCardsAndLeavesOutProjection)
 {
     SidebarCardSources sources;
     sources.layout.hiddenCards = {u"ratio"_s};
     sources.layout.hiddenGroups = {u"Palette"_s};
     sources.projectionModeOn = true;
+    sources.hasUpdateContent = true;
 
     const QList<SarnSidebarCard> full = makeSidebarCards(twoGroupDocument(), sources, true);
 
@@ -204,6 +232,7 @@ TEST(SidebarCards, showsOptionalCardsOnlyWhenTheirStateAsksForThem)
     };
     for (const auto &c : cases) {
         SidebarCardSources sources;
+        sources.hasUpdateContent = true;
         c.setUp(sources);
         SarnDocument document;
         document.session.controls = c.controls;
@@ -215,6 +244,7 @@ TEST(SidebarCards, titlesUseTrimmedLabelsAndFallBackOnBlankOnes)
 {
     SidebarCardSources sources;
     sources.projectionModeOn = true;
+    sources.hasUpdateContent = true;
     sources.layout.cardLabels = {
         {u"ratio"_s, u"  Format "_s}, {u"update"_s, u" \t "_s}, {u"projection"_s, u"Mapping"_s}};
     sources.layout.groupLabels = {{u"Motion"_s, u"Movement"_s}, {u"Palette"_s, u"   "_s}};
