@@ -97,13 +97,19 @@ function recorderPage({ supported = ['video/webm'] } = {}) {
 }
 
 const tick = () => new Promise((resolve) => setTimeout(resolve, 5));
+// Waits for an effect rather than a time: a loaded machine runs the page's timers late.
+async function until(condition, what) {
+    for (const started = Date.now(); !condition(); await tick()) {
+        if (Date.now() - started > 10000) assert.fail(`waited in vain for ${what}`);
+    }
+}
 
 test('a recording starts in the first supported format and finishes after its last chunk', async () => {
     const page = recorderPage();
     page.send(page.command('start'));
     // "started" comes with the first picture drawn: the video's time starts there.
     assert.deepEqual(page.types(), []);
-    await tick();
+    await until(() => page.types().length > 0, 'the start');
     assert.deepEqual(page.types(), ['stream_recording_started']);
     assert.equal(page.reports[0].target, '/', 'to this page\'s own origin only');
     assert.deepEqual(page.reports[0].message, {
@@ -112,13 +118,13 @@ test('a recording starts in the first supported format and finishes after its la
     const recorder = page.recorders[0];
     assert.deepEqual(recorder.options, { mimeType: 'video/webm', videoBitsPerSecond: 4000000 });
     assert.equal(recorder.stream.getTracks().length, 1);
-    await tick();
+    await until(() => page.drawn.length >= 3, 'the first pictures');
     assert.deepEqual(page.drawn, ['stage', 'tool', 'closed'], 'the stage at once, then with the tool');
 
     recorder.ondataavailable({ data: { size: 3, payload: 'Rmlyc3Q=', delay: 30 } });
     recorder.ondataavailable({ data: { size: 0 } });
     page.send(page.command('stop'));
-    await new Promise((resolve) => setTimeout(resolve, 60));
+    await until(() => page.types().includes('stream_recording_finished'), 'the finish');
     assert.deepEqual(page.types(), ['stream_recording_started', 'stream_recording_chunk',
         'stream_recording_chunk', 'stream_recording_finished']);
     assert.deepEqual(page.reports.slice(1, 3).map((entry) => entry.message.dataUrl),
@@ -135,11 +141,11 @@ test('a stop shows the last picture once more before the recorder stops', async 
     page.view.document.createElement = () => canvas;
     page.view.setTimeout = (fn, ms) => setTimeout(fn, ms);
     page.send(page.command('start'));
-    await tick();
+    await until(() => page.types().length > 0, 'the start');
     page.send(page.command('stop'));
     assert.deepEqual(selfDraws, [true]);
     assert.equal(page.recorders[0].state, 'recording', 'not yet: the picture is taken first');
-    await new Promise((resolve) => setTimeout(resolve, 80));
+    await until(() => page.types().includes('stream_recording_finished'), 'the finish');
     assert.equal(page.recorders[0].state, 'inactive');
     assert.deepEqual(page.types().slice(-1), ['stream_recording_finished']);
 });
@@ -147,7 +153,7 @@ test('a stop shows the last picture once more before the recorder stops', async 
 test('a cancelled recording reports nothing more, and a stop for no recording fails at once', async () => {
     const page = recorderPage();
     page.send(page.command('start'));
-    await tick();
+    await until(() => page.types().length > 0, 'the start');
     page.send(page.command('cancel'));
     await tick();
     assert.deepEqual(page.types(), ['stream_recording_started']);
