@@ -13,7 +13,7 @@ BadgePopover {
     required property GridBadge grid
 
     isPresented: grid.isPresented
-    onDismissed: grid.isPresented = false
+    onDismissed: grid.dismiss()
 
     readonly property color secondaryColor: ChromeMetrics.scaledOpacity(schemeColor, 0.6)
 

@@ -174,7 +174,7 @@ ApplicationWindow {
 
     Rectangle {
         anchors.fill: parent
-        visible: chrome.isDropTargeted
+        visible: content.dropReceiver.isTargeted
         color: "transparent"
         border.color: "#ff2304"
         border.width: 3

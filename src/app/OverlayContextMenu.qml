@@ -6,7 +6,7 @@ import Sarn.Viewer
 // The canvas context menu of an overlay, opened at the pointer once for each request the
 // runtime makes when the user right-clicks a layer. Its items, which are offered and which are
 // enabled come from the window (`OverlayTools`); a chosen item's action id goes back to the
-// runtime, and closing the menu clears the request.
+// runtime, and closing the menu clears it.
 Item {
     id: presenter
 
@@ -14,14 +14,11 @@ Item {
     // Where to open when the pointer's place is not known, in this item's coordinates.
     property point fallbackPoint: Qt.point(width - 18, 18)
     property color chromeColor: "white"
-    property string shownRequestID: ""
     readonly property alias menu: menu
 
     function present() {
-        const request = tools.contextMenuRequestID
-        if (request.length === 0 || request === shownRequestID)
+        if (tools.contextMenuItems.length === 0)
             return
-        shownRequestID = request
         while (menu.count > 0)
             menu.takeItem(0).destroy()
         for (const entry of tools.contextMenuItems) {
@@ -36,7 +33,7 @@ Item {
 
     Connections {
         target: presenter.tools
-        function onContextMenuChanged() { Qt.callLater(presenter.present) }
+        function onContextMenuRequested() { Qt.callLater(presenter.present) }
     }
 
     Menu {

@@ -84,7 +84,8 @@ TopBarCapsule {
                 isActive: toolbar.tools.isLayersPopoverPresented
                 property bool wasOpen: false
                 onPressed: wasOpen = layersPopup.visible
-                onClicked: toolbar.tools.isLayersPopoverPresented = !wasOpen
+                onClicked: wasOpen ? toolbar.tools.dismissLayersPopover()
+                                   : toolbar.tools.presentLayersPopover()
 
                 TopBarPopup {
                     id: layersPopup
@@ -95,7 +96,7 @@ TopBarCapsule {
                     transformOrigin: Popup.Top
                     isDark: toolbar.isDark
                     background: null
-                    onClosed: toolbar.tools.isLayersPopoverPresented = false
+                    onClosed: toolbar.tools.dismissLayersPopover()
                     contentItem: OverlayLayersPopover {
                         model: toolbar.tools.layers
                         panelForeground: toolbar.chromeColor
@@ -121,7 +122,8 @@ TopBarCapsule {
                 isActive: toolbar.tools.isPostEffectsPopoverPresented
                 property bool wasOpen: false
                 onPressed: wasOpen = effectsPopup.visible
-                onClicked: toolbar.tools.isPostEffectsPopoverPresented = !wasOpen
+                onClicked: wasOpen ? toolbar.tools.dismissPostEffectsPopover()
+                                   : toolbar.tools.presentPostEffectsPopover()
 
                 TopBarPopup {
                     id: effectsPopup
@@ -132,7 +134,7 @@ TopBarCapsule {
                     transformOrigin: Popup.Top
                     isDark: toolbar.isDark
                     background: null
-                    onClosed: toolbar.tools.isPostEffectsPopoverPresented = false
+                    onClosed: toolbar.tools.dismissPostEffectsPopover()
                     contentItem: PostEffectsPopover {
                         objectName: "postEffectsPopoverContent"
                         effects: toolbar.postEffects

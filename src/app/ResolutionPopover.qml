@@ -14,7 +14,7 @@ BadgePopover {
     readonly property ResolutionDrafts drafts: badge.drafts
 
     isPresented: badge.isPresented
-    onDismissed: badge.isPresented = false
+    onDismissed: badge.dismiss()
 
     readonly property color secondaryColor: ChromeMetrics.scaledOpacity(schemeColor, 0.6)
 

@@ -22,7 +22,6 @@
 #include <app/window/editortopbar.h>
 #include <app/window/hostwindow.h>
 #include <app/window/overlayoptionspanel.h>
-#include <app/window/overlayreports.h>
 #include <app/window/rendererpump.h>
 #include <app/window/sidebarratiotypography.h>
 #include <app/window/sidebarwindow.h>
@@ -101,8 +100,6 @@ ContentView::ContentView(SarnPreferencesStore &preferences,
     m_resolutionBadge = std::make_unique<ResolutionBadge>(
         *m_state, m_settings, m_sidebar->ratioTypography(), EditorClock::system());
     m_dropReceiver->setIsEnabled(!isStandaloneMode());
-    connect(m_dropReceiver, &SarnWindowFileDropReceiver::isTargetedChanged, this,
-            [this] { m_state->setIsDropTargeted(m_dropReceiver->isTargeted()); });
     connect(m_dropReceiver, &SarnWindowFileDropReceiver::openURLRequested, m_flows.get(),
             &DocumentFileFlows::openDroppedFileURL);
     m_accountSaveProgress = std::make_unique<AccountSaveProgress>();
@@ -183,7 +180,8 @@ void ContentView::connectState()
         Q_EMIT documentChanged();
         registerWithDelegate();
     });
-    connect(&s, &MainWindowState::isSarnFullscreenChanged, this, &ContentView::presentationChanged);
+    connect(&s.presentation(), &WindowPresentation::isSarnFullscreenChanged, this,
+            &ContentView::presentationChanged);
     connect(&m_preferences, &SarnPreferencesStore::recentFilesStorageChanged, this,
             &ContentView::menusChanged);
     // Queued: a load or save records the recent file after the document changes.
@@ -256,7 +254,7 @@ void ContentView::deleteHistoryVersion(const QString &versionID)
 
 bool ContentView::isSarnFullscreen() const
 {
-    return m_state->isSarnFullscreen();
+    return m_state->presentation().isSarnFullscreen();
 }
 
 QVariantList ContentView::menus() const
@@ -292,7 +290,7 @@ void ContentView::attachHostWindow(QQuickWindow *window)
         connect(window, &QWindow::windowStateChanged, this, [this](Qt::WindowState windowState) {
             if (windowState == Qt::WindowFullScreen)
                 m_commands->windowFullScreenChanged(true);
-            else if (m_state->isWindowFullScreen())
+            else if (m_state->presentation().isWindowFullScreen())
                 m_commands->windowFullScreenChanged(false);
         });
     }
@@ -351,7 +349,7 @@ void ContentView::connectRenderer()
             });
     connect(&coordinator, &RendererCoordinator::overlayUIEvent, this,
             [this](const SarnOverlayUIRuntimeEvent &event) {
-                sarn::applyCanvasOverlayUIReport(*m_state, event, QCursor::pos());
+                m_state->overlayPopovers().handleInterfaceReport(event, QCursor::pos());
             });
     connect(&coordinator, &RendererCoordinator::webcamEvent, this,
             [this](const SarnWebcamRuntimeEvent &event) {
@@ -523,24 +521,22 @@ bool ContentView::confirmSessionEnd()
 void ContentView::enterPreviewFullscreen()
 {
     if (!hasDocument() || (isStandaloneMode() && !allowsFullscreen()) ||
-        m_state->isSarnFullscreen())
+        m_state->presentation().isSarnFullscreen())
         return;
     m_state->docInfoEditor().setIsDocumentInfoPopoverPresented(false);
-    m_state->setIsSarnFullscreen(true);
-    m_state->setIsToolbarHotspotActive(false);
-    m_state->setIsSidebarPeeking(false);
+    m_state->presentation().setSarnFullscreen(true);
     qCDebug(lcWindow) << "preview full screen on";
-    if (m_window && !m_state->isWindowFullScreen())
+    if (m_window && !m_state->presentation().isWindowFullScreen())
         Q_EMIT windowFullScreenRequested(true);
 }
 
 void ContentView::exitPreviewFullscreen()
 {
-    if (!m_state->isSarnFullscreen())
+    if (!m_state->presentation().isSarnFullscreen())
         return;
-    m_state->setIsSarnFullscreen(false);
+    m_state->presentation().setSarnFullscreen(false);
     qCDebug(lcWindow) << "preview full screen off";
-    if (m_window && m_state->isWindowFullScreen())
+    if (m_window && m_state->presentation().isWindowFullScreen())
         Q_EMIT windowFullScreenRequested(false);
 }
 
@@ -552,9 +548,8 @@ void ContentView::toggleSidebar()
 
 void ContentView::toggleSidebarPinnedAnimated()
 {
-    m_state->setIsSidebarPinnedOpen(!m_state->isSidebarPinnedOpen());
-    m_state->setIsSidebarPeeking(false);
-    qCDebug(lcWindow) << "sidebar pinned open:" << m_state->isSidebarPinnedOpen();
+    m_state->presentation().toggleSidebarPinned();
+    qCDebug(lcWindow) << "sidebar pinned open:" << m_state->presentation().isSidebarPinnedOpen();
 }
 
 void ContentView::presentResolutionOptions()
@@ -569,10 +564,10 @@ void ContentView::presentGridOptions()
 
 void ContentView::setWindowFullScreen(bool fullScreen)
 {
-    m_state->setIsWindowFullScreen(fullScreen);
+    m_state->presentation().setWindowFullScreen(fullScreen);
 }
 
 void ContentView::clearSarnFullscreenAnimated()
 {
-    m_state->setIsSarnFullscreen(false);
+    m_state->presentation().setSarnFullscreen(false);
 }

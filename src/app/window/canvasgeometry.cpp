@@ -2,7 +2,6 @@
 
 #include <chrome/chromemetrics.h>
 #include <document/sarndocument.h>
-#include <editor/session/editorsession.h>
 
 #include <algorithm>
 
@@ -155,35 +154,8 @@ QPointF SarnLoadingSurfaceStyle::shimmerEndPoint(double progress)
     return {m - 0.35, m - 0.2};
 }
 
-SarnOverlayUIPresentation SarnOverlayUIPresentation::fromWindowState(const MainWindowState &state)
-{
-    const SarnOverlaySelection &selection = state.session().overlaySelection();
-    return {state.isOverlayOptionsPopoverPresented(),
-            state.isOverlayLayersPopoverPresented(),
-            state.isPostEffectsPopoverPresented(),
-            selection.id,
-            selection.kind,
-            state.nativeOverlayPopoverAnchorRect(),
-            state.nativeOverlayContextTarget(),
-            state.nativeOverlayContextMenuRequestID(),
-            state.nativeOverlayContextMenuScreenPoint()};
-}
-
-void SarnOverlayUIPresentation::storeInto(MainWindowState &state) const
-{
-    state.setIsOverlayOptionsPopoverPresented(isOverlayOptionsPopoverPresented);
-    state.setIsOverlayLayersPopoverPresented(isOverlayLayersPopoverPresented);
-    state.setIsPostEffectsPopoverPresented(isPostEffectsPopoverPresented);
-    state.session().setOverlaySelection({selectedNativeOverlayID, selectedNativeOverlayKind});
-    state.setNativeOverlayPopoverAnchorRect(nativeOverlayPopoverAnchorRect);
-    state.setNativeOverlayContextTarget(nativeOverlayContextTarget);
-    state.setNativeOverlayContextMenuRequestID(nativeOverlayContextMenuRequestID);
-    state.setNativeOverlayContextMenuScreenPoint(nativeOverlayContextMenuScreenPoint);
-}
-
 SarnOverlayUIPresentation
 SarnOverlayUIPresentation::handlingEvent(const SarnOverlayUIRuntimeEvent &event,
-                                         const QUuid &newRequestID,
                                          const QPointF &pointerScreenLocation) const
 {
     SarnOverlayUIPresentation next = *this;
@@ -212,8 +184,6 @@ SarnOverlayUIPresentation::handlingEvent(const SarnOverlayUIRuntimeEvent &event,
     } else if (panel == "context"_L1) {
         next.nativeOverlayContextTarget = event.contextTarget;
         if (event.contextTarget) {
-            // A new request id is what makes the presenter open the menu once.
-            next.nativeOverlayContextMenuRequestID = newRequestID;
             next.nativeOverlayContextMenuScreenPoint = pointerScreenLocation;
         } else {
             next.nativeOverlayContextMenuScreenPoint.reset();
@@ -225,15 +195,14 @@ SarnOverlayUIPresentation::handlingEvent(const SarnOverlayUIRuntimeEvent &event,
         next.isOverlayOptionsPopoverPresented = false;
     } else if (event.reason == "context"_L1) {
         next.nativeOverlayContextTarget.reset();
-        next.nativeOverlayContextMenuRequestID.reset();
         next.nativeOverlayContextMenuScreenPoint.reset();
     }
     return next;
 }
 
-void SarnOverlayUIPresentation::closePopovers(MainWindowState &state)
+bool SarnOverlayUIPresentation::requestsContextMenu(const SarnOverlayUIRuntimeEvent &event)
 {
-    fromWindowState(state).closingPopovers().storeInto(state);
+    return event.openPanel == "context"_L1 && event.contextTarget.has_value();
 }
 
 SarnOverlayUIPresentation SarnOverlayUIPresentation::closingPopovers() const
@@ -243,7 +212,6 @@ SarnOverlayUIPresentation SarnOverlayUIPresentation::closingPopovers() const
     next.isOverlayLayersPopoverPresented = false;
     next.isPostEffectsPopoverPresented = false;
     next.nativeOverlayContextTarget.reset();
-    next.nativeOverlayContextMenuRequestID.reset();
     next.nativeOverlayContextMenuScreenPoint.reset();
     return next;
 }

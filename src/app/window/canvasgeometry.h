@@ -6,8 +6,8 @@
 #pragma once
 
 #include <app/shell/layoutmetrics.h>
+#include <app/window/canvaspresentation.h>
 #include <app/window/mainwindowsettings.h>
-#include <app/window/mainwindowstate.h>
 #include <chrome/chromemetrics.h>
 #include <document/overlaymessages.h>
 #include <document/renderresolution.h>
@@ -153,21 +153,16 @@ struct SarnOverlayUIPresentation
     std::optional<QString> selectedNativeOverlayKind;
     std::optional<SarnOverlayUIRuntimeEvent::AnchorRect> nativeOverlayPopoverAnchorRect;
     std::optional<SarnOverlayUIRuntimeEvent::ContextTarget> nativeOverlayContextTarget;
-    std::optional<QUuid> nativeOverlayContextMenuRequestID;
     std::optional<QPointF> nativeOverlayContextMenuScreenPoint;
 
-    static SarnOverlayUIPresentation fromWindowState(const MainWindowState &state);
-    void storeInto(MainWindowState &state) const;
-
-    // The renderer's report applied. A context menu for a target takes newRequestID and the
-    // pointer's screen location.
+    // The renderer's report applied. A context menu for a target takes the pointer's screen
+    // location.
     SarnOverlayUIPresentation handlingEvent(const SarnOverlayUIRuntimeEvent &event,
-                                            const QUuid &newRequestID,
                                             const QPointF &pointerScreenLocation) const;
+    // Whether the report asks for the context menu of a target to open.
+    static bool requestsContextMenu(const SarnOverlayUIRuntimeEvent &event);
     // Every popover closed and the context menu cleared; the selection stays.
     SarnOverlayUIPresentation closingPopovers() const;
-    // The same, stored into the window's state: what every dismissal of the overlay panels does.
-    static void closePopovers(MainWindowState &state);
 
     bool operator==(const SarnOverlayUIPresentation &) const = default;
 };

@@ -178,8 +178,7 @@ private:
     {
         QUrl url;
         bool keepDiscardedEdits = false;
-        bool wasPreviewLoading = false;
-        SarnPreviewPresentationPhase phaseBefore = SarnPreviewPresentationPhase::HiddenBelow;
+        CanvasPresentation::State canvasBefore;
         std::function<void(bool opened)> done;
     };
     std::optional<PendingRead> m_pendingRead;

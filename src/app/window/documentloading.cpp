@@ -22,18 +22,15 @@ void DocumentFileFlows::loadDocument(const QUrl &url, const SarnDocumentSource &
                                      bool keepDiscardedEdits, std::function<void(bool opened)> done)
 {
     // What the canvas showed before any read began, to go back to when this one fails.
-    const bool wasPreviewLoading =
-        m_pendingRead ? m_pendingRead->wasPreviewLoading : m_state.isPreviewLoading();
-    const SarnPreviewPresentationPhase phaseBefore =
-        m_pendingRead ? m_pendingRead->phaseBefore : m_state.previewPresentationPhase();
+    CanvasPresentation &canvas = m_state.canvasPresentation();
+    const CanvasPresentation::State canvasBefore =
+        m_pendingRead ? m_pendingRead->canvasBefore : canvas.state();
     dropPendingRead();
     const quint64 generation = m_readGeneration;
-    m_pendingRead =
-        PendingRead{url, keepDiscardedEdits, wasPreviewLoading, phaseBefore, std::move(done)};
+    m_pendingRead = PendingRead{url, keepDiscardedEdits, canvasBefore, std::move(done)};
     // The canvas waits in its loading state while the file is read, as it does for the
     // renderer afterwards.
-    m_state.setIsPreviewLoading(true);
-    m_state.setPreviewPresentationPhase(SarnPreviewPresentationPhase::HiddenBelow);
+    canvas.startLoading();
 
     ++m_runningReads;
     auto *watcher = new QFutureWatcher<SarnDocumentRead>(this);
@@ -69,8 +66,7 @@ void DocumentFileFlows::readFinished(quint64 generation, const SarnDocumentRead 
         // A file that cannot be read replaces nothing: the open document stays, and with it the
         // edits the user gave up only in exchange for the new one.
         if (m_state.session().hasDocument()) {
-            m_state.setIsPreviewLoading(pending.wasPreviewLoading);
-            m_state.setPreviewPresentationPhase(pending.phaseBefore);
+            m_state.canvasPresentation().goBackTo(pending.canvasBefore);
             if (pending.keepDiscardedEdits)
                 m_state.session().keepEditsUnsaved();
         } else {
@@ -90,7 +86,6 @@ void DocumentFileFlows::readFinished(quint64 generation, const SarnDocumentRead 
 
     const QUuid loadID = QUuid::createUuid();
     m_preferences.setGridIsVisible(false);
-    m_state.setIsGridOptionsPresented(false);
     applyDocumentState(document,
                        {.openSidebar = !isStandaloneMode(),
                         .exitFullscreen = !isStandaloneMode(),
@@ -109,9 +104,7 @@ void DocumentFileFlows::applyDocumentState(const SarnDocument &document,
                                            const SarnDocumentStateOptions &options,
                                            const SarnRendererPayload &rendererPayload)
 {
-    m_state.setIsPreviewLoading(true);
-    m_state.setPreviewPresentationPhase(SarnPreviewPresentationPhase::HiddenBelow);
-    m_state.setIsResolutionPopoverPresented(false);
+    m_state.canvasPresentation().startLoading();
     ++m_documentGeneration;
     SarnSessionLoad load;
     load.payload = rendererPayload.base64;
@@ -122,12 +115,11 @@ void DocumentFileFlows::applyDocumentState(const SarnDocument &document,
     m_state.current().open(document, load);
     startPreviewLoadTimeout(options.loadID);
     if (options.openSidebar) {
-        m_state.setIsSidebarPinnedOpen(true);
+        m_state.presentation().pinSidebar(true);
         m_state.runtime().setCollapseAllSectionsID(QUuid::createUuid());
     }
-    m_state.setIsSidebarPeeking(false);
     if (options.exitFullscreen)
-        m_state.setIsSarnFullscreen(false);
+        m_state.presentation().setSarnFullscreen(false);
 }
 
 void DocumentFileFlows::resetDocumentState(SarnDocumentReset reset)
@@ -141,17 +133,13 @@ void DocumentFileFlows::resetDocumentState(SarnDocumentReset reset)
     if (!failure)
         m_state.docInfoEditor().setIsDocumentInfoPopoverPresented(false);
     m_documentFileStamp.reset();
-    m_state.setIsResolutionPopoverPresented(false);
     // The empty session comes with a load of its own: the page starts again without a document.
     m_state.current().close();
-    if (!failure) {
-        m_state.setIsSidebarPinnedOpen(true);
-        m_state.setIsSidebarPeeking(false);
-    }
-    m_state.setIsSarnFullscreen(false);
+    if (!failure)
+        m_state.presentation().pinSidebar(true);
+    m_state.presentation().setSarnFullscreen(false);
     cancelLoadTimeout();
-    m_state.setIsPreviewLoading(false);
-    m_state.setPreviewPresentationPhase(SarnPreviewPresentationPhase::HiddenBelow);
+    m_state.canvasPresentation().hide();
 }
 
 void DocumentFileFlows::cancelLoadTimeout()
@@ -166,10 +154,10 @@ void DocumentFileFlows::startPreviewLoadTimeout(const QUuid &loadID)
     cancelLoadTimeout();
     m_loadTimeoutToken = m_clock.schedule(previewLoadTimeout, this, [this, loadID] {
         m_loadTimeoutToken.reset();
-        if (m_state.session().loadID() != loadID || !m_state.isPreviewLoading())
+        if (m_state.session().loadID() != loadID ||
+            !m_state.canvasPresentation().isPreviewLoading())
             return;
-        m_state.setIsPreviewLoading(false);
-        m_state.setPreviewPresentationPhase(SarnPreviewPresentationPhase::Visible);
+        m_state.canvasPresentation().show();
         m_notice.presentErrorNotice(u"This Sarn took too long to render. The file opened, but the "
                                     u"preview runtime did not finish loading."_s);
     });
@@ -180,8 +168,7 @@ void DocumentFileFlows::handleDocumentRendered(const QUuid &loadID)
     if (loadID != m_state.session().loadID())
         return;
     cancelLoadTimeout();
-    m_state.setIsPreviewLoading(false);
-    m_state.setPreviewPresentationPhase(SarnPreviewPresentationPhase::Visible);
+    m_state.canvasPresentation().show();
     m_state.session().handleDocumentRendered(loadID);
 }
 
@@ -190,8 +177,7 @@ void DocumentFileFlows::handleDocumentLoadFailed(const QUuid &loadID, const QStr
     if (loadID != m_state.session().loadID())
         return;
     cancelLoadTimeout();
-    m_state.setIsPreviewLoading(false);
-    m_state.setPreviewPresentationPhase(SarnPreviewPresentationPhase::Visible);
+    m_state.canvasPresentation().show();
     m_notice.presentErrorNotice(message);
 }
 
@@ -203,8 +189,7 @@ void DocumentFileFlows::handleRendererProcessEnded()
         return;
     if (m_recoveryLoadID == session.loadID()) {
         cancelLoadTimeout();
-        m_state.setIsPreviewLoading(false);
-        m_state.setPreviewPresentationPhase(SarnPreviewPresentationPhase::Visible);
+        m_state.canvasPresentation().show();
         m_notice.presentErrorNotice(
             u"The preview stopped unexpectedly again. Reload the Sarn to try once more."_s);
         return;
@@ -214,7 +199,7 @@ void DocumentFileFlows::handleRendererProcessEnded()
         return;
     m_recoveringLoadID = endedLoadID;
     const quint64 generation = m_documentGeneration;
-    m_state.setIsPreviewLoading(true);
+    m_state.canvasPresentation().waitForPage();
     prepareDocument(
         *current, {}, [this, endedLoadID, generation](const SarnDocumentPreparation &prepared) {
             if (m_recoveringLoadID == endedLoadID)
@@ -229,7 +214,7 @@ void DocumentFileFlows::handleRendererProcessEnded()
 void DocumentFileFlows::recoverRenderer(const SarnDocumentPreparation &prepared)
 {
     if (!prepared.document) {
-        m_state.setIsPreviewLoading(false);
+        m_state.canvasPresentation().stopLoading();
         try {
             std::rethrow_exception(prepared.error);
         } catch (const std::exception &error) {
@@ -239,7 +224,7 @@ void DocumentFileFlows::recoverRenderer(const SarnDocumentPreparation &prepared)
     }
     const QUuid loadID = QUuid::createUuid();
     m_recoveryLoadID = loadID;
-    m_state.setIsPreviewLoading(true);
+    m_state.canvasPresentation().waitForPage();
     m_state.session().reloadRenderer(prepared.rendererPayload.base64,
                                      prepared.rendererPayload.carriesAssets, loadID);
     startPreviewLoadTimeout(loadID);
@@ -280,9 +265,10 @@ void DocumentFileFlows::loadEmbeddedStandaloneDocument()
             return;
         SarnMainWindowSettings settings;
         settings.standaloneConfiguration = self->m_window.standaloneConfiguration();
-        self->m_state.setIsSidebarPinnedOpen(settings.launchesInEditorLayout());
-        self->m_state.setIsToolbarHotspotActive(false);
-        self->m_state.setIsSarnFullscreen(settings.startsFullscreen());
+        WindowPresentation &presentation = self->m_state.presentation();
+        presentation.pinSidebar(settings.launchesInEditorLayout());
+        presentation.setToolbarHotspotActive(false);
+        presentation.setSarnFullscreen(settings.startsFullscreen());
     });
 }
 

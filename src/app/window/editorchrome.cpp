@@ -24,23 +24,23 @@ EditorChrome::EditorChrome(MainWindowState &state, const SarnPreferencesStore &p
     connect(&current, &CurrentSession::documentChanged, this,
             &EditorChrome::updateEmptyCanvasMessage);
     connect(&current, &CurrentSession::documentChanged, this, &EditorChrome::colorsChanged);
-    connect(&state, &MainWindowState::isSarnFullscreenChanged, this, &EditorChrome::colorsChanged);
+    WindowPresentation &presentation = state.presentation();
+    connect(&presentation, &WindowPresentation::isSarnFullscreenChanged, this,
+            &EditorChrome::colorsChanged);
     for (auto signal : {&SarnPreferencesStore::appearanceModeRawValueChanged,
                         &SarnPreferencesStore::editorBackgroundModeRawValueChanged,
                         &SarnPreferencesStore::editorBackgroundCustomColorHexChanged})
         connect(&preferences, signal, this, &EditorChrome::colorsChanged);
 
-    for (auto signal : {&MainWindowState::isPreviewLoadingChanged,
-                        &MainWindowState::previewPresentationPhaseChanged})
-        connect(&state, signal, this, &EditorChrome::loadingSurfaceChanged);
-    connect(&state, &MainWindowState::isDropTargetedChanged, this,
-            &EditorChrome::dropTargetChanged);
+    for (auto signal :
+         {&CanvasPresentation::isPreviewLoadingChanged, &CanvasPresentation::phaseChanged})
+        connect(&state.canvasPresentation(), signal, this, &EditorChrome::loadingSurfaceChanged);
 
     connect(&current, &CurrentSession::documentChanged, this,
             &EditorChrome::floatingToolbarChanged);
-    for (auto signal : {&MainWindowState::isSidebarPinnedOpenChanged,
-                        &MainWindowState::isToolbarHotspotActiveChanged})
-        connect(&state, signal, this, &EditorChrome::floatingToolbarChanged);
+    for (auto signal : {&WindowPresentation::isSidebarPinnedOpenChanged,
+                        &WindowPresentation::isToolbarHotspotActiveChanged})
+        connect(&presentation, signal, this, &EditorChrome::floatingToolbarChanged);
 }
 
 QString EditorChrome::windowTitle() const
@@ -62,7 +62,7 @@ QColor EditorChrome::backgroundColor() const
     if (hasDocument &&
         settings.effectiveEditorBackgroundMode() != SarnEditorBackgroundMode::DefaultBackground)
         return settings.editorBackgroundColor();
-    if (hasDocument && m_state.isSarnFullscreen())
+    if (hasDocument && m_state.presentation().isSarnFullscreen())
         return Qt::black;
     // The glass of the window: a translucent tint over the window colour.
     return settings.isDarkInterface ? QColor(0x1c, 0x1d, 0x21) : QColor(0xec, 0xed, 0xf0);
@@ -112,25 +112,20 @@ void EditorChrome::updateEmptyCanvasMessage()
 
 bool EditorChrome::isLoadingSurfaceSeen() const
 {
-    return sarn::loadingSurfaceIsSeen(m_state.isPreviewLoading(),
-                                      m_state.previewPresentationPhase());
-}
-
-bool EditorChrome::isDropTargeted() const
-{
-    return m_state.isDropTargeted();
+    return sarn::loadingSurfaceIsSeen(m_state.canvasPresentation().isPreviewLoading(),
+                                      m_state.canvasPresentation().phase());
 }
 
 bool EditorChrome::showsFloatingToolbar() const
 {
     return sarn::shouldShowFloatingToolbar(m_state.session().document().has_value(),
-                                           m_state.isSidebarPinnedOpen(),
-                                           m_state.isToolbarHotspotActive());
+                                           m_state.presentation().isSidebarPinnedOpen(),
+                                           m_state.presentation().isToolbarHotspotActive());
 }
 
 void EditorChrome::setToolbarHotspotActive(bool active)
 {
-    m_state.setIsToolbarHotspotActive(active);
+    m_state.presentation().setToolbarHotspotActive(active);
 }
 
 bool EditorChrome::canToggleSidebar() const

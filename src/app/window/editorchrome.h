@@ -33,7 +33,6 @@ class EditorChrome : public QObject
     // The loading surface covers the canvas only while a load shows no document yet.
     Q_PROPERTY(bool isLoadingSurfaceSeen READ isLoadingSurfaceSeen NOTIFY loadingSurfaceChanged)
     // A file drag the window would take is over it.
-    Q_PROPERTY(bool isDropTargeted READ isDropTargeted NOTIFY dropTargetChanged)
     // The top bar shows without a document or with the sidebar pinned open, else only while
     // the pointer is in its hotspot.
     Q_PROPERTY(bool showsFloatingToolbar READ showsFloatingToolbar NOTIFY floatingToolbarChanged)
@@ -61,7 +60,6 @@ public:
     static QString noToolCodeMessage();
 
     bool isLoadingSurfaceSeen() const;
-    bool isDropTargeted() const;
 
     bool showsFloatingToolbar() const;
     // The pointer entered or left the top bar's hotspot (or a menu of the bar is open).
@@ -74,7 +72,6 @@ Q_SIGNALS:
     void colorsChanged();
     void loadingSurfaceChanged();
     void emptyCanvasChanged();
-    void dropTargetChanged();
     void floatingToolbarChanged();
 
 private:

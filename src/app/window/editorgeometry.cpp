@@ -165,14 +165,14 @@ SarnEditorGeometryInputs::fromWindow(const SarnViewerSize &size,
     inputs.size = size;
     inputs.storedSidebarWidth = settings.stored.editorSidebarWidth;
     inputs.storedSidebarPlacementRawValue = settings.stored.editorSidebarPlacementRawValue;
-    inputs.isSidebarPinnedOpen = state.isSidebarPinnedOpen();
+    inputs.isSidebarPinnedOpen = state.presentation().isSidebarPinnedOpen();
     inputs.showsControlsSidebar = settings.showsControlsSidebar();
     const EditorSession &session = state.session();
     inputs.canvasAspect = SarnCanvasAspectSource::fromDocument(
         document, settings.document.selectedAspectRatio, session.previewAspectRatio());
     inputs.selectedRenderResolution = session.canvas().renderResolution;
     inputs.selectedNativeOverlayKind = session.overlaySelection().kind;
-    inputs.nativeOverlayPopoverAnchorRect = state.nativeOverlayPopoverAnchorRect();
+    inputs.nativeOverlayPopoverAnchorRect = state.overlayPopovers().anchorRect();
     inputs.captureOptions = SarnCaptureToolbarOptions::fromSettings(settings);
     return inputs;
 }

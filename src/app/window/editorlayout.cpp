@@ -95,10 +95,11 @@ EditorLayout::EditorLayout(const MainWindowState &state, const SarnPreferencesSt
     , m_settings(settings)
 {
     // Everything a layout pass reads.
-    for (auto signal :
-         {&MainWindowState::isSidebarPinnedOpenChanged, &MainWindowState::isSarnFullscreenChanged,
-          &MainWindowState::nativeOverlayPopoverAnchorRectChanged})
-        connect(&state, signal, this, &EditorLayout::updateLayout);
+    for (auto signal : {&WindowPresentation::isSidebarPinnedOpenChanged,
+                        &WindowPresentation::isSarnFullscreenChanged})
+        connect(&state.presentation(), signal, this, &EditorLayout::updateLayout);
+    connect(&state.overlayPopovers(), &OverlayPopovers::optionsChanged, this,
+            &EditorLayout::updateLayout);
     for (auto signal :
          {&CurrentSession::documentChanged, &CurrentSession::renderResolutionChanged,
           &CurrentSession::aspectRatioChanged, &CurrentSession::overlaySelectionChanged})
@@ -106,14 +107,17 @@ EditorLayout::EditorLayout(const MainWindowState &state, const SarnPreferencesSt
     for (auto signal : {&SarnPreferencesStore::editorSidebarWidthChanged,
                         &SarnPreferencesStore::editorSidebarPlacementRawValueChanged})
         connect(&preferences, signal, this, &EditorLayout::updateLayout);
-    for (auto signal : {&MainWindowState::previewPresentationPhaseChanged,
-                        &MainWindowState::isAspectRatioTransitioningChanged})
-        connect(&state, signal, this, &EditorLayout::updateCanvasLayer);
+    connect(&state.canvasPresentation(), &CanvasPresentation::phaseChanged, this,
+            &EditorLayout::updateCanvasLayer);
+    connect(&state.ratioTransition(), &AspectRatioTransition::isAspectRatioTransitioningChanged,
+            this, &EditorLayout::updateCanvasLayer);
 
-    m_layout = SarnEditorAreaLayout::forWindow(m_areaSize, m_state.isSarnFullscreen(),
-                                               m_settings.windowSettings(), m_state);
-    m_canvasLayer = SarnCanvasHostLayer::forPhase(m_state.previewPresentationPhase());
-    m_canvasLayerAnimates = sarn::canvasHostAnimatesLayer(m_state.isAspectRatioTransitioning());
+    m_layout =
+        SarnEditorAreaLayout::forWindow(m_areaSize, m_state.presentation().isSarnFullscreen(),
+                                        m_settings.windowSettings(), m_state);
+    m_canvasLayer = SarnCanvasHostLayer::forPhase(m_state.canvasPresentation().phase());
+    m_canvasLayerAnimates =
+        sarn::canvasHostAnimatesLayer(m_state.ratioTransition().isAspectRatioTransitioning());
 }
 
 void EditorLayout::setAreaWidth(double width)
@@ -145,7 +149,7 @@ void EditorLayout::setIsUsingStreamCapture(bool inUse)
 void EditorLayout::updateLayout()
 {
     const SarnEditorAreaLayout next = SarnEditorAreaLayout::forWindow(
-        m_areaSize, m_state.isSarnFullscreen(), m_settings.windowSettings(), m_state,
+        m_areaSize, m_state.presentation().isSarnFullscreen(), m_settings.windowSettings(), m_state,
         m_isUsingStreamCapture);
     if (next == m_layout)
         return;
@@ -159,8 +163,9 @@ void EditorLayout::updateLayout()
 void EditorLayout::updateCanvasLayer()
 {
     const SarnCanvasHostLayer layer =
-        SarnCanvasHostLayer::forPhase(m_state.previewPresentationPhase());
-    const bool animates = sarn::canvasHostAnimatesLayer(m_state.isAspectRatioTransitioning());
+        SarnCanvasHostLayer::forPhase(m_state.canvasPresentation().phase());
+    const bool animates =
+        sarn::canvasHostAnimatesLayer(m_state.ratioTransition().isAspectRatioTransitioning());
     if (layer == m_canvasLayer && animates == m_canvasLayerAnimates)
         return;
     m_canvasLayer = layer;

@@ -37,7 +37,7 @@ EditorSidebar::EditorSidebar(MainWindowState &state, SidebarWindow &window, Side
     , m_preferences(preferences)
     , m_arrangement(std::make_unique<SidebarArrangement>(
           state, host, static_cast<sarn::SidebarFeedback &>(*this), m_mode.isStandaloneMode))
-    , m_ratioTypography(std::make_unique<SidebarRatioTypography>(state, clock))
+    , m_ratioTypography(std::make_unique<SidebarRatioTypography>(state))
     , m_media(std::make_unique<SidebarMedia>(state))
     , m_panel(new SidebarPanelModel({.arrangement = *m_arrangement,
                                      .header = *this,

@@ -115,11 +115,12 @@ EditorTopBarModel::EditorTopBarModel(MainWindowState &state,
     , m_saveProgress(saveProgress)
 {
     connect(&state.current(), &CurrentSession::documentChanged, this, &EditorTopBarModel::update);
-    for (auto signal :
-         {&MainWindowState::isSidebarPinnedOpenChanged, &MainWindowState::isWindowFullScreenChanged,
-          &MainWindowState::isSarnFullscreenChanged,
-          &MainWindowState::isOverlayToolbarExpandedChanged})
-        connect(&state, signal, this, &EditorTopBarModel::update);
+    for (auto signal : {&WindowPresentation::isSidebarPinnedOpenChanged,
+                        &WindowPresentation::isWindowFullScreenChanged,
+                        &WindowPresentation::isSarnFullscreenChanged})
+        connect(&state.presentation(), signal, this, &EditorTopBarModel::update);
+    connect(&state.overlayPopovers(), &OverlayPopovers::toolbarChanged, this,
+            &EditorTopBarModel::update);
     for (auto signal : {&SarnPreferencesStore::editorSidebarWidthChanged,
                         &SarnPreferencesStore::editorSidebarPlacementRawValueChanged})
         connect(&preferences, signal, this, &EditorTopBarModel::update);
@@ -135,9 +136,9 @@ SarnTopBarInputs EditorTopBarModel::inputs() const
     SarnTopBarInputs inputs;
     inputs.barWidth = m_barWidth;
     inputs.effectiveSidebarWidth = settings.effectiveSidebarWidth(m_barWidth);
-    inputs.isSidebarPinnedOpen = m_state.isSidebarPinnedOpen();
+    inputs.isSidebarPinnedOpen = m_state.presentation().isSidebarPinnedOpen();
     inputs.isSidebarTrailing = settings.isSidebarTrailing();
-    inputs.isWindowFullScreen = m_state.isWindowFullScreen();
+    inputs.isWindowFullScreen = m_state.presentation().isWindowFullScreen();
     inputs.isStandaloneMode = settings.isStandaloneMode();
     inputs.showsControlsSidebar = settings.showsControlsSidebar();
     inputs.allowsHistorySelection = settings.allowsHistorySelection();
@@ -147,7 +148,7 @@ SarnTopBarInputs EditorTopBarModel::inputs() const
     inputs.menuBarWidth = m_menuBarWidth;
     inputs.titleReserve = hasDocument() ? SarnTopBarLayout::titleReserve : 0;
     if (hasDocument() && settings.allowsOverlayEditing()) {
-        const int buttons = m_state.isOverlayToolbarExpanded() ? 5 : 1;
+        const int buttons = m_state.overlayPopovers().isToolbarExpanded() ? 5 : 1;
         inputs.overlayToolbarWidth = 42.0 * buttons + 4.0 * (buttons - 1) + 14 + 10;
     }
     if (hasDocument() && settings.allowsAnyCapture()) {
@@ -236,7 +237,7 @@ bool EditorTopBarModel::canToggleSidebar() const
 
 bool EditorTopBarModel::canEnterFullscreen() const
 {
-    return !m_state.isSarnFullscreen() &&
+    return !m_state.presentation().isSarnFullscreen() &&
            m_commands.canPerform(WindowCommand::TogglePreviewFullscreen);
 }
 
@@ -275,7 +276,7 @@ void EditorTopBarModel::toggleSidebar()
 {
     if (!canToggleSidebar())
         return;
-    if (m_state.isSarnFullscreen())
+    if (m_state.presentation().isSarnFullscreen())
         m_window.exitPreviewFullscreen();
     m_window.toggleSidebar();
 }

@@ -18,7 +18,7 @@ GridBadge::GridBadge(MainWindowState &state, SarnPreferencesStore &preferences, 
           &SarnPreferencesStore::gridOpacityPercentChanged,
           &SarnPreferencesStore::gridColumnsChanged, &SarnPreferencesStore::gridRowsChanged})
         connect(&preferences, signal, this, &GridBadge::gridChanged);
-    connect(&state, &MainWindowState::isGridOptionsPresentedChanged, this,
+    connect(&state.badgePopover(), &CanvasBadgePopover::shownChanged, this,
             &GridBadge::presentedChanged);
 }
 
@@ -74,12 +74,12 @@ QString GridBadge::accessibleName() const
 
 bool GridBadge::isPresented() const
 {
-    return m_state.isGridOptionsPresented();
+    return m_state.badgePopover().shown() == CanvasBadgePopover::Shown::GridOptions;
 }
 
-void GridBadge::setPresented(bool presented)
+void GridBadge::dismiss()
 {
-    m_state.setIsGridOptionsPresented(presented);
+    m_state.badgePopover().close(CanvasBadgePopover::Shown::GridOptions);
 }
 
 double GridBadge::maximumMarginPercent()
@@ -104,18 +104,17 @@ int GridBadge::maximumCount()
 
 void GridBadge::tap()
 {
-    if (isVisible()) {
-        setPresented(!isPresented());
+    if (isVisible() && isPresented()) {
+        dismiss();
         return;
     }
     setVisible(true);
-    setPresented(true);
+    present();
 }
 
 void GridBadge::present()
 {
-    m_state.setIsResolutionPopoverPresented(false);
-    m_state.setIsGridOptionsPresented(true);
+    m_state.badgePopover().show(CanvasBadgePopover::Shown::GridOptions);
 }
 
 void GridBadge::setMarginPercent(double value)

@@ -27,7 +27,7 @@ class GridBadge : public QObject
     // "Grid on" / "Grid off", and the same for assistive technology.
     Q_PROPERTY(QString toolTip READ toolTip NOTIFY gridChanged)
     Q_PROPERTY(QString accessibleName READ accessibleName NOTIFY gridChanged)
-    Q_PROPERTY(bool isPresented READ isPresented WRITE setPresented NOTIFY presentedChanged)
+    Q_PROPERTY(bool isPresented READ isPresented NOTIFY presentedChanged)
     Q_PROPERTY(double maximumMarginPercent READ maximumMarginPercent CONSTANT)
     Q_PROPERTY(double maximumOpacityPercent READ maximumOpacityPercent CONSTANT)
     Q_PROPERTY(int minimumCount READ minimumCount CONSTANT)
@@ -50,8 +50,8 @@ public:
     QString toolTip() const;
     QString accessibleName() const;
     bool isPresented() const;
-    // Closing the popover (Escape, a click elsewhere) writes false.
-    void setPresented(bool presented);
+    // Closing the popover (Escape, a click elsewhere).
+    Q_INVOKABLE void dismiss();
     static double maximumMarginPercent();
     static double maximumOpacityPercent();
     static int minimumCount();

@@ -71,7 +71,8 @@ SarnHostWindowConfiguration::fromWindow(const MainWindowState &state,
     const SarnViewerSize editorMinimum = settings.minimumEditorWindowSize();
     return make(state.session().document(), settings.standaloneConfiguration,
                 settings.effectiveAppearanceMode(),
-                QSizeF(editorMinimum.width, editorMinimum.height), state.isWindowFullScreen());
+                QSizeF(editorMinimum.width, editorMinimum.height),
+                state.presentation().isWindowFullScreen());
 }
 
 QString SarnHostWindowConfiguration::hostWindowTitle(

@@ -57,9 +57,8 @@ NativeOverlayOptionsPanel::NativeOverlayOptionsPanel(MainWindowState &state,
 {
     connect(m_monitor, &NativeOverlayOptionsPanelMonitor::closeRequested, this,
             &NativeOverlayOptionsPanel::close);
-    for (auto signal : {&MainWindowState::isOverlayOptionsPopoverPresentedChanged,
-                        &MainWindowState::nativeOverlayPopoverAnchorRectChanged})
-        connect(&m_state, signal, this, &NativeOverlayOptionsPanel::refresh);
+    connect(&m_state.overlayPopovers(), &OverlayPopovers::optionsChanged, this,
+            &NativeOverlayOptionsPanel::refresh);
     for (auto signal :
          {&CurrentSession::overlaySelectionChanged, &CurrentSession::renderResolutionChanged,
           &CurrentSession::measuredRenderChanged, &CurrentSession::documentChanged})
@@ -96,7 +95,7 @@ void NativeOverlayOptionsPanel::refresh()
     const std::optional<SarnRenderSize> renderSize =
         canvas.renderResolution.customOutputSize() ? canvas.renderResolution.customOutputSize()
                                                    : canvas.measuredRenderSize;
-    const bool presented = m_state.isOverlayOptionsPopoverPresented() && session.hasDocument();
+    const bool presented = m_state.overlayPopovers().isOptionsPresented() && session.hasDocument();
     // The lists may hold megabytes of embedded media: read only while the panel shows.
     const SarnOverlaySelection &selected = session.overlaySelection();
     std::optional<NativeOverlaySelection> selection =
@@ -161,7 +160,7 @@ void NativeOverlayOptionsPanel::setHasKeyFocus(bool focused)
 
 void NativeOverlayOptionsPanel::close()
 {
-    SarnOverlayUIPresentation::closePopovers(m_state);
+    m_state.overlayPopovers().closeAll();
 }
 
 // --- What the rows show -----------------------------------------------------------------------

@@ -29,35 +29,26 @@ OverlayTools::OverlayTools(MainWindowState &state, AssetPanelHost &panels, Sessi
 {
     m_layers = new OverlayLayersModel(*this, this);
     m_dismissMonitor = new NativeOverlayTransientDismissMonitor(this);
-    connect(m_dismissMonitor, &NativeOverlayTransientDismissMonitor::dismissRequested, this,
-            [this] { SarnOverlayUIPresentation::closePopovers(m_state); });
-    const auto presentation = [this] { Q_EMIT presentationChanged(); };
-    connect(&m_state, &MainWindowState::isOverlayToolbarExpandedChanged, this, presentation);
-    // A popover asked for from elsewhere (the canvas, a command) hangs from its button: the
-    // tools come out for it.
-    const auto popover = [this] {
-        const bool shown =
-            m_state.isOverlayLayersPopoverPresented() || m_state.isPostEffectsPopoverPresented();
-        if (shown)
-            m_state.setIsOverlayToolbarExpanded(true);
-        m_dismissMonitor->setActive(shown);
+    OverlayPopovers &popovers = m_state.overlayPopovers();
+    connect(m_dismissMonitor, &NativeOverlayTransientDismissMonitor::dismissRequested, &popovers,
+            &OverlayPopovers::closeAll);
+    connect(&popovers, &OverlayPopovers::toolbarChanged, this, [this] {
+        const OverlayPopovers &shown = m_state.overlayPopovers();
+        m_dismissMonitor->setActive(shown.isLayersPresented() || shown.isEffectsPresented());
         Q_EMIT presentationChanged();
-    };
-    connect(&m_state, &MainWindowState::isOverlayLayersPopoverPresentedChanged, this, popover);
-    connect(&m_state, &MainWindowState::isPostEffectsPopoverPresentedChanged, this, popover);
+    });
+    connect(&popovers, &OverlayPopovers::contextMenuChanged, this, [this] {
+        // The menu's items act on the target it was opened for, even after it closed.
+        if (const auto &target = m_state.overlayPopovers().contextTarget())
+            m_menuTarget = target;
+        Q_EMIT contextMenuChanged();
+    });
+    connect(&popovers, &OverlayPopovers::contextMenuRequested, this,
+            &OverlayTools::contextMenuRequested);
     CurrentSession &current = m_state.current();
     connect(&current, &CurrentSession::documentChanged, this, &OverlayTools::availabilityChanged);
     connect(&current, &CurrentSession::overlaySelectionChanged, m_layers,
             &OverlayLayersModel::refresh);
-    const auto menu = [this] { Q_EMIT contextMenuChanged(); };
-    connect(&m_state, &MainWindowState::nativeOverlayContextMenuRequestIDChanged, this, menu);
-    connect(&m_state, &MainWindowState::nativeOverlayContextTargetChanged, this, [this] {
-        // The menu's items act on the target it was opened for, even after it closed.
-        if (const auto &target = m_state.nativeOverlayContextTarget())
-            m_menuTarget = target;
-        Q_EMIT contextMenuChanged();
-    });
-    connect(&m_state, &MainWindowState::nativeOverlayContextMenuScreenPointChanged, this, menu);
     connect(&current, &CurrentSession::replaced, this, [this] {
         ++m_sessionNumber;
         m_menuTarget.reset();
@@ -83,48 +74,53 @@ void OverlayTools::connectSession()
 
 bool OverlayTools::isToolbarExpanded() const
 {
-    return m_state.isOverlayToolbarExpanded();
-}
-
-void OverlayTools::setIsToolbarExpanded(bool expanded)
-{
-    if (expanded == m_state.isOverlayToolbarExpanded())
-        return;
-    m_state.setIsOverlayToolbarExpanded(expanded);
-    if (!expanded) {
-        m_state.setIsOverlayLayersPopoverPresented(false);
-        m_state.setIsPostEffectsPopoverPresented(false);
-    }
+    return m_state.overlayPopovers().isToolbarExpanded();
 }
 
 bool OverlayTools::isLayersPopoverPresented() const
 {
-    return m_state.isOverlayLayersPopoverPresented();
-}
-
-void OverlayTools::setIsLayersPopoverPresented(bool presented)
-{
-    m_state.setIsOverlayLayersPopoverPresented(presented);
+    return m_state.overlayPopovers().isLayersPresented();
 }
 
 bool OverlayTools::isPostEffectsPopoverPresented() const
 {
-    return m_state.isPostEffectsPopoverPresented();
+    return m_state.overlayPopovers().isEffectsPresented();
 }
 
-void OverlayTools::setIsPostEffectsPopoverPresented(bool presented)
+void OverlayTools::toggleExpanded()
 {
-    m_state.setIsPostEffectsPopoverPresented(presented);
+    OverlayPopovers &popovers = m_state.overlayPopovers();
+    popovers.setToolbarExpanded(!popovers.isToolbarExpanded());
 }
 
 void OverlayTools::toggleLayersPopover()
 {
-    setIsLayersPopoverPresented(!isLayersPopoverPresented());
+    m_state.overlayPopovers().setLayersPresented(!isLayersPopoverPresented());
 }
 
 void OverlayTools::togglePostEffectsPopover()
 {
-    setIsPostEffectsPopoverPresented(!isPostEffectsPopoverPresented());
+    m_state.overlayPopovers().setEffectsPresented(!isPostEffectsPopoverPresented());
+}
+
+void OverlayTools::presentLayersPopover()
+{
+    m_state.overlayPopovers().setLayersPresented(true);
+}
+
+void OverlayTools::presentPostEffectsPopover()
+{
+    m_state.overlayPopovers().setEffectsPresented(true);
+}
+
+void OverlayTools::dismissLayersPopover()
+{
+    m_state.overlayPopovers().setLayersPresented(false);
+}
+
+void OverlayTools::dismissPostEffectsPopover()
+{
+    m_state.overlayPopovers().setEffectsPresented(false);
 }
 
 bool OverlayTools::showsToolbar() const
@@ -239,9 +235,7 @@ void OverlayTools::addTextOverlay()
 void OverlayTools::selectLayer(const QString &id, const QString &kind)
 {
     m_state.session().setOverlaySelection({id, kind});
-    m_state.setIsOverlayOptionsPopoverPresented(false);
-    m_state.setNativeOverlayContextMenuRequestID(std::nullopt);
-    m_state.setNativeOverlayContextMenuScreenPoint(std::nullopt);
+    m_state.overlayPopovers().layerChosen();
     m_state.runtime().sendOverlayCommand(
         SarnOverlayCommand(SarnOverlayCommand::Action::SelectOverlay, id, kind));
 }
@@ -261,12 +255,8 @@ void OverlayTools::setLayerLocked(const QString &id, const QString &kind, bool l
     const QString layerID = id.trimmed();
     if (layerID.isEmpty() || kind == u"background")
         return;
-    if (locked && selectedOverlayID() == layerID) {
-        m_state.setIsOverlayOptionsPopoverPresented(false);
-        m_state.setNativeOverlayContextTarget(std::nullopt);
-        m_state.setNativeOverlayContextMenuRequestID(std::nullopt);
-        m_state.setNativeOverlayContextMenuScreenPoint(std::nullopt);
-    }
+    if (locked)
+        m_state.overlayPopovers().layerLocked(layerID);
     // The commands take the selection away from a layer they lock.
     m_state.session().commands().setOverlayLayerLocked(layerID, locked);
 }
@@ -279,16 +269,9 @@ void OverlayTools::updateStageBackground(const SarnStageBackgroundChange &change
 
 // --- Context menu -------------------------------------------------------------------------
 
-QString OverlayTools::contextMenuRequestID() const
-{
-    const auto &id = m_state.nativeOverlayContextMenuRequestID();
-    return id && m_state.nativeOverlayContextTarget() ? id->toString(QUuid::WithoutBraces)
-                                                      : QString();
-}
-
 QVariantList OverlayTools::contextMenuItems() const
 {
-    const auto &target = m_state.nativeOverlayContextTarget();
+    const auto &target = m_state.overlayPopovers().contextTarget();
     if (!target)
         return {};
     QVariantList items;
@@ -305,19 +288,17 @@ QVariantList OverlayTools::contextMenuItems() const
 
 QPointF OverlayTools::contextMenuScreenPoint() const
 {
-    return m_state.nativeOverlayContextMenuScreenPoint().value_or(QPointF(qQNaN(), qQNaN()));
+    return m_state.overlayPopovers().contextMenuScreenPoint().value_or(QPointF(qQNaN(), qQNaN()));
 }
 
 void OverlayTools::performContextAction(const QString &actionID)
 {
-    const auto target =
-        m_state.nativeOverlayContextTarget() ? m_state.nativeOverlayContextTarget() : m_menuTarget;
+    OverlayPopovers &popovers = m_state.overlayPopovers();
+    const auto target = popovers.contextTarget() ? popovers.contextTarget() : m_menuTarget;
     if (!target)
         return;
     m_menuTarget.reset();
-    m_state.setNativeOverlayContextMenuRequestID(std::nullopt);
-    m_state.setNativeOverlayContextTarget(std::nullopt);
-    m_state.setNativeOverlayContextMenuScreenPoint(std::nullopt);
+    popovers.closeContextMenu();
     m_state.runtime().sendOverlayCommand(
         SarnOverlayCommand(SarnOverlayCommand::Action::PerformContextAction, target->id,
                            target->selectKind, actionID));
@@ -325,5 +306,5 @@ void OverlayTools::performContextAction(const QString &actionID)
 
 void OverlayTools::closeContextMenu()
 {
-    SarnOverlayUIPresentation::closePopovers(m_state);
+    m_state.overlayPopovers().closeAll();
 }

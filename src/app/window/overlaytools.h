@@ -31,16 +31,14 @@ class OverlayTools : public QObject, private OverlayLayersHost
 {
     Q_OBJECT
     // clang-format off
-    Q_PROPERTY(bool isToolbarExpanded READ isToolbarExpanded WRITE setIsToolbarExpanded NOTIFY presentationChanged)
-    Q_PROPERTY(bool isLayersPopoverPresented READ isLayersPopoverPresented WRITE setIsLayersPopoverPresented NOTIFY presentationChanged)
-    Q_PROPERTY(bool isPostEffectsPopoverPresented READ isPostEffectsPopoverPresented WRITE setIsPostEffectsPopoverPresented NOTIFY presentationChanged)
+    Q_PROPERTY(bool isToolbarExpanded READ isToolbarExpanded NOTIFY presentationChanged)
+    Q_PROPERTY(bool isLayersPopoverPresented READ isLayersPopoverPresented NOTIFY presentationChanged)
+    Q_PROPERTY(bool isPostEffectsPopoverPresented READ isPostEffectsPopoverPresented NOTIFY presentationChanged)
     // The toolbar shows: a document is open and the package lets overlays be edited.
     Q_PROPERTY(bool showsToolbar READ showsToolbar NOTIFY availabilityChanged)
     // A picked or dropped file is being read.
     Q_PROPERTY(bool isImporting READ isImporting NOTIFY isImportingChanged)
     Q_PROPERTY(OverlayLayersModel *layers READ layers CONSTANT)
-    // The context menu asked for: a new id for each request; empty without one.
-    Q_PROPERTY(QString contextMenuRequestID READ contextMenuRequestID NOTIFY contextMenuChanged)
     // {title, actionID, shortcutText, symbol, isEnabled, startsGroup} for the request's target.
     Q_PROPERTY(QVariantList contextMenuItems READ contextMenuItems NOTIFY contextMenuChanged)
     // Where the pointer was, on the screen; absent (invalid) when not known.
@@ -53,24 +51,24 @@ public:
     ~OverlayTools() override;
 
     bool isToolbarExpanded() const;
-    // Collapsing closes both popovers.
-    void setIsToolbarExpanded(bool expanded);
     bool isLayersPopoverPresented() const;
-    void setIsLayersPopoverPresented(bool presented);
     bool isPostEffectsPopoverPresented() const;
-    void setIsPostEffectsPopoverPresented(bool presented);
     bool showsToolbar() const;
     bool isImporting() const { return m_import != nullptr; }
     OverlayLayersModel *layers() const { return m_layers; }
-    QString contextMenuRequestID() const;
     QVariantList contextMenuItems() const;
     QPointF contextMenuScreenPoint() const;
     // The window whose input closes the popovers (see NativeOverlayTransientDismissMonitor).
     void attachWindow(QQuickWindow *window);
 
-    Q_INVOKABLE void toggleExpanded() { setIsToolbarExpanded(!isToolbarExpanded()); }
+    // Collapsing closes both popovers.
+    Q_INVOKABLE void toggleExpanded();
     Q_INVOKABLE void toggleLayersPopover();
     Q_INVOKABLE void togglePostEffectsPopover();
+    Q_INVOKABLE void presentLayersPopover();
+    Q_INVOKABLE void dismissLayersPopover();
+    Q_INVOKABLE void presentPostEffectsPopover();
+    Q_INVOKABLE void dismissPostEffectsPopover();
     // Lets the user choose one image or video file and adds it as an overlay.
     Q_INVOKABLE void addImageOverlay();
     // Whether a drag over the canvas brings a file to take as an overlay (by its type).
@@ -95,6 +93,8 @@ Q_SIGNALS:
     void availabilityChanged();
     void isImportingChanged();
     void contextMenuChanged();
+    // The page asked for the context menu of a layer: the view opens it, once.
+    void contextMenuRequested();
     // A file read for an overlay was added (for tests and the status of the toolbar).
     void overlayImported();
 

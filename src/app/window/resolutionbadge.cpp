@@ -20,7 +20,7 @@ ResolutionBadge::ResolutionBadge(MainWindowState &state, const MainWindowSetting
         connect(&state.current(), signal, this, &ResolutionBadge::badgeChanged);
         connect(&state.current(), signal, this, &ResolutionBadge::updateDraftInputs);
     }
-    connect(&state, &MainWindowState::isResolutionPopoverPresentedChanged, this,
+    connect(&state.badgePopover(), &CanvasBadgePopover::shownChanged, this,
             &ResolutionBadge::presentedDidChange);
     connect(m_drafts, &ResolutionDrafts::applyAutoRequested, this,
             [&requests] { requests.applyAutoRenderResolution(); });
@@ -65,26 +65,27 @@ QString ResolutionBadge::toolTip()
 
 bool ResolutionBadge::isPresented() const
 {
-    return m_state.isResolutionPopoverPresented();
+    return m_state.badgePopover().shown() == CanvasBadgePopover::Shown::Resolution;
 }
 
-void ResolutionBadge::setPresented(bool presented)
+void ResolutionBadge::dismiss()
 {
-    // Without a size there is no badge to hang the popover on.
-    m_state.setIsResolutionPopoverPresented(presented && hasSize());
+    m_state.badgePopover().close(CanvasBadgePopover::Shown::Resolution);
 }
 
 void ResolutionBadge::tap()
 {
-    setPresented(!isPresented());
+    if (isPresented())
+        dismiss();
+    else
+        present();
 }
 
 void ResolutionBadge::present()
 {
-    if (!hasSize())
-        return;
-    m_state.setIsGridOptionsPresented(false);
-    setPresented(true);
+    // Without a size there is no badge to hang the popover on.
+    if (hasSize())
+        m_state.badgePopover().show(CanvasBadgePopover::Shown::Resolution);
 }
 
 void ResolutionBadge::updateDraftInputs()

@@ -39,7 +39,7 @@ class ResolutionBadge : public QObject
     Q_PROPERTY(QString framesPerSecondText READ framesPerSecondText NOTIFY badgeChanged)
     Q_PROPERTY(QString framesPerSecondAccessibleName READ framesPerSecondAccessibleName NOTIFY badgeChanged)
     Q_PROPERTY(QString toolTip READ toolTip CONSTANT)
-    Q_PROPERTY(bool isPresented READ isPresented WRITE setPresented NOTIFY presentedChanged)
+    Q_PROPERTY(bool isPresented READ isPresented NOTIFY presentedChanged)
     Q_PROPERTY(ResolutionDrafts *drafts READ drafts CONSTANT)
     // clang-format on
 
@@ -57,13 +57,14 @@ public:
     QString framesPerSecondAccessibleName() const;
     static QString toolTip();
     bool isPresented() const;
-    // Opening takes fresh drafts; closing (Escape, a click elsewhere) writes false.
-    void setPresented(bool presented);
+    // Closing the popover (Escape, a click elsewhere).
+    Q_INVOKABLE void dismiss();
     ResolutionDrafts *drafts() const { return m_drafts; }
 
     // A click on the size pill: opens or closes the popover.
     Q_INVOKABLE void tap();
-    // The menu command: with a size known, closes the grid popover and opens this one.
+    // The menu command: with a size known, closes the grid popover and opens this one, with fresh
+    // drafts.
     void present();
 
 Q_SIGNALS:

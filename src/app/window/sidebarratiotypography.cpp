@@ -12,20 +12,11 @@
 
 #include <utility>
 
-SidebarRatioTypography::SidebarRatioTypography(MainWindowState &state, EditorClock &clock,
-                                               QObject *parent)
+SidebarRatioTypography::SidebarRatioTypography(MainWindowState &state, QObject *parent)
     : QObject(parent)
     , m_state(state)
-    , m_ratioTransition(new AspectRatioTransition(clock, this))
 {
-    connect(
-        m_ratioTransition, &AspectRatioTransition::isAspectRatioTransitioningChanged, this, [this] {
-            m_state.setIsAspectRatioTransitioning(m_ratioTransition->isAspectRatioTransitioning());
-        });
-    CurrentSession &current = m_state.current();
-    connect(&current, &CurrentSession::canvasRatioEdited, m_ratioTransition,
-            &AspectRatioTransition::start);
-    connect(&current, &CurrentSession::replaced, this, [this] {
+    connect(&m_state.current(), &CurrentSession::replaced, this, [this] {
         m_familyMemory.forget();
         m_pendingFamily.reset();
     });

@@ -1,6 +1,6 @@
 // The canvas ratio and typeface choices of the sidebar's cards and the render resolution the
 // resolution badge's popover sets, each made through the session's commands (one undo step with
-// the dirty state refreshed), and the transition the canvas takes while a ratio changes.
+// the dirty state refreshed); the installed fonts the typeface card reads.
 #pragma once
 
 #include <app/window/resolutionbadge.h>
@@ -25,7 +25,7 @@ class SidebarRatioTypography : public QObject,
     Q_OBJECT
 
 public:
-    SidebarRatioTypography(MainWindowState &state, EditorClock &clock, QObject *parent = nullptr);
+    explicit SidebarRatioTypography(MainWindowState &state, QObject *parent = nullptr);
 
     void selectAspectRatio(const QString &ratio) override;
     void applyAutoRenderResolution() override;
@@ -46,7 +46,6 @@ private:
     void startFontLoad();
 
     MainWindowState &m_state;
-    AspectRatioTransition *m_ratioTransition = nullptr;
     int m_fontLoadGeneration = 0;
     // The family the user chose before the Basic and Local switches replaced it; per document.
     SarnTypographyFamilyMemory m_familyMemory;

@@ -39,10 +39,10 @@ void VersionActions::selectHistoryVersion(const QString &id)
 
     const QUuid loadID = QUuid::createUuid();
     m_switch = PendingSwitch{loadID, &session, saved, std::nullopt, false};
-    const CanvasState before{m_state.isPreviewLoading(), m_state.previewPresentationPhase()};
-    m_state.setIsPreviewLoading(true);
+    CanvasPresentation &canvas = m_state.canvasPresentation();
+    const CanvasPresentation::State before = canvas.state();
     m_documents.startPreviewLoadTimeout(loadID);
-    m_state.setPreviewPresentationPhase(SarnPreviewPresentationPhase::ExitingUp);
+    canvas.slideOut();
 
     // The old canvas slides out while the worker rewrites the document and makes its payload;
     // the version shows once both are done. Any load begun meanwhile (another switch included)
@@ -62,8 +62,7 @@ void VersionActions::selectHistoryVersion(const QString &id)
             if (!prepared.document) {
                 // Nothing changes: the canvas shows the version it showed.
                 m_switch.reset();
-                m_state.setIsPreviewLoading(before.isLoading);
-                m_state.setPreviewPresentationPhase(before.phase);
+                m_state.canvasPresentation().goBackTo(before);
                 if (before.isLoading)
                     m_documents.startPreviewLoadTimeout(m_state.session().loadID());
                 presentError(prepared.error);

@@ -63,13 +63,6 @@ private:
         std::optional<SarnDocumentPreparation> prepared;
         bool hasSlidOut = false;
     };
-    // What the canvas showed before a switch, to go back to when the switch fails.
-    struct CanvasState
-    {
-        bool isLoading = false;
-        SarnPreviewPresentationPhase phase = SarnPreviewPresentationPhase::Visible;
-    };
-
     void confirmHistoryVersionDeletion(const SarnHistoryVersion &version,
                                        std::function<void(bool)> done);
     void removeHistoryVersion(const QString &id);

@@ -3,6 +3,7 @@
 // in the overlay state, its Size slider changes the font size, and Escape or a click outside
 // closes it (the click still reaching what it was meant for). The panel is shot for a text and an
 // image overlay as viewer-overlay-options-*.png in this folder.
+#include "../window/overlayreporting.h"
 #include "support/eventloopwait.h"
 #include "support/quickitems.h"
 #include "viewertesting.h"
@@ -54,10 +55,11 @@ protected:
     {
         const auto render =
             state().session().canvas().measuredRenderSize.value_or(SarnRenderSize{800, 450});
-        state().setNativeOverlayPopoverAnchorRect(SarnOverlayUIRuntimeEvent::AnchorRect{
-            render.width * 0.3, render.height * 0.4, render.width * 0.2, render.height * 0.1});
         state().session().setOverlaySelection({id, kind});
-        state().setIsOverlayOptionsPopoverPresented(true);
+        sarn::test::reportOverlayAnchor(state(), SarnOverlayUIRuntimeEvent::AnchorRect{
+                                                     render.width * 0.3, render.height * 0.4,
+                                                     render.width * 0.2, render.height * 0.1});
+        state().overlayPopovers().setOptionsPresented(true);
     }
 
     QQuickItem *shownPanel() const
@@ -150,7 +152,7 @@ TEST_F(ViewerOverlayOptions, dragsAndChoicesEditTheSelectedOverlayAndOutsideInpu
     // Escape closes it, the panel keeping the key to itself.
     QTest::keyClick(m_window, Qt::Key_Escape);
     EXPECT_TRUE(sarn::test::waitUntil([&] { return !panel().isPresented(); }, 5000));
-    EXPECT_FALSE(state().isOverlayOptionsPopoverPresented());
+    EXPECT_FALSE(state().overlayPopovers().isOptionsPresented());
     EXPECT_EQ(state().session().overlaySelection().id, textID) << "closing keeps the selection";
 
     // A click outside closes it, and the click still lands: here on the grid badge.

@@ -278,9 +278,9 @@ TEST_F(ViewerWindow, switchesToASavedVersionAndRendersIt)
     // start the old document again in a page about to be replaced.
     const QUuid shownLoad = m_content->rendererView()->inputs().previewLoadID;
     m_content->selectHistoryVersion(other);
-    ASSERT_TRUE(m_content->state().isPreviewLoading());
+    ASSERT_TRUE(m_content->state().canvasPresentation().isPreviewLoading());
     sarn::test::runEventLoop(60);
-    ASSERT_EQ(m_content->state().previewPresentationPhase(),
+    ASSERT_EQ(m_content->state().canvasPresentation().phase(),
               SarnPreviewPresentationPhase::ExitingUp);
     EXPECT_EQ(m_content->rendererView()->inputs().previewLoadID, shownLoad);
     ASSERT_TRUE(sarn::test::waitUntil(

@@ -147,10 +147,10 @@ TEST_F(GridBadgeTest, theGridIsNoPartOfTheDocument)
 
 TEST_F(GridBadgeTest, theMenuCommandOpensTheOptionsInPlaceOfTheResolutionPopover)
 {
-    state.setIsResolutionPopoverPresented(true);
+    state.badgePopover().show(CanvasBadgePopover::Shown::Resolution);
     badge.present();
     EXPECT_TRUE(badge.isPresented());
-    EXPECT_FALSE(state.isResolutionPopoverPresented());
+    EXPECT_EQ(state.badgePopover().shown(), CanvasBadgePopover::Shown::GridOptions);
     // Opening the options does not show the grid by itself.
     EXPECT_FALSE(badge.isVisible());
 }
@@ -206,10 +206,10 @@ TEST_F(ResolutionBadgeTest, showsNothingUntilASizeIsKnownThenTheSizeAndTheFrameR
 TEST_F(ResolutionBadgeTest, eachOpeningTakesFreshDraftsAndTheMenuClosesTheGridOptions)
 {
     sarn::test::setMeasuredRenderSize(state.session(), SarnRenderSize{1920, 1080});
-    state.setIsGridOptionsPresented(true);
+    state.badgePopover().show(CanvasBadgePopover::Shown::GridOptions);
     badge.present();
     EXPECT_TRUE(badge.isPresented());
-    EXPECT_FALSE(state.isGridOptionsPresented());
+    EXPECT_EQ(state.badgePopover().shown(), CanvasBadgePopover::Shown::Resolution);
     ResolutionDrafts &drafts = *badge.drafts();
     EXPECT_EQ(drafts.widthText(), u"1920"_s);
 

@@ -230,8 +230,6 @@ TEST(CanvasHost, sweepsTheShimmerFromBeyondTopLeftToBeyondBottomRight)
     EXPECT_GT(startAtOne.y(), 1);
 }
 
-const QUuid oldRequest = QUuid::createUuid();
-const QUuid newRequest = QUuid::createUuid();
 const QPointF oldPoint(5, 6);
 const QPointF pointer(640, 480);
 
@@ -254,7 +252,6 @@ SarnOverlayUIPresentation busyPresentation()
     state.selectedNativeOverlayKind = u"image"_s;
     state.nativeOverlayPopoverAnchorRect = AnchorRect{1, 1, 10, 10};
     state.nativeOverlayContextTarget = contextTarget(u"a"_s);
-    state.nativeOverlayContextMenuRequestID = oldRequest;
     state.nativeOverlayContextMenuScreenPoint = oldPoint;
     return state;
 }
@@ -294,7 +291,9 @@ TEST_P(OverlayUIEvents, changeThePresentationAsTheRendererAsks)
     expected.selectedNativeOverlayKind = row.event.selectedOverlayKind;
     row.expectedChange(expected);
 
-    EXPECT_EQ(busyPresentation().handlingEvent(row.event, newRequest, pointer), expected);
+    EXPECT_EQ(busyPresentation().handlingEvent(row.event, pointer), expected);
+    EXPECT_EQ(SarnOverlayUIPresentation::requestsContextMenu(row.event),
+              row.event.openPanel == u"context"_s && row.event.contextTarget.has_value());
 }
 
 SarnOverlayUIRuntimeEvent withAnchor(SarnOverlayUIRuntimeEvent event)
@@ -348,10 +347,9 @@ INSTANTIATE_TEST_SUITE_P(
                          [](auto &s) {
                              closeAllPopovers(s);
                              s.nativeOverlayContextTarget = contextTarget(u"b"_s);
-                             s.nativeOverlayContextMenuRequestID = newRequest;
                              s.nativeOverlayContextMenuScreenPoint = pointer;
                          }},
-        OverlayEventCase{"contextWithoutATargetKeepsTheRequestId", uiEvent(u"context"_s, u"ui"_s),
+        OverlayEventCase{"contextWithoutATargetAsksForNoMenu", uiEvent(u"context"_s, u"ui"_s),
                          [](auto &s) {
                              closeAllPopovers(s);
                              s.nativeOverlayContextTarget.reset();
@@ -364,7 +362,6 @@ INSTANTIATE_TEST_SUITE_P(
                          uiEvent(std::nullopt, u"context"_s),
                          [](auto &s) {
                              s.nativeOverlayContextTarget.reset();
-                             s.nativeOverlayContextMenuRequestID.reset();
                              s.nativeOverlayContextMenuScreenPoint.reset();
                          }},
         OverlayEventCase{"unknownPanelFallsBackToTheReason", uiEvent(u"Options"_s, u"options"_s),
@@ -381,19 +378,9 @@ TEST(OverlayUIPresentation, closingClearsPopoversAndMenuButKeepsSelectionAndAnch
     SarnOverlayUIPresentation expected = busyPresentation();
     closeAllPopovers(expected);
     expected.nativeOverlayContextTarget.reset();
-    expected.nativeOverlayContextMenuRequestID.reset();
     expected.nativeOverlayContextMenuScreenPoint.reset();
 
     EXPECT_EQ(busyPresentation().closingPopovers(), expected);
-}
-
-TEST(OverlayUIPresentation, roundTripsThroughTheWindowState)
-{
-    MainWindowState state;
-    busyPresentation().storeInto(state);
-
-    EXPECT_EQ(SarnOverlayUIPresentation::fromWindowState(state), busyPresentation());
-    EXPECT_EQ(state.nativeOverlayContextMenuRequestID(), oldRequest);
 }
 
 } // namespace

@@ -51,8 +51,8 @@ using LoadDocumentTest = DocumentFlowsTest;
 TEST_F(LoadDocumentTest, fillsTheEditorFromTheDocumentAndAnnouncesIt)
 {
     preferences->setGridIsVisible(true);
-    state.setIsSidebarPinnedOpen(false);
-    state.setIsSarnFullscreen(true);
+    state.presentation().pinSidebar(false);
+    state.presentation().setSarnFullscreen(true);
     const QUuid reloadBefore = state.session().loadID();
     QSignalSpy announced(flows.get(), &DocumentFileFlows::documentLoaded);
 
@@ -60,8 +60,8 @@ TEST_F(LoadDocumentTest, fillsTheEditorFromTheDocumentAndAnnouncesIt)
     ASSERT_TRUE(loadDocument(url, SarnDocumentSource::local()));
 
     EXPECT_EQ(state.session().document()->url, url);
-    EXPECT_TRUE(state.isPreviewLoading());
-    EXPECT_EQ(state.previewPresentationPhase(), SarnPreviewPresentationPhase::HiddenBelow);
+    EXPECT_TRUE(state.canvasPresentation().isPreviewLoading());
+    EXPECT_EQ(state.canvasPresentation().phase(), SarnPreviewPresentationPhase::HiddenBelow);
     EXPECT_EQ(state.session().payload(), state.session().document()->rendererPayload());
     EXPECT_EQ(state.session().canvas().aspectRatio, u"16/9"_s);
     ASSERT_TRUE(state.session().previewAspectRatio());
@@ -70,8 +70,8 @@ TEST_F(LoadDocumentTest, fillsTheEditorFromTheDocumentAndAnnouncesIt)
     EXPECT_FALSE(state.runtime().isDocumentDirty());
     EXPECT_EQ(state.session().cleanSnapshot(), state.session().dirtySnapshot());
     EXPECT_NE(state.session().loadID(), reloadBefore);
-    EXPECT_TRUE(state.isSidebarPinnedOpen());
-    EXPECT_FALSE(state.isSarnFullscreen());
+    EXPECT_TRUE(state.presentation().isSidebarPinnedOpen());
+    EXPECT_FALSE(state.presentation().isSarnFullscreen());
     EXPECT_FALSE(preferences->gridIsVisible());
     EXPECT_EQ(RecentSarnFileStore::entries(preferences->settings()).first().path,
               url.toLocalFile());
@@ -98,11 +98,11 @@ TEST_F(LoadDocumentTest, onlyTheCurrentLoadsRenderedAnswerRevealsIt)
     openDocument(writeFile(u"b.sarn"_s, sampleDocumentText()));
 
     flows->handleDocumentRendered(firstLoad);
-    EXPECT_TRUE(state.isPreviewLoading());
+    EXPECT_TRUE(state.canvasPresentation().isPreviewLoading());
 
     flows->handleDocumentRendered(state.session().loadID());
-    EXPECT_FALSE(state.isPreviewLoading());
-    EXPECT_EQ(state.previewPresentationPhase(), SarnPreviewPresentationPhase::Visible);
+    EXPECT_FALSE(state.canvasPresentation().isPreviewLoading());
+    EXPECT_EQ(state.canvasPresentation().phase(), SarnPreviewPresentationPhase::Visible);
     clock.advance(25s);
     EXPECT_EQ(notice.message(), QString());
 }
@@ -113,11 +113,11 @@ TEST_F(LoadDocumentTest, aStuckLoadEndsAfterTwentySecondsCountedFromTheNewestLoa
     clock.advance(15s);
     openDocument(writeFile(u"b.sarn"_s, sampleDocumentText()));
     clock.advance(6s);
-    EXPECT_TRUE(state.isPreviewLoading());
+    EXPECT_TRUE(state.canvasPresentation().isPreviewLoading());
     EXPECT_EQ(notice.message(), QString());
     clock.advance(14s);
-    EXPECT_FALSE(state.isPreviewLoading());
-    EXPECT_EQ(state.previewPresentationPhase(), SarnPreviewPresentationPhase::Visible);
+    EXPECT_FALSE(state.canvasPresentation().isPreviewLoading());
+    EXPECT_EQ(state.canvasPresentation().phase(), SarnPreviewPresentationPhase::Visible);
     EXPECT_EQ(notice.message(), tooLongText);
     EXPECT_EQ(state.session().document()->url.fileName(), u"b.sarn"_s);
 }
@@ -128,12 +128,13 @@ TEST_F(LoadDocumentTest, aRenderFailureShowsTheCanvasAndItsReasonAndEndsTheTimeO
     const QUuid loadID = state.session().loadID();
 
     flows->handleDocumentLoadFailed(QUuid::createUuid(), u"an older load failed"_s);
-    EXPECT_TRUE(state.isPreviewLoading()) << "a failure of another load changes nothing";
+    EXPECT_TRUE(state.canvasPresentation().isPreviewLoading())
+        << "a failure of another load changes nothing";
     EXPECT_EQ(notice.message(), QString());
 
     flows->handleDocumentLoadFailed(loadID, u"The tool could not be shown."_s);
-    EXPECT_FALSE(state.isPreviewLoading());
-    EXPECT_EQ(state.previewPresentationPhase(), SarnPreviewPresentationPhase::Visible);
+    EXPECT_FALSE(state.canvasPresentation().isPreviewLoading());
+    EXPECT_EQ(state.canvasPresentation().phase(), SarnPreviewPresentationPhase::Visible);
     EXPECT_EQ(notice.message(), u"The tool could not be shown."_s);
     clock.advance(25s);
     EXPECT_NE(notice.message(), tooLongText) << "the load time-out still fired";
@@ -151,7 +152,7 @@ TEST_F(LoadDocumentTest, anEndedPageProcessLoadsTheDocumentAgainWithItsEditsOnce
     flows->handleRendererProcessEnded();
     ASSERT_TRUE(waitForFileWork());
     EXPECT_NE(state.session().loadID(), loadBefore);
-    EXPECT_TRUE(state.isPreviewLoading());
+    EXPECT_TRUE(state.canvasPresentation().isPreviewLoading());
     // The page gets the document as edited, and the editor keeps its history and dirt.
     const QJsonObject payload =
         sarn::parseJson(QByteArray::fromBase64(*state.session().payload())).toObject();
@@ -166,7 +167,7 @@ TEST_F(LoadDocumentTest, anEndedPageProcessLoadsTheDocumentAgainWithItsEditsOnce
     const QUuid recoveryLoad = state.session().loadID();
     flows->handleRendererProcessEnded();
     EXPECT_EQ(state.session().loadID(), recoveryLoad);
-    EXPECT_FALSE(state.isPreviewLoading());
+    EXPECT_FALSE(state.canvasPresentation().isPreviewLoading());
     EXPECT_EQ(notice.message(),
               u"The preview stopped unexpectedly again. Reload the Sarn to try once more."_s);
     EXPECT_TRUE(notice.isError());
@@ -174,7 +175,7 @@ TEST_F(LoadDocumentTest, anEndedPageProcessLoadsTheDocumentAgainWithItsEditsOnce
     // A later load may be recovered again.
     openDocument(writeFile(u"b.sarn"_s, sampleDocumentText()));
     flows->handleRendererProcessEnded();
-    EXPECT_TRUE(state.isPreviewLoading());
+    EXPECT_TRUE(state.canvasPresentation().isPreviewLoading());
 }
 
 TEST_F(LoadDocumentTest, aPageRebuildOvertakenByACloseIsDropped)
@@ -186,7 +187,7 @@ TEST_F(LoadDocumentTest, aPageRebuildOvertakenByACloseIsDropped)
     // The page is made again on the worker; the window's thread goes on meanwhile.
     flows->handleRendererProcessEnded();
     flows->handleRendererProcessEnded(); // the same ending reported twice: one rebuild
-    EXPECT_TRUE(state.isPreviewLoading());
+    EXPECT_TRUE(state.canvasPresentation().isPreviewLoading());
     EXPECT_EQ(state.session().loadID(), endedLoad);
     ASSERT_TRUE(waitForFileWork());
     EXPECT_NE(state.session().loadID(), endedLoad);
@@ -200,7 +201,7 @@ TEST_F(LoadDocumentTest, aPageRebuildOvertakenByACloseIsDropped)
     ASSERT_TRUE(waitForFileWork());
     EXPECT_EQ(state.session().document(), std::nullopt);
     EXPECT_EQ(state.session().payload(), std::nullopt);
-    EXPECT_FALSE(state.isPreviewLoading());
+    EXPECT_FALSE(state.canvasPresentation().isPreviewLoading());
     EXPECT_EQ(notice.message(), QString());
 }
 
@@ -278,7 +279,7 @@ TEST_F(LoadDocumentTest, aFailedReadWithoutAnOpenDocumentStaysOnTheHomeScreen)
                               SarnDocumentSource::local()));
     EXPECT_EQ(state.session().document(), std::nullopt);
     EXPECT_EQ(state.session().payload(), std::nullopt);
-    EXPECT_FALSE(state.isPreviewLoading());
+    EXPECT_FALSE(state.canvasPresentation().isPreviewLoading());
     EXPECT_EQ(notice.message(),
               u"This file could not be found. It may have been moved or deleted."_s);
     EXPECT_EQ(notice.fileName(), u"gone.sarn"_s);
@@ -288,12 +289,12 @@ TEST_F(LoadDocumentTest, inStandaloneModeTheDocumentStaysOutOfRecentsAndTheLayou
 {
     window.configuration = SarnStandaloneAppConfiguration{};
     makeFlows();
-    state.setIsSidebarPinnedOpen(false);
-    state.setIsSarnFullscreen(true);
+    state.presentation().pinSidebar(false);
+    state.presentation().setSarnFullscreen(true);
     openDocument(writeFile(u"a.sarn"_s, sampleDocumentText()));
     EXPECT_TRUE(RecentSarnFileStore::entries(preferences->settings()).isEmpty());
-    EXPECT_FALSE(state.isSidebarPinnedOpen());
-    EXPECT_TRUE(state.isSarnFullscreen());
+    EXPECT_FALSE(state.presentation().isSidebarPinnedOpen());
+    EXPECT_TRUE(state.presentation().isSarnFullscreen());
 }
 
 TEST_F(LoadDocumentTest, theEmbeddedStandaloneDocumentOpensOnceOrExplainsItsAbsence)
@@ -314,7 +315,7 @@ TEST_F(LoadDocumentTest, theEmbeddedStandaloneDocumentOpensOnceOrExplainsItsAbse
     flows->loadEmbeddedStandaloneDocument();
     ASSERT_TRUE(waitForFileWork());
     ASSERT_TRUE(state.session().document());
-    EXPECT_TRUE(state.isSarnFullscreen());
+    EXPECT_TRUE(state.presentation().isSarnFullscreen());
     flows->loadEmbeddedStandaloneDocument();
     EXPECT_FALSE(flows->isReadingDocument());
 }
@@ -348,7 +349,7 @@ TEST_F(LoadDocumentTest, returnToHomeAsksFirstAndClosesOnlyWhenAllowed)
     EXPECT_EQ(state.session().document(), std::nullopt);
     EXPECT_FALSE(state.runtime().isDocumentDirty());
     EXPECT_FALSE(state.docInfoEditor().isDocumentInfoPopoverPresented());
-    EXPECT_TRUE(state.isSidebarPinnedOpen());
+    EXPECT_TRUE(state.presentation().isSidebarPinnedOpen());
     EXPECT_NE(state.session().loadID(), reloadBefore);
     clock.advance(25s);
     EXPECT_EQ(notice.message(), QString());
@@ -366,15 +367,15 @@ TEST_F(LoadDocumentTest, theFileIsReadOffTheWindowsThreadWhileTheCanvasShowsItsL
     // Nothing answered yet: the read runs on while the window goes on.
     EXPECT_EQ(opened, std::nullopt);
     EXPECT_TRUE(flows->isReadingDocument());
-    EXPECT_TRUE(state.isPreviewLoading());
-    EXPECT_EQ(state.previewPresentationPhase(), SarnPreviewPresentationPhase::HiddenBelow);
+    EXPECT_TRUE(state.canvasPresentation().isPreviewLoading());
+    EXPECT_EQ(state.canvasPresentation().phase(), SarnPreviewPresentationPhase::HiddenBelow);
 
     ASSERT_TRUE(waitForFileWork());
     EXPECT_EQ(opened, false);
     // The failed read gives the open document its canvas back as it was.
     EXPECT_EQ(state.session().document(), before);
-    EXPECT_FALSE(state.isPreviewLoading());
-    EXPECT_EQ(state.previewPresentationPhase(), SarnPreviewPresentationPhase::Visible);
+    EXPECT_FALSE(state.canvasPresentation().isPreviewLoading());
+    EXPECT_EQ(state.canvasPresentation().phase(), SarnPreviewPresentationPhase::Visible);
 }
 
 TEST_F(LoadDocumentTest, aReadOvertakenByANewerOpenOrACloseIsDropped)
@@ -407,7 +408,7 @@ TEST_F(LoadDocumentTest, aReadOvertakenByANewerOpenOrACloseIsDropped)
     EXPECT_EQ(closedOpened, false);
     EXPECT_EQ(state.session().document(), std::nullopt);
     EXPECT_EQ(state.session().payload(), std::nullopt);
-    EXPECT_FALSE(state.isPreviewLoading());
+    EXPECT_FALSE(state.canvasPresentation().isPreviewLoading());
     EXPECT_EQ(announced.size(), 1);
 }
 

@@ -50,7 +50,7 @@ TEST_F(EditorChromeTest, coloursTheWindowByDocumentBackgroundAndFullScreen)
         SCOPED_TRACE(row.name);
         preferences.setAppearanceModeRawValue(row.isDark ? u"dark"_s : u"light"_s);
         preferences.setEditorBackgroundModeRawValue(row.backgroundMode);
-        state.setIsSarnFullscreen(row.fullScreen);
+        state.presentation().setSarnFullscreen(row.fullScreen);
         if (row.hasDocument)
             openDocument();
         else
@@ -208,21 +208,10 @@ TEST_F(EditorChromeTest, coversTheCanvasWhileALoadShowsNoDocumentYet)
         SCOPED_TRACE(testing::Message()
                      << "loading " << row.loading << ", phase " << static_cast<int>(row.phase));
         QSignalSpy changes(&chrome, &EditorChrome::loadingSurfaceChanged);
-        state.setIsPreviewLoading(row.loading);
-        state.setPreviewPresentationPhase(row.phase);
+        state.canvasPresentation().goBackTo({row.loading, row.phase});
         EXPECT_EQ(changes.count(), 1);
         EXPECT_EQ(chrome.isLoadingSurfaceSeen(), row.seen);
     }
-}
-
-TEST_F(EditorChromeTest, outlinesTheWindowWhileADropIsOverIt)
-{
-    QSignalSpy changes(&chrome, &EditorChrome::dropTargetChanged);
-    state.setIsDropTargeted(true);
-    EXPECT_TRUE(chrome.isDropTargeted());
-    state.setIsDropTargeted(false);
-    EXPECT_FALSE(chrome.isDropTargeted());
-    EXPECT_EQ(changes.count(), 2);
 }
 
 TEST_F(EditorChromeTest, announcesNewColoursForEveryInputTheyFollow)
@@ -236,7 +225,7 @@ TEST_F(EditorChromeTest, announcesNewColoursForEveryInputTheyFollow)
         {"backgroundMode", [&] { preferences.setEditorBackgroundModeRawValue(u"custom"_s); }},
         {"customColour", [&] { preferences.setEditorBackgroundCustomColorHex(u"#336699"_s); }},
         {"document", [&] { openDocument(); }},
-        {"fullScreen", [&] { state.setIsSarnFullscreen(true); }},
+        {"fullScreen", [&] { state.presentation().setSarnFullscreen(true); }},
     };
     for (const auto &row : cases) {
         SCOPED_TRACE(row.name);
@@ -265,9 +254,9 @@ TEST_F(EditorChromeTest, floatsTheTopBarInWithoutADocumentPinnedOrHovered)
             openDocument();
         else
             state.current().close();
-        state.setIsSidebarPinnedOpen(row.pinned);
+        state.presentation().pinSidebar(row.pinned);
         chrome.setToolbarHotspotActive(row.hotspot);
-        EXPECT_EQ(state.isToolbarHotspotActive(), row.hotspot);
+        EXPECT_EQ(state.presentation().isToolbarHotspotActive(), row.hotspot);
         EXPECT_EQ(chrome.showsFloatingToolbar(), row.shows);
     }
     // The pointer leaves the hotspot of the unpinned editor: the bar floats out, announced once.

@@ -1,3 +1,5 @@
+#include "overlayreporting.h"
+
 #include <app/window/editorgeometry.h>
 #include <app/window/mainwindowstate.h>
 #include <document/sarndocument.h>
@@ -239,9 +241,9 @@ TEST(EditorGeometry, readsItsInputsFromTheWindow)
     MainWindowState state;
     state.current().open(
         SarnDocument::fromData(R"({"ratio": "2:1"})", QUrl(), SarnDocumentSource::local()), {});
-    state.setIsSidebarPinnedOpen(true);
+    state.presentation().pinSidebar(true);
     state.session().setOverlaySelection({u"t"_s, u"text"_s});
-    state.setNativeOverlayPopoverAnchorRect(AnchorRect{1, 2, 3, 4});
+    sarn::test::reportOverlayAnchor(state, AnchorRect{1, 2, 3, 4});
     SarnMainWindowSettings settings;
     settings.stored.editorSidebarWidth = 350;
     settings.stored.editorSidebarPlacementRawValue = u"trailing"_s;

@@ -55,12 +55,12 @@ TEST_F(EditorLayersTest, theHideTargetShowsUnderTheSidebarOnlyDuringADrag)
         EXPECT_EQ(changes.count(), 1);
 
         // Without the sidebar, or in the in-window full screen, nothing takes the drop.
-        state.setIsSidebarPinnedOpen(false);
+        state.presentation().pinSidebar(false);
         EXPECT_FALSE(layers.isHideTargetPresent());
-        state.setIsSidebarPinnedOpen(true);
-        state.setIsSarnFullscreen(true);
+        state.presentation().pinSidebar(true);
+        state.presentation().setSarnFullscreen(true);
         EXPECT_FALSE(layers.isHideTargetPresent());
-        state.setIsSarnFullscreen(false);
+        state.presentation().setSarnFullscreen(false);
         EXPECT_TRUE(layers.isHideTargetPresent());
 
         state.runtime().setDraggedSidebarEntity(std::nullopt);

@@ -1,3 +1,4 @@
+#include "overlayreporting.h"
 #include "windowmodelsfixture.h"
 
 #include <app/window/editorlayout.h>
@@ -67,8 +68,8 @@ TEST_P(EditorLayoutPass, placesTheCanvasTheSidebarAndTheBadges)
     const LayoutCase &row = GetParam();
     preferences.setEditorSidebarPlacementRawValue(row.placement);
     preferences.setEditorSidebarWidth(row.storedSidebarWidth);
-    state.setIsSidebarPinnedOpen(row.pinned);
-    state.setIsSarnFullscreen(row.fullScreen);
+    state.presentation().pinSidebar(row.pinned);
+    state.presentation().setSarnFullscreen(row.fullScreen);
     openDocument();
     sarn::test::setRenderResolution(state.session(), row.resolution);
     layout.setAreaWidth(1000);
@@ -204,7 +205,7 @@ TEST_F(EditorLayoutTest, theCanvasAndTheNoticeKeepClearOfTheTopBarAndTheSidebar)
     for (const auto &row : cases) {
         SCOPED_TRACE(row.name);
         preferences.setEditorSidebarPlacementRawValue(row.placement);
-        state.setIsSidebarPinnedOpen(row.pinned);
+        state.presentation().pinSidebar(row.pinned);
         state.current().open(
             SarnDocument::fromData(
                 (u"{\"ratio\": \""_s + row.ratio + u"\", \"code\": \"<canvas></canvas>\"}"_s)
@@ -273,13 +274,13 @@ TEST_F(EditorLayoutTest, announcesALayoutOnlyWhenItChanges)
              sarn::test::setMeasuredRenderSize(state.session(), SarnRenderSize{640, 360});
          },
          false},
-        {"theToolbarHotspot", [&] { state.setIsToolbarHotspotActive(true); }, false},
+        {"theToolbarHotspot", [&] { state.presentation().setToolbarHotspotActive(true); }, false},
         {"aNewWidth", [&] { layout.setAreaWidth(1100); }, true},
         {"aNewHeight", [&] { layout.setAreaHeight(700); }, true},
         {"theStoredSidebarWidth", [&] { preferences.setEditorSidebarWidth(340); }, true},
         {"theStoredSidebarSide",
          [&] { preferences.setEditorSidebarPlacementRawValue(u"trailing"_s); }, true},
-        {"unpinningTheSidebar", [&] { state.setIsSidebarPinnedOpen(false); }, true},
+        {"unpinningTheSidebar", [&] { state.presentation().pinSidebar(false); }, true},
         {"theCanvasRatio", [&] { sarn::test::setAspectRatio(state.session(), u"2/1"_s); }, true},
         {"theCanvasFreeRatio", [&] { sarn::test::setAspectRatio(state.session(), u"free"_s); },
          true},
@@ -291,10 +292,10 @@ TEST_F(EditorLayoutTest, announcesALayoutOnlyWhenItChanges)
          true},
         {"theOverlayPanelsAnchor",
          [&] {
-             state.setNativeOverlayPopoverAnchorRect(AnchorRect{100, 100, 40, 40});
+             sarn::test::reportOverlayAnchor(state, AnchorRect{100, 100, 40, 40});
          },
          true},
-        {"fullScreen", [&] { state.setIsSarnFullscreen(true); }, true},
+        {"fullScreen", [&] { state.presentation().setSarnFullscreen(true); }, true},
         {"closingTheDocument", [&] { state.current().close(); }, true},
     };
     for (const auto &row : cases) {
@@ -322,8 +323,8 @@ TEST_F(EditorLayoutTest, tellsOfFullScreenBeforeTheLayoutItBrings)
         heard.append(layout.canvasFrame().width() == 1000 ? u"filled"_s : u"fitted"_s);
     });
 
-    state.setIsSarnFullscreen(true);
-    state.setIsSarnFullscreen(false);
+    state.presentation().setSarnFullscreen(true);
+    state.presentation().setSarnFullscreen(false);
 
     EXPECT_EQ(heard, (QStringList{u"full window"_s, u"filled"_s, u"framed"_s, u"fitted"_s}));
 }
@@ -352,8 +353,13 @@ TEST_F(EditorLayoutTest, placesThePageLayerByPresentationPhase)
     for (const auto &row : cases) {
         SCOPED_TRACE(static_cast<int>(row.phase));
         changes.clear();
-        state.setIsAspectRatioTransitioning(row.aspectRatioTransitioning);
-        state.setPreviewPresentationPhase(row.phase);
+        AspectRatioTransition &transition = state.ratioTransition();
+        if (row.aspectRatioTransitioning && !transition.isAspectRatioTransitioning())
+            transition.start();
+        if (!row.aspectRatioTransitioning && transition.isAspectRatioTransitioning())
+            clock.advance(AspectRatioTransition::duration);
+        ASSERT_EQ(transition.isAspectRatioTransitioning(), row.aspectRatioTransitioning);
+        state.canvasPresentation().goBackTo({false, row.phase});
         EXPECT_EQ(changes.count(), 1);
         EXPECT_EQ(layout.canvasLayerOpacity(), row.opacity);
         EXPECT_EQ(layout.canvasLayerOffsetY(), row.offsetY);

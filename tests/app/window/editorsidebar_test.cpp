@@ -311,7 +311,7 @@ TEST_F(EditorSidebarTest, selectingARatioIsOneUndoableStep)
     EXPECT_EQ(state.session().canvas().aspectRatio, u"4/3"_s);
     ASSERT_TRUE(state.session().previewAspectRatio());
     EXPECT_DOUBLE_EQ(*state.session().previewAspectRatio(), 4.0 / 3.0);
-    EXPECT_TRUE(state.isAspectRatioTransitioning());
+    EXPECT_TRUE(state.ratioTransition().isAspectRatioTransitioning());
     EXPECT_EQ(undoDepth(), 1);
     EXPECT_TRUE(state.runtime().isDocumentDirty());
 
@@ -336,7 +336,7 @@ TEST_F(EditorSidebarTest, aCustomResolutionAndTheWayBackAreOneUndoableStepEach)
               SarnRenderResolution(SarnRenderResolution::Mode::Custom, 800, 600, false, u"16/9"_s));
     EXPECT_EQ(state.session().canvas().aspectRatio, u"800/600"_s);
     EXPECT_EQ(state.session().canvas().measuredRenderSize, (SarnRenderSize{800, 600}));
-    EXPECT_TRUE(state.isAspectRatioTransitioning());
+    EXPECT_TRUE(state.ratioTransition().isAspectRatioTransitioning());
     EXPECT_EQ(undoDepth(), 1);
     EXPECT_TRUE(state.runtime().isDocumentDirty());
 

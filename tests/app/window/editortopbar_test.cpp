@@ -187,7 +187,7 @@ public:
     bool hasDocument() const override { return m_state.session().document().has_value(); }
     bool showsControlsSidebar() const override { return true; }
     bool allowsFullscreen() const override { return true; }
-    bool isSarnFullscreen() const override { return m_state.isSarnFullscreen(); }
+    bool isSarnFullscreen() const override { return m_state.presentation().isSarnFullscreen(); }
 
     void openSarnFile(const QUrl &) override { calls << u"openSarnFile"_s; }
     void openFileWithSavePrompt() override { calls << u"openFileWithSavePrompt"_s; }
@@ -274,7 +274,7 @@ TEST_F(EditorTopBarTest, listsTheOpenDocumentsVersionsAndSelectsOrDeletesThrough
 
     // Unpinning the sidebar takes the selector away, and with it its actions.
     window.calls.clear();
-    state.setIsSidebarPinnedOpen(false);
+    state.presentation().pinSidebar(false);
     EXPECT_FALSE(bar.showsHistory());
     bar.selectHistoryVersion(u"a"_s);
     EXPECT_TRUE(window.calls.isEmpty());
@@ -288,7 +288,7 @@ TEST_F(EditorTopBarTest, leavesPreviewFullScreenBeforeTogglingTheSidebar)
     bar.toggleSidebar();
     EXPECT_EQ(window.calls, QStringList{u"toggleSidebar"_s});
     window.calls.clear();
-    state.setIsSarnFullscreen(true);
+    state.presentation().setSarnFullscreen(true);
     bar.toggleSidebar();
     EXPECT_EQ(window.calls, (QStringList{u"exitPreviewFullscreen"_s, u"toggleSidebar"_s}));
 }
@@ -313,7 +313,7 @@ TEST_F(EditorTopBarTest, reloadsAndEntersFullScreenThroughTheWindowsCommands)
 
     // Already in full screen, "Fullscreen" is off rather than leaving it.
     target.calls.clear();
-    state.setIsSarnFullscreen(true);
+    state.presentation().setSarnFullscreen(true);
     EXPECT_FALSE(bar.canEnterFullscreen());
     bar.enterFullscreen();
     EXPECT_TRUE(target.calls.isEmpty());

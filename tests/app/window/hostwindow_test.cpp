@@ -199,6 +199,6 @@ TEST(HostWindow, configuringTwiceFromTheSameWindowGivesTheSameConfiguration)
     const SarnViewerSize minimum = settings.minimumEditorWindowSize();
     EXPECT_EQ(first.minimumSize, QSizeF(minimum.width, minimum.height));
 
-    state.setIsWindowFullScreen(true);
+    state.presentation().setWindowFullScreen(true);
     EXPECT_FALSE(SarnHostWindowConfiguration::fromWindow(state, settings).isToolbarVisible);
 }

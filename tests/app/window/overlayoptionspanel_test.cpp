@@ -1,6 +1,7 @@
 // The floating overlay options panel's model over a real runtime and undo model: its edits of
 // the selected overlay (one undo step per slider drag), the font source and the installed fonts
 // it reads, where it shows, how it closes, and the input that closes it.
+#include "overlayreporting.h"
 #include "overlaywindowfixture.h"
 #include "support/jsonfixtures.h"
 #include "support/windowinput.h"
@@ -107,7 +108,7 @@ protected:
     void select(const QString &id, const QString &kind)
     {
         state.session().setOverlaySelection({id, kind});
-        state.setIsOverlayOptionsPopoverPresented(true);
+        state.overlayPopovers().setOptionsPresented(true);
     }
     QJsonObject selected() const
     {
@@ -216,7 +217,7 @@ TEST_F(OverlayOptionsPanelTest, withoutASelectionNothingIsWritten)
 {
     addOverlays();
     const SarnOverlayState before = runtime().overlayState();
-    state.setIsOverlayOptionsPopoverPresented(true);
+    state.overlayPopovers().setOptionsPresented(true);
     EXPECT_FALSE(panel->hasSelection());
     panel->setOpacity(10);
     panel->setBlendMode(u"screen"_s);
@@ -302,17 +303,22 @@ TEST_F(OverlayOptionsPanelTest, showsAtTheAnchorInsideTheAreaAndClosesEveryPanel
     select(imageID(), u"image"_s);
     EXPECT_EQ(panel->contentFrame().size(), QSizeF(336, 292));
 
-    state.setIsOverlayLayersPopoverPresented(true);
-    state.setNativeOverlayContextMenuScreenPoint(QPointF(3, 4));
+    state.overlayPopovers().setLayersPresented(true);
+    SarnOverlayUIRuntimeEvent::ContextTarget image;
+    image.id = imageID();
+    image.kind = u"image"_s;
+    image.selectKind = u"image"_s;
+    sarn::test::reportContextMenu(state, image, QPointF(3, 4));
+    state.overlayPopovers().setOptionsPresented(true);
     panel->close();
     EXPECT_FALSE(panel->isPresented());
-    EXPECT_FALSE(state.isOverlayOptionsPopoverPresented());
-    EXPECT_FALSE(state.isOverlayLayersPopoverPresented());
-    EXPECT_FALSE(state.nativeOverlayContextMenuScreenPoint());
+    EXPECT_FALSE(state.overlayPopovers().isOptionsPresented());
+    EXPECT_FALSE(state.overlayPopovers().isLayersPresented());
+    EXPECT_FALSE(state.overlayPopovers().contextMenuScreenPoint());
     EXPECT_EQ(state.session().overlaySelection().id, imageID()) << "the selection stays";
 
     // Without a document there is nothing to show it over.
-    state.setIsOverlayOptionsPopoverPresented(true);
+    state.overlayPopovers().setOptionsPresented(true);
     EXPECT_TRUE(panel->isPresented());
     state.current().close();
     EXPECT_FALSE(panel->isPresented());

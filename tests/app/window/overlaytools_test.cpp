@@ -1,9 +1,11 @@
+#include "overlayreporting.h"
 #include "overlaywindowfixture.h"
 
 #include <app/window/livewindowsettings.h>
 #include <app/window/overlaytools.h>
 
 #include <QImage>
+#include <QSignalSpy>
 
 #include <gtest/gtest.h>
 
@@ -116,14 +118,14 @@ TEST_F(OverlayToolsTest, aContextActionGoesToTheRuntimeForItsTargetOnce)
     target.selectKind = u"sarn"_s;
     target.label = u"sarn layer"_s;
     target.isOriginal = true;
-    state.setNativeOverlayContextTarget(target);
-    state.setNativeOverlayContextMenuRequestID(QUuid::createUuid());
-    EXPECT_FALSE(tools->contextMenuRequestID().isEmpty());
+    QSignalSpy requests(tools.get(), &OverlayTools::contextMenuRequested);
+    sarn::test::reportContextMenu(state, target, QPointF(10, 10));
+    EXPECT_EQ(requests.count(), 1);
     EXPECT_EQ(tools->contextMenuItems().size(), 8);
 
     // The menu's close may come before its item.
     tools->closeContextMenu();
-    EXPECT_TRUE(tools->contextMenuRequestID().isEmpty());
+    EXPECT_TRUE(tools->contextMenuItems().isEmpty());
     tools->performContextAction(u"duplicate"_s);
     ASSERT_FALSE(sent->overlayCommands.empty());
     EXPECT_EQ(sent->overlayCommands.back(),
@@ -148,7 +150,7 @@ TEST_F(OverlayToolsTest, collapsingTheToolbarClosesItsPopovers)
     tools->toggleExpanded();
     EXPECT_FALSE(tools->isLayersPopoverPresented());
     tools->toggleExpanded();
-    state.setIsOverlayLayersPopoverPresented(true);
+    state.overlayPopovers().setLayersPresented(true);
     EXPECT_TRUE(tools->isToolbarExpanded());
 }
 

@@ -164,13 +164,13 @@ TEST_F(RendererPumpTest, ThePageKeepsItsLoadWhileTheCanvasSlidesOutForAVersion)
     open(QByteArrayLiteral("e30="), shown);
     QCoreApplication::processEvents();
 
-    state.setPreviewPresentationPhase(SarnPreviewPresentationPhase::ExitingUp);
+    state.canvasPresentation().slideOut();
     QCoreApplication::processEvents();
     EXPECT_EQ(renderer.inputs().previewLoadID, shown);
 
     // The version's own session brings its load.
     const QUuid next = QUuid::createUuid();
-    state.setPreviewPresentationPhase(SarnPreviewPresentationPhase::HiddenBelow);
+    state.canvasPresentation().startLoading();
     open(QByteArrayLiteral("eyJhIjoxfQ=="), next);
     QCoreApplication::processEvents();
     EXPECT_EQ(renderer.inputs().previewLoadID, next);

@@ -131,7 +131,7 @@ protected:
         , actions(state, host, notice, documents, clock)
     {
         openDocument(threeVersionDocument());
-        state.setPreviewPresentationPhase(SarnPreviewPresentationPhase::Visible);
+        state.canvasPresentation().show();
         notice.presentErrorNotice(u"An earlier failure."_s);
         sarn::test::recordNotices(notice, errors);
     }
@@ -177,8 +177,8 @@ TEST_F(VersionActionsTest, switchesToTheVersionOnlyAfterTheOldCanvasHasSlidOut)
     const QUuid loadID = timeouts.first();
     EXPECT_NE(loadID, before);
     EXPECT_EQ(state.session().loadID(), before) << "the old canvas keeps its page as it goes";
-    EXPECT_TRUE(state.isPreviewLoading());
-    EXPECT_EQ(state.previewPresentationPhase(), SarnPreviewPresentationPhase::ExitingUp);
+    EXPECT_TRUE(state.canvasPresentation().isPreviewLoading());
+    EXPECT_EQ(state.canvasPresentation().phase(), SarnPreviewPresentationPhase::ExitingUp);
 
     clock.advance(139ms);
     EXPECT_TRUE(applied.isEmpty());
@@ -215,7 +215,7 @@ TEST_F(VersionActionsTest, selectingTheActiveVersionOrWithoutADocumentDoesNothin
         actions.selectHistoryVersion(row.id);
         clock.advance(1s);
         EXPECT_EQ(state.session().loadID(), before);
-        EXPECT_EQ(state.previewPresentationPhase(), SarnPreviewPresentationPhase::Visible);
+        EXPECT_EQ(state.canvasPresentation().phase(), SarnPreviewPresentationPhase::Visible);
         EXPECT_TRUE(applied.isEmpty());
         EXPECT_TRUE(timeouts.isEmpty());
     }
@@ -346,7 +346,7 @@ TEST_F(VersionActionsTest, aFailedRewriteShowsItsTextAndLeavesEverythingAsItWas)
         EXPECT_EQ(errors, QStringList{row.message});
         EXPECT_EQ(*state.session().document(), before);
         EXPECT_EQ(state.session().loadID(), loadBefore);
-        EXPECT_EQ(state.previewPresentationPhase(), SarnPreviewPresentationPhase::Visible);
+        EXPECT_EQ(state.canvasPresentation().phase(), SarnPreviewPresentationPhase::Visible);
         EXPECT_TRUE(applied.isEmpty());
         EXPECT_EQ(clock.pendingCount(), 0);
     }
@@ -382,7 +382,7 @@ TEST_F(VersionActionsTest, aSwitchShowsOnceTheCanvasHasSlidOutAndTheDocumentIsRe
     const QUuid loadID = timeouts.first();
     clock.advance(1s);
     EXPECT_TRUE(applied.isEmpty()) << "the document is still being made ready";
-    EXPECT_EQ(state.previewPresentationPhase(), SarnPreviewPresentationPhase::ExitingUp);
+    EXPECT_EQ(state.canvasPresentation().phase(), SarnPreviewPresentationPhase::ExitingUp);
 
     ASSERT_EQ(documents.heldPreparations.size(), 1);
     documents.heldPreparations.takeFirst()();

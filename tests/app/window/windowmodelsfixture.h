@@ -6,6 +6,7 @@
 #include <app/window/mainwindowstate.h>
 #include <document/sarndocument.h>
 #include <editor/session/currentsession.h>
+#include <runtime/editorclock.h>
 #include <settings/preferencesstore.h>
 
 #include <QTemporaryDir>
@@ -30,7 +31,8 @@ protected:
 
     QTemporaryDir folder;
     SarnPreferencesStore preferences{folder.filePath(QStringLiteral("preferences.ini"))};
-    MainWindowState state;
+    ManualEditorClock clock;
+    MainWindowState state{SarnSessionEnvironment::detached(clock)};
     LiveWindowSettings settings{state, preferences, std::nullopt};
 };
 

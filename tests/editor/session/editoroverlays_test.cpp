@@ -138,4 +138,41 @@ TEST_F(EditorOverlaysTest, aChangedEffectOrderGoesToThePageOnceWithTheCurrentSta
     EXPECT_EQ(undoDepth(), 0);
 }
 
+TEST_F(EditorOverlaysTest, aCanvasEditOfTheShownLoadIsOneUndoStepThatSendsTheStateBackWhenUndone)
+{
+    const SarnOverlayState before = runtime().overlayState();
+    const SarnOverlayState dragged = before.addingTextOverlay();
+    session().handleOverlayReport({dragged, u"update"_s}, session().loadID());
+    EXPECT_EQ(runtime().overlayState(), dragged);
+    EXPECT_EQ(undoDepth(), 1);
+    EXPECT_TRUE(sent->overlayUpdates.empty()) << "the page shows what it reported already";
+
+    undo->performUndo();
+    EXPECT_EQ(runtime().overlayState(), before);
+    ASSERT_EQ(sent->overlayUpdates.size(), 1u);
+    EXPECT_EQ(sent->overlayUpdates.back().state, before);
+    undo->performRedo();
+    EXPECT_EQ(runtime().overlayState(), dragged);
+    EXPECT_EQ(sent->overlayUpdates.back().state, dragged);
+}
+
+TEST_F(EditorOverlaysTest, aSyncReportIsStoredWithoutAnUndoStep)
+{
+    const SarnOverlayState synced = runtime().overlayState().addingTextOverlay();
+    session().handleOverlayReport({synced, u"sync"_s}, session().loadID());
+    EXPECT_EQ(runtime().overlayState(), synced);
+    EXPECT_EQ(undoDepth(), 0);
+}
+
+TEST_F(EditorOverlaysTest, aReportOfAnotherLoadChangesNothing)
+{
+    const SarnOverlayState before = runtime().overlayState();
+    const SarnOverlayState edited = before.addingTextOverlay();
+    for (const QUuid &load : {QUuid::createUuid(), QUuid()}) {
+        session().handleOverlayReport({edited, u"update"_s}, load);
+        EXPECT_EQ(runtime().overlayState(), before);
+        EXPECT_EQ(undoDepth(), 0);
+    }
+}
+
 } // namespace editoroverlays_test

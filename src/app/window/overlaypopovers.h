@@ -1,0 +1,76 @@
+// The overlay popovers hanging from the window: the floating options panel of the selected
+// overlay and where it hangs, the layers and post-effects popovers with the overlay toolbar that
+// holds them, and the canvas context menu. This object is the only one that writes them: the
+// page's interface reports, the tools and panels and every dismissal ask it. A context menu the
+// page asks for is an event (contextMenuRequested), never a stored request.
+#pragma once
+
+#include "canvasgeometry.h"
+
+#include <document/overlaymessages.h>
+
+#include <QObject>
+#include <QPointF>
+
+#include <optional>
+
+class CurrentSession;
+
+class OverlayPopovers : public QObject
+{
+    Q_OBJECT
+
+public:
+    // The selection is the open session's.
+    explicit OverlayPopovers(CurrentSession &current, QObject *parent = nullptr);
+
+    bool isOptionsPresented() const { return m_presentation.isOverlayOptionsPopoverPresented; }
+    bool isLayersPresented() const { return m_presentation.isOverlayLayersPopoverPresented; }
+    bool isEffectsPresented() const { return m_presentation.isPostEffectsPopoverPresented; }
+    bool isToolbarExpanded() const { return m_isToolbarExpanded; }
+    const std::optional<SarnOverlayUIRuntimeEvent::AnchorRect> &anchorRect() const
+    {
+        return m_presentation.nativeOverlayPopoverAnchorRect;
+    }
+    const std::optional<SarnOverlayUIRuntimeEvent::ContextTarget> &contextTarget() const
+    {
+        return m_presentation.nativeOverlayContextTarget;
+    }
+    const std::optional<QPointF> &contextMenuScreenPoint() const
+    {
+        return m_presentation.nativeOverlayContextMenuScreenPoint;
+    }
+
+    // The page's interface report: the selection, a panel it opens or closes, a context menu.
+    void handleInterfaceReport(const SarnOverlayUIRuntimeEvent &event,
+                               const QPointF &pointerScreenLocation);
+    // Every popover closed and the context menu cleared; the selection stays.
+    void closeAll();
+    // Only the context menu cleared (its item was chosen).
+    void closeContextMenu();
+    void setOptionsPresented(bool presented);
+    // A popover shown from anywhere brings the toolbar it hangs from out with it.
+    void setLayersPresented(bool presented);
+    void setEffectsPresented(bool presented);
+    // Collapsing the toolbar closes both its popovers.
+    void setToolbarExpanded(bool expanded);
+    // A layer chosen in the list: its options are not shown, and no menu stays.
+    void layerChosen();
+    // A layer locked: it can no longer be selected, nor its panel and menu stay.
+    void layerLocked(const QString &id);
+
+Q_SIGNALS:
+    void optionsChanged();
+    void toolbarChanged();
+    void contextMenuChanged();
+    // The page asked for the context menu of contextTarget() at contextMenuScreenPoint().
+    void contextMenuRequested();
+
+private:
+    void store(const SarnOverlayUIPresentation &next);
+
+    CurrentSession &m_current;
+    // Without the selection, which is the session's.
+    SarnOverlayUIPresentation m_presentation;
+    bool m_isToolbarExpanded = false;
+};

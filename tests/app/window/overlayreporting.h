@@ -1,0 +1,36 @@
+// The page's overlay interface reports as a test makes them, through the window's own handling.
+#pragma once
+
+#include <app/window/mainwindowstate.h>
+
+#include <QPointF>
+
+namespace sarn::test {
+
+// The selection as it stands, hung from the rectangle given.
+inline void reportOverlayAnchor(MainWindowState &state,
+                                const SarnOverlayUIRuntimeEvent::AnchorRect &rect)
+{
+    SarnOverlayUIRuntimeEvent event;
+    event.selectedOverlayID = state.session().overlaySelection().id;
+    event.selectedOverlayKind = state.session().overlaySelection().kind;
+    event.reason = QStringLiteral("ui");
+    event.anchorRect = rect;
+    state.overlayPopovers().handleInterfaceReport(event, QPointF());
+}
+
+// A right click on the target's layer, at the pointer given.
+inline void reportContextMenu(MainWindowState &state,
+                              const SarnOverlayUIRuntimeEvent::ContextTarget &target,
+                              const QPointF &pointer)
+{
+    SarnOverlayUIRuntimeEvent event;
+    event.selectedOverlayID = target.id;
+    event.selectedOverlayKind = target.selectKind;
+    event.openPanel = QStringLiteral("context");
+    event.reason = QStringLiteral("context");
+    event.contextTarget = target;
+    state.overlayPopovers().handleInterfaceReport(event, pointer);
+}
+
+} // namespace sarn::test
