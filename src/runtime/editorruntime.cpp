@@ -72,11 +72,6 @@ void EditorRuntime::setSidebarDragExpandedCardSnapshot(const std::optional<QSet<
            &EditorRuntime::sidebarDragExpandedCardSnapshotChanged);
 }
 
-void EditorRuntime::setCollapseAllSectionsID(const QUuid &id)
-{
-    assign(m_collapseAllSectionsID, id, &EditorRuntime::collapseAllSectionsIDChanged);
-}
-
 void EditorRuntime::setIsLoadingTypographyFonts(bool loading)
 {
     assign(m_isLoadingTypographyFonts, loading, &EditorRuntime::isLoadingTypographyFontsChanged);

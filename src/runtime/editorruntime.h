@@ -16,7 +16,6 @@
 #include <document/controls.h>
 #include <document/overlaymessages.h>
 #include <document/overlaystate.h>
-#include <document/recordidentifier.h>
 #include <document/typographystate.h>
 #include <document/webcam.h>
 #include <projection/projectorstate.h>
@@ -26,7 +25,6 @@
 #include <QObject>
 #include <QSet>
 #include <QString>
-#include <QUuid>
 
 #include <optional>
 
@@ -82,10 +80,6 @@ class EditorRuntime : public QObject
                READ sidebarDragExpandedCardSnapshot
                WRITE setSidebarDragExpandedCardSnapshot
                NOTIFY sidebarDragExpandedCardSnapshotChanged)
-    Q_PROPERTY(QUuid collapseAllSectionsID
-               READ collapseAllSectionsID
-               WRITE setCollapseAllSectionsID
-               NOTIFY collapseAllSectionsIDChanged)
 
     // Editor flags and the tool-update request.
     Q_PROPERTY(bool isLoadingTypographyFonts
@@ -141,7 +135,6 @@ public:
     {
         return m_sidebarDragExpandedCardSnapshot;
     }
-    QUuid collapseAllSectionsID() const { return m_collapseAllSectionsID; }
     bool isLoadingTypographyFonts() const { return m_isLoadingTypographyFonts; }
     bool isLoadingAssets() const { return m_isLoadingAssets; }
     bool isDocumentDirty() const { return m_isDocumentDirty; }
@@ -161,7 +154,6 @@ public:
     void setDraggedSidebarEntity(const std::optional<SarnSidebarDragEntity> &entity);
     void setExpandedSidebarCardIDs(const QSet<QString> &ids);
     void setSidebarDragExpandedCardSnapshot(const std::optional<QSet<QString>> &snapshot);
-    void setCollapseAllSectionsID(const QUuid &id);
     void setIsLoadingTypographyFonts(bool loading);
     void setIsLoadingAssets(bool loading);
     void setIsDocumentDirty(bool dirty);
@@ -241,7 +233,6 @@ Q_SIGNALS:
     void draggedSidebarEntityChanged();
     void expandedSidebarCardIDsChanged();
     void sidebarDragExpandedCardSnapshotChanged();
-    void collapseAllSectionsIDChanged();
     void isLoadingTypographyFontsChanged();
     void isLoadingAssetsChanged();
     void isDocumentDirtyChanged();
@@ -283,7 +274,6 @@ private:
     std::optional<SarnSidebarDragEntity> m_draggedSidebarEntity;
     QSet<QString> m_expandedSidebarCardIDs;
     std::optional<QSet<QString>> m_sidebarDragExpandedCardSnapshot;
-    QUuid m_collapseAllSectionsID = sarn::newRecordIdentifier();
     bool m_isLoadingTypographyFonts = false;
     bool m_isLoadingAssets = false;
     bool m_isDocumentDirty = false;

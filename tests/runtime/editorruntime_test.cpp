@@ -221,8 +221,6 @@ TEST(EditorRuntime, startsWithDefaults)
     EXPECT_TRUE(runtime.expandedSidebarCardIDs().isEmpty());
     EXPECT_FALSE(runtime.sidebarDragExpandedCardSnapshot().has_value());
     EXPECT_FALSE(runtime.updateErrorMessage().has_value());
-
-    EXPECT_FALSE(runtime.collapseAllSectionsID().isNull());
 }
 
 TEST(EditorRuntime, writingEveryObservedPropertyBackThroughTheMetaObjectIsSilent)
@@ -231,8 +229,8 @@ TEST(EditorRuntime, writingEveryObservedPropertyBackThroughTheMetaObjectIsSilent
     runtime.setControlValues(controlValuesOf(1));
     runtime.setUpdateErrorMessage(u"Offline"_s);
     const SignalCounter counter(runtime, SignalCounter::Kind::PropertyNotifications);
-    // 18 live and sidebar values and flags.
-    ASSERT_EQ(counter.size(), 18u);
+    // 17 live and sidebar values and flags.
+    ASSERT_EQ(counter.size(), 17u);
 
     const QMetaObject &meta = EditorRuntime::staticMetaObject;
     for (int i = meta.propertyOffset(); i < meta.propertyCount(); ++i) {
@@ -343,7 +341,6 @@ TEST(EditorRuntime, twoRuntimesStartEqualAndNeverShareChanges)
     EXPECT_TRUE(SarnTypographyState::defaultState().family.isEmpty());
     EXPECT_TRUE(second.controlValues().isEmpty());
     EXPECT_TRUE(second.expandedSidebarCardIDs().isEmpty());
-    EXPECT_NE(first.collapseAllSectionsID(), second.collapseAllSectionsID());
 }
 
 } // namespace editorruntime_test

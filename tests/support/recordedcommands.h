@@ -13,7 +13,7 @@ namespace sarn::test {
 class RecordedCommands
 {
 public:
-    explicit RecordedCommands(EditorRuntime &runtime)
+    explicit RecordedCommands(const EditorRuntime &runtime)
     {
         record(runtime, &EditorRuntime::controlUpdateReady, controlUpdates);
         record(runtime, &EditorRuntime::controlActionReady, controlActions);
@@ -36,7 +36,7 @@ public:
 
 private:
     template<typename Record>
-    void record(EditorRuntime &runtime, void (EditorRuntime::*ready)(const Record &),
+    void record(const EditorRuntime &runtime, void (EditorRuntime::*ready)(const Record &),
                 std::vector<Record> &into)
     {
         QObject::connect(&runtime, ready, &m_context,

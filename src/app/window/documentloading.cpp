@@ -114,10 +114,8 @@ void DocumentFileFlows::applyDocumentState(const SarnDocument &document,
     load.versionSwitch = options.versionSwitch;
     m_state.current().open(document, load);
     startPreviewLoadTimeout(options.loadID);
-    if (options.openSidebar) {
+    if (options.openSidebar)
         m_state.presentation().pinSidebar(true);
-        m_state.runtime().setCollapseAllSectionsID(QUuid::createUuid());
-    }
     if (options.exitFullscreen)
         m_state.presentation().setSarnFullscreen(false);
 }

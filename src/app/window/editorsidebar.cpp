@@ -146,7 +146,7 @@ void EditorSidebar::popCursor()
 void EditorSidebar::connectSession()
 {
     // Connections to the session's objects end with them.
-    EditorRuntime &runtime = m_state.runtime();
+    const EditorRuntime &runtime = m_state.runtime();
     for (auto signal :
          {&EditorRuntime::typographyStateChanged, &EditorRuntime::assetStateChanged,
           &EditorRuntime::overlayStateChanged, &EditorRuntime::webcamStateChanged,

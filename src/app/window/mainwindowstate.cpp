@@ -23,7 +23,7 @@ EditorSession &MainWindowState::session() const
     return m_current->session();
 }
 
-EditorRuntime &MainWindowState::runtime() const
+const EditorRuntime &MainWindowState::runtime() const
 {
     return session().runtime();
 }

@@ -41,7 +41,7 @@ public:
     // The editor of the open document, or the empty one; replaced whenever a document is loaded
     // or closed, so keep no reference to it or its parts past CurrentSession::replaced.
     EditorSession &session() const;
-    EditorRuntime &runtime() const;
+    const EditorRuntime &runtime() const;
     EditorUndoModel &undoModel() const;
 
     WindowPresentation &presentation() const { return *m_presentation; }

@@ -234,10 +234,8 @@ void OverlayTools::addTextOverlay()
 
 void OverlayTools::selectLayer(const QString &id, const QString &kind)
 {
-    m_state.session().setOverlaySelection({id, kind});
+    m_state.session().commands().selectOverlay(id, kind);
     m_state.overlayPopovers().layerChosen();
-    m_state.runtime().sendOverlayCommand(
-        SarnOverlayCommand(SarnOverlayCommand::Action::SelectOverlay, id, kind));
 }
 
 void OverlayTools::moveLayer(const QString &id, NativeOverlayLayerMoveDirection direction)
@@ -299,9 +297,8 @@ void OverlayTools::performContextAction(const QString &actionID)
         return;
     m_menuTarget.reset();
     popovers.closeContextMenu();
-    m_state.runtime().sendOverlayCommand(
-        SarnOverlayCommand(SarnOverlayCommand::Action::PerformContextAction, target->id,
-                           target->selectKind, actionID));
+    m_state.session().commands().performOverlayContextAction(target->id, target->selectKind,
+                                                             actionID);
 }
 
 void OverlayTools::closeContextMenu()

@@ -53,7 +53,7 @@ void RendererPump::connectState()
 // An input changed before the command in the same turn goes first, as the two would have gone
 // in one update.
 template<typename Record>
-void RendererPump::forwardCommand(EditorRuntime &runtime,
+void RendererPump::forwardCommand(const EditorRuntime &runtime,
                                   void (EditorRuntime::*ready)(const Record &),
                                   void (RendererCoordinator::*send)(const Record &))
 {
@@ -68,7 +68,7 @@ void RendererPump::forwardCommand(EditorRuntime &runtime,
 void RendererPump::connectSession()
 {
     // Connections to the session's runtime end with it.
-    EditorRuntime &runtime = m_state.runtime();
+    const EditorRuntime &runtime = m_state.runtime();
     // The camera permission follows the webcam state.
     connect(&runtime, &EditorRuntime::webcamStateChanged, this, &RendererPump::scheduleInputs);
     forwardCommand(runtime, &EditorRuntime::assetUpdateReady,

@@ -46,7 +46,7 @@ private:
     void connectState();
     void connectSession();
     template<typename Record>
-    void forwardCommand(EditorRuntime &runtime, void (EditorRuntime::*ready)(const Record &),
+    void forwardCommand(const EditorRuntime &runtime, void (EditorRuntime::*ready)(const Record &),
                         void (RendererCoordinator::*send)(const Record &));
     void scheduleInputs();
     void flushInputs();

@@ -202,10 +202,10 @@ void SidebarArrangement::finishSidebarDrag()
 
 void SidebarArrangement::setSidebarCardExpanded(const QString &cardID, bool expanded)
 {
-    sarn::setSidebarCardExpanded(m_state.runtime(), cardID, expanded);
+    session().drag().setCardExpanded(cardID, expanded);
 }
 
 void SidebarArrangement::collapseAllSidebarSections()
 {
-    sarn::collapseAllSidebarSections(m_state.runtime(), m_feedback);
+    session().drag().collapseAllCards(m_feedback);
 }

@@ -1,20 +1,12 @@
 // The canvas ratio and typeface choices of the sidebar's cards and the render resolution the
-// resolution badge's popover sets, each made through the session's commands (one undo step with
-// the dirty state refreshed); the installed fonts the typeface card reads.
+// resolution badge's popover sets, handed to the open session: its commands and its typography.
 #pragma once
 
 #include <app/window/resolutionbadge.h>
-#include <document/typographystate.h>
-#include <editor/canvas/resolutionoperations.h>
-#include <editor/canvas/typographyselection.h>
 #include <editor/sidebar/sidebarrequests.h>
-#include <runtime/editorclock.h>
-#include <runtime/editorundosnapshot.h>
 
 #include <QObject>
 #include <QString>
-
-#include <optional>
 
 class MainWindowState;
 
@@ -39,16 +31,5 @@ public:
     void setTypographyAxisValue(const QString &tag, double value) override;
 
 private:
-    void commitTypographyState(const SarnTypographyState &next,
-                               const std::optional<SarnUndoCoalescingKey> &key);
-    // Reads the installed fonts; when done, applies the pending family choice, else the result
-    // of the Local switch.
-    void startFontLoad();
-
     MainWindowState &m_state;
-    int m_fontLoadGeneration = 0;
-    // The family the user chose before the Basic and Local switches replaced it; per document.
-    SarnTypographyFamilyMemory m_familyMemory;
-    // A family chosen while the installed fonts were being read for it.
-    std::optional<QString> m_pendingFamily;
 };

@@ -35,12 +35,12 @@ void reportSchemaError(const SarnDocumentReadError &error)
 
 ControlEditing::ControlEditing(EditorSession &session, EditorClock &clock)
     : m_session(session)
-    , m_batcher(session.runtime(), clock)
+    , m_batcher(session.writableRuntime(), clock)
 {}
 
 void ControlEditing::setControlValue(const SarnControl &control, const SarnControlValue &value)
 {
-    EditorRuntime &runtime = m_session.runtime();
+    EditorRuntime &runtime = m_session.writableRuntime();
     const SarnControlValue current = runtime.controlValues().value(control.key, control.value);
     if (value == current)
         return;
@@ -78,7 +78,7 @@ void ControlEditing::handleControlSchemaEvent(const SarnControlSchemaEvent &even
             sarn::controlSchemaSignature(event.controls))
         return;
 
-    EditorRuntime &runtime = m_session.runtime();
+    EditorRuntime &runtime = m_session.writableRuntime();
     const bool wasDirty = runtime.isDocumentDirty();
     std::optional<SarnDocument> replaced;
     try {
@@ -121,7 +121,7 @@ void ControlEditing::recordUndoSnapshot(const std::optional<SarnUndoCoalescingKe
 
 void ControlEditing::updateDocumentDirtyState()
 {
-    m_session.runtime().setIsDocumentDirty(sarn::isDocumentDirty(
+    m_session.writableRuntime().setIsDocumentDirty(sarn::isDocumentDirty(
         m_session.hasDocument(), m_session.cleanSnapshot(), m_session.dirtySnapshot()));
 }
 

@@ -47,7 +47,7 @@ EditorAssets::EditorAssets(EditorSession &session, ControlEditing &editing,
                            const SarnSessionEnvironment &environment, QObject *parent)
     : QObject(parent)
     , m_session(session)
-    , m_runtime(session.runtime())
+    , m_runtime(session.writableRuntime())
     , m_editing(editing)
     , m_host(environment.assetPanels)
     , m_notice(environment.notices)

@@ -9,7 +9,7 @@ using namespace Qt::Literals::StringLiterals;
 
 EditorCamera::EditorCamera(EditorSession &session, ControlEditing &editing)
     : m_session(session)
-    , m_runtime(session.runtime())
+    , m_runtime(session.writableRuntime())
     , m_editing(editing)
 {}
 

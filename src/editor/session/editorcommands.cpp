@@ -94,7 +94,7 @@ void EditorCommands::applyVisibilityEdit(const SarnVisibilityEdit &edit)
     if (!hasDocument())
         return;
     if (edit.collapsedCardID)
-        sarn::collapseHiddenCard(m_session.runtime(), *edit.collapsedCardID);
+        sarn::collapseHiddenCard(m_session.writableRuntime(), *edit.collapsedCardID);
     // Hiding the card switches every effect off, showing an effect switches it on: overlay
     // edits, each one undo step.
     if (edit.overlayState)
@@ -149,7 +149,7 @@ void EditorCommands::commitTypography(const SarnTypographyState &next,
 {
     if (!hasDocument())
         return;
-    EditorRuntime &runtime = m_session.runtime();
+    EditorRuntime &runtime = m_session.writableRuntime();
     const auto update = sarn::typographyCommit(next, runtime.typographyState());
     if (!update)
         return;
@@ -180,7 +180,8 @@ void EditorCommands::updateOverlay(const QString &id, const QJsonObject &changes
     std::optional<SarnUndoCoalescingKey> key;
     if (streamedOption)
         key = SarnUndoCoalescingKey::overlayOption(id, *streamedOption);
-    applyOverlayState(m_session.runtime().overlayState().updatingSarnInstance(id, changes), key);
+    applyOverlayState(m_session.writableRuntime().overlayState().updatingSarnInstance(id, changes),
+                      key);
 }
 
 void EditorCommands::resetOverlayTransform(const QString &id)
@@ -188,14 +189,15 @@ void EditorCommands::resetOverlayTransform(const QString &id)
     if (!hasDocument())
         return;
     if (!id.isEmpty())
-        applyOverlayState(m_session.runtime().overlayState().resettingSarnInstanceTransform(id));
+        applyOverlayState(
+            m_session.writableRuntime().overlayState().resettingSarnInstanceTransform(id));
 }
 
 void EditorCommands::moveOverlayLayer(const QString &id, NativeOverlayLayerMoveDirection direction)
 {
     if (!hasDocument())
         return;
-    const SarnOverlayState &state = m_session.runtime().overlayState();
+    const SarnOverlayState &state = m_session.writableRuntime().overlayState();
     if (const auto order = sarn::layerOrderMoving(state, id, direction))
         applyOverlayState(state.reorderingLayers(*order));
 }
@@ -204,7 +206,7 @@ void EditorCommands::reorderOverlayLayers(const QStringList &frontMostFirstIDs)
 {
     if (!hasDocument())
         return;
-    const SarnOverlayState &state = m_session.runtime().overlayState();
+    const SarnOverlayState &state = m_session.writableRuntime().overlayState();
     if (const auto order = sarn::layerOrderFromList(state, frontMostFirstIDs))
         applyOverlayState(state.reorderingLayers(*order));
 }
@@ -220,7 +222,7 @@ void EditorCommands::setOverlayLayerLocked(const QString &id, bool locked)
     if (locked && m_session.overlaySelection().id == layerID)
         m_session.setOverlaySelection({});
     applyOverlayState(
-        m_session.runtime().overlayState().settingSarnInstanceLocked(layerID, locked));
+        m_session.writableRuntime().overlayState().settingSarnInstanceLocked(layerID, locked));
 }
 
 void EditorCommands::setStageBackground(const SarnStageBackgroundChange &change)
@@ -228,8 +230,8 @@ void EditorCommands::setStageBackground(const SarnStageBackgroundChange &change)
     if (!hasDocument())
         return;
     applyOverlayState(
-        m_session.runtime().overlayState().settingStageBackground(change.transparent, change.color,
-                                                                  change.opacity),
+        m_session.writableRuntime().overlayState().settingStageBackground(
+            change.transparent, change.color, change.opacity),
         SarnUndoCoalescingKey::overlayOption(sarn::backgroundLayerRowID(), u"color"_s));
 }
 
@@ -267,7 +269,21 @@ void EditorCommands::disableAllPostEffects()
 {
     if (!hasDocument())
         return;
-    applyOverlayState(m_session.runtime().overlayState().disablingAllPostEffects());
+    applyOverlayState(m_session.writableRuntime().overlayState().disablingAllPostEffects());
+}
+
+void EditorCommands::selectOverlay(const QString &id, const QString &kind)
+{
+    m_session.setOverlaySelection({id, kind});
+    m_session.writableRuntime().sendOverlayCommand(
+        SarnOverlayCommand(SarnOverlayCommand::Action::SelectOverlay, id, kind));
+}
+
+void EditorCommands::performOverlayContextAction(const QString &id, const QString &selectKind,
+                                                 const QString &actionID)
+{
+    m_session.writableRuntime().sendOverlayCommand(SarnOverlayCommand(
+        SarnOverlayCommand::Action::PerformContextAction, id, selectKind, actionID));
 }
 
 // --- Assets and the camera ------------------------------------------------------------------

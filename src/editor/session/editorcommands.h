@@ -84,6 +84,12 @@ public:
     void setPostEffectColor(const SarnPostEffectDefinition &definition, const QString &color);
     void disableAllPostEffects();
 
+    // The page's own handling of an overlay, no edit: select it there (the session's selection
+    // follows), or carry out an item of its context menu.
+    void selectOverlay(const QString &id, const QString &kind);
+    void performOverlayContextAction(const QString &id, const QString &selectKind,
+                                     const QString &actionID);
+
     // --- Assets and the camera ----------------------------------------------------------------
 
     void clearAssets();

@@ -15,7 +15,7 @@ QStringList postEffectOrderOf(const SarnControlLayout &layout)
 } // namespace
 
 EditorOverlays::EditorOverlays(EditorSession &session, ControlEditing &editing)
-    : m_runtime(session.runtime())
+    : m_runtime(session.writableRuntime())
     , m_editing(editing)
     , m_postEffectOrder(postEffectOrderOf(session.canvas().controlLayout))
 {}

@@ -4,6 +4,7 @@
 #include "editorassets.h"
 #include "editorcommands.h"
 #include "editoroverlays.h"
+#include "editortypography.h"
 #include "undohistory.h"
 
 #include <editor/sidebar/sidebardragdrop.h>
@@ -72,6 +73,7 @@ void EditorSession::makeControllers()
     m_drag = std::make_unique<SidebarDragController>(*m_runtime, m_environment.mouseUpWatch,
                                                      m_environment.isStandaloneMode,
                                                      m_environment.clock);
+    m_typography = std::make_unique<EditorTypography>(*this, *m_runtime);
     m_commands = std::make_unique<EditorCommands>(*this);
 }
 

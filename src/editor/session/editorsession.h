@@ -28,6 +28,7 @@ class EditorAssets;
 class EditorCommands;
 class EditorOverlays;
 class EditorRuntime;
+class EditorTypography;
 class EditorUndoModel;
 class SidebarDragController;
 class UndoHistory;
@@ -101,7 +102,8 @@ public:
     const SarnOverlaySelection &overlaySelection() const { return m_overlaySelection; }
     bool isDirty() const;
 
-    EditorRuntime &runtime() const { return *m_runtime; }
+    // The live values, read by the views; only the session's controllers write them.
+    const EditorRuntime &runtime() const { return *m_runtime; }
     EditorUndoModel &undoModel() const { return *m_undoModel; }
 
     // --- Its controllers ------------------------------------------------------------------
@@ -110,7 +112,10 @@ public:
     EditorCommands &commands() const { return *m_commands; }
     // Reading files into assets, with their panels and progress.
     EditorAssets &assets() const { return *m_assets; }
+    // The sidebar's cards: which are expanded, and the drag of a card or a row.
     SidebarDragController &drag() const { return *m_drag; }
+    // The typeface choices and this machine's fonts.
+    EditorTypography &typography() const { return *m_typography; }
     // The controllers behind the commands.
     ControlEditing &editing() const { return *m_editing; }
     UndoHistory &undoHistory() const { return *m_undoHistory; }
@@ -182,6 +187,16 @@ Q_SIGNALS:
     void canvasRatioEdited();
 
 private:
+    friend class ControlEditing;
+    friend class EditorAssets;
+    friend class EditorCamera;
+    friend class EditorCommands;
+    friend class EditorOverlays;
+    friend class UndoHistory;
+    // Tests put the live values in the state a case needs.
+    friend class SessionTestAccess;
+
+    EditorRuntime &writableRuntime() const { return *m_runtime; }
     void makeControllers();
     void setCanvas(const SarnCanvasRecord &canvas);
 
@@ -207,5 +222,6 @@ private:
     std::unique_ptr<EditorOverlays> m_overlays;
     std::unique_ptr<EditorAssets> m_assets;
     std::unique_ptr<SidebarDragController> m_drag;
+    std::unique_ptr<EditorTypography> m_typography;
     std::unique_ptr<EditorCommands> m_commands;
 };

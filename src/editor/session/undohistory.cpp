@@ -46,7 +46,7 @@ void UndoHistory::restoreUndoSnapshot(const SarnEditorUndoSnapshot &target,
     m_session.setCanvasRatio(ratio);
     m_session.setControlLayout(target.controlLayout);
 
-    EditorRuntime &runtime = m_session.runtime();
+    EditorRuntime &runtime = m_session.writableRuntime();
     if (runtime.controlValues() != target.controlValues)
         restoreControlValues(target, current);
 
@@ -85,7 +85,7 @@ void UndoHistory::restoreControlValues(const SarnEditorUndoSnapshot &target,
     }
 
     m_controlEditing.resetPendingControlUpdates();
-    EditorRuntime &runtime = m_session.runtime();
+    EditorRuntime &runtime = m_session.writableRuntime();
     runtime.setControlValues(target.controlValues);
     // Directly, not through the batcher: a restore is one whole state, sent once.
     if (!entries.isEmpty())

@@ -79,7 +79,6 @@ void collapseAllSidebarSections(EditorRuntime &runtime, SidebarFeedback &feedbac
 {
     feedback.haptic(SidebarHaptic::Alignment);
     runtime.setExpandedSidebarCardIDs({});
-    runtime.setCollapseAllSectionsID(QUuid::createUuid());
 }
 
 std::optional<SidebarCardMove>

@@ -2,7 +2,6 @@
 
 #include "sectionlist.h"
 
-#include <document/recordidentifier.h>
 #include <document/sarndocument.h>
 #include <runtime/editorruntime.h>
 
@@ -273,8 +272,17 @@ void SidebarDragController::clearSidebarDragState()
     m_isSidebarHideDropTargeted = false;
 }
 
+void SidebarDragController::setCardExpanded(const QString &cardID, bool expanded)
+{
+    sarn::setSidebarCardExpanded(m_runtime, cardID, expanded);
+}
+
+void SidebarDragController::collapseAllCards(sarn::SidebarFeedback &feedback)
+{
+    sarn::collapseAllSidebarSections(m_runtime, feedback);
+}
+
 void SidebarDragController::collapseAllSidebarCards()
 {
     m_runtime.setExpandedSidebarCardIDs({});
-    m_runtime.setCollapseAllSectionsID(sarn::newRecordIdentifier());
 }

@@ -134,6 +134,10 @@ public:
     void stopSidebarDragMonitoring();
     void handleSidebarDragMouseUp();
 
+    // A card opened or closed by its header; every card closed at once (after the alignment tick).
+    void setCardExpanded(const QString &cardID, bool expanded);
+    void collapseAllCards(sarn::SidebarFeedback &feedback);
+
     bool isSidebarHideDropTargeted() const { return m_isSidebarHideDropTargeted; }
     void setSidebarHideDropTargeted(bool targeted) { m_isSidebarHideDropTargeted = targeted; }
     bool isWatchingMouseUp() const { return m_isWatching; }

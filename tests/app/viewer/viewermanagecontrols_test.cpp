@@ -10,6 +10,7 @@
 #include <editor/sidebar/managecontrolsmodel.h>
 #include <editor/sidebar/sectionlist.h>
 #include <editor/sidebar/sidebarcardlistmodel.h>
+#include <editor/sidebar/sidebardragdrop.h>
 #include <editor/sidebar/sidebarpanelmodel.h>
 #include <runtime/editorruntime.h>
 
@@ -151,7 +152,7 @@ TEST_F(ViewerManageControls, showsRenamesReordersAndResetsEachStepUndoable)
         << "the hidden card stays in the sidebar";
 
     // 2. A control hidden from its row's menu.
-    sarn::setSidebarCardExpanded(m_content->state().runtime(), u"group:Garden"_s, true);
+    m_content->state().session().drag().setCardExpanded(u"group:Garden"_s, true);
     ASSERT_TRUE(clickWhenShown(u"control:depth"_s, Qt::RightButton));
     ASSERT_TRUE(clickWhenShown(u"hideItem"_s)) << "the control's menu offers no Hide";
     ASSERT_TRUE(sarn::test::waitUntil(

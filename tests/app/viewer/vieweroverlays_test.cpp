@@ -73,7 +73,7 @@ protected:
             5000);
         return item;
     }
-    EditorRuntime &runtime() const { return m_content->state().runtime(); }
+    const EditorRuntime &runtime() const { return m_content->state().runtime(); }
     QList<NativeOverlayLayerItem> layers() const
     {
         return sarn::nativeOverlayLayerItems(runtime().overlayState());

@@ -20,6 +20,7 @@
 #include <editor/sidebar/sectionlist.h>
 #include <runtime/editorruntime.h>
 #include <settings/preferencesstore.h>
+#include <support/sessiontestaccess.h>
 
 #include <QDir>
 #include <QFile>
@@ -135,7 +136,7 @@ TEST_F(ViewerPostEffects, effectsFromThePopoverAndTheCardChangeTheCanvasAndUndoB
 {
     m_window->resize(1500, 980);
     ASSERT_NO_FATAL_FAILURE(openSample(u"type-poster"_s));
-    EditorRuntime &runtime = m_content->state().runtime();
+    EditorRuntime &runtime = sarn::test::writableRuntime(m_content->state());
     QQuickItem *popover = showPopover();
     ASSERT_TRUE(popover);
     const auto *effects = qobject_cast<PostEffectsModel *>(m_content->postEffectsObject());

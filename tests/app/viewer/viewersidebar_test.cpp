@@ -14,6 +14,7 @@
 #include <runtime/editorruntime.h>
 #include <runtime/editorundomodel.h>
 #include <runtime/rendererview/rendererview.h>
+#include <support/sessiontestaccess.h>
 
 #include <QDir>
 #include <QQmlApplicationEngine>
@@ -89,7 +90,7 @@ protected:
     // Opens a group card and waits for the named item of a control's row to be shown.
     QQuickItem *openRowItem(const QString &group, const QString &key, const QString &name)
     {
-        EditorRuntime &runtime = m_content->state().runtime();
+        EditorRuntime &runtime = sarn::test::writableRuntime(m_content->state());
         if (!sarn::test::waitUntil([&] { return item(u"card:group:"_s + group) != nullptr; },
                                    20000))
             return nullptr;
@@ -203,7 +204,7 @@ TEST_F(ViewerSidebar, showsEveryRowKindAndAnImageSetFieldAfterARemoval)
 {
     m_window->resize(1500, 1200);
     ASSERT_NO_FATAL_FAILURE(openSample(u"canvas-garden"_s));
-    EditorRuntime &runtime = m_content->state().runtime();
+    EditorRuntime &runtime = sarn::test::writableRuntime(m_content->state());
     ASSERT_TRUE(
         sarn::test::waitUntil([&] { return item(u"card:group:Assets"_s) != nullptr; }, 20000))
         << "the sample's group cards are not shown";
@@ -279,7 +280,7 @@ TEST_F(ViewerSidebar, showsEveryRowKindAndAnImageSetFieldAfterARemoval)
 TEST_F(ViewerSidebar, theCameraCardTurnsTheCameraOnAndShowsThePagesAnswer)
 {
     ASSERT_NO_FATAL_FAILURE(openSample(u"shader-flow"_s));
-    EditorRuntime &runtime = m_content->state().runtime();
+    EditorRuntime &runtime = sarn::test::writableRuntime(m_content->state());
     ASSERT_TRUE(runtime.webcamState().capability.isRequested());
     sarn::setSidebarCardExpanded(runtime, u"webcam"_s, true);
 
@@ -319,7 +320,7 @@ TEST_F(ViewerSidebar, theCameraCardTurnsTheCameraOnAndShowsThePagesAnswer)
 TEST_F(ViewerSidebar, addsAPickedPictureToAnImageSetField)
 {
     ASSERT_NO_FATAL_FAILURE(openSample(u"canvas-garden"_s));
-    EditorRuntime &runtime = m_content->state().runtime();
+    EditorRuntime &runtime = sarn::test::writableRuntime(m_content->state());
     ASSERT_TRUE(
         sarn::test::waitUntil([&] { return item(u"card:group:Assets"_s) != nullptr; }, 20000));
     sarn::setSidebarCardExpanded(runtime, u"group:Assets"_s, true);
@@ -372,7 +373,7 @@ TEST_F(ViewerSidebar, addsAPickedPictureToAnImageSetField)
 TEST_F(ViewerSidebar, aRowsMenuOpensAtTheClickAndHidesTheControl)
 {
     ASSERT_NO_FATAL_FAILURE(openSample(u"canvas-garden"_s));
-    EditorRuntime &runtime = m_content->state().runtime();
+    EditorRuntime &runtime = sarn::test::writableRuntime(m_content->state());
     ASSERT_TRUE(
         sarn::test::waitUntil([&] { return item(u"card:group:Colour"_s) != nullptr; }, 20000));
     sarn::setSidebarCardExpanded(runtime, u"group:Colour"_s, true);
@@ -414,7 +415,7 @@ TEST_F(ViewerSidebar, aRowsMenuOpensAtTheClickAndHidesTheControl)
 TEST_F(ViewerSidebar, theNumberAndColourFieldsShowWhatTheToolTook)
 {
     ASSERT_NO_FATAL_FAILURE(openSample(u"shader-flow"_s));
-    EditorRuntime &runtime = m_content->state().runtime();
+    EditorRuntime &runtime = sarn::test::writableRuntime(m_content->state());
     QQuickItem *number = openRowItem(u"Motion"_s, u"warp"_s, u"numberField"_s);
     ASSERT_TRUE(number) << "the warp row shows no number field";
     for (int round = 0; round < 2; ++round) {
@@ -456,7 +457,7 @@ TEST_F(ViewerSidebar, theNumberAndColourFieldsShowWhatTheToolTook)
 TEST_F(ViewerSidebar, aTextareaShowsItsLineBreaksAndTakesNewOnes)
 {
     ASSERT_NO_FATAL_FAILURE(openSample(u"type-poster"_s));
-    EditorRuntime &runtime = m_content->state().runtime();
+    EditorRuntime &runtime = sarn::test::writableRuntime(m_content->state());
     QQuickItem *area = openRowItem(u"Words"_s, u"headline"_s, u"textArea"_s);
     ASSERT_TRUE(area) << "the headline is not edited over several lines";
     EXPECT_EQ(area->property("text").toString(), u"Quiet\nSignals"_s);

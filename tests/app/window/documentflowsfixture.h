@@ -13,6 +13,7 @@
 #include <editor/session/editorsession.h>
 #include <runtime/editorruntime.h>
 #include <settings/preferencesstore.h>
+#include <support/sessiontestaccess.h>
 
 #include <QCoreApplication>
 #include <QFile>
@@ -136,9 +137,9 @@ protected:
 
     void makeDirty()
     {
-        state.runtime().setControlValues(
+        sarn::test::writableRuntime(state).setControlValues(
             {{QStringLiteral("speed"), SarnControlValue::fromNumber(7)}});
-        state.runtime().setIsDocumentDirty(true);
+        sarn::test::writableRuntime(state).setIsDocumentDirty(true);
     }
 
     QByteArray desktopRecentList() const

@@ -7,6 +7,7 @@
 #include <runtime/documentinfoeditor.h>
 #include <runtime/editorundomodel.h>
 #include <support/recordedcommands.h>
+#include <support/sessiontestaccess.h>
 
 #include <QSignalSpy>
 
@@ -324,10 +325,11 @@ TEST_F(LoadDocumentTest, documentWithCurrentStateFoldsInOnlyUnsavedEdits)
 {
     openDocument(writeFile(u"a.sarn"_s, sampleDocumentText()));
     const SarnDocument clean = *state.session().document();
-    state.runtime().setControlValues({{u"speed"_s, SarnControlValue::fromNumber(4)}});
+    sarn::test::writableRuntime(state).setControlValues(
+        {{u"speed"_s, SarnControlValue::fromNumber(4)}});
     EXPECT_EQ(flows->documentWithCurrentState(clean), clean);
 
-    state.runtime().setIsDocumentDirty(true);
+    sarn::test::writableRuntime(state).setIsDocumentDirty(true);
     const SarnDocument edited = flows->documentWithCurrentState(clean);
     EXPECT_EQ(edited.url, clean.url);
     EXPECT_EQ(edited.session.controls.first().value, SarnControlValue::fromNumber(4));

@@ -9,6 +9,7 @@
 #include <files/recentsarnfilestore.h>
 #include <platform/filetags.h>
 #include <platform/securityscopedfileaccess.h>
+#include <support/sessiontestaccess.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -396,7 +397,8 @@ TEST_F(SaveDocumentTest, theSaveWritesTheStateOfItsStartAndEditsMadeMeanwhileSta
     std::optional<bool> result;
     flows->saveDocument(false, [&](bool saved) { result = saved; });
     EXPECT_EQ(result, std::nullopt) << "the save answered before its worker wrote";
-    state.runtime().setControlValues({{u"speed"_s, SarnControlValue::fromNumber(3)}});
+    sarn::test::writableRuntime(state).setControlValues(
+        {{u"speed"_s, SarnControlValue::fromNumber(3)}});
     ASSERT_TRUE(waitForFileWork());
 
     EXPECT_EQ(result, true);
@@ -416,7 +418,8 @@ TEST_F(SaveDocumentTest, aSecondSaveStartedBeforeTheFirstAnsweredIsTheFileAsTheW
     std::optional<bool> first;
     std::optional<bool> second;
     flows->saveDocument(false, [&](bool saved) { first = saved; });
-    state.runtime().setControlValues({{u"speed"_s, SarnControlValue::fromNumber(3)}});
+    sarn::test::writableRuntime(state).setControlValues(
+        {{u"speed"_s, SarnControlValue::fromNumber(3)}});
     flows->saveDocument(false, [&](bool saved) { second = saved; });
     ASSERT_TRUE(waitForFileWork());
 

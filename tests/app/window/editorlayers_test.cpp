@@ -5,6 +5,7 @@
 #include <app/window/editorlayout.h>
 #include <runtime/editorruntime.h>
 #include <runtime/sidebardragentity.h>
+#include <support/sessiontestaccess.h>
 
 #include <QSignalSpy>
 
@@ -49,7 +50,8 @@ TEST_F(EditorLayersTest, theHideTargetShowsUnderTheSidebarOnlyDuringADrag)
         EXPECT_FALSE(layers.isHideTargetPresent());
 
         const QSignalSpy changes(&layers, &EditorLayers::layersChanged);
-        state.runtime().setDraggedSidebarEntity(SarnSidebarDragEntity::card(u"group:Look"_s));
+        sarn::test::writableRuntime(state).setDraggedSidebarEntity(
+            SarnSidebarDragEntity::card(u"group:Look"_s));
         EXPECT_TRUE(layers.isHideTargetPresent());
         EXPECT_EQ(layers.hideTargetFrame(), side.frame);
         EXPECT_EQ(changes.count(), 1);
@@ -63,7 +65,7 @@ TEST_F(EditorLayersTest, theHideTargetShowsUnderTheSidebarOnlyDuringADrag)
         state.presentation().setSarnFullscreen(false);
         EXPECT_TRUE(layers.isHideTargetPresent());
 
-        state.runtime().setDraggedSidebarEntity(std::nullopt);
+        sarn::test::writableRuntime(state).setDraggedSidebarEntity(std::nullopt);
         EXPECT_FALSE(layers.isHideTargetPresent());
     }
 }

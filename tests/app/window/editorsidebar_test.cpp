@@ -12,6 +12,7 @@
 #include <editor/sidebar/sidebarpanelmodel.h>
 #include <runtime/editorundomodel.h>
 #include <support/recordedcommands.h>
+#include <support/sessiontestaccess.h>
 
 #include <gtest/gtest.h>
 
@@ -424,7 +425,8 @@ TEST_F(EditorSidebarTest, aFamilyChosenBeforeTheFontsAreReadStaysLocal)
     const QString other = installed.first() == local.family ? installed.last() : installed.first();
 
     // What applying the document again leaves: its local state, no inventory.
-    state.runtime().setTypographyFontInventory(SarnTypographyFontInventory::empty());
+    sarn::test::writableRuntime(state).setTypographyFontInventory(
+        SarnTypographyFontInventory::empty());
     const qsizetype depth = undoDepth();
     typography.selectTypographyFamily(other);
     ASSERT_TRUE(sarn::test::waitUntil(

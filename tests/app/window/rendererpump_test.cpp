@@ -8,6 +8,7 @@
 #include <app/window/rendererpump.h>
 #include <editor/session/currentsession.h>
 #include <runtime/editorruntime.h>
+#include <support/sessiontestaccess.h>
 
 #include <QCoreApplication>
 #include <QSignalSpy>
@@ -98,7 +99,7 @@ TEST_F(RendererPumpTest, ACommandGoesAfterTheInputsChangedBeforeIt)
     qsizetype updatesWhenSent = -1;
     QObject::connect(&state.runtime(), &EditorRuntime::controlUpdateReady, &pump,
                      [&] { updatesWhenSent = renderer.updates.size(); });
-    state.runtime().sendControlUpdate(SarnControlUpdate({}));
+    sarn::test::writableRuntime(state).sendControlUpdate(SarnControlUpdate({}));
 
     EXPECT_EQ(updatesWhenSent, 1);
     EXPECT_EQ(renderer.inputs().previewLoadID, load);
@@ -131,7 +132,7 @@ TEST_F(RendererPumpTest, TheRenderedFlagFollowsTheCurrentLoad)
 TEST_F(RendererPumpTest, TheCameraPermissionFollowsTheOpenSession)
 {
     FakeRenderer &renderer = attach();
-    state.runtime().setWebcamState(cameraInUse());
+    sarn::test::writableRuntime(state).setWebcamState(cameraInUse());
     QCoreApplication::processEvents();
     EXPECT_TRUE(renderer.inputs().allowsCamera);
 
@@ -139,7 +140,7 @@ TEST_F(RendererPumpTest, TheCameraPermissionFollowsTheOpenSession)
     state.current().close();
     QCoreApplication::processEvents();
     EXPECT_FALSE(renderer.inputs().allowsCamera);
-    state.runtime().setWebcamState(cameraInUse());
+    sarn::test::writableRuntime(state).setWebcamState(cameraInUse());
     QCoreApplication::processEvents();
     EXPECT_TRUE(renderer.inputs().allowsCamera);
 }

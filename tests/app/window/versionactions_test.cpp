@@ -10,6 +10,7 @@
 #include <editor/session/editorsession.h>
 #include <runtime/editorclock.h>
 #include <runtime/editorruntime.h>
+#include <support/sessiontestaccess.h>
 
 #include <QJsonArray>
 #include <QJsonObject>
@@ -142,8 +143,9 @@ protected:
     // An edit of the editor state, as the sidebar makes one.
     void edit(double speed)
     {
-        state.runtime().setControlValues({{u"speed"_s, SarnControlValue::fromNumber(speed)}});
-        state.runtime().setIsDocumentDirty(true);
+        sarn::test::writableRuntime(state).setControlValues(
+            {{u"speed"_s, SarnControlValue::fromNumber(speed)}});
+        sarn::test::writableRuntime(state).setIsDocumentDirty(true);
     }
 
     void switchTo(const QString &id)
@@ -278,7 +280,7 @@ TEST_F(VersionActionsTest, aSwitchBackToTheSavedVersionIsCleanOnlyWhenNothingEls
          [this] {
              const QMap<QString, SarnControlValue> saved = state.runtime().controlValues();
              edit(4);
-             state.runtime().setControlValues(saved);
+             sarn::test::writableRuntime(state).setControlValues(saved);
              switchTo(u"e1"_s);
          },
          false},
@@ -306,7 +308,7 @@ TEST_F(VersionActionsTest, afterASaveTheSavedVersionIsTheOneToComeBackTo)
     switchTo(u"e1"_s);
     // What a save leaves: the state written is the clean one, the version shown the file's.
     state.session().setCleanSnapshot(state.session().dirtySnapshot());
-    state.runtime().setIsDocumentDirty(false);
+    sarn::test::writableRuntime(state).setIsDocumentDirty(false);
 
     switchTo(u"e3"_s);
     EXPECT_TRUE(state.runtime().isDocumentDirty());
@@ -334,7 +336,7 @@ TEST_F(VersionActionsTest, aFailedRewriteShowsItsTextAndLeavesEverythingAsItWas)
     for (const Case &row : cases) {
         SCOPED_TRACE(row.name);
         errors.clear();
-        state.runtime().setIsDocumentDirty(row.dirty);
+        sarn::test::writableRuntime(state).setIsDocumentDirty(row.dirty);
         textFailure = row.textFailure;
         const SarnDocument before = *state.session().document();
         const QUuid loadBefore = state.session().loadID();
@@ -450,7 +452,7 @@ TEST_F(VersionActionsTest, deletingAsksWithTheVersionsTitleAsAWarning)
 
 TEST_F(VersionActionsTest, deleteRemovesTheVersionAndLeavesTheDocumentDirty)
 {
-    state.runtime().setIsDocumentDirty(true);
+    sarn::test::writableRuntime(state).setIsDocumentDirty(true);
     const QUuid loadBefore = state.session().loadID();
     actions.deleteHistoryVersion(u"e2"_s);
     host.answerAlert(0);

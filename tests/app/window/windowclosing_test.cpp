@@ -3,6 +3,7 @@
 #include "documentflowsfixture.h"
 
 #include <app/window/windowclosing.h>
+#include <support/sessiontestaccess.h>
 
 #include <QDir>
 #include <QTimer>
@@ -255,7 +256,7 @@ TEST_F(WindowClosingTest, theSessionsEndAsksNowAndLeavesTheWindowOpen)
     }
 
     host.alerts.clear();
-    state.runtime().setIsDocumentDirty(false);
+    sarn::test::writableRuntime(state).setIsDocumentDirty(false);
     EXPECT_TRUE(closing->confirmSessionEnd());
     EXPECT_TRUE(host.alerts.isEmpty());
 }

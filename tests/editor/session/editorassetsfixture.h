@@ -10,6 +10,7 @@
 #include <support/eventloopwait.h>
 #include <support/recordedcommands.h>
 #include <support/sessionharness.h>
+#include <support/sessiontestaccess.h>
 
 #include <QFile>
 #include <QTemporaryDir>
@@ -101,7 +102,7 @@ protected:
     }
 
     EditorSession &session() { return current().session(); }
-    EditorRuntime &runtime() { return session().runtime(); }
+    EditorRuntime &runtime() { return sarn::test::writableRuntime(session()); }
     EditorUndoModel &undoModel() { return session().undoModel(); }
     qsizetype undoDepth() { return undoModel().undoStack().size(); }
     bool waitForLoads()

@@ -9,6 +9,7 @@
 #include <runtime/editorruntime.h>
 #include <runtime/editorundomodel.h>
 #include <support/sessionharness.h>
+#include <support/sessiontestaccess.h>
 
 #include <QObject>
 #include <QUrl>
@@ -58,7 +59,7 @@ struct GlowSession
         : session(withDocument ? std::make_unique<EditorSession>(glow, SarnSessionLoad(),
                                                                  harness.environment())
                                : std::make_unique<EditorSession>(harness.environment()))
-        , runtime(session->runtime())
+        , runtime(SessionTestAccess::runtime(*session))
         , undoModel(session->undoModel())
         , editing(session->editing())
         , clock(harness.clock)

@@ -79,15 +79,13 @@ TEST(SidebarSectionList, expansionSurvivesMovesAndRebuilds)
     EXPECT_EQ(sidebarCardToggleMotion(), SidebarMotion::easeOut(0.14));
 }
 
-TEST(SidebarSectionList, collapseAllEmptiesTheSetRenewsTheIdentifierAndTicks)
+TEST(SidebarSectionList, collapseAllEmptiesTheSetAndTicks)
 {
     EditorRuntime runtime;
     setSidebarCardExpanded(runtime, u"a"_s, true);
-    const QUuid before = runtime.collapseAllSectionsID();
     test::SidebarRequestLog window;
     collapseAllSidebarSections(runtime, window);
     EXPECT_TRUE(runtime.expandedSidebarCardIDs().isEmpty());
-    EXPECT_NE(runtime.collapseAllSectionsID(), before);
     EXPECT_EQ(window.feedbackLog, QStringList{u"alignment"_s});
 }
 

@@ -360,14 +360,12 @@ const QSet<QString> initiallyExpanded = {u"ratio"_s, u"group:Motion"_s};
 TEST(SidebarDragController, aCardDragCollapsesEveryCardAndItsEndRestoresThem)
 {
     DragFixture f;
-    const QUuid collapseBefore = f.runtime.collapseAllSectionsID();
 
     EXPECT_EQ(f.controller.beginSidebarDrag(Entity::card(u"group:Motion"_s)),
               u"sarn-sidebar-card:group:Motion"_s);
     EXPECT_EQ(f.runtime.draggedSidebarEntity(), Entity::card(u"group:Motion"_s));
     EXPECT_TRUE(f.runtime.expandedSidebarCardIDs().isEmpty());
     EXPECT_EQ(f.runtime.sidebarDragExpandedCardSnapshot(), initiallyExpanded);
-    EXPECT_NE(f.runtime.collapseAllSectionsID(), collapseBefore);
     EXPECT_EQ(f.watch.installs, 1);
 
     f.controller.setSidebarHideDropTargeted(true);
@@ -386,12 +384,10 @@ TEST(SidebarDragController, aCardDragCollapsesEveryCardAndItsEndRestoresThem)
 TEST(SidebarDragController, anItemDragLeavesTheCardsAsTheyAre)
 {
     DragFixture f;
-    const QUuid collapseBefore = f.runtime.collapseAllSectionsID();
     EXPECT_EQ(f.controller.beginSidebarDrag(Entity::item(u"Motion"_s, u"speed"_s)),
               u"sarn-control-item:Motion:speed"_s);
     EXPECT_EQ(f.runtime.expandedSidebarCardIDs(), initiallyExpanded);
     EXPECT_EQ(f.runtime.sidebarDragExpandedCardSnapshot(), std::nullopt);
-    EXPECT_EQ(f.runtime.collapseAllSectionsID(), collapseBefore);
 
     f.controller.resetSidebarDrag();
     EXPECT_FALSE(f.runtime.draggedSidebarEntity());
