@@ -90,7 +90,7 @@ void measureLargeDocument(ContentView &content, const QString &path)
     // On a turn of the loop of its own, as the menu command runs; the write finishes on a worker.
     QTimer::singleShot(0, &content, [&] {
         timer.start();
-        content.saveDocument(false);
+        content.commands()->perform(WindowCommand::Save);
     });
     if (!waitFor([&] {
             return timer.isValid() && QFileInfo(path).lastModified() != before &&

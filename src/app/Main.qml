@@ -127,19 +127,9 @@ ApplicationWindow {
     }
 
     // The menu items' keys, live while the menus are closed (and hidden in full screen).
-    Item {
-        Repeater {
-            model: commandMenus.shortcutItems
-            delegate: Item {
-                required property var modelData
-                Shortcut {
-                    sequence: modelData.shortcut
-                    enabled: modelData.enabled
-                    context: Qt.WindowShortcut
-                    onActivated: content.commands.performNumber(modelData.command, modelData.url)
-                }
-            }
-        }
+    MenuShortcuts {
+        items: commandMenus.shortcutItems
+        commands: content.commands
     }
 
     // The notice, below the top bar and beside the sidebar, so it covers no control of the
@@ -194,17 +184,9 @@ ApplicationWindow {
         parent: Overlay.overlay
         sheetModel: content.manageControls
 
-        Repeater {
-            model: commandMenus.shortcutItems
-            delegate: Item {
-                required property var modelData
-                Shortcut {
-                    sequence: modelData.shortcut
-                    enabled: modelData.enabled
-                    context: Qt.WindowShortcut
-                    onActivated: content.commands.performNumber(modelData.command, modelData.url)
-                }
-            }
+        MenuShortcuts {
+            items: commandMenus.shortcutItems
+            commands: content.commands
         }
     }
 

@@ -70,15 +70,37 @@ ContentView::ContentView(SarnPreferencesStore &preferences,
     , m_layout(std::make_unique<EditorLayout>(*m_state, preferences, m_settings))
     , m_chrome(std::make_unique<EditorChrome>(*m_state, preferences, m_settings))
     , m_layers(new EditorLayers(*m_layout, *m_state, m_settings, this))
-    , m_commands(new WindowCommands(*this, this))
+    , m_commands(new WindowCommandRegistry(this))
     , m_dropReceiver(new SarnWindowFileDropReceiver(this))
 {
     // The menus are made once per change, however many readers ask (first in line, so every
     // later receiver of the signal reads the new list).
     connect(this, &ContentView::menusChanged, this, [this] { m_menus.reset(); });
+    connect(m_commands, &WindowCommandRegistry::availabilityChanged, this,
+            &ContentView::menusChanged);
+
+    // The gates of the window's commands. File commands act only in the primary window; the
+    // others in the window whose menu or shortcut was used.
+    const WindowCommandRegistry::Gate notStandalone = [this] { return !isStandaloneMode(); };
+    const WindowCommandRegistry::Gate primary = [this] { return isPrimaryViewerWindow(); };
+    const WindowCommandRegistry::Gate document = [this] { return hasDocument(); };
+    using C = WindowCommand;
+
     m_flowsWindow = std::make_unique<DocumentFlowsWindowAdapter>(*this);
     m_flows = std::make_unique<DocumentFileFlows>(*m_state, *m_dialogs, *m_notice, m_preferences,
                                                   *m_flowsWindow);
+    DocumentFileFlows &flows = *m_flows;
+    m_commands->add(C::OpenPanel, {notStandalone, primary},
+                    [&flows](const QUrl &) { flows.openFileWithSavePrompt(); });
+    m_commands->add(C::OpenRecentFile, {notStandalone, primary}, [&flows](const QUrl &url) {
+        if (!url.isEmpty())
+            flows.openSarnFile(url);
+    });
+    m_commands->add(C::Save, {notStandalone, primary},
+                    [&flows](const QUrl &) { flows.saveDocument(false); });
+    m_commands->add(C::SaveAs, {notStandalone, primary},
+                    [&flows](const QUrl &) { flows.saveDocument(true); });
+    m_commands->add(C::Reload, {document}, [&flows](const QUrl &) { flows.reloadDocument(); });
     // A document loaded from a file grows the window that shows it.
     connect(m_flows.get(), &DocumentFileFlows::documentLoaded, this,
             [this](bool preservesWindowFrame) {
@@ -96,9 +118,15 @@ ContentView::ContentView(SarnPreferencesStore &preferences,
     m_sidebarWindow = std::make_unique<SidebarWindowAdapter>(*this);
     m_sidebar = std::make_unique<EditorSidebar>(*m_state, *m_sidebarWindow, std::move(sidebarMode),
                                                 *m_dialogs, m_preferences);
+    // An exported package's layout is fixed: it has no Manage Controls sheet.
+    m_commands->add(C::ManageControls, {document, notStandalone},
+                    [this](const QUrl &) { m_sidebar->presentManageControls(); });
     m_gridBadge = std::make_unique<GridBadge>(*m_state, m_preferences);
+    m_commands->add(C::GridOptions, {document}, [this](const QUrl &) { m_gridBadge->present(); });
     m_resolutionBadge = std::make_unique<ResolutionBadge>(
         *m_state, m_settings, m_sidebar->ratioTypography(), EditorClock::system());
+    m_commands->add(C::ResolutionOptions, {document},
+                    [this](const QUrl &) { m_resolutionBadge->present(); });
     m_dropReceiver->setIsEnabled(!isStandaloneMode());
     connect(m_dropReceiver, &SarnWindowFileDropReceiver::openURLRequested, m_flows.get(),
             &DocumentFileFlows::openDroppedFileURL);
@@ -110,6 +138,12 @@ ContentView::ContentView(SarnPreferencesStore &preferences,
     m_overlayTools = std::make_unique<OverlayTools>(*m_state, *m_dialogs, *m_notice, m_settings);
     m_capture = new WindowCapture(*m_state, m_preferences, m_settings, *m_dialogs, *m_notice,
                                   *m_layers, EditorClock::system(), this);
+    // A still of the open document without the badge the still button shows; a recording started
+    // or stopped, the primary window's only.
+    m_commands->add(C::StillCapture, {document},
+                    [this](const QUrl &) { m_capture->captureStillFromMenu(); });
+    m_commands->add(C::VideoCapture, {document, primary},
+                    [this](const QUrl &) { m_capture->toggleRecordingFromMenu(); });
     // A recording running when the window closes is stopped and saved first.
     m_closing->setWork(m_capture);
     connect(m_capture->state(), &CaptureRecordingController::stillCaptureChanged, this, [this] {
@@ -129,6 +163,7 @@ ContentView::ContentView(SarnPreferencesStore &preferences,
     connect(m_renderer.get(), &RendererPump::isDocumentRenderedChanged, this,
             &ContentView::previewChanged);
     connectState();
+    registerWindowCommands();
     // The panel follows the area's width and the window's colours.
     connect(m_layout.get(), &EditorLayout::areaWidthChanged, m_sidebar.get(),
             &EditorSidebar::refreshPanelInputs);
@@ -138,16 +173,19 @@ ContentView::ContentView(SarnPreferencesStore &preferences,
             &EditorSidebar::refreshPanelInputs);
     // The loading surface is drawn for the window's colour scheme.
     connect(m_chrome.get(), &EditorChrome::colorsChanged, m_layers, &EditorLayers::refresh);
-    // The File menu's enabled items follow the window the menus address.
+    // The File menu's enabled items follow the window the menus address, and the commands whether
+    // this one is the primary window.
     connect(qGuiApp, &QGuiApplication::focusWindowChanged, this, &ContentView::menusChanged);
+    connect(qGuiApp, &QGuiApplication::focusWindowChanged, m_commands,
+            &WindowCommandRegistry::refresh);
     // Files handed to the application wait in the queue until the primary window takes them.
     connect(&SarnViewerOpenURLQueue::notifier(), &SarnViewerOpenURLQueueNotifier::urlsPending, this,
             &ContentView::processQueuedOpenURLs);
     // The menus show "Check for Updates..." enabled while the updater can check.
     if (!isStandaloneMode()) {
         SarnSoftwareUpdateController &updates = SarnSoftwareUpdateController::shared();
-        connect(&updates, &SarnSoftwareUpdateController::canCheckForUpdatesChanged, this,
-                &ContentView::menusChanged);
+        connect(&updates, &SarnSoftwareUpdateController::canCheckForUpdatesChanged, m_commands,
+                &WindowCommandRegistry::refresh);
         // The updater never installs anything: a found update only offers its page.
         connect(&updates, &SarnSoftwareUpdateController::userCheckFinished, this,
                 [this](const std::optional<SarnAvailableUpdate> &update,
@@ -179,6 +217,7 @@ void ContentView::connectState()
         m_notice->setDocumentFileName(document ? sarn::noticeFileName(*document) : QString());
         Q_EMIT documentChanged();
         registerWithDelegate();
+        m_commands->refresh();
     });
     connect(&s.presentation(), &WindowPresentation::isSarnFullscreenChanged, this,
             &ContentView::presentationChanged);
@@ -263,8 +302,7 @@ QVariantList ContentView::menus() const
         return *m_menus;
     SarnCommandMenuInputs inputs;
     inputs.standaloneConfiguration = standaloneConfiguration();
-    inputs.canCheckForUpdates =
-        !isStandaloneMode() && SarnSoftwareUpdateController::shared().canCheckForUpdates();
+    inputs.performable = m_commands->performable();
     // This window publishes its values while it is the one the menus address.
     if (isCommandTargetWindow()) {
         const SarnMainWindowSettings settings = windowSettings();
@@ -289,9 +327,9 @@ void ContentView::attachHostWindow(QQuickWindow *window)
         m_overlayTools->attachWindow(window);
         connect(window, &QWindow::windowStateChanged, this, [this](Qt::WindowState windowState) {
             if (windowState == Qt::WindowFullScreen)
-                m_commands->windowFullScreenChanged(true);
+                windowFullScreenChanged(true);
             else if (m_state->presentation().isWindowFullScreen())
-                m_commands->windowFullScreenChanged(false);
+                windowFullScreenChanged(false);
         });
     }
     registerWithDelegate();
@@ -305,6 +343,7 @@ void ContentView::registerWithDelegate()
     m_window->setFilePath(representedFilePath());
     AppDelegate::registerViewerWindow(m_window, hasDocument(),
                                       m_state->runtime().isDocumentDirty());
+    m_commands->refresh();
     if (AppDelegate::isPrimaryViewerWindow(m_window))
         processQueuedOpenURLs();
 }
@@ -443,21 +482,6 @@ void ContentView::openFileWithSavePrompt()
         m_flows->openFileWithSavePrompt();
 }
 
-void ContentView::reloadDocument()
-{
-    m_flows->reloadDocument();
-}
-
-void ContentView::performUndo()
-{
-    m_state->session().commands().undo();
-}
-
-void ContentView::performRedo()
-{
-    m_state->session().commands().redo();
-}
-
 QObject *ContentView::sidebarObject() const
 {
     return m_sidebar->panel();
@@ -466,41 +490,6 @@ QObject *ContentView::sidebarObject() const
 QObject *ContentView::manageControlsObject() const
 {
     return m_sidebar->manageControls();
-}
-
-void ContentView::presentManageControls()
-{
-    m_sidebar->presentManageControls();
-}
-
-void ContentView::captureStillFromMenu()
-{
-    m_capture->captureStillFromMenu();
-}
-
-void ContentView::toggleRecordingFromMenu()
-{
-    m_capture->toggleRecordingFromMenu();
-}
-
-void ContentView::saveDocument(bool saveAs)
-{
-    m_flows->saveDocument(saveAs);
-}
-
-void ContentView::clearRecentFiles()
-{
-    m_preferences.setRecentFilesStorage(RecentSarnFileStore::emptyStorageValue());
-}
-
-void ContentView::presentAbout()
-{
-    Q_EMIT aboutRequested();
-}
-
-void ContentView::checkForUpdates()
-{
-    SarnSoftwareUpdateController::shared().checkForUpdates();
 }
 
 void ContentView::quitApplication()
@@ -543,31 +532,63 @@ void ContentView::exitPreviewFullscreen()
 void ContentView::toggleSidebar()
 {
     if (showsControlsSidebar())
-        toggleSidebarPinnedAnimated();
+        m_state->presentation().toggleSidebarPinned();
 }
 
-void ContentView::toggleSidebarPinnedAnimated()
+void ContentView::registerWindowCommands()
 {
-    m_state->presentation().toggleSidebarPinned();
-    qCDebug(lcWindow) << "sidebar pinned open:" << m_state->presentation().isSidebarPinnedOpen();
+    const WindowCommandRegistry::Gate notStandalone = [this] { return !isStandaloneMode(); };
+    const WindowCommandRegistry::Gate document = [this] { return hasDocument(); };
+    using C = WindowCommand;
+    m_commands->add(C::Undo, {notStandalone},
+                    [this](const QUrl &) { m_state->session().commands().undo(); });
+    m_commands->add(C::Redo, {notStandalone},
+                    [this](const QUrl &) { m_state->session().commands().redo(); });
+    m_commands->add(C::ClearRecentFiles, {notStandalone}, [this](const QUrl &) {
+        m_preferences.setRecentFilesStorage(RecentSarnFileStore::emptyStorageValue());
+    });
+
+    // The window's presentation: a package may leave the sidebar or the full screen out.
+    const WindowCommandRegistry::Gate sidebarShown = [this] {
+        return !isStandaloneMode() || showsControlsSidebar();
+    };
+    const WindowCommandRegistry::Gate fullscreenAllowed = [this] {
+        return !isStandaloneMode() || allowsFullscreen();
+    };
+    m_commands->add(C::ToggleSidebar, {document, sidebarShown}, [this](const QUrl &) {
+        exitPreviewFullscreen();
+        m_state->presentation().toggleSidebarPinned();
+        qCDebug(lcWindow) << "sidebar pinned open:"
+                          << m_state->presentation().isSidebarPinnedOpen();
+    });
+    m_commands->add(C::TogglePreviewFullscreen, {document, fullscreenAllowed},
+                    [this](const QUrl &) {
+                        if (m_state->presentation().isSarnFullscreen())
+                            exitPreviewFullscreen();
+                        else
+                            enterPreviewFullscreen();
+                    });
+
+    // The application's.
+    m_commands->add(C::About, {}, [this](const QUrl &) { Q_EMIT aboutRequested(); });
+    m_commands->add(
+        C::CheckForUpdates,
+        {notStandalone, [] { return SarnSoftwareUpdateController::shared().canCheckForUpdates(); }},
+        [](const QUrl &) { SarnSoftwareUpdateController::shared().checkForUpdates(); });
+    // Quit ends a standalone package too, from any window, with or without a document.
+    m_commands->add(C::Quit, {}, [this](const QUrl &) { quitApplication(); });
 }
 
-void ContentView::presentResolutionOptions()
+void ContentView::windowFullScreenChanged(bool isFullScreen)
 {
-    m_resolutionBadge->present();
-}
-
-void ContentView::presentGridOptions()
-{
-    m_gridBadge->present();
-}
-
-void ContentView::setWindowFullScreen(bool fullScreen)
-{
-    m_state->presentation().setWindowFullScreen(fullScreen);
-}
-
-void ContentView::clearSarnFullscreenAnimated()
-{
-    m_state->presentation().setSarnFullscreen(false);
+    WindowPresentation &presentation = m_state->presentation();
+    if (isFullScreen) {
+        presentation.setWindowFullScreen(true);
+        return;
+    }
+    // Read before anything changes, so that the window's own reaction cannot alter the outcome.
+    const bool clearsPreview = presentation.isSarnFullscreen();
+    presentation.setWindowFullScreen(false);
+    if (clearsPreview)
+        presentation.setSarnFullscreen(false);
 }

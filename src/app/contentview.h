@@ -6,6 +6,7 @@
 // of its lines wire them to one another and to the QML that creates the window.
 #pragma once
 
+#include <app/shell/commandregistry.h>
 #include <app/shell/sarnfileurl.h>
 #include <app/window/documentinfo.h>
 #include <app/window/editorlayers.h>
@@ -17,7 +18,6 @@
 #include <app/window/overlaytools.h>
 #include <app/window/resolutionbadge.h>
 #include <app/window/windowcapture.h>
-#include <app/window/windowcommands.h>
 #include <app/window/windowdialogs.h>
 #include <export/standaloneconfiguration.h>
 
@@ -47,7 +47,7 @@ class SarnPreferencesStore;
 class VersionActions;
 class WindowClosing;
 
-class ContentView : public QObject, public WindowCommandTarget
+class ContentView : public QObject
 {
     Q_OBJECT
     QML_ELEMENT
@@ -66,7 +66,7 @@ class ContentView : public QObject, public WindowCommandTarget
     // The panels and alerts the window shows for its flows.
     Q_PROPERTY(WindowDialogs *dialogs READ dialogs CONSTANT)
     // The commands of the window's menus and shortcuts.
-    Q_PROPERTY(WindowCommands *commands READ commands CONSTANT)
+    Q_PROPERTY(WindowCommandRegistry *commands READ commands CONSTANT)
     Q_PROPERTY(SarnErrorNotice *errorNotice READ errorNotice CONSTANT)
     Q_PROPERTY(QVariantList menus READ menus NOTIFY menusChanged)
     Q_PROPERTY(SarnWindowFileDropReceiver *dropReceiver READ dropReceiver CONSTANT)
@@ -108,7 +108,7 @@ public:
     EditorChrome &chrome() const { return *m_chrome; }
     EditorLayers *layers() const { return m_layers; }
 
-    bool hasDocument() const override;
+    bool hasDocument() const;
     QVariantList historyVersions() const;
     // The version history's actions (the top bar's history selector calls them).
     Q_INVOKABLE void selectHistoryVersion(const QString &versionID);
@@ -117,9 +117,9 @@ public:
     QString applicationName() const;
     QString versionDescription() const;
     bool isDocumentRendered() const;
-    bool isSarnFullscreen() const override;
+    bool isSarnFullscreen() const;
     WindowDialogs *dialogs() const { return m_dialogs; }
-    WindowCommands *commands() const { return m_commands; }
+    WindowCommandRegistry *commands() const { return m_commands; }
     SarnErrorNotice *errorNotice() const { return m_notice; }
     QVariantList menus() const;
     SarnWindowFileDropReceiver *dropReceiver() const { return m_dropReceiver; }
@@ -154,33 +154,22 @@ public:
     // without the sidebar.
     Q_INVOKABLE void toggleSidebar();
 
-    // Gates.
-    bool isStandaloneMode() const override;
-    bool isPrimaryViewerWindow() const override;
-    bool showsControlsSidebar() const override;
-    bool allowsFullscreen() const override;
+    bool isStandaloneMode() const;
+    // A window not recorded yet is not the primary one. Only the primary window opens and saves.
+    bool isPrimaryViewerWindow() const;
+    // Both true whenever no standalone configuration is present.
+    bool showsControlsSidebar() const;
+    bool allowsFullscreen() const;
 
-    // Operations.
-    void openSarnFile(const QUrl &url) override;
-    Q_INVOKABLE void openFileWithSavePrompt() override;
-    void saveDocument(bool saveAs) override;
-    void clearRecentFiles() override;
-    void performUndo() override;
-    void performRedo() override;
-    Q_INVOKABLE void reloadDocument() override;
-    void exitPreviewFullscreen() override;
-    Q_INVOKABLE void enterPreviewFullscreen() override;
-    void toggleSidebarPinnedAnimated() override;
-    void presentResolutionOptions() override;
-    void presentGridOptions() override;
-    void presentAbout() override;
-    void presentManageControls() override;
-    void captureStillFromMenu() override;
-    void toggleRecordingFromMenu() override;
-    void checkForUpdates() override;
-    void quitApplication() override;
-    void setWindowFullScreen(bool fullScreen) override;
-    void clearSarnFullscreenAnimated() override;
+    // A .sarn file handed to the window: it opens on the next turn, after the save question.
+    void openSarnFile(const QUrl &url);
+    Q_INVOKABLE void openFileWithSavePrompt();
+    // Ease-out of 0.18 s, leaving or entering the window's full screen too.
+    void exitPreviewFullscreen();
+    Q_INVOKABLE void enterPreviewFullscreen();
+    // Asks the application to end: every window closes first, each after the save question
+    // when it holds unsaved edits; a window kept open keeps the application running.
+    void quitApplication();
 
     // Drains the open-URL queue when this window is the primary one.
     void processQueuedOpenURLs();
@@ -227,6 +216,11 @@ private:
     SarnErrorNotice *m_notice = nullptr;
     // Ends sidebar drags when the mouse button goes up anywhere in the application.
     ApplicationMouseUpWatch *m_mouseUpWatch = nullptr;
+    // Registers the commands of the window's own presentation and of the application.
+    void registerWindowCommands();
+    // The window entered or left the desktop's full screen.
+    void windowFullScreenChanged(bool isFullScreen);
+
     std::unique_ptr<MainWindowState> m_state;
     SarnPreferencesStore &m_preferences;
     // The menus as last made; reset whenever they change.
@@ -236,7 +230,7 @@ private:
     std::unique_ptr<EditorLayout> m_layout;
     std::unique_ptr<EditorChrome> m_chrome;
     EditorLayers *m_layers = nullptr;
-    WindowCommands *m_commands = nullptr;
+    WindowCommandRegistry *m_commands = nullptr;
     std::unique_ptr<DocumentFlowsWindowAdapter> m_flowsWindow;
     std::unique_ptr<DocumentFileFlows> m_flows;
     std::unique_ptr<VersionActions> m_versions;

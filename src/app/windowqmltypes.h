@@ -2,6 +2,7 @@
 // are no QML module).
 #pragma once
 
+#include <app/shell/commandregistry.h>
 #include <app/shell/sarnfileurl.h>
 #include <app/window/accountsaveprogress.h>
 #include <app/window/capturerecordingcontroller.h>
@@ -185,5 +186,13 @@ struct SarnCaptureRegionForeign
     Q_GADGET
     QML_FOREIGN(SarnCaptureRegion)
     QML_NAMED_ELEMENT(SarnCaptureRegion)
+    QML_UNCREATABLE("Each main window has its own.")
+};
+
+struct WindowCommandRegistryForeign
+{
+    Q_GADGET
+    QML_FOREIGN(WindowCommandRegistry)
+    QML_NAMED_ELEMENT(WindowCommandRegistry)
     QML_UNCREATABLE("Each main window has its own.")
 };

@@ -21,92 +21,102 @@ SarnMenuItem item(const QString &title, const QString &symbol, const QString &sh
     made.symbolName = symbol;
     made.shortcut = shortcut;
     made.command = command;
-    // A command whose flow is not built yet shows, but cannot be chosen.
-    made.enabled = enabled && (!command || sarn::isWindowCommandAvailable(*command));
+    made.enabled = enabled;
     return made;
+}
+
+// An item of the window's command: it can be chosen while the command would run.
+SarnMenuItem item(const SarnCommandMenuInputs &inputs, const QString &title, const QString &symbol,
+                  const QString &shortcut, WindowCommand command, bool enabled = true)
+{
+    return item(title, symbol, shortcut, command, enabled && inputs.performable.contains(command));
 }
 
 // Quit closes the File menu, as on the desktop's other applications, and stays in a standalone
 // package, which has nothing else there.
-SarnMenuItem quitItem()
+SarnMenuItem quitItem(const SarnCommandMenuInputs &inputs)
 {
-    return item(u"Quit"_s, {}, sarn::quitShortcut(), C::Quit);
+    return item(inputs, u"Quit"_s, {}, sarn::quitShortcut(), C::Quit);
 }
 
 QList<SarnMenuItem> fileItems(const SarnCommandMenuInputs &inputs)
 {
     SarnMenuItem openRecent = item(u"Open Recent"_s, u"clock.arrow.circlepath"_s, {}, {});
-    openRecent.submenu = sarn::openRecentMenuItems(inputs.recentFilesJSON);
+    openRecent.submenu = sarn::openRecentMenuItems(inputs.recentFilesJSON, inputs.performable);
     // An absent focused value (no focused main window) disables like false.
     return {
-        item(u"Open .sarn..."_s, u"folder"_s, u"Ctrl+O"_s, C::OpenPanel),
+        item(inputs, u"Open .sarn..."_s, u"folder"_s, u"Ctrl+O"_s, C::OpenPanel),
         openRecent,
         SarnMenuItem::separator(),
-        item(u"Save"_s, u"square.and.arrow.down"_s, u"Ctrl+S"_s, C::Save),
-        item(u"Save As..."_s, u"doc.badge.plus"_s, u"Ctrl+Shift+S"_s, C::SaveAs),
-        item(u"Save to My Sarns"_s, u"icloud.and.arrow.up"_s, u"Ctrl+Alt+S"_s, C::SaveToMySarns,
-             inputs.canSaveToMySarns.value_or(false)),
-        item(u"Save Local File..."_s, u"externaldrive"_s, {}, C::SaveAs,
+        item(inputs, u"Save"_s, u"square.and.arrow.down"_s, u"Ctrl+S"_s, C::Save),
+        item(inputs, u"Save As..."_s, u"doc.badge.plus"_s, u"Ctrl+Shift+S"_s, C::SaveAs),
+        item(inputs, u"Save to My Sarns"_s, u"icloud.and.arrow.up"_s, u"Ctrl+Alt+S"_s,
+             C::SaveToMySarns, inputs.canSaveToMySarns.value_or(false)),
+        item(inputs, u"Save Local File..."_s, u"externaldrive"_s, {}, C::SaveAs,
              inputs.canSaveLocalFile.value_or(false)),
         SarnMenuItem::separator(),
-        quitItem(),
+        quitItem(inputs),
     };
 }
 
-QList<SarnMenuItem> editItems()
+QList<SarnMenuItem> editItems(const SarnCommandMenuInputs &inputs)
 {
     return {
-        item(u"Undo"_s, {}, u"Ctrl+Z"_s, C::Undo),
-        item(u"Redo"_s, {}, u"Ctrl+Shift+Z"_s, C::Redo),
+        item(inputs, u"Undo"_s, {}, u"Ctrl+Z"_s, C::Undo),
+        item(inputs, u"Redo"_s, {}, u"Ctrl+Shift+Z"_s, C::Redo),
     };
 }
 
-QList<SarnMenuItem> exportItems(const std::optional<SarnStandaloneAppConfiguration> &standalone)
+QList<SarnMenuItem> exportItems(const SarnCommandMenuInputs &inputs)
 {
+    const auto &standalone = inputs.standaloneConfiguration;
     QList<SarnMenuItem> items;
     if (!standalone) {
-        items << item(u"Export Standalone App..."_s, u"app.badge"_s, u"Ctrl+Shift+E"_s,
+        items << item(inputs, u"Export Standalone App..."_s, u"app.badge"_s, u"Ctrl+Shift+E"_s,
                       C::StandaloneExport)
               << SarnMenuItem::separator()
-              << item(u"Export HTML..."_s, u"chevron.left.forwardslash.chevron.right"_s, {},
+              << item(inputs, u"Export HTML..."_s, u"chevron.left.forwardslash.chevron.right"_s, {},
                       C::WebExportHTML)
-              << item(u"Export for React..."_s, u"curlybraces"_s, {}, C::WebExportReact)
+              << item(inputs, u"Export for React..."_s, u"curlybraces"_s, {}, C::WebExportReact)
               << SarnMenuItem::separator();
     }
     const bool showsStill = !standalone || standalone->allowStillCapture;
     const bool showsVideo = !standalone || standalone->allowVideoCapture;
     if (showsStill)
-        items << item(u"Capture Image"_s, u"camera.fill"_s, u"Ctrl+Shift+C"_s, C::StillCapture);
+        items << item(inputs, u"Capture Image"_s, u"camera.fill"_s, u"Ctrl+Shift+C"_s,
+                      C::StillCapture);
     if (showsVideo)
-        items << item(u"Capture Video"_s, u"record.circle"_s, u"Ctrl+Shift+R"_s, C::VideoCapture);
+        items << item(inputs, u"Capture Video"_s, u"record.circle"_s, u"Ctrl+Shift+R"_s,
+                      C::VideoCapture);
     if (showsStill || showsVideo)
         items << SarnMenuItem::separator();
-    items << item(u"Export Settings..."_s, u"gearshape"_s, {}, C::ExportSettings);
+    items << item(inputs, u"Export Settings..."_s, u"gearshape"_s, {}, C::ExportSettings);
     return items;
 }
 
-QList<SarnMenuItem> canvasItems()
+QList<SarnMenuItem> canvasItems(const SarnCommandMenuInputs &inputs)
 {
     return {
-        item(u"Resolution..."_s, u"aspectratio"_s, {}, C::ResolutionOptions),
-        item(u"Grid..."_s, u"grid"_s, {}, C::GridOptions),
+        item(inputs, u"Resolution..."_s, u"aspectratio"_s, {}, C::ResolutionOptions),
+        item(inputs, u"Grid..."_s, u"grid"_s, {}, C::GridOptions),
     };
 }
 
-QList<SarnMenuItem> windowItems(const std::optional<SarnStandaloneAppConfiguration> &standalone)
+QList<SarnMenuItem> windowItems(const SarnCommandMenuInputs &inputs)
 {
+    const auto &standalone = inputs.standaloneConfiguration;
     QList<SarnMenuItem> items;
     if (standalone) {
-        items << item(u"Reload Sarn"_s, {}, u"Ctrl+R"_s, C::Reload);
+        items << item(inputs, u"Reload Sarn"_s, {}, u"Ctrl+R"_s, C::Reload);
         if (standalone->showsControlsSidebar)
-            items << item(u"Toggle Sidebar"_s, {}, u"Ctrl+Alt+B"_s, C::ToggleSidebar);
+            items << item(inputs, u"Toggle Sidebar"_s, {}, u"Ctrl+Alt+B"_s, C::ToggleSidebar);
     } else {
-        items << item(u"Reload Sarn"_s, u"arrow.clockwise"_s, u"Ctrl+R"_s, C::Reload)
-              << item(u"Manage Controls"_s, u"slider.horizontal.3"_s, u"Ctrl+E"_s,
+        items << item(inputs, u"Reload Sarn"_s, u"arrow.clockwise"_s, u"Ctrl+R"_s, C::Reload)
+              << item(inputs, u"Manage Controls"_s, u"slider.horizontal.3"_s, u"Ctrl+E"_s,
                       C::ManageControls);
     }
     if (!standalone || standalone->allowsFullscreen)
-        items << item(u"Sarn Full Screen"_s, u"arrow.up.left.and.arrow.down.right"_s,
+        items << item(inputs, u"Sarn Full Screen"_s, u"arrow.up.left.and.arrow.down.right"_s,
                       u"Ctrl+Shift+F"_s, C::TogglePreviewFullscreen);
     return items;
 }
@@ -115,10 +125,9 @@ QList<SarnMenuItem> helpItems(const SarnCommandMenuInputs &inputs)
 {
     const auto &standalone = inputs.standaloneConfiguration;
     const QString appName = standalone ? standalone->appName : u"Sarn.Kelm"_s;
-    QList<SarnMenuItem> items{item(u"About "_s + appName, {}, {}, C::About)};
+    QList<SarnMenuItem> items{item(inputs, u"About "_s + appName, {}, {}, C::About)};
     if (!standalone)
-        items << item(u"Check for Updates..."_s, {}, {}, C::CheckForUpdates,
-                      inputs.canCheckForUpdates);
+        items << item(inputs, u"Check for Updates..."_s, {}, {}, C::CheckForUpdates);
     return items;
 }
 
@@ -155,20 +164,23 @@ QString sarn::quitShortcut()
     return standard.isEmpty() ? u"Ctrl+Q"_s : standard;
 }
 
-QList<SarnMenuItem> sarn::openRecentMenuItems(const QString &recentFilesJSON)
+QList<SarnMenuItem> sarn::openRecentMenuItems(const QString &recentFilesJSON,
+                                              const QSet<WindowCommand> &performable)
 {
     const QList<RecentSarnFileEntry> entries = RecentSarnFileStore::decodeEntries(recentFilesJSON);
     if (entries.isEmpty())
         return {item(u"No Recent Files"_s, {}, {}, {}, false)};
     QList<SarnMenuItem> items;
     for (const RecentSarnFileEntry &entry : entries) {
-        SarnMenuItem recent = item(entry.resolvedDisplayName(), u"doc"_s, {}, C::OpenRecentFile);
+        SarnMenuItem recent = item(entry.resolvedDisplayName(), u"doc"_s, {}, C::OpenRecentFile,
+                                   performable.contains(C::OpenRecentFile));
         recent.url = entry.fileURL();
         recent.toolTip = QFileInfo(entry.path).path();
         items << recent;
     }
     items << SarnMenuItem::separator()
-          << item(u"Clear Menu"_s, u"xmark.circle"_s, {}, C::ClearRecentFiles);
+          << item(u"Clear Menu"_s, u"xmark.circle"_s, {}, C::ClearRecentFiles,
+                  performable.contains(C::ClearRecentFiles));
     return items;
 }
 
@@ -177,11 +189,11 @@ QList<SarnMenu> sarn::commandMenus(const SarnCommandMenuInputs &inputs)
     const auto &standalone = inputs.standaloneConfiguration;
     // Standalone mode removes the file, recent-files, undo and redo commands outright; Quit stays.
     const QList<SarnMenu> menus{
-        {u"File"_s, standalone ? QList<SarnMenuItem>{quitItem()} : fileItems(inputs)},
-        {u"Edit"_s, standalone ? QList<SarnMenuItem>() : editItems()},
-        {u"Export"_s, exportItems(standalone)},
-        {u"Canvas"_s, canvasItems()},
-        {u"Window"_s, windowItems(standalone)},
+        {u"File"_s, standalone ? QList<SarnMenuItem>{quitItem(inputs)} : fileItems(inputs)},
+        {u"Edit"_s, standalone ? QList<SarnMenuItem>() : editItems(inputs)},
+        {u"Export"_s, exportItems(inputs)},
+        {u"Canvas"_s, canvasItems(inputs)},
+        {u"Window"_s, windowItems(inputs)},
         {u"Help"_s, helpItems(inputs)},
     };
     QList<SarnMenu> shown;

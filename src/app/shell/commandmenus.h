@@ -8,6 +8,7 @@
 #include "windowcommand.h"
 
 #include <QList>
+#include <QSet>
 #include <QString>
 #include <QUrl>
 #include <QVariantList>
@@ -48,7 +49,8 @@ struct SarnCommandMenuInputs
 {
     // Present: standalone mode, fixed for the run.
     std::optional<SarnStandaloneAppConfiguration> standaloneConfiguration;
-    bool canCheckForUpdates = false;
+    // The window's commands that would run now: the others show disabled.
+    QSet<WindowCommand> performable;
     // The focused main window's values; absent when none is focused or it published none.
     std::optional<bool> canSaveLocalFile;
     std::optional<bool> canSaveToMySarns;
@@ -66,8 +68,9 @@ QList<SarnMenu> commandMenus(const SarnCommandMenuInputs &inputs);
 // The desktop's key for Quit, Ctrl+Q where it names none.
 QString quitShortcut();
 
-// The Open Recent submenu's items alone.
-QList<SarnMenuItem> openRecentMenuItems(const QString &recentFilesJSON);
+// The Open Recent submenu's items alone; they can be chosen while their commands would run.
+QList<SarnMenuItem> openRecentMenuItems(const QString &recentFilesJSON,
+                                        const QSet<WindowCommand> &performable);
 
 // [{title, items: [{title, symbolName, shortcut, enabled, toolTip, isSeparator, submenu,
 //   command, url}]}] for QML; command is the command's number, -1 for none.

@@ -1,7 +1,8 @@
 // The commands of the main window's menus and shortcuts. A menu item carries one; performing it
-// hands it to the window the menu belongs to, which checks its gates and runs the operation.
+// hands it to the window the menu belongs to, whose registry checks its gates and runs it.
 #pragma once
 
+#include <QHashFunctions>
 #include <QMetaType>
 #include <QString>
 
@@ -36,11 +37,12 @@ enum class WindowCommand {
     Quit,
 };
 
-namespace sarn {
+inline size_t qHash(WindowCommand command, size_t seed = 0) noexcept
+{
+    return qHash(static_cast<int>(command), seed);
+}
 
-// Whether the command's flow exists yet; the menus show the others disabled and the window
-// refuses them.
-bool isWindowCommandAvailable(WindowCommand command);
+namespace sarn {
 
 // The command's number as the QML menus carry it, and back; none for a number no command has.
 int windowCommandNumber(WindowCommand command);

@@ -2,8 +2,8 @@
 
 #include "mainwindowsettingssource.h"
 #include "mainwindowstate.h"
-#include "windowcommands.h"
 
+#include <app/shell/commandregistry.h>
 #include <app/window/editorgeometry.h>
 #include <editor/session/currentsession.h>
 #include <settings/preferencesstore.h>
@@ -105,7 +105,7 @@ SarnTopBarLayout sarn::topBarLayout(const SarnTopBarInputs &inputs)
 EditorTopBarModel::EditorTopBarModel(MainWindowState &state,
                                      const SarnPreferencesStore &preferences,
                                      const MainWindowSettingsSource &settings,
-                                     WindowCommands &commands, EditorTopBarWindow &window,
+                                     WindowCommandRegistry &commands, EditorTopBarWindow &window,
                                      AccountSaveProgress &saveProgress, QObject *parent)
     : QObject(parent)
     , m_state(state)

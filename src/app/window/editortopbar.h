@@ -17,7 +17,7 @@
 class MainWindowSettingsSource;
 class MainWindowState;
 class SarnPreferencesStore;
-class WindowCommands;
+class WindowCommandRegistry;
 
 // What the bar asks of the window beyond its menu commands.
 class EditorTopBarWindow
@@ -168,7 +168,7 @@ class EditorTopBarModel : public QObject
 public:
     // All of them must outlive the bar.
     EditorTopBarModel(MainWindowState &state, const SarnPreferencesStore &preferences,
-                      const MainWindowSettingsSource &settings, WindowCommands &commands,
+                      const MainWindowSettingsSource &settings, WindowCommandRegistry &commands,
                       EditorTopBarWindow &window, AccountSaveProgress &saveProgress,
                       QObject *parent = nullptr);
 
@@ -247,7 +247,7 @@ private:
 
     MainWindowState &m_state;
     const MainWindowSettingsSource &m_settings;
-    WindowCommands &m_commands;
+    WindowCommandRegistry &m_commands;
     EditorTopBarWindow &m_window;
     AccountSaveProgress &m_saveProgress;
     bool m_isStillCapturePending = false;

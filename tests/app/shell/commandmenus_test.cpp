@@ -15,6 +15,15 @@ using C = WindowCommand;
 
 const QString separatorTitle = u"---"_s;
 
+// Every command the menus carry, as a window that registered them all would answer.
+QSet<WindowCommand> everyCommand()
+{
+    QSet<WindowCommand> commands;
+    for (int number = 0; sarn::windowCommandFromNumber(number); ++number)
+        commands.insert(*sarn::windowCommandFromNumber(number));
+    return commands;
+}
+
 SarnStandaloneAppConfiguration standaloneConfiguration(bool still, bool video, bool sidebar,
                                                        bool fullscreen)
 {
@@ -127,7 +136,11 @@ TEST(CommandMenus, givesEachItemItsSymbolShortcutAndCommand)
          C::TogglePreviewFullscreen},
         {u"Quit"_s, {}, u"Ctrl+Q"_s, C::Quit},
     };
-    const QMap<QString, SarnMenuItem> items = allItems(sarn::commandMenus({}));
+    // The window cannot capture now: its item shows, but cannot be chosen.
+    SarnCommandMenuInputs inputs;
+    inputs.performable = everyCommand();
+    inputs.performable.remove(C::StillCapture);
+    const QMap<QString, SarnMenuItem> items = allItems(sarn::commandMenus(inputs));
     QStringList shortcuts;
     for (const Row &row : rows) {
         SCOPED_TRACE(row.title.toStdString());
@@ -136,10 +149,10 @@ TEST(CommandMenus, givesEachItemItsSymbolShortcutAndCommand)
         EXPECT_EQ(item.symbolName, row.symbol);
         EXPECT_EQ(item.shortcut, row.shortcut);
         EXPECT_EQ(item.command, row.command);
-        // Save Local File follows the focused window (see below); the others show whether their
-        // flow exists.
-        if (row.title != u"Save Local File..."_s) {
-            EXPECT_EQ(item.enabled, sarn::isWindowCommandAvailable(row.command));
+        // The two conditional saves follow the focused window (see below); the others whether
+        // the window's command would run.
+        if (row.title != u"Save Local File..."_s && row.title != u"Save to My Sarns"_s) {
+            EXPECT_EQ(item.enabled, row.command != C::StillCapture);
         }
         // The text is what QML's shortcut parser reads back unchanged.
         EXPECT_EQ(QKeySequence(item.shortcut, QKeySequence::PortableText)
@@ -165,10 +178,11 @@ TEST(CommandMenus, enablesTheConditionalSaveItemsOnlyForATrueFocusedValue)
     const Case cases[] = {{std::nullopt, false}, {false, false}, {true, true}};
     for (const Case &row : cases) {
         SarnCommandMenuInputs inputs;
+        inputs.performable = {C::Save, C::SaveAs};
         inputs.canSaveToMySarns = row.focused;
         inputs.canSaveLocalFile = row.focused;
         const QMap<QString, SarnMenuItem> items = allItems(sarn::commandMenus(inputs));
-        // The cloud save is not built yet: disabled whatever the window says.
+        // The cloud save is not registered: disabled whatever the window says.
         EXPECT_FALSE(items[u"Save to My Sarns"_s].enabled);
         EXPECT_EQ(items[u"Save Local File..."_s].enabled, row.enabled);
         EXPECT_TRUE(items[u"Save"_s].enabled);
@@ -176,16 +190,18 @@ TEST(CommandMenus, enablesTheConditionalSaveItemsOnlyForATrueFocusedValue)
     }
 
     SarnCommandMenuInputs onlyMySarns;
+    onlyMySarns.performable = everyCommand();
     onlyMySarns.canSaveToMySarns = true;
     const QMap<QString, SarnMenuItem> items = allItems(sarn::commandMenus(onlyMySarns));
     EXPECT_FALSE(items[u"Save Local File..."_s].enabled);
 }
 
-TEST(CommandMenus, followsTheUpdateControllerForCheckForUpdates)
+TEST(CommandMenus, followsTheWindowsCommandsForCheckForUpdates)
 {
     for (const bool canCheck : {false, true}) {
         SarnCommandMenuInputs inputs;
-        inputs.canCheckForUpdates = canCheck;
+        if (canCheck)
+            inputs.performable = {C::CheckForUpdates};
         const SarnMenuItem check = allItems(sarn::commandMenus(inputs))[u"Check for Updates..."_s];
         EXPECT_EQ(check.enabled, canCheck);
         EXPECT_EQ(check.command, C::CheckForUpdates);
@@ -196,7 +212,7 @@ TEST(CommandMenus, standaloneModeWithNothingAllowedKeepsTheBareMenus)
 {
     SarnCommandMenuInputs inputs;
     inputs.standaloneConfiguration = standaloneConfiguration(false, false, false, false);
-    inputs.canCheckForUpdates = true;
+    inputs.performable = everyCommand();
     inputs.canSaveLocalFile = true;
     inputs.canSaveToMySarns = true;
     inputs.recentFilesJSON = uR"([{"path":"/a.sarn","displayName":"","openedAt":1}])"_s;
@@ -280,9 +296,10 @@ TEST(CommandMenus, showsNoRecentFilesForAnEmptyOrDamagedList)
 
 TEST(CommandMenus, listsRecentFilesWithTheirFolderAndAClearItem)
 {
-    const QList<SarnMenuItem> items = sarn::openRecentMenuItems(
-        uR"([{"path":"/tools/old/a.sarn","displayName":"  ","openedAt":10},)"
-        uR"({"path":"/b.sarn","displayName":" Bee ","openedAt":20}])"_s);
+    const QString list = uR"([{"path":"/tools/old/a.sarn","displayName":"  ","openedAt":10},)"
+                         uR"({"path":"/b.sarn","displayName":" Bee ","openedAt":20}])"_s;
+    const QList<SarnMenuItem> items =
+        sarn::openRecentMenuItems(list, {C::OpenRecentFile, C::ClearRecentFiles});
 
     EXPECT_EQ(itemTitles(items),
               (QStringList{u" Bee "_s, u"a.sarn"_s, separatorTitle, u"Clear Menu"_s}));
@@ -293,6 +310,14 @@ TEST(CommandMenus, listsRecentFilesWithTheirFolderAndAClearItem)
     EXPECT_EQ(items[1].url, QUrl::fromLocalFile(u"/tools/old/a.sarn"_s));
     EXPECT_EQ(items[3].symbolName, u"xmark.circle"_s);
     EXPECT_EQ(items[3].command, C::ClearRecentFiles);
+    EXPECT_TRUE(items[1].enabled && items[3].enabled);
+
+    // A window that cannot open them now shows them, disabled.
+    for (const SarnMenuItem &item : sarn::openRecentMenuItems(list, {})) {
+        if (item.command) {
+            EXPECT_FALSE(item.enabled) << item.title.toStdString();
+        }
+    }
 }
 
 TEST(CommandMenus, clearMenuEmptiesTheStoredListAndTheSubmenu)
@@ -317,6 +342,7 @@ TEST(CommandMenus, clearMenuEmptiesTheStoredListAndTheSubmenu)
 TEST(CommandMenus, handsQmlEveryFieldOfMenusItemsAndCommands)
 {
     SarnCommandMenuInputs inputs;
+    inputs.performable = everyCommand();
     inputs.recentFilesJSON = uR"([{"path":"/tools/a.sarn","displayName":"A","openedAt":1}])"_s;
     const QVariantList menus = sarn::menusToVariant(sarn::commandMenus(inputs));
 

@@ -169,7 +169,7 @@ TEST_F(ViewerBadges, aCustomResolutionFromThePopoverLaysThePageOutAtItUntilAutoI
         5000));
     EXPECT_TRUE(sarn::test::waitUntil([&] { return pageSize() == automatic; }, 10000))
         << pageSize().width() << "x" << pageSize().height();
-    m_content->performUndo();
+    m_content->commands()->perform(WindowCommand::Undo);
     EXPECT_EQ(m_content->state().session().canvas().renderResolution.customOutputSize(),
               applied.customOutputSize());
     EXPECT_TRUE(sarn::test::waitUntil([&] { return pageSize() == QSize(800, 600); }, 10000));

@@ -130,7 +130,7 @@ void ViewerCanvasOverlays::dragAndUndo(const QString &kind, const QString &class
         << (*start + travel).y();
     m_window->grabWindow().save(u"viewer-canvas-overlay-"_s + shotName + u"-moved.png"_s);
 
-    m_content->performUndo();
+    m_content->commands()->perform(WindowCommand::Undo);
     EXPECT_EQ(overlayObject(kind), before);
     EXPECT_TRUE(sarn::test::waitUntil(
         [&] {

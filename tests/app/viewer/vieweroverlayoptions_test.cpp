@@ -175,8 +175,8 @@ TEST_F(ViewerOverlayOptions, dragsAndChoicesEditTheSelectedOverlayAndOutsideInpu
     EXPECT_TRUE(item(u"fitRow"_s, shown)->isVisible());
     EXPECT_TRUE(item(u"cornerRadiusSlider"_s, shown)->isVisible());
     shoot(shown, u"viewer-overlay-options-image.png"_s);
-    m_content->performUndo();
-    m_content->performUndo();
+    m_content->commands()->perform(WindowCommand::Undo);
+    m_content->commands()->perform(WindowCommand::Undo);
     state().session().setOverlaySelection({textID, u"text"_s});
     EXPECT_EQ(selectedOverlay().value(u"opacity"_s).toDouble(), 1);
 }

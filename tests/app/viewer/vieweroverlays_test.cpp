@@ -175,15 +175,15 @@ TEST_F(ViewerOverlays, addsReordersAndLocksOverlaysFromTheToolbarAndUndoesEachSt
     saveShot(u"viewer-overlay-layers-edited.png"_s);
 
     // Each step undone, in turn.
-    m_content->performUndo();
+    m_content->commands()->perform(WindowCommand::Undo);
     EXPECT_FALSE(textLayer().locked);
     EXPECT_EQ(layers().first().id, imageID);
-    m_content->performUndo();
+    m_content->commands()->perform(WindowCommand::Undo);
     EXPECT_EQ(layers().first().id, textID);
-    m_content->performUndo();
+    m_content->commands()->perform(WindowCommand::Undo);
     EXPECT_TRUE(runtime().overlayState().textOverlayObjects().isEmpty());
     EXPECT_EQ(runtime().overlayState().imageOverlayObjects().size(), 1);
-    m_content->performUndo();
+    m_content->commands()->perform(WindowCommand::Undo);
     EXPECT_EQ(runtime().overlayState(), original);
 
     // Working elsewhere in the window closes the popover: a scroll over the canvas, and Escape

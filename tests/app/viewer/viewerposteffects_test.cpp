@@ -199,17 +199,17 @@ TEST_F(ViewerPostEffects, effectsFromThePopoverAndTheCardChangeTheCanvasAndUndoB
     ASSERT_LT(order().indexOf(thresholdKey), order().indexOf(invertKey))
         << order().join(u',').toStdString();
     EXPECT_TRUE(canvasSettles(slid, true)) << "the new order does not reach the page";
-    m_content->performUndo();
+    m_content->commands()->perform(WindowCommand::Undo);
     EXPECT_FALSE(order().contains(thresholdKey));
     EXPECT_TRUE(canvasSettles(slid, false)) << "undoing the move";
 
     // Each undo gives the picture of the step before.
-    m_content->performUndo();
+    m_content->commands()->perform(WindowCommand::Undo);
     EXPECT_TRUE(canvasSettles(thresholded, false)) << "undoing the card's slider";
-    m_content->performUndo();
+    m_content->commands()->perform(WindowCommand::Undo);
     EXPECT_FALSE(runtime.overlayState().isPostEffectEnabled(u"threshold"_s));
     EXPECT_TRUE(canvasSettles(inverted, false)) << "undoing the threshold";
-    m_content->performUndo();
+    m_content->commands()->perform(WindowCommand::Undo);
     EXPECT_FALSE(runtime.overlayState().isPostEffectEnabled(u"invert"_s));
     EXPECT_TRUE(canvasSettles(start, false)) << "undoing the inversion";
 }
@@ -287,8 +287,8 @@ TEST_F(ViewerPostEffects, effectsCoverAToolWithoutACanvasAndTheOverlays)
         << "the still holds the overlay as " << held.name().toStdString();
 
     // Undoing the picture and the inversion gives the page as it began.
-    m_content->performUndo();
-    m_content->performUndo();
+    m_content->commands()->perform(WindowCommand::Undo);
+    m_content->commands()->perform(WindowCommand::Undo);
     EXPECT_FALSE(m_content->state().runtime().overlayState().isPostEffectEnabled(u"invert"_s));
     EXPECT_TRUE(canvasSettles(start, false)) << "undoing the inversion";
 }

@@ -124,7 +124,7 @@ TEST_F(ViewerSaving, saveAsWritesTheTypedNameAndAsksBeforeReplacingAFile)
     m_window->requestActivate();
     ASSERT_TRUE(sarn::test::waitUntil([this] { return m_window->isActive(); }, 5000));
 
-    m_content->saveDocument(true);
+    m_content->commands()->perform(WindowCommand::SaveAs);
     ASSERT_TRUE(savePanelIsShown());
     QQuickItem *nameField = item(u"savePanelNameField"_s);
     EXPECT_EQ(nameField->property("text").toString(), u"garden.sarn"_s);
@@ -155,7 +155,7 @@ TEST_F(ViewerSaving, saveAsWritesTheTypedNameAndAsksBeforeReplacingAFile)
     EXPECT_TRUE(QFile::exists(original));
 
     // Save As onto a file that exists: the question; Cancel goes back to the panel.
-    m_content->saveDocument(true);
+    m_content->commands()->perform(WindowCommand::SaveAs);
     ASSERT_TRUE(savePanelIsShown());
     type(u"other"_s);
     QTest::keyClick(m_window, Qt::Key_Return);
@@ -179,7 +179,7 @@ TEST_F(ViewerSaving, saveAsWritesTheTypedNameAndAsksBeforeReplacingAFile)
     EXPECT_EQ(m_content->state().session().document()->url, QUrl::fromLocalFile(other));
 
     // Escape cancels the panel and writes nothing.
-    m_content->saveDocument(true);
+    m_content->commands()->perform(WindowCommand::SaveAs);
     ASSERT_TRUE(savePanelIsShown());
     QTest::keyClick(m_window, Qt::Key_Escape);
     EXPECT_TRUE(sarn::test::waitUntil([&] { return !nameField->isVisible(); }, 5000));

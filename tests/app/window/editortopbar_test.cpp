@@ -1,8 +1,8 @@
 // The editor's top bar: its layout arithmetic (what shows, the leading capsule, where the
 // history group starts, the history selector's slot, the trailing frame) and its actions, which
 // reach the window through its commands and its role interface, never while disabled.
+#include "app/shell/commandregistry.h"
 #include "app/window/editortopbar.h"
-#include "app/window/windowcommands.h"
 #include "windowmodelsfixture.h"
 
 #include <QSignalSpy>
@@ -172,48 +172,6 @@ TEST(TopBarLayout, framesTheTrailingToolbarsAtLeastAsWideAsATrailingSidebar)
 
 namespace {
 
-// The window's side of the commands, reading the state the test drives.
-class StateCommandTarget : public WindowCommandTarget
-{
-public:
-    explicit StateCommandTarget(const MainWindowState &state)
-        : m_state(state)
-    {}
-
-    QStringList calls;
-
-    bool isStandaloneMode() const override { return false; }
-    bool isPrimaryViewerWindow() const override { return true; }
-    bool hasDocument() const override { return m_state.session().document().has_value(); }
-    bool showsControlsSidebar() const override { return true; }
-    bool allowsFullscreen() const override { return true; }
-    bool isSarnFullscreen() const override { return m_state.presentation().isSarnFullscreen(); }
-
-    void openSarnFile(const QUrl &) override { calls << u"openSarnFile"_s; }
-    void openFileWithSavePrompt() override { calls << u"openFileWithSavePrompt"_s; }
-    void saveDocument(bool) override { calls << u"saveDocument"_s; }
-    void clearRecentFiles() override { calls << u"clearRecentFiles"_s; }
-    void performUndo() override { calls << u"performUndo"_s; }
-    void performRedo() override { calls << u"performRedo"_s; }
-    void reloadDocument() override { calls << u"reloadDocument"_s; }
-    void exitPreviewFullscreen() override { calls << u"exitPreviewFullscreen"_s; }
-    void enterPreviewFullscreen() override { calls << u"enterPreviewFullscreen"_s; }
-    void toggleSidebarPinnedAnimated() override { calls << u"toggleSidebarPinnedAnimated"_s; }
-    void presentResolutionOptions() override { calls << u"presentResolutionOptions"_s; }
-    void presentGridOptions() override { calls << u"presentGridOptions"_s; }
-    void presentAbout() override { calls << u"presentAbout"_s; }
-    void presentManageControls() override { calls << u"presentManageControls"_s; }
-    void captureStillFromMenu() override { calls << u"captureStillFromMenu"_s; }
-    void toggleRecordingFromMenu() override { calls << u"toggleRecordingFromMenu"_s; }
-    void checkForUpdates() override { calls << u"checkForUpdates"_s; }
-    void quitApplication() override { calls << u"quitApplication"_s; }
-    void setWindowFullScreen(bool) override { calls << u"setWindowFullScreen"_s; }
-    void clearSarnFullscreenAnimated() override { calls << u"clearSarnFullscreenAnimated"_s; }
-
-private:
-    const MainWindowState &m_state;
-};
-
 class RecordingTopBarWindow : public EditorTopBarWindow
 {
 public:
@@ -229,7 +187,18 @@ public:
 class EditorTopBarTest : public sarn::test::WindowModelsTest
 {
 protected:
-    EditorTopBarTest() { bar.setBarWidth(1280); }
+    EditorTopBarTest()
+    {
+        // The two commands the bar's buttons use, registered as the window does.
+        const auto document = [this] { return state.session().hasDocument(); };
+        commands.add(WindowCommand::Reload, {document},
+                     [this](const QUrl &) { calls << u"reloadDocument"_s; });
+        commands.add(WindowCommand::TogglePreviewFullscreen, {document}, [this](const QUrl &) {
+            calls << (state.presentation().isSarnFullscreen() ? u"exitPreviewFullscreen"_s
+                                                              : u"enterPreviewFullscreen"_s);
+        });
+        bar.setBarWidth(1280);
+    }
 
     void openDocumentWithVersions()
     {
@@ -243,8 +212,8 @@ protected:
                              {});
     }
 
-    StateCommandTarget target{state};
-    WindowCommands commands{target};
+    WindowCommandRegistry commands;
+    QStringList calls;
     RecordingTopBarWindow window;
     ManualEditorClock clock;
     AccountSaveProgress saveProgress{clock};
@@ -300,7 +269,7 @@ TEST_F(EditorTopBarTest, reloadsAndEntersFullScreenThroughTheWindowsCommands)
     EXPECT_FALSE(bar.canEnterFullscreen());
     bar.reload();
     bar.enterFullscreen();
-    EXPECT_TRUE(target.calls.isEmpty());
+    EXPECT_TRUE(calls.isEmpty());
 
     QSignalSpy actionChanges(&bar, &EditorTopBarModel::actionsChanged);
     openDocument();
@@ -309,14 +278,14 @@ TEST_F(EditorTopBarTest, reloadsAndEntersFullScreenThroughTheWindowsCommands)
     EXPECT_TRUE(bar.canEnterFullscreen());
     bar.reload();
     bar.enterFullscreen();
-    EXPECT_EQ(target.calls, (QStringList{u"reloadDocument"_s, u"enterPreviewFullscreen"_s}));
+    EXPECT_EQ(calls, (QStringList{u"reloadDocument"_s, u"enterPreviewFullscreen"_s}));
 
     // Already in full screen, "Fullscreen" is off rather than leaving it.
-    target.calls.clear();
+    calls.clear();
     state.presentation().setSarnFullscreen(true);
     EXPECT_FALSE(bar.canEnterFullscreen());
     bar.enterFullscreen();
-    EXPECT_TRUE(target.calls.isEmpty());
+    EXPECT_TRUE(calls.isEmpty());
 
     bar.back();
     EXPECT_EQ(window.calls, QStringList{u"returnToHome"_s});
@@ -334,7 +303,7 @@ TEST_F(EditorTopBarTest, offersTheFlowsThatDoNotExistYetDisabledAndTheyDoNothing
     bar.exportStandaloneApp();
     bar.exportHTML();
     bar.exportReact();
-    EXPECT_TRUE(target.calls.isEmpty());
+    EXPECT_TRUE(calls.isEmpty());
     EXPECT_TRUE(window.calls.isEmpty());
 }
 

@@ -1,0 +1,106 @@
+// The window's commands as its features registered them: which can run with and without a
+// document, in a standalone package or not, and the menus and shortcuts that follow them.
+#include "viewertesting.h"
+
+#include <app/shell/commandregistry.h>
+
+#include <QSignalSpy>
+
+using namespace Qt::Literals::StringLiterals;
+using C = WindowCommand;
+
+namespace viewercommands_test {
+
+QSet<WindowCommand> joined(std::initializer_list<QSet<WindowCommand>> sets)
+{
+    QSet<WindowCommand> all;
+    for (const QSet<WindowCommand> &set : sets)
+        all.unite(set);
+    return all;
+}
+
+SarnDocument sampleDocument()
+{
+    return SarnDocument::fromData(R"({"title": "Gates", "code": "<canvas></canvas>"})",
+                                  QUrl::fromLocalFile(u"/tools/gates.sarn"_s),
+                                  SarnDocumentSource::local());
+}
+
+// A window that was never shown is not the primary one: its file commands cannot run.
+TEST(ViewerCommands, eachCommandRunsOnlyWhereItsGatesPass)
+{
+    SarnStandaloneAppConfiguration bare =
+        SarnStandaloneAppConfiguration::defaultConfiguration(u"Bare"_s);
+    bare.showsControlsSidebar = false;
+    bare.allowsFullscreen = false;
+    const QSet<WindowCommand> always{C::About, C::Quit};
+    const QSet<WindowCommand> editing{C::Undo, C::Redo, C::ClearRecentFiles};
+    const QSet<WindowCommand> anyDocument{
+        C::Reload,      C::StillCapture,  C::ResolutionOptions,
+        C::GridOptions, C::ToggleSidebar, C::TogglePreviewFullscreen};
+    const struct
+    {
+        const char *name;
+        std::optional<SarnStandaloneAppConfiguration> configuration;
+        bool hasDocument;
+        QSet<WindowCommand> performable;
+    } cases[] = {
+        {"home screen", std::nullopt, false, joined({always, editing})},
+        {"a document", std::nullopt, true,
+         joined({always, editing, anyDocument, {C::ManageControls}})},
+        {"a package", SarnStandaloneAppConfiguration::defaultConfiguration(u"Kit"_s), true,
+         joined({always, anyDocument})},
+        {"a package without sidebar or full screen", bare, true,
+         joined({always, {C::Reload, C::StillCapture, C::ResolutionOptions, C::GridOptions}})},
+    };
+    for (const auto &row : cases) {
+        SCOPED_TRACE(row.name);
+        QTemporaryDir folder;
+        SarnPreferencesStore preferences(folder.filePath(u"preferences.ini"_s));
+        ContentView content(preferences, row.configuration);
+        if (row.hasDocument)
+            content.state().current().open(sampleDocument(), {});
+        // The updater checks only where a feed is configured; its command follows it.
+        QSet<WindowCommand> expected = row.performable;
+        if (content.commands()->canPerform(C::CheckForUpdates))
+            expected.insert(C::CheckForUpdates);
+        EXPECT_EQ(content.commands()->performable(), expected);
+    }
+}
+
+class ViewerCommandsInTheWindow : public sarn::test::MainWindowTest
+{
+protected:
+    // The menu item of that title, as the menus hand it to QML.
+    QVariantMap menuItem(const QString &title) const
+    {
+        for (const QVariant &menu : m_content->menus()) {
+            for (const QVariant &entry : menu.toMap().value(u"items"_s).toList()) {
+                if (entry.toMap().value(u"title"_s).toString() == title)
+                    return entry.toMap();
+            }
+        }
+        ADD_FAILURE() << "no menu item " << title.toStdString();
+        return {};
+    }
+};
+
+TEST_F(ViewerCommandsInTheWindow, theMenusAndShortcutsOfferOnlyWhatTheWindowCanDoNow)
+{
+    // The home screen: nothing to capture, and the commands say so rather than doing nothing.
+    for (const QString &title : {u"Capture Image"_s, u"Capture Video"_s, u"Reload Sarn"_s})
+        EXPECT_FALSE(menuItem(title).value(u"enabled"_s).toBool()) << title.toStdString();
+    EXPECT_TRUE(menuItem(u"Open .sarn..."_s).value(u"enabled"_s).toBool());
+    EXPECT_FALSE(m_content->commands()->canPerform(C::StillCapture));
+
+    QSignalSpy menus(m_content, &ContentView::menusChanged);
+    openSample(u"type-poster"_s);
+    EXPECT_GE(menus.count(), 1);
+    for (const QString &title : {u"Capture Image"_s, u"Capture Video"_s, u"Reload Sarn"_s})
+        EXPECT_TRUE(menuItem(title).value(u"enabled"_s).toBool()) << title.toStdString();
+    // Flows that are not built are not registered: shown, never enabled.
+    EXPECT_FALSE(menuItem(u"Export HTML..."_s).value(u"enabled"_s).toBool());
+    EXPECT_FALSE(m_content->commands()->isRegistered(C::WebExportHTML));
+}
+
+} // namespace viewercommands_test
