@@ -60,7 +60,7 @@ SarnOverlayState withEffects(const QList<std::pair<QString, double>> &effects)
 double frameTime(RendererView &view, const SarnOverlayState &state)
 {
     RendererCoordinator &coordinator = view.coordinator();
-    coordinator.sendOverlayUpdate(SarnOverlayUpdate(state));
+    coordinator.send(SarnOverlayUpdate(state));
     sarn::bench::runFor(settleMs);
     std::vector<double> rates;
     const QMetaObject::Connection connection = QObject::connect(

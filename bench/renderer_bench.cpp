@@ -167,7 +167,7 @@ void controlLatency(QQuickWindow &window, QQmlEngine &qml, const QByteArray &pay
             QElapsedTimer timer;
             timer.start();
             if (withChange)
-                view.coordinator().sendControlUpdate(SarnControlUpdate(
+                view.coordinator().send(SarnControlUpdate(
                     {{u"scale"_s, SarnControlValue::fromNumber(0.5 + 0.4 * double(i % 50) / 50)}}));
             view.engine()->evaluate(
                 u"1"_s, [&](const RendererWebEngine::ScriptResult &) { applied = true; });

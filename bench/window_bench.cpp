@@ -22,6 +22,7 @@
 #include <runtime/engine/webengineenvironment.h>
 #include <runtime/rendererview/rendererview.h>
 #include <settings/preferencesstore.h>
+#include <support/recordedcommands.h>
 
 #include <QDateTime>
 #include <QDir>
@@ -121,14 +122,13 @@ void measureControlChanges(ContentView &content)
     const auto probe = [&] {
         engine->evaluate(u"1"_s, [&](const RendererWebEngine::ScriptResult &) { applied = true; });
     };
-    const QMetaObject::Connection connection =
-        QObject::connect(&content.state().runtime(), &EditorRuntime::controlUpdateReady,
-                         &content.state().runtime(), [&](const SarnControlUpdate &) {
-                             if (awaiting) {
-                                 awaiting = false;
-                                 probe();
-                             }
-                         });
+    const QMetaObject::Connection connection = sarn::test::onRecord<SarnControlUpdate>(
+        content.state().runtime(), &content.state().runtime(), [&](const SarnControlUpdate &) {
+            if (awaiting) {
+                awaiting = false;
+                probe();
+            }
+        });
 
     double changeP99 = 0;
     double probeP99 = 0;

@@ -45,7 +45,6 @@
 #include <runtime/rendererview/rendererview.h>
 #include <settings/preferencesstore.h>
 
-#include <QCursor>
 #include <QGuiApplication>
 #include <QIcon>
 #include <QQmlEngine>
@@ -382,30 +381,9 @@ void ContentView::connectRenderer()
             &DocumentFileFlows::handleDocumentLoadFailed);
     connect(&coordinator, &RendererCoordinator::pageProcessEnded, m_flows.get(),
             &DocumentFileFlows::handleRendererProcessEnded);
-    connect(&coordinator, &RendererCoordinator::overlayEvent, this,
-            [this](const SarnOverlayRuntimeEvent &event, const QUuid &loadID) {
-                m_state->session().handleOverlayReport(event, loadID);
-            });
-    connect(&coordinator, &RendererCoordinator::overlayUIEvent, this,
-            [this](const SarnOverlayUIRuntimeEvent &event) {
-                m_state->overlayPopovers().handleInterfaceReport(event, QCursor::pos());
-            });
-    connect(&coordinator, &RendererCoordinator::webcamEvent, this,
-            [this](const SarnWebcamRuntimeEvent &event) {
-                m_state->session().assets().applyWebcamRuntimeEvent(event);
-            });
-    connect(&coordinator, &RendererCoordinator::assetPlaybackEvent, this,
-            [this](const SarnAssetPlaybackState &state) {
-                m_state->session().assets().storeAssetPlaybackState(state);
-            });
-    connect(&coordinator, &RendererCoordinator::controlSchemaEvent, this,
-            [this](const SarnControlSchemaEvent &event) {
-                m_state->session().editing().handleControlSchemaEvent(event);
-            });
-    connect(&coordinator, &RendererCoordinator::renderMetrics, this,
-            [this](const SarnRenderMetricsEvent &event) {
-                m_state->session().handleRenderMetrics(event);
-            });
+    // The page's reports go to the objects that own what they change.
+    m_state->current().listenTo(coordinator);
+    m_state->overlayPopovers().listenTo(coordinator);
 }
 
 void ContentView::handleAppear()

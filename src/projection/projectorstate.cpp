@@ -275,7 +275,3 @@ void SarnProjectorState::reorderSurface(const QString &id, qsizetype to)
     const qsizetype target = from < to ? to - 1 : to;
     surfaces.insert(std::clamp<qsizetype>(target, 0, surfaces.size()), surface);
 }
-
-SarnProjectorUpdate::SarnProjectorUpdate(const SarnProjectorState &projectorState)
-    : state(projectorState)
-{}

@@ -1,5 +1,5 @@
-// Projection mapping: four-corner surfaces the canvas is shown on. Plain values; the window
-// holds the live copy and sends every change to the renderer as a SarnProjectorUpdate.
+// Projection mapping: four-corner surfaces the canvas is shown on. Plain values; the open
+// document's session holds the live copy.
 //
 // The state belongs to the open document's session only: it is never saved. Every edit keeps
 // at least one canvas surface, and a new surface takes the largest number of its kind plus one,
@@ -105,13 +105,4 @@ struct SarnProjectorState
     void reorderSurface(const QString &id, qsizetype to);
 
     bool operator==(const SarnProjectorState &) const = default;
-};
-
-struct SarnProjectorUpdate
-{
-    SarnProjectorState state;
-
-    explicit SarnProjectorUpdate(const SarnProjectorState &state);
-
-    bool operator==(const SarnProjectorUpdate &) const = default;
 };

@@ -62,7 +62,7 @@ void ControlUpdateBatcher::flush()
         return;
     const QList<SarnControlUpdate::Entry> entries = std::exchange(m_pending, {});
     m_lastFlush = m_clock.now();
-    m_runtime.sendControlUpdate(SarnControlUpdate(entries));
+    m_runtime.send(SarnControlUpdate(entries));
 }
 
 void ControlUpdateBatcher::reset()
@@ -74,45 +74,6 @@ void ControlUpdateBatcher::reset()
 void ControlUpdateBatcher::cancelFlush()
 {
     cancelScheduled(m_clock, m_flushTask);
-}
-
-ProjectorUpdateScheduler::ProjectorUpdateScheduler(EditorRuntime &runtime, EditorClock &clock,
-                                                   Push push)
-    : m_runtime(runtime)
-    , m_clock(clock)
-    , m_push(std::move(push))
-{}
-
-ProjectorUpdateScheduler::~ProjectorUpdateScheduler()
-{
-    cancelPush();
-}
-
-void ProjectorUpdateScheduler::schedule()
-{
-    if (m_pushTask)
-        return;
-    m_pushTask = m_clock.schedule(window, &m_runtime, [this] {
-        m_pushTask.reset();
-        m_push(m_runtime);
-    });
-}
-
-void ProjectorUpdateScheduler::reset()
-{
-    cancelPush();
-    m_runtime.setProjectorState(SarnProjectorState::defaultState());
-    sendProjectorUpdate(m_runtime);
-}
-
-void ProjectorUpdateScheduler::cancelPush()
-{
-    cancelScheduled(m_clock, m_pushTask);
-}
-
-void ProjectorUpdateScheduler::sendProjectorUpdate(EditorRuntime &runtime)
-{
-    runtime.sendProjectorUpdate(SarnProjectorUpdate(runtime.projectorState()));
 }
 
 SidebarDragEndScheduler::SidebarDragEndScheduler(EditorRuntime &runtime, EditorClock &clock,

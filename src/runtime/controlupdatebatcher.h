@@ -1,7 +1,6 @@
 // The timed work around the editor runtime: control values leave for the renderer in batches,
-// projector surface edits in 16 ms windows, and a sidebar drag ends shortly after the mouse
-// button is released. Each object keeps its own bookkeeping and is owned by the editor of one
-// document; destroying it cancels what it scheduled.
+// and a sidebar drag ends shortly after the mouse button is released. Each object keeps its own
+// bookkeeping and is owned by the editor of one document; destroying it cancels what it scheduled.
 #pragma once
 
 #include "editorclock.h"
@@ -57,41 +56,6 @@ private:
     QList<SarnControlUpdate::Entry> m_pending;
     std::optional<EditorClock::Token> m_flushTask;
     std::optional<std::chrono::steady_clock::time_point> m_lastFlush;
-};
-
-// Coalesces projector surface edits (warp drags) into one push per 16 ms window.
-class ProjectorUpdateScheduler
-{
-public:
-    static constexpr std::chrono::milliseconds window{16};
-    // What a due push does; the default sends a projector update of the current state.
-    using Push = std::function<void(EditorRuntime &)>;
-
-    explicit ProjectorUpdateScheduler(EditorRuntime &runtime,
-                                      EditorClock &clock = EditorClock::system(),
-                                      Push push = sendProjectorUpdate);
-    ~ProjectorUpdateScheduler();
-    ProjectorUpdateScheduler(const ProjectorUpdateScheduler &) = delete;
-    ProjectorUpdateScheduler &operator=(const ProjectorUpdateScheduler &) = delete;
-
-    // After a surface edit: schedules a push 16 ms ahead unless one is scheduled already, which
-    // then carries this edit too. The push clears the bookkeeping first, so an edit it makes
-    // schedules anew.
-    void schedule();
-    // The scheduled push is cancelled, the default state put back and an update of it sent, so
-    // the renderers leave projection.
-    void reset();
-    bool isPushScheduled() const { return m_pushTask.has_value(); }
-
-    static void sendProjectorUpdate(EditorRuntime &runtime);
-
-private:
-    void cancelPush();
-
-    EditorRuntime &m_runtime;
-    EditorClock &m_clock;
-    Push m_push;
-    std::optional<EditorClock::Token> m_pushTask;
 };
 
 // Ends a sidebar drag 0.06 s after the mouse button is released, unless the drag already ended

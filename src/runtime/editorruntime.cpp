@@ -102,47 +102,7 @@ void EditorRuntime::setUpdateErrorMessage(const std::optional<QString> &message)
     assign(m_updateErrorMessage, message, &EditorRuntime::updateErrorMessageChanged);
 }
 
-void EditorRuntime::sendControlUpdate(const SarnControlUpdate &update)
+void EditorRuntime::send(const RendererRecord &record)
 {
-    Q_EMIT controlUpdateReady(update);
-}
-
-void EditorRuntime::sendControlAction(const SarnControlActionUpdate &action)
-{
-    Q_EMIT controlActionReady(action);
-}
-
-void EditorRuntime::sendTypographyUpdate(const SarnTypographyUpdate &update)
-{
-    Q_EMIT typographyUpdateReady(update);
-}
-
-void EditorRuntime::sendAssetUpdate(const SarnAssetUpdate &update)
-{
-    Q_EMIT assetUpdateReady(update);
-}
-
-void EditorRuntime::sendAssetPlayback(const SarnAssetPlaybackUpdate &update)
-{
-    Q_EMIT assetPlaybackReady(update);
-}
-
-void EditorRuntime::sendOverlayUpdate(const SarnOverlayUpdate &update)
-{
-    Q_EMIT overlayUpdateReady(update);
-}
-
-void EditorRuntime::sendOverlayCommand(const SarnOverlayCommand &command)
-{
-    Q_EMIT overlayCommandReady(command);
-}
-
-void EditorRuntime::sendWebcamCommand(const SarnWebcamCommand &command)
-{
-    Q_EMIT webcamCommandReady(command);
-}
-
-void EditorRuntime::sendProjectorUpdate(const SarnProjectorUpdate &update)
-{
-    Q_EMIT projectorUpdateReady(update);
+    Q_EMIT recordReady(record);
 }

@@ -1,23 +1,18 @@
 // The live editor state of one open document: what the panels edit and show, the sidebar's drag
-// and expansion state and the editor's flags. Its commands to the renderer leave as signals, one
-// emission per command, and are not kept.
+// and expansion state and the editor's flags. Its records for the renderer leave as one signal,
+// one emission per record, and are not kept.
 //
 // The object has no behaviour of its own. Observed properties notify only when a set changes the
 // value by the type's equality, and always for in-place edits. Every edit and batching step is
 // done by the code that holds the runtime (see controlupdatebatcher.h for the timed pushes).
 #pragma once
 
+#include "rendererrecord.h"
 #include "sidebardragentity.h"
 #include "typographyfontinventory.h"
 
-#include <document/assetplayback.h>
-#include <document/assetstate.h>
-#include <document/controlmessages.h>
 #include <document/controls.h>
-#include <document/overlaymessages.h>
 #include <document/overlaystate.h>
-#include <document/typographystate.h>
-#include <document/webcam.h>
 #include <projection/projectorstate.h>
 
 #include <QList>
@@ -161,16 +156,8 @@ public:
     void setIsUpdatingSarn(bool updating);
     void setUpdateErrorMessage(const std::optional<QString> &message);
 
-    // The outbound commands for the renderer: each is handed on once, as the matching signal.
-    void sendControlUpdate(const SarnControlUpdate &update);
-    void sendControlAction(const SarnControlActionUpdate &action);
-    void sendTypographyUpdate(const SarnTypographyUpdate &update);
-    void sendAssetUpdate(const SarnAssetUpdate &update);
-    void sendAssetPlayback(const SarnAssetPlaybackUpdate &update);
-    void sendOverlayUpdate(const SarnOverlayUpdate &update);
-    void sendOverlayCommand(const SarnOverlayCommand &command);
-    void sendWebcamCommand(const SarnWebcamCommand &command);
-    void sendProjectorUpdate(const SarnProjectorUpdate &update);
+    // A record for the renderer, handed on once as recordReady.
+    void send(const RendererRecord &record);
 
     // In-place edits: the callable receives the stored value by reference. They always notify,
     // without comparing, and never copy the value (states can hold megabytes of media).
@@ -239,16 +226,9 @@ Q_SIGNALS:
     void updatePromptChanged();
     void isUpdatingSarnChanged();
     void updateErrorMessageChanged();
-    // The outbound commands, each emitted once when it is made.
-    void controlUpdateReady(const SarnControlUpdate &update);
-    void controlActionReady(const SarnControlActionUpdate &action);
-    void typographyUpdateReady(const SarnTypographyUpdate &update);
-    void assetUpdateReady(const SarnAssetUpdate &update);
-    void assetPlaybackReady(const SarnAssetPlaybackUpdate &update);
-    void overlayUpdateReady(const SarnOverlayUpdate &update);
-    void overlayCommandReady(const SarnOverlayCommand &command);
-    void webcamCommandReady(const SarnWebcamCommand &command);
-    void projectorUpdateReady(const SarnProjectorUpdate &update);
+    // The records for the renderer, each emitted once when it is made: the stream every view of
+    // the document listens to.
+    void recordReady(const RendererRecord &record);
 
 private:
     using Changed = void (EditorRuntime::*)();

@@ -120,18 +120,4 @@ TEST(ProjectorStateJson, aNumberThatIsNotFiniteSendsTheFixedFallbackInstead)
     EXPECT_EQ(fallback.value(u"surfaces"), QJsonArray());
 }
 
-TEST(ProjectorUpdate, carriesACopyOfTheStateAndComparesByIt)
-{
-    SarnProjectorState state;
-    state.createCopy();
-    const SarnProjectorUpdate first(state);
-    EXPECT_EQ(first, SarnProjectorUpdate(state));
-    EXPECT_EQ(first.state, state);
-
-    SarnProjectorUpdate changed = first;
-    EXPECT_EQ(changed, first);
-    changed.state.toggleWireframe();
-    EXPECT_NE(changed, first);
-}
-
 } // namespace projectorjson_test

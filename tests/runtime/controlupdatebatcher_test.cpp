@@ -1,5 +1,6 @@
 #include <runtime/controlupdatebatcher.h>
 #include <runtime/editorruntime.h>
+#include <support/recordedcommands.h>
 
 #include <QSignalSpy>
 #include <QStringList>
@@ -47,8 +48,8 @@ class ControlUpdateBatcherTest : public ::testing::Test
 protected:
     ControlUpdateBatcherTest()
     {
-        QObject::connect(
-            &runtime, &EditorRuntime::controlUpdateReady, [this](const SarnControlUpdate &update) {
+        sarn::test::onRecord<SarnControlUpdate>(
+            runtime, &runtime, [this](const SarnControlUpdate &update) {
                 published.push_back({millisecondsOf(clock), entriesText(update.entries)});
             });
     }
@@ -198,7 +199,7 @@ TEST_F(ControlUpdateBatcherTest, resetDropsPendingValuesButKeepsTheTimeStamp)
 TEST_F(ControlUpdateBatcherTest, aScheduledFlushIsDroppedWithItsBatcherOrItsRuntime)
 {
     EditorRuntime other;
-    QSignalSpy otherUpdates(&other, &EditorRuntime::controlUpdateReady);
+    QSignalSpy otherUpdates(&other, &EditorRuntime::recordReady);
     auto ownedBatcher = std::make_unique<ControlUpdateBatcher>(other, clock);
     ownedBatcher->enqueue(u"a"_s, SarnControlValue::fromNumber(1));
     ownedBatcher->enqueue(u"a"_s, SarnControlValue::fromNumber(2));
@@ -216,77 +217,6 @@ TEST_F(ControlUpdateBatcherTest, aScheduledFlushIsDroppedWithItsBatcherOrItsRunt
     ownedRuntime.reset();
     clock.advance(20ms);
     EXPECT_EQ(clock.pendingCount(), 0);
-}
-
-class ProjectorUpdateSchedulerTest : public ::testing::Test
-{
-protected:
-    void editSurfaces(bool mode)
-    {
-        runtime.editProjectorState([mode](auto &state) { state.mode = mode; });
-        scheduler.schedule();
-    }
-
-    ProjectorUpdateSchedulerTest()
-    {
-        QObject::connect(&runtime, &EditorRuntime::projectorUpdateReady,
-                         [this](const SarnProjectorUpdate &update) { pushes.push_back(update); });
-    }
-
-    ManualEditorClock clock;
-    EditorRuntime runtime;
-    ProjectorUpdateScheduler scheduler{runtime, clock};
-    std::vector<SarnProjectorUpdate> pushes;
-};
-
-TEST_F(ProjectorUpdateSchedulerTest, editsOfOneWindowArePushedOnce16msAfterTheFirstWithTheNewest)
-{
-    editSurfaces(true);
-    clock.advance(5ms);
-    editSurfaces(false);
-    clock.advance(5ms);
-    editSurfaces(true);
-    clock.advance(5ms);
-    EXPECT_TRUE(pushes.empty());
-    clock.advance(1ms);
-    ASSERT_EQ(pushes.size(), 1u);
-    EXPECT_EQ(pushes.back().state, runtime.projectorState());
-    EXPECT_TRUE(pushes.back().state.mode);
-    EXPECT_FALSE(scheduler.isPushScheduled());
-
-    // The next edit opens a new window.
-    clock.advance(4ms);
-    editSurfaces(false);
-    clock.advance(15ms);
-    EXPECT_EQ(pushes.size(), 1u);
-    clock.advance(1ms);
-    EXPECT_EQ(pushes.size(), 2u);
-    EXPECT_FALSE(pushes.back().state.mode);
-}
-
-TEST_F(ProjectorUpdateSchedulerTest, resetCancelsThePushAndSendsTheDefaultState)
-{
-    editSurfaces(true);
-    clock.advance(5ms);
-    scheduler.reset();
-    EXPECT_FALSE(scheduler.isPushScheduled());
-    EXPECT_EQ(runtime.projectorState(), SarnProjectorState::defaultState());
-    ASSERT_EQ(pushes.size(), 1u);
-    EXPECT_EQ(pushes.back().state, SarnProjectorState::defaultState());
-
-    clock.advance(30ms);
-    EXPECT_EQ(pushes.size(), 1u);
-}
-
-TEST_F(ProjectorUpdateSchedulerTest, aCustomPushRunsInsteadOfSendingAnUpdate)
-{
-    int calls = 0;
-    ProjectorUpdateScheduler custom(runtime, clock, [&calls](EditorRuntime &) { ++calls; });
-    custom.schedule();
-    custom.schedule();
-    clock.advance(16ms);
-    EXPECT_EQ(calls, 1);
-    EXPECT_TRUE(pushes.empty());
 }
 
 struct DragEndCase

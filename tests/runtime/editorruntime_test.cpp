@@ -26,24 +26,14 @@ constexpr double notANumber = std::numeric_limits<double>::quiet_NaN();
 class SignalCounter
 {
 public:
-    enum class Kind { PropertyNotifications, Commands };
-
-    SignalCounter(const EditorRuntime &runtime, Kind kind)
+    // Every property's notification.
+    explicit SignalCounter(const EditorRuntime &runtime)
     {
         const QMetaObject &meta = EditorRuntime::staticMetaObject;
-        if (kind == Kind::PropertyNotifications) {
-            for (int i = meta.propertyOffset(); i < meta.propertyCount(); ++i) {
-                const QMetaProperty property = meta.property(i);
-                m_spies.emplace(property.name(),
-                                std::make_unique<QSignalSpy>(&runtime, property.notifySignal()));
-            }
-            return;
-        }
-        for (int i = meta.methodOffset(); i < meta.methodCount(); ++i) {
-            const QMetaMethod method = meta.method(i);
-            if (method.methodType() == QMetaMethod::Signal && method.name().endsWith("Ready"))
-                m_spies.emplace(method.name().toStdString(),
-                                std::make_unique<QSignalSpy>(&runtime, method));
+        for (int i = meta.propertyOffset(); i < meta.propertyCount(); ++i) {
+            const QMetaProperty property = meta.property(i);
+            m_spies.emplace(property.name(),
+                            std::make_unique<QSignalSpy>(&runtime, property.notifySignal()));
         }
     }
 
@@ -100,7 +90,7 @@ TEST_P(EditorRuntimeNotification, notifiesExactlyTheExpectedProperties)
 {
     EditorRuntime runtime;
     GetParam().prepare(runtime);
-    const SignalCounter counter(runtime, SignalCounter::Kind::PropertyNotifications);
+    const SignalCounter counter(runtime);
     GetParam().act(runtime);
     EXPECT_EQ(counter.counts(), GetParam().expected);
 }
@@ -228,7 +218,7 @@ TEST(EditorRuntime, writingEveryObservedPropertyBackThroughTheMetaObjectIsSilent
     EditorRuntime runtime;
     runtime.setControlValues(controlValuesOf(1));
     runtime.setUpdateErrorMessage(u"Offline"_s);
-    const SignalCounter counter(runtime, SignalCounter::Kind::PropertyNotifications);
+    const SignalCounter counter(runtime);
     // 17 live and sidebar values and flags.
     ASSERT_EQ(counter.size(), 17u);
 
@@ -240,92 +230,31 @@ TEST(EditorRuntime, writingEveryObservedPropertyBackThroughTheMetaObjectIsSilent
     EXPECT_EQ(counter.counts(), (std::map<std::string, int>{}));
 }
 
-struct CommandCase
+TEST(EditorRuntime, aRecordIsHandedOnOnceAndKeptInNoProperty)
 {
-    const char *name;
-    std::function<void(EditorRuntime &)> send;
-    const char *signal;
-};
-
-void PrintTo(const CommandCase &row, std::ostream *out)
-{
-    *out << row.name;
-}
-
-class EditorRuntimeCommand : public ::testing::TestWithParam<CommandCase>
-{};
-
-TEST_P(EditorRuntimeCommand, isHandedOnOnceAsItsOwnSignalAndKeptInNoProperty)
-{
-    EditorRuntime runtime;
-    const SignalCounter properties(runtime, SignalCounter::Kind::PropertyNotifications);
-    const SignalCounter commands(runtime, SignalCounter::Kind::Commands);
-    ASSERT_EQ(commands.size(), 9u);
-    GetParam().send(runtime);
-    EXPECT_EQ(commands.counts(), (std::map<std::string, int>{{GetParam().signal, 1}}));
-    EXPECT_EQ(properties.counts(), (std::map<std::string, int>{}));
-}
-
-INSTANTIATE_TEST_SUITE_P(
-    Commands, EditorRuntimeCommand,
-    ::testing::Values(
-        CommandCase{"control update",
-                    [](EditorRuntime &r) { r.sendControlUpdate(heldControlUpdate); },
-                    "controlUpdateReady"},
-        CommandCase{"control action",
-                    [](EditorRuntime &r) {
-                        r.sendControlAction(SarnControlActionUpdate(u"go"_s, u"go"_s, u"Go"_s));
-                    },
-                    "controlActionReady"},
-        CommandCase{"typography update",
-                    [](EditorRuntime &r) {
-                        r.sendTypographyUpdate(
-                            SarnTypographyUpdate(SarnTypographyState::defaultState()));
-                    },
-                    "typographyUpdateReady"},
-        CommandCase{"asset update",
-                    [](EditorRuntime &r) {
-                        r.sendAssetUpdate(SarnAssetUpdate(SarnAssetState::defaultState()));
-                    },
-                    "assetUpdateReady"},
-        CommandCase{"asset playback",
-                    [](EditorRuntime &r) {
-                        r.sendAssetPlayback(
-                            SarnAssetPlaybackUpdate(SarnAssetPlaybackUpdate::Action::Pause));
-                    },
-                    "assetPlaybackReady"},
-        CommandCase{"overlay update",
-                    [](EditorRuntime &r) {
-                        r.sendOverlayUpdate(SarnOverlayUpdate(SarnOverlayState::defaultState()));
-                    },
-                    "overlayUpdateReady"},
-        CommandCase{"overlay command",
-                    [](EditorRuntime &r) {
-                        r.sendOverlayCommand(
-                            SarnOverlayCommand(SarnOverlayCommand::Action::ToggleLayers));
-                    },
-                    "overlayCommandReady"},
-        CommandCase{"webcam command",
-                    [](EditorRuntime &r) {
-                        r.sendWebcamCommand(SarnWebcamCommand(SarnWebcamCommand::Action::Flip));
-                    },
-                    "webcamCommandReady"},
-        CommandCase{"projector update",
-                    [](EditorRuntime &r) {
-                        r.sendProjectorUpdate(
-                            SarnProjectorUpdate(SarnProjectorState::defaultState()));
-                    },
-                    "projectorUpdateReady"}));
-
-TEST(EditorRuntime, aCommandCarriesItsRecordAndEqualCommandsAreEachHandedOn)
-{
-    EditorRuntime runtime;
-    std::vector<SarnControlUpdate> handedOn;
-    QObject::connect(&runtime, &EditorRuntime::controlUpdateReady,
-                     [&](const SarnControlUpdate &update) { handedOn.push_back(update); });
-    runtime.sendControlUpdate(heldControlUpdate);
-    runtime.sendControlUpdate(heldControlUpdate);
-    EXPECT_EQ(handedOn, (std::vector<SarnControlUpdate>{heldControlUpdate, heldControlUpdate}));
+    const RendererRecord records[] = {
+        heldControlUpdate,
+        SarnControlActionUpdate(u"go"_s, u"go"_s, u"Go"_s),
+        SarnTypographyUpdate(SarnTypographyState::defaultState()),
+        SarnAssetUpdate(SarnAssetState::defaultState()),
+        SarnAssetPlaybackUpdate(SarnAssetPlaybackUpdate::Action::Pause),
+        SarnOverlayUpdate(SarnOverlayState::defaultState()),
+        SarnOverlayCommand(SarnOverlayCommand::Action::ToggleLayers),
+        SarnWebcamCommand(SarnWebcamCommand::Action::Flip),
+    };
+    for (const RendererRecord &record : records) {
+        SCOPED_TRACE(record.index());
+        EditorRuntime runtime;
+        const SignalCounter properties(runtime);
+        std::vector<RendererRecord> handedOn;
+        QObject::connect(&runtime, &EditorRuntime::recordReady,
+                         [&](const RendererRecord &sent) { handedOn.push_back(sent); });
+        runtime.send(record);
+        // Equal records are two records.
+        runtime.send(record);
+        EXPECT_EQ(handedOn, (std::vector<RendererRecord>{record, record}));
+        EXPECT_EQ(properties.counts(), (std::map<std::string, int>{}));
+    }
 }
 
 TEST(EditorRuntime, twoRuntimesStartEqualAndNeverShareChanges)

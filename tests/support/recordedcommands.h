@@ -1,4 +1,4 @@
-// The commands an editor runtime hands on to the renderer, kind by kind in the order they came,
+// The records an editor runtime hands on to the renderer, kind by kind in the order they came,
 // for tests that check what was sent. Recording ends with the recorder.
 #pragma once
 
@@ -6,23 +6,39 @@
 
 #include <QObject>
 
+#include <type_traits>
 #include <vector>
 
 namespace sarn::test {
+
+// Calls receive (with the record, or with nothing) for each record of one kind the runtime hands
+// on, while context lives.
+template<typename Record, typename Receive>
+QMetaObject::Connection onRecord(const EditorRuntime &runtime, const QObject *context,
+                                 Receive receive)
+{
+    return QObject::connect(&runtime, &EditorRuntime::recordReady, context,
+                            [receive](const RendererRecord &record) mutable {
+                                const auto *kind = std::get_if<Record>(&record);
+                                if (!kind)
+                                    return;
+                                if constexpr (std::is_invocable_v<Receive &, const Record &>)
+                                    receive(*kind);
+                                else
+                                    receive();
+                            });
+}
 
 class RecordedCommands
 {
 public:
     explicit RecordedCommands(const EditorRuntime &runtime)
     {
-        record(runtime, &EditorRuntime::controlUpdateReady, controlUpdates);
-        record(runtime, &EditorRuntime::controlActionReady, controlActions);
-        record(runtime, &EditorRuntime::typographyUpdateReady, typographyUpdates);
-        record(runtime, &EditorRuntime::assetUpdateReady, assetUpdates);
-        record(runtime, &EditorRuntime::assetPlaybackReady, assetPlaybacks);
-        record(runtime, &EditorRuntime::webcamCommandReady, webcamCommands);
-        record(runtime, &EditorRuntime::overlayUpdateReady, overlayUpdates);
-        record(runtime, &EditorRuntime::overlayCommandReady, overlayCommands);
+        QObject::connect(&runtime, &EditorRuntime::recordReady, &m_context,
+                         [this](const RendererRecord &record) {
+                             std::visit([this](const auto &kind) { into(kind).push_back(kind); },
+                                        record);
+                         });
     }
 
     std::vector<SarnControlUpdate> controlUpdates;
@@ -35,13 +51,23 @@ public:
     std::vector<SarnOverlayCommand> overlayCommands;
 
 private:
-    template<typename Record>
-    void record(const EditorRuntime &runtime, void (EditorRuntime::*ready)(const Record &),
-                std::vector<Record> &into)
+    std::vector<SarnControlUpdate> &into(const SarnControlUpdate &) { return controlUpdates; }
+    std::vector<SarnControlActionUpdate> &into(const SarnControlActionUpdate &)
     {
-        QObject::connect(&runtime, ready, &m_context,
-                         [&into](const Record &command) { into.push_back(command); });
+        return controlActions;
     }
+    std::vector<SarnTypographyUpdate> &into(const SarnTypographyUpdate &)
+    {
+        return typographyUpdates;
+    }
+    std::vector<SarnAssetUpdate> &into(const SarnAssetUpdate &) { return assetUpdates; }
+    std::vector<SarnAssetPlaybackUpdate> &into(const SarnAssetPlaybackUpdate &)
+    {
+        return assetPlaybacks;
+    }
+    std::vector<SarnWebcamCommand> &into(const SarnWebcamCommand &) { return webcamCommands; }
+    std::vector<SarnOverlayUpdate> &into(const SarnOverlayUpdate &) { return overlayUpdates; }
+    std::vector<SarnOverlayCommand> &into(const SarnOverlayCommand &) { return overlayCommands; }
 
     QObject m_context;
 };

@@ -1,6 +1,9 @@
 #include "overlaypopovers.h"
 
 #include <editor/session/currentsession.h>
+#include <runtime/renderer/renderercoordinator.h>
+
+#include <QCursor>
 
 #include <utility>
 
@@ -8,6 +11,14 @@ OverlayPopovers::OverlayPopovers(CurrentSession &current, QObject *parent)
     : QObject(parent)
     , m_current(current)
 {}
+
+void OverlayPopovers::listenTo(const RendererCoordinator &page)
+{
+    connect(&page, &RendererCoordinator::overlayUIEvent, this,
+            [this](const SarnOverlayUIRuntimeEvent &event) {
+                handleInterfaceReport(event, QCursor::pos());
+            });
+}
 
 void OverlayPopovers::handleInterfaceReport(const SarnOverlayUIRuntimeEvent &event,
                                             const QPointF &pointerScreenLocation)

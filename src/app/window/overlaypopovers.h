@@ -15,6 +15,7 @@
 #include <optional>
 
 class CurrentSession;
+class RendererCoordinator;
 
 class OverlayPopovers : public QObject
 {
@@ -44,6 +45,8 @@ public:
     // The page's interface report: the selection, a panel it opens or closes, a context menu.
     void handleInterfaceReport(const SarnOverlayUIRuntimeEvent &event,
                                const QPointF &pointerScreenLocation);
+    // The page's interface reports arrive here, at the pointer's place when each comes.
+    void listenTo(const RendererCoordinator &page);
     // Every popover closed and the context menu cleared; the selection stays.
     void closeAll();
     // Only the context menu cleared (its item was chosen).

@@ -41,28 +41,10 @@ void RendererPump::connectState()
         scheduleInputs();
     });
     connect(&current, &CurrentSession::replaced, this, [this] {
-        // The next page does not get the last session's projector state.
-        if (m_renderer)
-            m_renderer->coordinator().forgetProjectorState();
         connectSession();
         scheduleInputs();
     });
     connectSession();
-}
-
-// An input changed before the command in the same turn goes first, as the two would have gone
-// in one update.
-template<typename Record>
-void RendererPump::forwardCommand(const EditorRuntime &runtime,
-                                  void (EditorRuntime::*ready)(const Record &),
-                                  void (RendererCoordinator::*send)(const Record &))
-{
-    connect(&runtime, ready, this, [this, send](const Record &record) {
-        if (m_inputsScheduled)
-            flushInputs();
-        if (m_renderer)
-            (m_renderer->coordinator().*send)(record);
-    });
 }
 
 void RendererPump::connectSession()
@@ -71,24 +53,14 @@ void RendererPump::connectSession()
     const EditorRuntime &runtime = m_state.runtime();
     // The camera permission follows the webcam state.
     connect(&runtime, &EditorRuntime::webcamStateChanged, this, &RendererPump::scheduleInputs);
-    forwardCommand(runtime, &EditorRuntime::assetUpdateReady,
-                   &RendererCoordinator::sendAssetUpdate);
-    forwardCommand(runtime, &EditorRuntime::typographyUpdateReady,
-                   &RendererCoordinator::sendTypographyUpdate);
-    forwardCommand(runtime, &EditorRuntime::overlayUpdateReady,
-                   &RendererCoordinator::sendOverlayUpdate);
-    forwardCommand(runtime, &EditorRuntime::controlUpdateReady,
-                   &RendererCoordinator::sendControlUpdate);
-    forwardCommand(runtime, &EditorRuntime::projectorUpdateReady,
-                   &RendererCoordinator::sendProjectorUpdate);
-    forwardCommand(runtime, &EditorRuntime::controlActionReady,
-                   &RendererCoordinator::sendControlAction);
-    forwardCommand(runtime, &EditorRuntime::assetPlaybackReady,
-                   &RendererCoordinator::sendAssetPlayback);
-    forwardCommand(runtime, &EditorRuntime::webcamCommandReady,
-                   &RendererCoordinator::sendWebcamCommand);
-    forwardCommand(runtime, &EditorRuntime::overlayCommandReady,
-                   &RendererCoordinator::sendOverlayCommand);
+    connect(&runtime, &EditorRuntime::recordReady, this, [this](const RendererRecord &record) {
+        // An input changed before the record in the same turn goes first, as the two would have
+        // gone in one update.
+        if (m_inputsScheduled)
+            flushInputs();
+        if (m_renderer)
+            m_renderer->coordinator().send(record);
+    });
 }
 
 void RendererPump::attach(std::unique_ptr<RendererPort> renderer)

@@ -1,7 +1,7 @@
 // Keeps one window's renderer fed. It owns the renderer once the canvas exists, turns the window's
 // state, settings and stored preferences into the renderer's inputs (every change of one turn of
 // the event loop lands in one update, so the renderer never sees a half-changed set), and hands
-// it the open session's commands as the session makes them.
+// it the open session's records as the session makes them.
 #pragma once
 
 #include <runtime/renderer/rendererport.h>
@@ -45,9 +45,6 @@ Q_SIGNALS:
 private:
     void connectState();
     void connectSession();
-    template<typename Record>
-    void forwardCommand(const EditorRuntime &runtime, void (EditorRuntime::*ready)(const Record &),
-                        void (RendererCoordinator::*send)(const Record &));
     void scheduleInputs();
     void flushInputs();
     void setDocumentRendered(bool rendered);

@@ -1,6 +1,7 @@
 #include "currentsession.h"
 
 #include <runtime/editorruntime.h>
+#include <runtime/renderer/renderercoordinator.h>
 
 #include <utility>
 
@@ -26,11 +27,19 @@ EditorSession &CurrentSession::close()
     return *m_session;
 }
 
+void CurrentSession::listenTo(const RendererCoordinator &page)
+{
+    m_page = &page;
+    m_session->listenTo(page);
+}
+
 void CurrentSession::replace(std::unique_ptr<EditorSession> session)
 {
     // The old session lives until everyone has moved to the new one.
     const std::unique_ptr<EditorSession> previous = std::exchange(m_session, std::move(session));
     relay();
+    if (m_page)
+        m_session->listenTo(*m_page);
     Q_EMIT replaced();
     for (auto signal :
          {&CurrentSession::documentChanged, &CurrentSession::loadChanged,

@@ -8,8 +8,11 @@
 #include "sessionenvironment.h"
 
 #include <QObject>
+#include <QPointer>
 
 #include <memory>
+
+class RendererCoordinator;
 
 class CurrentSession : public QObject
 {
@@ -29,6 +32,8 @@ public:
     EditorSession &open(const SarnDocument &document, const SarnSessionLoad &load);
     // The empty session takes the place of the current one.
     EditorSession &close();
+    // The page's reports reach the open session, and each one after it.
+    void listenTo(const RendererCoordinator &page);
 
 Q_SIGNALS:
     // A new session: connect to its objects here (connections to the old ones end with them).
@@ -49,4 +54,5 @@ private:
 
     SarnSessionEnvironment m_environment;
     std::unique_ptr<EditorSession> m_session;
+    QPointer<const RendererCoordinator> m_page;
 };

@@ -76,7 +76,7 @@ bool applyAssetEdit(EditorRuntime &runtime, const SarnAssetEdit &edit,
         });
     if (stateChanges) {
         runtime.setAssetState(edit.assetState);
-        runtime.sendAssetUpdate(SarnAssetUpdate(edit.assetState));
+        runtime.send(SarnAssetUpdate(edit.assetState));
     }
     return true;
 }

@@ -8,6 +8,7 @@
 
 #include <runtime/editorruntime.h>
 #include <runtime/observedstore.h>
+#include <runtime/renderer/renderercoordinator.h>
 
 #include <QPointer>
 
@@ -113,7 +114,7 @@ void EditorAssets::removeAssetItem(qsizetype index)
 
 void EditorAssets::toggleAssetPlayback()
 {
-    m_runtime.sendAssetPlayback(SarnAssetPlaybackUpdate(SarnAssetPlaybackUpdate::Action::Toggle));
+    m_runtime.send(SarnAssetPlaybackUpdate(SarnAssetPlaybackUpdate::Action::Toggle));
 }
 
 // --- Asset controls -----------------------------------------------------------------------
@@ -201,7 +202,14 @@ void EditorAssets::sendAssetPlayback(const std::optional<QString> &fieldKey,
     }
     if (time && *time < 0)
         time = 0.0;
-    m_runtime.sendAssetPlayback(SarnAssetPlaybackUpdate(action, fieldKey, time));
+    m_runtime.send(SarnAssetPlaybackUpdate(action, fieldKey, time));
+}
+
+void EditorAssets::listenTo(const RendererCoordinator &page)
+{
+    connect(&page, &RendererCoordinator::assetPlaybackEvent, this,
+            &EditorAssets::storeAssetPlaybackState);
+    connect(&page, &RendererCoordinator::webcamEvent, this, &EditorAssets::applyWebcamRuntimeEvent);
 }
 
 void EditorAssets::storeAssetPlaybackState(const SarnAssetPlaybackState &state)
@@ -214,7 +222,7 @@ void EditorAssets::storeAssetPlaybackState(const SarnAssetPlaybackState &state)
 // A button press is no edit: no undo step, no dirty change.
 void EditorAssets::triggerControlAction(const SarnControl &control)
 {
-    m_runtime.sendControlAction(
+    m_runtime.send(
         SarnControlActionUpdate(control.key, control.action.value_or(control.key), control.label));
 }
 

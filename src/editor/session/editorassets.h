@@ -30,6 +30,7 @@ class AssetPanelHost;
 class ControlEditing;
 class EditorRuntime;
 class EditorSession;
+class RendererCoordinator;
 class SessionNotices;
 
 class EditorAssets : public QObject
@@ -64,6 +65,8 @@ public:
                            const std::optional<double> &currentTime);
     // The renderer's report, kept per field key.
     void storeAssetPlaybackState(const SarnAssetPlaybackState &state);
+    // The page's playback and webcam reports reach these assets while they live.
+    void listenTo(const RendererCoordinator &page);
     void triggerControlAction(const SarnControl &control);
 
     // Nothing when equal to the current state; else one undo step (when recordsUndo), the state

@@ -34,14 +34,14 @@ void EditorCamera::toggleWebcamActive()
         state.busy = false;
         state.enabled = false;
         m_runtime.setWebcamState(state);
-        m_runtime.sendWebcamCommand(SarnWebcamCommand(SarnWebcamCommand::Action::Stop));
+        m_runtime.send(SarnWebcamCommand(SarnWebcamCommand::Action::Stop));
         refreshDirtyStateWithDocument();
         return;
     }
     // Optimistic: the renderer's report settles the rest, and the dirty state with it.
     state.busy = true;
     m_runtime.setWebcamState(state);
-    m_runtime.sendWebcamCommand(SarnWebcamCommand(SarnWebcamCommand::Action::RequestAccess));
+    m_runtime.send(SarnWebcamCommand(SarnWebcamCommand::Action::RequestAccess));
 }
 
 void EditorCamera::toggleWebcamCanvasFeed()
@@ -51,7 +51,7 @@ void EditorCamera::toggleWebcamCanvasFeed()
     SarnWebcamState state = m_runtime.webcamState();
     state.canvasFeedVisible = !state.canvasFeedVisible;
     m_runtime.setWebcamState(state);
-    m_runtime.sendWebcamCommand(
+    m_runtime.send(
         SarnWebcamCommand(SarnWebcamCommand::Action::SetCanvasFeed, state.canvasFeedVisible));
     refreshDirtyStateWithDocument();
 }
@@ -63,7 +63,7 @@ void EditorCamera::flipWebcamFacingMode()
     SarnWebcamState state = m_runtime.webcamState();
     state.facingMode = state.facingMode == u"environment" ? u"user"_s : u"environment"_s;
     m_runtime.setWebcamState(state);
-    m_runtime.sendWebcamCommand(SarnWebcamCommand(SarnWebcamCommand::Action::Flip));
+    m_runtime.send(SarnWebcamCommand(SarnWebcamCommand::Action::Flip));
     refreshDirtyStateWithDocument();
 }
 

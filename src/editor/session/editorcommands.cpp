@@ -156,7 +156,7 @@ void EditorCommands::commitTypography(const SarnTypographyState &next,
     ControlEditing &editing = m_session.editing();
     editing.recordUndoSnapshot(key);
     runtime.setTypographyState(next);
-    runtime.sendTypographyUpdate(*update);
+    runtime.send(*update);
     editing.refreshDocumentDirtyState();
 }
 
@@ -275,14 +275,14 @@ void EditorCommands::disableAllPostEffects()
 void EditorCommands::selectOverlay(const QString &id, const QString &kind)
 {
     m_session.setOverlaySelection({id, kind});
-    m_session.writableRuntime().sendOverlayCommand(
+    m_session.writableRuntime().send(
         SarnOverlayCommand(SarnOverlayCommand::Action::SelectOverlay, id, kind));
 }
 
 void EditorCommands::performOverlayContextAction(const QString &id, const QString &selectKind,
                                                  const QString &actionID)
 {
-    m_session.writableRuntime().sendOverlayCommand(SarnOverlayCommand(
+    m_session.writableRuntime().send(SarnOverlayCommand(
         SarnOverlayCommand::Action::PerformContextAction, id, selectKind, actionID));
 }
 

@@ -26,7 +26,7 @@ void EditorOverlays::syncPostEffectOrder(const SarnControlLayout &layout)
     if (order == m_postEffectOrder)
         return;
     m_postEffectOrder = order;
-    m_runtime.sendOverlayUpdate(SarnOverlayUpdate(m_runtime.overlayState(), std::move(order)));
+    m_runtime.send(SarnOverlayUpdate(m_runtime.overlayState(), std::move(order)));
 }
 
 void EditorOverlays::applyOverlayState(const SarnOverlayState &state,
@@ -39,7 +39,7 @@ void EditorOverlays::applyOverlayState(const SarnOverlayState &state,
         m_editing.recordUndoSnapshot(key);
     m_runtime.setOverlayState(state);
     if (pushesUpdate)
-        m_runtime.sendOverlayUpdate(SarnOverlayUpdate(state));
+        m_runtime.send(SarnOverlayUpdate(state));
     m_editing.refreshDocumentDirtyState();
 }
 

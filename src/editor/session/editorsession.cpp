@@ -11,6 +11,7 @@
 #include <runtime/editorruntime.h>
 #include <runtime/editorundomodel.h>
 #include <runtime/observedstore.h>
+#include <runtime/renderer/renderercoordinator.h>
 
 EditorSession::EditorSession(const SarnSessionEnvironment &environment, QObject *parent)
     : QObject(parent)
@@ -196,7 +197,18 @@ void EditorSession::handleDocumentRendered(const QUuid &loadID)
     // only a payload whose stored assets the editor had to complete needs the editor's state.
     const SarnAssetState &assets = m_runtime->assetState();
     if (!m_payloadCarriesAssets && !assets.isEmpty())
-        m_runtime->sendAssetUpdate(SarnAssetUpdate(assets));
+        m_runtime->send(SarnAssetUpdate(assets));
+}
+
+void EditorSession::listenTo(const RendererCoordinator &page)
+{
+    connect(&page, &RendererCoordinator::overlayEvent, this, &EditorSession::handleOverlayReport);
+    connect(&page, &RendererCoordinator::renderMetrics, this, &EditorSession::handleRenderMetrics);
+    connect(&page, &RendererCoordinator::controlSchemaEvent, this,
+            [this](const SarnControlSchemaEvent &event) {
+                m_editing->handleControlSchemaEvent(event);
+            });
+    m_assets->listenTo(page);
 }
 
 void EditorSession::handleRenderMetrics(const SarnRenderMetricsEvent &event)

@@ -27,6 +27,7 @@ class ControlEditing;
 class EditorAssets;
 class EditorCommands;
 class EditorOverlays;
+class RendererCoordinator;
 class EditorRuntime;
 class EditorTypography;
 class EditorUndoModel;
@@ -155,6 +156,9 @@ public:
     void reloadRenderer(const QByteArray &payload, bool payloadCarriesAssets, const QUuid &loadID);
 
     // --- What the renderer reports ---------------------------------------------------------
+
+    // The page's reports reach this session's controllers while it lives.
+    void listenTo(const RendererCoordinator &page);
 
     // The page rendered this session's load: assets the payload did not carry follow it.
     void handleDocumentRendered(const QUuid &loadID);

@@ -52,15 +52,15 @@ void UndoHistory::restoreUndoSnapshot(const SarnEditorUndoSnapshot &target,
 
     if (runtime.assetState() != target.assetState) {
         runtime.setAssetState(target.assetState);
-        runtime.sendAssetUpdate(SarnAssetUpdate(target.assetState));
+        runtime.send(SarnAssetUpdate(target.assetState));
     }
     if (runtime.typographyState() != target.typographyState) {
         runtime.setTypographyState(target.typographyState);
-        runtime.sendTypographyUpdate(SarnTypographyUpdate(target.typographyState));
+        runtime.send(SarnTypographyUpdate(target.typographyState));
     }
     if (runtime.overlayState() != target.overlayState) {
         runtime.setOverlayState(target.overlayState);
-        runtime.sendOverlayUpdate(SarnOverlayUpdate(target.overlayState));
+        runtime.send(SarnOverlayUpdate(target.overlayState));
     }
 
     m_controlEditing.updateDocumentDirtyState();
@@ -89,7 +89,7 @@ void UndoHistory::restoreControlValues(const SarnEditorUndoSnapshot &target,
     runtime.setControlValues(target.controlValues);
     // Directly, not through the batcher: a restore is one whole state, sent once.
     if (!entries.isEmpty())
-        runtime.sendControlUpdate(SarnControlUpdate(entries));
+        runtime.send(SarnControlUpdate(entries));
 }
 
 void UndoHistory::resetUndoHistory()

@@ -1,5 +1,7 @@
 #include "outboundscripts.h"
 
+#include "rendererrecordpolicy.h"
+
 #include <document/jsontext.h>
 
 using namespace Qt::Literals::StringLiterals;
@@ -42,24 +44,64 @@ QString requiredPageCallScript(const QString &method, const QString &arguments)
            u'(' + arguments + u");})()"_s;
 }
 
-QString controlUpdateScript(const SarnControlUpdate &update)
+namespace {
+
+QString recordArgument(const SarnAssetUpdate &update)
+{
+    return update.state.jsonString();
+}
+
+QString recordArgument(const SarnTypographyUpdate &update)
+{
+    return update.state.rendererJSON();
+}
+
+QString recordArgument(const SarnOverlayUpdate &update)
+{
+    return update.rendererJSON();
+}
+
+QString recordArgument(const SarnControlUpdate &update)
 {
     QStringList entries;
     entries.reserve(update.entries.size());
     for (const SarnControlUpdate::Entry &entry : update.entries)
         entries.append(u'[' + jsonStringLiteral(entry.key) + u',' +
                        entry.value.javaScriptLiteral() + u']');
-    return pageCallScript(u"applyControlUpdate"_s, u'[' + entries.join(u",\n"_s) + u']');
+    return u'[' + entries.join(u",\n"_s) + u']';
 }
 
-QString overlayCommandScript(const SarnOverlayCommand &command)
+QString recordArgument(const SarnControlActionUpdate &action)
 {
-    const QString argument = u"{action:"_s +
-                             jsonStringLiteral(SarnOverlayCommand::actionWireName(command.action)) +
-                             u",overlayId:"_s + optionalText(command.overlayID) +
-                             u",overlayKind:"_s + optionalText(command.overlayKind) +
-                             u",contextAction:"_s + optionalText(command.contextAction) + u'}';
-    return bridgeCallScript(u"runOverlayCommand"_s, argument);
+    return action.jsonText();
+}
+
+QString recordArgument(const SarnAssetPlaybackUpdate &update)
+{
+    return update.jsonString();
+}
+
+QString recordArgument(const SarnWebcamCommand &command)
+{
+    return command.jsonPayload();
+}
+
+QString recordArgument(const SarnOverlayCommand &command)
+{
+    return u"{action:"_s + jsonStringLiteral(SarnOverlayCommand::actionWireName(command.action)) +
+           u",overlayId:"_s + optionalText(command.overlayID) + u",overlayKind:"_s +
+           optionalText(command.overlayKind) + u",contextAction:"_s +
+           optionalText(command.contextAction) + u'}';
+}
+
+} // namespace
+
+QString rendererRecordScript(const RendererRecord &record)
+{
+    const RendererRecordPolicy &policy = rendererRecordPolicy(record);
+    const QString argument =
+        std::visit([](const auto &kind) { return recordArgument(kind); }, record);
+    return pageCallScript(policy.bridgeCall.toString(), argument);
 }
 
 } // namespace sarn

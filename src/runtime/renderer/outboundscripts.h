@@ -2,8 +2,7 @@
 // enter a script as JSON string literals; records' JSON as built by their own writers.
 #pragma once
 
-#include <document/controlmessages.h>
-#include <document/overlaymessages.h>
+#include <runtime/rendererrecord.h>
 
 #include <QString>
 
@@ -17,10 +16,11 @@ QString bridgeCallScript(const QString &functionName, const QString &argument);
 QString pageCallScript(const QString &method, const QString &arguments = QString());
 // The same call, failing when the page has no bridge yet: "The preview was not ready.".
 QString requiredPageCallScript(const QString &method, const QString &arguments = QString());
-// The entries as [[key, value], …] for the bridge, which calls updateControl for each in order;
-// false when the page has no updateControl.
-QString controlUpdateScript(const SarnControlUpdate &update);
-// runOverlayCommand with {action, overlayId, overlayKind, contextAction}; absent texts as "".
-QString overlayCommandScript(const SarnOverlayCommand &command);
+// The call of the record's bridge function (its kind's policy names it) with the record's JSON,
+// giving the function's result; false when the page has no such function. Control values go as
+// [[key, value], …], which the bridge hands to updateControl one by one (false when the page has
+// none); an overlay command as {action, overlayId, overlayKind, contextAction}, absent texts as
+// "".
+QString rendererRecordScript(const RendererRecord &record);
 
 } // namespace sarn

@@ -113,49 +113,9 @@ void RendererCoordinator::update(const RendererInputs &inputs)
     m_transfer->load(inputs.documentBase64, inputs.previewLoadID, m_isViewerLoaded);
 }
 
-void RendererCoordinator::sendAssetUpdate(const SarnAssetUpdate &update)
+void RendererCoordinator::send(const RendererRecord &record)
 {
-    m_commands->sendAssetUpdate(update);
-}
-
-void RendererCoordinator::sendTypographyUpdate(const SarnTypographyUpdate &update)
-{
-    m_commands->sendTypographyUpdate(update);
-}
-
-void RendererCoordinator::sendOverlayUpdate(const SarnOverlayUpdate &update)
-{
-    m_commands->sendOverlayUpdate(update);
-}
-
-void RendererCoordinator::sendControlUpdate(const SarnControlUpdate &update)
-{
-    m_commands->sendControlUpdate(update);
-}
-
-void RendererCoordinator::sendProjectorUpdate(const SarnProjectorUpdate &update)
-{
-    m_commands->sendProjectorUpdate(update);
-}
-
-void RendererCoordinator::sendControlAction(const SarnControlActionUpdate &action)
-{
-    m_commands->sendControlAction(action);
-}
-
-void RendererCoordinator::sendAssetPlayback(const SarnAssetPlaybackUpdate &update)
-{
-    m_commands->sendAssetPlayback(update);
-}
-
-void RendererCoordinator::sendWebcamCommand(const SarnWebcamCommand &command)
-{
-    m_commands->sendWebcamCommand(command);
-}
-
-void RendererCoordinator::sendOverlayCommand(const SarnOverlayCommand &command)
-{
-    m_commands->sendOverlayCommand(command);
+    m_commands->send(record);
 }
 
 void RendererCoordinator::requestCapture(const SarnCaptureRequest &request)
@@ -166,11 +126,6 @@ void RendererCoordinator::requestCapture(const SarnCaptureRequest &request)
 void RendererCoordinator::sendVideoRecordingCommand(const SarnVideoRecordingCommand &command)
 {
     m_captures->sendVideoRecordingCommand(command);
-}
-
-void RendererCoordinator::forgetProjectorState()
-{
-    m_commands->forgetProjectorState();
 }
 
 void RendererCoordinator::reloadViewer(const std::optional<QByteArray> &text, const QUuid &loadID)
@@ -187,9 +142,8 @@ void RendererCoordinator::reloadViewer(const std::optional<QByteArray> &text, co
 }
 
 // What a warm page skips of a reload: loading the page, its navigation, the readiness probing
-// and the page state sent again. It starts as a new page would, with nothing held but the
-// editor's projector state, and the document goes at once when the viewer is ready, else when
-// it becomes ready, as after a reload.
+// and the page state sent again. It starts as a new page would, with nothing held, and the
+// document goes at once when the viewer is ready, else when it becomes ready, as after a reload.
 void RendererCoordinator::adoptFreshPage(const QByteArray &text, const QUuid &loadID)
 {
     sarn::logRender(u"warm page takes the document"_s);
@@ -283,10 +237,10 @@ void RendererCoordinator::handleViewerReady(const QString &reason)
     m_pageState->forceAllButAppearance();
     m_pageState->installRenderMetricsObserver();
     m_transfer->startHeld(m_previewLoadID);
-    m_commands->flushHeldCommands();
+    m_commands->flushHeld(RecordWait::Viewer);
     m_captures->flush();
     // Held records wait for the document, unless it is rendered already.
-    m_commands->flushHeldRecords();
+    m_commands->flushHeld(RecordWait::RenderedDocument);
     logPageSnapshot(reason);
 }
 

@@ -11,14 +11,12 @@
 
 #include <capture/capturerecords.h>
 #include <document/assetplayback.h>
-#include <document/assetstate.h>
 #include <document/controlmessages.h>
 #include <document/overlaymessages.h>
 #include <document/renderresolution.h>
-#include <document/typographystate.h>
 #include <document/webcam.h>
-#include <projection/projectorstate.h>
 #include <runtime/editorclock.h>
+#include <runtime/rendererrecord.h>
 
 #include <QByteArray>
 #include <QJsonObject>
@@ -92,19 +90,10 @@ public:
     // Before a host is attached only the load identifier is kept.
     void update(const RendererInputs &inputs);
 
-    // The editor's commands: each is handed to the page once, at once when the page can take it,
-    // else held, the latest of each kind, until it can. Records that change what the document
-    // shows wait for the rendered document (held control values merged per key), the others for
-    // the viewer. A new page drops what is held, but the last projector update.
-    void sendAssetUpdate(const SarnAssetUpdate &update);
-    void sendTypographyUpdate(const SarnTypographyUpdate &update);
-    void sendOverlayUpdate(const SarnOverlayUpdate &update);
-    void sendControlUpdate(const SarnControlUpdate &update);
-    void sendProjectorUpdate(const SarnProjectorUpdate &update);
-    void sendControlAction(const SarnControlActionUpdate &action);
-    void sendAssetPlayback(const SarnAssetPlaybackUpdate &update);
-    void sendWebcamCommand(const SarnWebcamCommand &command);
-    void sendOverlayCommand(const SarnOverlayCommand &command);
+    // A record of the editor's, handed to the page once by its kind's policy (see
+    // rendererrecordpolicy.h): at once when the page is ready for it, else held until it is. A
+    // new page drops what is held.
+    void send(const RendererRecord &record);
     // A picture of the canvas, answered by captureEvent. Requests never replace one another:
     // each waits its turn for the viewer, is handed to the page once, and goes again to a new
     // page when the old one did not answer it. An id already asked for is ignored.
@@ -112,8 +101,6 @@ public:
     // A command for the page's video recorder, answered by videoRecordingEvent; held and handed
     // over like capture requests.
     void sendVideoRecordingCommand(const SarnVideoRecordingCommand &command);
-    // A new editor session: the next page is not given the last session's projector state.
-    void forgetProjectorState();
     // The view goes away: the page is stopped and emptied, and its messages reach no one.
     void dismantle();
     void stopPreviewExecution();

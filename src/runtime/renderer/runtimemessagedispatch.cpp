@@ -133,7 +133,7 @@ void RendererCoordinator::dispatchMessage(const sarn::RuntimeMessage &message)
         m_isDocumentRendered = status == u"rendered";
         if (m_isDocumentRendered) {
             if (m_runner->host())
-                m_commands->flushHeldRecords();
+                m_commands->flushHeld(RecordWait::RenderedDocument);
             deliverLater([this, loadID] { Q_EMIT documentRendered(loadID); });
             return;
         }

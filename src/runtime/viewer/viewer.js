@@ -412,7 +412,6 @@
     // ---- bridge -------------------------------------------------------------------------------
 
     var PLAYBACK_ACTIONS = ['pause', 'seek', 'stop', 'toggle'];
-    var projectorState = null;
 
     function isKey(value) {
         return typeof value === 'string' && value.length > 0 &&
@@ -519,11 +518,6 @@
         return overlayEditor.command(checked);
     }
 
-    function updateProjector(state) {
-        projectorState = core.isObject(state) ? state : null;
-        return projectorState !== null;
-    }
-
     function stopExecution(options) {
         camera.stop();
         sendToFrame(core.frameMessage('stop', {}));
@@ -562,7 +556,6 @@
         updateTypography: updateTypography,
         updateOverlays: updateOverlays,
         runOverlayCommand: runOverlayCommand,
-        updateProjector: updateProjector,
         stopExecution: stopExecution,
     });
     window.sarnDesktopRuntime = Object.freeze({ buildPreviewHtml: previewHtml, buildHtml: previewHtml });

@@ -175,7 +175,7 @@ TEST_F(ViewerSidebar, showsTheCardsBesideTheCanvasAndASliderChangesTheTool)
     EXPECT_GT(sarn::test::paletteOf(regionOf(before, sidebar)).distinct, 8)
         << "the sidebar draws nothing";
 
-    const QSignalSpy edits(&m_content->state().runtime(), &EditorRuntime::controlUpdateReady);
+    const QSignalSpy edits(&m_content->state().runtime(), &EditorRuntime::recordReady);
     const qreal y = track->height() / 2;
     const QPoint start = scenePoint(track, {4, y});
     const QPoint end = scenePoint(track, {track->width() - 4, y});
@@ -431,7 +431,7 @@ TEST_F(ViewerSidebar, theNumberAndColourFieldsShowWhatTheToolTook)
     const SarnControlValue before = runtime.controlValues().value(u"deep"_s);
     const QColor swatchBefore = swatch->property("swatchColor").value<QColor>();
     const qsizetype undoBefore = m_content->state().undoModel().undoStack().size();
-    const QSignalSpy sent(&runtime, &EditorRuntime::controlUpdateReady);
+    const QSignalSpy sent(&runtime, &EditorRuntime::recordReady);
     // Passing through the field changes nothing, not even the letters' case.
     hex->forceActiveFocus();
     number->forceActiveFocus();

@@ -8,6 +8,7 @@
 #include <app/window/rendererpump.h>
 #include <editor/session/currentsession.h>
 #include <runtime/editorruntime.h>
+#include <support/recordedcommands.h>
 #include <support/sessiontestaccess.h>
 
 #include <QCoreApplication>
@@ -97,9 +98,9 @@ TEST_F(RendererPumpTest, ACommandGoesAfterTheInputsChangedBeforeIt)
     open(QByteArrayLiteral("e30="), load);
     // Connected after the pump's own handler, so it sees what the pump did before sending.
     qsizetype updatesWhenSent = -1;
-    QObject::connect(&state.runtime(), &EditorRuntime::controlUpdateReady, &pump,
-                     [&] { updatesWhenSent = renderer.updates.size(); });
-    sarn::test::writableRuntime(state).sendControlUpdate(SarnControlUpdate({}));
+    sarn::test::onRecord<SarnControlUpdate>(state.runtime(), &pump,
+                                            [&] { updatesWhenSent = renderer.updates.size(); });
+    sarn::test::writableRuntime(state).send(SarnControlUpdate({}));
 
     EXPECT_EQ(updatesWhenSent, 1);
     EXPECT_EQ(renderer.inputs().previewLoadID, load);

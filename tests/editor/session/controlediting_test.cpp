@@ -6,6 +6,7 @@
 #include <runtime/editorruntime.h>
 #include <runtime/editorundomodel.h>
 #include <support/logcapture.h>
+#include <support/recordedcommands.h>
 
 #include <QJsonArray>
 #include <QJsonObject>
@@ -36,11 +37,11 @@ struct Window : sarn::test::GlowSession
     explicit Window(bool withDocument = true)
         : GlowSession(withDocument)
     {
-        QObject::connect(&runtime, &EditorRuntime::controlUpdateReady,
-                         [this](const SarnControlUpdate &update) {
-                             ++publishedUpdates;
-                             lastPublished = update;
-                         });
+        sarn::test::onRecord<SarnControlUpdate>(runtime, &runtime,
+                                                [this](const SarnControlUpdate &update) {
+                                                    ++publishedUpdates;
+                                                    lastPublished = update;
+                                                });
     }
 
     const std::optional<SarnDocument> &document() const { return session->document(); }

@@ -3,6 +3,7 @@
 #include <runtime/editorclock.h>
 #include <runtime/editorruntime.h>
 #include <runtime/editorundomodel.h>
+#include <support/recordedcommands.h>
 
 #include <gtest/gtest.h>
 
@@ -197,8 +198,9 @@ protected:
     {
         editor.runtime.setControlValues({{u"photos"_s, sarn::assetItemCountValue(1)}});
         editor.runtime.setAssetState(photosState({u"a"_s}));
-        QObject::connect(&editor.runtime, &EditorRuntime::assetUpdateReady,
-                         [this](const SarnAssetUpdate &update) { sent.push_back(update); });
+        sarn::test::onRecord<SarnAssetUpdate>(
+            editor.runtime, &editor.runtime,
+            [this](const SarnAssetUpdate &update) { sent.push_back(update); });
     }
 
     bool apply(const SarnAssetEdit &edit)

@@ -4,6 +4,7 @@
 #include <runtime/editorclock.h>
 #include <runtime/editorruntime.h>
 #include <runtime/editorundomodel.h>
+#include <support/recordedcommands.h>
 
 #include <QJsonObject>
 #include <QObject>
@@ -60,26 +61,26 @@ struct Window : sarn::test::GlowSession
 
     Window()
     {
-        QObject::connect(&runtime, &EditorRuntime::controlUpdateReady,
-                         [this](const SarnControlUpdate &update) {
-                             ++sent.controls;
-                             controlUpdate = update;
-                         });
-        QObject::connect(&runtime, &EditorRuntime::assetUpdateReady,
-                         [this](const SarnAssetUpdate &update) {
-                             ++sent.assets;
-                             assetUpdate = update;
-                         });
-        QObject::connect(&runtime, &EditorRuntime::typographyUpdateReady,
-                         [this](const SarnTypographyUpdate &update) {
-                             ++sent.typography;
-                             typographyUpdate = update;
-                         });
-        QObject::connect(&runtime, &EditorRuntime::overlayUpdateReady,
-                         [this](const SarnOverlayUpdate &update) {
-                             ++sent.overlays;
-                             overlayUpdate = update;
-                         });
+        sarn::test::onRecord<SarnControlUpdate>(runtime, &runtime,
+                                                [this](const SarnControlUpdate &update) {
+                                                    ++sent.controls;
+                                                    controlUpdate = update;
+                                                });
+        sarn::test::onRecord<SarnAssetUpdate>(runtime, &runtime,
+                                              [this](const SarnAssetUpdate &update) {
+                                                  ++sent.assets;
+                                                  assetUpdate = update;
+                                              });
+        sarn::test::onRecord<SarnTypographyUpdate>(runtime, &runtime,
+                                                   [this](const SarnTypographyUpdate &update) {
+                                                       ++sent.typography;
+                                                       typographyUpdate = update;
+                                                   });
+        sarn::test::onRecord<SarnOverlayUpdate>(runtime, &runtime,
+                                                [this](const SarnOverlayUpdate &update) {
+                                                    ++sent.overlays;
+                                                    overlayUpdate = update;
+                                                });
     }
 
     // What an editing operation does first.
@@ -340,7 +341,7 @@ TEST(UndoHistory, doesNothingWithoutADocument)
     window.undoModel.registerSnapshot(window.editing.currentUndoSnapshot(), std::nullopt);
     window.runtime.setIsDocumentDirty(true);
     int sent = 0;
-    QObject::connect(&window.runtime, &EditorRuntime::controlUpdateReady, [&] { ++sent; });
+    sarn::test::onRecord<SarnControlUpdate>(window.runtime, &window.runtime, [&] { ++sent; });
     UndoHistory &history = window.session->undoHistory();
 
     history.performUndo();

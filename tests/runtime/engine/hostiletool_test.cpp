@@ -158,7 +158,7 @@ TEST(HostileTool, cannotForgeCaptureOrRecordingAnswers)
     const QUuid recordingID = QUuid::createUuid();
     coordinator.sendVideoRecordingCommand(SarnVideoRecordingCommand(
         recordingID, SarnVideoRecordingCommand::Action::Start, 30, {u"video/webm"_s}));
-    coordinator.sendControlUpdate(SarnControlUpdate(
+    coordinator.send(SarnControlUpdate(
         {{u"recordingID"_s, SarnControlValue::fromText(sarn::recordIdentifierText(recordingID))}}));
     const SarnCaptureRequest request(SarnCaptureRequest::Kind::Still, SarnRenderSize{320, 200});
     coordinator.requestCapture(request);

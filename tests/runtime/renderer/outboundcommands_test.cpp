@@ -1,6 +1,6 @@
 #include "coordinatorfixture.h"
 
-#include <runtime/renderer/outboundcommands.h>
+#include <runtime/renderer/rendererrecordpolicy.h>
 #include <support/logcapture.h>
 
 #include <functional>
@@ -18,20 +18,13 @@ SarnControlUpdate controls(std::initializer_list<std::pair<const char16_t *, dou
     return SarnControlUpdate(entries);
 }
 
-SarnProjectorUpdate wireframeProjector()
-{
-    SarnProjectorState state = SarnProjectorState::defaultState();
-    state.wireframeMode = true;
-    return SarnProjectorUpdate(state);
-}
-
 // The bridge functions the scripts call, in evaluation order.
 QStringList bridgeCalls(const QStringList &scripts)
 {
-    static const QStringList names{
-        u"updateAssets"_s,        u"updateTypography"_s, u"updateOverlays"_s,
-        u"updateControl"_s,       u"updateProjector"_s,  u"triggerControlAction"_s,
-        u"updateAssetPlayback"_s, u"updateWebcam"_s,     u"runOverlayCommand"_s};
+    static const QStringList names{u"updateAssets"_s,         u"updateTypography"_s,
+                                   u"updateOverlays"_s,       u"updateControl"_s,
+                                   u"triggerControlAction"_s, u"updateAssetPlayback"_s,
+                                   u"updateWebcam"_s,         u"runOverlayCommand"_s};
     QStringList calls;
     for (const QString &script : scripts) {
         for (const QString &name : names) {
@@ -49,23 +42,22 @@ QStringList bridgeCalls(const QStringList &scripts)
 // Every command kind once, in the order the page receives them when all were held.
 void sendEveryRecord(RendererCoordinator &coordinator)
 {
-    coordinator.sendProjectorUpdate(wireframeProjector());
-    coordinator.sendControlUpdate(controls({{u"a", 1}}));
-    coordinator.sendOverlayUpdate(SarnOverlayUpdate(SarnOverlayState::defaultState()));
-    coordinator.sendTypographyUpdate(SarnTypographyUpdate(SarnTypographyState::defaultState()));
-    coordinator.sendAssetUpdate(SarnAssetUpdate(SarnAssetState::defaultState()));
+    coordinator.send(controls({{u"a", 1}}));
+    coordinator.send(SarnOverlayUpdate(SarnOverlayState::defaultState()));
+    coordinator.send(SarnTypographyUpdate(SarnTypographyState::defaultState()));
+    coordinator.send(SarnAssetUpdate(SarnAssetState::defaultState()));
 }
 
 void sendEveryToolCommand(RendererCoordinator &coordinator)
 {
-    coordinator.sendOverlayCommand(SarnOverlayCommand(SarnOverlayCommand::Action::AddText));
-    coordinator.sendWebcamCommand(SarnWebcamCommand(SarnWebcamCommand::Action::Flip));
-    coordinator.sendAssetPlayback(SarnAssetPlaybackUpdate(SarnAssetPlaybackUpdate::Action::Toggle));
-    coordinator.sendControlAction(SarnControlActionUpdate(u"go"_s, u"press"_s, u"Go"_s));
+    coordinator.send(SarnOverlayCommand(SarnOverlayCommand::Action::AddText));
+    coordinator.send(SarnWebcamCommand(SarnWebcamCommand::Action::Flip));
+    coordinator.send(SarnAssetPlaybackUpdate(SarnAssetPlaybackUpdate::Action::Toggle));
+    coordinator.send(SarnControlActionUpdate(u"go"_s, u"press"_s, u"Go"_s));
 }
 
 const QStringList heldRecordOrder{u"updateAssets"_s, u"updateTypography"_s, u"updateOverlays"_s,
-                                  u"updateControl"_s, u"updateProjector"_s};
+                                  u"updateControl"_s};
 const QStringList heldCommandOrder{u"triggerControlAction"_s, u"updateAssetPlayback"_s,
                                    u"updateWebcam"_s, u"runOverlayCommand"_s};
 
@@ -117,50 +109,43 @@ TEST_P(EachCommand, waitsForWhatItNeedsAndReachesThePageOnce)
 INSTANTIATE_TEST_SUITE_P(
     Commands, EachCommand,
     ::testing::Values(
-        CommandCase{"assets",
-                    [](RendererCoordinator &c) {
-                        c.sendAssetUpdate(SarnAssetUpdate(SarnAssetState::defaultState()));
-                    },
-                    u"updateAssets"_s, true},
+        CommandCase{
+            "assets",
+            [](RendererCoordinator &c) { c.send(SarnAssetUpdate(SarnAssetState::defaultState())); },
+            u"updateAssets"_s, true},
         CommandCase{"typography",
                     [](RendererCoordinator &c) {
-                        c.sendTypographyUpdate(
-                            SarnTypographyUpdate(SarnTypographyState::defaultState()));
+                        c.send(SarnTypographyUpdate(SarnTypographyState::defaultState()));
                     },
                     u"updateTypography"_s, true},
         CommandCase{"overlays",
                     [](RendererCoordinator &c) {
-                        c.sendOverlayUpdate(SarnOverlayUpdate(SarnOverlayState::defaultState()));
+                        c.send(SarnOverlayUpdate(SarnOverlayState::defaultState()));
                     },
                     u"updateOverlays"_s, true},
         CommandCase{"controls",
                     [](RendererCoordinator &c) {
-                        c.sendControlUpdate(controls({{u"a", 1}}));
+                        c.send(controls({{u"a", 1}}));
                     },
                     u"updateControl"_s, true},
-        CommandCase{"projector",
-                    [](RendererCoordinator &c) { c.sendProjectorUpdate(wireframeProjector()); },
-                    u"updateProjector"_s, true},
         CommandCase{"control action",
                     [](RendererCoordinator &c) {
-                        c.sendControlAction(SarnControlActionUpdate(u"go"_s, u"press"_s, u"Go"_s));
+                        c.send(SarnControlActionUpdate(u"go"_s, u"press"_s, u"Go"_s));
                     },
                     u"triggerControlAction"_s, false},
         CommandCase{"asset playback",
                     [](RendererCoordinator &c) {
-                        c.sendAssetPlayback(
-                            SarnAssetPlaybackUpdate(SarnAssetPlaybackUpdate::Action::Toggle));
+                        c.send(SarnAssetPlaybackUpdate(SarnAssetPlaybackUpdate::Action::Toggle));
                     },
                     u"updateAssetPlayback"_s, false},
         CommandCase{"webcam",
                     [](RendererCoordinator &c) {
-                        c.sendWebcamCommand(SarnWebcamCommand(SarnWebcamCommand::Action::Flip));
+                        c.send(SarnWebcamCommand(SarnWebcamCommand::Action::Flip));
                     },
                     u"updateWebcam"_s, false},
         CommandCase{"overlay command",
                     [](RendererCoordinator &c) {
-                        c.sendOverlayCommand(
-                            SarnOverlayCommand(SarnOverlayCommand::Action::AddText));
+                        c.send(SarnOverlayCommand(SarnOverlayCommand::Action::AddText));
                     },
                     u"runOverlayCommand"_s, false}));
 
@@ -194,7 +179,7 @@ TEST_F(CoordinatorTest, heldControlValuesAreMergedKeyByKey)
     coordinator.update(inputs);
     for (const auto &update : {controls({{u"a", 1}, {u"b", 2}}), controls({{u"b", 3}, {u"c", 4}}),
                                controls({{u"a", 5}})})
-        coordinator.sendControlUpdate(update);
+        coordinator.send(update);
     host.settle();
     post({{u"type"_s, u"document-rendered"_s},
           {u"nativeLoadID"_s, identifierText(inputs.previewLoadID)}});
@@ -213,25 +198,37 @@ TEST_F(CoordinatorTest, aHeldEffectOrderOutlivesALaterOverlayUpdateWithoutOne)
     inputs.documentBase64 = "document"_ba;
     coordinator.update(inputs);
     const SarnOverlayState state = SarnOverlayState::defaultState();
-    coordinator.sendOverlayUpdate(
+    coordinator.send(
         SarnOverlayUpdate(state, QStringList{u"post-effect-invert"_s, u"post-effect-blur"_s}));
-    coordinator.sendOverlayUpdate(SarnOverlayUpdate(state));
+    coordinator.send(SarnOverlayUpdate(state));
     host.settle();
     post({{u"type"_s, u"document-rendered"_s},
           {u"nativeLoadID"_s, identifierText(inputs.previewLoadID)}});
-    const QStringList sent = host.scriptsContaining(u"window.sarnBridge[\"updateOverlays\"]("_s);
+    const QStringList sent = host.scriptsContaining(u"window.sarnBridge.updateOverlays("_s);
     ASSERT_EQ(sent.size(), 1);
     EXPECT_TRUE(
         sent.first().contains(uR"("postEffectOrder":["post-effect-invert","post-effect-blur"]})"_s))
         << sent.first().toStdString();
 }
 
-TEST(ControlUpdateMerge, keepsHeldPlacesAndTakesNewValues)
+TEST(RendererRecordHolding, mergesControlValuesAndEffectOrdersAndReplacesTheRest)
 {
-    const SarnControlUpdate held = controls({{u"a", 1}, {u"b", 2}});
-    EXPECT_EQ(OutboundCommands::mergeControlUpdates(held, controls({{u"b", 3}, {u"c", 4}})),
-              controls({{u"a", 1}, {u"b", 3}, {u"c", 4}}));
-    EXPECT_EQ(OutboundCommands::mergeControlUpdates(std::nullopt, held), held);
+    const auto held = [](const RendererRecord &first, const RendererRecord &next) {
+        return sarn::heldRendererRecord(first, next);
+    };
+    EXPECT_EQ(held(controls({{u"a", 1}, {u"b", 2}}), controls({{u"b", 3}, {u"c", 4}})),
+              RendererRecord(controls({{u"a", 1}, {u"b", 3}, {u"c", 4}})));
+
+    const SarnOverlayState state = SarnOverlayState::defaultState();
+    const QStringList order{u"post-effect-blur"_s};
+    EXPECT_EQ(held(SarnOverlayUpdate(state, order), SarnOverlayUpdate(state)),
+              RendererRecord(SarnOverlayUpdate(state, order)));
+    EXPECT_EQ(held(SarnOverlayUpdate(state, order), SarnOverlayUpdate(state, QStringList())),
+              RendererRecord(SarnOverlayUpdate(state, QStringList())));
+
+    const SarnControlActionUpdate stop(u"stop"_s, u"stop"_s, u"Stop"_s);
+    EXPECT_EQ(held(SarnControlActionUpdate(u"go"_s, u"press"_s, u"Go"_s), stop),
+              RendererRecord(stop));
 }
 
 TEST_F(CoordinatorTest, toolCommandsWaitForTheViewerAndGoOnceInAFixedOrder)
@@ -240,7 +237,7 @@ TEST_F(CoordinatorTest, toolCommandsWaitForTheViewerAndGoOnceInAFixedOrder)
     loadPage();
     host.settle();
     sendEveryToolCommand(coordinator);
-    coordinator.sendControlAction(SarnControlActionUpdate(u"stop"_s, u"stop"_s, u"Stop"_s));
+    coordinator.send(SarnControlActionUpdate(u"stop"_s, u"stop"_s, u"Stop"_s));
     EXPECT_TRUE(bridgeCalls(host.scripts).isEmpty());
 
     host.pageReady = true;
@@ -258,7 +255,7 @@ TEST_F(CoordinatorTest, toolCommandsWaitForTheViewerAndGoOnceInAFixedOrder)
     EXPECT_TRUE(bridgeCalls(host.scripts.mid(sent)).isEmpty());
 }
 
-TEST_F(CoordinatorTest, aNewPageDropsWhatWasHeldButTheProjectorState)
+TEST_F(CoordinatorTest, aNewPageDropsWhatWasHeld)
 {
     host.pageReady = false;
     loadPage();
@@ -273,39 +270,9 @@ TEST_F(CoordinatorTest, aNewPageDropsWhatWasHeldButTheProjectorState)
     host.pageReady = true;
     host.settle();
     ASSERT_TRUE(coordinator.isViewerLoaded());
-    EXPECT_TRUE(bridgeCalls(host.scripts).isEmpty());
-
     post({{u"type"_s, u"document-rendered"_s},
           {u"nativeLoadID"_s, identifierText(inputs.previewLoadID)}});
-    EXPECT_EQ(bridgeCalls(host.scripts), QStringList{u"updateProjector"_s});
-    EXPECT_TRUE(
-        host.scriptsContaining(u"updateProjector"_s).first().contains(u"\"wireframeMode\":true"_s));
-}
-
-TEST_F(CoordinatorTest, theProjectorStateSentToOnePageReachesTheNextUnlessASessionForgotIt)
-{
-    makeViewerReady();
-    renderDocument("document"_ba, inputs.previewLoadID);
-    coordinator.sendProjectorUpdate(wireframeProjector());
-    ASSERT_EQ(bridgeCalls(host.scripts), QStringList{u"updateProjector"_s});
-
-    // The projector updates a new page receives, once its document is rendered.
-    const auto projectorUpdatesOfANewPage = [this] {
-        const qsizetype before = host.scripts.size();
-        inputs.reloadID = QUuid::createUuid();
-        inputs.previewLoadID = QUuid::createUuid();
-        coordinator.update(inputs);
-        coordinator.navigationFinished();
-        host.settle();
-        EXPECT_TRUE(bridgeCalls(host.scripts.mid(before)).isEmpty());
-        post({{u"type"_s, u"document-rendered"_s},
-              {u"nativeLoadID"_s, identifierText(inputs.previewLoadID)}});
-        return bridgeCalls(host.scripts.mid(before)).count(u"updateProjector"_s);
-    };
-    EXPECT_EQ(projectorUpdatesOfANewPage(), 1);
-    EXPECT_EQ(projectorUpdatesOfANewPage(), 1);
-    coordinator.forgetProjectorState();
-    EXPECT_EQ(projectorUpdatesOfANewPage(), 0);
+    EXPECT_TRUE(bridgeCalls(host.scripts).isEmpty());
 }
 
 TEST_F(CoordinatorTest, aCommandWhoseScriptFailsSaysSoInTheRenderLog)
@@ -313,7 +280,7 @@ TEST_F(CoordinatorTest, aCommandWhoseScriptFailsSaysSoInTheRenderLog)
     makeViewerReady();
     host.responder = [](const QString &) { return FakeScriptHost::throws(u"bad literal"_s); };
     sarn::test::LogCapture logs;
-    coordinator.sendControlAction(SarnControlActionUpdate(u"go"_s, u"press"_s, u"Go"_s));
+    coordinator.send(SarnControlActionUpdate(u"go"_s, u"press"_s, u"Go"_s));
     host.settle();
     EXPECT_TRUE(logs.messages(u"kelm.sarn.viewer.render"_s, QtWarningMsg)
                     .contains(u"Sarn.Kelm control action error: bad literal"_s));

@@ -15,7 +15,7 @@ TEST_F(PageScripts, controlKeysAndValuesReachTheBridgeUnchanged)
     const PageRun page = inPage(
         {act(u"window.calls=[];window.sarnBridge={updateControl:function(key,value){"
              "window.calls.push([key,value]);}};window.report=function(){return window.calls;};"_s),
-         run(sarn::controlUpdateScript(SarnControlUpdate(entries)))});
+         run(sarn::rendererRecordScript(SarnControlUpdate(entries)))});
     EXPECT_EQ(page.results, QJsonArray{returned(true)});
     QJsonArray expected;
     for (const auto &entry : entries)
@@ -27,7 +27,7 @@ TEST_F(PageScripts, aMissingBridgeFunctionIsNoError)
 {
     const PageRun page = inPage({act(u"window.sarnBridge={};"_s),
                                  run(sarn::bridgeCallScript(u"updateAssets"_s, u"{}"_s)),
-                                 run(sarn::controlUpdateScript(SarnControlUpdate({})))});
+                                 run(sarn::rendererRecordScript(SarnControlUpdate({})))});
     EXPECT_EQ(page.results, (QJsonArray{returned(false), returned(false)}));
 }
 
@@ -36,7 +36,7 @@ TEST_F(PageScripts, anOverlayCommandWritesAbsentFieldsAsEmptyTexts)
     const PageRun page =
         inPage({act(u"window.sarnBridge={runOverlayCommand:function(c){window.command=c;}};"
                     "window.report=function(){return window.command;};"_s),
-                run(sarn::overlayCommandScript(SarnOverlayCommand(
+                run(sarn::rendererRecordScript(SarnOverlayCommand(
                     SarnOverlayCommand::Action::SelectOverlay, u"text-\"1\""_s)))});
     EXPECT_EQ(page.report.toObject(), (QJsonObject{{u"action"_s, u"selectOverlay"_s},
                                                    {u"overlayId"_s, u"text-\"1\""_s},

@@ -72,7 +72,7 @@ TEST_F(CoordinatorTest, aNewReloadIdentifierReloadsThePageAndSendsNothingInThatU
     EXPECT_FALSE(coordinator.isDocumentRendered());
     // Only the page state was pushed, before the reload; a command now waits for the new page.
     EXPECT_EQ(pageStateScripts(host, before), (PageStateCounts{0, 0, 0, 0, 0}));
-    coordinator.sendControlAction(SarnControlActionUpdate(u"go"_s, u"press"_s, u"Go"_s));
+    coordinator.send(SarnControlActionUpdate(u"go"_s, u"press"_s, u"Go"_s));
     EXPECT_EQ(host.count(u"triggerControlAction"_s), 0);
 
     coordinator.update(inputs); // the page state is new to the new page
@@ -83,8 +83,8 @@ TEST_F(CoordinatorTest, anUpdateInWhichNothingChangedEvaluatesNothing)
 {
     makeViewerReady();
     renderDocument("document"_ba, inputs.previewLoadID);
-    coordinator.sendControlUpdate(SarnControlUpdate({{u"a"_s, SarnControlValue::fromNumber(2)}}));
-    coordinator.sendWebcamCommand(SarnWebcamCommand(SarnWebcamCommand::Action::Flip));
+    coordinator.send(SarnControlUpdate({{u"a"_s, SarnControlValue::fromNumber(2)}}));
+    coordinator.send(SarnWebcamCommand(SarnWebcamCommand::Action::Flip));
     coordinator.update(inputs);
     host.settle();
     const qsizetype before = host.scripts.size();

@@ -161,7 +161,7 @@ TEST_F(CoordinatorTest, aRenderedDocumentReleasesHeldUpdatesBeforeItsOwnerHearsO
     makeViewerReady();
     inputs.documentBase64 = "document"_ba;
     coordinator.update(inputs);
-    coordinator.sendControlUpdate(SarnControlUpdate({{u"a"_s, SarnControlValue::fromBool(true)}}));
+    coordinator.send(SarnControlUpdate({{u"a"_s, SarnControlValue::fromBool(true)}}));
     host.settle();
     EXPECT_FALSE(coordinator.isDocumentRendered());
 
@@ -201,7 +201,7 @@ TEST_F(CoordinatorTest, aDocumentThatDidNotRenderIsReportedWithItsStatusAndNothi
     makeViewerReady();
     inputs.documentBase64 = "document"_ba;
     coordinator.update(inputs);
-    coordinator.sendControlUpdate(SarnControlUpdate({{u"a"_s, SarnControlValue::fromBool(true)}}));
+    coordinator.send(SarnControlUpdate({{u"a"_s, SarnControlValue::fromBool(true)}}));
     host.settle();
     post({{u"type"_s, u"document-rendered"_s},
           {u"nativeLoadID"_s, identifierText(inputs.previewLoadID)},

@@ -81,17 +81,14 @@ TEST_F(WarmPageTest, aDocumentForAPageStillLoadingWaitsForItsReadiness)
     EXPECT_EQ(coordinator.activeLoadID(), inputs.previewLoadID);
 }
 
-TEST_F(WarmPageTest, aWarmPageStartsAsANewPageWouldWithOnlyTheProjectorStateHeld)
+TEST_F(WarmPageTest, aWarmPageStartsAsANewPageWouldWithNothingHeld)
 {
     host.pageReady = false;
     loadPage();
     host.settle();
     // Held for the page before the document came: a new page would not get them either.
-    coordinator.sendControlUpdate(
-        SarnControlUpdate({{u"speed"_s, SarnControlValue::fromNumber(2)}}));
-    SarnProjectorState wireframe = SarnProjectorState::defaultState();
-    wireframe.wireframeMode = true;
-    coordinator.sendProjectorUpdate(SarnProjectorUpdate(wireframe));
+    coordinator.send(SarnControlUpdate({{u"speed"_s, SarnControlValue::fromNumber(2)}}));
+    coordinator.send(SarnControlActionUpdate(u"go"_s, u"press"_s, u"Go"_s));
 
     openDocument("document"_ba);
     host.pageReady = true;
@@ -100,9 +97,7 @@ TEST_F(WarmPageTest, aWarmPageStartsAsANewPageWouldWithOnlyTheProjectorStateHeld
     post({{u"type"_s, u"document-rendered"_s},
           {u"nativeLoadID"_s, identifierText(inputs.previewLoadID)}});
     EXPECT_EQ(host.count(u"window.sarnBridge.applyControlUpdate("_s), 0);
-    const QStringList projector = host.scriptsContaining(u"[\"updateProjector\"]("_s);
-    ASSERT_EQ(projector.size(), 1);
-    EXPECT_TRUE(projector.first().contains(u"\"wireframeMode\":true"_s));
+    EXPECT_EQ(host.count(u"window.sarnBridge.triggerControlAction("_s), 0);
 }
 
 // Every reload a warm page cannot stand in for loads a new page, as without one; that page is
@@ -124,9 +119,7 @@ TEST_F(WarmPageTest, aPageThatHadADocumentFailedOrRanACommandIsLoadedAgain)
          [this] { coordinator.navigationFailed(u"net::ERR_FAILED"_s, false); }, "document"_ba},
         {"the page left the window", [this] { coordinator.windowDetached(); }, "document"_ba},
         {"a command ran in the page",
-         [this] {
-             coordinator.sendControlAction(SarnControlActionUpdate(u"go"_s, u"press"_s, u"Go"_s));
-         },
+         [this] { coordinator.send(SarnControlActionUpdate(u"go"_s, u"press"_s, u"Go"_s)); },
          "document"_ba},
         {"the reload comes without a document", [] {}, QByteArray()},
     };

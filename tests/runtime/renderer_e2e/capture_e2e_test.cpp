@@ -268,8 +268,7 @@ TEST_F(CaptureEndToEnd, theStageBackgroundPostEffectsAndOverlaysAreInThePicture)
                                 {u"y"_s, 0.5},
                                 {u"width"_s, 0.1},
                                 {u"height"_s, 0.1}}}}};
-    m_view->coordinator().sendOverlayUpdate(
-        SarnOverlayUpdate(SarnOverlayState::fromObject(overlays)));
+    m_view->coordinator().send(SarnOverlayUpdate(SarnOverlayState::fromObject(overlays)));
 
     QImage picture;
     const auto inverted = QColor(0xff - 0x20, 0xff - 0x50, 0xff - 0xa0);
@@ -307,8 +306,7 @@ TEST_F(CaptureEndToEnd, aCopyOfTheToolLayerShowsTheToolWhereItIsPlaced)
          QJsonArray{QJsonObject{{u"id"_s, u"sarn-layer"_s}, {u"original"_s, true}},
                     QJsonObject{{u"id"_s, u"copy-1"_s}, {u"panX"_s, -640}}}},
         {u"overlayLayerOrder"_s, QJsonArray{u"post-effects"_s, u"sarn-layer"_s, u"copy-1"_s}}};
-    m_view->coordinator().sendOverlayUpdate(
-        SarnOverlayUpdate(SarnOverlayState::fromObject(overlays)));
+    m_view->coordinator().send(SarnOverlayUpdate(SarnOverlayState::fromObject(overlays)));
     EXPECT_TRUE(sarn::test::waitUntil([&] { return near(leftQuarter(), blue); }, 15000))
         << "the copy does not show the tool";
     m_window.grabWindow().save(u"tool-copy.png"_s);
@@ -320,6 +318,6 @@ TEST_F(CaptureEndToEnd, aCopyOfTheToolLayerShowsTheToolWhereItIsPlaced)
     EXPECT_TRUE(near(picture.pixelColor(300, 125), blue));
 
     // Without copies the left half is empty again.
-    m_view->coordinator().sendOverlayUpdate(SarnOverlayUpdate(SarnOverlayState::defaultState()));
+    m_view->coordinator().send(SarnOverlayUpdate(SarnOverlayState::defaultState()));
     EXPECT_TRUE(sarn::test::waitUntil([&] { return !near(leftQuarter(), blue); }, 15000));
 }

@@ -79,7 +79,7 @@ protected:
         m_view->showDocument(payload, loadID);
         if (held) {
             EXPECT_FALSE(m_view->coordinator().isDocumentRendered());
-            m_view->coordinator().sendControlUpdate(*held);
+            m_view->coordinator().send(*held);
         }
         EXPECT_TRUE(sarn::test::waitUntil([&] { return hasRendered(loadID); }, 60000))
             << "no document-rendered for the load";
@@ -164,7 +164,7 @@ TEST_F(RendererViewEndToEnd, aControlChangeRedrawsTheTool)
     ASSERT_GT(paleShare(before), 0.05) << "the paper was never drawn";
     before.save(u"type-poster-paper-before.png"_s);
 
-    m_view->coordinator().sendControlUpdate(paperUpdate(bluePaper));
+    m_view->coordinator().send(paperUpdate(bluePaper));
     const QImage after = grabUntil([](const QImage &image) { return blueShare(image) > 0.3; });
     after.save(u"type-poster-paper-after.png"_s);
     EXPECT_GT(blueShare(after), 0.05);

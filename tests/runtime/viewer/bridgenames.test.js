@@ -4,7 +4,8 @@
 // "The preview was not ready."; a member nothing calls is a name one side renamed or dropped.
 //
 // C++ side: the names are read from the source text of src/ (.cpp and .h). Calls are built by the
-// helpers of runtime/renderer/outboundscripts.h, each given the name as a literal u"name"_s, and
+// helpers of runtime/renderer/outboundscripts.h, each given the name as a literal u"name"_s or as
+// the bridgeCall of a record policy row (.bridgeCall = u"name", read where the rows are), and
 // page script text may name a member itself (window.sarnBridge.name, or through a variable set to
 // window.sarnBridge, as the readiness probe does). Comments are left out. Anything the collector
 // cannot read fails the test: a helper given a name that is not a literal, or script text
@@ -56,7 +57,7 @@ function splitSource(text) {
 function cppSources() {
     return cppFiles(SOURCES).map((file) => ({
         file: path.relative(SOURCES, file), text: fs.readFileSync(file, 'utf8'),
-    })).filter(({ text }) => text.includes('sarnBridge') ||
+    })).filter(({ text }) => text.includes('sarnBridge') || text.includes('bridgeCall') ||
         CALL_BUILDERS.some((builder) => text.includes(builder)));
 }
 
@@ -68,15 +69,19 @@ function cppBridgeNames(sources) {
     const builderCall = new RegExp(`\\b(${CALL_BUILDERS.join('|')})\\s*\\(\\s*(?:u"(${NAME})"_s\\s*[,)])?`, 'g');
     const direct = new RegExp(`window\\.sarnBridge\\s*(?:\\.\\s*(${NAME})|\\[\\s*\\\\?["'](${NAME})\\\\?["']\\s*\\]|([.[]))`, 'g');
     const aliases = new RegExp(`(${NAME})\\s*=\\s*window\\.sarnBridge\\b(?!\\s*[.[])`, 'g');
+    const policyRow = new RegExp(`\\.bridgeCall\\s*=\\s*u"(${NAME})"`, 'g');
+    const fromPolicy = /^[\w$.]*\bbridgeCall\b/;
     for (const { file, text } of sources) {
         const { code, literals } = splitSource(text);
         for (const call of code.matchAll(builderCall)) {
+            const rest = code.slice(call.index + call[0].length);
             if (call[2]) add(call[2], file);
-            // A declaration or definition of the helper itself.
-            else if (!/^const\b/.test(code.slice(call.index + call[0].length))) {
+            // A declaration or definition of the helper itself, or a name from a policy row.
+            else if (!/^const\b/.test(rest) && !fromPolicy.test(rest)) {
                 faults.push(`${file}: ${call[1]} is given a name that is not a literal`);
             }
         }
+        for (const row of code.matchAll(policyRow)) add(row[1], file);
         for (const read of literals.matchAll(direct)) {
             if (read[1] || read[2]) add(read[1] || read[2], file);
             else if (file !== BUILDERS_FILE) faults.push(`${file}: script text completes a bridge name at run time`);
@@ -147,6 +152,9 @@ test('the collector reads names from calls and script text, and refuses what it 
             ['direct', 'quoted'], []],
         ['script text reading the bridge through a variable',
             'u"(function(){var b=window.sarnBridge;"\n"return b&&b.probe;})()"_s', ['probe'], []],
+        ['a policy row and the call that takes its name',
+            '{.bridgeCall = u"updateRow", .label = u"row"}; bridgeCallScript(policy.bridgeCall.toString(), a);',
+            ['updateRow'], []],
         ['a helper given a name that is not a literal', 'pageCallScript(name, u"1"_s);', [],
             ['a.cpp: pageCallScript is given a name that is not a literal']],
         ['script text completing the name at run time', 'u"window.sarnBridge."_s + method', [],
