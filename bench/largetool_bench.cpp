@@ -104,7 +104,7 @@ public:
 
     void expandGeneratedCard()
     {
-        auto *panel = qobject_cast<SidebarPanelModel *>(m_content.sidebarObject());
+        auto *panel = m_content.sidebarPanel();
         const QString first = u"control:"_s + sarn::test::generatedControlKey(0);
         print(
             "open the card",

@@ -1,5 +1,6 @@
 import QtQuick
 import QtQuick.Shapes
+import Sarn.Viewer
 
 // What the canvas shows while a document loads: a base colour, a diagonal tint, a soft bright
 // band sweeping from the top-left to the bottom-right corner once every 1.08 s, and a diagonal
@@ -8,8 +9,10 @@ Item {
     id: surface
     objectName: "loadingSurface"
 
-    required property var style // EditorLayers.loadingSurface
-    required property var layers // for the shimmer's gradient line
+    // The surface's colours: EditorLayers.loadingSurface.
+    required property var style
+    // For the shimmer's gradient line.
+    required property EditorLayers layers
     property bool isShown: false
 
     // 0: the band lies beyond the top-left corner; 1: it has crossed beyond the bottom-right.

@@ -1,5 +1,6 @@
 import QtQuick
 import QtQuick.Controls
+import Sarn.Viewer
 
 // The command menus, rebuilt whenever the ContentView's menu list changes; an item hands its
 // command to this window's commands. Each menu is as wide as its widest item, title and key, so
@@ -7,7 +8,7 @@ import QtQuick.Controls
 // shortcut of its own, so the keys work while every menu is closed.
 MenuBar {
     id: bar
-    required property var contentView
+    required property ContentView contentView
     // The menu titles' colour on the window behind the bar.
     property color textColor: palette.text
 

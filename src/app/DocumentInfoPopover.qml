@@ -2,13 +2,14 @@ import QtQuick
 import QtQuick.Controls
 import QtQuick.Layouts
 import Sarn.Chrome
+import Sarn.Viewer
 
 // The document info popover: the title, the tags and the folder of the open file. Return
 // commits, Escape cancels, closing it any other way commits unless that was called off. It
 // hangs centred under the item it is given as its parent (the title that opened it).
 Popup {
     id: popover
-    required property var info
+    required property DocumentInfoController info
 
     x: parent ? (parent.width - width) / 2 : 0
     y: parent ? parent.height + 8 : 0

@@ -10,7 +10,7 @@ import Sarn.Viewer
 // size; this file only places and animates.
 Item {
     id: editor
-    required property var contentView
+    required property ContentView contentView
     required property EditorLayout layout
     required property EditorChrome chrome
     property Item blurSource: null
@@ -215,7 +215,7 @@ Item {
         objectName: "stillCaptureFlyoutAnchor"
         readonly property point endCenter: editor.layers.stillCaptureFlyoutEndCenter
         readonly property real endScale: editor.layers.stillCaptureFlyoutEndScale
-        readonly property var captureState: editor.contentView.capture.state
+        readonly property CaptureRecordingController captureState: editor.contentView.capture.state
         z: 6
         x: editor.layers.stillCaptureFlyoutFrame.x
         y: editor.layers.stillCaptureFlyoutFrame.y

@@ -11,10 +11,10 @@ import Sarn.Viewer
 // bar model's (`contentView.topBar`); this file places and animates.
 Item {
     id: bar
-    required property var contentView
+    required property ContentView contentView
     required property EditorLayout layout
     required property EditorChrome chrome
-    required property var window
+    required property Window window
     property alias menuBar: menuSlot.data
     // The canvas under the bar, in the bar's coordinates: its presses reach the canvas.
     property rect canvasRect: Qt.rect(0, 0, 0, 0)

@@ -1,6 +1,7 @@
 import QtQuick
 import QtQuick.Controls
 import Sarn.Chrome
+import Sarn.Sidebar
 import Sarn.Viewer
 
 // The overlay capsule of the top bar. Collapsed it shows only the "plus" button; expanded, four
@@ -12,8 +13,8 @@ TopBarCapsule {
 
     required property OverlayTools tools
     required property EditorTopBarModel topBarModel
-    // The post-effects popover's rows (a PostEffectsModel).
-    required property var postEffects
+    // The post-effects popover's rows.
+    required property PostEffectsModel postEffects
     property color chromeColor: "white"
     property bool reduceMotion: false
     readonly property bool isExpanded: tools.isToolbarExpanded

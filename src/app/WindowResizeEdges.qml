@@ -4,7 +4,7 @@ import QtQuick
 // corner that hands the press to the window system (startSystemResize).
 Item {
     id: resizeEdges
-    required property var window
+    required property Window window
     property real band: 6
 
     component Edge: MouseArea {

@@ -251,12 +251,7 @@ QString ContentView::representedFilePath() const
         .representedFilePath.value_or(QString());
 }
 
-QObject *ContentView::topBarObject() const
-{
-    return m_topBar.get();
-}
-
-QObject *ContentView::postEffectsObject() const
+PostEffectsModel *ContentView::postEffects() const
 {
     return m_sidebar->postEffectsPopover();
 }
@@ -460,12 +455,12 @@ void ContentView::openFileWithSavePrompt()
         m_flows->openFileWithSavePrompt();
 }
 
-QObject *ContentView::sidebarObject() const
+SidebarPanelModel *ContentView::sidebarPanel() const
 {
     return m_sidebar->panel();
 }
 
-QObject *ContentView::manageControlsObject() const
+ManageControlsModel *ContentView::manageControls() const
 {
     return m_sidebar->manageControls();
 }

@@ -10,6 +10,7 @@
 #include <app/shell/sarnfileurl.h>
 #include <app/window/documentinfo.h>
 #include <app/window/editorlayers.h>
+#include <app/window/editortopbar.h>
 #include <app/window/errornotice.h>
 #include <app/window/gridbadge.h>
 #include <app/window/livewindowsettings.h>
@@ -19,6 +20,9 @@
 #include <app/window/resolutionbadge.h>
 #include <app/window/windowcapture.h>
 #include <app/window/windowdialogs.h>
+#include <editor/sidebar/managecontrolsmodel.h>
+#include <editor/sidebar/posteffectsmodel.h>
+#include <editor/sidebar/sidebarpanelmodel.h>
 #include <export/standaloneconfiguration.h>
 
 #include <QObject>
@@ -39,7 +43,6 @@ class EditorChrome;
 class EditorLayout;
 class EditorRuntime;
 class EditorSidebar;
-class EditorTopBarModel;
 class ApplicationMouseUpWatch;
 class RendererPump;
 class RendererView;
@@ -70,21 +73,21 @@ class ContentView : public QObject
     Q_PROPERTY(SarnErrorNotice *errorNotice READ errorNotice CONSTANT)
     Q_PROPERTY(QVariantList menus READ menus NOTIFY menusChanged)
     Q_PROPERTY(SarnWindowFileDropReceiver *dropReceiver READ dropReceiver CONSTANT)
-    // The document info popover's controller (a DocumentInfoController).
-    Q_PROPERTY(QObject *documentInfo READ documentInfoObject CONSTANT)
-    // The controls sidebar's model (a SidebarPanelModel).
-    Q_PROPERTY(QObject *sidebar READ sidebarObject CONSTANT)
+    // The document info popover's controller.
+    Q_PROPERTY(DocumentInfoController *documentInfo READ documentInfo CONSTANT)
+    // The controls sidebar's model.
+    Q_PROPERTY(SidebarPanelModel *sidebar READ sidebarPanel CONSTANT)
     // The badges under the canvas with their popovers.
     Q_PROPERTY(GridBadge *gridBadge READ gridBadge CONSTANT)
     Q_PROPERTY(ResolutionBadge *resolutionBadge READ resolutionBadge CONSTANT)
-    // The Manage Controls sheet's model (a ManageControlsModel).
-    Q_PROPERTY(QObject *manageControls READ manageControlsObject CONSTANT)
+    // The Manage Controls sheet's model.
+    Q_PROPERTY(ManageControlsModel *manageControls READ manageControls CONSTANT)
     // The editor layout's layers over the canvas and the sidebar.
     Q_PROPERTY(EditorLayers *layers READ layers CONSTANT)
-    // The editor's top bar (an EditorTopBarModel).
-    Q_PROPERTY(QObject *topBar READ topBarObject CONSTANT)
-    // The post-effects popover's rows (a PostEffectsModel): every effect in the user's order.
-    Q_PROPERTY(QObject *postEffects READ postEffectsObject CONSTANT)
+    // The editor's top bar.
+    Q_PROPERTY(EditorTopBarModel *topBar READ topBarModel CONSTANT)
+    // The post-effects popover's rows: every effect in the user's order.
+    Q_PROPERTY(PostEffectsModel *postEffects READ postEffects CONSTANT)
     // The capture toolbar, its flyout and badge, and the capture region behind the canvas.
     Q_PROPERTY(WindowCapture *capture READ capture CONSTANT)
     // The floating options panel of the selected overlay.
@@ -124,14 +127,13 @@ public:
     QVariantList menus() const;
     SarnWindowFileDropReceiver *dropReceiver() const { return m_dropReceiver; }
     DocumentInfoController *documentInfo() const { return m_documentInfo; }
-    QObject *documentInfoObject() const { return m_documentInfo; }
-    QObject *sidebarObject() const;
-    QObject *manageControlsObject() const;
+    SidebarPanelModel *sidebarPanel() const;
+    ManageControlsModel *manageControls() const;
     EditorSidebar &sidebar() const { return *m_sidebar; }
     GridBadge *gridBadge() const { return m_gridBadge.get(); }
     ResolutionBadge *resolutionBadge() const { return m_resolutionBadge.get(); }
-    QObject *topBarObject() const;
-    QObject *postEffectsObject() const;
+    EditorTopBarModel *topBarModel() const { return m_topBar.get(); }
+    PostEffectsModel *postEffects() const;
     EditorTopBarModel &topBar() const { return *m_topBar; }
     OverlayTools *overlayTools() const { return m_overlayTools.get(); }
     WindowCapture *capture() const { return m_capture; }

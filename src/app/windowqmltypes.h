@@ -7,6 +7,7 @@
 #include <app/window/accountsaveprogress.h>
 #include <app/window/capturerecordingcontroller.h>
 #include <app/window/captureregion.h>
+#include <app/window/documentinfo.h>
 #include <app/window/editorchrome.h>
 #include <app/window/editorlayers.h>
 #include <app/window/editorlayout.h>
@@ -194,5 +195,13 @@ struct WindowCommandRegistryForeign
     Q_GADGET
     QML_FOREIGN(WindowCommandRegistry)
     QML_NAMED_ELEMENT(WindowCommandRegistry)
+    QML_UNCREATABLE("Each main window has its own.")
+};
+
+struct DocumentInfoControllerForeign
+{
+    Q_GADGET
+    QML_FOREIGN(DocumentInfoController)
+    QML_NAMED_ELEMENT(DocumentInfoController)
     QML_UNCREATABLE("Each main window has its own.")
 };

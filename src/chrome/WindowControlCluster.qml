@@ -9,10 +9,10 @@ Item {
     id: root
 
     // The window to act on; unset means the window this item is in.
-    property var window: null
+    property Window window: null
     property bool isVisible: true
 
-    readonly property var effectiveWindow: window ? window : Window.window
+    readonly property Window effectiveWindow: window ? window : Window.window
     readonly property bool isMaximized: effectiveWindow !== null
                                         && effectiveWindow.visibility === Window.Maximized
     property int pressedButton: -1

@@ -76,7 +76,7 @@ TEST_F(ViewerLargeTool, tenThousandControlsOpenWhileTheWindowAnswersAndScrollToT
     EXPECT_GT(probe.turns(), 0);
     EXPECT_EQ(rowsMade(), 0) << "a closed card makes no rows";
 
-    auto *panel = qobject_cast<SidebarPanelModel *>(m_content->sidebarObject());
+    auto *panel = m_content->sidebarPanel();
     ASSERT_TRUE(panel);
     panel->toggleCardExpanded(u"group:"_s + sarn::test::generatedGroupName());
     const QString firstRow = u"control:"_s + generatedControlKey(0);

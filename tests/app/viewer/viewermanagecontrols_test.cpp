@@ -30,14 +30,8 @@ class ViewerManageControls : public sarn::test::MainWindowTest
 {
 protected:
     QQuickItem *item(const QString &name) const { return findItem(m_window->contentItem(), name); }
-    SidebarPanelModel *panel() const
-    {
-        return qobject_cast<SidebarPanelModel *>(m_content->sidebarObject());
-    }
-    ManageControlsModel *sheet() const
-    {
-        return qobject_cast<ManageControlsModel *>(m_content->manageControlsObject());
-    }
+    SidebarPanelModel *panel() const { return m_content->sidebarPanel(); }
+    ManageControlsModel *sheet() const { return m_content->manageControls(); }
     const SarnControlLayout &layout() const
     {
         return m_content->state().session().canvas().controlLayout;

@@ -119,7 +119,7 @@ protected:
         QQmlComponent component(&m_engine);
         component.setData("import QtQuick\nimport Sarn.Viewer\nPostEffectsPopover {}\n", QUrl());
         QObject *made = component.createWithInitialProperties(
-            {{u"effects"_s, QVariant::fromValue(m_content->postEffectsObject())}});
+            {{u"effects"_s, QVariant::fromValue(m_content->postEffects())}});
         m_popover.reset(qobject_cast<QQuickItem *>(made));
         if (!m_popover)
             return nullptr;
@@ -139,7 +139,7 @@ TEST_F(ViewerPostEffects, effectsFromThePopoverAndTheCardChangeTheCanvasAndUndoB
     EditorRuntime &runtime = sarn::test::writableRuntime(m_content->state());
     QQuickItem *popover = showPopover();
     ASSERT_TRUE(popover);
-    const auto *effects = qobject_cast<PostEffectsModel *>(m_content->postEffectsObject());
+    const auto *effects = m_content->postEffects();
     ASSERT_TRUE(effects);
     // The sample's own effects: paper texture and contrast.
     ASSERT_TRUE(sarn::test::waitUntil([&] { return effects->activeCount() == 2; }, 10000));

@@ -65,7 +65,7 @@ protected:
     // The first group card whose controls hold a slider, and that slider's control key.
     std::pair<QString, QString> firstSliderCard() const
     {
-        const auto *panel = qobject_cast<SidebarPanelModel *>(m_content->sidebarObject());
+        const auto *panel = m_content->sidebarPanel();
         const SidebarCardListModel *cards = panel->cards();
         const QHash<int, QByteArray> roles = cards->roleNames();
         for (int row = 0; row < cards->rowCount(); ++row) {
@@ -209,7 +209,7 @@ TEST_F(ViewerSidebar, showsEveryRowKindAndAnImageSetFieldAfterARemoval)
         sarn::test::waitUntil([&] { return item(u"card:group:Assets"_s) != nullptr; }, 20000))
         << "the sample's group cards are not shown";
     // The cards that only show their headers make room, as a user would hide them.
-    auto *panel = qobject_cast<SidebarPanelModel *>(m_content->sidebarObject());
+    auto *panel = m_content->sidebarPanel();
     for (const QString &card : {u"ratio"_s, u"group:Post Effects"_s, u"group:Actions"_s})
         panel->hideCard(card);
     for (const QString &control : {u"spread"_s, u"bloom"_s})
@@ -489,7 +489,7 @@ TEST_F(ViewerSidebar, aCardDroppedOnTheHideTargetIsHiddenAndUndoBringsItBack)
     QQuickItem *target = item(u"sidebarHideTarget"_s);
     ASSERT_TRUE(header && target);
     EXPECT_FALSE(target->isVisible()) << "the hide target shows without a drag";
-    const auto *panel = qobject_cast<SidebarPanelModel *>(m_content->sidebarObject());
+    const auto *panel = m_content->sidebarPanel();
 
     m_window->requestActivate();
     const QPoint start = scenePoint(header, {20, header->height() / 2});
