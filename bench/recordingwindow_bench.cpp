@@ -11,6 +11,7 @@
 
 #include <app/contentview.h>
 #include <app/window/capturerecordingcontroller.h>
+#include <app/window/framerecorderengine.h>
 #include <app/window/mainwindowstate.h>
 #include <app/window/videorecordingflow.h>
 #include <app/window/windowcapture.h>
@@ -136,7 +137,7 @@ int main(int argc, char *argv[])
                         : 0LL);
         preferences.setCaptureEngineRawValue(u"standard"_s);
         setPageCanRecord(content, false);
-        print("frame recorder", VideoRecordingFlow::kFrameRecorderRate, record(content, seconds));
+        print("frame recorder", FrameRecorderEngine::kFrameRate, record(content, seconds));
         setPageCanRecord(content, true);
         preferences.setCaptureEngineRawValue(u"advanced"_s);
         for (const int rate : {30, 60}) {

@@ -135,8 +135,8 @@ ContentView::ContentView(SarnPreferencesStore &preferences,
                                                    *m_topBarWindow, *m_accountSaveProgress);
     m_overlayOptions = std::make_unique<NativeOverlayOptionsPanel>(*m_state, *m_layout);
     m_overlayTools = std::make_unique<OverlayTools>(*m_state, *m_dialogs, *m_notice, m_settings);
-    m_capture = new WindowCapture(*m_state, m_preferences, m_settings, *m_dialogs, *m_notice,
-                                  *m_layers, EditorClock::system(), this);
+    m_capture = new WindowCapture(m_state->current(), m_preferences, m_settings, *m_dialogs,
+                                  *m_notice, *m_layers, EditorClock::system(), this);
     // A still of the open document without the badge the still button shows; a recording started
     // or stopped, the primary window's only.
     m_commands->add(C::StillCapture, {document},

@@ -75,10 +75,15 @@ QByteArray encodeStillImage(const QByteArray &png, SarnImageExportFormat format)
     const std::optional<QImage> decoded = decodeCapturedPNG(png);
     if (!decoded)
         throw CaptureError(CaptureError::Kind::InvalidSnapshot);
-    QImage image = *decoded;
+    return encodeStillImage(*decoded, format);
+}
+
+QByteArray encodeStillImage(const QImage &picture, SarnImageExportFormat format)
+{
     const auto writer = writerFormat(format);
-    if (!writer)
+    if (!writer || picture.isNull())
         throw CaptureError(CaptureError::Kind::InvalidSnapshot);
+    QImage image = picture;
     if (format == SarnImageExportFormat::Jpeg) {
         QImage flat = flattenedOntoWhite(image);
         if (!flat.isNull())

@@ -25,6 +25,8 @@ std::optional<QByteArray> decodeStrictBase64(QStringView text);
 // The file to write for a still: PNG is the renderer's bytes unchanged; JPEG is flattened onto
 // white at quality 92; WebP keeps transparency at quality 92. Throws CaptureError.
 QByteArray encodeStillImage(const QByteArray &png, SarnImageExportFormat format);
+// The same from the picture already decoded from those bytes (PNG is encoded again).
+QByteArray encodeStillImage(const QImage &picture, SarnImageExportFormat format);
 
 // The image on opaque white, at its own size.
 QImage flattenedOntoWhite(const QImage &image);

@@ -1,5 +1,7 @@
 #include "accountsavecoordinator.h"
 
+#include "captureports.h"
+
 #include <capture/accountcover.h>
 #include <capture/recordingfailure.h>
 #include <capture/webvideochunkrecorder.h>
@@ -7,20 +9,38 @@
 #include <QFile>
 #include <QTextStream>
 
-AccountSaveCoordinator::AccountSaveCoordinator(QObject *parent)
+AccountSaveCoordinator::AccountSaveCoordinator(CaptureRequestPort &captures,
+                                               PageRecorderPort &recorder, QObject *parent)
     : QObject(parent)
-{}
-
-bool AccountSaveCoordinator::takeCoverCaptureEvent(const SarnCaptureEvent &event)
+    , m_captures(captures)
 {
-    if (event.kind != SarnCaptureRequest::Kind::Still || !m_coverCapture ||
-        m_coverCapture->requestID() != event.id)
-        return false;
+    connect(&recorder, &PageRecorderPort::videoRecordingEvent, this,
+            [this](const SarnVideoRecordingEvent &event) { takeVideoRecordingEvent(event); });
+}
+
+void AccountSaveCoordinator::captureAccountCover(
+    std::shared_ptr<SarnAccountCoverCaptureContext> context,
+    std::optional<SarnRenderSize> outputSize)
+{
+    if (m_coverCapture)
+        m_captures.cancelCapture(m_coverCapture->requestID());
+    m_coverCapture = std::move(context);
+    if (!m_coverCapture)
+        return;
+    SarnCaptureRequest request(SarnCaptureRequest::Kind::Still, outputSize);
+    request.id = m_coverCapture->requestID();
+    m_captures.requestCapture(request, this,
+                              [this](const SarnCaptureEvent &event) { takeCover(event); });
+}
+
+void AccountSaveCoordinator::takeCover(const SarnCaptureEvent &event)
+{
+    if (!m_coverCapture || m_coverCapture->requestID() != event.id)
+        return;
     // Cleared before the save flow runs on, so that whatever it does next starts clean.
     const std::shared_ptr<SarnAccountCoverCaptureContext> context =
         std::exchange(m_coverCapture, nullptr);
     context->resume(sarn::makeAccountCoverImage(event.dataURL));
-    return true;
 }
 
 void AccountSaveCoordinator::setAccountVideoCapture(

@@ -1,11 +1,11 @@
 #include "capturedestination.h"
 
 #include "capturerecordingcontroller.h"
-#include "errornotice.h"
 #include "fileflowhost.h"
 
 #include <capture/capturenaming.h>
 #include <document/sarndocument.h>
+#include <editor/session/sessionnotices.h>
 #include <runtime/editorclock.h>
 #include <settings/preferencesstore.h>
 #include <settings/storedpreferences.h>
@@ -24,7 +24,7 @@ void WindowCaptureFolderPanels::chooseFolder(const QUrl &startFolder, const QStr
 
 CaptureDestination::CaptureDestination(SarnPreferencesStore &preferences,
                                        CaptureRecordingController &capture,
-                                       CaptureFolderPanels &panels, SarnErrorNotice &notice,
+                                       CaptureFolderPanels &panels, SessionNotices &notice,
                                        const EditorClock &clock, QObject *parent)
     : QObject(parent)
     , m_preferences(preferences)

@@ -15,7 +15,7 @@
 class CaptureRecordingController;
 class EditorClock;
 class FileFlowHost;
-class SarnErrorNotice;
+class SessionNotices;
 class SarnPreferencesStore;
 struct SarnDocument;
 
@@ -53,7 +53,7 @@ public:
 
     // All of them must outlive the destination.
     CaptureDestination(SarnPreferencesStore &preferences, CaptureRecordingController &capture,
-                       CaptureFolderPanels &panels, SarnErrorNotice &notice,
+                       CaptureFolderPanels &panels, SessionNotices &notice,
                        const EditorClock &clock, QObject *parent = nullptr);
 
     // The file a capture of the document with this extension ("png", "mp4", ...) goes to, or
@@ -84,7 +84,7 @@ private:
     SarnPreferencesStore &m_preferences;
     CaptureRecordingController &m_capture;
     CaptureFolderPanels &m_panels;
-    SarnErrorNotice &m_notice;
+    SessionNotices &m_notice;
     const EditorClock &m_clock;
     bool m_isChoosingFolder = false;
     // The document the session folder was asked for.

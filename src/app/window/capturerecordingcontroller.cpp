@@ -7,11 +7,6 @@ CaptureRecordingController::CaptureRecordingController(QObject *parent)
     : QObject(parent)
 {}
 
-void CaptureRecordingController::setCaptureRequest(const std::optional<SarnCaptureRequest> &request)
-{
-    m_captureRequest = request;
-}
-
 void CaptureRecordingController::setIsStillCapturePending(bool pending)
 {
     if (m_isStillCapturePending == pending)

@@ -42,10 +42,6 @@ class CaptureRecordingController : public QObject
 public:
     explicit CaptureRecordingController(QObject *parent = nullptr);
 
-    // The latest request handed to the renderer.
-    const std::optional<SarnCaptureRequest> &captureRequest() const { return m_captureRequest; }
-    void setCaptureRequest(const std::optional<SarnCaptureRequest> &request);
-
     bool isStillCapturePending() const { return m_isStillCapturePending; }
     void setIsStillCapturePending(bool pending);
     // The file the pending still goes to, decided when it was asked for.
@@ -101,10 +97,6 @@ public:
     // From the screen capture's start until its file is written, or it fails or is reset.
     bool isUsingStreamCapture() const { return m_isUsingStreamCapture; }
     void setIsUsingStreamCapture(bool inUse);
-    bool isVideoFramePending() const { return m_isVideoFramePending; }
-    void setIsVideoFramePending(bool pending) { m_isVideoFramePending = pending; }
-    bool isVideoFrameEncoding() const { return m_isVideoFrameEncoding; }
-    void setIsVideoFrameEncoding(bool encoding) { m_isVideoFrameEncoding = encoding; }
     // The stop came from the record button: the saved badge shows when the file is written.
     bool showsRecordingCompletionButtonFeedback() const { return m_showsRecordingButtonFeedback; }
     void setShowsRecordingCompletionButtonFeedback(bool shows)
@@ -121,7 +113,6 @@ Q_SIGNALS:
     void isUsingStreamCaptureChanged();
 
 private:
-    std::optional<SarnCaptureRequest> m_captureRequest;
     bool m_isStillCapturePending = false;
     std::optional<QString> m_pendingPath;
     bool m_showsNextButtonFeedback = false;
@@ -137,7 +128,5 @@ private:
     bool m_isSavingRecording = false;
     double m_recordingElapsed = 0;
     bool m_isUsingStreamCapture = false;
-    bool m_isVideoFramePending = false;
-    bool m_isVideoFrameEncoding = false;
     bool m_showsRecordingButtonFeedback = false;
 };

@@ -1,23 +1,25 @@
 #include "stillcaptureflow.h"
 
-#include "accountsavecoordinator.h"
 #include "capturedestination.h"
+#include "capturefeedbackbadge.h"
+#include "captureports.h"
 #include "capturerecordingcontroller.h"
-#include "errornotice.h"
 #include "mainwindowsettingssource.h"
-#include "mainwindowstate.h"
+#include "stillcapturework.h"
 #include "windowlog.h"
 
 #include <capture/captureoutput.h>
 #include <document/activeversion.h>
 #include <document/sarndocument.h>
 #include <editor/session/currentsession.h>
+#include <editor/session/sessionnotices.h>
 #include <imaging/imagedecoding.h>
 #include <runtime/editorclock.h>
 #include <settings/preferencesstore.h>
 #include <settings/storedpreferences.h>
 
 #include <QFileInfo>
+#include <QFutureWatcher>
 
 using namespace Qt::Literals::StringLiterals;
 
@@ -50,34 +52,48 @@ SarnImageExportFormat imageFormat(const SarnPreferencesStore &preferences)
 
 } // namespace
 
-StillCaptureFlow::StillCaptureFlow(MainWindowState &state, const SarnPreferencesStore &preferences,
+StillCaptureFlow::StillCaptureFlow(CurrentSession &session, const SarnPreferencesStore &preferences,
                                    const MainWindowSettingsSource &settings,
                                    CaptureRecordingController &capture,
-                                   CaptureDestination &destination,
-                                   AccountSaveCoordinator &accounts, SarnErrorNotice &notice,
-                                   EditorClock &clock, CaptureRequestPort &renderer,
-                                   QObject *parent)
+                                   CaptureDestination &destination, CaptureFeedbackBadge &badge,
+                                   SessionNotices &notices, EditorClock &clock,
+                                   CaptureRequestPort &renderer, QThreadPool &work, QObject *parent)
     : QObject(parent)
-    , m_state(state)
+    , m_session(session)
     , m_preferences(preferences)
     , m_settings(settings)
     , m_capture(capture)
     , m_destination(destination)
-    , m_accounts(accounts)
-    , m_notice(notice)
+    , m_badge(badge)
+    , m_notices(notices)
     , m_clock(clock)
     , m_renderer(renderer)
+    , m_work(work)
 {
     // A new document (or none) starts with no capture in flight and no folder chosen.
-    connect(&state.current(), &CurrentSession::replaced, this, &StillCaptureFlow::resetForDocument);
+    connect(&session, &CurrentSession::replaced, this, &StillCaptureFlow::resetForDocument);
     resetForDocument();
+}
+
+StillCaptureFlow::~StillCaptureFlow()
+{
+    dropPendingStill();
+}
+
+void StillCaptureFlow::dropPendingStill()
+{
+    if (!m_pendingRequestID.isNull())
+        m_renderer.cancelCapture(std::exchange(m_pendingRequestID, QUuid()));
+    // Waits for a write under way; none starts after it.
+    if (m_saveTicket)
+        std::exchange(m_saveTicket, nullptr)->voidTicket();
 }
 
 void StillCaptureFlow::resetForDocument()
 {
     ++m_documentGeneration;
     m_clock.cancel(m_timeoutToken);
-    m_pendingRequestID = QUuid();
+    dropPendingStill();
     m_capture.setIsStillCapturePending(false);
     m_capture.setPendingStillCapturePath(std::nullopt);
     m_capture.setShowsNextStillCaptureButtonFeedback(false);
@@ -85,7 +101,7 @@ void StillCaptureFlow::resetForDocument()
     m_capture.setStillCaptureFlyoutProgress(0);
     m_capture.setDidPlayInstantStillFlyout(false);
     m_capture.setCaptureFeedback(std::nullopt);
-    const auto &document = m_state.session().document();
+    const auto &document = m_session.session().document();
     m_destination.documentStateReplaced(document ? std::optional(document->url) : std::nullopt);
     if (const auto preview = embeddedPreview(document))
         m_capture.setStillCapturePreview(preview->first, preview->second);
@@ -95,7 +111,7 @@ void StillCaptureFlow::resetForDocument()
 
 void StillCaptureFlow::requestStillCapture(bool showsButtonFeedback)
 {
-    const auto &document = m_state.session().document();
+    const auto &document = m_session.session().document();
     if (!m_settings.windowSettings().allowsStillCapture() || !document ||
         m_capture.isStillCapturePending() || m_capture.isRecordingVideo() ||
         m_capture.isSavingRecording() || m_destination.isChoosingFolder())
@@ -106,7 +122,7 @@ void StillCaptureFlow::requestStillCapture(bool showsButtonFeedback)
         *document, extension,
         [this, generation, showsButtonFeedback](const std::optional<QString> &path) {
             // The document changed, or something else started, while the panel was open.
-            if (!path || generation != m_documentGeneration || !m_state.session().document() ||
+            if (!path || generation != m_documentGeneration || !m_session.session().document() ||
                 m_capture.isStillCapturePending() || m_capture.isRecordingVideo() ||
                 m_capture.isSavingRecording())
                 return;
@@ -125,14 +141,14 @@ void StillCaptureFlow::startStillCapture(const QString &path, bool showsButtonFe
 
     const SarnCaptureRequest request(
         SarnCaptureRequest::Kind::Still,
-        m_state.session().canvas().renderResolution.customOutputSize());
+        m_session.session().canvas().renderResolution.customOutputSize());
     m_pendingRequestID = request.id;
-    m_capture.setCaptureRequest(request);
     m_clock.cancel(m_timeoutToken);
     m_timeoutToken =
         m_clock.schedule(answerTimeout, this, [this, id = request.id] { giveUpStillCapture(id); });
     qCDebug(lcWindow) << "still capture requested" << request.id;
-    m_renderer.requestCapture(request);
+    m_renderer.requestCapture(request, this,
+                              [this](const SarnCaptureEvent &event) { takeAnswer(event); });
 }
 
 void StillCaptureFlow::giveUpStillCapture(const QUuid &requestID)
@@ -140,24 +156,20 @@ void StillCaptureFlow::giveUpStillCapture(const QUuid &requestID)
     if (!m_capture.isStillCapturePending() || requestID != m_pendingRequestID)
         return;
     qCWarning(lcWindow) << "still capture not answered in time" << requestID;
-    m_pendingRequestID = QUuid();
+    dropPendingStill();
     m_capture.setIsStillCapturePending(false);
     m_capture.setDidPlayInstantStillFlyout(false);
-    m_notice.presentErrorNotice(CaptureError(CaptureError::Kind::InvalidSnapshot).message());
+    m_notices.presentErrorNotice(CaptureError(CaptureError::Kind::InvalidSnapshot).message());
     clearPendingStill();
 }
 
-void StillCaptureFlow::handleCaptureEvent(const SarnCaptureEvent &event)
+void StillCaptureFlow::takeAnswer(const SarnCaptureEvent &event)
 {
-    if (m_accounts.takeCoverCaptureEvent(event))
-        return;
-    if (event.kind == SarnCaptureRequest::Kind::VideoFrame)
-        return Q_EMIT videoFrameCaptured(event);
+    // Only the answer the pending still waits for.
     if (!m_capture.isStillCapturePending() || event.id != m_pendingRequestID)
         return;
     m_clock.cancel(m_timeoutToken);
     m_pendingRequestID = QUuid();
-    m_capture.setIsStillCapturePending(false);
     saveStillCapture(event);
 }
 
@@ -169,39 +181,55 @@ void StillCaptureFlow::clearPendingStill()
 
 void StillCaptureFlow::saveStillCapture(const SarnCaptureEvent &event)
 {
-    if (!m_state.session().document())
-        return clearPendingStill();
-    const bool showsButtonFeedback = m_capture.showsNextStillCaptureButtonFeedback();
-
-    const std::optional<QByteArray> png = sarn::decodePNGDataURL(event.dataURL);
-    if (!png) {
-        m_capture.setDidPlayInstantStillFlyout(false);
-        const QString message = event.errorMessage && !event.errorMessage->isEmpty()
-                                    ? *event.errorMessage
-                                    : CaptureError(CaptureError::Kind::InvalidSnapshot).message();
-        m_notice.presentErrorNotice(message);
+    const std::optional<QString> target = m_capture.pendingStillCapturePath();
+    if (!m_session.session().document() || !target) {
+        m_capture.setIsStillCapturePending(false);
         return clearPendingStill();
     }
-    if (const std::optional<QImage> image = sarn::decodeCapturedPNG(*png))
-        m_capture.setStillCapturePreview(*image, QUrl(event.dataURL));
+    // Decoding, encoding and writing a large picture would hold the window up: the worker does
+    // them, and the result counts only for the document state it was taken in.
+    m_saveTicket = std::make_shared<SarnStillSaveTicket>();
+    const SarnStillSave save{event.dataURL, *target, imageFormat(m_preferences)};
+    const quint64 generation = m_documentGeneration;
+    auto *watcher = new QFutureWatcher<SarnStillSaveResult>(this);
+    connect(watcher, &QFutureWatcherBase::finished, this,
+            [this, watcher, generation, pageError = event.errorMessage, save] {
+                watcher->deleteLater();
+                stillSaved(generation, pageError, save, watcher->result());
+            });
+    watcher->setFuture(sarn::startStillSave(m_work, save, m_saveTicket));
+}
+
+void StillCaptureFlow::stillSaved(quint64 generation, const std::optional<QString> &pageError,
+                                  const SarnStillSave &save, const SarnStillSaveResult &result)
+{
+    // Another document state came first: it forgot this still, and the file was not written.
+    if (generation != m_documentGeneration)
+        return;
+    m_saveTicket.reset();
+    const bool showsButtonFeedback = m_capture.showsNextStillCaptureButtonFeedback();
+    m_capture.setIsStillCapturePending(false);
+    if (!result.isPicture) {
+        m_capture.setDidPlayInstantStillFlyout(false);
+        m_notices.presentErrorNotice(
+            pageError && !pageError->isEmpty()
+                ? *pageError
+                : CaptureError(CaptureError::Kind::InvalidSnapshot).message());
+        return clearPendingStill();
+    }
+    if (result.preview)
+        m_capture.setStillCapturePreview(*result.preview, result.previewSource);
     if (!m_capture.didPlayInstantStillFlyout())
         showStillCaptureFlyout();
     m_capture.setDidPlayInstantStillFlyout(false);
 
-    const std::optional<QString> target = m_capture.pendingStillCapturePath();
-    if (!target)
-        return clearPendingStill();
-    const SarnImageExportFormat format = imageFormat(m_preferences);
-    try {
-        sarn::writeCaptureFile(*target, sarn::encodeStillImage(*png, format));
-        qCDebug(lcWindow) << "still capture saved" << *target;
-        showCaptureFeedback(CaptureFeedback(u"Saved "_s + sarn::imageExportFormatTitle(format),
-                                            QFileInfo(*target).fileName(), u"camera.fill"_s),
-                            showsButtonFeedback);
-    } catch (const CaptureError &error) {
-        m_notice.presentErrorNotice(error.message());
-    } catch (const CaptureWriteError &error) {
-        m_notice.presentErrorNotice(error.message());
+    if (result.isWritten) {
+        qCDebug(lcWindow) << "still capture saved" << save.path;
+        m_badge.show(CaptureFeedback(u"Saved "_s + sarn::imageExportFormatTitle(save.format),
+                                     QFileInfo(save.path).fileName(), u"camera.fill"_s),
+                     showsButtonFeedback);
+    } else if (result.errorMessage) {
+        m_notices.presentErrorNotice(*result.errorMessage);
     }
     clearPendingStill();
 }
@@ -224,19 +252,5 @@ void StillCaptureFlow::showStillCaptureFlyout()
             return;
         m_capture.setStillCaptureFlyout(std::nullopt);
         m_capture.setStillCaptureFlyoutProgress(0);
-    });
-}
-
-void StillCaptureFlow::showCaptureFeedback(const CaptureFeedback &feedback,
-                                           bool showsButtonFeedback)
-{
-    if (!showsButtonFeedback)
-        return;
-    const CaptureFeedback shown(feedback.title, feedback.detail, feedback.symbolName);
-    m_capture.setCaptureFeedback(shown);
-    m_clock.schedule(feedbackLifetime, this, [this, id = shown.id] {
-        const auto &current = m_capture.captureFeedback();
-        if (current && current->id == id)
-            m_capture.setCaptureFeedback(std::nullopt);
     });
 }

@@ -1,11 +1,11 @@
 // The still captures of one main window: a request from the still button (which shows the saved
 // badge) or the menu command (which does not) gets its file first, flies the previous picture
-// towards the button, and asks the renderer for a picture; the answer is decoded, encoded in the
-// chosen image format and written atomically. Answers are routed here: a library cover first,
-// then recording frames, then the pending still (only the answer to its own request). A still
+// towards the button, and asks the renderer for a picture, whose answer comes back here alone.
+// The answer is decoded, encoded in the chosen image format and written atomically on a worker;
+// the still stays pending until its file is written, so nothing else starts meanwhile. A still
 // whose answer does not come within the time-out is given up with a notice, so the button works
-// again. A new document state forgets the pending still; another document also forgets the
-// folder chosen for the last one.
+// again. A new document state forgets the pending still (its answer and its file are no longer
+// wanted); another document also forgets the folder chosen for the last one.
 #pragma once
 
 #include <capture/capturerecords.h>
@@ -14,24 +14,22 @@
 #include <QUuid>
 
 #include <chrono>
+#include <memory>
 #include <optional>
 
-class AccountSaveCoordinator;
 class CaptureDestination;
+class CaptureFeedbackBadge;
 class CaptureRecordingController;
+class CaptureRequestPort;
+class CurrentSession;
 class EditorClock;
 class MainWindowSettingsSource;
-class MainWindowState;
-class SarnErrorNotice;
+class QThreadPool;
 class SarnPreferencesStore;
-
-// Where capture requests go: the window's renderer.
-class CaptureRequestPort
-{
-public:
-    virtual ~CaptureRequestPort() = default;
-    virtual void requestCapture(const SarnCaptureRequest &request) = 0;
-};
+class SarnStillSaveTicket;
+class SessionNotices;
+struct SarnStillSave;
+struct SarnStillSaveResult;
 
 class StillCaptureFlow : public QObject
 {
@@ -41,47 +39,49 @@ public:
     // The answer the page has not given by then will not come.
     static constexpr std::chrono::milliseconds answerTimeout{5000};
     static constexpr std::chrono::milliseconds flyoutLifetime{410};
-    static constexpr std::chrono::milliseconds feedbackLifetime{500};
 
-    // All of them must outlive the flow.
-    StillCaptureFlow(MainWindowState &state, const SarnPreferencesStore &preferences,
+    // All of them must outlive the flow; the stills are saved on the worker pool.
+    StillCaptureFlow(CurrentSession &session, const SarnPreferencesStore &preferences,
                      const MainWindowSettingsSource &settings, CaptureRecordingController &capture,
-                     CaptureDestination &destination, AccountSaveCoordinator &accounts,
-                     SarnErrorNotice &notice, EditorClock &clock, CaptureRequestPort &renderer,
-                     QObject *parent = nullptr);
+                     CaptureDestination &destination, CaptureFeedbackBadge &badge,
+                     SessionNotices &notices, EditorClock &clock, CaptureRequestPort &renderer,
+                     QThreadPool &work, QObject *parent = nullptr);
+    // A still being saved is not written once the flow is gone.
+    ~StillCaptureFlow() override;
 
     // Nothing happens while capture is not allowed, without a document, while a still is
     // pending or its folder is being chosen, or while a recording runs or is being saved.
     void requestStillCapture(bool showsButtonFeedback);
-    // Every answer of the renderer to a capture request.
-    void handleCaptureEvent(const SarnCaptureEvent &event);
-    // The badge, when the capture came from the button; it goes 0.5 s later.
-    void showCaptureFeedback(const CaptureFeedback &feedback, bool showsButtonFeedback);
-
-Q_SIGNALS:
-    // An answer to a recording's picture request, for the recording to take.
-    void videoFrameCaptured(const SarnCaptureEvent &event);
 
 private:
     void startStillCapture(const QString &path, bool showsButtonFeedback);
+    void takeAnswer(const SarnCaptureEvent &event);
     void saveStillCapture(const SarnCaptureEvent &event);
+    void stillSaved(quint64 generation, const std::optional<QString> &pageError,
+                    const SarnStillSave &save, const SarnStillSaveResult &result);
     void giveUpStillCapture(const QUuid &requestID);
     void showStillCaptureFlyout();
     void clearPendingStill();
+    // The pending still's answer and file are no longer wanted.
+    void dropPendingStill();
     void resetForDocument();
 
-    MainWindowState &m_state;
+    CurrentSession &m_session;
     const SarnPreferencesStore &m_preferences;
     const MainWindowSettingsSource &m_settings;
     CaptureRecordingController &m_capture;
     CaptureDestination &m_destination;
-    AccountSaveCoordinator &m_accounts;
-    SarnErrorNotice &m_notice;
+    CaptureFeedbackBadge &m_badge;
+    SessionNotices &m_notices;
     EditorClock &m_clock;
     CaptureRequestPort &m_renderer;
-    // The request the pending still waits for; answers to others are not its.
+    QThreadPool &m_work;
+    // The request the pending still waits for.
     QUuid m_pendingRequestID;
     quint64 m_timeoutToken = 0;
-    // Counts document states: a panel answered after the state changed starts nothing.
+    // The pending still's save on the worker, voided when it is no longer wanted.
+    std::shared_ptr<SarnStillSaveTicket> m_saveTicket;
+    // Counts document states: a panel answered or a save finished after the state changed does
+    // nothing.
     quint64 m_documentGeneration = 0;
 };

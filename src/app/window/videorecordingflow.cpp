@@ -1,21 +1,15 @@
 #include "videorecordingflow.h"
 
 #include "capturedestination.h"
+#include "capturefeedbackbadge.h"
 #include "capturerecordingcontroller.h"
-#include "errornotice.h"
 #include "mainwindowsettingssource.h"
-#include "mainwindowstate.h"
-#include "recordinghudcontroller.h"
-#include "stillcaptureflow.h"
 
 #include <capture/captureerror.h>
 #include <capture/captureoutput.h>
-#include <capture/recordingconversion.h>
-#include <capture/streamcapturerecorder.h>
-#include <capture/videoframerecorder.h>
-#include <capture/webvideochunkrecorder.h>
 #include <document/sarndocument.h>
 #include <editor/session/currentsession.h>
+#include <editor/session/sessionnotices.h>
 #include <runtime/editorclock.h>
 #include <settings/preferencesstore.h>
 #include <settings/storedpreferences.h>
@@ -24,31 +18,27 @@
 
 using namespace Qt::StringLiterals;
 
-VideoRecordingFlow::VideoRecordingFlow(
-    MainWindowState &state, const SarnPreferencesStore &preferences,
-    const MainWindowSettingsSource &settings, CaptureRecordingController &capture,
-    CaptureDestination &destination, StillCaptureFlow &stills, SarnErrorNotice &notice,
-    EditorClock &clock, CaptureRequestPort &frames, VideoRecordingCommandPort &renderer,
-    const SarnCaptureRegion &region, ScreenCaptureSources &screen, SarnRecordingHUDController &hud,
-    QObject *parent)
+VideoRecordingFlow::VideoRecordingFlow(CurrentSession &session,
+                                       const SarnPreferencesStore &preferences,
+                                       const MainWindowSettingsSource &settings,
+                                       CaptureRecordingController &capture,
+                                       CaptureDestination &destination, CaptureFeedbackBadge &badge,
+                                       SessionNotices &notices, EditorClock &clock,
+                                       RecordingEngines engines, QObject *parent)
     : QObject(parent)
-    , m_state(state)
+    , m_session(session)
     , m_preferences(preferences)
     , m_settings(settings)
     , m_capture(capture)
     , m_destination(destination)
-    , m_stills(stills)
-    , m_notice(notice)
+    , m_badge(badge)
+    , m_notices(notices)
     , m_clock(clock)
-    , m_frames(frames)
-    , m_renderer(renderer)
-    , m_region(region)
-    , m_screen(screen)
-    , m_hud(hud)
+    , m_engines{&engines.screenCapture, &engines.rendererStream, &engines.frameRecorder}
 {
-    connect(&hud, &SarnRecordingHUDController::stopRequested, this,
-            [this] { stopVideoRecording(false); });
-    connect(&state.current(), &CurrentSession::replaced, this, [this] {
+    for (RecordingEngine *engine : m_engines)
+        connectEngine(*engine);
+    connect(&session, &CurrentSession::replaced, this, [this] {
         ++m_generation;
         resetVideoRecording(true);
     });
@@ -56,35 +46,47 @@ VideoRecordingFlow::VideoRecordingFlow(
 
 VideoRecordingFlow::~VideoRecordingFlow()
 {
-    // Nothing may report into a flow that is going away, and no recorder outlives it: a
-    // recording still running is dropped with its file.
-    for (QObject *recorder : {static_cast<QObject *>(m_streamRecorder.get()),
-                              static_cast<QObject *>(m_videoRecorder.get()),
-                              static_cast<QObject *>(m_webVideoRecorder.get()), m_finishing.get()})
-        if (recorder)
-            recorder->disconnect(this);
-    if (m_streamRecorder)
-        m_streamRecorder->cancel(true);
-    if (auto *finishing = qobject_cast<SarnStreamCaptureRecorder *>(m_finishing.get()))
-        finishing->cancel(true);
-    if (m_videoRecorder)
-        m_videoRecorder->cancel();
-    if (m_webVideoRecorder)
-        m_webVideoRecorder->close(true);
+    // No recording outlives the flow: one still running is dropped with its file.
+    for (RecordingEngine *engine : m_engines) {
+        engine->disconnect(this);
+        engine->cancel(true);
+    }
 }
 
-QStringList VideoRecordingFlow::streamMimeTypeCandidates(const QString &extension)
+void VideoRecordingFlow::connectEngine(RecordingEngine &engine)
 {
-    // The page's engine may record only some of these; whatever it picks is rewritten into the
-    // chosen format at the end, H.264 without re-encoding.
-    static const QStringList mp4 = sarn::videoExportFormatRendererMimeTypes();
-    static const QStringList matroskaH264 = {u"video/x-matroska;codecs=avc1"_s};
-    // VP8 first: it keeps up with real time where VP9 drops pictures.
-    static const QStringList webm = {u"video/webm;codecs=vp8"_s, u"video/webm;codecs=vp9"_s,
-                                     u"video/webm"_s};
-    if (extension.compare(u"webm"_s, Qt::CaseInsensitive) == 0)
-        return webm + mp4 + matroskaH264;
-    return mp4 + matroskaH264 + webm;
+    RecordingEngine *sender = &engine;
+    connect(sender, &RecordingEngine::restarted, this, [this, sender] { restartElapsed(sender); });
+    connect(sender, &RecordingEngine::endedByItself, this,
+            [this, sender] { engineEndedRecording(sender); });
+    connect(sender, &RecordingEngine::saved, this,
+            [this, sender](const QString &path) { engineSaved(sender, path); });
+    connect(sender, &RecordingEngine::failed, this,
+            [this, sender](const QString &message) { engineFailed(sender, message); });
+    connect(sender, &RecordingEngine::cannotRecord, this,
+            [this, sender](Engine next, const std::optional<QString> &errorText) {
+                handOver(sender, next, errorText);
+            });
+    connect(sender, &RecordingEngine::stopRequested, this, [this] { stopVideoRecording(false); });
+}
+
+VideoRecordingFlow::Engine VideoRecordingFlow::engine() const
+{
+    return m_active ? m_active->kind() : Engine::None;
+}
+
+RecordingEngine &VideoRecordingFlow::engineOf(Engine kind) const
+{
+    switch (kind) {
+    case Engine::ScreenCapture:
+        return *m_engines[0];
+    case Engine::RendererStream:
+        return *m_engines[1];
+    case Engine::FrameRecorder:
+    case Engine::None:
+        break;
+    }
+    return *m_engines[2];
 }
 
 // Starting -------------------------------------------------------------------------------------
@@ -99,7 +101,7 @@ void VideoRecordingFlow::toggleVideoRecording(bool showsCompletionFeedback)
 
 void VideoRecordingFlow::startVideoRecording()
 {
-    const auto &document = m_state.session().document();
+    const auto &document = m_session.session().document();
     if (!m_settings.windowSettings().allowsVideoCapture() || !document ||
         m_capture.isRecordingVideo() || m_capture.isSavingRecording() ||
         m_capture.isStillCapturePending() || m_isChoosingOutput || m_destination.isChoosingFolder())
@@ -118,129 +120,131 @@ void VideoRecordingFlow::startVideoRecording()
 
 void VideoRecordingFlow::startWithOutput(const QString &path)
 {
-    if (!m_state.session().document() || m_capture.isRecordingVideo() ||
+    if (!m_session.session().document() || m_capture.isRecordingVideo() ||
         m_capture.isSavingRecording() || m_capture.isStillCapturePending())
         return;
-    if (sarn::captureEngineFromStored(m_preferences.captureEngineRawValue()) ==
-        SarnCaptureEngine::Advanced)
-        startScreenCaptureRecording(path);
-    else
-        startWebStreamRecording(path);
+    const bool filmsWindow = sarn::captureEngineFromStored(m_preferences.captureEngineRawValue()) ==
+                             SarnCaptureEngine::Advanced;
+    startEngine(filmsWindow ? Engine::ScreenCapture : Engine::RendererStream, path);
 }
 
-// The frame recorder -------------------------------------------------------------------------
-
-void VideoRecordingFlow::startFrameRecording(const QString &path)
+void VideoRecordingFlow::startEngine(Engine kind, const QString &path)
 {
-    stopRecordingTimer();
+    RecordingEngine &engine = engineOf(kind);
+    m_active = &engine;
+    m_outputPath = path;
     m_startedAt = m_clock.now();
     m_capture.setRecordingElapsed(0);
-    m_outputPath = path;
-    m_engine = Engine::FrameRecorder;
-    m_lastVideoFrame.clear();
-    m_frameRequestsAsked.clear();
-    m_videoRecorder = std::make_unique<SarnVideoFrameRecorder>(path, kFrameRecorderRate,
-                                                               sarn::videoContainerForPath(path));
-    SarnVideoFrameRecorder *recorder = m_videoRecorder.get();
-    connect(recorder, &SarnVideoFrameRecorder::frameAppended, this, [this, recorder] {
-        if (m_videoRecorder.get() == recorder)
-            m_capture.setIsVideoFrameEncoding(false);
-    });
-    connect(recorder, &SarnVideoFrameRecorder::frameFailed, this,
-            [this, recorder](quint64, const SarnRecordingFailure &failure) {
-                if (m_videoRecorder.get() != recorder)
-                    return;
-                m_capture.setIsVideoFrameEncoding(false);
-                abandonRecording(failure);
-            });
-    connect(recorder, &SarnVideoFrameRecorder::finished, this, [this, recorder](const QString &p) {
-        if (m_finishing.get() == recorder)
-            finishFrameRecording(p, std::nullopt);
-    });
-    connect(recorder, &SarnVideoFrameRecorder::finishFailed, this,
-            [this, recorder](const SarnRecordingFailure &failure) {
-                if (m_finishing.get() == recorder)
-                    finishFrameRecording(std::nullopt, failure);
-            });
-    m_webVideoRecorder.reset();
-    m_webVideoRecordingID.reset();
-    m_webVideoHasReceivedChunks = false;
     m_capture.setIsRecordingVideo(true);
     m_capture.setIsSavingRecording(false);
-    m_capture.setIsVideoFramePending(false);
-    m_capture.setIsVideoFrameEncoding(false);
-    requestVideoFrame();
-    startRecordingTimer(true, framePeriod);
+    startRecordingTimer(engine.tickInterval());
+    engine.start(path);
+    // Unless it handed the recording over at once, the window hides its chrome while it is
+    // filmed, until the file is written.
+    if (m_active == &engine)
+        m_capture.setIsUsingStreamCapture(engine.filmsWindow());
 }
 
-void VideoRecordingFlow::requestVideoFrame()
+// What the engines report ------------------------------------------------------------------------
+
+void VideoRecordingFlow::restartElapsed(RecordingEngine *engine)
 {
-    if (!m_capture.isRecordingVideo() || m_capture.isVideoFramePending() ||
-        m_capture.isVideoFrameEncoding())
+    if (engine != m_active || !m_capture.isRecordingVideo())
         return;
-    m_capture.setIsVideoFramePending(true);
-    const SarnCaptureRequest request(
-        SarnCaptureRequest::Kind::VideoFrame,
-        m_state.session().canvas().renderResolution.customOutputSize());
-    m_pendingFrameRequestID = request.id;
-    // An answer that comes after its time-out is still a picture of this recording.
-    m_frameRequestsAsked.append(request.id);
-    if (m_frameRequestsAsked.size() > kFrameRequestsRemembered)
-        m_frameRequestsAsked.removeFirst();
-    m_capture.setCaptureRequest(request);
-    // A lost answer would stop every later request while the clock runs on.
-    m_clock.cancel(m_frameTimeoutToken);
-    m_frameTimeoutToken = m_clock.schedule(frameAnswerTimeout, this, [this, id = request.id] {
-        if (m_pendingFrameRequestID != id)
-            return;
-        m_pendingFrameRequestID = QUuid();
-        m_capture.setIsVideoFramePending(false);
-    });
-    m_frames.requestCapture(request);
+    m_startedAt = m_clock.now();
+    m_capture.setRecordingElapsed(0);
 }
 
-void VideoRecordingFlow::appendRecordedVideoFrame(const SarnCaptureEvent &event)
+void VideoRecordingFlow::engineEndedRecording(RecordingEngine *engine)
 {
-    if (!m_frameRequestsAsked.removeOne(event.id))
+    if (engine != m_active || !m_capture.isRecordingVideo())
         return;
-    if (event.id == m_pendingFrameRequestID) {
-        m_clock.cancel(m_frameTimeoutToken);
-        m_pendingFrameRequestID = QUuid();
-        m_capture.setIsVideoFramePending(false);
-    }
-    // One picture is encoded at a time; a late one that comes meanwhile is not needed.
-    if (!m_capture.isRecordingVideo() || !m_videoRecorder || m_capture.isVideoFrameEncoding())
-        return;
-    const std::optional<QByteArray> png = sarn::decodePNGDataURL(event.dataURL);
-    if (!png)
-        return; // the next tick asks again
+    stopRecordingTimer();
     updateElapsed();
-    m_capture.setIsVideoFrameEncoding(true);
-    // The first picture stands for the start, however long the renderer took to draw it, and the
-    // last one is held until the stop: the video lasts as long as the recording ran.
-    m_videoRecorder->appendFrameData(
-        *png, m_lastVideoFrame.isEmpty() ? 0.0 : m_capture.recordingElapsed());
-    m_lastVideoFrame = *png;
+    m_capture.setIsRecordingVideo(false);
+    m_capture.setIsSavingRecording(true);
 }
 
-void VideoRecordingFlow::finishFrameRecording(const std::optional<QString> &path,
-                                              const std::optional<SarnRecordingFailure> &failure)
+void VideoRecordingFlow::engineSaved(RecordingEngine *engine, const QString &path)
 {
-    releaseFinishing();
-    endSaving();
-    const bool showsFeedback = takeCompletionFeedback();
-    if (failure)
-        return m_notice.presentErrorNotice(failure->message);
-    showSavedVideoFeedback(*path, showsFeedback);
+    if (engine != m_active)
+        return;
+    stopRecordingTimer();
+    m_active = nullptr;
+    m_outputPath.clear();
+    m_startedAt.reset();
+    m_capture.setIsRecordingVideo(false);
+    m_capture.setIsSavingRecording(false);
+    m_capture.setIsUsingStreamCapture(false);
+    m_badge.show(CaptureFeedback(u"Saved "_s + sarn::videoFormatLabel(path),
+                                 QFileInfo(path).fileName(), u"video.fill"_s),
+                 takeCompletionFeedback());
+    Q_EMIT recordingSaved(path);
+}
+
+void VideoRecordingFlow::engineFailed(RecordingEngine *engine, const QString &message)
+{
+    if (engine == m_active)
+        failRecording(message);
+}
+
+void VideoRecordingFlow::handOver(RecordingEngine *engine, Engine next,
+                                  const std::optional<QString> &errorText)
+{
+    if (engine != m_active)
+        return;
+    // Stopped before the engine said it cannot record: nothing was recorded, and a recording the
+    // user ended is not started again behind their back.
+    if (!m_session.session().document() || m_outputPath.isEmpty() || !m_capture.isRecordingVideo())
+        return failRecording(errorText && !errorText->isEmpty()
+                                 ? *errorText
+                                 : CaptureError(CaptureError::Kind::NoRecording).message());
+    // Into the same file, with the running time started again.
+    startEngine(next, m_outputPath);
+}
+
+// Stopping, failing, resetting -------------------------------------------------------------------
+
+void VideoRecordingFlow::stopVideoRecording(bool showsCompletionFeedback)
+{
+    if (!m_capture.isRecordingVideo())
+        return;
+    m_capture.setShowsRecordingCompletionButtonFeedback(showsCompletionFeedback);
+    stopRecordingTimer();
+    m_capture.setIsRecordingVideo(false);
+    m_capture.setIsSavingRecording(true);
+    updateElapsed();
+    if (!m_active || !m_active->stop())
+        failRecording(CaptureError(CaptureError::Kind::NoRecording).message());
+}
+
+void VideoRecordingFlow::failRecording(const QString &message)
+{
+    resetVideoRecording(true);
+    m_notices.presentErrorNotice(message);
+}
+
+void VideoRecordingFlow::resetVideoRecording(bool discardingOutput)
+{
+    stopRecordingTimer();
+    m_capture.setIsRecordingVideo(false);
+    m_capture.setIsSavingRecording(false);
+    m_startedAt.reset();
+    m_capture.setRecordingElapsed(0);
+    // A recording being finished is abandoned too: nothing may report into the next one.
+    m_active = nullptr;
+    for (RecordingEngine *engine : m_engines)
+        engine->cancel(discardingOutput);
+    m_capture.setIsUsingStreamCapture(false);
+    m_capture.setShowsRecordingCompletionButtonFeedback(false);
+    m_outputPath.clear();
 }
 
 // The timer ------------------------------------------------------------------------------------
 
-void VideoRecordingFlow::startRecordingTimer(bool requestsFrames,
-                                             std::chrono::milliseconds interval)
+void VideoRecordingFlow::startRecordingTimer(std::chrono::milliseconds interval)
 {
     stopRecordingTimer();
-    m_timerRequestsFrames = requestsFrames;
     m_timerInterval = interval;
     m_timerToken = m_clock.schedule(interval, this, [this] { recordingTimerTick(); });
 }
@@ -254,11 +258,10 @@ void VideoRecordingFlow::stopRecordingTimer()
 void VideoRecordingFlow::recordingTimerTick()
 {
     m_timerToken = m_clock.schedule(m_timerInterval, this, [this] { recordingTimerTick(); });
-    if (!m_capture.isRecordingVideo())
+    if (!m_capture.isRecordingVideo() || !m_active)
         return;
     updateElapsed();
-    if (m_timerRequestsFrames)
-        requestVideoFrame();
+    m_active->tick();
 }
 
 void VideoRecordingFlow::updateElapsed()
@@ -268,199 +271,9 @@ void VideoRecordingFlow::updateElapsed()
             std::chrono::duration<double>(m_clock.now() - *m_startedAt).count());
 }
 
-// Stopping, failing, resetting -------------------------------------------------------------------
-
-void VideoRecordingFlow::stopVideoRecording(bool showsCompletionFeedback)
-{
-    if (!m_capture.isRecordingVideo())
-        return;
-    m_capture.setShowsRecordingCompletionButtonFeedback(showsCompletionFeedback);
-    stopRecordingTimer();
-    m_clock.cancel(m_frameTimeoutToken);
-    m_pendingFrameRequestID = QUuid();
-    m_capture.setIsRecordingVideo(false);
-    m_capture.setIsVideoFramePending(false);
-    m_capture.setIsVideoFrameEncoding(false);
-    m_capture.setIsSavingRecording(true);
-    updateElapsed();
-    const QString noRecording = CaptureError(CaptureError::Kind::NoRecording).message();
-
-    switch (m_engine) {
-    case Engine::ScreenCapture: {
-        if (!m_streamRecorder || m_outputPath.isEmpty())
-            return failVideoRecording(noRecording);
-        SarnStreamCaptureRecorder *recorder = m_streamRecorder.get();
-        m_outputPath.clear();
-        m_finishing = std::move(m_streamRecorder);
-        recorder->stop();
-        return;
-    }
-    case Engine::RendererStream:
-        if (!m_webVideoRecordingID || !m_webVideoRecorder)
-            return failVideoRecording(noRecording);
-        m_renderer.sendVideoRecordingCommand(SarnVideoRecordingCommand(
-            *m_webVideoRecordingID, SarnVideoRecordingCommand::Action::Stop, kRendererStreamRate));
-        m_clock.cancel(m_streamFinishToken);
-        m_streamFinishToken =
-            m_clock.schedule(streamFinishTimeout, this, [this] { giveUpWaitingForStream(); });
-        return;
-    case Engine::FrameRecorder: {
-        if (!m_videoRecorder || m_outputPath.isEmpty())
-            return failVideoRecording(noRecording);
-        SarnVideoFrameRecorder *recorder = m_videoRecorder.get();
-        m_outputPath.clear();
-        m_finishing = std::move(m_videoRecorder);
-        if (!m_lastVideoFrame.isEmpty())
-            recorder->appendFrameData(std::exchange(m_lastVideoFrame, {}),
-                                      m_capture.recordingElapsed());
-        recorder->finish();
-        return;
-    }
-    case Engine::None:
-        return failVideoRecording(noRecording);
-    }
-}
-
-void VideoRecordingFlow::failVideoRecording(const QString &message)
-{
-    stopRecordingTimer();
-    m_clock.cancel(m_frameTimeoutToken);
-    m_clock.cancel(m_streamFinishToken);
-    m_pendingFrameRequestID = QUuid();
-    m_capture.setIsRecordingVideo(false);
-    m_capture.setIsVideoFramePending(false);
-    cancelStreamRecorder(true);
-    endScreenCaptureChrome();
-    m_capture.setShowsRecordingCompletionButtonFeedback(false);
-    cancelFrameRecorder();
-    closeWebVideoRecorder(true);
-    releaseFinishing();
-    m_converter = nullptr;
-    m_outputPath.clear();
-    m_capture.setIsSavingRecording(false);
-    m_capture.setIsVideoFrameEncoding(false);
-    m_engine = Engine::None;
-    m_webVideoRecordingID.reset();
-    m_webVideoHasReceivedChunks = false;
-    m_startedAt.reset();
-    m_capture.setRecordingElapsed(0);
-    m_notice.presentErrorNotice(message);
-}
-
-void VideoRecordingFlow::abandonRecording(const SarnRecordingFailure &failure)
-{
-    resetVideoRecording(true);
-    m_notice.presentErrorNotice(failure.message);
-}
-
-void VideoRecordingFlow::resetVideoRecording(bool discardingOutput)
-{
-    stopRecordingTimer();
-    m_clock.cancel(m_frameTimeoutToken);
-    m_clock.cancel(m_streamFinishToken);
-    m_pendingFrameRequestID = QUuid();
-    m_capture.setIsRecordingVideo(false);
-    m_capture.setIsSavingRecording(false);
-    m_capture.setIsVideoFramePending(false);
-    m_capture.setIsVideoFrameEncoding(false);
-    if (m_webVideoRecordingID)
-        m_renderer.sendVideoRecordingCommand(SarnVideoRecordingCommand(
-            *m_webVideoRecordingID, SarnVideoRecordingCommand::Action::Cancel,
-            kRendererStreamRate));
-    m_startedAt.reset();
-    m_capture.setRecordingElapsed(0);
-    cancelStreamRecorder(discardingOutput);
-    endScreenCaptureChrome();
-    m_capture.setShowsRecordingCompletionButtonFeedback(false);
-    cancelFrameRecorder();
-    closeWebVideoRecorder(discardingOutput);
-    m_webVideoRecordingID.reset();
-    m_webVideoHasReceivedChunks = false;
-    // A recording being finished is abandoned too: nothing may report into the next one.
-    releaseFinishing();
-    m_converter = nullptr;
-    m_outputPath.clear();
-    m_engine = Engine::None;
-}
-
-namespace {
-
-// Recorders are often let go from their own signals: they are deleted once those have returned.
-template<typename Recorder>
-void disposeLater(std::unique_ptr<Recorder> &recorder, QObject *receiver)
-{
-    if (!recorder)
-        return;
-    recorder->disconnect(receiver);
-    recorder.release()->deleteLater();
-}
-
-} // namespace
-
-void VideoRecordingFlow::cancelStreamRecorder(bool removingOutput)
-{
-    if (m_streamRecorder) {
-        m_streamRecorder->cancel(removingOutput);
-        disposeLater(m_streamRecorder, this);
-    }
-    if (auto *finishing = qobject_cast<SarnStreamCaptureRecorder *>(m_finishing.get())) {
-        finishing->cancel(removingOutput);
-        disposeLater(m_finishing, this);
-    }
-}
-
-void VideoRecordingFlow::cancelFrameRecorder()
-{
-    // Its file is complete only once finished, so there is never a partial one to keep.
-    if (m_videoRecorder) {
-        m_videoRecorder->cancel();
-        disposeLater(m_videoRecorder, this);
-    }
-    if (auto *finishing = qobject_cast<SarnVideoFrameRecorder *>(m_finishing.get())) {
-        finishing->cancel();
-        disposeLater(m_finishing, this);
-    }
-}
-
-void VideoRecordingFlow::closeWebVideoRecorder(bool removingOutput)
-{
-    if (!m_webVideoRecorder)
-        return;
-    m_webVideoRecorder->close(removingOutput);
-    disposeLater(m_webVideoRecorder, this);
-}
-
-void VideoRecordingFlow::releaseFinishing()
-{
-    disposeLater(m_finishing, this);
-}
-
-// Ending ---------------------------------------------------------------------------------------
-
-void VideoRecordingFlow::endScreenCaptureChrome()
-{
-    m_hud.close();
-    m_capture.setIsUsingStreamCapture(false);
-}
-
 bool VideoRecordingFlow::takeCompletionFeedback()
 {
     const bool shows = m_capture.showsRecordingCompletionButtonFeedback();
     m_capture.setShowsRecordingCompletionButtonFeedback(false);
     return shows;
-}
-
-void VideoRecordingFlow::endSaving()
-{
-    m_capture.setIsSavingRecording(false);
-    m_startedAt.reset();
-    m_engine = Engine::None;
-}
-
-void VideoRecordingFlow::showSavedVideoFeedback(const QString &path, bool showsCompletionFeedback)
-{
-    m_stills.showCaptureFeedback(CaptureFeedback(u"Saved "_s + sarn::videoFormatLabel(path),
-                                                 QFileInfo(path).fileName(), u"video.fill"_s),
-                                 showsCompletionFeedback);
-    Q_EMIT recordingSaved(path);
 }

@@ -2,12 +2,16 @@
 
 #include "accountsavecoordinator.h"
 #include "capturedestination.h"
+#include "capturefeedbackbadge.h"
 #include "capturerecordingcontroller.h"
 #include "captureregion.h"
 #include "editorlayers.h"
+#include "framerecorderengine.h"
 #include "mainwindowsettingssource.h"
-#include "mainwindowstate.h"
 #include "recordinghudcontroller.h"
+#include "renderercaptureport.h"
+#include "rendererstreamengine.h"
+#include "screencaptureengine.h"
 #include "stillcaptureflow.h"
 #include "videorecordingflow.h"
 #include "windowcanvasframesource.h"
@@ -19,28 +23,6 @@
 #include <settings/storedpreferences.h>
 
 #include <QQuickWindow>
-
-// The window's renderer as the still flow sees it; before the canvas exists a request goes
-// nowhere and times out like any unanswered one.
-class WindowCapture::RendererPort final : public CaptureRequestPort,
-                                          public VideoRecordingCommandPort
-{
-public:
-    void requestCapture(const SarnCaptureRequest &request) override
-    {
-        if (coordinator)
-            coordinator->requestCapture(request);
-    }
-    // Before the canvas exists a recording waits for reports that never come; stopping it ends
-    // it.
-    void sendVideoRecordingCommand(const SarnVideoRecordingCommand &command) override
-    {
-        if (coordinator)
-            coordinator->sendVideoRecordingCommand(command);
-    }
-
-    QPointer<RendererCoordinator> coordinator;
-};
 
 namespace {
 
@@ -70,9 +52,9 @@ private:
 
 } // namespace
 
-WindowCapture::WindowCapture(MainWindowState &state, SarnPreferencesStore &preferences,
+WindowCapture::WindowCapture(CurrentSession &session, SarnPreferencesStore &preferences,
                              const MainWindowSettingsSource &settings, FileFlowHost &panels,
-                             SarnErrorNotice &notice, EditorLayers &layers, EditorClock &clock,
+                             SessionNotices &notices, EditorLayers &layers, EditorClock &clock,
                              QObject *parent)
     : QObject(parent)
     , m_settings(settings)
@@ -80,20 +62,27 @@ WindowCapture::WindowCapture(MainWindowState &state, SarnPreferencesStore &prefe
     , m_layers(layers)
     , m_state(new CaptureRecordingController(this))
     , m_region(new SarnCaptureRegion(this))
-    , m_accounts(new AccountSaveCoordinator(this))
-    , m_panels(std::make_unique<WindowCaptureFolderPanels>(panels))
-    , m_port(std::make_unique<RendererPort>())
-    , m_screen(std::make_unique<WindowScreenCaptureSources>(*m_region))
     , m_hud(new SarnRecordingHUDController(this))
+    , m_panels(std::make_unique<WindowCaptureFolderPanels>(panels))
+    , m_port(std::make_unique<RendererCapturePort>())
+    , m_screen(std::make_unique<WindowScreenCaptureSources>(*m_region))
+    , m_badge(std::make_unique<CaptureFeedbackBadge>(*m_state, clock))
+    , m_destination(
+          std::make_unique<CaptureDestination>(preferences, *m_state, *m_panels, notices, clock))
+    , m_accounts(std::make_unique<AccountSaveCoordinator>(*m_port, *m_port))
+    , m_stills(std::make_unique<StillCaptureFlow>(session, preferences, settings, *m_state,
+                                                  *m_destination, *m_badge, notices, clock, *m_port,
+                                                  m_stillWork))
+    , m_screenEngine(
+          std::make_unique<ScreenCaptureEngine>(session, preferences, *m_region, *m_screen, *m_hud))
+    , m_streamEngine(std::make_unique<RendererStreamEngine>(*m_port, clock))
+    , m_frameEngine(std::make_unique<FrameRecorderEngine>(session, *m_port, clock))
+    , m_recordings(std::make_unique<VideoRecordingFlow>(
+          session, preferences, settings, *m_state, *m_destination, *m_badge, notices, clock,
+          RecordingEngines{*m_screenEngine, *m_streamEngine, *m_frameEngine}))
 {
-    m_destination = new CaptureDestination(preferences, *m_state, *m_panels, notice, clock, this);
-    m_stills = new StillCaptureFlow(state, preferences, settings, *m_state, *m_destination,
-                                    *m_accounts, notice, clock, *m_port, this);
-    m_recordings =
-        new VideoRecordingFlow(state, preferences, settings, *m_state, *m_destination, *m_stills,
-                               notice, clock, *m_port, *m_port, *m_region, *m_screen, *m_hud, this);
-    connect(m_stills, &StillCaptureFlow::videoFrameCaptured, m_recordings,
-            &VideoRecordingFlow::appendRecordedVideoFrame);
+    // One still at a time, as the user takes them.
+    m_stillWork.setMaxThreadCount(1);
     connect(m_state, &CaptureRecordingController::stillCaptureFlyoutChanged, this,
             &WindowCapture::publishLayers);
     connect(m_state, &CaptureRecordingController::captureFeedbackChanged, this,
@@ -101,16 +90,12 @@ WindowCapture::WindowCapture(MainWindowState &state, SarnPreferencesStore &prefe
     connect(&preferences, &SarnPreferencesStore::videoExportFormatRawValueChanged, this,
             &WindowCapture::optionsChanged);
     // The options come from the standalone configuration and the open document's settings.
-    connect(&state.current(), &CurrentSession::documentChanged, this,
-            &WindowCapture::optionsChanged);
+    connect(&session, &CurrentSession::documentChanged, this, &WindowCapture::optionsChanged);
 }
 
-WindowCapture::~WindowCapture()
-{
-    // The flow goes before the sources and ports it uses.
-    delete m_recordings;
-    m_recordings = nullptr;
-}
+// The members go in the reverse of their order: the flows before the engines, ports and sources
+// they use, and a still being saved is voided before the worker is waited for.
+WindowCapture::~WindowCapture() = default;
 
 void WindowCapture::publishLayers()
 {
@@ -140,15 +125,7 @@ QString WindowCapture::recordingFormatTitle() const
 
 void WindowCapture::attachRenderer(RendererCoordinator &coordinator)
 {
-    m_port->coordinator = &coordinator;
-    connect(&coordinator, &RendererCoordinator::captureEvent, m_stills,
-            &StillCaptureFlow::handleCaptureEvent);
-    // A library save's preview video first, then the user's recording.
-    connect(&coordinator, &RendererCoordinator::videoRecordingEvent, this,
-            [this](const SarnVideoRecordingEvent &event) {
-                if (!m_accounts->takeVideoRecordingEvent(event))
-                    m_recordings->handleVideoRecordingEvent(event);
-            });
+    m_port->attach(coordinator);
 }
 
 void WindowCapture::captureStill()

@@ -1,33 +1,37 @@
 // The captures of one main window, as its QML and its menus reach them: the capture state, the
 // capture region behind the canvas, where captures go, the still flow and the library save's
-// pending captures, the video recordings and their floating panel. It joins them to the window's
-// renderer and tells the editor's layers what the captures show.
+// pending captures, the video recordings with their engines and floating panel. It makes them in
+// order, joins them to the window's renderer and tells the editor's layers what the captures show.
 #pragma once
 
 #include <app/window/windowclosing.h>
 
 #include <QObject>
-#include <QPointer>
 #include <QString>
+#include <QThreadPool>
 
 #include <memory>
 
 class AccountSaveCoordinator;
 class CaptureDestination;
+class CaptureFeedbackBadge;
 class CaptureFolderPanels;
 class CaptureRecordingController;
+class CurrentSession;
 class EditorClock;
 class EditorLayers;
 class FileFlowHost;
+class FrameRecorderEngine;
 class MainWindowSettingsSource;
-class MainWindowState;
-class QQuickWindow;
+class RendererCapturePort;
 class RendererCoordinator;
+class RendererStreamEngine;
 class SarnCaptureRegion;
-class SarnErrorNotice;
 class SarnPreferencesStore;
 class SarnRecordingHUDController;
+class ScreenCaptureEngine;
 class ScreenCaptureSources;
+class SessionNotices;
 class StillCaptureFlow;
 class VideoRecordingFlow;
 
@@ -51,9 +55,9 @@ class WindowCapture : public QObject, public WindowClosingWork
 
 public:
     // All of them must outlive the captures.
-    WindowCapture(MainWindowState &state, SarnPreferencesStore &preferences,
+    WindowCapture(CurrentSession &session, SarnPreferencesStore &preferences,
                   const MainWindowSettingsSource &settings, FileFlowHost &panels,
-                  SarnErrorNotice &notice, EditorLayers &layers, EditorClock &clock,
+                  SessionNotices &notices, EditorLayers &layers, EditorClock &clock,
                   QObject *parent = nullptr);
     ~WindowCapture() override;
 
@@ -71,7 +75,7 @@ public:
     QString recordingFormatTitle() const;
     static bool canOpenCaptureSettings() { return false; }
 
-    // The renderer captures are asked of, and whose answers come here.
+    // The renderer captures are asked of; each answer goes back to its asker.
     void attachRenderer(RendererCoordinator &coordinator);
 
     // The still button: the saved badge shows when the still is written.
@@ -95,21 +99,27 @@ Q_SIGNALS:
     void optionsChanged();
 
 private:
-    class RendererPort;
-
     void publishLayers();
 
     const MainWindowSettingsSource &m_settings;
     const SarnPreferencesStore &m_preferences;
     EditorLayers &m_layers;
+    // What QML reads: made first, gone last.
     CaptureRecordingController *m_state = nullptr;
     SarnCaptureRegion *m_region = nullptr;
-    AccountSaveCoordinator *m_accounts = nullptr;
-    std::unique_ptr<CaptureFolderPanels> m_panels;
-    std::unique_ptr<RendererPort> m_port;
-    std::unique_ptr<ScreenCaptureSources> m_screen;
     SarnRecordingHUDController *m_hud = nullptr;
-    CaptureDestination *m_destination = nullptr;
-    StillCaptureFlow *m_stills = nullptr;
-    VideoRecordingFlow *m_recordings = nullptr;
+    // The stills are saved here, one at a time.
+    QThreadPool m_stillWork;
+    // Each made after what it uses and destroyed before it (in reverse).
+    std::unique_ptr<CaptureFolderPanels> m_panels;
+    std::unique_ptr<RendererCapturePort> m_port;
+    std::unique_ptr<ScreenCaptureSources> m_screen;
+    std::unique_ptr<CaptureFeedbackBadge> m_badge;
+    std::unique_ptr<CaptureDestination> m_destination;
+    std::unique_ptr<AccountSaveCoordinator> m_accounts;
+    std::unique_ptr<StillCaptureFlow> m_stills;
+    std::unique_ptr<ScreenCaptureEngine> m_screenEngine;
+    std::unique_ptr<RendererStreamEngine> m_streamEngine;
+    std::unique_ptr<FrameRecorderEngine> m_frameEngine;
+    std::unique_ptr<VideoRecordingFlow> m_recordings;
 };

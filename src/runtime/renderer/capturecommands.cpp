@@ -25,18 +25,11 @@ QString newPageToken()
     return QString::fromLatin1(bytes.toHex());
 }
 
-template<typename Record>
-bool containsID(const QList<Record> &records, const QUuid &id)
+template<typename Records>
+bool containsID(const Records &records, const QUuid &id)
 {
     return std::any_of(records.begin(), records.end(),
-                       [&](const Record &record) { return record.id == id; });
-}
-
-template<typename Record>
-bool containsID(const std::deque<Record> &records, const QUuid &id)
-{
-    return std::any_of(records.begin(), records.end(),
-                       [&](const Record &record) { return record.id == id; });
+                       [&](const auto &record) { return record.id == id; });
 }
 
 // Whether a report of this kind answers a command of this action.
@@ -73,7 +66,9 @@ void CaptureCommands::remember(QList<QUuid> &recent, const QUuid &id)
 
 bool CaptureCommands::isKnownCapture(const QUuid &id) const
 {
-    return containsID(m_captureQueue, id) || containsID(m_capturesAwaitingAnswer, id) ||
+    const auto sameID = [&](const Capture &capture) { return capture.request.id == id; };
+    return std::any_of(m_captureQueue.begin(), m_captureQueue.end(), sameID) ||
+           std::any_of(m_capturesAwaitingAnswer.begin(), m_capturesAwaitingAnswer.end(), sameID) ||
            m_recentCaptureIDs.contains(id);
 }
 
@@ -83,12 +78,27 @@ bool CaptureCommands::isKnownCommand(const QUuid &id) const
            m_recentCommandIDs.contains(id);
 }
 
-void CaptureCommands::requestCapture(const SarnCaptureRequest &request)
+void CaptureCommands::requestCapture(const SarnCaptureRequest &request, QObject *context,
+                                     Answer answer)
 {
     if (isKnownCapture(request.id))
         return;
-    m_captureQueue.push_back(request);
+    m_captureQueue.push_back({request, context, std::move(answer)});
     flush();
+}
+
+void CaptureCommands::cancelCapture(const QUuid &requestID)
+{
+    const auto sameID = [&](const Capture &capture) { return capture.request.id == requestID; };
+    const auto queued = std::find_if(m_captureQueue.begin(), m_captureQueue.end(), sameID);
+    if (queued != m_captureQueue.end()) {
+        m_captureQueue.erase(queued);
+        // Never sent: the same id asked again later is a new request.
+        return;
+    }
+    // A page answer that comes later answers nothing, and the id stays taken.
+    if (m_capturesAwaitingAnswer.removeIf(sameID) > 0)
+        remember(m_recentCaptureIDs, requestID);
 }
 
 void CaptureCommands::sendVideoRecordingCommand(const SarnVideoRecordingCommand &command)
@@ -111,24 +121,24 @@ void CaptureCommands::flush()
         runRecordingCommand(command);
     }
     while (!m_captureQueue.empty()) {
-        const SarnCaptureRequest request = m_captureQueue.front();
+        Capture capture = std::move(m_captureQueue.front());
         m_captureQueue.pop_front();
-        runCapture(request);
+        runCapture(std::move(capture));
     }
 }
 
-void CaptureCommands::runCapture(const SarnCaptureRequest &request)
+void CaptureCommands::runCapture(Capture capture)
 {
     m_hasReachedPage = true;
-    m_capturesAwaitingAnswer.append(request);
+    const SarnCaptureRequest request = capture.request;
+    m_capturesAwaitingAnswer.append(std::move(capture));
     m_runner.run(sarn::captureScript(request), [this, request](const ScriptOutcome &outcome) {
         if (!outcome.error())
             return;
         // Answered here, once: a late page answer finds nothing waiting.
-        if (!takeCaptureAnswer(request.id))
-            return;
-        if (m_hooks.captureFailed)
-            m_hooks.captureFailed(SarnCaptureEvent::scriptFailure(request, *outcome.error()));
+        const SarnCaptureEvent failure = SarnCaptureEvent::scriptFailure(request, *outcome.error());
+        if (takeCaptureAnswer(failure) && m_hooks.captureAnswered)
+            m_hooks.captureAnswered(failure);
     });
 }
 
@@ -154,25 +164,58 @@ void CaptureCommands::resetForNewPage()
 {
     m_hasReachedPage = false;
     m_token = newPageToken();
-    for (auto it = m_capturesAwaitingAnswer.crbegin(); it != m_capturesAwaitingAnswer.crend(); ++it)
-        m_captureQueue.push_front(*it);
-    m_capturesAwaitingAnswer.clear();
+    // Answered ones stay until their answer has run; the rest goes to the new page first.
+    QList<Capture> answered;
+    for (auto it = m_capturesAwaitingAnswer.rbegin(); it != m_capturesAwaitingAnswer.rend(); ++it) {
+        if (it->isAnswered)
+            answered.prepend(std::move(*it));
+        else
+            m_captureQueue.push_front(std::move(*it));
+    }
+    m_capturesAwaitingAnswer = std::move(answered);
     for (auto it = m_commandsAwaitingAnswer.crbegin(); it != m_commandsAwaitingAnswer.crend(); ++it)
         m_commandQueue.push_front(*it);
     m_commandsAwaitingAnswer.clear();
 }
 
-bool CaptureCommands::takeCaptureAnswer(const QUuid &requestID)
+void CaptureCommands::dropCaptures()
 {
-    const qsizetype index = std::distance(
-        m_capturesAwaitingAnswer.cbegin(),
-        std::find_if(m_capturesAwaitingAnswer.cbegin(), m_capturesAwaitingAnswer.cend(),
-                     [&](const SarnCaptureRequest &request) { return request.id == requestID; }));
-    if (index >= m_capturesAwaitingAnswer.size())
+    for (const Capture &capture : m_captureQueue)
+        remember(m_recentCaptureIDs, capture.request.id);
+    for (const Capture &capture : m_capturesAwaitingAnswer)
+        remember(m_recentCaptureIDs, capture.request.id);
+    m_captureQueue.clear();
+    m_capturesAwaitingAnswer.clear();
+}
+
+bool CaptureCommands::takeCaptureAnswer(const SarnCaptureEvent &event)
+{
+    const auto waiting =
+        std::find_if(m_capturesAwaitingAnswer.begin(), m_capturesAwaitingAnswer.end(),
+                     [&](const Capture &capture) {
+                         return capture.request.id == event.id && !capture.isAnswered;
+                     });
+    if (waiting == m_capturesAwaitingAnswer.end())
         return false;
-    m_capturesAwaitingAnswer.removeAt(index);
-    remember(m_recentCaptureIDs, requestID);
+    waiting->isAnswered = true;
+    remember(m_recentCaptureIDs, event.id);
     return true;
+}
+
+void CaptureCommands::deliverAnswer(const SarnCaptureEvent &event)
+{
+    const auto answered =
+        std::find_if(m_capturesAwaitingAnswer.begin(), m_capturesAwaitingAnswer.end(),
+                     [&](const Capture &capture) {
+                         return capture.request.id == event.id && capture.isAnswered;
+                     });
+    if (answered == m_capturesAwaitingAnswer.end())
+        return;
+    const Capture capture = std::move(*answered);
+    m_capturesAwaitingAnswer.erase(answered);
+    // The asker may have gone meanwhile.
+    if (capture.context && capture.answer)
+        capture.answer(event);
 }
 
 bool CaptureCommands::acceptRecordingReport(const QJsonObject &body,

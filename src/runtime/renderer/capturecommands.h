@@ -3,6 +3,10 @@
 // is handed to the page once when the viewer is ready, and one the page has not answered when it
 // is replaced goes to the next page. Answers are accepted only for requests this page was given,
 // and recorder reports only with the page's own token.
+//
+// Each request carries its asker's answer: the page's answer (or the failure to ask it) goes to
+// that asker alone, once, on a later turn. It is dropped when the asker's context object is gone,
+// when the asker cancels the request, or when the view is dismantled.
 #pragma once
 
 #include "scriptrunner.h"
@@ -11,6 +15,8 @@
 
 #include <QJsonObject>
 #include <QList>
+#include <QObject>
+#include <QPointer>
 #include <QString>
 #include <QUuid>
 
@@ -22,10 +28,13 @@ class RendererCoordinator;
 class CaptureCommands
 {
 public:
+    using Answer = std::function<void(const SarnCaptureEvent &)>;
+
     struct Hooks
     {
-        // The page could not be asked: the answer made on the spot (called from a completion).
-        std::function<void(const SarnCaptureEvent &)> captureFailed;
+        // The answer to a request is ready: run deliverAnswer with it on a later turn.
+        std::function<void(const SarnCaptureEvent &)> captureAnswered;
+        // The page could not be asked: the report made on the spot (called from a completion).
         std::function<void(const SarnVideoRecordingEvent &)> recordingFailed;
     };
 
@@ -33,16 +42,23 @@ public:
     CaptureCommands(ScriptRunner &runner, const RendererCoordinator &page, Hooks hooks);
 
     // Queued behind the requests not yet sent; an id already queued, waiting for its answer or
-    // answered lately is ignored.
-    void requestCapture(const SarnCaptureRequest &request);
+    // answered lately is ignored (its answer never runs).
+    void requestCapture(const SarnCaptureRequest &request, QObject *context, Answer answer);
+    // The asker gave up: a request still queued is never sent, and its answer never runs.
+    void cancelCapture(const QUuid &requestID);
     void sendVideoRecordingCommand(const SarnVideoRecordingCommand &command);
     // The viewer is ready: everything queued goes, in order.
     void flush();
     // A new page: what the old one did not answer goes first to the new one, under a new token.
     void resetForNewPage();
+    // The view is gone: no request is sent or answered any more.
+    void dropCaptures();
 
-    // Whether the page was asked for this picture and has not answered yet; the answer counts.
-    bool takeCaptureAnswer(const QUuid &requestID);
+    // Whether the page was asked for this picture and has not answered yet; the answer counts,
+    // and is handed over by the captureAnswered hook.
+    bool takeCaptureAnswer(const SarnCaptureEvent &event);
+    // Runs the answer of the request the event answers, unless it was dropped meanwhile.
+    void deliverAnswer(const SarnCaptureEvent &event);
     // Whether a recorder report (a "capture-video-recording" body) carries this page's token;
     // the commands it answers are then no longer sent to a new page.
     bool acceptRecordingReport(const QJsonObject &body, const SarnVideoRecordingEvent &event);
@@ -52,10 +68,19 @@ public:
     qsizetype queuedCaptureCount() const { return qsizetype(m_captureQueue.size()); }
 
 private:
+    struct Capture
+    {
+        SarnCaptureRequest request;
+        QPointer<QObject> context;
+        Answer answer;
+        // Answered, and the answer on its way to the asker.
+        bool isAnswered = false;
+    };
+
     bool isKnownCapture(const QUuid &id) const;
     bool isKnownCommand(const QUuid &id) const;
     void remember(QList<QUuid> &recent, const QUuid &id);
-    void runCapture(const SarnCaptureRequest &request);
+    void runCapture(Capture capture);
     void runRecordingCommand(const SarnVideoRecordingCommand &command);
 
     ScriptRunner &m_runner;
@@ -64,8 +89,9 @@ private:
     QString m_token;
     bool m_hasReachedPage = false;
 
-    std::deque<SarnCaptureRequest> m_captureQueue;
-    QList<SarnCaptureRequest> m_capturesAwaitingAnswer;
+    std::deque<Capture> m_captureQueue;
+    // Handed to the page, and answered ones until their answer has run.
+    QList<Capture> m_capturesAwaitingAnswer;
     QList<QUuid> m_recentCaptureIDs;
 
     std::deque<SarnVideoRecordingCommand> m_commandQueue;

@@ -32,13 +32,13 @@ RendererCoordinator::RendererCoordinator(EditorClock &clock, QObject *parent)
     m_commands = std::make_unique<OutboundCommands>(*m_runner, *this);
     m_captures = std::make_unique<CaptureCommands>(
         *m_runner, *this,
-        CaptureCommands::Hooks{[this](const SarnCaptureEvent &event) {
-                                   deliverLater([this, event] { Q_EMIT captureEvent(event); });
-                               },
-                               [this](const SarnVideoRecordingEvent &event) {
-                                   deliverLater(
-                                       [this, event] { Q_EMIT videoRecordingEvent(event); });
-                               }});
+        CaptureCommands::Hooks{
+            [this](const SarnCaptureEvent &event) {
+                deliverLater([this, event] { m_captures->deliverAnswer(event); });
+            },
+            [this](const SarnVideoRecordingEvent &event) {
+                deliverLater([this, event] { Q_EMIT videoRecordingEvent(event); });
+            }});
 }
 
 RendererCoordinator::~RendererCoordinator() = default;
@@ -118,9 +118,15 @@ void RendererCoordinator::send(const RendererRecord &record)
     m_commands->send(record);
 }
 
-void RendererCoordinator::requestCapture(const SarnCaptureRequest &request)
+void RendererCoordinator::requestCapture(const SarnCaptureRequest &request, QObject *context,
+                                         std::function<void(const SarnCaptureEvent &)> answer)
 {
-    m_captures->requestCapture(request);
+    m_captures->requestCapture(request, context, std::move(answer));
+}
+
+void RendererCoordinator::cancelCapture(const QUuid &requestID)
+{
+    m_captures->cancelCapture(requestID);
 }
 
 void RendererCoordinator::sendVideoRecordingCommand(const SarnVideoRecordingCommand &command)
@@ -174,6 +180,7 @@ void RendererCoordinator::dismantle()
     m_isPageFresh = false;
     stopPreviewExecution();
     m_dismantled = true;
+    m_captures->dropCaptures();
     if (ScriptHost *host = m_runner->host()) {
         host->stop();
         host->loadPage(QString(), QString());

@@ -25,6 +25,7 @@
 #include <QUrl>
 #include <QUuid>
 
+#include <functional>
 #include <memory>
 #include <optional>
 
@@ -94,10 +95,15 @@ public:
     // rendererrecordpolicy.h): at once when the page is ready for it, else held until it is. A
     // new page drops what is held.
     void send(const RendererRecord &record);
-    // A picture of the canvas, answered by captureEvent. Requests never replace one another:
-    // each waits its turn for the viewer, is handed to the page once, and goes again to a new
-    // page when the old one did not answer it. An id already asked for is ignored.
-    void requestCapture(const SarnCaptureRequest &request);
+    // A picture of the canvas. Requests never replace one another: each waits its turn for the
+    // viewer, is handed to the page once, and goes again to a new page when the old one did not
+    // answer it. An id already asked for is ignored. The answer (the page's picture, or why there
+    // is none) runs once, on a later turn, for this request alone; never once the context object
+    // is gone, the request was cancelled, or the view was dismantled.
+    void requestCapture(const SarnCaptureRequest &request, QObject *context,
+                        std::function<void(const SarnCaptureEvent &)> answer);
+    // The asker no longer wants the answer; a request still held is not sent.
+    void cancelCapture(const QUuid &requestID);
     // A command for the page's video recorder, answered by videoRecordingEvent; held and handed
     // over like capture requests.
     void sendVideoRecordingCommand(const SarnVideoRecordingCommand &command);
@@ -137,9 +143,6 @@ Q_SIGNALS:
     void controlSchemaEvent(const SarnControlSchemaEvent &event);
     void assetPlaybackEvent(const SarnAssetPlaybackState &state);
     void renderMetrics(const SarnRenderMetricsEvent &event);
-    // The answer to a capture request: the page's picture, or why there is none. Only requests
-    // this coordinator handed to the current page are answered, each once.
-    void captureEvent(const SarnCaptureEvent &event);
     // A report of the page's video recorder; only reports that carry the page's own token.
     void videoRecordingEvent(const SarnVideoRecordingEvent &event);
     // The page's process ended (it crashed or was killed): the page shows nothing until it is

@@ -167,12 +167,13 @@ void RendererCoordinator::dispatchMessage(const sarn::RuntimeMessage &message)
         // Only the answer to a picture this page was asked for, and only once: a picture that
         // answers nothing (a forged one, or one after the page timed out) goes nowhere.
         const SarnCaptureEvent event = SarnCaptureEvent::fromMessage(body);
-        if (!m_captures->takeCaptureAnswer(event.id)) {
+        if (!m_captures->takeCaptureAnswer(event)) {
             sarn::logRender(u"ignored capture-snapshot for no request: "_s +
                             sarn::messageText(body, u"requestID"_s).value_or(QString()).left(64));
             return;
         }
-        deliverLater([this, event] { Q_EMIT captureEvent(event); });
+        // To its asker alone.
+        deliverLater([this, event] { m_captures->deliverAnswer(event); });
         return;
     }
     case Type::CaptureVideoRecording: {

@@ -1,6 +1,7 @@
 // The preview video a library save waits for: the page's recording events for its recording go
 // to a chunk recorder, and the save flow gets the file's bytes once, or nothing, with every file
 // gone afterwards.
+#include "capturetestfakes.h"
 #include "support/eventloopwait.h"
 
 #include <app/window/accountsavecoordinator.h>
@@ -74,7 +75,9 @@ protected:
     QTemporaryDir m_folder;
     QUrl m_outputURL;
     const QUuid m_recordingID = QUuid::createUuid();
-    AccountSaveCoordinator m_coordinator;
+    sarn::test::RecordingCapturePort m_captures;
+    sarn::test::RecordingPageRecorder m_page;
+    AccountSaveCoordinator m_coordinator{m_captures, m_page};
     std::shared_ptr<SarnWebVideoChunkRecorder> m_recorder;
     std::vector<std::optional<SarnDesktopUploadMedia>> m_results;
 };
@@ -100,6 +103,28 @@ TEST_F(AccountPreviewVideo, theRecordedPiecesReachTheSaveOnceAsTheVideo)
     SarnVideoRecordingEvent other;
     other.recordingID = QUuid::createUuid();
     EXPECT_FALSE(m_coordinator.takeVideoRecordingEvent(other));
+}
+
+TEST_F(AccountPreviewVideo, thePageRecordersReportsOfItsRecordingReachTheSave)
+{
+    start();
+    const auto report = [this](const QUuid &recordingID, Kind kind, const QString &dataURL) {
+        SarnVideoRecordingEvent event;
+        event.recordingID = recordingID;
+        event.kind = kind;
+        event.dataURL = dataURL;
+        m_page.report(event);
+    };
+    report(m_recordingID, Kind::Chunk, piece("abc"));
+    // Another recording's reports are not the save's.
+    report(QUuid::createUuid(), Kind::Chunk, piece("other"));
+    report(QUuid::createUuid(), Kind::Finished, {});
+    sarn::test::runEventLoop(50);
+    EXPECT_TRUE(m_results.empty());
+    report(m_recordingID, Kind::Finished, {});
+    ASSERT_TRUE(answered());
+    ASSERT_TRUE(m_results[0]);
+    EXPECT_EQ(m_results[0]->data, "abc");
 }
 
 TEST_F(AccountPreviewVideo, everyFailureGivesTheSaveNothingAndLeavesNoFile)

@@ -1,13 +1,15 @@
 // Stand-ins for what the window's capture flow talks to: folder panels answered by the test,
-// and a renderer that only records the requests it is handed.
+// and a renderer that records the requests it is handed and answers them when the test says, as
+// the real one does: each to its asker alone, once, and never after the asker is gone or gave up.
 #pragma once
 
 #include <app/window/capturedestination.h>
-#include <app/window/stillcaptureflow.h>
+#include <app/window/captureports.h>
 
 #include <QBuffer>
 #include <QImage>
 #include <QList>
+#include <QPointer>
 #include <QString>
 #include <QUrl>
 
@@ -51,9 +53,66 @@ public:
 class RecordingCapturePort final : public CaptureRequestPort
 {
 public:
-    void requestCapture(const SarnCaptureRequest &request) override { requests.append(request); }
+    void requestCapture(const SarnCaptureRequest &request, QObject *context, Answer answer) override
+    {
+        requests.append(request);
+        m_waiting.append({request.id, context, std::move(answer)});
+    }
+    void cancelCapture(const QUuid &requestID) override
+    {
+        cancelled.append(requestID);
+        m_waiting.removeIf([&](const Waiting &waiting) { return waiting.id == requestID; });
+    }
+
+    // Answers the request; whether its asker heard it.
+    bool answer(const QUuid &requestID, const QString &dataURL,
+                std::optional<QString> error = std::nullopt)
+    {
+        for (qsizetype i = 0; i < m_waiting.size(); ++i) {
+            if (m_waiting[i].id != requestID)
+                continue;
+            const Waiting waiting = m_waiting.takeAt(i);
+            if (!waiting.context)
+                return false;
+            const auto kind = std::find_if(requests.cbegin(), requests.cend(), [&](const auto &r) {
+                                  return r.id == requestID;
+                              })->kind;
+            waiting.answer({requestID, kind, dataURL, error});
+            return true;
+        }
+        return false;
+    }
+    // Whether the request is asked and neither answered nor cancelled.
+    bool isWaiting(const QUuid &requestID) const
+    {
+        return std::any_of(m_waiting.cbegin(), m_waiting.cend(),
+                           [&](const Waiting &waiting) { return waiting.id == requestID; });
+    }
 
     QList<SarnCaptureRequest> requests;
+    QList<QUuid> cancelled;
+
+private:
+    struct Waiting
+    {
+        QUuid id;
+        QPointer<QObject> context;
+        Answer answer;
+    };
+    QList<Waiting> m_waiting;
+};
+
+// A page recorder that records the commands it is handed; the test sends its reports.
+class RecordingPageRecorder final : public PageRecorderPort
+{
+public:
+    void sendVideoRecordingCommand(const SarnVideoRecordingCommand &command) override
+    {
+        commands.append(command);
+    }
+    void report(const SarnVideoRecordingEvent &event) { Q_EMIT videoRecordingEvent(event); }
+
+    QList<SarnVideoRecordingCommand> commands;
 };
 
 // A PNG data URL of a picture of this size in one colour, as the page sends it.

@@ -1,8 +1,9 @@
 #include "capturetestfakes.h"
+#include "support/eventloopwait.h"
 #include "windowmodelsfixture.h"
 
-#include <app/window/accountsavecoordinator.h>
 #include <app/window/capturedestination.h>
+#include <app/window/capturefeedbackbadge.h>
 #include <app/window/capturerecordingcontroller.h>
 #include <app/window/errornotice.h>
 #include <app/window/stillcaptureflow.h>
@@ -19,9 +20,12 @@
 #include <QImageReader>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QSemaphore>
 #include <QTemporaryDir>
+#include <QThreadPool>
 
 #include <atomic>
+#include <memory>
 #include <thread>
 
 using namespace Qt::Literals::StringLiterals;
@@ -62,12 +66,31 @@ protected:
         return QDir(captureFolder()).entryList(QDir::Files, QDir::Name);
     }
 
-    // Answers the last request the renderer was handed.
+    // Answers the last request the renderer was handed, and waits for what the flow makes of
+    // it: a still it takes stays pending until its save on the worker has come back.
     void answerLast(const QString &dataURL, std::optional<QString> error = std::nullopt)
     {
         ASSERT_FALSE(renderer.requests.isEmpty());
-        const SarnCaptureRequest &request = renderer.requests.last();
-        flow.handleCaptureEvent({request.id, request.kind, dataURL, error});
+        answer(renderer.requests.last().id, dataURL, error);
+    }
+    void answer(const QUuid &requestID, const QString &dataURL,
+                std::optional<QString> error = std::nullopt)
+    {
+        renderer.answer(requestID, dataURL, error);
+        ASSERT_TRUE(
+            sarn::test::waitUntil([this] { return !capture.isStillCapturePending(); }, 20000));
+    }
+
+    // Keeps the worker busy until release(): what the flow hands it waits meanwhile.
+    void holdWorker()
+    {
+        m_held = std::make_shared<QSemaphore>();
+        work.start([held = m_held] { held->acquire(); });
+    }
+    void releaseWorker()
+    {
+        if (m_held)
+            std::exchange(m_held, nullptr)->release();
     }
 
     ManualEditorClock clock;
@@ -75,10 +98,22 @@ protected:
     CaptureRecordingController capture;
     sarn::test::FakeCaptureFolderPanels panels;
     CaptureDestination destination{preferences, capture, panels, notice, clock};
-    AccountSaveCoordinator accounts;
+    CaptureFeedbackBadge badge{capture, clock};
     sarn::test::RecordingCapturePort renderer;
-    StillCaptureFlow flow{state,    preferences, settings, capture, destination,
-                          accounts, notice,      clock,    renderer};
+    QThreadPool work;
+    std::unique_ptr<StillCaptureFlow> flow = makeFlow();
+
+    std::unique_ptr<StillCaptureFlow> makeFlow()
+    {
+        return std::make_unique<StillCaptureFlow>(state.current(), preferences, settings, capture,
+                                                  destination, badge, notice, clock, renderer,
+                                                  work);
+    }
+
+    void TearDown() override { releaseWorker(); }
+
+private:
+    std::shared_ptr<QSemaphore> m_held;
 };
 
 TEST_F(StillCaptureFlowTest, aStillFromTheButtonIsWrittenInEachFormatAndShowsTheBadge)
@@ -97,7 +132,7 @@ TEST_F(StillCaptureFlowTest, aStillFromTheButtonIsWrittenInEachFormatAndShowsThe
         preferences.setImageExportFormatRawValue(row.format);
         const qsizetype before = writtenFiles().size();
 
-        flow.requestStillCapture(true);
+        flow->requestStillCapture(true);
         EXPECT_TRUE(capture.isStillCapturePending());
         EXPECT_TRUE(capture.showsNextStillCaptureButtonFeedback());
         EXPECT_TRUE(capture.hasStillCaptureFlyout());
@@ -149,7 +184,7 @@ TEST_F(StillCaptureFlowTest, answersThatSaveNothing)
         SCOPED_TRACE(row.name);
         openDocument();
         notice.clearErrorNotice();
-        flow.requestStillCapture(true);
+        flow->requestStillCapture(true);
         ASSERT_TRUE(capture.isStillCapturePending());
         if (row.closesDocument)
             state.current().close();
@@ -166,27 +201,33 @@ TEST_F(StillCaptureFlowTest, answersThatSaveNothing)
 
 TEST_F(StillCaptureFlowTest, aPendingStillBlocksTheNextAndOnlyItsOwnAnswerCounts)
 {
-    flow.requestStillCapture(true);
-    flow.requestStillCapture(true);
-    flow.requestStillCapture(false);
+    flow->requestStillCapture(true);
+    flow->requestStillCapture(true);
+    flow->requestStillCapture(false);
     ASSERT_EQ(renderer.requests.size(), 1);
+    const QUuid stillID = renderer.requests.first().id;
 
-    // An answer to another request (an old one, or someone else's) is not this still's.
-    flow.handleCaptureEvent({QUuid::createUuid(), SarnCaptureRequest::Kind::Still,
-                             sarn::test::capturePNGDataURL(4, 4), std::nullopt});
+    // An answer to another request (someone else's still in flight) is not this still's.
+    QObject otherAsker;
+    const SarnCaptureRequest other(SarnCaptureRequest::Kind::Still);
+    int otherAnswers = 0;
+    renderer.requestCapture(other, &otherAsker, [&](const SarnCaptureEvent &) { ++otherAnswers; });
+    EXPECT_TRUE(renderer.answer(other.id, sarn::test::capturePNGDataURL(4, 4)));
+    sarn::test::runEventLoop(50);
+    EXPECT_EQ(otherAnswers, 1);
     EXPECT_TRUE(capture.isStillCapturePending());
     EXPECT_EQ(writtenFiles(), QStringList{});
 
-    answerLast(sarn::test::capturePNGDataURL(4, 4));
+    answer(stillID, sarn::test::capturePNGDataURL(4, 4));
     EXPECT_EQ(writtenFiles().size(), 1);
     // A repeated answer finds nothing pending.
-    answerLast(sarn::test::capturePNGDataURL(4, 4));
+    answer(stillID, sarn::test::capturePNGDataURL(4, 4));
     EXPECT_EQ(writtenFiles().size(), 1);
 }
 
 TEST_F(StillCaptureFlowTest, theMenuCommandSavesWithoutTheBadge)
 {
-    flow.requestStillCapture(false);
+    flow->requestStillCapture(false);
     EXPECT_TRUE(capture.hasStillCaptureFlyout());
     answerLast(sarn::test::capturePNGDataURL(4, 4));
     EXPECT_EQ(writtenFiles().size(), 1);
@@ -195,7 +236,7 @@ TEST_F(StillCaptureFlowTest, theMenuCommandSavesWithoutTheBadge)
 
 TEST_F(StillCaptureFlowTest, anUnansweredStillGivesUpAfterTheTimeOutAndFreesTheButton)
 {
-    flow.requestStillCapture(true);
+    flow->requestStillCapture(true);
     clock.advance(StillCaptureFlow::answerTimeout - 1ms);
     EXPECT_TRUE(capture.isStillCapturePending());
     EXPECT_FALSE(notice.isShown());
@@ -209,7 +250,7 @@ TEST_F(StillCaptureFlowTest, anUnansweredStillGivesUpAfterTheTimeOutAndFreesTheB
     EXPECT_EQ(writtenFiles(), QStringList{});
 
     // The button works again, and an answered still is not given up later.
-    flow.requestStillCapture(true);
+    flow->requestStillCapture(true);
     ASSERT_EQ(renderer.requests.size(), 2);
     answerLast(sarn::test::capturePNGDataURL(4, 4));
     notice.clearErrorNotice();
@@ -218,31 +259,9 @@ TEST_F(StillCaptureFlowTest, anUnansweredStillGivesUpAfterTheTimeOutAndFreesTheB
     EXPECT_EQ(writtenFiles().size(), 1);
 }
 
-TEST_F(StillCaptureFlowTest, twoBadgesInQuickSuccessionEachLastHalfASecond)
-{
-    flow.showCaptureFeedback(CaptureFeedback(u"Saved PNG"_s, u"a.png"_s, u"camera.fill"_s), true);
-    const QUuid first = capture.captureFeedback()->id;
-    clock.advance(300ms);
-    flow.showCaptureFeedback(CaptureFeedback(u"Saved PNG"_s, u"b.png"_s, u"camera.fill"_s), true);
-    const QUuid second = capture.captureFeedback()->id;
-    EXPECT_NE(first, second);
-
-    // The first badge's time runs out; the second stays.
-    clock.advance(200ms);
-    ASSERT_TRUE(capture.captureFeedback());
-    EXPECT_EQ(capture.captureFeedback()->detail, u"b.png"_s);
-    clock.advance(299ms);
-    EXPECT_TRUE(capture.captureFeedback());
-    clock.advance(1ms);
-    EXPECT_FALSE(capture.captureFeedback());
-
-    flow.showCaptureFeedback(CaptureFeedback(u"Saved PNG"_s, u"c.png"_s, u"camera.fill"_s), false);
-    EXPECT_FALSE(capture.captureFeedback());
-}
-
 TEST_F(StillCaptureFlowTest, theFlyoutShowsThePreviousPictureAndLeavesAfterItsFlight)
 {
-    flow.requestStillCapture(true);
+    flow->requestStillCapture(true);
     // The first still of a document without its own preview flies the placeholder.
     ASSERT_TRUE(capture.stillCaptureFlyout());
     EXPECT_FALSE(capture.stillCaptureFlyout()->image);
@@ -254,7 +273,7 @@ TEST_F(StillCaptureFlowTest, theFlyoutShowsThePreviousPictureAndLeavesAfterItsFl
     EXPECT_FALSE(capture.stillCaptureFlyout());
     EXPECT_EQ(capture.stillCaptureFlyoutProgress(), 0);
 
-    flow.requestStillCapture(true);
+    flow->requestStillCapture(true);
     ASSERT_TRUE(capture.stillCaptureFlyout());
     ASSERT_TRUE(capture.stillCaptureFlyout()->image);
     EXPECT_EQ(capture.stillCaptureFlyout()->image->size(), QSize(10, 6));
@@ -305,7 +324,7 @@ TEST_F(StillCaptureFlowTest, aCustomResolutionAsksForItsSize)
 {
     sarn::test::setRenderResolution(state.session(),
                                     SarnRenderResolution().custom(1920, 1080, true, u"16/9"_s));
-    flow.requestStillCapture(true);
+    flow->requestStillCapture(true);
     ASSERT_EQ(renderer.requests.size(), 1);
     EXPECT_EQ(renderer.requests[0].outputSize, (SarnRenderSize{1920, 1080}));
 }
@@ -313,13 +332,13 @@ TEST_F(StillCaptureFlowTest, aCustomResolutionAsksForItsSize)
 TEST_F(StillCaptureFlowTest, nothingIsAskedWithoutADocumentOrAFolder)
 {
     state.current().close();
-    flow.requestStillCapture(true);
+    flow->requestStillCapture(true);
     EXPECT_TRUE(renderer.requests.isEmpty());
 
     openDocument();
     preferences.setCustomExportFolderPath(QString());
     panels.nextAnswer = std::nullopt;
-    flow.requestStillCapture(true);
+    flow->requestStillCapture(true);
     EXPECT_TRUE(renderer.requests.isEmpty());
     EXPECT_FALSE(capture.isStillCapturePending());
     EXPECT_FALSE(capture.hasStillCaptureFlyout());
@@ -338,7 +357,7 @@ TEST_F(StillCaptureFlowTest, aNewDocumentStateForgetsThePendingStillAndAnotherDo
     };
 
     // Another version of the same document: the still is forgotten, the folder kept.
-    flow.requestStillCapture(true);
+    flow->requestStillCapture(true);
     ASSERT_TRUE(capture.isStillCapturePending());
     ASSERT_TRUE(capture.sessionExportDirectory());
     replaceState();
@@ -352,7 +371,7 @@ TEST_F(StillCaptureFlowTest, aNewDocumentStateForgetsThePendingStillAndAnotherDo
     EXPECT_FALSE(notice.isShown());
 
     // Another document asks for its folder again; so does the same one after a close.
-    flow.requestStillCapture(true);
+    flow->requestStillCapture(true);
     EXPECT_EQ(panels.shown.size(), 1);
     state.current().open(
         SarnDocument::fromData(R"({"title": "Other", "code": "<canvas></canvas>"})",
@@ -360,47 +379,96 @@ TEST_F(StillCaptureFlowTest, aNewDocumentStateForgetsThePendingStillAndAnotherDo
                                SarnDocumentSource::local()),
         {});
     EXPECT_EQ(capture.sessionExportDirectory(), std::nullopt);
-    flow.requestStillCapture(true);
+    flow->requestStillCapture(true);
     EXPECT_EQ(panels.shown.size(), 2);
     state.current().close();
     openDocument();
     EXPECT_EQ(capture.sessionExportDirectory(), std::nullopt);
 }
 
-TEST_F(StillCaptureFlowTest, theLibraryCoverIsAnsweredOnceAndNeverSavedAsAStill)
+TEST_F(StillCaptureFlowTest, theStillIsWrittenByTheWorkerAfterTheAnswerHasReturned)
 {
-    QList<std::optional<SarnAccountCoverImage>> covers;
-    const QUuid coverID = QUuid::createUuid();
-    accounts.setAccountCoverCapture(std::make_shared<SarnAccountCoverCaptureContext>(
-        coverID, [&](std::optional<SarnAccountCoverImage> cover) { covers.append(cover); }));
-    flow.requestStillCapture(true);
+    holdWorker();
+    flow->requestStillCapture(true);
+    const QString target = *capture.pendingStillCapturePath();
+    ASSERT_TRUE(
+        renderer.answer(renderer.requests.last().id, sarn::test::capturePNGDataURL(64, 36)));
 
-    const SarnCaptureEvent coverEvent{coverID, SarnCaptureRequest::Kind::Still,
-                                      sarn::test::capturePNGDataURL(1920, 1080), std::nullopt};
-    flow.handleCaptureEvent(coverEvent);
-    ASSERT_EQ(covers.size(), 1);
-    ASSERT_TRUE(covers[0]);
-    EXPECT_EQ(covers[0]->media.contentType, u"image/jpeg"_s);
-    EXPECT_EQ(QImage::fromData(covers[0]->media.data).size(), QSize(960, 540));
-    EXPECT_FALSE(accounts.accountCoverCapture());
-    // The user's still still waits for its own answer.
+    // The answer handed the picture on and returned: nothing is written yet, and the still stays
+    // pending, so nothing else starts meanwhile.
+    EXPECT_FALSE(QFile::exists(target));
     EXPECT_TRUE(capture.isStillCapturePending());
-    EXPECT_EQ(writtenFiles(), QStringList{});
     EXPECT_FALSE(capture.captureFeedback());
+    flow->requestStillCapture(true);
+    EXPECT_EQ(renderer.requests.size(), 1);
 
-    // A second answer with the cover's id goes to the still handling, which ignores it.
-    flow.handleCaptureEvent(coverEvent);
-    EXPECT_EQ(covers.size(), 1);
-    EXPECT_EQ(writtenFiles(), QStringList{});
+    releaseWorker();
+    ASSERT_TRUE(sarn::test::waitUntil(
+        [&] { return QFile::exists(target) && !capture.isStillCapturePending(); }, 20000));
+    EXPECT_EQ(QImageReader(target).size(), QSize(64, 36));
+    ASSERT_TRUE(capture.captureFeedback());
+    EXPECT_EQ(capture.captureFeedback()->detail, QFileInfo(target).fileName());
+}
 
-    // A blank cover completes the context with nothing.
-    const QUuid blankID = QUuid::createUuid();
-    accounts.setAccountCoverCapture(std::make_shared<SarnAccountCoverCaptureContext>(
-        blankID, [&](std::optional<SarnAccountCoverImage> cover) { covers.append(cover); }));
-    flow.handleCaptureEvent({blankID, SarnCaptureRequest::Kind::Still,
-                             sarn::test::capturePNGDataURL(40, 40, Qt::black), std::nullopt});
-    ASSERT_EQ(covers.size(), 2);
-    EXPECT_FALSE(covers[1]);
+TEST_F(StillCaptureFlowTest, aStillNoLongerWantedIsNeitherAnsweredNorWritten)
+{
+    enum class Stage { AwaitingTheAnswer, BeingSaved };
+    struct Case
+    {
+        const char *name;
+        Stage stage;
+        std::function<void()> drop;
+    };
+    const auto openOther = [this] {
+        state.current().open(
+            SarnDocument::fromData(R"({"title": "Other", "code": "<canvas></canvas>"})",
+                                   QUrl::fromLocalFile(folder.filePath(u"other.sarn"_s)),
+                                   SarnDocumentSource::local()),
+            {});
+    };
+    const auto close = [this] { state.current().close(); };
+    const auto removeFlow = [this] { flow.reset(); };
+    const QList<Case> cases = {
+        {"another document, before the answer", Stage::AwaitingTheAnswer, openOther},
+        {"the document closed, before the answer", Stage::AwaitingTheAnswer, close},
+        {"the window's flow gone, before the answer", Stage::AwaitingTheAnswer, removeFlow},
+        {"another document, while it is saved", Stage::BeingSaved, openOther},
+        {"the document closed, while it is saved", Stage::BeingSaved, close},
+        {"the window's flow gone, while it is saved", Stage::BeingSaved, removeFlow},
+    };
+    const QString picture = sarn::test::capturePNGDataURL(32, 32);
+    for (const Case &row : cases) {
+        SCOPED_TRACE(row.name);
+        if (!flow)
+            flow = makeFlow();
+        openDocument();
+        notice.clearErrorNotice();
+        if (row.stage == Stage::BeingSaved)
+            holdWorker();
+        flow->requestStillCapture(true);
+        ASSERT_TRUE(capture.isStillCapturePending());
+        const QUuid requestID = renderer.requests.last().id;
+        const QString target = *capture.pendingStillCapturePath();
+        if (row.stage == Stage::BeingSaved) {
+            ASSERT_TRUE(renderer.answer(requestID, picture));
+        }
+
+        row.drop();
+        // Its asker gave up on it, or is gone: nobody hears a late answer.
+        EXPECT_FALSE(renderer.answer(requestID, picture));
+        releaseWorker();
+        work.waitForDone();
+        sarn::test::runEventLoop(50);
+        clock.advance(StillCaptureFlow::answerTimeout);
+
+        EXPECT_FALSE(QFile::exists(target));
+        EXPECT_EQ(writtenFiles(), QStringList{});
+        EXPECT_FALSE(capture.captureFeedback());
+        EXPECT_FALSE(notice.isShown());
+        if (flow) {
+            EXPECT_FALSE(capture.isStillCapturePending());
+        }
+    }
 }
 
 } // namespace stillcaptureflow_test

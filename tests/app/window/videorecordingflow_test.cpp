@@ -4,12 +4,15 @@
 #include "support/eventloopwait.h"
 #include "windowmodelsfixture.h"
 
-#include <app/window/accountsavecoordinator.h>
 #include <app/window/capturedestination.h>
+#include <app/window/capturefeedbackbadge.h>
 #include <app/window/capturerecordingcontroller.h>
 #include <app/window/captureregion.h>
 #include <app/window/errornotice.h>
+#include <app/window/framerecorderengine.h>
 #include <app/window/recordinghudcontroller.h>
+#include <app/window/rendererstreamengine.h>
+#include <app/window/screencaptureengine.h>
 #include <app/window/stillcaptureflow.h>
 #include <app/window/videorecordingflow.h>
 #include <capture/captureaudiosource.h>
@@ -23,6 +26,7 @@
 #include <QFileInfo>
 #include <QPointer>
 #include <QSignalSpy>
+#include <QThreadPool>
 #include <QWindow>
 
 using namespace Qt::Literals::StringLiterals;
@@ -33,16 +37,6 @@ namespace videorecordingflow_test {
 using Action = SarnVideoRecordingCommand::Action;
 using Kind = SarnVideoRecordingEvent::Kind;
 using Engine = VideoRecordingFlow::Engine;
-
-class RecordingCommandPort final : public VideoRecordingCommandPort
-{
-public:
-    void sendVideoRecordingCommand(const SarnVideoRecordingCommand &command) override
-    {
-        commands.append(command);
-    }
-    QList<SarnVideoRecordingCommand> commands;
-};
 
 // Films nothing by itself: the test hands over the pictures, or makes the start fail.
 class FakeFrameSource final : public SarnCaptureFrameSource
@@ -124,9 +118,9 @@ protected:
     // The page records the whole test video and sends it in three pieces.
     void sendPageRecording()
     {
-        flow.handleVideoRecordingEvent(event(Kind::Started));
+        page.report(event(Kind::Started));
         for (const QString &piece : pieces(pageRecording, 3))
-            flow.handleVideoRecordingEvent(event(Kind::Chunk, piece));
+            page.report(event(Kind::Chunk, piece));
     }
     bool waitForIdle()
     {
@@ -137,17 +131,16 @@ protected:
     void filmFrames(std::chrono::milliseconds duration, QSize size = {64, 36})
     {
         const QString picture = sarn::test::capturePNGDataURL(size.width(), size.height());
-        for (auto passed = 0ms; passed < duration; passed += VideoRecordingFlow::framePeriod) {
+        for (auto passed = 0ms; passed < duration; passed += FrameRecorderEngine::framePeriod) {
             ASSERT_TRUE(
-                sarn::test::waitUntil([this] { return !capture.isVideoFrameEncoding(); }, 5000));
-            if (capture.isVideoFramePending()) {
-                const SarnCaptureRequest &request = frames.requests.last();
-                flow.appendRecordedVideoFrame({request.id, request.kind, picture, std::nullopt});
+                sarn::test::waitUntil([this] { return !frameEngine.isFrameEncoding(); }, 5000));
+            if (frameEngine.isFramePending()) {
+                frames.answer(frames.requests.last().id, picture);
                 // Encoding takes far less than a frame's time here.
-                ASSERT_TRUE(sarn::test::waitUntil(
-                    [this] { return !capture.isVideoFrameEncoding(); }, 5000));
+                ASSERT_TRUE(
+                    sarn::test::waitUntil([this] { return !frameEngine.isFrameEncoding(); }, 5000));
             }
-            clock.advance(VideoRecordingFlow::framePeriod);
+            clock.advance(FrameRecorderEngine::framePeriod);
         }
     }
 
@@ -157,16 +150,22 @@ protected:
     CaptureRecordingController capture;
     sarn::test::FakeCaptureFolderPanels panels;
     CaptureDestination destination{preferences, capture, panels, notice, clock};
-    AccountSaveCoordinator accounts;
+    CaptureFeedbackBadge badge{capture, clock};
     sarn::test::RecordingCapturePort frames;
-    StillCaptureFlow stills{state,    preferences, settings, capture, destination,
-                            accounts, notice,      clock,    frames};
-    RecordingCommandPort page;
+    QThreadPool work;
+    StillCaptureFlow stills{state.current(), preferences, settings, capture, destination,
+                            badge,           notice,      clock,    frames,  work};
+    sarn::test::RecordingPageRecorder page;
     SarnCaptureRegion region;
     FakeScreenSources screen;
     SarnRecordingHUDController hud;
-    VideoRecordingFlow flow{state, preferences, settings, capture, destination, stills, notice,
-                            clock, frames,      page,     region,  screen,      hud};
+    ScreenCaptureEngine screenEngine{state.current(), preferences, region, screen, hud};
+    RendererStreamEngine streamEngine{page, clock};
+    FrameRecorderEngine frameEngine{state.current(), frames, clock};
+    VideoRecordingFlow flow{
+        state.current(), preferences, settings,
+        capture,         destination, badge,
+        notice,          clock,       {screenEngine, streamEngine, frameEngine}};
 };
 
 TEST_F(VideoRecordingFlowTest, thePagesRecordingIsWrittenInTheChosenFormat)
@@ -218,7 +217,7 @@ TEST_F(VideoRecordingFlowTest, thePagesRecordingIsWrittenInTheChosenFormat)
         flow.toggleVideoRecording(true);
         EXPECT_EQ(page.commands.size(), 2);
 
-        flow.handleVideoRecordingEvent(event(Kind::Finished));
+        page.report(event(Kind::Finished));
         ASSERT_TRUE(waitForIdle());
         ASSERT_EQ(saved.size(), 1) << notice.message().toStdString();
         EXPECT_EQ(saved.first().first().toString(), output);
@@ -257,7 +256,7 @@ TEST_F(VideoRecordingFlowTest, aPageThatCannotRecordHandsOverToTheFrameRecorder)
         flow.toggleVideoRecording(false);
         const QString output = flow.outputPath();
         clock.advance(600ms);
-        flow.handleVideoRecordingEvent(event(row.report, {}, u"Not here."_s));
+        page.report(event(row.report, {}, u"Not here."_s));
         // Into the same file, at once, with the running time started again.
         EXPECT_EQ(flow.engine(), Engine::FrameRecorder);
         EXPECT_EQ(flow.outputPath(), output);
@@ -315,7 +314,7 @@ TEST_F(VideoRecordingFlowTest, reportsThatEndARecordingWithAMessage)
             sendPageRecording();
         if (row.stopsFirst)
             flow.toggleVideoRecording(true);
-        flow.handleVideoRecordingEvent(event(row.report, {}, row.error));
+        page.report(event(row.report, {}, row.error));
 
         EXPECT_EQ(flow.engine(), Engine::None);
         EXPECT_FALSE(capture.isRecordingVideo());
@@ -334,7 +333,7 @@ TEST_F(VideoRecordingFlowTest, aStoppedStreamWhoseEndNeverComesIsSavedOrGivenUp)
     flow.toggleVideoRecording(true);
     sendPageRecording();
     flow.toggleVideoRecording(true);
-    clock.advance(VideoRecordingFlow::streamFinishTimeout - 1ms);
+    clock.advance(RendererStreamEngine::finishTimeout - 1ms);
     EXPECT_TRUE(capture.isSavingRecording());
     clock.advance(1ms);
     EXPECT_EQ(page.commands.last().action, Action::Cancel);
@@ -346,7 +345,7 @@ TEST_F(VideoRecordingFlowTest, aStoppedStreamWhoseEndNeverComesIsSavedOrGivenUp)
     page.commands.clear();
     flow.toggleVideoRecording(true);
     flow.toggleVideoRecording(true);
-    clock.advance(VideoRecordingFlow::streamFinishTimeout);
+    clock.advance(RendererStreamEngine::finishTimeout);
     EXPECT_FALSE(capture.isSavingRecording());
     EXPECT_EQ(notice.message(), CaptureError(CaptureError::Kind::CouldNotEncodeFrame).message());
     flow.toggleVideoRecording(true);
@@ -356,25 +355,31 @@ TEST_F(VideoRecordingFlowTest, aStoppedStreamWhoseEndNeverComesIsSavedOrGivenUp)
 TEST_F(VideoRecordingFlowTest, theFrameRecorderAsksAgainWhenAPictureNeverComes)
 {
     flow.toggleVideoRecording(true);
-    flow.handleVideoRecordingEvent(event(Kind::Unsupported));
+    page.report(event(Kind::Unsupported));
     ASSERT_EQ(frames.requests.size(), 1);
     const QUuid lost = frames.requests.first().id;
     // Ticks while the picture is awaited ask for nothing more ...
-    clock.advance(VideoRecordingFlow::framePeriod * 3);
+    clock.advance(FrameRecorderEngine::framePeriod * 3);
     EXPECT_EQ(frames.requests.size(), 1);
     // ... until it is given up.
-    clock.advance(VideoRecordingFlow::frameAnswerTimeout);
+    clock.advance(FrameRecorderEngine::frameAnswerTimeout);
     EXPECT_GE(frames.requests.size(), 2);
     // Its late answer is still a picture of the recording, but not the newer request's answer.
-    flow.appendRecordedVideoFrame({lost, SarnCaptureRequest::Kind::VideoFrame,
-                                   sarn::test::capturePNGDataURL(8, 8), std::nullopt});
-    EXPECT_TRUE(capture.isVideoFramePending());
-    EXPECT_TRUE(capture.isVideoFrameEncoding());
-    // An answer to nothing this recording asked is no picture.
-    ASSERT_TRUE(sarn::test::waitUntil([this] { return !capture.isVideoFrameEncoding(); }, 5000));
-    flow.appendRecordedVideoFrame({QUuid::createUuid(), SarnCaptureRequest::Kind::VideoFrame,
-                                   sarn::test::capturePNGDataURL(8, 8), std::nullopt});
-    EXPECT_FALSE(capture.isVideoFrameEncoding());
+    EXPECT_TRUE(frames.answer(lost, sarn::test::capturePNGDataURL(8, 8)));
+    EXPECT_TRUE(frameEngine.isFramePending());
+    EXPECT_TRUE(frameEngine.isFrameEncoding());
+    ASSERT_TRUE(sarn::test::waitUntil([this] { return !frameEngine.isFrameEncoding(); }, 5000));
+
+    // A recording that ends gives up the pictures it still awaits: none is a picture of the next.
+    const QUuid awaited = frames.requests.last().id;
+    flow.resetVideoRecording(true);
+    EXPECT_TRUE(frames.cancelled.contains(awaited));
+    page.commands.clear();
+    flow.toggleVideoRecording(true);
+    page.report(event(Kind::Unsupported));
+    ASSERT_EQ(flow.engine(), Engine::FrameRecorder);
+    EXPECT_FALSE(frames.answer(awaited, sarn::test::capturePNGDataURL(8, 8)));
+    EXPECT_FALSE(frameEngine.isFrameEncoding());
 }
 
 TEST_F(VideoRecordingFlowTest, anotherDocumentStateCancelsTheRecordingAndDropsItsReports)
@@ -390,8 +395,7 @@ TEST_F(VideoRecordingFlowTest, anotherDocumentStateCancelsTheRecordingAndDropsIt
     ASSERT_EQ(page.commands.size(), 2);
     EXPECT_EQ(page.commands[1].action, Action::Cancel);
     EXPECT_EQ(page.commands[1].recordingID, recordingID);
-    flow.handleVideoRecordingEvent(
-        {recordingID, Kind::Finished, {}, {}, std::nullopt}); // late, and ignored
+    page.report({recordingID, Kind::Finished, {}, {}, std::nullopt}); // late, and ignored
     sarn::test::runEventLoop(200);
     EXPECT_FALSE(capture.isSavingRecording());
     EXPECT_EQ(writtenFiles(), QStringList{});

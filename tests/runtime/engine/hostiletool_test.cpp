@@ -139,8 +139,6 @@ TEST(HostileTool, cannotForgeCaptureOrRecordingAnswers)
     std::vector<QString> console;
     QObject::connect(&coordinator, &RendererCoordinator::documentRendered,
                      [&](const QUuid &loadID) { rendered.push_back(loadID); });
-    QObject::connect(&coordinator, &RendererCoordinator::captureEvent,
-                     [&](const SarnCaptureEvent &event) { captures.push_back(event); });
     QObject::connect(&coordinator, &RendererCoordinator::videoRecordingEvent,
                      [&](const SarnVideoRecordingEvent &event) { recordings.push_back(event); });
     window.show();
@@ -161,7 +159,8 @@ TEST(HostileTool, cannotForgeCaptureOrRecordingAnswers)
     coordinator.send(SarnControlUpdate(
         {{u"recordingID"_s, SarnControlValue::fromText(sarn::recordIdentifierText(recordingID))}}));
     const SarnCaptureRequest request(SarnCaptureRequest::Kind::Still, SarnRenderSize{320, 200});
-    coordinator.requestCapture(request);
+    coordinator.requestCapture(request, &coordinator,
+                               [&](const SarnCaptureEvent &event) { captures.push_back(event); });
 
     const QString done = u"HOSTILE-CAPTURE-DONE "_s + sarn::recordIdentifierText(recordingID);
     ASSERT_TRUE(sarn::test::waitUntil(

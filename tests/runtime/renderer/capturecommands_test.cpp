@@ -6,6 +6,8 @@
 #include <QFileInfo>
 #include <QRegularExpression>
 
+#include <memory>
+
 using namespace Qt::Literals::StringLiterals;
 
 namespace {
@@ -15,11 +17,16 @@ class CaptureCommandsTest : public CoordinatorTest
 protected:
     CaptureCommandsTest()
     {
-        QObject::connect(&coordinator, &RendererCoordinator::captureEvent,
-                         [this](const SarnCaptureEvent &event) { captures.push_back(event); });
         QObject::connect(
             &coordinator, &RendererCoordinator::videoRecordingEvent,
             [this](const SarnVideoRecordingEvent &event) { recordings.push_back(event); });
+    }
+
+    // Asks for the picture; its answers land in captures.
+    void ask(const SarnCaptureRequest &request)
+    {
+        coordinator.requestCapture(
+            request, &asker, [this](const SarnCaptureEvent &event) { captures.push_back(event); });
     }
 
     // The request ids the page was asked for, in order.
@@ -40,11 +47,16 @@ protected:
     }
     void answer(const SarnCaptureRequest &request, const QString &dataURL)
     {
+        postAnswer(request, dataURL);
+        deliver();
+    }
+    // The page's answer, taken but not yet handed over (that comes on a later turn).
+    void postAnswer(const SarnCaptureRequest &request, const QString &dataURL)
+    {
         post({{u"type"_s, u"capture-snapshot"_s},
               {u"requestID"_s, identifierText(request.id)},
               {u"kind"_s, u"still"_s},
               {u"dataURL"_s, dataURL}});
-        deliver();
     }
     void report(const QUuid &recordingID, const QString &event, const QJsonValue &token)
     {
@@ -57,6 +69,7 @@ protected:
         deliver();
     }
 
+    QObject asker;
     std::vector<SarnCaptureEvent> captures;
     std::vector<SarnVideoRecordingEvent> recordings;
 };
@@ -70,16 +83,16 @@ TEST_F(CaptureCommandsTest, requestsWaitForTheViewerInOrderAndNoneReplacesAnothe
     loadPage();
     const SarnCaptureRequest still(SarnCaptureRequest::Kind::Still);
     const SarnCaptureRequest cover(SarnCaptureRequest::Kind::Still, SarnRenderSize{640, 360});
-    coordinator.requestCapture(still);
-    coordinator.requestCapture(cover);
-    coordinator.requestCapture(still); // the same id again
+    ask(still);
+    ask(cover);
+    ask(still); // the same id again
     EXPECT_TRUE(askedCaptures().isEmpty());
 
     host.settle();
     ASSERT_TRUE(coordinator.isViewerLoaded());
     EXPECT_EQ(askedCaptures(), (QStringList{identifierText(still.id), identifierText(cover.id)}));
 
-    coordinator.requestCapture(cover);
+    ask(cover);
     host.settle();
     EXPECT_EQ(askedCaptures().size(), 2);
 }
@@ -88,7 +101,7 @@ TEST_F(CaptureCommandsTest, eachRequestIsAnsweredOnceAndAnswersToNoRequestAreDro
 {
     makeViewerReady();
     const SarnCaptureRequest request(SarnCaptureRequest::Kind::VideoFrame);
-    coordinator.requestCapture(request);
+    ask(request);
     host.settle();
 
     // A picture nobody asked for, as a tool or an old page might post it.
@@ -104,9 +117,114 @@ TEST_F(CaptureCommandsTest, eachRequestIsAnsweredOnceAndAnswersToNoRequestAreDro
     EXPECT_EQ(captures[0].dataURL, png);
 
     // Answered: asking again under the same id asks nothing.
-    coordinator.requestCapture(request);
+    ask(request);
     host.settle();
     EXPECT_EQ(askedCaptures().size(), 1);
+}
+
+TEST_F(CaptureCommandsTest, anAnswerReachesOnlyItsAskerAndOnlyOnce)
+{
+    makeViewerReady();
+    QObject firstAsker;
+    QObject secondAsker;
+    std::vector<SarnCaptureEvent> heardByFirst;
+    std::vector<SarnCaptureEvent> heardBySecond;
+    const SarnCaptureRequest first(SarnCaptureRequest::Kind::Still);
+    const SarnCaptureRequest second(SarnCaptureRequest::Kind::VideoFrame);
+    coordinator.requestCapture(
+        first, &firstAsker, [&](const SarnCaptureEvent &event) { heardByFirst.push_back(event); });
+    coordinator.requestCapture(second, &secondAsker, [&](const SarnCaptureEvent &event) {
+        heardBySecond.push_back(event);
+    });
+    host.settle();
+
+    // Both are in flight; the later one is answered first, and twice.
+    const QString secondPicture = u"data:image/png;base64,AAAA"_s;
+    answer(second, secondPicture);
+    answer(second, secondPicture);
+    ASSERT_EQ(heardBySecond.size(), 1u);
+    EXPECT_EQ(heardBySecond[0].id, second.id);
+    EXPECT_EQ(heardBySecond[0].dataURL, secondPicture);
+    EXPECT_TRUE(heardByFirst.empty());
+
+    answer(first, png);
+    answer(first, png);
+    ASSERT_EQ(heardByFirst.size(), 1u);
+    EXPECT_EQ(heardByFirst[0].id, first.id);
+    EXPECT_EQ(heardByFirst[0].dataURL, png);
+    EXPECT_EQ(heardBySecond.size(), 1u);
+
+    // Another asker of an id already asked for is ignored: it never hears an answer.
+    int heardByLate = 0;
+    QObject lateAsker;
+    coordinator.requestCapture(first, &lateAsker, [&](const SarnCaptureEvent &) { ++heardByLate; });
+    host.settle();
+    answer(first, png);
+    EXPECT_EQ(heardByLate, 0);
+    EXPECT_EQ(heardByFirst.size(), 1u);
+}
+
+TEST_F(CaptureCommandsTest, anAnswerIsDroppedWhenItsAskerIsGoneOrGaveUpOrTheViewWent)
+{
+    enum class Drop { AskerGone, AskerGaveUp, ViewDismantled };
+    struct Case
+    {
+        const char *name;
+        // Dropped after the page's answer was taken, before its turn came.
+        bool afterThePageAnswered;
+        Drop drop;
+    };
+    // The view's dismantling comes last: nothing is asked after it.
+    const Case cases[] = {
+        {"the asker is gone before the page answers", false, Drop::AskerGone},
+        {"the asker is gone before the answer's turn", true, Drop::AskerGone},
+        {"the asker gave up before the page answers", false, Drop::AskerGaveUp},
+        {"the asker gave up before the answer's turn", true, Drop::AskerGaveUp},
+        {"the view was dismantled before the answer's turn", true, Drop::ViewDismantled},
+    };
+    makeViewerReady();
+    for (const Case &row : cases) {
+        SCOPED_TRACE(row.name);
+        auto dropAsker = std::make_unique<QObject>();
+        int heard = 0;
+        const SarnCaptureRequest request(SarnCaptureRequest::Kind::Still);
+        coordinator.requestCapture(request, dropAsker.get(),
+                                   [&](const SarnCaptureEvent &) { ++heard; });
+        host.settle();
+        if (row.afterThePageAnswered)
+            postAnswer(request, png);
+        switch (row.drop) {
+        case Drop::AskerGone:
+            dropAsker.reset();
+            break;
+        case Drop::AskerGaveUp:
+            coordinator.cancelCapture(request.id);
+            break;
+        case Drop::ViewDismantled:
+            coordinator.dismantle();
+            break;
+        }
+        answer(request, png);
+        EXPECT_EQ(heard, 0);
+    }
+}
+
+TEST_F(CaptureCommandsTest, aRequestGivenUpWhileHeldIsNeverSent)
+{
+    loadPage();
+    const SarnCaptureRequest givenUp(SarnCaptureRequest::Kind::Still);
+    const SarnCaptureRequest kept(SarnCaptureRequest::Kind::Still);
+    ask(givenUp);
+    ask(kept);
+    coordinator.cancelCapture(givenUp.id);
+    host.settle();
+    ASSERT_TRUE(coordinator.isViewerLoaded());
+    EXPECT_EQ(askedCaptures(), QStringList{identifierText(kept.id)});
+
+    answer(givenUp, png);
+    answer(kept, png);
+    ASSERT_EQ(captures.size(), 1u);
+    EXPECT_EQ(captures[0].id, kept.id);
 }
 
 TEST_F(CaptureCommandsTest, aScriptThatCannotRunAnswersWithItsErrorLater)
@@ -118,7 +236,7 @@ TEST_F(CaptureCommandsTest, aScriptThatCannotRunAnswersWithItsErrorLater)
                    : FakeScriptHost::returns(true);
     };
     const SarnCaptureRequest request(SarnCaptureRequest::Kind::Still);
-    coordinator.requestCapture(request);
+    ask(request);
     const SarnVideoRecordingCommand start(
         QUuid::createUuid(), SarnVideoRecordingCommand::Action::Start, 30, {u"video/webm"_s});
     coordinator.sendVideoRecordingCommand(start);
@@ -145,9 +263,9 @@ TEST_F(CaptureCommandsTest, aNewPageIsAskedOnlyWhatTheOldOneLeftUnanswered)
     const SarnCaptureRequest answered(SarnCaptureRequest::Kind::Still);
     const SarnCaptureRequest first(SarnCaptureRequest::Kind::VideoFrame);
     const SarnCaptureRequest second(SarnCaptureRequest::Kind::Still);
-    coordinator.requestCapture(answered);
-    coordinator.requestCapture(first);
-    coordinator.requestCapture(second);
+    ask(answered);
+    ask(first);
+    ask(second);
     host.settle();
     answer(answered, png);
 
@@ -220,7 +338,7 @@ TEST_F(CaptureCommandsTest, aPageGivenOnlyACaptureIsNoLongerFresh)
         QFileInfo(QString::fromUtf8(SARN_RUNTIME_MODULES)).absolutePath());
     makeViewerReady();
     EXPECT_TRUE(coordinator.isPageFresh());
-    coordinator.requestCapture(SarnCaptureRequest(SarnCaptureRequest::Kind::Still));
+    ask(SarnCaptureRequest(SarnCaptureRequest::Kind::Still));
     EXPECT_FALSE(coordinator.isPageFresh());
 }
 

@@ -256,7 +256,7 @@ TEST_F(CoordinatorTest, largeMediaMessagesAreAcceptedAndLoggedShort)
 {
     makeViewerReady();
     const SarnCaptureRequest request(SarnCaptureRequest::Kind::Still);
-    coordinator.requestCapture(request);
+    coordinator.requestCapture(request, &coordinator, [](const SarnCaptureEvent &) {});
     host.settle();
     log.lines.clear();
     const QString dataURL = u"data:image/png;base64,"_s + QString(2 << 20, u'A');

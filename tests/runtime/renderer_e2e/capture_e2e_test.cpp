@@ -51,8 +51,6 @@ protected:
     CaptureEndToEnd()
     {
         RendererCoordinator &coordinator = m_view->coordinator();
-        QObject::connect(&coordinator, &RendererCoordinator::captureEvent,
-                         [this](const SarnCaptureEvent &event) { m_captures.push_back(event); });
         QObject::connect(
             &coordinator, &RendererCoordinator::videoRecordingEvent,
             [this](const SarnVideoRecordingEvent &event) { m_recordings.push_back(event); });
@@ -77,7 +75,9 @@ protected:
     std::optional<SarnCaptureEvent> capture(const std::optional<SarnRenderSize> &size)
     {
         const SarnCaptureRequest request(SarnCaptureRequest::Kind::Still, size);
-        m_view->coordinator().requestCapture(request);
+        m_view->coordinator().requestCapture(
+            request, &m_view->coordinator(),
+            [this](const SarnCaptureEvent &event) { m_captures.push_back(event); });
         const auto answered = [&] {
             return std::find_if(
                 m_captures.begin(), m_captures.end(),

@@ -1,0 +1,30 @@
+#include "renderercaptureport.h"
+
+#include <runtime/renderer/renderercoordinator.h>
+
+void RendererCapturePort::attach(RendererCoordinator &coordinator)
+{
+    disconnect(m_reports);
+    m_coordinator = &coordinator;
+    m_reports = connect(&coordinator, &RendererCoordinator::videoRecordingEvent, this,
+                        &PageRecorderPort::videoRecordingEvent);
+}
+
+void RendererCapturePort::requestCapture(const SarnCaptureRequest &request, QObject *context,
+                                         Answer answer)
+{
+    if (m_coordinator)
+        m_coordinator->requestCapture(request, context, std::move(answer));
+}
+
+void RendererCapturePort::cancelCapture(const QUuid &requestID)
+{
+    if (m_coordinator)
+        m_coordinator->cancelCapture(requestID);
+}
+
+void RendererCapturePort::sendVideoRecordingCommand(const SarnVideoRecordingCommand &command)
+{
+    if (m_coordinator)
+        m_coordinator->sendVideoRecordingCommand(command);
+}
