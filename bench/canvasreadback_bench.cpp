@@ -8,7 +8,7 @@
 // finishing the frame's own drawing, which the swap would otherwise wait for.
 #include "support/eventloopwait.h"
 
-#include <app/window/windowcanvasframesource.h>
+#include <app/capture/windowcanvasframesource.h>
 
 #include <QElapsedTimer>
 #include <QGuiApplication>

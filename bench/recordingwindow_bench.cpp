@@ -9,12 +9,12 @@
 #include "support/mainwindow.h"
 #include "support/samples.h"
 
+#include <app/capture/capturerecordingcontroller.h>
+#include <app/capture/framerecorderengine.h>
+#include <app/capture/videorecordingflow.h>
+#include <app/capture/windowcapture.h>
 #include <app/contentview.h>
-#include <app/window/capturerecordingcontroller.h>
-#include <app/window/framerecorderengine.h>
 #include <app/window/mainwindowstate.h>
-#include <app/window/videorecordingflow.h>
-#include <app/window/windowcapture.h>
 #include <runtime/engine/rendererwebengine.h>
 #include <runtime/engine/webengineenvironment.h>
 #include <runtime/rendererview/rendererview.h>

@@ -6,14 +6,14 @@
 #include "support/eventloopwait.h"
 #include "support/stallprobe.h"
 
-#include <app/window/capturedestination.h>
-#include <app/window/capturefeedbackbadge.h>
-#include <app/window/captureports.h>
-#include <app/window/capturerecordingcontroller.h>
+#include <app/capture/capturedestination.h>
+#include <app/capture/capturefeedbackbadge.h>
+#include <app/capture/captureports.h>
+#include <app/capture/capturerecordingcontroller.h>
+#include <app/capture/stillcaptureflow.h>
 #include <app/window/errornotice.h>
 #include <app/window/livewindowsettings.h>
 #include <app/window/mainwindowstate.h>
-#include <app/window/stillcaptureflow.h>
 #include <capture/captureoutput.h>
 #include <document/sarndocument.h>
 #include <editor/session/currentsession.h>

@@ -4,7 +4,7 @@
 // changes: the region keeps its last report.
 #pragma once
 
-#include <app/window/captureregion.h>
+#include <app/capture/captureregion.h>
 
 #include <QPointer>
 #include <QQuickItem>

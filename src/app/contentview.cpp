@@ -3,6 +3,13 @@
 #include "contentviewadapters.h"
 #include "viewerresources.h"
 
+#include <app/capture/capturerecordingcontroller.h>
+#include <app/documents/documentflows.h>
+#include <app/documents/documentinfo.h>
+#include <app/documents/documentrenaming.h>
+#include <app/documents/versionactions.h>
+#include <app/documents/windowclosing.h>
+#include <app/overlays/overlayoptionspanel.h>
 #include <app/shell/appdelegate.h>
 #include <app/shell/commandmenus.h>
 #include <app/shell/layoutmetrics.h>
@@ -11,22 +18,15 @@
 #include <app/shell/softwareupdatecontroller.h>
 #include <app/window/accountsaveprogress.h>
 #include <app/window/canvasgeometry.h>
-#include <app/window/capturerecordingcontroller.h>
-#include <app/window/documentflows.h>
-#include <app/window/documentinfo.h>
-#include <app/window/documentrenaming.h>
 #include <app/window/editorchrome.h>
 #include <app/window/editorlayers.h>
 #include <app/window/editorlayout.h>
 #include <app/window/editorsidebar.h>
 #include <app/window/editortopbar.h>
 #include <app/window/hostwindow.h>
-#include <app/window/overlayoptionspanel.h>
 #include <app/window/rendererpump.h>
 #include <app/window/sidebarratiotypography.h>
 #include <app/window/sidebarwindow.h>
-#include <app/window/versionactions.h>
-#include <app/window/windowclosing.h>
 #include <app/window/windowlog.h>
 #include <editor/session/currentsession.h>
 #include <editor/session/editorassets.h>

@@ -6,19 +6,19 @@
 // of its lines wire them to one another and to the QML that creates the window.
 #pragma once
 
+#include <app/capture/windowcapture.h>
+#include <app/documents/documentinfo.h>
+#include <app/overlays/overlayoptionspanel.h>
+#include <app/overlays/overlaytools.h>
 #include <app/shell/commandregistry.h>
 #include <app/shell/sarnfileurl.h>
-#include <app/window/documentinfo.h>
 #include <app/window/editorlayers.h>
 #include <app/window/editortopbar.h>
 #include <app/window/errornotice.h>
 #include <app/window/gridbadge.h>
 #include <app/window/livewindowsettings.h>
 #include <app/window/mainwindowstate.h>
-#include <app/window/overlayoptionspanel.h>
-#include <app/window/overlaytools.h>
 #include <app/window/resolutionbadge.h>
-#include <app/window/windowcapture.h>
 #include <app/window/windowdialogs.h>
 #include <editor/sidebar/managecontrolsmodel.h>
 #include <editor/sidebar/posteffectsmodel.h>

@@ -4,8 +4,8 @@
 
 #include "contentview.h"
 
-#include <app/window/capturerecordingcontroller.h>
-#include <app/window/documentflows.h>
+#include <app/capture/capturerecordingcontroller.h>
+#include <app/documents/documentflows.h>
 #include <app/window/editorlayout.h>
 #include <app/window/editortopbar.h>
 #include <app/window/sidebarwindow.h>

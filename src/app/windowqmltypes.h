@@ -2,12 +2,16 @@
 // are no QML module).
 #pragma once
 
+#include <app/capture/capturerecordingcontroller.h>
+#include <app/capture/captureregion.h>
+#include <app/capture/recordinghudcontroller.h>
+#include <app/capture/windowcapture.h>
+#include <app/documents/documentinfo.h>
+#include <app/overlays/overlayoptionspanel.h>
+#include <app/overlays/overlaytools.h>
 #include <app/shell/commandregistry.h>
 #include <app/shell/sarnfileurl.h>
 #include <app/window/accountsaveprogress.h>
-#include <app/window/capturerecordingcontroller.h>
-#include <app/window/captureregion.h>
-#include <app/window/documentinfo.h>
 #include <app/window/editorchrome.h>
 #include <app/window/editorlayers.h>
 #include <app/window/editorlayout.h>
@@ -15,11 +19,7 @@
 #include <app/window/errornotice.h>
 #include <app/window/gridbadge.h>
 #include <app/window/historyversionlist.h>
-#include <app/window/overlayoptionspanel.h>
-#include <app/window/overlaytools.h>
-#include <app/window/recordinghudcontroller.h>
 #include <app/window/resolutionbadge.h>
-#include <app/window/windowcapture.h>
 #include <app/window/windowdialogs.h>
 
 #include <QtQml/qqmlregistration.h>

@@ -80,6 +80,27 @@ TEST(LibraryLevels, theBuildsLibrariesLinkOnlyLowerLevels)
     EXPECT_EQ(sarn::test::levelViolations(graph), QStringList{});
 }
 
+// The main window's features are libraries of their own, each over the window's state and under
+// the view that composes them, so a feature reaches another only through the window.
+TEST(LibraryLevels, theWindowsFeaturesSitBetweenItsStateAndItsView)
+{
+    const LinkGraph graph = buildGraph();
+    const auto levelOf = [&](const char *name) {
+        return graph.value(QString::fromLatin1(name)).level.value_or(-1);
+    };
+    const int state = levelOf("sarn_mainwindow");
+    const int view = levelOf("sarn_viewerapp");
+    ASSERT_GE(state, 0) << SARN_LINK_GRAPH;
+    for (const char *feature :
+         {"sarn_windowdocuments", "sarn_windowcapture", "sarn_windowoverlays"}) {
+        EXPECT_GT(levelOf(feature), state) << feature;
+        EXPECT_LT(levelOf(feature), view) << feature;
+        EXPECT_TRUE(sarn::test::linkClosure(graph, QString::fromLatin1(feature))
+                        .contains(QStringLiteral("sarn_mainwindow")))
+            << feature;
+    }
+}
+
 TEST(LibraryLevels, onlyTheEngineFolderLinksQtWebEngine)
 {
     const LinkGraph fixture = graphOf(

@@ -5,11 +5,11 @@
 #include "support/quickitems.h"
 #include "viewertesting.h"
 
-#include <app/window/capturerecordingcontroller.h>
-#include <app/window/captureregion.h>
+#include <app/capture/capturerecordingcontroller.h>
+#include <app/capture/captureregion.h>
+#include <app/capture/windowcapture.h>
 #include <app/window/editorsidebar.h>
 #include <app/window/sidebarratiotypography.h>
-#include <app/window/windowcapture.h>
 #include <capture/accountcover.h>
 
 #include <QDir>

@@ -8,7 +8,7 @@
 #include "viewertesting.h"
 
 #include <app/contentview.h>
-#include <app/window/documentflows.h>
+#include <app/documents/documentflows.h>
 #include <app/window/mainwindowstate.h>
 #include <editor/sidebar/sidebarpanelmodel.h>
 

@@ -9,10 +9,10 @@
 #include "viewertesting.h"
 
 #include <app/contentview.h>
+#include <app/overlays/overlayoptionspanel.h>
 #include <app/window/editorsidebar.h>
 #include <app/window/gridbadge.h>
 #include <app/window/mainwindowstate.h>
-#include <app/window/overlayoptionspanel.h>
 #include <editor/canvas/overlayselection.h>
 #include <editor/session/editoroverlays.h>
 #include <runtime/editorruntime.h>

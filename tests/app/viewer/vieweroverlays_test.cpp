@@ -5,7 +5,7 @@
 #include "viewertesting.h"
 
 #include <app/contentview.h>
-#include <app/window/overlaytools.h>
+#include <app/overlays/overlaytools.h>
 #include <app/window/windowdialogs.h>
 #include <editor/canvas/overlaylayerlist.h>
 #include <runtime/editorruntime.h>

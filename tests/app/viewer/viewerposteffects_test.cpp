@@ -8,13 +8,13 @@
 #include "support/quickitems.h"
 #include "viewertesting.h"
 
+#include <app/capture/capturerecordingcontroller.h>
+#include <app/capture/windowcapture.h>
 #include <app/contentview.h>
-#include <app/window/capturerecordingcontroller.h>
+#include <app/overlays/overlaytools.h>
 #include <app/window/editorsidebar.h>
 #include <app/window/mainwindowstate.h>
-#include <app/window/overlaytools.h>
 #include <app/window/sidebararrangement.h>
-#include <app/window/windowcapture.h>
 #include <document/posteffects.h>
 #include <editor/sidebar/posteffectsmodel.h>
 #include <editor/sidebar/sectionlist.h>

@@ -9,13 +9,13 @@
 #include "support/quickitems.h"
 #include "viewertesting.h"
 
-#include <app/window/capturerecordingcontroller.h>
+#include <app/capture/capturerecordingcontroller.h>
+#include <app/capture/recordinghudcontroller.h>
+#include <app/capture/videorecordingflow.h>
+#include <app/capture/windowcapture.h>
 #include <app/window/editorsidebar.h>
 #include <app/window/mainwindowstate.h>
-#include <app/window/recordinghudcontroller.h>
 #include <app/window/sidebarratiotypography.h>
-#include <app/window/videorecordingflow.h>
-#include <app/window/windowcapture.h>
 #include <app/window/windowdialogs.h>
 #include <editor/sidebar/sidebarpanelmodel.h>
 

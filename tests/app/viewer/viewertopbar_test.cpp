@@ -5,8 +5,8 @@
 #include "viewertesting.h"
 
 #include <app/contentview.h>
+#include <app/documents/documentinfo.h>
 #include <app/window/accountsaveprogress.h>
-#include <app/window/documentinfo.h>
 #include <app/window/editortopbar.h>
 #include <app/window/historyversionlist.h>
 #include <app/window/mainwindowstate.h>

@@ -1,4 +1,4 @@
-#include "documentflowsfixture.h"
+#include "app/documents/documentflowsfixture.h"
 #include "support/eventloopwait.h"
 
 #include <app/window/editorsidebar.h>

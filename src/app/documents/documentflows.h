@@ -1,0 +1,201 @@
+// The road of a document file through the main window: opening it from wherever it is handed
+// over, loading it into the editor and tracking the load until the renderer shows it, saving it
+// in place or under a new name, the question before unsaved edits are dropped, and closing it.
+// Every question goes through the window's FileFlowHost and answers later; every delay runs on
+// the window's EditorClock. The bodies are split by what they do: opening and the save prompt
+// here, loading and closing in documentloading.cpp, saving in documentsaving.cpp.
+#pragma once
+
+#include "documentfilestamp.h"
+#include "documentfilework.h"
+#include "documentflowswindow.h"
+#include "documentloading.h"
+#include "documentsaving.h"
+#include "filetagaccess.h"
+
+#include <app/window/errornotice.h>
+#include <app/window/mainwindowstate.h>
+#include <document/sarndocument.h>
+#include <editor/session/dirtysnapshot.h>
+#include <runtime/editorclock.h>
+
+#include <QObject>
+#include <QThreadPool>
+#include <QUrl>
+
+#include <functional>
+#include <optional>
+#include <utility>
+
+class FileFlowHost;
+class SarnPreferencesStore;
+
+// A file handed to the window, waiting for its turn to open.
+struct PendingExternalSarnOpen
+{
+    QUrl originalURL;
+    QUrl resolvedURL;
+
+    bool operator==(const PendingExternalSarnOpen &) const = default;
+};
+
+class DocumentFileFlows : public QObject, public DocumentStateHost
+{
+    Q_OBJECT
+
+public:
+    static constexpr std::chrono::milliseconds previewLoadTimeout{20000};
+
+    DocumentFileFlows(MainWindowState &state, FileFlowHost &host, SarnErrorNotice &notice,
+                      SarnPreferencesStore &preferences, const DocumentFlowsWindow &window,
+                      const FileTagAccess &fileTags = FileTagAccess::system(),
+                      EditorClock &clock = EditorClock::system(), QObject *parent = nullptr);
+
+    bool isStandaloneMode() const { return m_window.standaloneConfiguration().has_value(); }
+
+    // Opening.
+    void openFileWithSavePrompt();
+    void chooseFileToPreview();
+    // Files handed over open on the next turn of the event loop, so of several handed over at
+    // once only the last one opens.
+    void openSarnFile(const QUrl &url);
+    void processQueuedOpenURLs();
+    const std::optional<PendingExternalSarnOpen> &pendingExternalOpen() const
+    {
+        return m_pendingOpen;
+    }
+    void openDroppedFileURL(const QUrl &url);
+    void reloadDocument();
+    // Where the open panel starts: the open local document's folder, else the folder of the
+    // file last chosen in this window's panels, else that of the most recent file; empty for
+    // the panel's own default.
+    QUrl openPanelStartFolder() const;
+
+    // Loading. The file is read and parsed on a worker while the window shows the loading
+    // state; done learns whether the document opened. A file that cannot be read leaves the
+    // open document as it is; keepDiscardedEdits: the user just chose "Don't Save" for it, so
+    // its edits count as unsaved again. A newer load, a close or a reload makes a read still
+    // running void: its result is dropped and done learns false.
+    void loadDocument(const QUrl &url, const SarnDocumentSource &source,
+                      const std::optional<QString> &titleOverride = std::nullopt,
+                      bool keepDiscardedEdits = false, std::function<void(bool opened)> done = {});
+    // Whether a file is being read for the editor.
+    bool isReadingDocument() const { return m_pendingRead.has_value(); }
+    // Whether a read or a save, wanted or dropped, has not finished yet.
+    bool hasFileWorkRunning() const
+    {
+        return m_runningReads > 0 || m_runningWrites > 0 || m_runningPreparations > 0;
+    }
+    void applyDocumentState(const SarnDocument &document, const SarnDocumentStateOptions &options,
+                            const SarnRendererPayload &rendererPayload) override;
+    void prepareDocument(const SarnDocument &document, const SarnDocumentChange &change,
+                         std::function<void(const SarnDocumentPreparation &)> done) override;
+    void startPreviewLoadTimeout(const QUuid &loadID) override;
+    void handleDocumentRendered(const QUuid &loadID);
+    // The page could not take or render the document of this load: the canvas shows what it
+    // has, the load time-out ends and the message is shown.
+    void handleDocumentLoadFailed(const QUuid &loadID, const QString &message);
+    // The page's process ended: the renderer loads the document again, with the unsaved edits,
+    // once; when that load's process ends too, the canvas stays as it is and the user is told.
+    // The payload is made on the worker; a load, close or reload begun meanwhile voids it.
+    void handleRendererProcessEnded();
+    void loadEmbeddedStandaloneDocument();
+    // The document with the unsaved edits folded in; the same document when there are none.
+    // Throws SarnDocumentReadError.
+    SarnDocument documentWithCurrentState(const SarnDocument &document) const;
+    void returnToHome();
+    void closeDocumentAnimated();
+    void closeDocument();
+
+    // Saving. done receives whether the document was written or handed to the cloud save. A
+    // file another program changed since it was read or last saved is replaced only after the
+    // user says so. The editor state is taken when the save starts; the rewrite and the write
+    // run on a worker, and a document replaced meanwhile does not take the saved state.
+    void saveDocument(bool saveAs, std::function<void(bool saved)> done = {});
+    void requestSaveDestination(const SarnDocument &document, bool isGalleryDocument,
+                                std::function<void(std::optional<QUrl>)> done);
+    QByteArray documentTextWithCurrentState(const SarnDocument &document) const override;
+    void writeDocumentText(const QByteArray &text, const QUrl &destination) const;
+    // Runs next at once without unsaved edits; otherwise asks first, and runs it after a
+    // successful save or "Don't Save". next learns whether edits were discarded. kept, when
+    // given, runs instead when the edits stay unsaved: "Cancel", a save that failed or was
+    // cancelled, a question that went unanswered.
+    void confirmSaveChanges(std::function<void(bool discardedEdits)> next,
+                            std::function<void()> kept = {});
+
+Q_SIGNALS:
+    // A document was loaded from a file: the window grows to show it, unless its frame is to be
+    // kept (a document that did not come from a local file).
+    void documentLoaded(bool preservesWindowFrame);
+
+private:
+    void openPendingExternalFile();
+    void loadExternalSarnFile(const QUrl &resolvedURL, const QUrl &originalURL,
+                              bool keepDiscardedEdits);
+    void resetDocumentState(SarnDocumentReset reset);
+    // Loads the page again with the document made ready after its process ended.
+    void recoverRenderer(const SarnDocumentPreparation &prepared);
+    void cancelLoadTimeout();
+    // Writes the document to the destination, first asking when that is the document's own file
+    // and another program changed it since the window read or wrote it.
+    void writeUnlessChangedElsewhere(const SarnDocument &document, const QUrl &destination,
+                                     std::function<void(bool saved)> done);
+    bool isChangedElsewhere(const SarnDocument &document, const QUrl &destination) const;
+    void writeSavedDocument(const SarnDocument &document, const QUrl &destination,
+                            std::function<void(bool saved)> done);
+    void readFinished(quint64 generation, const SarnDocumentRead &read);
+    void writeFinished(quint64 documentGeneration, const SarnDocument &document,
+                       const SarnDocumentDirtySnapshot &written, const SarnDocumentWrite &write,
+                       const std::function<void(bool saved)> &done);
+    // Makes every read still running void.
+    void dropPendingRead();
+    void rememberPanelFolder(const QUrl &chosenFile);
+    QDateTime now() const { return m_clock.currentDateTime(); }
+
+    MainWindowState &m_state;
+    FileFlowHost &m_host;
+    SarnPreferencesStore &m_preferences;
+    const DocumentFlowsWindow &m_window;
+    const FileTagAccess &m_fileTags;
+    EditorClock &m_clock;
+    SarnErrorNotice &m_notice;
+    std::optional<EditorClock::Token> m_loadTimeoutToken;
+    std::optional<PendingExternalSarnOpen> m_pendingOpen;
+    // The load that followed an ended page process.
+    std::optional<QUuid> m_recoveryLoadID;
+    // The load whose page process ended, while the document is made ready for it again.
+    std::optional<QUuid> m_recoveringLoadID;
+    // A standalone package opens its own document once, when its window first appears.
+    bool m_hasLoadedStandaloneDocument = false;
+    // The open document's file as the window last read or wrote it; a rename moves the file
+    // with its stamp.
+    std::optional<SarnFileStamp> m_documentFileStamp;
+    // The folder of the file last chosen in an open or save panel.
+    QUrl m_lastPanelFolder;
+
+    // A read running for the editor, with what the window showed before it.
+    struct PendingRead
+    {
+        QUrl url;
+        bool keepDiscardedEdits = false;
+        CanvasPresentation::State canvasBefore;
+        std::function<void(bool opened)> done;
+    };
+    std::optional<PendingRead> m_pendingRead;
+    // Moves on with every read started and every close: a read finishing under another
+    // generation is void.
+    quint64 m_readGeneration = 0;
+    // Moves on whenever the editor takes another document or none: a save finishing under
+    // another generation leaves the editor as it is.
+    quint64 m_documentGeneration = 0;
+    // The document the last save started from and the one it made: a second save started
+    // before the first answered still belongs to the open document.
+    std::optional<std::pair<SarnDocument, SarnDocument>> m_lastSave;
+    int m_runningReads = 0;
+    int m_runningWrites = 0;
+    int m_runningPreparations = 0;
+    // Reads and writes run one at a time, in the order asked, so that a save and the reload
+    // after it, or two saves of one file, cannot overtake each other. Last member: destroyed
+    // first, it waits for a write under way to finish before the rest goes.
+    QThreadPool m_fileWork;
+};

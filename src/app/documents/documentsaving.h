@@ -1,0 +1,50 @@
+// Writing the open document back to disk: the text with the editor's live state folded in, the
+// name the save panel proposes, the atomic writer that keeps the file's tags, the save-changes
+// question, and the snapshot that tells whether the editor holds unsaved edits.
+#pragma once
+
+#include "filetagaccess.h"
+
+#include <app/window/fileflowhost.h>
+#include <document/sarndocument.h>
+
+#include <QByteArray>
+#include <QString>
+#include <QStringList>
+#include <QUrl>
+
+#include <functional>
+
+class EditorSession;
+
+namespace sarn {
+
+// The document's text with the session's whole editor state written into it. Throws
+// SarnDocumentReadError.
+QByteArray documentTextWithCurrentState(const SarnDocument &document, const EditorSession &session);
+
+// A file title from a display title: trimmed, "/" as "-", one trailing ".sarn" (any case)
+// removed, then leading dots and spaces removed, so that it names a visible file in the folder
+// it is put in; empty when nothing is left.
+QString cleanedFileTitle(const QString &title);
+// What Save says about a cloud-library document, which it cannot upload.
+QString cloudSaveUnavailableMessage();
+// The name the save panel proposes; "Untitled.sarn" when the title leaves no file name.
+QString suggestedSaveFileName(const SarnDocument &document, bool isGalleryDocument);
+// A chosen save location without an extension gets ".sarn"; any other extension stays.
+QUrl normalizedSaveDestination(const QUrl &chosen);
+
+// Writes the text to the file atomically: the old file stays whole until the new one is
+// complete, whatever fails on the way. The file's tags are read before and put back after.
+// Throws SarnSystemError.
+void writeDocumentText(const QByteArray &text, const QUrl &destination,
+                       const FileTagAccess &tags = FileTagAccess::system());
+
+// The question asked before a save replaces a file another program changed since the window
+// read or wrote it; buttons: "Save anyway", "Cancel".
+FileFlowHost::Alert changedElsewhereAlert(const QUrl &file);
+// The question asked before unsaved edits would be dropped; buttons: save, "Don't Save",
+// "Cancel".
+FileFlowHost::Alert saveChangesAlert(const SarnDocument &document);
+
+} // namespace sarn

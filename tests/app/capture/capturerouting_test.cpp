@@ -1,0 +1,192 @@
+// The window's captures on the renderer's coordinator, its page played by a fake host: each
+// answer the page gives reaches the capture that asked for it, once, and nothing else; an answer
+// for a capture no longer wanted reaches no one and writes nothing.
+#include "app/window/windowmodelsfixture.h"
+#include "capturetestfakes.h"
+#include "runtime/renderer/fakescripthost.h"
+#include "support/eventloopwait.h"
+
+#include <app/capture/accountsavecoordinator.h>
+#include <app/capture/capturedestination.h>
+#include <app/capture/capturefeedbackbadge.h>
+#include <app/capture/capturerecordingcontroller.h>
+#include <app/capture/renderercaptureport.h>
+#include <app/capture/stillcaptureflow.h>
+#include <app/window/errornotice.h>
+#include <document/recordidentifier.h>
+#include <runtime/editorclock.h>
+#include <runtime/renderer/renderercoordinator.h>
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QThreadPool>
+
+#include <functional>
+#include <memory>
+
+using namespace Qt::Literals::StringLiterals;
+using namespace std::chrono_literals;
+
+namespace capturerouting_test {
+
+class CaptureRoutingTest : public sarn::test::WindowModelsTest
+{
+protected:
+    void SetUp() override
+    {
+        preferences.setExportSaveLocationRawValue(u"customFolder"_s);
+        preferences.setCustomExportFolderPath(captureFolder());
+        openDocument();
+        port.attach(coordinator);
+        // The view is made, reaches its window, and its page loads and is ready.
+        RendererInputs inputs;
+        inputs.reloadID = QUuid::createUuid();
+        inputs.previewLoadID = QUuid::createUuid();
+        coordinator.attachHost(&host, inputs.reloadID);
+        coordinator.update(inputs);
+        coordinator.windowAttached();
+        clock.advance(50ms);
+        coordinator.navigationFinished();
+        host.settle();
+        ASSERT_TRUE(coordinator.isViewerLoaded());
+    }
+
+    QString captureFolder() const { return folder.filePath(u"captures"_s); }
+    QStringList writtenFiles() const
+    {
+        return QDir(captureFolder()).entryList(QDir::Files, QDir::Name);
+    }
+
+    // The page posts its picture for the request, and the window's turn comes.
+    void pageAnswers(const QUuid &requestID, const QString &dataURL)
+    {
+        const QJsonObject body{{u"type"_s, u"capture-snapshot"_s},
+                               {u"requestID"_s, sarn::recordIdentifierText(requestID)},
+                               {u"kind"_s, u"still"_s},
+                               {u"dataURL"_s, dataURL}};
+        coordinator.receiveScriptMessage(
+            u"sarnLog"_s, QString::fromUtf8(QJsonDocument(body).toJson(QJsonDocument::Compact)));
+        QCoreApplication::sendPostedEvents();
+    }
+    // The id of the picture the page was last asked for.
+    QUuid lastAskedID() const
+    {
+        const QStringList asked = host.scriptsContaining(u"sarnBridge.startCapture("_s);
+        if (asked.isEmpty())
+            return {};
+        const qsizetype at = asked.last().indexOf(u"\"requestID\":\""_s) + 13;
+        return QUuid::fromString(asked.last().mid(at, 36));
+    }
+
+    std::shared_ptr<SarnAccountCoverCaptureContext> coverContext(const QUuid &id)
+    {
+        return std::make_shared<SarnAccountCoverCaptureContext>(
+            id, [this](std::optional<SarnAccountCoverImage> cover) { covers.append(cover); });
+    }
+
+    ManualEditorClock clock;
+    FakeScriptHost host;
+    RendererCoordinator coordinator{clock};
+    RendererCapturePort port;
+    SarnErrorNotice notice{clock};
+    CaptureRecordingController capture;
+    sarn::test::FakeCaptureFolderPanels panels;
+    CaptureDestination destination{preferences, capture, panels, notice, clock};
+    CaptureFeedbackBadge badge{capture, clock};
+    AccountSaveCoordinator accounts{port, port};
+    QThreadPool work;
+    std::unique_ptr<StillCaptureFlow> stills =
+        std::make_unique<StillCaptureFlow>(state.current(), preferences, settings, capture,
+                                           destination, badge, notice, clock, port, work);
+    QList<std::optional<SarnAccountCoverImage>> covers;
+};
+
+TEST_F(CaptureRoutingTest, aCoverAndAStillInFlightEachGetTheirOwnAnswerOnce)
+{
+    const QUuid coverID = QUuid::createUuid();
+    accounts.captureAccountCover(coverContext(coverID));
+    stills->requestStillCapture(true);
+    host.settle();
+    const QUuid stillID = lastAskedID();
+    ASSERT_FALSE(stillID.isNull());
+    ASSERT_NE(stillID, coverID);
+
+    const QString coverPicture = sarn::test::capturePNGDataURL(1920, 1080);
+    pageAnswers(coverID, coverPicture);
+    ASSERT_EQ(covers.size(), 1);
+    ASSERT_TRUE(covers[0]);
+    EXPECT_EQ(covers[0]->media.contentType, u"image/jpeg"_s);
+    EXPECT_EQ(QImage::fromData(covers[0]->media.data).size(), QSize(960, 540));
+    EXPECT_FALSE(accounts.accountCoverCapture());
+    // The user's still still waits for its own answer: the cover is never saved as a still.
+    sarn::test::runEventLoop(50);
+    EXPECT_TRUE(capture.isStillCapturePending());
+    EXPECT_EQ(writtenFiles(), QStringList{});
+    EXPECT_FALSE(capture.captureFeedback());
+
+    // The cover's answer again reaches no one.
+    pageAnswers(coverID, coverPicture);
+    EXPECT_EQ(covers.size(), 1);
+    EXPECT_TRUE(capture.isStillCapturePending());
+
+    // The still's own answer is the still's alone.
+    pageAnswers(stillID, sarn::test::capturePNGDataURL(64, 36));
+    ASSERT_TRUE(sarn::test::waitUntil([this] { return !capture.isStillCapturePending(); }, 20000));
+    EXPECT_EQ(writtenFiles().size(), 1);
+    EXPECT_TRUE(capture.captureFeedback());
+    EXPECT_EQ(covers.size(), 1);
+
+    // A blank cover completes its context with nothing.
+    const QUuid blankID = QUuid::createUuid();
+    accounts.captureAccountCover(coverContext(blankID));
+    host.settle();
+    pageAnswers(blankID, sarn::test::capturePNGDataURL(40, 40, Qt::black));
+    ASSERT_EQ(covers.size(), 2);
+    EXPECT_FALSE(covers[1]);
+    EXPECT_EQ(writtenFiles().size(), 1);
+}
+
+TEST_F(CaptureRoutingTest, anAnswerForAStillNoLongerWantedReachesNoOneAndWritesNothing)
+{
+    struct Case
+    {
+        const char *name;
+        std::function<void()> drop;
+    };
+    const QList<Case> cases = {
+        {"its flow is gone", [this] { stills.reset(); }},
+        {"another document is open",
+         [this] {
+             state.current().open(
+                 SarnDocument::fromData(R"({"title": "Other", "code": "<canvas></canvas>"})",
+                                        QUrl::fromLocalFile(folder.filePath(u"other.sarn"_s)),
+                                        SarnDocumentSource::local()),
+                 {});
+         }},
+        {"the document is closed", [this] { state.current().close(); }},
+    };
+    for (const Case &row : cases) {
+        SCOPED_TRACE(row.name);
+        if (!stills)
+            stills =
+                std::make_unique<StillCaptureFlow>(state.current(), preferences, settings, capture,
+                                                   destination, badge, notice, clock, port, work);
+        openDocument();
+        stills->requestStillCapture(true);
+        host.settle();
+        const QUuid stillID = lastAskedID();
+        ASSERT_TRUE(capture.isStillCapturePending());
+
+        row.drop();
+        pageAnswers(stillID, sarn::test::capturePNGDataURL(16, 16));
+        work.waitForDone();
+        sarn::test::runEventLoop(50);
+        EXPECT_EQ(writtenFiles(), QStringList{});
+        EXPECT_FALSE(capture.captureFeedback());
+        EXPECT_FALSE(notice.isShown());
+    }
+}
+
+} // namespace capturerouting_test
