@@ -39,7 +39,7 @@ const QJsonObject &document()
 
 const SarnOverlayState &largeState()
 {
-    static const SarnOverlayState state = SarnSessionMetadata::parseOverlays(document());
+    static const SarnOverlayState state = sarn::parseOverlays(document());
     return state;
 }
 
@@ -47,7 +47,7 @@ void readDocument(benchmark::State &run)
 {
     document();
     for (auto _ : run)
-        benchmark::DoNotOptimize(SarnSessionMetadata::parseOverlays(document()));
+        benchmark::DoNotOptimize(sarn::parseOverlays(document()));
 }
 
 void normaliseUnchangedState(benchmark::State &run)
@@ -123,7 +123,7 @@ void compareCopies(benchmark::State &run)
 void compareSeparatelyReadStates(benchmark::State &run)
 {
     const SarnOverlayState &state = largeState();
-    const SarnOverlayState other = SarnSessionMetadata::parseOverlays(document());
+    const SarnOverlayState other = sarn::parseOverlays(document());
     for (auto _ : run)
         benchmark::DoNotOptimize(other == state);
 }

@@ -1,5 +1,6 @@
 #include "controlmessages.h"
 
+#include "controlsreader.h"
 #include "jsontext.h"
 #include "jsonvalues.h"
 #include "recordidentifier.h"
@@ -31,7 +32,7 @@ SarnControlSchemaEvent::fromDictionary(const QJsonObject &body)
 
     const QJsonValue schema = toolSchema ? QJsonValue(*toolSchema) : QJsonValue::Undefined;
     const SarnAssetState assets = SarnAssetState::fromJsonObject(body.value(u"assets"_s), schema);
-    QList<SarnControl> controls = SarnSessionMetadata::parseControls(cfg, schema, assets);
+    QList<SarnControl> controls = sarn::parseControls(cfg, schema, assets);
     if (controls.isEmpty())
         return std::nullopt;
     return SarnControlSchemaEvent{*loadID, cfg, toolSchema, std::move(controls)};

@@ -1,6 +1,6 @@
 // The controls a tool declares (sliders, toggles, colour wells, drop-downs, text fields, asset
 // pickers and buttons), their values, and the texts a value is shown and sent as. The lists are
-// read by SarnSessionMetadata::parseControls (controlsreader.cpp).
+// read by sarn::parseControls (controlsreader.h).
 #pragma once
 
 #include "assetfield.h"

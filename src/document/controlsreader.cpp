@@ -1,9 +1,11 @@
 // Reading a tool's controls: the schema's descriptors merged with the "cfg" values, then the
 // controls that only "cfg" knows. QJsonObject keeps its keys sorted, so "cfg" entries are
 // visited in key order.
-#include "controls.h"
+#include "controlsreader.h"
+
+#include "assetstate.h"
 #include "jsonvalues.h"
-#include "sessionmetadata.h"
+#include "uniquenames.h"
 
 #include <QHash>
 #include <QJsonArray>
@@ -72,7 +74,8 @@ public:
         : m_cfg(cfg)
     {}
 
-    // The same entry as SarnSessionMetadata::cfgEntry.
+    // The entry of the descriptor's own key, else the first control entry (in key order) whose
+    // cleaned key matches it, regardless of case.
     std::optional<std::pair<QString, QJsonObject>>
     find(const ToolSchemaControlDescriptor &descriptor) const
     {
@@ -149,9 +152,10 @@ SarnControl schemaControl(const ToolSchemaControlDescriptor &descriptor,
 
 } // namespace
 
-QList<SarnControl> SarnSessionMetadata::parseControls(const QJsonValue &cfgValue,
-                                                      const QJsonValue &toolSchema,
-                                                      const SarnAssetState &assets)
+namespace sarn {
+
+QList<SarnControl> parseControls(const QJsonValue &cfgValue, const QJsonValue &toolSchema,
+                                 const SarnAssetState &assets)
 {
     const QJsonObject cfg = cfgValue.toObject();
 
@@ -190,8 +194,7 @@ QList<SarnControl> SarnSessionMetadata::parseControls(const QJsonValue &cfgValue
 }
 
 std::optional<ToolSchemaControlDescriptor>
-SarnSessionMetadata::parseControlDescriptor(const QJsonValue &value, qsizetype index,
-                                            SarnUniqueNames &usedKeys)
+parseControlDescriptor(const QJsonValue &value, qsizetype index, SarnUniqueNames &usedKeys)
 {
     if (!value.isObject())
         return std::nullopt;
@@ -244,20 +247,4 @@ SarnSessionMetadata::parseControlDescriptor(const QJsonValue &value, qsizetype i
     return descriptor;
 }
 
-std::optional<std::pair<QString, QJsonObject>>
-SarnSessionMetadata::cfgEntry(const ToolSchemaControlDescriptor &descriptor, const QJsonObject &cfg)
-{
-    const QJsonValue exact = cfg.value(descriptor.key);
-    if (exact.isObject())
-        return std::make_pair(descriptor.key, exact.toObject());
-    const QString wanted = sarn::normalizedControlKey(descriptor.key).toLower();
-    if (wanted.isEmpty())
-        return std::nullopt;
-    // Cleaning strips a leading "_", so "_"-keys (never controls) must be excluded explicitly.
-    for (auto it = cfg.constBegin(); it != cfg.constEnd(); ++it) {
-        if (isControlEntry(it.key(), it.value()) &&
-            sarn::normalizedControlKey(it.key()).toLower() == wanted)
-            return std::make_pair(it.key(), it.value().toObject());
-    }
-    return std::nullopt;
-}
+} // namespace sarn

@@ -1,10 +1,12 @@
 // Rewrites that put the editor's state into a document: the live state before a save, the
 // control schema the renderer reports, and a captured preview image.
 
+#include "editorstaterewrite.h"
+
 #include "activeversion.h"
+#include "controlsreader.h"
 #include "documentrewrite.h"
 #include "jsontext.h"
-#include "sarndocument.h"
 
 #include <QJsonArray>
 
@@ -31,6 +33,8 @@ void writeLayout(const SarnControlLayout &layout, QJsonObject &root)
         setInRootAndActiveEntry(root, u"controlLayout"_s, std::nullopt);
 }
 
+} // namespace
+
 void writeSharedState(QJsonObject &root, const SarnDocument::EditorState &state)
 {
     if (state.ratio && !state.ratio->trimmed().isEmpty())
@@ -49,8 +53,6 @@ void writeTypographyAndCamera(QJsonObject &root, const SarnDocument::EditorState
         setInRootAndActiveEntry(root, u"webcamUi"_s, state.camera->persistedDictionary());
 }
 
-} // namespace
-
 std::optional<QJsonObject> cfgMergingControlValues(const QMap<QString, SarnControlValue> &values,
                                                    const QJsonValue &cfg,
                                                    const QJsonValue &toolSchema)
@@ -58,7 +60,7 @@ std::optional<QJsonObject> cfgMergingControlValues(const QMap<QString, SarnContr
     QJsonObject merged = cfg.isObject() ? cfg.toObject() : QJsonObject();
     QHash<QString, SarnControl> declared;
     for (const SarnControl &control :
-         SarnSessionMetadata::parseControls(cfg, toolSchema, SarnAssetState::defaultState()))
+         sarn::parseControls(cfg, toolSchema, SarnAssetState::defaultState()))
         declared.insert(control.key, control);
 
     bool stored = false;
@@ -126,60 +128,3 @@ void removeControlLayoutFromActiveHistoryEntry(QJsonObject &root)
 }
 
 } // namespace sarn
-
-QByteArray SarnDocument::applyingEditorState(const EditorState &state) const
-{
-    QJsonObject root = jsonRoot();
-    sarn::writeSharedState(root, state);
-    if (state.assets) {
-        if (!state.assets->isEmpty() && !state.assets->allItemsHaveSource())
-            throw SarnDocumentReadError(SarnDocumentReadError::Kind::MissingEmbeddedAssetData);
-        sarn::setInRootAndActiveEntry(root, u"assets"_s, state.assets->jsonObject());
-    }
-    sarn::writeTypographyAndCamera(root, state);
-    return sarn::writeDocumentText(root);
-}
-
-QByteArray SarnDocument::applyingEditorStateWithoutAssets(const EditorState &state) const
-{
-    QJsonObject root = jsonRoot();
-    sarn::writeSharedState(root, state);
-    root.remove(u"assets"_s);
-    if (auto entries = SarnSessionMetadata::historyEntries(root)) {
-        for (qsizetype i = 0; i < entries->size(); ++i) {
-            QJsonObject entry = entries->at(i).toObject();
-            entry.remove(u"assets"_s);
-            entries->replace(i, entry);
-        }
-        root.insert(u"history"_s, *entries);
-    }
-    sarn::writeTypographyAndCamera(root, state);
-    return sarn::writeDocumentText(root);
-}
-
-SarnDocument SarnDocument::replacingToolSchema(const QJsonObject &cfg,
-                                               const std::optional<QJsonObject> &toolSchema) const
-{
-    const bool cfgUsable = !cfg.isEmpty() && sarn::isWritableJson(cfg);
-    const bool schemaUsable = toolSchema && sarn::isWritableJson(*toolSchema);
-    if (!cfgUsable && !schemaUsable)
-        throw SarnDocumentReadError(SarnDocumentReadError::Kind::InvalidRoot);
-    QJsonObject root = jsonRoot();
-    if (cfgUsable)
-        sarn::setInRootAndActiveEntry(root, u"cfg"_s, cfg);
-    if (schemaUsable)
-        sarn::setInRootAndActiveEntry(root, u"toolSchema"_s, *toolSchema);
-    return withText(sarn::writeDocumentText(root));
-}
-
-SarnDocument SarnDocument::replacingThumbnail(const QString &dataURL) const
-{
-    if (!sarn::isPreviewImageDataURL(dataURL))
-        throw SarnDocumentReadError(SarnDocumentReadError::Kind::InvalidRoot);
-    QJsonObject root = jsonRoot();
-    root.insert(u"thumbnail"_s, dataURL);
-    root.insert(u"previewDataUrl"_s, dataURL);
-    sarn::updateActiveHistoryEntry(
-        root, [&](QJsonObject &entry) { entry.insert(u"thumbnail"_s, dataURL); });
-    return withText(sarn::writeDocumentText(root));
-}

@@ -140,3 +140,10 @@ private:
     QString m_sarnInstancesJSON;
     QStringList m_overlayLayerOrder;
 };
+
+namespace sarn {
+
+// The overlay keys of a document's active version.
+SarnOverlayState parseOverlays(const QJsonValue &value);
+
+} // namespace sarn

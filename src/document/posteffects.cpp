@@ -23,11 +23,6 @@ SarnPostEffectDefinition slider(const QString &key, const QString &label, double
             colorDefault};
 }
 
-QJsonObject effectEntry(const QJsonObject &effects, const QString &key)
-{
-    return effects.value(key).toObject();
-}
-
 } // namespace
 
 QString SarnPostEffectDefinition::controlKindName(ControlKind kind)
@@ -106,45 +101,4 @@ QString SarnPostEffectDefinition::controlKey() const
 QString SarnPostEffectDefinition::displayColorDefault() const
 {
     return colorDefault.value_or(u"#000000"_s);
-}
-
-// Reading the effects' entries of an overlay state. Entries of keys outside the catalogue are
-// read like any other.
-
-QJsonObject SarnOverlayState::postEffectObjects() const
-{
-    return sarn::parseJson(m_postEffectsJSON).toObject();
-}
-
-int SarnOverlayState::enabledPostEffectCount() const
-{
-    const QJsonObject effects = postEffectObjects();
-    return static_cast<int>(std::count_if(effects.begin(), effects.end(), [](const auto &entry) {
-        return entry.isObject() && sarn::isTruthy(entry.toObject().value(u"enabled"));
-    }));
-}
-
-bool SarnOverlayState::isPostEffectEnabled(const QString &key) const
-{
-    return sarn::isTruthy(effectEntry(postEffectObjects(), key).value(u"enabled"));
-}
-
-double SarnOverlayState::postEffectValue(const QString &key, double defaultValue) const
-{
-    return sarn::overlaylists::finiteNumber(effectEntry(postEffectObjects(), key).value(u"value"))
-        .value_or(defaultValue);
-}
-
-qint64 SarnOverlayState::postEffectVariant(const QString &key, qint64 defaultValue) const
-{
-    const auto variant =
-        sarn::overlaylists::finiteNumber(effectEntry(postEffectObjects(), key).value(u"variant"));
-    const auto rounded = variant ? sarn::roundedInt64(*variant) : std::nullopt;
-    return rounded ? std::max<qint64>(*rounded, 1) : defaultValue;
-}
-
-QString SarnOverlayState::postEffectColor(const QString &key, const QString &defaultValue) const
-{
-    return sarn::nonEmptyText(effectEntry(postEffectObjects(), key).value(u"color"))
-        .value_or(defaultValue);
 }

@@ -1,9 +1,13 @@
 #include "sarndocument.h"
 
 #include "activeversion.h"
+#include "controlsreader.h"
 #include "documentrewrite.h"
+#include "editorstaterewrite.h"
 #include "jsontext.h"
 #include "jsonvalues.h"
+#include "recordidentifier.h"
+#include "versionhistory.h"
 
 #include <platform/regularfile.h>
 #include <platform/securityscopedfileaccess.h>
@@ -269,4 +273,140 @@ bool SarnDocument::hasEmbeddedPreviewImage() const
         return sarn::embeddedPreviewDataURL(*root).has_value();
     const QJsonValue root = sarn::parseJson(text);
     return root.isObject() && sarn::embeddedPreviewDataURL(root).has_value();
+}
+
+// --- Rewrites with the editor's state
+
+QByteArray SarnDocument::applyingEditorState(const EditorState &state) const
+{
+    QJsonObject root = jsonRoot();
+    sarn::writeSharedState(root, state);
+    if (state.assets) {
+        if (!state.assets->isEmpty() && !state.assets->allItemsHaveSource())
+            throw SarnDocumentReadError(SarnDocumentReadError::Kind::MissingEmbeddedAssetData);
+        sarn::setInRootAndActiveEntry(root, u"assets"_s, state.assets->jsonObject());
+    }
+    sarn::writeTypographyAndCamera(root, state);
+    return sarn::writeDocumentText(root);
+}
+
+QByteArray SarnDocument::applyingEditorStateWithoutAssets(const EditorState &state) const
+{
+    QJsonObject root = jsonRoot();
+    sarn::writeSharedState(root, state);
+    root.remove(u"assets"_s);
+    if (auto entries = SarnSessionMetadata::historyEntries(root)) {
+        for (qsizetype i = 0; i < entries->size(); ++i) {
+            QJsonObject entry = entries->at(i).toObject();
+            entry.remove(u"assets"_s);
+            entries->replace(i, entry);
+        }
+        root.insert(u"history"_s, *entries);
+    }
+    sarn::writeTypographyAndCamera(root, state);
+    return sarn::writeDocumentText(root);
+}
+
+SarnDocument SarnDocument::replacingToolSchema(const QJsonObject &cfg,
+                                               const std::optional<QJsonObject> &toolSchema) const
+{
+    const bool cfgUsable = !cfg.isEmpty() && sarn::isWritableJson(cfg);
+    const bool schemaUsable = toolSchema && sarn::isWritableJson(*toolSchema);
+    if (!cfgUsable && !schemaUsable)
+        throw SarnDocumentReadError(SarnDocumentReadError::Kind::InvalidRoot);
+    QJsonObject root = jsonRoot();
+    if (cfgUsable)
+        sarn::setInRootAndActiveEntry(root, u"cfg"_s, cfg);
+    if (schemaUsable)
+        sarn::setInRootAndActiveEntry(root, u"toolSchema"_s, *toolSchema);
+    return withText(sarn::writeDocumentText(root));
+}
+
+SarnDocument SarnDocument::replacingThumbnail(const QString &dataURL) const
+{
+    if (!sarn::isPreviewImageDataURL(dataURL))
+        throw SarnDocumentReadError(SarnDocumentReadError::Kind::InvalidRoot);
+    QJsonObject root = jsonRoot();
+    root.insert(u"thumbnail"_s, dataURL);
+    root.insert(u"previewDataUrl"_s, dataURL);
+    sarn::updateActiveHistoryEntry(
+        root, [&](QJsonObject &entry) { entry.insert(u"thumbnail"_s, dataURL); });
+    return withText(sarn::writeDocumentText(root));
+}
+
+// --- Versions
+
+SarnDocument SarnDocument::selectingHistoryVersion(const QString &id) const
+{
+    QJsonObject root = jsonRoot();
+    QJsonArray entries = sarn::usableHistory(root);
+    const auto index = sarn::historyEntryIndex(id, entries);
+    if (!index)
+        throw SarnDocumentReadError(SarnDocumentReadError::Kind::MissingHistoryVersion);
+    const QString identifier = sarn::settleIdentifier(entries, *index);
+    root.insert(u"history"_s, entries);
+    root.insert(u"activeVersionId"_s, identifier);
+    return withText(sarn::writeDocumentText(root));
+}
+
+SarnDocument SarnDocument::deletingHistoryVersion(const QString &id) const
+{
+    QJsonObject root = jsonRoot();
+    QJsonArray entries = sarn::usableHistory(root);
+    if (entries.size() == 1)
+        throw SarnDocumentReadError(SarnDocumentReadError::Kind::CannotDeleteLastHistoryVersion);
+    const auto deleted = sarn::historyEntryIndex(id, entries);
+    if (!deleted)
+        throw SarnDocumentReadError(SarnDocumentReadError::Kind::MissingHistoryVersion);
+    const qsizetype active = *SarnSessionMetadata::activeHistoryIndex(root);
+    QString identifier = sarn::settleIdentifier(entries, active);
+    entries.removeAt(*deleted);
+    if (active == *deleted)
+        identifier = sarn::settleIdentifier(entries, qMin(*deleted, entries.size() - 1));
+    root.insert(u"activeVersionId"_s, identifier);
+    root.insert(u"history"_s, entries);
+    return withText(sarn::writeDocumentText(root));
+}
+
+SarnDocument SarnDocument::addingUpdatedVersion(const QString &code,
+                                                const QString &instruction) const
+{
+    QJsonObject root = jsonRoot();
+    QJsonArray history;
+    if (const auto entries = SarnSessionMetadata::historyEntries(root))
+        history = *entries;
+    const QJsonObject state = sarn::activeHistoryEntry(root).value_or(root);
+    if (history.isEmpty())
+        history.append(sarn::historyEntry(root, 0));
+
+    const QString identifier = sarn::recordIdentifierText(sarn::newRecordIdentifier());
+    QJsonValue carried(QJsonValue::Null);
+    if (sarn::instructionKeepsControlValues(instruction)) {
+        if (state.value(u"cfg").isObject())
+            carried = state.value(u"cfg");
+        else if (root.value(u"cfg").isObject())
+            carried = root.value(u"cfg");
+    }
+
+    QJsonObject entry = sarn::historyEntry(state, history.size());
+    // The new version keeps the ratio the document shows: the active entry's, else the root's.
+    if (!state.contains(u"ratio") && root.contains(u"ratio")) {
+        if (const auto ratio = sarn::untrimmedStringValue(root.value(u"ratio")))
+            entry.insert(u"ratio"_s, *ratio);
+    }
+    entry.insert(u"id"_s, identifier);
+    entry.insert(u"time"_s, sarn::historyTimeLabel(QDateTime::currentDateTime()));
+    entry.insert(u"title"_s, sarn::historyVersionTitle(history.size() + 1));
+    entry.insert(u"code"_s, code);
+    entry.insert(u"cfg"_s, QJsonValue(QJsonValue::Null));
+    entry.insert(u"defaults"_s, carried);
+    entry.insert(u"thumbnail"_s, QJsonValue(QJsonValue::Null));
+    history.append(entry);
+
+    root.insert(u"history"_s, history);
+    root.insert(u"activeVersionId"_s, identifier);
+    root.insert(u"code"_s, code);
+    root.insert(u"cfg"_s, QJsonValue(QJsonValue::Null));
+    root.insert(u"defaults"_s, carried);
+    return withText(sarn::writeDocumentText(root));
 }

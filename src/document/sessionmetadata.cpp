@@ -1,10 +1,13 @@
 #include "sessionmetadata.h"
 
+#include "controlsreader.h"
 #include "documenterror.h"
 #include "documentrewrite.h"
 #include "jsontext.h"
 #include "jsonvalues.h"
 #include "numbertext.h"
+#include "typographyreader.h"
+#include "webcamreader.h"
 
 #include <cmath>
 
@@ -153,10 +156,10 @@ SarnSessionMetadata SarnSessionMetadata::parse(const QJsonObject &root, const QS
     session.aspectRatio = aspectRatioOf(session.ratio, resolution);
     session.historyVersions = readHistoryVersions(root);
     session.activeHistoryVersionID = activeHistoryVersionIDOf(root);
-    session.webcam = parseWebcam(active, metadata);
-    session.typography = parseTypography(active, metadata);
-    session.overlays = parseOverlays(active);
-    session.controls = parseControls(active.value(u"cfg"), schemaValue, session.assets);
+    session.webcam = sarn::parseWebcam(active, metadata);
+    session.typography = sarn::parseTypography(active, metadata);
+    session.overlays = sarn::parseOverlays(active);
+    session.controls = sarn::parseControls(active.value(u"cfg"), schemaValue, session.assets);
     const QJsonValue layout = active.contains(u"controlLayout") ? active.value(u"controlLayout")
                                                                 : root.value(u"controlLayout");
     session.controlLayout = SarnControlLayout::fromObject(layout);

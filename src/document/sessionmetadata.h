@@ -89,23 +89,4 @@ struct SarnSessionMetadata
     // "capabilities" when that holds an object of the name, else at the metadata's top level.
     static std::optional<QJsonObject> capabilityObject(const QString &name,
                                                        const std::optional<QJsonObject> &metadata);
-
-    // Controls: the tool schema's descriptors merged with the "cfg" values (controlsreader.cpp).
-    static QList<SarnControl> parseControls(const QJsonValue &cfg, const QJsonValue &toolSchema,
-                                            const SarnAssetState &assets);
-    static std::optional<ToolSchemaControlDescriptor>
-    parseControlDescriptor(const QJsonValue &value, qsizetype index, SarnUniqueNames &usedKeys);
-    static std::optional<std::pair<QString, QJsonObject>>
-    cfgEntry(const ToolSchemaControlDescriptor &descriptor, const QJsonObject &cfg);
-
-    // Typography of the active version (typographyreader.cpp).
-    static SarnTypographyState parseTypography(const QJsonObject &activeVersion,
-                                               const std::optional<QJsonObject> &embeddedMetadata);
-
-    // Camera settings of the active version (webcamreader.cpp).
-    static SarnWebcamCapability parseWebcam(const QJsonObject &activeVersion,
-                                            const std::optional<QJsonObject> &embeddedMetadata);
-
-    // Overlay keys of the active version (overlaystate.cpp).
-    static SarnOverlayState parseOverlays(const QJsonValue &value);
 };

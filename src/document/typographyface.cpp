@@ -240,24 +240,6 @@ QJsonObject SarnTypographyAxis::dictionary() const
     };
 }
 
-// CSS texts
-
-QString SarnTypographyState::fontVariationSettings(const QList<SarnTypographyAxis> &axes)
-{
-    if (axes.isEmpty())
-        return u"normal"_s;
-
-    QStringList entries;
-    entries.reserve(axes.size());
-    for (const SarnTypographyAxis &axis : axes) {
-        QString tag = axis.tag;
-        tag.remove(u'\'');
-        // Whole values beyond 64 bits fall back to the two-decimal form, still a valid CSS number.
-        entries.append(u"'"_s + tag + u"' "_s + sarn::formatControlNumber(axis.value));
-    }
-    return entries.join(u", "_s);
-}
-
 namespace sarn {
 
 QString cssFontFamilyStack(const QString &family, const QString &fallback)

@@ -1,6 +1,7 @@
+#include "typographyreader.h"
+
 #include "jsonvalues.h"
 #include "sessionmetadata.h"
-#include "typographystate.h"
 
 #include <QJsonArray>
 
@@ -107,15 +108,16 @@ std::optional<qint64> wholeCount(std::optional<double> number)
 
 } // namespace
 
-SarnTypographyState
-SarnSessionMetadata::parseTypography(const QJsonObject &activeVersion,
-                                     const std::optional<QJsonObject> &embeddedMetadata)
+namespace sarn {
+
+SarnTypographyState parseTypography(const QJsonObject &activeVersion,
+                                    const std::optional<QJsonObject> &embeddedMetadata)
 {
     // The markers are matched ignoring case; the code is lower-cased once for all of them.
     const QString code =
         sarn::jsonStringValue(activeVersion.value(u"code"_s)).value_or(QString()).toLower();
-    const QJsonObject c =
-        capabilityObject(u"typography"_s, embeddedMetadata).value_or(QJsonObject());
+    const QJsonObject c = SarnSessionMetadata::capabilityObject(u"typography"_s, embeddedMetadata)
+                              .value_or(QJsonObject());
     const QJsonValue editorValue = activeVersion.value(u"typographyUi"_s);
     const QJsonObject u = editorValue.isObject() ? editorValue.toObject() : QJsonObject();
 
@@ -200,3 +202,5 @@ SarnSessionMetadata::parseTypography(const QJsonObject &activeVersion,
         firstText({{u, u"axisError"_s}, {u, u"variableAxesError"_s}}).value_or(QString());
     return state;
 }
+
+} // namespace sarn

@@ -156,3 +156,20 @@ SarnTypographyState SarnTypographyState::applyingVariationValue(const QString &t
 SarnTypographyUpdate::SarnTypographyUpdate(const SarnTypographyState &typography)
     : state(typography)
 {}
+
+// The axes as a CSS font-variation-settings value.
+QString SarnTypographyState::fontVariationSettings(const QList<SarnTypographyAxis> &axes)
+{
+    if (axes.isEmpty())
+        return u"normal"_s;
+
+    QStringList entries;
+    entries.reserve(axes.size());
+    for (const SarnTypographyAxis &axis : axes) {
+        QString tag = axis.tag;
+        tag.remove(u'\'');
+        // Whole values beyond 64 bits fall back to the two-decimal form, still a valid CSS number.
+        entries.append(u"'"_s + tag + u"' "_s + sarn::formatControlNumber(axis.value));
+    }
+    return entries.join(u", "_s);
+}

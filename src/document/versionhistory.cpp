@@ -14,15 +14,11 @@ using namespace Qt::Literals::StringLiterals;
 
 namespace sarn {
 
-namespace {
-
-using Kind = SarnDocumentReadError::Kind;
-
 QJsonArray usableHistory(const QJsonObject &root)
 {
     const auto entries = SarnSessionMetadata::historyEntries(root);
     if (!entries)
-        throw SarnDocumentReadError(Kind::MissingHistoryVersion);
+        throw SarnDocumentReadError(SarnDocumentReadError::Kind::MissingHistoryVersion);
     return *entries;
 }
 
@@ -39,8 +35,6 @@ QString settleIdentifier(QJsonArray &entries, qsizetype index)
     }
     return identifier;
 }
-
-} // namespace
 
 QString historyTimeLabel(const QDateTime &time)
 {
@@ -98,78 +92,3 @@ QJsonObject historyEntry(const QJsonObject &state, qsizetype index, const QDateT
 }
 
 } // namespace sarn
-
-SarnDocument SarnDocument::selectingHistoryVersion(const QString &id) const
-{
-    QJsonObject root = jsonRoot();
-    QJsonArray entries = sarn::usableHistory(root);
-    const auto index = sarn::historyEntryIndex(id, entries);
-    if (!index)
-        throw SarnDocumentReadError(SarnDocumentReadError::Kind::MissingHistoryVersion);
-    const QString identifier = sarn::settleIdentifier(entries, *index);
-    root.insert(u"history"_s, entries);
-    root.insert(u"activeVersionId"_s, identifier);
-    return withText(sarn::writeDocumentText(root));
-}
-
-SarnDocument SarnDocument::deletingHistoryVersion(const QString &id) const
-{
-    QJsonObject root = jsonRoot();
-    QJsonArray entries = sarn::usableHistory(root);
-    if (entries.size() == 1)
-        throw SarnDocumentReadError(SarnDocumentReadError::Kind::CannotDeleteLastHistoryVersion);
-    const auto deleted = sarn::historyEntryIndex(id, entries);
-    if (!deleted)
-        throw SarnDocumentReadError(SarnDocumentReadError::Kind::MissingHistoryVersion);
-    const qsizetype active = *SarnSessionMetadata::activeHistoryIndex(root);
-    QString identifier = sarn::settleIdentifier(entries, active);
-    entries.removeAt(*deleted);
-    if (active == *deleted)
-        identifier = sarn::settleIdentifier(entries, qMin(*deleted, entries.size() - 1));
-    root.insert(u"activeVersionId"_s, identifier);
-    root.insert(u"history"_s, entries);
-    return withText(sarn::writeDocumentText(root));
-}
-
-SarnDocument SarnDocument::addingUpdatedVersion(const QString &code,
-                                                const QString &instruction) const
-{
-    QJsonObject root = jsonRoot();
-    QJsonArray history;
-    if (const auto entries = SarnSessionMetadata::historyEntries(root))
-        history = *entries;
-    const QJsonObject state = sarn::activeHistoryEntry(root).value_or(root);
-    if (history.isEmpty())
-        history.append(sarn::historyEntry(root, 0));
-
-    const QString identifier = sarn::recordIdentifierText(sarn::newRecordIdentifier());
-    QJsonValue carried(QJsonValue::Null);
-    if (sarn::instructionKeepsControlValues(instruction)) {
-        if (state.value(u"cfg").isObject())
-            carried = state.value(u"cfg");
-        else if (root.value(u"cfg").isObject())
-            carried = root.value(u"cfg");
-    }
-
-    QJsonObject entry = sarn::historyEntry(state, history.size());
-    // The new version keeps the ratio the document shows: the active entry's, else the root's.
-    if (!state.contains(u"ratio") && root.contains(u"ratio")) {
-        if (const auto ratio = sarn::untrimmedStringValue(root.value(u"ratio")))
-            entry.insert(u"ratio"_s, *ratio);
-    }
-    entry.insert(u"id"_s, identifier);
-    entry.insert(u"time"_s, sarn::historyTimeLabel(QDateTime::currentDateTime()));
-    entry.insert(u"title"_s, sarn::historyVersionTitle(history.size() + 1));
-    entry.insert(u"code"_s, code);
-    entry.insert(u"cfg"_s, QJsonValue(QJsonValue::Null));
-    entry.insert(u"defaults"_s, carried);
-    entry.insert(u"thumbnail"_s, QJsonValue(QJsonValue::Null));
-    history.append(entry);
-
-    root.insert(u"history"_s, history);
-    root.insert(u"activeVersionId"_s, identifier);
-    root.insert(u"code"_s, code);
-    root.insert(u"cfg"_s, QJsonValue(QJsonValue::Null));
-    root.insert(u"defaults"_s, carried);
-    return withText(sarn::writeDocumentText(root));
-}

@@ -2,10 +2,18 @@
 #pragma once
 
 #include <QDateTime>
+#include <QJsonArray>
 #include <QJsonObject>
 #include <QString>
 
 namespace sarn {
+
+// The document's history entries. Throws SarnDocumentReadError (MissingHistoryVersion) when it
+// has none.
+QJsonArray usableHistory(const QJsonObject &root);
+// Gives the entry its identifier as "id" when it has none, or one written with white space
+// around it, so that every later reader finds it by the same text; the identifier.
+QString settleIdentifier(QJsonArray &entries, qsizetype index);
 
 // A history entry built from a state object (the root or an entry) at a 0-based index.
 QJsonObject historyEntry(const QJsonObject &state, qsizetype index,

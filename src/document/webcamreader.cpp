@@ -1,17 +1,20 @@
+#include "webcamreader.h"
+
 #include "jsonvalues.h"
 #include "sessionmetadata.h"
-#include "webcam.h"
 
 #include <QJsonArray>
 
 using namespace Qt::Literals::StringLiterals;
 
-SarnWebcamCapability
-SarnSessionMetadata::parseWebcam(const QJsonObject &activeVersion,
+namespace sarn {
+
+SarnWebcamCapability parseWebcam(const QJsonObject &activeVersion,
                                  const std::optional<QJsonObject> &embeddedMetadata)
 {
     const QString code = sarn::jsonStringValue(activeVersion.value(u"code"_s)).value_or(QString());
-    const QJsonObject c = capabilityObject(u"webcam"_s, embeddedMetadata).value_or(QJsonObject());
+    const QJsonObject c = SarnSessionMetadata::capabilityObject(u"webcam"_s, embeddedMetadata)
+                              .value_or(QJsonObject());
     const QJsonValue editorValue = activeVersion.value(u"webcamUi"_s);
     const QJsonObject u = editorValue.isObject() ? editorValue.toObject() : QJsonObject();
 
@@ -56,3 +59,5 @@ SarnSessionMetadata::parseWebcam(const QJsonObject &activeVersion,
     capability.initialCanvasFeedVisible = sarn::isTruthy(u.value(u"canvasFeedVisible"_s));
     return capability;
 }
+
+} // namespace sarn

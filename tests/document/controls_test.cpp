@@ -2,6 +2,7 @@
 #include "support/jsonfixtures.h"
 
 #include <document/controls.h>
+#include <document/controlsreader.h>
 #include <document/jsontext.h>
 #include <document/sessionmetadata.h>
 
@@ -31,8 +32,8 @@ QJsonValue json(const char *text)
 QList<SarnControl> controls(const char *cfg, const char *schema,
                             const SarnAssetState &assets = SarnAssetState::defaultState())
 {
-    return SarnSessionMetadata::parseControls(cfg ? json(cfg) : QJsonValue(),
-                                              schema ? json(schema) : QJsonValue(), assets);
+    return sarn::parseControls(cfg ? json(cfg) : QJsonValue(), schema ? json(schema) : QJsonValue(),
+                               assets);
 }
 
 // The one control a schema of one descriptor yields.
@@ -153,8 +154,7 @@ TEST(ControlDescriptors, clampLabelsAndGroups)
     };
     for (const auto &row : cases) {
         SarnUniqueNames used(u'_');
-        const auto descriptor =
-            SarnSessionMetadata::parseControlDescriptor(row.descriptor, 0, used);
+        const auto descriptor = sarn::parseControlDescriptor(row.descriptor, 0, used);
         ASSERT_TRUE(descriptor.has_value()) << testing::PrintToString(QJsonValue(row.descriptor));
         EXPECT_EQ(descriptor->label, row.label);
         EXPECT_EQ(descriptor->group, row.group);
@@ -221,9 +221,9 @@ TEST(ControlDescriptors, repeatedKeysTakeTheFirstSuffixNoOtherControlHolds)
         QJsonArray descriptors;
         for (const QString &key : row.keys)
             descriptors.append(QJsonObject{{u"type"_s, u"slider"_s}, {u"key"_s, key}});
-        const QList<SarnControl> list = SarnSessionMetadata::parseControls(
-            QJsonValue(), QJsonObject{{u"controls"_s, descriptors}},
-            SarnAssetState::defaultState());
+        const QList<SarnControl> list =
+            sarn::parseControls(QJsonValue(), QJsonObject{{u"controls"_s, descriptors}},
+                                SarnAssetState::defaultState());
         EXPECT_EQ(keysOf(list), row.expected) << row.name;
     }
 }

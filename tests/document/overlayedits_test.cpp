@@ -29,7 +29,7 @@ constexpr double kInf = std::numeric_limits<double>::infinity();
 
 SarnOverlayState read(const char *document)
 {
-    return SarnSessionMetadata::parseOverlays(parseJson(QByteArray(document)));
+    return sarn::parseOverlays(parseJson(QByteArray(document)));
 }
 
 SarnOverlayState withEffects(const char *postEffects)

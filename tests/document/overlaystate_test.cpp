@@ -30,7 +30,7 @@ QJsonObject object(const char *utf8)
 
 SarnOverlayState read(const char *document)
 {
-    return SarnSessionMetadata::parseOverlays(object(document));
+    return sarn::parseOverlays(object(document));
 }
 
 SarnOverlayState withTexts(const char *postEffects, const char *images, const char *texts,
@@ -60,7 +60,7 @@ TEST(OverlayStateDefault, isWhatADocumentWithoutOverlayKeysReads)
     EXPECT_EQ(state.sarnInstancesJSON(), qs(kSortedDefaultInstances));
     EXPECT_EQ(state.overlayLayerOrder(), QStringList({u"post-effects"_s, u"sarn-layer"_s}));
     EXPECT_EQ(read("{}"), state);
-    EXPECT_EQ(SarnSessionMetadata::parseOverlays(QJsonValue(u"not an object"_s)), state);
+    EXPECT_EQ(sarn::parseOverlays(QJsonValue(u"not an object"_s)), state);
     EXPECT_EQ(SarnOverlayState(), state);
     EXPECT_EQ(read(R"({"sarnInstances":{}})"), state);
     EXPECT_EQ(read(R"({"sarnInstances":[]})"), state);

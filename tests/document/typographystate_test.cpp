@@ -1,6 +1,6 @@
 #include <document/jsontext.h>
 #include <document/sessionmetadata.h>
-#include <document/typographystate.h>
+#include <document/typographyreader.h>
 
 #include <QJsonArray>
 
@@ -37,7 +37,7 @@ SarnTypographyState read(const char *code, const char *metadata = nullptr,
     std::optional<QJsonObject> embedded;
     if (metadata)
         embedded = object(metadata);
-    return SarnSessionMetadata::parseTypography(active, embedded);
+    return sarn::parseTypography(active, embedded);
 }
 
 QStringList keysOf(const QList<SarnTypographyFace> &faces)

@@ -1,6 +1,6 @@
 #include <document/jsontext.h>
 #include <document/sessionmetadata.h>
-#include <document/webcam.h>
+#include <document/webcamreader.h>
 
 #include <QJsonArray>
 
@@ -66,7 +66,7 @@ TEST_P(WebcamReader, readsCapabilityMarkersAndSavedFlags)
     std::optional<QJsonObject> metadata;
     if (c.metadata)
         metadata = object(c.metadata);
-    EXPECT_EQ(SarnSessionMetadata::parseWebcam(active, metadata), c.expected);
+    EXPECT_EQ(sarn::parseWebcam(active, metadata), c.expected);
 }
 
 INSTANTIATE_TEST_SUITE_P(

@@ -1,0 +1,40 @@
+// What the overlay state's edits share: reading and filling an effect's entry, the sizes and
+// names of new overlays, and writing properties over the items of one layer.
+#pragma once
+
+#include <QJsonArray>
+#include <QJsonObject>
+#include <QString>
+
+#include <optional>
+
+namespace sarn::overlayedits {
+
+QJsonObject effectEntry(const QJsonObject &effects, const QString &key);
+// A variant rounded into 1 … variantCount (1 when missing), for effects that have variants.
+void fillVariant(QJsonObject &entry, const std::optional<int> &variantCount);
+void fillColor(QJsonObject &entry, const std::optional<QString> &colorDefault);
+// 1 for NaN and from 1 up, 0 below 0.
+double clampedUnit(double value);
+// Natural media sizes that are negative or not finite count as unknown.
+double knownSize(double size);
+double newImageOverlayHeight(double width, double height);
+// "01", "02" … "10".
+QString overlayNumber(qsizetype n);
+// Properties that decide which layers are present; other edits leave the layer order alone.
+bool touchesLayerIdentity(const QJsonObject &properties);
+// Whether a list in written form can hold an item of that layer id, read from the text without
+// parsing it.
+bool mayHoldLayerID(const QString &writtenList, const QString &id);
+
+struct ListUpdate
+{
+    QJsonArray items;
+    bool changed = false; // an item of the id took a new value
+};
+
+// Writes properties over every object of the list whose layer id is id; other elements stay.
+ListUpdate updatedItems(const QJsonArray &items, const QString &id, const QJsonObject &properties,
+                        bool isInstanceList);
+
+} // namespace sarn::overlayedits
