@@ -12,19 +12,9 @@
 #include <runtime/editorruntime.h>
 #include <settings/preferencesstore.h>
 
-#include <QFileInfo>
 #include <QPointer>
 
 using namespace Qt::Literals::StringLiterals;
-
-namespace {
-
-QUrl folderOf(const QUrl &fileURL)
-{
-    return QUrl::fromLocalFile(QFileInfo(fileURL.toLocalFile()).absolutePath());
-}
-
-} // namespace
 
 DocumentFileFlows::DocumentFileFlows(MainWindowState &state, FileFlowHost &host,
                                      SarnErrorNotice &notice, SarnPreferencesStore &preferences,
@@ -39,6 +29,7 @@ DocumentFileFlows::DocumentFileFlows(MainWindowState &state, FileFlowHost &host,
     , m_fileTags(fileTags)
     , m_clock(clock)
     , m_notice(notice)
+    , m_panelFolders(state, preferences)
 {
     m_fileWork.setMaxThreadCount(1);
 }
@@ -59,7 +50,7 @@ void DocumentFileFlows::chooseFileToPreview()
                             [self](std::optional<QUrl> chosen) {
                                 if (!self || !chosen)
                                     return;
-                                self->rememberPanelFolder(*chosen);
+                                self->m_panelFolders.rememberChoice(*chosen);
                                 SecurityScopedFileAccess::rememberBookmark(*chosen);
                                 self->openSarnFile(*chosen);
                             });
@@ -67,27 +58,7 @@ void DocumentFileFlows::chooseFileToPreview()
 
 QUrl DocumentFileFlows::openPanelStartFolder() const
 {
-    const std::optional<SarnDocument> &document = m_state.session().document();
-    // Gallery and cloud documents live in caches the user never chose.
-    if (document && document->source.kind() == SarnDocumentSource::Kind::Local &&
-        document->url.isLocalFile())
-        return folderOf(document->url);
-    if (!m_lastPanelFolder.isEmpty())
-        return m_lastPanelFolder;
-    const QList<RecentSarnFileEntry> recent =
-        RecentSarnFileStore::entries(m_preferences.settings());
-    if (!recent.isEmpty()) {
-        const QFileInfo folder(QFileInfo(recent.constFirst().path).absolutePath());
-        if (folder.isDir())
-            return QUrl::fromLocalFile(folder.absoluteFilePath());
-    }
-    return QUrl();
-}
-
-void DocumentFileFlows::rememberPanelFolder(const QUrl &chosenFile)
-{
-    if (chosenFile.isLocalFile())
-        m_lastPanelFolder = folderOf(chosenFile);
+    return m_panelFolders.openPanelStart();
 }
 
 void DocumentFileFlows::openSarnFile(const QUrl &url)

@@ -10,8 +10,10 @@
 #include "documentfilework.h"
 #include "documentflowswindow.h"
 #include "documentloading.h"
+#include "documentpanelfolders.h"
 #include "documentsaving.h"
 #include "filetagaccess.h"
+#include "opendocumentfile.h"
 
 #include <app/window/errornotice.h>
 #include <app/window/mainwindowstate.h>
@@ -140,7 +142,6 @@ private:
     // and another program changed it since the window read or wrote it.
     void writeUnlessChangedElsewhere(const SarnDocument &document, const QUrl &destination,
                                      std::function<void(bool saved)> done);
-    bool isChangedElsewhere(const SarnDocument &document, const QUrl &destination) const;
     void writeSavedDocument(const SarnDocument &document, const QUrl &destination,
                             std::function<void(bool saved)> done);
     void readFinished(quint64 generation, const SarnDocumentRead &read);
@@ -149,7 +150,6 @@ private:
                        const std::function<void(bool saved)> &done);
     // Makes every read still running void.
     void dropPendingRead();
-    void rememberPanelFolder(const QUrl &chosenFile);
     QDateTime now() const { return m_clock.currentDateTime(); }
 
     MainWindowState &m_state;
@@ -167,11 +167,8 @@ private:
     std::optional<QUuid> m_recoveringLoadID;
     // A standalone package opens its own document once, when its window first appears.
     bool m_hasLoadedStandaloneDocument = false;
-    // The open document's file as the window last read or wrote it; a rename moves the file
-    // with its stamp.
-    std::optional<SarnFileStamp> m_documentFileStamp;
-    // The folder of the file last chosen in an open or save panel.
-    QUrl m_lastPanelFolder;
+    OpenDocumentFile m_file;
+    DocumentPanelFolders m_panelFolders;
 
     // A read running for the editor, with what the window showed before it.
     struct PendingRead
@@ -185,9 +182,6 @@ private:
     // Moves on with every read started and every close: a read finishing under another
     // generation is void.
     quint64 m_readGeneration = 0;
-    // Moves on whenever the editor takes another document or none: a save finishing under
-    // another generation leaves the editor as it is.
-    quint64 m_documentGeneration = 0;
     // The document the last save started from and the one it made: a second save started
     // before the first answered still belongs to the open document.
     std::optional<std::pair<SarnDocument, SarnDocument>> m_lastSave;

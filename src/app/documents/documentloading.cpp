@@ -82,7 +82,7 @@ void DocumentFileFlows::readFinished(quint64 generation, const SarnDocumentRead 
         return;
     }
     const SarnDocument &document = *read.document;
-    m_documentFileStamp = read.stamp;
+    m_file.rememberStamp(read.stamp);
 
     const QUuid loadID = QUuid::createUuid();
     m_preferences.setGridIsVisible(false);
@@ -105,7 +105,7 @@ void DocumentFileFlows::applyDocumentState(const SarnDocument &document,
                                            const SarnRendererPayload &rendererPayload)
 {
     m_state.canvasPresentation().startLoading();
-    ++m_documentGeneration;
+    m_file.documentReplaced();
     SarnSessionLoad load;
     load.payload = rendererPayload.base64;
     load.payloadCarriesAssets = rendererPayload.carriesAssets;
@@ -123,14 +123,14 @@ void DocumentFileFlows::applyDocumentState(const SarnDocument &document,
 void DocumentFileFlows::resetDocumentState(SarnDocumentReset reset)
 {
     const bool failure = reset == SarnDocumentReset::Failure;
-    ++m_documentGeneration;
+    m_file.documentReplaced();
     // A file still being read was asked for before the close: it no longer opens.
     if (!failure)
         dropPendingRead();
 
     if (!failure)
         m_state.docInfoEditor().setIsDocumentInfoPopoverPresented(false);
-    m_documentFileStamp.reset();
+    m_file.forgetStamp();
     // The empty session comes with a load of its own: the page starts again without a document.
     m_state.current().close();
     if (!failure)
@@ -196,14 +196,14 @@ void DocumentFileFlows::handleRendererProcessEnded()
     if (m_recoveringLoadID == endedLoadID)
         return;
     m_recoveringLoadID = endedLoadID;
-    const quint64 generation = m_documentGeneration;
+    const quint64 generation = m_file.generation();
     m_state.canvasPresentation().waitForPage();
     prepareDocument(
         *current, {}, [this, endedLoadID, generation](const SarnDocumentPreparation &prepared) {
             if (m_recoveringLoadID == endedLoadID)
                 m_recoveringLoadID.reset();
             // A load, a close or a reload begun meanwhile owns the canvas now.
-            if (generation != m_documentGeneration || m_state.session().loadID() != endedLoadID)
+            if (generation != m_file.generation() || m_state.session().loadID() != endedLoadID)
                 return;
             recoverRenderer(prepared);
         });

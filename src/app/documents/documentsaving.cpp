@@ -190,7 +190,7 @@ void DocumentFileFlows::saveDocument(bool saveAs, std::function<void(bool saved)
                                    finish(false);
                                    return;
                                }
-                               self->rememberPanelFolder(*destination);
+                               self->m_panelFolders.rememberChoice(*destination);
                                self->writeUnlessChangedElsewhere(document, *destination, finish);
                            });
 }
@@ -199,7 +199,7 @@ void DocumentFileFlows::writeUnlessChangedElsewhere(const SarnDocument &document
                                                     const QUrl &destination,
                                                     std::function<void(bool saved)> done)
 {
-    if (!isChangedElsewhere(document, destination)) {
+    if (!m_file.isChangedElsewhere(document, destination)) {
         writeSavedDocument(document, destination, std::move(done));
         return;
     }
@@ -215,18 +215,6 @@ void DocumentFileFlows::writeUnlessChangedElsewhere(const SarnDocument &document
                         });
 }
 
-bool DocumentFileFlows::isChangedElsewhere(const SarnDocument &document,
-                                           const QUrl &destination) const
-{
-    if (!m_documentFileStamp || !document.url.isLocalFile() || !destination.isLocalFile() ||
-        SecurityScopedFileAccess::standardizedPath(destination) !=
-            SecurityScopedFileAccess::standardizedPath(document.url))
-        return false;
-    // A file that is gone holds no one's changes: the save puts it back.
-    const std::optional<SarnFileStamp> now = SarnFileStamp::of(destination);
-    return now && *now != *m_documentFileStamp;
-}
-
 void DocumentFileFlows::writeSavedDocument(const SarnDocument &document, const QUrl &destination,
                                            std::function<void(bool saved)> done)
 {
@@ -234,7 +222,7 @@ void DocumentFileFlows::writeSavedDocument(const SarnDocument &document, const Q
     const EditorSession &session = m_state.session();
     const SarnDocument::EditorState editorState = session.editorState();
     const SarnDocumentDirtySnapshot written = session.dirtySnapshot();
-    const quint64 generation = m_documentGeneration;
+    const quint64 generation = m_file.generation();
     ++m_runningWrites;
     auto *watcher = new QFutureWatcher<SarnDocumentWrite>(this);
     connect(watcher, &QFutureWatcherBase::finished, this,
@@ -275,12 +263,12 @@ void DocumentFileFlows::writeFinished(quint64 documentGeneration, const SarnDocu
     const std::optional<SarnDocument> &current = session.document();
     const bool isStillOpen = current == document || (m_lastSave && m_lastSave->first == document &&
                                                      current == m_lastSave->second);
-    if (documentGeneration != m_documentGeneration || !isStillOpen) {
+    if (documentGeneration != m_file.generation() || !isStillOpen) {
         finish(true);
         return;
     }
     const SarnDocument &saved = *write.saved;
-    m_documentFileStamp = write.stamp;
+    m_file.rememberStamp(write.stamp);
     m_lastSave = {document, saved};
     // Edits made while the file was written are not in it: they stay unsaved.
     session.markSaved(saved, written);
