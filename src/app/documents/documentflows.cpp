@@ -26,12 +26,28 @@ DocumentFileFlows::DocumentFileFlows(MainWindowState &state, FileFlowHost &host,
     , m_host(host)
     , m_preferences(preferences)
     , m_window(window)
-    , m_fileTags(fileTags)
     , m_clock(clock)
     , m_notice(notice)
     , m_panelFolders(state, preferences)
+    , m_context{.state = state,
+                .host = host,
+                .notice = notice,
+                .preferences = preferences,
+                .window = window,
+                .fileTags = fileTags,
+                .clock = clock,
+                .fileWork = m_fileWork,
+                .file = m_file,
+                .panelFolders = m_panelFolders}
+    , m_saver(m_context)
 {
     m_fileWork.setMaxThreadCount(1);
+}
+
+DocumentFileFlows::~DocumentFileFlows()
+{
+    // A write under way finishes before the file record and the parts go.
+    m_fileWork.waitForDone();
 }
 
 void DocumentFileFlows::openFileWithSavePrompt()
@@ -176,4 +192,20 @@ void DocumentFileFlows::confirmSaveChanges(std::function<void(bool discardedEdit
                                 keep();
                             }
                         });
+}
+
+void DocumentFileFlows::saveDocument(bool saveAs, std::function<void(bool saved)> done)
+{
+    m_saver.saveDocument(saveAs, std::move(done));
+}
+
+void DocumentFileFlows::requestSaveDestination(const SarnDocument &document, bool isGalleryDocument,
+                                               std::function<void(std::optional<QUrl>)> done)
+{
+    m_saver.requestSaveDestination(document, isGalleryDocument, std::move(done));
+}
+
+QByteArray DocumentFileFlows::documentTextWithCurrentState(const SarnDocument &document) const
+{
+    return sarn::documentTextWithCurrentState(document, m_state.session());
 }

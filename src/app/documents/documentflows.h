@@ -8,9 +8,11 @@
 
 #include "documentfilestamp.h"
 #include "documentfilework.h"
+#include "documentflowscontext.h"
 #include "documentflowswindow.h"
 #include "documentloading.h"
 #include "documentpanelfolders.h"
+#include "documentsaver.h"
 #include "documentsaving.h"
 #include "filetagaccess.h"
 #include "opendocumentfile.h"
@@ -53,7 +55,9 @@ public:
                       const FileTagAccess &fileTags = FileTagAccess::system(),
                       EditorClock &clock = EditorClock::system(), QObject *parent = nullptr);
 
-    bool isStandaloneMode() const { return m_window.standaloneConfiguration().has_value(); }
+    ~DocumentFileFlows() override;
+
+    bool isStandaloneMode() const { return m_context.isStandaloneMode(); }
 
     // Opening.
     void openFileWithSavePrompt();
@@ -86,7 +90,7 @@ public:
     // Whether a read or a save, wanted or dropped, has not finished yet.
     bool hasFileWorkRunning() const
     {
-        return m_runningReads > 0 || m_runningWrites > 0 || m_runningPreparations > 0;
+        return m_runningReads > 0 || m_saver.hasWritesRunning() || m_runningPreparations > 0;
     }
     void applyDocumentState(const SarnDocument &document, const SarnDocumentStateOptions &options,
                             const SarnRendererPayload &rendererPayload) override;
@@ -117,7 +121,6 @@ public:
     void requestSaveDestination(const SarnDocument &document, bool isGalleryDocument,
                                 std::function<void(std::optional<QUrl>)> done);
     QByteArray documentTextWithCurrentState(const SarnDocument &document) const override;
-    void writeDocumentText(const QByteArray &text, const QUrl &destination) const;
     // Runs next at once without unsaved edits; otherwise asks first, and runs it after a
     // successful save or "Don't Save". next learns whether edits were discarded. kept, when
     // given, runs instead when the edits stay unsaved: "Cancel", a save that failed or was
@@ -138,27 +141,23 @@ private:
     // Loads the page again with the document made ready after its process ended.
     void recoverRenderer(const SarnDocumentPreparation &prepared);
     void cancelLoadTimeout();
-    // Writes the document to the destination, first asking when that is the document's own file
-    // and another program changed it since the window read or wrote it.
-    void writeUnlessChangedElsewhere(const SarnDocument &document, const QUrl &destination,
-                                     std::function<void(bool saved)> done);
-    void writeSavedDocument(const SarnDocument &document, const QUrl &destination,
-                            std::function<void(bool saved)> done);
     void readFinished(quint64 generation, const SarnDocumentRead &read);
-    void writeFinished(quint64 documentGeneration, const SarnDocument &document,
-                       const SarnDocumentDirtySnapshot &written, const SarnDocumentWrite &write,
-                       const std::function<void(bool saved)> &done);
     // Makes every read still running void.
     void dropPendingRead();
-    QDateTime now() const { return m_clock.currentDateTime(); }
+    QDateTime now() const { return m_context.now(); }
 
     MainWindowState &m_state;
     FileFlowHost &m_host;
     SarnPreferencesStore &m_preferences;
     const DocumentFlowsWindow &m_window;
-    const FileTagAccess &m_fileTags;
     EditorClock &m_clock;
     SarnErrorNotice &m_notice;
+    // Reads and writes run one at a time, in the order asked. The flows wait for a write under
+    // way to finish before they go.
+    QThreadPool m_fileWork;
+    OpenDocumentFile m_file;
+    DocumentPanelFolders m_panelFolders;
+    const DocumentFlowsContext m_context;
     std::optional<EditorClock::Token> m_loadTimeoutToken;
     std::optional<PendingExternalSarnOpen> m_pendingOpen;
     // The load that followed an ended page process.
@@ -167,8 +166,6 @@ private:
     std::optional<QUuid> m_recoveringLoadID;
     // A standalone package opens its own document once, when its window first appears.
     bool m_hasLoadedStandaloneDocument = false;
-    OpenDocumentFile m_file;
-    DocumentPanelFolders m_panelFolders;
 
     // A read running for the editor, with what the window showed before it.
     struct PendingRead
@@ -182,14 +179,7 @@ private:
     // Moves on with every read started and every close: a read finishing under another
     // generation is void.
     quint64 m_readGeneration = 0;
-    // The document the last save started from and the one it made: a second save started
-    // before the first answered still belongs to the open document.
-    std::optional<std::pair<SarnDocument, SarnDocument>> m_lastSave;
     int m_runningReads = 0;
-    int m_runningWrites = 0;
     int m_runningPreparations = 0;
-    // Reads and writes run one at a time, in the order asked, so that a save and the reload
-    // after it, or two saves of one file, cannot overtake each other. Last member: destroyed
-    // first, it waits for a write under way to finish before the rest goes.
-    QThreadPool m_fileWork;
+    DocumentSaver m_saver;
 };
