@@ -25,3 +25,69 @@ SarnDesktopGenerationJob SarnDesktopGenerationJob::fromReply(const sarn::Desktop
     job.libraryItem = object.optionalRecord<SarnDesktopLibraryItem>(u"libraryItem");
     return job;
 }
+
+SarnDesktopGenerationJobEnvelope SarnDesktopGenerationJobEnvelope::fromBody(const QByteArray &body)
+{
+    return fromReply(sarn::DesktopReplyObject::fromBody(body));
+}
+
+SarnDesktopGenerationJobEnvelope
+SarnDesktopGenerationJobEnvelope::fromReply(const sarn::DesktopReplyObject &object)
+{
+    SarnDesktopGenerationJobEnvelope envelope;
+    envelope.version = object.optionalInteger(u"version");
+    envelope.job = object.record<SarnDesktopGenerationJob>(u"job");
+    return envelope;
+}
+
+SarnDesktopMySarnsSyncResponse SarnDesktopMySarnsSyncResponse::fromBody(const QByteArray &body)
+{
+    return fromReply(sarn::DesktopReplyObject::fromBody(body));
+}
+
+SarnDesktopMySarnsSyncResponse
+SarnDesktopMySarnsSyncResponse::fromReply(const sarn::DesktopReplyObject &object)
+{
+    SarnDesktopMySarnsSyncResponse response;
+    response.version = object.optionalInteger(u"version");
+    response.generatedAt = object.optionalText(u"generatedAt");
+    response.cursor = object.integer(u"cursor");
+    response.items = object.list<SarnDesktopLibraryItem>(u"items");
+    response.removedIds = object.textList(u"removedIds");
+    response.generationJobs = object.optionalList<SarnDesktopGenerationJob>(u"generationJobs");
+    response.hasMore = object.optionalFlag(u"hasMore");
+    return response;
+}
+
+SarnDesktopUpdateSarnResponse SarnDesktopUpdateSarnResponse::fromBody(const QByteArray &body)
+{
+    return fromReply(sarn::DesktopReplyObject::fromBody(body));
+}
+
+SarnDesktopUpdateSarnResponse
+SarnDesktopUpdateSarnResponse::fromReply(const sarn::DesktopReplyObject &object)
+{
+    SarnDesktopUpdateSarnResponse response;
+    response.html = object.text(u"html");
+    response.creditsCharged = object.optionalInteger(u"creditsCharged");
+    response.creditsRefunded = object.optionalInteger(u"creditsRefunded");
+    response.managedOnly = object.optionalFlag(u"managedOnly");
+    return response;
+}
+
+SarnDesktopSkillDownloadResponse SarnDesktopSkillDownloadResponse::fromBody(const QByteArray &body)
+{
+    return fromReply(sarn::DesktopReplyObject::fromBody(body));
+}
+
+SarnDesktopSkillDownloadResponse
+SarnDesktopSkillDownloadResponse::fromReply(const sarn::DesktopReplyObject &object)
+{
+    SarnDesktopSkillDownloadResponse response;
+    response.version = object.integer(u"version");
+    response.url = object.text(u"url");
+    response.expiresAt = object.text(u"expiresAt");
+    response.fileName = object.text(u"fileName");
+    response.sizeBytes = object.integer(u"sizeBytes");
+    return response;
+}

@@ -7,7 +7,10 @@
 #include "desktoplibraryrecords.h"
 #include "desktopreplyobject.h"
 
+#include <QByteArray>
+#include <QList>
 #include <QString>
+#include <QStringList>
 #include <QtGlobal>
 
 #include <optional>
@@ -40,4 +43,57 @@ struct SarnDesktopGenerationJob
     static SarnDesktopGenerationJob fromReply(const sarn::DesktopReplyObject &object);
 
     bool operator==(const SarnDesktopGenerationJob &) const = default;
+};
+
+// The reply to creating or reading one job.
+struct SarnDesktopGenerationJobEnvelope
+{
+    std::optional<qint64> version;
+    SarnDesktopGenerationJob job;
+
+    // Throw SarnDesktopDecodingError.
+    static SarnDesktopGenerationJobEnvelope fromBody(const QByteArray &body);
+    static SarnDesktopGenerationJobEnvelope fromReply(const sarn::DesktopReplyObject &object);
+};
+
+// The incremental sync of the cloud library: what changed since the cursor the request named.
+struct SarnDesktopMySarnsSyncResponse
+{
+    std::optional<qint64> version;
+    std::optional<QString> generatedAt;
+    qint64 cursor = 0; // where the next sync starts
+    QList<SarnDesktopLibraryItem> items;
+    QStringList removedIds;
+    std::optional<QList<SarnDesktopGenerationJob>> generationJobs;
+    std::optional<bool> hasMore;
+
+    static SarnDesktopMySarnsSyncResponse fromBody(const QByteArray &body);
+    static SarnDesktopMySarnsSyncResponse fromReply(const sarn::DesktopReplyObject &object);
+};
+
+// The tool update's answer: new code for the open tool (an empty or blank html is a failed
+// update, which the editor decides).
+struct SarnDesktopUpdateSarnResponse
+{
+    QString html;
+    std::optional<qint64> creditsCharged;
+    std::optional<qint64> creditsRefunded;
+    std::optional<bool> managedOnly;
+
+    static SarnDesktopUpdateSarnResponse fromBody(const QByteArray &body);
+    static SarnDesktopUpdateSarnResponse fromReply(const sarn::DesktopReplyObject &object);
+};
+
+// A short-lived address of the downloadable skill file. The address is the server's text,
+// unchecked here: whoever opens it checks its form.
+struct SarnDesktopSkillDownloadResponse
+{
+    qint64 version = 0;
+    QString url;
+    QString expiresAt;
+    QString fileName;
+    qint64 sizeBytes = 0;
+
+    static SarnDesktopSkillDownloadResponse fromBody(const QByteArray &body);
+    static SarnDesktopSkillDownloadResponse fromReply(const sarn::DesktopReplyObject &object);
 };

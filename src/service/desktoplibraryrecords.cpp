@@ -25,3 +25,65 @@ SarnDesktopLibraryPage SarnDesktopLibraryPage::fromReply(const sarn::DesktopRepl
     page.syncCursor = object.optionalInteger(u"syncCursor");
     return page;
 }
+
+SarnDesktopMySarnMutationResponse
+SarnDesktopMySarnMutationResponse::fromBody(const QByteArray &body)
+{
+    return fromReply(sarn::DesktopReplyObject::fromBody(body));
+}
+
+SarnDesktopMySarnMutationResponse
+SarnDesktopMySarnMutationResponse::fromReply(const sarn::DesktopReplyObject &object)
+{
+    SarnDesktopMySarnMutationResponse response;
+    response.version = object.optionalInteger(u"version");
+    response.item = object.record<SarnDesktopLibraryItem>(u"item");
+    response.url = object.optionalText(u"url");
+    return response;
+}
+
+SarnDesktopPublicLinkResponse SarnDesktopPublicLinkResponse::fromBody(const QByteArray &body)
+{
+    return fromReply(sarn::DesktopReplyObject::fromBody(body));
+}
+
+SarnDesktopPublicLinkResponse
+SarnDesktopPublicLinkResponse::fromReply(const sarn::DesktopReplyObject &object)
+{
+    SarnDesktopPublicLinkResponse response;
+    response.version = object.optionalInteger(u"version");
+    response.publicSlug = object.text(u"publicSlug");
+    response.publicUrl = object.text(u"publicUrl");
+    response.item = object.optionalRecord<SarnDesktopLibraryItem>(u"item");
+    return response;
+}
+
+SarnDesktopLibraryUploadResponse SarnDesktopLibraryUploadResponse::fromBody(const QByteArray &body)
+{
+    return fromReply(sarn::DesktopReplyObject::fromBody(body));
+}
+
+SarnDesktopLibraryUploadResponse
+SarnDesktopLibraryUploadResponse::fromReply(const sarn::DesktopReplyObject &object)
+{
+    SarnDesktopLibraryUploadResponse response;
+    response.uploadUrl = object.optionalText(u"uploadUrl");
+    response.url = object.optionalText(u"url");
+    response.pathname = object.optionalText(u"pathname");
+    response.headers = object.optionalTextMap(u"headers");
+    return response;
+}
+
+SarnDesktopLibraryCommitResponse SarnDesktopLibraryCommitResponse::fromBody(const QByteArray &body)
+{
+    return fromReply(sarn::DesktopReplyObject::fromBody(body));
+}
+
+SarnDesktopLibraryCommitResponse
+SarnDesktopLibraryCommitResponse::fromReply(const sarn::DesktopReplyObject &object)
+{
+    SarnDesktopLibraryCommitResponse response;
+    response.id = object.text(u"id");
+    response.url = object.optionalText(u"url");
+    return response;
+}

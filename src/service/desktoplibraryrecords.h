@@ -9,6 +9,7 @@
 
 #include <QByteArray>
 #include <QList>
+#include <QMap>
 #include <QString>
 #include <QtGlobal>
 
@@ -52,4 +53,51 @@ struct SarnDesktopLibraryPage
 
     // Throws SarnDesktopDecodingError; one broken item fails the page.
     static SarnDesktopLibraryPage fromReply(const sarn::DesktopReplyObject &object);
+};
+
+// The reply to rename, duplicate (the server's copy) and the inline save.
+struct SarnDesktopMySarnMutationResponse
+{
+    std::optional<qint64> version;
+    SarnDesktopLibraryItem item;
+    std::optional<QString> url;
+
+    // Throw SarnDesktopDecodingError.
+    static SarnDesktopMySarnMutationResponse fromBody(const QByteArray &body);
+    static SarnDesktopMySarnMutationResponse fromReply(const sarn::DesktopReplyObject &object);
+};
+
+// The reply to the public-link request.
+struct SarnDesktopPublicLinkResponse
+{
+    std::optional<qint64> version;
+    QString publicSlug;
+    QString publicUrl;
+    std::optional<SarnDesktopLibraryItem> item;
+
+    static SarnDesktopPublicLinkResponse fromBody(const QByteArray &body);
+    static SarnDesktopPublicLinkResponse fromReply(const sarn::DesktopReplyObject &object);
+};
+
+// Where one file of a save may be uploaded. Only uploadUrl and headers are used; a ticket
+// without uploadUrl is no ticket. The upload address is a credential: never logged.
+struct SarnDesktopLibraryUploadResponse
+{
+    std::optional<QString> uploadUrl;
+    std::optional<QString> url;
+    std::optional<QString> pathname;
+    std::optional<QMap<QString, QString>> headers; // name to value, for the upload alone
+
+    static SarnDesktopLibraryUploadResponse fromBody(const QByteArray &body);
+    static SarnDesktopLibraryUploadResponse fromReply(const sarn::DesktopReplyObject &object);
+};
+
+// The reply to the commit that registers uploaded files as an item.
+struct SarnDesktopLibraryCommitResponse
+{
+    QString id;
+    std::optional<QString> url;
+
+    static SarnDesktopLibraryCommitResponse fromBody(const QByteArray &body);
+    static SarnDesktopLibraryCommitResponse fromReply(const sarn::DesktopReplyObject &object);
 };

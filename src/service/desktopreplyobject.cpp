@@ -135,4 +135,46 @@ bool DesktopReplyObject::flag(QStringView key) const
     return value.toBool();
 }
 
+std::optional<bool> DesktopReplyObject::optionalFlag(QStringView key) const
+{
+    const QJsonValue value = present(key);
+    if (value.isUndefined())
+        return std::nullopt;
+    if (!value.isBool())
+        wrongType(key);
+    return value.toBool();
+}
+
+std::optional<QMap<QString, QString>> DesktopReplyObject::optionalTextMap(QStringView key) const
+{
+    const QJsonValue value = present(key);
+    if (value.isUndefined())
+        return std::nullopt;
+    if (!value.isObject())
+        wrongType(key);
+    QMap<QString, QString> map;
+    const QJsonObject entries = value.toObject();
+    for (auto entry = entries.begin(); entry != entries.end(); ++entry) {
+        if (!entry.value().isString())
+            throw SarnDesktopDecodingError(Kind::WrongType, keyPath(key) + u'.' + entry.key());
+        map.insert(entry.key(), entry.value().toString());
+    }
+    return map;
+}
+
+QStringList DesktopReplyObject::textList(QStringView key) const
+{
+    const QJsonArray elements = array(key, required(key));
+    QStringList texts;
+    texts.reserve(elements.size());
+    for (qsizetype index = 0; index < elements.size(); ++index) {
+        const QJsonValue element = elements.at(index);
+        if (!element.isString())
+            throw SarnDesktopDecodingError(element.isNull() ? Kind::MissingValue : Kind::WrongType,
+                                           keyPath(key) + u'[' + QString::number(index) + u']');
+        texts.append(element.toString());
+    }
+    return texts;
+}
+
 } // namespace sarn

@@ -13,7 +13,9 @@
 #include <QJsonArray>
 #include <QJsonObject>
 #include <QList>
+#include <QMap>
 #include <QString>
+#include <QStringList>
 #include <QStringView>
 #include <QtGlobal>
 
@@ -38,6 +40,11 @@ public:
     // Any JSON number; whole numbers read as their decimal value.
     std::optional<double> optionalDecimal(QStringView key) const;
     bool flag(QStringView key) const;
+    std::optional<bool> optionalFlag(QStringView key) const;
+    // A JSON object of texts, name to text.
+    std::optional<QMap<QString, QString>> optionalTextMap(QStringView key) const;
+    // A list of texts; one that is not a text fails the list.
+    QStringList textList(QStringView key) const;
 
     // A nested record, read by its fromReply(const DesktopReplyObject &).
     template<class Record>

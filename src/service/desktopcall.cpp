@@ -1,0 +1,86 @@
+#include "desktopcall.h"
+
+#include "serviceclock.h"
+
+#include <QBuffer>
+#include <QIODevice>
+#include <QNetworkAccessManager>
+
+using namespace Qt::Literals::StringLiterals;
+
+SarnDesktopCall::SarnDesktopCall(QObject *context, Finished finished)
+    : QObject(context)
+    , m_finished(std::move(finished))
+{}
+
+SarnDesktopCall::~SarnDesktopCall()
+{
+    if (m_reply) {
+        m_reply->disconnect(this);
+        m_reply->abort();
+        m_reply->deleteLater();
+    }
+}
+
+void SarnDesktopCall::start(QNetworkAccessManager &network, SarnServiceClock &clock,
+                            QNetworkRequest request, const QByteArray &method,
+                            std::optional<QByteArray> body, std::unique_ptr<QIODevice> device,
+                            SarnHttpTimeouts timeouts, QObject *context, Finished finished)
+{
+    auto *call = new SarnDesktopCall(context, std::move(finished));
+    // A body in memory is streamed through a buffer over the same bytes, never copied.
+    if (body && !device) {
+        auto buffer = std::make_unique<QBuffer>();
+        buffer->setData(*body);
+        buffer->open(QIODevice::ReadOnly);
+        device = std::move(buffer);
+    }
+    call->m_device = std::move(device);
+    if (call->m_device)
+        request.setHeader(QNetworkRequest::ContentLengthHeader, call->m_device->size());
+    call->m_reply = network.sendCustomRequest(request, method, call->m_device.get());
+    QNetworkReply *reply = call->m_reply;
+    call->m_idle = clock.start(timeouts.idle, call, [call] { call->timeOut(); });
+    call->m_total = clock.start(timeouts.total, call, [call] { call->timeOut(); });
+    // Any byte that moves restarts the idle wait.
+    const auto moved = [call](qint64, qint64) {
+        if (call->m_idle)
+            call->m_idle->restart();
+    };
+    connect(reply, &QNetworkReply::uploadProgress, call, moved);
+    connect(reply, &QNetworkReply::downloadProgress, call, moved);
+    connect(reply, &QNetworkReply::finished, call, &SarnDesktopCall::finish);
+}
+
+void SarnDesktopCall::timeOut()
+{
+    m_timedOut = true;
+    if (m_reply)
+        m_reply->abort(); // finish() follows and reports the time-out
+}
+
+void SarnDesktopCall::finish()
+{
+    m_idle.reset();
+    m_total.reset();
+    SarnHttpOutcome outcome;
+    QNetworkReply *reply = m_reply;
+    const QVariant status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute);
+    if (m_timedOut) {
+        outcome.networkError = QNetworkReply::TimeoutError;
+        outcome.errorText = u"The request timed out."_s;
+    } else if (status.isValid()) {
+        outcome.isHTTP = true;
+        outcome.status = status.toInt();
+        outcome.body = reply->readAll();
+    } else {
+        outcome.networkError = reply->error();
+        outcome.errorText = reply->errorString();
+    }
+    reply->deleteLater();
+    m_reply.clear();
+    const Finished finished = std::move(m_finished);
+    deleteLater();
+    if (finished)
+        finished(outcome);
+}

@@ -1,0 +1,269 @@
+#include "support/servicestandin.h"
+
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QTemporaryFile>
+
+using namespace Qt::Literals::StringLiterals;
+using namespace std::chrono_literals;
+using Kind = SarnDesktopAccountError::Kind;
+
+namespace desktopaccountclient_test {
+
+class DesktopAccountClient : public sarn::test::ServiceStandInTest
+{
+protected:
+    std::optional<SarnDesktopResult<SarnDesktopAccountResponse>>
+    fetch(int limit = 8, std::optional<QString> cursor = {})
+    {
+        return run<SarnDesktopAccountResponse>(
+            [&](auto done) { client().fetchAccount(m_token, limit, cursor, &m_context, done); });
+    }
+    QJsonObject bodyOf(const SarnStandInRequest &request)
+    {
+        return QJsonDocument::fromJson(request.body).object();
+    }
+};
+
+struct RefusalCase
+{
+    int status;
+    QByteArray body;
+    Kind kind;
+    QString description;
+    bool tooLarge;
+};
+
+TEST_F(DesktopAccountClient, turnsEveryRefusalIntoItsErrorAndText)
+{
+    const QString tooLarge =
+        u"This Sarn is too large to save to My Sarns because the embedded assets put the .sarn "
+        u"over the 30 MB limit. Try a smaller video/audio file or remove some assets."_s;
+    const QList<RefusalCase> cases{
+        {401, R"({"error":"Session expired."})", Kind::Unauthorized, u"Session expired."_s, false},
+        {401, "", Kind::Unauthorized, u"This Mac session is not authorized."_s, false},
+        {401, "<html>", Kind::Unauthorized, u"This Mac session is not authorized."_s, false},
+        // An empty text would show an empty line: the default text takes its place.
+        {401, R"({"error":""})", Kind::Unauthorized, u"This Mac session is not authorized."_s,
+         false},
+        {413, R"({"error":"The Cover Image is too big."})", Kind::Server,
+         u"The Cover Image is too big."_s, false},
+        {413, R"({"error":"cover video over 60 MB"})", Kind::Server, u"cover video over 60 MB"_s,
+         false},
+        {413, "", Kind::Server, tooLarge, true},
+        {413, R"({"error":"Payload too large"})", Kind::Server, tooLarge, true},
+        {500, "", Kind::Server, u"The Sarn.Kelm account API returned status 500."_s, false},
+        {500, R"({"error":""})", Kind::Server, u"The Sarn.Kelm account API returned status 500."_s,
+         false},
+        {500, R"({"code":"boom"})", Kind::Server,
+         u"The Sarn.Kelm account API returned status 500."_s, false},
+        {300, "", Kind::Server, u"The Sarn.Kelm account API returned status 300."_s, false},
+        {404, R"({"error":"Not here","code":"missing"})", Kind::Server, u"Not here"_s, false},
+        // A success whose body lacks a required key.
+        {200, R"({"version":1})", Kind::InvalidResponse,
+         u"The Sarn.Kelm account response was unexpected."_s, false},
+        {299, "[]", Kind::InvalidResponse, u"The Sarn.Kelm account response was unexpected."_s,
+         false},
+    };
+    for (const RefusalCase &row : cases) {
+        SCOPED_TRACE(row.status);
+        SCOPED_TRACE(row.body.toStdString());
+        m_standIn.script(u"GET"_s, u"/api/desktop/me"_s,
+                         SarnStandInReply::json(row.status, row.body));
+        const auto result = fetch();
+        ASSERT_TRUE(result && !result->ok());
+        EXPECT_EQ(result->error().kind(), row.kind);
+        EXPECT_EQ(result->error().errorDescription(), row.description);
+        EXPECT_EQ(result->error().isSarnFileTooLarge(), row.tooLarge);
+    }
+}
+
+TEST_F(DesktopAccountClient, fetchesTheSnapshotWithItsQueryAndHeaders)
+{
+    auto result = fetch(8, u""_s);
+    ASSERT_TRUE(result && result->ok()) << result->error().errorDescription().toStdString();
+    EXPECT_EQ(result->value().account.clerkUserId, u"user_ada"_s);
+    EXPECT_EQ(result->value().account.library.itemLimit, 25);
+
+    // An empty cursor sends only the limit; a cursor's "+" arrives as a plus, not a space.
+    result = fetch(1, u"a+b c"_s);
+    ASSERT_TRUE(result && result->ok());
+    const auto requests = m_standIn.requests(u"GET"_s, u"/api/desktop/me"_s);
+    ASSERT_EQ(requests.size(), 2);
+    EXPECT_EQ(requests[0].query.toString(), u"limit=8"_s);
+    EXPECT_EQ(requests[1].query.queryItemValue(u"limit"_s), u"1"_s);
+    EXPECT_EQ(requests[1].query.queryItemValue(u"cursor"_s, QUrl::FullyDecoded), u"a+b c"_s);
+    EXPECT_EQ(requests[0].header("authorization"), "Bearer " + m_token.toUtf8());
+    EXPECT_EQ(requests[0].header("accept"), "application/json");
+    EXPECT_FALSE(requests[0].headers.contains("content-type"));
+    EXPECT_TRUE(m_standIn.violations().isEmpty())
+        << m_standIn.violations().join(u'\n').toStdString();
+}
+
+TEST_F(DesktopAccountClient, sendsEachOperationToItsEndpointWithItsBody)
+{
+    // Items to act on.
+    const auto saved = run<SarnDesktopMySarnMutationResponse>([&](auto done) {
+        SarnDesktopSaveInput input;
+        input.title = u"First"_s;
+        input.document = SarnDesktopSaveDocument::fromBytes(R"({"a":1})");
+        client().saveMySarn(input, m_token, &m_context, done);
+    });
+    ASSERT_TRUE(saved && saved->ok()) << saved->error().errorDescription().toStdString();
+    const QString id = saved->value().item.id;
+    m_standIn.clearLog();
+
+    const auto renamed = run<SarnDesktopMySarnMutationResponse>(
+        [&](auto done) { client().renameMySarn(m_token, id, u"Renamed"_s, &m_context, done); });
+    ASSERT_TRUE(renamed && renamed->ok());
+    EXPECT_EQ(renamed->value().item.title, u"Renamed"_s);
+    const auto copy = run<SarnDesktopMySarnMutationResponse>(
+        [&](auto done) { client().duplicateMySarn(m_token, id, &m_context, done); });
+    ASSERT_TRUE(copy && copy->ok());
+    EXPECT_NE(copy->value().item.id, id);
+    const auto link = run<SarnDesktopPublicLinkResponse>(
+        [&](auto done) { client().createPublicLink(m_token, id, &m_context, done); });
+    ASSERT_TRUE(link && link->ok());
+    EXPECT_EQ(link->value().publicSlug, id);
+    const auto synced = run<SarnDesktopMySarnsSyncResponse>(
+        [&](auto done) { client().syncMySarns(m_token, 80, 0, &m_context, done); });
+    ASSERT_TRUE(synced && synced->ok());
+    EXPECT_EQ(synced->value().items.size(), 2);
+    const auto deleted = run<SarnDesktopDone>([&](auto done) {
+        client().deleteMySarn(m_token, copy->value().item.id, &m_context, done);
+    });
+    ASSERT_TRUE(deleted && deleted->ok()); // 204 with an empty body
+
+    SarnDesktopGenerateValue value;
+    value.prompt = u"a clock"_s;
+    value.variantCount = 2;
+    const auto created = run<SarnDesktopGenerationJobEnvelope>(
+        [&](auto done) { client().createGenerationJob(m_token, value, &m_context, done); });
+    ASSERT_TRUE(created && created->ok());
+    m_clock.advance(10s); // the stand-in's job is done by now
+    const auto polled = run<SarnDesktopGenerationJobEnvelope>([&](auto done) {
+        client().fetchGenerationJob(m_token, created->value().job.id, &m_context, done);
+    });
+    ASSERT_TRUE(polled && polled->ok());
+    EXPECT_EQ(polled->value().job.status, u"completed"_s);
+    const auto dismissed = run<SarnDesktopDone>([&](auto done) {
+        client().deleteGenerationJob(m_token, created->value().job.id, &m_context, done);
+    });
+    ASSERT_TRUE(dismissed && dismissed->ok());
+    const auto gone = run<SarnDesktopDone>([&](auto done) {
+        client().deleteGenerationJob(m_token, created->value().job.id, &m_context, done);
+    });
+    ASSERT_TRUE(gone && !gone->ok());
+    EXPECT_EQ(gone->error().status(), 404);
+    SarnDesktopUpdateSarnRequest update{u"bluer"_s, u"<p>"_s, std::nullopt, std::nullopt, u"cfg"_s};
+    const auto updated = run<SarnDesktopUpdateSarnResponse>(
+        [&](auto done) { client().updateSarn(m_token, update, &m_context, done); });
+    ASSERT_TRUE(updated && updated->ok());
+    EXPECT_TRUE(updated->value().html.endsWith(u"<p>"_s));
+    const auto ticket = run<SarnDesktopSkillDownloadResponse>(
+        [&](auto done) { client().requestSkillDownloadTicket(m_token, &m_context, done); });
+    ASSERT_TRUE(ticket && ticket->ok());
+
+    struct Expected
+    {
+        QString method;
+        QString path;
+        QByteArray contentType;
+        QString body;
+    };
+    const QList<Expected> expected{
+        {u"PATCH"_s, u"/api/desktop/my-sarns/"_s + id, "application/json",
+         u"{\"title\":\"Renamed\"}"_s},
+        {u"POST"_s, u"/api/desktop/my-sarns/"_s + id + u"/duplicate"_s, "", {}},
+        {u"POST"_s, u"/api/desktop/my-sarns/"_s + id + u"/public-link"_s, "", {}},
+        {u"GET"_s, u"/api/desktop/my-sarns/sync"_s, "", {}},
+        {u"DELETE"_s, u"/api/desktop/my-sarns/"_s + copy->value().item.id, "", {}},
+        {u"POST"_s, u"/api/desktop/generation-jobs"_s, "application/json",
+         uR"({"value":{"prompt":"a clock","sessionAssets":{"fields":{},"items":[],"lastMode":"none","mode":"none","revision":0},"variantCount":2}})"_s},
+        {u"GET"_s, u"/api/desktop/generation-jobs/"_s + created->value().job.id, "", {}},
+        {u"DELETE"_s, u"/api/desktop/generation-jobs/"_s + created->value().job.id, "", {}},
+        {u"DELETE"_s, u"/api/desktop/generation-jobs/"_s + created->value().job.id, "", {}},
+        {u"POST"_s, u"/api/desktop/sarn-generator/update"_s, "application/json",
+         uR"({"cfgContext":"cfg","currentCode":"<p>","prompt":"bluer"})"_s},
+        {u"POST"_s, u"/api/desktop/skill-download-ticket"_s, "application/json", {}},
+    };
+    const auto &log = m_standIn.requests();
+    ASSERT_EQ(log.size(), expected.size());
+    for (qsizetype index = 0; index < expected.size(); ++index) {
+        SCOPED_TRACE(expected[index].path.toStdString());
+        EXPECT_EQ(log[index].method, expected[index].method);
+        EXPECT_EQ(log[index].path, expected[index].path);
+        EXPECT_EQ(log[index].header("content-type"), expected[index].contentType);
+        EXPECT_EQ(QString::fromUtf8(log[index].body), expected[index].body);
+    }
+    EXPECT_EQ(log[3].query.toString(), u"limit=80&cursor=0"_s);
+    EXPECT_TRUE(m_standIn.violations().isEmpty())
+        << m_standIn.violations().join(u'\n').toStdString();
+}
+
+TEST_F(DesktopAccountClient, escapesAnIdAsOneSegmentAndRefusesDotSegments)
+{
+    m_standIn.script(u"PATCH"_s, u".*"_s, SarnStandInReply::error(404, u"No such item."_s));
+    auto result = run<SarnDesktopMySarnMutationResponse>([&](auto done) {
+        client().renameMySarn(m_token, u"a/../../library?x#y"_s, u"T"_s, &m_context, done);
+    });
+    ASSERT_TRUE(result && !result->ok());
+    const auto requests = m_standIn.requests(u"PATCH"_s, u".*"_s);
+    ASSERT_EQ(requests.size(), 1);
+    EXPECT_EQ(requests[0].rawPath, u"/api/desktop/my-sarns/a%2F..%2F..%2Flibrary%3Fx%23y"_s);
+    EXPECT_TRUE(requests[0].query.isEmpty());
+    for (const QString &id : {u""_s, u"."_s, u".."_s}) {
+        result = run<SarnDesktopMySarnMutationResponse>(
+            [&](auto done) { client().renameMySarn(m_token, id, u"T"_s, &m_context, done); });
+        ASSERT_TRUE(result && !result->ok());
+        EXPECT_EQ(result->error().kind(), Kind::InvalidURL);
+    }
+    EXPECT_EQ(m_standIn.requests().size(), 1);
+}
+
+TEST_F(DesktopAccountClient, givesUpOnAStalledRouteAfterItsTimeOutOnTheClock)
+{
+    SarnStandInReply stall;
+    stall.stalls = true;
+    m_standIn.script(u"GET"_s, u"/api/desktop/me"_s, stall);
+    m_standIn.script(u"POST"_s, u"/api/desktop/sarn-generator/update"_s, stall);
+    std::optional<SarnDesktopResult<SarnDesktopAccountResponse>> account;
+    client().fetchAccount(m_token, 8, std::nullopt, &m_context,
+                          [&](const auto &outcome) { account = outcome; });
+    std::optional<SarnDesktopResult<SarnDesktopUpdateSarnResponse>> update;
+    client().updateSarn(m_token, {u"p"_s, u"c"_s, {}, {}, {}}, &m_context,
+                        [&](const auto &outcome) { update = outcome; });
+    ASSERT_TRUE(sarn::test::waitUntil([&] { return m_standIn.requests().size() == 2; }, 10000));
+    m_clock.advance(59s);
+    sarn::test::runEventLoop(50);
+    EXPECT_FALSE(account.has_value());
+    m_clock.advance(1s);
+    ASSERT_TRUE(sarn::test::waitUntil([&] { return account.has_value(); }, 5000));
+    ASSERT_FALSE(account->ok());
+    EXPECT_EQ(account->error().kind(), Kind::Transport);
+    EXPECT_EQ(account->error().networkError(), QNetworkReply::TimeoutError);
+    // The tool update waits 200 s since its last byte moved (its body went out at the start,
+    // or at the latest when the clock stood at 60 s).
+    m_clock.advance(139s);
+    sarn::test::runEventLoop(50);
+    EXPECT_FALSE(update.has_value());
+    m_clock.advance(61s);
+    ASSERT_TRUE(sarn::test::waitUntil([&] { return update.has_value(); }, 5000));
+    EXPECT_EQ(update->error().networkError(), QNetworkReply::TimeoutError);
+    m_standIn.releaseStalled();
+}
+
+TEST_F(DesktopAccountClient, dropsTheAnswerOfACallWhoseContextIsGone)
+{
+    auto context = std::make_unique<QObject>();
+    bool called = false;
+    client().fetchAccount(m_token, 8, std::nullopt, context.get(),
+                          [&](const auto &) { called = true; });
+    context.reset();
+    sarn::test::waitUntil([&] { return !m_standIn.requests().isEmpty(); }, 2000);
+    sarn::test::runEventLoop(200);
+    EXPECT_FALSE(called);
+}
+
+} // namespace desktopaccountclient_test

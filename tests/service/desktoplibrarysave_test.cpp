@@ -1,0 +1,209 @@
+#include "support/servicestandin.h"
+
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QRegularExpression>
+#include <QTemporaryFile>
+
+using namespace Qt::Literals::StringLiterals;
+using Kind = SarnDesktopAccountError::Kind;
+
+namespace desktoplibrarysave_test {
+
+class DesktopLibrarySave : public sarn::test::ServiceStandInTest
+{
+protected:
+    std::optional<SarnDesktopResult<SarnDesktopMySarnMutationResponse>>
+    save(SarnDesktopSaveInput input)
+    {
+        return run<SarnDesktopMySarnMutationResponse>(
+            [&](auto done) { client().saveMySarn(input, m_token, &m_context, done); }, 60000);
+    }
+    static SarnDesktopSaveInput input(QByteArray document)
+    {
+        SarnDesktopSaveInput made;
+        made.title = u"Waves"_s;
+        made.document = SarnDesktopSaveDocument::fromBytes(std::move(document));
+        return made;
+    }
+    QStringList steps() const
+    {
+        QStringList made;
+        for (const SarnStandInRequest &request : m_standIn.requests()) {
+            QString path = request.path;
+            path.replace(QRegularExpression(
+                             u"[0-9a-f]{8}-[0-9a-f]{4}-[0-9a-f]{4}-[0-9a-f]{4}-[0-9a-f]{12}"_s),
+                         u"<uuid>"_s);
+            made.append(request.method + u' ' + path);
+        }
+        return made;
+    }
+    QJsonObject bodyOf(const QString &method, const QString &path) const
+    {
+        const auto found = m_standIn.requests(method, path);
+        return found.isEmpty() ? QJsonObject()
+                               : QJsonDocument::fromJson(found.last().body).object();
+    }
+};
+
+TEST_F(DesktopLibrarySave, uploadsThenCommitsAndRenamesANewItem)
+{
+    SarnDesktopSaveInput made = input(R"({"doc":true})");
+    made.coverImage = SarnDesktopUploadMedia{"png-bytes", u"image/PNG; charset=x"_s};
+    made.coverVideo = SarnDesktopUploadMedia{"webm-bytes", u"video/webm"_s};
+    made.aspectRatio = 1.5;
+    const auto result = save(made);
+    ASSERT_TRUE(result && result->ok()) << result->error().errorDescription().toStdString();
+    EXPECT_EQ(steps(), (QStringList{
+                           u"GET /api/desktop/me"_s,
+                           u"POST /api/library/upload-token"_s,
+                           u"PUT /storage/library/user_ada/<uuid>/source.sarn"_s,
+                           u"POST /api/library/upload-token"_s,
+                           u"PUT /storage/library/user_ada/<uuid>/cover.png"_s,
+                           u"POST /api/library/upload-token"_s,
+                           u"PUT /storage/library/user_ada/<uuid>/cover.webm"_s,
+                           u"POST /api/library"_s,
+                           u"PATCH /api/desktop/my-sarns/"_s + result->value().item.id,
+                       }));
+    EXPECT_EQ(m_standIn.requests(u"GET"_s, u"/api/desktop/me"_s)[0].query.toString(), u"limit=1"_s);
+    // The cover keeps its type as given; storage gets neither the token nor accept.
+    const auto puts = m_standIn.requests(u"PUT"_s, u".*"_s);
+    EXPECT_EQ(puts[1].header("content-type"), "image/PNG; charset=x");
+    EXPECT_EQ(puts[0].body, R"({"doc":true})");
+    const QJsonObject commit = bodyOf(u"POST"_s, u"/api/library"_s);
+    const QString folder = commit.value(u"sarnBlobPath"_s).toString().chopped(12);
+    EXPECT_TRUE(folder.startsWith(u"library/user_ada/"_s));
+    EXPECT_EQ(folder.size(), 17 + 36) << folder.toStdString();
+    EXPECT_EQ(commit.value(u"coverImagePath"_s).toString(), folder + u"/cover.png"_s);
+    EXPECT_EQ(commit.value(u"coverVideoPath"_s).toString(), folder + u"/cover.webm"_s);
+    EXPECT_EQ(commit.value(u"sizeBytes"_s).toInteger(), 12);
+    EXPECT_EQ(commit.value(u"aspectRatio"_s).toDouble(), 1.5);
+    EXPECT_TRUE(m_standIn.violations().isEmpty())
+        << m_standIn.violations().join(u'\n').toStdString();
+}
+
+TEST_F(DesktopLibrarySave, updatesAnItemInItsOwnFolder)
+{
+    ASSERT_TRUE(save(input("{}"))->ok());
+    const QString id = m_standIn.webAPI().items().firstKey();
+    m_standIn.clearLog();
+    SarnDesktopSaveInput made = input(R"({"v":2})");
+    made.itemID = id;
+    ASSERT_TRUE(save(made)->ok());
+    EXPECT_EQ(m_standIn.requests(u"PUT"_s, u".*"_s)[0].path,
+              u"/storage/library/user_ada/"_s + id + u"/source.sarn"_s);
+    EXPECT_EQ(m_standIn.requests(u"PATCH"_s, u"/api/library/"_s + id).size(), 1);
+    EXPECT_EQ(m_standIn.requests(u"PATCH"_s, u"/api/desktop/my-sarns/"_s + id).size(), 1);
+}
+
+TEST_F(DesktopLibrarySave, savesADocumentOfExactlyTheLimitAndRefusesOneByteMoreUnsent)
+{
+    QByteArray document(SarnDesktopAccountClient::documentSizeLimit, 'a');
+    document[0] = '"';
+    document[document.size() - 1] = '"';
+    QTemporaryFile file;
+    ASSERT_TRUE(file.open());
+    file.write(document);
+    file.close();
+    SarnDesktopSaveInput made = input({});
+    made.document = SarnDesktopSaveDocument::fromFile(file.fileName());
+    const auto saved = save(made);
+    ASSERT_TRUE(saved && saved->ok()) << saved->error().errorDescription().toStdString();
+    const QString blob = bodyOf(u"POST"_s, u"/api/library"_s).value(u"sarnBlobPath"_s).toString();
+    EXPECT_EQ(m_standIn.webAPI().storedBlobSize(blob), SarnDesktopAccountClient::documentSizeLimit);
+
+    m_standIn.clearLog();
+    document.append(' ');
+    const auto refused = save(input(document));
+    ASSERT_TRUE(refused && !refused->ok());
+    EXPECT_EQ(refused->error().status(), 413);
+    EXPECT_TRUE(refused->error().isSarnFileTooLarge());
+    EXPECT_FALSE(refused->error().message().has_value());
+    sarn::test::runEventLoop(100);
+    EXPECT_TRUE(m_standIn.requests().isEmpty());
+}
+
+TEST_F(DesktopLibrarySave, goesInlineWithBase64CoversWhenNoUploadIsOffered)
+{
+    m_standIn.script(u"POST"_s, u"/api/library/upload-token"_s, SarnStandInReply::json(501, ""));
+    SarnDesktopSaveInput made = input(R"({"q":"\u00e9"})");
+    made.coverImage = SarnDesktopUploadMedia{"\x01\x02\x03\xff", u"image/jpeg"_s};
+    const auto result = save(made);
+    ASSERT_TRUE(result && result->ok()) << result->error().errorDescription().toStdString();
+    EXPECT_EQ(steps(), (QStringList{u"GET /api/desktop/me"_s, u"POST /api/library/upload-token"_s,
+                                    u"POST /api/desktop/my-sarns"_s}));
+    const QJsonObject body = bodyOf(u"POST"_s, u"/api/desktop/my-sarns"_s);
+    EXPECT_EQ(body.keys(), (QStringList{u"coverImageBase64"_s, u"coverImageContentType"_s,
+                                        u"sarnText"_s, u"title"_s}));
+    EXPECT_EQ(body.value(u"sarnText"_s).toString(), uR"({"q":"\u00e9"})"_s);
+    EXPECT_EQ(body.value(u"coverImageBase64"_s).toString(), u"AQID/w=="_s);
+}
+
+TEST_F(DesktopLibrarySave, sendsACoverOfAnotherTypeInlineBeforeUploadingAnything)
+{
+    SarnDesktopSaveInput made = input("{}");
+    made.coverImage = SarnDesktopUploadMedia{"GIF89a", u"image/gif"_s};
+    ASSERT_TRUE(save(made)->ok());
+    // No stored document is left behind by a save that goes another way.
+    EXPECT_EQ(steps(), QStringList{u"POST /api/desktop/my-sarns"_s});
+    EXPECT_EQ(bodyOf(u"POST"_s, u"/api/desktop/my-sarns"_s).value(u"coverImageContentType"_s),
+              u"image/gif"_s);
+}
+
+TEST_F(DesktopLibrarySave, putsExactlyTheTicketsHeadersOrElseTheContentType)
+{
+    const QString pattern = u"/api/library/upload-token"_s;
+    // The stand-in's own ticket carries no header map: the PUT says the media's type.
+    ASSERT_TRUE(save(input("{}"))->ok());
+    EXPECT_EQ(m_standIn.requests(u"PUT"_s, u".*"_s)[0].header("content-type"), "application/json");
+    m_standIn.clearLog();
+    const QString storage = m_standIn.baseURL().toString() + u"storage/elsewhere"_s;
+    m_standIn.script(
+        u"POST"_s, pattern,
+        SarnStandInReply::json(200, QJsonDocument(QJsonObject{{u"uploadUrl"_s, storage},
+                                                              {u"headers"_s, QJsonObject()}})
+                                        .toJson()));
+    m_standIn.script(u"PUT"_s, u"/storage/elsewhere"_s, SarnStandInReply::json(200, "{}"));
+    m_standIn.script(u"POST"_s, u"/api/library"_s,
+                     SarnStandInReply::json(200, R"({"id":"item-x"})"));
+    m_standIn.script(u"PATCH"_s, u"/api/desktop/my-sarns/item-x"_s,
+                     SarnStandInReply::json(200, R"({"item":{"id":"item-x","title":"Waves",
+                         "sarnUrl":"s","openUrl":"o","createdAt":"","updatedAt":""}})"));
+    ASSERT_TRUE(save(input("{}"))->ok());
+    const auto puts = m_standIn.requests(u"PUT"_s, u"/storage/elsewhere"_s);
+    ASSERT_EQ(puts.size(), 1);
+    EXPECT_FALSE(puts[0].headers.contains("content-type"));
+}
+
+TEST_F(DesktopLibrarySave, failsWithStoragesRefusalAndWithTheRenamesAfterTheCommit)
+{
+    m_standIn.script(u"PUT"_s, u"/storage/.*"_s,
+                     SarnStandInReply::error(403, u"Signature expired."_s));
+    auto result = save(input("{}"));
+    ASSERT_TRUE(result && !result->ok());
+    EXPECT_EQ(result->error().status(), 403);
+    EXPECT_EQ(result->error().errorDescription(), u"Signature expired."_s);
+    EXPECT_TRUE(m_standIn.requests(u"POST"_s, u"/api/library"_s).isEmpty());
+
+    // The document is stored once the commit answered: the failure says under which item, so
+    // a retry updates it instead of adding a second one.
+    m_standIn.script(u"PATCH"_s, u"/api/desktop/my-sarns/.*"_s,
+                     SarnStandInReply::error(500, u"Rename failed."_s));
+    result = save(input("{}"));
+    ASSERT_TRUE(result && !result->ok());
+    EXPECT_EQ(result->error().errorDescription(), u"Rename failed."_s);
+    ASSERT_TRUE(result->error().storedItemID().has_value());
+    EXPECT_TRUE(m_standIn.webAPI().items().contains(*result->error().storedItemID()));
+}
+
+TEST_F(DesktopLibrarySave, takesAnUploadAddressInTheClearAsNoUpload)
+{
+    m_standIn.script(
+        u"POST"_s, u"/api/library/upload-token"_s,
+        SarnStandInReply::json(200, R"({"uploadUrl":"http://storage.example.com/x"})"));
+    ASSERT_TRUE(save(input("{}"))->ok());
+    EXPECT_EQ(steps(), (QStringList{u"GET /api/desktop/me"_s, u"POST /api/library/upload-token"_s,
+                                    u"POST /api/desktop/my-sarns"_s}));
+}
+
+} // namespace desktoplibrarysave_test

@@ -1,0 +1,45 @@
+// sarn-service-standin [--port N]: the local stand-in of the hosted services, for trying the
+// account flows by hand. It listens on 127.0.0.1 only and prints its address, and every code the
+// sign-in service "sends", on standard output.
+#include "standin.h"
+#include "standinauth.h"
+
+#include <QCommandLineParser>
+#include <QCoreApplication>
+#include <QTextStream>
+
+using namespace Qt::Literals::StringLiterals;
+
+int main(int argc, char *argv[])
+{
+    QCoreApplication app(argc, argv);
+    QCommandLineParser parser;
+    parser.setApplicationDescription(u"Local stand-in of the hosted services (127.0.0.1 only)."_s);
+    parser.addHelpOption();
+    const QCommandLineOption portOption(u"port"_s, u"Port to listen on (0: any free one)."_s,
+                                        u"port"_s, u"0"_s);
+    parser.addOption(portOption);
+    parser.process(app);
+
+    SarnServiceStandIn standIn;
+    if (!standIn.start(quint16(parser.value(portOption).toUInt()))) {
+        QTextStream(stderr) << "sarn-service-standin: cannot listen on 127.0.0.1\n";
+        return 1;
+    }
+    QTextStream out(stdout);
+    out << "listening " << standIn.baseURL().toString() << Qt::endl;
+    out << "user ada@example.com, password \"correct horse battery\", codes 424242" << Qt::endl;
+    qsizetype printed = 0;
+    QObject::connect(&standIn, &SarnServiceStandIn::requestLogged, &app,
+                     [&](const SarnStandInRequest &request) {
+                         out << request.method << ' ' << request.path;
+                         if (!request.violation.isEmpty())
+                             out << "  refused: " << request.violation;
+                         out << Qt::endl;
+                         const auto &codes = standIn.auth().sentCodes();
+                         for (; printed < codes.size(); ++printed)
+                             out << "code for " << codes[printed].address << ": "
+                                 << codes[printed].code << Qt::endl;
+                     });
+    return app.exec();
+}
