@@ -4,6 +4,14 @@ set(SARN_UPDATE_FEED_URL "" CACHE STRING
     "Address of the software-update feed (https); empty builds an app that never checks")
 set(SARN_AUTH_PUBLISHABLE_KEY "pk_live_Tz7kWq2pLm9xRb4sNd8fHa" CACHE STRING
     "Publishable key of the hosted authentication service (public by design; never a secret key)")
+set(SARN_SERVICE_URL "" CACHE STRING
+    "Root of the hosted web API (https; http only on 127.0.0.1); empty builds a local-only app")
+set(SARN_AUTH_URL "" CACHE STRING
+    "Root of the hosted sign-in service; empty: the web API's root")
+set(SARN_SITE_URL "" CACHE STRING
+    "The product web site, whose terms-of-use and privacy-policy pages the account sheet links")
+set(SARN_DESKTOP_KEY "" CACHE STRING
+    "The gallery's desktop key: a public client identifier, never a secret; empty in tests")
 set(SARN_BUILD_VERSION "1" CACHE STRING
     "Build number of the app, compared with the update feed's versions as dotted numbers")
 
@@ -17,6 +25,10 @@ endfunction()
 
 sarn_c_string_literal(SARN_UPDATE_FEED_URL_LITERAL "${SARN_UPDATE_FEED_URL}")
 sarn_c_string_literal(SARN_AUTH_PUBLISHABLE_KEY_LITERAL "${SARN_AUTH_PUBLISHABLE_KEY}")
+sarn_c_string_literal(SARN_SERVICE_URL_LITERAL "${SARN_SERVICE_URL}")
+sarn_c_string_literal(SARN_AUTH_URL_LITERAL "${SARN_AUTH_URL}")
+sarn_c_string_literal(SARN_SITE_URL_LITERAL "${SARN_SITE_URL}")
+sarn_c_string_literal(SARN_DESKTOP_KEY_LITERAL "${SARN_DESKTOP_KEY}")
 sarn_c_string_literal(SARN_VERSION_LITERAL "${PROJECT_VERSION}")
 sarn_c_string_literal(SARN_BUILD_VERSION_LITERAL "${SARN_BUILD_VERSION}")
 

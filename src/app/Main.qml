@@ -1,6 +1,7 @@
 import QtQuick
 import QtQuick.Controls
 import QtQuick.Dialogs
+import Sarn.Account
 import Sarn.Chrome
 import Sarn.Sidebar
 import Sarn.Viewer
@@ -140,6 +141,15 @@ ApplicationWindow {
         notice: content.errorNotice
         lane: window.layout.noticeLane
         suppressed: content.isSarnFullscreen
+    }
+
+    // The account sheet over everything, while the window's account shows it.
+    Loader {
+        objectName: "accountSheetLoader"
+        anchors.fill: parent
+        z: 20
+        active: content.account !== null && content.account.isAccountAuthPresented
+        sourceComponent: AccountSheet { sheet: content.account.sheet }
     }
 
     // Escape dismisses the notice before it reaches anything else.

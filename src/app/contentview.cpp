@@ -3,6 +3,7 @@
 #include "contentviewadapters.h"
 #include "viewerresources.h"
 
+#include <account/accountservices.h>
 #include <app/capture/capturerecordingcontroller.h>
 #include <app/documents/documentflows.h>
 #include <app/documents/documentinfo.h>
@@ -51,6 +52,23 @@
 #include <QQmlEngine>
 
 using namespace Qt::Literals::StringLiterals;
+
+namespace {
+
+// A file handed to the window opens once somebody is signed in.
+class AccountOpenGate : public DocumentOpenGate
+{
+public:
+    explicit AccountOpenGate(WindowAccount &account)
+        : m_account(account)
+    {}
+    bool admitsOpen() override { return m_account.admitsOpen(); }
+
+private:
+    WindowAccount &m_account;
+};
+
+} // namespace
 
 ContentView::ContentView(SarnPreferencesStore &preferences,
                          std::optional<SarnStandaloneAppConfiguration> packageConfiguration,
@@ -101,6 +119,20 @@ ContentView::ContentView(SarnPreferencesStore &preferences,
     m_commands->add(C::SaveAs, {notStandalone, primary},
                     [&flows](const QUrl &) { flows.saveDocument(true); });
     m_commands->add(C::Reload, {document}, [&flows](const QUrl &) { flows.reloadDocument(); });
+    // With a hosted service configured, opening a document waits for a signed-in account; a
+    // local-only run opens at once and offers no account command (the menu says why).
+    if (SarnAccountServices *services = SarnAccountServices::shared();
+        services && !isStandaloneMode()) {
+        m_account = new WindowAccount(services->auth(), services->webAPI(),
+                                      services->settings().siteURL, this);
+        m_openGate = std::make_unique<AccountOpenGate>(*m_account);
+        flows.setOpenGate(m_openGate.get());
+        connect(m_account, &WindowAccount::pendingOpenAdmitted, m_flows.get(),
+                &DocumentFileFlows::resumePendingOpen);
+        connect(m_account, &WindowAccount::pendingOpenDropped, m_flows.get(),
+                &DocumentFileFlows::dropPendingOpen);
+        m_commands->add(C::Account, {}, [this](const QUrl &) { m_account->presentAccountSheet(); });
+    }
     // A document loaded from a file grows the window that shows it.
     connect(m_flows.get(), &DocumentFileFlows::documentLoaded, this,
             [this](bool preservesWindowFrame) {
@@ -305,6 +337,8 @@ QVariantList ContentView::menus() const
         inputs.canSaveToMySarns = settings.canSaveToMySarns();
     }
     inputs.recentFilesJSON = m_preferences.recentFilesStorage();
+    if (!m_account)
+        inputs.accountUnavailableReason = SarnAccountServices::unavailableReason();
     m_menus = sarn::menusToVariant(sarn::commandMenus(inputs));
     return *m_menus;
 }

@@ -6,8 +6,10 @@
 // of its lines wire them to one another and to the QML that creates the window.
 #pragma once
 
+#include <account/windowaccount.h>
 #include <app/capture/windowcapture.h>
 #include <app/documents/documentinfo.h>
+#include <app/documents/documentopengate.h>
 #include <app/overlays/overlayoptionspanel.h>
 #include <app/overlays/overlaytools.h>
 #include <app/shell/commandregistry.h>
@@ -95,6 +97,8 @@ class ContentView : public QObject
     Q_PROPERTY(NativeOverlayOptionsPanel *overlayOptions READ overlayOptions CONSTANT)
     // The overlay toolbar, the layers popover and the canvas context menu.
     Q_PROPERTY(OverlayTools *overlayTools READ overlayTools CONSTANT)
+    // The window's account and its sheet; none in a local-only run or a standalone package.
+    Q_PROPERTY(WindowAccount *account READ account CONSTANT)
     // clang-format on
 
 public:
@@ -141,6 +145,7 @@ public:
     // The progress of a save to the library or of a public link, shown by the bar's pill.
     AccountSaveProgress &accountSaveProgress() const { return *m_accountSaveProgress; }
     NativeOverlayOptionsPanel *overlayOptions() const { return m_overlayOptions.get(); }
+    WindowAccount *account() const { return m_account; }
     // Opens the document info popover for the open local or gallery document.
     Q_INVOKABLE void presentDocumentInfo();
 
@@ -258,5 +263,7 @@ private:
     RendererView *m_rendererView = nullptr;
     SarnWindowFileDropReceiver *m_dropReceiver = nullptr;
     QPointer<QQuickWindow> m_window;
+    WindowAccount *m_account = nullptr;
+    std::unique_ptr<DocumentOpenGate> m_openGate;
     bool m_isDrainingQueue = false;
 };

@@ -73,6 +73,7 @@ void SarnDesktopCall::finish()
         outcome.isHTTP = true;
         outcome.status = status.toInt();
         outcome.body = reply->readAll();
+        outcome.headers = reply->rawHeaderPairs();
     } else {
         outcome.networkError = reply->error();
         outcome.errorText = reply->errorString();

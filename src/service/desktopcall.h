@@ -26,6 +26,7 @@ struct SarnHttpOutcome
     bool isHTTP = false;
     int status = 0;
     QByteArray body;
+    QList<QNetworkReply::RawHeaderPair> headers;
     QNetworkReply::NetworkError networkError = QNetworkReply::NoError;
     QString errorText; // the transport's words when it failed
 };

@@ -30,6 +30,15 @@ public:
     LogCapture(const LogCapture &) = delete;
     LogCapture &operator=(const LogCapture &) = delete;
 
+    // Every message, of any category and type, in order.
+    QStringList allMessages() const
+    {
+        QStringList found;
+        for (const Line &line : lines())
+            found.append(line.message);
+        return found;
+    }
+
     // The messages of one category and type, in order.
     QStringList messages(const QString &category, QtMsgType type) const
     {

@@ -1,5 +1,7 @@
 #include "documentflows.h"
 
+#include "documentopengate.h"
+
 #include <app/shell/openurlqueue.h>
 #include <app/shell/sarnfileurl.h>
 #include <app/window/fileflowhost.h>
@@ -106,7 +108,7 @@ void DocumentFileFlows::processQueuedOpenURLs()
 
 void DocumentFileFlows::openPendingExternalFile()
 {
-    if (!m_pendingOpen)
+    if (!m_pendingOpen || (m_openGate && !m_openGate->admitsOpen()))
         return;
     const PendingExternalSarnOpen pending = *std::exchange(m_pendingOpen, std::nullopt);
     if (!SecurityScopedFileAccess::fileExists(pending.resolvedURL)) {

@@ -37,6 +37,7 @@
 #include <optional>
 
 class FileFlowHost;
+class DocumentOpenGate;
 class SarnPreferencesStore;
 
 // A file handed to the window, waiting for its turn to open.
@@ -76,6 +77,11 @@ public:
         return m_pendingOpen;
     }
     void openDroppedFileURL(const QUrl &url);
+    // A file handed over waits at this gate before it opens; none: it opens at once.
+    void setOpenGate(DocumentOpenGate *gate) { m_openGate = gate; }
+    // The gate lets the waiting file open, or drops it.
+    void resumePendingOpen() { openPendingExternalFile(); }
+    void dropPendingOpen() { m_pendingOpen.reset(); }
     void reloadDocument();
     // Where the open panel starts: the open local document's folder, else the folder of the
     // file last chosen in this window's panels, else that of the most recent file; empty for
@@ -149,6 +155,7 @@ private:
     OpenDocumentFile m_file;
     DocumentPanelFolders m_panelFolders;
     const DocumentFlowsContext m_context;
+    DocumentOpenGate *m_openGate = nullptr;
     std::optional<PendingExternalSarnOpen> m_pendingOpen;
     DocumentLoadWatch m_loadWatch;
     DocumentLoader m_loader;

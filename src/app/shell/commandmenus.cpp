@@ -39,6 +39,14 @@ SarnMenuItem quitItem(const SarnCommandMenuInputs &inputs)
     return item(inputs, u"Quit"_s, {}, sarn::quitShortcut(), C::Quit);
 }
 
+// A disabled item says why it is off.
+SarnMenuItem withReason(SarnMenuItem made, const QString &reason)
+{
+    if (!made.enabled && !reason.isEmpty())
+        made.toolTip = reason;
+    return made;
+}
+
 QList<SarnMenuItem> fileItems(const SarnCommandMenuInputs &inputs)
 {
     SarnMenuItem openRecent = item(u"Open Recent"_s, u"clock.arrow.circlepath"_s, {}, {});
@@ -50,8 +58,9 @@ QList<SarnMenuItem> fileItems(const SarnCommandMenuInputs &inputs)
         SarnMenuItem::separator(),
         item(inputs, u"Save"_s, u"square.and.arrow.down"_s, u"Ctrl+S"_s, C::Save),
         item(inputs, u"Save As..."_s, u"doc.badge.plus"_s, u"Ctrl+Shift+S"_s, C::SaveAs),
-        item(inputs, u"Save to My Sarns"_s, u"icloud.and.arrow.up"_s, u"Ctrl+Alt+S"_s,
-             C::SaveToMySarns, inputs.canSaveToMySarns.value_or(false)),
+        withReason(item(inputs, u"Save to My Sarns"_s, u"icloud.and.arrow.up"_s, u"Ctrl+Alt+S"_s,
+                        C::SaveToMySarns, inputs.canSaveToMySarns.value_or(false)),
+                   inputs.accountUnavailableReason),
         item(inputs, u"Save Local File..."_s, u"externaldrive"_s, {}, C::SaveAs,
              inputs.canSaveLocalFile.value_or(false)),
         SarnMenuItem::separator(),
@@ -127,7 +136,9 @@ QList<SarnMenuItem> helpItems(const SarnCommandMenuInputs &inputs)
     const QString appName = standalone ? standalone->appName : u"Sarn.Kelm"_s;
     QList<SarnMenuItem> items{item(inputs, u"About "_s + appName, {}, {}, C::About)};
     if (!standalone)
-        items << item(inputs, u"Check for Updates..."_s, {}, {}, C::CheckForUpdates);
+        items << item(inputs, u"Check for Updates..."_s, {}, {}, C::CheckForUpdates)
+              << withReason(item(inputs, u"Account..."_s, u"person.crop.circle"_s, {}, C::Account),
+                            inputs.accountUnavailableReason);
     return items;
 }
 

@@ -54,6 +54,9 @@ struct SarnCommandMenuInputs
     // The focused main window's values; absent when none is focused or it published none.
     std::optional<bool> canSaveLocalFile;
     std::optional<bool> canSaveToMySarns;
+    // Why the account and cloud commands are off in this run (no hosted service); empty when
+    // one is configured.
+    QString accountUnavailableReason;
     // The stored recent-files text ("SarnViewerRecentSarnFiles").
     QString recentFilesJSON = QStringLiteral("[]");
 

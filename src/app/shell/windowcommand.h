@@ -33,6 +33,8 @@ enum class WindowCommand {
     LivePreviewWindow,
     About,
     CheckForUpdates,
+    // Shows the account sheet.
+    Account,
     // Closes the windows, each after the save question, and ends the application.
     Quit,
 };

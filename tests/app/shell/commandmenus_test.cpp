@@ -102,7 +102,7 @@ TEST(CommandMenus, laysOutEveryMenuInOrderOutsideStandaloneMode)
     EXPECT_EQ(itemTitles(itemsOf(menus, u"Window"_s)),
               (QStringList{u"Reload Sarn"_s, u"Manage Controls"_s, u"Sarn Full Screen"_s}));
     EXPECT_EQ(itemTitles(itemsOf(menus, u"Help"_s)),
-              (QStringList{u"About Sarn.Kelm"_s, u"Check for Updates..."_s}));
+              (QStringList{u"About Sarn.Kelm"_s, u"Check for Updates..."_s, u"Account..."_s}));
 }
 
 TEST(CommandMenus, givesEachItemItsSymbolShortcutAndCommand)

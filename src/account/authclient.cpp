@@ -1,0 +1,376 @@
+#include "authclient.h"
+
+#include "authcredentialstore.h"
+
+#include <service/serviceclock.h>
+
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QNetworkAccessManager>
+#include <QPointer>
+
+using namespace Qt::Literals::StringLiterals;
+using namespace std::chrono_literals;
+
+namespace {
+
+std::optional<AuthError> serviceError(const SarnHttpOutcome &outcome)
+{
+    if (!outcome.isHTTP) {
+        if (outcome.networkError == QNetworkReply::NoError)
+            return AuthError::client(u"The sign-in service's answer was unexpected."_s);
+        return AuthError::client(outcome.errorText);
+    }
+    if (outcome.status >= 200 && outcome.status <= 299)
+        return std::nullopt;
+    const QJsonObject body = QJsonDocument::fromJson(outcome.body).object();
+    const QJsonObject first = body.value(u"errors"_s).toArray().first().toObject();
+    const QJsonValue code = first.value(u"code"_s);
+    if (!code.isString())
+        return AuthError::client(u"The sign-in service returned status "_s +
+                                 QString::number(outcome.status) + u"."_s);
+    const auto text = [&first](const QString &key) -> std::optional<QString> {
+        const QJsonValue value = first.value(key);
+        return value.isString() ? std::optional<QString>(value.toString()) : std::nullopt;
+    };
+    return AuthError::service(code.toString(), text(u"message"_s), text(u"long_message"_s));
+}
+
+// When a token stops working: the "exp" of its payload, in milliseconds.
+std::optional<qint64> tokenExpiry(const QString &jwt)
+{
+    const QStringList parts = jwt.split(u'.');
+    if (parts.size() != 3)
+        return std::nullopt;
+    const QByteArray payload = QByteArray::fromBase64(
+        parts[1].toLatin1(), QByteArray::Base64UrlEncoding | QByteArray::OmitTrailingEquals);
+    const QJsonValue exp = QJsonDocument::fromJson(payload).object().value(u"exp"_s);
+    if (!exp.isDouble())
+        return std::nullopt;
+    return qint64(exp.toDouble()) * 1000;
+}
+
+QString strategyOf(AuthClient::SecondFactorKind kind)
+{
+    switch (kind) {
+    case AuthClient::SecondFactorKind::PhoneCode:
+        return u"phone_code"_s;
+    case AuthClient::SecondFactorKind::EmailCode:
+        return u"email_code"_s;
+    case AuthClient::SecondFactorKind::AuthenticatorCode:
+        return u"totp"_s;
+    case AuthClient::SecondFactorKind::BackupCode:
+        return u"backup_code"_s;
+    }
+    return {};
+}
+
+QUrlQuery form(std::initializer_list<std::pair<QString, QString>> fields)
+{
+    QUrlQuery made;
+    for (const auto &[name, value] : fields)
+        made.addQueryItem(name, QString::fromLatin1(QUrl::toPercentEncoding(value)));
+    return made;
+}
+
+QString segment(const QString &id)
+{
+    return QString::fromLatin1(QUrl::toPercentEncoding(id));
+}
+
+} // namespace
+
+AuthClient::AuthClient(QUrl baseURL, QNetworkAccessManager &network, SarnServiceClock &clock,
+                       AuthCredentialStore &credentials, QObject *parent)
+    : QObject(parent)
+    , m_baseURL(std::move(baseURL))
+    , m_network(network)
+    , m_clock(clock)
+    , m_credentials(credentials)
+{}
+
+AuthClient::~AuthClient() = default;
+
+void AuthClient::call(
+    const QByteArray &method, const QString &path, const QUrlQuery &fields,
+    std::function<void(const std::optional<AuthError> &, const QJsonObject &)> done)
+{
+    QUrl url = m_baseURL;
+    QString base = url.path(QUrl::FullyEncoded);
+    if (!base.endsWith(u'/'))
+        base += u'/';
+    url.setPath(base + path, QUrl::StrictMode);
+    if (method == "GET" && !fields.isEmpty()) {
+        url.setQuery(fields);
+    }
+    QNetworkRequest request(url);
+    request.setAttribute(QNetworkRequest::CacheLoadControlAttribute,
+                         QNetworkRequest::AlwaysNetwork);
+    request.setAttribute(QNetworkRequest::RedirectPolicyAttribute,
+                         QNetworkRequest::ManualRedirectPolicy);
+    request.setTransferTimeout(0);
+    request.setRawHeader("accept", "application/json");
+    if (m_credential)
+        request.setRawHeader("authorization", m_credential->toUtf8());
+    std::optional<QByteArray> body;
+    if (method != "GET" && method != "DELETE") {
+        request.setRawHeader("content-type", "application/x-www-form-urlencoded");
+        body = fields.toString(QUrl::FullyEncoded).toUtf8();
+    }
+    const quint64 epoch = m_epoch;
+    SarnDesktopCall::start(m_network, m_clock, request, method, body, nullptr, {60s, 600s}, this,
+                           [this, epoch, done = std::move(done)](const SarnHttpOutcome &outcome) {
+                               takeOutcome(epoch, outcome, done);
+                           });
+}
+
+void AuthClient::takeOutcome(
+    quint64 epoch, const SarnHttpOutcome &outcome,
+    const std::function<void(const std::optional<AuthError> &, const QJsonObject &)> &done)
+{
+    if (epoch != m_epoch) {
+        done(AuthError::client(u"The signed-in account changed while this step ran."_s), {});
+        return;
+    }
+    for (const auto &header : outcome.headers) {
+        if (header.first.toLower() != "authorization" || header.second.isEmpty())
+            continue;
+        const QString credential = QString::fromUtf8(header.second);
+        if (credential != m_credential) {
+            m_credential = credential;
+            m_credentials.save(credential);
+        }
+    }
+    if (const auto error = serviceError(outcome)) {
+        done(error, {});
+        return;
+    }
+    const QJsonObject body = QJsonDocument::fromJson(outcome.body).object();
+    if (body.value(u"client"_s).isObject())
+        applyClient(body.value(u"client"_s).toObject());
+    // A token's answer is the record itself; every other one wraps it beside the client.
+    done(std::nullopt, body.contains(u"response"_s) ? body.value(u"response"_s).toObject() : body);
+}
+
+void AuthClient::applyClient(const QJsonObject &client)
+{
+    const QJsonValue active = client.value(u"last_active_session_id"_s);
+    std::optional<AuthSession> session;
+    std::optional<AuthUser> user;
+    if (active.isString()) {
+        for (const QJsonValue &entry : client.value(u"sessions"_s).toArray()) {
+            const QJsonObject object = entry.toObject();
+            if (object.value(u"id"_s).toString() != active.toString())
+                continue;
+            user = AuthUser::fromObject(object.value(u"user"_s).toObject());
+            if (user)
+                session = AuthSession{active.toString()};
+        }
+    }
+    setSignedIn(std::move(user), std::move(session));
+}
+
+void AuthClient::setSignedIn(std::optional<AuthUser> user, std::optional<AuthSession> session)
+{
+    const bool userIDChanged = (m_user ? m_user->id : QString()) != (user ? user->id : QString());
+    const bool userChanged = m_user != user;
+    const bool sessionChanged = m_session != session;
+    if (userIDChanged) {
+        ++m_epoch;
+        m_token.reset();
+    }
+    m_user = std::move(user);
+    m_session = std::move(session);
+    if (sessionChanged)
+        Q_EMIT currentSessionChanged();
+    if (userChanged)
+        Q_EMIT currentUserChanged();
+}
+
+void AuthClient::restore(AuthCallback<AuthDone> done)
+{
+    m_credentials.load(this, [this, done = std::move(done)](std::optional<QString> credential) {
+        if (credential && !credential->isEmpty())
+            m_credential = credential;
+        call("GET", u"v1/client"_s, {},
+             [done](const std::optional<AuthError> &error, const QJsonObject &) {
+                 if (error)
+                     done(*error);
+                 else
+                     done(AuthDone{});
+             });
+    });
+}
+
+template<class Attempt>
+void AuthClient::attemptCall(const QString &path, const QUrlQuery &fields,
+                             AuthCallback<Attempt> done)
+{
+    call("POST", path, fields,
+         [done = std::move(done)](const std::optional<AuthError> &error,
+                                  const QJsonObject &response) {
+             if (error) {
+                 done(*error);
+                 return;
+             }
+             if (auto attempt = Attempt::fromObject(response))
+                 done(*attempt);
+             else
+                 done(AuthError::client(u"The sign-in service's answer was unexpected."_s));
+         });
+}
+
+void AuthClient::signInWithEmailCode(const QString &identifier,
+                                     AuthCallback<AuthSignInAttempt> done)
+{
+    attemptCall<AuthSignInAttempt>(
+        u"v1/client/sign_ins"_s,
+        form({{u"identifier"_s, identifier}, {u"strategy"_s, u"email_code"_s}}), std::move(done));
+}
+
+void AuthClient::createSignIn(const QString &identifier, AuthCallback<AuthSignInAttempt> done)
+{
+    attemptCall<AuthSignInAttempt>(u"v1/client/sign_ins"_s, form({{u"identifier"_s, identifier}}),
+                                   std::move(done));
+}
+
+void AuthClient::attemptPassword(const AuthSignInAttempt &attempt, const QString &password,
+                                 AuthCallback<AuthSignInAttempt> done)
+{
+    attemptCall<AuthSignInAttempt>(
+        u"v1/client/sign_ins/"_s + segment(attempt.id) + u"/attempt_first_factor"_s,
+        form({{u"strategy"_s, u"password"_s}, {u"password"_s, password}}), std::move(done));
+}
+
+void AuthClient::attemptFirstFactorCode(const AuthSignInAttempt &attempt, const QString &code,
+                                        AuthCallback<AuthSignInAttempt> done)
+{
+    attemptCall<AuthSignInAttempt>(
+        u"v1/client/sign_ins/"_s + segment(attempt.id) + u"/attempt_first_factor"_s,
+        form({{u"strategy"_s, u"email_code"_s}, {u"code"_s, code}}), std::move(done));
+}
+
+void AuthClient::prepareEmailCodeFirstFactor(const AuthSignInAttempt &attempt,
+                                             AuthCallback<AuthSignInAttempt> done)
+{
+    attemptCall<AuthSignInAttempt>(
+        u"v1/client/sign_ins/"_s + segment(attempt.id) + u"/prepare_first_factor"_s,
+        form({{u"strategy"_s, u"email_code"_s},
+              {u"email_address_id"_s, attempt.emailCodeAddressId.value_or(QString())}}),
+        std::move(done));
+}
+
+void AuthClient::preparePhoneCodeSecondFactor(const AuthSignInAttempt &attempt,
+                                              const QString &phoneNumberId,
+                                              AuthCallback<AuthSignInAttempt> done)
+{
+    attemptCall<AuthSignInAttempt>(
+        u"v1/client/sign_ins/"_s + segment(attempt.id) + u"/prepare_second_factor"_s,
+        form({{u"strategy"_s, u"phone_code"_s}, {u"phone_number_id"_s, phoneNumberId}}),
+        std::move(done));
+}
+
+void AuthClient::prepareEmailCodeSecondFactor(const AuthSignInAttempt &attempt,
+                                              const QString &emailAddressId,
+                                              AuthCallback<AuthSignInAttempt> done)
+{
+    attemptCall<AuthSignInAttempt>(
+        u"v1/client/sign_ins/"_s + segment(attempt.id) + u"/prepare_second_factor"_s,
+        form({{u"strategy"_s, u"email_code"_s}, {u"email_address_id"_s, emailAddressId}}),
+        std::move(done));
+}
+
+void AuthClient::attemptSecondFactor(const AuthSignInAttempt &attempt, SecondFactorKind kind,
+                                     const QString &code, AuthCallback<AuthSignInAttempt> done)
+{
+    attemptCall<AuthSignInAttempt>(
+        u"v1/client/sign_ins/"_s + segment(attempt.id) + u"/attempt_second_factor"_s,
+        form({{u"strategy"_s, strategyOf(kind)}, {u"code"_s, code}}), std::move(done));
+}
+
+void AuthClient::signUp(const QString &emailAddress, const QString &firstName,
+                        const QString &lastName, bool legalAccepted,
+                        AuthCallback<AuthSignUpAttempt> done)
+{
+    attemptCall<AuthSignUpAttempt>(
+        u"v1/client/sign_ups"_s,
+        form({{u"email_address"_s, emailAddress},
+              {u"first_name"_s, firstName},
+              {u"last_name"_s, lastName},
+              {u"legal_accepted"_s, legalAccepted ? u"true"_s : u"false"_s}}),
+        std::move(done));
+}
+
+void AuthClient::sendEmailCode(const AuthSignUpAttempt &attempt,
+                               AuthCallback<AuthSignUpAttempt> done)
+{
+    attemptCall<AuthSignUpAttempt>(u"v1/client/sign_ups/"_s + segment(attempt.id) +
+                                       u"/prepare_verification"_s,
+                                   form({{u"strategy"_s, u"email_code"_s}}), std::move(done));
+}
+
+void AuthClient::attemptEmailCode(const AuthSignUpAttempt &attempt, const QString &code,
+                                  AuthCallback<AuthSignUpAttempt> done)
+{
+    attemptCall<AuthSignUpAttempt>(
+        u"v1/client/sign_ups/"_s + segment(attempt.id) + u"/attempt_verification"_s,
+        form({{u"strategy"_s, u"email_code"_s}, {u"code"_s, code}}), std::move(done));
+}
+
+void AuthClient::setActiveSession(const QString &sessionId, AuthCallback<AuthDone> done)
+{
+    call("POST", u"v1/client/sessions/"_s + segment(sessionId) + u"/touch"_s, {},
+         [done = std::move(done)](const std::optional<AuthError> &error, const QJsonObject &) {
+             if (error)
+                 done(*error);
+             else
+                 done(AuthDone{});
+         });
+}
+
+void AuthClient::getToken(AuthCallback<std::optional<QString>> done)
+{
+    if (!m_session) {
+        done(std::optional<QString>());
+        return;
+    }
+    const QString sessionId = m_session->id;
+    if (m_token && m_token->sessionId == sessionId &&
+        m_token->expiresMs - m_clock.nowMs() > 10'000) {
+        done(std::optional<QString>(m_token->jwt));
+        return;
+    }
+    call("POST", u"v1/client/sessions/"_s + segment(sessionId) + u"/tokens"_s, {},
+         [this, sessionId, done = std::move(done)](const std::optional<AuthError> &error,
+                                                   const QJsonObject &response) {
+             if (error) {
+                 done(*error);
+                 return;
+             }
+             const QJsonValue jwt = response.value(u"jwt"_s);
+             if (!jwt.isString() || jwt.toString().isEmpty()) {
+                 done(std::optional<QString>());
+                 return;
+             }
+             if (const auto expires = tokenExpiry(jwt.toString()))
+                 m_token = CachedToken{sessionId, jwt.toString(), *expires};
+             done(std::optional<QString>(jwt.toString()));
+         });
+}
+
+void AuthClient::signOut(AuthCallback<AuthDone> done)
+{
+    // Every reply still on its way belongs to the account that is leaving.
+    ++m_epoch;
+    m_token.reset();
+    call(
+        "DELETE", u"v1/client/sessions"_s, {},
+        [this, done = std::move(done)](const std::optional<AuthError> &error, const QJsonObject &) {
+            if (error) {
+                done(*error);
+                return;
+            }
+            setSignedIn(std::nullopt, std::nullopt);
+            done(AuthDone{});
+        });
+}

@@ -1,0 +1,136 @@
+// The app's client of the hosted sign-in service, over its HTTP API: the signed-in user and
+// session (observable), e-mail-code and password sign-in, second factors, sign-up with an
+// e-mail code, activating a session, short-lived session tokens and sign-out.
+//
+// The service knows this computer by a device credential it hands out on the first call and
+// takes back on every later one; the client keeps it in the credential store (the desktop's
+// Secret Service) and restores the signed-in state from it at start. Session tokens live in
+// memory only, reused until 10 s before they expire. Nothing the service sends or the user types
+// is logged. A reply to a call that started before a sign-out or a change of user changes
+// nothing: the call fails instead.
+#pragma once
+
+#include "authrecords.h"
+
+#include <service/desktopcall.h>
+
+#include <QObject>
+#include <QUrl>
+#include <QUrlQuery>
+
+#include <functional>
+#include <optional>
+#include <variant>
+
+class AuthCredentialStore;
+class QNetworkAccessManager;
+class SarnServiceClock;
+
+template<class Record>
+class AuthResult
+{
+public:
+    AuthResult(Record record)
+        : m_value(std::move(record))
+    {}
+    AuthResult(AuthError error)
+        : m_value(std::move(error))
+    {}
+    bool ok() const { return std::holds_alternative<Record>(m_value); }
+    const Record &value() const { return std::get<Record>(m_value); }
+    const AuthError &error() const { return std::get<AuthError>(m_value); }
+
+private:
+    std::variant<Record, AuthError> m_value;
+};
+
+template<class Record>
+using AuthCallback = std::function<void(const AuthResult<Record> &)>;
+
+struct AuthDone
+{
+    bool operator==(const AuthDone &) const = default;
+};
+
+class AuthClient : public QObject
+{
+    Q_OBJECT
+
+public:
+    // The kinds of code a second factor is verified with.
+    enum class SecondFactorKind { PhoneCode, EmailCode, AuthenticatorCode, BackupCode };
+
+    // baseURL: the sign-in service's root (https, or http on loopback). All three must outlive
+    // the client.
+    AuthClient(QUrl baseURL, QNetworkAccessManager &network, SarnServiceClock &clock,
+               AuthCredentialStore &credentials, QObject *parent = nullptr);
+    ~AuthClient() override;
+
+    const std::optional<AuthUser> &currentUser() const { return m_user; }
+    const std::optional<AuthSession> &currentSession() const { return m_session; }
+
+    // Reads the stored credential and the signed-in state it stands for.
+    void restore(AuthCallback<AuthDone> done);
+
+    void signInWithEmailCode(const QString &identifier, AuthCallback<AuthSignInAttempt> done);
+    void createSignIn(const QString &identifier, AuthCallback<AuthSignInAttempt> done);
+    void attemptPassword(const AuthSignInAttempt &attempt, const QString &password,
+                         AuthCallback<AuthSignInAttempt> done);
+    void attemptFirstFactorCode(const AuthSignInAttempt &attempt, const QString &code,
+                                AuthCallback<AuthSignInAttempt> done);
+    void prepareEmailCodeFirstFactor(const AuthSignInAttempt &attempt,
+                                     AuthCallback<AuthSignInAttempt> done);
+    void preparePhoneCodeSecondFactor(const AuthSignInAttempt &attempt,
+                                      const QString &phoneNumberId,
+                                      AuthCallback<AuthSignInAttempt> done);
+    void prepareEmailCodeSecondFactor(const AuthSignInAttempt &attempt,
+                                      const QString &emailAddressId,
+                                      AuthCallback<AuthSignInAttempt> done);
+    void attemptSecondFactor(const AuthSignInAttempt &attempt, SecondFactorKind kind,
+                             const QString &code, AuthCallback<AuthSignInAttempt> done);
+    // legalAccepted is sent as given: the sign-up form shows the terms beside its button.
+    void signUp(const QString &emailAddress, const QString &firstName, const QString &lastName,
+                bool legalAccepted, AuthCallback<AuthSignUpAttempt> done);
+    void sendEmailCode(const AuthSignUpAttempt &attempt, AuthCallback<AuthSignUpAttempt> done);
+    void attemptEmailCode(const AuthSignUpAttempt &attempt, const QString &code,
+                          AuthCallback<AuthSignUpAttempt> done);
+    // Afterwards the current session and user are the created ones.
+    void setActiveSession(const QString &sessionId, AuthCallback<AuthDone> done);
+    // A token of the current session, none when the service gives none.
+    void getToken(AuthCallback<std::optional<QString>> done);
+    // Ends every session of this computer; afterwards there is no current user.
+    void signOut(AuthCallback<AuthDone> done);
+
+Q_SIGNALS:
+    void currentUserChanged();
+    void currentSessionChanged();
+
+private:
+    using Parse = std::function<void(const QJsonObject &response)>;
+    void call(const QByteArray &method, const QString &path, const QUrlQuery &form,
+              std::function<void(const std::optional<AuthError> &, const QJsonObject &)> done);
+    template<class Attempt>
+    void attemptCall(const QString &path, const QUrlQuery &form, AuthCallback<Attempt> done);
+    void takeOutcome(
+        quint64 epoch, const SarnHttpOutcome &outcome,
+        const std::function<void(const std::optional<AuthError> &, const QJsonObject &)> &done);
+    void applyClient(const QJsonObject &client);
+    void setSignedIn(std::optional<AuthUser> user, std::optional<AuthSession> session);
+
+    QUrl m_baseURL;
+    QNetworkAccessManager &m_network;
+    SarnServiceClock &m_clock;
+    AuthCredentialStore &m_credentials;
+    std::optional<QString> m_credential;
+    std::optional<AuthUser> m_user;
+    std::optional<AuthSession> m_session;
+    // Moves on at every sign-out and change of user: replies of calls from before are void.
+    quint64 m_epoch = 0;
+    struct CachedToken
+    {
+        QString sessionId;
+        QString jwt;
+        qint64 expiresMs = 0;
+    };
+    std::optional<CachedToken> m_token;
+};

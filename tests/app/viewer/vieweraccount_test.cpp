@@ -1,0 +1,156 @@
+#include "support/logcapture.h"
+#include "support/quickitems.h"
+#include "support/windowinput.h"
+#include "vieweraccounttesting.h"
+#include "viewertesting.h"
+
+#include <account/accountauthsheet.h>
+#include <account/windowaccount.h>
+#include <app/shell/windowcommand.h>
+
+#include <QDirIterator>
+#include <QStandardPaths>
+
+using namespace Qt::Literals::StringLiterals;
+
+namespace vieweraccount_test {
+
+class ViewerAccount : public sarn::test::MainWindowTest
+{
+protected:
+    QQuickItem *item(const QString &name)
+    {
+        return sarn::test::findItem(m_window->contentItem(), name);
+    }
+    void click(const QString &name)
+    {
+        QQuickItem *target = item(name);
+        ASSERT_TRUE(target) << name.toStdString();
+        ASSERT_TRUE(sarn::test::waitUntil(
+            [&] { return target->isVisible() && target->isEnabled(); }, 10000))
+            << name.toStdString() << " never became usable";
+        const QPointF centre =
+            target->mapToScene(QPointF(target->width() / 2, target->height() / 2));
+        QTest::mouseClick(m_window, Qt::LeftButton, {}, centre.toPoint());
+    }
+    void type(const QString &text)
+    {
+        for (const QChar character : text)
+            QTest::keyClick(m_window, character.toLatin1());
+    }
+    SarnAccountAuthSheet *sheet() const
+    {
+        return m_content->account() ? m_content->account()->sheet() : nullptr;
+    }
+};
+
+// Everything a file in the folder holds, for a search for secrets.
+QByteArray everythingUnder(const QString &folder)
+{
+    QByteArray all;
+    QDirIterator files(folder, QDir::Files | QDir::Hidden, QDirIterator::Subdirectories);
+    while (files.hasNext()) {
+        QFile file(files.next());
+        if (file.open(QIODevice::ReadOnly))
+            all += file.readAll();
+    }
+    return all;
+}
+
+TEST_F(ViewerAccount, signsInWithACodeAndASecondFactorShowsThePanelAndSignsOut)
+{
+    sarn::test::LogCapture log;
+    SarnServiceStandIn &standIn = *sarn::test::accountStandIn;
+    standIn.auth().addUser({u"user_grace"_s,
+                            u"grace@example.com"_s,
+                            u"secret"_s,
+                            u"Grace"_s,
+                            u"Hopper"_s,
+                            {{u"totp"_s, QString(), QString()}}});
+    ASSERT_NE(m_content->account(), nullptr);
+    m_content->commands()->perform(WindowCommand::Account);
+    ASSERT_TRUE(
+        sarn::test::waitUntil([&] { return item(u"accountEmailField"_s) != nullptr; }, 10000));
+
+    // The address as a user types it, with capitals and a space after it.
+    click(u"accountEmailField"_s);
+    type(u"Grace@Example.com "_s);
+    click(u"accountPrimaryButton"_s);
+    ASSERT_TRUE(
+        sarn::test::waitUntil([&] { return sheet() && sheet()->phaseName() == u"code"_s; }, 10000))
+        << sheet()->errorMessage().toStdString();
+    EXPECT_EQ(sheet()->email(), u"grace@example.com"_s);
+    ASSERT_FALSE(standIn.auth().sentCodes().isEmpty());
+    EXPECT_EQ(standIn.auth().sentCodes().last().address, u"grace@example.com"_s);
+
+    // The code from the mail, typed: the sixth digit submits it.
+    ASSERT_TRUE(sarn::test::waitUntil(
+        [&] {
+            return item(u"accountCodeField"_s) && item(u"accountCodeField"_s)->hasActiveFocus();
+        },
+        10000));
+    type(standIn.auth().sentCodes().last().code);
+    ASSERT_TRUE(sarn::test::waitUntil(
+        [&] { return sheet() && sheet()->phaseName() == u"secondFactor"_s; }, 10000))
+        << sheet()->errorMessage().toStdString();
+    EXPECT_EQ(sheet()->secondFactorTitle(), u"Two-step verification"_s);
+    sarn::test::waitUntil([&] { return item(u"accountCodeField"_s)->hasActiveFocus(); }, 5000);
+    click(u"accountCodeField"_s);
+    type(u"424242"_s);
+    ASSERT_TRUE(sarn::test::waitUntil(
+        [&] { return sheet() && sheet()->isSignedIn() && sheet()->panelState() == u"loaded"_s; },
+        10000))
+        << sheet()->errorMessage().toStdString() << sheet()->accountErrorMessage().toStdString();
+    EXPECT_EQ(sheet()->profileDisplayName(), u"Grace Hopper"_s);
+    ASSERT_TRUE(sarn::test::waitUntil(
+        [&] {
+            auto *figure = item(u"accountLibraryFigure"_s);
+            return figure && figure->property("text").toString().endsWith(u"0/25"_s);
+        },
+        5000));
+    sarn::test::runEventLoop(300);
+    m_window->grabWindow().save(u"viewer-account-panel.png"_s);
+
+    click(u"accountSignOutButton"_s);
+    ASSERT_TRUE(sarn::test::waitUntil([&] { return sheet() && !sheet()->isSignedIn(); }, 10000));
+    EXPECT_EQ(sheet()->phaseName(), u"signInEmail"_s);
+    EXPECT_EQ(sheet()->email(), QString());
+    EXPECT_EQ(standIn.auth().activeSessionCount(), 0);
+    click(u"accountCloseButton"_s);
+    ASSERT_TRUE(sarn::test::waitUntil(
+        [&] { return !m_content->account()->isAccountAuthPresented(); }, 5000));
+
+    // No token or device credential lands in the settings, the app's data or the logs.
+    QByteArray stored = everythingUnder(sarn::test::accountSettingsFolder);
+    stored +=
+        everythingUnder(QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation));
+    stored +=
+        everythingUnder(QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation));
+    QString logged;
+    for (const QString &line : log.allMessages())
+        logged += line + u'\n';
+    const QStringList secrets = standIn.auth().issuedSecrets();
+    ASSERT_FALSE(secrets.isEmpty());
+    for (const QString &secret : secrets) {
+        EXPECT_FALSE(stored.contains(secret.toUtf8())) << "a secret was stored";
+        EXPECT_FALSE(logged.contains(secret)) << "a secret was logged";
+    }
+}
+
+TEST_F(ViewerAccount, aFileWaitsForASignInAndClosingTheSheetDropsIt)
+{
+    ASSERT_FALSE(m_content->account()->auth().currentUser().has_value());
+    m_content->openSarnFile(
+        QUrl::fromLocalFile(sarn::test::sourcePath(u"resources/samples/shader-flow.sarn"_s)));
+    ASSERT_TRUE(sarn::test::waitUntil(
+        [&] { return m_content->account()->isAccountAuthPresented(); }, 10000));
+    sarn::test::runEventLoop(200);
+    EXPECT_FALSE(m_content->hasDocument());
+    click(u"accountCloseButton"_s);
+    ASSERT_TRUE(sarn::test::waitUntil(
+        [&] { return !m_content->account()->isAccountAuthPresented(); }, 5000));
+    sarn::test::runEventLoop(200);
+    EXPECT_FALSE(m_content->hasDocument());
+}
+
+} // namespace vieweraccount_test

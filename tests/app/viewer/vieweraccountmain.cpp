@@ -1,0 +1,55 @@
+// The account GUI tests run one window against the service stand-in, started here on 127.0.0.1
+// before any window exists, with the device credential kept in memory (the keyring has tests of
+// its own) and every setting in private folders.
+#include "vieweraccounttesting.h"
+
+#include <account/accountservices.h>
+#include <account/authcredentialstore.h>
+#include <runtime/engine/webengineenvironment.h>
+#include <service/serviceclock.h>
+
+#include <QCoreApplication>
+#include <QGuiApplication>
+#include <QSettings>
+#include <QTemporaryDir>
+#include <QtQml/qqmlextensionplugin.h>
+
+#include <gtest/gtest.h>
+
+Q_IMPORT_QML_PLUGIN(Sarn_RendererPlugin)
+Q_IMPORT_QML_PLUGIN(Sarn_ChromePlugin)
+Q_IMPORT_QML_PLUGIN(Sarn_SidebarPlugin)
+Q_IMPORT_QML_PLUGIN(Sarn_ViewerPlugin)
+Q_IMPORT_QML_PLUGIN(Sarn_AccountPlugin)
+
+namespace sarn::test {
+
+SarnServiceStandIn *accountStandIn = nullptr;
+QString accountSettingsFolder;
+
+} // namespace sarn::test
+
+int main(int argc, char *argv[])
+{
+    QTemporaryDir settings;
+    QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, settings.path());
+    sarn::test::accountSettingsFolder = settings.path();
+    sarn::prepareWebEngine();
+    QGuiApplication app(argc, argv);
+    QCoreApplication::setOrganizationName(QStringLiteral("KelmTests"));
+    QCoreApplication::setApplicationName(QStringLiteral("viewer-account-tests"));
+    SarnServiceStandIn standIn;
+    if (!standIn.start())
+        qFatal("the service stand-in could not listen on 127.0.0.1");
+    sarn::test::accountStandIn = &standIn;
+    SarnServiceSettings services;
+    services.serviceURL = standIn.baseURL();
+    services.authURL = standIn.baseURL();
+    services.siteURL = standIn.baseURL().toString();
+    SarnAccountServices::install(std::make_unique<SarnAccountServices>(
+        services, std::make_unique<MemoryCredentialStore>(), SarnServiceClock::system()));
+    testing::InitGoogleTest(&argc, argv);
+    const int result = RUN_ALL_TESTS();
+    SarnAccountServices::install(nullptr);
+    return result;
+}
