@@ -99,7 +99,7 @@ QString SarnDesktopAccountError::errorDescription() const
         // An empty text would show an empty line: it counts as none.
         if (m_message && !m_message->isEmpty())
             return *m_message;
-        return u"This Mac session is not authorized."_s;
+        return u"This computer's session is not authorized."_s;
     case Kind::Server:
         if (m_status == 413) {
             if (mentionsCover(m_message))

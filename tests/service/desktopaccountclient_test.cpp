@@ -42,11 +42,11 @@ TEST_F(DesktopAccountClient, turnsEveryRefusalIntoItsErrorAndText)
         u"over the 30 MB limit. Try a smaller video/audio file or remove some assets."_s;
     const QList<RefusalCase> cases{
         {401, R"({"error":"Session expired."})", Kind::Unauthorized, u"Session expired."_s, false},
-        {401, "", Kind::Unauthorized, u"This Mac session is not authorized."_s, false},
-        {401, "<html>", Kind::Unauthorized, u"This Mac session is not authorized."_s, false},
+        {401, "", Kind::Unauthorized, u"This computer's session is not authorized."_s, false},
+        {401, "<html>", Kind::Unauthorized, u"This computer's session is not authorized."_s, false},
         // An empty text would show an empty line: the default text takes its place.
-        {401, R"({"error":""})", Kind::Unauthorized, u"This Mac session is not authorized."_s,
-         false},
+        {401, R"({"error":""})", Kind::Unauthorized,
+         u"This computer's session is not authorized."_s, false},
         {413, R"({"error":"The Cover Image is too big."})", Kind::Server,
          u"The Cover Image is too big."_s, false},
         {413, R"({"error":"cover video over 60 MB"})", Kind::Server, u"cover video over 60 MB"_s,
