@@ -225,12 +225,8 @@ QByteArray SarnDocument::rendererPayload() const
 
 QString SarnDocument::toolCode() const
 {
-    const QJsonObject root = jsonRoot();
-    if (const auto entry = sarn::activeHistoryEntry(root)) {
-        if (const auto code = sarn::untrimmedStringValue(entry->value(u"code")))
-            return *code;
-    }
-    return sarn::untrimmedStringValue(root.value(u"code")).value_or(QString());
+    const QJsonValue code = SarnSessionMetadata::activeVersionObject(jsonRoot()).value(u"code");
+    return code.isString() ? code.toString() : QString();
 }
 
 QString SarnDocument::controlValuesSnapshotJSON() const

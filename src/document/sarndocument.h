@@ -126,7 +126,8 @@ struct SarnDocument
     // The active version for the renderer, as base64 of pretty JSON; never fails (a document
     // that cannot be reduced is sent unchanged).
     QByteArray rendererPayload() const;
-    // The active version's code, else the root's. Throws ReadError.
+    // The code the page is given: the active version's "code" (the entry's when it has one, else
+    // the root's), and only when it is a text; anything else draws nothing. Throws ReadError.
     QString toolCode() const;
     // The control values of the active version's "cfg" as pretty JSON; empty when there are
     // none. Throws ReadError.
