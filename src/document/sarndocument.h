@@ -87,7 +87,8 @@ struct SarnDocument
     static constexpr qint64 maximumFileBytes = qint64(1) << 30;
 
     // Reads a regular file (never a pipe, device or folder) of at most maximumFileBytes,
-    // inside its bookmarked access. Throws ReadError.
+    // inside its bookmarked access; a file whose first byte past blanks cannot begin a JSON
+    // object is refused without reading further. Throws ReadError.
     static SarnDocument load(const QUrl &url, const SarnDocumentSource &source,
                              const std::optional<QString> &displayTitleOverride = std::nullopt);
     // The same reading without the access bracket. Throws ReadError.
