@@ -127,7 +127,7 @@ void DocumentFileFlows::openPendingExternalFile()
     const PendingExternalSarnOpen pending = *std::exchange(m_pendingOpen, std::nullopt);
     if (!SecurityScopedFileAccess::fileExists(pending.resolvedURL)) {
         RecentSarnFileStore::remove(pending.originalURL, m_preferences.settings());
-        m_notice.presentErrorNotice(u"That .sarn file could not be found."_s,
+        m_notice.presentErrorNotice(sarn::sarnFileNotFoundMessage(pending.resolvedURL),
                                     sarn::noticeFileName(pending.resolvedURL));
         return;
     }
