@@ -231,6 +231,14 @@ std::optional<QUrl> SarnDocument::localFileURL() const
     return url;
 }
 
+std::optional<QUrl> SarnDocument::localFolderURL() const
+{
+    const std::optional<QUrl> file = localFileURL();
+    if (!file || !file->isLocalFile())
+        return std::nullopt;
+    return QUrl::fromLocalFile(QFileInfo(file->toLocalFile()).absolutePath());
+}
+
 QJsonObject SarnDocument::jsonRoot() const
 {
     if (std::optional<QJsonObject> root = parsed.rootOf(text))

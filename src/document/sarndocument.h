@@ -123,6 +123,9 @@ struct SarnDocument
     bool isGallery() const { return source.kind() == SarnDocumentSource::Kind::Gallery; }
     std::optional<QString> mySarnsItemID() const;
     std::optional<QUrl> localFileURL() const;
+    // The folder of a local document's file, where the panels that pick files for it open;
+    // absent for gallery and cloud documents, whose files live in caches nobody chose.
+    std::optional<QUrl> localFolderURL() const;
 
     // The active version for the renderer, as base64 of pretty JSON; never fails (a document
     // that cannot be reduced is sent unchanged).

@@ -161,7 +161,9 @@ void OverlayTools::addImageOverlay()
     if (!allowsOverlayEditing())
         return;
     const quint64 session = m_sessionNumber;
+    // The document's own folder, where Open and Save start too.
     m_panels.presentAssetOpenPanel(
+        m_state.session().document()->localFolderURL().value_or(QUrl()),
         u"Choose an image or video overlay."_s, u"Add Overlay"_s,
         {u"Images and videos (*.png *.jpg *.jpeg *.gif *.webp *.bmp *.heic *.heif *.mp4 *.m4v "
          u"*.mov *.qt *.webm)"_s},

@@ -58,6 +58,8 @@ TEST_F(OverlayToolsTest, aPickedPictureBecomesOneImageOverlayInOneUndoStep)
     EXPECT_EQ(harness.panels.back().prompt, u"Add Overlay"_s);
     EXPECT_EQ(harness.panels.back().message, u"Choose an image or video overlay."_s);
     EXPECT_FALSE(harness.panels.back().allowsMultiple);
+    // Where Open and Save start: the document's own folder.
+    EXPECT_EQ(harness.panels.back().folder, QUrl::fromLocalFile(folder.path()));
     choose({picture(u"logo.png"_s)});
     ASSERT_TRUE(waitUntil([&] { return !tools->isImporting(); }, 10000));
     const QJsonArray images = runtime().overlayState().imageOverlayObjects();
