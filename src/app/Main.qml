@@ -115,6 +115,7 @@ ApplicationWindow {
     DocumentInfoPopover {
         objectName: "documentInfoPopover"
         info: content.documentInfo
+        isDark: chrome.chromeTextColor.hslLightness > 0.5
         parent: window.layout.isSidebarShown ? sidebarTitleAnchor : topBar.titleAnchor
     }
 
