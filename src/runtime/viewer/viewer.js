@@ -423,7 +423,8 @@
         if (['boolean', 'number', 'string'].indexOf(typeof value) < 0) return false;
         var control = core.findControl(load.controls, key);
         if (control && (control.type === 'asset' || control.type === 'button')) return false;
-        var coerced = control ? core.coerceControlValue(control.type, value, control.value) : value;
+        var coerced = control
+            ? core.coerceControlValue(control.type, value, control.value, control.min) : value;
         load.config[key] = coerced;
         return sendToFrame(core.frameMessage('control', { key: key, value: coerced }));
     }
