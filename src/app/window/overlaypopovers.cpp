@@ -32,6 +32,7 @@ void OverlayPopovers::handleInterfaceReport(const SarnOverlayUIRuntimeEvent &eve
     store(next);
     if (SarnOverlayUIPresentation::requestsContextMenu(event))
         Q_EMIT contextMenuRequested();
+    Q_EMIT interfaceReported(event);
 }
 
 void OverlayPopovers::closeAll()

@@ -68,6 +68,9 @@ Q_SIGNALS:
     void contextMenuChanged();
     // The page asked for the context menu of contextTarget() at contextMenuScreenPoint().
     void contextMenuRequested();
+    // A report of the page's interface was taken in: what else it tells (the words of a text
+    // typed on the canvas) is for others to follow.
+    void interfaceReported(const SarnOverlayUIRuntimeEvent &event);
 
 private:
     void store(const SarnOverlayUIPresentation &next);
