@@ -127,13 +127,9 @@ ApplicationWindow {
         isDark: chrome.chromeTextColor.hslLightness > 0.5
     }
 
-    // Delete and Backspace remove the selected overlay. Off while none can go, and while words
-    // are typed on the canvas or in a field, whose keys they are then.
-    Shortcut {
-        sequences: [StandardKey.Delete, "Backspace"]
-        enabled: content.overlayTools.canDeleteSelection
-        context: Qt.WindowShortcut
-        onActivated: content.overlayTools.deleteSelection()
+    // Delete and Backspace remove the selected overlay.
+    OverlayDeleteShortcut {
+        tools: content.overlayTools
     }
 
     // The menu items' keys, live while the menus are closed (and hidden in full screen).

@@ -350,6 +350,9 @@ void OverlayTools::deleteSelection()
     if (!canDeleteSelection())
         return;
     const QString id = *selectedOverlayID();
-    m_state.overlayPopovers().closeAll();
+    // Its panel and menu go with it; the layers list stays open on the layers left.
+    OverlayPopovers &popovers = m_state.overlayPopovers();
+    popovers.setOptionsPresented(false);
+    popovers.closeContextMenu();
     m_state.session().commands().removeOverlay(id);
 }

@@ -87,7 +87,8 @@ public:
     Q_INVOKABLE void performContextAction(const QString &actionID);
     // The context menu closed: the popovers and the request are cleared.
     Q_INVOKABLE void closeContextMenu();
-    // Delete and Backspace: the selected overlay goes, as one undo step, and its panel closes.
+    // Delete and Backspace: the selected overlay goes, as one undo step, and its panel and menu
+    // close.
     Q_INVOKABLE void deleteSelection();
 
     // The layer operations (also what the layers popover's rows call).

@@ -340,6 +340,20 @@ TEST_F(ViewerOverlays, aTextTypedOnTheCanvasIsSavedAndTheDeleteKeyRemovesIt)
         << "the page still draws the deleted text";
     m_content->commands()->perform(WindowCommand::Undo);
     EXPECT_EQ(words(), u"First line\nSecond line"_s);
+
+    // Chosen in the layers popover, which keeps the window's keys while it is open, it goes with
+    // Backspace too, and the list stays open on the layers left.
+    click(item(u"overlayLayersButton"_s));
+    QQuickItem *row = restingItem(u"layerSelect_"_s + id);
+    ASSERT_TRUE(row) << "the layers popover has no row of the text";
+    click(row);
+    ASSERT_TRUE(sarn::test::waitUntil(
+        [&] { return m_content->overlayTools()->canDeleteSelection(); }, 5000));
+    QTest::keyClick(m_window, Qt::Key_Backspace);
+    ASSERT_TRUE(sarn::test::waitUntil([&] { return words().isEmpty(); }, 5000))
+        << "Backspace leaves the text chosen in the list";
+    EXPECT_TRUE(m_content->overlayTools()->isLayersPopoverPresented());
+    EXPECT_EQ(undoDepth(), undoBefore + 2);
 }
 
 } // namespace
