@@ -18,6 +18,7 @@
 #include <app/shell/softwareupdatecontroller.h>
 #include <app/window/accountsaveprogress.h>
 #include <app/window/canvasgeometry.h>
+#include <app/window/canvaspresswatch.h>
 #include <app/window/editorchrome.h>
 #include <app/window/editorlayers.h>
 #include <app/window/editorlayout.h>
@@ -356,6 +357,10 @@ void ContentView::attachCanvas(QQuickItem *container)
     // The window's page loads as the window opens, and the first document goes into it.
     view->coordinator().setReusesFreshPage(true);
     m_rendererView = view.get();
+    // The page's report of a right click opens the layer menu only after the user's own press.
+    m_canvasPresses = new CanvasPressWatch(EditorClock::system(), this);
+    m_canvasPresses->watch(container);
+    m_state->overlayPopovers().setSecondaryPresses(m_canvasPresses);
     m_sidebar->panel()->media()->registerImageProvider(engine);
     m_renderer->attach(std::move(view));
     connectRenderer();

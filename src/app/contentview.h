@@ -44,6 +44,7 @@ class EditorLayout;
 class EditorRuntime;
 class EditorSidebar;
 class ApplicationMouseUpWatch;
+class CanvasPressWatch;
 class RendererPump;
 class RendererView;
 class SarnPreferencesStore;
@@ -218,6 +219,7 @@ private:
     SarnErrorNotice *m_notice = nullptr;
     // Ends sidebar drags when the mouse button goes up anywhere in the application.
     ApplicationMouseUpWatch *m_mouseUpWatch = nullptr;
+    CanvasPressWatch *m_canvasPresses = nullptr;
     // Registers the commands of the window's own presentation and of the application.
     void registerWindowCommands();
     // The window entered or left the desktop's full screen.

@@ -9,22 +9,11 @@
 #include <files/recentfilerecording.h>
 #include <files/recentsarnfilestore.h>
 #include <platform/securityscopedfileaccess.h>
-#include <runtime/editorruntime.h>
 #include <settings/preferencesstore.h>
 
-#include <QFileInfo>
 #include <QPointer>
 
 using namespace Qt::Literals::StringLiterals;
-
-namespace {
-
-QUrl folderOf(const QUrl &fileURL)
-{
-    return QUrl::fromLocalFile(QFileInfo(fileURL.toLocalFile()).absolutePath());
-}
-
-} // namespace
 
 DocumentFileFlows::DocumentFileFlows(MainWindowState &state, FileFlowHost &host,
                                      SarnErrorNotice &notice, SarnPreferencesStore &preferences,
@@ -32,15 +21,30 @@ DocumentFileFlows::DocumentFileFlows(MainWindowState &state, FileFlowHost &host,
                                      const FileTagAccess &fileTags, EditorClock &clock,
                                      QObject *parent)
     : QObject(parent)
-    , m_state(state)
-    , m_host(host)
-    , m_preferences(preferences)
-    , m_window(window)
-    , m_fileTags(fileTags)
-    , m_clock(clock)
-    , m_notice(notice)
+    , m_panelFolders(state, preferences)
+    , m_context{.state = state,
+                .host = host,
+                .notice = notice,
+                .preferences = preferences,
+                .window = window,
+                .fileTags = fileTags,
+                .clock = clock,
+                .fileWork = m_fileWork,
+                .file = m_file,
+                .panelFolders = m_panelFolders}
+    , m_loadWatch(m_context)
+    , m_loader(m_context, m_loadWatch)
+    , m_recovery(m_context, m_loader, m_loadWatch)
+    , m_saver(m_context)
 {
     m_fileWork.setMaxThreadCount(1);
+    connect(&m_loader, &DocumentLoader::documentLoaded, this, &DocumentFileFlows::documentLoaded);
+}
+
+DocumentFileFlows::~DocumentFileFlows()
+{
+    // A write under way finishes before the file record and the parts go.
+    m_fileWork.waitForDone();
 }
 
 void DocumentFileFlows::openFileWithSavePrompt()
@@ -55,39 +59,19 @@ void DocumentFileFlows::openFileWithSavePrompt()
 void DocumentFileFlows::chooseFileToPreview()
 {
     QPointer<DocumentFileFlows> self(this);
-    m_host.presentOpenPanel(openPanelStartFolder(), u"Choose a .sarn file to preview."_s,
-                            [self](std::optional<QUrl> chosen) {
-                                if (!self || !chosen)
-                                    return;
-                                self->rememberPanelFolder(*chosen);
-                                SecurityScopedFileAccess::rememberBookmark(*chosen);
-                                self->openSarnFile(*chosen);
-                            });
+    m_context.host.presentOpenPanel(openPanelStartFolder(), u"Choose a .sarn file to preview."_s,
+                                    [self](std::optional<QUrl> chosen) {
+                                        if (!self || !chosen)
+                                            return;
+                                        self->m_panelFolders.rememberChoice(*chosen);
+                                        SecurityScopedFileAccess::rememberBookmark(*chosen);
+                                        self->openSarnFile(*chosen);
+                                    });
 }
 
 QUrl DocumentFileFlows::openPanelStartFolder() const
 {
-    const std::optional<SarnDocument> &document = m_state.session().document();
-    // Gallery and cloud documents live in caches the user never chose.
-    if (document && document->source.kind() == SarnDocumentSource::Kind::Local &&
-        document->url.isLocalFile())
-        return folderOf(document->url);
-    if (!m_lastPanelFolder.isEmpty())
-        return m_lastPanelFolder;
-    const QList<RecentSarnFileEntry> recent =
-        RecentSarnFileStore::entries(m_preferences.settings());
-    if (!recent.isEmpty()) {
-        const QFileInfo folder(QFileInfo(recent.constFirst().path).absolutePath());
-        if (folder.isDir())
-            return QUrl::fromLocalFile(folder.absoluteFilePath());
-    }
-    return QUrl();
-}
-
-void DocumentFileFlows::rememberPanelFolder(const QUrl &chosenFile)
-{
-    if (chosenFile.isLocalFile())
-        m_lastPanelFolder = folderOf(chosenFile);
+    return m_panelFolders.openPanelStart();
 }
 
 void DocumentFileFlows::openSarnFile(const QUrl &url)
@@ -95,8 +79,8 @@ void DocumentFileFlows::openSarnFile(const QUrl &url)
     qCDebug(lcWindow) << "opening" << url.toDisplayString();
     const QUrl resolved = SecurityScopedFileAccess::resolvedURL(url);
     if (!sarn::isSarnFileURL(resolved)) {
-        m_notice.presentErrorNotice(u"Choose a .sarn file to open."_s,
-                                    sarn::noticeFileName(resolved));
+        m_context.notice.presentErrorNotice(u"Choose a .sarn file to open."_s,
+                                            sarn::noticeFileName(resolved));
         return;
     }
     SecurityScopedFileAccess::rememberBookmark(resolved);
@@ -114,7 +98,7 @@ void DocumentFileFlows::processQueuedOpenURLs()
         SarnViewerOpenURLQueue::drainAll();
         return;
     }
-    if (!m_window.isPrimaryViewerWindow())
+    if (!m_context.window.isPrimaryViewerWindow())
         return;
     for (const QUrl &url : SarnViewerOpenURLQueue::drainAll())
         openSarnFile(url);
@@ -126,9 +110,9 @@ void DocumentFileFlows::openPendingExternalFile()
         return;
     const PendingExternalSarnOpen pending = *std::exchange(m_pendingOpen, std::nullopt);
     if (!SecurityScopedFileAccess::fileExists(pending.resolvedURL)) {
-        RecentSarnFileStore::remove(pending.originalURL, m_preferences.settings());
-        m_notice.presentErrorNotice(sarn::sarnFileNotFoundMessage(pending.resolvedURL),
-                                    sarn::noticeFileName(pending.resolvedURL));
+        RecentSarnFileStore::remove(pending.originalURL, m_context.preferences.settings());
+        m_context.notice.presentErrorNotice(sarn::sarnFileNotFoundMessage(pending.resolvedURL),
+                                            sarn::noticeFileName(pending.resolvedURL));
         return;
     }
     QPointer<DocumentFileFlows> self(this);
@@ -148,9 +132,9 @@ void DocumentFileFlows::loadExternalSarnFile(const QUrl &resolvedURL, const QUrl
                          SecurityScopedFileAccess::standardizedPath(resolvedURL) ==
                              SecurityScopedFileAccess::standardizedPath(originalURL))
                          return;
-                     sarn::replaceRecentSarnFilePath(originalURL, resolvedURL,
-                                                     resolvedURL.fileName(),
-                                                     self->m_preferences.settings(), self->now());
+                     sarn::replaceRecentSarnFilePath(
+                         originalURL, resolvedURL, resolvedURL.fileName(),
+                         self->m_context.preferences.settings(), self->m_context.now());
                  });
 }
 
@@ -162,10 +146,10 @@ void DocumentFileFlows::openDroppedFileURL(const QUrl &url)
 
 void DocumentFileFlows::reloadDocument()
 {
-    if (!m_state.session().hasDocument())
+    if (!m_context.state.session().hasDocument())
         return;
     // Taken before the prompt: a cloud save in the prompt replaces the record.
-    const SarnDocument document = *m_state.session().document();
+    const SarnDocument document = *m_context.state.session().document();
     QPointer<DocumentFileFlows> self(this);
     confirmSaveChanges([self, document](bool discardedEdits) {
         if (self)
@@ -177,7 +161,7 @@ void DocumentFileFlows::reloadDocument()
 void DocumentFileFlows::confirmSaveChanges(std::function<void(bool discardedEdits)> next,
                                            std::function<void()> kept)
 {
-    const EditorSession &session = m_state.session();
+    const EditorSession &session = m_context.state.session();
     if (!session.isDirty() || !session.hasDocument()) {
         next(false);
         return;
@@ -187,22 +171,113 @@ void DocumentFileFlows::confirmSaveChanges(std::function<void(bool discardedEdit
             kept();
     };
     QPointer<DocumentFileFlows> self(this);
-    m_host.presentAlert(sarn::saveChangesAlert(*session.document()),
-                        [self, next = std::move(next), keep](int button, const QString &) {
-                            if (!self)
-                                return;
-                            if (button == 0) {
-                                self->saveDocument(false, [next, keep](bool saved) {
-                                    if (saved)
-                                        next(false);
-                                    else
+    m_context.host.presentAlert(sarn::saveChangesAlert(*session.document()),
+                                [self, next = std::move(next), keep](int button, const QString &) {
+                                    if (!self)
+                                        return;
+                                    if (button == 0) {
+                                        self->saveDocument(false, [next, keep](bool saved) {
+                                            if (saved)
+                                                next(false);
+                                            else
+                                                keep();
+                                        });
+                                    } else if (button == 1) {
+                                        self->m_context.state.session().discardEdits();
+                                        next(true);
+                                    } else {
                                         keep();
+                                    }
                                 });
-                            } else if (button == 1) {
-                                self->m_state.session().discardEdits();
-                                next(true);
-                            } else {
-                                keep();
-                            }
-                        });
+}
+
+void DocumentFileFlows::saveDocument(bool saveAs, std::function<void(bool saved)> done)
+{
+    m_saver.saveDocument(saveAs, std::move(done));
+}
+
+void DocumentFileFlows::requestSaveDestination(const SarnDocument &document, bool isGalleryDocument,
+                                               std::function<void(std::optional<QUrl>)> done)
+{
+    m_saver.requestSaveDestination(document, isGalleryDocument, std::move(done));
+}
+
+QByteArray DocumentFileFlows::documentTextWithCurrentState(const SarnDocument &document) const
+{
+    return sarn::documentTextWithCurrentState(document, m_context.state.session());
+}
+
+void DocumentFileFlows::loadDocument(const QUrl &url, const SarnDocumentSource &source,
+                                     const std::optional<QString> &titleOverride,
+                                     bool keepDiscardedEdits, std::function<void(bool opened)> done)
+{
+    m_loader.loadDocument(url, source, titleOverride, keepDiscardedEdits, std::move(done));
+}
+
+void DocumentFileFlows::applyDocumentState(const SarnDocument &document,
+                                           const SarnDocumentStateOptions &options,
+                                           const SarnRendererPayload &rendererPayload)
+{
+    m_loader.applyDocumentState(document, options, rendererPayload);
+}
+
+void DocumentFileFlows::prepareDocument(const SarnDocument &document,
+                                        const SarnDocumentChange &change,
+                                        std::function<void(const SarnDocumentPreparation &)> done)
+{
+    m_loader.prepareDocument(document, change, std::move(done));
+}
+
+void DocumentFileFlows::startPreviewLoadTimeout(const QUuid &loadID)
+{
+    m_loadWatch.startTimeout(loadID);
+}
+
+void DocumentFileFlows::handleDocumentRendered(const QUuid &loadID)
+{
+    m_loadWatch.handleDocumentRendered(loadID);
+}
+
+void DocumentFileFlows::handleDocumentLoadFailed(const QUuid &loadID, const QString &message)
+{
+    m_loadWatch.handleDocumentLoadFailed(loadID, message);
+}
+
+void DocumentFileFlows::handleRendererProcessEnded()
+{
+    m_recovery.handleRendererProcessEnded();
+}
+
+void DocumentFileFlows::loadEmbeddedStandaloneDocument()
+{
+    m_loader.loadEmbeddedStandaloneDocument();
+}
+
+SarnDocument DocumentFileFlows::documentWithCurrentState(const SarnDocument &document) const
+{
+    if (!m_context.state.session().isDirty())
+        return document;
+    return document.withText(documentTextWithCurrentState(document));
+}
+
+void DocumentFileFlows::returnToHome()
+{
+    if (isStandaloneMode())
+        return;
+    QPointer<DocumentFileFlows> self(this);
+    confirmSaveChanges([self](bool) {
+        if (self)
+            self->closeDocumentAnimated();
+    });
+}
+
+void DocumentFileFlows::closeDocumentAnimated()
+{
+    m_context.notice.clearErrorNotice();
+    closeDocument();
+}
+
+void DocumentFileFlows::closeDocument()
+{
+    m_loader.closeDocument();
 }

@@ -2,30 +2,39 @@
 // over, loading it into the editor and tracking the load until the renderer shows it, saving it
 // in place or under a new name, the question before unsaved edits are dropped, and closing it.
 // Every question goes through the window's FileFlowHost and answers later; every delay runs on
-// the window's EditorClock. The bodies are split by what they do: opening and the save prompt
-// here, loading and closing in documentloading.cpp, saving in documentsaving.cpp.
+// the window's EditorClock. The flows are the one entry point the window and the other document
+// classes use; they do the opening and the save prompt themselves and compose the rest, each
+// part in a class of its own over the context they share (documentflowscontext.h): the
+// DocumentLoader reads a file into the editor and empties it again, the DocumentLoadWatch waits
+// for the renderer to show a load, the DocumentPageRecovery loads the page again after its
+// process ended, and the DocumentSaver writes the document in place or under a new name.
 #pragma once
 
-#include "documentfilestamp.h"
 #include "documentfilework.h"
+#include "documentflowscontext.h"
 #include "documentflowswindow.h"
+#include "documentloader.h"
 #include "documentloading.h"
+#include "documentloadwatch.h"
+#include "documentpagerecovery.h"
+#include "documentpanelfolders.h"
+#include "documentsaver.h"
 #include "documentsaving.h"
 #include "filetagaccess.h"
+#include "opendocumentfile.h"
 
 #include <app/window/errornotice.h>
 #include <app/window/mainwindowstate.h>
 #include <document/sarndocument.h>
-#include <editor/session/dirtysnapshot.h>
 #include <runtime/editorclock.h>
 
 #include <QObject>
 #include <QThreadPool>
 #include <QUrl>
 
+#include <chrono>
 #include <functional>
 #include <optional>
-#include <utility>
 
 class FileFlowHost;
 class SarnPreferencesStore;
@@ -44,14 +53,16 @@ class DocumentFileFlows : public QObject, public DocumentStateHost
     Q_OBJECT
 
 public:
-    static constexpr std::chrono::milliseconds previewLoadTimeout{20000};
+    static constexpr std::chrono::milliseconds previewLoadTimeout =
+        DocumentLoadWatch::previewLoadTimeout;
 
     DocumentFileFlows(MainWindowState &state, FileFlowHost &host, SarnErrorNotice &notice,
                       SarnPreferencesStore &preferences, const DocumentFlowsWindow &window,
                       const FileTagAccess &fileTags = FileTagAccess::system(),
                       EditorClock &clock = EditorClock::system(), QObject *parent = nullptr);
+    ~DocumentFileFlows() override;
 
-    bool isStandaloneMode() const { return m_window.standaloneConfiguration().has_value(); }
+    bool isStandaloneMode() const { return m_context.isStandaloneMode(); }
 
     // Opening.
     void openFileWithSavePrompt();
@@ -80,11 +91,11 @@ public:
                       const std::optional<QString> &titleOverride = std::nullopt,
                       bool keepDiscardedEdits = false, std::function<void(bool opened)> done = {});
     // Whether a file is being read for the editor.
-    bool isReadingDocument() const { return m_pendingRead.has_value(); }
+    bool isReadingDocument() const { return m_loader.isReadingDocument(); }
     // Whether a read or a save, wanted or dropped, has not finished yet.
     bool hasFileWorkRunning() const
     {
-        return m_runningReads > 0 || m_runningWrites > 0 || m_runningPreparations > 0;
+        return m_loader.hasFileWorkRunning() || m_saver.hasWritesRunning();
     }
     void applyDocumentState(const SarnDocument &document, const SarnDocumentStateOptions &options,
                             const SarnRendererPayload &rendererPayload) override;
@@ -115,7 +126,6 @@ public:
     void requestSaveDestination(const SarnDocument &document, bool isGalleryDocument,
                                 std::function<void(std::optional<QUrl>)> done);
     QByteArray documentTextWithCurrentState(const SarnDocument &document) const override;
-    void writeDocumentText(const QByteArray &text, const QUrl &destination) const;
     // Runs next at once without unsaved edits; otherwise asks first, and runs it after a
     // successful save or "Don't Save". next learns whether edits were discarded. kept, when
     // given, runs instead when the edits stay unsaved: "Cancel", a save that failed or was
@@ -132,70 +142,16 @@ private:
     void openPendingExternalFile();
     void loadExternalSarnFile(const QUrl &resolvedURL, const QUrl &originalURL,
                               bool keepDiscardedEdits);
-    void resetDocumentState(SarnDocumentReset reset);
-    // Loads the page again with the document made ready after its process ended.
-    void recoverRenderer(const SarnDocumentPreparation &prepared);
-    void cancelLoadTimeout();
-    // Writes the document to the destination, first asking when that is the document's own file
-    // and another program changed it since the window read or wrote it.
-    void writeUnlessChangedElsewhere(const SarnDocument &document, const QUrl &destination,
-                                     std::function<void(bool saved)> done);
-    bool isChangedElsewhere(const SarnDocument &document, const QUrl &destination) const;
-    void writeSavedDocument(const SarnDocument &document, const QUrl &destination,
-                            std::function<void(bool saved)> done);
-    void readFinished(quint64 generation, const SarnDocumentRead &read);
-    void writeFinished(quint64 documentGeneration, const SarnDocument &document,
-                       const SarnDocumentDirtySnapshot &written, const SarnDocumentWrite &write,
-                       const std::function<void(bool saved)> &done);
-    // Makes every read still running void.
-    void dropPendingRead();
-    void rememberPanelFolder(const QUrl &chosenFile);
-    QDateTime now() const { return m_clock.currentDateTime(); }
 
-    MainWindowState &m_state;
-    FileFlowHost &m_host;
-    SarnPreferencesStore &m_preferences;
-    const DocumentFlowsWindow &m_window;
-    const FileTagAccess &m_fileTags;
-    EditorClock &m_clock;
-    SarnErrorNotice &m_notice;
-    std::optional<EditorClock::Token> m_loadTimeoutToken;
-    std::optional<PendingExternalSarnOpen> m_pendingOpen;
-    // The load that followed an ended page process.
-    std::optional<QUuid> m_recoveryLoadID;
-    // The load whose page process ended, while the document is made ready for it again.
-    std::optional<QUuid> m_recoveringLoadID;
-    // A standalone package opens its own document once, when its window first appears.
-    bool m_hasLoadedStandaloneDocument = false;
-    // The open document's file as the window last read or wrote it; a rename moves the file
-    // with its stamp.
-    std::optional<SarnFileStamp> m_documentFileStamp;
-    // The folder of the file last chosen in an open or save panel.
-    QUrl m_lastPanelFolder;
-
-    // A read running for the editor, with what the window showed before it.
-    struct PendingRead
-    {
-        QUrl url;
-        bool keepDiscardedEdits = false;
-        CanvasPresentation::State canvasBefore;
-        std::function<void(bool opened)> done;
-    };
-    std::optional<PendingRead> m_pendingRead;
-    // Moves on with every read started and every close: a read finishing under another
-    // generation is void.
-    quint64 m_readGeneration = 0;
-    // Moves on whenever the editor takes another document or none: a save finishing under
-    // another generation leaves the editor as it is.
-    quint64 m_documentGeneration = 0;
-    // The document the last save started from and the one it made: a second save started
-    // before the first answered still belongs to the open document.
-    std::optional<std::pair<SarnDocument, SarnDocument>> m_lastSave;
-    int m_runningReads = 0;
-    int m_runningWrites = 0;
-    int m_runningPreparations = 0;
-    // Reads and writes run one at a time, in the order asked, so that a save and the reload
-    // after it, or two saves of one file, cannot overtake each other. Last member: destroyed
-    // first, it waits for a write under way to finish before the rest goes.
+    // Reads, preparations and writes run one at a time, in the order asked. The flows wait for
+    // a write under way to finish before they go.
     QThreadPool m_fileWork;
+    OpenDocumentFile m_file;
+    DocumentPanelFolders m_panelFolders;
+    const DocumentFlowsContext m_context;
+    std::optional<PendingExternalSarnOpen> m_pendingOpen;
+    DocumentLoadWatch m_loadWatch;
+    DocumentLoader m_loader;
+    DocumentPageRecovery m_recovery;
+    DocumentSaver m_saver;
 };

@@ -42,6 +42,3 @@ public:
     // Arms the load time-out for a load id.
     virtual void startPreviewLoadTimeout(const QUuid &loadID) = 0;
 };
-
-// The two ways the editor is emptied: after a failed read, and when the document is closed.
-enum class SarnDocumentReset { Failure, Close };

@@ -1,6 +1,6 @@
 // Writing the open document back to disk: the text with the editor's live state folded in, the
-// name the save panel proposes, the atomic writer that keeps the file's tags, the save-changes
-// question, and the snapshot that tells whether the editor holds unsaved edits.
+// name the save panel proposes, the atomic writer that keeps the file's tags, and the questions
+// asked before a save replaces another program's change or unsaved edits are dropped.
 #pragma once
 
 #include "filetagaccess.h"

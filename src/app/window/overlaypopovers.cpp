@@ -1,5 +1,8 @@
 #include "overlaypopovers.h"
 
+#include "canvaspresswatch.h"
+#include "windowlog.h"
+
 #include <editor/session/currentsession.h>
 #include <runtime/renderer/renderercoordinator.h>
 
@@ -23,16 +26,25 @@ void OverlayPopovers::listenTo(const RendererCoordinator &page)
 void OverlayPopovers::handleInterfaceReport(const SarnOverlayUIRuntimeEvent &event,
                                             const QPointF &pointerScreenLocation)
 {
+    SarnOverlayUIRuntimeEvent checked = event;
+    const bool opensMenu = SarnOverlayUIPresentation::requestsContextMenu(event);
+    if (opensMenu && !(m_presses && m_presses->takeRecentSecondaryPress())) {
+        // A report the user's hand did not make: its selection stands, no menu opens.
+        qCInfo(lcWindow) << "the page asked for a context menu the user did not ask for";
+        checked.openPanel.reset();
+        checked.contextTarget.reset();
+        Q_EMIT contextMenuRefused();
+    }
     EditorSession &session = m_current.session();
     SarnOverlayUIPresentation now = m_presentation;
     now.selectedNativeOverlayID = session.overlaySelection().id;
     now.selectedNativeOverlayKind = session.overlaySelection().kind;
-    const SarnOverlayUIPresentation next = now.handlingEvent(event, pointerScreenLocation);
+    const SarnOverlayUIPresentation next = now.handlingEvent(checked, pointerScreenLocation);
     session.setOverlaySelection({next.selectedNativeOverlayID, next.selectedNativeOverlayKind});
     store(next);
-    if (SarnOverlayUIPresentation::requestsContextMenu(event))
+    if (SarnOverlayUIPresentation::requestsContextMenu(checked))
         Q_EMIT contextMenuRequested();
-    Q_EMIT interfaceReported(event);
+    Q_EMIT interfaceReported(checked);
 }
 
 void OverlayPopovers::closeAll()

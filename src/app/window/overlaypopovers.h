@@ -16,6 +16,7 @@
 
 class CurrentSession;
 class RendererCoordinator;
+class SecondaryPressSource;
 
 class OverlayPopovers : public QObject
 {
@@ -42,7 +43,12 @@ public:
         return m_presentation.nativeOverlayContextMenuScreenPoint;
     }
 
+    // The real presses a context menu waits for; none: the page opens no menu. It must outlive
+    // the popovers, or be set to null first.
+    void setSecondaryPresses(SecondaryPressSource *presses) { m_presses = presses; }
+    SecondaryPressSource *secondaryPresses() const { return m_presses; }
     // The page's interface report: the selection, a panel it opens or closes, a context menu.
+    // A context menu opens only right after the user's own secondary press on the canvas.
     void handleInterfaceReport(const SarnOverlayUIRuntimeEvent &event,
                                const QPointF &pointerScreenLocation);
     // The page's interface reports arrive here, at the pointer's place when each comes.
@@ -68,6 +74,8 @@ Q_SIGNALS:
     void contextMenuChanged();
     // The page asked for the context menu of contextTarget() at contextMenuScreenPoint().
     void contextMenuRequested();
+    // The page asked for a context menu with no press of the user's: none opened.
+    void contextMenuRefused();
     // A report of the page's interface was taken in: what else it tells (the words of a text
     // typed on the canvas) is for others to follow.
     void interfaceReported(const SarnOverlayUIRuntimeEvent &event);
@@ -76,6 +84,7 @@ private:
     void store(const SarnOverlayUIPresentation &next);
 
     CurrentSession &m_current;
+    SecondaryPressSource *m_presses = nullptr;
     // Without the selection, which is the session's.
     SarnOverlayUIPresentation m_presentation;
     bool m_isToolbarExpanded = false;

@@ -2,6 +2,7 @@
 
 #include "enginelog.h"
 #include "viewernativechannel.h"
+#include "viewerrequestinterceptor.h"
 #include "viewerschemehandler.h"
 #include "viewerurlscheme.h"
 #include "viewerwebpolicy.h"
@@ -55,12 +56,28 @@ sarn::ViewerFeature viewerFeatureOf(RendererWebEngine::Feature feature)
     return sarn::ViewerFeature::Other;
 }
 
+// Peer connections are taken from every frame before its first script runs: their TURN servers
+// are reached over TCP by the engine's own sockets, which no request policy sees, so a tool
+// could talk to any port of this computer or the local network through them.
+QWebEngineScript noPeerConnectionsScript()
+{
+    QWebEngineScript script;
+    script.setName(u"sarn-no-peer-connections"_s);
+    script.setSourceCode(
+        u"for (const name of ['RTCPeerConnection', 'webkitRTCPeerConnection']) delete self[name];"_s);
+    script.setInjectionPoint(QWebEngineScript::DocumentCreation);
+    script.setWorldId(QWebEngineScript::MainWorld);
+    script.setRunsOnSubFrames(true);
+    return script;
+}
+
 } // namespace
 
 RendererWebEngine::RendererWebEngine(QObject *parent)
     : QObject(parent)
     , m_profile(new QQuickWebEngineProfile(this))
     , m_schemeHandler(new ViewerSchemeHandler(this))
+    , m_requestInterceptor(new ViewerRequestInterceptor(this))
     , m_channel(new ViewerNativeChannel(this))
     , m_openExternally([](const QUrl &url) { QDesktopServices::openUrl(url); })
 {
@@ -70,6 +87,8 @@ RendererWebEngine::RendererWebEngine(QObject *parent)
     m_profile->setPersistentCookiesPolicy(QQuickWebEngineProfile::NoPersistentCookies);
     m_profile->setSpellCheckEnabled(false);
     m_profile->installUrlSchemeHandler(sarn::viewerSchemeName(), m_schemeHandler);
+    // A tool reaches the internet as a web page does, never this computer or the local network.
+    m_profile->setUrlRequestInterceptor(m_requestInterceptor);
 
     // The profile serves this one view, so its scripts are the view's. The collection's class is
     // not public; its insert method is reached through the meta-object.
@@ -78,6 +97,9 @@ RendererWebEngine::RendererWebEngine(QObject *parent)
     if (script.sourceCode().isEmpty() || !scripts ||
         !QMetaObject::invokeMethod(scripts, "insert", Q_ARG(QWebEngineScript, script)))
         qCWarning(lcEngineRender) << "the native channel script could not be installed";
+    if (!scripts || !QMetaObject::invokeMethod(scripts, "insert",
+                                               Q_ARG(QWebEngineScript, noPeerConnectionsScript())))
+        qCWarning(lcEngineRender) << "the peer connection guard could not be installed";
 
     connect(m_channel, &ViewerNativeChannel::messageReceived, this,
             &RendererWebEngine::forwardMessage);
@@ -87,6 +109,11 @@ RendererWebEngine::~RendererWebEngine()
 {
     // Completions never run once their host is gone.
     m_pendingScripts.clear();
+}
+
+int RendererWebEngine::refusedRequestCount() const
+{
+    return m_requestInterceptor->refusedCount();
 }
 
 void RendererWebEngine::setView(QQuickItem *view)

@@ -24,6 +24,7 @@
 #include <optional>
 
 class ViewerNativeChannel;
+class ViewerRequestInterceptor;
 class ViewerSchemeHandler;
 
 class RendererWebEngine : public QObject
@@ -59,6 +60,8 @@ public:
     QQuickItem *view() const { return m_view; }
     void setView(QQuickItem *view);
     QQuickWebEngineProfile *profile() const { return m_profile; }
+    // Requests of the view's pages refused for reaching this computer or the local network.
+    int refusedRequestCount() const;
     QQmlWebChannel *webChannel() const;
 
     // The user's camera switch (and microphone switch): only while on does the viewer page get
@@ -128,6 +131,7 @@ private:
     QPointer<QQuickItem> m_view;
     QQuickWebEngineProfile *m_profile;
     ViewerSchemeHandler *m_schemeHandler;
+    ViewerRequestInterceptor *m_requestInterceptor;
     ViewerNativeChannel *m_channel;
     bool m_cameraAllowed = false;
     bool m_microphoneAllowed = false;

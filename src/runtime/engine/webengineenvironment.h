@@ -8,7 +8,8 @@ namespace sarn {
 // The Chromium flags to run with, given the flags already set in the environment. Chromium
 // refuses to start its sandbox as root, so only then is the sandbox switched off; everyone
 // else keeps it. The GPU blocklist is ignored: it turns WebGL off on software renderers (and
-// so under Xvfb), and tools are often shaders.
+// so under Xvfb), and tools are often shaders. Peer connections send no UDP of their own, and the
+// script heap is capped unless the flags already give the script engine's.
 QByteArray chromiumFlags(const QByteArray &existingFlags, bool runningAsRoot);
 
 // Sets the process's Chromium flags, registers the viewer's URL scheme and initialises the web

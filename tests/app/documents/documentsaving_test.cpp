@@ -473,4 +473,31 @@ TEST_F(SaveDocumentTest, aSaveFinishingAfterTheDocumentWasClosedOrReplacedChange
     EXPECT_EQ(state.session().cleanSnapshot(), state.session().dirtySnapshot());
 }
 
+TEST_F(SaveDocumentTest, aSaveOvertakenByAReloadOfItsFileLeavesTheReloadedDocumentAsItIs)
+{
+    // The reload reads the file before the save writes it, and brings back a record equal to the
+    // one the save started from: only the loader's move to another document tells the saver.
+    const QUrl url = writeFile(u"tool.sarn"_s, sampleDocumentText());
+    openDocument(url);
+    makeDirty();
+    std::optional<bool> reloaded;
+    std::optional<bool> result;
+    flows->loadDocument(url, SarnDocumentSource::local(), std::nullopt, false,
+                        [&](bool ok) { reloaded = ok; });
+    flows->saveDocument(false, [&](bool saved) { result = saved; });
+    ASSERT_TRUE(waitForFileWork());
+
+    EXPECT_EQ(reloaded, true);
+    EXPECT_EQ(result, true) << "the file was written";
+    EXPECT_EQ(SarnDocument::fromData(readFile(url), url, SarnDocumentSource::local())
+                  .session.controls.first()
+                  .value,
+              SarnControlValue::fromNumber(7));
+    ASSERT_TRUE(state.session().document());
+    EXPECT_EQ(state.session().document()->text, sampleDocumentText());
+    EXPECT_EQ(state.runtime().controlValues().value(u"speed"_s), SarnControlValue::fromNumber(1));
+    EXPECT_FALSE(state.runtime().isDocumentDirty());
+    EXPECT_EQ(state.session().cleanSnapshot(), state.session().dirtySnapshot());
+}
+
 } // namespace documentsaving_test

@@ -20,6 +20,7 @@
 #include <QJsonObject>
 #include <QQuickItem>
 #include <QQuickWindow>
+#include <QSignalSpy>
 #include <QTest>
 
 #include <gtest/gtest.h>
@@ -200,22 +201,22 @@ TEST_F(ViewerCanvasOverlays, theSamplesDrawEveryTextOverlayWholeInsideTheCanvas)
             const bool resizes = m_window->size() != size;
             m_window->resize(size);
             // The page takes the canvas's new shape (unless it has a fixed one), comes to rest,
-            // and draws its overlays again.
-            QElapsedTimer resized;
-            resized.start();
+            // and draws its overlays again: three readings of its size alike, 100 ms apart.
+            QElapsedTimer waited;
+            waited.start();
             QVariant last;
             int still = 0;
-            ASSERT_TRUE(sarn::test::waitUntil(
-                [&] {
-                    sarn::test::runEventLoop(100);
-                    const QVariant now =
-                        pageValue(u"window.innerWidth + 'x' + window.innerHeight"_s);
-                    still = now == last ? still + 1 : 0;
-                    last = now;
-                    return (!resizes || now != before || resized.elapsed() > 2000) && still >= 3;
-                },
-                20000))
-                << before.toString().toStdString() << " " << last.toString().toStdString();
+            while (waited.elapsed() < 20000) {
+                sarn::test::runEventLoop(100);
+                const QVariant now = pageValue(u"window.innerWidth + 'x' + window.innerHeight"_s);
+                still = now.isValid() && now == last ? still + 1 : 0;
+                last = now;
+                if ((!resizes || now != before || waited.elapsed() > 2000) && still >= 3)
+                    break;
+            }
+            ASSERT_GE(still, 3) << "the page never came to rest: "
+                                << before.toString().toStdString() << " then "
+                                << last.toString().toStdString();
             sarn::test::runEventLoop(300);
             ASSERT_GT(
                 pageValue(u"document.querySelectorAll('.sarn-overlay-text').length"_s).toInt(), 0);
@@ -223,6 +224,40 @@ TEST_F(ViewerCanvasOverlays, theSamplesDrawEveryTextOverlayWholeInsideTheCanvas)
         }
         m_window->grabWindow().save(u"viewer-canvas-overlay-"_s + sample + u"-wide.png"_s);
     }
+}
+
+// A tool posts the frame message a right click makes, five times, without any click: the page
+// asks the window for the tool layer's menu each time and the window opens none. The user's own
+// right click on the canvas then opens it.
+TEST_F(ViewerCanvasOverlays, theLayerMenuOpensForTheUsersRightClickAndNeverForAToolsForgery)
+{
+    OverlayPopovers &popovers = m_content->state().overlayPopovers();
+    QSignalSpy refused(&popovers, &OverlayPopovers::contextMenuRefused);
+    QSignalSpy requested(&popovers, &OverlayPopovers::contextMenuRequested);
+    m_content->openSarnFile(QUrl::fromLocalFile(
+        sarn::test::sourcePath(u"tests/fixtures/renderer/context-forger.sarn"_s)));
+    ASSERT_TRUE(sarn::test::waitUntil([this] { return m_content->isDocumentRendered(); }, 60000));
+    ASSERT_TRUE(sarn::test::waitUntil([&] { return refused.count() >= 5; }, 20000))
+        << "the page never passed the tool's forged right clicks on";
+    QObject *menu = m_window->findChild<QObject *>(u"overlayContextMenu"_s);
+    ASSERT_NE(menu, nullptr);
+    EXPECT_EQ(requested.count(), 0);
+    EXPECT_FALSE(menu->property("visible").toBool());
+    EXPECT_EQ(popovers.contextTarget(), std::nullopt);
+
+    QQuickItem *canvas = m_content->rendererView()->item();
+    const QPoint centre =
+        canvas->mapToScene(QPointF(canvas->width() / 2, canvas->height() / 2)).toPoint();
+    QTest::mouseMove(m_window, centre);
+    QTest::mouseClick(m_window, Qt::RightButton, {}, centre);
+    ASSERT_TRUE(sarn::test::waitUntil([&] { return menu->property("visible").toBool(); }, 10000))
+        << "the user's right click opened no menu";
+    EXPECT_EQ(requested.count(), 1);
+    ASSERT_TRUE(popovers.contextTarget().has_value());
+    EXPECT_TRUE(popovers.contextTarget()->isOriginal);
+    m_window->grabWindow().save(u"viewer-canvas-overlay-context-menu.png"_s);
+    QTest::keyClick(m_window, Qt::Key_Escape);
+    EXPECT_TRUE(sarn::test::waitUntil([&] { return !menu->property("visible").toBool(); }, 5000));
 }
 
 } // namespace

@@ -1,6 +1,7 @@
 // The page's overlay interface reports as a test makes them, through the window's own handling.
 #pragma once
 
+#include <app/window/canvaspresswatch.h>
 #include <app/window/mainwindowstate.h>
 
 #include <QPointF>
@@ -19,18 +20,42 @@ inline void reportOverlayAnchor(MainWindowState &state,
     state.overlayPopovers().handleInterfaceReport(event, QPointF());
 }
 
-// A right click on the target's layer, at the pointer given.
+// Presses the user made: each lets one page report open a menu.
+class PressesByHand : public SecondaryPressSource
+{
+public:
+    void press() { ++m_pending; }
+    bool takeRecentSecondaryPress() override
+    {
+        if (m_pending == 0)
+            return false;
+        --m_pending;
+        return true;
+    }
+
+private:
+    int m_pending = 0;
+};
+
+// A right click on the target's layer, at the pointer given: the user's press, then the page's
+// report of it.
 inline void reportContextMenu(MainWindowState &state,
                               const SarnOverlayUIRuntimeEvent::ContextTarget &target,
                               const QPointF &pointer)
 {
+    OverlayPopovers &popovers = state.overlayPopovers();
+    SecondaryPressSource *const watch = popovers.secondaryPresses();
+    PressesByHand hand;
+    hand.press();
+    popovers.setSecondaryPresses(&hand);
     SarnOverlayUIRuntimeEvent event;
     event.selectedOverlayID = target.id;
     event.selectedOverlayKind = target.selectKind;
     event.openPanel = QStringLiteral("context");
     event.reason = QStringLiteral("context");
     event.contextTarget = target;
-    state.overlayPopovers().handleInterfaceReport(event, pointer);
+    popovers.handleInterfaceReport(event, pointer);
+    popovers.setSecondaryPresses(watch);
 }
 
 // The page's report of a text's words as they stand while they are typed on the canvas (with

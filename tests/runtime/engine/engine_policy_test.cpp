@@ -1,6 +1,8 @@
 // The web engine layer's decisions, without a browser: which viewer addresses name a file, which
-// page messages pass, where frames may go and who gets the camera.
+// page messages pass, where frames may go, which addresses a tool may reach and who gets the
+// camera.
 #include <runtime/engine/nativemessage.h>
+#include <runtime/engine/viewerrequestpolicy.h>
 #include <runtime/engine/viewerurlscheme.h>
 #include <runtime/engine/viewerwebpolicy.h>
 
@@ -221,4 +223,74 @@ TEST(ViewerFeatures, cameraAndMicrophoneGoOnlyToTheViewerOriginWhileSwitchedOn)
             << row.origin << " feature " << static_cast<int>(row.feature) << " camera "
             << row.camera << " microphone " << row.microphone;
     }
+}
+
+// Public names and addresses stay open to a tool; every spelling of this computer and of the local
+// network is refused, in every form a browser reads an address in. Nothing is sent anywhere.
+TEST(ViewerRequests, openThePublicWebAndRefuseThisComputerAndTheLocalNetwork)
+{
+    using sarn::ViewerRequest;
+    const struct
+    {
+        const char *url;
+        ViewerRequest expected;
+    } cases[] = {
+        // The public web, by name and by address, on the web's ports.
+        {"https://example.com/tool.js", ViewerRequest::Allow},
+        {"http://fonts.example.org:8080/face.woff2", ViewerRequest::Allow},
+        {"wss://live.example.net/socket", ViewerRequest::Allow},
+        {"https://93.184.216.34/", ViewerRequest::Allow},
+        {"http://93.184.216.34:80/", ViewerRequest::Allow},
+        {"https://[2606:2800:220:1:248:1893:25c8:1946]/", ViewerRequest::Allow},
+        {"https://172.32.0.1/", ViewerRequest::Allow},
+        {"https://100.128.0.1/", ViewerRequest::Allow},
+        // What is not the network is for the other policies.
+        {"sarn-viewer://viewer/index.html", ViewerRequest::Allow},
+        {"data:text/plain,hi", ViewerRequest::Allow},
+        {"blob:sarn-viewer://viewer/0d6c", ViewerRequest::Allow},
+        {"about:blank", ViewerRequest::Allow},
+        // This computer.
+        {"http://127.0.0.1:8000/", ViewerRequest::RefusePrivateAddress},
+        {"http://127.9.8.7/", ViewerRequest::RefusePrivateAddress},
+        {"http://127.1/", ViewerRequest::RefusePrivateAddress},
+        {"http://2130706433/", ViewerRequest::RefusePrivateAddress},
+        {"http://0x7f000001/", ViewerRequest::RefusePrivateAddress},
+        {"http://0x7f.0.0.1/", ViewerRequest::RefusePrivateAddress},
+        {"http://0177.0.0.1/", ViewerRequest::RefusePrivateAddress},
+        {"http://127.0.0.1./", ViewerRequest::RefusePrivateAddress},
+        {"http://0.0.0.0:3000/", ViewerRequest::RefusePrivateAddress},
+        {"http://0/", ViewerRequest::RefusePrivateAddress},
+        {"ws://[::1]:9222/devtools", ViewerRequest::RefusePrivateAddress},
+        {"http://[::]/", ViewerRequest::RefusePrivateAddress},
+        {"http://[::ffff:127.0.0.1]/", ViewerRequest::RefusePrivateAddress},
+        {"http://[::ffff:7f00:1]/", ViewerRequest::RefusePrivateAddress},
+        {"http://[64:ff9b::192.168.1.1]/", ViewerRequest::RefusePrivateAddress},
+        {"http://localhost:5173/", ViewerRequest::RefuseLocalName},
+        {"http://LOCALHOST/", ViewerRequest::RefuseLocalName},
+        {"http://localhost./", ViewerRequest::RefuseLocalName},
+        {"https://app.localhost/", ViewerRequest::RefuseLocalName},
+        // The local network.
+        {"http://10.0.0.1/", ViewerRequest::RefusePrivateAddress},
+        {"http://172.16.0.1/", ViewerRequest::RefusePrivateAddress},
+        {"http://172.31.255.254/", ViewerRequest::RefusePrivateAddress},
+        {"http://192.168.1.1/admin", ViewerRequest::RefusePrivateAddress},
+        {"http://3232235777/", ViewerRequest::RefusePrivateAddress},
+        {"http://169.254.169.254/latest/meta-data/", ViewerRequest::RefusePrivateAddress},
+        {"http://100.64.0.1/", ViewerRequest::RefusePrivateAddress},
+        {"http://224.0.0.251/", ViewerRequest::RefusePrivateAddress},
+        {"http://255.255.255.255/", ViewerRequest::RefusePrivateAddress},
+        {"http://[fd12:3456::1]/", ViewerRequest::RefusePrivateAddress},
+        {"http://[fe80::1%25eth0]/", ViewerRequest::RefusePrivateAddress},
+        {"http://[ff02::1]/", ViewerRequest::RefusePrivateAddress},
+        {"http://printer.local/", ViewerRequest::RefuseLocalName},
+        {"http://router/", ViewerRequest::RefuseLocalName},
+        {"http://nas.home.arpa/", ViewerRequest::RefuseLocalName},
+        {"ftp://fileserver/", ViewerRequest::RefuseLocalName},
+        // Public addresses on other ports reach whatever listens there.
+        {"http://93.184.216.34:8080/", ViewerRequest::RefusePort},
+        {"wss://[2606:2800:220:1:248:1893:25c8:1946]:9000/", ViewerRequest::RefusePort},
+    };
+    for (const auto &row : cases)
+        EXPECT_EQ(sarn::decideViewerRequest(QUrl(QString::fromUtf8(row.url))), row.expected)
+            << row.url;
 }

@@ -8,12 +8,17 @@
 #include <runtime/rendererview/rendererview.h>
 #include <support/eventloopwait.h>
 
+#include <QFile>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QNetworkDatagram>
 #include <QQmlEngine>
 #include <QQuickWindow>
+#include <QTcpServer>
+#include <QTemporaryDir>
 #include <QTest>
+#include <QUdpSocket>
 
 #include <gtest/gtest.h>
 
@@ -187,4 +192,84 @@ TEST(HostileTool, cannotForgeCaptureOrRecordingAnswers)
     const QImage picture =
         QImage::fromData(QByteArray::fromBase64(captures[0].dataURL.mid(prefix.size()).toLatin1()));
     EXPECT_EQ(picture.size(), QSize(320, 200));
+}
+
+// A tool that tries to reach this computer in every way a page can: fetch (also by other names and
+// spellings of the address), XHR, a socket, server events, a picture, a style sheet, a prefetch, a
+// script, a frame, a font, sound, a worker's fetch, a module, a beacon and a STUN request. Servers
+// on this computer's loopback addresses wait for it; none of them hears anything.
+TEST(HostileTool, reachesNothingOnThisComputer)
+{
+    QTcpServer server;
+    ASSERT_TRUE(server.listen(QHostAddress::LocalHost));
+    const quint16 port = server.serverPort();
+    QTcpServer serverV6;
+    // Where the machine has IPv6 loopback, the same port listens there too.
+    const bool hasV6 = serverV6.listen(QHostAddress::LocalHostIPv6, port);
+    QUdpSocket stun;
+    ASSERT_TRUE(stun.bind(QHostAddress::LocalHost, 0));
+    std::vector<QString> heard;
+    for (QTcpServer *listening : {&server, &serverV6})
+        QObject::connect(listening, &QTcpServer::newConnection, [&, listening] {
+            while (QTcpSocket *socket = listening->nextPendingConnection())
+                heard.push_back(u"a connection from "_s + socket->peerAddress().toString());
+        });
+    QObject::connect(&stun, &QUdpSocket::readyRead, [&] {
+        while (stun.hasPendingDatagrams()) {
+            stun.receiveDatagram();
+            heard.push_back(u"a datagram"_s);
+        }
+    });
+
+    QFile fixture(qEnvironmentVariable("SARN_TEST_FIXTURES") + u"/renderer/hostile-network.sarn"_s);
+    ASSERT_TRUE(fixture.open(QIODevice::ReadOnly));
+    QByteArray text = fixture.readAll();
+    text.replace("__PORT__", QByteArray::number(port));
+    text.replace("__UDP_PORT__", QByteArray::number(stun.localPort()));
+    const QTemporaryDir folder;
+    QFile document(folder.filePath(u"hostile-network.sarn"_s));
+    ASSERT_TRUE(document.open(QIODevice::WriteOnly) && document.write(text) == text.size());
+    document.close();
+
+    RendererViewHarness harness;
+    ASSERT_TRUE(harness.loadViewerPage());
+    const QString loadId = harness.loadDocument(rendererPayloadOf(document.fileName()));
+    ASSERT_FALSE(loadId.isEmpty());
+    ASSERT_TRUE(harness.waitForMessage(u"document-rendered"_s, loadId));
+    const QString marker = u"NETWORK-RESULTS "_s;
+    const std::optional<QString> line = harness.waitForConsole(marker, 90000);
+    ASSERT_TRUE(line) << "the tool never finished its attempts";
+    // Whatever was still on its way arrives meanwhile.
+    QTest::qWait(500);
+
+    EXPECT_TRUE(heard.empty()) << heard.size()
+                               << " heard, the first: " << heard.front().toStdString() << "\n"
+                               << line->toStdString();
+    const QJsonObject results = QJsonDocument::fromJson(line->mid(marker.size()).toUtf8()).object();
+    EXPECT_EQ(results.size(), 22) << line->toStdString();
+    for (auto it = results.begin(); it != results.end(); ++it) {
+        // A queued beacon, a prefetch and a frame tell the page nothing either way.
+        if (it.key() == u"beacon" || it.key() == u"prefetch" || it.key() == u"frame")
+            continue;
+        EXPECT_TRUE(it.value().toString().startsWith(u"failed: "_s))
+            << it.key().toStdString() << ": " << it.value().toString().toStdString();
+    }
+    // The refusals are ours, not a server that was not there: every attempt but the STUN request
+    // and the names that never resolve was refused before it left.
+    EXPECT_GE(harness.engine().refusedRequestCount(), 15);
+    (void)hasV6;
+}
+
+// One tool cannot take the computer's memory: the page's script heap is capped well below what
+// the engine would give it on this machine.
+TEST(HostileTool, findsItsScriptHeapCapped)
+{
+    RendererViewHarness harness;
+    ASSERT_TRUE(harness.loadViewerPage());
+    const RendererWebEngine::ScriptResult limit =
+        harness.evaluate(u"performance.memory.jsHeapSizeLimit"_s);
+    ASSERT_FALSE(limit.error) << limit.error->toStdString();
+    const double bytes = limit.value.toDouble();
+    EXPECT_GT(bytes, 1024.0 * 1024 * 1024);
+    EXPECT_LT(bytes, 2.25 * 1024 * 1024 * 1024);
 }

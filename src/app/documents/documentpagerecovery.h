@@ -1,0 +1,39 @@
+// The page's process ended: the renderer loads the document again, with the unsaved edits, once;
+// when that load's process ends too, the canvas stays as it is and the user is told. The payload
+// is made on the flows' worker; a load, close or reload begun meanwhile voids it.
+#pragma once
+
+#include "documentflowscontext.h"
+
+#include <QObject>
+#include <QUuid>
+
+#include <optional>
+
+class DocumentLoadWatch;
+class DocumentLoader;
+struct SarnDocumentPreparation;
+
+class DocumentPageRecovery : public QObject
+{
+    Q_OBJECT
+
+public:
+    // The loader makes the document ready again; the watch times the load that follows.
+    DocumentPageRecovery(const DocumentFlowsContext &context, DocumentLoader &loader,
+                         DocumentLoadWatch &loadWatch, QObject *parent = nullptr);
+
+    void handleRendererProcessEnded();
+
+private:
+    // Loads the page again with the document made ready after its process ended.
+    void recoverRenderer(const SarnDocumentPreparation &prepared);
+
+    const DocumentFlowsContext m_context;
+    DocumentLoader &m_loader;
+    DocumentLoadWatch &m_loadWatch;
+    // The load that followed an ended page process.
+    std::optional<QUuid> m_recoveryLoadID;
+    // The load whose page process ended, while the document is made ready for it again.
+    std::optional<QUuid> m_recoveringLoadID;
+};

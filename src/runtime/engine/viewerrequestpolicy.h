@@ -1,0 +1,30 @@
+// Which addresses a tool may reach. A tool is a web page from the internet: it may load from and
+// talk to public web addresses, never to this computer or the local network (the services,
+// routers, printers and development servers there trust whatever reaches them from inside).
+#pragma once
+
+#include <QString>
+#include <QUrl>
+
+namespace sarn {
+
+enum class ViewerRequest {
+    Allow,
+    // This computer, a private, link-local, unique-local, shared or multicast address.
+    RefusePrivateAddress,
+    // A name that stands for this computer or the local network: "localhost", ".localhost",
+    // ".local" (multicast DNS), ".home.arpa", or a name of one label, which the local network's
+    // resolver answers.
+    RefuseLocalName,
+    // A literal address on a port other than the web's own (80 and 443).
+    RefusePort,
+};
+
+// Only addresses of the network are judged; the viewer's own scheme, data, blob and about
+// addresses and local files are left to the navigation policy and the scheme's handler.
+ViewerRequest decideViewerRequest(const QUrl &url);
+
+// The host a refusal names in the log: the URL's host, or the whole address when it has none.
+QString refusedRequestHost(const QUrl &url);
+
+} // namespace sarn
