@@ -1,13 +1,17 @@
 // Documents shaped to make the readers work hard, each about 1 MB or less: thousands of overlay
 // instances or controls that repeat one id or key, and a "cfg" whose entries match none of them.
-// Each must read in well under a second; the renderer's control-schema report pays the same.
+// Each must read in well under a second; the renderer's control-schema report pays the same. And a
+// file of a gigabyte of zeros, which is refused by its first byte, in a blink and without its bytes
+// in memory.
 #include <document/controlmessages.h>
 #include <document/jsontext.h>
 #include <document/sarndocument.h>
 
+#include <QFile>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QTemporaryDir>
 
 #include <benchmark/benchmark.h>
 
@@ -105,8 +109,29 @@ void controlSchemaReport(benchmark::State &state)
     state.counters["controls"] = kControls;
 }
 
+// A sparse file: the disk holds none of it, so only what the reader takes is ever read.
+void gigabyteOfZeros(benchmark::State &state)
+{
+    QTemporaryDir folder;
+    QFile file(folder.filePath(u"zeros.sarn"_s));
+    if (!file.open(QIODevice::WriteOnly) || !file.resize(SarnDocument::maximumFileBytes)) {
+        state.SkipWithError("the file could not be made");
+        return;
+    }
+    file.close();
+    const QUrl url = QUrl::fromLocalFile(file.fileName());
+    for (auto _ : state) {
+        try {
+            SarnDocument::load(url, SarnDocumentSource::local());
+        } catch (const SarnDocumentReadError &) {
+        }
+    }
+    state.counters["MB"] = double(SarnDocument::maximumFileBytes) / 1e6;
+}
+
 } // namespace
 
+BENCHMARK(gigabyteOfZeros)->Unit(benchmark::kMillisecond);
 BENCHMARK(instancesWithOneId)
     ->Arg(kInstances / 4)
     ->Arg(kInstances / 2)

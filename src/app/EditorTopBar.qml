@@ -156,8 +156,11 @@ Item {
         TopBarCapsule {
             id: titleCapsule
             objectName: "documentTitleCapsule"
+            // A short title still gets a capsule as wide as it is high; only a bar without room
+            // for one hides it.
             visible: width >= 48
-            width: Math.max(0, Math.min(titleButton.implicitWidth + 32, historyGroup.available))
+            width: Math.max(0, Math.min(Math.max(titleButton.implicitWidth + 32, height),
+                                        historyGroup.available))
             height: bar.model.toolbarHeight
             overlayColor: bar.model.toolbarOverlayColor
             strokeColor: bar.model.toolbarStrokeColor

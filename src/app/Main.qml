@@ -116,6 +116,7 @@ ApplicationWindow {
     DocumentInfoPopover {
         objectName: "documentInfoPopover"
         info: content.documentInfo
+        isDark: chrome.chromeTextColor.hslLightness > 0.5
         parent: window.layout.isSidebarShown ? sidebarTitleAnchor : topBar.titleAnchor
     }
 
@@ -125,6 +126,11 @@ ApplicationWindow {
         z: 7
         panel: content.overlayOptions
         isDark: chrome.chromeTextColor.hslLightness > 0.5
+    }
+
+    // Delete and Backspace remove the selected overlay.
+    OverlayDeleteShortcut {
+        tools: content.overlayTools
     }
 
     // The menu items' keys, live while the menus are closed (and hidden in full screen).

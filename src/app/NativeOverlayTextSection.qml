@@ -4,9 +4,9 @@ import Sarn.Chrome
 import Sarn.Viewer
 import Sarn.Sidebar
 
-// The text options of the overlay options panel for a text overlay: colour, font source, family,
-// weight or variation axes, size, line height, letter spacing, case and alignment. Every value
-// comes from the panel model; every change goes back to it.
+// The text options of the overlay options panel for a text overlay: its words, colour, font
+// source, family, weight or variation axes, size, line height, letter spacing, case and
+// alignment. Every value comes from the panel model; every change goes back to it.
 Column {
     id: section
 
@@ -21,6 +21,48 @@ Column {
     }
 
     spacing: 14
+
+    // The words, over as many lines as they have; Return starts a new one. What is typed is
+    // written as it comes, one undo step until the field is left.
+    Rectangle {
+        objectName: "overlayTextRow"
+        width: section.width
+        height: Math.min(Math.max(wordsField.implicitHeight, 38), 132)
+        radius: 14
+        color: Qt.rgba(0, 0, 0, section.panelIsDark ? 0.2 : 0.06)
+
+        ScrollView {
+            anchors.fill: parent
+            ScrollBar.horizontal.policy: ScrollBar.AlwaysOff
+
+            TextArea {
+                id: wordsField
+                objectName: "overlayTextField"
+                text: section.panel.text
+                placeholderText: "Text"
+                placeholderTextColor: section.fg(0.36)
+                textFormat: TextEdit.PlainText
+                wrapMode: TextEdit.Wrap
+                selectByMouse: true
+                leftPadding: 12
+                rightPadding: 12
+                topPadding: 10
+                bottomPadding: 10
+                color: section.fg(0.86)
+                font.pixelSize: 13
+                background: null
+                Accessible.name: "Text"
+                onTextChanged: {
+                    if (activeFocus)
+                        section.panel.setText(text)
+                }
+                onActiveFocusChanged: {
+                    if (!activeFocus)
+                        section.panel.endTextEditing()
+                }
+            }
+        }
+    }
 
     // Colour.
     Rectangle {

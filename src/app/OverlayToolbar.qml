@@ -102,6 +102,12 @@ TopBarCapsule {
                         model: toolbar.tools.layers
                         panelForeground: toolbar.chromeColor
                         panelIsDark: toolbar.isDark
+
+                        // The window's own is kept from the keys while the popover is open.
+                        OverlayDeleteShortcut {
+                            tools: toolbar.tools
+                            active: layersPopup.visible
+                        }
                     }
                     Component.onCompleted: toolbar.syncPopup(layersPopup,
                                                              toolbar.tools.isLayersPopoverPresented)

@@ -1,5 +1,7 @@
 #include "capturenaming.h"
 
+#include <document/filenametext.h>
+
 #include <QDir>
 #include <QFileInfo>
 #include <QStringList>
@@ -51,10 +53,8 @@ QString sanitizedCaptureFileStem(const QString &title)
     }
     if (!piece.isEmpty())
         pieces << piece;
-    QString stem = pieces.join(u'-');
-    while (!stem.isEmpty() && (stem.front() == u'.' || stem.front() == u'-'))
-        stem.remove(0, 1);
-    stem = cutToUtf8Bytes(stem, kMaximumStemBytes).trimmed();
+    const QString stem =
+        cutToUtf8Bytes(withoutLeadingNameMarks(pieces.join(u'-')), kMaximumStemBytes).trimmed();
     return stem.isEmpty() ? u"sarn-capture"_s : stem;
 }
 

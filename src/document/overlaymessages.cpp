@@ -169,6 +169,18 @@ SarnOverlayUIRuntimeEvent::ContextTarget::fromDictionary(const std::optional<QJs
     };
 }
 
+std::optional<SarnOverlayUIRuntimeEvent::EditingText>
+SarnOverlayUIRuntimeEvent::EditingText::fromDictionary(const std::optional<QJsonObject> &object)
+{
+    if (!object)
+        return std::nullopt;
+    const auto id = textRule(object->value(u"overlayId"));
+    const QJsonValue text = object->value(u"text");
+    if (!id || !text.isString())
+        return std::nullopt;
+    return EditingText{*id, text.toString()};
+}
+
 SarnOverlayUIRuntimeEvent SarnOverlayUIRuntimeEvent::fromDictionary(const QJsonObject &body)
 {
     SarnOverlayUIRuntimeEvent event;
@@ -178,5 +190,6 @@ SarnOverlayUIRuntimeEvent SarnOverlayUIRuntimeEvent::fromDictionary(const QJsonO
     event.reason = textRule(body.value(u"reason")).value_or(u"ui"_s);
     event.anchorRect = AnchorRect::fromDictionary(objectValue(body.value(u"anchorRect")));
     event.contextTarget = ContextTarget::fromDictionary(objectValue(body.value(u"contextTarget")));
+    event.editingText = EditingText::fromDictionary(objectValue(body.value(u"editingText")));
     return event;
 }

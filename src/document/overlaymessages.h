@@ -68,9 +68,22 @@ struct SarnOverlayRuntimeEvent
 };
 
 // The runtime's "overlay-ui-state" report: its selection, the options panel it asks for, where
-// to anchor that panel and the layer a native context menu is for.
+// to anchor that panel, the layer a native context menu is for and the words of a text being typed
+// on the canvas.
 struct SarnOverlayUIRuntimeEvent
 {
+    // The words of a text overlay as they stand while they are typed in place.
+    struct EditingText
+    {
+        QString overlayID;
+        QString text; // as typed: not trimmed, line breaks kept
+
+        // Absent without an object, a non-empty "overlayId" or a "text" string.
+        static std::optional<EditingText> fromDictionary(const std::optional<QJsonObject> &object);
+
+        bool operator==(const EditingText &) const = default;
+    };
+
     struct AnchorRect
     {
         double x = 0;
@@ -110,6 +123,8 @@ struct SarnOverlayUIRuntimeEvent
     QString reason = QStringLiteral("ui");
     std::optional<AnchorRect> anchorRect;
     std::optional<ContextTarget> contextTarget;
+    // Present while the page's editor of a text's words is open; absent once it closed.
+    std::optional<EditingText> editingText;
 
     // Always gives an event; malformed members read as absent.
     static SarnOverlayUIRuntimeEvent fromDictionary(const QJsonObject &body);

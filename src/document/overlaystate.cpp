@@ -589,6 +589,48 @@ SarnOverlayState SarnOverlayState::addingTextOverlay() const
     return result;
 }
 
+SarnOverlayState SarnOverlayState::removingLayer(const QString &id) const
+{
+    const QString layerID = id.trimmed();
+    if (layerID.isEmpty() || layerID == sarnLayerID())
+        return *this;
+    const auto without = [&layerID](const QJsonArray &items, bool *removed) {
+        QJsonArray kept;
+        for (const QJsonValue &element : items) {
+            if (element.isObject() && sarn::overlayLayerID(element) == layerID)
+                *removed = true;
+            else
+                kept.append(element);
+        }
+        return kept;
+    };
+    SarnOverlayState result = *this;
+    bool removed = false;
+    // Skips parsing megabytes of media when the id cannot be in the image list.
+    if (mayHoldLayerID(m_imageOverlaysJSON, layerID)) {
+        bool fromImages = false;
+        const QJsonArray images = without(imageOverlayObjects(), &fromImages);
+        if (fromImages)
+            result.m_imageOverlaysJSON =
+                sarn::jsonText(normalizeImageOverlayArray(images).items, u"[]"_s);
+        removed = removed || fromImages;
+    }
+    bool fromTexts = false;
+    const QJsonArray texts = without(sarn::parseJson(m_textOverlaysJSON).toArray(), &fromTexts);
+    if (fromTexts)
+        result.m_textOverlaysJSON = sarn::jsonText(texts, u"[]"_s);
+    bool fromInstances = false;
+    const QJsonArray instances = without(sarnInstanceObjects(), &fromInstances);
+    if (fromInstances)
+        result.m_sarnInstancesJSON = sarn::jsonText(
+            normalizeSarnInstanceArray(objectList(instances)).items, m_sarnInstancesJSON);
+    if (!removed && !fromTexts && !fromInstances)
+        return *this;
+    return assembled(result.m_stageBackground, result.m_postEffectsJSON, result.m_imageOverlaysJSON,
+                     result.m_textOverlaysJSON, result.m_sarnInstancesJSON,
+                     result.m_overlayLayerOrder, result.knownLayerIDs());
+}
+
 const QJsonArray &SarnOverlayState::defaultTextOverlayFaces()
 {
     static const QJsonArray faces = [] {

@@ -106,6 +106,9 @@ struct SarnOverlayState
                                         double naturalWidth, double naturalHeight,
                                         const QString &dataUrl) const;
     SarnOverlayState addingTextOverlay() const;
+    // Without the image or text overlays, or the copy of the tool's canvas, of that id: the
+    // original "sarn-layer" and the background stay.
+    SarnOverlayState removingLayer(const QString &id) const;
 
     // The order with "post-effects" and "sarn-layer" completed and id appended.
     QStringList layerOrderAppending(const QString &id) const;

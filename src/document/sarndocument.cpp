@@ -41,6 +41,35 @@ std::optional<QString> normalizedTitle(const std::optional<QString> &title)
     return trimmed;
 }
 
+// A document is a JSON object: a file whose first byte past the blanks JSON allows (and a UTF-8
+// byte order mark) cannot begin one is refused before the rest is read, however large it is. The
+// file is left at its start.
+void requireObjectStart(QFile &file)
+{
+    constexpr qint64 chunk = 64 * 1024;
+    const auto isBlank = [](char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r'; };
+    for (bool atStart = true;; atStart = false) {
+        const QByteArray bytes = file.read(chunk);
+        // The end, or a failed read, which the whole read that follows reports.
+        if (bytes.isEmpty())
+            break;
+        qsizetype at = atStart && bytes.startsWith("\xEF\xBB\xBF") ? 3 : 0;
+        while (at < bytes.size() && isBlank(bytes.at(at)))
+            ++at;
+        if (at == bytes.size())
+            continue;
+        // Told apart as the whole parse would: an array is JSON of the wrong kind.
+        if (bytes.at(at) == '[')
+            throw SarnDocumentReadError(SarnDocumentReadError::Kind::InvalidRoot,
+                                        u"the file begins with a JSON array"_s);
+        if (bytes.at(at) != '{')
+            throw SarnDocumentReadError(SarnDocumentReadError::Kind::NotJSON,
+                                        u"the file does not begin with a JSON object"_s);
+        break;
+    }
+    file.seek(0);
+}
+
 void requireUtf8(const QByteArray &bytes)
 {
     if (!QByteArrayView(bytes).isValidUtf8())
@@ -103,6 +132,7 @@ SarnDocument SarnDocument::contentsOf(const QUrl &url, const SarnDocumentSource 
         throw SarnDocumentReadError(SarnDocumentReadError::Kind::FileUnreadable,
                                     refusal->reason + u"."_s);
     }
+    requireObjectStart(file);
     errno = 0;
     const std::optional<QByteArray> read = sarn::readAtMost(file, SarnDocument::maximumFileBytes);
     if (!read)
@@ -201,6 +231,14 @@ std::optional<QUrl> SarnDocument::localFileURL() const
     return url;
 }
 
+std::optional<QUrl> SarnDocument::localFolderURL() const
+{
+    const std::optional<QUrl> file = localFileURL();
+    if (!file || !file->isLocalFile())
+        return std::nullopt;
+    return QUrl::fromLocalFile(QFileInfo(file->toLocalFile()).absolutePath());
+}
+
 QJsonObject SarnDocument::jsonRoot() const
 {
     if (std::optional<QJsonObject> root = parsed.rootOf(text))
@@ -225,12 +263,8 @@ QByteArray SarnDocument::rendererPayload() const
 
 QString SarnDocument::toolCode() const
 {
-    const QJsonObject root = jsonRoot();
-    if (const auto entry = sarn::activeHistoryEntry(root)) {
-        if (const auto code = sarn::untrimmedStringValue(entry->value(u"code")))
-            return *code;
-    }
-    return sarn::untrimmedStringValue(root.value(u"code")).value_or(QString());
+    const QJsonValue code = SarnSessionMetadata::activeVersionObject(jsonRoot()).value(u"code");
+    return code.isString() ? code.toString() : QString();
 }
 
 QString SarnDocument::controlValuesSnapshotJSON() const

@@ -87,7 +87,8 @@ struct SarnDocument
     static constexpr qint64 maximumFileBytes = qint64(1) << 30;
 
     // Reads a regular file (never a pipe, device or folder) of at most maximumFileBytes,
-    // inside its bookmarked access. Throws ReadError.
+    // inside its bookmarked access; a file whose first byte past blanks cannot begin a JSON
+    // object is refused without reading further. Throws ReadError.
     static SarnDocument load(const QUrl &url, const SarnDocumentSource &source,
                              const std::optional<QString> &displayTitleOverride = std::nullopt);
     // The same reading without the access bracket. Throws ReadError.
@@ -122,11 +123,15 @@ struct SarnDocument
     bool isGallery() const { return source.kind() == SarnDocumentSource::Kind::Gallery; }
     std::optional<QString> mySarnsItemID() const;
     std::optional<QUrl> localFileURL() const;
+    // The folder of a local document's file, where the panels that pick files for it open;
+    // absent for gallery and cloud documents, whose files live in caches nobody chose.
+    std::optional<QUrl> localFolderURL() const;
 
     // The active version for the renderer, as base64 of pretty JSON; never fails (a document
     // that cannot be reduced is sent unchanged).
     QByteArray rendererPayload() const;
-    // The active version's code, else the root's. Throws ReadError.
+    // The code the page is given: the active version's "code" (the entry's when it has one, else
+    // the root's), and only when it is a text; anything else draws nothing. Throws ReadError.
     QString toolCode() const;
     // The control values of the active version's "cfg" as pretty JSON; empty when there are
     // none. Throws ReadError.

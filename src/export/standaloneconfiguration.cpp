@@ -1,5 +1,6 @@
 #include "standaloneconfiguration.h"
 
+#include <document/filenametext.h>
 #include <document/jsontext.h>
 #include <document/sarndocument.h>
 
@@ -210,8 +211,7 @@ QString SarnStandaloneAppConfiguration::defaultBundleIdentifier(const QString &n
             slug += u'-';
         }
     }
-    while (slug.startsWith(u'-'))
-        slug.remove(0, 1);
+    slug = sarn::withoutLeadingNameMarks(slug);
     while (slug.endsWith(u'-'))
         slug.chop(1);
     if (slug.isEmpty())

@@ -1,5 +1,7 @@
 #include "webexportrecords.h"
 
+#include <document/filenametext.h>
+
 #include <QMimeDatabase>
 #include <QRegularExpression>
 
@@ -78,7 +80,8 @@ QString sanitizedWebExportBaseName(const QString &title)
     // Unicode-aware, so no-break and other separator spaces collapse too.
     static const QRegularExpression whitespaceRun(u"\\s+"_s,
                                                   QRegularExpression::UseUnicodePropertiesOption);
-    const QString collapsed = spaced.replace(whitespaceRun, u" "_s).trimmed();
+    const QString collapsed =
+        withoutLeadingNameMarks(spaced.replace(whitespaceRun, u" "_s)).trimmed();
     return collapsed.isEmpty() ? u"Untitled"_s : collapsed;
 }
 

@@ -66,7 +66,8 @@ void EditorUndoModel::registerSnapshot(const SarnEditorUndoSnapshot &before,
     const QDateTime now = m_clock.currentDateTime();
     // A negative gap (the wall clock was set back) merges too.
     const bool merges = key && m_lastCoalescingKey == key && m_lastRegisteredAt &&
-                        m_lastRegisteredAt->msecsTo(now) <= coalescingInterval.count();
+                        (key->mergesAnyTimeApart() ||
+                         m_lastRegisteredAt->msecsTo(now) <= coalescingInterval.count());
 
     // Both stacks change before anyone is told, so observers never see half a registration.
     bool pushed = false;

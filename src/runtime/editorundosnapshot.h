@@ -11,6 +11,7 @@
 #include <QMap>
 #include <QString>
 
+#include <atomic>
 #include <optional>
 
 // The editor state captured before an edit. Camera and projector state are left out, so undo
@@ -33,13 +34,15 @@ struct SarnEditorUndoSnapshot
 };
 
 // Consecutive edits of one control, one typography axis, one post effect or one option of one
-// overlay merge into one step.
+// overlay merge into one step when they come close together; the words typed in one editing of a
+// text overlay merge however far apart they come, as long as no other edit comes between.
 struct SarnUndoCoalescingKey
 {
-    enum class Kind { Control, TypographyAxis, PostEffect, OverlayOption };
+    enum class Kind { Control, TypographyAxis, PostEffect, OverlayOption, TextEditing };
 
     Kind kind = Kind::Control;
-    // The control key, the axis tag, the effect key or "<overlay id>:<option>".
+    // The control key, the axis tag, the effect key, "<overlay id>:<option>", or
+    // "<overlay id>:<editing>" for one editing of a text overlay's words.
     QString text;
 
     static SarnUndoCoalescingKey control(const QString &key) { return {Kind::Control, key}; }
@@ -52,6 +55,14 @@ struct SarnUndoCoalescingKey
     {
         return {Kind::OverlayOption, overlayID + u':' + option};
     }
+    // A key of its own for each editing begun, in this process.
+    static SarnUndoCoalescingKey textEditing(const QString &overlayID)
+    {
+        static std::atomic<quint64> editings{0};
+        return {Kind::TextEditing, overlayID + u':' + QString::number(++editings)};
+    }
+    // Steps under this key merge whatever time passes between them.
+    bool mergesAnyTimeApart() const { return kind == Kind::TextEditing; }
 
     bool operator==(const SarnUndoCoalescingKey &) const = default;
 };

@@ -20,6 +20,8 @@ TEST(SanitizedCaptureFileStem, keepsTheTitleSafeForOneFileName)
         {u".hidden"_s, u"hidden"_s},
         {u"../up"_s, u"up"_s},
         {u"-rf"_s, u"rf"_s},
+        {u"../../x"_s, u"x"_s},
+        {u" - .-x"_s, u"x"_s},
         {u"..."_s, u"sarn-capture"_s},
     };
     for (const auto &[title, stem] : cases)

@@ -190,7 +190,9 @@ TEST(RendererPayload, sendsATextThatIsNoJSONObjectUnchanged)
     }
 }
 
-TEST(ToolCode, takesTheActiveEntrysCodeElseTheRootsAsStored)
+// The code is what the page is given: the active version's (the entry's when it holds one, else
+// the root's), as stored, and only a text is code. A number or an object draws nothing.
+TEST(ToolCode, takesTheCodeThePageIsGivenAndOnlyAText)
 {
     const struct
     {
@@ -199,12 +201,16 @@ TEST(ToolCode, takesTheActiveEntrysCodeElseTheRootsAsStored)
     } cases[] = {
         {R"({"code":"root","history":[{"id":"a","code":" entry\n"}]})", " entry\n"},
         {R"({"code":"root","history":[{"id":"a"}]})", "root"},
-        {R"({"code":"root","history":[{"id":"a","code":null}]})", "root"},
+        {R"({"code":"root","history":[{"id":"a","code":null}]})", ""},
+        {R"({"code":"root","history":[{"id":"a","code":7}]})", ""},
+        {R"({"code":"root","history":[{"id":"a","code":{"html":"x"}}]})", ""},
         {R"({"code":"root","activeVersionId":"a","history":[{"id":"a"},{"id":"b","code":"b"}]})",
          "root"},
         {R"({"history":[{"id":"a"}]})", ""},
         {R"({"code":"  "})", "  "},
-        {R"({"code":3})", "3"},
+        {R"({"code":3})", ""},
+        {R"({"code":true})", ""},
+        {R"({"code":["<p>"]})", ""},
         {R"({"code":{"html":"x"}})", ""},
         {"{}", ""},
     };

@@ -254,6 +254,38 @@ TEST(OverlayLayerEdits, writeIntoTheItemOfTheIdInAnyList)
               QStringList({u"post-effects"_s, u"sarn-layer"_s, u"a"_s, u"c1"_s}));
 }
 
+// A layer removed leaves the lists and the order; the tool's own canvas and unknown ids stay.
+TEST(OverlayLayerEdits, removeTheLayerOfAnIdFromItsListAndTheOrder)
+{
+    const SarnOverlayState state = read(R"({
+        "imageOverlays":[{"id":"a","dataUrl":"data:a"},{"id":"b","dataUrl":"data:b"}],
+        "textOverlays":[{"id":"t1","text":"hello"},{"id":"t2","text":"bye"}],
+        "sarnInstances":[{"id":"sarn-layer"},{"id":"c1"}],
+        "overlayLayerOrder":["a","t1","b","t2","c1"]})");
+    const struct
+    {
+        const char *id;
+        QStringList order;
+        qsizetype images, texts, instances;
+    } cases[] = {
+        {"a", {u"post-effects"_s, u"sarn-layer"_s, u"t1"_s, u"b"_s, u"t2"_s, u"c1"_s}, 1, 2, 2},
+        {" t1 ", {u"post-effects"_s, u"sarn-layer"_s, u"a"_s, u"b"_s, u"t2"_s, u"c1"_s}, 2, 1, 2},
+        {"c1", {u"post-effects"_s, u"sarn-layer"_s, u"a"_s, u"t1"_s, u"b"_s, u"t2"_s}, 2, 2, 1},
+    };
+    for (const auto &row : cases) {
+        const SarnOverlayState removed = state.removingLayer(qs(row.id));
+        EXPECT_EQ(removed.overlayLayerOrder(), row.order) << row.id;
+        EXPECT_EQ(removed.imageOverlayObjects().size(), row.images) << row.id;
+        EXPECT_EQ(removed.textOverlayObjects().size(), row.texts) << row.id;
+        EXPECT_EQ(removed.sarnInstanceObjects().size(), row.instances) << row.id;
+    }
+    // What the native side does not read stays: a number among the texts.
+    const SarnOverlayState odd = read(kLayers);
+    EXPECT_EQ(odd.removingLayer(u"t1"_s).textOverlayObjects(), QJsonArray{5});
+    for (const QString &id : {u"sarn-layer"_s, u"gone"_s, u"  "_s, u"background-layer"_s})
+        EXPECT_EQ(state.removingLayer(id), state) << id.toStdString();
+}
+
 TEST(OverlayLayerEdits, findImageOverlaysByEverySpellingOfTheirId)
 {
     const SarnOverlayState state = read(R"({"imageOverlays":[

@@ -138,6 +138,35 @@ TEST(OverlayUIRuntimeEvent, readsContextTargetsWithLabelAndFlags)
     }
 }
 
+// The words of a text typed on the canvas come as typed: not trimmed, line breaks kept, an empty
+// text too; a report without them, or with an unreadable member, has none.
+TEST(OverlayUIRuntimeEvent, readsTheWordsOfATextTypedOnTheCanvas)
+{
+    using Editing = UIEvent::EditingText;
+    const struct
+    {
+        const char *name;
+        const char *editing;
+        std::optional<Editing> expected;
+    } cases[] = {
+        {"asTyped", R"({"overlayId":" t1 ","text":"  First\nSecond "})",
+         Editing{u"t1"_s, u"  First\nSecond "_s}},
+        {"noWordsLeft", R"({"overlayId":"t1","text":""})", Editing{u"t1"_s, QString()}},
+        {"aNumberIsNoText", R"({"overlayId":"t1","text":5})", std::nullopt},
+        {"noText", R"({"overlayId":"t1"})", std::nullopt},
+        {"blankId", R"({"overlayId":" ","text":"a"})", std::nullopt},
+        {"anIdOfNumbers", R"({"overlayId":7,"text":"a"})", std::nullopt},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        const QJsonObject message{{u"editingText"_s, body(c.editing)}};
+        EXPECT_EQ(UIEvent::fromDictionary(message).editingText, c.expected);
+    }
+    EXPECT_EQ(UIEvent::fromDictionary(body(R"({"editingText":"words"})")).editingText,
+              std::nullopt);
+    EXPECT_EQ(UIEvent::fromDictionary({}).editingText, std::nullopt);
+}
+
 TEST(OverlayCommand, namesActionsExactlyAndComparesByValue)
 {
     using Action = SarnOverlayCommand::Action;

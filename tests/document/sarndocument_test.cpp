@@ -162,13 +162,18 @@ TEST_F(SarnDocumentReading, refusesFilesThatAreNotReadableSessions)
         const char *name;
         std::optional<QByteArray> bytes; // nothing: no file at all
         Kind kind;
-        bool bookmarked; // a file of text is remembered before its session is parsed
+        // A file of text is remembered before its session is parsed; one refused by its first
+        // byte was never read as text.
+        bool bookmarked;
     } cases[] = {
         {"not-utf8.sarn", QByteArray("{\"a\":\"\xff\xfe\"}"), Kind::NotUTF8, false},
         {"cut-utf8.sarn", QByteArray("{\"a\":\"\xc3\"}"), Kind::NotUTF8, false},
         {"surrogate.sarn", QByteArray("{\"a\":\"\xed\xa0\x80\"}"), Kind::NotUTF8, false},
-        {"array.sarn", QByteArray("[]"), Kind::InvalidRoot, true},
+        {"array.sarn", QByteArray("[]"), Kind::InvalidRoot, false},
+        {"zeros.sarn", QByteArray(64, '\0'), Kind::NotJSON, false},
+        {"word.sarn", QByteArray(" \r\n\ttrue"), Kind::NotJSON, false},
         {"empty.sarn", QByteArray(""), Kind::NotJSON, true},
+        {"blanks.sarn", QByteArray(" \n\t\r "), Kind::NotJSON, true},
         {"broken.sarn", QByteArray("{\"a\":"), Kind::NotJSON, true},
         {"missing.sarn", std::nullopt, Kind::FileUnreadable, false},
     };
@@ -211,6 +216,35 @@ TEST_F(SarnDocumentReading, refusesFilesThatAreNotReadableSessions)
                                      SarnDocumentSource::local());
               }),
               Kind::FileUnreadable);
+}
+
+// A document is a JSON object: a file that cannot begin one is refused by its first byte past
+// blanks, without reading the rest. One of zeros past the size limit says so, not that it is too
+// large; blanks and a byte order mark before the object are fine.
+TEST_F(SarnDocumentReading, refusesAFileByItsFirstByteBeforeReadingTheRest)
+{
+    QFile huge(files.filePath(u"zeros.sarn"_s));
+    ASSERT_TRUE(huge.open(QIODevice::WriteOnly));
+    // Sparse: no byte of it is stored, and only what is read would be in memory.
+    ASSERT_TRUE(huge.resize(SarnDocument::maximumFileBytes + 1));
+    huge.close();
+    try {
+        SarnDocument::load(QUrl::fromLocalFile(huge.fileName()), SarnDocumentSource::local());
+        ADD_FAILURE() << "a file of zeros was read as a document";
+    } catch (const SarnDocumentReadError &error) {
+        EXPECT_EQ(error.kind(), Kind::NotJSON);
+        EXPECT_EQ(error.message(), u"This file doesn't look like a Sarn session."_s);
+    }
+
+    // Blanks past the first chunk read are still only blanks.
+    const QByteArray object = R"({"code":"<p>x</p>"})";
+    for (const QByteArray &bytes :
+         QList<QByteArray>{QByteArray(" \n\t\r") + object, QByteArray("\xEF\xBB\xBF") + object,
+                           QByteArray(200 * 1024, ' ') + object}) {
+        const QUrl url = write(u"blank-first.sarn"_s, bytes);
+        EXPECT_EQ(SarnDocument::load(url, SarnDocumentSource::local()).toolCode(), u"<p>x</p>"_s)
+            << bytes.left(8).toHex().toStdString();
+    }
 }
 
 // A pipe would hold the reader until something writes to it, a device never ends, a folder holds

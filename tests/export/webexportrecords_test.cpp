@@ -133,7 +133,11 @@ INSTANTIATE_TEST_SUITE_P(
                  u"Neon Glow-React.jsx"_s},
         NameCase{"unicodeSpacesCollapse", u"Wide\u00A0\u2003Gap"_s, u"Wide Gap.html"_s,
                  u"Wide Gap-React.jsx"_s},
-        NameCase{"emojiStays", u"Sun 🌞"_s, u"Sun 🌞.html"_s, u"Sun 🌞-React.jsx"_s}),
+        NameCase{"emojiStays", u"Sun 🌞"_s, u"Sun 🌞.html"_s, u"Sun 🌞-React.jsx"_s},
+        // No hidden file, and nothing a command-line tool reads as an option.
+        NameCase{"leadingDotsAndDashes", u"../../x"_s, u"x.html"_s, u"x-React.jsx"_s},
+        NameCase{"anOption", u"--help"_s, u"help.html"_s, u"help-React.jsx"_s},
+        NameCase{"onlyDots", u"..."_s, u"Untitled.html"_s, u"Untitled-React.jsx"_s}),
     CaseName());
 
 struct LocationCase

@@ -132,6 +132,9 @@ TEST_P(UndoCoalescing, mergesStreamsOfOneKeyIntoOneStep)
 
 const Key k = Key::control(u"opacity"_s);
 const Key l = Key::control(u"scale"_s);
+// Two editings of one text's words.
+const Key typing = Key::textEditing(u"t"_s);
+const Key typingAgain = Key::textEditing(u"t"_s);
 
 INSTANTIATE_TEST_SUITE_P(
     Streams, UndoCoalescing,
@@ -155,6 +158,16 @@ INSTANTIATE_TEST_SUITE_P(
                        {{0ms, k, 0}, {100ms, std::nullopt, 1}, {200ms, k, 2}},
                        {0, 1, 2}},
         CoalescingCase{"aClockSetBackStillMerges", {{1000ms, k, 0}, {400ms, k, 1}}, {0}},
+        // Words are typed with pauses of any length: one editing is one step.
+        CoalescingCase{"theWordsOfOneEditingMergeHoweverSlowlyTheyCome",
+                       {{0ms, typing, 0}, {3s, typing, 1}, {60s, typing, 2}},
+                       {0}},
+        CoalescingCase{"anotherEditingOfTheSameTextIsAnotherStep",
+                       {{0ms, typing, 0}, {100ms, typingAgain, 1}},
+                       {0, 1}},
+        CoalescingCase{"anEditBetweenTheWordsEndsTheirStep",
+                       {{0ms, typing, 0}, {100ms, k, 1}, {200ms, typing, 2}},
+                       {0, 1, 2}},
         CoalescingCase{"aSnapshotEqualToTheNewestIsNotPushed",
                        {{0ms, std::nullopt, 0}, {1000ms, std::nullopt, 0}},
                        {0}},

@@ -133,6 +133,15 @@ findingsUnderSources(const QString &root, const QStringList &exempt,
                      const std::function<QList<SourceFinding>(const QString &)> &findings,
                      int *files)
 {
+    return findingsUnderSources(
+        root, exempt, [&](const QString &code, const QString &) { return findings(code); }, files);
+}
+
+QStringList findingsUnderSources(
+    const QString &root, const QStringList &exempt,
+    const std::function<QList<SourceFinding>(const QString &code, const QString &source)> &findings,
+    int *files)
+{
     const QDir rootDir(root);
     // By file, each file's findings in the order of its lines.
     QMap<QString, QStringList> byFile;
@@ -151,8 +160,9 @@ findingsUnderSources(const QString &root, const QStringList &exempt,
             continue;
         }
         ++read;
-        const QString code = cppCodeOnly(QString::fromUtf8(file.readAll()));
-        for (const SourceFinding &finding : findings(code))
+        const QString source = QString::fromUtf8(file.readAll());
+        const QString code = cppCodeOnly(source);
+        for (const SourceFinding &finding : findings(code, source))
             byFile[path].append(path + u':' + QString::number(lineAt(code, finding.position)) +
                                 u": "_s + finding.what);
     }

@@ -41,5 +41,11 @@ QStringList
 findingsUnderSources(const QString &root, const QStringList &exempt,
                      const std::function<QList<SourceFinding>(const QString &)> &findings,
                      int *files = nullptr);
+// The same, for checks that read what the literals hold: `findings` is given the code only and
+// the source as written, position for position.
+QStringList findingsUnderSources(
+    const QString &root, const QStringList &exempt,
+    const std::function<QList<SourceFinding>(const QString &code, const QString &source)> &findings,
+    int *files = nullptr);
 
 } // namespace sarn::test

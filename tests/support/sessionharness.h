@@ -25,6 +25,7 @@ class SessionHarness : public AssetPanelHost, public SessionNotices
 public:
     struct Panel
     {
+        QUrl folder;
         QString message;
         QString prompt;
         QStringList nameFilters;
@@ -42,11 +43,12 @@ public:
                 }};
     }
 
-    void presentAssetOpenPanel(const QString &message, const QString &prompt,
-                               const QStringList &nameFilters, bool allowsMultiple,
-                               std::function<void(QList<QUrl>)> done) override
+    void presentAssetOpenPanel(const QUrl &startDirectory, const QString &message,
+                               const QString &prompt, const QStringList &nameFilters,
+                               bool allowsMultiple, std::function<void(QList<QUrl>)> done) override
     {
-        panels.push_back({message, prompt, nameFilters, allowsMultiple, std::move(done)});
+        panels.push_back(
+            {startDirectory, message, prompt, nameFilters, allowsMultiple, std::move(done)});
     }
     // The last panel's answer.
     void choose(const QList<QUrl> &urls)

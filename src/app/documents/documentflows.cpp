@@ -113,7 +113,7 @@ void DocumentFileFlows::openPendingExternalFile()
     const PendingExternalSarnOpen pending = *std::exchange(m_pendingOpen, std::nullopt);
     if (!SecurityScopedFileAccess::fileExists(pending.resolvedURL)) {
         RecentSarnFileStore::remove(pending.originalURL, m_context.preferences.settings());
-        m_context.notice.presentErrorNotice(u"That .sarn file could not be found."_s,
+        m_context.notice.presentErrorNotice(sarn::sarnFileNotFoundMessage(pending.resolvedURL),
                                             sarn::noticeFileName(pending.resolvedURL));
         return;
     }

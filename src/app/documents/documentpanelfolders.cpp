@@ -25,10 +25,9 @@ DocumentPanelFolders::DocumentPanelFolders(const MainWindowState &state,
 QUrl DocumentPanelFolders::openPanelStart() const
 {
     const std::optional<SarnDocument> &document = m_state.session().document();
-    // Gallery and cloud documents live in caches the user never chose.
-    if (document && document->source.kind() == SarnDocumentSource::Kind::Local &&
-        document->url.isLocalFile())
-        return folderOf(document->url);
+    // Where the panels that pick files for it start too.
+    if (const auto folder = document ? document->localFolderURL() : std::nullopt)
+        return *folder;
     if (!m_lastChosenFolder.isEmpty())
         return m_lastChosenFolder;
     const QList<RecentSarnFileEntry> recent =

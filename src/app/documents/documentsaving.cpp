@@ -1,6 +1,7 @@
 #include "documentsaving.h"
 
 #include <app/window/fileerrors.h>
+#include <document/filenametext.h>
 #include <editor/session/editorsession.h>
 #include <platform/securityscopedfileaccess.h>
 
@@ -54,12 +55,7 @@ QString cleanedFileTitle(const QString &title)
     cleaned.replace(u'/', u'-');
     if (cleaned.endsWith(sarnSuffix, Qt::CaseInsensitive))
         cleaned.chop(sarnSuffix.size());
-    // A leading dot hides the file from the open panel and the file manager, and "." and ".."
-    // name no file of their own.
-    qsizetype start = 0;
-    while (start < cleaned.size() && (cleaned.at(start) == u'.' || cleaned.at(start).isSpace()))
-        ++start;
-    return cleaned.mid(start);
+    return withoutLeadingNameMarks(cleaned);
 }
 
 QString cloudSaveUnavailableMessage()

@@ -6,6 +6,7 @@
 #include <app/window/editorgeometry.h>
 #include <app/window/editorlayout.h>
 #include <app/window/mainwindowstate.h>
+#include <document/jsonvalues.h>
 #include <document/numbertext.h>
 #include <editor/canvas/fontlisting.h>
 #include <editor/canvas/hexcolortext.h>
@@ -64,6 +65,7 @@ NativeOverlayOptionsPanel::NativeOverlayOptionsPanel(MainWindowState &state,
           &CurrentSession::measuredRenderChanged, &CurrentSession::documentChanged})
         connect(&m_state.current(), signal, this, &NativeOverlayOptionsPanel::refresh);
     connect(&m_state.current(), &CurrentSession::replaced, this, [this] {
+        m_fieldTyping.forget();
         connectSession();
         refresh();
     });
@@ -103,8 +105,18 @@ void NativeOverlayOptionsPanel::refresh()
                                                   selected.id, selected.kind)
                   : std::nullopt;
     const bool appears = presented && !m_isPresented;
-    const bool selectionChanged = selection != m_selection;
+    QString text;
+    if (selection && selection->kind == u"text") {
+        const QJsonValue words = sarn::nativeOverlayObject(selection->id, selection->kind,
+                                                           m_state.runtime().overlayState())
+                                     .value_or(QJsonObject())
+                                     .value(u"text");
+        text =
+            words.isString() ? words.toString() : sarn::jsonStringValue(words).value_or(QString());
+    }
+    const bool selectionChanged = selection != m_selection || text != m_text;
     m_selection = std::move(selection);
+    m_text = text;
 
     // The font source follows the selection when the panel appears and when another overlay, or
     // another source, is selected.
@@ -156,6 +168,18 @@ void NativeOverlayOptionsPanel::setHasKeyFocus(bool focused)
     m_hasKeyFocus = focused;
     m_monitor->setHasKeyFocus(focused);
     Q_EMIT inputChanged();
+}
+
+void NativeOverlayOptionsPanel::setText(const QString &text)
+{
+    if (!m_selection || m_selection->kind != u"text")
+        return;
+    m_fieldTyping.type(m_state.session().commands(), m_selection->id, text);
+}
+
+void NativeOverlayOptionsPanel::endTextEditing()
+{
+    m_fieldTyping.end(m_state.session().commands());
 }
 
 void NativeOverlayOptionsPanel::close()

@@ -9,6 +9,7 @@
 #include <editor/canvas/overlayoptionedits.h>
 #include <editor/canvas/overlaypanelplacement.h>
 #include <editor/canvas/overlayselection.h>
+#include <editor/session/overlaytextediting.h>
 #include <runtime/typographyfontinventory.h>
 
 #include <QColor>
@@ -56,6 +57,8 @@ class NativeOverlayOptionsPanel : public QObject
     Q_PROPERTY(QVariantList fitOptions READ fitOptions CONSTANT)
     Q_PROPERTY(bool showsResetTransform READ showsResetTransform NOTIFY contentChanged)
     Q_PROPERTY(bool showsTextSection READ showsTextSection NOTIFY contentChanged)
+    // A text overlay's words, as stored.
+    Q_PROPERTY(QString text READ text NOTIFY contentChanged)
     Q_PROPERTY(QColor textColor READ textColor NOTIFY contentChanged)
     Q_PROPERTY(QString fontSourceMode READ fontSourceMode NOTIFY contentChanged)
     Q_PROPERTY(QVariantList fontSourceOptions READ fontSourceOptions CONSTANT)
@@ -115,6 +118,7 @@ public:
     QVariantList fitOptions() const;
     bool showsResetTransform() const { return kind() == u"sarn"; }
     bool showsTextSection() const { return kind() == u"text"; }
+    const QString &text() const { return m_text; }
     // Black when the stored text names no colour.
     QColor textColor() const;
     QString fontSourceMode() const { return m_fontSourceMode; }
@@ -145,6 +149,10 @@ public:
     Q_INVOKABLE void setBlendMode(const QString &value);
     Q_INVOKABLE void setFitMode(const QString &value);
     Q_INVOKABLE void resetTransform();
+    // The words typed in the text field: written as they come, one undo step until the field is
+    // left (endTextEditing); left without words, the overlay is removed.
+    Q_INVOKABLE void setText(const QString &text);
+    Q_INVOKABLE void endTextEditing();
     // A colour without RGB components writes nothing.
     Q_INVOKABLE void setTextColor(const QColor &color);
     // Changes what the Font row offers, never the overlay; Local Fonts reads the installed fonts
@@ -193,6 +201,8 @@ private:
     bool m_hasOpenPopup = false;
     bool m_hasKeyFocus = false;
     std::optional<NativeOverlaySelection> m_selection;
+    QString m_text;
+    OverlayTextEditing m_fieldTyping{true};
     // What the font source was last synchronised from: the selection's id and source.
     QString m_syncedID;
     QString m_syncedSource;

@@ -45,13 +45,21 @@ OverlayTools::OverlayTools(MainWindowState &state, AssetPanelHost &panels, Sessi
     });
     connect(&popovers, &OverlayPopovers::contextMenuRequested, this,
             &OverlayTools::contextMenuRequested);
+    connect(&popovers, &OverlayPopovers::interfaceReported, this,
+            &OverlayTools::followCanvasTyping);
     CurrentSession &current = m_state.current();
     connect(&current, &CurrentSession::documentChanged, this, &OverlayTools::availabilityChanged);
+    connect(&current, &CurrentSession::documentChanged, this,
+            &OverlayTools::selectionActionsChanged);
     connect(&current, &CurrentSession::overlaySelectionChanged, m_layers,
             &OverlayLayersModel::refresh);
+    connect(&current, &CurrentSession::overlaySelectionChanged, this,
+            &OverlayTools::selectionActionsChanged);
     connect(&current, &CurrentSession::replaced, this, [this] {
         ++m_sessionNumber;
         m_menuTarget.reset();
+        m_canvasTyping.forget();
+        Q_EMIT selectionActionsChanged();
         connectSession();
         m_layers->refresh();
     });
@@ -70,6 +78,8 @@ void OverlayTools::connectSession()
     // Connections to the session's runtime end with it.
     connect(&m_state.runtime(), &EditorRuntime::overlayStateChanged, m_layers,
             &OverlayLayersModel::refresh);
+    connect(&m_state.runtime(), &EditorRuntime::overlayStateChanged, this,
+            &OverlayTools::selectionActionsChanged);
 }
 
 bool OverlayTools::isToolbarExpanded() const
@@ -161,7 +171,9 @@ void OverlayTools::addImageOverlay()
     if (!allowsOverlayEditing())
         return;
     const quint64 session = m_sessionNumber;
+    // The document's own folder, where Open and Save start too.
     m_panels.presentAssetOpenPanel(
+        m_state.session().document()->localFolderURL().value_or(QUrl()),
         u"Choose an image or video overlay."_s, u"Add Overlay"_s,
         {u"Images and videos (*.png *.jpg *.jpeg *.gif *.webp *.bmp *.heic *.heif *.mp4 *.m4v "
          u"*.mov *.qt *.webm)"_s},
@@ -304,4 +316,43 @@ void OverlayTools::performContextAction(const QString &actionID)
 void OverlayTools::closeContextMenu()
 {
     m_state.overlayPopovers().closeAll();
+}
+
+// --- Typing on the canvas and deleting ----------------------------------------------------
+
+void OverlayTools::followCanvasTyping(const SarnOverlayUIRuntimeEvent &event)
+{
+    const std::optional<QString> before = m_canvasTyping.overlayID();
+    EditorCommands &commands = m_state.session().commands();
+    if (event.editingText)
+        m_canvasTyping.type(commands, event.editingText->overlayID, event.editingText->text);
+    else
+        m_canvasTyping.end(commands);
+    if (m_canvasTyping.overlayID() != before)
+        Q_EMIT selectionActionsChanged();
+}
+
+bool OverlayTools::canDeleteSelection() const
+{
+    const std::optional<QString> id = selectedOverlayID();
+    if (!allowsOverlayEditing() || !id || m_canvasTyping.overlayID())
+        return false;
+    for (const NativeOverlayLayerItem &item : sarn::nativeOverlayLayerItems(overlayState())) {
+        if (item.id == *id)
+            return !item.locked && !item.isBackground() &&
+                   item.id != SarnOverlayState::sarnLayerID();
+    }
+    return false;
+}
+
+void OverlayTools::deleteSelection()
+{
+    if (!canDeleteSelection())
+        return;
+    const QString id = *selectedOverlayID();
+    // Its panel and menu go with it; the layers list stays open on the layers left.
+    OverlayPopovers &popovers = m_state.overlayPopovers();
+    popovers.setOptionsPresented(false);
+    popovers.closeContextMenu();
+    m_state.session().commands().removeOverlay(id);
 }

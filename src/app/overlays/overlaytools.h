@@ -9,6 +9,7 @@
 #include "overlaymedia.h"
 
 #include <document/overlaymessages.h>
+#include <editor/session/overlaytextediting.h>
 
 #include <QFutureWatcher>
 #include <QList>
@@ -43,6 +44,9 @@ class OverlayTools : public QObject, private OverlayLayersHost
     Q_PROPERTY(QVariantList contextMenuItems READ contextMenuItems NOTIFY contextMenuChanged)
     // Where the pointer was, on the screen; absent (invalid) when not known.
     Q_PROPERTY(QPointF contextMenuScreenPoint READ contextMenuScreenPoint NOTIFY contextMenuChanged)
+    // The selected overlay can be deleted: an image, video or text overlay or a copy of the tool,
+    // not locked, while no words are typed on the canvas (the keys are the typing's then).
+    Q_PROPERTY(bool canDeleteSelection READ canDeleteSelection NOTIFY selectionActionsChanged)
     // clang-format on
 
 public:
@@ -58,6 +62,9 @@ public:
     OverlayLayersModel *layers() const { return m_layers; }
     QVariantList contextMenuItems() const;
     QPointF contextMenuScreenPoint() const;
+    bool canDeleteSelection() const;
+    // The text whose words are typed on the canvas now, if any.
+    std::optional<QString> canvasTypingOverlayID() const { return m_canvasTyping.overlayID(); }
     // The window whose input closes the popovers (see NativeOverlayTransientDismissMonitor).
     void attachWindow(QQuickWindow *window);
 
@@ -80,6 +87,9 @@ public:
     Q_INVOKABLE void performContextAction(const QString &actionID);
     // The context menu closed: the popovers and the request are cleared.
     Q_INVOKABLE void closeContextMenu();
+    // Delete and Backspace: the selected overlay goes, as one undo step, and its panel and menu
+    // close.
+    Q_INVOKABLE void deleteSelection();
 
     // The layer operations (also what the layers popover's rows call).
     void selectLayer(const QString &id, const QString &kind) override;
@@ -97,6 +107,7 @@ Q_SIGNALS:
     void contextMenuRequested();
     // A file read for an overlay was added (for tests and the status of the toolbar).
     void overlayImported();
+    void selectionActionsChanged();
 
 private:
     using ImportResult = std::variant<SarnOverlayMedia, SarnOverlayImportError>;
@@ -110,6 +121,8 @@ private:
     void importFile(const QString &path);
     void finishImport(QFutureWatcher<ImportResult> *watcher, quint64 session);
     void connectSession();
+    // The page's report of the words typed on a text: written as they come, one step.
+    void followCanvasTyping(const SarnOverlayUIRuntimeEvent &event);
 
     MainWindowState &m_state;
     AssetPanelHost &m_panels;
@@ -122,4 +135,6 @@ private:
     std::optional<SarnOverlayUIRuntimeEvent::ContextTarget> m_menuTarget;
     // Counts sessions, so a read finishing after its document closed is dropped.
     quint64 m_sessionNumber = 0;
+    // The words of a text typed on the canvas: the page shows them already.
+    OverlayTextEditing m_canvasTyping{false};
 };

@@ -2,9 +2,13 @@
 
 #include <document/sarndocument.h>
 #include <runtime/observedstore.h>
+#include <sys/stat.h>
 
+#include <QFile>
 #include <QFileInfo>
 #include <QMimeDatabase>
+
+#include <cerrno>
 
 namespace {
 
@@ -47,6 +51,17 @@ std::optional<QUrl> firstSarnFileURL(const QList<QUrl> &urls)
             return url;
     }
     return std::nullopt;
+}
+
+QString sarnFileNotFoundMessage(const QUrl &url)
+{
+    struct stat status = {};
+    const QByteArray path = QFile::encodeName(url.toLocalFile());
+    if (url.isLocalFile() && ::stat(path.constData(), &status) != 0 && errno == ELOOP)
+        return QStringLiteral(
+            "That .sarn file is a link that leads back to itself, so it could not "
+            "be opened.");
+    return QStringLiteral("That .sarn file could not be found.");
 }
 
 } // namespace sarn

@@ -15,6 +15,9 @@ namespace sarn {
 bool isSarnFileURL(const QUrl &url);
 // The first URL, in the given order, that isSarnFileURL accepts.
 std::optional<QUrl> firstSarnFileURL(const QList<QUrl> &urls);
+// The notice for a .sarn file an open finds nothing at: a link that leads back to itself (at once
+// or through other links) says so, anything else could not be found.
+QString sarnFileNotFoundMessage(const QUrl &url);
 
 } // namespace sarn
 

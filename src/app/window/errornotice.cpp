@@ -83,7 +83,11 @@ void SarnErrorNotice::cancelDismissal()
 
 QString sarn::noticeFileName(const QUrl &url)
 {
-    return url.fileName();
+    // A folder's address may end in "/": it is named by its last name all the same.
+    QString path = url.path(QUrl::FullyDecoded);
+    while (path.size() > 1 && path.endsWith(u'/'))
+        path.chop(1);
+    return path.sliced(path.lastIndexOf(u'/') + 1);
 }
 
 QString sarn::noticeFileName(const SarnDocument &document)

@@ -72,7 +72,8 @@ private:
 
 namespace sarn {
 
-// The name a notice gives a file: its last path component.
+// The name a notice gives a file: its last path component, a folder's too when its address ends
+// in "/".
 QString noticeFileName(const QUrl &url);
 // A local document by its file's name; a gallery or cloud one by the name it was opened under.
 QString noticeFileName(const SarnDocument &document);

@@ -44,6 +44,7 @@ void OverlayPopovers::handleInterfaceReport(const SarnOverlayUIRuntimeEvent &eve
     store(next);
     if (SarnOverlayUIPresentation::requestsContextMenu(checked))
         Q_EMIT contextMenuRequested();
+    Q_EMIT interfaceReported(checked);
 }
 
 void OverlayPopovers::closeAll()

@@ -76,6 +76,9 @@ Q_SIGNALS:
     void contextMenuRequested();
     // The page asked for a context menu with no press of the user's: none opened.
     void contextMenuRefused();
+    // A report of the page's interface was taken in: what else it tells (the words of a text
+    // typed on the canvas) is for others to follow.
+    void interfaceReported(const SarnOverlayUIRuntimeEvent &event);
 
 private:
     void store(const SarnOverlayUIPresentation &next);

@@ -111,15 +111,16 @@ void WindowDialogs::presentFolderPanel(const QUrl &startDirectory, const QString
     });
 }
 
-void WindowDialogs::presentAssetOpenPanel(const QString &message, const QString &prompt,
-                                          const QStringList &nameFilters, bool allowsMultiple,
+void WindowDialogs::presentAssetOpenPanel(const QUrl &startDirectory, const QString &message,
+                                          const QString &prompt, const QStringList &nameFilters,
+                                          bool allowsMultiple,
                                           std::function<void(QList<QUrl>)> done)
 {
     FilePanelRequest request;
     request.allowsMultiple = allowsMultiple;
     request.title = message;
     request.acceptLabel = prompt;
-    request.folder = startFolder({});
+    request.folder = startFolder(startDirectory);
     request.nameFilters = nameFilters;
     showPanel(request, std::move(done));
 }

@@ -103,9 +103,9 @@ public:
                             std::function<void(std::optional<QUrl>)> done) override;
     void presentAlert(const Alert &alert,
                       std::function<void(int button, const QString &text)> done) override;
-    void presentAssetOpenPanel(const QString &message, const QString &prompt,
-                               const QStringList &nameFilters, bool allowsMultiple,
-                               std::function<void(QList<QUrl>)> done) override;
+    void presentAssetOpenPanel(const QUrl &startDirectory, const QString &message,
+                               const QString &prompt, const QStringList &nameFilters,
+                               bool allowsMultiple, std::function<void(QList<QUrl>)> done) override;
 
     // A panel's answer: the chosen files or folder, none when it was cancelled. A path handed
     // back without a scheme counts as the local file it names.

@@ -58,13 +58,19 @@ EditorAssets::EditorAssets(EditorSession &session, ControlEditing &editing,
 
 EditorAssets::~EditorAssets() = default;
 
+QUrl EditorAssets::pickerFolder() const
+{
+    const auto &document = m_session.document();
+    return document ? document->localFolderURL().value_or(QUrl()) : QUrl();
+}
+
 // --- The document's own asset -------------------------------------------------------------
 
 void EditorAssets::pickAssetFiles(SarnAssetMode mode, bool append)
 {
     QPointer<EditorAssets> self(this);
     m_host.presentAssetOpenPanel(
-        sarn::assetModePickerMessage(mode), sarn::assetModePickerPrompt(mode),
+        pickerFolder(), sarn::assetModePickerMessage(mode), sarn::assetModePickerPrompt(mode),
         sarn::assetModeNameFilters(mode), mode == SarnAssetMode::MultiImage,
         [self, mode, append](const QList<QUrl> &urls) {
             if (self)
@@ -124,7 +130,8 @@ void EditorAssets::pickControlAssetFiles(const SarnControl &control, bool append
     const SarnAssetControlTarget target = sarn::assetControlTarget(control);
     QPointer<EditorAssets> self(this);
     m_host.presentAssetOpenPanel(
-        sarn::controlAssetPickerMessage(control), sarn::assetModePickerPrompt(target.mode),
+        pickerFolder(), sarn::controlAssetPickerMessage(control),
+        sarn::assetModePickerPrompt(target.mode),
         sarn::controlAssetNameFilters(control, target.mode), target.limit > 1,
         [self, control, target, append](const QList<QUrl> &urls) {
             if (self)

@@ -96,6 +96,8 @@ Q_SIGNALS:
 private:
     using LoadWatcher = QFutureWatcher<SarnAssetLoadResult>;
 
+    // Where the file panels open: the folder of a local document's file, else the system's choice.
+    QUrl pickerFolder() const;
     void startLoad(const SarnAssetLoadRequest &request,
                    std::function<void(const QList<SarnAssetItem> &)> apply);
     void loadFinished(AssetLoadSequencer::Ticket ticket, LoadWatcher *watcher,

@@ -12,6 +12,8 @@
 #include <runtime/editorruntime.h>
 #include <runtime/editorundomodel.h>
 
+#include <algorithm>
+
 using namespace Qt::Literals::StringLiterals;
 
 EditorCommands::EditorCommands(EditorSession &session)
@@ -191,6 +193,39 @@ void EditorCommands::resetOverlayTransform(const QString &id)
     if (!id.isEmpty())
         applyOverlayState(
             m_session.writableRuntime().overlayState().resettingSarnInstanceTransform(id));
+}
+
+void EditorCommands::setOverlayText(const QString &id, const QString &text,
+                                    const SarnUndoCoalescingKey &editing, bool sendsToPage)
+{
+    if (!hasDocument() || id.isEmpty())
+        return;
+    m_session.overlays().applyOverlayState(
+        m_session.writableRuntime().overlayState().updatingSarnInstance(
+            id, QJsonObject{{u"text"_s, text}}),
+        editing, true, sendsToPage);
+}
+
+bool EditorCommands::removeOverlay(const QString &id,
+                                   const std::optional<SarnUndoCoalescingKey> &editing)
+{
+    if (!hasDocument())
+        return false;
+    const QString layerID = id.trimmed();
+    const SarnOverlayState &state = m_session.writableRuntime().overlayState();
+    const QList<NativeOverlayLayerItem> items = sarn::nativeOverlayLayerItems(state);
+    const auto item =
+        std::find_if(items.cbegin(), items.cend(),
+                     [&](const NativeOverlayLayerItem &row) { return row.id == layerID; });
+    // A text without words is no row of the list, and not locked.
+    const bool isLocked = item != items.cend() && item->locked;
+    const SarnOverlayState removed = state.removingLayer(layerID);
+    if (isLocked || removed == state)
+        return false;
+    if (m_session.overlaySelection().id == layerID)
+        m_session.setOverlaySelection({});
+    applyOverlayState(removed, editing);
+    return true;
 }
 
 void EditorCommands::moveOverlayLayer(const QString &id, NativeOverlayLayerMoveDirection direction)

@@ -71,6 +71,16 @@ public:
     void updateOverlay(const QString &id, const QJsonObject &changes,
                        const std::optional<QString> &streamedOption = std::nullopt);
     void resetOverlayTransform(const QString &id);
+    // The words of a text overlay, typed in one editing of them (OverlayTextEditing): the words of
+    // one editing, under its key, are one undo step however slowly they come. Words typed on the
+    // canvas are there already and are not sent back to it.
+    void setOverlayText(const QString &id, const QString &text,
+                        const SarnUndoCoalescingKey &editing, bool sendsToPage);
+    // Removes an image, video or text overlay or a copy of the tool's canvas, as one step (or
+    // within an editing's, under its key); a locked layer and the tool's own canvas stay. False
+    // when nothing was removed.
+    bool removeOverlay(const QString &id,
+                       const std::optional<SarnUndoCoalescingKey> &editing = std::nullopt);
     // One step forward or back among the layers.
     void moveOverlayLayer(const QString &id, NativeOverlayLayerMoveDirection direction);
     // The layers in this order, front-most first.

@@ -10,8 +10,8 @@ namespace {
 class UnansweredPanels final : public AssetPanelHost
 {
 public:
-    void presentAssetOpenPanel(const QString &, const QString &, const QStringList &, bool,
-                               std::function<void(QList<QUrl>)>) override
+    void presentAssetOpenPanel(const QUrl &, const QString &, const QString &, const QStringList &,
+                               bool, std::function<void(QList<QUrl>)>) override
     {}
 };
 

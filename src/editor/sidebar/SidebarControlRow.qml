@@ -76,7 +76,8 @@ Item {
                     id: label
                     anchors.verticalCenter: parent.verticalCenter
                     width: Math.min(implicitWidth,
-                                    parent.width - (numberField.visible ? numberField.width + 8 : 0))
+                                    parent.width - (numberField.visible ? numberField.width + 8 : 0)
+                                    - (unitLabel.visible ? unitLabel.width + 4 : 0))
                     textFormat: Text.PlainText
                     text: controlRow.control.label
                     color: controlRow.chrome(0.5)
@@ -103,7 +104,8 @@ Item {
                     }
 
                     visible: controlRow.control.isSlider === true
-                    anchors.right: parent.right
+                    anchors.right: unitLabel.visible ? unitLabel.left : parent.right
+                    anchors.rightMargin: unitLabel.visible ? 4 : 0
                     anchors.verticalCenter: parent.verticalCenter
                     width: 58
                     horizontalAlignment: TextInput.AlignRight
@@ -128,6 +130,22 @@ Item {
                         isTyping = false
                         refresh()
                     }
+                }
+
+                // The control's unit ("deg", "px") after its number, as the tool declares it.
+                Text {
+                    id: unitLabel
+                    objectName: "unitLabel"
+                    visible: numberField.visible && text.length > 0
+                    anchors.right: parent.right
+                    anchors.verticalCenter: parent.verticalCenter
+                    width: Math.min(implicitWidth, 48)
+                    textFormat: Text.PlainText
+                    text: controlRow.control.unit || ""
+                    color: controlRow.chrome(0.5)
+                    font.pixelSize: 14
+                    elide: Text.ElideRight
+                    maximumLineCount: 1
                 }
             }
 

@@ -2,11 +2,10 @@
 
 #include "assetedits.h"
 
+#include <document/nameorder.h>
 #include <document/sarndocument.h>
 #include <runtime/editorruntime.h>
 
-#include <QCollator>
-#include <QLocale>
 #include <QMap>
 #include <QSet>
 
@@ -55,12 +54,12 @@ std::optional<SarnAssetFieldState> fieldOfControl(const SarnAssetState &assets,
     return *field;
 }
 
-// Groups that are not colour-only first; then names without regard to case. The map yields names
-// in code-point order and the sort is stable, so names equal but for case keep that order.
+// Groups that are not colour-only first; then names as people sort them: without regard to case,
+// and a run of digits by its number (G2 before G10). The map yields names in code-point order and
+// the sort is stable, so names equal but for case keep that order.
 QStringList sortedGroupNames(const QMap<QString, QList<SarnControl>> &controlsByGroup)
 {
-    QCollator collator{QLocale()};
-    collator.setCaseSensitivity(Qt::CaseInsensitive);
+    const QCollator collator = sarn::nameOrderCollator();
     QStringList names = controlsByGroup.keys();
     QHash<QString, bool> colorOnly;
     for (auto it = controlsByGroup.cbegin(); it != controlsByGroup.cend(); ++it)

@@ -139,8 +139,10 @@
     }
 
     // The value a tool sees for a control of the given type: toggles are booleans, sliders and
-    // numbers finite numbers (a numeric text counts), the rest texts.
-    function coerceControlValue(type, raw, fallback) {
+    // numbers finite numbers (a numeric text counts), the rest texts. A slider whose value reads
+    // as no number ("NaN", "Infinity", a word) runs at the fallback's number, else at its minimum,
+    // else at 0: the number the sidebar shows for it.
+    function coerceControlValue(type, raw, fallback, minimum) {
         var folded = typeof type === 'string' ? type.trim().toLowerCase() : '';
         var kind = normalizedControlType(folded) || folded;
         if (kind === 'toggle') return isTruthyWord(raw);
@@ -149,7 +151,8 @@
             var number = numberOrNull(typeof raw === 'string' ? raw.trim() : raw);
             if (number !== null) return number;
             var backup = numberOrNull(fallback);
-            return backup === null ? 0 : backup;
+            if (backup !== null) return backup;
+            return isFiniteNumber(minimum) ? minimum : 0;
         }
         if (kind === 'color' || kind === 'text' || kind === 'dropdown') {
             if (typeof raw === 'string') return raw;
@@ -198,7 +201,7 @@
             if (control.type === 'button') return;
             config[control.key] = control.type === 'asset'
                 ? assetItemsForTool(assetState, control.key)
-                : coerceControlValue(control.type, control.value, null);
+                : coerceControlValue(control.type, control.value, null, control.min);
         });
         return config;
     }

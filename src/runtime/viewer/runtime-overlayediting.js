@@ -48,19 +48,54 @@
     var withoutLayer = layers.without;
 
     var ID_PREFIX = { image: 'image-overlay-', text: 'text-overlay-', sarn: 'sarn-instance-' };
+    // How long a click on a text waits for the second click of a double click (which edits its
+    // words) before its options panel opens: the panel hangs over the words it would hide.
+    var DOUBLE_CLICK_MS = 400;
+
+    function layerIdOf(item) {
+        if (!isObject(item)) return null;
+        if (typeof item.id === 'string') return item.id.trim() || null;
+        return isFiniteNumber(item.id) ? String(item.id) : null;
+    }
 
     /*
-     * The page's overlay editor: the state, the selection, the gesture under way and the panel
-     * last asked for, driven by pointer events and the application's commands. The host is the
-     * page: stageSize(), renderScale(), editingEnabled(), loadId(), post(message), redraw(),
-     * random() and chooseMedia(id).
+     * The page's overlay editor: the state, the selection, the gesture under way, the panel last
+     * asked for and the text whose words are being typed, driven by pointer events, the words
+     * typed and the application's commands. The host is the page: stageSize(), renderScale(),
+     * editingEnabled(), loadId(), post(message), redraw(), random(), chooseMedia(id),
+     * later(callback, milliseconds) (which answers a function that calls it off) and
+     * openTextEditor(id) and closeTextEditor(id), which put the words of a text in and out of
+     * editing on the stage.
      */
     function createOverlayEditor(host) {
         var value = overlayStateValue(null);
-        var editor = { selection: null, gesture: null, openPanel: null };
+        var editor = { selection: null, gesture: null, openPanel: null, textEdit: null, pendingOptions: null };
 
         function stack() {
             return core.stackLayers(core.readOverlayState(value));
+        }
+
+        function textItemOf(id) {
+            for (var index = 0; index < value.textOverlays.length; index++) {
+                if (layerIdOf(value.textOverlays[index]) === id) return value.textOverlays[index];
+            }
+            return null;
+        }
+
+        // The words being typed, for the application: { overlayId, text }, or null.
+        function editingReport() {
+            var editing = editor.textEdit;
+            var item = editing ? textItemOf(editing.id) : null;
+            if (!item) return null;
+            var words = item.text;
+            return { overlayId: editing.id, text: typeof words === 'string' ? words : words === undefined || words === null ? '' : String(words) };
+        }
+
+        function cancelPendingOptions() {
+            if (!editor.pendingOptions) return;
+            var cancel = editor.pendingOptions;
+            editor.pendingOptions = null;
+            cancel();
         }
 
         function selectedRow() {
@@ -90,7 +125,7 @@
                 editor.openPanel = null;
             }
             host.post(overlayUIMessage(editor.selection, openPanel, reason, row ? anchorOf(row) : null,
-                target || null));
+                target || null, editingReport(), host.loadId()));
         }
 
         function select(row) {
@@ -100,9 +135,61 @@
 
         // An empty press ends the selection; the reason closes the options panel.
         function clearSelection() {
+            endTextEditing();
+            cancelPendingOptions();
             if (!editor.selection) return;
             select(null);
             postUI(null, 'options');
+        }
+
+        // ---- the words of a text, typed on the stage ----
+
+        // A double click on a text opens its words for typing, as drawing tools do. The options
+        // panel closes: it would lie over them.
+        function beginTextEditingAt(point) {
+            if (!host.editingEnabled()) return false;
+            var size = host.stageSize();
+            var selected = selectedRow();
+            var hit = hitTestLayers(stack(), point, size.width, size.height,
+                { selectedId: selected ? selected.id : null });
+            if (!hit || hit.kind !== 'text') return false;
+            if (editor.textEdit && editor.textEdit.id === hit.id) return true;
+            endTextEditing();
+            cancelPendingOptions();
+            editor.gesture = null;
+            editor.selection = { id: hit.id, kind: 'text' };
+            editor.textEdit = { id: hit.id };
+            if (editor.openPanel === 'options') editor.openPanel = null;
+            host.redraw();
+            host.openTextEditor(hit.id);
+            postUI(null, 'options', hit);
+            return true;
+        }
+
+        // The words as they stand in the editor, each change reported: the application writes
+        // them as they come, one undo step for the whole editing.
+        function typeText(text) {
+            var editing = editor.textEdit;
+            if (!editing || typeof text !== 'string') return false;
+            var next = withChangedItem(value, 'text', editing.id, { text: text });
+            if (!next) return false;
+            setValue(next);
+            postUI(null, 'typing', findRow(value, editing.id));
+            return true;
+        }
+
+        // Escape, a press elsewhere or the editor losing the keyboard ends it. A text left
+        // without words is no layer any more: the application removes it, in the same step.
+        function endTextEditing() {
+            var editing = editor.textEdit;
+            if (!editing) return false;
+            editor.textEdit = null;
+            host.closeTextEditor(editing.id);
+            var row = findRow(value, editing.id);
+            if (!row && editor.selection && editor.selection.id === editing.id) editor.selection = null;
+            host.redraw();
+            postUI(null, 'typed', row);
+            return true;
         }
 
         function edit(next) {
@@ -121,7 +208,8 @@
         function togglePanel(panel) {
             var open = editor.openPanel === panel ? null : panel;
             editor.openPanel = open;
-            host.post(overlayUIMessage(editor.selection, open, panel, null, null));
+            host.post(overlayUIMessage(editor.selection, open, panel, null, null, editingReport(),
+                host.loadId()));
             return true;
         }
 
@@ -129,6 +217,14 @@
 
         function pointerDown(point, handle) {
             if (!host.editingEnabled() || editor.gesture) return false;
+            if (editor.textEdit) {
+                // A press in the words being typed places the caret; anywhere else ends the typing.
+                var size0 = host.stageSize();
+                var editing = findRow(value, editor.textEdit.id);
+                if (editing && hitTestLayers([editing], point, size0.width, size0.height, {})) return false;
+                endTextEditing();
+            }
+            cancelPendingOptions();
             var selected = selectedRow();
             if (handle && selected && !isLocked(selected)) {
                 editor.gesture = { mode: handle, row: selected, start: point, startValue: value, moved: false };
@@ -176,6 +272,16 @@
                 // One gesture, one report: the application records it as one undo step.
                 postState('update');
                 postUI(null, 'transform', row);
+            } else if (gesture.mode === 'move' && row && row.kind === 'text') {
+                // The panel waits for a second click, which would edit the words instead.
+                postUI(null, 'options', row);
+                editor.pendingOptions = host.later(function () {
+                    editor.pendingOptions = null;
+                    var now = findRow(value, row.id);
+                    if (now && !editor.textEdit && editor.selection && editor.selection.id === row.id) {
+                        postUI('options', 'select', now);
+                    }
+                }, DOUBLE_CLICK_MS);
             } else if (gesture.mode === 'move' && row) {
                 postUI('options', 'select', row);
             }
@@ -246,6 +352,9 @@
         }
 
         function command(checked) {
+            // The application asks for something else: the words typed so far stay.
+            endTextEditing();
+            cancelPendingOptions();
             var row = checked.overlayId ? findRow(value, checked.overlayId) : null;
             switch (checked.action) {
             case 'toggleLayers':
@@ -296,6 +405,7 @@
         // The application's state wins over a gesture under way; a selection whose layer is
         // gone or locked now ends.
         function receiveState(state) {
+            endTextEditing();
             editor.gesture = null;
             setValue(overlayStateValue(state));
             var selection = editor.selection;
@@ -307,6 +417,9 @@
 
         // A new document: its overlays, nothing selected, no gesture.
         function loadDocument(document) {
+            cancelPendingOptions();
+            if (editor.textEdit) host.closeTextEditor(editor.textEdit.id);
+            editor.textEdit = null;
             editor.selection = null;
             editor.gesture = null;
             editor.openPanel = null;
@@ -318,7 +431,11 @@
             get selection() { return editor.selection; },
             get openPanel() { return editor.openPanel; },
             get isDragging() { return !!editor.gesture; },
+            get textEditingId() { return editor.textEdit ? editor.textEdit.id : null; },
             selectedRow: selectedRow,
+            beginTextEditingAt: beginTextEditingAt,
+            typeText: typeText,
+            endTextEditing: endTextEditing,
             pointerDown: pointerDown,
             pointerMove: pointerMove,
             pointerUp: pointerUp,

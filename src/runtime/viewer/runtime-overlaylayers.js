@@ -446,7 +446,9 @@
         return message;
     }
 
-    function overlayUIMessage(selection, openPanel, reason, anchor, target) {
+    // editing: the words of the text overlay being edited on the canvas, { overlayId, text },
+    // while its editor is open; they name the load they were typed in.
+    function overlayUIMessage(selection, openPanel, reason, anchor, target, editing, loadId) {
         var message = {
             type: 'overlay-ui-state',
             selectedOverlayId: selection ? selection.id : null,
@@ -456,6 +458,10 @@
         };
         if (anchor) message.anchorRect = anchor;
         if (target) message.contextTarget = target;
+        if (editing) {
+            message.editingText = { overlayId: editing.overlayId, text: editing.text };
+            if (core.isLoadIdentifier(loadId)) message.nativeLoadID = loadId;
+        }
         return message;
     }
 

@@ -101,8 +101,10 @@
     }
 
     // Layers back to front. The stored order lists layers back-most first; present layers it
-    // does not list go in front of the listed ones (instances, then images, then texts).
-    function stackLayers(overlays) {
+    // does not list go in front of the listed ones (instances, then images, then texts). A text
+    // without words is no layer, but for the one whose words are being typed (keptTextId): it
+    // keeps its place while it is empty.
+    function stackLayers(overlays, keptTextId) {
         var all = overlays.sarnInstances.slice();
         overlays.imageOverlays.forEach(function (item) {
             var id = layerIdOf(item);
@@ -110,7 +112,9 @@
         });
         overlays.textOverlays.forEach(function (item) {
             var id = layerIdOf(item);
-            if (id && nonEmptyText(item.text)) all.push({ id: id, kind: 'text', item: item });
+            if (id && (nonEmptyText(item.text) || (keptTextId && id === keptTextId))) {
+                all.push({ id: id, kind: 'text', item: item });
+            }
         });
         var byId = {};
         all.forEach(function (row) {

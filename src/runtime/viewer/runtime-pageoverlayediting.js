@@ -1,7 +1,8 @@
 /*
  * Overlay editing on the page: pointer gestures on the stage handed to the overlay editor, the
- * selected layer's frame and handles drawn in the guide layer, the canvas menu, and the picture
- * or video a user picks to replace an image overlay's media.
+ * selected layer's frame and handles drawn in the guide layer, the canvas menu, the words of a
+ * text typed in place on the stage, and the picture or video a user picks to replace an image
+ * overlay's media.
  */
 (function (root, part) {
     'use strict';
@@ -13,8 +14,28 @@
 })(typeof self !== 'undefined' ? self : this, function (core) {
     'use strict';
 
+    // The words of an element being typed in: its text, a line break for each <br> and between
+    // blocks the browser may have made of a pressed Return.
+    function typedText(node) {
+        var text = '';
+        node.childNodes.forEach(function (child, index) {
+            if (child.nodeType === 3) {
+                text += child.data;
+            } else if (child.nodeName === 'BR') {
+                // A last <br> only holds an empty last line open.
+                if (index < node.childNodes.length - 1) text += '\n';
+            } else if (child.nodeType === 1) {
+                if (child.nodeName === 'DIV' || child.nodeName === 'P') {
+                    if (text && text.charAt(text.length - 1) !== '\n') text += '\n';
+                }
+                text += typedText(child);
+            }
+        });
+        return text;
+    }
+
     // host: { window, stage, guideLayer, element(tag, className, parent), postNative(body),
-    //         currentLoad(), redraw() }
+    //         currentLoad(), redraw(), textElement(id) (the drawn text's { box, media }) }
     function createPageOverlayEditing(host) {
         var page = host.window.document;
         var stage = host.stage;
@@ -47,6 +68,54 @@
         }
 
         var editor = null;
+        // The text whose words are open for typing: its drawn element and what listens to it.
+        var typing = null;
+
+        function openTextEditor(id) {
+            closeTextEditor();
+            var entry = host.textElement(id);
+            if (!entry) return;
+            var words = entry.media;
+            var listeners = {
+                input: function () { editor.typeText(typedText(words)); },
+                keydown: function (event) {
+                    // Escape ends the typing; the keys go nowhere else while words are typed.
+                    event.stopPropagation();
+                    if (event.key === 'Escape') {
+                        event.preventDefault();
+                        editor.endTextEditing();
+                    }
+                },
+                blur: function () { editor.endTextEditing(); },
+            };
+            typing = { entry: entry, listeners: listeners };
+            entry.editing = true;
+            entry.box.classList.add('is-editing-text');
+            words.contentEditable = 'plaintext-only';
+            words.spellcheck = false;
+            Object.keys(listeners).forEach(function (name) { words.addEventListener(name, listeners[name]); });
+            words.focus();
+            // The words are chosen whole, so typing replaces them.
+            var range = page.createRange();
+            range.selectNodeContents(words);
+            var selection = host.window.getSelection();
+            selection.removeAllRanges();
+            selection.addRange(range);
+        }
+
+        function closeTextEditor() {
+            if (!typing) return;
+            var entry = typing.entry;
+            var words = entry.media;
+            var listeners = typing.listeners;
+            typing = null;
+            Object.keys(listeners).forEach(function (name) { words.removeEventListener(name, listeners[name]); });
+            words.contentEditable = 'false';
+            entry.editing = false;
+            entry.box.classList.remove('is-editing-text');
+            if (page.activeElement === words) words.blur();
+            host.window.getSelection().removeAllRanges();
+        }
 
         // A new picture or video for an image overlay, from a file the user picks.
         function chooseReplacementMedia(id) {
@@ -88,6 +157,12 @@
             redraw: function () { host.redraw(); },
             random: Math.random,
             chooseMedia: chooseReplacementMedia,
+            later: function (callback, milliseconds) {
+                var timer = host.window.setTimeout(callback, milliseconds);
+                return function () { host.window.clearTimeout(timer); };
+            },
+            openTextEditor: openTextEditor,
+            closeTextEditor: closeTextEditor,
         });
 
         function guideElement(className, parent, left, top, width, height) {
@@ -114,6 +189,11 @@
                 geometry.width, geometry.height);
             frame.style.transform = 'rotate(' + geometry.rotation + 'deg)';
             frame.style.borderWidth = line;
+            // Words being typed keep their frame but no handles: presses in them place the caret.
+            if (editor.textEditingId === row.id) {
+                frame.classList.add('is-typing');
+                return;
+            }
             guideElement('sarn-overlay-guide', frame, geometry.width / 2, -handle * 2.5, 0,
                 handle * 2.5).style.borderLeftWidth = line;
             var points = layers.handles(geometry, handle);
@@ -128,6 +208,8 @@
 
         stage.addEventListener('pointerdown', function (event) {
             if (event.button !== 0 || gesturePointer !== null) return;
+            // A press in the words being typed is the browser's: it places the caret.
+            if (typing && typing.entry.media.contains(event.target)) return;
             var handle = event.target && event.target.dataset ? event.target.dataset.sarnHandle : null;
             if (!editor.pointerDown(stagePoint(event), handle || null)) return;
             gesturePointer = event.pointerId;
@@ -155,6 +237,15 @@
             editor.cancelGesture();
         });
 
+        // A double click on a text opens its words for typing.
+        stage.addEventListener('dblclick', function (event) {
+            if (typing && typing.entry.media.contains(event.target)) return;
+            if (editor.beginTextEditingAt(stagePoint(event))) event.preventDefault();
+        });
+
+        // The page losing the keyboard (a click in the application's panels) ends the typing.
+        host.window.addEventListener('blur', function () { editor.endTextEditing(); });
+
         // The application shows the canvas menu natively; a page without it keeps the browser's.
         stage.addEventListener('contextmenu', function (event) {
             if (host.window.__sarnUseNativeOverlayPanels !== true) return;
@@ -167,6 +258,7 @@
             if (!editingEnabled()) {
                 gesturePointer = null;
                 editor.cancelGesture();
+                editor.endTextEditing();
             }
             host.redraw();
         }).observe(page.documentElement, {

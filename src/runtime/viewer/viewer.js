@@ -317,7 +317,8 @@
         style.textTransform = text.textTransform;
         style.textAlign = text.textAlign;
         style.color = text.color;
-        if (entry.media.textContent !== text.text) entry.media.textContent = text.text;
+        // Words being typed are the editor's own until the typing ends.
+        if (!entry.editing && entry.media.textContent !== text.text) entry.media.textContent = text.text;
     }
 
     function drawSarnLayer(item, zIndex) {
@@ -364,7 +365,7 @@
         var height = stage.clientHeight;
         var kept = {};
         var editable = overlayEditing.editingEnabled();
-        var stack = core.stackLayers(overlays);
+        var stack = core.stackLayers(overlays, overlayEditor.textEditingId);
         // The copies of the tool's layer show the frame's pictures (the page's capture below).
         if (toolCopies) toolCopies.update(stack);
         stack.forEach(function (row, index) {
@@ -399,6 +400,10 @@
         window: window, stage: stage, guideLayer: guideLayer, element: element,
         postNative: postNative, currentLoad: function () { return load; },
         redraw: function () { drawOverlays(); },
+        textElement: function (id) {
+            var entry = overlayElements[id];
+            return entry && entry.kind === 'text' ? entry : null;
+        },
     });
     var overlayEditor = overlayEditing.editor;
 
@@ -423,7 +428,8 @@
         if (['boolean', 'number', 'string'].indexOf(typeof value) < 0) return false;
         var control = core.findControl(load.controls, key);
         if (control && (control.type === 'asset' || control.type === 'button')) return false;
-        var coerced = control ? core.coerceControlValue(control.type, value, control.value) : value;
+        var coerced = control
+            ? core.coerceControlValue(control.type, value, control.value, control.min) : value;
         load.config[key] = coerced;
         return sendToFrame(core.frameMessage('control', { key: key, value: coerced }));
     }

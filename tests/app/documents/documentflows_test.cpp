@@ -2,8 +2,11 @@
 
 #include <app/shell/openurlqueue.h>
 #include <files/recentsarnfilestore.h>
+#include <platform/securityscopedfileaccess.h>
 
 #include <QDateTime>
+#include <QDir>
+#include <QFileInfo>
 
 #include <gtest/gtest.h>
 
@@ -96,6 +99,54 @@ TEST_F(OpenDocumentTest, aFileGoneBeforeValidationLeavesTheRecentList)
     EXPECT_EQ(notice.message(), u"That .sarn file could not be found."_s);
     EXPECT_EQ(notice.fileName(), u"gone.sarn"_s);
     EXPECT_TRUE(RecentSarnFileStore::entries(preferences->settings()).isEmpty());
+}
+
+// A folder handed in as a document ("dir.sarn", remembered as the application delegate does, which
+// gives back its address with a "/"), or that address itself, is named in the notice: not the
+// document still open.
+TEST_F(OpenDocumentTest, aFolderNamedLikeASessionIsRefusedByItsOwnName)
+{
+    openDocument(writeFile(u"open.sarn"_s, sampleDocumentText()));
+    ASSERT_TRUE(QDir(folder.path()).mkdir(u"dir.sarn"_s));
+    const QUrl given = QUrl::fromLocalFile(folder.filePath(u"dir.sarn"_s));
+    SecurityScopedFileAccess::rememberBookmark(given);
+    for (const QUrl &url : {given, QUrl::fromLocalFile(folder.filePath(u"dir.sarn/"_s))}) {
+        SCOPED_TRACE(url.toString().toStdString());
+        notice.clearErrorNotice();
+        flows->openSarnFile(url);
+        settle();
+        EXPECT_EQ(notice.message(), chooseText);
+        EXPECT_EQ(notice.fileName(), u"dir.sarn"_s);
+        EXPECT_EQ(state.session().document()->url.fileName(), u"open.sarn"_s);
+    }
+}
+
+// A link that leads back to itself is no missing file: the notice gives that reason.
+TEST_F(OpenDocumentTest, aLinkThatLeadsBackToItselfSaysSo)
+{
+    const QString loop = folder.filePath(u"loop.sarn"_s);
+    const QString other = folder.filePath(u"other.sarn"_s);
+    ASSERT_TRUE(QFile::link(other, loop));
+    ASSERT_TRUE(QFile::link(loop, other));
+    const QString dangling = folder.filePath(u"dangling.sarn"_s);
+    ASSERT_TRUE(QFile::link(folder.filePath(u"nowhere.sarn"_s), dangling));
+    const struct
+    {
+        QString path;
+        QString message;
+    } cases[] = {
+        {loop,
+         u"That .sarn file is a link that leads back to itself, so it could not be opened."_s},
+        {dangling, u"That .sarn file could not be found."_s},
+    };
+    for (const auto &row : cases) {
+        notice.clearErrorNotice();
+        flows->openSarnFile(QUrl::fromLocalFile(row.path));
+        settle();
+        EXPECT_EQ(notice.message(), row.message) << row.path.toStdString();
+        EXPECT_EQ(notice.fileName(), QFileInfo(row.path).fileName());
+        EXPECT_EQ(state.session().document(), std::nullopt);
+    }
 }
 
 TEST_F(OpenDocumentTest, theOpenCommandAsksAboutEditsThenShowsThePanel)

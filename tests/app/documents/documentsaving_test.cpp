@@ -54,13 +54,16 @@ TEST(SuggestedSaveFileName, followsTheDocumentsNameOrCleanedTitle)
         {"otherwiseTheTitle",
          documentNamed(u"item.json"_s, SarnDocumentSource::mySarns(u"42"_s), u"Cloud Tool"_s),
          false, u"Cloud Tool.sarn"_s},
-        // Titles from a server name a visible file in the folder, never a path.
+        // Titles from a server name a visible file in the folder, never a path or an option.
         {"galleryTitleClimbingFolders",
          documentNamed(u"dl.sarn"_s, SarnDocumentSource::gallery(), u"../../.profile"_s), true,
-         u"-..-.profile.sarn"_s},
+         u"profile.sarn"_s},
         {"cloudTitleWithSlashes",
          documentNamed(u"item.json"_s, SarnDocumentSource::mySarns(u"42"_s), u"/etc/x"_s), false,
-         u"-etc-x.sarn"_s},
+         u"etc-x.sarn"_s},
+        {"galleryTitleAnOption",
+         documentNamed(u"dl.sarn"_s, SarnDocumentSource::gallery(), u"--help"_s), true,
+         u"help.sarn"_s},
         {"titleOfDotsOnly", documentNamed(u"dl.sarn"_s, SarnDocumentSource::gallery(), u" .. "_s),
          true, u"Untitled.sarn"_s},
     };

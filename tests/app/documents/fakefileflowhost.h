@@ -51,7 +51,7 @@ public:
         alerts.append(alert);
         pendingAlert = std::move(done);
     }
-    void presentAssetOpenPanel(const QString &message, const QString &prompt,
+    void presentAssetOpenPanel(const QUrl &, const QString &message, const QString &prompt,
                                const QStringList &nameFilters, bool allowsMultiple,
                                std::function<void(QList<QUrl>)> done) override
     {

@@ -213,6 +213,43 @@ TEST_F(OverlayOptionsPanelTest, choicesAreOneStepEachAndColoursAreWrittenAsHexTe
     EXPECT_EQ(panel->selectedFaceKey(), u"400"_s);
 }
 
+// The text field shows a text's words and writes what is typed as it comes, one undo step until
+// the field is left, and the page is sent them; left empty, the text is removed.
+TEST_F(OverlayOptionsPanelTest, theTextFieldWritesTheWordsAsTypedOneStepUntilItIsLeft)
+{
+    addOverlays();
+    select(textID(), u"text"_s);
+    EXPECT_EQ(panel->text(), u"Type something"_s);
+    QSignalSpy changes(panel.get(), &NativeOverlayOptionsPanel::contentChanged);
+    for (const QString &typed : {u"O"_s, u"One"_s, u"One\n"_s, u"One\nTwo"_s}) {
+        panel->setText(typed);
+        clock.advance(2s);
+    }
+    EXPECT_EQ(selected().value(u"text"_s).toString(), u"One\nTwo"_s);
+    EXPECT_EQ(panel->text(), u"One\nTwo"_s);
+    EXPECT_GE(changes.count(), 4);
+    EXPECT_EQ(undoDepth(), 1);
+    ASSERT_FALSE(sent->overlayUpdates.empty());
+    EXPECT_EQ(sent->overlayUpdates.back().state, runtime().overlayState());
+    panel->endTextEditing();
+    panel->setText(u"Three"_s);
+    EXPECT_EQ(undoDepth(), 2) << "a new visit to the field, a new step";
+
+    // Emptied and left, the text goes; nothing is written to an image.
+    const QString text = textID();
+    panel->setText(QString());
+    EXPECT_EQ(selected().value(u"text"_s).toString(), u"Three"_s);
+    panel->endTextEditing();
+    EXPECT_EQ(sarn::nativeOverlayObject(text, u"text"_s, runtime().overlayState()), std::nullopt);
+    EXPECT_EQ(undoDepth(), 2);
+    select(imageID(), u"image"_s);
+    const SarnOverlayState before = runtime().overlayState();
+    panel->setText(u"words"_s);
+    panel->endTextEditing();
+    EXPECT_EQ(runtime().overlayState(), before);
+    EXPECT_EQ(panel->text(), QString());
+}
+
 TEST_F(OverlayOptionsPanelTest, withoutASelectionNothingIsWritten)
 {
     addOverlays();

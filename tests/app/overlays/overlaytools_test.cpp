@@ -58,6 +58,8 @@ TEST_F(OverlayToolsTest, aPickedPictureBecomesOneImageOverlayInOneUndoStep)
     EXPECT_EQ(harness.panels.back().prompt, u"Add Overlay"_s);
     EXPECT_EQ(harness.panels.back().message, u"Choose an image or video overlay."_s);
     EXPECT_FALSE(harness.panels.back().allowsMultiple);
+    // Where Open and Save start: the document's own folder.
+    EXPECT_EQ(harness.panels.back().folder, QUrl::fromLocalFile(folder.path()));
     choose({picture(u"logo.png"_s)});
     ASSERT_TRUE(waitUntil([&] { return !tools->isImporting(); }, 10000));
     const QJsonArray images = runtime().overlayState().imageOverlayObjects();
@@ -134,6 +136,61 @@ TEST_F(OverlayToolsTest, aContextActionGoesToTheRuntimeForItsTargetOnce)
     const size_t count = sent->overlayCommands.size();
     tools->performContextAction(u"duplicate"_s);
     EXPECT_EQ(sent->overlayCommands.size(), count);
+}
+
+// The words the page reports as they are typed on the canvas are written, one undo step; while
+// they are typed, Delete and Backspace are the typing's, after it they delete the selected text.
+TEST_F(OverlayToolsTest, wordsTypedOnTheCanvasAreWrittenAndDeleteThenRemovesTheText)
+{
+    tools->addTextOverlay();
+    const QString id =
+        runtime().overlayState().textOverlayObjects().first().toObject().value(u"id"_s).toString();
+    const qsizetype depth = undoDepth();
+    QSignalSpy actions(tools.get(), &OverlayTools::selectionActionsChanged);
+    reportCanvasTyping(state, id, u"First"_s);
+    EXPECT_EQ(tools->canvasTypingOverlayID(), id);
+    EXPECT_FALSE(tools->canDeleteSelection());
+    EXPECT_GE(actions.count(), 1);
+    clock.advance(std::chrono::seconds(5));
+    reportCanvasTyping(state, id, u"First\nSecond"_s);
+    const auto words = [&] {
+        return runtime().overlayState().textOverlayObjects().first().toObject().value(u"text"_s);
+    };
+    EXPECT_EQ(words(), QJsonValue(u"First\nSecond"_s));
+    EXPECT_EQ(undoDepth(), depth + 1);
+    const size_t updates = sent->overlayUpdates.size();
+    reportCanvasTyping(state, id, std::nullopt);
+    EXPECT_EQ(tools->canvasTypingOverlayID(), std::nullopt);
+    EXPECT_EQ(sent->overlayUpdates.size(), updates) << "the page has the words already";
+    ASSERT_TRUE(tools->canDeleteSelection());
+
+    state.overlayPopovers().setOptionsPresented(true);
+    tools->deleteSelection();
+    EXPECT_TRUE(runtime().overlayState().textOverlayObjects().isEmpty());
+    EXPECT_EQ(undoDepth(), depth + 2);
+    EXPECT_FALSE(state.overlayPopovers().isOptionsPresented());
+    EXPECT_FALSE(tools->canDeleteSelection()) << "nothing is selected any more";
+}
+
+TEST_F(OverlayToolsTest, onlyAnUnlockedOverlayOtherThanTheToolCanBeDeleted)
+{
+    tools->addTextOverlay();
+    const QString id =
+        runtime().overlayState().textOverlayObjects().first().toObject().value(u"id"_s).toString();
+    EXPECT_FALSE(tools->canDeleteSelection()) << "nothing selected";
+    state.session().setOverlaySelection({u"sarn-layer"_s, u"sarn"_s});
+    EXPECT_FALSE(tools->canDeleteSelection()) << "the tool's own canvas";
+    state.session().setOverlaySelection({u"background-layer"_s, u"background"_s});
+    EXPECT_FALSE(tools->canDeleteSelection()) << "the background";
+    state.session().setOverlaySelection({id, u"text"_s});
+    EXPECT_TRUE(tools->canDeleteSelection());
+    state.session().commands().setOverlayLayerLocked(id, true);
+    state.session().setOverlaySelection({id, u"text"_s});
+    EXPECT_FALSE(tools->canDeleteSelection()) << "a locked layer";
+    const qsizetype depth = undoDepth();
+    tools->deleteSelection();
+    EXPECT_EQ(undoDepth(), depth);
+    EXPECT_EQ(runtime().overlayState().textOverlayObjects().size(), 1);
 }
 
 TEST_F(OverlayToolsTest, collapsingTheToolbarClosesItsPopovers)

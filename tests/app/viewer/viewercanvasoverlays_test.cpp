@@ -15,6 +15,7 @@
 #include <runtime/engine/rendererwebengine.h>
 #include <runtime/rendererview/rendererview.h>
 
+#include <QElapsedTimer>
 #include <QJsonArray>
 #include <QJsonObject>
 #include <QQuickItem>
@@ -162,6 +163,67 @@ TEST_F(ViewerCanvasOverlays, aPictureOnAScaledDownPageFollowsTheMouse)
                                       .width())
         << "the poster's page is drawn smaller than it is laid out";
     dragAndUndo(u"image"_s, u"sarn-overlay-media"_s, u"picture"_s);
+}
+
+// Every text overlay of the bundled samples is drawn whole: its lines fit its box and the box lies
+// inside the canvas, in the window's usual shape and in a wide, low one (the samples of a free
+// ratio take the canvas's shape).
+TEST_F(ViewerCanvasOverlays, theSamplesDrawEveryTextOverlayWholeInsideTheCanvas)
+{
+    // The boxes that do not, each as "the text: why".
+    const QString cutTexts = uR"((function () {
+        var stage = document.querySelector('.sarn-stage').getBoundingClientRect();
+        var cut = [];
+        document.querySelectorAll('.sarn-overlay-text').forEach(function (box) {
+            var r = box.getBoundingClientRect();
+            var lines = box.firstChild;
+            var text = lines.textContent;
+            if (r.left < stage.left - 1 || r.top < stage.top - 1 || r.right > stage.right + 1 ||
+                r.bottom > stage.bottom + 1)
+                cut.push(text + ': past the canvas edge');
+            if (lines.scrollHeight > box.clientHeight + 1 || lines.scrollWidth > box.clientWidth + 1)
+                cut.push(text + ': ' + lines.scrollHeight + ' px of lines in ' + box.clientHeight);
+        });
+        return cut.join('\n');
+    })())"_s;
+    bool first = true;
+    for (const QString &sample : {u"canvas-garden"_s, u"type-poster"_s}) {
+        if (first)
+            openSample(sample);
+        else
+            openSampleDroppingEdits(sample);
+        first = false;
+        for (const QSize &size : {QSize(1280, 820), QSize(1800, 560)}) {
+            SCOPED_TRACE(QString(sample + u" at "_s + QString::number(size.width()) + u"x"_s +
+                                 QString::number(size.height()))
+                             .toStdString());
+            const QVariant before = pageValue(u"window.innerWidth + 'x' + window.innerHeight"_s);
+            const bool resizes = m_window->size() != size;
+            m_window->resize(size);
+            // The page takes the canvas's new shape (unless it has a fixed one), comes to rest,
+            // and draws its overlays again: three readings of its size alike, 100 ms apart.
+            QElapsedTimer waited;
+            waited.start();
+            QVariant last;
+            int still = 0;
+            while (waited.elapsed() < 20000) {
+                sarn::test::runEventLoop(100);
+                const QVariant now = pageValue(u"window.innerWidth + 'x' + window.innerHeight"_s);
+                still = now.isValid() && now == last ? still + 1 : 0;
+                last = now;
+                if ((!resizes || now != before || waited.elapsed() > 2000) && still >= 3)
+                    break;
+            }
+            ASSERT_GE(still, 3) << "the page never came to rest: "
+                                << before.toString().toStdString() << " then "
+                                << last.toString().toStdString();
+            sarn::test::runEventLoop(300);
+            ASSERT_GT(
+                pageValue(u"document.querySelectorAll('.sarn-overlay-text').length"_s).toInt(), 0);
+            EXPECT_EQ(pageValue(cutTexts).toString(), QString());
+        }
+        m_window->grabWindow().save(u"viewer-canvas-overlay-"_s + sample + u"-wide.png"_s);
+    }
 }
 
 // A tool posts the frame message a right click makes, five times, without any click: the page

@@ -12,7 +12,11 @@
 #include <runtime/editorundomodel.h>
 #include <support/quickitems.h>
 
+#include <QFile>
 #include <QImage>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QQuickItem>
 #include <QQuickWindow>
 #include <QSignalSpy>
@@ -213,6 +217,143 @@ TEST_F(ViewerOverlays, addsReordersAndLocksOverlaysFromTheToolbarAndUndoesEachSt
     ASSERT_TRUE(reopen());
     click(expand);
     EXPECT_FALSE(m_content->overlayTools()->isLayersPopoverPresented());
+}
+
+// A new user's text: added from the toolbar, its two lines typed on the canvas after a double
+// click (a Backspace there takes back a letter, not the layer), found in the saved file, and the
+// text then deleted with the Delete key. The typing is one undo step, the deletion another.
+TEST_F(ViewerOverlays, aTextTypedOnTheCanvasIsSavedAndTheDeleteKeyRemovesIt)
+{
+    QTemporaryDir folder;
+    const QString path = folder.filePath(u"garden.sarn"_s);
+    ASSERT_TRUE(
+        QFile::copy(sarn::test::sourcePath(u"resources/samples/canvas-garden.sarn"_s), path));
+    QFile::setPermissions(path, QFile::ReadOwner | QFile::WriteOwner);
+    m_content->openSarnFile(QUrl::fromLocalFile(path));
+    ASSERT_TRUE(sarn::test::waitUntil([&] { return m_content->isDocumentRendered(); }, 60000));
+    m_window->requestActivate();
+    QQuickItem *expand = item(u"overlayToolbarExpandButton"_s);
+    ASSERT_TRUE(sarn::test::waitUntil([&] { return expand && expand->isVisible(); }, 5000));
+    click(expand);
+    QQuickItem *addText = item(u"addTextOverlayButton"_s);
+    ASSERT_TRUE(sarn::test::waitUntil([&] { return addText->isVisible(); }, 5000));
+    sarn::test::runEventLoop(300); // the tools finish coming in
+    const qsizetype textsBefore = runtime().overlayState().textOverlayObjects().size();
+    click(addText);
+    ASSERT_EQ(runtime().overlayState().textOverlayObjects().size(), textsBefore + 1);
+    const QString id =
+        runtime().overlayState().textOverlayObjects().last().toObject().value(u"id"_s).toString();
+    const auto words = [&]() -> QString {
+        for (const QJsonValue &text : runtime().overlayState().textOverlayObjects())
+            if (text.toObject().value(u"id"_s).toString() == id)
+                return text.toObject().value(u"text"_s).toString();
+        return {};
+    };
+    EXPECT_EQ(words(), u"Type something"_s);
+
+    // Where the page draws the new words, in the window.
+    QVariantMap box;
+    ASSERT_TRUE(sarn::test::waitUntil(
+        [&] {
+            box = pageValue(uR"((function () {
+                var boxes = document.querySelectorAll('.sarn-overlay-text');
+                for (var i = 0; i < boxes.length; i++) {
+                    if (boxes[i].textContent !== 'Type something') continue;
+                    var r = boxes[i].getBoundingClientRect();
+                    return {x: r.left + r.width * 0.7, y: r.top + r.height * 0.6};
+                }
+                return null;
+            })())"_s)
+                      .toMap();
+            return !box.isEmpty();
+        },
+        20000))
+        << "the page never drew the new text";
+    sarn::test::runEventLoop(300);
+    const QPoint wordsPoint =
+        m_content->rendererView()
+            ->item()
+            ->mapToScene({box.value(u"x"_s).toDouble(), box.value(u"y"_s).toDouble()})
+            .toPoint();
+    const int undoBefore = undoDepth();
+
+    // A double click opens the words; typing replaces them.
+    QTest::mouseMove(m_window, wordsPoint);
+    QTest::mouseDClick(m_window, Qt::LeftButton, {}, wordsPoint);
+    ASSERT_TRUE(sarn::test::waitUntil(
+        [&] { return m_content->overlayTools()->canvasTypingOverlayID() == id; }, 10000))
+        << "a double click does not open the words";
+    EXPECT_FALSE(m_content->overlayTools()->canDeleteSelection())
+        << "Delete and Backspace belong to the typing";
+    EXPECT_FALSE(m_content->state().overlayPopovers().isOptionsPresented())
+        << "the options panel would cover the words";
+    const auto type = [&](const char *text) {
+        for (const char *c = text; *c; ++c)
+            QTest::keyClick(m_window, *c);
+    };
+    type("First line");
+    QTest::keyClick(m_window, Qt::Key_Return);
+    type("Second linee");
+    QTest::keyClick(m_window, Qt::Key_Backspace);
+    ASSERT_TRUE(
+        sarn::test::waitUntil([&] { return words() == u"First line\nSecond line"_s; }, 10000))
+        << "the words are " << words().toStdString();
+    m_window->grabWindow().save(u"viewer-overlay-text-typed.png"_s);
+    QTest::keyClick(m_window, Qt::Key_Escape);
+    ASSERT_TRUE(sarn::test::waitUntil(
+        [&] { return !m_content->overlayTools()->canvasTypingOverlayID(); }, 10000));
+    EXPECT_EQ(undoDepth(), undoBefore + 1) << "the typing is one undo step";
+
+    // Saved with the keyboard, the two lines are in the file.
+    QTest::keyClick(m_window, Qt::Key_S, Qt::ControlModifier);
+    const auto savedWords = [&]() -> QString {
+        QFile file(path);
+        if (!file.open(QIODevice::ReadOnly))
+            return {};
+        for (const QJsonValue &text :
+             QJsonDocument::fromJson(file.readAll()).object().value(u"textOverlays"_s).toArray())
+            if (text.toObject().value(u"id"_s).toString() == id)
+                return text.toObject().value(u"text"_s).toString();
+        return {};
+    };
+    ASSERT_TRUE(
+        sarn::test::waitUntil([&] { return savedWords() == u"First line\nSecond line"_s; }, 10000))
+        << "the file holds " << savedWords().toStdString();
+
+    // The Delete key takes the selected text away, as one undo step.
+    ASSERT_TRUE(sarn::test::waitUntil(
+        [&] { return m_content->overlayTools()->canDeleteSelection(); }, 5000))
+        << "the typed text is not selected";
+    QTest::keyClick(m_window, Qt::Key_Delete);
+    ASSERT_TRUE(sarn::test::waitUntil([&] { return words().isEmpty(); }, 5000))
+        << "the Delete key leaves the text";
+    EXPECT_EQ(runtime().overlayState().textOverlayObjects().size(), textsBefore);
+    EXPECT_EQ(undoDepth(), undoBefore + 2);
+    EXPECT_TRUE(sarn::test::waitUntil(
+        [&] {
+            return pageValue(u"Array.prototype.some.call(document.querySelectorAll("
+                             u"'.sarn-overlay-text'), function (b) { return b.textContent.indexOf("
+                             u"'First line') >= 0; })"_s)
+                       .toBool() == false;
+        },
+        10000))
+        << "the page still draws the deleted text";
+    m_content->commands()->perform(WindowCommand::Undo);
+    EXPECT_EQ(words(), u"First line\nSecond line"_s);
+
+    // Chosen in the layers popover, which keeps the window's keys while it is open, it goes with
+    // Backspace too, and the list stays open on the layers left.
+    click(item(u"overlayLayersButton"_s));
+    QQuickItem *row = restingItem(u"layerSelect_"_s + id);
+    ASSERT_TRUE(row) << "the layers popover has no row of the text";
+    click(row);
+    ASSERT_TRUE(sarn::test::waitUntil(
+        [&] { return m_content->overlayTools()->canDeleteSelection(); }, 5000));
+    QTest::keyClick(m_window, Qt::Key_Backspace);
+    ASSERT_TRUE(sarn::test::waitUntil([&] { return words().isEmpty(); }, 5000))
+        << "Backspace leaves the text chosen in the list";
+    EXPECT_TRUE(m_content->overlayTools()->isLayersPopoverPresented());
+    EXPECT_EQ(undoDepth(), undoBefore + 2);
 }
 
 } // namespace

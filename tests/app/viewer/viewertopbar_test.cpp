@@ -13,12 +13,16 @@
 #include <runtime/editorruntime.h>
 #include <support/quickitems.h>
 
+#include <QFile>
 #include <QQuickItem>
 #include <QQuickWindow>
+#include <QTemporaryDir>
 #include <QTest>
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdlib>
 #include <optional>
 
 using namespace Qt::Literals::StringLiterals;
@@ -210,6 +214,72 @@ TEST_F(ViewerTopBar, hangsTheDocumentInfoPopoverUnderTheTitleThatShowsIt)
     EXPECT_NEAR(popoverRect()->center().x(), titleRect.center().x(), 40);
     m_content->documentInfo()->cancel();
     m_content->toggleSidebar();
+}
+
+// A title of one letter still has its capsule, and the capsule still opens the info popover.
+TEST_F(ViewerTopBar, aOneLetterTitleKeepsItsCapsuleAndTheWayToTheInfoPopover)
+{
+    QTemporaryDir folder;
+    const QString path = folder.filePath(u"r.sarn"_s);
+    ASSERT_TRUE(
+        QFile::copy(sarn::test::sourcePath(u"resources/samples/canvas-garden.sarn"_s), path));
+    m_content->openSarnFile(QUrl::fromLocalFile(path));
+    ASSERT_TRUE(sarn::test::waitUntil([&] { return m_content->isDocumentRendered(); }, 60000));
+    QQuickItem *capsule = item(u"documentTitleCapsule"_s);
+    QQuickItem *title = item(u"documentTitleButton"_s);
+    ASSERT_TRUE(capsule && title);
+    EXPECT_EQ(title->property("text").toString(), u"r"_s);
+    ASSERT_TRUE(sarn::test::waitUntil([&] { return capsule->isVisible(); }, 5000))
+        << "the capsule is " << capsule->width() << " wide";
+    EXPECT_GE(capsule->width(), title->width());
+    click(title);
+    EXPECT_TRUE(
+        sarn::test::waitUntil([&] { return m_content->documentInfo()->isPresented(); }, 5000));
+    m_content->documentInfo()->cancel();
+}
+
+// The popover hangs over the sidebar's cards: their titles never show through its labels. The
+// panel reads the same whether the sidebar beneath it is drawn or not.
+TEST_F(ViewerTopBar, theDocumentInfoPopoverHidesTheSidebarBeneathIt)
+{
+    openSample(u"canvas-garden"_s);
+    QQuickItem *sidebar = item(u"controlsSidebar"_s);
+    ASSERT_TRUE(sidebar);
+    m_content->presentDocumentInfo();
+    QQuickItem *panel = nullptr;
+    ASSERT_TRUE(sarn::test::waitUntil(
+        [&] { return (panel = item(u"documentInfoPanel"_s)) && panel->isVisible(); }, 5000));
+    sarn::test::runEventLoop(400); // the popover finishes coming in
+    const QRectF panelRect = panel->mapRectToScene(QRectF(0, 0, panel->width(), panel->height()));
+    const QRectF sidebarRect =
+        sidebar->mapRectToScene(QRectF(0, 0, sidebar->width(), sidebar->height()));
+    // The column of the labels, inside the border, where it lies over the sidebar.
+    const QRectF labels =
+        QRectF(panelRect.left() + 3, panelRect.top() + 3, 18 + 54, panelRect.height() - 6)
+            .intersected(sidebarRect);
+    ASSERT_GT(labels.width(), 40);
+    const auto shot = [&] {
+        const QImage window = m_window->grabWindow();
+        const qreal ratio = window.devicePixelRatio();
+        return window.copy(QRectF(labels.topLeft() * ratio, labels.size() * ratio).toRect());
+    };
+    const QImage overCards = shot();
+    sidebar->setOpacity(0);
+    sarn::test::runEventLoop(100);
+    const QImage overNothing = shot();
+    sidebar->setOpacity(1);
+    ASSERT_EQ(overCards.size(), overNothing.size());
+    int largest = 0;
+    for (int y = 0; y < overCards.height(); ++y)
+        for (int x = 0; x < overCards.width(); ++x) {
+            const QColor a = overCards.pixelColor(x, y);
+            const QColor b = overNothing.pixelColor(x, y);
+            largest = std::max({largest, std::abs(a.red() - b.red()),
+                                std::abs(a.green() - b.green()), std::abs(a.blue() - b.blue())});
+        }
+    overCards.save(u"viewer-top-bar-document-info-labels.png"_s);
+    EXPECT_LE(largest, 2) << "what lies beneath the popover shows through it";
+    m_content->documentInfo()->cancel();
 }
 
 TEST_F(ViewerTopBar, showsTheSavePillWhileALibrarySaveRunsAndTurnsSharingOffMeanwhile)

@@ -58,4 +58,18 @@ inline void reportContextMenu(MainWindowState &state,
     popovers.setSecondaryPresses(watch);
 }
 
+// The page's report of a text's words as they stand while they are typed on the canvas (with
+// the text selected), or, without words, that the typing ended.
+inline void reportCanvasTyping(MainWindowState &state, const QString &overlayID,
+                               const std::optional<QString> &words)
+{
+    SarnOverlayUIRuntimeEvent event;
+    event.selectedOverlayID = overlayID;
+    event.selectedOverlayKind = QStringLiteral("text");
+    event.reason = words ? QStringLiteral("typing") : QStringLiteral("typed");
+    if (words)
+        event.editingText = SarnOverlayUIRuntimeEvent::EditingText{overlayID, *words};
+    state.overlayPopovers().handleInterfaceReport(event, QPointF());
+}
+
 } // namespace sarn::test

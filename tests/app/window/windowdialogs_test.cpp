@@ -124,10 +124,15 @@ TEST(WindowDialogs, panelsWithoutAStartFolderOpenInTheHomeFolder)
     EXPECT_TRUE(lastPanel(requests).choosesFolder);
     EXPECT_EQ(lastPanel(requests).folder, home);
     EXPECT_EQ(lastPanel(requests).acceptLabel, u"Choose"_s);
-    dialogs.presentAssetOpenPanel(u"Add Images"_s, u"Add"_s, {u"Images (*.png)"_s}, true,
+    dialogs.presentAssetOpenPanel({}, u"Add Images"_s, u"Add"_s, {u"Images (*.png)"_s}, true,
                                   [](QList<QUrl>) {});
+    EXPECT_EQ(lastPanel(requests).folder, home);
     EXPECT_TRUE(lastPanel(requests).allowsMultiple);
     EXPECT_EQ(lastPanel(requests).nameFilters, QStringList{u"Images (*.png)"_s});
+    // A folder asked for is where it opens.
+    const QUrl tools = QUrl::fromLocalFile(u"/tmp/tools"_s);
+    dialogs.presentAssetOpenPanel(tools, u"Add Images"_s, u"Add"_s, {}, false, [](QList<QUrl>) {});
+    EXPECT_EQ(lastPanel(requests).folder, tools);
 }
 
 TEST(WindowDialogs, answersTurnBarePathsIntoFileURLsAndNothingIntoACancel)
@@ -168,7 +173,7 @@ TEST(WindowDialogs, aNewPanelCancelsTheOpenOneAndEveryFlowHearsOnce)
     QList<QList<QUrl>> assetAnswers;
     int openAnswers = 0;
     std::optional<QUrl> openAnswer;
-    dialogs.presentAssetOpenPanel({}, {}, {}, false,
+    dialogs.presentAssetOpenPanel({}, {}, {}, {}, false,
                                   [&](QList<QUrl> urls) { assetAnswers.append(urls); });
     const int first = lastPanel(requests).id;
     dialogs.presentOpenPanel({}, {}, [&](std::optional<QUrl> url) {

@@ -53,6 +53,8 @@ TEST_F(EditorAssetsTest, asksThePanelForTheModesOrTheControlsFiles)
         EXPECT_EQ(panel.prompt, row.prompt);
         EXPECT_EQ(panel.nameFilters, row.nameFilters);
         EXPECT_EQ(panel.allowsMultiple, row.allowsMultiple);
+        // Where Open and Save start: the document's own folder.
+        EXPECT_EQ(panel.folder, QUrl::fromLocalFile(folder.path()));
     }
 }
 

@@ -230,6 +230,33 @@ TEST_F(ControlRowView, numberFieldCommitsOnReturnAndThenShowsTheValueTaken)
     }
 }
 
+// A slider's unit is shown after its number, inside the row; a control without one shows none.
+TEST_F(ControlRowView, aSlidersUnitStandsAfterItsNumber)
+{
+    SarnControl angle = makeControl(u"angle"_s, u"slider"_s, SarnControlValue::fromNumber(45));
+    angle.min = 0;
+    angle.max = 360;
+    angle.unit = u"deg"_s;
+    SarnControl amount = makeControl(u"amount"_s, u"slider"_s, SarnControlValue::fromNumber(1));
+    showGroup({angle, amount});
+    ASSERT_TRUE(show());
+    QQuickItem *unit = inRow(u"angle"_s, u"unitLabel"_s);
+    QQuickItem *number = inRow(u"angle"_s, u"numberField"_s);
+    QQuickItem *row = find(u"control:angle"_s);
+    ASSERT_TRUE(unit && number && row);
+    EXPECT_TRUE(unit->isVisible());
+    EXPECT_EQ(unit->property("text").toString(), u"deg"_s);
+    const QRectF unitRect = unit->mapRectToScene(QRectF(0, 0, unit->width(), unit->height()));
+    const QRectF numberRect =
+        number->mapRectToScene(QRectF(0, 0, number->width(), number->height()));
+    const QRectF rowRect = row->mapRectToScene(QRectF(0, 0, row->width(), row->height()));
+    EXPECT_GE(unitRect.left(), numberRect.right());
+    EXPECT_LE(unitRect.right(), rowRect.right() + 0.5);
+    EXPECT_GT(unit->width(), 10);
+    const QQuickItem *none = sarn::test::findItem(find(u"control:amount"_s), u"unitLabel"_s);
+    EXPECT_TRUE(!none || !none->isVisible());
+}
+
 TEST_F(ControlRowView, numberFieldKeepsWhatIsBeingTypedUntilItIsCommitted)
 {
     m_appliesValues = true;

@@ -343,6 +343,7 @@ TEST(SidebarCards, postEffectsCardAppearsWhenAnEffectIsOnWithOnlyTheActiveEffect
     EXPECT_EQ(cardOf(full, u"group:Post Effects"_s)->group->controls.size(), 15);
 }
 
+// Names sort as people sort them: without regard to case, and a run of digits by its number.
 TEST(ControlGroups, sortColourOnlyGroupsLastAndNamesWithoutRegardToCase)
 {
     const struct
@@ -364,6 +365,10 @@ TEST(ControlGroups, sortColourOnlyGroupsLastAndNamesWithoutRegardToCase)
          {{"alpha", "text"}, {"ALPHA", "text"}},
          "",
          "ALPHA,alpha"},
+        {"numbers in names by their value",
+         {{"G10", "text"}, {"G2", "slider"}, {"G0", "text"}, {"g1", "text"}, {"G1b", "text"}},
+         "",
+         "G0,g1,G1b,G2,G10"},
         {"group order first, unknown names inert",
          {{"A", "text"}, {"B", "text"}, {"C", "text"}},
          "C,gone,A",

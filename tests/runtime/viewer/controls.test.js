@@ -76,6 +76,37 @@ test('a value reaches the tool in the form its control type promises', () => {
     }
 });
 
+// The sidebar shows a slider whose value is no number at its minimum (at 0 without one): the tool
+// runs at that number too, never at a text it cannot draw with.
+test('a slider whose value reads as no number runs at the minimum the sidebar shows', () => {
+    const cases = [
+        ['slider', 'NaN', null, 2, 2],
+        ['number', 'Infinity', null, 1, 1],
+        ['range', '-Infinity', 'NaN', -5, -5],
+        ['slider', 'NaN', null, null, 0],
+        ['slider', 'fast', 3, 1, 3],
+        ['slider', 6, null, 2, 6],
+    ];
+    for (const [type, raw, fallback, minimum, expected] of cases) {
+        assert.equal(core.coerceControlValue(type, raw, fallback, minimum), expected,
+            `${type} ${JSON.stringify(raw)} with minimum ${minimum}`);
+    }
+    const document = {
+        toolSchema: { controls: [{ type: 'slider', key: 'speed', min: 2, max: 10 }] },
+        cfg: {
+            speed: { value: 'NaN' },
+            size: { type: 'number', value: 'Infinity', min: 1, max: 50 },
+            angle: { type: 'slider', value: '-Infinity' },
+        },
+    };
+    const controls = core.readControls(document);
+    const config = core.toolConfig(controls, null);
+    assert.deepEqual(config, { speed: 2, size: 1, angle: 0 });
+    assert.deepEqual(core.controlSchemaMessage(document, controls, config, null).cfg,
+        { speed: { value: 2 }, size: { type: 'number', value: 1, min: 1, max: 50 },
+            angle: { type: 'slider', value: 0 } });
+});
+
 test('the tool config holds every control but buttons, assets as name, type and data URL', () => {
     const document = {
         toolSchema: {

@@ -30,11 +30,12 @@ function rowOf(state, id) {
     return layers.findRow(layers.stateValue(state), id);
 }
 
-// A page stand-in recording what the editor posts; the stage is 500 x 250 pixels, shown at
-// twice that many render pixels.
+// A page stand-in recording what the editor posts, the timers it sets (run by runTimers) and the
+// text editors it opens and closes; the stage is 500 x 250 pixels, shown at twice that many render
+// pixels.
 function editorOn(state, options) {
     const settings = Object.assign({ enabled: true, scale: 2 }, options || {});
-    const page = { posted: [], redraws: 0, chosen: [] };
+    const page = { posted: [], redraws: 0, chosen: [], timers: [], textEditors: [] };
     let next = 0;
     page.editor = core.createOverlayEditor({
         stageSize: () => ({ width: 500, height: 250 }),
@@ -45,10 +46,20 @@ function editorOn(state, options) {
         redraw: () => { page.redraws++; },
         random: () => ((next++ * 7) % 16) / 16,
         chooseMedia: (id) => { page.chosen.push(id); return true; },
+        later: (callback, milliseconds) => {
+            const timer = { callback, milliseconds, cancelled: false };
+            page.timers.push(timer);
+            return () => { timer.cancelled = true; };
+        },
+        openTextEditor: (id) => page.textEditors.push(['open', id]),
+        closeTextEditor: (id) => page.textEditors.push(['close', id]),
     });
     page.editor.loadDocument(state);
     page.settings = settings;
     page.take = () => page.posted.splice(0);
+    page.runTimers = () => page.timers.splice(0).forEach((timer) => {
+        if (!timer.cancelled) timer.callback();
+    });
     return page;
 }
 
@@ -110,11 +121,23 @@ test('a drag moves a layer by the stage fractions of the pointer travel at any r
 
 test('a click selects and asks for the options; a press on empty canvas clears the selection', () => {
     const page = editorOn(sampleState());
-    page.editor.pointerDown({ x: 250, y: 125 }, null);
+    page.editor.pointerDown({ x: 120, y: 125 }, null);
     page.editor.pointerUp();
     let [ui] = page.take();
+    assert.deepEqual([ui.selectedOverlayId, ui.openPanel, ui.reason], ['a', 'options', 'select']);
+    // A text's options wait for a second click, which would edit its words: the panel would
+    // hang over them.
+    page.editor.pointerDown({ x: 250, y: 125 }, null);
+    page.editor.pointerUp();
+    [ui] = page.take();
+    assert.deepEqual([ui.selectedOverlayId, ui.selectedOverlayKind, ui.openPanel, ui.reason], ['t', 'text', null, 'options']);
+    assert.equal(page.timers.length, 1);
+    assert.equal(page.timers[0].milliseconds, 400);
+    page.runTimers();
+    [ui] = page.take();
     assert.deepEqual([ui.selectedOverlayId, ui.selectedOverlayKind, ui.openPanel, ui.reason], ['t', 'text', 'options', 'select']);
     assert.deepEqual(ui.anchorRect, { x: 450, y: 200, width: 200, height: 100 });
+    assert.equal('editingText' in ui, false, 'no words are typed');
     assert.equal(page.editor.pointerDown({ x: 5, y: 5 }, null), false);
     [ui] = page.take();
     assert.deepEqual([ui.selectedOverlayId, ui.openPanel, ui.reason], [null, null, 'options']);
@@ -385,4 +408,94 @@ test('a frame message about a press carries its button and point, checked', () =
         { kind: 'context', button: 9, x: 0, y: 0 }, { kind: 'context', button: 0, x: 1e9, y: 0 }]) {
         assert.equal(core.checkFrameMessage(ok(bad)), null, JSON.stringify(bad));
     }
+});
+
+// The words of a text are typed in place, as drawing tools do: a double click opens them (and no
+// options panel covers them), each change is reported with the words, the load they were typed
+// in and no overlay state (the application writes them, one undo step), and Escape, a press
+// elsewhere, a command or the application's state ends the typing with a report without words.
+test('a double click opens the words of a text for typing, and each change is reported', () => {
+    const page = editorOn(sampleState());
+    page.editor.pointerDown({ x: 250, y: 125 }, null);
+    page.editor.pointerUp();
+    page.take();
+    assert.equal(page.editor.beginTextEditingAt({ x: 120, y: 125 }), false, 'a picture has no words');
+    assert.ok(page.editor.beginTextEditingAt({ x: 250, y: 125 }));
+    assert.deepEqual(page.textEditors, [['open', 't']]);
+    assert.equal(page.editor.textEditingId, 't');
+    let [ui] = page.take();
+    assert.deepEqual([ui.selectedOverlayId, ui.openPanel, ui.reason], ['t', null, 'options']);
+    assert.deepEqual(ui.editingText, { overlayId: 't', text: 'Hello' });
+    assert.equal(ui.nativeLoadID, LOAD);
+    page.runTimers();
+    assert.equal(page.posted.length, 0, 'the panel waiting for a second click does not open');
+    assert.ok(page.editor.beginTextEditingAt({ x: 250, y: 125 }), 'a second double click keeps typing');
+    assert.deepEqual(page.textEditors, [['open', 't']]);
+
+    assert.ok(page.editor.typeText('Hello\nWorld'));
+    assert.equal(page.editor.value.textOverlays[0].text, 'Hello\nWorld');
+    assert.equal(page.editor.value.textOverlays[0].x, 0.55, 'nothing else of it changes');
+    [ui] = page.take();
+    assert.deepEqual([ui.type, ui.reason, ui.editingText], ['overlay-ui-state', 'typing', { overlayId: 't', text: 'Hello\nWorld' }]);
+    assert.equal(page.editor.typeText(7), false, 'only words');
+
+    assert.equal(page.editor.pointerDown({ x: 250, y: 125 }, null), false, 'a press in the words places the caret');
+    assert.equal(page.editor.textEditingId, 't');
+    assert.equal(page.posted.length, 0);
+    assert.ok(page.editor.pointerDown({ x: 120, y: 125 }, null), 'a press elsewhere ends the typing');
+    assert.deepEqual(page.textEditors, [['open', 't'], ['close', 't']]);
+    [ui] = page.take();
+    assert.deepEqual([ui.reason, ui.selectedOverlayId, 'editingText' in ui], ['typed', 't', false]);
+    assert.equal(page.editor.textEditingId, null);
+    assert.equal(page.editor.typeText('late'), false, 'nothing is typed after the end');
+    assert.equal(page.editor.value.textOverlays[0].text, 'Hello\nWorld');
+    assert.equal(page.take().some((message) => message.type === 'overlay-state'), false,
+        'the words never travel as an overlay state');
+});
+
+test('words erased to nothing keep the text in its place until the typing ends, which drops it', () => {
+    const page = editorOn(sampleState());
+    page.editor.beginTextEditingAt({ x: 250, y: 125 });
+    page.take();
+    page.editor.typeText('');
+    const [ui] = page.take();
+    assert.deepEqual(ui.editingText, { overlayId: 't', text: '' });
+    const stack = (kept) => core.stackLayers(core.readOverlayState(page.editor.value), kept).map((row) => row.id);
+    assert.deepEqual(stack('t'), ['sarn-layer', 'a', 't'], 'the text being typed stays in front');
+    assert.deepEqual(stack(), ['sarn-layer', 'a'], 'a text without words is no layer');
+    page.editor.endTextEditing();
+    const [ended] = page.take();
+    assert.deepEqual([ended.reason, ended.selectedOverlayId, 'editingText' in ended], ['typed', null, false]);
+    assert.equal(page.editor.endTextEditing(), false, 'nothing to end twice');
+});
+
+test('only an unlocked text on an unlocked stage opens for typing, and anything else ends it', () => {
+    const locked = editorOn(sampleState({ textOverlays: [{ id: 't', text: 'Hello', x: 0.55, y: 0.5, width: 0.2, height: 0.1, locked: true }] }));
+    assert.equal(locked.editor.beginTextEditingAt({ x: 250, y: 125 }), false);
+    const off = editorOn(sampleState(), { enabled: false });
+    assert.equal(off.editor.beginTextEditingAt({ x: 250, y: 125 }), false);
+    assert.equal(locked.posted.length + off.posted.length, 0);
+
+    const ends = [
+        ['a command', (editor) => editor.command({ action: 'toggleLayers', overlayId: '', overlayKind: '', contextAction: '' })],
+        ["the application's state", (editor) => editor.receiveState(sampleState())],
+        ['a press on the tool', (editor) => editor.framePointer({ kind: 'pointer', button: 0, x: 5, y: 5 })],
+    ];
+    for (const [name, end] of ends) {
+        const page = editorOn(sampleState());
+        page.editor.beginTextEditingAt({ x: 250, y: 125 });
+        page.editor.typeText('Changed');
+        page.take();
+        end(page.editor);
+        assert.equal(page.editor.textEditingId, null, name);
+        assert.deepEqual(page.textEditors.at(-1), ['close', 't'], name);
+        assert.equal(page.posted[0].reason, 'typed', name);
+    }
+
+    const reloaded = editorOn(sampleState());
+    reloaded.editor.beginTextEditingAt({ x: 250, y: 125 });
+    reloaded.take();
+    reloaded.editor.loadDocument(sampleState());
+    assert.deepEqual(reloaded.textEditors, [['open', 't'], ['close', 't']]);
+    assert.equal(reloaded.posted.length, 0, 'a new document reports nothing of the old one');
 });
