@@ -72,6 +72,15 @@ public:
         if (next.completion)
             next.completion(responder(next.script));
     }
+    // Answers only the newest waiting evaluation.
+    void answerLast()
+    {
+        if (m_waiting.isEmpty())
+            return;
+        Waiting last = m_waiting.takeLast();
+        if (last.completion)
+            last.completion(responder(last.script));
+    }
     qsizetype waitingCount() const { return m_waiting.size(); }
 
     QStringList scriptsContaining(const QString &marker) const

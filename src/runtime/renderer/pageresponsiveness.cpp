@@ -1,0 +1,54 @@
+#include "pageresponsiveness.h"
+
+#include <utility>
+
+PageResponsiveness::PageResponsiveness(ScriptRunner &runner, EditorClock &clock, QObject *context,
+                                       std::function<void()> stopped)
+    : m_runner(runner)
+    , m_clock(clock)
+    , m_context(context)
+    , m_stopped(std::move(stopped))
+{}
+
+void PageResponsiveness::watch()
+{
+    if (m_isWatching)
+        return;
+    m_isWatching = true;
+    const quint64 question = ++m_question;
+    m_clock.schedule(probeInterval, m_context, [this, question] {
+        if (question == m_question)
+            ask();
+    });
+}
+
+void PageResponsiveness::end()
+{
+    m_isWatching = false;
+    ++m_question;
+}
+
+void PageResponsiveness::ask()
+{
+    const quint64 question = ++m_question;
+    // Any answer will do, an error too: the page's thread ran the script.
+    if (!m_runner.run(QStringLiteral("1"), [this, question](const ScriptOutcome &) {
+            if (question != m_question)
+                return;
+            const quint64 next = ++m_question;
+            m_clock.schedule(probeInterval, m_context, [this, next] {
+                if (next == m_question)
+                    ask();
+            });
+        })) {
+        // No page to ask: nothing to watch.
+        end();
+        return;
+    }
+    m_clock.schedule(answerTimeout, m_context, [this, question] {
+        if (question != m_question)
+            return;
+        end();
+        m_stopped();
+    });
+}

@@ -1,0 +1,43 @@
+// Whether the page still answers. While it holds a document it is asked the smallest question
+// there is every two seconds; a page that gives no answer within eight has stopped responding. A
+// tool caught in an endless loop holds the thread it shares with the page, so its page can answer
+// nothing, and the engine would keep that process (and every document opened into it) stuck.
+#pragma once
+
+#include "scriptrunner.h"
+
+#include <runtime/editorclock.h>
+
+#include <chrono>
+#include <functional>
+
+class QObject;
+
+class PageResponsiveness
+{
+public:
+    static constexpr std::chrono::milliseconds probeInterval{2000};
+    static constexpr std::chrono::milliseconds answerTimeout{8000};
+
+    // Questions and their time-outs are cancelled when the context goes away; stopped runs once
+    // for each watch that ends unanswered, and the watch ends with it.
+    PageResponsiveness(ScriptRunner &runner, EditorClock &clock, QObject *context,
+                       std::function<void()> stopped);
+
+    // Watches the current page from now on; a watch already running goes on.
+    void watch();
+    // Ends the watch: an answer or a time-out of an earlier question counts for nothing.
+    void end();
+    bool isWatching() const { return m_isWatching; }
+
+private:
+    void ask();
+
+    ScriptRunner &m_runner;
+    EditorClock &m_clock;
+    QObject *m_context;
+    std::function<void()> m_stopped;
+    bool m_isWatching = false;
+    // Moves on with every question and every end: an answer or a time-out of another is void.
+    quint64 m_question = 0;
+};
