@@ -415,6 +415,8 @@ void ContentView::connectRenderer()
             &DocumentFileFlows::handleDocumentLoadFailed);
     connect(&coordinator, &RendererCoordinator::pageProcessEnded, m_flows.get(),
             &DocumentFileFlows::handleRendererProcessEnded);
+    connect(&coordinator, &RendererCoordinator::pageStoppedResponding, m_flows.get(),
+            &DocumentFileFlows::handlePageStoppedResponding);
     // The page's reports go to the objects that own what they change.
     m_state->current().listenTo(coordinator);
     m_state->overlayPopovers().listenTo(coordinator);

@@ -150,6 +150,10 @@ void DocumentFileFlows::reloadDocument()
 {
     if (!m_context.state.session().hasDocument())
         return;
+    if (m_recovery.hasStoppedPage()) {
+        m_recovery.reloadStoppedPage();
+        return;
+    }
     // Taken before the prompt: a cloud save in the prompt replaces the record.
     const SarnDocument document = *m_context.state.session().document();
     QPointer<DocumentFileFlows> self(this);
@@ -248,6 +252,11 @@ void DocumentFileFlows::handleDocumentLoadFailed(const QUuid &loadID, const QStr
 void DocumentFileFlows::handleRendererProcessEnded()
 {
     m_recovery.handleRendererProcessEnded();
+}
+
+void DocumentFileFlows::handlePageStoppedResponding(const QUuid &loadID)
+{
+    m_recovery.handlePageStoppedResponding(loadID);
 }
 
 void DocumentFileFlows::loadEmbeddedStandaloneDocument()

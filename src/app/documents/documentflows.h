@@ -116,6 +116,9 @@ public:
     // once; when that load's process ends too, the canvas stays as it is and the user is told.
     // The payload is made on the worker; a load, close or reload begun meanwhile voids it.
     void handleRendererProcessEnded();
+    // The page of this load stopped responding and was ended: the user is told, the edits stay,
+    // and Reload loads the page again with them, without reading the file.
+    void handlePageStoppedResponding(const QUuid &loadID);
     void loadEmbeddedStandaloneDocument();
     // The document with the unsaved edits folded in; the same document when there are none.
     // Throws SarnDocumentReadError.

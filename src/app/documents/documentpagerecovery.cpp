@@ -32,6 +32,40 @@ void DocumentPageRecovery::handleRendererProcessEnded()
             u"The preview stopped unexpectedly again. Reload the Sarn to try once more."_s);
         return;
     }
+    prepareAgain(true);
+}
+
+void DocumentPageRecovery::handlePageStoppedResponding(const QUuid &loadID)
+{
+    const EditorSession &session = m_context.state.session();
+    const std::optional<SarnDocument> &current = session.document();
+    if (!current || loadID != session.loadID())
+        return;
+    m_stoppedLoadID = loadID;
+    m_loadWatch.cancelTimeout();
+    m_context.state.canvasPresentation().show();
+    m_context.notice.presentErrorNotice(u"\u201C"_s + current->displayTitle() +
+                                        u"\u201D stopped responding, so its preview was ended. "
+                                        u"Your edits are kept; Reload runs it again."_s);
+}
+
+bool DocumentPageRecovery::hasStoppedPage() const
+{
+    const EditorSession &session = m_context.state.session();
+    return session.hasDocument() && m_stoppedLoadID == session.loadID();
+}
+
+void DocumentPageRecovery::reloadStoppedPage()
+{
+    if (!hasStoppedPage())
+        return;
+    m_context.notice.clearErrorNotice();
+    prepareAgain(false);
+}
+
+void DocumentPageRecovery::prepareAgain(bool afterCrash)
+{
+    const EditorSession &session = m_context.state.session();
     const QUuid endedLoadID = session.loadID();
     if (m_recoveringLoadID == endedLoadID)
         return;
@@ -39,18 +73,19 @@ void DocumentPageRecovery::handleRendererProcessEnded()
     const quint64 generation = m_context.file.generation();
     m_context.state.canvasPresentation().waitForPage();
     m_loader.prepareDocument(
-        *current, {}, [this, endedLoadID, generation](const SarnDocumentPreparation &prepared) {
+        *session.document(), {},
+        [this, endedLoadID, generation, afterCrash](const SarnDocumentPreparation &prepared) {
             if (m_recoveringLoadID == endedLoadID)
                 m_recoveringLoadID.reset();
             // A load, a close or a reload begun meanwhile owns the canvas now.
             if (generation != m_context.file.generation() ||
                 m_context.state.session().loadID() != endedLoadID)
                 return;
-            recoverRenderer(prepared);
+            recoverRenderer(prepared, afterCrash);
         });
 }
 
-void DocumentPageRecovery::recoverRenderer(const SarnDocumentPreparation &prepared)
+void DocumentPageRecovery::recoverRenderer(const SarnDocumentPreparation &prepared, bool afterCrash)
 {
     if (!prepared.document) {
         m_context.state.canvasPresentation().stopLoading();
@@ -62,12 +97,15 @@ void DocumentPageRecovery::recoverRenderer(const SarnDocumentPreparation &prepar
         return;
     }
     const QUuid loadID = QUuid::createUuid();
-    m_recoveryLoadID = loadID;
+    if (afterCrash)
+        m_recoveryLoadID = loadID;
     m_context.state.canvasPresentation().waitForPage();
     m_context.state.session().reloadRenderer(prepared.rendererPayload.base64,
                                              prepared.rendererPayload.carriesAssets, loadID);
     m_loadWatch.startTimeout(loadID);
     // Recovered: worth knowing, not worth the user's dismissal.
-    m_context.notice.presentTransientNotice(
-        u"The preview stopped unexpectedly and was loaded again."_s);
+    if (afterCrash) {
+        m_context.notice.presentTransientNotice(
+            u"The preview stopped unexpectedly and was loaded again."_s);
+    }
 }

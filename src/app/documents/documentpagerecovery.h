@@ -1,6 +1,8 @@
 // The page's process ended: the renderer loads the document again, with the unsaved edits, once;
-// when that load's process ends too, the canvas stays as it is and the user is told. The payload
-// is made on the flows' worker; a load, close or reload begun meanwhile voids it.
+// when that load's process ends too, the canvas stays as it is and the user is told. A page that
+// stopped responding is not loaded again by itself (its tool would only hang once more): the user
+// is told, the edits stay, and Reload loads the page again with them. The payload is made on the
+// flows' worker; a load, close or reload begun meanwhile voids it.
 #pragma once
 
 #include "documentflowscontext.h"
@@ -24,10 +26,17 @@ public:
                          DocumentLoadWatch &loadWatch, QObject *parent = nullptr);
 
     void handleRendererProcessEnded();
+    void handlePageStoppedResponding(const QUuid &loadID);
+    // The open document's page was ended for not responding, and not loaded since.
+    bool hasStoppedPage() const;
+    // Loads the stopped page again, with the unsaved edits.
+    void reloadStoppedPage();
 
 private:
+    // Makes the open document ready again for the page of the load that ended, then loads it.
+    void prepareAgain(bool afterCrash);
     // Loads the page again with the document made ready after its process ended.
-    void recoverRenderer(const SarnDocumentPreparation &prepared);
+    void recoverRenderer(const SarnDocumentPreparation &prepared, bool afterCrash);
 
     const DocumentFlowsContext m_context;
     DocumentLoader &m_loader;
@@ -36,4 +45,6 @@ private:
     std::optional<QUuid> m_recoveryLoadID;
     // The load whose page process ended, while the document is made ready for it again.
     std::optional<QUuid> m_recoveringLoadID;
+    // The load whose page stopped responding.
+    std::optional<QUuid> m_stoppedLoadID;
 };

@@ -76,6 +76,11 @@ void RendererPump::attach(std::unique_ptr<RendererPort> renderer)
                 setDocumentRendered(true);
                 Q_EMIT documentRendered(loadID);
             });
+    // An ended page shows nothing, whichever way it ended.
+    connect(&m_renderer->coordinator(), &RendererCoordinator::pageStoppedResponding, this,
+            [this] { setDocumentRendered(false); });
+    connect(&m_renderer->coordinator(), &RendererCoordinator::pageProcessEnded, this,
+            [this] { setDocumentRendered(false); });
     scheduleInputs();
 }
 

@@ -7,6 +7,9 @@
 #include "viewerurlscheme.h"
 #include "viewerwebpolicy.h"
 
+#include <signal.h>
+
+#include <QCoreApplication>
 #include <QDesktopServices>
 #include <QJSEngine>
 #include <QWebEngineLoadingInfo>
@@ -90,19 +93,29 @@ RendererWebEngine::RendererWebEngine(QObject *parent)
     // A tool reaches the internet as a web page does, never this computer or the local network.
     m_profile->setUrlRequestInterceptor(m_requestInterceptor);
 
-    // The profile serves this one view, so its scripts are the view's. The collection's class is
-    // not public; its insert method is reached through the meta-object.
-    const QWebEngineScript script = ViewerNativeChannel::pageScript();
-    auto *scripts = qvariant_cast<QObject *>(m_profile->property("userScripts"));
-    if (script.sourceCode().isEmpty() || !scripts ||
-        !QMetaObject::invokeMethod(scripts, "insert", Q_ARG(QWebEngineScript, script)))
-        qCWarning(lcEngineRender) << "the native channel script could not be installed";
-    if (!scripts || !QMetaObject::invokeMethod(scripts, "insert",
-                                               Q_ARG(QWebEngineScript, noPeerConnectionsScript())))
-        qCWarning(lcEngineRender) << "the peer connection guard could not be installed";
-
     connect(m_channel, &ViewerNativeChannel::messageReceived, this,
             &RendererWebEngine::forwardMessage);
+}
+
+// The view's own scripts, not the profile's: the engine gives a page's scripts to every frame it
+// makes for the page, in whichever process, while a profile's reach only the processes that were
+// started before a crash (the process started after one would run without the guard). The
+// collection's class is not public; its methods are reached through the meta-object.
+void RendererWebEngine::installPageScripts()
+{
+    auto *scripts = qvariant_cast<QObject *>(m_view->property("userScripts"));
+    if (!scripts) {
+        qCWarning(lcEngineRender) << "the page scripts could not be installed";
+        return;
+    }
+    QMetaObject::invokeMethod(scripts, "clear");
+    const QWebEngineScript script = ViewerNativeChannel::pageScript();
+    if (script.sourceCode().isEmpty() ||
+        !QMetaObject::invokeMethod(scripts, "insert", Q_ARG(QWebEngineScript, script)))
+        qCWarning(lcEngineRender) << "the native channel script could not be installed";
+    if (!QMetaObject::invokeMethod(scripts, "insert",
+                                   Q_ARG(QWebEngineScript, noPeerConnectionsScript())))
+        qCWarning(lcEngineRender) << "the peer connection guard could not be installed";
 }
 
 RendererWebEngine::~RendererWebEngine()
@@ -122,6 +135,8 @@ void RendererWebEngine::setView(QQuickItem *view)
         return;
     m_view = view;
     m_callbackFactory = QJSValue();
+    if (m_view)
+        installPageScripts();
     Q_EMIT viewChanged();
 }
 
@@ -199,6 +214,16 @@ void RendererWebEngine::stop()
 {
     if (m_view)
         QMetaObject::invokeMethod(m_view, "stop");
+}
+
+bool RendererWebEngine::endRenderProcess()
+{
+    const qint64 pid = m_view ? m_view->property("renderProcessPid").toLongLong() : 0;
+    // Never this process, nor a process group.
+    if (pid <= 1 || pid == QCoreApplication::applicationPid())
+        return false;
+    qCWarning(lcEngineRender) << "ending the page's process" << pid << "as it stopped responding";
+    return ::kill(static_cast<pid_t>(pid), SIGKILL) == 0;
 }
 
 QUrl RendererWebEngine::currentUrl() const

@@ -85,6 +85,9 @@ public:
     // decoded bytes once and only to that page; a newer offer or a new page withdraws it.
     QUrl offerDocument(const QByteArray &base64);
     void stop();
+    // Kills the page's renderer process (a page caught in an endless loop answers nothing, not
+    // even a stop); whether there was one. renderProcessEnded follows, as for any other end.
+    bool endRenderProcess();
     // The top frame's address.
     QUrl currentUrl() const;
 
@@ -125,6 +128,7 @@ Q_SIGNALS:
     void microphoneAllowedChanged();
 
 private:
+    void installPageScripts();
     void forwardMessage(const QJsonObject &body, qsizetype textLength);
     void finishAllScripts(const QString &error);
 

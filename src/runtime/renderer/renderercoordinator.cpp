@@ -3,14 +3,19 @@
 #include "capturecommands.h"
 #include "documenttransfer.h"
 #include "outboundcommands.h"
+#include "pageresponsiveness.h"
 #include "pagestate.h"
 #include "renderlog.h"
+#include "runtimemessage.h"
+#include "runtimemessagedispatch.h"
 #include "scriptrunner.h"
 #include "transferscripts.h"
 #include "viewerpage.h"
 #include "viewerreadiness.h"
 
 #include <QJsonDocument>
+
+#include <utility>
 
 using namespace Qt::Literals::StringLiterals;
 using namespace std::chrono_literals;
@@ -21,10 +26,15 @@ RendererCoordinator::RendererCoordinator(EditorClock &clock, QObject *parent)
     , m_runner(std::make_unique<ScriptRunner>())
     , m_pageState(std::make_unique<PageState>(*m_runner))
 {
+    m_responsiveness = std::make_unique<PageResponsiveness>(*m_runner, m_clock, this,
+                                                            [this] { endStoppedPage(); });
     m_transfer = std::make_unique<DocumentTransfer>(
         *m_runner, DocumentTransfer::Hooks{[this] {
                                                m_isDocumentRendered = false;
                                                m_isPageFresh = false;
+                                               // From the moment a tool is handed over, it may
+                                               // hold the page's thread for good.
+                                               m_responsiveness->watch();
                                            },
                                            [this] { scheduleAfterDispatch(); }});
     m_readiness = std::make_unique<ViewerReadiness>(
@@ -39,6 +49,49 @@ RendererCoordinator::RendererCoordinator(EditorClock &clock, QObject *parent)
             [this](const SarnVideoRecordingEvent &event) {
                 deliverLater([this, event] { Q_EMIT videoRecordingEvent(event); });
             }});
+    m_messages = new RuntimeMessageDispatch(
+        *m_transfer, *m_commands, *m_captures,
+        RuntimeMessageDispatch::Hooks{[this] {
+                                          if (m_runner->host())
+                                              handleViewerReady(u"viewer-ready"_s);
+                                      },
+                                      [this](bool rendered) {
+                                          m_isDocumentRendered = rendered;
+                                          if (rendered && m_runner->host())
+                                              m_commands->flushHeld(RecordWait::RenderedDocument);
+                                      }},
+        this);
+    forwardPageSignals();
+}
+
+void RendererCoordinator::forwardPageSignals()
+{
+    using D = RuntimeMessageDispatch;
+    using C = RendererCoordinator;
+    connect(m_messages, &D::documentRendered, this, &C::documentRendered);
+    connect(m_messages, &D::documentLoadFailed, this, &C::documentLoadFailed);
+    connect(m_messages, &D::webcamEvent, this, &C::webcamEvent);
+    connect(m_messages, &D::overlayEvent, this, &C::overlayEvent);
+    connect(m_messages, &D::overlayUIEvent, this, &C::overlayUIEvent);
+    connect(m_messages, &D::controlSchemaEvent, this, &C::controlSchemaEvent);
+    connect(m_messages, &D::assetPlaybackEvent, this, &C::assetPlaybackEvent);
+    connect(m_messages, &D::renderMetrics, this, &C::renderMetrics);
+    connect(m_messages, &D::videoRecordingEvent, this, &C::videoRecordingEvent);
+}
+
+void RendererCoordinator::receiveScriptMessage(const QString &handlerName, const QString &bodyText)
+{
+    if (handlerName != u"sarnLog" || m_dismantled)
+        return;
+    m_messages->receive(sarn::checkRuntimeMessage(bodyText));
+}
+
+void RendererCoordinator::receiveScriptMessage(const QString &handlerName, const QJsonObject &body,
+                                               qsizetype textLength)
+{
+    if (handlerName != u"sarnLog" || m_dismantled)
+        return;
+    m_messages->receive(sarn::checkRuntimeMessage(body, textLength));
 }
 
 RendererCoordinator::~RendererCoordinator() = default;
@@ -136,6 +189,7 @@ void RendererCoordinator::sendVideoRecordingCommand(const SarnVideoRecordingComm
 
 void RendererCoordinator::reloadViewer(const std::optional<QByteArray> &text, const QUuid &loadID)
 {
+    m_responsiveness->end();
     m_readiness->reset();
     m_transfer->reset(text, loadID);
     m_isViewerLoaded = false;
@@ -178,6 +232,7 @@ void RendererCoordinator::loadLocalViewer()
 void RendererCoordinator::dismantle()
 {
     m_isPageFresh = false;
+    m_responsiveness->end();
     stopPreviewExecution();
     m_dismantled = true;
     m_captures->dropCaptures();
@@ -227,8 +282,31 @@ void RendererCoordinator::navigationFailed(const QString &error, bool provisiona
 void RendererCoordinator::renderProcessTerminated()
 {
     m_isPageFresh = false;
+    m_responsiveness->end();
+    if (std::exchange(m_isEndingStoppedPage, false)) {
+        sarn::logRender(u"web content process of the page that stopped responding ended"_s);
+        return;
+    }
     sarn::logRender(u"web content process terminated"_s);
     deliverLater([this] { Q_EMIT pageProcessEnded(); });
+}
+
+// The tool holds the page's one thread and would hold it for every document sent to the page
+// after it: the process goes, and the next page the engine makes for this view runs in a new one.
+// The document is not sent again by itself; a new load or a reload makes a new page.
+void RendererCoordinator::endStoppedPage()
+{
+    ScriptHost *host = m_runner->host();
+    if (!host || m_dismantled)
+        return;
+    const std::optional<QUuid> loadID = m_transfer->activeLoadID();
+    sarn::logRender(u"the page stopped responding: its process is ended"_s);
+    m_isPageFresh = false;
+    m_isViewerLoaded = false;
+    m_isDocumentRendered = false;
+    m_readiness->reset();
+    m_isEndingStoppedPage = host->endProcess();
+    deliverLater([this, loadID] { Q_EMIT pageStoppedResponding(loadID.value_or(QUuid())); });
 }
 
 void RendererCoordinator::handleViewerReady(const QString &reason)

@@ -48,15 +48,12 @@ struct RendererInputs
     bool allowsCamera = false;
 };
 
-namespace sarn {
-struct RuntimeMessage;
-struct RuntimeMessageCheck;
-} // namespace sarn
-
 class CaptureCommands;
 class DocumentTransfer;
 class OutboundCommands;
+class PageResponsiveness;
 class PageState;
+class RuntimeMessageDispatch;
 class ScriptRunner;
 class ViewerReadiness;
 
@@ -148,6 +145,10 @@ Q_SIGNALS:
     // The page's process ended (it crashed or was killed): the page shows nothing until it is
     // loaded again.
     void pageProcessEnded();
+    // The page showing this load left a question unanswered for too long (a tool caught in an
+    // endless loop holds the page's thread): its process was ended, and the page shows nothing
+    // until it is loaded again. No pageProcessEnded follows for it.
+    void pageStoppedResponding(const QUuid &loadID);
 
 private:
     void reloadViewer(const std::optional<QByteArray> &text, const QUuid &loadID);
@@ -156,9 +157,8 @@ private:
     void handleViewerReady(const QString &reason);
     void scheduleAfterDispatch();
     void logPageSnapshot(const QString &label);
-    bool isCurrentLoad(const std::optional<QString> &loadIDText) const;
-    void receiveCheckedMessage(const sarn::RuntimeMessageCheck &check);
-    void dispatchMessage(const sarn::RuntimeMessage &message);
+    void endStoppedPage();
+    void forwardPageSignals();
     // Runs the callable on a later turn of the event loop, unless this coordinator is gone.
     template<typename F>
     void deliverLater(F &&deliver)
@@ -173,6 +173,8 @@ private:
     std::unique_ptr<ViewerReadiness> m_readiness;
     std::unique_ptr<OutboundCommands> m_commands;
     std::unique_ptr<CaptureCommands> m_captures;
+    std::unique_ptr<PageResponsiveness> m_responsiveness;
+    RuntimeMessageDispatch *m_messages = nullptr;
 
     QString m_resourceRoot;
     std::optional<QUuid> m_reloadID;
@@ -188,4 +190,6 @@ private:
     // The page loaded is the viewer's (not the fallback page), and it has not been given a
     // document, failed, lost its process or been stopped since.
     bool m_isPageFresh = false;
+    // The page's process is being ended for not answering: its end is no crash to recover from.
+    bool m_isEndingStoppedPage = false;
 };

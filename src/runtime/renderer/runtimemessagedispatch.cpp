@@ -1,12 +1,10 @@
-// The "sarnLog" handler: every message the page posts is checked, logged, and turned into a
-// record for one of the coordinator's signals, or into a change of its load state.
+#include "runtimemessagedispatch.h"
+
 #include "capturecommands.h"
 #include "documenttransfer.h"
 #include "outboundcommands.h"
-#include "renderercoordinator.h"
 #include "renderlog.h"
 #include "runtimemessage.h"
-#include "scriptrunner.h"
 
 #include <document/recordidentifier.h>
 
@@ -19,22 +17,18 @@ constexpr qsizetype maximumReasonLength = 500;
 
 } // namespace
 
-void RendererCoordinator::receiveScriptMessage(const QString &handlerName, const QString &bodyText)
-{
-    if (handlerName != u"sarnLog" || m_dismantled)
-        return;
-    receiveCheckedMessage(sarn::checkRuntimeMessage(bodyText));
-}
+RuntimeMessageDispatch::RuntimeMessageDispatch(DocumentTransfer &transfer,
+                                               OutboundCommands &commands,
+                                               CaptureCommands &captures, Hooks hooks,
+                                               QObject *parent)
+    : QObject(parent)
+    , m_transfer(transfer)
+    , m_commands(commands)
+    , m_captures(captures)
+    , m_hooks(std::move(hooks))
+{}
 
-void RendererCoordinator::receiveScriptMessage(const QString &handlerName, const QJsonObject &body,
-                                               qsizetype textLength)
-{
-    if (handlerName != u"sarnLog" || m_dismantled)
-        return;
-    receiveCheckedMessage(sarn::checkRuntimeMessage(body, textLength));
-}
-
-void RendererCoordinator::receiveCheckedMessage(const sarn::RuntimeMessageCheck &check)
+void RuntimeMessageDispatch::receive(const sarn::RuntimeMessageCheck &check)
 {
     if (!check.message) {
         sarn::logRender(check.rejection);
@@ -46,17 +40,17 @@ void RendererCoordinator::receiveCheckedMessage(const sarn::RuntimeMessageCheck 
         if (!logLine.isEmpty())
             sarn::logRender(logLine);
     }
-    dispatchMessage(*check.message);
+    dispatch(*check.message);
 }
 
-bool RendererCoordinator::isCurrentLoad(const std::optional<QString> &loadIDText) const
+bool RuntimeMessageDispatch::isCurrentLoad(const std::optional<QString> &loadIDText) const
 {
     const auto loadID = loadIDText ? sarn::recordIdentifierFromText(*loadIDText) : std::nullopt;
-    const auto &active = m_transfer->activeLoadID();
+    const auto &active = m_transfer.activeLoadID();
     return loadID && active && *loadID == *active;
 }
 
-void RendererCoordinator::dispatchMessage(const sarn::RuntimeMessage &message)
+void RuntimeMessageDispatch::dispatch(const sarn::RuntimeMessage &message)
 {
     using Type = sarn::RuntimeMessageType;
     const QJsonObject &body = message.body;
@@ -91,7 +85,7 @@ void RendererCoordinator::dispatchMessage(const sarn::RuntimeMessage &message)
         const auto event = SarnOverlayRuntimeEvent::fromDictionary(body);
         if (!event)
             return;
-        const QUuid loadID = *m_transfer->activeLoadID();
+        const QUuid loadID = *m_transfer.activeLoadID();
         deliverLater([this, event = *event, loadID] { Q_EMIT overlayEvent(event, loadID); });
         return;
     }
@@ -104,7 +98,7 @@ void RendererCoordinator::dispatchMessage(const sarn::RuntimeMessage &message)
         const auto event = SarnControlSchemaEvent::fromDictionary(body);
         if (!event)
             return;
-        const auto &active = m_transfer->activeLoadID();
+        const auto &active = m_transfer.activeLoadID();
         if (!active || *active != event->loadID) {
             sarn::logRender(u"ignored stale control-schema loadID="_s +
                             sarn::recordIdentifierText(event->loadID));
@@ -122,37 +116,15 @@ void RendererCoordinator::dispatchMessage(const sarn::RuntimeMessage &message)
         deliverLater([this, event] { Q_EMIT renderMetrics(event); });
         return;
     }
-    case Type::DocumentRendered: {
-        const QString loadIDText = sarn::messageLoadIdentifierText(body).value_or(QString());
-        if (!isCurrentLoad(loadIDText)) {
-            sarn::logRender(u"ignored stale document-rendered loadID="_s + loadIDText.left(64));
-            return;
-        }
-        const QUuid loadID = *m_transfer->activeLoadID();
-        const QString status = sarn::messageText(body, u"status"_s).value_or(u"rendered"_s);
-        m_isDocumentRendered = status == u"rendered";
-        if (m_isDocumentRendered) {
-            if (m_runner->host())
-                m_commands->flushHeld(RecordWait::RenderedDocument);
-            deliverLater([this, loadID] { Q_EMIT documentRendered(loadID); });
-            return;
-        }
-        // Not rendered: the document may be sent again, and the owner learns why.
-        m_transfer->forgetSent(false);
-        const QString reason =
-            sarn::messageNonEmptyText(body, u"message"_s)
-                .value_or(u"The preview could not render the document (status \""_s +
-                          status.left(64) + u"\")."_s)
-                .left(maximumReasonLength);
-        deliverLater([this, loadID, reason] { Q_EMIT documentLoadFailed(loadID, reason); });
+    case Type::DocumentRendered:
+        dispatchDocumentRendered(body);
         return;
-    }
     case Type::NativeLoadError: {
         if (!isCurrentLoad(sarn::messageText(body, u"nativeLoadID"_s)))
             return;
-        const QUuid loadID = *m_transfer->activeLoadID();
+        const QUuid loadID = *m_transfer.activeLoadID();
         // The page did not take the document: held again, for the next update or readiness.
-        m_transfer->forgetSent(true);
+        m_transfer.forgetSent(true);
         const QString reason = sarn::messageNonEmptyText(body, u"message"_s)
                                    .value_or(u"The preview could not take the document."_s)
                                    .left(maximumReasonLength);
@@ -160,25 +132,24 @@ void RendererCoordinator::dispatchMessage(const sarn::RuntimeMessage &message)
         return;
     }
     case Type::ViewerReady:
-        if (m_runner->host())
-            handleViewerReady(u"viewer-ready"_s);
+        m_hooks.viewerReady();
         return;
     case Type::CaptureSnapshot: {
         // Only the answer to a picture this page was asked for, and only once: a picture that
         // answers nothing (a forged one, or one after the page timed out) goes nowhere.
         const SarnCaptureEvent event = SarnCaptureEvent::fromMessage(body);
-        if (!m_captures->takeCaptureAnswer(event)) {
+        if (!m_captures.takeCaptureAnswer(event)) {
             sarn::logRender(u"ignored capture-snapshot for no request: "_s +
                             sarn::messageText(body, u"requestID"_s).value_or(QString()).left(64));
             return;
         }
         // To its asker alone.
-        deliverLater([this, event] { m_captures->deliverAnswer(event); });
+        deliverLater([this, event] { m_captures.deliverAnswer(event); });
         return;
     }
     case Type::CaptureVideoRecording: {
         const SarnVideoRecordingEvent event = SarnVideoRecordingEvent::fromMessage(body);
-        if (!m_captures->acceptRecordingReport(body, event)) {
+        if (!m_captures.acceptRecordingReport(body, event)) {
             sarn::logRender(u"ignored capture-video-recording without this page's token"_s);
             return;
         }
@@ -191,4 +162,28 @@ void RendererCoordinator::dispatchMessage(const sarn::RuntimeMessage &message)
     case Type::LogOnly:
         return;
     }
+}
+
+void RuntimeMessageDispatch::dispatchDocumentRendered(const QJsonObject &body)
+{
+    const QString loadIDText = sarn::messageLoadIdentifierText(body).value_or(QString());
+    if (!isCurrentLoad(loadIDText)) {
+        sarn::logRender(u"ignored stale document-rendered loadID="_s + loadIDText.left(64));
+        return;
+    }
+    const QUuid loadID = *m_transfer.activeLoadID();
+    const QString status = sarn::messageText(body, u"status"_s).value_or(u"rendered"_s);
+    const bool rendered = status == u"rendered";
+    m_hooks.documentRendered(rendered);
+    if (rendered) {
+        deliverLater([this, loadID] { Q_EMIT documentRendered(loadID); });
+        return;
+    }
+    // Not rendered: the document may be sent again, and the owner learns why.
+    m_transfer.forgetSent(false);
+    const QString reason = sarn::messageNonEmptyText(body, u"message"_s)
+                               .value_or(u"The preview could not render the document (status \""_s +
+                                         status.left(64) + u"\")."_s)
+                               .left(maximumReasonLength);
+    deliverLater([this, loadID, reason] { Q_EMIT documentLoadFailed(loadID, reason); });
 }

@@ -53,6 +53,11 @@ public:
     // Stops loading the current page.
     virtual void stop() = 0;
 
+    // Ends the current page's process at once, for a page that no longer answers; whether there
+    // was one to end. The engine reports the end as for any other, and makes a new process for
+    // the next page it loads.
+    virtual bool endProcess() { return false; }
+
     // The address at which the current page can read, once (and only that page), the bytes this
     // base64 text encodes, replacing any earlier offer; empty when this host serves no
     // documents, which then go through scripts as base64. The text is shared, not copied.

@@ -46,6 +46,11 @@ void EngineScriptHost::stop()
         m_engine->stop();
 }
 
+bool EngineScriptHost::endProcess()
+{
+    return m_engine && m_engine->endRenderProcess();
+}
+
 QUrl EngineScriptHost::offerDocument(const QByteArray &base64)
 {
     return m_engine ? m_engine->offerDocument(base64) : QUrl();

@@ -14,6 +14,7 @@ public:
     void evaluate(const QString &script, Completion completion) override;
     void loadPage(const QString &html, const QString &resourceFolder) override;
     void stop() override;
+    bool endProcess() override;
     QUrl offerDocument(const QByteArray &base64) override;
 
 private:

@@ -45,6 +45,11 @@ public:
         pages.append({html, resourceFolder});
     }
     void stop() override { ++stopCount; }
+    bool endProcess() override
+    {
+        ++endedProcesses;
+        return true;
+    }
     // Serves documents only when a test says so; they then go to the page by address.
     QUrl offerDocument(const QByteArray &bytes) override
     {
@@ -107,6 +112,7 @@ public:
     bool servesDocuments = false;
     QList<QByteArray> offered;
     int stopCount = 0;
+    int endedProcesses = 0;
 
 private:
     struct Waiting

@@ -1,0 +1,91 @@
+// A tool caught in an endless loop: the window ends its page within the probe's time, says so
+// naming the document, keeps the edits, and loads the tool again only when asked; the next
+// document renders in the same window, in a page of its own.
+#include "viewertesting.h"
+
+#include <app/window/errornotice.h>
+#include <app/window/mainwindowstate.h>
+#include <editor/session/editorcommands.h>
+#include <runtime/editorruntime.h>
+#include <runtime/renderer/pageresponsiveness.h>
+#include <runtime/rendererview/rendererview.h>
+
+#include <QSignalSpy>
+
+using namespace Qt::Literals::StringLiterals;
+using sarn::test::MainWindowTest;
+using sarn::test::waitUntil;
+
+namespace viewerstoppedpage_test {
+
+class ViewerStoppedPage : public MainWindowTest
+{};
+
+TEST_F(ViewerStoppedPage, aToolThatNeverReturnsIsEndedAndTheNextDocumentRendersInANewProcess)
+{
+    RendererCoordinator &coordinator = m_content->rendererView()->coordinator();
+    QSignalSpy stopped(&coordinator, &RendererCoordinator::pageStoppedResponding);
+    QSignalSpy crashed(&coordinator, &RendererCoordinator::pageProcessEnded);
+    m_content->openSarnFile(QUrl::fromLocalFile(
+        sarn::test::sourcePath(u"tests/fixtures/renderer/endless-loop.sarn"_s)));
+    ASSERT_TRUE(waitUntil([this] { return m_content->isDocumentRendered(); }, 60000));
+
+    // An edit, then the button that never returns.
+    EditorCommands &editing = m_content->state().session().commands();
+    ASSERT_TRUE(editing.setControlValue(u"level"_s, SarnControlValue::fromNumber(0.7)));
+    ASSERT_TRUE(editing.triggerControlAction(u"hang"_s));
+    const auto probeTime = PageResponsiveness::probeInterval + PageResponsiveness::answerTimeout;
+    ASSERT_TRUE(waitUntil([&] { return stopped.count() == 1; }, int(probeTime.count()) + 10000))
+        << "the page that stopped responding was not ended";
+
+    SarnErrorNotice *notice = m_content->errorNotice();
+    ASSERT_TRUE(
+        waitUntil([&] { return notice->message().contains(u"stopped responding"_s); }, 5000));
+    const QString title = m_content->state().session().document()->displayTitle();
+    EXPECT_TRUE(notice->message().contains(title)) << notice->message().toStdString();
+    EXPECT_TRUE(m_content->state().runtime().isDocumentDirty());
+    EXPECT_EQ(m_content->state().runtime().controlValues().value(u"level"_s),
+              SarnControlValue::fromNumber(0.7));
+    m_window->grabWindow().save(u"viewer-stopped-page.png"_s);
+
+    // Nothing loads the tool again by itself, and its end is no crash to recover from.
+    sarn::test::runEventLoop(3000);
+    EXPECT_FALSE(m_content->isDocumentRendered());
+    EXPECT_EQ(crashed.count(), 0);
+    EXPECT_EQ(stopped.count(), 1);
+
+    // Reload runs it again, with the edit and no question about it.
+    QSignalSpy pageLoads(m_content->rendererView()->engine(), &RendererWebEngine::loadStarted);
+    m_content->commands()->perform(WindowCommand::Reload);
+    ASSERT_TRUE(waitUntil([this] { return m_content->isDocumentRendered(); }, 60000))
+        << "Reload did not render the tool again";
+    EXPECT_FALSE(m_content->dialogs()->pendingAlert().has_value());
+    EXPECT_GE(pageLoads.count(), 1);
+    EXPECT_TRUE(m_content->state().runtime().isDocumentDirty());
+    // The page in the new process has the native channel (its messages arrive: it rendered) and
+    // the guards of the one before.
+    EXPECT_EQ(pageValue(u"typeof RTCPeerConnection"_s).toString(), u"undefined"_s);
+
+    // Hung again, then another document: it renders in the same window.
+    ASSERT_TRUE(editing.triggerControlAction(u"hang"_s));
+    ASSERT_TRUE(waitUntil([&] { return stopped.count() == 2; }, int(probeTime.count()) + 10000));
+    const QUrl poster =
+        QUrl::fromLocalFile(sarn::test::sourcePath(u"resources/samples/type-poster.sarn"_s));
+    m_content->openSarnFile(poster);
+    ASSERT_TRUE(waitUntil(
+        [&] {
+            if (const auto &alert = m_content->dialogs()->pendingAlert()) {
+                const int dontSave = int(alert->buttons.indexOf(u"Don't Save"_s));
+                if (dontSave >= 0)
+                    m_content->dialogs()->finishAlert(alert->id, dontSave, {});
+            }
+            const auto &document = m_content->state().session().document();
+            return document && document->url == poster && m_content->isDocumentRendered();
+        },
+        60000))
+        << "the next document did not render after a page was ended";
+    EXPECT_TRUE(pageValue(u"1 + 1"_s).isValid()) << "the new page does not answer";
+    EXPECT_EQ(crashed.count(), 0);
+}
+
+} // namespace viewerstoppedpage_test
