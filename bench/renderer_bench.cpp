@@ -95,26 +95,41 @@ Measured largeDocument(const QTemporaryDir &folder)
             writeFloorPage(folder, u"large"_s, html)};
 }
 
-enum class Page { MadeWithTheDocument, Warm };
+// MadeWithTheDocument: a new view whose page loads with the document. Warm: the view's page
+// loaded before the document. Spare: another document is shown, and the next one goes into the
+// spare page made while idle.
+enum class Page { MadeWithTheDocument, Warm, Spare };
 
 // Milliseconds from handing the document to a freshly made view until "document-rendered".
-double coordinatorLoad(QQuickWindow &window, QQmlEngine &qml, const QByteArray &payload, Page page)
+double coordinatorLoad(QQuickWindow &window, QQmlEngine &qml, const QByteArray &payload, Page page,
+                       const QByteArray &shownBefore = {})
 {
     RendererView view(qml, window.contentItem());
     view.setViewerResourceRoot(QStringLiteral(SARN_SOURCE_DIR "/src/runtime"));
     RendererCoordinator &coordinator = view.coordinator();
-    coordinator.setReusesFreshPage(page == Page::Warm);
-    if (page == Page::Warm && !waitFor([&] { return coordinator.isViewerLoaded(); }))
+    coordinator.setReusesFreshPage(page != Page::MadeWithTheDocument);
+    view.setKeepsSparePage(page == Page::Spare);
+    if (page != Page::MadeWithTheDocument && !waitFor([&] { return coordinator.isViewerLoaded(); }))
         qFatal("the page was never ready");
     bool rendered = false;
     QObject::connect(&coordinator, &RendererCoordinator::documentRendered,
                      [&](const QUuid &) { rendered = true; });
+    RendererInputs inputs = view.inputs();
+    if (page == Page::Spare) {
+        inputs.documentBase64 = shownBefore;
+        inputs.previewLoadID = QUuid::createUuid();
+        inputs.reloadID = QUuid::createUuid();
+        view.update(inputs);
+        if (!waitFor([&] { return rendered; }) ||
+            !waitFor([&] { return view.hasReadySparePage(); }))
+            qFatal("no spare page was made ready");
+        rendered = false;
+    }
     QElapsedTimer timer;
     timer.start();
-    RendererInputs inputs = view.inputs();
     inputs.documentBase64 = payload;
     inputs.previewLoadID = QUuid::createUuid();
-    if (page == Page::Warm)
+    if (page != Page::MadeWithTheDocument)
         inputs.reloadID = QUuid::createUuid();
     view.update(inputs);
     if (!waitFor([&] { return rendered; }))
@@ -208,23 +223,31 @@ int main(int argc, char *argv[])
     documents.push_back(largeDocument(folder));
 
     std::printf("load to rendered, median of %d fresh views (ms)\n", loadRuns);
-    std::printf("%-16s %12s %8s %12s %8s %12s\n", "document", "page with it", "ratio", "warm page",
-                "ratio", "bare floor");
+    std::printf("(next document: the canvas garden is shown, and the document goes into the spare "
+                "page)\n");
+    std::printf("%-16s %12s %7s %12s %7s %12s %7s %12s\n", "document", "page with it", "ratio",
+                "next doc", "ratio", "warm page", "ratio", "bare floor");
+    const QByteArray shownBefore = documents.front().payload;
     for (const Measured &document : documents) {
         std::vector<double> viewTimes;
+        std::vector<double> spareTimes;
         std::vector<double> warmTimes;
         std::vector<double> bareTimes;
         for (int run = 0; run < loadRuns; ++run) {
             viewTimes.push_back(
                 coordinatorLoad(window, qml, document.payload, Page::MadeWithTheDocument));
+            spareTimes.push_back(
+                coordinatorLoad(window, qml, document.payload, Page::Spare, shownBefore));
             warmTimes.push_back(coordinatorLoad(window, qml, document.payload, Page::Warm));
             bareTimes.push_back(bareLoad(window, qml, document.floorPage));
         }
         const double view = percentile(viewTimes, 0.5);
+        const double spare = percentile(spareTimes, 0.5);
         const double warm = percentile(warmTimes, 0.5);
         const double bare = percentile(bareTimes, 0.5);
-        std::printf("%-16s %12.1f %7.2fx %12.1f %7.2fx %12.1f\n", qPrintable(document.name), view,
-                    view / bare, warm, warm / bare, bare);
+        std::printf("%-16s %12.1f %6.2fx %12.1f %6.2fx %12.1f %6.2fx %12.1f\n",
+                    qPrintable(document.name), view, view / bare, spare, spare / bare, warm,
+                    warm / bare, bare);
         std::fflush(stdout);
     }
     controlLatency(window, qml, payloadOf(u"type-poster"_s, sampleBytes(u"type-poster"_s)));

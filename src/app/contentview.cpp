@@ -390,6 +390,8 @@ void ContentView::attachCanvas(QQuickItem *container)
     view->setViewerResourceRoot(sarn::viewerResourceRoot());
     // The window's page loads as the window opens, and the first document goes into it.
     view->coordinator().setReusesFreshPage(true);
+    // The next document goes into a page made ready while the window was idle.
+    view->setKeepsSparePage(true);
     m_rendererView = view.get();
     // The page's report of a right click opens the layer menu only after the user's own press.
     m_canvasPresses = new CanvasPressWatch(EditorClock::system(), this);

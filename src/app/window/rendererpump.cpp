@@ -87,7 +87,7 @@ void RendererPump::attach(std::unique_ptr<RendererPort> renderer)
 void RendererPump::dismantle()
 {
     if (m_renderer)
-        m_renderer->coordinator().dismantle();
+        m_renderer->dismantle();
 }
 
 void RendererPump::scheduleInputs()

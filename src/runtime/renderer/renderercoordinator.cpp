@@ -9,6 +9,7 @@
 #include "runtimemessage.h"
 #include "runtimemessagedispatch.h"
 #include "scriptrunner.h"
+#include "sparepagesource.h"
 #include "transferscripts.h"
 #include "viewerpage.h"
 #include "viewerreadiness.h"
@@ -146,6 +147,10 @@ void RendererCoordinator::update(const RendererInputs &inputs)
     m_previewLoadID = inputs.previewLoadID;
     if (!m_runner->host())
         return;
+    if (m_isEndingStoppedPage) {
+        m_inputsAfterEnd = inputs;
+        return;
+    }
 
     m_pageState->applyAppearance(inputs.appearanceMode, false);
     m_pageState->applyGridSettings(inputs.gridSettings, false);
@@ -154,10 +159,16 @@ void RendererCoordinator::update(const RendererInputs &inputs)
 
     if (m_reloadID != inputs.reloadID) {
         m_reloadID = inputs.reloadID;
-        if (m_reusesFreshPage && isPageFresh() && inputs.documentBase64 &&
-            !inputs.documentBase64->isEmpty()) {
+        const bool hasDocument = inputs.documentBase64 && !inputs.documentBase64->isEmpty();
+        if (hasDocument && m_reusesFreshPage && isPageFresh()) {
             adoptFreshPage(*inputs.documentBase64, inputs.previewLoadID);
             return;
+        }
+        if (hasDocument && m_spares && !m_dismantled) {
+            if (ScriptHost *spare = m_spares->takeReadyPage()) {
+                adoptSparePage(spare, *inputs.documentBase64, inputs.previewLoadID);
+                return;
+            }
         }
         reloadViewer(inputs.documentBase64, inputs.previewLoadID);
         return;
@@ -214,6 +225,29 @@ void RendererCoordinator::adoptFreshPage(const QByteArray &text, const QUuid &lo
     m_captures->flush();
 }
 
+// A spare page is a page loaded and ready, in a view and process of its own: everything of the
+// page before is dropped as by a reload, and the document goes at once.
+void RendererCoordinator::adoptSparePage(ScriptHost *host, const QByteArray &text,
+                                         const QUuid &loadID)
+{
+    sarn::logRender(u"spare page takes the document"_s);
+    m_responsiveness->end();
+    m_readiness->reset();
+    m_runner->setHost(host);
+    m_transfer->reset(text, loadID);
+    m_isViewerLoaded = false;
+    m_isDocumentRendered = false;
+    m_isPageFresh = false;
+    m_isPageLoading = false;
+    m_hasLoadedLocalViewer = true;
+    m_commands->resetForNewPage();
+    m_captures->resetForNewPage();
+    m_pageState->forgetApplied();
+    // The spare was loaded with the appearance of its time; the rest comes with readiness.
+    m_pageState->applyAppearance(m_pageState->appearance(), true);
+    handleViewerReady(u"spare"_s);
+}
+
 void RendererCoordinator::loadLocalViewer()
 {
     ScriptHost *host = m_runner->host();
@@ -236,7 +270,10 @@ void RendererCoordinator::dismantle()
     stopPreviewExecution();
     m_dismantled = true;
     m_captures->dropCaptures();
-    if (ScriptHost *host = m_runner->host()) {
+    m_inputsAfterEnd.reset();
+    // A page whose process is being ended is left as it is.
+    if (ScriptHost *host =
+            std::exchange(m_isEndingStoppedPage, false) ? nullptr : m_runner->host()) {
         host->stop();
         host->loadPage(QString(), QString());
     }
@@ -283,8 +320,9 @@ void RendererCoordinator::renderProcessTerminated()
 {
     m_isPageFresh = false;
     m_responsiveness->end();
-    if (std::exchange(m_isEndingStoppedPage, false)) {
+    if (m_isEndingStoppedPage) {
         sarn::logRender(u"web content process of the page that stopped responding ended"_s);
+        finishEndingStoppedPage();
         return;
     }
     sarn::logRender(u"web content process terminated"_s);
@@ -306,7 +344,21 @@ void RendererCoordinator::endStoppedPage()
     m_isDocumentRendered = false;
     m_readiness->reset();
     m_isEndingStoppedPage = host->endProcess();
+    if (m_isEndingStoppedPage) {
+        // Should the engine never report the end, the page is let go of all the same.
+        m_clock.schedule(processEndWait, this, [this] {
+            if (m_isEndingStoppedPage)
+                finishEndingStoppedPage();
+        });
+    }
     deliverLater([this, loadID] { Q_EMIT pageStoppedResponding(loadID.value_or(QUuid())); });
+}
+
+void RendererCoordinator::finishEndingStoppedPage()
+{
+    m_isEndingStoppedPage = false;
+    if (auto inputs = std::exchange(m_inputsAfterEnd, std::nullopt))
+        update(*inputs);
 }
 
 void RendererCoordinator::handleViewerReady(const QString &reason)

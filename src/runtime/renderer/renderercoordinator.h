@@ -25,6 +25,7 @@
 #include <QUrl>
 #include <QUuid>
 
+#include <chrono>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -49,6 +50,7 @@ struct RendererInputs
 };
 
 class CaptureCommands;
+class SparePageSource;
 class DocumentTransfer;
 class OutboundCommands;
 class PageResponsiveness;
@@ -62,6 +64,9 @@ class RendererCoordinator : public QObject
     Q_OBJECT
 
 public:
+    // How long a page whose process was ended is left alone for the engine to see the end.
+    static constexpr std::chrono::milliseconds processEndWait{3000};
+
     explicit RendererCoordinator(EditorClock &clock = EditorClock::system(),
                                  QObject *parent = nullptr);
     ~RendererCoordinator() override;
@@ -80,6 +85,10 @@ public:
     void setReusesFreshPage(bool reuses) { m_reusesFreshPage = reuses; }
     // Whether the page could take a document in place of a reload now.
     bool isPageFresh() const;
+    // Where a spare page comes from: a new reload identifier that comes with a document, while
+    // the page cannot take it, goes into a spare page that is ready instead of loading another.
+    // None (the default): every such reload loads a new page.
+    void setSparePages(SparePageSource *source) { m_spares = source; }
     // The view reached a window: the viewer page is loaded 0.05 s later, once per reload.
     void windowAttached();
     // The view left its window: the tool and its media stop.
@@ -153,11 +162,13 @@ Q_SIGNALS:
 private:
     void reloadViewer(const std::optional<QByteArray> &text, const QUuid &loadID);
     void adoptFreshPage(const QByteArray &text, const QUuid &loadID);
+    void adoptSparePage(ScriptHost *host, const QByteArray &text, const QUuid &loadID);
     void loadLocalViewer();
     void handleViewerReady(const QString &reason);
     void scheduleAfterDispatch();
     void logPageSnapshot(const QString &label);
     void endStoppedPage();
+    void finishEndingStoppedPage();
     void forwardPageSignals();
     // Runs the callable on a later turn of the event loop, unless this coordinator is gone.
     template<typename F>
@@ -175,6 +186,7 @@ private:
     std::unique_ptr<CaptureCommands> m_captures;
     std::unique_ptr<PageResponsiveness> m_responsiveness;
     RuntimeMessageDispatch *m_messages = nullptr;
+    SparePageSource *m_spares = nullptr;
 
     QString m_resourceRoot;
     std::optional<QUuid> m_reloadID;
@@ -191,5 +203,8 @@ private:
     // document, failed, lost its process or been stopped since.
     bool m_isPageFresh = false;
     // The page's process is being ended for not answering: its end is no crash to recover from.
+    // Until the engine has seen the end, the page is not touched (the engine does not bear a page
+    // whose process vanished under it being shown, hidden or loaded); updates wait.
     bool m_isEndingStoppedPage = false;
+    std::optional<RendererInputs> m_inputsAfterEnd;
 };

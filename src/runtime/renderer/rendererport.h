@@ -14,4 +14,6 @@ public:
     // The inputs as they stand; update() replaces them all.
     virtual const RendererInputs &inputs() const = 0;
     virtual void update(const RendererInputs &inputs) = 0;
+    // The window is going: the page stops and takes nothing more.
+    virtual void dismantle() { coordinator().dismantle(); }
 };

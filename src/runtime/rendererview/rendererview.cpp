@@ -14,86 +14,220 @@ using namespace Qt::Literals::StringLiterals;
 RendererView::RendererView(QQmlEngine &qmlEngine, QQuickItem *container, EditorClock &clock,
                            QObject *parent)
     : QObject(parent)
+    , m_qmlEngine(qmlEngine)
+    , m_container(container)
+    , m_clock(clock)
     , m_coordinator(clock)
+    , m_spare(clock, this)
 {
     m_inputs.reloadID = QUuid::createUuid();
-    QQmlComponent component(&qmlEngine, QUrl(u"qrc:/qt/qml/Sarn/Renderer/RendererWebView.qml"_s));
+    m_page = makePage(true);
+    if (!m_page.engine)
+        return;
+    m_coordinator.attachHost(m_page.host.get(), m_inputs.reloadID);
+    connect(&m_coordinator, &RendererCoordinator::documentRendered, this,
+            &RendererView::scheduleSpare);
+    windowChanged();
+}
+
+RendererView::~RendererView()
+{
+    dismantle();
+    destroyPage(m_page);
+}
+
+void RendererView::dismantle()
+{
+    m_keepsSparePage = false;
+    m_coordinator.setSparePages(nullptr);
+    m_coordinator.dismantle();
+    dropSpare();
+    retirePages();
+}
+
+void RendererView::dropSpare()
+{
+    m_spare.clear();
+    if (m_sparePage.engine)
+        m_sparePage.engine->stop();
+    destroyPage(m_sparePage);
+}
+
+RendererView::Page RendererView::makePage(bool visible)
+{
+    Page page;
+    QQmlComponent component(&m_qmlEngine, QUrl(u"qrc:/qt/qml/Sarn/Renderer/RendererWebView.qml"_s));
     auto *item = qobject_cast<QQuickItem *>(component.create());
     if (!item) {
         qWarning().noquote() << "the renderer view could not be made:" << component.errorString();
-        return;
+        return page;
     }
     QQmlEngine::setObjectOwnership(item, QQmlEngine::CppOwnership);
-    m_item = item;
-    item->setParentItem(container);
-    item->setParent(container);
-    if (container) {
+    page.item = item;
+    item->setVisible(visible);
+    item->setParentItem(m_container);
+    item->setParent(m_container);
+    if (QQuickItem *container = m_container) {
         // The view follows its container's size, and the page gets exactly that size.
-        m_sizeKeeper = std::make_unique<WebViewSizeKeeper>(item);
-        const auto fill = [keeper = m_sizeKeeper.get(), container] {
+        page.sizeKeeper = std::make_unique<WebViewSizeKeeper>(item);
+        const auto fill = [keeper = page.sizeKeeper.get(), container] {
             keeper->resize(container->size());
         };
         connect(container, &QQuickItem::widthChanged, item, fill);
         connect(container, &QQuickItem::heightChanged, item, fill);
         fill();
     }
-    m_engine = item->property("engine").value<RendererWebEngine *>();
-    m_host = std::make_unique<EngineScriptHost>(m_engine);
-    connectEngine();
-    m_coordinator.attachHost(m_host.get(), m_inputs.reloadID);
+    page.engine = item->property("engine").value<RendererWebEngine *>();
+    page.host = std::make_unique<EngineScriptHost>(page.engine);
+    if (page.engine) {
+        page.engine->setCameraAllowed(m_inputs.allowsCamera);
+        connectEngine(page.engine);
+    }
     connect(item, &QQuickItem::windowChanged, this, &RendererView::windowChanged);
-    windowChanged();
+    return page;
 }
 
-RendererView::~RendererView()
+void RendererView::destroyPage(Page &page)
 {
-    m_coordinator.dismantle();
-    m_sizeKeeper.reset();
-    delete m_item.data();
+    page.sizeKeeper.reset();
+    delete page.item.data();
+    page.host.reset();
+    page.item = nullptr;
+    page.engine = nullptr;
 }
 
-void RendererView::connectEngine()
+// Each engine's events go to whoever has its page now: the coordinator the shown one's, the spare
+// the hidden one's; a page being let go of is heard by no one.
+void RendererView::connectEngine(RendererWebEngine *engine)
 {
     RendererCoordinator *coordinator = &m_coordinator;
-    connect(m_engine, &RendererWebEngine::loadStarted, coordinator,
-            &RendererCoordinator::navigationStarted);
-    connect(m_engine, &RendererWebEngine::loadFinished, coordinator, [coordinator] {
-        coordinator->navigationCommitted();
-        coordinator->navigationFinished();
+    const auto isShown = [this, engine] { return m_page.engine == engine; };
+    const auto isSpare = [this, engine] { return m_sparePage.engine == engine; };
+    connect(engine, &RendererWebEngine::loadStarted, this, [coordinator, isShown] {
+        if (isShown())
+            coordinator->navigationStarted();
     });
-    connect(m_engine, &RendererWebEngine::loadFailed, coordinator,
-            [coordinator](const QString &error) { coordinator->navigationFailed(error, false); });
-    connect(m_engine, &RendererWebEngine::renderProcessEnded, coordinator,
-            &RendererCoordinator::renderProcessTerminated);
+    connect(engine, &RendererWebEngine::loadFinished, this, [this, coordinator, isShown, isSpare] {
+        if (isShown()) {
+            coordinator->navigationCommitted();
+            coordinator->navigationFinished();
+        } else if (isSpare()) {
+            m_spare.navigationFinished();
+        }
+    });
+    connect(engine, &RendererWebEngine::loadFailed, this,
+            [this, coordinator, isShown, isSpare](const QString &error) {
+                if (isShown())
+                    coordinator->navigationFailed(error, false);
+                else if (isSpare())
+                    m_spare.navigationFailed();
+            });
+    connect(engine, &RendererWebEngine::renderProcessEnded, this,
+            [this, coordinator, isShown, isSpare] {
+                if (isShown())
+                    coordinator->renderProcessTerminated();
+                else if (isSpare())
+                    m_spare.processEnded();
+            });
     // The engine has read and checked the body: it goes on as it is, never written out again.
-    connect(m_engine, &RendererWebEngine::messageReceived, coordinator,
-            [coordinator](const QJsonObject &body, qsizetype textLength) {
-                coordinator->receiveScriptMessage(u"sarnLog"_s, body, textLength);
+    // A spare's page reports nothing anyone waits for: its readiness is probed.
+    connect(engine, &RendererWebEngine::messageReceived, this,
+            [coordinator, isShown](const QJsonObject &body, qsizetype textLength) {
+                if (isShown())
+                    coordinator->receiveScriptMessage(u"sarnLog"_s, body, textLength);
             });
 }
 
 void RendererView::windowChanged()
 {
-    const bool inWindow = m_item && m_item->window();
+    const bool inWindow = m_page.item && m_page.item->window();
     if (inWindow == m_inWindow)
         return;
     m_inWindow = inWindow;
-    if (inWindow)
+    if (inWindow) {
         m_coordinator.windowAttached();
-    else
+    } else {
         m_coordinator.windowDetached();
+        dropSpare();
+    }
 }
 
 void RendererView::setViewerResourceRoot(const QString &resourceRoot)
 {
+    m_resourceRoot = resourceRoot;
     m_coordinator.setViewerResourceRoot(resourceRoot);
+}
+
+void RendererView::setKeepsSparePage(bool keeps)
+{
+    m_keepsSparePage = keeps;
+    m_coordinator.setSparePages(keeps ? this : nullptr);
+    if (!keeps)
+        dropSpare();
+}
+
+void RendererView::retirePages()
+{
+    for (const std::unique_ptr<Page> &page : m_retired)
+        destroyPage(*page);
+    m_retired.clear();
+}
+
+void RendererView::scheduleSpare()
+{
+    if (!m_keepsSparePage || m_isSpareScheduled || m_sparePage.item)
+        return;
+    m_isSpareScheduled = true;
+    // Not with the document's own first frames: the page and the window have their work then.
+    m_clock.schedule(spareDelay, this, [this] {
+        m_isSpareScheduled = false;
+        makeSpare();
+    });
+}
+
+void RendererView::makeSpare()
+{
+    if (!m_keepsSparePage || !m_inWindow || m_sparePage.item)
+        return;
+    // Shown to the engine, which then lays the page out and keeps it ready to draw, but drawn by
+    // no one until it is swapped in.
+    m_sparePage = makePage(true);
+    if (!m_sparePage.engine) {
+        destroyPage(m_sparePage);
+        return;
+    }
+    m_sparePage.item->setZ(-1);
+    m_sparePage.item->setOpacity(0);
+    m_spare.load(m_sparePage.host.get(), m_resourceRoot, m_coordinator.appearanceMode());
+    if (!m_spare.hasPage())
+        destroyPage(m_sparePage);
+}
+
+ScriptHost *RendererView::takeReadyPage()
+{
+    ScriptHost *host = m_spare.take();
+    if (!host)
+        return nullptr;
+    Page before = std::exchange(m_page, std::move(m_sparePage));
+    m_sparePage = Page();
+    m_page.item->setZ(0);
+    m_page.item->setOpacity(1);
+    m_page.engine->setCameraAllowed(m_inputs.allowsCamera);
+    before.item->setVisible(false);
+    // Hidden, the page before draws nothing and its animations stop; it and its process go a
+    // moment later, once the next document has had its time (tearing a view down holds the GUI
+    // thread a while).
+    m_retired.push_back(std::make_unique<Page>(std::move(before)));
+    m_clock.schedule(retireDelay, this, [this] { retirePages(); });
+    Q_EMIT pageSwapped();
+    return host;
 }
 
 void RendererView::update(const RendererInputs &inputs)
 {
     m_inputs = inputs;
-    if (m_engine)
-        m_engine->setCameraAllowed(inputs.allowsCamera);
+    if (m_page.engine)
+        m_page.engine->setCameraAllowed(inputs.allowsCamera);
     m_coordinator.update(m_inputs);
 }
 

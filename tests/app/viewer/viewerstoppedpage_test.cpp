@@ -55,12 +55,15 @@ TEST_F(ViewerStoppedPage, aToolThatNeverReturnsIsEndedAndTheNextDocumentRendersI
     EXPECT_EQ(stopped.count(), 1);
 
     // Reload runs it again, with the edit and no question about it.
-    QSignalSpy pageLoads(m_content->rendererView()->engine(), &RendererWebEngine::loadStarted);
+    RendererView *view = m_content->rendererView();
+    QSignalSpy pageLoads(view->engine(), &RendererWebEngine::loadStarted);
+    QSignalSpy swaps(view, &RendererView::pageSwapped);
     m_content->commands()->perform(WindowCommand::Reload);
     ASSERT_TRUE(waitUntil([this] { return m_content->isDocumentRendered(); }, 60000))
         << "Reload did not render the tool again";
     EXPECT_FALSE(m_content->dialogs()->pendingAlert().has_value());
-    EXPECT_GE(pageLoads.count(), 1);
+    // In the spare page made while idle, or in a new page of the view.
+    EXPECT_GE(pageLoads.count() + swaps.count(), 1);
     EXPECT_TRUE(m_content->state().runtime().isDocumentDirty());
     // The page in the new process has the native channel (its messages arrive: it rendered) and
     // the guards of the one before.

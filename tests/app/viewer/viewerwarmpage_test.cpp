@@ -54,3 +54,42 @@ TEST_F(ViewerWarmPage, isReadyBeforeAnyDocumentAndTheFirstOpenRendersInIt)
         60000));
     EXPECT_EQ(pageLoads.count(), 1);
 }
+
+// Once a document has rendered and the window has been idle a moment, a spare page waits in a
+// view of its own; the next document goes into it, loading no page, and renders there; the view
+// of the page before goes, and a new spare is made once this one has rendered.
+TEST_F(ViewerWarmPage, theNextDocumentGoesIntoTheSparePageMadeWhileIdle)
+{
+    RendererView *view = m_content->rendererView();
+    ASSERT_NE(view, nullptr);
+    openSample(u"shader-flow"_s);
+    ASSERT_TRUE(waitUntil([&] { return view->hasReadySparePage(); }, 30000))
+        << "no spare page was made ready after the first document";
+    RendererWebEngine *before = view->engine();
+    QPointer<QQuickItem> beforeItem(view->item());
+    QSignalSpy beforeLoads(before, &RendererWebEngine::loadStarted);
+    QSignalSpy swaps(view, &RendererView::pageSwapped);
+
+    const QUrl poster =
+        QUrl::fromLocalFile(sarn::test::sourcePath(u"resources/samples/type-poster.sarn"_s));
+    m_content->openSarnFile(poster);
+    ASSERT_TRUE(waitUntil([&] { return swaps.count() == 1; }, 30000));
+    RendererWebEngine *after = view->engine();
+    ASSERT_NE(after, before);
+    QSignalSpy afterLoads(after, &RendererWebEngine::loadStarted);
+    ASSERT_TRUE(waitUntil(
+        [&] {
+            return m_content->isDocumentRendered() &&
+                   m_content->state().session().document()->url == poster;
+        },
+        60000));
+    EXPECT_EQ(afterLoads.count(), 0) << "the spare page loaded a page again";
+    EXPECT_EQ(beforeLoads.count(), 0);
+    EXPECT_TRUE(view->item()->isVisible());
+    EXPECT_EQ(pageValue(u"document.querySelectorAll('iframe').length"_s).toInt(), 1);
+    // The page before is gone with its view.
+    ASSERT_TRUE(waitUntil([&] { return beforeItem.isNull(); }, 5000));
+    // And another spare is made for the document after.
+    EXPECT_TRUE(waitUntil([&] { return view->hasReadySparePage(); }, 30000));
+    m_window->grabWindow().save(u"viewer-spare-page.png"_s);
+}

@@ -124,6 +124,34 @@ TEST_F(StoppedPageTest, theNextLoadGetsANewPageThatIsWatchedAfresh)
     EXPECT_EQ(host.endedProcesses, 1);
 }
 
+TEST_F(StoppedPageTest, theNextLoadWaitsUntilTheEngineHasSeenTheEndOrAWhile)
+{
+    for (const bool reported : {true, false}) {
+        SCOPED_TRACE(reported ? "the end reported" : "the end never reported");
+        makeViewerReady();
+        renderDocument("e30=", QUuid::createUuid());
+        clock.advance(PageResponsiveness::probeInterval + PageResponsiveness::answerTimeout);
+        deliver();
+        const qsizetype pagesBefore = host.pages.size();
+
+        // A document opened before the engine saw the end touches the page in no way.
+        inputs.reloadID = QUuid::createUuid();
+        inputs.documentBase64 = QByteArray("eyJhIjoxfQ==");
+        inputs.previewLoadID = QUuid::createUuid();
+        coordinator.update(inputs);
+        EXPECT_EQ(host.pages.size(), pagesBefore);
+        if (reported)
+            coordinator.renderProcessTerminated();
+        else
+            clock.advance(RendererCoordinator::processEndWait);
+        EXPECT_EQ(host.pages.size(), pagesBefore + 1) << "the waiting load never went";
+        deliver();
+        EXPECT_EQ(processEnds, 0);
+        coordinator.dismantle();
+        host.settle();
+    }
+}
+
 TEST_F(StoppedPageTest, aReloadOrATearDownEndsTheWatchOfThePageBefore)
 {
     makeViewerReady();
