@@ -1,107 +1,21 @@
-#include "support/eventloopwait.h"
+#include "authclientfixture.h"
 
-#include <account/authclient.h>
-#include <account/authcredentialstore.h>
 #include <account/windowaccount.h>
-#include <service/serviceclock.h>
-#include <standin.h>
-#include <standinauth.h>
 
 #include <QJsonDocument>
 #include <QJsonObject>
-#include <QNetworkAccessManager>
 #include <QNetworkReply>
 #include <QSignalSpy>
-
-#include <gtest/gtest.h>
 
 using namespace Qt::Literals::StringLiterals;
 using namespace std::chrono_literals;
 
 namespace authclient_test {
 
-const QString adaEmail = u"ada@example.com"_s;
-const QString adaPassword = u"correct horse battery"_s;
-const QString graceEmail = u"grace@example.com"_s;
-
-class AuthClientTest : public testing::Test
-{
-protected:
-    AuthClientTest()
-    {
-        if (!m_listening)
-            ADD_FAILURE() << "the stand-in could not listen on 127.0.0.1";
-        m_standIn.auth().addUser({u"user_grace"_s,
-                                  graceEmail,
-                                  u"secret"_s,
-                                  u"Grace"_s,
-                                  u"Hopper"_s,
-                                  {{u"totp"_s, QString(), QString()}}});
-    }
-
-    // Runs one call of the client to its end and answers its result.
-    template<class Record, class Start>
-    std::optional<AuthResult<Record>> run(Start start)
-    {
-        std::optional<AuthResult<Record>> result;
-        start([&result](const AuthResult<Record> &outcome) { result = outcome; });
-        sarn::test::waitUntil([&] { return result.has_value(); }, 20000);
-        return result;
-    }
-    std::optional<AuthResult<AuthSignInAttempt>> passwordSignIn(const QString &email,
-                                                                const QString &password)
-    {
-        const auto created =
-            run<AuthSignInAttempt>([&](auto done) { m_client.createSignIn(email, done); });
-        if (!created || !created->ok())
-            return created;
-        return run<AuthSignInAttempt>(
-            [&](auto done) { m_client.attemptPassword(created->value(), password, done); });
-    }
-    bool activate(const std::optional<AuthResult<AuthSignInAttempt>> &attempt)
-    {
-        if (!attempt || !attempt->ok() || !attempt->value().createdSessionId)
-            return false;
-        const auto activated = run<AuthDone>([&](auto done) {
-            m_client.setActiveSession(*attempt->value().createdSessionId, done);
-        });
-        return activated && activated->ok();
-    }
-    bool signInAsAda() { return activate(passwordSignIn(adaEmail, adaPassword)); }
-    // Signs Grace in through her authenticator code.
-    bool signInAsGrace()
-    {
-        const auto first = passwordSignIn(graceEmail, u"secret"_s);
-        if (!first || !first->ok())
-            return false;
-        return activate(run<AuthSignInAttempt>([&](auto done) {
-            m_client.attemptSecondFactor(
-                first->value(), AuthClient::SecondFactorKind::AuthenticatorCode, u"424242"_s, done);
-        }));
-    }
-    QString currentUserID() const
-    {
-        return m_client.currentUser() ? m_client.currentUser()->id : QString();
-    }
-    std::optional<QString> token()
-    {
-        const auto result =
-            run<std::optional<QString>>([&](auto done) { m_client.getToken(done); });
-        return result && result->ok() ? result->value() : std::nullopt;
-    }
-    qsizetype tokenRequests() const
-    {
-        return m_standIn.requests(u"POST"_s, u"/v1/client/sessions/[^/]+/tokens"_s).size();
-    }
-
-    SarnManualServiceClock m_clock;
-    SarnServiceStandIn m_standIn{&m_clock};
-    // Before the client, which takes the stand-in's address.
-    bool m_listening = m_standIn.start();
-    QNetworkAccessManager m_network;
-    MemoryCredentialStore m_store;
-    AuthClient m_client{m_standIn.baseURL(), m_network, m_clock, m_store};
-};
+using sarn::test::adaEmail;
+using sarn::test::adaPassword;
+using sarn::test::AuthClientTest;
+using sarn::test::graceEmail;
 
 TEST_F(AuthClientTest, signsInByEmailCodeAndKeepsTheDeviceCredential)
 {

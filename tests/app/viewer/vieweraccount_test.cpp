@@ -5,10 +5,13 @@
 #include "viewertesting.h"
 
 #include <account/accountauthsheet.h>
+#include <account/authclient.h>
 #include <account/windowaccount.h>
 #include <app/shell/windowcommand.h>
 
 #include <QDirIterator>
+#include <QNetworkAccessManager>
+#include <QNetworkReply>
 #include <QStandardPaths>
 
 using namespace Qt::Literals::StringLiterals;
@@ -135,6 +138,57 @@ TEST_F(ViewerAccount, signsInWithACodeAndASecondFactorShowsThePanelAndSignsOut)
         EXPECT_FALSE(stored.contains(secret.toUtf8())) << "a secret was stored";
         EXPECT_FALSE(logged.contains(secret)) << "a secret was logged";
     }
+}
+
+TEST_F(ViewerAccount, signsInWithGoogleThroughTheBrowserAndShowsThePanel)
+{
+    SarnServiceStandIn &standIn = *sarn::test::accountStandIn;
+    AuthClient &auth = m_content->account()->auth();
+    QList<QUrl> opened;
+    auth.setURLOpener([&](const QUrl &page) {
+        opened.append(page);
+        return true;
+    });
+    m_content->commands()->perform(WindowCommand::Account);
+    ASSERT_TRUE(
+        sarn::test::waitUntil([&] { return item(u"accountGoogleButton"_s) != nullptr; }, 10000));
+    EXPECT_EQ(item(u"accountGoogleButton"_s)->property("text").toString(),
+              u"Continue with Google"_s);
+    click(u"accountGoogleButton"_s);
+
+    // While the browser shows the provider's page the button waits and says why.
+    ASSERT_TRUE(sarn::test::waitUntil([&] { return !opened.isEmpty(); }, 10000));
+    EXPECT_EQ(item(u"accountGoogleButton"_s)->property("text").toString(),
+              u"Waiting for Google..."_s);
+    EXPECT_FALSE(item(u"accountGoogleButton"_s)->isEnabled());
+    ASSERT_NE(item(u"accountGoogleHint"_s), nullptr);
+    EXPECT_TRUE(item(u"accountGoogleHint"_s)->isVisible());
+    EXPECT_EQ(item(u"accountGoogleHint"_s)->property("text").toString(),
+              u"Approve the Google prompt to continue."_s);
+    EXPECT_EQ(opened[0].host(), u"127.0.0.1"_s);
+    EXPECT_EQ(opened[0].port(), standIn.port());
+    sarn::test::runEventLoop(300);
+    m_window->grabWindow().save(u"viewer-account-google-waiting.png"_s);
+
+    // The user approves: the browser follows the provider back to the app.
+    QNetworkAccessManager browser;
+    QNetworkReply *page = browser.get(QNetworkRequest(opened[0]));
+    ASSERT_TRUE(sarn::test::waitUntil(
+        [&] { return sheet() && sheet()->isSignedIn() && sheet()->panelState() == u"loaded"_s; },
+        10000))
+        << sheet()->errorMessage().toStdString();
+    ASSERT_TRUE(sarn::test::waitUntil([&] { return page->isFinished(); }, 5000));
+    EXPECT_TRUE(page->readAll().contains("You can return to Sarn.Kelm"));
+    page->deleteLater();
+    EXPECT_EQ(sheet()->profileDisplayName(), u"Ada Lovelace"_s);
+    EXPECT_EQ(sheet()->errorMessage(), QString());
+
+    click(u"accountSignOutButton"_s);
+    ASSERT_TRUE(sarn::test::waitUntil([&] { return sheet() && !sheet()->isSignedIn(); }, 10000));
+    click(u"accountCloseButton"_s);
+    ASSERT_TRUE(sarn::test::waitUntil(
+        [&] { return !m_content->account()->isAccountAuthPresented(); }, 5000));
+    auth.setURLOpener([](const QUrl &) { return false; });
 }
 
 TEST_F(ViewerAccount, aFileWaitsForASignInAndClosingTheSheetDropsIt)
