@@ -13,6 +13,7 @@
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
 #include <QStandardPaths>
+#include <QUrlQuery>
 
 using namespace Qt::Literals::StringLiterals;
 
@@ -45,6 +46,9 @@ protected:
     {
         return m_content->account() ? m_content->account()->sheet() : nullptr;
     }
+    // No token or device credential handed out so far lands in the settings, the app's data or
+    // the log.
+    void expectNoSecretStoredOrLogged(const sarn::test::LogCapture &log) const;
 };
 
 // Everything a file in the folder holds, for a search for secrets.
@@ -58,6 +62,24 @@ QByteArray everythingUnder(const QString &folder)
             all += file.readAll();
     }
     return all;
+}
+
+void ViewerAccount::expectNoSecretStoredOrLogged(const sarn::test::LogCapture &log) const
+{
+    QByteArray stored = everythingUnder(sarn::test::accountSettingsFolder);
+    stored +=
+        everythingUnder(QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation));
+    stored +=
+        everythingUnder(QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation));
+    QString logged;
+    for (const QString &line : log.allMessages())
+        logged += line + u'\n';
+    const QStringList secrets = sarn::test::accountStandIn->auth().issuedSecrets();
+    ASSERT_FALSE(secrets.isEmpty());
+    for (const QString &secret : secrets) {
+        EXPECT_FALSE(stored.contains(secret.toUtf8())) << "a secret was stored";
+        EXPECT_FALSE(logged.contains(secret)) << "a secret was logged";
+    }
 }
 
 TEST_F(ViewerAccount, signsInWithACodeAndASecondFactorShowsThePanelAndSignsOut)
@@ -123,25 +145,12 @@ TEST_F(ViewerAccount, signsInWithACodeAndASecondFactorShowsThePanelAndSignsOut)
     ASSERT_TRUE(sarn::test::waitUntil(
         [&] { return !m_content->account()->isAccountAuthPresented(); }, 5000));
 
-    // No token or device credential lands in the settings, the app's data or the logs.
-    QByteArray stored = everythingUnder(sarn::test::accountSettingsFolder);
-    stored +=
-        everythingUnder(QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation));
-    stored +=
-        everythingUnder(QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation));
-    QString logged;
-    for (const QString &line : log.allMessages())
-        logged += line + u'\n';
-    const QStringList secrets = standIn.auth().issuedSecrets();
-    ASSERT_FALSE(secrets.isEmpty());
-    for (const QString &secret : secrets) {
-        EXPECT_FALSE(stored.contains(secret.toUtf8())) << "a secret was stored";
-        EXPECT_FALSE(logged.contains(secret)) << "a secret was logged";
-    }
+    expectNoSecretStoredOrLogged(log);
 }
 
 TEST_F(ViewerAccount, signsInWithGoogleThroughTheBrowserAndShowsThePanel)
 {
+    sarn::test::LogCapture log;
     SarnServiceStandIn &standIn = *sarn::test::accountStandIn;
     AuthClient &auth = m_content->account()->auth();
     QList<QUrl> opened;
@@ -189,6 +198,17 @@ TEST_F(ViewerAccount, signsInWithGoogleThroughTheBrowserAndShowsThePanel)
     ASSERT_TRUE(sarn::test::waitUntil(
         [&] { return !m_content->account()->isAccountAuthPresented(); }, 5000));
     auth.setURLOpener([](const QUrl &) { return false; });
+    expectNoSecretStoredOrLogged(log);
+    // Nor the random state of the address the browser came back to.
+    const auto created = standIn.requests(u"POST"_s, u"/v1/client/sign_ins"_s);
+    ASSERT_FALSE(created.isEmpty());
+    const QString back = QUrlQuery(QString::fromUtf8(created.last().body))
+                             .queryItemValue(u"redirect_url"_s, QUrl::FullyDecoded);
+    ASSERT_FALSE(back.isEmpty());
+    const QString state = QUrlQuery(QUrl(back)).queryItemValue(u"state"_s);
+    ASSERT_FALSE(state.isEmpty());
+    for (const QString &line : log.allMessages())
+        EXPECT_FALSE(line.contains(state)) << line.toStdString();
 }
 
 TEST_F(ViewerAccount, aFileWaitsForASignInAndClosingTheSheetDropsIt)
