@@ -39,13 +39,44 @@ Item {
             anchors.leftMargin: 44; anchors.rightMargin: 44; anchors.topMargin: 60
             spacing: 16
 
-            // E-mail and sign-up screens: the Google button, which this build cannot offer.
-            AuthButton {
+            // E-mail and sign-up screens: the Google button, whose sign-in runs in the desktop's
+            // browser, and its hint while it waits.
+            Button {
+                id: googleButton
+                objectName: "accountGoogleButton"
+                readonly property bool waiting: sheet.loadingAction === "google"
                 visible: sheet.phase === "signInEmail" || sheet.phase === "signUpDetails"
-                text: "Continue with Google"
-                enabled: false
+                text: waiting ? "Waiting for Google..." : "Continue with Google"
+                enabled: !root.busy
+                Layout.alignment: Qt.AlignHCenter
+                Layout.minimumWidth: waiting ? 226 : 194
+                implicitHeight: 50
+                leftPadding: 18; rightPadding: 18
                 ToolTip.visible: hovered
-                ToolTip.text: "Google sign-in is not available in this build yet."
+                ToolTip.text: text
+                Accessible.name: text
+                onClicked: sheet.startGoogleSignIn()
+                contentItem: Row {
+                    spacing: 10
+                    anchors.centerIn: parent
+                    GoogleGlyph { width: 19; height: 19; anchors.verticalCenter: parent.verticalCenter }
+                    Label {
+                        text: googleButton.text; textFormat: Text.PlainText
+                        color: Qt.rgba(ink.r, ink.g, ink.b, root.busy ? 0.72 : 0.92)
+                        font.pixelSize: 14; font.weight: Font.DemiBold
+                        anchors.verticalCenter: parent.verticalCenter
+                    }
+                    BusyIndicator { running: googleButton.waiting; visible: running; width: 18; height: 18
+                                    anchors.verticalCenter: parent.verticalCenter }
+                }
+                background: Rectangle { radius: 25; color: Qt.rgba(ink.r, ink.g, ink.b, googleButton.hovered ? 0.12 : 0.075); border.color: Qt.rgba(ink.r, ink.g, ink.b, 0.18) }
+            }
+            Label {
+                objectName: "accountGoogleHint"
+                visible: googleButton.waiting
+                text: "Approve the Google prompt to continue."; textFormat: Text.PlainText
+                color: Qt.rgba(ink.r, ink.g, ink.b, 0.48); font.pixelSize: 12
+                Layout.alignment: Qt.AlignHCenter
             }
             Label {
                 visible: sheet.phase === "signInEmail" || sheet.phase === "signUpDetails"
@@ -163,7 +194,8 @@ Item {
                     default: sheet.submitSecondFactor()
                     }
                 }
-                BusyIndicator { running: root.busy; visible: running; width: 22; height: 22
+                // Only this button's own action spins it: the Google sign-in leaves it idle.
+                BusyIndicator { running: root.busy && sheet.loadingAction !== "google"; visible: running; width: 22; height: 22
                                 anchors.verticalCenter: parent.verticalCenter; anchors.right: parent.right; anchors.rightMargin: 14 }
             }
             Label {
@@ -302,6 +334,33 @@ Item {
         }
     }
 
+    // The G of the Google mark, drawn: four arcs turned 10 degrees and the bar.
+    component GoogleGlyph: Canvas {
+        onPaint: {
+            const ctx = getContext("2d")
+            const size = Math.min(width, height)
+            const line = 0.16 * size
+            const x0 = (width - size) / 2, y0 = (height - size) / 2
+            ctx.reset()
+            ctx.lineWidth = line
+            const turn = 2 * Math.PI, tilt = 10 * Math.PI / 180
+            const arcs = [[0.02, 0.25, Qt.rgba(0.25, 0.52, 0.96, 1)], [0.25, 0.47, Qt.rgba(0.20, 0.66, 0.32, 1)],
+                          [0.47, 0.62, Qt.rgba(0.98, 0.74, 0.15, 1)], [0.62, 0.92, Qt.rgba(0.91, 0.24, 0.20, 1)]]
+            ctx.lineCap = "round"
+            for (const [from, to, colour] of arcs) {
+                ctx.strokeStyle = colour
+                ctx.beginPath()
+                ctx.arc(x0 + size / 2, y0 + size / 2, size / 2, from * turn + tilt, to * turn + tilt, false)
+                ctx.stroke()
+            }
+            ctx.lineCap = "square"
+            ctx.strokeStyle = arcs[0][2]
+            ctx.beginPath()
+            ctx.moveTo(x0 + 0.52 * size, y0 + 0.52 * size)
+            ctx.lineTo(x0 + 0.9 * size, y0 + 0.52 * size)
+            ctx.stroke()
+        }
+    }
     component AuthField: TextField {
         Layout.fillWidth: true
         implicitHeight: 50

@@ -429,6 +429,60 @@ void SarnAccountAuthSheet::fail(const AuthError &error)
     endAction();
 }
 
+SarnAccountAuthSheet::~SarnAccountAuthSheet()
+{
+    if (m_webSignIn)
+        m_auth.cancelWebSignIn(*m_webSignIn);
+}
+
+void SarnAccountAuthSheet::startGoogleSignIn()
+{
+    if (!startAction(Action::Google))
+        return;
+    m_code.clear();
+    Q_EMIT changed();
+    signInWithGoogle();
+}
+
+void SarnAccountAuthSheet::signInWithGoogle()
+{
+    QPointer<SarnAccountAuthSheet> self(this);
+    m_webSignIn = m_auth.signInWithOAuth([self](const AuthResult<AuthTransferResult> &result) {
+        if (!self)
+            return;
+        self->m_webSignIn.reset();
+        if (!result.ok()) {
+            self->fail(result.error());
+            return;
+        }
+        if (const auto &signIn = result.value().signIn) {
+            self->m_signIn = signIn;
+            self->m_signUp.reset();
+            if (signIn->createdSessionId)
+                self->activate(*signIn->createdSessionId);
+            else
+                self->fail(AuthError::client(unfinishedFlow));
+            return;
+        }
+        const AuthSignUpAttempt signUp = result.value().signUp.value_or(AuthSignUpAttempt{});
+        self->m_signUp = signUp;
+        self->m_signIn.reset();
+        if (signUp.createdSessionId) {
+            self->activate(*signUp.createdSessionId);
+            return;
+        }
+        // The provider's details fill the sign-up form, which the user finishes by e-mail code.
+        if (signUp.emailAddress)
+            self->m_email = *signUp.emailAddress;
+        if (signUp.firstName)
+            self->m_firstName = *signUp.firstName;
+        if (signUp.lastName)
+            self->m_lastName = *signUp.lastName;
+        self->m_phase = Phase::SignUpDetails;
+        self->fail(AuthError::client(unfinishedFlow));
+    });
+}
+
 void SarnAccountAuthSheet::continueWithEmailCode()
 {
     const QString email = normalizedEmail();

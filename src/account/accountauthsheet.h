@@ -76,6 +76,8 @@ public:
 
     SarnAccountAuthSheet(AuthClient &auth, WindowAccount &window, SarnDesktopAccountClient webAPI,
                          QString siteURL, QObject *parent = nullptr);
+    // A Google sign-in still waiting for the browser ends with the sheet.
+    ~SarnAccountAuthSheet() override;
 
     QString email() const { return m_email; }
     void setEmail(const QString &text);
@@ -140,6 +142,8 @@ public:
     Q_INVOKABLE void resendSecondFactorCodeTapped();
     Q_INVOKABLE void chooseSecondFactor(int otherIndex);
     Q_INVOKABLE void signOutTapped();
+    // The Google button: the sign-in in the desktop's browser.
+    Q_INVOKABLE void startGoogleSignIn();
     Q_INVOKABLE void openExternalLink(const QString &path);
     // The close button: reported to the host, which decides.
     Q_INVOKABLE void dismiss();
@@ -170,6 +174,7 @@ private:
     void finishAuthentication();
     void refreshAccountSnapshot();
     void signOut();
+    void signInWithGoogle();
     void handleUserChange();
 
     AuthClient &m_auth;
@@ -196,4 +201,6 @@ private:
     QString m_lastUserID;
     // Moves on with each appear run: a refresh of an older run stores nothing.
     quint64 m_refreshGeneration = 0;
+    // The sign-in client's number of this sheet's Google sign-in while it runs.
+    std::optional<quint64> m_webSignIn;
 };

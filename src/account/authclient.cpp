@@ -1,13 +1,17 @@
 #include "authclient.h"
 
 #include "authcredentialstore.h"
+#include "authloopbackreceiver.h"
 
+#include <service/desktopaccountclient.h>
 #include <service/serviceclock.h>
 
+#include <QDesktopServices>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QNetworkAccessManager>
 #include <QPointer>
+#include <QTimer>
 
 using namespace Qt::Literals::StringLiterals;
 using namespace std::chrono_literals;
@@ -87,7 +91,19 @@ AuthClient::AuthClient(QUrl baseURL, QNetworkAccessManager &network, SarnService
     , m_network(network)
     , m_clock(clock)
     , m_credentials(credentials)
+    , m_openURL([](const QUrl &url) { return QDesktopServices::openUrl(url); })
 {}
+
+// A sign-in in the browser while it runs: the listener the browser comes back to, the wait for
+// it, and the sign-in the service made.
+struct AuthClient::WebSignIn
+{
+    quint64 number = 0;
+    std::unique_ptr<AuthLoopbackReceiver> receiver;
+    std::unique_ptr<SarnServiceTimer> timeout;
+    std::optional<AuthSignInAttempt> attempt;
+    AuthCallback<AuthTransferResult> done;
+};
 
 AuthClient::~AuthClient() = default;
 
@@ -373,4 +389,129 @@ void AuthClient::signOut(AuthCallback<AuthDone> done)
             setSignedIn(std::nullopt, std::nullopt);
             done(AuthDone{});
         });
+}
+
+quint64 AuthClient::signInWithOAuth(AuthCallback<AuthTransferResult> done)
+{
+    if (m_webSignIn)
+        cancelWebSignIn(m_webSignIn->number);
+    const quint64 number = ++m_lastWebSignIn;
+    auto pending = std::make_unique<WebSignIn>();
+    pending->number = number;
+    pending->done = std::move(done);
+    pending->receiver = std::make_unique<AuthLoopbackReceiver>();
+    const bool listening = pending->receiver->listen();
+    const QUrl redirect = pending->receiver->redirectURL();
+    connect(pending->receiver.get(), &AuthLoopbackReceiver::received, this,
+            [this, number](const QString &nonce) { browserReturned(number, nonce); });
+    pending->timeout = m_clock.start(
+        5min, this, [this, number] { finishWebSignIn(number, AuthError::webSignInCancelled()); });
+    m_webSignIn = std::move(pending);
+    if (!listening) {
+        QTimer::singleShot(0, this, [this, number] {
+            finishWebSignIn(number,
+                            AuthError::client(u"The browser's answer cannot be received here."_s));
+        });
+        return number;
+    }
+    call("POST", u"v1/client/sign_ins"_s,
+         form({{u"strategy"_s, u"oauth_google"_s},
+               {u"redirect_url"_s, redirect.toString(QUrl::FullyEncoded)}}),
+         [this, number](const std::optional<AuthError> &error, const QJsonObject &response) {
+             if (!isCurrentWebSignIn(number))
+                 return;
+             if (error) {
+                 finishWebSignIn(number, *error);
+                 return;
+             }
+             const auto attempt = AuthSignInAttempt::fromObject(response);
+             const QUrl page(attempt ? attempt->externalVerificationURL.value_or(QString())
+                                     : QString(),
+                             QUrl::StrictMode);
+             // The browser opens only a web page of the service's kind (https, or http on
+             // loopback), never a file or another program's address.
+             if (!attempt || !sarn::isAllowedServiceURL(page)) {
+                 finishWebSignIn(
+                     number, AuthError::client(u"The sign-in service's answer was unexpected."_s));
+                 return;
+             }
+             m_webSignIn->attempt = *attempt;
+             if (!m_openURL(page))
+                 finishWebSignIn(number, AuthError::client(u"The browser could not be opened."_s));
+         });
+    return number;
+}
+
+bool AuthClient::isCurrentWebSignIn(quint64 number) const
+{
+    return m_webSignIn && m_webSignIn->number == number;
+}
+
+void AuthClient::browserReturned(quint64 number, const QString &nonce)
+{
+    if (!isCurrentWebSignIn(number) || !m_webSignIn->attempt)
+        return;
+    m_webSignIn->timeout.reset();
+    QUrlQuery query;
+    query.addQueryItem(u"rotating_token_nonce"_s,
+                       QString::fromLatin1(QUrl::toPercentEncoding(nonce)));
+    call("GET", u"v1/client/sign_ins/"_s + segment(m_webSignIn->attempt->id), query,
+         [this, number](const std::optional<AuthError> &error, const QJsonObject &response) {
+             if (!isCurrentWebSignIn(number))
+                 return;
+             if (error) {
+                 finishWebSignIn(number, *error);
+                 return;
+             }
+             const auto attempt = AuthSignInAttempt::fromObject(response);
+             if (!attempt) {
+                 finishWebSignIn(
+                     number, AuthError::client(u"The sign-in service's answer was unexpected."_s));
+                 return;
+             }
+             if (attempt->createdSessionId || !attempt->isTransferable) {
+                 finishWebSignIn(number, AuthTransferResult{attempt, std::nullopt});
+                 return;
+             }
+             // The provider's account is new to the service: it becomes a sign-up.
+             call("POST", u"v1/client/sign_ups"_s, form({{u"transfer"_s, u"true"_s}}),
+                  [this, number](const std::optional<AuthError> &failed, const QJsonObject &made) {
+                      if (!isCurrentWebSignIn(number))
+                          return;
+                      if (failed) {
+                          finishWebSignIn(number, *failed);
+                          return;
+                      }
+                      const auto signUp = AuthSignUpAttempt::fromObject(made);
+                      if (signUp)
+                          finishWebSignIn(number, AuthTransferResult{std::nullopt, signUp});
+                      else
+                          finishWebSignIn(
+                              number,
+                              AuthError::client(u"The sign-in service's answer was unexpected."_s));
+                  });
+         });
+}
+
+void AuthClient::finishWebSignIn(quint64 number, const AuthResult<AuthTransferResult> &result)
+{
+    if (!isCurrentWebSignIn(number))
+        return;
+    std::unique_ptr<WebSignIn> finished = std::move(m_webSignIn);
+    // The listener may be the sender of this very call: it goes once that is over.
+    finished->receiver->stop();
+    finished->receiver.release()->deleteLater();
+    finished->done(result);
+}
+
+void AuthClient::cancelWebSignIn(quint64 number)
+{
+    if (!isCurrentWebSignIn(number))
+        return;
+    std::unique_ptr<WebSignIn> cancelled = std::move(m_webSignIn);
+    cancelled->receiver->stop();
+    cancelled->receiver.release()->deleteLater();
+    // On the next turn: the one cancelling may be going away.
+    QTimer::singleShot(
+        0, this, [done = std::move(cancelled->done)] { done(AuthError::webSignInCancelled()); });
 }

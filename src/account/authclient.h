@@ -5,9 +5,10 @@
 // The service knows this computer by a device credential it hands out on the first call and
 // takes back on every later one; the client keeps it in the credential store (the desktop's
 // Secret Service) and restores the signed-in state from it at start. Session tokens live in
-// memory only, reused until 10 s before they expire. Nothing the service sends or the user types
-// is logged. A reply to a call that started before a sign-out or a change of user changes
-// nothing: the call fails instead.
+// memory only, reused until 10 s before they expire. Google sign-in shows the provider's page in
+// the desktop's browser, which comes back to a listener on this computer's loopback. Nothing the
+// service sends or the user types is logged. A reply to a call that started before a sign-out or a
+// change of user changes nothing: the call fails instead.
 #pragma once
 
 #include "authrecords.h"
@@ -19,6 +20,7 @@
 #include <QUrlQuery>
 
 #include <functional>
+#include <memory>
 #include <optional>
 #include <variant>
 
@@ -50,6 +52,15 @@ using AuthCallback = std::function<void(const AuthResult<Record> &)>;
 struct AuthDone
 {
     bool operator==(const AuthDone &) const = default;
+};
+
+// What a sign-in with a provider ends in: the sign-in, or, for a provider account the service
+// does not know yet, the sign-up it was handed on to.
+struct AuthTransferResult
+{
+    std::optional<AuthSignInAttempt> signIn;
+    std::optional<AuthSignUpAttempt> signUp;
+    bool operator==(const AuthTransferResult &) const = default;
 };
 
 class AuthClient : public QObject
@@ -101,6 +112,16 @@ public:
     // Ends every session of this computer; afterwards there is no current user.
     void signOut(AuthCallback<AuthDone> done);
 
+    // Shows a page to the user; false when it could not. The desktop's browser by default.
+    using URLOpener = std::function<bool(const QUrl &)>;
+    void setURLOpener(URLOpener opener) { m_openURL = std::move(opener); }
+    // Google sign-in through the browser: ends when the browser comes back, or fails as
+    // cancelled after 5 minutes without it or on cancelWebSignIn. A new one cancels the one
+    // before. Answers the number cancelWebSignIn takes.
+    quint64 signInWithOAuth(AuthCallback<AuthTransferResult> done);
+    // Ends that web sign-in, if it still runs, as cancelled (reported on the next turn).
+    void cancelWebSignIn(quint64 number);
+
 Q_SIGNALS:
     void currentUserChanged();
     void currentSessionChanged();
@@ -115,6 +136,10 @@ private:
         quint64 epoch, const SarnHttpOutcome &outcome,
         const std::function<void(const std::optional<AuthError> &, const QJsonObject &)> &done);
     void applyClient(const QJsonObject &client);
+    struct WebSignIn;
+    bool isCurrentWebSignIn(quint64 number) const;
+    void browserReturned(quint64 number, const QString &nonce);
+    void finishWebSignIn(quint64 number, const AuthResult<AuthTransferResult> &result);
     void setSignedIn(std::optional<AuthUser> user, std::optional<AuthSession> session);
 
     QUrl m_baseURL;
@@ -133,4 +158,7 @@ private:
         qint64 expiresMs = 0;
     };
     std::optional<CachedToken> m_token;
+    URLOpener m_openURL;
+    std::unique_ptr<WebSignIn> m_webSignIn;
+    quint64 m_lastWebSignIn = 0;
 };

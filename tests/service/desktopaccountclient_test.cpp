@@ -5,6 +5,8 @@
 #include <QJsonObject>
 #include <QTemporaryFile>
 
+#include <functional>
+
 using namespace Qt::Literals::StringLiterals;
 using namespace std::chrono_literals;
 using Kind = SarnDesktopAccountError::Kind;
@@ -23,6 +25,17 @@ protected:
     QJsonObject bodyOf(const SarnStandInRequest &request)
     {
         return QJsonDocument::fromJson(request.body).object();
+    }
+    // The error one operation ends in; none for a success.
+    template<class Record, class Start>
+    std::optional<SarnDesktopAccountError> errorOf(Start start)
+    {
+        const auto result = run<Record>(start);
+        if (!result) {
+            ADD_FAILURE() << "no answer";
+            return SarnDesktopAccountError::missingToken();
+        }
+        return result->ok() ? std::nullopt : std::optional(result->error());
     }
 };
 
@@ -200,6 +213,111 @@ TEST_F(DesktopAccountClient, sendsEachOperationToItsEndpointWithItsBody)
     EXPECT_EQ(log[3].query.toString(), u"limit=80&cursor=0"_s);
     EXPECT_TRUE(m_standIn.violations().isEmpty())
         << m_standIn.violations().join(u'\n').toStdString();
+}
+
+struct OperationCase
+{
+    const char *name;
+    QString method;
+    QString path;
+    // Whether a success must carry a record: one without it is refused.
+    bool answersARecord;
+    std::function<std::optional<SarnDesktopAccountError>()> call;
+};
+
+TEST_F(DesktopAccountClient, everyOperationReportsARefusalAndABrokenAnswer)
+{
+    using Error = std::optional<SarnDesktopAccountError>;
+    SarnDesktopGenerateValue value;
+    value.prompt = u"a clock"_s;
+    const SarnDesktopUpdateSarnRequest update{u"p"_s, u"c"_s, {}, {}, {}};
+    const QList<OperationCase> operations{
+        {"sync", u"GET"_s, u"/api/desktop/my-sarns/sync"_s, true,
+         [&]() -> Error {
+             return errorOf<SarnDesktopMySarnsSyncResponse>([&](auto done) {
+                 client().syncMySarns(m_token, 80, std::nullopt, &m_context, done);
+             });
+         }},
+        {"rename", u"PATCH"_s, u"/api/desktop/my-sarns/item-1"_s, true,
+         [&]() -> Error {
+             return errorOf<SarnDesktopMySarnMutationResponse>([&](auto done) {
+                 client().renameMySarn(m_token, u"item-1"_s, u"T"_s, &m_context, done);
+             });
+         }},
+        {"duplicate", u"POST"_s, u"/api/desktop/my-sarns/item-1/duplicate"_s, true,
+         [&]() -> Error {
+             return errorOf<SarnDesktopMySarnMutationResponse>([&](auto done) {
+                 client().duplicateMySarn(m_token, u"item-1"_s, &m_context, done);
+             });
+         }},
+        {"delete", u"DELETE"_s, u"/api/desktop/my-sarns/item-1"_s, false,
+         [&]() -> Error {
+             return errorOf<SarnDesktopDone>(
+                 [&](auto done) { client().deleteMySarn(m_token, u"item-1"_s, &m_context, done); });
+         }},
+        {"publicLink", u"POST"_s, u"/api/desktop/my-sarns/item-1/public-link"_s, true,
+         [&]() -> Error {
+             return errorOf<SarnDesktopPublicLinkResponse>([&](auto done) {
+                 client().createPublicLink(m_token, u"item-1"_s, &m_context, done);
+             });
+         }},
+        {"createJob", u"POST"_s, u"/api/desktop/generation-jobs"_s, true,
+         [&]() -> Error {
+             return errorOf<SarnDesktopGenerationJobEnvelope>([&](auto done) {
+                 client().createGenerationJob(m_token, value, &m_context, done);
+             });
+         }},
+        {"fetchJob", u"GET"_s, u"/api/desktop/generation-jobs/job-1"_s, true,
+         [&]() -> Error {
+             return errorOf<SarnDesktopGenerationJobEnvelope>([&](auto done) {
+                 client().fetchGenerationJob(m_token, u"job-1"_s, &m_context, done);
+             });
+         }},
+        {"deleteJob", u"DELETE"_s, u"/api/desktop/generation-jobs/job-1"_s, false,
+         [&]() -> Error {
+             return errorOf<SarnDesktopDone>([&](auto done) {
+                 client().deleteGenerationJob(m_token, u"job-1"_s, &m_context, done);
+             });
+         }},
+        {"toolUpdate", u"POST"_s, u"/api/desktop/sarn-generator/update"_s, true,
+         [&]() -> Error {
+             return errorOf<SarnDesktopUpdateSarnResponse>(
+                 [&](auto done) { client().updateSarn(m_token, update, &m_context, done); });
+         }},
+        {"skillTicket", u"POST"_s, u"/api/desktop/skill-download-ticket"_s, true,
+         [&]() -> Error {
+             return errorOf<SarnDesktopSkillDownloadResponse>([&](auto done) {
+                 client().requestSkillDownloadTicket(m_token, &m_context, done);
+             });
+         }},
+    };
+    for (const OperationCase &operation : operations) {
+        SCOPED_TRACE(operation.name);
+        m_standIn.script(operation.method, operation.path,
+                         SarnStandInReply::json(401, R"({"error":"Session expired."})"));
+        Error error = operation.call();
+        ASSERT_TRUE(error);
+        EXPECT_EQ(error->kind(), Kind::Unauthorized);
+        EXPECT_EQ(error->errorDescription(), u"Session expired."_s);
+
+        m_standIn.script(operation.method, operation.path, SarnStandInReply::json(503, ""));
+        error = operation.call();
+        ASSERT_TRUE(error);
+        EXPECT_EQ(error->kind(), Kind::Server);
+        EXPECT_EQ(error->errorDescription(), u"The Sarn.Kelm account API returned status 503."_s);
+
+        m_standIn.script(operation.method, operation.path, SarnStandInReply::json(200, "[]"));
+        error = operation.call();
+        if (operation.answersARecord) {
+            ASSERT_TRUE(error);
+            EXPECT_EQ(error->kind(), Kind::InvalidResponse);
+        } else {
+            EXPECT_FALSE(error) << error->errorDescription().toStdString();
+        }
+        // Each answer came from its own endpoint.
+        EXPECT_EQ(m_standIn.requests(operation.method, operation.path).size(), 3);
+        m_standIn.clearLog();
+    }
 }
 
 TEST_F(DesktopAccountClient, escapesAnIdAsOneSegmentAndRefusesDotSegments)

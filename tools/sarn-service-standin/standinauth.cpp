@@ -261,7 +261,11 @@ SarnStandInReply SarnStandInAuth::oauthPage(const SarnStandInRequest &request)
     auto found = m_signIns.find(id);
     if (found == m_signIns.end() || found->oauthRedirect.isEmpty())
         return SarnStandInReply::error(404, u"No such sign-in."_s);
-    found->oauthNonce = randomText();
+    // The same nonce for every visit until it is used: a browser may load the page twice.
+    if (found->oauthNonce.isEmpty())
+        found->oauthNonce = randomText();
+    // An account the service does not know yet goes on to a sign-up.
+    found->transferable = found->userID.isEmpty();
     QUrl back(found->oauthRedirect);
     QUrlQuery query(back);
     query.addQueryItem(u"rotating_token_nonce"_s, found->oauthNonce);
@@ -302,8 +306,9 @@ SarnStandInReply SarnStandInAuth::answer(const SarnStandInRequest &request)
         SignIn signIn;
         signIn.id = newID(u"sia_"_s);
         if (strategy == u"oauth_google"_s) {
-            signIn.identifier = u"ada@example.com"_s;
-            signIn.userID = u"user_ada"_s;
+            signIn.identifier = m_providerAccount.email;
+            const SarnStandInUser *known = userWithEmail(m_providerAccount.email);
+            signIn.userID = known ? known->id : QString();
             signIn.status = u"needs_first_factor"_s;
             signIn.oauthRedirect = field(form, u"redirect_url"_s);
             m_signIns.insert(signIn.id, signIn);
@@ -340,7 +345,10 @@ SarnStandInReply SarnStandInAuth::answer(const SarnStandInRequest &request)
             const QString nonce = request.query.queryItemValue(u"rotating_token_nonce"_s);
             if (!signIn.oauthNonce.isEmpty() && nonce == signIn.oauthNonce) {
                 signIn.oauthNonce.clear();
-                finishFirstFactor();
+                if (signIn.transferable)
+                    m_transferableSignIn.insert(client, signIn.id);
+                else
+                    finishFirstFactor();
             }
             return reply(client, signInObject(signIn));
         }
@@ -375,6 +383,26 @@ SarnStandInReply SarnStandInAuth::answer(const SarnStandInRequest &request)
             signIn.createdSessionID = createSession(signIn.userID, client);
             return reply(client, signInObject(signIn));
         }
+    }
+    if (path == u"/v1/client/sign_ups"_s && method == u"POST"_s &&
+        field(form, u"transfer"_s) == u"true"_s) {
+        if (!m_transferableSignIn.contains(client))
+            return apiError(client, 422, u"transfer_not_allowed"_s, u"No sign-in to transfer."_s);
+        m_transferableSignIn.remove(client);
+        SignUp signUp;
+        signUp.id = newID(u"sua_"_s);
+        signUp.email = m_providerAccount.email;
+        signUp.firstName = m_providerAccount.firstName;
+        signUp.lastName = m_providerAccount.lastName;
+        signUp.status = u"missing_requirements"_s;
+        if (m_providerAccount.signUpCompletes) {
+            const QString id = newID(u"user_"_s);
+            addUser({id, signUp.email, QString(), signUp.firstName, signUp.lastName, {}});
+            signUp.status = u"complete"_s;
+            signUp.createdSessionID = createSession(id, client);
+        }
+        m_signUps.insert(signUp.id, signUp);
+        return reply(client, signUpObject(signUp));
     }
     if (path == u"/v1/client/sign_ups"_s && method == u"POST"_s) {
         SignUp signUp;

@@ -2,7 +2,9 @@
 // credential the service hands out on its first call and the client sends on every later one;
 // sign-in and sign-up attempts, second factors, sessions and short-lived session tokens work as
 // the app's sign-in client expects. Codes are not mailed: every code "sent" is the stand-in's
-// current code, logged in sentCodes() (and printed by the stand-in program).
+// current code, logged in sentCodes() (and printed by the stand-in program). The provider's page
+// approves at once as its provider account and sends the browser back to the redirect address;
+// an account the service does not know goes on to a sign-up by transfer.
 #pragma once
 
 #include "standinrecords.h"
@@ -34,6 +36,16 @@ struct SarnStandInUser
     QList<SarnStandInFactor> secondFactors;
 };
 
+// Who the provider's page signs in as: the service knows the address, or takes the account on as
+// a sign-up, finished at once or needing more.
+struct SarnStandInProviderAccount
+{
+    QString email;
+    QString firstName;
+    QString lastName;
+    bool signUpCompletes = true;
+};
+
 struct SarnStandInSentCode
 {
     QString address;
@@ -54,6 +66,11 @@ public:
     // The code every verification accepts; "424242" by default.
     void setCode(const QString &code) { m_code = code; }
     const QList<SarnStandInSentCode> &sentCodes() const { return m_sentCodes; }
+    // Ada's by default.
+    void setProviderAccount(SarnStandInProviderAccount account)
+    {
+        m_providerAccount = std::move(account);
+    }
     // How long a session token lives on the stand-in's clock; 60 s by default.
     void setTokenLifetimeMs(qint64 ms) { m_tokenLifetimeMs = ms; }
 
@@ -128,6 +145,9 @@ private:
     QMap<QString, Token> m_tokens;
     QMap<QString, QString> m_uploadSignatures;
     QList<SarnStandInSentCode> m_sentCodes;
+    SarnStandInProviderAccount m_providerAccount{QStringLiteral("ada@example.com"),
+                                                 QStringLiteral("Ada"), QStringLiteral("Lovelace")};
+    QMap<QString, QString> m_transferableSignIn; // client token → sign-in
     QString m_code = QStringLiteral("424242");
     qint64 m_tokenLifetimeMs = 60'000;
     int m_nextID = 1;

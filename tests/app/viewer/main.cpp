@@ -1,5 +1,7 @@
 // The main window's GUI tests run in one application with the web engine started once, on a
-// private settings file so nothing of the user's or other tests' state leaks in.
+// private settings file so nothing of the user's or other tests' state leaks in, and local-only,
+// as the default build runs, whatever service the build or the shell names.
+#include <account/accountservices.h>
 #include <runtime/engine/webengineenvironment.h>
 
 #include <QCoreApplication>
@@ -28,6 +30,7 @@ int main(int argc, char *argv[])
     QGuiApplication app(argc, argv);
     QCoreApplication::setOrganizationName(QStringLiteral("KelmTests"));
     QCoreApplication::setApplicationName(QStringLiteral("viewer-window-tests"));
+    SarnAccountServices::install(nullptr);
     testing::InitGoogleTest(&argc, argv);
     return RUN_ALL_TESTS();
 }

@@ -5,11 +5,15 @@
 #include "viewertesting.h"
 
 #include <account/accountauthsheet.h>
+#include <account/authclient.h>
 #include <account/windowaccount.h>
 #include <app/shell/windowcommand.h>
 
 #include <QDirIterator>
+#include <QNetworkAccessManager>
+#include <QNetworkReply>
 #include <QStandardPaths>
+#include <QUrlQuery>
 
 using namespace Qt::Literals::StringLiterals;
 
@@ -42,6 +46,9 @@ protected:
     {
         return m_content->account() ? m_content->account()->sheet() : nullptr;
     }
+    // No token or device credential handed out so far lands in the settings, the app's data or
+    // the log.
+    void expectNoSecretStoredOrLogged(const sarn::test::LogCapture &log) const;
 };
 
 // Everything a file in the folder holds, for a search for secrets.
@@ -55,6 +62,24 @@ QByteArray everythingUnder(const QString &folder)
             all += file.readAll();
     }
     return all;
+}
+
+void ViewerAccount::expectNoSecretStoredOrLogged(const sarn::test::LogCapture &log) const
+{
+    QByteArray stored = everythingUnder(sarn::test::accountSettingsFolder);
+    stored +=
+        everythingUnder(QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation));
+    stored +=
+        everythingUnder(QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation));
+    QString logged;
+    for (const QString &line : log.allMessages())
+        logged += line + u'\n';
+    const QStringList secrets = sarn::test::accountStandIn->auth().issuedSecrets();
+    ASSERT_FALSE(secrets.isEmpty());
+    for (const QString &secret : secrets) {
+        EXPECT_FALSE(stored.contains(secret.toUtf8())) << "a secret was stored";
+        EXPECT_FALSE(logged.contains(secret)) << "a secret was logged";
+    }
 }
 
 TEST_F(ViewerAccount, signsInWithACodeAndASecondFactorShowsThePanelAndSignsOut)
@@ -120,21 +145,70 @@ TEST_F(ViewerAccount, signsInWithACodeAndASecondFactorShowsThePanelAndSignsOut)
     ASSERT_TRUE(sarn::test::waitUntil(
         [&] { return !m_content->account()->isAccountAuthPresented(); }, 5000));
 
-    // No token or device credential lands in the settings, the app's data or the logs.
-    QByteArray stored = everythingUnder(sarn::test::accountSettingsFolder);
-    stored +=
-        everythingUnder(QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation));
-    stored +=
-        everythingUnder(QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation));
-    QString logged;
+    expectNoSecretStoredOrLogged(log);
+}
+
+TEST_F(ViewerAccount, signsInWithGoogleThroughTheBrowserAndShowsThePanel)
+{
+    sarn::test::LogCapture log;
+    SarnServiceStandIn &standIn = *sarn::test::accountStandIn;
+    AuthClient &auth = m_content->account()->auth();
+    QList<QUrl> opened;
+    auth.setURLOpener([&](const QUrl &page) {
+        opened.append(page);
+        return true;
+    });
+    m_content->commands()->perform(WindowCommand::Account);
+    ASSERT_TRUE(
+        sarn::test::waitUntil([&] { return item(u"accountGoogleButton"_s) != nullptr; }, 10000));
+    EXPECT_EQ(item(u"accountGoogleButton"_s)->property("text").toString(),
+              u"Continue with Google"_s);
+    click(u"accountGoogleButton"_s);
+
+    // While the browser shows the provider's page the button waits and says why.
+    ASSERT_TRUE(sarn::test::waitUntil([&] { return !opened.isEmpty(); }, 10000));
+    EXPECT_EQ(item(u"accountGoogleButton"_s)->property("text").toString(),
+              u"Waiting for Google..."_s);
+    EXPECT_FALSE(item(u"accountGoogleButton"_s)->isEnabled());
+    ASSERT_NE(item(u"accountGoogleHint"_s), nullptr);
+    EXPECT_TRUE(item(u"accountGoogleHint"_s)->isVisible());
+    EXPECT_EQ(item(u"accountGoogleHint"_s)->property("text").toString(),
+              u"Approve the Google prompt to continue."_s);
+    EXPECT_EQ(opened[0].host(), u"127.0.0.1"_s);
+    EXPECT_EQ(opened[0].port(), standIn.port());
+    sarn::test::runEventLoop(300);
+    m_window->grabWindow().save(u"viewer-account-google-waiting.png"_s);
+
+    // The user approves: the browser follows the provider back to the app.
+    QNetworkAccessManager browser;
+    QNetworkReply *page = browser.get(QNetworkRequest(opened[0]));
+    ASSERT_TRUE(sarn::test::waitUntil(
+        [&] { return sheet() && sheet()->isSignedIn() && sheet()->panelState() == u"loaded"_s; },
+        10000))
+        << sheet()->errorMessage().toStdString();
+    ASSERT_TRUE(sarn::test::waitUntil([&] { return page->isFinished(); }, 5000));
+    EXPECT_TRUE(page->readAll().contains("You can return to Sarn.Kelm"));
+    page->deleteLater();
+    EXPECT_EQ(sheet()->profileDisplayName(), u"Ada Lovelace"_s);
+    EXPECT_EQ(sheet()->errorMessage(), QString());
+
+    click(u"accountSignOutButton"_s);
+    ASSERT_TRUE(sarn::test::waitUntil([&] { return sheet() && !sheet()->isSignedIn(); }, 10000));
+    click(u"accountCloseButton"_s);
+    ASSERT_TRUE(sarn::test::waitUntil(
+        [&] { return !m_content->account()->isAccountAuthPresented(); }, 5000));
+    auth.setURLOpener([](const QUrl &) { return false; });
+    expectNoSecretStoredOrLogged(log);
+    // Nor the random state of the address the browser came back to.
+    const auto created = standIn.requests(u"POST"_s, u"/v1/client/sign_ins"_s);
+    ASSERT_FALSE(created.isEmpty());
+    const QString back = QUrlQuery(QString::fromUtf8(created.last().body))
+                             .queryItemValue(u"redirect_url"_s, QUrl::FullyDecoded);
+    ASSERT_FALSE(back.isEmpty());
+    const QString state = QUrlQuery(QUrl(back)).queryItemValue(u"state"_s);
+    ASSERT_FALSE(state.isEmpty());
     for (const QString &line : log.allMessages())
-        logged += line + u'\n';
-    const QStringList secrets = standIn.auth().issuedSecrets();
-    ASSERT_FALSE(secrets.isEmpty());
-    for (const QString &secret : secrets) {
-        EXPECT_FALSE(stored.contains(secret.toUtf8())) << "a secret was stored";
-        EXPECT_FALSE(logged.contains(secret)) << "a secret was logged";
-    }
+        EXPECT_FALSE(line.contains(state)) << line.toStdString();
 }
 
 TEST_F(ViewerAccount, aFileWaitsForASignInAndClosingTheSheetDropsIt)

@@ -1,9 +1,10 @@
 // The account GUI tests run one window against the service stand-in, started here on 127.0.0.1
 // before any window exists, with the device credential kept in memory (the keyring has tests of
-// its own) and every setting in private folders.
+// its own), no browser, and every setting in private folders.
 #include "vieweraccounttesting.h"
 
 #include <account/accountservices.h>
+#include <account/authclient.h>
 #include <account/authcredentialstore.h>
 #include <runtime/engine/webengineenvironment.h>
 #include <service/serviceclock.h>
@@ -48,6 +49,8 @@ int main(int argc, char *argv[])
     services.siteURL = standIn.baseURL().toString();
     SarnAccountServices::install(std::make_unique<SarnAccountServices>(
         services, std::make_unique<MemoryCredentialStore>(), SarnServiceClock::system()));
+    // No test opens the desktop's browser; the Google sign-in's test plays it.
+    SarnAccountServices::shared()->auth().setURLOpener([](const QUrl &) { return false; });
     testing::InitGoogleTest(&argc, argv);
     const int result = RUN_ALL_TESTS();
     SarnAccountServices::install(nullptr);

@@ -103,4 +103,20 @@ TEST_F(ViewerCommandsInTheWindow, theMenusAndShortcutsOfferOnlyWhatTheWindowCanD
     EXPECT_FALSE(m_content->commands()->isRegistered(C::WebExportHTML));
 }
 
+TEST_F(ViewerCommandsInTheWindow, aRunWithoutAServiceOpensDocumentsAndSaysWhyAccountsAreOff)
+{
+    // These tests run with no hosted service, as the default build does.
+    ASSERT_EQ(m_content->account(), nullptr);
+    openSample(u"type-poster"_s);
+    EXPECT_TRUE(m_content->hasDocument());
+    for (const QString &title : {u"Account..."_s, u"Save to My Sarns"_s}) {
+        SCOPED_TRACE(title.toStdString());
+        const QVariantMap entry = menuItem(title);
+        EXPECT_FALSE(entry.value(u"enabled"_s).toBool());
+        EXPECT_EQ(entry.value(u"toolTip"_s).toString(),
+                  u"This build has no Sarn.Kelm account service configured."_s);
+    }
+    EXPECT_FALSE(m_content->commands()->canPerform(C::Account));
+}
+
 } // namespace viewercommands_test

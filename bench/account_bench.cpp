@@ -1,0 +1,363 @@
+// The hosted services' timings, run by hand under an X server (xvfb-run build/bench/account_bench),
+// against the service stand-in started as a program of its own on 127.0.0.1, so the uploads it
+// keeps stay out of this process's memory:
+// - a save of a document of the cloud library's size limit (30 MiB) from its file: the time to
+//   the service's answer, how far this process's peak memory rose above its memory before, and
+//   the longest stall of the GUI thread's event loop; beside the floor, the same file sent in one
+//   bare streamed PUT;
+// - signing in through the window's account sheet, by password and by e-mail code, from the
+//   last step's submit until the signed-in panel shows the account's figures; beside the floor,
+//   the same service calls made bare by the sign-in and web API clients.
+#include "support/eventloop.h"
+#include "support/mainwindow.h"
+#include "support/stallprobe.h"
+
+#include <account/accountauthsheet.h>
+#include <account/accountservices.h>
+#include <account/authclient.h>
+#include <account/authcredentialstore.h>
+#include <account/windowaccount.h>
+#include <app/contentview.h>
+#include <app/shell/windowcommand.h>
+#include <service/desktopaccountclient.h>
+#include <service/serviceclock.h>
+#include <settings/preferencesstore.h>
+
+#include <QElapsedTimer>
+#include <QFile>
+#include <QNetworkAccessManager>
+#include <QNetworkReply>
+#include <QProcess>
+#include <QQmlApplicationEngine>
+#include <QQuickItem>
+#include <QQuickWindow>
+#include <QTemporaryDir>
+#include <QtQml/qqmlextensionplugin.h>
+
+#include <cstdio>
+#include <vector>
+
+Q_IMPORT_QML_PLUGIN(Sarn_RendererPlugin)
+Q_IMPORT_QML_PLUGIN(Sarn_ChromePlugin)
+Q_IMPORT_QML_PLUGIN(Sarn_SidebarPlugin)
+Q_IMPORT_QML_PLUGIN(Sarn_ViewerPlugin)
+Q_IMPORT_QML_PLUGIN(Sarn_AccountPlugin)
+
+using namespace Qt::Literals::StringLiterals;
+using sarn::bench::percentile;
+using sarn::bench::waitFor;
+using sarn::test::StallProbe;
+
+namespace {
+
+constexpr int signInRuns = 7;
+const QString adaEmail = u"ada@example.com"_s;
+const QString adaPassword = u"correct horse battery"_s;
+
+// The stand-in program, started for the run and ended with it.
+class StandInProcess
+{
+public:
+    StandInProcess()
+    {
+        m_process.start(QStringLiteral(SARN_STANDIN_PROGRAM), {u"--port"_s, u"0"_s});
+        if (!m_process.waitForStarted(10000))
+            qFatal("the stand-in did not start");
+        while (m_url.isEmpty()) {
+            if (!m_process.waitForReadyRead(10000))
+                qFatal("the stand-in never said where it listens");
+            while (m_process.canReadLine()) {
+                const QString line = QString::fromUtf8(m_process.readLine()).trimmed();
+                if (line.startsWith(u"listening "_s))
+                    m_url = QUrl(line.mid(10));
+            }
+        }
+        // Its log of requests is not read: dropped, so the pipe never fills.
+        QObject::connect(&m_process, &QProcess::readyReadStandardOutput,
+                         [this] { m_process.readAllStandardOutput(); });
+    }
+    ~StandInProcess()
+    {
+        m_process.terminate();
+        if (!m_process.waitForFinished(5000))
+            m_process.kill();
+    }
+    QUrl url() const { return m_url; }
+
+private:
+    QProcess m_process;
+    QUrl m_url;
+};
+
+qint64 statusKiB(const char *field)
+{
+    QFile status(u"/proc/self/status"_s);
+    if (!status.open(QIODevice::ReadOnly))
+        return -1;
+    for (const QByteArray &line : status.readAll().split('\n')) {
+        if (line.startsWith(field))
+            return line.mid(qstrlen(field)).trimmed().split(' ').first().toLongLong();
+    }
+    return -1;
+}
+
+// What one piece of work cost: its time, the rise of the peak memory over the memory before,
+// and the GUI thread's longest stall.
+struct Cost
+{
+    double ms = 0;
+    double peakRiseMB = 0;
+    double stallMs = 0;
+};
+
+Cost measure(const std::function<void(std::function<void()> finished)> &work)
+{
+    // Resets the peak to the memory now (Linux 4.0 and later).
+    QFile clear(u"/proc/self/clear_refs"_s);
+    if (!clear.open(QIODevice::WriteOnly) || clear.write("5") != 1)
+        qFatal("the peak memory cannot be reset");
+    clear.close();
+    const qint64 before = statusKiB("VmRSS:");
+    StallProbe probe;
+    bool done = false;
+    QElapsedTimer timer;
+    probe.start();
+    timer.start();
+    work([&] { done = true; });
+    if (!waitFor([&] { return done; }, 300000))
+        qFatal("the work never finished");
+    Cost cost;
+    cost.ms = double(timer.nsecsElapsed()) / 1e6;
+    cost.stallMs = probe.stop();
+    cost.peakRiseMB = double(statusKiB("VmHWM:") - before) * 1024 / 1e6;
+    return cost;
+}
+
+template<class Record, class Start>
+AuthResult<Record> runAuth(Start start)
+{
+    std::optional<AuthResult<Record>> result;
+    start([&](const AuthResult<Record> &outcome) { result = outcome; });
+    if (!waitFor([&] { return result.has_value(); }, 30000))
+        qFatal("the sign-in service never answered");
+    if (!result->ok())
+        qFatal("the sign-in service refused: %s", qPrintable(result->error().description()));
+    return *result;
+}
+
+// The service calls of a password sign-in up to the account record, without the window.
+void bareSignIn(AuthClient &auth, const SarnDesktopAccountClient &webAPI, QObject &context,
+                std::function<void()> finished)
+{
+    const auto created =
+        runAuth<AuthSignInAttempt>([&](auto done) { auth.createSignIn(adaEmail, done); });
+    const auto attempt = runAuth<AuthSignInAttempt>(
+        [&](auto done) { auth.attemptPassword(created.value(), adaPassword, done); });
+    runAuth<AuthDone>(
+        [&](auto done) { auth.setActiveSession(*attempt.value().createdSessionId, done); });
+    const auto token = runAuth<std::optional<QString>>([&](auto done) { auth.getToken(done); });
+    webAPI.fetchAccount(*token.value(), 1, std::nullopt, &context,
+                        [finished](const SarnDesktopResult<SarnDesktopAccountResponse> &r) {
+                            if (!r.ok())
+                                qFatal("the account was not fetched");
+                            finished();
+                        });
+}
+
+QString savedDocument(const QTemporaryDir &folder)
+{
+    // Valid JSON of exactly the limit's size.
+    const qint64 size = SarnDesktopAccountClient::documentSizeLimit;
+    QByteArray text = R"({"padding":")";
+    const QByteArray end = R"("})";
+    text.append(QByteArray(size - text.size() - end.size(), 'x'));
+    text.append(end);
+    const QString path = folder.filePath(u"limit.sarn"_s);
+    QFile file(path);
+    if (!file.open(QIODevice::WriteOnly) || file.write(text) != size)
+        qFatal("cannot write the document");
+    return path;
+}
+
+void measureSave(const QUrl &service, const QString &document)
+{
+    QNetworkAccessManager network;
+    MemoryCredentialStore store;
+    AuthClient auth(service, network, SarnServiceClock::system(), store);
+    SarnDesktopServiceEndpoint endpoint;
+    endpoint.baseURL = service;
+    endpoint.network = &network;
+    endpoint.clock = &SarnServiceClock::system();
+    const SarnDesktopAccountClient webAPI(endpoint);
+    QObject context;
+    bool signedIn = false;
+    bareSignIn(auth, webAPI, context, [&] { signedIn = true; });
+    waitFor([&] { return signedIn; });
+    const QString token =
+        *runAuth<std::optional<QString>>([&](auto done) { auth.getToken(done); }).value();
+
+    std::printf("\na save of %.1f MB (the size limit) from its file, to the stand-in\n",
+                double(QFile(document).size()) / 1e6);
+    std::printf("%-36s %9s %16s %14s\n", "", "time", "peak memory rise", "longest stall");
+    for (int round = 0; round < 3; ++round) {
+        const Cost floor = measure([&](std::function<void()> finished) {
+            auto *file = new QFile(document);
+            if (!file->open(QIODevice::ReadOnly))
+                qFatal("cannot read the document");
+            QNetworkRequest request(service.resolved(QUrl(u"storage/floor/source.sarn"_s)));
+            request.setHeader(QNetworkRequest::ContentTypeHeader, u"application/json"_s);
+            QNetworkReply *reply = network.put(request, file);
+            file->setParent(reply);
+            QObject::connect(reply, &QNetworkReply::finished, reply, [reply, finished] {
+                reply->deleteLater();
+                finished();
+            });
+        });
+        const Cost save = measure([&](std::function<void()> finished) {
+            SarnDesktopSaveInput input;
+            input.title = u"Limit"_s;
+            input.document = SarnDesktopSaveDocument::fromFile(document);
+            webAPI.saveMySarn(
+                input, token, &context,
+                [finished](const SarnDesktopResult<SarnDesktopMySarnMutationResponse> &r) {
+                    if (!r.ok())
+                        qFatal("the save failed: %s", qPrintable(r.error().errorDescription()));
+                    finished();
+                });
+        });
+        // The measure's own check: a copy of the document in memory shows as its size.
+        const Cost whole = measure([&](std::function<void()> finished) {
+            QFile file(document);
+            if (!file.open(QIODevice::ReadOnly) || file.readAll().size() != file.size())
+                qFatal("cannot read the document");
+            finished();
+        });
+        std::printf("%-36s %6.0f ms %13.1f MB %11.1f ms\n", "check: the document read whole",
+                    whole.ms, whole.peakRiseMB, whole.stallMs);
+        std::printf("%-36s %6.0f ms %13.1f MB %11.1f ms\n", "floor: one bare streamed PUT",
+                    floor.ms, floor.peakRiseMB, floor.stallMs);
+        std::printf("%-36s %6.0f ms %13.1f MB %11.1f ms\n", "save: account, upload, commit, rename",
+                    save.ms, save.peakRiseMB, save.stallMs);
+    }
+    std::printf("goals: peak memory rise at most %.1f MB (2x the document), stall 50 ms\n",
+                2 * double(SarnDesktopAccountClient::documentSizeLimit) / 1e6);
+}
+
+QQuickItem *findItem(QQuickItem *root, const QString &name)
+{
+    if (!root)
+        return nullptr;
+    if (root->objectName() == name)
+        return root;
+    for (QQuickItem *child : root->childItems()) {
+        if (QQuickItem *found = findItem(child, name))
+            return found;
+    }
+    return nullptr;
+}
+
+// From the last step's submit until the panel shows the account's figures on screen.
+double signInThroughTheSheet(ContentView &content, QQuickWindow &window, bool byCode)
+{
+    content.commands()->perform(WindowCommand::Account);
+    SarnAccountAuthSheet *sheet = nullptr;
+    if (!waitFor([&] { return (sheet = content.account()->sheet()) != nullptr; }))
+        qFatal("the sheet did not open");
+    sheet->setEmail(adaEmail);
+    if (byCode) {
+        sheet->continueWithEmailCode();
+        if (!waitFor([&] {
+                return sheet->phaseName() == u"code"_s && !sheet->loadingAction().has_value();
+            }))
+            qFatal("no code was sent");
+        sheet->setCode(u"424242"_s);
+    } else {
+        sheet->usePasswordInstead();
+        sheet->setPassword(adaPassword);
+    }
+    QElapsedTimer timer;
+    timer.start();
+    if (byCode)
+        sheet->submitEmailCode();
+    else
+        sheet->submitPassword();
+    const auto shown = [&] {
+        QQuickItem *figure = findItem(window.contentItem(), u"accountLibraryFigure"_s);
+        return sheet->panelState() == u"loaded"_s && figure && figure->isVisible() &&
+               figure->property("text").toString().endsWith(u"/25"_s);
+    };
+    if (!waitFor(shown, 30000))
+        qFatal("the signed-in panel never showed: %s", qPrintable(sheet->errorMessage()));
+    // Until that state is on screen.
+    bool swapped = false;
+    const auto connection =
+        QObject::connect(&window, &QQuickWindow::frameSwapped, [&] { swapped = true; });
+    window.update();
+    waitFor([&] { return swapped; }, 5000);
+    QObject::disconnect(connection);
+    const double ms = double(timer.nsecsElapsed()) / 1e6;
+
+    sheet->signOutTapped();
+    if (!waitFor([&] { return !sheet->isSignedIn() && !sheet->loadingAction().has_value(); }))
+        qFatal("the sign-out did not finish");
+    sheet->dismiss();
+    waitFor([&] { return !content.account()->isAccountAuthPresented(); });
+    return ms;
+}
+
+void measureSignIn(const QUrl &service)
+{
+    SarnServiceSettings settings;
+    settings.serviceURL = service;
+    settings.authURL = service;
+    settings.siteURL = service.toString();
+    SarnAccountServices::install(std::make_unique<SarnAccountServices>(
+        settings, std::make_unique<MemoryCredentialStore>(), SarnServiceClock::system()));
+    {
+        ContentView content(SarnPreferencesStore::shared(), std::nullopt);
+        QQmlApplicationEngine engine;
+        QQuickWindow *window = sarn::bench::showMainWindow(engine, content);
+        if (!content.account())
+            qFatal("the window has no account");
+
+        std::vector<double> bare;
+        SarnAccountServices &services = *SarnAccountServices::shared();
+        for (int i = 0; i < signInRuns; ++i) {
+            MemoryCredentialStore store;
+            AuthClient auth(service, services.network(), SarnServiceClock::system(), store);
+            QObject context;
+            bare.push_back(measure([&](std::function<void()> finished) {
+                               bareSignIn(auth, services.webAPI(), context, finished);
+                           }).ms);
+        }
+        std::vector<double> byPassword;
+        std::vector<double> byCode;
+        for (int i = 0; i < signInRuns; ++i) {
+            byPassword.push_back(signInThroughTheSheet(content, *window, false));
+            byCode.push_back(signInThroughTheSheet(content, *window, true));
+        }
+        std::printf("\nsign-in to the signed-in panel on screen, %d runs each\n", signInRuns);
+        const auto row = [](const char *name, const std::vector<double> &values) {
+            std::printf("%-44s p50 %6.1f ms  max %6.1f ms\n", name, percentile(values, 0.5),
+                        percentile(values, 1));
+        };
+        row("floor: the same service calls made bare", bare);
+        row("sheet: password submitted to panel", byPassword);
+        row("sheet: e-mail code submitted to panel", byCode);
+        std::printf("goal: 1000 ms\n");
+    }
+    SarnAccountServices::install(nullptr);
+}
+
+} // namespace
+
+int main(int argc, char *argv[])
+{
+    sarn::bench::WindowBenchApplication application(argc, argv, u"account-bench"_s);
+    StandInProcess standIn;
+    std::printf("the stand-in listens at %s\n", qPrintable(standIn.url().toString()));
+    const QTemporaryDir folder;
+    measureSave(standIn.url(), savedDocument(folder));
+    measureSignIn(standIn.url());
+    return 0;
+}
