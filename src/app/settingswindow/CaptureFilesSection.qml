@@ -31,7 +31,7 @@ Column {
                 id: locationPicker
                 objectName: "saveLocationPicker"
                 anchors.right: parent.right
-                width: Math.min(214, implicitWidth)
+                width: 190
                 model: section.model.saveLocations
                 textRole: "title"
                 valueRole: "rawValue"

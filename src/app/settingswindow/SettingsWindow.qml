@@ -21,6 +21,20 @@ Window {
     height: 620
     minimumHeight: 430
     color: colors.surface
+    // The controls of the window take its colours, whatever the platform's palette is.
+    palette.window: colors.surface
+    palette.windowText: colors.primary
+    palette.base: colors.isDark ? "#1e1f22" : "white"
+    palette.alternateBase: colors.isDark ? "#2a2b2f" : "#f4f4f5"
+    palette.text: colors.primary
+    palette.button: colors.isDark ? "#3a3b40" : "#f6f6f7"
+    palette.buttonText: colors.primary
+    palette.highlight: colors.accent
+    palette.highlightedText: "white"
+    palette.mid: colors.isDark ? "#505156" : "#b8b8b8"
+    palette.dark: colors.isDark ? "#18191b" : "#9f9f9f"
+    palette.light: colors.isDark ? "#505156" : "white"
+    palette.placeholderText: colors.secondary
 
     // The folder may have gone while the window was in the background.
     onActiveChanged: if (active) settings.capture.refreshFolderState()
