@@ -98,8 +98,9 @@ Row {
             ColorPickerPopover {
                 id: picker
                 objectName: "editorBackgroundColorPicker"
-                x: swatch.width + 8
-                y: (swatch.height - height) / 2
+                // Under the swatch, its trailing edge with the swatch's, clear of the row.
+                x: swatch.width - width
+                y: swatch.height + 8
                 color: strip.customColor
                 showsAlpha: false
                 panelForeground: strip.primaryText

@@ -68,7 +68,7 @@ QString SarnAboutPanel::creditsText() const
     return styledParagraphs(creditsLead) + name + styledParagraphs(creditsTail);
 }
 
-QString SarnAboutPanel::creditsPlainText()
+QString SarnAboutPanel::plainCredits()
 {
     return creditsLead + makerName() + creditsTail;
 }

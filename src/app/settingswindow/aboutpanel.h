@@ -21,6 +21,8 @@ class SarnAboutPanel : public QObject
     Q_PROPERTY(QString versionText READ versionText CONSTANT)
     // The credits as styled text: only the maker's name is a link.
     Q_PROPERTY(QString creditsText READ creditsText CONSTANT)
+    // The credits without styling, as a reader hears them.
+    Q_PROPERTY(QString creditsPlainText READ creditsPlainText CONSTANT)
 
 public:
     // versionDescription: "1.2 (45)"; makerSiteURL: the link, empty for none.
@@ -32,8 +34,8 @@ public:
     QString applicationName() const;
     QString versionText() const;
     QString creditsText() const;
-    // The credits without styling, as a reader hears them.
-    static QString creditsPlainText();
+    QString creditsPlainText() const { return plainCredits(); }
+    static QString plainCredits();
     static QString makerName();
 
     // Shows the panel (made with the engine of the first caller) or raises it.

@@ -165,10 +165,10 @@ TEST(AboutPanel, linksOnlyTheMakersNameAndOnlyToAnHttpsSite)
         "</b></a>, a graphic designer"_s))
         << linked.creditsText().toStdString();
     EXPECT_EQ(linked.creditsText().count(u"<a "_s), 1);
-    EXPECT_TRUE(SarnAboutPanel::creditsPlainText().startsWith(
+    EXPECT_TRUE(SarnAboutPanel::plainCredits().startsWith(
         u"Sarn.Kelm is a project by Dara Fenn, a graphic designer and creative director.\n\n"_s));
-    EXPECT_TRUE(SarnAboutPanel::creditsPlainText().endsWith(
-        u"without ever touching code or complex tools."_s));
+    EXPECT_TRUE(
+        SarnAboutPanel::plainCredits().endsWith(u"without ever touching code or complex tools."_s));
 
     for (const QUrl &site :
          {QUrl(u"http://maker.example"_s), QUrl(u"javascript:alert(1)"_s), QUrl()}) {

@@ -70,9 +70,32 @@ protected:
     static QQuickWindow *settingsWindow() { return SarnSettingsWindow::shared().window().window(); }
     static QQuickWindow *aboutWindow() { return SarnAboutPanel::shared().window().window(); }
 
+    // Waits until the item has kept its place for two rendered frames: a row that just came or
+    // went moves the ones under it in the next layout pass.
+    static bool settled(QQuickWindow *window, const QQuickItem *target)
+    {
+        QPointF last(-1, -1);
+        int steadyFrames = 0;
+        // The frames are announced from the render thread: the reports still queued when this
+        // returns go with their receiver.
+        QObject receiver;
+        QObject::connect(window, &QQuickWindow::frameSwapped, &receiver, [&] {
+            const QPointF now = target->mapToScene({0, 0});
+            steadyFrames = now == last ? steadyFrames + 1 : 0;
+            last = now;
+        });
+        return sarn::test::waitUntil(
+            [&] {
+                window->update();
+                return steadyFrames >= 2;
+            },
+            5000);
+    }
+
     static void click(QQuickWindow *window, const QQuickItem *target)
     {
         ASSERT_TRUE(target) << "nothing to click";
+        ASSERT_TRUE(settled(window, target)) << "the item never came to rest";
         const QPoint centre =
             target->mapToScene({target->width() / 2, target->height() / 2}).toPoint();
         QTest::mouseMove(window, centre);
@@ -109,25 +132,6 @@ protected:
             }
             ASSERT_TRUE(entry) << "no entry " << entryTitle.toStdString();
             ASSERT_TRUE(entry->isEnabled()) << entryTitle.toStdString();
-            // The open menu lays its entries out in the frames after it shows: clicked once
-            // two frames have passed with the entry in the same place.
-            QPointF last(-1, -1);
-            int steadyFrames = 0;
-            const QMetaObject::Connection frames =
-                QObject::connect(m_window, &QQuickWindow::frameSwapped, m_window, [&] {
-                    const QPointF now = entry->mapToScene({0, 0});
-                    steadyFrames = now == last ? steadyFrames + 1 : 0;
-                    last = now;
-                });
-            m_window->update();
-            const bool settled = sarn::test::waitUntil(
-                [&] {
-                    m_window->update();
-                    return steadyFrames >= 2;
-                },
-                5000);
-            QObject::disconnect(frames);
-            ASSERT_TRUE(settled) << "the menu never settled";
             click(m_window, entry);
             return;
         }
