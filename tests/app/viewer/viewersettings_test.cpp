@@ -326,6 +326,29 @@ TEST_F(ViewerSettings, captureSettingsOpenOnTheirSectionAndAboutShowsThisBuild)
         [] { return settingsWindow() && settingsWindow()->isExposed(); }, 10000));
     EXPECT_EQ(SarnSettingsWindow::shared().selectedCategory(), u"captureAndFiles"_s);
     EXPECT_TRUE(settingsItem(u"captureFilesSection"_s));
+
+    // The capture toolbar's own "Capture Settings..." raises the same window on that section.
+    chooseCategory(u"update"_s);
+    m_window->requestActivate();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(m_window));
+    QQuickItem *toolbar = findItem(m_window->contentItem(), u"captureToolbar"_s);
+    ASSERT_TRUE(toolbar && settled(m_window, toolbar));
+    const QPoint onToolbar =
+        toolbar->mapToScene({toolbar->width() / 2, toolbar->height() / 2}).toPoint();
+    QTest::mouseMove(m_window, onToolbar);
+    QTest::mouseClick(m_window, Qt::RightButton, {}, onToolbar);
+    QQuickItem *row = nullptr;
+    ASSERT_TRUE(sarn::test::waitUntil(
+        [&] {
+            row = findItem(m_window->contentItem(), u"captureSettingsRow"_s);
+            return row && row->isVisible() && row->isEnabled();
+        },
+        5000));
+    click(m_window, row);
+    ASSERT_TRUE(sarn::test::waitUntil(
+        [] { return SarnSettingsWindow::shared().selectedCategory() == u"captureAndFiles"_s; },
+        5000));
+    EXPECT_TRUE(settingsWindow()->isVisible());
     settingsWindow()->close();
 
     m_window->requestActivate();
