@@ -63,13 +63,13 @@ Column {
             Row {
                 anchors.right: parent.right
                 spacing: 8
-                Button {
+                SettingsButton {
                     objectName: "chooseCustomFolderButton"
                     text: "Choose..."
                     anchors.verticalCenter: parent.verticalCenter
                     onClicked: section.chooseFolderRequested()
                 }
-                Button {
+                SettingsButton {
                     objectName: "revealCustomFolderButton"
                     anchors.verticalCenter: parent.verticalCenter
                     enabled: section.model.hasCustomFolder
@@ -85,7 +85,6 @@ Column {
                             size: 16
                             name: "arrow.up.right.square"
                             color: section.colors.primary
-                            opacity: parent.parent.enabled ? 1 : 0.4
                         }
                     }
                 }

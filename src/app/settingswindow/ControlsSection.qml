@@ -91,7 +91,7 @@ Column {
                 symbol: "point.3.connected.trianglepath.dotted"
                 title: "Session binds"
                 detail: section.model.bindsDetail
-                Button {
+                SettingsButton {
                     objectName: "clearSessionButton"
                     anchors.right: parent.right
                     text: "Clear Session"

@@ -35,6 +35,11 @@ Window {
     palette.dark: colors.isDark ? "#18191b" : "#9f9f9f"
     palette.light: colors.isDark ? "#505156" : "white"
     palette.placeholderText: colors.secondary
+    // A control that cannot be used now says so.
+    palette.disabled.buttonText: Qt.rgba(colors.primary.r, colors.primary.g, colors.primary.b, 0.35)
+    palette.disabled.text: Qt.rgba(colors.primary.r, colors.primary.g, colors.primary.b, 0.35)
+    palette.disabled.windowText: Qt.rgba(colors.primary.r, colors.primary.g, colors.primary.b, 0.35)
+    palette.disabled.button: colors.isDark ? "#2a2b2f" : "#ececed"
 
     // The folder may have gone while the window was in the background.
     onActiveChanged: if (active) settings.capture.refreshFolderState()

@@ -76,7 +76,7 @@ Column {
                         elide: Text.ElideRight
                     }
                 }
-                Button {
+                SettingsButton {
                     objectName: "updateActionButton"
                     text: section.model.actionTitle
                     highlighted: section.model.hasUpdate
