@@ -13,6 +13,7 @@ Column {
 
     SettingsCard {
         colors: section.colors
+        springResponse: 0.22
 
         SettingsRow {
             objectName: "appearanceModeRow"

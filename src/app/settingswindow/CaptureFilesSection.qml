@@ -19,6 +19,7 @@ Column {
 
     SettingsCard {
         colors: section.colors
+        springResponse: 0.24
 
         SettingsRow {
             colors: section.colors
