@@ -12,6 +12,8 @@ set(SARN_SITE_URL "" CACHE STRING
     "The product web site, whose terms-of-use and privacy-policy pages the account sheet links")
 set(SARN_DESKTOP_KEY "" CACHE STRING
     "The gallery's desktop key: a public client identifier, never a secret; empty in tests")
+set(SARN_MAKER_SITE_URL "" CACHE STRING
+    "The maker's site, linked from the About window's credits (https); empty: no link")
 set(SARN_BUILD_VERSION "1" CACHE STRING
     "Build number of the app, compared with the update feed's versions as dotted numbers")
 
@@ -29,6 +31,7 @@ sarn_c_string_literal(SARN_SERVICE_URL_LITERAL "${SARN_SERVICE_URL}")
 sarn_c_string_literal(SARN_AUTH_URL_LITERAL "${SARN_AUTH_URL}")
 sarn_c_string_literal(SARN_SITE_URL_LITERAL "${SARN_SITE_URL}")
 sarn_c_string_literal(SARN_DESKTOP_KEY_LITERAL "${SARN_DESKTOP_KEY}")
+sarn_c_string_literal(SARN_MAKER_SITE_URL_LITERAL "${SARN_MAKER_SITE_URL}")
 sarn_c_string_literal(SARN_VERSION_LITERAL "${PROJECT_VERSION}")
 sarn_c_string_literal(SARN_BUILD_VERSION_LITERAL "${SARN_BUILD_VERSION}")
 

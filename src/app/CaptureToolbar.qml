@@ -5,8 +5,7 @@ import Sarn.Viewer
 
 // The capture capsule of the top bar: the still button and the record button, each present when
 // its kind of capture is allowed, and the saved badge beside them. A right click opens its menu:
-// the capture folder, and the capture settings. The settings window is offered disabled until it
-// exists.
+// the capture folder, and the capture settings (the settings window on its capture section).
 TopBarCapsule {
     id: toolbar
 
@@ -116,8 +115,8 @@ TopBarCapsule {
                 systemName: "gearshape"
                 chromeColor: toolbar.chromeColor
                 available: toolbar.capture.canOpenCaptureSettings
-                unavailableHelpText: "Not available yet"
                 onCloseRequested: menu.close()
+                onActivated: toolbar.capture.openCaptureSettings()
             }
         }
     }

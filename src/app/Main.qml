@@ -286,7 +286,8 @@ ApplicationWindow {
         }
     }
 
-    // Stands in for the about panel until the settings and about window are built.
+    // An exported package's about panel names the package; the application's own is the About
+    // window.
     MessageDialog {
         id: aboutPanel
         title: "About " + content.applicationName

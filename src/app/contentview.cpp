@@ -11,6 +11,8 @@
 #include <app/documents/versionactions.h>
 #include <app/documents/windowclosing.h>
 #include <app/overlays/overlayoptionspanel.h>
+#include <app/settingswindow/aboutpanel.h>
+#include <app/settingswindow/settingswindow.h>
 #include <app/shell/appdelegate.h>
 #include <app/shell/commandmenus.h>
 #include <app/shell/layoutmetrics.h>
@@ -585,8 +587,28 @@ void ContentView::registerWindowCommands()
                             enterPreviewFullscreen();
                     });
 
-    // The application's.
-    m_commands->add(C::About, {}, [this](const QUrl &) { Q_EMIT aboutRequested(); });
+    // The application's settings window, on the section the command names; one for all
+    // windows.
+    const auto presentSettings = [this](std::optional<SarnSettingsCategory> category) {
+        if (QQmlEngine *engine = m_window ? qmlEngine(m_window) : nullptr)
+            SarnSettingsWindow::shared().present(*engine, category);
+    };
+    m_commands->add(C::Settings, {notStandalone},
+                    [presentSettings](const QUrl &) { presentSettings(std::nullopt); });
+    m_commands->add(C::ExportSettings, {notStandalone}, [presentSettings](const QUrl &) {
+        presentSettings(SarnSettingsCategory::CaptureAndFiles);
+    });
+    connect(m_capture, &WindowCapture::captureSettingsRequested, this,
+            [this] { m_commands->perform(C::ExportSettings); });
+
+    // The application's. An exported package names itself in its own about panel.
+    m_commands->add(C::About, {}, [this](const QUrl &) {
+        QQmlEngine *engine = m_window ? qmlEngine(m_window) : nullptr;
+        if (isStandaloneMode() || !engine)
+            Q_EMIT aboutRequested();
+        else
+            SarnAboutPanel::shared().present(*engine);
+    });
     m_commands->add(
         C::CheckForUpdates,
         {notStandalone, [] { return SarnSoftwareUpdateController::shared().canCheckForUpdates(); }},

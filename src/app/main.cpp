@@ -6,6 +6,7 @@
 #include "mainwindowloading.h"
 #include "unixsignalwatcher.h"
 
+#include <app/shell/appappearance.h>
 #include <app/shell/appdelegate.h>
 #include <app/shell/singleinstance.h>
 #include <app/shell/softwareupdatecontroller.h>
@@ -28,6 +29,7 @@ Q_IMPORT_QML_PLUGIN(Sarn_ChromePlugin)
 Q_IMPORT_QML_PLUGIN(Sarn_SidebarPlugin)
 Q_IMPORT_QML_PLUGIN(Sarn_ViewerPlugin)
 Q_IMPORT_QML_PLUGIN(Sarn_AccountPlugin)
+Q_IMPORT_QML_PLUGIN(Sarn_SettingsPlugin)
 
 using namespace Qt::Literals::StringLiterals;
 
@@ -72,6 +74,10 @@ int main(int argc, char *argv[])
     UnixSignalWatcher signalWatcher;
 
     const auto standaloneConfiguration = SarnStandaloneRuntime::bundledConfiguration();
+    // The stored appearance, applied before the first window shows; it follows the store and
+    // the desktop from then on.
+    if (!standaloneConfiguration)
+        SarnAppAppearance::shared();
     // The window's content outlives the engine that shows it.
     ContentView content(SarnPreferencesStore::shared(), standaloneConfiguration);
 

@@ -115,9 +115,12 @@ void CaptureDestination::documentStateReplaced(const std::optional<QUrl> &docume
 
 void CaptureDestination::customExportDirectory(std::function<void(std::optional<QString>)> done)
 {
-    // A stored folder that has gone is still used: the write makes it again or fails.
+    // A stored folder that has gone is still used: the write makes it again. One that cannot
+    // take the file (a file now stands there, or it became read-only) is asked for again, as
+    // when none was chosen, rather than failing every capture.
     const QString stored = m_preferences.customExportFolderPath();
-    if (!stored.isEmpty())
+    const QFileInfo folder(stored);
+    if (!stored.isEmpty() && (!folder.exists() || (folder.isDir() && folder.isWritable())))
         return done(stored);
     chooseCustomExportDirectory(std::move(done));
 }

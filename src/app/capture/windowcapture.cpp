@@ -148,6 +148,17 @@ void WindowCapture::toggleRecordingFromMenu()
     m_recordings->toggleVideoRecording(false);
 }
 
+bool WindowCapture::canOpenCaptureSettings() const
+{
+    return !m_settings.windowSettings().standaloneConfiguration.has_value();
+}
+
+void WindowCapture::openCaptureSettings()
+{
+    if (canOpenCaptureSettings())
+        Q_EMIT captureSettingsRequested();
+}
+
 void WindowCapture::changeCaptureDestination()
 {
     if (isUnderWay())

@@ -49,7 +49,7 @@ class WindowCapture : public QObject, public WindowClosingWork
     Q_PROPERTY(bool allowsVideoCapture READ allowsVideoCapture NOTIFY optionsChanged)
     // "MP4" or "MOV", for the record button's tooltip.
     Q_PROPERTY(QString recordingFormatTitle READ recordingFormatTitle NOTIFY optionsChanged)
-    // The settings window is not built yet.
+    // The settings window is the application's: an exported package has none.
     Q_PROPERTY(bool canOpenCaptureSettings READ canOpenCaptureSettings CONSTANT)
     // clang-format on
 
@@ -73,7 +73,7 @@ public:
     bool allowsStillCapture() const;
     bool allowsVideoCapture() const;
     QString recordingFormatTitle() const;
-    static bool canOpenCaptureSettings() { return false; }
+    bool canOpenCaptureSettings() const;
 
     // The renderer captures are asked of; each answer goes back to its asker.
     void attachRenderer(RendererCoordinator &coordinator);
@@ -89,6 +89,9 @@ public:
     void toggleRecordingFromMenu();
     // The toolbar's "Change Destination...": not while a recording runs or is saved.
     Q_INVOKABLE void changeCaptureDestination();
+    // The toolbar's "Capture Settings...": asks the window for the settings window on its
+    // capture section, also while a recording runs.
+    Q_INVOKABLE void openCaptureSettings();
 
     // A closing window: a recording runs or is being saved. Finishing stops a running one (as
     // the HUD's stop does) and waits for its file.
@@ -97,6 +100,7 @@ public:
 
 Q_SIGNALS:
     void optionsChanged();
+    void captureSettingsRequested();
 
 private:
     void publishLayers();

@@ -73,6 +73,8 @@ QList<SarnMenuItem> editItems(const SarnCommandMenuInputs &inputs)
     return {
         item(inputs, u"Undo"_s, {}, u"Ctrl+Z"_s, C::Undo),
         item(inputs, u"Redo"_s, {}, u"Ctrl+Shift+Z"_s, C::Redo),
+        SarnMenuItem::separator(),
+        item(inputs, u"Settings..."_s, u"gearshape"_s, u"Ctrl+,"_s, C::Settings),
     };
 }
 

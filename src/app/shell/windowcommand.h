@@ -21,6 +21,7 @@ enum class WindowCommand {
     WebExportReact,
     StillCapture,
     VideoCapture,
+    // Opens the settings window on its capture and files section.
     ExportSettings,
     Undo,
     Redo,
@@ -35,6 +36,8 @@ enum class WindowCommand {
     CheckForUpdates,
     // Shows the account sheet.
     Account,
+    // Opens the settings window (or raises it) on the section it last showed.
+    Settings,
     // Closes the windows, each after the save question, and ends the application.
     Quit,
 };

@@ -7,6 +7,7 @@
 #include "mainwindowstate.h"
 
 #include <editor/session/currentsession.h>
+#include <platform/desktopcolorscheme.h>
 #include <settings/preferencesstore.h>
 
 using namespace Qt::Literals::StringLiterals;
@@ -31,6 +32,9 @@ EditorChrome::EditorChrome(MainWindowState &state, const SarnPreferencesStore &p
                         &SarnPreferencesStore::editorBackgroundModeRawValueChanged,
                         &SarnPreferencesStore::editorBackgroundCustomColorHexChanged})
         connect(&preferences, signal, this, &EditorChrome::colorsChanged);
+    // Following the desktop, the window recolours when the desktop's scheme changes.
+    connect(&SarnDesktopColorScheme::shared(), &SarnDesktopColorScheme::prefersDarkChanged, this,
+            &EditorChrome::colorsChanged);
 
     for (auto signal :
          {&CanvasPresentation::isPreviewLoadingChanged, &CanvasPresentation::phaseChanged})

@@ -6,6 +6,7 @@
 #include <app/shell/commandregistry.h>
 #include <app/window/editorgeometry.h>
 #include <editor/session/currentsession.h>
+#include <platform/desktopcolorscheme.h>
 #include <settings/preferencesstore.h>
 
 #include <algorithm>
@@ -126,6 +127,8 @@ EditorTopBarModel::EditorTopBarModel(MainWindowState &state,
         connect(&preferences, signal, this, &EditorTopBarModel::update);
     connect(&saveProgress, &AccountSaveProgress::phaseChanged, this, &EditorTopBarModel::update);
     connect(&preferences, &SarnPreferencesStore::appearanceModeRawValueChanged, this,
+            &EditorTopBarModel::colorsChanged);
+    connect(&SarnDesktopColorScheme::shared(), &SarnDesktopColorScheme::prefersDarkChanged, this,
             &EditorTopBarModel::colorsChanged);
     update();
 }

@@ -3,10 +3,8 @@
 #include "mainwindowstate.h"
 
 #include <editor/session/editorsession.h>
+#include <platform/desktopcolorscheme.h>
 #include <platform/desktopmotion.h>
-
-#include <QGuiApplication>
-#include <QPalette>
 
 LiveWindowSettings::LiveWindowSettings(
     const MainWindowState &state, const SarnPreferencesStore &preferences,
@@ -37,7 +35,7 @@ SarnMainWindowSettings LiveWindowSettings::windowSettings() const
     return settings;
 }
 
-// Read from the palette when automatic: Qt 6.4 has no colour-scheme query.
+// The desktop's scheme when automatic: Qt 6.4 has no colour-scheme query of its own.
 bool LiveWindowSettings::isDarkInterface() const
 {
     // Only the stored values and the configuration decide the effective appearance.
@@ -52,5 +50,5 @@ bool LiveWindowSettings::isDarkInterface() const
     case SarnAppearanceMode::Auto:
         break;
     }
-    return QGuiApplication::palette().color(QPalette::Window).lightness() < 128;
+    return SarnDesktopColorScheme::shared().prefersDark();
 }

@@ -121,6 +121,9 @@ TEST_F(CaptureDestinationTest, pickTheFolderOfEachSaveLocation)
          u"gone/deeper"_s,
          0,
          u"gone/deeper"_s},
+        {"a stored custom folder that is now a file is asked for again",
+         SarnExportSaveLocation::CustomFolder, u"taken"_s, u"picked/again"_s, u"picked/again"_s, 1,
+         u"picked/again"_s},
         {"no custom folder yet: asked and stored",
          SarnExportSaveLocation::CustomFolder,
          {},
@@ -136,6 +139,7 @@ TEST_F(CaptureDestinationTest, pickTheFolderOfEachSaveLocation)
          1,
          {}},
     };
+    touch(folder.filePath(u"taken"_s));
     for (const Case &row : cases) {
         SCOPED_TRACE(row.name);
         panels.shown.clear();

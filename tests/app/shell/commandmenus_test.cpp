@@ -92,7 +92,8 @@ TEST(CommandMenus, laysOutEveryMenuInOrderOutsideStandaloneMode)
     EXPECT_EQ(itemTitles(itemsOf(menus, u"File"_s)),
               (QStringList{u"Open .sarn..."_s, u"Open Recent"_s, s, u"Save"_s, u"Save As..."_s,
                            u"Save to My Sarns"_s, u"Save Local File..."_s, s, u"Quit"_s}));
-    EXPECT_EQ(itemTitles(itemsOf(menus, u"Edit"_s)), (QStringList{u"Undo"_s, u"Redo"_s}));
+    EXPECT_EQ(itemTitles(itemsOf(menus, u"Edit"_s)),
+              (QStringList{u"Undo"_s, u"Redo"_s, s, u"Settings..."_s}));
     EXPECT_EQ(itemTitles(itemsOf(menus, u"Export"_s)),
               (QStringList{u"Export Standalone App..."_s, s, u"Export HTML..."_s,
                            u"Export for React..."_s, s, u"Capture Image"_s, u"Capture Video"_s, s,
@@ -117,6 +118,7 @@ TEST(CommandMenus, givesEachItemItsSymbolShortcutAndCommand)
     const Row rows[] = {
         {u"Undo"_s, {}, u"Ctrl+Z"_s, C::Undo},
         {u"Redo"_s, {}, u"Ctrl+Shift+Z"_s, C::Redo},
+        {u"Settings..."_s, u"gearshape"_s, u"Ctrl+,"_s, C::Settings},
         {u"Save"_s, u"square.and.arrow.down"_s, u"Ctrl+S"_s, C::Save},
         {u"Save As..."_s, u"doc.badge.plus"_s, u"Ctrl+Shift+S"_s, C::SaveAs},
         {u"Save to My Sarns"_s, u"icloud.and.arrow.up"_s, u"Ctrl+Alt+S"_s, C::SaveToMySarns},

@@ -34,7 +34,9 @@ TEST(ViewerCommands, eachCommandRunsOnlyWhereItsGatesPass)
     bare.showsControlsSidebar = false;
     bare.allowsFullscreen = false;
     const QSet<WindowCommand> always{C::About, C::Quit};
-    const QSet<WindowCommand> editing{C::Undo, C::Redo, C::ClearRecentFiles};
+    // The settings window belongs to the application, not to an exported package.
+    const QSet<WindowCommand> editing{C::Undo, C::Redo, C::ClearRecentFiles, C::Settings,
+                                      C::ExportSettings};
     const QSet<WindowCommand> anyDocument{
         C::Reload,      C::StillCapture,  C::ResolutionOptions,
         C::GridOptions, C::ToggleSidebar, C::TogglePreviewFullscreen};

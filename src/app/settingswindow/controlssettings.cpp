@@ -1,0 +1,91 @@
+#include "controlssettings.h"
+
+#include <QVariantMap>
+
+using namespace Qt::Literals::StringLiterals;
+
+namespace {
+
+QVariantMap channelGroup(const SarnControlChannelSource &source, const QString &name,
+                         const QString &heading, const QString &symbol, const QString &title,
+                         const QString &statusTitle)
+{
+    const bool available = source.isAvailable();
+    return {{u"name"_s, name},
+            {u"heading"_s, heading},
+            {u"symbol"_s, symbol},
+            {u"title"_s, title},
+            {u"detail"_s, source.summary()},
+            {u"pill"_s, source.pillTitle()},
+            {u"isReady"_s, available && source.isReady()},
+            {u"isAvailable"_s, available},
+            {u"statusTitle"_s, statusTitle},
+            {u"statusDetail"_s, source.statusText()}};
+}
+
+} // namespace
+
+SarnControlsSettings::SarnControlsSettings(const SarnControlChannelSource &remote,
+                                           const SarnControlChannelSource &midi,
+                                           const SarnControlChannelSource &gamepad,
+                                           SarnSessionBindsSource &binds, QObject *parent)
+    : QObject(parent)
+    , m_remote(remote)
+    , m_midi(midi)
+    , m_gamepad(gamepad)
+    , m_binds(binds)
+{}
+
+QVariantList SarnControlsSettings::channels() const
+{
+    return {
+        channelGroup(m_remote, u"remote"_s, u"Sarn.Kelm Remote App"_s, u"iphone"_s,
+                     u"Mobile Remote"_s, {}),
+        channelGroup(m_midi, u"midi"_s, u"MIDI Controller"_s, u"dot.radiowaves.left.and.right"_s,
+                     u"MIDI Controller"_s, u"MIDI Status"_s),
+        channelGroup(m_gamepad, u"gamepad"_s, u"Gamepad Controller"_s, u"gamecontroller.fill"_s,
+                     u"Gamepad Controller"_s, u"Gamepad Status"_s),
+    };
+}
+
+QString SarnControlsSettings::lastInputDetail() const
+{
+    if (!m_binds.isAvailable())
+        return u"Not available in this version."_s;
+    const QString label = m_binds.lastInputLabel();
+    return label.isEmpty() ? u"No input received this session."_s : label;
+}
+
+QString SarnControlsSettings::lastInputDevice() const
+{
+    const QString device = m_binds.isAvailable() ? m_binds.lastInputDeviceName() : QString();
+    return device.isEmpty() ? u"None"_s : device;
+}
+
+QString SarnControlsSettings::bindsDetail() const
+{
+    if (!m_binds.isAvailable())
+        return u"Not available in this version."_s;
+    return bindsText(m_binds.bindingCount());
+}
+
+bool SarnControlsSettings::canClearSession() const
+{
+    return m_binds.isAvailable() && m_binds.hasSessionBindings();
+}
+
+QString SarnControlsSettings::bindsText(int count)
+{
+    if (count <= 0)
+        return u"No temporary binds in this session."_s;
+    return QString::number(count) + u" temporary bind"_s + (count == 1 ? u""_s : u"s"_s) +
+           u" active."_s;
+}
+
+void SarnControlsSettings::clearSession()
+{
+    if (!canClearSession())
+        return;
+    m_binds.clearSessionBindings();
+    Q_EMIT changed();
+}

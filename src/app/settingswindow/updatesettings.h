@@ -1,0 +1,70 @@
+// The Software Update card: the update controller's state as a badge, a title and a detail, the
+// check and install button, and the chips for the installed version, the last check and the
+// automatic check. On Linux the app comes from a package manager, so "Install" opens the found
+// release's page (https only) in the browser; the app downloads and runs nothing itself.
+#pragma once
+
+#include <QObject>
+#include <QString>
+#include <QUrl>
+#include <QtQml/qqmlregistration.h>
+
+#include <functional>
+
+class SarnSoftwareUpdateController;
+
+class SarnUpdateSettings : public QObject
+{
+    Q_OBJECT
+    QML_ELEMENT
+    QML_UNCREATABLE("The settings window has it.")
+    // clang-format off
+    // "ready", "checking", "upToDate" or "failed"; the first that holds, in that order.
+    Q_PROPERTY(QString state READ state NOTIFY changed)
+    Q_PROPERTY(QString title READ title NOTIFY changed)
+    Q_PROPERTY(QString symbol READ symbol NOTIFY changed)
+    Q_PROPERTY(QString detail READ detail NOTIFY changed)
+    Q_PROPERTY(bool hasUpdate READ hasUpdate NOTIFY changed)
+    Q_PROPERTY(bool isChecking READ isChecking NOTIFY changed)
+    Q_PROPERTY(QString actionTitle READ actionTitle NOTIFY changed)
+    Q_PROPERTY(QString actionSymbol READ actionSymbol NOTIFY changed)
+    Q_PROPERTY(QString actionToolTip READ actionToolTip NOTIFY changed)
+    Q_PROPERTY(bool isActionEnabled READ isActionEnabled NOTIFY changed)
+    Q_PROPERTY(QString versionText READ versionText CONSTANT)
+    Q_PROPERTY(QString lastCheckText READ lastCheckText NOTIFY changed)
+    // clang-format on
+
+public:
+    using URLOpener = std::function<bool(const QUrl &)>;
+
+    // The controller must outlive the card; openURL: the desktop's opener unless given.
+    explicit SarnUpdateSettings(SarnSoftwareUpdateController &updates, URLOpener openURL = {},
+                                QObject *parent = nullptr);
+
+    QString state() const;
+    QString title() const;
+    QString symbol() const;
+    QString detail() const;
+    bool hasUpdate() const;
+    bool isChecking() const;
+    QString actionTitle() const;
+    QString actionSymbol() const;
+    QString actionToolTip() const;
+    bool isActionEnabled() const;
+    QString versionText() const;
+    QString lastCheckText() const;
+    // The found release's page, https only; empty when there is none.
+    QUrl releasePageURL() const;
+
+    // The card's button: checks, or with an update found opens its page.
+    Q_INVOKABLE void performAction();
+    // The section was shown: a stale status refreshes itself.
+    Q_INVOKABLE void sectionAppeared();
+
+Q_SIGNALS:
+    void changed();
+
+private:
+    SarnSoftwareUpdateController &m_updates;
+    URLOpener m_openURL;
+};
