@@ -52,6 +52,8 @@ int main(int argc, char **argv)
         return fail(u"the size must be a whole number of pixels from 1 to %1"_s.arg(kMaximumSize),
                     2);
 
+    // A document icon installed beside the program's data stands in for a missing cover; without
+    // one the drawn page does.
     const SarnThumbnailProvider provider(QCoreApplication::applicationDirPath() +
                                          u"/../share/sarn-kelm/SarnDocumentIcon.png"_s);
     QString error;

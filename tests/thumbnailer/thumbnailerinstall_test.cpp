@@ -107,7 +107,8 @@ TEST_F(InstalledThumbnailer, desktopEntriesValidate)
     ASSERT_FALSE(entries.isEmpty());
     for (const QFileInfo &entry : entries) {
         const Ran validated = run(u"desktop-file-validate"_s, {entry.filePath()});
-        EXPECT_EQ(validated.exitCode, 0) << entry.fileName().toStdString();
+        EXPECT_EQ(validated.exitCode, 0) << entry.fileName().toStdString()
+                                         << " (desktop-file-validate comes with scripts/setup)";
         EXPECT_EQ(validated.output, QByteArray()) << validated.output.toStdString();
     }
 }

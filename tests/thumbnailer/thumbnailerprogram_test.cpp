@@ -135,7 +135,7 @@ TEST(ThumbnailerProgram, drawsAPictureOfEveryFixtureHostileOrBroken)
     }
 }
 
-TEST(ThumbnailerProgram, drawsThePageForWhatIsNoDocumentFileWithoutWaiting)
+TEST(ThumbnailerProgram, writesAPictureForWhatIsNoDocumentFileWithoutWaiting)
 {
     QTemporaryDir folder;
     ASSERT_TRUE(folder.isValid());
