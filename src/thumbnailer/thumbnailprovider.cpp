@@ -1,0 +1,78 @@
+#include "thumbnailprovider.h"
+
+#include "thumbnaildrawing.h"
+#include "thumbnailgeometry.h"
+#include "thumbnailsummary.h"
+
+#include <imaging/imagedecoding.h>
+#include <platform/regularfile.h>
+
+#include <QFile>
+#include <QSaveFile>
+
+using namespace Qt::Literals::StringLiterals;
+
+namespace {
+
+// Far beyond any icon; the decoder refuses absurd sides anyway.
+constexpr qint64 kMaximumIconBytes = 16 * 1024 * 1024;
+
+std::optional<QImage> loadDocumentIcon(const QString &path)
+{
+    QFile file;
+    if (path.isEmpty() || sarn::openRegularFile(file, path))
+        return std::nullopt;
+    const auto bytes = sarn::readAtMost(file, kMaximumIconBytes);
+    if (!bytes || bytes->size() > kMaximumIconBytes)
+        return std::nullopt;
+    SarnImageDecodeRule rule;
+    rule.formats = {SarnImageFormat::Png};
+    return sarn::decodeImage(*bytes, rule);
+}
+
+} // namespace
+
+SarnThumbnailProvider::SarnThumbnailProvider(QString documentIconPath)
+    : m_documentIconPath(std::move(documentIconPath))
+{}
+
+const std::optional<QImage> &SarnThumbnailProvider::documentIcon() const
+{
+    std::call_once(m_iconLoaded, [this] { m_documentIcon = loadDocumentIcon(m_documentIconPath); });
+    return m_documentIcon;
+}
+
+QImage SarnThumbnailProvider::thumbnail(const QString &documentPath, QSize minimum,
+                                        QSize maximum) const
+{
+    const SarnThumbnailSummary summary = SarnThumbnailSummary::read(documentPath);
+    const QSize size = sarn::thumbnailContextSize(minimum, maximum);
+    // The icon is only wanted, and so only loaded, when there is no cover.
+    static const std::optional<QImage> kNone;
+    return sarn::drawThumbnail(summary.cover, summary.cover ? kNone : documentIcon(), size);
+}
+
+bool SarnThumbnailProvider::writeThumbnail(const QString &documentPath, QSize size,
+                                           const QString &outputPath, QString *error) const
+{
+    const QImage image = thumbnail(documentPath, size, size);
+    if (image.isNull()) {
+        *error = u"the picture could not be made at this size"_s;
+        return false;
+    }
+    QSaveFile file(outputPath);
+    if (!file.open(QIODevice::WriteOnly)) {
+        *error = file.errorString();
+        return false;
+    }
+    if (!image.save(&file, "PNG")) {
+        file.cancelWriting();
+        *error = u"the picture could not be encoded"_s;
+        return false;
+    }
+    if (!file.commit()) {
+        *error = file.errorString();
+        return false;
+    }
+    return true;
+}
