@@ -1,13 +1,19 @@
 // The main window's timings, run by hand under an X server (xvfb-run ./window_bench), through the
 // window the application makes (its content view, file flows, sidebar and renderer):
 // - the time from the window shown until its viewer page is ready, then a sample opened into that
-//   page, beside the same sample opened while a document is open (it loads a new page);
+//   page (the window's first document), then, for a median of runs, the sample opened into the
+//   page a close leaves ready and opened while a document is open (it loads a new page), each
+//   beside the floor of the same engine loading the tool's own HTML into a bare web view in the
+//   same window, measured in the same run, and the GUI thread's own processor time in each (what
+//   the window itself does, apart from the time it waits for the page); with the argument
+//   "opens", nothing more;
 // - the longest stall of the GUI thread's event loop while a generated 30 MB document opens (until
 //   it is rendered) and while it is saved in place, seen by a timer due every millisecond, each
 //   followed by half a second for the work they leave behind;
 // - control changes made as the sidebar's rows make them, through the 16 ms batching, until the
 //   page has applied them (a probe evaluated once the batch is handed to the renderer: the page
 //   runs scripts in order), beside the probe alone.
+#include "support/barepage.h"
 #include "support/eventloop.h"
 #include "support/largedocument.h"
 #include "support/mainwindow.h"
@@ -40,6 +46,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <functional>
 #include <vector>
 
 Q_IMPORT_QML_PLUGIN(Sarn_RendererPlugin)
@@ -49,14 +56,19 @@ Q_IMPORT_QML_PLUGIN(Sarn_ViewerPlugin)
 Q_IMPORT_QML_PLUGIN(Sarn_AccountPlugin)
 
 using namespace Qt::Literals::StringLiterals;
+using sarn::bench::bareLoad;
 using sarn::bench::percentile;
+using sarn::bench::sampleBytes;
 using sarn::bench::samplePath;
+using sarn::bench::toolHtmlOf;
 using sarn::bench::waitFor;
+using sarn::bench::writeFloorPage;
 using sarn::test::StallProbe;
 
 namespace {
 
 constexpr int controlChanges = 500;
+constexpr int openRuns = 5;
 constexpr int settleMs = 500;
 
 bool isShowing(const ContentView &content, const QString &path)
@@ -65,16 +77,108 @@ bool isShowing(const ContentView &content, const QString &path)
     return document && document->url == QUrl::fromLocalFile(path) && content.isDocumentRendered();
 }
 
-// Opens the file on the next turn, as a file handed to the window does, and waits until the
-// canvas shows it; the milliseconds that took.
-double openAndWait(ContentView &content, const QString &path)
+// Milliseconds from start to end, and the GUI thread's own processor time in them.
+struct Timed
 {
+    double ms = 0;
+    double guiMs = 0;
+};
+
+Timed timed(const std::function<void()> &work)
+{
+    const double cpuBefore = sarn::bench::threadCpuMs();
     QElapsedTimer timer;
     timer.start();
-    content.openSarnFile(QUrl::fromLocalFile(path));
-    if (!waitFor([&] { return isShowing(content, path); }, 120000))
-        qFatal("%s was never rendered", qPrintable(path));
-    return double(timer.nsecsElapsed()) / 1e6;
+    work();
+    return {double(timer.nsecsElapsed()) / 1e6, sarn::bench::threadCpuMs() - cpuBefore};
+}
+
+// Opens the file on the next turn, as a file handed to the window does, and waits until the
+// canvas shows it.
+Timed openTimed(ContentView &content, const QString &path)
+{
+    return timed([&] {
+        content.openSarnFile(QUrl::fromLocalFile(path));
+        if (!waitFor([&] { return isShowing(content, path); }, 120000))
+            qFatal("%s was never rendered", qPrintable(path));
+    });
+}
+
+double openAndWait(ContentView &content, const QString &path)
+{
+    return openTimed(content, path).ms;
+}
+
+// Back to the home screen, and the page the close leaves ready for the next document.
+void closeAndWait(ContentView &content)
+{
+    content.sidebar().sidebarLogoReturn();
+    if (!waitFor([&] { return !content.hasDocument(); }, 10000))
+        qFatal("the document never closed");
+    // The close's new page goes out on the pump's next turn.
+    sarn::bench::runFor(100);
+    const RendererCoordinator &coordinator = content.rendererView()->coordinator();
+    if (!waitFor([&] { return coordinator.isViewerLoaded(); }, 60000))
+        qFatal("the page after the close was never ready");
+}
+
+void printOpenRow(const char *label, const Timed &window, const Timed &floor)
+{
+    std::printf("%-38s %8.1f %8.1f %7.2fx %9.1f %9.1f\n", label, window.ms, floor.ms,
+                window.ms / floor.ms, window.guiMs, floor.guiMs);
+}
+
+void printOpenHeader()
+{
+    std::printf("%-38s %8s %8s %8s %9s %9s\n", "", "window", "floor", "ratio", "GUI own",
+                "floor's");
+}
+
+Timed median(const std::vector<Timed> &runs)
+{
+    std::vector<double> ms;
+    std::vector<double> guiMs;
+    for (const Timed &run : runs) {
+        ms.push_back(run.ms);
+        guiMs.push_back(run.guiMs);
+    }
+    return {percentile(ms, 0.5), percentile(guiMs, 0.5)};
+}
+
+Timed bareTimed(QQuickItem *container, QQmlEngine &qml, const QUrl &page)
+{
+    double loaded = 0;
+    Timed figures = timed([&] { loaded = bareLoad(container, qml, page); });
+    figures.ms = loaded;
+    return figures;
+}
+
+// The sample opened into the page the window has ready (after a close) and into a new page (while
+// the sample is open), each after the floor's bare view has loaded the tool once, in the same
+// window while it shows no document; medians of the runs.
+void measureOpens(ContentView &content, QQuickItem *container, QQmlEngine &qml,
+                  const QString &first, const QString &second, const QUrl &floorPage)
+{
+    std::vector<Timed> warm;
+    std::vector<Timed> newPage;
+    std::vector<Timed> floors;
+    for (int run = 0; run < openRuns; ++run) {
+        closeAndWait(content);
+        floors.push_back(bareTimed(container, qml, floorPage));
+        sarn::bench::runFor(settleMs);
+        warm.push_back(openTimed(content, first));
+        sarn::bench::runFor(settleMs);
+        newPage.push_back(openTimed(content, second));
+        sarn::bench::runFor(settleMs);
+    }
+    const Timed floor = median(floors);
+    std::printf("\ntype poster, open to rendered, median of %d runs (ms; GUI own: the GUI "
+                "thread's processor time meanwhile)\n",
+                openRuns);
+    printOpenHeader();
+    printOpenRow("into the page ready after a close", median(warm), floor);
+    printOpenRow("into a new page (a document was open)", median(newPage), floor);
+    std::fflush(stdout);
 }
 
 void measureLargeDocument(ContentView &content, const QString &path)
@@ -168,7 +272,7 @@ int main(int argc, char *argv[])
 
     ContentView content(SarnPreferencesStore::shared(), std::nullopt);
     QQmlApplicationEngine engine;
-    sarn::bench::showMainWindow(engine, content);
+    QQuickWindow *window = sarn::bench::showMainWindow(engine, content);
     QElapsedTimer sinceShown;
     sinceShown.start();
     const RendererCoordinator &coordinator = content.rendererView()->coordinator();
@@ -190,17 +294,31 @@ int main(int argc, char *argv[])
         std::printf("the generated document holds %.1f MB\n", double(text.size()) / 1e6);
     }
 
+    // The engine's first page pays for its process start: the window's page has, the floor's view
+    // pays it here.
+    QQuickItem *container = window->contentItem();
+    bareLoad(container, engine, writeFloorPage(folder, u"warm-up"_s, u"<p>warm up</p>"_s));
+    const QUrl floorPage =
+        writeFloorPage(folder, u"type-poster"_s, toolHtmlOf(sampleBytes(u"type-poster"_s)));
+
     // The window's page starts with it; its first document goes into that page, a later one
     // into a new page.
     const QString posterAgain = folder.filePath(u"poster-again.sarn"_s);
     if (!QFile::copy(poster, posterAgain))
         qFatal("cannot copy the sample");
-    const double warmOpen = openAndWait(content, poster);
-    const double newPageOpen = openAndWait(content, posterAgain);
-    std::printf("\ntype poster, open to rendered (the window's page ready %.1f ms after it showed)"
-                "\ninto the page the window started with  %8.1f ms\n"
-                "into a new page (a document was open)  %8.1f ms\n",
-                pageReady, warmOpen, newPageOpen);
+    const Timed firstFloor = bareTimed(container, engine, floorPage);
+    sarn::bench::runFor(settleMs);
+    const Timed firstOpen = openTimed(content, poster);
+    std::printf("\ntype poster, the window's first document (its page ready %.1f ms after it "
+                "showed)\n",
+                pageReady);
+    printOpenHeader();
+    printOpenRow("into the page the window started with", firstOpen, firstFloor);
+    measureOpens(content, container, engine, poster, posterAgain, floorPage);
+    // "opens": only the sample's opens, for profiling them.
+    if (QCoreApplication::arguments().contains(u"opens"_s))
+        return 0;
+
     std::printf("\n30 MB document through the window (stalls: the longest gap between turns of "
                 "the GUI thread's event loop, until rendered or saved and %d ms after)\n",
                 settleMs);
