@@ -1,12 +1,12 @@
 // The main window's timings, run by hand under an X server (xvfb-run ./window_bench), through the
 // window the application makes (its content view, file flows, sidebar and renderer):
 // - the time from the window shown until its viewer page is ready, then a sample opened into that
-//   page (the window's first document), then, for a median of runs, the sample opened into the
-//   page a close leaves ready and opened while a document is open (it loads a new page), each
-//   beside the floor of the same engine loading the tool's own HTML into a bare web view in the
-//   same window, measured in the same run, and the GUI thread's own processor time in each (what
-//   the window itself does, apart from the time it waits for the page); with the argument
-//   "opens", nothing more;
+//   page (the window's first document), then, for medians of runs, the sample opened into the
+//   page a close leaves ready and opened while a document is open (it loads a new page), beside
+//   the floor of the same engine loading the tool's own HTML into a bare web view in the same
+//   window and run, and beside a renderer view alone taking the document into its warm page in
+//   that window; for each, the GUI thread's own processor time (what the window itself does,
+//   apart from the time it waits for the page); with the argument "opens", nothing more;
 // - the longest stall of the GUI thread's event loop while a generated 30 MB document opens (until
 //   it is rendered) and while it is saved in place, seen by a timer due every millisecond, each
 //   followed by half a second for the work they leave behind;
@@ -21,8 +21,10 @@
 #include "support/stallprobe.h"
 
 #include <app/contentview.h>
+#include <app/viewerresources.h>
 #include <app/window/editorsidebar.h>
 #include <app/window/mainwindowstate.h>
+#include <document/sarndocument.h>
 #include <editor/session/controlediting.h>
 #include <runtime/editorruntime.h>
 #include <runtime/engine/webengineenvironment.h>
@@ -122,27 +124,29 @@ void closeAndWait(ContentView &content)
         qFatal("the page after the close was never ready");
 }
 
-void printOpenRow(const char *label, const Timed &window, const Timed &floor)
+// The renderer view alone in the same window, its page loaded before the document as the
+// window's is after a close: what the window adds to it is the window's own.
+Timed rendererAlone(QQuickItem *container, QQmlEngine &qml, const QByteArray &payload)
 {
-    std::printf("%-38s %8.1f %8.1f %7.2fx %9.1f %9.1f\n", label, window.ms, floor.ms,
-                window.ms / floor.ms, window.guiMs, floor.guiMs);
-}
-
-void printOpenHeader()
-{
-    std::printf("%-38s %8s %8s %8s %9s %9s\n", "", "window", "floor", "ratio", "GUI own",
-                "floor's");
-}
-
-Timed median(const std::vector<Timed> &runs)
-{
-    std::vector<double> ms;
-    std::vector<double> guiMs;
-    for (const Timed &run : runs) {
-        ms.push_back(run.ms);
-        guiMs.push_back(run.guiMs);
-    }
-    return {percentile(ms, 0.5), percentile(guiMs, 0.5)};
+    RendererView view(qml, container);
+    view.setViewerResourceRoot(sarn::viewerResourceRoot());
+    RendererCoordinator &coordinator = view.coordinator();
+    coordinator.setReusesFreshPage(true);
+    if (!waitFor([&] { return coordinator.isViewerLoaded(); }))
+        qFatal("the renderer's own page was never ready");
+    sarn::bench::runFor(settleMs);
+    bool rendered = false;
+    QObject::connect(&coordinator, &RendererCoordinator::documentRendered,
+                     [&](const QUuid &) { rendered = true; });
+    return timed([&] {
+        RendererInputs inputs = view.inputs();
+        inputs.documentBase64 = payload;
+        inputs.previewLoadID = QUuid::createUuid();
+        inputs.reloadID = inputs.previewLoadID;
+        view.update(inputs);
+        if (!waitFor([&] { return rendered; }))
+            qFatal("the renderer alone never rendered the document");
+    });
 }
 
 Timed bareTimed(QQuickItem *container, QQmlEngine &qml, const QUrl &page)
@@ -153,31 +157,70 @@ Timed bareTimed(QQuickItem *container, QQmlEngine &qml, const QUrl &page)
     return figures;
 }
 
-// The sample opened into the page the window has ready (after a close) and into a new page (while
-// the sample is open), each after the floor's bare view has loaded the tool once, in the same
-// window while it shows no document; medians of the runs.
+// One measured way of opening: each run's figures, and its ratio to the floor of the same run
+// (the machine's load drifts between runs more than within one).
+struct OpenRow
+{
+    const char *label;
+    std::vector<Timed> runs;
+    std::vector<double> ratios;
+
+    void add(const Timed &figures, const Timed &floor)
+    {
+        runs.push_back(figures);
+        ratios.push_back(figures.ms / floor.ms);
+    }
+    void print() const
+    {
+        std::vector<double> ms;
+        std::vector<double> guiMs;
+        for (const Timed &run : runs) {
+            ms.push_back(run.ms);
+            guiMs.push_back(run.guiMs);
+        }
+        std::printf("%-40s %8.1f %7.2fx %9.1f\n", label, percentile(ms, 0.5),
+                    percentile(ratios, 0.5), percentile(guiMs, 0.5));
+    }
+};
+
+void printOpenHeader()
+{
+    std::printf("%-40s %8s %8s %9s\n", "", "ms", "floor", "GUI own");
+}
+
+// Each run, in the same window while it shows no document: the floor's bare view loads the
+// tool, the renderer view alone takes the document into its warm page, then the window opens
+// the sample into the page a close left ready, and the other copy of it into a new page.
 void measureOpens(ContentView &content, QQuickItem *container, QQmlEngine &qml,
                   const QString &first, const QString &second, const QUrl &floorPage)
 {
-    std::vector<Timed> warm;
-    std::vector<Timed> newPage;
-    std::vector<Timed> floors;
+    const QByteArray payload =
+        SarnDocument::fromData(sampleBytes(u"type-poster"_s), QUrl::fromLocalFile(first),
+                               SarnDocumentSource::local())
+            .rendererPayload();
+    OpenRow floor{"bare web view (the floor)", {}, {}};
+    OpenRow renderer{"renderer view alone, warm page", {}, {}};
+    OpenRow warm{"window, into the page after a close", {}, {}};
+    OpenRow newPage{"window, into a new page (one was open)", {}, {}};
     for (int run = 0; run < openRuns; ++run) {
         closeAndWait(content);
-        floors.push_back(bareTimed(container, qml, floorPage));
+        const Timed bare = bareTimed(container, qml, floorPage);
+        floor.add(bare, bare);
         sarn::bench::runFor(settleMs);
-        warm.push_back(openTimed(content, first));
+        renderer.add(rendererAlone(container, qml, payload), bare);
+        closeAndWait(content);
         sarn::bench::runFor(settleMs);
-        newPage.push_back(openTimed(content, second));
+        warm.add(openTimed(content, first), bare);
+        sarn::bench::runFor(settleMs);
+        newPage.add(openTimed(content, second), bare);
         sarn::bench::runFor(settleMs);
     }
-    const Timed floor = median(floors);
-    std::printf("\ntype poster, open to rendered, median of %d runs (ms; GUI own: the GUI "
-                "thread's processor time meanwhile)\n",
+    std::printf("\ntype poster, open to rendered, medians of %d runs (floor: the run's time over "
+                "its floor's; GUI own: the GUI thread's processor time meanwhile, ms)\n",
                 openRuns);
     printOpenHeader();
-    printOpenRow("into the page ready after a close", median(warm), floor);
-    printOpenRow("into a new page (a document was open)", median(newPage), floor);
+    for (const OpenRow *row : {&floor, &renderer, &warm, &newPage})
+        row->print();
     std::fflush(stdout);
 }
 
@@ -306,14 +349,18 @@ int main(int argc, char *argv[])
     const QString posterAgain = folder.filePath(u"poster-again.sarn"_s);
     if (!QFile::copy(poster, posterAgain))
         qFatal("cannot copy the sample");
-    const Timed firstFloor = bareTimed(container, engine, floorPage);
+    OpenRow firstFloor{"bare web view (the floor)", {}, {}};
+    OpenRow firstOpen{"window, into the page it started with", {}, {}};
+    const Timed bare = bareTimed(container, engine, floorPage);
+    firstFloor.add(bare, bare);
     sarn::bench::runFor(settleMs);
-    const Timed firstOpen = openTimed(content, poster);
+    firstOpen.add(openTimed(content, poster), bare);
     std::printf("\ntype poster, the window's first document (its page ready %.1f ms after it "
                 "showed)\n",
                 pageReady);
     printOpenHeader();
-    printOpenRow("into the page the window started with", firstOpen, firstFloor);
+    firstFloor.print();
+    firstOpen.print();
     measureOpens(content, container, engine, poster, posterAgain, floorPage);
     // "opens": only the sample's opens, for profiling them.
     if (QCoreApplication::arguments().contains(u"opens"_s))
