@@ -6,7 +6,8 @@
 //   the floor of the same engine loading the tool's own HTML into a bare web view in the same
 //   window and run, and beside a renderer view alone taking the document into its warm page in
 //   that window; for each, the GUI thread's own processor time (what the window itself does,
-//   apart from the time it waits for the page); with the argument "opens", nothing more;
+//   apart from the time it waits for the page) and the time until the page had read the
+//   document; with the argument "opens", nothing more;
 // - the longest stall of the GUI thread's event loop while a generated 30 MB document opens (until
 //   it is rendered) and while it is saved in place, seen by a timer due every millisecond, each
 //   followed by half a second for the work they leave behind;
@@ -79,11 +80,39 @@ bool isShowing(const ContentView &content, const QString &path)
     return document && document->url == QUrl::fromLocalFile(path) && content.isDocumentRendered();
 }
 
-// Milliseconds from start to end, and the GUI thread's own processor time in them.
+// Milliseconds from start to end, and the GUI thread's own processor time in them; for an open,
+// also the milliseconds until the page had read the document (it reports the document's controls
+// before it makes the tool's frame).
 struct Timed
 {
     double ms = 0;
     double guiMs = 0;
+    double pageHasItMs = 0;
+};
+
+// Notes when the page reports the controls of a document after the watch starts.
+class SchemaWatch
+{
+public:
+    explicit SchemaWatch(const RendererCoordinator &coordinator)
+    {
+        m_timer.start();
+        m_connection = QObject::connect(&coordinator, &RendererCoordinator::controlSchemaEvent,
+                                        [this](const SarnControlSchemaEvent &) {
+                                            if (m_ms == 0)
+                                                m_ms = double(m_timer.nsecsElapsed()) / 1e6;
+                                        });
+    }
+    ~SchemaWatch() { QObject::disconnect(m_connection); }
+    SchemaWatch(const SchemaWatch &) = delete;
+    SchemaWatch &operator=(const SchemaWatch &) = delete;
+
+    double ms() const { return m_ms; }
+
+private:
+    QElapsedTimer m_timer;
+    QMetaObject::Connection m_connection;
+    double m_ms = 0;
 };
 
 Timed timed(const std::function<void()> &work)
@@ -99,11 +128,14 @@ Timed timed(const std::function<void()> &work)
 // canvas shows it.
 Timed openTimed(ContentView &content, const QString &path)
 {
-    return timed([&] {
+    const SchemaWatch schema(content.rendererView()->coordinator());
+    Timed figures = timed([&] {
         content.openSarnFile(QUrl::fromLocalFile(path));
         if (!waitFor([&] { return isShowing(content, path); }, 120000))
             qFatal("%s was never rendered", qPrintable(path));
     });
+    figures.pageHasItMs = schema.ms();
+    return figures;
 }
 
 double openAndWait(ContentView &content, const QString &path)
@@ -138,7 +170,8 @@ Timed rendererAlone(QQuickItem *container, QQmlEngine &qml, const QByteArray &pa
     bool rendered = false;
     QObject::connect(&coordinator, &RendererCoordinator::documentRendered,
                      [&](const QUuid &) { rendered = true; });
-    return timed([&] {
+    const SchemaWatch schema(coordinator);
+    Timed figures = timed([&] {
         RendererInputs inputs = view.inputs();
         inputs.documentBase64 = payload;
         inputs.previewLoadID = QUuid::createUuid();
@@ -147,6 +180,8 @@ Timed rendererAlone(QQuickItem *container, QQmlEngine &qml, const QByteArray &pa
         if (!waitFor([&] { return rendered; }))
             qFatal("the renderer alone never rendered the document");
     });
+    figures.pageHasItMs = schema.ms();
+    return figures;
 }
 
 Timed bareTimed(QQuickItem *container, QQmlEngine &qml, const QUrl &page)
@@ -174,18 +209,23 @@ struct OpenRow
     {
         std::vector<double> ms;
         std::vector<double> guiMs;
+        std::vector<double> pageHasItMs;
         for (const Timed &run : runs) {
             ms.push_back(run.ms);
             guiMs.push_back(run.guiMs);
+            pageHasItMs.push_back(run.pageHasItMs);
         }
-        std::printf("%-40s %8.1f %7.2fx %9.1f\n", label, percentile(ms, 0.5),
-                    percentile(ratios, 0.5), percentile(guiMs, 0.5));
+        std::printf("%-40s %8.1f %7.2fx %9.1f", label, percentile(ms, 0.5), percentile(ratios, 0.5),
+                    percentile(guiMs, 0.5));
+        if (percentile(pageHasItMs, 0.5) > 0)
+            std::printf(" %11.1f", percentile(pageHasItMs, 0.5));
+        std::printf("\n");
     }
 };
 
 void printOpenHeader()
 {
-    std::printf("%-40s %8s %8s %9s\n", "", "ms", "floor", "GUI own");
+    std::printf("%-40s %8s %8s %9s %11s\n", "", "ms", "floor", "GUI own", "page has it");
 }
 
 // Each run, in the same window while it shows no document: the floor's bare view loads the
@@ -216,7 +256,8 @@ void measureOpens(ContentView &content, QQuickItem *container, QQmlEngine &qml,
         sarn::bench::runFor(settleMs);
     }
     std::printf("\ntype poster, open to rendered, medians of %d runs (floor: the run's time over "
-                "its floor's; GUI own: the GUI thread's processor time meanwhile, ms)\n",
+                "its floor's; GUI own: the GUI thread's processor time meanwhile; page has it: "
+                "until the page had read the document; ms)\n",
                 openRuns);
     printOpenHeader();
     for (const OpenRow *row : {&floor, &renderer, &warm, &newPage})
