@@ -7,6 +7,7 @@
 // a bare web view; then the latency of a control change, from the native update until the runtime
 // has applied it (a probe evaluated after the update returns: the page runs scripts in order),
 // beside the probe alone.
+#include "support/barepage.h"
 #include "support/eventloop.h"
 #include "support/largedocument.h"
 #include "support/samples.h"
@@ -17,11 +18,7 @@
 
 #include <QDir>
 #include <QElapsedTimer>
-#include <QFile>
 #include <QGuiApplication>
-#include <QJsonDocument>
-#include <QJsonObject>
-#include <QQmlComponent>
 #include <QQmlEngine>
 #include <QQuickItem>
 #include <QQuickWindow>
@@ -38,7 +35,9 @@ using namespace Qt::Literals::StringLiterals;
 using sarn::bench::percentile;
 using sarn::bench::sampleBytes;
 using sarn::bench::samplePath;
+using sarn::bench::toolHtmlOf;
 using sarn::bench::waitFor;
+using sarn::bench::writeFloorPage;
 
 namespace {
 
@@ -52,27 +51,13 @@ QByteArray payloadOf(const QString &name, const QByteArray &bytes)
         .rendererPayload();
 }
 
-QString toolHtmlOf(const QByteArray &bytes)
-{
-    return QJsonDocument::fromJson(bytes).object().value(u"code"_s).toString();
-}
-
-// One document of the table: what the view is handed, and the floor's page as a file (a page
-// handed over as text is capped at 2 MB, a file is read as a browser reads any page).
+// One document of the table: what the view is handed, and the floor's page as a file.
 struct Measured
 {
     QString name;
     QByteArray payload;
     QUrl floorPage;
 };
-
-QUrl writeFloorPage(const QTemporaryDir &folder, const QString &name, const QString &html)
-{
-    QFile file(folder.filePath(name + u".html"_s));
-    if (!file.open(QIODevice::WriteOnly) || file.write(html.toUtf8()) < 0)
-        qFatal("cannot write the floor page of %s", qPrintable(name));
-    return QUrl::fromLocalFile(file.fileName());
-}
 
 Measured sample(const QTemporaryDir &folder, const QString &name)
 {
@@ -137,27 +122,9 @@ double coordinatorLoad(QQuickWindow &window, QQmlEngine &qml, const QByteArray &
     return double(timer.nsecsElapsed()) / 1e6;
 }
 
-// Milliseconds for a bare web view of the same engine to load the page.
 double bareLoad(QQuickWindow &window, QQmlEngine &qml, const QUrl &page)
 {
-    QQmlComponent component(&qml);
-    component.setData("import QtQuick\nimport QtWebEngine\nWebEngineView {\n"
-                      "    property int loads: 0\n"
-                      "    onLoadingChanged: info => {\n"
-                      "        if (info.status === WebEngineView.LoadSucceededStatus) loads++;\n"
-                      "    }\n}\n",
-                      QUrl());
-    std::unique_ptr<QQuickItem> item(qobject_cast<QQuickItem *>(component.create()));
-    if (!item)
-        qFatal("no bare view: %s", qPrintable(component.errorString()));
-    item->setParentItem(window.contentItem());
-    item->setSize(window.contentItem()->size());
-    QElapsedTimer timer;
-    timer.start();
-    item->setProperty("url", page);
-    if (!waitFor([&] { return item->property("loads").toInt() > 0; }))
-        qFatal("the bare view never loaded");
-    return double(timer.nsecsElapsed()) / 1e6;
+    return sarn::bench::bareLoad(window.contentItem(), qml, page);
 }
 
 void controlLatency(QQuickWindow &window, QQmlEngine &qml, const QByteArray &payload)

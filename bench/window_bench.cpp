@@ -1,13 +1,20 @@
 // The main window's timings, run by hand under an X server (xvfb-run ./window_bench), through the
 // window the application makes (its content view, file flows, sidebar and renderer):
 // - the time from the window shown until its viewer page is ready, then a sample opened into that
-//   page, beside the same sample opened while a document is open (it loads a new page);
+//   page (the window's first document), then, for medians of runs, the sample opened into the
+//   page a close leaves ready and opened while a document is open (it loads a new page), beside
+//   the floor of the same engine loading the tool's own HTML into a bare web view in the same
+//   window and run, and beside a renderer view alone taking the document into its warm page in
+//   that window; for each, the GUI thread's own processor time (what the window itself does,
+//   apart from the time it waits for the page) and the time until the page had read the
+//   document; with the argument "opens", nothing more;
 // - the longest stall of the GUI thread's event loop while a generated 30 MB document opens (until
 //   it is rendered) and while it is saved in place, seen by a timer due every millisecond, each
 //   followed by half a second for the work they leave behind;
 // - control changes made as the sidebar's rows make them, through the 16 ms batching, until the
 //   page has applied them (a probe evaluated once the batch is handed to the renderer: the page
 //   runs scripts in order), beside the probe alone.
+#include "support/barepage.h"
 #include "support/eventloop.h"
 #include "support/largedocument.h"
 #include "support/mainwindow.h"
@@ -15,8 +22,10 @@
 #include "support/stallprobe.h"
 
 #include <app/contentview.h>
+#include <app/viewerresources.h>
 #include <app/window/editorsidebar.h>
 #include <app/window/mainwindowstate.h>
+#include <document/sarndocument.h>
 #include <editor/session/controlediting.h>
 #include <runtime/editorruntime.h>
 #include <runtime/engine/webengineenvironment.h>
@@ -40,6 +49,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <functional>
 #include <vector>
 
 Q_IMPORT_QML_PLUGIN(Sarn_RendererPlugin)
@@ -50,14 +60,19 @@ Q_IMPORT_QML_PLUGIN(Sarn_SettingsPlugin)
 Q_IMPORT_QML_PLUGIN(Sarn_AccountPlugin)
 
 using namespace Qt::Literals::StringLiterals;
+using sarn::bench::bareLoad;
 using sarn::bench::percentile;
+using sarn::bench::sampleBytes;
 using sarn::bench::samplePath;
+using sarn::bench::toolHtmlOf;
 using sarn::bench::waitFor;
+using sarn::bench::writeFloorPage;
 using sarn::test::StallProbe;
 
 namespace {
 
 constexpr int controlChanges = 500;
+constexpr int openRuns = 5;
 constexpr int settleMs = 500;
 
 bool isShowing(const ContentView &content, const QString &path)
@@ -66,16 +81,189 @@ bool isShowing(const ContentView &content, const QString &path)
     return document && document->url == QUrl::fromLocalFile(path) && content.isDocumentRendered();
 }
 
-// Opens the file on the next turn, as a file handed to the window does, and waits until the
-// canvas shows it; the milliseconds that took.
-double openAndWait(ContentView &content, const QString &path)
+// Milliseconds from start to end, and the GUI thread's own processor time in them; for an open,
+// also the milliseconds until the page had read the document (it reports the document's controls
+// before it makes the tool's frame).
+struct Timed
 {
+    double ms = 0;
+    double guiMs = 0;
+    double pageHasItMs = 0;
+};
+
+// Notes when the page reports the controls of a document after the watch starts.
+class SchemaWatch
+{
+public:
+    explicit SchemaWatch(const RendererCoordinator &coordinator)
+    {
+        m_timer.start();
+        m_connection = QObject::connect(&coordinator, &RendererCoordinator::controlSchemaEvent,
+                                        [this](const SarnControlSchemaEvent &) {
+                                            if (m_ms == 0)
+                                                m_ms = double(m_timer.nsecsElapsed()) / 1e6;
+                                        });
+    }
+    ~SchemaWatch() { QObject::disconnect(m_connection); }
+    SchemaWatch(const SchemaWatch &) = delete;
+    SchemaWatch &operator=(const SchemaWatch &) = delete;
+
+    double ms() const { return m_ms; }
+
+private:
+    QElapsedTimer m_timer;
+    QMetaObject::Connection m_connection;
+    double m_ms = 0;
+};
+
+Timed timed(const std::function<void()> &work)
+{
+    const double cpuBefore = sarn::bench::threadCpuMs();
     QElapsedTimer timer;
     timer.start();
-    content.openSarnFile(QUrl::fromLocalFile(path));
-    if (!waitFor([&] { return isShowing(content, path); }, 120000))
-        qFatal("%s was never rendered", qPrintable(path));
-    return double(timer.nsecsElapsed()) / 1e6;
+    work();
+    return {double(timer.nsecsElapsed()) / 1e6, sarn::bench::threadCpuMs() - cpuBefore};
+}
+
+// Opens the file on the next turn, as a file handed to the window does, and waits until the
+// canvas shows it.
+Timed openTimed(ContentView &content, const QString &path)
+{
+    const SchemaWatch schema(content.rendererView()->coordinator());
+    Timed figures = timed([&] {
+        content.openSarnFile(QUrl::fromLocalFile(path));
+        if (!waitFor([&] { return isShowing(content, path); }, 120000))
+            qFatal("%s was never rendered", qPrintable(path));
+    });
+    figures.pageHasItMs = schema.ms();
+    return figures;
+}
+
+double openAndWait(ContentView &content, const QString &path)
+{
+    return openTimed(content, path).ms;
+}
+
+// Back to the home screen, and the page the close leaves ready for the next document.
+void closeAndWait(ContentView &content)
+{
+    content.sidebar().sidebarLogoReturn();
+    if (!waitFor([&] { return !content.hasDocument(); }, 10000))
+        qFatal("the document never closed");
+    // The close's new page goes out on the pump's next turn.
+    sarn::bench::runFor(100);
+    const RendererCoordinator &coordinator = content.rendererView()->coordinator();
+    if (!waitFor([&] { return coordinator.isViewerLoaded(); }, 60000))
+        qFatal("the page after the close was never ready");
+}
+
+// The renderer view alone in the same window, its page loaded before the document as the
+// window's is after a close: what the window adds to it is the window's own.
+Timed rendererAlone(QQuickItem *container, QQmlEngine &qml, const QByteArray &payload)
+{
+    RendererView view(qml, container);
+    view.setViewerResourceRoot(sarn::viewerResourceRoot());
+    RendererCoordinator &coordinator = view.coordinator();
+    coordinator.setReusesFreshPage(true);
+    if (!waitFor([&] { return coordinator.isViewerLoaded(); }))
+        qFatal("the renderer's own page was never ready");
+    sarn::bench::runFor(settleMs);
+    bool rendered = false;
+    QObject::connect(&coordinator, &RendererCoordinator::documentRendered,
+                     [&](const QUuid &) { rendered = true; });
+    const SchemaWatch schema(coordinator);
+    Timed figures = timed([&] {
+        RendererInputs inputs = view.inputs();
+        inputs.documentBase64 = payload;
+        inputs.previewLoadID = QUuid::createUuid();
+        inputs.reloadID = inputs.previewLoadID;
+        view.update(inputs);
+        if (!waitFor([&] { return rendered; }))
+            qFatal("the renderer alone never rendered the document");
+    });
+    figures.pageHasItMs = schema.ms();
+    return figures;
+}
+
+Timed bareTimed(QQuickItem *container, QQmlEngine &qml, const QUrl &page)
+{
+    double loaded = 0;
+    Timed figures = timed([&] { loaded = bareLoad(container, qml, page); });
+    figures.ms = loaded;
+    return figures;
+}
+
+// One measured way of opening: each run's figures, and its ratio to the floor of the same run
+// (the machine's load drifts between runs more than within one).
+struct OpenRow
+{
+    const char *label;
+    std::vector<Timed> runs;
+    std::vector<double> ratios;
+
+    void add(const Timed &figures, const Timed &floor)
+    {
+        runs.push_back(figures);
+        ratios.push_back(figures.ms / floor.ms);
+    }
+    void print() const
+    {
+        std::vector<double> ms;
+        std::vector<double> guiMs;
+        std::vector<double> pageHasItMs;
+        for (const Timed &run : runs) {
+            ms.push_back(run.ms);
+            guiMs.push_back(run.guiMs);
+            pageHasItMs.push_back(run.pageHasItMs);
+        }
+        std::printf("%-40s %8.1f %7.2fx %9.1f", label, percentile(ms, 0.5), percentile(ratios, 0.5),
+                    percentile(guiMs, 0.5));
+        if (percentile(pageHasItMs, 0.5) > 0)
+            std::printf(" %11.1f", percentile(pageHasItMs, 0.5));
+        std::printf("\n");
+    }
+};
+
+void printOpenHeader()
+{
+    std::printf("%-40s %8s %8s %9s %11s\n", "", "ms", "floor", "GUI own", "page has it");
+}
+
+// Each run, in the same window while it shows no document: the floor's bare view loads the
+// tool, the renderer view alone takes the document into its warm page, then the window opens
+// the sample into the page a close left ready, and the other copy of it into a new page.
+void measureOpens(ContentView &content, QQuickItem *container, QQmlEngine &qml,
+                  const QString &first, const QString &second, const QUrl &floorPage)
+{
+    const QByteArray payload =
+        SarnDocument::fromData(sampleBytes(u"type-poster"_s), QUrl::fromLocalFile(first),
+                               SarnDocumentSource::local())
+            .rendererPayload();
+    OpenRow floor{"bare web view (the floor)", {}, {}};
+    OpenRow renderer{"renderer view alone, warm page", {}, {}};
+    OpenRow warm{"window, into the page after a close", {}, {}};
+    OpenRow newPage{"window, into a new page (one was open)", {}, {}};
+    for (int run = 0; run < openRuns; ++run) {
+        closeAndWait(content);
+        const Timed bare = bareTimed(container, qml, floorPage);
+        floor.add(bare, bare);
+        sarn::bench::runFor(settleMs);
+        renderer.add(rendererAlone(container, qml, payload), bare);
+        closeAndWait(content);
+        sarn::bench::runFor(settleMs);
+        warm.add(openTimed(content, first), bare);
+        sarn::bench::runFor(settleMs);
+        newPage.add(openTimed(content, second), bare);
+        sarn::bench::runFor(settleMs);
+    }
+    std::printf("\ntype poster, open to rendered, medians of %d runs (floor: the run's time over "
+                "its floor's; GUI own: the GUI thread's processor time meanwhile; page has it: "
+                "until the page had read the document; ms)\n",
+                openRuns);
+    printOpenHeader();
+    for (const OpenRow *row : {&floor, &renderer, &warm, &newPage})
+        row->print();
+    std::fflush(stdout);
 }
 
 void measureLargeDocument(ContentView &content, const QString &path)
@@ -169,7 +357,7 @@ int main(int argc, char *argv[])
 
     ContentView content(SarnPreferencesStore::shared(), std::nullopt);
     QQmlApplicationEngine engine;
-    sarn::bench::showMainWindow(engine, content);
+    QQuickWindow *window = sarn::bench::showMainWindow(engine, content);
     QElapsedTimer sinceShown;
     sinceShown.start();
     const RendererCoordinator &coordinator = content.rendererView()->coordinator();
@@ -191,17 +379,35 @@ int main(int argc, char *argv[])
         std::printf("the generated document holds %.1f MB\n", double(text.size()) / 1e6);
     }
 
+    // The engine's first page pays for its process start: the window's page has, the floor's view
+    // pays it here.
+    QQuickItem *container = window->contentItem();
+    bareLoad(container, engine, writeFloorPage(folder, u"warm-up"_s, u"<p>warm up</p>"_s));
+    const QUrl floorPage =
+        writeFloorPage(folder, u"type-poster"_s, toolHtmlOf(sampleBytes(u"type-poster"_s)));
+
     // The window's page starts with it; its first document goes into that page, a later one
     // into a new page.
     const QString posterAgain = folder.filePath(u"poster-again.sarn"_s);
     if (!QFile::copy(poster, posterAgain))
         qFatal("cannot copy the sample");
-    const double warmOpen = openAndWait(content, poster);
-    const double newPageOpen = openAndWait(content, posterAgain);
-    std::printf("\ntype poster, open to rendered (the window's page ready %.1f ms after it showed)"
-                "\ninto the page the window started with  %8.1f ms\n"
-                "into a new page (a document was open)  %8.1f ms\n",
-                pageReady, warmOpen, newPageOpen);
+    OpenRow firstFloor{"bare web view (the floor)", {}, {}};
+    OpenRow firstOpen{"window, into the page it started with", {}, {}};
+    const Timed bare = bareTimed(container, engine, floorPage);
+    firstFloor.add(bare, bare);
+    sarn::bench::runFor(settleMs);
+    firstOpen.add(openTimed(content, poster), bare);
+    std::printf("\ntype poster, the window's first document (its page ready %.1f ms after it "
+                "showed)\n",
+                pageReady);
+    printOpenHeader();
+    firstFloor.print();
+    firstOpen.print();
+    measureOpens(content, container, engine, poster, posterAgain, floorPage);
+    // "opens": only the sample's opens, for profiling them.
+    if (QCoreApplication::arguments().contains(u"opens"_s))
+        return 0;
+
     std::printf("\n30 MB document through the window (stalls: the longest gap between turns of "
                 "the GUI thread's event loop, until rendered or saved and %d ms after)\n",
                 settleMs);

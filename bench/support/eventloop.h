@@ -7,6 +7,7 @@
 #include <QTimer>
 
 #include <algorithm>
+#include <ctime>
 #include <functional>
 #include <vector>
 
@@ -36,6 +37,15 @@ inline void runFor(int milliseconds)
     QElapsedTimer timer;
     timer.start();
     waitFor([&] { return timer.elapsed() >= milliseconds; }, milliseconds + 1000);
+}
+
+// The processor time the calling thread has used, in milliseconds: what it did itself, apart from
+// the time it waited or was not scheduled.
+inline double threadCpuMs()
+{
+    timespec now{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+    return double(now.tv_sec) * 1e3 + double(now.tv_nsec) / 1e6;
 }
 
 // The value below which the given share of the values lie (the nearest rank).

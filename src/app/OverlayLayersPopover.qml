@@ -87,7 +87,9 @@ Item {
             rightMargin: 14
             interactive: !popover.model.isDragging
             boundsBehavior: Flickable.StopAtBounds
-            model: popover.model
+            // Rows exist only while the popover is on screen: every document that opens changes
+            // the layers, and rows made for a closed popover would cost the open its time.
+            model: popover.visible ? popover.model : null
             move: Transition { NumberAnimation { property: "y"; duration: 260; easing.type: Easing.OutQuad } }
             moveDisplaced: Transition { NumberAnimation { property: "y"; duration: 260; easing.type: Easing.OutQuad } }
             displaced: Transition { NumberAnimation { property: "y"; duration: 260; easing.type: Easing.OutQuad } }

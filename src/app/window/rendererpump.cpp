@@ -10,6 +10,9 @@
 #include <runtime/editorruntime.h>
 #include <settings/preferencesstore.h>
 
+#include <QCoreApplication>
+#include <QEvent>
+
 RendererPump::RendererPump(MainWindowState &state, const MainWindowSettingsSource &settings,
                            SarnPreferencesStore &preferences, QObject *parent)
     : QObject(parent)
@@ -95,14 +98,26 @@ void RendererPump::scheduleInputs()
     if (!m_renderer || m_inputsScheduled)
         return;
     m_inputsScheduled = true;
+    // Ahead of whatever else the turn left behind (the settings written, the window's next frame
+    // with a new session's sidebar): a new document reaches the page first, and the page works on
+    // it meanwhile.
+    QCoreApplication::postEvent(this, new QEvent(flushEventType()), Qt::HighEventPriority);
+}
+
+QEvent::Type RendererPump::flushEventType()
+{
+    static const auto type = QEvent::Type(QEvent::registerEventType());
+    return type;
+}
+
+bool RendererPump::event(QEvent *event)
+{
+    if (event->type() != flushEventType())
+        return QObject::event(event);
     // A command may have flushed them already.
-    QMetaObject::invokeMethod(
-        this,
-        [this] {
-            if (m_inputsScheduled)
-                flushInputs();
-        },
-        Qt::QueuedConnection);
+    if (m_inputsScheduled)
+        flushInputs();
+    return true;
 }
 
 void RendererPump::flushInputs()

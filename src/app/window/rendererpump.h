@@ -6,6 +6,7 @@
 
 #include <runtime/renderer/rendererport.h>
 
+#include <QEvent>
 #include <QObject>
 #include <QUuid>
 
@@ -37,6 +38,9 @@ public:
     // A screen capture films the canvas: overlays cannot be edited on it meanwhile.
     void setIsUsingStreamCapture(bool inUse);
 
+protected:
+    bool event(QEvent *event) override;
+
 Q_SIGNALS:
     // The renderer showed the window's current load.
     void documentRendered(const QUuid &loadID);
@@ -46,6 +50,7 @@ private:
     void connectState();
     void connectSession();
     void scheduleInputs();
+    static QEvent::Type flushEventType();
     void flushInputs();
     void setDocumentRendered(bool rendered);
 

@@ -65,8 +65,10 @@ Item {
                 acceptedButtons: Qt.RightButton
                 // At the click, not wherever the desktop's pointer happens to be.
                 onClicked: mouse => {
-                    if (row.hasContextMenu)
-                        menu.popup(cardArea, mouse.x, mouse.y)
+                    if (!row.hasContextMenu)
+                        return
+                    menuLoader.active = true
+                    menuLoader.item.popup(cardArea, mouse.x, mouse.y)
                 }
             }
 
@@ -111,21 +113,26 @@ Item {
                 }
             }
 
-            Menu {
-                id: menu
-                objectName: "cardMenu"
-                SymbolMenuItem {
-                    objectName: "hideCard"
-                    text: "Hide"
-                    symbolName: "eye.slash"
-                    onTriggered: row.panelModel.hideCard(row.cardID)
-                }
-                MenuSeparator {}
-                SymbolMenuItem {
-                    objectName: "renameCard"
-                    text: "Rename"
-                    symbolName: "pencil"
-                    onTriggered: row.panelModel.renameCard(row.cardID)
+            // Made at the first right-click: a document's cards are made each time it opens,
+            // and few of them ever show their menu.
+            Loader {
+                id: menuLoader
+                active: false
+                sourceComponent: Menu {
+                    objectName: "cardMenu"
+                    SymbolMenuItem {
+                        objectName: "hideCard"
+                        text: "Hide"
+                        symbolName: "eye.slash"
+                        onTriggered: row.panelModel.hideCard(row.cardID)
+                    }
+                    MenuSeparator {}
+                    SymbolMenuItem {
+                        objectName: "renameCard"
+                        text: "Rename"
+                        symbolName: "pencil"
+                        onTriggered: row.panelModel.renameCard(row.cardID)
+                    }
                 }
             }
         }
