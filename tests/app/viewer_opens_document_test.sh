@@ -75,12 +75,15 @@ status=$?
 [[ $status -eq 0 ]] || fail "the second launch ended with status $status"
 wait_for_log "opening .*$(basename "$other")" 15 || fail "the running viewer did not open the handed-over file"
 
+# The engine's own teardown (its page processes, its GPU thread) takes a while when the machine
+# is busy: seconds on two cores shared with other browser tests. The test asks for a clean exit,
+# not a fast one; a viewer still running after a minute is stuck.
 kill -TERM "$pid"
-for _ in $(seq 1 100); do
+for _ in $(seq 1 600); do
     kill -0 "$pid" 2>/dev/null || break
     sleep 0.1
 done
-kill -0 "$pid" 2>/dev/null && fail "the viewer did not quit within 10 s of SIGTERM"
+kill -0 "$pid" 2>/dev/null && fail "the viewer did not quit within 60 s of SIGTERM"
 wait "$pid"
 status=$?
 pid=

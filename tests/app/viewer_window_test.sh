@@ -44,14 +44,15 @@ start_viewer() {
     fail "no visible window titled 'Sarn.Kelm' appeared"
 }
 
-# Waits up to 10 s for the viewer to end, and checks that it ended well.
+# Waits up to a minute for the viewer to end (the engine's teardown takes seconds on a busy
+# machine; a viewer still running after a minute is stuck), and checks that it ended well.
 expect_clean_exit() {
     local how=$1 status=0
-    for _ in $(seq 1 100); do
+    for _ in $(seq 1 600); do
         kill -0 "$pid" 2>/dev/null || break
         sleep 0.1
     done
-    kill -0 "$pid" 2>/dev/null && fail "the viewer did not quit within 10 s of $how"
+    kill -0 "$pid" 2>/dev/null && fail "the viewer did not quit within 60 s of $how"
     wait "$pid" || status=$?
     pid=
     [[ $status -eq 0 ]] || fail "the viewer exited with status $status after $how"
