@@ -26,14 +26,15 @@
         var state = core.readProjectorState(null);
         var layer = null;
         var outline = null;
-        var pictures = {};
+        // Keyed by surface id, with no inherited keys.
+        var pictures = Object.create(null);
         var running = false;
 
         function removeLayer() {
             if (layer) layer.remove();
             layer = null;
             outline = null;
-            pictures = {};
+            pictures = Object.create(null);
         }
 
         function ensureLayer() {
@@ -99,7 +100,7 @@
             ensureLayer();
             var rect = core.projectionCanvasRect(view.innerWidth, view.innerHeight, state.insetPercent, state.ratio);
             var stage = host.stageSize();
-            var kept = {};
+            var kept = Object.create(null);
             var surfaces = state.surfaces;
             // Masks and outlines are made anew each time; pictures are kept while their surface
             // shows, so their last picture stays until the next one.
