@@ -49,6 +49,7 @@ public:
     std::vector<SarnWebcamCommand> webcamCommands;
     std::vector<SarnOverlayUpdate> overlayUpdates;
     std::vector<SarnOverlayCommand> overlayCommands;
+    std::vector<SarnProjectorUpdate> projectorUpdates;
 
 private:
     std::vector<SarnControlUpdate> &into(const SarnControlUpdate &) { return controlUpdates; }
@@ -68,6 +69,7 @@ private:
     std::vector<SarnWebcamCommand> &into(const SarnWebcamCommand &) { return webcamCommands; }
     std::vector<SarnOverlayUpdate> &into(const SarnOverlayUpdate &) { return overlayUpdates; }
     std::vector<SarnOverlayCommand> &into(const SarnOverlayCommand &) { return overlayCommands; }
+    std::vector<SarnProjectorUpdate> &into(const SarnProjectorUpdate &) { return projectorUpdates; }
 
     QObject m_context;
 };

@@ -71,6 +71,12 @@ QString recordArgument(const SarnControlUpdate &update)
     return u'[' + entries.join(u",\n"_s) + u']';
 }
 
+QString recordArgument(const SarnProjectorUpdate &update)
+{
+    // The state's JSON enters the script as a string literal the page parses, never as code.
+    return u"JSON.parse("_s + jsonStringLiteral(update.state.jsonString()) + u')';
+}
+
 QString recordArgument(const SarnControlActionUpdate &action)
 {
     return action.jsonText();

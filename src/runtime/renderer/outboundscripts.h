@@ -19,8 +19,8 @@ QString requiredPageCallScript(const QString &method, const QString &arguments =
 // The call of the record's bridge function (its kind's policy names it) with the record's JSON,
 // giving the function's result; false when the page has no such function. Control values go as
 // [[key, value], …], which the bridge hands to updateControl one by one (false when the page has
-// none); an overlay command as {action, overlayId, overlayKind, contextAction}, absent texts as
-// "".
+// none); the projector state as JSON text the page parses into an object; an overlay command as
+// {action, overlayId, overlayKind, contextAction}, absent texts as "".
 QString rendererRecordScript(const RendererRecord &record);
 
 } // namespace sarn

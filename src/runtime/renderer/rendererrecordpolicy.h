@@ -52,6 +52,9 @@ inline constexpr std::array<RendererRecordPolicy, rendererRecordKindCount> rende
     // SarnControlUpdate
     {.waitsFor = RecordWait::RenderedDocument, .holding = RecordHolding::Merged,
      .bridgeCall = u"applyControlUpdate", .failureLabel = u"control update"},
+    // SarnProjectorUpdate
+    {.waitsFor = RecordWait::RenderedDocument, .holding = RecordHolding::Replaced,
+     .bridgeCall = u"updateProjector", .failureLabel = u"projector update"},
     // SarnControlActionUpdate
     {.waitsFor = RecordWait::Viewer, .holding = RecordHolding::Replaced,
      .bridgeCall = u"triggerControlAction", .failureLabel = u"control action"},

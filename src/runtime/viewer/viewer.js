@@ -549,6 +549,10 @@
         window: window, parent: visualLayer, stageSize: capture.stageSize,
         captureLayer: capture.captureLayer,
     });
+    var projection = core.createProjection({
+        window: window, parent: page.body, stageSize: capture.stageSize,
+        captureLayer: capture.captureLayer, drawFrame: capture.drawFrame,
+    });
 
     window.sarnBridge = core.createPageBridge(window, {
         captureSnapshot: capture.captureSnapshot,
@@ -562,6 +566,7 @@
         updateTypography: updateTypography,
         updateOverlays: updateOverlays,
         runOverlayCommand: runOverlayCommand,
+        updateProjector: projection.update,
         stopExecution: stopExecution,
     });
     window.sarnDesktopRuntime = Object.freeze({ buildPreviewHtml: previewHtml, buildHtml: previewHtml });

@@ -21,10 +21,10 @@ SarnControlUpdate controls(std::initializer_list<std::pair<const char16_t *, dou
 // The bridge functions the scripts call, in evaluation order.
 QStringList bridgeCalls(const QStringList &scripts)
 {
-    static const QStringList names{u"updateAssets"_s,         u"updateTypography"_s,
-                                   u"updateOverlays"_s,       u"updateControl"_s,
-                                   u"triggerControlAction"_s, u"updateAssetPlayback"_s,
-                                   u"updateWebcam"_s,         u"runOverlayCommand"_s};
+    static const QStringList names{
+        u"updateAssets"_s,        u"updateTypography"_s, u"updateOverlays"_s,
+        u"updateControl"_s,       u"updateProjector"_s,  u"triggerControlAction"_s,
+        u"updateAssetPlayback"_s, u"updateWebcam"_s,     u"runOverlayCommand"_s};
     QStringList calls;
     for (const QString &script : scripts) {
         for (const QString &name : names) {
@@ -46,6 +46,7 @@ void sendEveryRecord(RendererCoordinator &coordinator)
     coordinator.send(SarnOverlayUpdate(SarnOverlayState::defaultState()));
     coordinator.send(SarnTypographyUpdate(SarnTypographyState::defaultState()));
     coordinator.send(SarnAssetUpdate(SarnAssetState::defaultState()));
+    coordinator.send(SarnProjectorUpdate(SarnProjectorState::defaultState()));
 }
 
 void sendEveryToolCommand(RendererCoordinator &coordinator)
@@ -57,7 +58,7 @@ void sendEveryToolCommand(RendererCoordinator &coordinator)
 }
 
 const QStringList heldRecordOrder{u"updateAssets"_s, u"updateTypography"_s, u"updateOverlays"_s,
-                                  u"updateControl"_s};
+                                  u"updateControl"_s, u"updateProjector"_s};
 const QStringList heldCommandOrder{u"triggerControlAction"_s, u"updateAssetPlayback"_s,
                                    u"updateWebcam"_s, u"runOverlayCommand"_s};
 
@@ -128,6 +129,11 @@ INSTANTIATE_TEST_SUITE_P(
                         c.send(controls({{u"a", 1}}));
                     },
                     u"updateControl"_s, true},
+        CommandCase{"projector",
+                    [](RendererCoordinator &c) {
+                        c.send(SarnProjectorUpdate(SarnProjectorState::defaultState()));
+                    },
+                    u"updateProjector"_s, true},
         CommandCase{"control action",
                     [](RendererCoordinator &c) {
                         c.send(SarnControlActionUpdate(u"go"_s, u"press"_s, u"Go"_s));

@@ -2,6 +2,8 @@
 
 #include <runtime/renderer/outboundscripts.h>
 
+#include <limits>
+
 using namespace Qt::Literals::StringLiterals;
 
 TEST_F(PageScripts, controlKeysAndValuesReachTheBridgeUnchanged)
@@ -42,4 +44,31 @@ TEST_F(PageScripts, anOverlayCommandWritesAbsentFieldsAsEmptyTexts)
                                                    {u"overlayId"_s, u"text-\"1\""_s},
                                                    {u"overlayKind"_s, u""_s},
                                                    {u"contextAction"_s, u""_s}}));
+}
+
+TEST_F(PageScripts, theProjectorStateReachesThePageAsTheWholeStateObject)
+{
+    SarnProjectorState state;
+    state.enableProjection();
+    state.setCanvasAspectRatio(16.0 / 9.0);
+    state.createMask();
+    state.updateMaskColor(u"mask-1"_s, u"a1b2c3"_s);
+    state.updateWarp(u"sarn-1"_s, {{-0.5, 0.1}, {1.25, 0}, {1, 2}, {0, 0.9}});
+    SarnProjectorState fallback;
+    fallback.canvasInsetPercent = std::numeric_limits<double>::quiet_NaN();
+
+    const PageRun page = inPage(
+        {act(u"window.states=[];window.sarnBridge={updateProjector:function(s){"
+             "window.states.push(s);return true;}};window.report=function(){return window.states;};"_s),
+         run(sarn::rendererRecordScript(SarnProjectorUpdate(state))),
+         run(sarn::rendererRecordScript(SarnProjectorUpdate(fallback)))});
+    EXPECT_EQ(page.results, (QJsonArray{returned(true), returned(true)}));
+    const QJsonArray states = page.report.toArray();
+    ASSERT_EQ(states.size(), 2);
+    EXPECT_EQ(states.at(0).toObject(), state.jsonObject());
+    // A state JSON cannot hold still reaches the page, as the fixed state with projection off.
+    const QJsonObject sentFallback = states.at(1).toObject();
+    EXPECT_EQ(sentFallback.value(u"mode"_s), false);
+    EXPECT_EQ(sentFallback.value(u"surfaces"_s), QJsonArray());
+    EXPECT_TRUE(sentFallback.value(u"canvasAspectRatio"_s).isNull());
 }

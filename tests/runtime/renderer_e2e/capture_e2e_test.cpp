@@ -321,3 +321,49 @@ TEST_F(CaptureEndToEnd, aCopyOfTheToolLayerShowsTheToolWhereItIsPlaced)
     m_view->coordinator().send(SarnOverlayUpdate(SarnOverlayState::defaultState()));
     EXPECT_TRUE(sarn::test::waitUntil([&] { return !near(leftQuarter(), blue); }, 15000));
 }
+
+// Projection draws the tool's pictures pinned to each surface's corners on black, a mask above
+// in its colour, and leaves the page as it was once it ends.
+TEST_F(CaptureEndToEnd, theProjectorPinsTheToolToItsSurfacesOverBlack)
+{
+    m_view->showDocument(halfBlueToolPayload(), QUuid::createUuid());
+    ASSERT_TRUE(sarn::test::waitUntil([&] { return !m_rendered.empty(); }, 60000));
+    const QColor blue(0x20, 0x50, 0xa0);
+    const QColor black(0, 0, 0);
+    const QColor red(0xff, 0, 0);
+    ASSERT_TRUE(sarn::test::waitUntil(
+        [&] { return near(m_window.grabWindow().pixelColor(960, 400), blue); }, 15000));
+
+    // A 1280 x 800 window with no ratio: the projection canvas is 1088 x 680 at (96, 60). The
+    // canvas surface narrows towards the top; the mask covers its right tenth.
+    SarnProjectorState state;
+    state.enableProjection();
+    state.updateWarp(u"sarn-1"_s, {{0.25, 0}, {0.75, 0}, {1, 1}, {0, 1}});
+    state.createMask();
+    state.updateWarp(u"mask-1"_s, {{0.9, 0}, {1, 0}, {1, 1}, {0.9, 1}});
+    state.updateMaskColor(u"mask-1"_s, u"#FF0000"_s);
+    m_view->coordinator().send(SarnProjectorUpdate(state));
+
+    const auto at = [](const QImage &shot, double u, double v) {
+        return shot.pixelColor(qRound(96 + u * 1088), qRound(60 + v * 680));
+    };
+    QImage shot;
+    EXPECT_TRUE(sarn::test::waitUntil(
+        [&] {
+            shot = m_window.grabWindow();
+            return near(shot.pixelColor(20, 20), black) && near(at(shot, 0.8, 0.95), blue);
+        },
+        15000))
+        << "no black layer with the tool's right half on the surface";
+    shot.save(u"projection.png"_s);
+    EXPECT_TRUE(near(at(shot, 0.85, 0.05), black)) << "beside the narrow top of the surface";
+    EXPECT_FALSE(near(at(shot, 0.3, 0.9), blue)) << "the tool's left half is empty";
+    EXPECT_TRUE(near(at(shot, 0.95, 0.5), red)) << "the mask is not above the surface";
+
+    SarnProjectorState off = state;
+    off.disableProjection();
+    m_view->coordinator().send(SarnProjectorUpdate(off));
+    EXPECT_TRUE(sarn::test::waitUntil(
+        [&] { return !near(m_window.grabWindow().pixelColor(20, 20), black); }, 15000));
+    EXPECT_TRUE(near(m_window.grabWindow().pixelColor(960, 400), blue));
+}

@@ -1,0 +1,155 @@
+// The projection layer's cost, run by hand under an X server (xvfb-run ./projection_bench): the
+// page's frame interval while the canvas garden runs with no projection (the floor) and with one
+// and four canvas surfaces pinned by matrix3d, each fed the stage's picture every frame; then the
+// latency of a warp update, from the native update until the page has laid the layer out again (a
+// probe evaluated after it: the page runs scripts in order), beside the probe alone.
+#include "support/eventloop.h"
+#include "support/samples.h"
+
+#include <document/sarndocument.h>
+#include <runtime/engine/webengineenvironment.h>
+#include <runtime/rendererview/rendererview.h>
+
+#include <QElapsedTimer>
+#include <QGuiApplication>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QQmlEngine>
+#include <QQuickItem>
+#include <QQuickWindow>
+#include <QTest>
+#include <QtQml/qqmlextensionplugin.h>
+
+#include <cstdio>
+#include <vector>
+
+Q_IMPORT_QML_PLUGIN(Sarn_RendererPlugin)
+
+using namespace Qt::Literals::StringLiterals;
+using sarn::bench::percentile;
+using sarn::bench::sampleBytes;
+using sarn::bench::waitFor;
+
+namespace {
+
+constexpr int frames = 240;
+constexpr int warpUpdates = 300;
+
+// The state with `copies` canvas surfaces, each a slanted quad a little apart from the last.
+SarnProjectorState stateWith(int copies, double slant = 0)
+{
+    SarnProjectorState state;
+    state.enableProjection();
+    for (int i = 1; i < copies; ++i)
+        state.createCopy();
+    for (const SarnProjectorSurface &surface : state.surfaces) {
+        const double d = 0.05 * double(surface.index - 1);
+        state.updateWarp(surface.id, {{0.1 + d + slant, 0.1 + d},
+                                      {0.9 + d, 0.05 + d},
+                                      {0.85 + d, 0.9 + d},
+                                      {0.05 + d, 0.8 + d - slant}});
+    }
+    return state;
+}
+
+QVariant evaluated(RendererView &view, const QString &script)
+{
+    std::optional<QVariant> value;
+    view.engine()->evaluate(
+        script, [&](const RendererWebEngine::ScriptResult &result) { value = result.value; });
+    if (!waitFor([&] { return value.has_value(); }, 20000))
+        qFatal("a probe was never answered");
+    return *value;
+}
+
+// The intervals between the page's next `frames` animation frames, in ms.
+std::vector<double> frameIntervals(RendererView &view)
+{
+    evaluated(view, u"window.__benchFrames=[],(function f(t){window.__benchFrames.push(t);"
+                    "if(window.__benchFrames.length<=%1)requestAnimationFrame(f);})"
+                    "(performance.now()),true"_s.arg(frames));
+    std::vector<double> intervals;
+    (void)waitFor(
+        [&] {
+            sarn::bench::runFor(250);
+            const QJsonArray times =
+                QJsonDocument::fromJson(
+                    evaluated(view, u"JSON.stringify(window.__benchFrames)"_s).toString().toUtf8())
+                    .array();
+            if (times.size() <= frames)
+                return false;
+            for (qsizetype i = 2; i < times.size(); ++i)
+                intervals.push_back(times.at(i).toDouble() - times.at(i - 1).toDouble());
+            return true;
+        },
+        60000);
+    if (intervals.empty())
+        qFatal("the page drew no frames");
+    return intervals;
+}
+
+} // namespace
+
+int main(int argc, char *argv[])
+{
+    sarn::prepareWebEngine();
+    QGuiApplication app(argc, argv);
+    QQuickWindow window;
+    window.resize(1280, 800);
+    window.show();
+    if (!QTest::qWaitForWindowExposed(&window))
+        qFatal("the window was never shown");
+    QQmlEngine qml;
+    qml.addImportPath(u"qrc:/qt/qml"_s);
+
+    RendererView view(qml, window.contentItem());
+    view.setViewerResourceRoot(QStringLiteral(SARN_SOURCE_DIR "/src/runtime"));
+    bool rendered = false;
+    QObject::connect(&view.coordinator(), &RendererCoordinator::documentRendered,
+                     [&](const QUuid &) { rendered = true; });
+    const QByteArray bytes = sampleBytes(u"canvas-garden"_s);
+    view.showDocument(SarnDocument::fromData(
+                          bytes, QUrl::fromLocalFile(sarn::bench::samplePath(u"canvas-garden"_s)),
+                          SarnDocumentSource::local())
+                          .rendererPayload(),
+                      QUuid::createUuid());
+    if (!waitFor([&] { return rendered; }))
+        qFatal("the document was never rendered");
+    sarn::bench::runFor(1000);
+
+    std::printf("page frame interval over %d frames, canvas garden, 1280 x 800 (ms)\n", frames);
+    for (const int copies : {0, 1, 4}) {
+        view.coordinator().send(
+            SarnProjectorUpdate(copies == 0 ? SarnProjectorState() : stateWith(copies)));
+        sarn::bench::runFor(500);
+        const std::vector<double> intervals = frameIntervals(view);
+        std::printf("%-22s p50 %6.2f  p99 %6.2f  max %6.2f\n",
+                    copies == 0 ? "no projection (floor)"
+                                : qPrintable(u"%1 canvas surface(s)"_s.arg(copies)),
+                    percentile(intervals, 0.5), percentile(intervals, 0.99),
+                    percentile(intervals, 1));
+        std::fflush(stdout);
+    }
+
+    std::printf("\n%d warp updates of 4 surfaces handed to the coordinator\n", warpUpdates);
+    for (const bool withUpdate : {false, true}) {
+        std::vector<double> latencies;
+        for (int i = 0; i < warpUpdates; ++i) {
+            bool applied = false;
+            QElapsedTimer timer;
+            timer.start();
+            if (withUpdate)
+                view.coordinator().send(SarnProjectorUpdate(stateWith(4, 0.001 * (i % 50))));
+            view.engine()->evaluate(
+                u"1"_s, [&](const RendererWebEngine::ScriptResult &) { applied = true; });
+            if (!waitFor([&] { return applied; }, 10000))
+                qFatal("a warp update was never applied");
+            latencies.push_back(double(timer.nsecsElapsed()) / 1e6);
+        }
+        std::printf("%-26s p50 %6.2f ms  p99 %6.2f ms  max %6.2f ms\n",
+                    withUpdate ? "warp update to laid out" : "probe evaluation alone",
+                    percentile(latencies, 0.5), percentile(latencies, 0.99),
+                    percentile(latencies, 1));
+    }
+    return 0;
+}
