@@ -6,8 +6,9 @@
 // desktop while the application runs.
 #pragma once
 
+#include "desktopportalsetting.h"
+
 #include <QDBusConnection>
-#include <QDBusVariant>
 #include <QObject>
 #include <QString>
 #include <QVariant>
@@ -44,16 +45,11 @@ public:
 Q_SIGNALS:
     void prefersDarkChanged();
 
-private Q_SLOTS:
-    void portalSettingChanged(const QString &nameSpace, const QString &key,
-                              const QDBusVariant &value);
-
 private:
-    void readPortal(const QString &method);
     void readKdeGlobals();
     void setPrefersDark(bool dark);
 
-    QDBusConnection m_bus;
+    DesktopPortalSetting m_portal;
     QString m_kdeglobalsPath;
     bool m_fallbackDark;
     bool m_prefersDark;

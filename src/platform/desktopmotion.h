@@ -5,8 +5,9 @@
 // while the application runs.
 #pragma once
 
+#include "desktopportalsetting.h"
+
 #include <QDBusConnection>
-#include <QDBusVariant>
 #include <QObject>
 #include <QString>
 #include <QVariant>
@@ -41,16 +42,11 @@ public:
 Q_SIGNALS:
     void reduceMotionChanged();
 
-private Q_SLOTS:
-    void portalSettingChanged(const QString &nameSpace, const QString &key,
-                              const QDBusVariant &value);
-
 private:
-    void readPortal(const QString &method);
     void readKdeGlobals();
     void setReduceMotion(bool reduce);
 
-    QDBusConnection m_bus;
+    DesktopPortalSetting m_portal;
     QString m_kdeglobalsPath;
     bool m_reduceMotion = false;
 };
