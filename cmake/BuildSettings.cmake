@@ -2,8 +2,8 @@
 
 set(SARN_UPDATE_FEED_URL "" CACHE STRING
     "Address of the software-update feed (https); empty builds an app that never checks")
-set(SARN_AUTH_PUBLISHABLE_KEY "pk_live_Tz7kWq2pLm9xRb4sNd8fHa" CACHE STRING
-    "Publishable key of the hosted authentication service (public by design; never a secret key)")
+set(SARN_AUTH_PUBLISHABLE_KEY "" CACHE STRING
+    "Publishable key of the hosted authentication service (public by design; never a secret key); empty by default: no key is built in")
 set(SARN_SERVICE_URL "" CACHE STRING
     "Root of the hosted web API (https; http only on 127.0.0.1); empty builds a local-only app")
 set(SARN_AUTH_URL "" CACHE STRING
