@@ -21,29 +21,53 @@ function(sarn_strict_warnings target)
     # Only our own sources: code that moc, rcc and the QML compiler generate is not ours to fix.
     # An unusable precompiled header is a warning too, so a flag that drifts from the header's
     # fails the build instead of silently parsing everything again.
+    #
+    # Our files are compiled in batches of eight (one compiler run each): most of a file's time
+    # goes to the headers and templates it shares with its neighbours. A batch takes only files
+    # without options of their own, so the warnings are the target's, and generated files, which
+    # keep options of their own (no debug information, no warnings), are compiled alone. A
+    # helper in a file's anonymous namespace reaches the files after it in its batch, so two
+    # files of one target never define helpers of the same name (a clash fails the build; an
+    # overload of the same name could be picked silently).
+    target_compile_options(${target} PRIVATE ${SARN_WARNINGS})
+    if(SARN_UNITY_BUILD)
+        # In a batch every file is an included one, and a class of a file's own that holds a
+        # type of its anonymous namespace is fine: the batch includes each file once.
+        target_compile_options(${target} PRIVATE -Wno-subobject-linkage)
+        set_target_properties(${target} PROPERTIES UNITY_BUILD ON UNITY_BUILD_BATCH_SIZE 8)
+    endif()
+    cmake_language(EVAL CODE "cmake_language(DEFER DIRECTORY [[${CMAKE_CURRENT_SOURCE_DIR}]] CALL sarn_mark_generated_sources [[${target}]])")
+    if(TARGET ${target}_qmlcache)
+        # QML is compiled to byte code only: the functions the QML compiler would also turn into
+        # C++ cost more build time than the window's whole C++ does (a fifth of a clean build),
+        # and without them the window's open costs its GUI thread within a few per cent of the same
+        # (window_bench).
+        set_property(TARGET ${target} APPEND PROPERTY QT_QMLCACHEGEN_ARGUMENTS --only-bytecode)
+        # Qt gives the compiled QML the target's options, our warnings among them; -Wpedantic
+        # also changes what the compiler predefines, which its precompiled header must match.
+        target_compile_options(${target}_qmlcache PRIVATE -g0 -Wno-pedantic -Wno-error
+            -Werror=invalid-pch)
+        sarn_precompiled_headers(${target}_qmlcache qmlcache)
+    endif()
+    sarn_project_definitions(${target})
+endfunction()
+
+# Run when the target's folder is done, after Qt's own finalizers have added the sources they
+# generate: those keep out of the batches, with no debug information and no warnings.
+function(sarn_mark_generated_sources target)
     get_target_property(sources ${target} SOURCES)
     get_target_property(source_dir ${target} SOURCE_DIR)
     foreach(source IN LISTS sources)
         cmake_path(ABSOLUTE_PATH source BASE_DIRECTORY "${source_dir}" OUTPUT_VARIABLE path)
         cmake_path(IS_PREFIX PROJECT_BINARY_DIR "${path}" generated)
-        if(NOT path MATCHES "\\.cpp$")
-            continue()
-        endif()
-        if(generated)
-            sarn_lean_generated_source(${target} "${source}")
-        else()
+        if(generated AND path MATCHES "\\.cpp$")
             set_property(SOURCE "${source}" TARGET_DIRECTORY ${target} APPEND PROPERTY COMPILE_OPTIONS
-                ${SARN_WARNINGS})
+                -g0 -w)
         endif()
     endforeach()
     # moc's output joins the sources only when the build is generated.
     get_target_property(binary_dir ${target} BINARY_DIR)
     sarn_lean_generated_source(${target} "${binary_dir}/${target}_autogen/mocs_compilation.cpp")
-    if(TARGET ${target}_qmlcache)
-        target_compile_options(${target}_qmlcache PRIVATE -g0 -Winvalid-pch)
-        sarn_precompiled_headers(${target}_qmlcache qmlcache)
-    endif()
-    sarn_project_definitions(${target})
 endfunction()
 
 # Nobody steps through what moc, qmltyperegistrar and the QML compiler write: their objects are

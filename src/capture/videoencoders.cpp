@@ -38,13 +38,6 @@ AVSampleFormat floatFormatOf(const AVCodec *codec)
     return codec->sample_fmts[0];
 }
 
-QString ffmpegReason(int error)
-{
-    char text[AV_ERROR_MAX_STRING_SIZE] = {};
-    av_strerror(error, text, sizeof text);
-    return QString::fromUtf8(text);
-}
-
 } // namespace
 
 namespace sarn {
@@ -106,7 +99,7 @@ AVCodecContext *openVideoEncoder(const SarnVideoEncoderSettings &settings, QStri
     av_dict_free(&options);
     if (opened < 0) {
         *failure = u"The %1 encoder did not start: %2"_s.arg(vp8 ? u"VP8"_s : u"H.264"_s,
-                                                             ffmpegReason(opened));
+                                                             sarn::ffmpegReason(opened));
         avcodec_free_context(&encoder);
     }
     return encoder;
@@ -131,7 +124,7 @@ AVCodecContext *openAudioEncoder(SarnVideoContainer container, bool globalHeader
     const int opened = avcodec_open2(encoder, codec, nullptr);
     if (opened < 0) {
         *failure = u"The %1 encoder did not start: %2"_s.arg(opus ? u"Opus"_s : u"AAC"_s,
-                                                             ffmpegReason(opened));
+                                                             sarn::ffmpegReason(opened));
         avcodec_free_context(&encoder);
     }
     return encoder;
@@ -176,4 +169,11 @@ bool sarn::writeEncodedPackets(AVCodecContext *encoder, AVFormatContext *output,
 int sarn::evenVideoSide(int pixels)
 {
     return std::max(2, pixels - pixels % 2);
+}
+
+QString sarn::ffmpegReason(int error)
+{
+    char text[AV_ERROR_MAX_STRING_SIZE] = {};
+    av_strerror(error, text, sizeof text);
+    return QString::fromUtf8(text);
 }

@@ -48,4 +48,7 @@ bool containerTakesAudio(SarnVideoContainer container, AVCodecID codec);
 bool writeEncodedPackets(AVCodecContext *encoder, AVFormatContext *output, AVStream *stream,
                          AVPacket *packet, bool flushing, int64_t packetDuration = 0);
 
+// FFmpeg's words for one of its error codes.
+QString ffmpegReason(int error);
+
 } // namespace sarn

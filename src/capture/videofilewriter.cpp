@@ -71,17 +71,6 @@ struct SarnVideoFileWriter::Handles
     }
 };
 
-namespace {
-
-QString ffmpegReason(int error)
-{
-    char text[AV_ERROR_MAX_STRING_SIZE] = {};
-    av_strerror(error, text, sizeof text);
-    return QString::fromUtf8(text);
-}
-
-} // namespace
-
 namespace sarn {
 
 void quietVideoLibraryLog()
@@ -145,9 +134,9 @@ SarnVideoFileWriter::open(const QString &path, const SarnVideoFileSettings &sett
 
     if (const int error = avio_open(&h.format->pb, fileName.constData(), AVIO_FLAG_WRITE);
         error < 0)
-        return fail(u"Could not open “%1”: %2"_s.arg(path, ffmpegReason(error)));
+        return fail(u"Could not open “%1”: %2"_s.arg(path, sarn::ffmpegReason(error)));
     if (const int error = avformat_write_header(h.format, nullptr); error < 0)
-        return fail(u"Could not write “%1”: %2"_s.arg(path, ffmpegReason(error)));
+        return fail(u"Could not write “%1”: %2"_s.arg(path, sarn::ffmpegReason(error)));
 
     h.frame->format = h.encoder->pix_fmt;
     h.frame->width = h.encoder->width;

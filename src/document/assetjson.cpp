@@ -1,5 +1,6 @@
 #include "assetjson_p.h"
 #include "jsonvalues.h"
+#include "numbertext.h"
 
 #include <QStringView>
 #include <QVariant>
@@ -12,9 +13,6 @@ namespace sarn::assetjson {
 
 namespace {
 
-constexpr qint64 kInt64Max = std::numeric_limits<qint64>::max();
-constexpr qint64 kInt64Min = std::numeric_limits<qint64>::min();
-
 // A whole base-10 number with an optional sign and nothing else; absent on overflow.
 std::optional<qint64> parseInteger(QStringView text)
 {
@@ -24,7 +22,7 @@ std::optional<qint64> parseInteger(QStringView text)
         at = 1;
     if (at == text.size())
         return std::nullopt;
-    const quint64 limit = negative ? quint64(kInt64Max) + 1 : quint64(kInt64Max);
+    const quint64 limit = negative ? quint64(sarn::int64Max) + 1 : quint64(sarn::int64Max);
     quint64 magnitude = 0;
     for (; at < text.size(); ++at) {
         const char16_t c = text.at(at).unicode();
@@ -36,7 +34,7 @@ std::optional<qint64> parseInteger(QStringView text)
         magnitude = magnitude * 10 + digit;
     }
     if (negative)
-        return magnitude == quint64(kInt64Max) + 1 ? kInt64Min : -qint64(magnitude);
+        return magnitude == quint64(sarn::int64Max) + 1 ? sarn::int64Min : -qint64(magnitude);
     return qint64(magnitude);
 }
 
@@ -59,9 +57,9 @@ std::optional<qint64> integerValue(const QJsonValue &value)
         if (std::isnan(whole))
             return std::nullopt;
         if (whole >= 9223372036854775808.0)
-            return kInt64Max;
+            return sarn::int64Max;
         if (whole <= -9223372036854775808.0)
-            return kInt64Min;
+            return sarn::int64Min;
         return static_cast<qint64>(whole);
     }
     if (value.isString())

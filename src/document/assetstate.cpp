@@ -3,6 +3,7 @@
 #include "assetjson_p.h"
 #include "controls.h"
 #include "jsontext.h"
+#include "numbertext.h"
 
 #include <QJsonArray>
 #include <QSet>
@@ -18,13 +19,11 @@ using sarn::assetjson::textValue;
 
 namespace {
 
-constexpr qint64 kInt64Max = std::numeric_limits<qint64>::max();
-
 // Revisions only grow; saturate rather than overflow.
 qint64 steppedRevision(qint64 revision, qint64 step)
 {
-    if (revision > kInt64Max - step)
-        return kInt64Max;
+    if (revision > sarn::int64Max - step)
+        return sarn::int64Max;
     return std::max<qint64>(0, revision + step);
 }
 

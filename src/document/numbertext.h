@@ -8,9 +8,14 @@
 #include <QString>
 #include <QtGlobal>
 
+#include <limits>
 #include <optional>
 
 namespace sarn {
+
+// The ends of the 64-bit integers the model stores.
+inline constexpr qint64 int64Max = std::numeric_limits<qint64>::max();
+inline constexpr qint64 int64Min = std::numeric_limits<qint64>::min();
 
 // The decimal text of a JSON number as the document model reports it: whole numbers without a
 // fraction ("3"), others in their shortest round-trip form ("2.5", "1e-05"); true and false give

@@ -14,8 +14,6 @@ namespace {
 using Mode = SarnRenderResolution::Mode;
 
 constexpr double kMinimumScale = 0.001;
-constexpr qint64 kInt64Min = std::numeric_limits<qint64>::min();
-constexpr qint64 kInt64Max = std::numeric_limits<qint64>::max();
 
 // A stored side: 0 stands for unset, so anything below 1 becomes 0.
 qint64 storedDimension(qint64 value)
@@ -68,8 +66,8 @@ std::optional<SarnRenderSize> SarnRenderSize::rounded(double width, double heigh
 {
     if (!std::isfinite(width) || !std::isfinite(height))
         return std::nullopt;
-    return positive(sarn::roundedClampedInt64(width, kInt64Min, kInt64Max),
-                    sarn::roundedClampedInt64(height, kInt64Min, kInt64Max));
+    return positive(sarn::roundedClampedInt64(width, sarn::int64Min, sarn::int64Max),
+                    sarn::roundedClampedInt64(height, sarn::int64Min, sarn::int64Max));
 }
 
 double SarnRenderSize::aspectRatio() const
@@ -269,6 +267,7 @@ SarnRenderMetricsEvent SarnRenderMetricsEvent::fromReport(std::optional<double> 
     if (width && height)
         event.size = SarnRenderSize::rounded(*width, *height);
     if (framesPerSecond && std::isfinite(*framesPerSecond))
-        event.framesPerSecond = sarn::roundedClampedInt64(*framesPerSecond, kInt64Min, kInt64Max);
+        event.framesPerSecond =
+            sarn::roundedClampedInt64(*framesPerSecond, sarn::int64Min, sarn::int64Max);
     return event;
 }

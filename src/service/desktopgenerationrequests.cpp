@@ -23,7 +23,7 @@ QJsonArray objects(const QList<Payload> &payloads)
     return array;
 }
 
-QByteArray compactBody(const QJsonObject &object)
+QByteArray generationBody(const QJsonObject &object)
 {
     // These bodies hold no number but whole counts: the text is always made.
     return sarn::compactJsonText(object).value_or(QString()).toUtf8();
@@ -91,7 +91,7 @@ QJsonObject SarnDesktopGenerateValue::toObject() const
 
 QByteArray SarnDesktopCreateGenerationJobRequest::body() const
 {
-    return compactBody({{u"value"_s, value.toObject()}});
+    return generationBody({{u"value"_s, value.toObject()}});
 }
 
 QByteArray SarnDesktopUpdateSarnRequest::body() const
@@ -100,5 +100,5 @@ QByteArray SarnDesktopUpdateSarnRequest::body() const
     insertPresent(object, u"sarnId"_s, sarnId);
     insertPresent(object, u"capabilitiesContext"_s, capabilitiesContext);
     insertPresent(object, u"cfgContext"_s, cfgContext);
-    return compactBody(object);
+    return generationBody(object);
 }

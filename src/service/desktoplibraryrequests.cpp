@@ -51,7 +51,7 @@ void appendJsonString(QByteArray &out, QByteArrayView utf8)
 
 namespace {
 
-QByteArray compactBody(const QJsonObject &object)
+QByteArray libraryBody(const QJsonObject &object)
 {
     // Only finite numbers reach here, so the text is always made.
     return sarn::compactJsonText(object).value_or(QString()).toUtf8();
@@ -102,7 +102,7 @@ std::optional<QByteArray> SarnDesktopSaveMySarnRequest::body() const
 
 QByteArray SarnDesktopLibraryUploadRequest::body() const
 {
-    return compactBody(
+    return libraryBody(
         {{u"pathname"_s, pathname}, {u"contentType"_s, contentType}, {u"size"_s, size}});
 }
 
@@ -118,10 +118,10 @@ std::optional<QByteArray> SarnDesktopLibraryCommitRequest::body() const
         object.insert(u"coverVideoPath"_s, *coverVideoPath);
     if (aspectRatio)
         object.insert(u"aspectRatio"_s, *aspectRatio);
-    return compactBody(object);
+    return libraryBody(object);
 }
 
 QByteArray SarnDesktopRenameMySarnRequest::body() const
 {
-    return compactBody({{u"title"_s, title}});
+    return libraryBody({{u"title"_s, title}});
 }

@@ -56,7 +56,7 @@ std::optional<QJsonObject> nativeOverlayObject(const QString &id, const QString 
 namespace {
 
 // At most the upper end, then at least the lower one.
-double clamped(double value, double lower, double upper)
+double clampedBetween(double value, double lower, double upper)
 {
     return std::max(std::min(value, upper), lower);
 }
@@ -152,7 +152,7 @@ double cornerRadiusUpperBound(const QJsonObject &object, const QString &kind,
     }
     if (!(extent > 0) || !std::isfinite(extent))
         return 100;
-    return clamped(std::ceil(extent), 1, 10000);
+    return clampedBetween(std::ceil(extent), 1, 10000);
 }
 
 QString resolvedKind(const QString &id, const std::optional<QString> &kind,
@@ -200,8 +200,8 @@ NativeOverlaySelection::parse(const SarnOverlayState &overlayState,
     selection.id = id;
     selection.kind = kind;
     selection.name = textOr(object, u"name"_s, kindName(kind));
-    selection.opacity = clamped(number(u"opacity"_s, 1), 0, 1);
-    selection.cornerRadius = clamped(number(u"cornerRadius"_s, 0), 0, 10000);
+    selection.opacity = clampedBetween(number(u"opacity"_s, 1), 0, 1);
+    selection.cornerRadius = clampedBetween(number(u"cornerRadius"_s, 0), 0, 10000);
     selection.cornerRadiusSliderUpperBound = cornerRadiusUpperBound(object, kind, renderSize);
     selection.blendMode = textOr(object, u"blendMode"_s, u"normal"_s);
     selection.fitMode = textOr(object, u"fitMode"_s, u"fill"_s);
@@ -224,9 +224,10 @@ NativeOverlaySelection::parse(const SarnOverlayState &overlayState,
     if (selection.faces.isEmpty() && !selection.usesLocalFonts())
         selection.faces = SarnTypographyFace::builtInFaces(selection.fontFamily);
     selection.axes = storedAxes(object);
-    selection.fontSize = clamped(number(u"fontSize"_s, 0.072), 0.006, 0.5);
-    selection.lineHeight = clamped(number(u"lineHeight"_s, 1.08 * selection.fontSize), 0.006, 0.8);
-    selection.tracking = clamped(number(u"tracking"_s, 0), -0.08, 0.2);
+    selection.fontSize = clampedBetween(number(u"fontSize"_s, 0.072), 0.006, 0.5);
+    selection.lineHeight =
+        clampedBetween(number(u"lineHeight"_s, 1.08 * selection.fontSize), 0.006, 0.8);
+    selection.tracking = clampedBetween(number(u"tracking"_s, 0), -0.08, 0.2);
     selection.allCaps = sarn::nativeOverlayFlag(object.value(u"allCaps"_s));
     const QString align = sarn::nativeOverlayText(object.value(u"textAlign"_s));
     selection.textAlign = align == u"center" || align == u"right" ? align : u"left"_s;
