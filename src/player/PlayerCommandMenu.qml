@@ -32,6 +32,7 @@ AbstractButton {
         id: menu
 
         objectName: "playerCommandMenu"
+        width: 300
 
         Instantiator {
             model: root.commands.items
@@ -43,9 +44,38 @@ AbstractButton {
                                                     && root.commands.items[index - 1].menu
                                                     !== modelData.menu
 
-                text: modelData.title + (modelData.shortcut !== "" ? "\t" + modelData.shortcut : "")
+                id: item
+
+                text: modelData.title
                 enabled: modelData.enabled
                 topPadding: startsGroup ? 10 : 4
+                contentItem: Item {
+                    implicitHeight: title.implicitHeight
+
+                    Text {
+                        id: title
+
+                        anchors.left: parent.left
+                        anchors.right: key.left
+                        anchors.rightMargin: 12
+                        text: item.text
+                        textFormat: Text.PlainText
+                        font: item.font
+                        color: item.palette.windowText
+                        opacity: item.enabled ? 1 : 0.4
+                        elide: Text.ElideRight
+                    }
+                    Text {
+                        id: key
+
+                        anchors.right: parent.right
+                        text: modelData.shortcut
+                        textFormat: Text.PlainText
+                        font: item.font
+                        color: item.palette.windowText
+                        opacity: item.enabled ? 0.55 : 0.3
+                    }
+                }
                 onTriggered: root.commands.perform(modelData.command)
             }
             onObjectAdded: (index, object) => menu.insertItem(index, object)

@@ -27,10 +27,15 @@ Window {
     maximumWidth: isLoaded ? 16777215 : 540
     maximumHeight: isLoaded ? 16777215 : 430
     flags: Qt.Window | Qt.FramelessWindowHint
-    color: isLoaded ? loadedBackground : "transparent"
+    // Opaque in every state: no compositor here blurs the desktop behind a window, and a
+    // see-through window shows nothing but black without one.
+    color: isLoaded ? loadedBackground : Qt.rgba(0.62, 0.64, 0.65, 1)
     visible: true
 
-    onIsLoadedChanged: {
+    // The size limits follow the state; the window is fitted to them once they have changed.
+    onIsLoadedChanged: Qt.callLater(fitToState)
+
+    function fitToState() {
         if (isLoaded) {
             width = Math.max(width, minimumWidth);
             height = Math.max(height, minimumHeight);

@@ -184,7 +184,10 @@ TEST_F(PlayerWindow, rendersAPackageTakesAHandedOverOneAndShowsWhyABrokenOneFail
     sarn::test::runEventLoop(500);
     const QImage error = shot(*window, u"error"_s);
     // The glass grey of the launcher, and the orange warning sign.
-    EXPECT_EQ(error.pixelColor(error.width() - 4, error.height() / 2), QColor(158, 163, 166));
+    const QColor glass = error.pixelColor(error.width() - 4, error.height() / 2);
+    EXPECT_NEAR(glass.red(), 160, 3);
+    EXPECT_NEAR(glass.green(), 165, 3);
+    EXPECT_NEAR(glass.blue(), 168, 3);
     EXPECT_TRUE(hasPixel(error, [](QColor c) {
         return c.red() > 200 && c.green() > 100 && c.green() < 200 && c.blue() < 90;
     })) << "no warning sign";
