@@ -29,6 +29,7 @@ Item {
             Text {
                 width: parent.width
                 text: qsTr("Could not open this Sarn Tool")
+                textFormat: Text.PlainText
                 font.pixelSize: 20
                 font.weight: Font.DemiBold
                 color: "white"

@@ -2,7 +2,8 @@
 
 #include "playermodel.h"
 
-#include <QImageReader>
+#include <QPainter>
+#include <QSvgRenderer>
 
 PlayerIconProvider::PlayerIconProvider(const SarnPlayerModel &model)
     : QQuickImageProvider(QQuickImageProvider::Image)
@@ -23,7 +24,11 @@ QImage PlayerIconProvider::requestImage(const QString &id, QSize *size, const QS
 
 QImage PlayerIconProvider::defaultIcon(int side)
 {
-    QImageReader reader(QStringLiteral(":/sarn/player/sarn-player.svg"));
-    reader.setScaledSize(QSize(side, side));
-    return reader.read();
+    // Our own drawing, built into the program.
+    QSvgRenderer renderer(QStringLiteral(":/sarn/player/sarn-player.svg"));
+    QImage image(side, side, QImage::Format_ARGB32_Premultiplied);
+    image.fill(Qt::transparent);
+    QPainter painter(&image);
+    renderer.render(&painter);
+    return image;
 }
