@@ -1,5 +1,9 @@
 // The player's menu for the package shown: which commands are there, and which it can carry out.
 #include <player/playercommands.h>
+#include <player/playermodel.h>
+
+#include <QSignalSpy>
+#include <QTemporaryDir>
 
 #include <gtest/gtest.h>
 
@@ -43,6 +47,22 @@ TEST(PlayerCommands, reloadAndRecordingKeepKeysOfTheirOwn)
         }
     EXPECT_TRUE(keys.contains(u"Ctrl+R"_s));
     EXPECT_TRUE(keys.contains(u"Ctrl+Shift+R"_s));
+}
+
+TEST(PlayerCommands, onlyEnabledCommandsAreCarriedOut)
+{
+    QTemporaryDir nearby;
+    SarnPlayerModel model(nearby.path(), {});
+    PlayerCommands commands(model);
+    QSignalSpy chooser(&model, &SarnPlayerModel::packageChooserRequested);
+    QSignalSpy fullScreen(&commands, &PlayerCommands::fullScreenToggleRequested);
+    commands.perform(int(PlayerCommand::CaptureImage));
+    commands.perform(int(PlayerCommand::Reload));
+    EXPECT_EQ(model.state(), SarnPlayerModel::LoadState::Idle);
+    commands.perform(int(PlayerCommand::OpenPackage));
+    commands.perform(int(PlayerCommand::FullScreen));
+    EXPECT_EQ(chooser.count(), 1);
+    EXPECT_EQ(fullScreen.count(), 1);
 }
 
 } // namespace playercommands_test

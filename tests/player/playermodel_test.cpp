@@ -5,6 +5,8 @@
 #include <support/eventloopwait.h>
 #include <support/toolpackagewriter.h>
 
+#include <QGuiApplication>
+#include <QIcon>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 
@@ -70,6 +72,24 @@ TEST_F(PlayerModel, aLoadedPackageIsHandedToTheRuntimeAndAFailedOneUnloadsIt)
     EXPECT_EQ(model.displayName(), u"Sarn.Player"_s);
     EXPECT_FALSE(SarnStandaloneRuntime::configurationOverride());
     EXPECT_FALSE(SarnStandaloneRuntime::documentURLOverride());
+}
+
+TEST_F(PlayerModel, theDesktopShowsThePackagesIconWhileItIsLoaded)
+{
+    SarnPlayerModel model(nearby.path(), defaultIcon());
+    QImage icon(32, 32, QImage::Format_RGB32);
+    icon.fill(Qt::red);
+    model.loadPackage(QUrl::fromLocalFile(sarn::test::writeToolPackage(
+        folder.path(), u"Red"_s, documentText,
+        SarnStandaloneAppConfiguration::defaultConfiguration(u"Red"_s), icon)));
+    ASSERT_EQ(model.state(), SarnPlayerModel::LoadState::Loaded);
+    EXPECT_EQ(model.shownIcon().pixelColor(4, 4), QColor(Qt::red));
+    EXPECT_EQ(QGuiApplication::windowIcon().pixmap(16).toImage().pixelColor(1, 1), QColor(Qt::red));
+
+    model.loadPackage(QUrl::fromLocalFile(folder.path() + u"/Gone.sarntool"_s));
+    EXPECT_EQ(model.shownIcon(), defaultIcon());
+    EXPECT_EQ(QGuiApplication::windowIcon().pixmap(16).toImage().pixelColor(1, 1),
+              QColor(Qt::gray));
 }
 
 TEST_F(PlayerModel, aPackageThatStartsInFullScreenAsksOnceUntilAcknowledged)

@@ -169,6 +169,14 @@ TEST_F(PlayerWindow, rendersAPackageTakesAHandedOverOneAndShowsWhyABrokenOneFail
     const QImage garden = shot(*window, u"handed-over"_s);
     EXPECT_GT(distinctColours(garden, garden.rect().adjusted(0, 40, 0, 0)), 20);
 
+    // Ctrl+R reads the package again and renders it anew.
+    const Ran id =
+        run(u"xdotool"_s, {u"search"_s, u"--onlyvisible"_s, u"--name"_s, u"^Garden Player$"_s});
+    const QString windowID = QString::fromUtf8(id.output).split(u'\n').value(0).trimmed();
+    run(u"xdotool"_s, {u"windowfocus"_s, u"--sync"_s, windowID});
+    run(u"xdotool"_s, {u"key"_s, u"--clearmodifiers"_s, u"ctrl+r"_s});
+    EXPECT_TRUE(waitForLog(u"document rendered"_s, 3, 60000)) << log.toStdString();
+
     // A broken package: the error panel in the small glass window.
     const Ran failed = run(QStringLiteral(SARN_PLAYER_PROGRAM), {broken}, environment);
     EXPECT_EQ(failed.exitCode, 0) << failed.output.toStdString();
