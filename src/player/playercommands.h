@@ -1,8 +1,11 @@
-// The player's commands: what its menu offers for the package shown, with the keys that reach
-// them. Items come and go with the package's configuration; a command whose flow the player does
-// not have (captures, the resolution popover, the mirror window, export settings, the sidebar) is
-// offered disabled.
+// The player's commands: a subset of the window's commands, offered in its menu with the keys that
+// reach them. Items come and go with the package's configuration; the player registers only the
+// commands it carries out (open, reload, full screen, about), so the others it lists (captures,
+// the resolution popover, the mirror window, export settings, the sidebar) show disabled.
 #pragma once
+
+#include <app/shell/commandregistry.h>
+#include <app/shell/windowcommand.h>
 
 #include <QList>
 #include <QObject>
@@ -11,19 +14,6 @@
 #include <QtQml/qqmlregistration.h>
 
 class SarnPlayerModel;
-
-enum class PlayerCommand {
-    OpenPackage,
-    CaptureImage,
-    CaptureVideo,
-    ExportSettings,
-    ResolutionOptions,
-    LivePreviewWindow,
-    Reload,
-    ToggleSidebar,
-    FullScreen,
-    About,
-};
 
 struct PlayerMenuInputs
 {
@@ -37,17 +27,17 @@ struct PlayerMenuInputs
 
 struct PlayerMenuItem
 {
-    PlayerCommand command;
+    WindowCommand command;
     QString menu;
     QString title;
     QString shortcut; // a QKeySequence text; empty for none
-    bool isEnabled = true;
 
     bool operator==(const PlayerMenuItem &) const = default;
 };
 
 namespace sarn {
 
+// The menu for the package shown (or for none), in order.
 QList<PlayerMenuItem> playerMenuItems(const PlayerMenuInputs &inputs);
 
 } // namespace sarn
@@ -65,6 +55,8 @@ public:
     explicit PlayerCommands(SarnPlayerModel &model, QObject *parent = nullptr);
 
     QVariantList items() const;
+    const WindowCommandRegistry &registry() const { return m_registry; }
+    // A command's number, as the menu carries it; does nothing unless the command can run.
     Q_INVOKABLE void perform(int command);
 
 Q_SIGNALS:
@@ -77,4 +69,5 @@ private:
     PlayerMenuInputs inputs() const;
 
     SarnPlayerModel &m_model;
+    WindowCommandRegistry m_registry;
 };

@@ -11,12 +11,12 @@ using namespace Qt::Literals::StringLiterals;
 
 namespace playercommands_test {
 
-// "Title" for an enabled item, "(Title)" for a disabled one, in menu order.
-QStringList shown(const PlayerMenuInputs &inputs)
+// The titles of the menu, in order.
+QStringList titles(const PlayerMenuInputs &inputs)
 {
     QStringList titles;
     for (const PlayerMenuItem &item : sarn::playerMenuItems(inputs))
-        titles.append(item.isEnabled ? item.title : u'(' + item.title + u')');
+        titles.append(item.title);
     return titles;
 }
 
@@ -24,17 +24,17 @@ TEST(PlayerCommands, theMenuFollowsThePackagesConfiguration)
 {
     PlayerMenuInputs nothing;
     nothing.displayName = u"Sarn.Player"_s;
-    EXPECT_EQ(shown(nothing),
-              (QStringList{u"About Sarn.Player"_s, u"Open Sarn Tool..."_s, u"(Capture Image)"_s,
-                           u"(Capture Video)"_s, u"(Export Settings...)"_s, u"(Resolution...)"_s,
-                           u"(Open Sarn Canvas in other Window)"_s, u"(Reload Sarn)"_s,
+    EXPECT_EQ(titles(nothing),
+              (QStringList{u"About Sarn.Player"_s, u"Open Sarn Tool..."_s, u"Capture Image"_s,
+                           u"Capture Video"_s, u"Export Settings..."_s, u"Resolution..."_s,
+                           u"Open Sarn Canvas in other Window"_s, u"Reload Sarn"_s,
                            u"Sarn Full Screen"_s}));
 
     PlayerMenuInputs strict{true, false, false, true, false, u"Kiosk"_s};
-    EXPECT_EQ(shown(strict),
-              (QStringList{u"About Kiosk"_s, u"Open Sarn Tool..."_s, u"(Export Settings...)"_s,
-                           u"(Resolution...)"_s, u"(Open Sarn Canvas in other Window)"_s,
-                           u"Reload Sarn"_s, u"(Toggle Sidebar)"_s}));
+    EXPECT_EQ(titles(strict),
+              (QStringList{u"About Kiosk"_s, u"Open Sarn Tool..."_s, u"Export Settings..."_s,
+                           u"Resolution..."_s, u"Open Sarn Canvas in other Window"_s,
+                           u"Reload Sarn"_s, u"Toggle Sidebar"_s}));
 }
 
 TEST(PlayerCommands, reloadAndRecordingKeepKeysOfTheirOwn)
@@ -56,11 +56,20 @@ TEST(PlayerCommands, onlyEnabledCommandsAreCarriedOut)
     PlayerCommands commands(model);
     QSignalSpy chooser(&model, &SarnPlayerModel::packageChooserRequested);
     QSignalSpy fullScreen(&commands, &PlayerCommands::fullScreenToggleRequested);
-    commands.perform(int(PlayerCommand::CaptureImage));
-    commands.perform(int(PlayerCommand::Reload));
+    // What the player does not carry out shows disabled, and so does Reload with nothing open.
+    QStringList disabled;
+    for (const QVariant &item : commands.items())
+        if (!item.toMap().value(u"enabled"_s).toBool())
+            disabled.append(item.toMap().value(u"title"_s).toString());
+    EXPECT_EQ(disabled, (QStringList{u"Capture Image"_s, u"Capture Video"_s,
+                                     u"Export Settings..."_s, u"Resolution..."_s,
+                                     u"Open Sarn Canvas in other Window"_s, u"Reload Sarn"_s}));
+    const auto number = [](WindowCommand command) { return sarn::windowCommandNumber(command); };
+    commands.perform(number(WindowCommand::StillCapture));
+    commands.perform(number(WindowCommand::Reload));
     EXPECT_EQ(model.state(), SarnPlayerModel::LoadState::Idle);
-    commands.perform(int(PlayerCommand::OpenPackage));
-    commands.perform(int(PlayerCommand::FullScreen));
+    commands.perform(number(WindowCommand::OpenPanel));
+    commands.perform(number(WindowCommand::TogglePreviewFullscreen));
     EXPECT_EQ(chooser.count(), 1);
     EXPECT_EQ(fullScreen.count(), 1);
 }
