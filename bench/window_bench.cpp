@@ -22,7 +22,7 @@
 #include "support/stallprobe.h"
 
 #include <app/contentview.h>
-#include <app/viewerresources.h>
+#include <app/shell/viewerresources.h>
 #include <app/window/editorsidebar.h>
 #include <app/window/mainwindowstate.h>
 #include <document/sarndocument.h>

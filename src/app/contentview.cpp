@@ -1,7 +1,6 @@
 #include "contentview.h"
 
 #include "contentviewadapters.h"
-#include "viewerresources.h"
 
 #include <account/accountservices.h>
 #include <app/capture/capturerecordingcontroller.h>
@@ -19,6 +18,7 @@
 #include <app/shell/openurlqueue.h>
 #include <app/shell/sarnfileurl.h>
 #include <app/shell/softwareupdatecontroller.h>
+#include <app/shell/viewerresources.h>
 #include <app/window/accountsaveprogress.h>
 #include <app/window/canvasgeometry.h>
 #include <app/window/canvaspresswatch.h>

@@ -101,6 +101,21 @@ TEST(LibraryLevels, theWindowsFeaturesSitBetweenItsStateAndItsView)
     }
 }
 
+// The player shows a package read-only over the renderer view and the shared chrome: nothing of
+// the editor's sidebar, its sessions, the window's document flows or its captures comes with it.
+TEST(LibraryLevels, thePlayerLinksNoEditorSidebarDocumentFlowsOrCaptures)
+{
+    const LinkGraph graph = buildGraph();
+    ASSERT_TRUE(graph.contains(QStringLiteral("sarn-player"))) << SARN_LINK_GRAPH;
+    const QSet<QString> links = sarn::test::linkClosure(graph, QStringLiteral("sarn-player"));
+    for (const char *kept : {"sarn_player", "sarn_rendererview", "sarn_chrome", "sarn_appshell"})
+        EXPECT_TRUE(links.contains(QString::fromLatin1(kept))) << kept;
+    for (const char *left :
+         {"sarn_sidebar", "sarn_sidebarviews", "sarn_session", "sarn_mainwindow",
+          "sarn_windowdocuments", "sarn_windowcapture", "sarn_windowoverlays", "sarn_viewerapp"})
+        EXPECT_FALSE(links.contains(QString::fromLatin1(left))) << left;
+}
+
 TEST(LibraryLevels, onlyTheEngineFolderLinksQtWebEngine)
 {
     const LinkGraph fixture = graphOf(

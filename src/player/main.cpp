@@ -1,0 +1,109 @@
+// sarn-player: the standalone player. Start-up order: the web engine's flags, the application,
+// the hand-over to a running player, the model, then the window. Packages given on the command
+// line, or handed over by a later launch, are loaded in the order they came once the window is
+// up; the last one stays shown.
+#include "playercanvas.h"
+#include "playercommands.h"
+#include "playericonprovider.h"
+#include "playerlog.h"
+#include "playermodel.h"
+
+#include <app/shell/singleinstance.h>
+#include <runtime/editorclock.h>
+#include <runtime/engine/webengineenvironment.h>
+#include <unistd.h>
+
+#include <QDir>
+#include <QFileInfo>
+#include <QGuiApplication>
+#include <QQmlApplicationEngine>
+#include <QStandardPaths>
+#include <QTimer>
+#include <QUrl>
+#include <QWindow>
+#include <QtQml/qqmlextensionplugin.h>
+
+Q_IMPORT_QML_PLUGIN(Sarn_RendererPlugin)
+Q_IMPORT_QML_PLUGIN(Sarn_ChromePlugin)
+Q_IMPORT_QML_PLUGIN(Sarn_PlayerPlugin)
+
+using namespace Qt::Literals::StringLiterals;
+
+namespace {
+
+// Command-line arguments as URLs: paths become absolute file URLs, URLs stay as given.
+QList<QUrl> argumentURLs(const QStringList &arguments)
+{
+    QList<QUrl> urls;
+    for (const QString &argument : arguments.mid(1)) {
+        if (argument.startsWith(u'-'))
+            continue;
+        const QUrl url(argument);
+        if (url.isValid() && url.scheme().size() > 1)
+            urls.append(url);
+        else
+            urls.append(QUrl::fromLocalFile(QFileInfo(argument).absoluteFilePath()));
+    }
+    return urls;
+}
+
+// The player's own socket, beside the editor's in the user's private runtime folder.
+QString playerServerName()
+{
+    const QString name = u"kelm.sarn.player-"_s + QString::number(::getuid());
+    const QString folder = QStandardPaths::writableLocation(QStandardPaths::RuntimeLocation);
+    return folder.isEmpty() ? name : folder + u'/' + name;
+}
+
+} // namespace
+
+int main(int argc, char *argv[])
+{
+    sarn::prepareWebEngine();
+
+    QGuiApplication app(argc, argv);
+    QGuiApplication::setApplicationName(u"sarn-player"_s);
+    QGuiApplication::setApplicationDisplayName(u"Sarn.Player"_s);
+    QGuiApplication::setOrganizationName(u"Kelm"_s);
+    QGuiApplication::setDesktopFileName(u"kelm.sarn.player"_s);
+
+    const QList<QUrl> launchURLs = argumentURLs(QCoreApplication::arguments());
+
+    // A second launch hands its packages to the running player and ends.
+    SingleInstanceChannel instance(playerServerName(), EditorClock::system());
+    if (instance.forwardToRunningInstance(launchURLs))
+        return 0;
+    instance.listen();
+
+    SarnPlayerModel model(QCoreApplication::applicationDirPath(),
+                          PlayerIconProvider::defaultIcon());
+    PlayerCanvas canvas(model);
+    PlayerCommands commands(model);
+
+    QQmlApplicationEngine engine;
+    engine.addImportPath(u"qrc:/qt/qml"_s);
+    engine.addImageProvider(u"sarnplayer"_s, new PlayerIconProvider(model));
+    engine.setInitialProperties({{u"model"_s, QVariant::fromValue(&model)},
+                                 {u"canvas"_s, QVariant::fromValue(&canvas)},
+                                 {u"commands"_s, QVariant::fromValue(&commands)}});
+    engine.load(QUrl(u"qrc:/qt/qml/Sarn/Player/PlayerWindow.qml"_s));
+    if (engine.rootObjects().isEmpty())
+        return 1;
+    QObject::connect(&app, &QGuiApplication::aboutToQuit, &canvas, &PlayerCanvas::dismantle);
+
+    // URLs arrive once the window's content is up, in the order they came.
+    const auto open = [&model](const QList<QUrl> &urls) {
+        for (const QUrl &url : urls)
+            model.loadPackage(url);
+    };
+    QObject::connect(&instance, &SingleInstanceChannel::urlsReceived, &model, open);
+    // A plain second launch brings the window forward.
+    QObject::connect(&instance, &SingleInstanceChannel::reopenRequested, &model, [&engine] {
+        if (auto *window = qobject_cast<QWindow *>(engine.rootObjects().value(0)))
+            window->requestActivate();
+    });
+    QTimer::singleShot(0, &model, [open, launchURLs] { open(launchURLs); });
+    qCInfo(lcPlayer) << "player started";
+
+    return QGuiApplication::exec();
+}
