@@ -10,18 +10,20 @@
 
 using namespace Qt::Literals::StringLiterals;
 
-PreviewController::PreviewController(QString viewerResourceRoot, QObject *parent)
+PreviewController::PreviewController(QString viewerResourceRoot, EditorClock &clock,
+                                     QObject *parent)
     : QObject(parent)
     , m_resourceRoot(std::move(viewerResourceRoot))
+    , m_clock(clock)
+{}
+
+void PreviewController::fallbackDue()
 {
-    m_fallback.setSingleShot(true);
-    m_fallback.setInterval(fallbackDelay);
-    connect(&m_fallback, &QTimer::timeout, this, [this] {
-        if (m_state != State::Live)
-            return;
-        sarn::logPreview(u"live preview timed out; using static fallback"_s);
-        showStaticFallback();
-    });
+    m_fallback = 0;
+    if (m_state != State::Live)
+        return;
+    sarn::logPreview(u"live preview timed out; using static fallback"_s);
+    showStaticFallback();
 }
 
 PreviewController::~PreviewController()
@@ -87,7 +89,7 @@ void PreviewController::showLive(RendererPort &port)
                     if (m_state != State::Live || loadID != m_loadID)
                         return;
                     sarn::logPreview(u"document rendered: rendered"_s);
-                    m_fallback.stop();
+                    m_clock.cancel(std::exchange(m_fallback, 0));
                     setState(State::Rendered);
                 }),
         connect(&coordinator, &RendererCoordinator::documentLoadFailed, this,
@@ -115,7 +117,7 @@ void PreviewController::showLive(RendererPort &port)
     inputs.appearanceMode = RendererAppearance::Dark;
     inputs.allowsOverlayEditing = false;
     inputs.allowsCamera = false;
-    m_fallback.start();
+    m_fallback = m_clock.schedule(fallbackDelay, this, [this] { fallbackDue(); });
     port.update(inputs);
 }
 
@@ -129,7 +131,8 @@ void PreviewController::rendererUnavailable()
 
 void PreviewController::releaseRenderer()
 {
-    m_fallback.stop();
+    if (m_fallback)
+        m_clock.cancel(std::exchange(m_fallback, 0));
     for (const QMetaObject::Connection &connection : std::as_const(m_connections))
         disconnect(connection);
     m_connections.clear();

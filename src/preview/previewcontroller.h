@@ -5,12 +5,13 @@
 // cannot be read, or is not UTF-8, shows the read error. Each state but the live ones is final.
 #pragma once
 
+#include <runtime/editorclock.h>
+
 #include <QImage>
 #include <QObject>
 #include <QPointer>
 #include <QSizeF>
 #include <QString>
-#include <QTimer>
 #include <QUuid>
 #include <QtQml/qqmlregistration.h>
 #include <quicklook/preview/previewfile.h>
@@ -46,7 +47,9 @@ public:
     static constexpr std::chrono::milliseconds fallbackDelay{9000};
 
     // viewerResourceRoot: where the editor runtime's files are (its "viewer" folder, else itself).
-    explicit PreviewController(QString viewerResourceRoot, QObject *parent = nullptr);
+    explicit PreviewController(QString viewerResourceRoot,
+                               EditorClock &clock = EditorClock::system(),
+                               QObject *parent = nullptr);
     ~PreviewController() override;
 
     // Reads the file and ends in ReadError, in Static (no runtime files) or in Live, waiting for
@@ -79,10 +82,12 @@ private:
     const SarnQuickLookPreview &summary() const;
     void setState(State state);
     void setPreferredSize(const QSizeF &size);
+    void fallbackDue();
     void showStaticFallback();
     void showReadError(const QString &description);
 
     QString m_resourceRoot;
+    EditorClock &m_clock;
     State m_state = State::Empty;
     QString m_fileName;
     std::optional<SarnPreviewFile> m_file;
@@ -90,7 +95,8 @@ private:
     QSizeF m_preferredSize{980, 700};
     QUuid m_loadID;
     RendererPort *m_port = nullptr;
-    QTimer m_fallback;
+    // The pending fallback; 0 when none is.
+    EditorClock::Token m_fallback = 0;
     // Connections to the renderer's coordinator, cut when the preview falls back.
     QList<QMetaObject::Connection> m_connections;
 };
