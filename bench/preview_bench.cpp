@@ -3,8 +3,9 @@
 // preview has settled (the runtime confirmed its render, or the static views took its place),
 // in process with a new preview window each run, and for the sarn-preview program from its launch
 // until it logs the render; beside the floor of renderer_bench: the same engine showing the
-// tool's own HTML in a new bare web view. Then the tool whose page never answers, against the
-// 9 s limit of the fallback.
+// tool's own HTML in a new bare web view. Then the previewer's own share of the large document
+// (read, summary, payload), and the tool whose page never answers, against the 9 s limit of the
+// fallback.
 #include "support/barepage.h"
 #include "support/eventloop.h"
 #include "support/largedocument.h"
@@ -159,6 +160,19 @@ int main(int argc, char *argv[])
                     stateName(ended), shown, shown / bare, percentile(programTimes, 0.5), bare);
         std::fflush(stdout);
     }
+
+    // The share of the large document's time that is the previewer's own: the file read once,
+    // summarised, and made into the renderer's payload.
+    std::vector<double> readTimes;
+    for (int run = 0; run < runs; ++run) {
+        QElapsedTimer timer;
+        timer.start();
+        const SarnPreviewFile file = SarnPreviewFile::read(documents.back().path);
+        const QByteArray payload = file.rendererPayload();
+        readTimes.push_back(double(timer.nsecsElapsed()) / 1e6);
+    }
+    std::printf("the 30 MB file read, summarised and made into the payload: %.1f ms\n",
+                percentile(readTimes, 0.5));
 
     PreviewController::State ended = PreviewController::State::Empty;
     const double hung = inProcess(

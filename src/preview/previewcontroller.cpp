@@ -112,6 +112,9 @@ void PreviewController::showLive(RendererPort &port)
     };
     RendererInputs inputs = port.inputs();
     inputs.documentBase64 = m_file->rendererPayload();
+    // Only the summary is shown from here on: a large document's bytes and parsed JSON go.
+    m_file->bytes = QByteArray();
+    m_file->parsed = QJsonValue();
     inputs.previewLoadID = m_loadID;
     // The preview is always dark, shows no editing chrome and never asks for the camera.
     inputs.appearanceMode = RendererAppearance::Dark;
