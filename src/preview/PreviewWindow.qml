@@ -36,23 +36,34 @@ Window {
         spacing: 14
         visible: window.isLive || window.isStatic
 
-        RowLayout {
+        // The icon, the title (cut at its tail when it does not fit) and the dimensions, from the
+        // left.
+        Item {
+            id: header
+
             objectName: "previewHeader"
             Layout.fillWidth: true
-            spacing: 8
+            implicitHeight: Math.max(18, titleText.implicitHeight)
 
             Image {
-                Layout.preferredWidth: 18
-                Layout.preferredHeight: 18
+                id: headerIcon
+
+                anchors.verticalCenter: parent.verticalCenter
+                width: 18
+                height: 18
                 source: "qrc:/sarn-preview/sarn-viewer.svg"
                 sourceSize: Qt.size(36, 36)
                 fillMode: Image.PreserveAspectFit
                 visible: status === Image.Ready
             }
             Text {
+                id: titleText
+
                 objectName: "previewTitle"
-                Layout.fillWidth: true
-                Layout.maximumWidth: implicitWidth
+                anchors.verticalCenter: parent.verticalCenter
+                x: headerIcon.visible ? headerIcon.width + 8 : 0
+                width: Math.max(0, Math.min(implicitWidth, header.width - x
+                                            - (dimensionsText.visible ? dimensionsText.implicitWidth + 8 : 0)))
                 text: window.controller.title
                 textFormat: Text.PlainText
                 maximumLineCount: 1
@@ -62,15 +73,16 @@ Window {
                 font.weight: Font.DemiBold
             }
             Text {
+                id: dimensionsText
+
                 objectName: "previewDimensions"
+                anchors.verticalCenter: parent.verticalCenter
+                x: titleText.x + titleText.width + 8
                 visible: text.length > 0
                 text: window.controller.dimensions
                 textFormat: Text.PlainText
                 color: Qt.rgba(1, 1, 1, 0.58)
                 font.pixelSize: 14
-            }
-            Item {
-                Layout.fillWidth: true
             }
         }
 

@@ -61,6 +61,13 @@ void PreviewController::open(const QString &path)
         return;
     }
     Q_EMIT contentChanged();
+    // The runtime shows documents, which are JSON objects: anything else (an empty file, an
+    // array, broken JSON) it could only refuse.
+    if (!m_file->parsed.isObject()) {
+        sarn::logPreview(u"not a document the runtime can show; using static fallback"_s);
+        showStaticFallback();
+        return;
+    }
     // The page the renderer would load: without the runtime's files it could never take the
     // document, so the static views come at once.
     const sarn::ViewerPageLoad page =

@@ -147,6 +147,18 @@ TEST(PreviewControllerStates, showsTheStaticViewsAtOnceWithoutTheRuntimesFiles)
     EXPECT_EQ(controller.title(), u"without-cover.sarn"_s);
 }
 
+TEST(PreviewControllerStates, showsTheTextAtOnceOfAFileThatHoldsNoJsonObject)
+{
+    ManualEditorClock clock;
+    PreviewController controller(QStringLiteral(SARN_RUNTIME_SOURCE_DIR), clock);
+    for (const char *name : {"empty.sarn", "array-root.sarn", "truncated.sarn"}) {
+        SCOPED_TRACE(name);
+        controller.open(QStringLiteral(SARN_FIXTURES_DIR "/inspect/") + QString::fromLatin1(name));
+        EXPECT_EQ(controller.state(), State::Static);
+        EXPECT_FALSE(controller.hasImage());
+    }
+}
+
 TEST(PreviewControllerStates, showsTheReadErrorOfAFileThatIsNotUtf8)
 {
     ManualEditorClock clock;
