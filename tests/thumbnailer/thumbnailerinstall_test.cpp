@@ -1,6 +1,7 @@
 // Installed into a prefix, the thumbnailer entry names the installed program, the command line a
-// file manager fills in and the document type the installed MIME package declares; the desktop
-// entries pass desktop-file-validate.
+// file manager fills in and the document type the installed MIME package declares; the
+// previewer's entry offers the installed previewer for that type; the desktop entries pass
+// desktop-file-validate.
 #include <imaging/imagedecoding.h>
 
 #include <QDir>
@@ -54,7 +55,7 @@ protected:
     void SetUp() override
     {
         ASSERT_TRUE(prefix.isValid());
-        for (const QString &component : {u"thumbnailer"_s, u"desktop"_s}) {
+        for (const QString &component : {u"thumbnailer"_s, u"preview"_s, u"desktop"_s}) {
             const Ran installed = run(QStringLiteral(SARN_CMAKE_COMMAND),
                                       {u"--install"_s, QStringLiteral(SARN_BUILD_DIR),
                                        u"--prefix"_s, prefix.path(), u"--component"_s, component});
@@ -98,6 +99,28 @@ TEST_F(InstalledThumbnailer, entryRunsTheInstalledProgramForTheInstalledDocument
     const auto image = sarn::decodeCapturedPNG(written.readAll());
     ASSERT_TRUE(image);
     EXPECT_EQ(image->size(), QSize(128, 128));
+}
+
+TEST_F(InstalledThumbnailer, previewEntryOffersTheInstalledPreviewerForTheDocumentTypeOnly)
+{
+    QString header;
+    const auto keys =
+        keyFileGroup(installed(u"share/applications/kelm.sarn.preview.desktop"_s), &header);
+    EXPECT_EQ(header, u"[Desktop Entry]"_s);
+    EXPECT_EQ(keys.value(u"Exec"_s), u"sarn-preview %f"_s);
+    // Under "Open With", never among the applications a launcher lists.
+    EXPECT_EQ(keys.value(u"NoDisplay"_s), u"true"_s);
+    const QString program = installed(u"bin/"_s + keys.value(u"TryExec"_s));
+    EXPECT_TRUE(QFileInfo(program).isExecutable()) << program.toStdString();
+    // The live preview runs the runtime installed beside it.
+    EXPECT_TRUE(QFileInfo::exists(installed(u"share/sarn-kelm/viewer/viewer.js"_s)));
+
+    QFile mime(installed(u"share/mime/packages/kelm-sarn.xml"_s));
+    ASSERT_TRUE(mime.open(QIODevice::ReadOnly));
+    const auto declared = QRegularExpression(u"<mime-type type=\"([^\"]+)\""_s)
+                              .match(QString::fromUtf8(mime.readAll()));
+    ASSERT_TRUE(declared.hasMatch());
+    EXPECT_EQ(keys.value(u"MimeType"_s), declared.captured(1) + u';');
 }
 
 TEST_F(InstalledThumbnailer, desktopEntriesValidate)

@@ -1,0 +1,13 @@
+#include "previewlog.h"
+
+Q_LOGGING_CATEGORY(lcPreview, "kelm.sarn.quicklook.preview", QtInfoMsg)
+
+namespace sarn {
+
+void logPreview(const QString &line)
+{
+    constexpr qsizetype kLongestLine = 1000;
+    qCInfo(lcPreview).noquote() << (line.size() > kLongestLine ? line.left(kLongestLine) : line);
+}
+
+} // namespace sarn
