@@ -497,12 +497,48 @@
             return true;
         }
 
+        // Builds the web export the application asked for and posts the answer ("web-export",
+        // with the request's id). The document comes as base64; a file too large for one message
+        // is answered with an error, never left unanswered.
+        function runWebExport(request) {
+            var given = isObject(request) ? request : {};
+            var requestID = typeof given.requestID === 'string' ? given.requestID : '';
+            var answered = false;
+            var send = function (result) {
+                if (answered) return;
+                answered = true;
+                var message;
+                try {
+                    message = core.webExportAnswer(requestID, result, given.characterLimit);
+                } catch (error) {
+                    message = core.webExportAnswer(requestID, { error: errorText(error) }, 0);
+                }
+                postToApplication(view, message);
+            };
+            var fail = function (error) {
+                send({ error: errorText(error) || 'The web export failed.' });
+            };
+            if (typeof runtime.buildWebExportBase64 !== 'function') {
+                fail(new Error('The web export bridge was not ready.'));
+                return false;
+            }
+            try {
+                var result = runtime.buildWebExportBase64(given.documentBase64, given.options);
+                if (result && typeof result.then === 'function') result.then(send, fail);
+                else send(result);
+            } catch (error) {
+                fail(error);
+            }
+            return true;
+        }
+
         var capture = core.createCaptureRelay(view, runtime, post);
         var bridge = {};
         Object.keys(runtime).forEach(function (name) { bridge[name] = runtime[name]; });
         var own = {
             startCapture: capture.startCapture,
             relayRecordingCommand: capture.relayRecordingCommand,
+            runWebExport: runWebExport,
             beginLoad: beginLoad,
             appendLoadChunk: appendLoadChunk,
             finishLoad: finishLoad,

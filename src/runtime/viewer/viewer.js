@@ -568,6 +568,7 @@
         runOverlayCommand: runOverlayCommand,
         updateProjector: projection.update,
         stopExecution: stopExecution,
+        buildWebExportBase64: core.buildWebExportBase64,
     });
     window.sarnDesktopRuntime = Object.freeze({ buildPreviewHtml: previewHtml, buildHtml: previewHtml });
     window.__SARN_ASSET_RUNTIME = Object.freeze({
