@@ -45,6 +45,17 @@ QString WebExportCommands::script(const QUuid &id, const QByteArray &documentBas
     return sarn::requiredPageCallScript(u"runWebExport"_s, argument);
 }
 
+QString WebExportCommands::addressScript(const QUuid &id, const QUrl &address,
+                                         const QJsonObject &options, qsizetype characterLimit)
+{
+    const QJsonObject argument{{u"characterLimit"_s, double(characterLimit)},
+                               {u"options"_s, options},
+                               {u"requestID"_s, sarn::recordIdentifierText(id)},
+                               {u"address"_s, address.toString(QUrl::FullyEncoded)}};
+    return sarn::requiredPageCallScript(u"runWebExport"_s,
+                                        sarn::compactJsonText(argument).value_or(u"{}"_s));
+}
+
 QJsonObject WebExportCommands::failure(const QUuid &id, const QString &message)
 {
     return {{u"type"_s, u"web-export"_s}, {u"requestID"_s, sarn::recordIdentifierText(id)},
@@ -71,19 +82,23 @@ void WebExportCommands::request(const QUuid &id, const QByteArray &documentBase6
     m_pending = id;
     sarn::logRender(u"web export asked, "_s + QString::number(documentBase64.size()) +
                     u" base64 characters"_s);
-    m_runner.run(script(id, documentBase64, options, m_characterLimit),
-                 [this, id](const ScriptOutcome &outcome) {
-                     if (m_pending != id)
-                         return;
-                     if (outcome.error()) {
-                         m_pending.reset();
-                         fail(id, *outcome.error());
-                     } else if (outcome.value().typeId() == QMetaType::Bool &&
-                                !outcome.value().toBool()) {
-                         m_pending.reset();
-                         fail(id, u"The web export bridge was not ready."_s);
-                     }
-                 });
+    // Once the page's own document is in, the address it was read from is free: the export's
+    // document goes the same way, so tens of megabytes never ride in a script.
+    const QUrl address =
+        m_page.isDocumentRendered() ? m_runner.host()->offerDocument(documentBase64) : QUrl();
+    const QString call = address.isEmpty() ? script(id, documentBase64, options, m_characterLimit)
+                                           : addressScript(id, address, options, m_characterLimit);
+    m_runner.run(call, [this, id](const ScriptOutcome &outcome) {
+        if (m_pending != id)
+            return;
+        if (outcome.error()) {
+            m_pending.reset();
+            fail(id, *outcome.error());
+        } else if (outcome.value().typeId() == QMetaType::Bool && !outcome.value().toBool()) {
+            m_pending.reset();
+            fail(id, u"The web export bridge was not ready."_s);
+        }
+    });
 }
 
 bool WebExportCommands::takeAnswer(const QJsonObject &body)

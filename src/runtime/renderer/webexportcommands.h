@@ -10,6 +10,7 @@
 #include <QByteArray>
 #include <QJsonObject>
 #include <QString>
+#include <QUrl>
 #include <QUuid>
 
 #include <functional>
@@ -44,6 +45,9 @@ public:
     // The call that asks the page; public for the tests of its text.
     static QString script(const QUuid &id, const QByteArray &documentBase64,
                           const QJsonObject &options, qsizetype characterLimit);
+    // The same call for a document the page reads from the address it is offered at.
+    static QString addressScript(const QUuid &id, const QUrl &address, const QJsonObject &options,
+                                 qsizetype characterLimit);
     static QJsonObject failure(const QUuid &id, const QString &message);
 
 private:

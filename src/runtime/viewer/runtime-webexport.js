@@ -176,6 +176,17 @@
         return buildWebExport(document, options);
     }
 
+    // The same from the document's own UTF-8 bytes, as the application serves them to the page.
+    function buildWebExportBytes(bytes, options) {
+        var document;
+        try {
+            document = core.parsePayloadText(core.payloadText(bytes));
+        } catch (error) {
+            return { content: '', fileName: '', mime: '', error: String(error && error.message || error) };
+        }
+        return buildWebExport(document, options);
+    }
+
     // The answer the application is sent for one request: the bridge's result as texts, or why
     // there is none. A file that would not fit in one message is refused here, so the
     // application hears of it instead of waiting for a message it would drop.
@@ -205,6 +216,7 @@
         webExportRatio: ratioOf,
         buildWebExport: buildWebExport,
         buildWebExportBase64: buildWebExportBase64,
+        buildWebExportBytes: buildWebExportBytes,
         webExportAnswer: webExportAnswer,
     });
 });

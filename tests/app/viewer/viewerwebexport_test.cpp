@@ -1,8 +1,8 @@
 // The web export in the real window: each bundled sample goes out as HTML through the Export
-// menu, the sheet and the save panel, and the written page, opened in a bare web view that
-// refuses every network request, draws the tool; a React export holds the component; an answer
-// too large for one message ends in a notice, not in a sheet stuck exporting. Shots are saved as
-// viewer-webexport-*.png.
+// menu, the sheet and the save panel, and the written page, opened in a bare web view whose
+// every web request goes to a closed port, draws the tool; a React export holds the component; an
+// answer too large for one message ends in a notice, not in a sheet stuck exporting. Shots are
+// saved as viewer-webexport-*.png.
 #include "support/eventloopwait.h"
 #include "support/quickitems.h"
 #include "viewertesting.h"
@@ -19,15 +19,12 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
-#include <QMutex>
 #include <QQmlComponent>
 #include <QQuickItem>
 #include <QQuickWindow>
 #include <QSet>
 #include <QTemporaryDir>
 #include <QTest>
-#include <QWebEngineUrlRequestInterceptor>
-#include <QtWebEngineQuick/QQuickWebEngineProfile>
 
 #include <gtest/gtest.h>
 
@@ -37,29 +34,6 @@ namespace viewerwebexport_test {
 
 using sarn::test::findItem;
 using sarn::test::waitUntil;
-
-// Lets through the exported file itself and what lives inside the page (its frame's document,
-// its data and blob addresses); refuses everything else and remembers it.
-class RefuseNetwork : public QWebEngineUrlRequestInterceptor
-{
-public:
-    void interceptRequest(QWebEngineUrlRequestInfo &info) override
-    {
-        const QUrl url = info.requestUrl();
-        const QString scheme = url.scheme();
-        const bool inside = scheme == u"data" || scheme == u"blob" || scheme == u"about";
-        const bool page = url.isLocalFile() && url.toLocalFile() == allowedFile;
-        if (inside || page)
-            return;
-        info.block(true);
-        QMutexLocker lock(&mutex);
-        refused.append(url.toString().left(200));
-    }
-
-    QString allowedFile;
-    QMutex mutex;
-    QStringList refused;
-};
 
 class ViewerWebExport : public sarn::test::MainWindowTest
 {
@@ -206,9 +180,12 @@ protected:
 
 TEST_F(ViewerWebExport, eachSampleExportsAsAPageThatDrawsTheToolWithTheNetworkRefused)
 {
+    // The test's engine sends every web request to a closed port on this computer (its CTest
+    // environment says so), so a page that reached for the network would not get it.
+    ASSERT_TRUE(
+        qgetenv("QTWEBENGINE_CHROMIUM_FLAGS").contains("--proxy-server=http://127.0.0.1:9"));
+    ASSERT_TRUE(qgetenv("QTWEBENGINE_CHROMIUM_FLAGS").contains("--proxy-bypass-list=<-loopback>"));
     QTemporaryDir folder;
-    RefuseNetwork interceptor;
-    QQuickWebEngineProfile::defaultProfile()->setUrlRequestInterceptor(&interceptor);
     for (const QString &name : {u"canvas-garden"_s, u"shader-flow"_s, u"type-poster"_s}) {
         SCOPED_TRACE(name.toStdString());
         openSampleDroppingEdits(name);
@@ -226,7 +203,6 @@ TEST_F(ViewerWebExport, eachSampleExportsAsAPageThatDrawsTheToolWithTheNetworkRe
         EXPECT_FALSE(page.contains("messageHandlers"));
 
         // The page alone, in a bare view of its own.
-        interceptor.allowedFile = written;
         QQmlComponent component(&m_engine);
         component.setData("import QtQuick\nimport QtQuick.Window\nimport QtWebEngine\n"
                           "Window { width: 800; height: 600; visible: true\n"
@@ -263,12 +239,7 @@ TEST_F(ViewerWebExport, eachSampleExportsAsAPageThatDrawsTheToolWithTheNetworkRe
                            << view->property("loadProgress").toInt() << " url "
                            << view->property("url").toUrl().toString().toStdString();
         bareWindow->close();
-        QMutexLocker lock(&interceptor.mutex);
-        for (const QString &url : interceptor.refused)
-            ADD_FAILURE() << "the exported page asked the network for " << url.toStdString();
-        interceptor.refused.clear();
     }
-    QQuickWebEngineProfile::defaultProfile()->setUrlRequestInterceptor(nullptr);
 }
 
 TEST_F(ViewerWebExport, aReactExportHoldsTheComponentAndTheSheetShowsItsEstimate)
