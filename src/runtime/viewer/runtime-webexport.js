@@ -99,7 +99,112 @@
 
     var FRAME_SANDBOX = 'allow-scripts allow-pointer-lock';
 
-    function htmlPage(title, toolHtml, ratio, background) {
+    // The overlay layers over the tool, back to front, as plain values the exported page lays
+    // out itself: the tool's own layer as 'sarn', pictures and videos only from data addresses,
+    // texts as text. Sizes are fractions of the stage, as the editor keeps them.
+    function overlayLayers(document) {
+        var overlays = core.readOverlayState(document);
+        var layers = [];
+        core.stackLayers(overlays, null).forEach(function (row) {
+            if (row.kind === 'sarn') {
+                if (row.id === 'sarn-layer') layers.push({ kind: 'sarn', style: core.sarnLayerStyle(row.item) });
+                return;
+            }
+            var box = core.overlayBox(row.item, 1, 1, row.kind === 'text' ? 0.18 : 0.36);
+            var layer = { kind: row.kind, box: box, blendMode: core.blendMode(row.item.blendMode) };
+            if (row.kind === 'text') {
+                layer.text = core.textOverlayStyle(row.item, 1);
+            } else {
+                var source = core.overlayMediaSource(row.item);
+                if (!source) return;
+                layer.media = source;
+                layer.fit = core.objectFit(row.item.fitMode);
+            }
+            layers.push(layer);
+        });
+        return layers.some(function (layer) { return layer.kind !== 'sarn'; }) ? layers : null;
+    }
+
+    // Runs in the exported page, written out as text: it may use nothing outside itself. Lays the
+    // layers out over the stage at its size, now and whenever it changes.
+    function layOutOverlays(stage, frame, layers) {
+        var elements = layers.map(function (layer, index) {
+            if (layer.kind === 'sarn') {
+                var style = frame.style;
+                style.zIndex = String(index + 1);
+                style.visibility = layer.style.visible ? 'visible' : 'hidden';
+                style.opacity = String(layer.style.opacity);
+                style.mixBlendMode = layer.style.blendMode;
+                style.borderRadius = layer.style.cornerRadius + 'px';
+                style.transform = layer.style.transform;
+                return null;
+            }
+            var box = document.createElement('div');
+            box.className = 'sarn-export-overlay';
+            box.style.cssText = 'position: absolute; overflow: hidden; transform-origin: 50% 50%; ' +
+                'pointer-events: none; box-sizing: border-box;';
+            box.style.zIndex = String(index + 1);
+            box.style.mixBlendMode = layer.blendMode;
+            var content;
+            if (layer.kind === 'text') {
+                content = document.createElement('div');
+                content.style.cssText = 'width: 100%; white-space: pre-wrap; overflow-wrap: break-word;';
+                content.textContent = layer.text.text;
+                ['fontFamily', 'fontWeight', 'fontStyle', 'fontStretch', 'fontVariationSettings',
+                    'textTransform', 'textAlign', 'color'].forEach(function (key) {
+                    content.style[key] = layer.text[key];
+                });
+                content.style.letterSpacing = layer.text.letterSpacing + 'em';
+            } else {
+                content = document.createElement(layer.media.kind === 'video' ? 'video' : 'img');
+                if (layer.media.kind === 'video') {
+                    content.muted = true;
+                    content.loop = true;
+                    content.autoplay = true;
+                    content.playsInline = true;
+                } else {
+                    content.alt = '';
+                }
+                content.style.cssText = 'width: 100%; height: 100%; display: block;';
+                content.src = layer.media.url;
+                content.style.objectFit = layer.fit;
+            }
+            box.appendChild(content);
+            stage.appendChild(box);
+            return { box: box, content: content, layer: layer };
+        });
+        function place() {
+            var width = stage.clientWidth;
+            var height = stage.clientHeight;
+            elements.forEach(function (entry) {
+                if (!entry) return;
+                var box = entry.layer.box;
+                var style = entry.box.style;
+                style.left = (box.left * width) + 'px';
+                style.top = (box.top * height) + 'px';
+                style.width = (box.width * width) + 'px';
+                style.height = (box.height * width) + 'px';
+                style.transform = 'rotate(' + box.rotation + 'deg)';
+                style.opacity = String(box.opacity);
+                style.borderRadius = box.cornerRadius + 'px';
+                style.visibility = box.visible ? 'visible' : 'hidden';
+                if (entry.layer.kind === 'text') {
+                    entry.content.style.fontSize = (entry.layer.text.fontSize * width) + 'px';
+                    entry.content.style.lineHeight = (entry.layer.text.lineHeight * width) + 'px';
+                }
+            });
+        }
+        new ResizeObserver(place).observe(stage);
+        place();
+    }
+
+    function overlayScript(layers) {
+        if (!layers) return '';
+        return '<script>(' + layOutOverlays.toString() + ')(document.querySelector(".sarn-export-stage"), ' +
+            'document.querySelector(".sarn-export-stage > iframe"), ' + literal(layers) + ');</' + 'script>\n';
+    }
+
+    function htmlPage(title, toolHtml, ratio, background, layers) {
         var stageStyle = ratio
             ? 'aspect-ratio: ' + ratio.width + ' / ' + ratio.height + '; width: min(100vw, calc(100vh * ' +
                 (ratio.width / ratio.height) + ')); height: auto;'
@@ -114,24 +219,34 @@
             '.sarn-export-stage > iframe { position: absolute; inset: 0; width: 100%; height: 100%; border: 0; display: block; }\n' +
             '</style>\n</head>\n<body>\n<div class="sarn-export-stage">' +
             '<iframe title="' + htmlText(title) + '" sandbox="' + FRAME_SANDBOX + '" referrerpolicy="no-referrer" ' +
-            'srcdoc="' + htmlText(toolHtml) + '"></iframe></div>\n</body>\n</html>\n';
+            'srcdoc="' + htmlText(toolHtml) + '"></iframe></div>\n' + overlayScript(layers) + '</body>\n</html>\n';
     }
 
-    function reactComponent(title, toolHtml, ratio, background) {
+    function reactComponent(title, toolHtml, ratio, background, layers) {
         var box = ratio
             ? "width: '100%', aspectRatio: '" + ratio.width + ' / ' + ratio.height + "'"
             : "width: '100%', height: '100%'";
         return "'use client';\n" +
             '// ' + title.replace(/[\r\n\u2028\u2029]/g, ' ') + ': a Sarn tool as a React component. The tool runs in a\n' +
             '// sandboxed frame of its own; size the component through className or style.\n' +
-            "import React from 'react';\n\n" +
+            "import React, { useEffect, useRef } from 'react';\n\n" +
             'const SARN_TOOL_TITLE = ' + literal(title) + ';\n' +
-            'const SARN_TOOL_HTML = ' + literal(toolHtml) + ';\n\n' +
+            'const SARN_TOOL_HTML = ' + literal(toolHtml) + ';\n' +
+            'const SARN_OVERLAYS = ' + literal(layers) + ';\n' +
+            (layers ? 'const layOutOverlays = ' + layOutOverlays.toString() + ';\n' : '') + '\n' +
             'export default function SarnTool({ className, style }) {\n' +
+            '  const stageRef = useRef(null);\n' +
+            '  const frameRef = useRef(null);\n' +
+            '  useEffect(() => {\n' +
+            '    if (!SARN_OVERLAYS || !stageRef.current) return undefined;\n' +
+            (layers ? '    layOutOverlays(stageRef.current, frameRef.current, SARN_OVERLAYS);\n' : '') +
+            "    return () => stageRef.current && stageRef.current.querySelectorAll('.sarn-export-overlay').forEach((node) => node.remove());\n" +
+            '  }, []);\n' +
             '  return (\n' +
-            '    <div className={className} style={{ position: \'relative\', ' + box + ', background: ' +
+            '    <div ref={stageRef} className={className} style={{ position: \'relative\', ' + box + ', background: ' +
             literal(background) + ', ...style }}>\n' +
             '      <iframe\n' +
+            '        ref={frameRef}\n' +
             '        title={SARN_TOOL_TITLE}\n' +
             '        sandbox="' + FRAME_SANDBOX + '"\n' +
             '        referrerPolicy="no-referrer"\n' +
@@ -153,11 +268,12 @@
             var ratio = checked.layout === 'locked' ? ratioOf(document.ratio) : null;
             var background = stageColor(document);
             var base = exportBaseName(title);
+            var layers = checked.mode === 'advanced' ? overlayLayers(document) : null;
             if (checked.format === 'react') {
-                return { content: reactComponent(title, toolHtml, ratio, background),
+                return { content: reactComponent(title, toolHtml, ratio, background, layers),
                     fileName: base + '-React.jsx', mime: 'text/javascript', error: '' };
             }
-            return { content: htmlPage(title, toolHtml, ratio, background),
+            return { content: htmlPage(title, toolHtml, ratio, background, layers),
                 fileName: base + '.html', mime: 'text/html', error: '' };
         } catch (error) {
             return { content: '', fileName: '', mime: '',

@@ -117,12 +117,22 @@ protected:
 
     // Export menu → sheet → Export File → save panel, where the path is typed; returns the name
     // the panel proposed.
-    QString exportThroughTheWindow(const QString &entryTitle, const QString &path)
+    QString exportThroughTheWindow(const QString &entryTitle, const QString &path,
+                                   bool advanced = false)
     {
         m_window->requestActivate();
         EXPECT_TRUE(waitUntil([this] { return m_window->isActive(); }, 5000));
         chooseMenuEntry(u"Export"_s, entryTitle);
         EXPECT_TRUE(waitUntil([this] { return sheet().isPresented(); }, 5000));
+        if (advanced) {
+            QQuickItem *row = item(u"advancedModeRow"_s);
+            QQuickItem *toggle = nullptr;
+            for (QQuickItem *child : row ? row->childItems() : QList<QQuickItem *>())
+                if (child->inherits("QQuickAbstractButton"))
+                    toggle = child;
+            click(toggle);
+            EXPECT_TRUE(waitUntil([this] { return sheet().isAdvancedMode(); }, 5000));
+        }
         QQuickItem *exportButton = item(u"webExportExportButton"_s);
         EXPECT_TRUE(exportButton && waitUntil([&] { return exportButton->isVisible(); }, 5000));
         click(exportButton);
@@ -190,7 +200,9 @@ TEST_F(ViewerWebExport, eachSampleExportsAsAPageThatDrawsTheToolWithTheNetworkRe
         SCOPED_TRACE(name.toStdString());
         openSampleDroppingEdits(name);
         const QString path = folder.filePath(name + u"-export"_s);
-        const QString proposed = exportThroughTheWindow(u"Export HTML..."_s, path);
+        // The garden goes out in advanced mode, with its text overlay over the tool.
+        const bool advanced = name == u"canvas-garden";
+        const QString proposed = exportThroughTheWindow(u"Export HTML..."_s, path, advanced);
         EXPECT_TRUE(proposed.endsWith(u".html"_s)) << proposed.toStdString();
         ASSERT_TRUE(closeCompletionAlert()) << m_content->errorNotice()->message().toStdString();
         EXPECT_FALSE(sheet().isPresented());
@@ -201,6 +213,7 @@ TEST_F(ViewerWebExport, eachSampleExportsAsAPageThatDrawsTheToolWithTheNetworkRe
         EXPECT_TRUE(page.startsWith("<!doctype html>"));
         EXPECT_FALSE(page.contains("sarnBridge"));
         EXPECT_FALSE(page.contains("messageHandlers"));
+        EXPECT_EQ(page.contains("grown from a single word"), advanced);
 
         // The page alone, in a bare view of its own.
         QQmlComponent component(&m_engine);

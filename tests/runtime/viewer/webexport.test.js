@@ -131,3 +131,25 @@ test('the proposed base name drops path characters and falls back to Untitled', 
         ['Café 2.0 - final', 'Café 2.0 - final']];
     for (const [title, expected] of cases) assert.equal(core.webExportBaseName(title), expected, title);
 });
+
+test('advanced mode lays the overlay layers over the tool; basic mode leaves them out', () => {
+    const garden = sample('canvas-garden.sarn');
+    const words = 'grown from a single word';
+    for (const format of ['html', 'react']) {
+        const advanced = core.buildWebExportBase64(base64(garden), { format: format, mode: 'advanced', layout: 'free' });
+        const basic = core.buildWebExportBase64(base64(garden), { format: format, mode: 'basic', layout: 'free' });
+        assert.equal(advanced.error, '', format);
+        assert.ok(advanced.content.includes(words), format);
+        assert.ok(advanced.content.includes('layOutOverlays'), format);
+        assert.ok(!basic.content.includes(words), format);
+        assert.ok(!basic.content.includes('function layOutOverlays'), format);
+    }
+    // Only pictures the document carries: a layer pointing at the network is left out.
+    const withRemote = Object.assign({}, tool, {
+        imageOverlays: [{ id: 'remote', dataUrl: 'https://example.com/a.png' }],
+        overlayLayerOrder: ['sarn-layer', 'remote'],
+    });
+    const remote = core.buildWebExportBase64(base64(withRemote), { format: 'html', mode: 'advanced' });
+    assert.equal(remote.error, '');
+    assert.ok(!remote.content.includes('example.com'));
+});
