@@ -206,6 +206,13 @@ ApplicationWindow {
         }
     }
 
+    // The web export sheet, over everything while it is shown.
+    SarnWebExportSheet {
+        parent: Overlay.overlay
+        sheetModel: content.webExport
+        isDark: chrome.chromeTextColor.hslLightness > 0.5
+    }
+
     // The panels and alerts the window's flows ask for (content.dialogs decides what each
     // shows); each answers its request once.
     FileDialog {

@@ -178,6 +178,15 @@ ContentView::ContentView(SarnPreferencesStore &preferences,
                     [this](const QUrl &) { m_capture->captureStillFromMenu(); });
     m_commands->add(C::VideoCapture, {document, primary},
                     [this](const QUrl &) { m_capture->toggleRecordingFromMenu(); });
+    // The web exports: HTML and React through the sheet and the renderer page; the standalone
+    // package has no flow yet, so its command stays unregistered (disabled).
+    m_webExport = std::make_unique<WebExportFlow>(*m_state, *m_dialogs, *m_notice);
+    m_commands->add(C::WebExportHTML, {document, notStandalone}, [this](const QUrl &) {
+        m_webExport->presentWebExportSheet(SarnWebExportFormat::Html);
+    });
+    m_commands->add(C::WebExportReact, {document, notStandalone}, [this](const QUrl &) {
+        m_webExport->presentWebExportSheet(SarnWebExportFormat::React);
+    });
     // A recording running when the window closes is stopped and saved first.
     m_closing->setWork(m_capture);
     connect(m_capture->state(), &CaptureRecordingController::stillCaptureChanged, this, [this] {
@@ -284,6 +293,11 @@ QString ContentView::representedFilePath() const
 {
     return SarnHostWindowConfiguration::fromWindow(*m_state, windowSettings())
         .representedFilePath.value_or(QString());
+}
+
+WebExportSheet *ContentView::webExportSheet() const
+{
+    return m_webExport->sheet();
 }
 
 PostEffectsModel *ContentView::postEffects() const
@@ -421,6 +435,11 @@ void ContentView::connectRenderer()
             &DocumentFileFlows::handleRendererProcessEnded);
     connect(&coordinator, &RendererCoordinator::pageStoppedResponding, m_flows.get(),
             &DocumentFileFlows::handlePageStoppedResponding);
+    m_webExportPort = std::make_unique<WebExportRendererAdapter>(coordinator);
+    m_webExport->setPort(m_webExportPort.get());
+    connect(
+        &coordinator, &RendererCoordinator::webExportAnswered, m_webExport.get(),
+        [this](const QUuid &, const QJsonObject &answer) { m_webExport->handleAnswer(answer); });
     // The page's reports go to the objects that own what they change.
     m_state->current().listenTo(coordinator);
     m_state->overlayPopovers().listenTo(coordinator);

@@ -10,6 +10,7 @@
 #include <app/capture/windowcapture.h>
 #include <app/documents/documentinfo.h>
 #include <app/documents/documentopengate.h>
+#include <app/documents/webexportsheet.h>
 #include <app/overlays/overlayoptionspanel.h>
 #include <app/overlays/overlaytools.h>
 #include <app/shell/commandregistry.h>
@@ -51,6 +52,7 @@ class RendererPump;
 class RendererView;
 class SarnPreferencesStore;
 class VersionActions;
+class WebExportFlow;
 class WindowClosing;
 
 class ContentView : public QObject
@@ -99,6 +101,8 @@ class ContentView : public QObject
     Q_PROPERTY(OverlayTools *overlayTools READ overlayTools CONSTANT)
     // The window's account and its sheet; none in a local-only run or a standalone package.
     Q_PROPERTY(WindowAccount *account READ account CONSTANT)
+    // The web export sheet.
+    Q_PROPERTY(WebExportSheet *webExport READ webExportSheet CONSTANT)
     // clang-format on
 
 public:
@@ -146,6 +150,8 @@ public:
     AccountSaveProgress &accountSaveProgress() const { return *m_accountSaveProgress; }
     NativeOverlayOptionsPanel *overlayOptions() const { return m_overlayOptions.get(); }
     WindowAccount *account() const { return m_account; }
+    WebExportSheet *webExportSheet() const;
+    WebExportFlow &webExport() const { return *m_webExport; }
     // Opens the document info popover for the open local or gallery document.
     Q_INVOKABLE void presentDocumentInfo();
 
@@ -203,6 +209,7 @@ private:
     class DocumentFlowsWindowAdapter;
     class SidebarWindowAdapter;
     class TopBarWindowAdapter;
+    class WebExportRendererAdapter;
 
     SarnMainWindowSettings windowSettings() const { return m_settings.windowSettings(); }
     const std::optional<SarnStandaloneAppConfiguration> &standaloneConfiguration() const
@@ -265,5 +272,7 @@ private:
     QPointer<QQuickWindow> m_window;
     WindowAccount *m_account = nullptr;
     std::unique_ptr<DocumentOpenGate> m_openGate;
+    std::unique_ptr<WebExportFlow> m_webExport;
+    std::unique_ptr<WebExportRendererAdapter> m_webExportPort;
     bool m_isDrainingQueue = false;
 };

@@ -6,10 +6,14 @@
 
 #include <app/capture/capturerecordingcontroller.h>
 #include <app/documents/documentflows.h>
+#include <app/documents/webexportflow.h>
 #include <app/window/editorlayout.h>
 #include <app/window/editortopbar.h>
 #include <app/window/sidebarwindow.h>
 #include <export/standaloneruntime.h>
+#include <runtime/renderer/renderercoordinator.h>
+
+#include <QPointer>
 
 // The window as its controls sidebar sees it.
 class ContentView::SidebarWindowAdapter final : public SidebarWindow
@@ -81,4 +85,23 @@ public:
 
 private:
     const ContentView &m_view;
+};
+
+// The window's renderer as its web export sees it.
+class ContentView::WebExportRendererAdapter final : public WebExportPort
+{
+public:
+    explicit WebExportRendererAdapter(RendererCoordinator &coordinator)
+        : m_coordinator(&coordinator)
+    {}
+
+    void requestWebExport(const QUuid &id, const QByteArray &documentBase64,
+                          const QJsonObject &options) override
+    {
+        if (m_coordinator)
+            m_coordinator->requestWebExport(id, documentBase64, options);
+    }
+
+private:
+    QPointer<RendererCoordinator> m_coordinator;
 };

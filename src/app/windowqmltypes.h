@@ -7,6 +7,7 @@
 #include <app/capture/recordinghudcontroller.h>
 #include <app/capture/windowcapture.h>
 #include <app/documents/documentinfo.h>
+#include <app/documents/webexportsheet.h>
 #include <app/overlays/overlayoptionspanel.h>
 #include <app/overlays/overlaytools.h>
 #include <app/shell/commandregistry.h>
@@ -203,5 +204,13 @@ struct DocumentInfoControllerForeign
     Q_GADGET
     QML_FOREIGN(DocumentInfoController)
     QML_NAMED_ELEMENT(DocumentInfoController)
+    QML_UNCREATABLE("Each main window has its own.")
+};
+
+struct WebExportSheetForeign
+{
+    Q_GADGET
+    QML_FOREIGN(WebExportSheet)
+    QML_NAMED_ELEMENT(WebExportSheet)
     QML_UNCREATABLE("Each main window has its own.")
 };

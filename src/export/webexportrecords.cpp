@@ -2,8 +2,11 @@
 
 #include <document/filenametext.h>
 
+#include <QJsonValue>
 #include <QMimeDatabase>
 #include <QRegularExpression>
+
+#include <algorithm>
 
 using namespace Qt::Literals::StringLiterals;
 
@@ -154,3 +157,55 @@ void SarnWebExportDraft::setLocksRatio(bool value)
 {
     layout = value ? SarnWebExportLayout::Locked : SarnWebExportLayout::Free;
 }
+
+SarnWebExportEvent SarnWebExportEvent::fromMessage(const QJsonObject &body)
+{
+    const auto text = [&body](const QString &key) {
+        const QJsonValue value = body.value(key);
+        return value.isString() ? value.toString() : QString();
+    };
+    SarnWebExportEvent event;
+    const QUuid id = QUuid::fromString(text(u"requestID"_s));
+    event.id = id.isNull() ? QUuid::createUuid() : id;
+    event.content = text(u"content"_s);
+    event.fileName = text(u"fileName"_s);
+    event.mime = text(u"mime"_s);
+    if (const QString error = text(u"error"_s); !error.isEmpty())
+        event.errorMessage = error;
+    return event;
+}
+
+namespace sarn {
+
+QJsonObject webExportOptions(const SarnWebExportDraft &draft)
+{
+    return {{u"format"_s, webExportFormatRawValue(draft.format)},
+            {u"mode"_s, webExportModeRawValue(draft.mode)},
+            {u"layout"_s, webExportLayoutRawValue(draft.layout)}};
+}
+
+qint64 webExportEstimatedSize(qint64 documentBytes, const SarnWebExportDraft &draft)
+{
+    const qint64 n = std::max<qint64>(documentBytes, 0);
+    qint64 size = n + 24000;
+    if (draft.format == SarnWebExportFormat::React)
+        size += 1200;
+    if (draft.mode == SarnWebExportMode::Advanced)
+        size += std::max<qint64>(8000, n / 8);
+    return size;
+}
+
+QString webExportSizeText(qint64 bytes)
+{
+    const qint64 value = std::max<qint64>(bytes, 0);
+    // Kilobytes are whole; megabytes carry one decimal, as long as the kilobytes would not
+    // round up to a thousand.
+    const qint64 kilobytes = (value + 500) / 1000;
+    if (kilobytes < 1000)
+        return QString::number(kilobytes) + u" KB"_s;
+    const qint64 tenthsOfMegabytes = (value + 50000) / 100000;
+    return QString::number(tenthsOfMegabytes / 10) + u'.' +
+           QString::number(tenthsOfMegabytes % 10) + u" MB"_s;
+}
+
+} // namespace sarn

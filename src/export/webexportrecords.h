@@ -3,6 +3,7 @@
 // and the output location. Raw values are also what the runtime page receives.
 #pragma once
 
+#include <QJsonObject>
 #include <QList>
 #include <QString>
 #include <QUrl>
@@ -97,5 +98,23 @@ struct SarnWebExportEvent
     QString mime;
     std::optional<QString> errorMessage; // only a non-empty message
 
+    // The answer as the renderer page posts it ({requestID, content, fileName, mime, error}):
+    // a missing or malformed id becomes a fresh random one that matches no export; texts that
+    // are missing or no text are empty; the error counts only when it is a non-empty text.
+    static SarnWebExportEvent fromMessage(const QJsonObject &body);
+
     bool operator==(const SarnWebExportEvent &) const = default;
 };
+
+namespace sarn {
+
+// The options as the page receives them: {format, mode, layout} as raw values.
+QJsonObject webExportOptions(const SarnWebExportDraft &draft);
+// The sheet's size estimate in bytes for a document of documentBytes UTF-8 bytes: 24,000 more,
+// 1,200 more for React, and in advanced mode an eighth more (at least 8,000). Negative counts
+// count as 0.
+qint64 webExportEstimatedSize(qint64 documentBytes, const SarnWebExportDraft &draft);
+// A file size in decimal kilobytes or megabytes, as file browsers write it: "24 KB", "1.1 MB".
+QString webExportSizeText(qint64 bytes);
+
+} // namespace sarn

@@ -1,5 +1,6 @@
 #include <export/webexportrecords.h>
 
+#include <QJsonObject>
 #include <QUrl>
 
 #include <gtest/gtest.h>
@@ -182,5 +183,115 @@ INSTANTIATE_TEST_SUITE_P(
                     LocationCase{"percentAndSpacesSurvive", SarnWebExportFormat::Html,
                                  u"/home/u/100% sure.txt"_s, u"/home/u/100% sure.html"_s}),
     CaseName());
+
+struct EventCase
+{
+    std::string name;
+    QJsonObject body;
+    bool keepsID;
+    QString content;
+    std::optional<QString> errorMessage;
+};
+
+void PrintTo(const EventCase &row, std::ostream *out)
+{
+    *out << row.name;
+}
+
+class WebExportEventFromMessage : public testing::TestWithParam<EventCase>
+{};
+
+const QString requestID = u"6f1c2d0e-3a4b-4c5d-9e8f-102132435465"_s;
+
+TEST_P(WebExportEventFromMessage, readsTheIdTextsAndOnlyANonEmptyError)
+{
+    const EventCase &row = GetParam();
+    const SarnWebExportEvent event = SarnWebExportEvent::fromMessage(row.body);
+    EXPECT_FALSE(event.id.isNull());
+    EXPECT_EQ(event.id == QUuid::fromString(requestID), row.keepsID);
+    EXPECT_EQ(event.content, row.content);
+    EXPECT_EQ(event.errorMessage, row.errorMessage);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Messages, WebExportEventFromMessage,
+    testing::Values(
+        EventCase{"success",
+                  {{u"requestID"_s, requestID},
+                   {u"content"_s, u"<html>"_s},
+                   {u"fileName"_s, u"a.html"_s},
+                   {u"mime"_s, u"text/html"_s},
+                   {u"error"_s, u""_s}},
+                  true,
+                  u"<html>"_s,
+                  std::nullopt},
+        EventCase{"errorWithContentIsAnError",
+                  {{u"requestID"_s, requestID}, {u"content"_s, u"x"_s}, {u"error"_s, u"No."_s}},
+                  true,
+                  u"x"_s,
+                  u"No."_s},
+        EventCase{"missingIdMatchesNothing", {{u"content"_s, u"x"_s}}, false, u"x"_s, std::nullopt},
+        EventCase{"idThatIsNoUUIDMatchesNothing",
+                  {{u"requestID"_s, u"../../etc"_s}},
+                  false,
+                  QString(),
+                  std::nullopt},
+        EventCase{"textsOfAnotherTypeAreEmpty",
+                  {{u"requestID"_s, requestID}, {u"content"_s, 42}, {u"error"_s, true}},
+                  true,
+                  QString(),
+                  std::nullopt}),
+    CaseName());
+
+struct EstimateCase
+{
+    std::string name;
+    qint64 documentBytes;
+    SarnWebExportDraft draft;
+    qint64 size;
+    QString text;
+};
+
+void PrintTo(const EstimateCase &row, std::ostream *out)
+{
+    *out << row.name;
+}
+
+class WebExportEstimate : public testing::TestWithParam<EstimateCase>
+{};
+
+TEST_P(WebExportEstimate, addsTheFormatsAndModesShareAndReadsAsFileSizes)
+{
+    const EstimateCase &row = GetParam();
+    EXPECT_EQ(sarn::webExportEstimatedSize(row.documentBytes, row.draft), row.size);
+    EXPECT_EQ(sarn::webExportSizeText(row.size), row.text);
+}
+
+const SarnWebExportDraft html(SarnWebExportFormat::Html, false);
+const SarnWebExportDraft react(SarnWebExportFormat::React, false);
+const SarnWebExportDraft advancedHtml(SarnWebExportFormat::Html, SarnWebExportMode::Advanced,
+                                      SarnWebExportLayout::Free);
+const SarnWebExportDraft advancedReact(SarnWebExportFormat::React, SarnWebExportMode::Advanced,
+                                       SarnWebExportLayout::Locked);
+
+INSTANTIATE_TEST_SUITE_P(
+    Sizes, WebExportEstimate,
+    testing::Values(
+        EstimateCase{"emptyDocument", 0, html, 24000, u"24 KB"_s},
+        EstimateCase{"reactAddsItsWrapper", 0, react, 25200, u"25 KB"_s},
+        EstimateCase{"advancedAddsAtLeast8KB", 0, advancedHtml, 32000, u"32 KB"_s},
+        EstimateCase{"negativeCountsAsEmpty", -500, advancedHtml, 32000, u"32 KB"_s},
+        EstimateCase{"aMegabyteInAdvancedMode", 1000000, advancedHtml, 1149000, u"1.1 MB"_s},
+        EstimateCase{"aMegabyteInAdvancedReact", 1000000, advancedReact, 1150200, u"1.2 MB"_s},
+        EstimateCase{"justUnderAMegabyteReadsInMegabytes", 975600, html, 999600, u"1.0 MB"_s},
+        EstimateCase{"thirtyMegabytes", 30000000, html, 30024000, u"30.0 MB"_s}),
+    CaseName());
+
+TEST(SarnWebExportOptions, carryTheDraftsRawValues)
+{
+    EXPECT_EQ(sarn::webExportOptions(advancedReact), QJsonObject({{u"format"_s, u"react"_s},
+                                                                  {u"mode"_s, u"advanced"_s},
+                                                                  {u"layout"_s, u"locked"_s}}));
+}
 
 } // namespace

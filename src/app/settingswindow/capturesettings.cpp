@@ -1,13 +1,10 @@
 #include "capturesettings.h"
 
+#include <platform/fileviewer.h>
 #include <platform/securityscopedfileaccess.h>
 #include <settings/preferencesstore.h>
 #include <settings/storedpreferences.h>
 
-#include <QDBusConnection>
-#include <QDBusMessage>
-#include <QDBusPendingCallWatcher>
-#include <QDesktopServices>
 #include <QDir>
 #include <QFileInfo>
 #include <QVariantMap>
@@ -238,18 +235,7 @@ void SarnCaptureSettings::revealCustomFolder() const
         return;
     // The file manager opens the folder's parent with the folder selected; a desktop without
     // that service opens the folder itself.
-    QDBusMessage call = QDBusMessage::createMethodCall(
-        u"org.freedesktop.FileManager1"_s, u"/org/freedesktop/FileManager1"_s,
-        u"org.freedesktop.FileManager1"_s, u"ShowItems"_s);
-    call << QStringList{folder.toString()} << QString();
-    auto *watcher =
-        new QDBusPendingCallWatcher(QDBusConnection::sessionBus().asyncCall(call), nullptr);
-    QObject::connect(watcher, &QDBusPendingCallWatcher::finished, watcher,
-                     [folder](QDBusPendingCallWatcher *finished) {
-                         finished->deleteLater();
-                         if (finished->isError())
-                             QDesktopServices::openUrl(folder);
-                     });
+    sarn::showInFileManager(folder);
 }
 
 void SarnCaptureSettings::refreshFolderState()

@@ -80,9 +80,20 @@ void WindowDialogs::presentSavePanel(const QUrl &startDirectory, const QString &
                                      const QString &message, const QString &prompt,
                                      std::function<void(std::optional<QUrl>)> done)
 {
+    presentTypedSavePanel(startDirectory, suggestedFileName,
+                          message.isEmpty() ? u"Save .sarn"_s : message, prompt, sarnFileFilters,
+                          u"sarn"_s, std::move(done));
+}
+
+void WindowDialogs::presentTypedSavePanel(const QUrl &startDirectory,
+                                          const QString &suggestedFileName, const QString &message,
+                                          const QString &prompt, const QStringList &nameFilters,
+                                          const QString &defaultSuffix,
+                                          std::function<void(std::optional<QUrl>)> done)
+{
     FilePanelRequest request;
     request.savesFile = true;
-    request.title = message.isEmpty() ? u"Save .sarn"_s : message;
+    request.title = message;
     request.acceptLabel = prompt;
     request.folder = startFolder(startDirectory);
     // Joined as a path, not as URL text: a "#" or "?" in the name belongs to the name.
@@ -90,8 +101,8 @@ void WindowDialogs::presentSavePanel(const QUrl &startDirectory, const QString &
         request.selectedFile =
             QUrl::fromLocalFile(QDir(request.folder.toLocalFile()).filePath(suggestedFileName));
     request.fileName = suggestedFileName;
-    request.nameFilters = sarnFileFilters;
-    request.defaultSuffix = u"sarn"_s;
+    request.nameFilters = nameFilters;
+    request.defaultSuffix = defaultSuffix;
     showPanel(request, [done = std::move(done)](const QList<QUrl> &urls) {
         done(urls.isEmpty() ? std::nullopt : std::optional<QUrl>(urls.constFirst()));
     });

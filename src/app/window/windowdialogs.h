@@ -101,6 +101,12 @@ public:
     void presentFolderPanel(const QUrl &startDirectory, const QString &message,
                             const QString &prompt,
                             std::function<void(std::optional<QUrl>)> done) override;
+    // A save panel for a file of another kind than .sarn: its filters and the extension a name
+    // without one gets.
+    void presentTypedSavePanel(const QUrl &startDirectory, const QString &suggestedFileName,
+                               const QString &message, const QString &prompt,
+                               const QStringList &nameFilters, const QString &defaultSuffix,
+                               std::function<void(std::optional<QUrl>)> done);
     void presentAlert(const Alert &alert,
                       std::function<void(int button, const QString &text)> done) override;
     void presentAssetOpenPanel(const QUrl &startDirectory, const QString &message,

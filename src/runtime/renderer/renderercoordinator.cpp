@@ -13,6 +13,9 @@
 #include "transferscripts.h"
 #include "viewerpage.h"
 #include "viewerreadiness.h"
+#include "webexportcommands.h"
+
+#include <document/recordidentifier.h>
 
 #include <QJsonDocument>
 
@@ -50,17 +53,27 @@ RendererCoordinator::RendererCoordinator(EditorClock &clock, QObject *parent)
             [this](const SarnVideoRecordingEvent &event) {
                 deliverLater([this, event] { Q_EMIT videoRecordingEvent(event); });
             }});
+    m_webExports =
+        std::make_unique<WebExportCommands>(*m_runner, *this, [this](const QJsonObject &answer) {
+            deliverLater([this, answer] {
+                const auto id =
+                    sarn::recordIdentifierFromText(answer.value(u"requestID"_s).toString());
+                Q_EMIT webExportAnswered(id.value_or(QUuid()), answer);
+            });
+        });
     m_messages = new RuntimeMessageDispatch(
         *m_transfer, *m_commands, *m_captures,
-        RuntimeMessageDispatch::Hooks{[this] {
-                                          if (m_runner->host())
-                                              handleViewerReady(u"viewer-ready"_s);
-                                      },
-                                      [this](bool rendered) {
-                                          m_isDocumentRendered = rendered;
-                                          if (rendered && m_runner->host())
-                                              m_commands->flushHeld(RecordWait::RenderedDocument);
-                                      }},
+        RuntimeMessageDispatch::Hooks{
+            [this] {
+                if (m_runner->host())
+                    handleViewerReady(u"viewer-ready"_s);
+            },
+            [this](bool rendered) {
+                m_isDocumentRendered = rendered;
+                if (rendered && m_runner->host())
+                    m_commands->flushHeld(RecordWait::RenderedDocument);
+            },
+            [this](const QJsonObject &body) { return m_webExports->takeAnswer(body); }},
         this);
     forwardPageSignals();
 }
@@ -198,8 +211,20 @@ void RendererCoordinator::sendVideoRecordingCommand(const SarnVideoRecordingComm
     m_captures->sendVideoRecordingCommand(command);
 }
 
+void RendererCoordinator::requestWebExport(const QUuid &id, const QByteArray &documentBase64,
+                                           const QJsonObject &options)
+{
+    m_webExports->request(id, documentBase64, options);
+}
+
+void RendererCoordinator::setWebExportCharacterLimit(qsizetype limit)
+{
+    m_webExports->setCharacterLimit(limit);
+}
+
 void RendererCoordinator::reloadViewer(const std::optional<QByteArray> &text, const QUuid &loadID)
 {
+    m_webExports->pageLost();
     m_responsiveness->end();
     m_readiness->reset();
     m_transfer->reset(text, loadID);
@@ -231,6 +256,7 @@ void RendererCoordinator::adoptSparePage(ScriptHost *host, const QByteArray &tex
                                          const QUuid &loadID)
 {
     sarn::logRender(u"spare page takes the document"_s);
+    m_webExports->pageLost();
     m_responsiveness->end();
     m_readiness->reset();
     m_runner->setHost(host);
@@ -270,6 +296,7 @@ void RendererCoordinator::dismantle()
     stopPreviewExecution();
     m_dismantled = true;
     m_captures->dropCaptures();
+    m_webExports->pageLost();
     m_inputsAfterEnd.reset();
     // A page whose process is being ended is left as it is.
     if (ScriptHost *host =
@@ -319,6 +346,7 @@ void RendererCoordinator::navigationFailed(const QString &error, bool provisiona
 void RendererCoordinator::renderProcessTerminated()
 {
     m_isPageFresh = false;
+    m_webExports->pageLost();
     m_responsiveness->end();
     if (m_isEndingStoppedPage) {
         sarn::logRender(u"web content process of the page that stopped responding ended"_s);
@@ -339,6 +367,7 @@ void RendererCoordinator::endStoppedPage()
         return;
     const std::optional<QUuid> loadID = m_transfer->activeLoadID();
     sarn::logRender(u"the page stopped responding: its process is ended"_s);
+    m_webExports->pageLost();
     m_isPageFresh = false;
     m_isViewerLoaded = false;
     m_isDocumentRendered = false;

@@ -58,6 +58,7 @@ class PageState;
 class RuntimeMessageDispatch;
 class ScriptRunner;
 class ViewerReadiness;
+class WebExportCommands;
 
 class RendererCoordinator : public QObject
 {
@@ -113,6 +114,14 @@ public:
     // A command for the page's video recorder, answered by videoRecordingEvent; held and handed
     // over like capture requests.
     void sendVideoRecordingCommand(const SarnVideoRecordingCommand &command);
+    // A web export of the document (base64 of its UTF-8 JSON) with the options {format, mode,
+    // layout}: answered once by webExportAnswered with the same id, by the page or, when the page
+    // is not ready, cannot be asked or goes away first, with an error of this side's.
+    void requestWebExport(const QUuid &id, const QByteArray &documentBase64,
+                          const QJsonObject &options);
+    // The most characters the page may answer one export with; a larger file is answered with an
+    // error by the page itself.
+    void setWebExportCharacterLimit(qsizetype limit);
     // The view goes away: the page is stopped and emptied, and its messages reach no one.
     void dismantle();
     void stopPreviewExecution();
@@ -151,6 +160,8 @@ Q_SIGNALS:
     void renderMetrics(const SarnRenderMetricsEvent &event);
     // A report of the page's video recorder; only reports that carry the page's own token.
     void videoRecordingEvent(const SarnVideoRecordingEvent &event);
+    // The answer to a web export: {requestID, content, fileName, mime, error} as texts.
+    void webExportAnswered(const QUuid &id, const QJsonObject &answer);
     // The page's process ended (it crashed or was killed): the page shows nothing until it is
     // loaded again.
     void pageProcessEnded();
@@ -184,6 +195,7 @@ private:
     std::unique_ptr<ViewerReadiness> m_readiness;
     std::unique_ptr<OutboundCommands> m_commands;
     std::unique_ptr<CaptureCommands> m_captures;
+    std::unique_ptr<WebExportCommands> m_webExports;
     std::unique_ptr<PageResponsiveness> m_responsiveness;
     RuntimeMessageDispatch *m_messages = nullptr;
     SparePageSource *m_spares = nullptr;

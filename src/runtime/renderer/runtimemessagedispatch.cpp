@@ -156,9 +156,13 @@ void RuntimeMessageDispatch::dispatch(const sarn::RuntimeMessage &message)
         deliverLater([this, event] { Q_EMIT videoRecordingEvent(event); });
         return;
     }
+    case Type::WebExport:
+        if (!m_hooks.webExport || !m_hooks.webExport(body))
+            sarn::logRender(u"ignored web-export for no waiting export: "_s +
+                            sarn::messageText(body, u"requestID"_s).value_or(QString()).left(64));
+        return;
     // The page still reports these, but nothing in the application asks for them any more:
     // they are checked and logged like the rest.
-    case Type::WebExport:
     case Type::LogOnly:
         return;
     }

@@ -38,6 +38,8 @@ public:
         std::function<void()> viewerReady;
         // The page rendered the active load's document (true) or could not (false).
         std::function<void(bool rendered)> documentRendered;
+        // A "web-export" body; whether it answered the export waiting for it.
+        std::function<bool(const QJsonObject &body)> webExport;
     };
 
     RuntimeMessageDispatch(DocumentTransfer &transfer, OutboundCommands &commands,

@@ -497,12 +497,76 @@
             return true;
         }
 
+        // Builds the web export the application asked for and posts the answer ("web-export",
+        // with the request's id). The document comes as base64; a file too large for one message
+        // is answered with an error, never left unanswered.
+        function runWebExport(request) {
+            var given = isObject(request) ? request : {};
+            var requestID = typeof given.requestID === 'string' ? given.requestID : '';
+            var answered = false;
+            var send = function (result) {
+                if (answered) return;
+                answered = true;
+                var message;
+                try {
+                    message = core.webExportAnswer(requestID, result, given.characterLimit);
+                } catch (error) {
+                    message = core.webExportAnswer(requestID, { error: errorText(error) }, 0);
+                }
+                postToApplication(view, message);
+            };
+            var fail = function (error) {
+                send({ error: errorText(error) || 'The web export failed.' });
+            };
+            var build = function (call) {
+                try {
+                    var result = call();
+                    if (result && typeof result.then === 'function') result.then(send, fail);
+                    else send(result);
+                } catch (error) {
+                    fail(error);
+                }
+            };
+            // A large document is read from the private address the application offers it at,
+            // as a load reads it, instead of riding in the call as base64.
+            if (typeof given.address === 'string' && given.address) {
+                if (typeof runtime.buildWebExportBytes !== 'function') {
+                    fail(new Error('The web export bridge was not ready.'));
+                    return false;
+                }
+                var request = new view.XMLHttpRequest();
+                request.onload = function () {
+                    if (request.status !== 200 || !(request.response instanceof ArrayBuffer)) {
+                        fail(new Error('The document could not be read for the web export.'));
+                        return;
+                    }
+                    build(function () {
+                        return runtime.buildWebExportBytes(new Uint8Array(request.response), given.options);
+                    });
+                };
+                request.onerror = function () {
+                    fail(new Error('The document could not be read for the web export.'));
+                };
+                request.open('GET', given.address);
+                request.responseType = 'arraybuffer';
+                request.send();
+                return true;
+            }
+            if (typeof runtime.buildWebExportBase64 !== 'function') {
+                fail(new Error('The web export bridge was not ready.'));
+                return false;
+            }
+            build(function () { return runtime.buildWebExportBase64(given.documentBase64, given.options); });
+            return true;
+        }
+
         var capture = core.createCaptureRelay(view, runtime, post);
         var bridge = {};
         Object.keys(runtime).forEach(function (name) { bridge[name] = runtime[name]; });
         var own = {
             startCapture: capture.startCapture,
             relayRecordingCommand: capture.relayRecordingCommand,
+            runWebExport: runWebExport,
             beginLoad: beginLoad,
             appendLoadChunk: appendLoadChunk,
             finishLoad: finishLoad,

@@ -568,6 +568,8 @@
         runOverlayCommand: runOverlayCommand,
         updateProjector: projection.update,
         stopExecution: stopExecution,
+        buildWebExportBase64: core.buildWebExportBase64,
+        buildWebExportBytes: core.buildWebExportBytes,
     });
     window.sarnDesktopRuntime = Object.freeze({ buildPreviewHtml: previewHtml, buildHtml: previewHtml });
     window.__SARN_ASSET_RUNTIME = Object.freeze({

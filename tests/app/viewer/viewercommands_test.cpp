@@ -49,7 +49,10 @@ TEST(ViewerCommands, eachCommandRunsOnlyWhereItsGatesPass)
     } cases[] = {
         {"home screen", std::nullopt, false, joined({always, editing})},
         {"a document", std::nullopt, true,
-         joined({always, editing, anyDocument, {C::ManageControls}})},
+         joined({always,
+                 editing,
+                 anyDocument,
+                 {C::ManageControls, C::WebExportHTML, C::WebExportReact}})},
         {"a package", SarnStandaloneAppConfiguration::defaultConfiguration(u"Kit"_s), true,
          joined({always, anyDocument})},
         {"a package without sidebar or full screen", bare, true,
@@ -100,9 +103,11 @@ TEST_F(ViewerCommandsInTheWindow, theMenusAndShortcutsOfferOnlyWhatTheWindowCanD
     EXPECT_GE(menus.count(), 1);
     for (const QString &title : {u"Capture Image"_s, u"Capture Video"_s, u"Reload Sarn"_s})
         EXPECT_TRUE(menuItem(title).value(u"enabled"_s).toBool()) << title.toStdString();
+    EXPECT_TRUE(menuItem(u"Export HTML..."_s).value(u"enabled"_s).toBool());
+    EXPECT_TRUE(menuItem(u"Export for React..."_s).value(u"enabled"_s).toBool());
     // Flows that are not built are not registered: shown, never enabled.
-    EXPECT_FALSE(menuItem(u"Export HTML..."_s).value(u"enabled"_s).toBool());
-    EXPECT_FALSE(m_content->commands()->isRegistered(C::WebExportHTML));
+    EXPECT_FALSE(menuItem(u"Export Standalone App..."_s).value(u"enabled"_s).toBool());
+    EXPECT_FALSE(m_content->commands()->isRegistered(C::StandaloneExport));
 }
 
 TEST_F(ViewerCommandsInTheWindow, aRunWithoutAServiceOpensDocumentsAndSaysWhyAccountsAreOff)

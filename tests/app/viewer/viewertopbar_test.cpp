@@ -6,6 +6,7 @@
 
 #include <app/contentview.h>
 #include <app/documents/documentinfo.h>
+#include <app/documents/webexportsheet.h>
 #include <app/window/accountsaveprogress.h>
 #include <app/window/editortopbar.h>
 #include <app/window/historyversionlist.h>
@@ -128,7 +129,7 @@ TEST_F(ViewerTopBar, switchesTheCanvasToAnotherVersionThroughTheHistorySelector)
     saveTopBarShot(u"viewer-top-bar.png"_s, 84);
 }
 
-TEST_F(ViewerTopBar, offersFullScreenFromTheDisplayMenuAndTheUnbuiltFlowsDisabled)
+TEST_F(ViewerTopBar, offersFullScreenFromTheDisplayMenuTheWebExportsAndTheUnbuiltFlowsDisabled)
 {
     openSample(u"canvas-garden"_s);
     QQuickItem *display = item(u"displayButton"_s);
@@ -154,7 +155,8 @@ TEST_F(ViewerTopBar, offersFullScreenFromTheDisplayMenuAndTheUnbuiltFlowsDisable
     EXPECT_TRUE(sarn::test::waitUntil([&] { return m_window->visibility() != QWindow::FullScreen; },
                                       10000));
 
-    // The share menu's four rows are all unavailable until their flows exist.
+    // The share menu offers the web exports; the rows whose flows do not exist yet are
+    // unavailable.
     click(item(u"shareExportButton"_s));
     QQuickItem *shareMenu = nullptr;
     ASSERT_TRUE(sarn::test::waitUntil(
@@ -166,11 +168,25 @@ TEST_F(ViewerTopBar, offersFullScreenFromTheDisplayMenuAndTheUnbuiltFlowsDisable
         },
         5000));
     int rows = 0;
+    QQuickItem *htmlRow = nullptr;
     for (QQuickItem *row : shareMenu->childItems()) {
         ++rows;
-        EXPECT_FALSE(row->property("available").toBool());
+        const QString title = row->property("title").toString();
+        const bool isWebExport = title == u"Export HTML" || title == u"Export React";
+        EXPECT_EQ(row->property("available").toBool(), isWebExport) << title.toStdString();
+        if (title == u"Export HTML")
+            htmlRow = row;
     }
     EXPECT_EQ(rows, 4);
+    // Its HTML row opens the web export sheet.
+    ASSERT_TRUE(htmlRow);
+    click(htmlRow);
+    EXPECT_TRUE(
+        sarn::test::waitUntil([&] { return m_content->webExportSheet()->isPresented(); }, 5000));
+    EXPECT_EQ(m_content->webExportSheet()->title(), u"Export HTML"_s);
+    m_content->webExportSheet()->cancel();
+    EXPECT_TRUE(
+        sarn::test::waitUntil([&] { return !m_content->webExportSheet()->isPresented(); }, 5000));
 }
 
 TEST_F(ViewerTopBar, hangsTheDocumentInfoPopoverUnderTheTitleThatShowsIt)

@@ -1,0 +1,151 @@
+// The web export through the main window, run by hand under an X server (xvfb-run
+// ./webexport_bench): for each bundled sample and a generated 30 MB document, an HTML export from
+// the save panel's answer until the file is written (the worker's current-state text, the page
+// building the file, its answer and the atomic write), with the GUI thread's longest stall,
+// beside the floor of writing the same bytes atomically; then the sheet's size estimate of the
+// 30 MB document, from the sheet shown until the estimate is in, with the longest stall meanwhile.
+#include "support/eventloop.h"
+#include "support/largedocument.h"
+#include "support/mainwindow.h"
+#include "support/samples.h"
+#include "support/stallprobe.h"
+
+#include <app/contentview.h>
+#include <app/documents/webexportflow.h>
+#include <app/documents/webexportsheet.h>
+#include <app/window/errornotice.h>
+#include <app/window/mainwindowstate.h>
+#include <app/window/windowdialogs.h>
+#include <document/sarndocument.h>
+#include <runtime/renderer/renderercoordinator.h>
+#include <runtime/rendererview/rendererview.h>
+#include <settings/preferencesstore.h>
+
+#include <QElapsedTimer>
+#include <QFile>
+#include <QFileInfo>
+#include <QQmlApplicationEngine>
+#include <QQuickWindow>
+#include <QSaveFile>
+#include <QTemporaryDir>
+#include <QtQml/qqmlextensionplugin.h>
+
+#include <cstdio>
+
+Q_IMPORT_QML_PLUGIN(Sarn_RendererPlugin)
+Q_IMPORT_QML_PLUGIN(Sarn_ChromePlugin)
+Q_IMPORT_QML_PLUGIN(Sarn_SidebarPlugin)
+Q_IMPORT_QML_PLUGIN(Sarn_ViewerPlugin)
+Q_IMPORT_QML_PLUGIN(Sarn_SettingsPlugin)
+Q_IMPORT_QML_PLUGIN(Sarn_AccountPlugin)
+
+using namespace Qt::Literals::StringLiterals;
+using sarn::bench::samplePath;
+using sarn::bench::waitFor;
+using sarn::test::StallProbe;
+
+namespace {
+
+void open(ContentView &content, const QString &path)
+{
+    content.openSarnFile(QUrl::fromLocalFile(path));
+    const bool shown = waitFor(
+        [&] {
+            const auto &document = content.state().session().document();
+            return document && document->url == QUrl::fromLocalFile(path) &&
+                   content.isDocumentRendered();
+        },
+        120000);
+    if (!shown)
+        qFatal("the document was not rendered: %s", qPrintable(path));
+}
+
+// Milliseconds to write the bytes atomically, as the export does.
+double floorWrite(const QByteArray &bytes, const QString &path)
+{
+    QElapsedTimer timer;
+    timer.start();
+    QSaveFile file(path);
+    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.commit())
+        qFatal("the floor could not write %s", qPrintable(path));
+    return double(timer.nsecsElapsed()) / 1e6;
+}
+
+void exportRow(ContentView &content, const QString &label, const QString &output)
+{
+    WebExportFlow &flow = content.webExport();
+    flow.presentWebExportSheet(SarnWebExportFormat::Html);
+    flow.exportWeb(SarnWebExportDraft(SarnWebExportFormat::Html, false));
+    const auto &panel = content.dialogs()->pendingFilePanel();
+    if (!panel)
+        qFatal("no save panel");
+    bool written = false;
+    QObject receiver;
+    QObject::connect(&flow, &WebExportFlow::webExportWritten, &receiver,
+                     [&written] { written = true; });
+    StallProbe stalls;
+    stalls.start();
+    QElapsedTimer timer;
+    timer.start();
+    content.dialogs()->finishSavePanel(panel->id, QUrl::fromLocalFile(QFileInfo(output).path()),
+                                       QFileInfo(output).fileName());
+    if (!waitFor([&] { return written; }, 120000))
+        qFatal("the export of %s never ended: %s", qPrintable(label),
+               qPrintable(content.errorNotice()->message()));
+    const double exportMs = double(timer.nsecsElapsed()) / 1e6;
+    const double longestStall = stalls.stop();
+    if (const auto &alert = content.dialogs()->pendingAlert())
+        content.dialogs()->finishAlert(alert->id, 1, {});
+    QFile file(output);
+    if (!file.open(QIODevice::ReadOnly))
+        qFatal("no exported file");
+    const QByteArray bytes = file.readAll();
+    const double floorMs = floorWrite(bytes, output + u".floor"_s);
+    std::printf("%-26s %8.1f MB  export %8.1f ms  (floor write %7.1f ms)  longest GUI stall "
+                "%6.1f ms  goal 3000 ms\n",
+                qPrintable(label), double(bytes.size()) / 1e6, exportMs, floorMs, longestStall);
+}
+
+} // namespace
+
+int main(int argc, char *argv[])
+{
+    sarn::bench::WindowBenchApplication application(argc, argv, u"webexport-bench"_s);
+    ContentView content(SarnPreferencesStore::shared(), std::nullopt);
+    QQmlApplicationEngine engine;
+    sarn::bench::showMainWindow(engine, content);
+    if (!waitFor([&] { return content.rendererView()->coordinator().isViewerLoaded(); }, 60000))
+        qFatal("the window's page was never ready");
+
+    const QTemporaryDir folder;
+    for (const QString &name : {u"canvas-garden"_s, u"shader-flow"_s, u"type-poster"_s}) {
+        open(content, samplePath(name));
+        exportRow(content, name, folder.filePath(name + u".html"_s));
+    }
+    const QString large = folder.filePath(u"large.sarn"_s);
+    {
+        QFile file(large);
+        const QByteArray text =
+            sarn::bench::largeTypePoster(samplePath(u"type-poster"_s), 30 * 1000 * 1000).text;
+        if (!file.open(QIODevice::WriteOnly) || file.write(text) != text.size())
+            qFatal("cannot write the large document");
+    }
+    open(content, large);
+    exportRow(content, u"generated 30 MB document"_s, folder.filePath(u"large.html"_s));
+
+    // The sheet's estimate of the large document: worked out on a worker.
+    WebExportFlow &flow = content.webExport();
+    StallProbe stalls;
+    stalls.start();
+    QElapsedTimer timer;
+    timer.start();
+    flow.presentWebExportSheet(SarnWebExportFormat::Html);
+    const QString empty = flow.sheet()->estimateText();
+    if (!waitFor([&] { return flow.sheet()->estimateText() != empty; }, 60000))
+        qFatal("the estimate never came");
+    std::printf("estimate of the 30 MB document: %s after %.1f ms, longest GUI stall %.1f ms "
+                "(goal 50 ms)\n",
+                qPrintable(flow.sheet()->estimateText()), double(timer.nsecsElapsed()) / 1e6,
+                stalls.stop());
+    return 0;
+}

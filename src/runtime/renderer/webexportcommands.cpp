@@ -1,0 +1,120 @@
+#include "webexportcommands.h"
+
+#include "outboundscripts.h"
+#include "renderercoordinator.h"
+#include "renderlog.h"
+
+#include <document/jsontext.h>
+#include <document/recordidentifier.h>
+#include <runtime/engine/nativemessage.h>
+
+using namespace Qt::Literals::StringLiterals;
+
+qsizetype WebExportCommands::defaultCharacterLimit()
+{
+    return sarn::largeNativeMessageCharacters - 64 * 1024;
+}
+
+WebExportCommands::WebExportCommands(ScriptRunner &runner, const RendererCoordinator &page,
+                                     Answered answered)
+    : m_runner(runner)
+    , m_page(page)
+    , m_answered(std::move(answered))
+    , m_characterLimit(defaultCharacterLimit())
+{}
+
+QString WebExportCommands::script(const QUuid &id, const QByteArray &documentBase64,
+                                  const QJsonObject &options, qsizetype characterLimit)
+{
+    // Base64 holds no character a JSON string would escape: it goes in as it is, so a document
+    // of tens of megabytes is not copied through a JSON writer once more.
+    const QString head = u"{\"characterLimit\":"_s + QString::number(characterLimit) +
+                         u",\"options\":"_s + sarn::compactJsonText(options).value_or(u"{}"_s) +
+                         u",\"requestID\":\""_s + sarn::recordIdentifierText(id) +
+                         u"\",\"documentBase64\":\""_s;
+    QString argument;
+    argument.reserve(head.size() + documentBase64.size() + 2);
+    argument += head;
+    for (const char c : documentBase64) {
+        const bool isBase64 = (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') ||
+                              (c >= '0' && c <= '9') || c == '+' || c == '/' || c == '=';
+        if (isBase64)
+            argument += QLatin1Char(c);
+    }
+    argument += u"\"}"_s;
+    return sarn::requiredPageCallScript(u"runWebExport"_s, argument);
+}
+
+QString WebExportCommands::addressScript(const QUuid &id, const QUrl &address,
+                                         const QJsonObject &options, qsizetype characterLimit)
+{
+    const QJsonObject argument{{u"characterLimit"_s, double(characterLimit)},
+                               {u"options"_s, options},
+                               {u"requestID"_s, sarn::recordIdentifierText(id)},
+                               {u"address"_s, address.toString(QUrl::FullyEncoded)}};
+    return sarn::requiredPageCallScript(u"runWebExport"_s,
+                                        sarn::compactJsonText(argument).value_or(u"{}"_s));
+}
+
+QJsonObject WebExportCommands::failure(const QUuid &id, const QString &message)
+{
+    return {{u"type"_s, u"web-export"_s}, {u"requestID"_s, sarn::recordIdentifierText(id)},
+            {u"content"_s, QString()},    {u"fileName"_s, QString()},
+            {u"mime"_s, QString()},       {u"error"_s, message}};
+}
+
+void WebExportCommands::fail(const QUuid &id, const QString &message)
+{
+    m_answered(failure(id, message));
+}
+
+void WebExportCommands::request(const QUuid &id, const QByteArray &documentBase64,
+                                const QJsonObject &options)
+{
+    if (m_pending) {
+        const QUuid replaced = *std::exchange(m_pending, std::nullopt);
+        fail(replaced, u"Another web export took the place of this one."_s);
+    }
+    if (!m_page.isViewerLoaded() || !m_runner.host()) {
+        fail(id, u"The preview was not ready. Try again in a moment."_s);
+        return;
+    }
+    m_pending = id;
+    sarn::logRender(u"web export asked, "_s + QString::number(documentBase64.size()) +
+                    u" base64 characters"_s);
+    // Once the page's own document is in, the address it was read from is free: the export's
+    // document goes the same way, so tens of megabytes never ride in a script.
+    const QUrl address =
+        m_page.isDocumentRendered() ? m_runner.host()->offerDocument(documentBase64) : QUrl();
+    const QString call = address.isEmpty() ? script(id, documentBase64, options, m_characterLimit)
+                                           : addressScript(id, address, options, m_characterLimit);
+    m_runner.run(call, [this, id](const ScriptOutcome &outcome) {
+        if (m_pending != id)
+            return;
+        if (outcome.error()) {
+            m_pending.reset();
+            fail(id, *outcome.error());
+        } else if (outcome.value().typeId() == QMetaType::Bool && !outcome.value().toBool()) {
+            m_pending.reset();
+            fail(id, u"The web export bridge was not ready."_s);
+        }
+    });
+}
+
+bool WebExportCommands::takeAnswer(const QJsonObject &body)
+{
+    const auto id = sarn::recordIdentifierFromText(body.value(u"requestID"_s).toString());
+    if (!m_pending || !id || *id != *m_pending)
+        return false;
+    m_pending.reset();
+    m_answered(body);
+    return true;
+}
+
+void WebExportCommands::pageLost()
+{
+    if (m_pending) {
+        const QUuid lost = *std::exchange(m_pending, std::nullopt);
+        fail(lost, u"The preview was reloaded before the web export finished. Try again."_s);
+    }
+}

@@ -1,0 +1,61 @@
+// Web exports for the viewer page: the page builds the file from the document and the options,
+// and answers with a "web-export" message carrying the request's id. One export runs at a time;
+// every request is answered exactly once, later: by the page, or by this side when the page was
+// not ready, could not be asked, or went away before it answered, so the asker never waits for
+// an answer that cannot come.
+#pragma once
+
+#include "scriptrunner.h"
+
+#include <QByteArray>
+#include <QJsonObject>
+#include <QString>
+#include <QUrl>
+#include <QUuid>
+
+#include <functional>
+#include <optional>
+
+class RendererCoordinator;
+
+class WebExportCommands
+{
+public:
+    // The answer for a request: {requestID, content, fileName, mime, error}, as the page posts
+    // it; the hook runs it on a later turn.
+    using Answered = std::function<void(const QJsonObject &answer)>;
+
+    // The page's own refusal above this many characters of message leaves room for the
+    // message's other members under the native channel's limit.
+    static qsizetype defaultCharacterLimit();
+
+    WebExportCommands(ScriptRunner &runner, const RendererCoordinator &page, Answered answered);
+
+    // documentBase64: base64 of the document's UTF-8 JSON (ASCII, put into the call as it is).
+    // A request while another waits answers the waiting one as replaced.
+    void request(const QUuid &id, const QByteArray &documentBase64, const QJsonObject &options);
+    // The most characters the page may answer with in one message.
+    void setCharacterLimit(qsizetype limit) { m_characterLimit = limit; }
+
+    // Whether the body (a "web-export" message) answers the waiting request; it is then answered.
+    bool takeAnswer(const QJsonObject &body);
+    // The page went away (a reload, a new page, the view's end) before it answered.
+    void pageLost();
+
+    // The call that asks the page; public for the tests of its text.
+    static QString script(const QUuid &id, const QByteArray &documentBase64,
+                          const QJsonObject &options, qsizetype characterLimit);
+    // The same call for a document the page reads from the address it is offered at.
+    static QString addressScript(const QUuid &id, const QUrl &address, const QJsonObject &options,
+                                 qsizetype characterLimit);
+    static QJsonObject failure(const QUuid &id, const QString &message);
+
+private:
+    void fail(const QUuid &id, const QString &message);
+
+    ScriptRunner &m_runner;
+    const RendererCoordinator &m_page;
+    Answered m_answered;
+    std::optional<QUuid> m_pending;
+    qsizetype m_characterLimit;
+};

@@ -1,0 +1,144 @@
+// Web exports through the coordinator: every request is answered exactly once, by the page (its
+// "web-export" message with the request's id) or by the bridge when the page is not ready, cannot
+// be asked, or goes away first; answers for no waiting request are dropped.
+#include "coordinatorfixture.h"
+
+#include <runtime/renderer/webexportcommands.h>
+
+#include <QJsonObject>
+
+#include <vector>
+
+using namespace Qt::Literals::StringLiterals;
+
+namespace webexportcommands_test {
+
+class WebExportCommandsTest : public CoordinatorTest
+{
+protected:
+    WebExportCommandsTest()
+    {
+        QObject::connect(&coordinator, &RendererCoordinator::webExportAnswered,
+                         [this](const QUuid &id, const QJsonObject &answer) {
+                             answers.push_back({id, answer});
+                         });
+    }
+
+    void ask(const QUuid &id)
+    {
+        coordinator.requestWebExport(id, QByteArray("eyJhIjoxfQ=="),
+                                     {{u"format"_s, u"html"_s}, {u"mode"_s, u"basic"_s}});
+    }
+    void pageAnswers(const QUuid &id, const QString &content)
+    {
+        post({{u"type"_s, u"web-export"_s},
+              {u"requestID"_s, identifierText(id)},
+              {u"content"_s, content},
+              {u"fileName"_s, u"a.html"_s},
+              {u"mime"_s, u"text/html"_s},
+              {u"error"_s, QString()}});
+        deliver();
+    }
+
+    struct Answer
+    {
+        QUuid id;
+        QJsonObject body;
+    };
+    std::vector<Answer> answers;
+};
+
+TEST_F(WebExportCommandsTest, aPageNotReadyIsAnsweredAtOnceWithTheReason)
+{
+    const QUuid id = QUuid::createUuid();
+    ask(id);
+    deliver();
+    ASSERT_EQ(answers.size(), 1u);
+    EXPECT_EQ(answers[0].id, id);
+    EXPECT_EQ(answers[0].body.value(u"error"_s).toString(),
+              u"The preview was not ready. Try again in a moment."_s);
+    EXPECT_EQ(host.count(u"runWebExport("_s), 0);
+}
+
+TEST_F(WebExportCommandsTest, thePagesAnswerForTheRequestComesOnceAndOthersAreDropped)
+{
+    makeViewerReady();
+    const QUuid id = QUuid::createUuid();
+    ask(id);
+    const QStringList calls = host.scriptsContaining(u"sarnBridge.runWebExport("_s);
+    ASSERT_EQ(calls.size(), 1);
+    EXPECT_TRUE(calls[0].contains(u"\"documentBase64\":\"eyJhIjoxfQ==\""_s));
+    EXPECT_TRUE(calls[0].contains(u"\"requestID\":\""_s + identifierText(id) + u'"'));
+    host.settle();
+
+    pageAnswers(QUuid::createUuid(), u"stray"_s);
+    EXPECT_TRUE(answers.empty());
+    pageAnswers(id, u"<html>"_s);
+    ASSERT_EQ(answers.size(), 1u);
+    EXPECT_EQ(answers[0].id, id);
+    EXPECT_EQ(answers[0].body.value(u"content"_s).toString(), u"<html>"_s);
+    // A late repeat of the same answer finds nothing waiting.
+    pageAnswers(id, u"<html>"_s);
+    EXPECT_EQ(answers.size(), 1u);
+}
+
+TEST_F(WebExportCommandsTest, aRenderedPageReadsTheDocumentFromItsPrivateAddress)
+{
+    host.servesDocuments = true;
+    makeViewerReady();
+    renderDocument(QByteArray("eyJiIjoyfQ=="), inputs.previewLoadID);
+    ask(QUuid::createUuid());
+    const QStringList calls = host.scriptsContaining(u"sarnBridge.runWebExport("_s);
+    ASSERT_EQ(calls.size(), 1);
+    EXPECT_TRUE(calls[0].contains(u"\"address\":\"sarn-viewer://viewer/documents/d"_s));
+    EXPECT_FALSE(calls[0].contains(u"documentBase64"_s));
+    EXPECT_EQ(host.offered.constLast(), QByteArray("eyJhIjoxfQ=="));
+}
+
+TEST_F(WebExportCommandsTest, aPageThatCannotBeAskedOrGoesAwayEndsTheRequestWithAReason)
+{
+    makeViewerReady();
+    const struct
+    {
+        const char *name;
+        std::function<void()> happen;
+        QString error;
+    } cases[] = {
+        {"the page throws",
+         [this] {
+             host.responder = [](const QString &) {
+                 return FakeScriptHost::throws(u"The preview was not ready."_s);
+             };
+             host.settle();
+         },
+         u"The preview was not ready."_s},
+        {"the page's process ends", [this] { coordinator.renderProcessTerminated(); },
+         u"The preview was reloaded before the web export finished. Try again."_s},
+        {"the view is dismantled", [this] { coordinator.dismantle(); },
+         u"The preview was reloaded before the web export finished. Try again."_s},
+    };
+    for (const auto &row : cases) {
+        SCOPED_TRACE(row.name);
+        answers.clear();
+        const QUuid id = QUuid::createUuid();
+        ask(id);
+        row.happen();
+        deliver();
+        ASSERT_EQ(answers.size(), 1u);
+        EXPECT_EQ(answers[0].id, id);
+        EXPECT_EQ(answers[0].body.value(u"error"_s).toString(), row.error);
+    }
+}
+
+TEST_F(WebExportCommandsTest, theCallCarriesOnlyBase64AndTheOptionsAsJSON)
+{
+    const QString script =
+        WebExportCommands::script(QUuid::createUuid(), QByteArray("ab\"+/=\n</script>"),
+                                  {{u"format"_s, u"react\"x"_s}}, 1000);
+    // What is not base64 never enters the call; the options are JSON.
+    EXPECT_TRUE(script.contains(u"\"documentBase64\":\"ab+/=/script\""_s)) << script.toStdString();
+    EXPECT_TRUE(script.contains(u"\"format\":\"react\\\"x\""_s)) << script.toStdString();
+    EXPECT_TRUE(script.contains(u"\"characterLimit\":1000"_s));
+}
+
+} // namespace webexportcommands_test
