@@ -7,6 +7,7 @@
 
 #include <app/shell/appappearance.h>
 #include <app/shell/softwareupdatecontroller.h>
+#include <editor/externalcontrol/externalcontrolsessions.h>
 #include <settings/preferencesstore.h>
 
 #include <QQuickWindow>
@@ -23,12 +24,14 @@ SarnSettingsWindow::SarnSettingsWindow(SarnPreferencesStore &preferences,
     , m_capture(new SarnCaptureSettings(preferences, this))
     , m_update(new SarnUpdateSettings(updates, {}, this))
     , m_controls(new SarnControlsSettings(m_unavailableChannel, m_unavailableChannel,
-                                          m_unavailableChannel, m_unavailableBinds, this))
+                                          m_unavailableChannel, m_sessionBinds, this))
     , m_window(u"qrc:/qt/qml/Sarn/Settings/SettingsWindow.qml"_s,
                {{u"settings"_s, QVariant::fromValue(static_cast<QObject *>(this))}})
 {
     connect(&appearance, &SarnAppAppearance::isDarkChanged, this,
             &SarnSettingsWindow::isDarkChanged);
+    connect(&ExternalControlSessions::shared(), &ExternalControlSessions::changed, m_controls,
+            &SarnControlsSettings::changed);
 }
 
 SarnSettingsWindow::~SarnSettingsWindow() = default;

@@ -7,6 +7,7 @@
 #include "capturesettings.h"
 #include "controlsources.h"
 #include "controlssettings.h"
+#include "sessionbindssource.h"
 #include "settingscategory.h"
 #include "singlewindow.h"
 #include "updatesettings.h"
@@ -76,7 +77,7 @@ private:
     SarnUpdateSettings *m_update;
     // Until the external inputs are built, every channel reports itself unavailable.
     SarnUnavailableControlChannel m_unavailableChannel;
-    SarnUnavailableSessionBinds m_unavailableBinds;
+    SarnOpenSessionBinds m_sessionBinds;
     SarnControlsSettings *m_controls;
     SarnSettingsCategory m_selected = SarnSettingsCategory::Appearance;
     SarnSingleWindow m_window;
