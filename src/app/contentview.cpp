@@ -27,6 +27,7 @@
 #include <app/window/editorlayout.h>
 #include <app/window/editorsidebar.h>
 #include <app/window/editortopbar.h>
+#include <app/window/externalcontrolrouting.h>
 #include <app/window/hostwindow.h>
 #include <app/window/rendererpump.h>
 #include <app/window/sidebarratiotypography.h>
@@ -152,6 +153,8 @@ ContentView::ContentView(SarnPreferencesStore &preferences,
     m_sidebarWindow = std::make_unique<SidebarWindowAdapter>(*this);
     m_sidebar = std::make_unique<EditorSidebar>(*m_state, *m_sidebarWindow, std::move(sidebarMode),
                                                 *m_dialogs, m_preferences);
+    m_externalControls =
+        std::make_unique<ExternalControlRouting>(m_state->current(), sarn::externalControlInputs());
     // An exported package's layout is fixed: it has no Manage Controls sheet.
     m_commands->add(C::ManageControls, {document, notStandalone},
                     [this](const QUrl &) { m_sidebar->presentManageControls(); });

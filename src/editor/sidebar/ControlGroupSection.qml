@@ -409,7 +409,8 @@ Column {
         // The bind being listened for, while the word list of the same control is not open
         // (that popover shows it instead). Closing it by a click elsewhere cancels the bind.
         readonly property bool showsBindStatus: {
-            section.externalControls.revision
+            if (section.externalControls.revision < 0)
+                return undefined
             return section.externalControls.isListeningFor(shown.item.key)
                    && section.wordsPopoverKey !== shown.item.key
         }
@@ -430,6 +431,8 @@ Column {
             y: 0
             padding: 0
             closePolicy: Popup.CloseOnEscape | Popup.CloseOnPressOutside
+            // Kept inside the window when the row sits near its edge.
+            margins: 8
             background: Rectangle {
                 radius: 14
                 color: ChromeMetrics.surfaceColor(section.panelModel.isDarkInterface)
@@ -452,7 +455,10 @@ Column {
             x: shown.width + 12
             y: 0
             padding: 0
+            focus: true
             closePolicy: Popup.CloseOnEscape | Popup.CloseOnPressOutside
+            // Kept inside the window when the row sits near its edge.
+            margins: 8
             background: Rectangle {
                 radius: 14
                 color: ChromeMetrics.surfaceColor(section.panelModel.isDarkInterface)
@@ -479,7 +485,8 @@ Column {
             objectName: "itemMenu"
 
             readonly property var bindEntries: {
-                section.externalControls.revision
+                if (section.externalControls.revision < 0)
+                    return undefined
                 return section.externalControls.bindMenuEntries(shown.item.key,
                                                                 shown.item.control.bindKind || "",
                                                                 shown.item.control.label)
@@ -502,7 +509,8 @@ Column {
             SymbolMenuItem {
                 objectName: "removeExternalBinds"
                 readonly property bool isShown: {
-                    section.externalControls.revision
+                    if (section.externalControls.revision < 0)
+                        return undefined
                     return section.externalControls.hasBindings(shown.item.key)
                 }
                 visible: isShown
@@ -521,15 +529,19 @@ Column {
                     text: modelData.title
                     symbolName: modelData.symbol
                     onTriggered: {
+                        // A change of the store makes the entries again, this one included:
+                        // everything is read before the first call.
                         const key = shown.item.key
-                        if (modelData.opensWordList) {
-                            section.externalControls.ensureWordList(
-                                key, row.entry.text !== undefined ? row.entry.text : "")
-                            section.wordsPopoverKey = key
+                        const card = section
+                        const store = section.externalControls
+                        const chosen = modelData
+                        const seed = row.entry.text !== undefined ? row.entry.text : ""
+                        if (chosen.opensWordList) {
+                            store.ensureWordList(key, seed)
+                            card.wordsPopoverKey = key
                         }
-                        if (modelData.kind !== "")
-                            section.externalControls.beginBind(modelData.kind, key,
-                                                               modelData.requestTitle)
+                        if (chosen.kind !== "")
+                            store.beginBind(chosen.kind, key, chosen.requestTitle)
                     }
                 }
                 onObjectAdded: (index, object) => menu.insertItem(4 + index, object)

@@ -14,14 +14,15 @@ Item {
     property string kind: ""
     property color foregroundColor: "white"
 
-    readonly property var state: {
-        externalControls.revision
+    readonly property var badgeState: {
+        if (externalControls.revision < 0)
+            return undefined
         return externalControls.badge(controlKey, kind)
     }
-    readonly property bool isListening: state.isListening === true
+    readonly property bool isListening: badgeState.isListening === true
 
     objectName: "externalControlBadge"
-    visible: state.isVisible === true
+    visible: badgeState.isVisible === true
     implicitWidth: visible ? content.implicitWidth + 12 : 0
     implicitHeight: visible ? 18 : 0
     opacity: visible ? 1 : 0
@@ -60,10 +61,10 @@ Item {
         }
         Text {
             objectName: "badgeCount"
-            visible: (badge.state.count || 0) >= 2
+            visible: (badge.badgeState.count || 0) >= 2
             anchors.verticalCenter: parent.verticalCenter
             textFormat: Text.PlainText
-            text: String(badge.state.count || 0)
+            text: String(badge.badgeState.count || 0)
             color: ChromeMetrics.scaledOpacity(badge.foregroundColor,
                                                badge.isListening ? 0.92 : 0.62)
             font.pixelSize: 9
@@ -73,6 +74,6 @@ Item {
 
     HoverHandler { id: hover }
     ToolTip.visible: hover.hovered
-    ToolTip.text: badge.state.tooltip || ""
-    Accessible.name: badge.state.tooltip || ""
+    ToolTip.text: badge.badgeState.tooltip || ""
+    Accessible.name: badge.badgeState.tooltip || ""
 }

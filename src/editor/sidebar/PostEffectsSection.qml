@@ -221,7 +221,8 @@ Column {
 
         // Up exactly while the store listens for this effect; a click elsewhere cancels.
         readonly property bool showsBindStatus: {
-            section.externalControls.revision
+            if (section.externalControls.revision < 0)
+                return undefined
             return section.externalControls.isListeningFor(controlKey, "controlValue")
         }
         onShowsBindStatusChanged: showsBindStatus ? bindStatus.open() : bindStatus.close()
@@ -237,6 +238,8 @@ Column {
             y: 0
             padding: 0
             closePolicy: Popup.CloseOnEscape | Popup.CloseOnPressOutside
+            // Kept inside the window when the row sits near its edge.
+            margins: 8
             background: Rectangle {
                 radius: 14
                 color: ChromeMetrics.surfaceColor(section.panelModel.isDarkInterface)
@@ -258,7 +261,8 @@ Column {
             objectName: "effectMenu"
 
             readonly property bool isBound: {
-                section.externalControls.revision
+                if (section.externalControls.revision < 0)
+                    return undefined
                 return section.externalControls.hasBinding("controlValue", entry.controlKey)
             }
 

@@ -33,18 +33,21 @@ Column {
     }
 
     readonly property var words: {
-        externalControls.revision
+        if (externalControls.revision < 0)
+            return undefined
         return externalControls.wordList(controlKey)
     }
     readonly property int activeIndex: {
-        externalControls.revision
+        if (externalControls.revision < 0)
+            return undefined
         return externalControls.activeWordIndex(controlKey)
     }
     readonly property var request: externalControls.request
     readonly property bool isListening: request.isListening === true
                                         && request.controlKey === controlKey
     readonly property var binding: {
-        externalControls.revision
+        if (externalControls.revision < 0)
+            return undefined
         return externalControls.textWordBinding(controlKey)
     }
 

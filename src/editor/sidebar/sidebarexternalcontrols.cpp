@@ -67,7 +67,7 @@ QVariantList SidebarExternalControls::bindMenuEntries(const QString &controlKey,
     const auto entry = [&](Kind kind, const QString &requestTitle) {
         const SarnExternalControlBindingTarget target{kind, controlKey};
         const bool bound = m_store && m_store->bindingForTarget(target).has_value();
-        return QVariantMap{{u"name"_s, u"bind:"_s + sarn::targetKindRawValue(kind)},
+        return QVariantMap{{u"name"_s, QString(u"bind:"_s + sarn::targetKindRawValue(kind))},
                            {u"title"_s, bound ? u"Rebind External Control"_s
                                               : sarn::targetKindBindMenuTitle(kind)},
                            {u"symbol"_s, sarn::targetKindSystemImageName(kind)},
@@ -78,13 +78,13 @@ QVariantList SidebarExternalControls::bindMenuEntries(const QString &controlKey,
     if (bindKind == "value"_L1)
         return {entry(Kind::ControlValue, label)};
     if (bindKind == "color"_L1)
-        return {entry(Kind::ColorHue, label + u" Hue"_s),
-                entry(Kind::ColorSaturation, label + u" Saturation"_s),
-                entry(Kind::ColorBrightness, label + u" Brightness"_s)};
+        return {entry(Kind::ColorHue, QString(label + u" Hue"_s)),
+                entry(Kind::ColorSaturation, QString(label + u" Saturation"_s)),
+                entry(Kind::ColorBrightness, QString(label + u" Brightness"_s))};
     if (bindKind != "text"_L1)
         return {};
     const bool wordBound = m_store && m_store->textWordBinding(controlKey).has_value();
-    QVariantMap words = entry(Kind::TextWords, label + u" Text Words"_s);
+    QVariantMap words = entry(Kind::TextWords, QString(label + u" Text Words"_s));
     words.insert(u"title"_s, wordBound ? u"Rebind Text Words..."_s
                                        : sarn::targetKindBindMenuTitle(Kind::TextWords));
     words.insert(u"opensWordList"_s, true);
@@ -213,6 +213,6 @@ QVariantMap SidebarExternalControls::textWordBinding(const QString &controlKey) 
         return {{u"isBound"_s, false}};
     return {{u"isBound"_s, true},
             {u"symbol"_s, sarn::targetKindSystemImageName(binding->target.kind)},
-            {u"title"_s, u"Bound as "_s + sarn::targetKindTitle(binding->target.kind)},
+            {u"title"_s, QString(u"Bound as "_s + sarn::targetKindTitle(binding->target.kind))},
             {u"inputLabel"_s, binding->descriptor.compactLabel()}};
 }

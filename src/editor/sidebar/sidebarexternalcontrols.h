@@ -5,6 +5,7 @@
 // by hand reaches the control through the panel's edit like any other.
 #pragma once
 
+#include <editor/externalcontrol/externalcontrolsessionstore.h>
 #include <input/externalcontrolbindingtarget.h>
 
 #include <QObject>
@@ -14,8 +15,6 @@
 #include <QVariantList>
 #include <QVariantMap>
 #include <QtQml/qqmlregistration.h>
-
-class ExternalControlSessionStore;
 
 class SidebarExternalControls : public QObject
 {
