@@ -529,19 +529,21 @@ Column {
                     text: modelData.title
                     symbolName: modelData.symbol
                     onTriggered: {
-                        // A change of the store makes the entries again, this one included:
-                        // everything is read before the first call.
+                        // A change of the store makes the entries again, this one included: it
+                        // waits until the menu has closed, with everything read before.
                         const key = shown.item.key
                         const card = section
                         const store = section.externalControls
                         const chosen = modelData
                         const seed = row.entry.text !== undefined ? row.entry.text : ""
-                        if (chosen.opensWordList) {
-                            store.ensureWordList(key, seed)
-                            card.wordsPopoverKey = key
-                        }
-                        if (chosen.kind !== "")
-                            store.beginBind(chosen.kind, key, chosen.requestTitle)
+                        Qt.callLater(() => {
+                            if (chosen.opensWordList) {
+                                store.ensureWordList(key, seed)
+                                card.wordsPopoverKey = key
+                            }
+                            if (chosen.kind !== "")
+                                store.beginBind(chosen.kind, key, chosen.requestTitle)
+                        })
                     }
                 }
                 onObjectAdded: (index, object) => menu.insertItem(4 + index, object)
