@@ -73,7 +73,18 @@ Item {
     }
 
     HoverHandler { id: hover }
-    ToolTip.visible: hover.hovered
-    ToolTip.text: badge.badgeState.tooltip || ""
+    // Device names come from the devices: shown as plain text.
+    ToolTip {
+        id: tip
+        objectName: "badgeTooltip"
+        visible: hover.hovered
+        text: badge.badgeState.tooltip || ""
+        contentItem: Text {
+            textFormat: Text.PlainText
+            text: tip.text
+            font: tip.font
+            color: tip.palette.toolTipText
+        }
+    }
     Accessible.name: badge.badgeState.tooltip || ""
 }

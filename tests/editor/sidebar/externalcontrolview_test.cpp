@@ -100,6 +100,9 @@ TEST_F(ExternalControlRowsView, aRowBindsThroughItsMenuAndShowsItsBadge)
         << "binding ends the listening";
     EXPECT_TRUE(badge->isVisible());
     EXPECT_FALSE(badge->property("isListening").toBool());
+    QObject *tooltip = badge->findChild<QObject *>(u"badgeTooltip"_s);
+    ASSERT_TRUE(tooltip);
+    EXPECT_EQ(tooltip->property("text"), u"Knob Box - Ch 1 - CC 7"_s);
     EXPECT_EQ(menuTexts(u"speed"_s),
               (QStringList{u"Hide"_s, u"Rename"_s, u"Rebind External Control"_s,
                            u"Remove External Binds"_s}));
