@@ -93,6 +93,14 @@ Q_SIGNALS:
 private:
     friend class ExternalControlInputLease;
     void releaseLease();
+    void startDevices();
+    void stopDevices();
+    // Takes the devices' new lists and states.
+    void midiChanged();
+    void gamepadsChanged();
+    // Puts a choice whose device left back to "automatic"; true when it did.
+    bool keepSelectionListed(SarnExternalControlSourceKind kind);
+    void deliver(const SarnExternalControlEvent &event);
 
     struct Private;
     std::unique_ptr<Private> d;
