@@ -4,6 +4,7 @@
 #include "gamepadinput.h"
 #include "midiinput.h"
 
+#include <QCoreApplication>
 #include <QTimer>
 
 using namespace Qt::Literals::StringLiterals;
@@ -75,6 +76,16 @@ ExternalControlInputs::ExternalControlInputs(Options options, QObject *parent)
 }
 
 ExternalControlInputs::~ExternalControlInputs() = default;
+
+ExternalControlInputs &ExternalControlInputs::shared()
+{
+    // A child of the application, so its devices stop while the event loop's thread still runs
+    // and before the libraries below are torn down.
+    static QPointer<ExternalControlInputs> hub;
+    if (!hub)
+        hub = new ExternalControlInputs(QCoreApplication::instance());
+    return *hub;
+}
 
 std::shared_ptr<ExternalControlInputLease> ExternalControlInputs::requestInput()
 {

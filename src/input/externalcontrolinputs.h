@@ -50,6 +50,9 @@ public:
     ExternalControlInputs(Options options, QObject *parent = nullptr);
     ~ExternalControlInputs() override;
 
+    // The process's hub, made on first use on the GUI thread and ended with the application.
+    static ExternalControlInputs &shared();
+
     // Devices run while any lease lives. A lease may outlive the hub; it then does nothing.
     std::shared_ptr<ExternalControlInputLease> requestInput();
     // Whether a lease lives and the devices of the kind are being watched.
