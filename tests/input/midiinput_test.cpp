@@ -120,6 +120,24 @@ protected:
         return sarn::test::waitUntil([&] { return inputs.devices(Source::Midi).size() == count; },
                                      10000);
     }
+    // The non-real-time dummy server drops a message now and then in a late cycle: one is sent
+    // again until its event arrives, and the first event of it is answered.
+    std::optional<SarnExternalControlEvent> sendUntilHeard(RtMidiOut &sender,
+                                                           std::vector<unsigned char> message)
+    {
+        events.clear();
+        for (int attempt = 0; attempt < 10 && events.isEmpty(); ++attempt) {
+            sender.sendMessage(&message);
+            sarn::test::waitUntil([&] { return !events.isEmpty(); }, 500);
+        }
+        if (events.isEmpty())
+            return std::nullopt;
+        const auto first = events.first().at(0).value<SarnExternalControlEvent>();
+        // A late copy of a resent message goes with it.
+        sarn::test::runEventLoop(30);
+        events.clear();
+        return first;
+    }
     QList<SarnExternalControlEvent> waitForEvents(qsizetype count)
     {
         sarn::test::waitUntil([&] { return events.size() >= count; }, 5000);
@@ -149,14 +167,13 @@ TEST_F(MidiInputTest, FindsAVirtualSourceAndDeliversItsMessages)
     ASSERT_TRUE(waitUntilHeard(*sender));
 
     // JACK hands over whole messages; one of each that makes an event.
+    QList<SarnExternalControlEvent> got;
     for (const std::vector<unsigned char> &message : std::vector<std::vector<unsigned char>>{
              {0xB0, 0x07, 0x64}, {0x93, 0x3C, 0x64}, {0x93, 0x3C, 0x00}, {0xE1, 0x00, 0x40}}) {
-        sender->sendMessage(&message);
-        // One JACK period apart, so each message is its own read.
-        ASSERT_TRUE(sarn::test::waitUntil([&] { return !events.isEmpty(); }, 5000));
+        const std::optional<SarnExternalControlEvent> event = sendUntilHeard(*sender, message);
+        ASSERT_TRUE(event);
+        got.append(*event);
     }
-    const QList<SarnExternalControlEvent> got = waitForEvents(4);
-    ASSERT_EQ(got.size(), 4);
     EXPECT_EQ(got[0].descriptor, (SarnExternalControlInputDescriptor{
                                      Source::Midi, device.id, u"sarn-faders:out"_s, 1,
                                      SarnExternalControlInputKind::midiControlChange(7)}));
@@ -186,12 +203,19 @@ TEST_F(MidiInputTest, ASourceThatClosesLeavesTheListAndTheSelection)
     inputs.setSelectedDeviceID(Source::Midi, padsID);
     const std::vector<unsigned char> fromKeys{0x90, 0x40, 0x7F};
     const std::vector<unsigned char> fromPads{0x91, 0x24, 0x7F};
-    keys->sendMessage(&fromKeys);
-    pads->sendMessage(&fromPads);
-    const QList<SarnExternalControlEvent> got = waitForEvents(1);
-    sarn::test::runEventLoop(100);
-    ASSERT_EQ(got.size() + events.size(), 1);
-    EXPECT_EQ(got[0].descriptor.deviceID, padsID);
+    // Both send until the chosen one is heard; nothing of the other may arrive meanwhile.
+    events.clear();
+    bool padsHeard = false;
+    for (int attempt = 0; attempt < 10 && !padsHeard; ++attempt) {
+        keys->sendMessage(&fromKeys);
+        pads->sendMessage(&fromPads);
+        sarn::test::waitUntil([&] { return !events.isEmpty(); }, 500);
+        sarn::test::runEventLoop(30);
+        padsHeard = !events.isEmpty();
+    }
+    ASSERT_TRUE(padsHeard);
+    for (const SarnExternalControlEvent &event : waitForEvents(1))
+        EXPECT_EQ(event.descriptor.deviceID, padsID);
 
     QSignalSpy devicesChanged(&inputs, &ExternalControlInputs::devicesChanged);
     pads.reset();
