@@ -49,6 +49,7 @@ constexpr SymbolEntry symbolTable[] = {
     {u"chevron.right", u"pan-end"},
     {u"chevron.up", u"pan-up"},
     {u"chevron.up.chevron.down", u"pan-down"},
+    {u"circle.dashed", u"emblem-synchronizing"},
     {u"circle.lefthalf.filled", u"preferences-desktop-appearance"},
     {u"clock", u"document-open-recent"},
     {u"clock.arrow.circlepath", u"document-open-recent"},

@@ -50,6 +50,9 @@ public:
     ExternalControlInputs(Options options, QObject *parent = nullptr);
     ~ExternalControlInputs() override;
 
+    // The process's hub, made on first use on the GUI thread and ended with the application.
+    static ExternalControlInputs &shared();
+
     // Devices run while any lease lives. A lease may outlive the hub; it then does nothing.
     std::shared_ptr<ExternalControlInputLease> requestInput();
     // Whether a lease lives and the devices of the kind are being watched.
@@ -93,6 +96,14 @@ Q_SIGNALS:
 private:
     friend class ExternalControlInputLease;
     void releaseLease();
+    void startDevices();
+    void stopDevices();
+    // Takes the devices' new lists and states.
+    void midiChanged();
+    void gamepadsChanged();
+    // Puts a choice whose device left back to "automatic"; true when it did.
+    bool keepSelectionListed(SarnExternalControlSourceKind kind);
+    void deliver(const SarnExternalControlEvent &event);
 
     struct Private;
     std::unique_ptr<Private> d;

@@ -4,12 +4,6 @@
 #include <editor/session/currentsession.h>
 #include <input/externalcontrolinputs.h>
 
-ExternalControlInputs &sarn::externalControlInputs()
-{
-    static ExternalControlInputs *const inputs = new ExternalControlInputs;
-    return *inputs;
-}
-
 ExternalControlRouting::ExternalControlRouting(CurrentSession &current,
                                                ExternalControlInputs &inputs, QObject *parent)
     : QObject(parent)

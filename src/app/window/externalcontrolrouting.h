@@ -10,12 +10,6 @@ class CurrentSession;
 class ExternalControlInputLease;
 class ExternalControlInputs;
 
-namespace sarn {
-// The process's one hub of input devices, made on first use and kept to the end, so the main
-// windows and the settings see the same devices and selections.
-ExternalControlInputs &externalControlInputs();
-} // namespace sarn
-
 class ExternalControlRouting : public QObject
 {
     Q_OBJECT

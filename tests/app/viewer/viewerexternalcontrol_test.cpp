@@ -96,7 +96,7 @@ protected:
 
     void send(const SarnExternalControlEvent &event)
     {
-        sarn::externalControlInputs().simulateEvent(event);
+        ExternalControlInputs::shared().simulateEvent(event);
         sarn::test::runEventLoop(30);
     }
 
