@@ -27,6 +27,7 @@
 #include <app/window/editorlayout.h>
 #include <app/window/editorsidebar.h>
 #include <app/window/editortopbar.h>
+#include <app/window/externalcontrolrouting.h>
 #include <app/window/hostwindow.h>
 #include <app/window/rendererpump.h>
 #include <app/window/sidebarratiotypography.h>
@@ -42,6 +43,7 @@
 #include <editor/sidebar/sidebarpanelmodel.h>
 #include <export/standaloneruntime.h>
 #include <files/recentsarnfilestore.h>
+#include <input/externalcontrolinputs.h>
 #include <platform/desktopmotion.h>
 #include <runtime/documentinfoeditor.h>
 #include <runtime/editorruntime.h>
@@ -152,6 +154,8 @@ ContentView::ContentView(SarnPreferencesStore &preferences,
     m_sidebarWindow = std::make_unique<SidebarWindowAdapter>(*this);
     m_sidebar = std::make_unique<EditorSidebar>(*m_state, *m_sidebarWindow, std::move(sidebarMode),
                                                 *m_dialogs, m_preferences);
+    m_externalControls = std::make_unique<ExternalControlRouting>(m_state->current(),
+                                                                  ExternalControlInputs::shared());
     // An exported package's layout is fixed: it has no Manage Controls sheet.
     m_commands->add(C::ManageControls, {document, notStandalone},
                     [this](const QUrl &) { m_sidebar->presentManageControls(); });

@@ -46,6 +46,7 @@ class EditorChrome;
 class EditorLayout;
 class EditorRuntime;
 class EditorSidebar;
+class ExternalControlRouting;
 class ApplicationMouseUpWatch;
 class CanvasPressWatch;
 class RendererPump;
@@ -256,6 +257,8 @@ private:
     DocumentInfoController *m_documentInfo = nullptr;
     std::unique_ptr<SidebarWindowAdapter> m_sidebarWindow;
     std::unique_ptr<EditorSidebar> m_sidebar;
+    // The devices' inputs, to the open session while the window lives.
+    std::unique_ptr<ExternalControlRouting> m_externalControls;
     std::unique_ptr<GridBadge> m_gridBadge;
     // Calls the sidebar's resolution operations: made after and dropped before it.
     std::unique_ptr<ResolutionBadge> m_resolutionBadge;

@@ -1,6 +1,7 @@
 import QtQuick
 import Sarn.Settings
 import QtQuick.Controls
+import Sarn.Chrome
 
 // Controls: the phone remote, the MIDI and game-controller inputs and the session's binds, each
 // group under its heading. A channel this version does not have says so and offers no action.
@@ -36,12 +37,28 @@ Column {
                     symbol: group.modelData.symbol
                     title: group.modelData.title
                     detail: group.modelData.detail
+                    // A channel with devices offers its picker here and its pill below.
                     SettingsStatusPill {
                         objectName: "controlsPill_" + group.modelData.name
+                        visible: group.modelData.choices.length === 0
                         anchors.right: parent.right
                         title: group.modelData.pill
                         tint: group.modelData.isReady ? section.colors.green
                                                       : section.colors.secondary
+                    }
+                    ComboBox {
+                        id: devicePicker
+                        objectName: "devicePicker_" + group.modelData.name
+                        visible: group.modelData.choices.length > 0
+                        anchors.right: parent.right
+                        width: 214
+                        model: group.modelData.choices
+                        textRole: "title"
+                        valueRole: "id"
+                        Accessible.name: group.modelData.title
+                        currentIndex: group.modelData.selectedIndex
+                        onActivated: section.model.selectDevice(group.modelData.name,
+                                                                currentValue)
                     }
                 }
                 SettingsRow {
@@ -51,6 +68,35 @@ Column {
                     symbol: group.modelData.isReady ? "checkmark.circle.fill" : "circle.dashed"
                     title: group.modelData.statusTitle
                     detail: group.modelData.statusDetail
+                    Row {
+                        anchors.right: parent.right
+                        spacing: 8
+                        visible: group.modelData.choices.length > 0
+                        SettingsStatusPill {
+                            objectName: "controlsStatusPill_" + group.modelData.name
+                            anchors.verticalCenter: parent.verticalCenter
+                            title: group.modelData.pill
+                            tint: group.modelData.isReady ? section.colors.green
+                                                          : section.colors.secondary
+                        }
+                        SettingsButton {
+                            objectName: "refreshButton_" + group.modelData.name
+                            anchors.verticalCenter: parent.verticalCenter
+                            visible: group.modelData.refreshToolTip.length > 0
+                            implicitWidth: 32
+                            Accessible.name: group.modelData.refreshToolTip
+                            ToolTip.visible: hovered
+                            ToolTip.delay: 600
+                            ToolTip.text: group.modelData.refreshToolTip
+                            onClicked: section.model.refresh(group.modelData.name)
+                            SymbolImage {
+                                anchors.centerIn: parent
+                                size: 16
+                                name: "arrow.clockwise"
+                                color: section.colors.primary
+                            }
+                        }
+                    }
                 }
             }
         }

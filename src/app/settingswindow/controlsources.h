@@ -3,7 +3,18 @@
 // they are built; until then each reports itself unavailable.
 #pragma once
 
+#include <QList>
 #include <QString>
+
+// One entry of a channel's device picker.
+struct SarnControlDeviceChoice
+{
+    // "automatic", or a device's id.
+    QString id;
+    QString title;
+
+    bool operator==(const SarnControlDeviceChoice &) const = default;
+};
 
 // A MIDI input manager, a game-controller manager or the phone remote host.
 class SarnControlChannelSource
@@ -19,6 +30,15 @@ public:
     // The pill's title ("Ready", "Waiting", "2 connected", ...).
     virtual QString pillTitle() const = 0;
     virtual bool isReady() const = 0;
+
+    // The device picker's entries, "Auto-detect" first; empty for a channel without a picker.
+    virtual QList<SarnControlDeviceChoice> deviceChoices() const { return {}; }
+    virtual QString selectedDeviceID() const { return {}; }
+    // An id the picker does not offer changes nothing.
+    virtual void selectDevice(const QString &) {}
+    // The refresh button's tooltip; empty for a channel without one.
+    virtual QString refreshToolTip() const { return {}; }
+    virtual void refresh() {}
 };
 
 // The session's temporary binds and the last input that arrived.

@@ -11,7 +11,19 @@ QVariantMap channelGroup(const SarnControlChannelSource &source, const QString &
                          const QString &statusTitle)
 {
     const bool available = source.isAvailable();
+    QVariantList choices;
+    int selectedIndex = -1;
+    const QString selected = source.selectedDeviceID();
+    for (const SarnControlDeviceChoice &choice : source.deviceChoices()) {
+        if (choice.id == selected)
+            selectedIndex = int(choices.size());
+        choices.append(QVariantMap{{u"id"_s, choice.id}, {u"title"_s, choice.title}});
+    }
     return {{u"name"_s, name},
+            {u"choices"_s, available ? choices : QVariantList()},
+            {u"selectedDeviceID"_s, selected},
+            {u"selectedIndex"_s, selectedIndex},
+            {u"refreshToolTip"_s, available ? source.refreshToolTip() : QString()},
             {u"heading"_s, heading},
             {u"symbol"_s, symbol},
             {u"title"_s, title},
@@ -25,9 +37,9 @@ QVariantMap channelGroup(const SarnControlChannelSource &source, const QString &
 
 } // namespace
 
-SarnControlsSettings::SarnControlsSettings(const SarnControlChannelSource &remote,
-                                           const SarnControlChannelSource &midi,
-                                           const SarnControlChannelSource &gamepad,
+SarnControlsSettings::SarnControlsSettings(SarnControlChannelSource &remote,
+                                           SarnControlChannelSource &midi,
+                                           SarnControlChannelSource &gamepad,
                                            SarnSessionBindsSource &binds, QObject *parent)
     : QObject(parent)
     , m_remote(remote)
@@ -87,5 +99,32 @@ void SarnControlsSettings::clearSession()
     if (!canClearSession())
         return;
     m_binds.clearSessionBindings();
+    Q_EMIT changed();
+}
+
+SarnControlChannelSource *SarnControlsSettings::channelNamed(const QString &group) const
+{
+    if (group == u"midi"_s)
+        return &m_midi;
+    if (group == u"gamepad"_s)
+        return &m_gamepad;
+    return nullptr;
+}
+
+void SarnControlsSettings::selectDevice(const QString &group, const QString &deviceID)
+{
+    SarnControlChannelSource *channel = channelNamed(group);
+    if (!channel || !channel->isAvailable())
+        return;
+    channel->selectDevice(deviceID);
+    Q_EMIT changed();
+}
+
+void SarnControlsSettings::refresh(const QString &group)
+{
+    SarnControlChannelSource *channel = channelNamed(group);
+    if (!channel || !channel->isAvailable() || channel->refreshToolTip().isEmpty())
+        return;
+    channel->refresh();
     Q_EMIT changed();
 }

@@ -16,7 +16,8 @@ class SarnControlsSettings : public QObject
     QML_ELEMENT
     QML_UNCREATABLE("The settings window has it.")
     // [{heading, symbol, title, detail, pill, isReady, isAvailable, statusTitle, statusDetail,
-    //   name}] for the phone remote, MIDI and game-controller groups, in that order.
+    //   name, choices: [{id, title}], selectedDeviceID, selectedIndex, refreshToolTip}] for the
+    //   phone remote, MIDI and game-controller groups, in that order.
     Q_PROPERTY(QVariantList channels READ channels NOTIFY changed)
     Q_PROPERTY(bool sessionBindsAvailable READ sessionBindsAvailable NOTIFY changed)
     Q_PROPERTY(QString lastInputDetail READ lastInputDetail NOTIFY changed)
@@ -26,9 +27,8 @@ class SarnControlsSettings : public QObject
 
 public:
     // The sources must outlive the section.
-    SarnControlsSettings(const SarnControlChannelSource &remote,
-                         const SarnControlChannelSource &midi,
-                         const SarnControlChannelSource &gamepad, SarnSessionBindsSource &binds,
+    SarnControlsSettings(SarnControlChannelSource &remote, SarnControlChannelSource &midi,
+                         SarnControlChannelSource &gamepad, SarnSessionBindsSource &binds,
                          QObject *parent = nullptr);
 
     QVariantList channels() const;
@@ -40,6 +40,9 @@ public:
 
     // Only while there is something to clear.
     Q_INVOKABLE void clearSession();
+    // The picker and the refresh button of the group named "midi" or "gamepad".
+    Q_INVOKABLE void selectDevice(const QString &group, const QString &deviceID);
+    Q_INVOKABLE void refresh(const QString &group);
 
     // "1 temporary bind active.", "3 temporary binds active.", or the no-binds text.
     static QString bindsText(int count);
@@ -48,8 +51,10 @@ Q_SIGNALS:
     void changed();
 
 private:
-    const SarnControlChannelSource &m_remote;
-    const SarnControlChannelSource &m_midi;
-    const SarnControlChannelSource &m_gamepad;
+    SarnControlChannelSource *channelNamed(const QString &group) const;
+
+    SarnControlChannelSource &m_remote;
+    SarnControlChannelSource &m_midi;
+    SarnControlChannelSource &m_gamepad;
     SarnSessionBindsSource &m_binds;
 };

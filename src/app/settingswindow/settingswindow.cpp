@@ -7,6 +7,8 @@
 
 #include <app/shell/appappearance.h>
 #include <app/shell/softwareupdatecontroller.h>
+#include <editor/externalcontrol/externalcontrolsessions.h>
+#include <input/externalcontrolinputs.h>
 #include <settings/preferencesstore.h>
 
 #include <QQuickWindow>
@@ -16,19 +18,28 @@ using namespace Qt::Literals::StringLiterals;
 
 SarnSettingsWindow::SarnSettingsWindow(SarnPreferencesStore &preferences,
                                        const SarnAppAppearance &appearance,
-                                       SarnSoftwareUpdateController &updates, QObject *parent)
+                                       SarnSoftwareUpdateController &updates,
+                                       ExternalControlInputs &inputs, QObject *parent)
     : QObject(parent)
     , m_appAppearance(appearance)
     , m_appearance(new SarnAppearanceSettings(preferences, appearance, this))
     , m_capture(new SarnCaptureSettings(preferences, this))
     , m_update(new SarnUpdateSettings(updates, {}, this))
-    , m_controls(new SarnControlsSettings(m_unavailableChannel, m_unavailableChannel,
-                                          m_unavailableChannel, m_unavailableBinds, this))
+    , m_midiChannel(inputs, SarnExternalControlSourceKind::Midi)
+    , m_gamepadChannel(inputs, SarnExternalControlSourceKind::Gamepad)
+    , m_controls(new SarnControlsSettings(m_unavailableChannel, m_midiChannel, m_gamepadChannel,
+                                          m_sessionBinds, this))
     , m_window(u"qrc:/qt/qml/Sarn/Settings/SettingsWindow.qml"_s,
                {{u"settings"_s, QVariant::fromValue(static_cast<QObject *>(this))}})
 {
     connect(&appearance, &SarnAppAppearance::isDarkChanged, this,
             &SarnSettingsWindow::isDarkChanged);
+    connect(&ExternalControlSessions::shared(), &ExternalControlSessions::changed, m_controls,
+            &SarnControlsSettings::changed);
+    connect(&inputs, &ExternalControlInputs::devicesChanged, m_controls,
+            &SarnControlsSettings::changed);
+    connect(&inputs, &ExternalControlInputs::statusChanged, m_controls,
+            &SarnControlsSettings::changed);
 }
 
 SarnSettingsWindow::~SarnSettingsWindow() = default;
@@ -36,7 +47,8 @@ SarnSettingsWindow::~SarnSettingsWindow() = default;
 SarnSettingsWindow &SarnSettingsWindow::shared()
 {
     static SarnSettingsWindow window(SarnPreferencesStore::shared(), SarnAppAppearance::shared(),
-                                     SarnSoftwareUpdateController::shared());
+                                     SarnSoftwareUpdateController::shared(),
+                                     ExternalControlInputs::shared());
     return window;
 }
 

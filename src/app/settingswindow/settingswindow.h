@@ -7,6 +7,8 @@
 #include "capturesettings.h"
 #include "controlsources.h"
 #include "controlssettings.h"
+#include "externalcontrolchannel.h"
+#include "sessionbindssource.h"
 #include "settingscategory.h"
 #include "singlewindow.h"
 #include "updatesettings.h"
@@ -18,6 +20,7 @@
 
 #include <optional>
 
+class ExternalControlInputs;
 class QQmlEngine;
 class SarnAppAppearance;
 class SarnPreferencesStore;
@@ -43,7 +46,8 @@ class SarnSettingsWindow : public QObject
 public:
     // All of them must outlive the window.
     SarnSettingsWindow(SarnPreferencesStore &preferences, const SarnAppAppearance &appearance,
-                       SarnSoftwareUpdateController &updates, QObject *parent = nullptr);
+                       SarnSoftwareUpdateController &updates, ExternalControlInputs &inputs,
+                       QObject *parent = nullptr);
     ~SarnSettingsWindow() override;
 
     // The process's one window over the shared store, appearance and update controller.
@@ -74,9 +78,11 @@ private:
     SarnAppearanceSettings *m_appearance;
     SarnCaptureSettings *m_capture;
     SarnUpdateSettings *m_update;
-    // Until the external inputs are built, every channel reports itself unavailable.
+    // The phone remote is not built yet: it reports itself unavailable.
     SarnUnavailableControlChannel m_unavailableChannel;
-    SarnUnavailableSessionBinds m_unavailableBinds;
+    SarnExternalControlChannel m_midiChannel;
+    SarnExternalControlChannel m_gamepadChannel;
+    SarnOpenSessionBinds m_sessionBinds;
     SarnControlsSettings *m_controls;
     SarnSettingsCategory m_selected = SarnSettingsCategory::Appearance;
     SarnSingleWindow m_window;

@@ -6,6 +6,7 @@
 #include "sidebarmedia.h"
 #include "sidebarratiotypography.h"
 
+#include <editor/externalcontrol/externalcontrolsessionstore.h>
 #include <editor/session/currentsession.h>
 #include <editor/session/editorassets.h>
 #include <editor/session/editorcommands.h>
@@ -147,6 +148,7 @@ void EditorSidebar::connectSession()
 {
     // Connections to the session's objects end with them.
     const EditorRuntime &runtime = m_state.runtime();
+    m_panel->externalControls()->setStore(&m_state.session().externalControls());
     for (auto signal :
          {&EditorRuntime::typographyStateChanged, &EditorRuntime::assetStateChanged,
           &EditorRuntime::overlayStateChanged, &EditorRuntime::webcamStateChanged,

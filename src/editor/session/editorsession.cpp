@@ -5,8 +5,10 @@
 #include "editorcommands.h"
 #include "editoroverlays.h"
 #include "editortypography.h"
+#include "externalcontrolapplier.h"
 #include "undohistory.h"
 
+#include <editor/externalcontrol/externalcontrolsessionstore.h>
 #include <editor/sidebar/sidebardragdrop.h>
 #include <runtime/editorruntime.h>
 #include <runtime/editorundomodel.h>
@@ -76,6 +78,8 @@ void EditorSession::makeControllers()
                                                      m_environment.clock);
     m_typography = std::make_unique<EditorTypography>(*this, *m_runtime);
     m_commands = std::make_unique<EditorCommands>(*this);
+    m_externalControls = std::make_unique<ExternalControlSessionStore>();
+    m_externalControlApplier = std::make_unique<ExternalControlApplier>(*this, *m_externalControls);
 }
 
 // --- What the window shows ------------------------------------------------------------------

@@ -31,6 +31,8 @@ class RendererCoordinator;
 class EditorRuntime;
 class EditorTypography;
 class EditorUndoModel;
+class ExternalControlApplier;
+class ExternalControlSessionStore;
 class SidebarDragController;
 class UndoHistory;
 
@@ -121,6 +123,9 @@ public:
     ControlEditing &editing() const { return *m_editing; }
     UndoHistory &undoHistory() const { return *m_undoHistory; }
     EditorOverlays &overlays() const { return *m_overlays; }
+    // The external-control binds of this document, which end with it; routed inputs are applied
+    // through the commands.
+    ExternalControlSessionStore &externalControls() const { return *m_externalControls; }
 
     // --- Snapshots ------------------------------------------------------------------------
 
@@ -228,4 +233,6 @@ private:
     std::unique_ptr<SidebarDragController> m_drag;
     std::unique_ptr<EditorTypography> m_typography;
     std::unique_ptr<EditorCommands> m_commands;
+    std::unique_ptr<ExternalControlSessionStore> m_externalControls;
+    std::unique_ptr<ExternalControlApplier> m_externalControlApplier;
 };

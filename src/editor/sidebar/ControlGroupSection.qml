@@ -53,6 +53,9 @@ Column {
     // The row of this group an item drag is over; rows find it themselves, since drop areas
     // nested under the card's own would be left and re-entered on every pointer move.
     property string enteredKey: ""
+    readonly property SidebarExternalControls externalControls: panelModel.externalControls
+    // The control whose word-list popover is open; one at most per card.
+    property string wordsPopoverKey: ""
 
     // The height the first made row of each kind had, for the rows not made yet; a guess until
     // one of the kind was made.
@@ -392,9 +395,102 @@ Column {
             Drag.hotSpot.y: height / 2
         }
 
+        ExternalControlBadge {
+            // Beside the number field of a slider, the switch of a toggle.
+            anchors.right: parent.right
+            anchors.rightMargin: shown.item.control.isSlider === true ? 72
+                               : shown.item.control.rowKind === "toggle" ? 56 : 0
+            y: 1
+            externalControls: section.externalControls
+            controlKey: shown.item.key
+            foregroundColor: section.panelModel.primaryChromeColor
+        }
+
+        // The bind being listened for, while the word list of the same control is not open
+        // (that popover shows it instead). Closing it by a click elsewhere cancels the bind.
+        readonly property bool showsBindStatus: {
+            if (section.externalControls.revision < 0)
+                return undefined
+            return section.externalControls.isListeningFor(shown.item.key)
+                   && section.wordsPopoverKey !== shown.item.key
+        }
+        onShowsBindStatusChanged: showsBindStatus ? bindStatus.open() : bindStatus.close()
+        readonly property bool showsWordList: section.wordsPopoverKey === shown.item.key
+        onShowsWordListChanged: showsWordList ? wordList.open() : wordList.close()
+        Component.onCompleted: {
+            if (showsBindStatus)
+                bindStatus.open()
+            if (showsWordList)
+                wordList.open()
+        }
+
+        Popup {
+            id: bindStatus
+            objectName: "bindStatusPopup"
+            x: shown.width + 12
+            y: 0
+            padding: 0
+            closePolicy: Popup.CloseOnEscape | Popup.CloseOnPressOutside
+            // Kept inside the window when the row sits near its edge.
+            margins: 8
+            background: Rectangle {
+                radius: 14
+                color: ChromeMetrics.surfaceColor(section.panelModel.isDarkInterface)
+            }
+            contentItem: ExternalControlBindStatusView {
+                title: section.externalControls.request.title || shown.item.control.label
+                warningMessage: section.externalControls.request.warning || ""
+                isDark: section.panelModel.isDarkInterface
+                onCancel: section.externalControls.cancelBind()
+            }
+            onClosed: {
+                if (section.externalControls.isListeningFor(shown.item.key))
+                    section.externalControls.cancelBind()
+            }
+        }
+
+        Popup {
+            id: wordList
+            objectName: "wordListPopup"
+            x: shown.width + 12
+            y: 0
+            padding: 0
+            focus: true
+            closePolicy: Popup.CloseOnEscape | Popup.CloseOnPressOutside
+            // Kept inside the window when the row sits near its edge.
+            margins: 8
+            background: Rectangle {
+                radius: 14
+                color: ChromeMetrics.surfaceColor(section.panelModel.isDarkInterface)
+            }
+            contentItem: Loader {
+                active: wordList.visible
+                sourceComponent: TextWordListPopover {
+                    externalControls: section.externalControls
+                    controlKey: shown.item.key
+                    title: shown.item.control.label
+                    seed: row.entry.text !== undefined ? row.entry.text : ""
+                    isDark: section.panelModel.isDarkInterface
+                    onSelectWord: word => section.panelModel.updateControl(shown.item.key, word)
+                }
+            }
+            onClosed: {
+                if (section.wordsPopoverKey === shown.item.key)
+                    section.wordsPopoverKey = ""
+            }
+        }
+
         Menu {
             id: menu
             objectName: "itemMenu"
+
+            readonly property var bindEntries: {
+                if (section.externalControls.revision < 0)
+                    return undefined
+                return section.externalControls.bindMenuEntries(shown.item.key,
+                                                                shown.item.control.bindKind || "",
+                                                                shown.item.control.label)
+            }
 
             SymbolMenuItem {
                 objectName: "hideItem"
@@ -408,6 +504,50 @@ Column {
                 text: "Rename"
                 symbolName: "pencil"
                 onTriggered: section.panelModel.renameControlItem(shown.item.key)
+            }
+            MenuSeparator {}
+            SymbolMenuItem {
+                objectName: "removeExternalBinds"
+                readonly property bool isShown: {
+                    if (section.externalControls.revision < 0)
+                        return undefined
+                    return section.externalControls.hasBindings(shown.item.key)
+                }
+                visible: isShown
+                height: isShown ? implicitHeight : 0
+                text: "Remove External Binds"
+                symbolName: "xmark.circle"
+                onTriggered: section.externalControls.removeAllBindings(shown.item.key)
+            }
+
+            // The bind entries sit between the second divider and the remove entry.
+            Instantiator {
+                model: menu.bindEntries
+                delegate: SymbolMenuItem {
+                    required property var modelData
+                    objectName: modelData.name
+                    text: modelData.title
+                    symbolName: modelData.symbol
+                    onTriggered: {
+                        // A change of the store makes the entries again, this one included: it
+                        // waits until the menu has closed, with everything read before.
+                        const key = shown.item.key
+                        const card = section
+                        const store = section.externalControls
+                        const chosen = modelData
+                        const seed = row.entry.text !== undefined ? row.entry.text : ""
+                        Qt.callLater(() => {
+                            if (chosen.opensWordList) {
+                                store.ensureWordList(key, seed)
+                                card.wordsPopoverKey = key
+                            }
+                            if (chosen.kind !== "")
+                                store.beginBind(chosen.kind, key, chosen.requestTitle)
+                        })
+                    }
+                }
+                onObjectAdded: (index, object) => menu.insertItem(4 + index, object)
+                onObjectRemoved: (index, object) => menu.removeItem(object)
             }
         }
     }

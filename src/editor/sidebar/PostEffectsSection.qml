@@ -18,6 +18,7 @@ Column {
     required property string groupName
 
     readonly property PostEffectsModel effects: panelModel.postEffects
+    readonly property SidebarExternalControls externalControls: panelModel.externalControls
     readonly property color fg: panelModel.primaryChromeColor
     readonly property var rowMotion: ({isSpring: true, response: 0.24, dampingFraction: 0.84})
     readonly property var dragMotion: panelModel.reduceMotion
@@ -208,17 +209,78 @@ Column {
             Drag.hotSpot.y: height / 2
         }
 
-        // External inputs cannot be bound to post effects yet: the item says so by being
-        // disabled, and with no binding there is nothing to remove.
+        ExternalControlBadge {
+            anchors.right: parent.right
+            anchors.rightMargin: entry.kind === "toggle" ? 56 : 72
+            y: 1
+            externalControls: section.externalControls
+            controlKey: entry.controlKey
+            kind: "controlValue"
+            foregroundColor: section.fg
+        }
+
+        // Up exactly while the store listens for this effect; a click elsewhere cancels.
+        readonly property bool showsBindStatus: {
+            if (section.externalControls.revision < 0)
+                return undefined
+            return section.externalControls.isListeningFor(controlKey, "controlValue")
+        }
+        onShowsBindStatusChanged: showsBindStatus ? bindStatus.open() : bindStatus.close()
+        Component.onCompleted: {
+            if (showsBindStatus)
+                bindStatus.open()
+        }
+
+        Popup {
+            id: bindStatus
+            objectName: "bindStatusPopup"
+            x: entry.width + 12
+            y: 0
+            padding: 0
+            closePolicy: Popup.CloseOnEscape | Popup.CloseOnPressOutside
+            // Kept inside the window when the row sits near its edge.
+            margins: 8
+            background: Rectangle {
+                radius: 14
+                color: ChromeMetrics.surfaceColor(section.panelModel.isDarkInterface)
+            }
+            contentItem: ExternalControlBindStatusView {
+                title: section.externalControls.request.title || entry.label
+                warningMessage: section.externalControls.request.warning || ""
+                isDark: section.panelModel.isDarkInterface
+                onCancel: section.externalControls.cancelBind()
+            }
+            onClosed: {
+                if (section.externalControls.isListeningFor(entry.controlKey, "controlValue"))
+                    section.externalControls.cancelBind()
+            }
+        }
+
         Menu {
             id: menu
             objectName: "effectMenu"
 
+            readonly property bool isBound: {
+                if (section.externalControls.revision < 0)
+                    return undefined
+                return section.externalControls.hasBinding("controlValue", entry.controlKey)
+            }
+
             SymbolMenuItem {
                 objectName: "bindExternalControl"
-                text: "Bind External Control"
+                text: menu.isBound ? "Rebind External Control" : "Bind External Control"
                 symbolName: "slider.horizontal.3"
-                enabled: section.effects.canBindExternalControl
+                onTriggered: section.externalControls.beginBind("controlValue", entry.controlKey,
+                                                                entry.label)
+            }
+            SymbolMenuItem {
+                objectName: "removeExternalBind"
+                visible: menu.isBound
+                height: visible ? implicitHeight : 0
+                text: "Remove External Bind"
+                symbolName: "xmark.circle"
+                onTriggered: section.externalControls.removeBinding("controlValue",
+                                                                    entry.controlKey)
             }
         }
     }

@@ -35,8 +35,6 @@ class PostEffectsModel : public KeyedListModel
     QML_UNCREATABLE("The editor window makes the post-effect rows.")
     Q_PROPERTY(int activeCount READ activeCount NOTIFY stateChanged)
     Q_PROPERTY(QString statusText READ statusText NOTIFY stateChanged)
-    // External inputs cannot be bound to effects yet: the rows' bind items are disabled.
-    Q_PROPERTY(bool canBindExternalControl READ canBindExternalControl CONSTANT)
 
 public:
     enum Role {
@@ -66,7 +64,6 @@ public:
 
     int activeCount() const { return m_activeCount; }
     QString statusText() const { return sarn::postEffectsStatusText(m_activeCount); }
-    static bool canBindExternalControl() { return false; }
     QHash<int, QByteArray> roleNames() const override;
 
     // Edits of a shown row's effect, by effect key; a key that has no row does nothing.

@@ -159,6 +159,17 @@ QString sidebarControlRowKind(const SarnControl &control)
     return u"text"_s;
 }
 
+QString sidebarControlBindKind(const SarnControl &control)
+{
+    if (control.isSlider() || control.isToggle())
+        return u"value"_s;
+    if (control.isColor())
+        return u"color"_s;
+    if (control.isAsset() || control.isButton() || control.isSelect())
+        return {};
+    return u"text"_s;
+}
+
 QVariantMap sidebarControlRow(const SarnControl &control)
 {
     return {
@@ -167,6 +178,7 @@ QVariantMap sidebarControlRow(const SarnControl &control)
         {u"type"_s, control.type},
         {u"rowKind"_s, sidebarControlRowKind(control)},
         {u"isSlider"_s, control.isSlider()},
+        {u"bindKind"_s, sidebarControlBindKind(control)},
         {u"isMultiline"_s, control.isMultiline},
         {u"min"_s, optionalNumber(control.min)},
         {u"max"_s, optionalNumber(control.max)},

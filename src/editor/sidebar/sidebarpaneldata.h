@@ -32,9 +32,12 @@ QString typographyBadgeText(const SarnTypographyState &state);
 // The editor a control row shows: "asset", "button", "toggle", "select", "color", "slider" or
 // "text", by the first test that holds in that order.
 QString sidebarControlRowKind(const SarnControl &control);
+// What an external input can drive on the row: "value" (a slider or a toggle), "color" (its
+// three channels), "text" (its word list), or nothing.
+QString sidebarControlBindKind(const SarnControl &control);
 // The row's static description: key, label, type, rowKind, isSlider (the number field shows for
-// every such control, whatever its editor), isMultiline (a text row edited over several lines),
-// min, max, step (absent bounds and step are undefined), unit, options, and actionHelp (the
+// every such control, whatever its editor), bindKind, isMultiline (a text row edited over several
+// lines), min, max, step (absent bounds and step are undefined), unit, options, and actionHelp (the
 // action's name, else the key).
 QVariantMap sidebarControlRow(const SarnControl &control);
 

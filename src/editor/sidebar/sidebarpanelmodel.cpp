@@ -47,6 +47,7 @@ SidebarPanelModel::SidebarPanelModel(const SidebarRequests &requests, QObject *p
     , m_media(new SidebarMediaModel(requests.media, this))
     , m_hideTarget(new SidebarHideTargetModel(requests.arrangement, feedback(), this))
     , m_postEffects(new PostEffectsModel(requests.postEffects, this))
+    , m_externalControls(new SidebarExternalControls(this))
 {}
 
 SidebarPanelModel::~SidebarPanelModel() = default;

@@ -9,6 +9,7 @@
 #include "posteffectsmodel.h"
 #include "sectionlist.h"
 #include "sidebarcardlistmodel.h"
+#include "sidebarexternalcontrols.h"
 #include "sidebarhidetargetmodel.h"
 #include "sidebarmediamodel.h"
 #include "sidebarplacement.h"
@@ -97,6 +98,8 @@ class SidebarPanelModel : public QObject, private sarn::SidebarFeedback
     Q_PROPERTY(SidebarHideTargetModel *hideTarget READ hideTarget CONSTANT)
     // The post-effects card's rows: the effects that are on, in the user's order.
     Q_PROPERTY(PostEffectsModel *postEffects READ postEffects CONSTANT)
+    // The open session's external-control binds, word lists and listening state.
+    Q_PROPERTY(SidebarExternalControls *externalControls READ externalControls CONSTANT)
     Q_PROPERTY(QString emptyNotice READ emptyNotice NOTIFY sectionListChanged)
     Q_PROPERTY(QString noControlsText READ noControlsText CONSTANT)
     Q_PROPERTY(QVariantList ratioChips READ ratioChips NOTIFY ratioChipsChanged)
@@ -134,6 +137,7 @@ public:
     SidebarMediaModel *media() const { return m_media; }
     SidebarHideTargetModel *hideTarget() const { return m_hideTarget; }
     PostEffectsModel *postEffects() const { return m_postEffects; }
+    SidebarExternalControls *externalControls() const { return m_externalControls; }
 
     // --- What QML reads ----------------------------------------------------------------
     QString title() const;
@@ -284,4 +288,5 @@ private:
     SidebarMediaModel *m_media = nullptr;
     SidebarHideTargetModel *m_hideTarget = nullptr;
     PostEffectsModel *m_postEffects = nullptr;
+    SidebarExternalControls *m_externalControls = nullptr;
 };

@@ -2,9 +2,12 @@
 // the controls' texts while the inputs are not built, and the About credits.
 #include <app/settingswindow/aboutpanel.h>
 #include <app/settingswindow/controlssettings.h>
+#include <app/settingswindow/sessionbindssource.h>
 #include <app/settingswindow/settingscategory.h>
 #include <app/settingswindow/updatesettings.h>
 #include <app/shell/softwareupdatecontroller.h>
+#include <editor/externalcontrol/externalcontrolsessions.h>
+#include <editor/externalcontrol/externalcontrolsessionstore.h>
 
 #include <gtest/gtest.h>
 
@@ -154,6 +157,32 @@ TEST(ControlsSection, saysEachInputIsNotAvailableAndOffersNoAction)
                 {12, u"12 temporary binds active."_s}};
     for (const auto &row : rows)
         EXPECT_EQ(SarnControlsSettings::bindsText(row.count), row.text);
+}
+
+TEST(ControlsSection, sessionRowsShowTheLastInputAndClearTheOpenSessionsBinds)
+{
+    SarnUnavailableControlChannel channel;
+    SarnOpenSessionBinds binds;
+    SarnControlsSettings section(channel, channel, channel, binds);
+    ExternalControlSessions::shared().clearSessionBindings();
+    ExternalControlSessionStore store;
+    EXPECT_FALSE(section.canClearSession());
+
+    const SarnExternalControlInputDescriptor input{SarnExternalControlSourceKind::Midi, u"box"_s,
+                                                   u" Knob Box "_s, 2,
+                                                   SarnExternalControlInputKind::midiNote(36)};
+    store.beginBind(SarnExternalControlBindingTarget::controlValue(u"speed"_s), u"Speed"_s);
+    store.handle(
+        SarnExternalControlEvent::make(input, 0, 0, SarnExternalControlEventKind::Button, false));
+    EXPECT_EQ(section.lastInputDetail(), u"MIDI - Ch 2 - Note 36"_s);
+    EXPECT_EQ(section.lastInputDevice(), u"Knob Box"_s);
+    EXPECT_EQ(section.bindsDetail(), u"1 temporary bind active."_s);
+    ASSERT_TRUE(section.canClearSession());
+
+    section.clearSession();
+    EXPECT_EQ(store.bindingCount(), 0);
+    EXPECT_FALSE(section.canClearSession());
+    EXPECT_EQ(section.lastInputDevice(), u"Knob Box"_s) << "the last input outlives the binds";
 }
 
 TEST(AboutPanel, linksOnlyTheMakersNameAndOnlyToAnHttpsSite)

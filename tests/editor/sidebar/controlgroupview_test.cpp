@@ -1,5 +1,6 @@
 // A group card's rows in the panel's QML: dragging a row reorders its own group live, the
-// dragged row wears the drag-source look, and each row's menu hides or renames its control.
+// dragged row wears the drag-source look, and each row's menu hides or renames its control and
+// binds it to an external input.
 #include "sidebarviewfixture.h"
 
 #include <editor/sidebar/sidebardragdrop.h>
@@ -183,17 +184,23 @@ TEST_F(ControlGroupView, rowMenuHidesOrRenamesItsControl)
     ASSERT_TRUE(row);
     QObject *menu = row->findChild<QObject *>(u"itemMenu"_s);
     ASSERT_TRUE(menu);
-    ASSERT_EQ(menu->property("count"), 3);
+    ASSERT_EQ(menu->property("count"), 6);
     QStringList entries;
-    for (int i = 0; i < 3; ++i) {
+    for (int i = 0; i < 6; ++i) {
         QQuickItem *entry = nullptr;
         QMetaObject::invokeMethod(menu, "itemAt", Q_RETURN_ARG(QQuickItem *, entry), Q_ARG(int, i));
         ASSERT_TRUE(entry);
         entries.append(entry->property("text").toString() + u'|' +
                        entry->property("symbolName").toString());
     }
-    // The separator has neither.
-    EXPECT_EQ(entries, (QStringList{u"Hide|eye.slash"_s, u"|"_s, u"Rename|pencil"_s}));
+    // The separators have neither; the remove entry is there only once the row is bound.
+    EXPECT_EQ(entries, (QStringList{u"Hide|eye.slash"_s, u"|"_s, u"Rename|pencil"_s, u"|"_s,
+                                    u"Bind External Control|slider.horizontal.3"_s,
+                                    u"Remove External Binds|xmark.circle"_s}));
+    QQuickItem *remove = nullptr;
+    QMetaObject::invokeMethod(menu, "itemAt", Q_RETURN_ARG(QQuickItem *, remove), Q_ARG(int, 5));
+    ASSERT_TRUE(remove);
+    EXPECT_FALSE(remove->property("isShown").toBool());
 
     const std::pair<QString, QString> choices[] = {{u"hideItem"_s, u"hide item b"_s},
                                                    {u"renameItem"_s, u"rename item b"_s}};

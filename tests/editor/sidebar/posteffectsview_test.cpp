@@ -1,6 +1,6 @@
 // The post effects as panel rows: the texts and values each row shows, what each edit asks of
 // the window, and the sidebar's post-effects card in the panel's QML (its status, its rows, a
-// switch, a slider, a variant, a colour, a drag and the disabled bind item).
+// switch, a slider, a variant, a colour, a drag and the external-control bind item).
 #include "sidebarviewfixture.h"
 
 #include <editor/sidebar/posteffectsmodel.h>
@@ -267,7 +267,7 @@ TEST_F(PostEffectsCardView, showsTheEffectsThatAreOnAndSendsEachEdit)
         << "an effect switched off leaves the card";
 }
 
-TEST_F(PostEffectsCardView, rowsReorderByDragAndOfferOnlyADisabledBind)
+TEST_F(PostEffectsCardView, rowsReorderByDragAndOfferTheBindEntry)
 {
     ASSERT_TRUE(show());
     QQuickItem *blur = find(u"effectEntry:post-effect-blur"_s);
@@ -285,12 +285,15 @@ TEST_F(PostEffectsCardView, rowsReorderByDragAndOfferOnlyADisabledBind)
     QObject *menu =
         find(u"effectEntry:post-effect-invert"_s)->findChild<QObject *>(u"effectMenu"_s);
     ASSERT_TRUE(menu);
-    ASSERT_EQ(menu->property("count"), 1);
     QQuickItem *bind = nullptr;
     QMetaObject::invokeMethod(menu, "itemAt", Q_RETURN_ARG(QQuickItem *, bind), Q_ARG(int, 0));
     ASSERT_TRUE(bind);
     EXPECT_EQ(bind->property("text"), u"Bind External Control"_s);
-    EXPECT_FALSE(bind->property("enabled").toBool()) << "no binding model yet: disabled";
+    EXPECT_TRUE(bind->property("enabled").toBool());
+    QQuickItem *remove = nullptr;
+    QMetaObject::invokeMethod(menu, "itemAt", Q_RETURN_ARG(QQuickItem *, remove), Q_ARG(int, 1));
+    ASSERT_TRUE(remove);
+    EXPECT_FALSE(remove->property("visible").toBool()) << "nothing to remove without a binding";
 }
 
 } // namespace

@@ -1,0 +1,18 @@
+#include "externalcontrolrouting.h"
+
+#include <editor/externalcontrol/externalcontrolsessionstore.h>
+#include <editor/session/currentsession.h>
+#include <input/externalcontrolinputs.h>
+
+ExternalControlRouting::ExternalControlRouting(CurrentSession &current,
+                                               ExternalControlInputs &inputs, QObject *parent)
+    : QObject(parent)
+    , m_lease(inputs.requestInput())
+{
+    connect(&inputs, &ExternalControlInputs::eventArrived, this,
+            [&current](const SarnExternalControlEvent &event) {
+                current.session().externalControls().handle(event);
+            });
+}
+
+ExternalControlRouting::~ExternalControlRouting() = default;
