@@ -31,6 +31,17 @@ void ignoreMidiWarning(RtMidiError::Type, const std::string &, void *) {}
 // libjack prints its failed connection attempts to a server that is not running.
 void ignoreJackMessage(const char *) {}
 
+// RtMidi prints a warning when it finds no JACK server; asking first keeps it quiet while none
+// runs, as is usual.
+bool jackServerRuns()
+{
+    jack_client_t *client = jack_client_open("Sarn.Kelm MIDI", JackNoStartServer, nullptr);
+    if (!client)
+        return false;
+    jack_client_close(client);
+    return true;
+}
+
 } // namespace
 
 struct MidiInput::Source
@@ -139,6 +150,8 @@ bool MidiInput::refresh()
                 continue;
             }
         }
+        if (!alsa && !backend->probe && !jackServerRuns())
+            continue;
         try {
             if (!backend->probe) {
                 backend->probe = std::make_unique<RtMidiIn>(backend->api, clientName);

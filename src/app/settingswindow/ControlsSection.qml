@@ -59,6 +59,32 @@ Column {
                         currentIndex: group.modelData.selectedIndex
                         onActivated: section.model.selectDevice(group.modelData.name,
                                                                 currentValue)
+                        // Device names come from the devices themselves: plain text only.
+                        contentItem: Text {
+                            leftPadding: 8
+                            rightPadding: devicePicker.indicator.width + 4
+                            verticalAlignment: Text.AlignVCenter
+                            textFormat: Text.PlainText
+                            text: devicePicker.displayText
+                            font: devicePicker.font
+                            color: section.colors.primary
+                            elide: Text.ElideMiddle
+                        }
+                        delegate: ItemDelegate {
+                            required property var modelData
+                            required property int index
+                            width: devicePicker.width
+                            highlighted: devicePicker.highlightedIndex === index
+                            contentItem: Text {
+                                textFormat: Text.PlainText
+                                text: parent.modelData.title
+                                font: devicePicker.font
+                                color: parent.highlighted ? parent.palette.highlightedText
+                                                          : parent.palette.text
+                                elide: Text.ElideMiddle
+                                verticalAlignment: Text.AlignVCenter
+                            }
+                        }
                     }
                 }
                 SettingsRow {
