@@ -12,6 +12,7 @@
 #include <app/documents/documentopengate.h>
 #include <app/overlays/overlayoptionspanel.h>
 #include <app/overlays/overlaytools.h>
+#include <app/projection/projectionmode.h>
 #include <app/shell/commandregistry.h>
 #include <app/shell/sarnfileurl.h>
 #include <app/window/editorlayers.h>
@@ -99,6 +100,8 @@ class ContentView : public QObject
     Q_PROPERTY(OverlayTools *overlayTools READ overlayTools CONSTANT)
     // The window's account and its sheet; none in a local-only run or a standalone package.
     Q_PROPERTY(WindowAccount *account READ account CONSTANT)
+    // Projection mode: the layer in the editor's place and its surface editor.
+    Q_PROPERTY(ProjectionMode *projection READ projection CONSTANT)
     // clang-format on
 
 public:
@@ -146,6 +149,7 @@ public:
     AccountSaveProgress &accountSaveProgress() const { return *m_accountSaveProgress; }
     NativeOverlayOptionsPanel *overlayOptions() const { return m_overlayOptions.get(); }
     WindowAccount *account() const { return m_account; }
+    ProjectionMode *projection() const { return m_projection; }
     // Opens the document info popover for the open local or gallery document.
     Q_INVOKABLE void presentDocumentInfo();
 
@@ -201,6 +205,7 @@ Q_SIGNALS:
 
 private:
     class DocumentFlowsWindowAdapter;
+    class ProjectionWindowAdapter;
     class SidebarWindowAdapter;
     class TopBarWindowAdapter;
 
@@ -259,6 +264,9 @@ private:
     std::unique_ptr<OverlayTools> m_overlayTools;
     WindowCapture *m_capture = nullptr;
     std::unique_ptr<RendererPump> m_renderer;
+    // After the pump, so that a new session reaches the pump before projection's reset record.
+    std::unique_ptr<ProjectionWindowAdapter> m_projectionWindow;
+    ProjectionMode *m_projection = nullptr;
     // Owned by the pump.
     RendererView *m_rendererView = nullptr;
     SarnWindowFileDropReceiver *m_dropReceiver = nullptr;

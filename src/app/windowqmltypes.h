@@ -9,6 +9,8 @@
 #include <app/documents/documentinfo.h>
 #include <app/overlays/overlayoptionspanel.h>
 #include <app/overlays/overlaytools.h>
+#include <app/projection/projectionmode.h>
+#include <app/projection/projectorsurfaceeditor.h>
 #include <app/shell/commandregistry.h>
 #include <app/shell/sarnfileurl.h>
 #include <app/window/accountsaveprogress.h>
@@ -140,6 +142,22 @@ struct NativeOverlayOptionsPanelForeign
     QML_FOREIGN(NativeOverlayOptionsPanel)
     QML_NAMED_ELEMENT(NativeOverlayOptionsPanel)
     QML_UNCREATABLE("Each main window has its own.")
+};
+
+struct ProjectionModeForeign
+{
+    Q_GADGET
+    QML_FOREIGN(ProjectionMode)
+    QML_NAMED_ELEMENT(ProjectionMode)
+    QML_UNCREATABLE("Each main window has its own.")
+};
+
+struct ProjectorSurfaceEditorForeign
+{
+    Q_GADGET
+    QML_FOREIGN(ProjectorSurfaceEditor)
+    QML_NAMED_ELEMENT(ProjectorSurfaceEditor)
+    QML_UNCREATABLE("Projection mode makes its surface editor.")
 };
 
 struct OverlayToolsForeign

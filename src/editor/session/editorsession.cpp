@@ -4,6 +4,7 @@
 #include "editorassets.h"
 #include "editorcommands.h"
 #include "editoroverlays.h"
+#include "editorprojection.h"
 #include "editortypography.h"
 #include "undohistory.h"
 
@@ -75,6 +76,7 @@ void EditorSession::makeControllers()
                                                      m_environment.isStandaloneMode,
                                                      m_environment.clock);
     m_typography = std::make_unique<EditorTypography>(*this, *m_runtime);
+    m_projection = std::make_unique<EditorProjection>(*this, m_environment.clock);
     m_commands = std::make_unique<EditorCommands>(*this);
 }
 

@@ -27,6 +27,7 @@ class ControlEditing;
 class EditorAssets;
 class EditorCommands;
 class EditorOverlays;
+class EditorProjection;
 class RendererCoordinator;
 class EditorRuntime;
 class EditorTypography;
@@ -121,6 +122,8 @@ public:
     ControlEditing &editing() const { return *m_editing; }
     UndoHistory &undoHistory() const { return *m_undoHistory; }
     EditorOverlays &overlays() const { return *m_overlays; }
+    // The projector surfaces and projection mode (never saved, no undo).
+    EditorProjection &projection() const { return *m_projection; }
 
     // --- Snapshots ------------------------------------------------------------------------
 
@@ -196,6 +199,7 @@ private:
     friend class EditorCamera;
     friend class EditorCommands;
     friend class EditorOverlays;
+    friend class EditorProjection;
     friend class UndoHistory;
     // Tests put the live values in the state a case needs.
     friend class SessionTestAccess;
@@ -227,5 +231,6 @@ private:
     std::unique_ptr<EditorAssets> m_assets;
     std::unique_ptr<SidebarDragController> m_drag;
     std::unique_ptr<EditorTypography> m_typography;
+    std::unique_ptr<EditorProjection> m_projection;
     std::unique_ptr<EditorCommands> m_commands;
 };
