@@ -1,6 +1,7 @@
 import QtQuick
 import QtQuick.Shapes
 import Sarn.Chrome
+import Sarn.Sidebar
 import Sarn.Viewer
 
 // The surface editor over the projection canvas: each surface's outline, a handle on each corner
@@ -27,11 +28,9 @@ Item {
         cursorShape: Qt.OpenHandCursor
         property string dragID: ""
         property point start
-        containmentMask: QtObject {
-            function contains(point) {
-                const p = overlay.canvasPoint(point.x, point.y)
-                return overlay.editor.surfaceAt(p.x, p.y) !== ""
-            }
+        containmentMask: ProjectorSurfaceMask {
+            editor: overlay.editor
+            size: Qt.size(interaction.width, interaction.height)
         }
         onPressed: (mouse) => {
             forceActiveFocus()
@@ -52,19 +51,22 @@ Item {
         onCanceled: { dragID = ""; overlay.editor.endDrag() }
     }
 
+    // Keyed by surface, so that a handle being dragged keeps its delegate while the state changes
+    // under it.
     Repeater {
-        model: overlay.editor.surfaces
+        model: SidebarControlRowModel { controls: overlay.editor.surfaces }
 
         delegate: Item {
             id: surface
-            required property var modelData
-            required property int index
+            required property string key
+            required property var control
+            readonly property var modelData: control
             readonly property bool isActive: modelData.isActive
             readonly property var corners: modelData.corners
 
-            objectName: "projectorSurface:" + modelData.id
+            objectName: "projectorSurface:" + key
             anchors.fill: parent
-            z: index
+            z: modelData.z
             opacity: isActive ? 1 : 0.62
 
             Shape {
@@ -92,7 +94,7 @@ Item {
                     required property int index
                     readonly property var corner: surface.corners[index]
                     readonly property real diameter: surface.isActive ? 26 : 22
-                    objectName: "cornerHandle:" + surface.modelData.id + ":" + index
+                    objectName: "cornerHandle:" + surface.key + ":" + index
                     x: corner.x * overlay.width - width / 2
                     y: corner.y * overlay.height - height / 2
                     width: diameter
@@ -101,13 +103,6 @@ Item {
                     color: Qt.rgba(1, 1, 1, surface.isActive ? 0.94 : 0.62)
                     border.width: 1
                     border.color: Qt.rgba(0, 0, 0, 0.62)
-                    containmentMask: QtObject {
-                        function contains(point) {
-                            const dx = point.x - handle.width / 2
-                            const dy = point.y - handle.height / 2
-                            return dx * dx + dy * dy <= handle.width * handle.width / 4
-                        }
-                    }
 
                     Rectangle {
                         anchors.centerIn: parent
@@ -119,15 +114,14 @@ Item {
 
                     MouseArea {
                         anchors.fill: parent
-                        containmentMask: handle.containmentMask
                         property point start
                         onPressed: (mouse) => {
                             start = mapToItem(overlay, mouse.x, mouse.y)
-                            overlay.editor.selectSurface(surface.modelData.id)
+                            overlay.editor.selectSurface(surface.key)
                         }
                         onPositionChanged: (mouse) => {
                             const p = mapToItem(overlay, mouse.x, mouse.y)
-                            overlay.editor.dragCorner(surface.modelData.id, handle.index,
+                            overlay.editor.dragCorner(surface.key, handle.index,
                                                       Qt.point(p.x - start.x, p.y - start.y),
                                                       overlay.frameSize,
                                                       (mouse.modifiers & Qt.ShiftModifier) !== 0)
@@ -142,7 +136,7 @@ Item {
             Rectangle {
                 id: mover
                 readonly property real diameter: surface.isActive ? 34 : 28
-                objectName: "moveHandle:" + surface.modelData.id
+                objectName: "moveHandle:" + surface.key
                 x: surface.modelData.center.x * overlay.width - width / 2
                 y: surface.modelData.center.y * overlay.height - height / 2
                 width: diameter
@@ -168,11 +162,11 @@ Item {
                         start = mapToItem(overlay, mouse.x, mouse.y)
                         duplicates = (mouse.modifiers & Qt.ControlModifier) !== 0
                         moved = false
-                        overlay.editor.selectSurface(surface.modelData.id)
+                        overlay.editor.selectSurface(surface.key)
                     }
                     onPositionChanged: (mouse) => {
                         const p = mapToItem(overlay, mouse.x, mouse.y)
-                        overlay.editor.dragSurface(surface.modelData.id,
+                        overlay.editor.dragSurface(surface.key,
                                                    Qt.point(p.x - start.x, p.y - start.y),
                                                    overlay.frameSize, duplicates && !moved)
                         moved = true

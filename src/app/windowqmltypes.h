@@ -11,6 +11,7 @@
 #include <app/overlays/overlaytools.h>
 #include <app/projection/projectionmode.h>
 #include <app/projection/projectorsurfaceeditor.h>
+#include <app/projection/projectorsurfacemask.h>
 #include <app/shell/commandregistry.h>
 #include <app/shell/sarnfileurl.h>
 #include <app/window/accountsaveprogress.h>
@@ -158,6 +159,13 @@ struct ProjectorSurfaceEditorForeign
     QML_FOREIGN(ProjectorSurfaceEditor)
     QML_NAMED_ELEMENT(ProjectorSurfaceEditor)
     QML_UNCREATABLE("Projection mode makes its surface editor.")
+};
+
+struct ProjectorSurfaceMaskForeign
+{
+    Q_GADGET
+    QML_FOREIGN(ProjectorSurfaceMask)
+    QML_NAMED_ELEMENT(ProjectorSurfaceMask)
 };
 
 struct OverlayToolsForeign

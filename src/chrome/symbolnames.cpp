@@ -32,7 +32,7 @@ constexpr SymbolEntry symbolTable[] = {
     {u"arrow.left", u"go-previous"},
     {u"arrow.triangle.2.circlepath", u"emblem-synchronizing"},
     {u"arrow.triangle.2.circlepath.circle.fill", u"emblem-synchronizing"},
-    {u"arrow.up.and.down.and.arrow.left.and.right", u"object-select"},
+    {u"arrow.up.and.down.and.arrow.left.and.right", u"view-fullscreen"},
     {u"arrow.up.left.and.arrow.down.right", u"view-fullscreen"},
     {u"arrow.up.right.square", u"send-to"},
     {u"arrow.uturn.backward", u"edit-undo"},

@@ -60,31 +60,28 @@ QString ProjectorSurfaceEditor::activeSurfaceID() const
 
 QVariantList ProjectorSurfaceEditor::surfaces() const
 {
-    // The first of the list on top among the inactive ones, the active one above them all.
     QVariantList list;
-    QVariantMap active;
     const SarnProjectorState &s = state();
-    for (auto surface = s.surfaces.crbegin(); surface != s.surfaces.crend(); ++surface) {
+    const qsizetype count = s.surfaces.size();
+    for (qsizetype i = 0; i < count; ++i) {
+        const SarnProjectorSurface &surface = s.surfaces[i];
         QVariantList corners;
         for (SarnProjectorCorner corner : sarn::allProjectorCorners())
-            corners.append(pointValue(surface->warp.point(corner)));
-        const bool isMask = surface->kind == SarnProjectorSurfaceKind::Mask;
-        const QVariantMap entry{
-            {u"id"_s, surface->id},
-            {u"isActive"_s, surface->id == s.activeSurfaceID},
-            {u"isMask"_s, isMask},
-            {u"dotColor"_s, isMask ? sarn::projectorMaskColor(surface->color.value_or(
-                                         SarnProjectorSurface::defaultMaskColor()))
-                                   : QColor(0, 0, 0, 199)},
-            {u"corners"_s, corners},
-            {u"center"_s, pointValue(surface->warp.center())}};
-        if (surface->id == s.activeSurfaceID && active.isEmpty())
-            active = entry;
-        else
-            list.append(entry);
+            corners.append(pointValue(surface.warp.point(corner)));
+        const bool isMask = surface.kind == SarnProjectorSurfaceKind::Mask;
+        const bool isActive = surface.id == s.activeSurfaceID;
+        list.append(
+            QVariantMap{{u"key"_s, surface.id},
+                        {u"isActive"_s, isActive},
+                        {u"isMask"_s, isMask},
+                        {u"dotColor"_s, isMask ? sarn::projectorMaskColor(surface.color.value_or(
+                                                     SarnProjectorSurface::defaultMaskColor()))
+                                               : QColor(0, 0, 0, 199)},
+                        {u"corners"_s, corners},
+                        {u"center"_s, pointValue(surface.warp.center())},
+                        // The active surface above all; the first of the list on top of the others.
+                        {u"z"_s, isActive ? double(count + 1) : double(count - i)}});
     }
-    if (!active.isEmpty())
-        list.append(active);
     return list;
 }
 

@@ -26,8 +26,9 @@ class ProjectorSurfaceEditor : public QObject
 
     // clang-format off
     Q_PROPERTY(bool handlesVisible READ handlesVisible NOTIFY stateChanged)
-    // In drawing order, the active surface last: {id, isActive, isMask, dotColor, corners
-    // [{x, y}] in walk order, center {x, y}}, all normalised to the canvas.
+    // In list order: {key (the id), isActive, isMask, dotColor, corners [{x, y}] in walk order,
+    // center {x, y}, z (the active one above all, earlier ones above later ones)}, the points
+    // normalised to the canvas.
     Q_PROPERTY(QVariantList surfaces READ surfaces NOTIFY stateChanged)
     Q_PROPERTY(QString activeSurfaceID READ activeSurfaceID NOTIFY stateChanged)
     // clang-format on

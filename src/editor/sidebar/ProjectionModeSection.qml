@@ -142,11 +142,14 @@ Column {
                 width: parent.width
                 spacing: 8
 
+                // Keyed by surface, so that a row being dragged keeps its delegate as it moves.
                 Repeater {
-                    model: section.card.rows
+                    model: SidebarControlRowModel { controls: section.card.rows }
                     delegate: Rectangle {
                         id: surfaceRow
-                        required property var modelData
+                        required property string key
+                        required property var control
+                        readonly property var modelData: control
                         objectName: "surfaceRow:" + modelData.id
                         width: parent.width
                         height: 38

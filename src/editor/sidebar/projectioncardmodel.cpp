@@ -106,7 +106,8 @@ QVariantList ProjectionCardModel::rows() const
     QVariantList list;
     int index = 0;
     for (const SarnProjectorCardRow &row : sarn::projectorCardRows(m_state))
-        list.append(QVariantMap{{u"id"_s, row.id},
+        list.append(QVariantMap{{u"key"_s, row.id},
+                                {u"id"_s, row.id},
                                 {u"label"_s, row.label},
                                 {u"isMask"_s, row.isMask},
                                 {u"isActive"_s, row.isActive},

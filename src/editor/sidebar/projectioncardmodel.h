@@ -58,7 +58,7 @@ class ProjectionCardModel : public QObject
     Q_PROPERTY(bool wireframeMode READ wireframeMode NOTIFY stateChanged)
     Q_PROPERTY(QString canvasCountText READ canvasCountText NOTIFY stateChanged)
     Q_PROPERTY(bool showsCopyLimitNotice READ showsCopyLimitNotice NOTIFY stateChanged)
-    // {id, label, isMask, isActive, canRemove, showsWarning, symbolName, color, index}
+    // {key and id (the surface's id), label, isMask, isActive, canRemove, showsWarning, symbolName, color, index}
     Q_PROPERTY(QVariantList rows READ rows NOTIFY stateChanged)
     // The row being dragged to a new place, or empty.
     Q_PROPERTY(QString draggedSurfaceID READ draggedSurfaceID NOTIFY draggedSurfaceIDChanged)
