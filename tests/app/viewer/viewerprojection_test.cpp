@@ -14,11 +14,14 @@
 #include <runtime/editorruntime.h>
 #include <support/quickitems.h>
 
+#include <QDeadlineTimer>
 #include <QQuickItem>
 #include <QQuickWindow>
 #include <QTest>
 
 #include <gtest/gtest.h>
+
+#include <functional>
 
 using namespace Qt::Literals::StringLiterals;
 
@@ -29,7 +32,13 @@ using sarn::test::waitUntil;
 class ViewerProjection : public sarn::test::MainWindowTest
 {
 protected:
-    QQuickItem *item(const QString &name) const { return m_window->findChild<QQuickItem *>(name); }
+    // Items made by repeaters have no QObject parent: those are found in the item tree.
+    QQuickItem *item(const QString &name) const
+    {
+        if (auto *found = m_window->findChild<QQuickItem *>(name))
+            return found;
+        return sarn::test::findItem(m_window->contentItem(), name);
+    }
 
     static QPoint centreOf(const QQuickItem *target)
     {
@@ -76,6 +85,19 @@ protected:
         return sum / count;
     }
 
+    // Waits until a window shot shows what the check looks for. Shots are a fifth of a second
+    // apart: grabbing the window over and over starves the page of the frames it draws.
+    bool shotShows(const std::function<bool(const QImage &)> &check, int timeoutMs)
+    {
+        const QDeadlineTimer deadline(timeoutMs);
+        while (!deadline.hasExpired()) {
+            if (check(m_window->grabWindow()))
+                return true;
+            sarn::test::runEventLoop(200);
+        }
+        return false;
+    }
+
     void enterFromTheDisplayMenu()
     {
         click(item(u"displayButton"_s));
@@ -111,19 +133,21 @@ TEST_F(ViewerProjection, warpsTheCanvasEditsSurfacesAndLeavesTheWindowAsItWas)
     EXPECT_FALSE(item(u"editorTopBar"_s)->isVisible());
     QQuickItem *overlay = item(u"projectorHandlesOverlay"_s);
     ASSERT_TRUE(overlay && overlay->isVisible());
-    // The page's canvas lies where the handles are: the whole first surface shows the tool.
-    ASSERT_TRUE(waitUntil(
-        [&] {
-            const QRectF canvas =
-                overlay->mapRectToScene(QRectF(0, 0, overlay->width(), overlay->height()));
-            return canvas.width() > 200 &&
-                   brightness(m_window->grabWindow(), canvas.topLeft() + QPointF(30, 30)) > 12;
+    // The page's canvas lies where the handles are, black around it.
+    const auto canvasRect = [&] {
+        return overlay->mapRectToScene(QRectF(0, 0, overlay->width(), overlay->height()));
+    };
+    ASSERT_TRUE(shotShows(
+        [&](const QImage &shot) {
+            const QRectF canvas = canvasRect();
+            return canvas.width() > 200 && canvas.top() > 30 &&
+                   brightness(shot, canvas.topRight() + QPointF(-30, 30)) > 12 &&
+                   brightness(shot, QPointF(canvas.center().x(), canvas.top() - 20)) < 4;
         },
         20000))
-        << "the projection canvas shows nothing where its surface is";
-    const QRectF canvas =
-        overlay->mapRectToScene(QRectF(0, 0, overlay->width(), overlay->height()));
-    const QPointF nearCorner = canvas.topLeft() + QPointF(30, 30);
+        << "the projection canvas is not where its surface is";
+    const QRectF canvas = canvasRect();
+    const QPointF nearCorner = canvas.topRight() + QPointF(-30, 30);
     m_window->grabWindow().save(u"viewer-projection-entered.png"_s);
 
     // The top-right corner handle (the sidebar lies over the left ones) dragged a third of the
@@ -135,15 +159,18 @@ TEST_F(ViewerProjection, warpsTheCanvasEditsSurfacesAndLeavesTheWindowAsItWas)
     ASSERT_TRUE(
         waitUntil([&] { return projector().surfaces.first().warp.topRight.x < 0.7; }, 5000));
     EXPECT_NEAR(projector().surfaces.first().warp.topRight.y, 1.0 / 3, 0.02);
-    const bool warped = waitUntil(
-        [&] {
-            const QImage shot = m_window->grabWindow();
+    const bool warped = shotShows(
+        [&](const QImage &shot) {
             return brightness(shot, nearCorner) < 4 &&
                    brightness(shot, canvas.center() + QPointF(0, canvas.height() / 4)) > 12;
         },
         10000);
     m_window->grabWindow().save(u"viewer-projection-warped.png"_s);
-    ASSERT_TRUE(warped) << "the page did not warp the canvas onto the dragged quad";
+    const QImage warpedShot = m_window->grabWindow();
+    ASSERT_TRUE(warped) << "the page did not warp the canvas onto the dragged quad: "
+                        << brightness(warpedShot, nearCorner) << " at the old corner, "
+                        << brightness(warpedShot, canvas.center() + QPointF(0, canvas.height() / 4))
+                        << " inside";
     EXPECT_FALSE(m_content->state().runtime().isDocumentDirty());
 
     // Ctrl-drag inside the quad copies it; the copy follows the pointer, the source stays.
@@ -168,13 +195,13 @@ TEST_F(ViewerProjection, warpsTheCanvasEditsSurfacesAndLeavesTheWindowAsItWas)
     EXPECT_EQ(projector().surfaces.size(), 1);
 
     // The card adds a mask at the top, selected, and removes it again.
-    QQuickItem *addMask = item(u"addMaskButton"_s);
+    QQuickItem *rows = item(u"controlsSidebar"_s);
+    QQuickItem *addMask = sarn::test::findItem(rows, u"addMaskButton"_s);
     ASSERT_TRUE(addMask && addMask->isVisible());
     click(addMask);
     ASSERT_TRUE(waitUntil([&] { return projector().surfaces.size() == 2; }, 5000));
     EXPECT_EQ(projector().surfaces.first().id, u"mask-1"_s);
     EXPECT_EQ(projector().activeSurfaceID, u"mask-1"_s);
-    QQuickItem *rows = item(u"controlsSidebar"_s);
     ASSERT_TRUE(waitUntil(
         [&] { return sarn::test::findItem(rows, u"surfaceRow:mask-1"_s) != nullptr; }, 5000));
     sarn::test::runEventLoop(300);
