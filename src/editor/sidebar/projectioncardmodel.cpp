@@ -1,9 +1,10 @@
 #include "projectioncardmodel.h"
 
+#include <settings/hexcolortext.h>
+
 #include <QVariantMap>
 
 #include <algorithm>
-#include <cctype>
 #include <cmath>
 
 using namespace Qt::Literals::StringLiterals;
@@ -52,18 +53,7 @@ QString projectorCanvasCountText(const SarnProjectorState &state)
 
 QColor projectorMaskColor(const std::optional<QString> &text)
 {
-    if (!text)
-        return Qt::black;
-    QString digits = text->trimmed();
-    digits.remove(u'#');
-    bool isHex = digits.size() == 6;
-    const uint value = isHex ? digits.toUInt(&isHex, 16) : 0;
-    // toUInt takes a sign or spaces; only the six digits themselves make a colour.
-    if (!isHex || !std::ranges::all_of(digits, [](QChar c) {
-            return c.unicode() < 128 && std::isxdigit(c.unicode());
-        }))
-        return Qt::black;
-    return QColor::fromRgb((value >> 16) & 0xFF, (value >> 8) & 0xFF, value & 0xFF);
+    return text ? colorFromHexText(*text).value_or(QColor(Qt::black)) : QColor(Qt::black);
 }
 
 QString projectorMaskColorText(const QColor &color)
