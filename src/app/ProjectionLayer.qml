@@ -3,7 +3,8 @@ import Sarn.Viewer
 
 // What projection mode lays over the page, which draws the surfaces itself: the surface editor
 // over the projection canvas (while the handles show) and the delete keys, which remove the
-// selected surface whether the handles show or not (not with Ctrl, which belongs to the menus).
+// selected surface whether the handles show or not (not with Ctrl, which belongs to the menus;
+// not in an exported package, which edits through the handles only).
 Item {
     id: layer
 
@@ -19,6 +20,7 @@ Item {
         objectName: "projectorHandlesOverlay"
         visible: layer.editor.handlesVisible
         editor: layer.editor
+        editsInsideSurfaces: layer.projection.editsInsideSurfaces
         x: layer.canvasRect.x
         y: layer.canvasRect.y
         width: layer.canvasRect.width
@@ -28,7 +30,7 @@ Item {
     Shortcut {
         sequences: ["Delete", "Backspace", "Shift+Delete", "Shift+Backspace", "Alt+Delete",
                     "Alt+Backspace"]
-        enabled: layer.visible
+        enabled: layer.visible && layer.projection.editsInsideSurfaces
         onActivated: layer.editor.removeActiveSurface()
     }
 }

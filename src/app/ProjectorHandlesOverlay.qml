@@ -13,6 +13,7 @@ Item {
     id: overlay
 
     required property ProjectorSurfaceEditor editor
+    property bool editsInsideSurfaces: true
 
     readonly property size frameSize: Qt.size(width, height)
 
@@ -25,6 +26,7 @@ Item {
         id: interaction
         objectName: "projectorSurfaceInteraction"
         anchors.fill: parent
+        enabled: overlay.editsInsideSurfaces
         cursorShape: Qt.OpenHandCursor
         property string dragID: ""
         property point start
@@ -160,7 +162,8 @@ Item {
                     property bool moved: false
                     onPressed: (mouse) => {
                         start = mapToItem(overlay, mouse.x, mouse.y)
-                        duplicates = (mouse.modifiers & Qt.ControlModifier) !== 0
+                        duplicates = overlay.editsInsideSurfaces
+                                     && (mouse.modifiers & Qt.ControlModifier) !== 0
                         moved = false
                         overlay.editor.selectSurface(surface.key)
                     }

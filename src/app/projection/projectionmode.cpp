@@ -41,6 +41,11 @@ bool ProjectionMode::isPresented() const
     return m_state.presentation().isProjectorOutputPresented();
 }
 
+bool ProjectionMode::editsInsideSurfaces() const
+{
+    return !m_state.current().environment().isStandaloneMode;
+}
+
 void ProjectionMode::toggle()
 {
     if (!m_state.session().hasDocument()) {

@@ -24,6 +24,9 @@ class ProjectionMode : public QObject
     Q_PROPERTY(bool isPresented READ isPresented NOTIFY isPresentedChanged)
     // The surface editor over the projection canvas.
     Q_PROPERTY(ProjectorSurfaceEditor *editor READ editor CONSTANT)
+    // An exported package edits surfaces through their handles only: no press inside a quad,
+    // no copy by dragging, no delete keys.
+    Q_PROPERTY(bool editsInsideSurfaces READ editsInsideSurfaces CONSTANT)
     // clang-format on
 
 public:
@@ -39,6 +42,7 @@ public:
 
     bool isPresented() const;
     ProjectorSurfaceEditor *editor() const { return m_editor; }
+    bool editsInsideSurfaces() const;
     bool enteredWindowFullScreen() const { return m_enteredWindowFullScreen; }
     bool ownsProjectorOutput() const { return m_ownsProjectorOutput; }
 
