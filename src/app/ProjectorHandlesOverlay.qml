@@ -1,4 +1,5 @@
 import QtQuick
+import QtQuick.Controls
 import QtQuick.Shapes
 import Sarn.Chrome
 import Sarn.Sidebar
@@ -114,8 +115,14 @@ Item {
                         color: surface.modelData.dotColor
                     }
 
+                    ToolTip.visible: cornerArea.containsMouse && !cornerArea.pressed
+                    ToolTip.delay: 800
+                    ToolTip.text: ["Top left", "Top right", "Bottom right", "Bottom left"][index]
+
                     MouseArea {
+                        id: cornerArea
                         anchors.fill: parent
+                        hoverEnabled: true
                         property point start
                         onPressed: (mouse) => {
                             start = mapToItem(overlay, mouse.x, mouse.y)
