@@ -2,11 +2,18 @@
 // page's frame interval while the canvas garden runs with no projection (the floor) and with one
 // and four canvas surfaces pinned by matrix3d, each fed the stage's picture every frame; then the
 // latency of a warp update, from the native update until the page has laid the layer out again (a
-// probe evaluated after it: the page runs scripts in order), beside the probe alone.
+// probe evaluated after it: the page runs scripts in order), beside the probe alone. Last, a
+// corner drag through the session's commands, with pointer steps every 4 ms: how far apart its
+// projector updates leave (at most one per 16 ms) and how soon the page has each laid out, beside
+// the page's frame interval.
 #include "support/eventloop.h"
 #include "support/samples.h"
 
 #include <document/sarndocument.h>
+#include <editor/session/editorcommands.h>
+#include <editor/session/editorprojection.h>
+#include <editor/session/editorsession.h>
+#include <runtime/editorruntime.h>
 #include <runtime/engine/webengineenvironment.h>
 #include <runtime/rendererview/rendererview.h>
 
@@ -18,6 +25,7 @@
 #include <QQuickItem>
 #include <QQuickWindow>
 #include <QTest>
+#include <QTimer>
 #include <QtQml/qqmlextensionplugin.h>
 
 #include <cstdio>
@@ -34,6 +42,8 @@ namespace {
 
 constexpr int frames = 240;
 constexpr int warpUpdates = 300;
+constexpr int dragSteps = 500;
+constexpr int dragStepMs = 4;
 
 // The state with `copies` canvas surfaces, each a slanted quad a little apart from the last.
 SarnProjectorState stateWith(int copies, double slant = 0)
@@ -131,6 +141,12 @@ int main(int argc, char *argv[])
         std::fflush(stdout);
     }
 
+    const double frameFloor = [&] {
+        view.coordinator().send(SarnProjectorUpdate(stateWith(1)));
+        sarn::bench::runFor(500);
+        return percentile(frameIntervals(view), 0.5);
+    }();
+
     std::printf("\n%d warp updates of 4 surfaces handed to the coordinator\n", warpUpdates);
     for (const bool withUpdate : {false, true}) {
         std::vector<double> latencies;
@@ -151,5 +167,62 @@ int main(int argc, char *argv[])
                     percentile(latencies, 0.5), percentile(latencies, 0.99),
                     percentile(latencies, 1));
     }
+
+    // A corner drag as the surface editor makes it: a warp step every 4 ms through the session,
+    // whose records go to the page as the window's pump sends them.
+    const SarnDocument document = SarnDocument::fromData(
+        bytes, QUrl::fromLocalFile(sarn::bench::samplePath(u"canvas-garden"_s)),
+        SarnDocumentSource::local());
+    EditorSession session(document, SarnSessionLoad(),
+                          SarnSessionEnvironment::detached(EditorClock::system()));
+    QElapsedTimer dragClock;
+    std::vector<double> sentAt;
+    std::vector<double> laidOut;
+    QObject::connect(
+        &session.runtime(), &EditorRuntime::recordReady, &view, [&](const RendererRecord &record) {
+            if (!std::holds_alternative<SarnProjectorUpdate>(record))
+                return;
+            const double at = double(dragClock.nsecsElapsed()) / 1e6;
+            sentAt.push_back(at);
+            view.coordinator().send(record);
+            view.engine()->evaluate(u"1"_s, [&, at](const RendererWebEngine::ScriptResult &) {
+                laidOut.push_back(double(dragClock.nsecsElapsed()) / 1e6 - at);
+            });
+        });
+    dragClock.start();
+    session.commands().enterProjection();
+    sentAt.clear();
+    int step = 0;
+    QTimer pointer;
+    pointer.setTimerType(Qt::PreciseTimer);
+    QObject::connect(&pointer, &QTimer::timeout, [&] {
+        SarnProjectorWarp warp = SarnProjectorWarp::full();
+        warp.topRight = {1 - 0.3 * step / dragSteps, 0.3 * step / dragSteps};
+        session.commands().updateProjectorWarp(u"sarn-1"_s, warp);
+        if (++step == dragSteps)
+            pointer.stop();
+    });
+    const double dragStart = double(dragClock.nsecsElapsed()) / 1e6;
+    pointer.start(dragStepMs);
+    if (!waitFor([&] { return step == dragSteps && !session.projection().isFlushScheduled(); },
+                 60000))
+        qFatal("the drag never ended");
+    const double dragEnd = double(dragClock.nsecsElapsed()) / 1e6;
+    if (!waitFor([&] { return laidOut.size() >= sentAt.size() && !laidOut.empty(); }, 20000))
+        qFatal("the drag's updates were never laid out");
+    sarn::bench::runFor(500);
+    std::vector<double> gaps;
+    for (std::size_t i = 1; i < sentAt.size(); ++i)
+        if (sentAt[i] >= dragStart)
+            gaps.push_back(sentAt[i] - sentAt[i - 1]);
+    std::printf("\ncorner drag, a step every %d ms for %.0f ms: %zu projector updates for %d "
+                "steps\n",
+                dragStepMs, dragEnd - dragStart, sentAt.size(), dragSteps);
+    std::printf("%-26s p50 %6.2f ms  p99 %6.2f ms  min %6.2f ms  (floor 16 ms)\n",
+                "interval between updates", percentile(gaps, 0.5), percentile(gaps, 0.99),
+                percentile(gaps, 0));
+    std::printf("%-26s p50 %6.2f ms  p99 %6.2f ms  (the page's frame, one surface: %.2f ms)\n",
+                "update to laid out", percentile(laidOut, 0.5), percentile(laidOut, 0.99),
+                frameFloor);
     return 0;
 }

@@ -1,4 +1,5 @@
 import QtQuick
+import QtQuick.Controls
 import Sarn.Chrome
 import Sarn.Sidebar
 import Sarn.Viewer
@@ -170,13 +171,67 @@ Item {
         y: editor.height - height - 12
     }
 
+    // Projection mode: the page draws the surfaces over the whole window; the surface editor and
+    // the delete keys lie over it, under the sidebar.
+    ProjectionLayer {
+        objectName: "projectionLayer"
+        anchors.fill: parent
+        z: 3
+        visible: editor.contentView.projection.isPresented
+        projection: editor.contentView.projection
+    }
+
+    // The projection layer's buttons: the sidebar's toggle and the way out, in the top corner
+    // away from a sidebar shown on the trailing side.
+    Row {
+        objectName: "projectionToolbar"
+        readonly property bool leading: editor.layout.isSidebarShown
+                                        && editor.layout.isSidebarTrailing
+        z: 7
+        visible: editor.contentView.projection.isPresented
+        spacing: 8
+        y: 18
+        x: leading ? 18 : editor.width - width - 18
+
+        Repeater {
+            model: [
+                {name: "projectionSidebarButton", symbol: "sidebar.leading", help: "Toggle sidebar", ink: 0.82},
+                {name: "exitProjectionButton", symbol: "xmark", help: "Exit Projection Mode", ink: 0.88},
+            ]
+            delegate: AbstractButton {
+                id: layerButton
+                required property var modelData
+                objectName: modelData.name
+                width: 34
+                height: 34
+                hoverEnabled: true
+                ToolTip.visible: hovered
+                ToolTip.delay: 800
+                ToolTip.text: modelData.help
+                Accessible.name: modelData.help
+                background: Rectangle { radius: 17; color: Qt.rgba(0, 0, 0, 0.42) }
+                contentItem: Item {
+                    SymbolImage {
+                        anchors.centerIn: parent
+                        name: layerButton.modelData.symbol
+                        size: 13
+                        color: Qt.rgba(1, 1, 1, layerButton.modelData.ink)
+                    }
+                }
+                onClicked: modelData.name === "exitProjectionButton"
+                           ? editor.contentView.projection.exit()
+                           : editor.contentView.toggleSidebar()
+            }
+        }
+    }
+
     // The floating controls sidebar, at the side and width the layout pass gives.
     ControlsSidebarPanel {
         objectName: "controlsSidebar"
         visible: editor.layout.isSidebarShown
         x: editor.layout.sidebarFrame.x
         y: editor.layout.sidebarFrame.y
-        z: 2
+        z: editor.contentView.projection.isPresented ? 6 : 2
         width: editor.layout.sidebarFrame.width
         height: editor.layout.sidebarFrame.height
         model: editor.contentView.sidebar

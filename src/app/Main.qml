@@ -66,6 +66,7 @@ ApplicationWindow {
         width: Math.max(260, topBar.leadingCapsuleRight)
         height: 120
         visible: content.hasDocument && !content.isSarnFullscreen
+                 && !content.projection.isPresented
         property bool hovering: false
         onSetHovering: (isHovering) => hovering = isHovering
         // An open menu of the bar keeps it shown while the pointer is in the menu.
@@ -91,6 +92,7 @@ ApplicationWindow {
         canvasRect: content.hasDocument ? editorArea.canvasRect : Qt.rect(0, 0, 0, 0)
         // A screen recording films the window without its chrome; hidden, the bar's tips close.
         visible: !content.isSarnFullscreen && content.layers.showsTopBar
+                 && !content.projection.isPresented
         menuBar: CommandMenuBar {
             id: commandMenus
             objectName: "commandMenuBar"

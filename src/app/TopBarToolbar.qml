@@ -5,8 +5,8 @@ import Sarn.Viewer
 
 // The share and display toolbar: a capsule of the share button (not in an exported package)
 // and the display button, each opening its menu below it. Opening one menu closes the other.
-// The rows hand over to the bar; the share link, the exports, casting and projection are
-// offered disabled while their flows do not exist.
+// The rows hand over to the bar; the share link, the exports and casting are offered disabled
+// while their flows do not exist.
 TopBarCapsule {
     id: toolbar
 
@@ -147,9 +147,11 @@ TopBarCapsule {
                         title: "Projection Mode"
                         systemName: "rectangle.inset.filled"
                         chromeColor: toolbar.chromeColor
+                        objectName: "projectionModeRow"
                         available: toolbar.topBarModel.canPresentProjectionMode
                         unavailableHelpText: toolbar.unavailableHelpText
                         onCloseRequested: displayMenu.close()
+                        onActivated: toolbar.topBarModel.presentProjectionMode()
                     }
                 }
             }

@@ -209,6 +209,11 @@ ContentView::ContentView(SarnPreferencesStore &preferences,
             });
     connect(m_renderer.get(), &RendererPump::isDocumentRenderedChanged, this,
             &ContentView::previewChanged);
+    // Projection mode; without a document its command says why it cannot start. It has no
+    // output besides this window until the mirror window offers one (setPresentation).
+    m_projectionWindow = std::make_unique<ProjectionWindowAdapter>(*this);
+    m_projection = new ProjectionMode(*m_state, *m_notice, *m_projectionWindow, this);
+    m_commands->add(C::ToggleProjectionMode, {}, [this](const QUrl &) { m_projection->toggle(); });
     connectState();
     registerWindowCommands();
     // The panel follows the area's width and the window's colours.

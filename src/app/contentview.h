@@ -13,6 +13,7 @@
 #include <app/documents/webexportsheet.h>
 #include <app/overlays/overlayoptionspanel.h>
 #include <app/overlays/overlaytools.h>
+#include <app/projection/projectionmode.h>
 #include <app/shell/commandregistry.h>
 #include <app/shell/sarnfileurl.h>
 #include <app/window/editorlayers.h>
@@ -104,6 +105,8 @@ class ContentView : public QObject
     Q_PROPERTY(WindowAccount *account READ account CONSTANT)
     // The web export sheet.
     Q_PROPERTY(WebExportSheet *webExport READ webExportSheet CONSTANT)
+    // Projection mode: the layer in the editor's place and its surface editor.
+    Q_PROPERTY(ProjectionMode *projection READ projection CONSTANT)
     // clang-format on
 
 public:
@@ -153,6 +156,7 @@ public:
     WindowAccount *account() const { return m_account; }
     WebExportSheet *webExportSheet() const;
     WebExportFlow &webExport() const { return *m_webExport; }
+    ProjectionMode *projection() const { return m_projection; }
     // Opens the document info popover for the open local or gallery document.
     Q_INVOKABLE void presentDocumentInfo();
 
@@ -208,6 +212,7 @@ Q_SIGNALS:
 
 private:
     class DocumentFlowsWindowAdapter;
+    class ProjectionWindowAdapter;
     class SidebarWindowAdapter;
     class TopBarWindowAdapter;
     class WebExportRendererAdapter;
@@ -269,6 +274,9 @@ private:
     std::unique_ptr<OverlayTools> m_overlayTools;
     WindowCapture *m_capture = nullptr;
     std::unique_ptr<RendererPump> m_renderer;
+    // After the pump, so that a new session reaches the pump before projection's reset record.
+    std::unique_ptr<ProjectionWindowAdapter> m_projectionWindow;
+    ProjectionMode *m_projection = nullptr;
     // Owned by the pump.
     RendererView *m_rendererView = nullptr;
     SarnWindowFileDropReceiver *m_dropReceiver = nullptr;

@@ -7,6 +7,7 @@
 #include <app/capture/capturerecordingcontroller.h>
 #include <app/documents/documentflows.h>
 #include <app/documents/webexportflow.h>
+#include <app/projection/projectionmodewindow.h>
 #include <app/window/editorlayout.h>
 #include <app/window/editortopbar.h>
 #include <app/window/sidebarwindow.h>
@@ -104,4 +105,26 @@ public:
 
 private:
     QPointer<RendererCoordinator> m_coordinator;
+};
+
+// The window's desktop full screen as projection mode asks for it.
+class ContentView::ProjectionWindowAdapter final : public ProjectionModeWindow
+{
+public:
+    explicit ProjectionWindowAdapter(ContentView &view)
+        : m_view(view)
+    {}
+
+    bool isWindowFullScreen() const override
+    {
+        return m_view.m_state->presentation().isWindowFullScreen();
+    }
+    void setWindowFullScreen(bool fullScreen) override
+    {
+        if (m_view.m_window && fullScreen != isWindowFullScreen())
+            Q_EMIT m_view.windowFullScreenRequested(fullScreen);
+    }
+
+private:
+    ContentView &m_view;
 };

@@ -10,6 +10,9 @@
 #include <app/documents/webexportsheet.h>
 #include <app/overlays/overlayoptionspanel.h>
 #include <app/overlays/overlaytools.h>
+#include <app/projection/projectionmode.h>
+#include <app/projection/projectorsurfaceeditor.h>
+#include <app/projection/projectorsurfacemask.h>
 #include <app/shell/commandregistry.h>
 #include <app/shell/sarnfileurl.h>
 #include <app/window/accountsaveprogress.h>
@@ -141,6 +144,29 @@ struct NativeOverlayOptionsPanelForeign
     QML_FOREIGN(NativeOverlayOptionsPanel)
     QML_NAMED_ELEMENT(NativeOverlayOptionsPanel)
     QML_UNCREATABLE("Each main window has its own.")
+};
+
+struct ProjectionModeForeign
+{
+    Q_GADGET
+    QML_FOREIGN(ProjectionMode)
+    QML_NAMED_ELEMENT(ProjectionMode)
+    QML_UNCREATABLE("Each main window has its own.")
+};
+
+struct ProjectorSurfaceEditorForeign
+{
+    Q_GADGET
+    QML_FOREIGN(ProjectorSurfaceEditor)
+    QML_NAMED_ELEMENT(ProjectorSurfaceEditor)
+    QML_UNCREATABLE("Projection mode makes its surface editor.")
+};
+
+struct ProjectorSurfaceMaskForeign
+{
+    Q_GADGET
+    QML_FOREIGN(ProjectorSurfaceMask)
+    QML_NAMED_ELEMENT(ProjectorSurfaceMask)
 };
 
 struct OverlayToolsForeign

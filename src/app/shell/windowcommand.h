@@ -32,6 +32,8 @@ enum class WindowCommand {
     GridOptions,
     TogglePreviewFullscreen,
     LivePreviewWindow,
+    // Enters projection mode, or leaves it.
+    ToggleProjectionMode,
     About,
     CheckForUpdates,
     // Shows the account sheet.

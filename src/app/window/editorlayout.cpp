@@ -36,6 +36,10 @@ SarnEditorAreaLayout SarnEditorAreaLayout::forWindow(const SarnViewerSize &areaS
                                                      const MainWindowState &state,
                                                      bool isUsingStreamCapture)
 {
+    // The projection layer fills the window with the page at the automatic resolution, the
+    // sidebar floating over it.
+    const bool projecting = state.presentation().isProjectorOutputPresented();
+    fullWindow = fullWindow || projecting;
     SarnEditorAreaLayout layout;
     layout.isFullWindow = fullWindow;
     layout.isSidebarTrailing = settings.isSidebarTrailing();
@@ -61,7 +65,9 @@ SarnEditorAreaLayout SarnEditorAreaLayout::forWindow(const SarnViewerSize &areaS
                                     std::max(height - insets.vertical(), 1.0)};
     const SarnCanvasFrame frame =
         fullWindow
-            ? SarnCanvasFrame::fullWindowCanvas(canvasArea, session.canvas().renderResolution)
+            ? SarnCanvasFrame::fullWindowCanvas(canvasArea, projecting
+                                                                ? SarnRenderResolution()
+                                                                : session.canvas().renderResolution)
             : SarnCanvasFrame::editorCanvas(
                   canvasArea,
                   SarnCanvasAspectSource::fromDocument(*document, session.canvas().aspectRatio,
@@ -75,11 +81,18 @@ SarnEditorAreaLayout SarnEditorAreaLayout::forWindow(const SarnViewerSize &areaS
     layout.renderMetrics = frame.metrics;
 
     const SarnViewerContentInsets &sidebar = geometry.sidebarInsets;
-    layout.isSidebarShown = geometry.sidebarShown && !fullWindow;
+    layout.isSidebarShown = geometry.sidebarShown && (!fullWindow || projecting);
     layout.isSidebarTrailing = geometry.isTrailing;
     layout.sidebarFrame = {
         geometry.isTrailing ? width - sidebar.right - geometry.sidebarWidth : sidebar.left,
         sidebar.top, geometry.sidebarWidth, std::max(height - sidebar.vertical(), 0.0)};
+    if (projecting) {
+        // 80 from the top (under the layer's buttons), 16 from the bottom and its own edge.
+        constexpr double top = 80;
+        constexpr double edge = 16;
+        layout.sidebarFrame = {geometry.isTrailing ? width - edge - geometry.sidebarWidth : edge,
+                               top, geometry.sidebarWidth, std::max(height - top - edge, 0.0)};
+    }
     // The corner away from the sidebar's side.
     layout.badgesTrailing = !geometry.isTrailing;
     layout.overlayAnchor = geometry.overlayAnchor;
@@ -96,7 +109,8 @@ EditorLayout::EditorLayout(const MainWindowState &state, const SarnPreferencesSt
 {
     // Everything a layout pass reads.
     for (auto signal : {&WindowPresentation::isSidebarPinnedOpenChanged,
-                        &WindowPresentation::isSarnFullscreenChanged})
+                        &WindowPresentation::isSarnFullscreenChanged,
+                        &WindowPresentation::isProjectorOutputPresentedChanged})
         connect(&state.presentation(), signal, this, &EditorLayout::updateLayout);
     connect(&state.overlayPopovers(), &OverlayPopovers::optionsChanged, this,
             &EditorLayout::updateLayout);

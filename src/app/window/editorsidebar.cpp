@@ -46,7 +46,8 @@ EditorSidebar::EditorSidebar(MainWindowState &state, SidebarWindow &window, Side
                                      .controls = *this,
                                      .media = *m_media,
                                      .geometry = *this,
-                                     .postEffects = *this},
+                                     .postEffects = *this,
+                                     .projection = *this},
                                     this))
     , m_manageControls(new ManageControlsModel(*m_arrangement, clock, this))
     , m_postEffectsPopover(new PostEffectsModel(*this, this))
@@ -166,6 +167,10 @@ void EditorSidebar::connectSession()
         connect(&runtime, signal, this, &EditorSidebar::refreshMedia);
     for (auto signal : {&EditorAssets::loadProgressChanged, &EditorAssets::loadingFieldKeysChanged})
         connect(&m_state.session().assets(), signal, this, &EditorSidebar::refreshMedia);
+    // The projection card follows every surface edit, a drag's steps included.
+    connect(&runtime, &EditorRuntime::projectorStateChanged, this,
+            &EditorSidebar::refreshProjection);
+    refreshProjection();
     // Values change on every slider step: they bypass the card list.
     connect(&runtime, &EditorRuntime::controlValuesChanged, this,
             &EditorSidebar::refreshControlValues);
@@ -256,6 +261,61 @@ void EditorSidebar::refreshMedia()
     media->setLoading(runtime.isLoadingAssets(), assets.loadProgress());
     media->setLoadingFieldKeys(assets.loadingFieldKeys());
     media->setWebcamState(runtime.webcamState());
+}
+
+void EditorSidebar::refreshProjection()
+{
+    m_panel->projection()->setState(m_state.runtime().projectorState());
+}
+
+void EditorSidebar::toggleProjectorHandles()
+{
+    m_state.session().commands().toggleProjectorHandles();
+}
+
+void EditorSidebar::toggleProjectorWireframe()
+{
+    m_state.session().commands().toggleProjectorWireframe();
+}
+
+void EditorSidebar::createProjectorCopy()
+{
+    m_state.session().commands().createProjectorCopy();
+}
+
+void EditorSidebar::createProjectorMask()
+{
+    m_state.session().commands().createProjectorMask();
+}
+
+void EditorSidebar::selectProjectorSurface(const QString &id)
+{
+    m_state.session().commands().selectProjectorSurface(id);
+}
+
+void EditorSidebar::removeProjectorSurface(const QString &id)
+{
+    m_state.session().commands().removeProjectorSurface(id);
+}
+
+void EditorSidebar::updateProjectorMaskColor(const QString &id, const QString &color)
+{
+    m_state.session().commands().updateProjectorMaskColor(id, color);
+}
+
+void EditorSidebar::reorderProjectorSurface(const QString &id, qsizetype to)
+{
+    m_state.session().commands().reorderProjectorSurface(id, to);
+}
+
+void EditorSidebar::resetProjectorSurface(const QString &id)
+{
+    m_state.session().commands().resetProjectorSurface(id);
+}
+
+void EditorSidebar::resetProjectorMode()
+{
+    m_state.session().commands().resetProjectorMode();
 }
 
 void EditorSidebar::refreshPanelInputs()

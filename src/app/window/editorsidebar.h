@@ -29,6 +29,7 @@ class EditorSidebar : public QObject,
                       public SidebarHeaderRequests,
                       public SidebarControlRequests,
                       public PostEffectRequests,
+                      public ProjectorCardRequests,
                       public sarn::SidebarGeometryRequests,
                       private sarn::SidebarFeedback
 {
@@ -62,6 +63,18 @@ public:
                             const QString &color) override;
     void disableAllPostEffects() override;
 
+    // The projection card, through the session's commands.
+    void toggleProjectorHandles() override;
+    void toggleProjectorWireframe() override;
+    void createProjectorCopy() override;
+    void createProjectorMask() override;
+    void selectProjectorSurface(const QString &id) override;
+    void removeProjectorSurface(const QString &id) override;
+    void updateProjectorMaskColor(const QString &id, const QString &color) override;
+    void reorderProjectorSurface(const QString &id, qsizetype to) override;
+    void resetProjectorSurface(const QString &id) override;
+    void resetProjectorMode() override;
+
     // The panel's own geometry requests.
     void setSidebarWidth(double width) override;
     void setSidebarPlacement(SarnSidebarPlacement side) override;
@@ -86,6 +99,7 @@ private:
     void schedulePanelRefresh();
     void refreshControlValues();
     void refreshMedia();
+    void refreshProjection();
     void refreshManageControls();
     void refreshPostEffects();
 

@@ -259,6 +259,16 @@ bool EditorTopBarModel::canExportReact() const
     return !isShareExportDisabled() && m_commands.canPerform(WindowCommand::WebExportReact);
 }
 
+bool EditorTopBarModel::canPresentProjectionMode() const
+{
+    return m_commands.canPerform(WindowCommand::ToggleProjectionMode);
+}
+
+void EditorTopBarModel::presentProjectionMode()
+{
+    perform(WindowCommand::ToggleProjectionMode);
+}
+
 void EditorTopBarModel::perform(WindowCommand command)
 {
     m_commands.perform(command);

@@ -2,7 +2,7 @@
 // buttons, the version history selector, the save pill, the share and display toolbar), where
 // the leading capsule ends and the history group starts, how wide the history selector is, and
 // the bar's actions. The window's own commands carry the actions they have; the share link, the
-// exports, casting and projection have no flow yet, so they are offered disabled.
+// exports and casting have no flow yet, so they are offered disabled.
 #pragma once
 
 #include "accountsaveprogress.h"
@@ -219,7 +219,7 @@ public:
     bool canExportHTML() const;
     bool canExportReact() const;
     bool canCastToDisplay() const { return false; }
-    bool canPresentProjectionMode() const { return false; }
+    bool canPresentProjectionMode() const;
 
     HistoryVersionList *versions() { return &m_versions; }
     AccountSaveProgress *saveProgress() { return &m_saveProgress; }
@@ -235,6 +235,7 @@ public:
     Q_INVOKABLE void exportStandaloneApp();
     Q_INVOKABLE void exportHTML();
     Q_INVOKABLE void exportReact();
+    Q_INVOKABLE void presentProjectionMode();
 
 Q_SIGNALS:
     void layoutChanged();

@@ -32,3 +32,9 @@ void WindowPresentation::setWindowFullScreen(bool fullScreen)
     if (sarn::storeIfChanged(m_isWindowFullScreen, fullScreen))
         Q_EMIT isWindowFullScreenChanged();
 }
+
+void WindowPresentation::setProjectorOutputPresented(bool presented)
+{
+    if (sarn::storeIfChanged(m_isProjectorOutputPresented, presented))
+        Q_EMIT isProjectorOutputPresentedChanged();
+}

@@ -14,6 +14,7 @@ class WindowPresentation : public QObject
     Q_PROPERTY(bool isToolbarHotspotActive READ isToolbarHotspotActive NOTIFY isToolbarHotspotActiveChanged)
     Q_PROPERTY(bool isSarnFullscreen READ isSarnFullscreen NOTIFY isSarnFullscreenChanged)
     Q_PROPERTY(bool isWindowFullScreen READ isWindowFullScreen NOTIFY isWindowFullScreenChanged)
+    Q_PROPERTY(bool isProjectorOutputPresented READ isProjectorOutputPresented NOTIFY isProjectorOutputPresentedChanged)
     // clang-format on
 
 public:
@@ -23,6 +24,8 @@ public:
     bool isToolbarHotspotActive() const { return m_isToolbarHotspotActive; }
     bool isSarnFullscreen() const { return m_isSarnFullscreen; }
     bool isWindowFullScreen() const { return m_isWindowFullScreen; }
+    // The projection layer takes the editor's place in the window.
+    bool isProjectorOutputPresented() const { return m_isProjectorOutputPresented; }
 
     void toggleSidebarPinned();
     void pinSidebar(bool pinnedOpen);
@@ -32,16 +35,19 @@ public:
     void setSarnFullscreen(bool fullscreen);
     // What the desktop did to the window.
     void setWindowFullScreen(bool fullScreen);
+    void setProjectorOutputPresented(bool presented);
 
 Q_SIGNALS:
     void isSidebarPinnedOpenChanged();
     void isToolbarHotspotActiveChanged();
     void isSarnFullscreenChanged();
     void isWindowFullScreenChanged();
+    void isProjectorOutputPresentedChanged();
 
 private:
     bool m_isSidebarPinnedOpen = true;
     bool m_isToolbarHotspotActive = false;
     bool m_isSarnFullscreen = false;
     bool m_isWindowFullScreen = false;
+    bool m_isProjectorOutputPresented = false;
 };

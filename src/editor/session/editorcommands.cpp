@@ -3,6 +3,7 @@
 #include "controlediting.h"
 #include "editorassets.h"
 #include "editoroverlays.h"
+#include "editorprojection.h"
 #include "editorsession.h"
 #include "undohistory.h"
 
@@ -364,4 +365,81 @@ void EditorCommands::toggleCameraFeed()
 void EditorCommands::flipCamera()
 {
     m_session.assets().flipWebcamFacingMode();
+}
+
+// --- Projection -------------------------------------------------------------------------------
+
+void EditorCommands::enterProjection()
+{
+    m_session.projection().enterProjection();
+}
+
+void EditorCommands::leaveProjection()
+{
+    m_session.projection().leaveProjection();
+}
+
+void EditorCommands::resetProjection()
+{
+    m_session.projection().reset();
+}
+
+void EditorCommands::toggleProjectorHandles()
+{
+    m_session.projection().toggleHandles();
+}
+
+void EditorCommands::toggleProjectorWireframe()
+{
+    m_session.projection().toggleWireframe();
+}
+
+void EditorCommands::createProjectorCopy()
+{
+    m_session.projection().createCopy();
+}
+
+void EditorCommands::createProjectorMask()
+{
+    m_session.projection().createMask();
+}
+
+void EditorCommands::resetProjectorMode()
+{
+    m_session.projection().resetAll();
+}
+
+void EditorCommands::selectProjectorSurface(const QString &id)
+{
+    m_session.projection().selectSurface(id);
+}
+
+void EditorCommands::removeProjectorSurface(const QString &id)
+{
+    m_session.projection().removeSurface(id);
+}
+
+void EditorCommands::resetProjectorSurface(const QString &id)
+{
+    m_session.projection().resetSurface(id);
+}
+
+void EditorCommands::updateProjectorMaskColor(const QString &id, const QString &color)
+{
+    m_session.projection().updateMaskColor(id, color);
+}
+
+void EditorCommands::reorderProjectorSurface(const QString &id, qsizetype to)
+{
+    m_session.projection().reorderSurface(id, to);
+}
+
+std::optional<QString> EditorCommands::duplicateProjectorSurface(const QString &id)
+{
+    return m_session.projection().duplicateSurface(id);
+}
+
+void EditorCommands::updateProjectorWarp(const QString &id, const SarnProjectorWarp &warp)
+{
+    m_session.projection().updateWarp(id, warp);
 }

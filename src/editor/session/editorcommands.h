@@ -10,6 +10,7 @@
 #include <document/posteffects.h>
 #include <document/typographystate.h>
 #include <editor/canvas/overlaylayerlist.h>
+#include <projection/projectorsurface.h>
 #include <runtime/editorundosnapshot.h>
 
 #include <QJsonObject>
@@ -109,6 +110,26 @@ public:
     void toggleCamera();
     void toggleCameraFeed();
     void flipCamera();
+
+    // --- Projection ---------------------------------------------------------------------------
+    // No undo step, no dirty state, never saved; each edit reaches the renderer at once, but
+    // warp steps of a drag at most once per 16 ms (see EditorProjection).
+
+    void enterProjection();
+    void leaveProjection();
+    void resetProjection();
+    void toggleProjectorHandles();
+    void toggleProjectorWireframe();
+    void createProjectorCopy();
+    void createProjectorMask();
+    void resetProjectorMode();
+    void selectProjectorSurface(const QString &id);
+    void removeProjectorSurface(const QString &id);
+    void resetProjectorSurface(const QString &id);
+    void updateProjectorMaskColor(const QString &id, const QString &color);
+    void reorderProjectorSurface(const QString &id, qsizetype to);
+    std::optional<QString> duplicateProjectorSurface(const QString &id);
+    void updateProjectorWarp(const QString &id, const SarnProjectorWarp &warp);
 
 private:
     bool hasDocument() const;

@@ -4,6 +4,7 @@
 #include "editorassets.h"
 #include "editorcommands.h"
 #include "editoroverlays.h"
+#include "editorprojection.h"
 #include "editortypography.h"
 #include "externalcontrolapplier.h"
 #include "undohistory.h"
@@ -77,6 +78,7 @@ void EditorSession::makeControllers()
                                                      m_environment.isStandaloneMode,
                                                      m_environment.clock);
     m_typography = std::make_unique<EditorTypography>(*this, *m_runtime);
+    m_projection = std::make_unique<EditorProjection>(*this, m_environment.clock);
     m_commands = std::make_unique<EditorCommands>(*this);
     m_externalControls = std::make_unique<ExternalControlSessionStore>();
     m_externalControlApplier = std::make_unique<ExternalControlApplier>(*this, *m_externalControls);

@@ -27,6 +27,7 @@ class ControlEditing;
 class EditorAssets;
 class EditorCommands;
 class EditorOverlays;
+class EditorProjection;
 class RendererCoordinator;
 class EditorRuntime;
 class EditorTypography;
@@ -126,6 +127,8 @@ public:
     // The external-control binds of this document, which end with it; routed inputs are applied
     // through the commands.
     ExternalControlSessionStore &externalControls() const { return *m_externalControls; }
+    // The projector surfaces and projection mode (never saved, no undo).
+    EditorProjection &projection() const { return *m_projection; }
 
     // --- Snapshots ------------------------------------------------------------------------
 
@@ -201,6 +204,7 @@ private:
     friend class EditorCamera;
     friend class EditorCommands;
     friend class EditorOverlays;
+    friend class EditorProjection;
     friend class UndoHistory;
     // Tests put the live values in the state a case needs.
     friend class SessionTestAccess;
@@ -232,6 +236,7 @@ private:
     std::unique_ptr<EditorAssets> m_assets;
     std::unique_ptr<SidebarDragController> m_drag;
     std::unique_ptr<EditorTypography> m_typography;
+    std::unique_ptr<EditorProjection> m_projection;
     std::unique_ptr<EditorCommands> m_commands;
     std::unique_ptr<ExternalControlSessionStore> m_externalControls;
     std::unique_ptr<ExternalControlApplier> m_externalControlApplier;

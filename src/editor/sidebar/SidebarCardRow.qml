@@ -89,6 +89,8 @@ Item {
                         return row.showsSectionView ? groupSection : null
                     case "postEffects":
                         return postEffectsSection
+                    case "projection":
+                        return projectionSection
                     default:
                         return headerOnlySection
                     }
@@ -151,6 +153,16 @@ Item {
     Component {
         id: typographySection
         TypographySection {
+            panelModel: row.panelModel
+            cardID: row.cardID
+            title: row.title
+            isExpanded: row.isExpanded
+        }
+    }
+
+    Component {
+        id: projectionSection
+        ProjectionModeSection {
             panelModel: row.panelModel
             cardID: row.cardID
             title: row.title

@@ -7,6 +7,7 @@
 #pragma once
 
 #include "posteffectsmodel.h"
+#include "projectioncardmodel.h"
 #include "sectionlist.h"
 #include "sidebarcardlistmodel.h"
 #include "sidebarexternalcontrols.h"
@@ -95,6 +96,8 @@ class SidebarPanelModel : public QObject, private sarn::SidebarFeedback
     Q_PROPERTY(QObject *values READ valuesObject CONSTANT)
     // The asset fields, the asset card and the camera card (a SidebarMediaModel).
     Q_PROPERTY(SidebarMediaModel *media READ media CONSTANT)
+    // The projection card, while projection mode lists it.
+    Q_PROPERTY(ProjectionCardModel *projection READ projection CONSTANT)
     Q_PROPERTY(SidebarHideTargetModel *hideTarget READ hideTarget CONSTANT)
     // The post-effects card's rows: the effects that are on, in the user's order.
     Q_PROPERTY(PostEffectsModel *postEffects READ postEffects CONSTANT)
@@ -135,6 +138,7 @@ public:
     SidebarCardListModel *cards() const { return m_cards; }
     QQmlPropertyMap *values() const { return m_values; }
     SidebarMediaModel *media() const { return m_media; }
+    ProjectionCardModel *projection() const { return m_projection; }
     SidebarHideTargetModel *hideTarget() const { return m_hideTarget; }
     PostEffectsModel *postEffects() const { return m_postEffects; }
     SidebarExternalControls *externalControls() const { return m_externalControls; }
@@ -286,6 +290,7 @@ private:
     SidebarCardListModel *m_cards = nullptr;
     QQmlPropertyMap *m_values = nullptr;
     SidebarMediaModel *m_media = nullptr;
+    ProjectionCardModel *m_projection = nullptr;
     SidebarHideTargetModel *m_hideTarget = nullptr;
     PostEffectsModel *m_postEffects = nullptr;
     SidebarExternalControls *m_externalControls = nullptr;

@@ -121,6 +121,26 @@ public:
                                    std::optional<double> seconds) = 0;
 };
 
+// The projection card, shown while projection mode is on: each request edits the projector
+// surfaces of the open document.
+class ProjectorCardRequests
+{
+public:
+    virtual ~ProjectorCardRequests() = default;
+    virtual void toggleProjectorHandles() = 0;
+    virtual void toggleProjectorWireframe() = 0;
+    virtual void createProjectorCopy() = 0;
+    virtual void createProjectorMask() = 0;
+    virtual void selectProjectorSurface(const QString &id) = 0;
+    virtual void removeProjectorSurface(const QString &id) = 0;
+    // "#" and six upper-case hexadecimal digits.
+    virtual void updateProjectorMaskColor(const QString &id, const QString &color) = 0;
+    // Moves the surface directly before the one at that list position.
+    virtual void reorderProjectorSurface(const QString &id, qsizetype to) = 0;
+    virtual void resetProjectorSurface(const QString &id) = 0;
+    virtual void resetProjectorMode() = 0;
+};
+
 // The window's side of the panel, by role.
 struct SidebarRequests
 {
@@ -131,4 +151,5 @@ struct SidebarRequests
     SidebarMediaRequests &media;
     sarn::SidebarGeometryRequests &geometry;
     PostEffectRequests &postEffects;
+    ProjectorCardRequests &projection;
 };

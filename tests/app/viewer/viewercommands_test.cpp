@@ -33,7 +33,8 @@ TEST(ViewerCommands, eachCommandRunsOnlyWhereItsGatesPass)
         SarnStandaloneAppConfiguration::defaultConfiguration(u"Bare"_s);
     bare.showsControlsSidebar = false;
     bare.allowsFullscreen = false;
-    const QSet<WindowCommand> always{C::About, C::Quit};
+    // Projection mode without a document says why it cannot start.
+    const QSet<WindowCommand> always{C::About, C::Quit, C::ToggleProjectionMode};
     // The settings window belongs to the application, not to an exported package.
     const QSet<WindowCommand> editing{C::Undo, C::Redo, C::ClearRecentFiles, C::Settings,
                                       C::ExportSettings};

@@ -129,7 +129,7 @@ TEST_F(ViewerTopBar, switchesTheCanvasToAnotherVersionThroughTheHistorySelector)
     saveTopBarShot(u"viewer-top-bar.png"_s, 84);
 }
 
-TEST_F(ViewerTopBar, offersFullScreenFromTheDisplayMenuTheWebExportsAndTheUnbuiltFlowsDisabled)
+TEST_F(ViewerTopBar, offersFullScreenProjectionAndTheWebExportsAndTheUnbuiltFlowsDisabled)
 {
     openSample(u"canvas-garden"_s);
     QQuickItem *display = item(u"displayButton"_s);
@@ -140,11 +140,12 @@ TEST_F(ViewerTopBar, offersFullScreenFromTheDisplayMenuTheWebExportsAndTheUnbuil
     ASSERT_TRUE(sarn::test::waitUntil([&] { return fullscreen->isVisible(); }, 5000));
     sarn::test::runEventLoop(300);
     saveTopBarShot(u"viewer-top-bar-display.png"_s, 84 + 160);
-    // Cast and projection have no flow yet: shown, but unavailable.
+    // Casting has no flow yet: shown, but unavailable.
     int disabledRows = 0;
     for (QQuickItem *row : fullscreen->parentItem()->childItems())
         disabledRows += !row->property("available").toBool();
-    EXPECT_EQ(disabledRows, 2);
+    EXPECT_EQ(disabledRows, 1);
+    EXPECT_TRUE(item(u"projectionModeRow"_s)->property("available").toBool());
 
     ASSERT_TRUE(fullscreen->property("available").toBool());
     click(fullscreen);

@@ -22,6 +22,7 @@ class SidebarRequestLog : public SidebarArrangementRequests,
                           public SidebarMediaRequests,
                           public SidebarGeometryRequests,
                           public PostEffectRequests,
+                          public ProjectorCardRequests,
                           public SidebarFeedback
 {
 public:
@@ -33,7 +34,8 @@ public:
                 .controls = *this,
                 .media = *this,
                 .geometry = *this,
-                .postEffects = *this};
+                .postEffects = *this,
+                .projection = *this};
     }
 
     QString beginSidebarDrag(const SarnSidebarDragEntity &entity) override
@@ -184,6 +186,32 @@ public:
         requestLog.append(QStringLiteral("effect colour ") + definition.key + u' ' + color);
     }
     void disableAllPostEffects() override { requestLog.append(QStringLiteral("effects off")); }
+
+    void toggleProjectorHandles() override { requestLog.append(QStringLiteral("handles")); }
+    void toggleProjectorWireframe() override { requestLog.append(QStringLiteral("wireframe")); }
+    void createProjectorCopy() override { requestLog.append(QStringLiteral("copy")); }
+    void createProjectorMask() override { requestLog.append(QStringLiteral("mask")); }
+    void selectProjectorSurface(const QString &id) override
+    {
+        requestLog.append(QStringLiteral("select ") + id);
+    }
+    void removeProjectorSurface(const QString &id) override
+    {
+        requestLog.append(QStringLiteral("remove ") + id);
+    }
+    void updateProjectorMaskColor(const QString &id, const QString &color) override
+    {
+        requestLog.append(QStringLiteral("color ") + id + u' ' + color);
+    }
+    void reorderProjectorSurface(const QString &id, qsizetype to) override
+    {
+        requestLog.append(QStringLiteral("reorder ") + id + u' ' + QString::number(to));
+    }
+    void resetProjectorSurface(const QString &id) override
+    {
+        requestLog.append(QStringLiteral("reset ") + id);
+    }
+    void resetProjectorMode() override { requestLog.append(QStringLiteral("reset all")); }
 
     void setSidebarWidth(double width) override { widthLog.append(width); }
     void setSidebarPlacement(SarnSidebarPlacement side) override { sideLog.append(side); }

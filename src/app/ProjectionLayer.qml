@@ -1,0 +1,36 @@
+import QtQuick
+import Sarn.Viewer
+
+// What projection mode lays over the page, which draws the surfaces itself: the surface editor
+// over the projection canvas (while the handles show) and the delete keys, which remove the
+// selected surface whether the handles show or not (not with Ctrl, which belongs to the menus;
+// not in an exported package, which edits through the handles only).
+Item {
+    id: layer
+
+    required property ProjectionMode projection
+    readonly property ProjectorSurfaceEditor editor: projection.editor
+    // Read again whenever the state changes, as the ratio lives there.
+    readonly property rect canvasRect: {
+        editor.surfaces
+        return editor.canvasRect(width, height)
+    }
+
+    ProjectorHandlesOverlay {
+        objectName: "projectorHandlesOverlay"
+        visible: layer.editor.handlesVisible
+        editor: layer.editor
+        editsInsideSurfaces: layer.projection.editsInsideSurfaces
+        x: layer.canvasRect.x
+        y: layer.canvasRect.y
+        width: layer.canvasRect.width
+        height: layer.canvasRect.height
+    }
+
+    Shortcut {
+        sequences: ["Delete", "Backspace", "Shift+Delete", "Shift+Backspace", "Alt+Delete",
+                    "Alt+Backspace"]
+        enabled: layer.visible && layer.projection.editsInsideSurfaces
+        onActivated: layer.editor.removeActiveSurface()
+    }
+}

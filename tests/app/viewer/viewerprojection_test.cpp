@@ -1,0 +1,247 @@
+// Projection mode in the real window: entered from the display menu, the page warps the canvas
+// onto the surface a corner handle was dragged to (real mouse events), a Ctrl-drag inside the
+// surface copies it, Delete removes the copy, the sidebar's card adds and removes a mask, and
+// leaving puts the window back as it was. Opening another document ends the mode. Shots are saved
+// as viewer-projection-*.png for a look by eye.
+#include "support/eventloopwait.h"
+#include "viewertesting.h"
+
+#include <app/contentview.h>
+#include <app/projection/projectionmode.h>
+#include <app/projection/projectorsurfaceeditor.h>
+#include <app/window/mainwindowstate.h>
+#include <editor/sidebar/sidebarpanelmodel.h>
+#include <runtime/editorruntime.h>
+#include <support/quickitems.h>
+
+#include <QDeadlineTimer>
+#include <QQuickItem>
+#include <QQuickWindow>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+#include <functional>
+
+using namespace Qt::Literals::StringLiterals;
+
+namespace viewerprojection_test {
+
+using sarn::test::waitUntil;
+
+class ViewerProjection : public sarn::test::MainWindowTest
+{
+protected:
+    // Items made by repeaters have no QObject parent: those are found in the item tree.
+    QQuickItem *item(const QString &name) const
+    {
+        if (auto *found = m_window->findChild<QQuickItem *>(name))
+            return found;
+        return sarn::test::findItem(m_window->contentItem(), name);
+    }
+
+    static QPoint centreOf(const QQuickItem *target)
+    {
+        return target->mapToScene({target->width() / 2, target->height() / 2}).toPoint();
+    }
+
+    void click(const QQuickItem *target)
+    {
+        QTest::mouseClick(m_window, Qt::LeftButton, {}, centreOf(target));
+    }
+
+    // A press, twelve moves a frame apart and a release, with the modifiers held throughout.
+    void drag(QPoint from, QPoint to, Qt::KeyboardModifiers modifiers = {})
+    {
+        QTest::mouseMove(m_window, from);
+        QTest::mousePress(m_window, Qt::LeftButton, modifiers, from);
+        for (int step = 1; step <= 12; ++step)
+            QTest::mouseEvent(QTest::MouseMove, m_window, Qt::NoButton, modifiers,
+                              from + (to - from) * step / 12, 16);
+        QTest::mouseRelease(m_window, Qt::LeftButton, modifiers, to);
+    }
+
+    const SarnProjectorState &projector() const
+    {
+        return m_content->state().runtime().projectorState();
+    }
+
+    bool pageShowsProjection()
+    {
+        return pageValue(u"document.querySelector('.sarn-projection-layer') !== null"_s).toBool();
+    }
+
+    // How bright the shot is around a point: the mean of red, green and blue in a 9 × 9 patch.
+    static double brightness(const QImage &shot, QPointF point)
+    {
+        const QPoint centre = (point * shot.devicePixelRatio()).toPoint();
+        double sum = 0;
+        int count = 0;
+        for (int y = -4; y <= 4; ++y)
+            for (int x = -4; x <= 4; ++x, ++count) {
+                const QColor c = shot.pixelColor(centre + QPoint(x, y));
+                sum += (c.red() + c.green() + c.blue()) / 3.0;
+            }
+        return sum / count;
+    }
+
+    // Waits until a window shot shows what the check looks for. Shots are a fifth of a second
+    // apart: grabbing the window over and over starves the page of the frames it draws.
+    bool shotShows(const std::function<bool(const QImage &)> &check, int timeoutMs)
+    {
+        const QDeadlineTimer deadline(timeoutMs);
+        while (!deadline.hasExpired()) {
+            if (check(m_window->grabWindow()))
+                return true;
+            sarn::test::runEventLoop(200);
+        }
+        return false;
+    }
+
+    void enterFromTheDisplayMenu()
+    {
+        click(item(u"displayButton"_s));
+        QQuickItem *row = item(u"projectionModeRow"_s);
+        ASSERT_TRUE(row);
+        ASSERT_TRUE(waitUntil([&] { return row->isVisible(); }, 5000));
+        ASSERT_TRUE(row->property("available").toBool());
+        click(row);
+        ASSERT_TRUE(waitUntil([&] { return m_content->projection()->isPresented(); }, 5000));
+        ASSERT_TRUE(waitUntil([&] { return pageShowsProjection(); }, 10000))
+            << "the page never drew the projection layer";
+    }
+};
+
+TEST_F(ViewerProjection, warpsTheCanvasEditsSurfacesAndLeavesTheWindowAsItWas)
+{
+    ProjectionMode *projection = m_content->projection();
+    // Without a document the mode says why it cannot start.
+    projection->toggle();
+    EXPECT_EQ(m_content->errorNotice()->property("message").toString(),
+              ProjectionMode::noDocumentMessage());
+    EXPECT_FALSE(projection->isPresented());
+
+    openSample(u"canvas-garden"_s);
+    const QRect geometry = m_window->geometry();
+    const QWindow::Visibility visibility = m_window->visibility();
+    const bool sidebarPinned = m_content->state().presentation().isSidebarPinnedOpen();
+
+    enterFromTheDisplayMenu();
+    EXPECT_TRUE(waitUntil([&] { return m_window->visibility() == QWindow::FullScreen; }, 10000))
+        << "entering did not put the window in full screen";
+    EXPECT_TRUE(projector().mode);
+    EXPECT_FALSE(item(u"editorTopBar"_s)->isVisible());
+    QQuickItem *overlay = item(u"projectorHandlesOverlay"_s);
+    ASSERT_TRUE(overlay && overlay->isVisible());
+    // The page's canvas lies where the handles are, black around it.
+    const auto canvasRect = [&] {
+        return overlay->mapRectToScene(QRectF(0, 0, overlay->width(), overlay->height()));
+    };
+    ASSERT_TRUE(shotShows(
+        [&](const QImage &shot) {
+            const QRectF canvas = canvasRect();
+            return canvas.width() > 200 && canvas.top() > 30 &&
+                   brightness(shot, canvas.topRight() + QPointF(-30, 30)) > 12 &&
+                   brightness(shot, QPointF(canvas.center().x(), canvas.top() - 20)) < 4;
+        },
+        20000))
+        << "the projection canvas is not where its surface is";
+    const QRectF canvas = canvasRect();
+    const QPointF nearCorner = canvas.topRight() + QPointF(-30, 30);
+    m_window->grabWindow().save(u"viewer-projection-entered.png"_s);
+
+    // The top-right corner handle (the sidebar lies over the left ones) dragged a third of the
+    // way in: the page warps the picture onto the new quad, leaving black where the corner was.
+    QQuickItem *corner = sarn::test::findItem(overlay, u"cornerHandle:sarn-1:1"_s);
+    ASSERT_TRUE(corner);
+    const QPoint from = centreOf(corner);
+    drag(from, from + QPoint(-int(canvas.width() / 3), int(canvas.height() / 3)));
+    ASSERT_TRUE(
+        waitUntil([&] { return projector().surfaces.first().warp.topRight.x < 0.7; }, 5000));
+    EXPECT_NEAR(projector().surfaces.first().warp.topRight.y, 1.0 / 3, 0.02);
+    const bool warped = shotShows(
+        [&](const QImage &shot) {
+            return brightness(shot, nearCorner) < 4 &&
+                   brightness(shot, canvas.center() + QPointF(0, canvas.height() / 4)) > 12;
+        },
+        10000);
+    m_window->grabWindow().save(u"viewer-projection-warped.png"_s);
+    const QImage warpedShot = m_window->grabWindow();
+    ASSERT_TRUE(warped) << "the page did not warp the canvas onto the dragged quad: "
+                        << brightness(warpedShot, nearCorner) << " at the old corner, "
+                        << brightness(warpedShot, canvas.center() + QPointF(0, canvas.height() / 4))
+                        << " inside";
+    EXPECT_FALSE(m_content->state().runtime().isDocumentDirty());
+
+    // Ctrl-drag inside the quad copies it; the copy follows the pointer, the source stays.
+    const SarnProjectorWarp source = projector().surfaces.first().warp;
+    const QPoint inside =
+        canvas.center().toPoint() + QPoint(int(canvas.width() / 8), int(canvas.height() / 6));
+    drag(inside, inside - QPoint(int(canvas.width() / 6), 0), Qt::ControlModifier);
+    ASSERT_EQ(projector().surfaces.size(), 2);
+    EXPECT_EQ(projector().activeSurfaceID, u"sarn-2"_s);
+    EXPECT_EQ(projector().surfaces.last().warp, source);
+    EXPECT_LT(projector().surfaces.first().warp.topRight.x, source.topRight.x - 0.1);
+    ASSERT_TRUE(waitUntil(
+        [&] { return sarn::test::findItem(overlay, u"cornerHandle:sarn-2:0"_s) != nullptr; },
+        5000));
+    m_window->grabWindow().save(u"viewer-projection-copied.png"_s);
+
+    // Delete removes the selected copy; the last canvas surface stays.
+    QTest::keyClick(m_window, Qt::Key_Delete);
+    ASSERT_TRUE(waitUntil([&] { return projector().surfaces.size() == 1; }, 5000));
+    QTest::keyClick(m_window, Qt::Key_Backspace);
+    sarn::test::runEventLoop(100);
+    EXPECT_EQ(projector().surfaces.size(), 1);
+
+    // The card adds a mask at the top, selected, and removes it again.
+    QQuickItem *rows = item(u"controlsSidebar"_s);
+    QQuickItem *addMask = sarn::test::findItem(rows, u"addMaskButton"_s);
+    ASSERT_TRUE(addMask && addMask->isVisible());
+    click(addMask);
+    ASSERT_TRUE(waitUntil([&] { return projector().surfaces.size() == 2; }, 5000));
+    EXPECT_EQ(projector().surfaces.first().id, u"mask-1"_s);
+    EXPECT_EQ(projector().activeSurfaceID, u"mask-1"_s);
+    ASSERT_TRUE(waitUntil(
+        [&] { return sarn::test::findItem(rows, u"surfaceRow:mask-1"_s) != nullptr; }, 5000));
+    sarn::test::runEventLoop(300);
+    m_window->grabWindow().save(u"viewer-projection-card.png"_s);
+    QQuickItem *maskRow = sarn::test::findItem(rows, u"surfaceRow:mask-1"_s);
+    QQuickItem *remove = sarn::test::findItem(maskRow, u"removeSurfaceButton"_s);
+    ASSERT_TRUE(remove && remove->isVisible());
+    click(remove);
+    ASSERT_TRUE(waitUntil([&] { return projector().surfaces.size() == 1; }, 5000));
+
+    // Leaving: the editor is back in the window as it was.
+    click(item(u"exitProjectionButton"_s));
+    ASSERT_TRUE(waitUntil([&] { return !projection->isPresented(); }, 5000));
+    EXPECT_FALSE(projector().mode);
+    EXPECT_TRUE(waitUntil([&] { return m_window->visibility() == visibility; }, 10000));
+    EXPECT_TRUE(waitUntil([&] { return m_window->geometry() == geometry; }, 10000))
+        << "the window came back at another place or size";
+    EXPECT_EQ(m_content->state().presentation().isSidebarPinnedOpen(), sidebarPinned);
+    EXPECT_TRUE(item(u"editorTopBar"_s)->isVisible());
+    EXPECT_TRUE(waitUntil([&] { return !pageShowsProjection(); }, 10000));
+    EXPECT_FALSE(m_content->state().runtime().isDocumentDirty());
+    sarn::test::runEventLoop(300);
+    m_window->grabWindow().save(u"viewer-projection-left.png"_s);
+}
+
+TEST_F(ViewerProjection, openingAnotherDocumentEndsTheModeWithTheDefaultSurfaces)
+{
+    openSample(u"canvas-garden"_s);
+    enterFromTheDisplayMenu();
+    ASSERT_TRUE(waitUntil([&] { return m_window->visibility() == QWindow::FullScreen; }, 10000));
+    m_content->sidebarPanel()->projection()->createCopy();
+    ASSERT_EQ(projector().surfaces.size(), 2);
+
+    openSampleDroppingEdits(u"shader-flow"_s);
+    EXPECT_FALSE(m_content->projection()->isPresented());
+    EXPECT_EQ(projector(), SarnProjectorState::defaultState());
+    EXPECT_TRUE(waitUntil([&] { return !pageShowsProjection(); }, 10000));
+    EXPECT_TRUE(item(u"editorTopBar"_s)->isVisible());
+    // The window's full screen is left as it is.
+    EXPECT_EQ(m_window->visibility(), QWindow::FullScreen);
+}
+
+} // namespace viewerprojection_test
