@@ -10,6 +10,7 @@
 #include <app/documents/documentrenaming.h>
 #include <app/documents/versionactions.h>
 #include <app/documents/windowclosing.h>
+#include <app/mirror/framemirrorcontroller.h>
 #include <app/overlays/overlayoptionspanel.h>
 #include <app/settingswindow/aboutpanel.h>
 #include <app/settingswindow/settingswindow.h>
@@ -184,6 +185,14 @@ ContentView::ContentView(SarnPreferencesStore &preferences,
         m_topBar->setIsStillCapturePending(m_capture->state()->isStillCapturePending());
     });
     m_renderer = std::make_unique<RendererPump>(*m_state, m_settings, m_preferences);
+    // The frame mirror: a second page over the same session, shown as a window or cast to a
+    // display from the top bar's display menu.
+    m_mirror = new FrameMirrorController(*m_state, m_settings, m_preferences, *m_notice,
+                                         sarn::viewerResourceRoot(), this);
+    m_commands->add(C::LivePreviewWindow, {document},
+                    [this](const QUrl &) { m_mirror->showFrameMirrorWindow(); });
+    connect(m_mirror, &FrameMirrorController::castDisplaysChanged, m_topBar.get(),
+            &EditorTopBarModel::refreshCastDisplays);
     // While a screen capture films the window: no chrome, square corners, the sidebar on its
     // side and no overlay editing on the canvas.
     connect(m_capture->state(), &CaptureRecordingController::isUsingStreamCaptureChanged, this,
@@ -240,7 +249,12 @@ ContentView::ContentView(SarnPreferencesStore &preferences,
     }
 }
 
-ContentView::~ContentView() = default;
+ContentView::~ContentView()
+{
+    // Its page goes before the state it shows.
+    delete m_mirror;
+    m_mirror = nullptr;
+}
 
 void ContentView::connectState()
 {
@@ -356,6 +370,7 @@ void ContentView::attachHostWindow(QQuickWindow *window)
         m_closing->attach(window);
         m_overlayOptions->attachWindow(window);
         m_overlayTools->attachWindow(window);
+        m_mirror->attachHostWindow(window);
         connect(window, &QWindow::windowStateChanged, this, [this](Qt::WindowState windowState) {
             if (windowState == Qt::WindowFullScreen)
                 windowFullScreenChanged(true);
@@ -440,7 +455,13 @@ void ContentView::handleAppear()
 
 void ContentView::handleDisappear()
 {
+    m_mirror->closeFrameMirrorWindow();
     m_renderer->dismantle();
+}
+
+FrameMirrorCasting &ContentView::mirrorCasting() const
+{
+    return *m_mirror;
 }
 
 void ContentView::processQueuedOpenURLs()

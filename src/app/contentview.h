@@ -17,6 +17,7 @@
 #include <app/window/editorlayers.h>
 #include <app/window/editortopbar.h>
 #include <app/window/errornotice.h>
+#include <app/window/framemirrorcasting.h>
 #include <app/window/gridbadge.h>
 #include <app/window/livewindowsettings.h>
 #include <app/window/mainwindowstate.h>
@@ -45,6 +46,7 @@ class EditorChrome;
 class EditorLayout;
 class EditorRuntime;
 class EditorSidebar;
+class FrameMirrorController;
 class ApplicationMouseUpWatch;
 class CanvasPressWatch;
 class RendererPump;
@@ -146,6 +148,9 @@ public:
     AccountSaveProgress &accountSaveProgress() const { return *m_accountSaveProgress; }
     NativeOverlayOptionsPanel *overlayOptions() const { return m_overlayOptions.get(); }
     WindowAccount *account() const { return m_account; }
+    // The window's frame mirror, and casting it: what projection mode asks for.
+    FrameMirrorController &frameMirror() const { return *m_mirror; }
+    FrameMirrorCasting &mirrorCasting() const;
     // Opens the document info popover for the open local or gallery document.
     Q_INVOKABLE void presentDocumentInfo();
 
@@ -261,6 +266,8 @@ private:
     std::unique_ptr<RendererPump> m_renderer;
     // Owned by the pump.
     RendererView *m_rendererView = nullptr;
+    // Its page listens to the same session as the renderer's.
+    FrameMirrorController *m_mirror = nullptr;
     SarnWindowFileDropReceiver *m_dropReceiver = nullptr;
     QPointer<QQuickWindow> m_window;
     WindowAccount *m_account = nullptr;

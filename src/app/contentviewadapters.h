@@ -6,6 +6,7 @@
 
 #include <app/capture/capturerecordingcontroller.h>
 #include <app/documents/documentflows.h>
+#include <app/mirror/framemirrorcontroller.h>
 #include <app/window/editorlayout.h>
 #include <app/window/editortopbar.h>
 #include <app/window/sidebarwindow.h>
@@ -55,6 +56,18 @@ public:
     void deleteHistoryVersion(const QString &versionID) override
     {
         m_view.deleteHistoryVersion(versionID);
+    }
+    QList<SarnCastDisplayOption> castDisplayOptions() const override
+    {
+        return m_view.m_mirror->castDisplayOptions();
+    }
+    void castToDisplay(const QString &optionID) override
+    {
+        m_view.m_mirror->castFrameMirror(optionID);
+    }
+    QString castDisplayHelpText() const override
+    {
+        return FrameMirrorController::castPlacementHelpText();
     }
 
 private:
