@@ -64,11 +64,10 @@ sarn::castDisplayOptions(const QList<SarnScreenDescription> &candidates)
             option.title = model.isEmpty() ? screen.name : model;
         else
             option.title = u"Display "_s + QString::number(index + 1);
-        option.detail = QString::number(roundedPixels(screen.geometry.width() *
-                                                      screen.devicePixelRatio)) +
-                        u" x "_s +
-                        QString::number(roundedPixels(screen.geometry.height() *
-                                                      screen.devicePixelRatio));
+        option.detail =
+            QString::number(roundedPixels(screen.geometry.width() * screen.devicePixelRatio)) +
+            u" x "_s +
+            QString::number(roundedPixels(screen.geometry.height() * screen.devicePixelRatio));
         options << option;
     }
     return options;

@@ -65,10 +65,10 @@ FrameMirrorController::FrameMirrorController(MainWindowState &state,
     , m_state(std::make_unique<SarnFrameMirrorState>())
 {
     CurrentSession &current = state.current();
-    for (auto signal : {&CurrentSession::documentChanged, &CurrentSession::loadChanged,
-                        &CurrentSession::aspectRatioChanged,
-                        &CurrentSession::renderResolutionChanged,
-                        &CurrentSession::measuredRenderChanged})
+    for (auto signal :
+         {&CurrentSession::documentChanged, &CurrentSession::loadChanged,
+          &CurrentSession::aspectRatioChanged, &CurrentSession::renderResolutionChanged,
+          &CurrentSession::measuredRenderChanged})
         connect(&current, signal, this, [this] {
             if (m_window)
                 sync();
@@ -133,7 +133,7 @@ FrameMirrorWindowController *FrameMirrorController::openFrameMirrorWindow()
         return nullptr;
     auto window = std::make_unique<FrameMirrorWindowController>(*engine, *m_state, m_preferences,
                                                                 m_hostWindow);
-    if (!window->isValid())
+    if (!window->isValid() || !window->canvasItem())
         return nullptr;
     auto view = std::make_unique<RendererView>(*engine, window->canvasItem());
     if (!view->isValid())

@@ -63,7 +63,8 @@ void SarnFrameMirrorState::setViewHeight(double height)
 
 void SarnFrameMirrorState::updateFrame()
 {
-    const SarnRenderFrameMetrics metrics = m_renderResolution.frameMetrics(m_viewWidth, m_viewHeight);
+    const SarnRenderFrameMetrics metrics =
+        m_renderResolution.frameMetrics(m_viewWidth, m_viewHeight);
     if (metrics.renderWidth == m_metrics.renderWidth &&
         metrics.renderHeight == m_metrics.renderHeight && metrics.scale == m_metrics.scale)
         return;

@@ -30,10 +30,10 @@ FrameMirrorWindowController::FrameMirrorWindowController(QQmlEngine &engine,
 {
     QQmlComponent component(&engine, QUrl(u"qrc:/qt/qml/Sarn/Mirror/FrameMirrorWindow.qml"_s));
     // Qt 6.4 fails hard when asked to make a component that did not load.
-    QObject *made = component.isReady()
-                        ? component.createWithInitialProperties({{u"mirror"_s,
-                                                                  QVariant::fromValue(&state)}})
-                        : nullptr;
+    QObject *made =
+        component.isReady()
+            ? component.createWithInitialProperties({{u"mirror"_s, QVariant::fromValue(&state)}})
+            : nullptr;
     m_window = qobject_cast<QQuickWindow *>(made);
     if (!m_window) {
         qCWarning(lcMirror) << "The mirror window could not be made:" << component.errorString();
@@ -95,7 +95,7 @@ QQuickItem *FrameMirrorWindowController::canvasItem() const
 {
     if (!m_window)
         return nullptr;
-    return m_window->contentItem()->findChild<QQuickItem *>(u"mirrorCanvas"_s);
+    return m_window->findChild<QQuickItem *>(u"mirrorCanvas"_s);
 }
 
 bool FrameMirrorWindowController::canPlaceWindows()
@@ -121,8 +121,8 @@ std::optional<QRectF> FrameMirrorWindowController::visibleFrame() const
 void FrameMirrorWindowController::applyWindowedLimits()
 {
     const QSizeF minimum = sarn::frameMirrorMinimumContentSize(m_state.aspectRatio());
-    m_window->setMinimumSize(QSize(int(std::ceil(minimum.width())),
-                                   int(std::ceil(minimum.height()))));
+    m_window->setMinimumSize(
+        QSize(int(std::ceil(minimum.width())), int(std::ceil(minimum.height()))));
 }
 
 void FrameMirrorWindowController::applyContentSize(const QSizeF &size)

@@ -88,8 +88,7 @@ std::vector<RendererRecord> RendererPump::replayRecords(const EditorRuntime &run
     if (!runtime.controlValues().isEmpty()) {
         QList<SarnControlUpdate::Entry> entries;
         entries.reserve(runtime.controlValues().size());
-        for (auto it = runtime.controlValues().cbegin(); it != runtime.controlValues().cend();
-             ++it)
+        for (auto it = runtime.controlValues().cbegin(); it != runtime.controlValues().cend(); ++it)
             entries.append({it.key(), it.value()});
         records.emplace_back(SarnControlUpdate(entries));
     }
@@ -173,10 +172,9 @@ void RendererPump::flushInputs()
     const SarnMainWindowSettings settings = m_settings.windowSettings();
     inputs.renderSettings = settings.renderSettings();
     inputs.gridSettings = sarn::rendererGridSettings(settings.gridSettings());
-    inputs.allowsOverlayEditing =
-        m_role == RendererPumpRole::Editor &&
-        sarn::canvasAllowsOverlayEditing(settings.allowsOverlayInteraction(),
-                                         m_isUsingStreamCapture);
+    inputs.allowsOverlayEditing = m_role == RendererPumpRole::Editor &&
+                                  sarn::canvasAllowsOverlayEditing(
+                                      settings.allowsOverlayInteraction(), m_isUsingStreamCapture);
     switch (settings.effectiveAppearanceMode()) {
     case SarnAppearanceMode::Auto:
         inputs.appearanceMode = RendererAppearance::Auto;
