@@ -1,6 +1,5 @@
 #include "framemirrorcontroller.h"
 
-#include "framemirrorstate.h"
 #include "framemirrorwindowcontroller.h"
 
 #include <app/window/errornotice.h>
@@ -9,6 +8,7 @@
 #include <app/window/rendererpump.h>
 #include <editor/session/currentsession.h>
 #include <projection/framemirrorgeometry.h>
+#include <projection/framemirrorstate.h>
 #include <runtime/rendererview/rendererview.h>
 
 #include <QGuiApplication>

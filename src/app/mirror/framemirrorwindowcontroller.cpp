@@ -1,8 +1,7 @@
 #include "framemirrorwindowcontroller.h"
 
-#include "framemirrorstate.h"
-
 #include <projection/framemirrorgeometry.h>
+#include <projection/framemirrorstate.h>
 #include <settings/preferencesstore.h>
 
 #include <QCoreApplication>

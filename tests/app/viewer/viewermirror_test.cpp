@@ -7,7 +7,6 @@
 #include "viewertesting.h"
 
 #include <app/mirror/framemirrorcontroller.h>
-#include <app/mirror/framemirrorstate.h>
 #include <app/mirror/framemirrorwindowcontroller.h>
 #include <app/shell/commandregistry.h>
 #include <app/window/editortopbar.h>
@@ -15,6 +14,7 @@
 #include <app/window/rendererpump.h>
 #include <editor/session/currentsession.h>
 #include <editor/session/editorcommands.h>
+#include <projection/framemirrorstate.h>
 #include <settings/preferencesstore.h>
 
 #include <QGuiApplication>
