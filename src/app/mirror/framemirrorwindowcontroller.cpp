@@ -282,16 +282,23 @@ void FrameMirrorWindowController::settleUserResize()
     const QSize size = m_window->size();
     if (size.width() <= 1 || size.height() <= 1)
         return;
-    // The width the user chose, the height of the frame's ratio.
+    // The side the user changed most keeps its length; the other follows the frame's ratio.
     const double ratio = m_state.aspectRatio();
     const QSizeF minimum = sarn::frameMirrorMinimumContentSize(ratio);
-    double width = std::max(double(size.width()), minimum.width());
-    const std::optional<QRectF> area = visibleFrame();
-    if (area)
-        width = std::min(width, std::max(area->width(), minimum.width()));
-    QSizeF shaped(width, width / ratio);
-    if (area && shaped.height() > area->height())
-        shaped = QSizeF(area->height() * ratio, area->height());
+    const QSizeF before = m_intendedContentSize;
+    const bool followsHeight =
+        before.width() > 1 && before.height() > 1 &&
+        std::abs(size.height() / before.height() - 1) > std::abs(size.width() / before.width() - 1);
+    QSizeF shaped = followsHeight
+                        ? QSizeF(std::max(double(size.height()), minimum.height()) * ratio,
+                                 std::max(double(size.height()), minimum.height()))
+                        : QSizeF(std::max(double(size.width()), minimum.width()),
+                                 std::max(double(size.width()), minimum.width()) / ratio);
+    if (const std::optional<QRectF> area = visibleFrame()) {
+        const double factor =
+            std::min({1.0, area->width() / shaped.width(), area->height() / shaped.height()});
+        shaped *= factor;
+    }
     m_intendedContentSize = shaped;
     remember(shaped);
     applyContentSize(shaped);

@@ -38,8 +38,9 @@ TEST(ViewerCommands, eachCommandRunsOnlyWhereItsGatesPass)
     const QSet<WindowCommand> editing{C::Undo, C::Redo, C::ClearRecentFiles, C::Settings,
                                       C::ExportSettings};
     const QSet<WindowCommand> anyDocument{
-        C::Reload,      C::StillCapture,  C::ResolutionOptions,
-        C::GridOptions, C::ToggleSidebar, C::TogglePreviewFullscreen};
+        C::Reload,           C::StillCapture,  C::ResolutionOptions,
+        C::GridOptions,      C::ToggleSidebar, C::TogglePreviewFullscreen,
+        C::LivePreviewWindow};
     const struct
     {
         const char *name;

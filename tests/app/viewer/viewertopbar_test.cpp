@@ -139,10 +139,11 @@ TEST_F(ViewerTopBar, offersFullScreenFromTheDisplayMenuAndTheUnbuiltFlowsDisable
     ASSERT_TRUE(sarn::test::waitUntil([&] { return fullscreen->isVisible(); }, 5000));
     sarn::test::runEventLoop(300);
     saveTopBarShot(u"viewer-top-bar-display.png"_s, 84 + 160);
-    // Cast and projection have no flow yet: shown, but unavailable.
+    // One display: nothing to cast to; projection has no flow yet. Both shown, but unavailable.
     int disabledRows = 0;
     for (QQuickItem *row : fullscreen->parentItem()->childItems())
-        disabledRows += !row->property("available").toBool();
+        disabledRows += row->isVisible() && row->property("available").isValid() &&
+                        !row->property("available").toBool();
     EXPECT_EQ(disabledRows, 2);
 
     ASSERT_TRUE(fullscreen->property("available").toBool());
