@@ -54,7 +54,9 @@ TEST(ViewerCommands, eachCommandRunsOnlyWhereItsGatesPass)
         {"a package", SarnStandaloneAppConfiguration::defaultConfiguration(u"Kit"_s), true,
          joined({always, anyDocument})},
         {"a package without sidebar or full screen", bare, true,
-         joined({always, {C::Reload, C::StillCapture, C::ResolutionOptions, C::GridOptions}})},
+         joined({always,
+                 {C::Reload, C::StillCapture, C::ResolutionOptions, C::GridOptions,
+                  C::LivePreviewWindow}})},
     };
     for (const auto &row : cases) {
         SCOPED_TRACE(row.name);
