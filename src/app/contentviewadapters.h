@@ -57,13 +57,16 @@ public:
     {
         m_view.deleteHistoryVersion(versionID);
     }
+    // The mirror is made after the bar and dropped before it.
     QList<SarnCastDisplayOption> castDisplayOptions() const override
     {
-        return m_view.m_mirror->castDisplayOptions();
+        return m_view.m_mirror ? m_view.m_mirror->castDisplayOptions()
+                               : QList<SarnCastDisplayOption>();
     }
     void castToDisplay(const QString &optionID) override
     {
-        m_view.m_mirror->castFrameMirror(optionID);
+        if (m_view.m_mirror)
+            m_view.m_mirror->castFrameMirror(optionID);
     }
     QString castDisplayHelpText() const override
     {
