@@ -35,6 +35,7 @@ Q_IMPORT_QML_PLUGIN(Sarn_RendererPlugin)
 Q_IMPORT_QML_PLUGIN(Sarn_ChromePlugin)
 Q_IMPORT_QML_PLUGIN(Sarn_SidebarPlugin)
 Q_IMPORT_QML_PLUGIN(Sarn_ViewerPlugin)
+Q_IMPORT_QML_PLUGIN(Sarn_MirrorPlugin)
 Q_IMPORT_QML_PLUGIN(Sarn_SettingsPlugin)
 Q_IMPORT_QML_PLUGIN(Sarn_AccountPlugin)
 

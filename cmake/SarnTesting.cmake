@@ -76,12 +76,16 @@ endfunction()
 # The server never resets: by default it does when its last client leaves, and a client that
 # connects meanwhile (the viewer started right after a probe of the display) is refused.
 set_property(GLOBAL PROPERTY SARN_NEXT_DISPLAY 100)
+# SCREEN: the X screen's size and depth, 1920x1200x24 unless given.
 function(sarn_add_gui_test name)
-    cmake_parse_arguments(ARG "" "" "COMMAND" ${ARGN})
+    cmake_parse_arguments(ARG "" "SCREEN" "COMMAND" ${ARGN})
+    if(NOT ARG_SCREEN)
+        set(ARG_SCREEN 1920x1200x24)
+    endif()
     get_property(display GLOBAL PROPERTY SARN_NEXT_DISPLAY)
     math(EXPR next "${display} + 10")
     set_property(GLOBAL PROPERTY SARN_NEXT_DISPLAY ${next})
     add_test(NAME ${name}
-        COMMAND xvfb-run -a -n ${display} -s "-screen 0 1920x1200x24 -nolisten tcp -noreset" ${ARG_COMMAND})
+        COMMAND xvfb-run -a -n ${display} -s "-screen 0 ${ARG_SCREEN} -nolisten tcp -noreset" ${ARG_COMMAND})
     set_tests_properties(${name} PROPERTIES LABELS gui TIMEOUT 120)
 endfunction()

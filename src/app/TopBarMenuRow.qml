@@ -14,6 +14,8 @@ Item {
     property color chromeColor: "white"
     property bool available: true
     property string unavailableHelpText
+    // Said on hover while the row is available; empty for none.
+    property string helpText
 
     signal activated()
     signal closeRequested()
@@ -31,9 +33,10 @@ Item {
     HoverHandler {
         id: hover
     }
-    ToolTip.visible: !row.available && hover.hovered && unavailableHelpText.length > 0
+    readonly property string shownHelpText: row.available ? helpText : unavailableHelpText
+    ToolTip.visible: hover.hovered && shownHelpText.length > 0
     ToolTip.delay: 400
-    ToolTip.text: unavailableHelpText
+    ToolTip.text: shownHelpText
 
     TactileGlassButton {
         id: button

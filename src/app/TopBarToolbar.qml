@@ -134,14 +134,39 @@ TopBarCapsule {
                         onCloseRequested: displayMenu.close()
                         onActivated: toolbar.topBarModel.enterFullscreen()
                     }
-                    // No display can be cast to until the mirror window exists.
+                    // One display: one row that does not name it; several: a row for each;
+                    // none: the row, off.
                     TopBarMenuRow {
+                        objectName: "castToDisplayRow"
+                        visible: toolbar.topBarModel.castDisplayOptions.length < 2
                         title: "Cast to Display"
                         systemName: "airplayvideo"
                         chromeColor: toolbar.chromeColor
                         available: toolbar.topBarModel.canCastToDisplay
-                        unavailableHelpText: toolbar.unavailableHelpText
+                        helpText: toolbar.topBarModel.castDisplayHelpText
+                        unavailableHelpText: "No other display is connected"
                         onCloseRequested: displayMenu.close()
+                        onActivated: {
+                            const options = toolbar.topBarModel.castDisplayOptions;
+                            if (options.length === 1)
+                                toolbar.topBarModel.castToDisplay(options[0].id);
+                        }
+                    }
+                    Repeater {
+                        model: toolbar.topBarModel.castDisplayOptions.length >= 2
+                               ? toolbar.topBarModel.castDisplayOptions : []
+                        TopBarMenuRow {
+                            required property var modelData
+                            objectName: "castToDisplayRow-" + modelData.id
+                            title: "Cast to " + modelData.title
+                            systemName: "display"
+                            chromeColor: toolbar.chromeColor
+                            helpText: toolbar.topBarModel.castDisplayHelpText.length > 0
+                                      ? modelData.detail + ". " + toolbar.topBarModel.castDisplayHelpText
+                                      : modelData.detail
+                            onCloseRequested: displayMenu.close()
+                            onActivated: toolbar.topBarModel.castToDisplay(modelData.id)
+                        }
                     }
                     TopBarMenuRow {
                         title: "Projection Mode"

@@ -9,6 +9,7 @@
 #include <app/documents/documentrenaming.h>
 #include <app/documents/versionactions.h>
 #include <app/documents/windowclosing.h>
+#include <app/mirror/framemirrorcontroller.h>
 #include <app/overlays/overlayoptionspanel.h>
 #include <app/settingswindow/aboutpanel.h>
 #include <app/settingswindow/settingswindow.h>
@@ -197,6 +198,14 @@ ContentView::ContentView(SarnPreferencesStore &preferences,
         m_topBar->setIsStillCapturePending(m_capture->state()->isStillCapturePending());
     });
     m_renderer = std::make_unique<RendererPump>(*m_state, m_settings, m_preferences);
+    // The frame mirror: a second page over the same session, shown as a window or cast to a
+    // display from the top bar's display menu.
+    m_mirror = new FrameMirrorController(*m_state, m_settings, m_preferences, *m_notice,
+                                         sarn::viewerResourceRoot(), this);
+    m_commands->add(C::LivePreviewWindow, {document},
+                    [this](const QUrl &) { m_mirror->showFrameMirrorWindow(); });
+    connect(m_mirror, &FrameMirrorController::castDisplaysChanged, m_topBar.get(),
+            &EditorTopBarModel::refreshCastDisplays);
     // While a screen capture films the window: no chrome, square corners, the sidebar on its
     // side and no overlay editing on the canvas.
     connect(m_capture->state(), &CaptureRecordingController::isUsingStreamCaptureChanged, this,
@@ -209,10 +218,12 @@ ContentView::ContentView(SarnPreferencesStore &preferences,
             });
     connect(m_renderer.get(), &RendererPump::isDocumentRenderedChanged, this,
             &ContentView::previewChanged);
-    // Projection mode; without a document its command says why it cannot start. It has no
-    // output besides this window until the mirror window offers one (setPresentation).
+    // Projection mode; without a document its command says why it cannot start. Its output
+    // goes to the frame mirror too, cast to another display when there is one.
     m_projectionWindow = std::make_unique<ProjectionWindowAdapter>(*this);
     m_projection = new ProjectionMode(*m_state, *m_notice, *m_projectionWindow, this);
+    m_projectionOutput = std::make_unique<ProjectionOutputAdapter>(*this);
+    m_projection->setPresentation(m_projectionOutput.get());
     m_commands->add(C::ToggleProjectionMode, {}, [this](const QUrl &) { m_projection->toggle(); });
     connectState();
     registerWindowCommands();
@@ -258,7 +269,12 @@ ContentView::ContentView(SarnPreferencesStore &preferences,
     }
 }
 
-ContentView::~ContentView() = default;
+ContentView::~ContentView()
+{
+    // Its page goes before the state it shows.
+    delete m_mirror;
+    m_mirror = nullptr;
+}
 
 void ContentView::connectState()
 {
@@ -379,6 +395,7 @@ void ContentView::attachHostWindow(QQuickWindow *window)
         m_closing->attach(window);
         m_overlayOptions->attachWindow(window);
         m_overlayTools->attachWindow(window);
+        m_mirror->attachHostWindow(window);
         connect(window, &QWindow::windowStateChanged, this, [this](Qt::WindowState windowState) {
             if (windowState == Qt::WindowFullScreen)
                 windowFullScreenChanged(true);
@@ -468,7 +485,13 @@ void ContentView::handleAppear()
 
 void ContentView::handleDisappear()
 {
+    m_mirror->closeFrameMirrorWindow();
     m_renderer->dismantle();
+}
+
+FrameMirrorCasting &ContentView::mirrorCasting() const
+{
+    return *m_mirror;
 }
 
 void ContentView::processQueuedOpenURLs()

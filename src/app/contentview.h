@@ -19,6 +19,7 @@
 #include <app/window/editorlayers.h>
 #include <app/window/editortopbar.h>
 #include <app/window/errornotice.h>
+#include <app/window/framemirrorcasting.h>
 #include <app/window/gridbadge.h>
 #include <app/window/livewindowsettings.h>
 #include <app/window/mainwindowstate.h>
@@ -48,6 +49,7 @@ class EditorLayout;
 class EditorRuntime;
 class EditorSidebar;
 class ExternalControlRouting;
+class FrameMirrorController;
 class ApplicationMouseUpWatch;
 class CanvasPressWatch;
 class RendererPump;
@@ -157,6 +159,9 @@ public:
     WebExportSheet *webExportSheet() const;
     WebExportFlow &webExport() const { return *m_webExport; }
     ProjectionMode *projection() const { return m_projection; }
+    // The window's frame mirror, and casting it: what projection mode asks for.
+    FrameMirrorController &frameMirror() const { return *m_mirror; }
+    FrameMirrorCasting &mirrorCasting() const;
     // Opens the document info popover for the open local or gallery document.
     Q_INVOKABLE void presentDocumentInfo();
 
@@ -212,6 +217,7 @@ Q_SIGNALS:
 
 private:
     class DocumentFlowsWindowAdapter;
+    class ProjectionOutputAdapter;
     class ProjectionWindowAdapter;
     class SidebarWindowAdapter;
     class TopBarWindowAdapter;
@@ -276,9 +282,12 @@ private:
     std::unique_ptr<RendererPump> m_renderer;
     // After the pump, so that a new session reaches the pump before projection's reset record.
     std::unique_ptr<ProjectionWindowAdapter> m_projectionWindow;
+    std::unique_ptr<ProjectionOutputAdapter> m_projectionOutput;
     ProjectionMode *m_projection = nullptr;
     // Owned by the pump.
     RendererView *m_rendererView = nullptr;
+    // Its page listens to the same session as the renderer's.
+    FrameMirrorController *m_mirror = nullptr;
     SarnWindowFileDropReceiver *m_dropReceiver = nullptr;
     QPointer<QQuickWindow> m_window;
     WindowAccount *m_account = nullptr;

@@ -7,9 +7,12 @@
 #include <app/capture/capturerecordingcontroller.h>
 #include <app/documents/documentflows.h>
 #include <app/documents/webexportflow.h>
+#include <app/mirror/framemirrorcontroller.h>
 #include <app/projection/projectionmodewindow.h>
+#include <app/projection/projectionpresentation.h>
 #include <app/window/editorlayout.h>
 #include <app/window/editortopbar.h>
+#include <app/window/framemirrorcasting.h>
 #include <app/window/sidebarwindow.h>
 #include <export/standaloneruntime.h>
 #include <runtime/renderer/renderercoordinator.h>
@@ -60,6 +63,21 @@ public:
     void deleteHistoryVersion(const QString &versionID) override
     {
         m_view.deleteHistoryVersion(versionID);
+    }
+    // The mirror is made after the bar and dropped before it.
+    QList<SarnCastDisplayOption> castDisplayOptions() const override
+    {
+        return m_view.m_mirror ? m_view.m_mirror->castDisplayOptions()
+                               : QList<SarnCastDisplayOption>();
+    }
+    void castToDisplay(const QString &optionID) override
+    {
+        if (m_view.m_mirror)
+            m_view.m_mirror->castFrameMirror(optionID);
+    }
+    QString castDisplayHelpText() const override
+    {
+        return FrameMirrorController::castPlacementHelpText();
     }
 
 private:
@@ -123,6 +141,39 @@ public:
     {
         if (m_view.m_window && fullScreen != isWindowFullScreen())
             Q_EMIT m_view.windowFullScreenRequested(fullScreen);
+    }
+
+private:
+    ContentView &m_view;
+};
+
+// Projection mode's output beside the window: the frame mirror, cast to the first other display
+// when there is one (opened for the mode only when it was not open already), else shown where
+// it is; with neither the projection stays in this window.
+class ContentView::ProjectionOutputAdapter final : public ProjectionPresentation
+{
+public:
+    explicit ProjectionOutputAdapter(ContentView &view)
+        : m_view(view)
+    {}
+
+    bool presentProjectorOutput() override
+    {
+        if (!m_view.m_mirror)
+            return false;
+        FrameMirrorCasting &casting = m_view.mirrorCasting();
+        const bool wasOpen = casting.hasFrameMirrorWindow();
+        const QList<SarnCastDisplayOption> options = casting.castDisplayOptions();
+        if (!options.isEmpty())
+            return casting.castFrameMirror(options.first().id) && !wasOpen;
+        if (wasOpen)
+            casting.showFrameMirrorWindow();
+        return false;
+    }
+    void closeProjectorOutput() override
+    {
+        if (m_view.m_mirror)
+            m_view.mirrorCasting().closeFrameMirrorWindow();
     }
 
 private:

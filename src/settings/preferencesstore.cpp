@@ -15,6 +15,8 @@ const QString gridOpacityPercentKey = u"SarnViewerGridOpacityPercent"_s;
 const QString gridColumnsKey = u"SarnViewerGridColumns"_s;
 const QString gridRowsKey = u"SarnViewerGridRows"_s;
 const QString sidebarWidthKey = u"SarnViewerSidebarWidth"_s;
+const QString frameMirrorWidthKey = u"SarnViewerFrameMirrorContentWidth"_s;
+const QString frameMirrorHeightKey = u"SarnViewerFrameMirrorContentHeight"_s;
 const QString sidebarPlacementKey = u"SarnViewerSidebarPlacement"_s;
 const QString recentFilesKey = u"SarnViewerRecentSarnFiles"_s;
 
@@ -306,6 +308,28 @@ void SarnPreferencesStore::setEditorSidebarWidth(double value)
 {
     write(sidebarWidthKey, value, !(editorSidebarWidth() == value),
           &SarnPreferencesStore::editorSidebarWidthChanged);
+}
+
+double SarnPreferencesStore::frameMirrorContentWidth() const
+{
+    return readDouble(frameMirrorWidthKey, 0);
+}
+
+void SarnPreferencesStore::setFrameMirrorContentWidth(double value)
+{
+    write(frameMirrorWidthKey, value, !(frameMirrorContentWidth() == value),
+          &SarnPreferencesStore::frameMirrorContentSizeChanged);
+}
+
+double SarnPreferencesStore::frameMirrorContentHeight() const
+{
+    return readDouble(frameMirrorHeightKey, 0);
+}
+
+void SarnPreferencesStore::setFrameMirrorContentHeight(double value)
+{
+    write(frameMirrorHeightKey, value, !(frameMirrorContentHeight() == value),
+          &SarnPreferencesStore::frameMirrorContentSizeChanged);
 }
 
 QString SarnPreferencesStore::editorSidebarPlacementRawValue() const

@@ -63,6 +63,13 @@ class SarnPreferencesStore : public QObject
     Q_PROPERTY(double editorSidebarWidth
                READ editorSidebarWidth WRITE setEditorSidebarWidth
                NOTIFY editorSidebarWidthChanged)
+    // The content size the user last gave the frame mirror window; 0 until then.
+    Q_PROPERTY(double frameMirrorContentWidth
+               READ frameMirrorContentWidth WRITE setFrameMirrorContentWidth
+               NOTIFY frameMirrorContentSizeChanged)
+    Q_PROPERTY(double frameMirrorContentHeight
+               READ frameMirrorContentHeight WRITE setFrameMirrorContentHeight
+               NOTIFY frameMirrorContentSizeChanged)
     Q_PROPERTY(QString editorSidebarPlacementRawValue
                READ editorSidebarPlacementRawValue WRITE setEditorSidebarPlacementRawValue
                NOTIFY editorSidebarPlacementRawValueChanged)
@@ -119,6 +126,10 @@ public:
     void setGridRows(qint64 value);
     double editorSidebarWidth() const;
     void setEditorSidebarWidth(double value);
+    double frameMirrorContentWidth() const;
+    void setFrameMirrorContentWidth(double value);
+    double frameMirrorContentHeight() const;
+    void setFrameMirrorContentHeight(double value);
     QString editorSidebarPlacementRawValue() const;
     void setEditorSidebarPlacementRawValue(const QString &value);
     QString recentFilesStorage() const;
@@ -142,6 +153,7 @@ Q_SIGNALS:
     void gridColumnsChanged();
     void gridRowsChanged();
     void editorSidebarWidthChanged();
+    void frameMirrorContentSizeChanged();
     void editorSidebarPlacementRawValueChanged();
     void recentFilesStorageChanged();
 

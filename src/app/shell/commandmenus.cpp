@@ -107,10 +107,17 @@ QList<SarnMenuItem> exportItems(const SarnCommandMenuInputs &inputs)
 
 QList<SarnMenuItem> canvasItems(const SarnCommandMenuInputs &inputs)
 {
-    return {
+    QList<SarnMenuItem> items{
         item(inputs, u"Resolution..."_s, u"aspectratio"_s, {}, C::ResolutionOptions),
         item(inputs, u"Grid..."_s, u"grid"_s, {}, C::GridOptions),
     };
+    // A standalone package opens its canvas in a second window from here; the editor casts it
+    // from the top bar's display menu.
+    if (inputs.standaloneConfiguration)
+        items << SarnMenuItem::separator()
+              << item(inputs, u"Open Sarn Canvas in other Window"_s, u"rectangle.on.rectangle"_s,
+                      u"Ctrl+Shift+M"_s, C::LivePreviewWindow);
+    return items;
 }
 
 QList<SarnMenuItem> windowItems(const SarnCommandMenuInputs &inputs)

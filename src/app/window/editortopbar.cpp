@@ -9,6 +9,8 @@
 #include <platform/desktopcolorscheme.h>
 #include <settings/preferencesstore.h>
 
+#include <QVariantMap>
+
 #include <algorithm>
 
 namespace {
@@ -328,4 +330,37 @@ void EditorTopBarModel::exportReact()
 {
     if (canExportReact())
         perform(WindowCommand::WebExportReact);
+}
+
+bool EditorTopBarModel::canCastToDisplay() const
+{
+    return hasDocument() && !m_window.castDisplayOptions().isEmpty();
+}
+
+QVariantList EditorTopBarModel::castDisplayOptionsList() const
+{
+    using namespace Qt::Literals::StringLiterals;
+    QVariantList options;
+    if (!hasDocument())
+        return options;
+    for (const SarnCastDisplayOption &option : m_window.castDisplayOptions())
+        options.append(QVariantMap{
+            {u"id"_s, option.id}, {u"title"_s, option.title}, {u"detail"_s, option.detail}});
+    return options;
+}
+
+QString EditorTopBarModel::castDisplayHelpText() const
+{
+    return m_window.castDisplayHelpText();
+}
+
+void EditorTopBarModel::refreshCastDisplays()
+{
+    Q_EMIT actionsChanged();
+}
+
+void EditorTopBarModel::castToDisplay(const QString &optionID)
+{
+    if (canCastToDisplay())
+        m_window.castToDisplay(optionID);
 }

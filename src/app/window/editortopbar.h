@@ -1,18 +1,20 @@
 // The editor's top bar as its QML draws it: which pieces show (window buttons, back and sidebar
 // buttons, the version history selector, the save pill, the share and display toolbar), where
 // the leading capsule ends and the history group starts, how wide the history selector is, and
-// the bar's actions. The window's own commands carry the actions they have; the share link, the
-// exports and casting have no flow yet, so they are offered disabled.
+// the bar's actions. The window's own commands carry the actions they have; casting goes to the
+// window's frame mirror; the share link has no flow yet, so it is offered disabled.
 #pragma once
 
 #include "accountsaveprogress.h"
 #include "historyversionlist.h"
 
 #include <app/shell/windowcommand.h>
+#include <projection/castdisplayoption.h>
 
 #include <QColor>
 #include <QObject>
 #include <QString>
+#include <QVariantList>
 
 class MainWindowSettingsSource;
 class MainWindowState;
@@ -31,6 +33,11 @@ public:
     virtual void exitPreviewFullscreen() = 0;
     virtual void selectHistoryVersion(const QString &versionID) = 0;
     virtual void deleteHistoryVersion(const QString &versionID) = 0;
+    // The displays the frame mirror can be cast to, read anew each time, and casting it.
+    virtual QList<SarnCastDisplayOption> castDisplayOptions() const = 0;
+    virtual void castToDisplay(const QString &optionID) = 0;
+    // Said beside the cast rows; empty for nothing.
+    virtual QString castDisplayHelpText() const = 0;
 };
 
 // Everything one layout of the bar reads.
@@ -159,6 +166,9 @@ class EditorTopBarModel : public QObject
     Q_PROPERTY(bool canExportHTML READ canExportHTML NOTIFY actionsChanged)
     Q_PROPERTY(bool canExportReact READ canExportReact NOTIFY actionsChanged)
     Q_PROPERTY(bool canCastToDisplay READ canCastToDisplay NOTIFY actionsChanged)
+    // The displays the mirror can be cast to: {id, title, detail} each.
+    Q_PROPERTY(QVariantList castDisplayOptions READ castDisplayOptionsList NOTIFY actionsChanged)
+    Q_PROPERTY(QString castDisplayHelpText READ castDisplayHelpText NOTIFY actionsChanged)
     Q_PROPERTY(bool canPresentProjectionMode READ canPresentProjectionMode NOTIFY actionsChanged)
 
     Q_PROPERTY(HistoryVersionList *versions READ versions CONSTANT)
@@ -218,7 +228,11 @@ public:
     bool canExportStandaloneApp() const;
     bool canExportHTML() const;
     bool canExportReact() const;
-    bool canCastToDisplay() const { return false; }
+    bool canCastToDisplay() const;
+    QVariantList castDisplayOptionsList() const;
+    QString castDisplayHelpText() const;
+    // The displays may have changed.
+    void refreshCastDisplays();
     bool canPresentProjectionMode() const;
 
     HistoryVersionList *versions() { return &m_versions; }
@@ -236,6 +250,8 @@ public:
     Q_INVOKABLE void exportHTML();
     Q_INVOKABLE void exportReact();
     Q_INVOKABLE void presentProjectionMode();
+    // Casts the mirror to the display of that option.
+    Q_INVOKABLE void castToDisplay(const QString &optionID);
 
 Q_SIGNALS:
     void layoutChanged();

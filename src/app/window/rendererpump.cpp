@@ -15,10 +15,17 @@
 
 RendererPump::RendererPump(MainWindowState &state, const MainWindowSettingsSource &settings,
                            SarnPreferencesStore &preferences, QObject *parent)
+    : RendererPump(state, settings, preferences, RendererPumpRole::Editor, parent)
+{}
+
+RendererPump::RendererPump(MainWindowState &state, const MainWindowSettingsSource &settings,
+                           SarnPreferencesStore &preferences, RendererPumpRole role,
+                           QObject *parent)
     : QObject(parent)
     , m_state(state)
     , m_settings(settings)
     , m_preferences(preferences)
+    , m_role(role)
 {
     connectState();
 }
@@ -61,9 +68,35 @@ void RendererPump::connectSession()
         // gone in one update.
         if (m_inputsScheduled)
             flushInputs();
-        if (m_renderer)
+        if (m_renderer && forwardsRecord(m_role, record))
             m_renderer->coordinator().send(record);
     });
+}
+
+bool RendererPump::forwardsRecord(RendererPumpRole role, const RendererRecord &record)
+{
+    if (role == RendererPumpRole::Editor)
+        return true;
+    return !std::holds_alternative<SarnControlActionUpdate>(record) &&
+           !std::holds_alternative<SarnWebcamCommand>(record) &&
+           !std::holds_alternative<SarnOverlayCommand>(record);
+}
+
+std::vector<RendererRecord> RendererPump::replayRecords(const EditorRuntime &runtime)
+{
+    std::vector<RendererRecord> records;
+    if (!runtime.controlValues().isEmpty()) {
+        QList<SarnControlUpdate::Entry> entries;
+        entries.reserve(runtime.controlValues().size());
+        for (auto it = runtime.controlValues().cbegin(); it != runtime.controlValues().cend(); ++it)
+            entries.append({it.key(), it.value()});
+        records.emplace_back(SarnControlUpdate(entries));
+    }
+    records.emplace_back(SarnAssetUpdate(runtime.assetState()));
+    records.emplace_back(SarnTypographyUpdate(runtime.typographyState()));
+    records.emplace_back(SarnOverlayUpdate(runtime.overlayState()));
+    records.emplace_back(SarnProjectorUpdate(runtime.projectorState()));
+    return records;
 }
 
 void RendererPump::attach(std::unique_ptr<RendererPort> renderer)
@@ -76,6 +109,9 @@ void RendererPump::attach(std::unique_ptr<RendererPort> renderer)
                 if (loadID != m_state.session().loadID())
                     return;
                 qCDebug(lcWindow) << "document rendered" << loadID;
+                if (m_role == RendererPumpRole::Mirror)
+                    for (const RendererRecord &record : replayRecords(m_state.runtime()))
+                        m_renderer->coordinator().send(record);
                 setDocumentRendered(true);
                 Q_EMIT documentRendered(loadID);
             });
@@ -136,8 +172,9 @@ void RendererPump::flushInputs()
     const SarnMainWindowSettings settings = m_settings.windowSettings();
     inputs.renderSettings = settings.renderSettings();
     inputs.gridSettings = sarn::rendererGridSettings(settings.gridSettings());
-    inputs.allowsOverlayEditing = sarn::canvasAllowsOverlayEditing(
-        settings.allowsOverlayInteraction(), m_isUsingStreamCapture);
+    inputs.allowsOverlayEditing = m_role == RendererPumpRole::Editor &&
+                                  sarn::canvasAllowsOverlayEditing(
+                                      settings.allowsOverlayInteraction(), m_isUsingStreamCapture);
     switch (settings.effectiveAppearanceMode()) {
     case SarnAppearanceMode::Auto:
         inputs.appearanceMode = RendererAppearance::Auto;
@@ -149,7 +186,8 @@ void RendererPump::flushInputs()
         inputs.appearanceMode = RendererAppearance::Dark;
         break;
     }
-    inputs.allowsCamera = m_state.runtime().webcamState().allowsCameraUse();
+    inputs.allowsCamera =
+        m_role == RendererPumpRole::Editor && m_state.runtime().webcamState().allowsCameraUse();
     m_renderer->update(inputs);
 }
 

@@ -229,8 +229,13 @@ TEST(CommandMenus, standaloneModeWithNothingAllowedKeepsTheBareMenus)
     EXPECT_EQ(file.value(0).command, C::Quit);
     EXPECT_EQ(file.value(0).shortcut, u"Ctrl+Q"_s);
     EXPECT_EQ(itemTitles(itemsOf(menus, u"Export"_s)), (QStringList{u"Export Settings..."_s}));
-    EXPECT_EQ(itemTitles(itemsOf(menus, u"Canvas"_s)),
-              (QStringList{u"Resolution..."_s, u"Grid..."_s}));
+    // A package opens its canvas in a second window from the Canvas menu.
+    const QList<SarnMenuItem> canvas = itemsOf(menus, u"Canvas"_s);
+    EXPECT_EQ(itemTitles(canvas), (QStringList{u"Resolution..."_s, u"Grid..."_s, separatorTitle,
+                                               u"Open Sarn Canvas in other Window"_s}));
+    EXPECT_EQ(canvas.value(3).command, C::LivePreviewWindow);
+    EXPECT_EQ(canvas.value(3).shortcut, u"Ctrl+Shift+M"_s);
+    EXPECT_EQ(canvas.value(3).symbolName, u"rectangle.on.rectangle"_s);
     const QList<SarnMenuItem> window = itemsOf(menus, u"Window"_s);
     EXPECT_EQ(itemTitles(window), (QStringList{u"Reload Sarn"_s}));
     EXPECT_EQ(window.value(0).symbolName, QString());

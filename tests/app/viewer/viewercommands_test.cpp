@@ -39,8 +39,9 @@ TEST(ViewerCommands, eachCommandRunsOnlyWhereItsGatesPass)
     const QSet<WindowCommand> editing{C::Undo, C::Redo, C::ClearRecentFiles, C::Settings,
                                       C::ExportSettings};
     const QSet<WindowCommand> anyDocument{
-        C::Reload,      C::StillCapture,  C::ResolutionOptions,
-        C::GridOptions, C::ToggleSidebar, C::TogglePreviewFullscreen};
+        C::Reload,           C::StillCapture,  C::ResolutionOptions,
+        C::GridOptions,      C::ToggleSidebar, C::TogglePreviewFullscreen,
+        C::LivePreviewWindow};
     const struct
     {
         const char *name;
@@ -57,7 +58,9 @@ TEST(ViewerCommands, eachCommandRunsOnlyWhereItsGatesPass)
         {"a package", SarnStandaloneAppConfiguration::defaultConfiguration(u"Kit"_s), true,
          joined({always, anyDocument})},
         {"a package without sidebar or full screen", bare, true,
-         joined({always, {C::Reload, C::StillCapture, C::ResolutionOptions, C::GridOptions}})},
+         joined({always,
+                 {C::Reload, C::StillCapture, C::ResolutionOptions, C::GridOptions,
+                  C::LivePreviewWindow}})},
     };
     for (const auto &row : cases) {
         SCOPED_TRACE(row.name);

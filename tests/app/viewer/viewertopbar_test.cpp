@@ -140,10 +140,11 @@ TEST_F(ViewerTopBar, offersFullScreenProjectionAndTheWebExportsAndTheUnbuiltFlow
     ASSERT_TRUE(sarn::test::waitUntil([&] { return fullscreen->isVisible(); }, 5000));
     sarn::test::runEventLoop(300);
     saveTopBarShot(u"viewer-top-bar-display.png"_s, 84 + 160);
-    // Casting has no flow yet: shown, but unavailable.
+    // One display: nothing to cast to, shown but unavailable; projection mode is offered.
     int disabledRows = 0;
     for (QQuickItem *row : fullscreen->parentItem()->childItems())
-        disabledRows += !row->property("available").toBool();
+        disabledRows += row->isVisible() && row->property("available").isValid() &&
+                        !row->property("available").toBool();
     EXPECT_EQ(disabledRows, 1);
     EXPECT_TRUE(item(u"projectionModeRow"_s)->property("available").toBool());
 

@@ -182,6 +182,11 @@ public:
     void exitPreviewFullscreen() override { calls << u"exitPreviewFullscreen"_s; }
     void selectHistoryVersion(const QString &id) override { calls << u"select "_s + id; }
     void deleteHistoryVersion(const QString &id) override { calls << u"delete "_s + id; }
+    QList<SarnCastDisplayOption> castDisplayOptions() const override { return displays; }
+    void castToDisplay(const QString &id) override { calls << u"cast "_s + id; }
+    QString castDisplayHelpText() const override { return {}; }
+
+    QList<SarnCastDisplayOption> displays;
 };
 
 class EditorTopBarTest : public sarn::test::WindowModelsTest
@@ -298,13 +303,33 @@ TEST_F(EditorTopBarTest, offersTheFlowsThatDoNotExistYetDisabledAndTheyDoNothing
     EXPECT_FALSE(bar.canExportStandaloneApp());
     EXPECT_FALSE(bar.canExportHTML());
     EXPECT_FALSE(bar.canExportReact());
-    EXPECT_FALSE(bar.canCastToDisplay());
     EXPECT_FALSE(bar.canPresentProjectionMode());
     bar.exportStandaloneApp();
     bar.exportHTML();
     bar.exportReact();
     EXPECT_TRUE(calls.isEmpty());
     EXPECT_TRUE(window.calls.isEmpty());
+}
+
+TEST_F(EditorTopBarTest, castsToADisplayOnlyWithADocumentAndAnotherDisplay)
+{
+    window.displays = {{u"screen-HDMI-1"_s, u"HDMI-1"_s, u"1920 x 1080"_s}};
+    EXPECT_FALSE(bar.canCastToDisplay()) << "no document is open";
+    bar.castToDisplay(u"screen-HDMI-1"_s);
+    EXPECT_TRUE(window.calls.isEmpty());
+
+    openDocument();
+    window.displays.clear();
+    EXPECT_FALSE(bar.canCastToDisplay()) << "no other display";
+    EXPECT_TRUE(bar.castDisplayOptionsList().isEmpty());
+
+    window.displays = {{u"screen-HDMI-1"_s, u"HDMI-1"_s, u"1920 x 1080"_s}};
+    ASSERT_TRUE(bar.canCastToDisplay());
+    const QVariantMap option = bar.castDisplayOptionsList().value(0).toMap();
+    EXPECT_EQ(option.value(u"title"_s).toString(), u"HDMI-1"_s);
+    EXPECT_EQ(option.value(u"detail"_s).toString(), u"1920 x 1080"_s);
+    bar.castToDisplay(u"screen-HDMI-1"_s);
+    EXPECT_EQ(window.calls, QStringList{u"cast screen-HDMI-1"_s});
 }
 
 TEST_F(EditorTopBarTest, showsThePillWhileASaveHasAPhaseAndDisablesSharingMeanwhile)

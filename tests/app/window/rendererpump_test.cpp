@@ -180,3 +180,82 @@ TEST_F(RendererPumpTest, ThePageKeepsItsLoadWhileTheCanvasSlidesOutForAVersion)
 }
 
 } // namespace
+
+namespace rendererpump_mirror_test {
+
+using namespace Qt::Literals::StringLiterals;
+
+// The mirror's page shows the document only: it takes no overlay edits and no camera, and runs
+// none of the page's tools.
+TEST(RendererPumpMirror, ForwardsWhatTheDocumentShowsAndNoneOfThePagesTools)
+{
+    const struct
+    {
+        RendererRecord record;
+        bool toMirror;
+    } cases[] = {
+        {SarnControlUpdate({{u"level"_s, SarnControlValue::fromNumber(2)}}), true},
+        {SarnAssetUpdate(SarnAssetState()), true},
+        {SarnTypographyUpdate(SarnTypographyState()), true},
+        {SarnOverlayUpdate(SarnOverlayState()), true},
+        {SarnProjectorUpdate(SarnProjectorState()), true},
+        {SarnAssetPlaybackUpdate(SarnAssetPlaybackUpdate::Action::Toggle, u"clip"_s), true},
+        {SarnControlActionUpdate(u"fire"_s, u"fire"_s, u"Fire"_s), false},
+        {SarnWebcamCommand(SarnWebcamCommand::Action::Stop), false},
+        {SarnOverlayCommand(SarnOverlayCommand::Action::AddText), false},
+    };
+    for (const auto &entry : cases) {
+        SCOPED_TRACE(entry.record.index());
+        EXPECT_TRUE(RendererPump::forwardsRecord(RendererPumpRole::Editor, entry.record));
+        EXPECT_EQ(RendererPump::forwardsRecord(RendererPumpRole::Mirror, entry.record),
+                  entry.toMirror);
+    }
+}
+
+class RendererPumpMirrorTest : public sarn::test::WindowModelsTest
+{
+protected:
+    RendererPump mirror{state, settings, preferences, RendererPumpRole::Mirror};
+};
+
+TEST_F(RendererPumpMirrorTest, ReplaysTheWholeEditingStateOnceItsPageRendered)
+{
+    auto owned = std::make_unique<FakeRenderer>();
+    FakeRenderer &renderer = *owned;
+    mirror.attach(std::move(owned));
+    SarnSessionLoad load;
+    load.payload = QByteArrayLiteral("e30=");
+    load.loadID = QUuid::createUuid();
+    state.current().open(
+        SarnDocument::fromData(R"({"title": "Mirrored"})", QUrl(), SarnDocumentSource::local()),
+        load);
+    sarn::test::writableRuntime(state).setControlValues(
+        {{u"b"_s, SarnControlValue::fromNumber(2)}, {u"a"_s, SarnControlValue::fromText(u"x"_s)}});
+    QCoreApplication::processEvents();
+    EXPECT_FALSE(renderer.inputs().allowsOverlayEditing);
+    EXPECT_FALSE(renderer.inputs().allowsCamera);
+
+    // The control values in key order, then the asset, typography, overlay and projector states.
+    const std::vector<RendererRecord> replay = RendererPump::replayRecords(state.runtime());
+    ASSERT_EQ(replay.size(), 5u);
+    const auto *controls = std::get_if<SarnControlUpdate>(&replay[0]);
+    ASSERT_TRUE(controls);
+    ASSERT_EQ(controls->entries.size(), 2);
+    EXPECT_EQ(controls->entries[0].key, u"a"_s);
+    EXPECT_EQ(controls->entries[1].key, u"b"_s);
+    EXPECT_TRUE(std::holds_alternative<SarnAssetUpdate>(replay[1]));
+    EXPECT_TRUE(std::holds_alternative<SarnTypographyUpdate>(replay[2]));
+    EXPECT_TRUE(std::holds_alternative<SarnOverlayUpdate>(replay[3]));
+    EXPECT_TRUE(std::holds_alternative<SarnProjectorUpdate>(replay[4]));
+
+    // Without control values no control record is made.
+    sarn::test::writableRuntime(state).setControlValues({});
+    EXPECT_EQ(RendererPump::replayRecords(state.runtime()).size(), 4u);
+
+    QSignalSpy rendered(&mirror, &RendererPump::documentRendered);
+    Q_EMIT renderer.coordinator().documentRendered(load.loadID);
+    EXPECT_EQ(rendered.size(), 1);
+    EXPECT_TRUE(mirror.isDocumentRendered());
+}
+
+} // namespace rendererpump_mirror_test

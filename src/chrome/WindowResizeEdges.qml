@@ -1,6 +1,6 @@
 import QtQuick
 
-// The frameless window's resize handles: a thin band along each edge and a square at each
+// A frameless window's resize handles: a thin band along each edge and a square at each
 // corner that hands the press to the window system (startSystemResize).
 Item {
     id: resizeEdges

@@ -1,0 +1,202 @@
+// The frame mirror's cost, run by hand under an X server (xvfb-run ./mirror_bench), through the
+// window the application makes with its mirror open beside it:
+// - a control change made as the sidebar's rows make it reaches the editor's page and the
+//   mirror's page in the same batch: for each change a probe goes to both pages right behind the
+//   batch (each page runs scripts in order), and the gap between the two answers ("applied") is
+//   taken, p50 and p99, beside the editor's own change-to-applied time;
+// - the editor's frame rate as its page reports it, over a few seconds of an animated sample,
+//   without the mirror and with it open (a second page drawing the same tool).
+#include "support/eventloop.h"
+#include "support/mainwindow.h"
+#include "support/samples.h"
+
+#include <app/contentview.h>
+#include <app/mirror/framemirrorcontroller.h>
+#include <app/mirror/framemirrorwindowcontroller.h>
+#include <app/window/mainwindowstate.h>
+#include <app/window/rendererpump.h>
+#include <app/window/windowdialogs.h>
+#include <document/sarndocument.h>
+#include <editor/session/controlediting.h>
+#include <runtime/editorruntime.h>
+#include <runtime/rendererview/rendererview.h>
+#include <settings/preferencesstore.h>
+#include <support/recordedcommands.h>
+
+#include <QElapsedTimer>
+#include <QQmlApplicationEngine>
+#include <QQuickWindow>
+#include <QtQml/qqmlextensionplugin.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <vector>
+
+Q_IMPORT_QML_PLUGIN(Sarn_RendererPlugin)
+Q_IMPORT_QML_PLUGIN(Sarn_ChromePlugin)
+Q_IMPORT_QML_PLUGIN(Sarn_SidebarPlugin)
+Q_IMPORT_QML_PLUGIN(Sarn_ViewerPlugin)
+Q_IMPORT_QML_PLUGIN(Sarn_MirrorPlugin)
+Q_IMPORT_QML_PLUGIN(Sarn_SettingsPlugin)
+Q_IMPORT_QML_PLUGIN(Sarn_AccountPlugin)
+
+using namespace Qt::Literals::StringLiterals;
+using sarn::bench::percentile;
+using sarn::bench::samplePath;
+using sarn::bench::waitFor;
+
+namespace {
+
+constexpr int controlChanges = 300;
+constexpr int frameRateSeconds = 6;
+constexpr double gapGoalMs = 16;
+
+void open(ContentView &content, const QString &sample)
+{
+    content.openSarnFile(QUrl::fromLocalFile(samplePath(sample)));
+    if (!waitFor(
+            [&] {
+                // The edits of the sample before are dropped.
+                if (const auto &alert = content.dialogs()->pendingAlert()) {
+                    const int dontSave = int(alert->buttons.indexOf(u"Don't Save"_s));
+                    if (dontSave >= 0)
+                        content.dialogs()->finishAlert(alert->id, dontSave, {});
+                }
+                const auto &document = content.state().session().document();
+                return document && document->url == QUrl::fromLocalFile(samplePath(sample)) &&
+                       content.isDocumentRendered();
+            },
+            120000))
+        qFatal("%s was never rendered", qPrintable(sample));
+}
+
+// The frames per second a page reported over the seconds given, averaged.
+double reportedFrameRate(const RendererCoordinator &coordinator)
+{
+    std::vector<double> rates;
+    const QMetaObject::Connection connection = QObject::connect(
+        &coordinator, &RendererCoordinator::renderMetrics, [&](const SarnRenderMetricsEvent &e) {
+            if (e.framesPerSecond && *e.framesPerSecond > 0)
+                rates.push_back(double(*e.framesPerSecond));
+        });
+    sarn::bench::runFor(frameRateSeconds * 1000);
+    QObject::disconnect(connection);
+    if (rates.empty())
+        return 0;
+    double sum = 0;
+    for (const double rate : rates)
+        sum += rate;
+    return sum / double(rates.size());
+}
+
+void measureGap(ContentView &content)
+{
+    const QList<SarnControl> controls = content.state().session().document()->session.controls;
+    const auto scale =
+        std::find_if(controls.cbegin(), controls.cend(),
+                     [](const SarnControl &control) { return control.key == u"scale"; });
+    if (scale == controls.cend())
+        qFatal("the sample has no scale control");
+    RendererWebEngine *editor = content.rendererView()->engine();
+    RendererWebEngine *mirror = content.frameMirror().rendererView()->engine();
+    ControlEditing &editing = content.state().session().editing();
+
+    // Both pumps hand the batch over in their own (earlier) connections to the same signal; the
+    // probes go out right behind it.
+    QElapsedTimer clock;
+    clock.start();
+    double sentAt = -1;
+    double editorAt = -1;
+    double mirrorAt = -1;
+    bool awaiting = false;
+    const QMetaObject::Connection connection = sarn::test::onRecord<SarnControlUpdate>(
+        content.state().runtime(), &content.state().runtime(), [&](const SarnControlUpdate &) {
+            if (!awaiting)
+                return;
+            awaiting = false;
+            sentAt = double(clock.nsecsElapsed()) / 1e6;
+            editor->evaluate(u"1"_s, [&](const RendererWebEngine::ScriptResult &) {
+                editorAt = double(clock.nsecsElapsed()) / 1e6;
+            });
+            mirror->evaluate(u"1"_s, [&](const RendererWebEngine::ScriptResult &) {
+                mirrorAt = double(clock.nsecsElapsed()) / 1e6;
+            });
+        });
+
+    std::vector<double> gaps;
+    std::vector<double> editorLatencies;
+    std::vector<double> mirrorLatencies;
+    for (int i = 0; i < controlChanges; ++i) {
+        editorAt = mirrorAt = sentAt = -1;
+        awaiting = true;
+        const double changedAt = double(clock.nsecsElapsed()) / 1e6;
+        editing.setControlValue(*scale,
+                                SarnControlValue::fromNumber(0.5 + 0.4 * double(i % 50 + 1) / 51));
+        if (!waitFor([&] { return editorAt >= 0 && mirrorAt >= 0; }, 10000))
+            qFatal("a control change was never applied in both pages");
+        gaps.push_back(std::abs(editorAt - mirrorAt));
+        editorLatencies.push_back(editorAt - changedAt);
+        mirrorLatencies.push_back(mirrorAt - changedAt);
+    }
+    QObject::disconnect(connection);
+    std::printf("%-34s p50 %6.2f ms  p99 %6.2f ms  max %6.2f ms\n", "editor: change to applied",
+                percentile(editorLatencies, 0.5), percentile(editorLatencies, 0.99),
+                percentile(editorLatencies, 1));
+    std::printf("%-34s p50 %6.2f ms  p99 %6.2f ms  max %6.2f ms\n", "mirror: change to applied",
+                percentile(mirrorLatencies, 0.5), percentile(mirrorLatencies, 0.99),
+                percentile(mirrorLatencies, 1));
+    std::printf("%-34s p50 %6.2f ms  p99 %6.2f ms  (goal p99 <= %.0f ms)\n",
+                "gap between the two applied times", percentile(gaps, 0.5), percentile(gaps, 0.99),
+                gapGoalMs);
+}
+
+} // namespace
+
+int main(int argc, char *argv[])
+{
+    std::setvbuf(stdout, nullptr, _IOLBF, 0);
+    sarn::bench::WindowBenchApplication application(argc, argv, u"mirror-bench"_s);
+    ContentView content(SarnPreferencesStore::shared(), std::nullopt);
+    QQmlApplicationEngine engine;
+    sarn::bench::showMainWindow(engine, content);
+
+    FrameMirrorController &mirror = content.frameMirror();
+    std::printf("%d control changes, the mirror open beside the editor (type-poster):\n",
+                controlChanges);
+    open(content, u"type-poster"_s);
+    mirror.showFrameMirrorWindow();
+    if (!mirror.pump() || !waitFor([&] { return mirror.pump()->isDocumentRendered(); }, 120000))
+        qFatal("the mirror's page never rendered the sample");
+    measureGap(content);
+    mirror.closeFrameMirrorWindow();
+
+    std::printf("the editor's frame rate over %d s (shader-flow):\n", frameRateSeconds);
+    open(content, u"shader-flow"_s);
+    sarn::bench::runFor(1000);
+    const RendererCoordinator &coordinator = content.rendererView()->coordinator();
+    const double alone = reportedFrameRate(coordinator);
+    mirror.showFrameMirrorWindow();
+    if (!mirror.pump() || !waitFor([&] { return mirror.pump()->isDocumentRendered(); }, 120000))
+        qFatal("the mirror's page never rendered the sample");
+    sarn::bench::runFor(1000);
+    double mirrored = 0;
+    const RendererCoordinator &mirrorCoordinator = mirror.rendererView()->coordinator();
+    std::vector<double> mirrorRates;
+    const QMetaObject::Connection mirrorMetrics =
+        QObject::connect(&mirrorCoordinator, &RendererCoordinator::renderMetrics,
+                         [&](const SarnRenderMetricsEvent &e) {
+                             if (e.framesPerSecond && *e.framesPerSecond > 0)
+                                 mirrorRates.push_back(double(*e.framesPerSecond));
+                         });
+    mirrored = reportedFrameRate(coordinator);
+    QObject::disconnect(mirrorMetrics);
+    double mirrorRate = 0;
+    for (const double rate : mirrorRates)
+        mirrorRate += rate / double(mirrorRates.size());
+    std::printf("%-34s %5.1f fps\n", "editor without the mirror", alone);
+    std::printf("%-34s %5.1f fps (the mirror's page %.1f fps)\n", "editor with the mirror open",
+                mirrored, mirrorRate);
+    mirror.closeFrameMirrorWindow();
+    return 0;
+}

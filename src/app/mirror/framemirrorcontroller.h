@@ -1,0 +1,83 @@
+// The main window's frame mirror: the mirror's state, its window while one is open, and the
+// mirror's renderer pump, a second listener of the session's records that feeds the mirror's own
+// page. It lists the displays the mirror can be cast to, opens, shows, casts and closes the
+// window, and keeps the mirror's title and shape in step with the open document. A closed mirror
+// is not kept up to date; without a document the mirror closes.
+#pragma once
+
+#include <app/window/framemirrorcasting.h>
+
+#include <QObject>
+#include <QPointer>
+#include <QQuickWindow>
+#include <QScreen>
+
+#include <memory>
+
+class FrameMirrorWindowController;
+class MainWindowSettingsSource;
+class MainWindowState;
+class RendererPump;
+class RendererView;
+class SarnErrorNotice;
+class SarnFrameMirrorState;
+class SarnPreferencesStore;
+
+class FrameMirrorController : public QObject, public FrameMirrorCasting
+{
+    Q_OBJECT
+
+public:
+    // The notice's text when the display chosen is gone.
+    static QString displayUnavailableMessage();
+    // The display menu's tip where a client cannot place its windows; empty elsewhere.
+    static QString castPlacementHelpText();
+
+    // All of them must outlive the controller. viewerResourceRoot: where the editor runtime's
+    // files are, as for the editor's page.
+    FrameMirrorController(MainWindowState &state, const MainWindowSettingsSource &settings,
+                          SarnPreferencesStore &preferences, SarnErrorNotice &notice,
+                          QString viewerResourceRoot, QObject *parent = nullptr);
+    ~FrameMirrorController() override;
+
+    // The editor window: the screen it is on is not offered, the mirror is placed over it and
+    // closes with it, and its QML engine makes the mirror's window.
+    void attachHostWindow(QQuickWindow *window);
+
+    QList<SarnCastDisplayOption> castDisplayOptions() const override;
+    bool castFrameMirror(const QString &optionID) override;
+    void showFrameMirrorWindow() override;
+    bool hasFrameMirrorWindow() const override { return m_window != nullptr; }
+    void closeFrameMirrorWindow() override;
+
+    SarnFrameMirrorState &state() const { return *m_state; }
+    // None while no mirror is open.
+    FrameMirrorWindowController *windowController() const { return m_window.get(); }
+    RendererView *rendererView() const { return m_rendererView; }
+    RendererPump *pump() const { return m_pump.get(); }
+
+Q_SIGNALS:
+    // The displays offered may have changed.
+    void castDisplaysChanged();
+    // A mirror window opened or closed.
+    void windowChanged();
+
+private:
+    // The window, opened hidden when none is; none without a document or its payload.
+    FrameMirrorWindowController *openFrameMirrorWindow();
+    void sync();
+    QList<QScreen *> candidateScreens() const;
+    void dropWindow();
+
+    MainWindowState &m_mainState;
+    const MainWindowSettingsSource &m_settings;
+    SarnPreferencesStore &m_preferences;
+    SarnErrorNotice &m_notice;
+    QString m_viewerResourceRoot;
+    std::unique_ptr<SarnFrameMirrorState> m_state;
+    QPointer<QQuickWindow> m_hostWindow;
+    std::unique_ptr<FrameMirrorWindowController> m_window;
+    std::unique_ptr<RendererPump> m_pump;
+    // Owned by the pump.
+    RendererView *m_rendererView = nullptr;
+};

@@ -1,0 +1,253 @@
+// The frame mirror in the real window, on an X screen the test splits into two monitors side by
+// side: the mirror opened beside the editor, shaped like the frame, cast from the top bar to the
+// other monitor, which it fills; a slider changed in the editor reaching both pages; the monitor
+// unplugged while cast (a notice, the mirror a window again); and the size the user gives the
+// mirror kept for its next opening. Shots are saved as viewer-mirror-*.png.
+#include "support/quickitems.h"
+#include "viewertesting.h"
+
+#include <app/mirror/framemirrorcontroller.h>
+#include <app/mirror/framemirrorwindowcontroller.h>
+#include <app/shell/commandregistry.h>
+#include <app/window/editortopbar.h>
+#include <app/window/errornotice.h>
+#include <app/window/rendererpump.h>
+#include <editor/session/currentsession.h>
+#include <editor/session/editorcommands.h>
+#include <projection/framemirrorstate.h>
+#include <settings/preferencesstore.h>
+
+#include <QGuiApplication>
+#include <QPainter>
+#include <QProcess>
+#include <QScreen>
+
+#include <cmath>
+
+using namespace Qt::Literals::StringLiterals;
+
+namespace viewermirror_test {
+
+using sarn::test::regionOf;
+using sarn::test::waitUntil;
+
+bool xrandr(const QStringList &arguments)
+{
+    QProcess process;
+    process.start(u"xrandr"_s, arguments);
+    return process.waitForFinished(10000) && process.exitStatus() == QProcess::NormalExit &&
+           process.exitCode() == 0;
+}
+
+QScreen *screenNamed(const QString &name)
+{
+    for (QScreen *screen : QGuiApplication::screens())
+        if (screen->name() == name)
+            return screen;
+    return nullptr;
+}
+
+bool addRightMonitor()
+{
+    return xrandr({u"--setmonitor"_s, u"SARN-RIGHT"_s, u"1280/338x800/211+1280+0"_s, u"none"_s}) &&
+           waitUntil([] { return screenNamed(u"SARN-RIGHT"_s) != nullptr; }, 10000);
+}
+
+// The colour at the centre of a picture.
+QColor centreOf(const QImage &image)
+{
+    return image.pixelColor(image.width() / 2, image.height() / 2);
+}
+
+// Every monitor's picture in its place on the X screen.
+QImage desktopShot()
+{
+    QRect desktop;
+    for (const QScreen *screen : QGuiApplication::screens())
+        desktop |= screen->geometry();
+    QImage shot(desktop.size(), QImage::Format_RGB32);
+    shot.fill(Qt::darkGray);
+    QPainter painter(&shot);
+    for (QScreen *screen : QGuiApplication::screens())
+        painter.drawPixmap(screen->geometry().topLeft() - desktop.topLeft(), screen->grabWindow(0));
+    return shot;
+}
+
+bool showsShade(const QImage &image, int red)
+{
+    const QColor colour = centreOf(image);
+    return std::abs(colour.red() - red) <= 4 && std::abs(colour.green() - 40) <= 4 &&
+           std::abs(colour.blue() - 90) <= 4;
+}
+
+class ViewerMirror : public sarn::test::MainWindowTest
+{
+protected:
+    // The X screen, 2560 x 800, becomes two monitors: the editor's and one to cast to.
+    static void SetUpTestSuite()
+    {
+        ASSERT_TRUE(
+            xrandr({u"--setmonitor"_s, u"SARN-LEFT"_s, u"1280/338x800/211+0+0"_s, u"screen"_s}));
+        ASSERT_TRUE(waitUntil([] { return screenNamed(u"SARN-LEFT"_s) != nullptr; }, 10000));
+        ASSERT_TRUE(addRightMonitor());
+    }
+
+    void SetUp() override
+    {
+        SarnPreferencesStore::shared().setFrameMirrorContentWidth(0);
+        SarnPreferencesStore::shared().setFrameMirrorContentHeight(0);
+        m_window->setPosition(0, 0);
+        ASSERT_TRUE(
+            waitUntil([this] { return m_window->screen() == screenNamed(u"SARN-LEFT"_s); }, 10000));
+        m_content->openSarnFile(QUrl::fromLocalFile(
+            sarn::test::sourcePath(u"tests/fixtures/renderer/mirror-shade.sarn"_s)));
+        ASSERT_TRUE(waitUntil([this] { return m_content->isDocumentRendered(); }, 60000))
+            << "the tool was not rendered";
+    }
+
+    void TearDown() override
+    {
+        mirror().closeFrameMirrorWindow();
+        if (!screenNamed(u"SARN-RIGHT"_s))
+            addRightMonitor();
+    }
+
+    FrameMirrorController &mirror() const { return m_content->frameMirror(); }
+    QQuickWindow *mirrorWindow() const
+    {
+        return mirror().windowController() ? mirror().windowController()->window() : nullptr;
+    }
+
+    // Opens the mirror as the menu command does and waits until its page shows the tool.
+    void openMirror()
+    {
+        m_content->commands()->perform(WindowCommand::LivePreviewWindow);
+        ASSERT_TRUE(mirrorWindow()) << "no mirror window";
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(mirrorWindow()));
+        ASSERT_TRUE(waitUntil([this] { return mirror().pump()->isDocumentRendered(); }, 60000))
+            << "the mirror's page did not render the tool";
+    }
+
+    QImage editorCanvas() const
+    {
+        const QImage shot = m_window->grabWindow();
+        return regionOf(shot, sarn::test::findItem(m_window->contentItem(), u"sarnCanvas"_s));
+    }
+
+    void saveShot(const QString &name, const QImage &shot) const
+    {
+        shot.save(QDir::current().filePath(u"viewer-mirror-"_s + name + u".png"_s));
+    }
+};
+
+TEST_F(ViewerMirror, isCastToTheOtherMonitorFromTheTopBarAndFollowsTheEditor)
+{
+    // Only the monitor the editor is not on is offered, named by its connector.
+    const QList<SarnCastDisplayOption> options = mirror().castDisplayOptions();
+    ASSERT_EQ(options.size(), 1);
+    EXPECT_EQ(options[0].id, u"screen-SARN-RIGHT"_s);
+    EXPECT_EQ(options[0].title, u"SARN-RIGHT"_s);
+    EXPECT_EQ(options[0].detail, u"1280 x 800"_s);
+    EXPECT_TRUE(m_content->topBarModel()->canCastToDisplay());
+
+    // Opened beside the editor, shaped like the frame.
+    openMirror();
+    QQuickWindow *window = mirrorWindow();
+    EXPECT_EQ(window->title(), u"mirror-shade Frame"_s);
+    EXPECT_EQ(window->screen(), screenNamed(u"SARN-LEFT"_s));
+    EXPECT_NEAR(double(window->width()) / window->height(), 16.0 / 9.0, 0.01);
+    EXPECT_TRUE(waitUntil([&] { return showsShade(window->grabWindow(), 51); }, 20000))
+        << "the mirror does not show the tool";
+
+    // Cast through the display menu's row: it fills the other monitor.
+    m_content->topBarModel()->castToDisplay(options[0].id);
+    const QRect right = screenNamed(u"SARN-RIGHT"_s)->geometry();
+    ASSERT_TRUE(waitUntil(
+        [&] {
+            return window->geometry() == right &&
+                   window->windowStates().testFlag(Qt::WindowFullScreen);
+        },
+        10000))
+        << "the mirror is at " << window->geometry().x() << "," << window->geometry().y() << " "
+        << window->width() << "x" << window->height();
+    EXPECT_TRUE(mirror().windowController()->isCasting());
+
+    // A slider edit reaches both pages in the same batch.
+    ASSERT_TRUE(m_content->state().session().commands().setControlValue(
+        u"shade"_s, SarnControlValue::fromNumber(0.8)));
+    EXPECT_TRUE(waitUntil([&] { return showsShade(editorCanvas(), 204); }, 20000))
+        << "the editor's page did not take the slider";
+    // Read off the monitor itself, not the window's own picture.
+    QScreen *rightScreen = screenNamed(u"SARN-RIGHT"_s);
+    EXPECT_TRUE(
+        waitUntil([&] { return showsShade(rightScreen->grabWindow(0).toImage(), 204); }, 20000))
+        << "the mirror's page did not take the slider";
+    saveShot(u"editor"_s, m_window->grabWindow());
+    saveShot(u"cast"_s, window->grabWindow());
+    saveShot(u"desktop"_s, desktopShot());
+
+    // The monitor is unplugged: the notice, and the mirror a window again beside the editor.
+    ASSERT_TRUE(xrandr({u"--delmonitor"_s, u"SARN-RIGHT"_s}));
+    ASSERT_TRUE(waitUntil(
+        [&] {
+            return m_content->errorNotice()->message() ==
+                   FrameMirrorController::displayUnavailableMessage();
+        },
+        10000));
+    ASSERT_TRUE(waitUntil(
+        [&] {
+            return window->isVisible() && !window->windowStates().testFlag(Qt::WindowFullScreen) &&
+                   window->screen() == screenNamed(u"SARN-LEFT"_s) &&
+                   std::abs(double(window->width()) / window->height() - 16.0 / 9.0) < 0.01;
+        },
+        10000));
+    EXPECT_FALSE(mirror().windowController()->isCasting());
+    EXPECT_TRUE(mirror().castDisplayOptions().isEmpty());
+    EXPECT_FALSE(m_content->topBarModel()->canCastToDisplay());
+    saveShot(u"uncast"_s, desktopShot());
+
+    // A display gone from the list meanwhile casts nothing and says so.
+    m_content->errorNotice()->clearErrorNotice();
+    EXPECT_FALSE(mirror().castFrameMirror(options[0].id));
+    EXPECT_EQ(m_content->errorNotice()->message(),
+              FrameMirrorController::displayUnavailableMessage());
+}
+
+TEST_F(ViewerMirror, keepsTheSizeTheUserGivesItAndClosesFromEitherSide)
+{
+    openMirror();
+    QQuickWindow *window = mirrorWindow();
+    // The user makes it narrower: the frame's ratio comes back once the resize settles.
+    window->resize(640, 500);
+    ASSERT_TRUE(waitUntil([&] { return window->size() == QSize(640, 360); }, 10000))
+        << window->width() << "x" << window->height();
+    EXPECT_EQ(SarnPreferencesStore::shared().frameMirrorContentWidth(), 640);
+    EXPECT_EQ(SarnPreferencesStore::shared().frameMirrorContentHeight(), 360);
+
+    // The window buttons and the drag pill show while the pointer is near the top.
+    QQuickItem *pill = sarn::test::findItem(window->contentItem(), u"mirrorDragPill"_s);
+    QQuickItem *buttons = sarn::test::findItem(window->contentItem(), u"mirrorWindowButtons"_s);
+    ASSERT_TRUE(pill && buttons);
+    EXPECT_EQ(pill->opacity(), 0);
+    QTest::mouseMove(window, QPoint(320, 300));
+    QTest::mouseMove(window, QPoint(320, 40));
+    EXPECT_TRUE(waitUntil([&] { return pill->opacity() == 1; }, 5000)) << "no pill";
+    EXPECT_TRUE(buttons->property("isVisible").toBool());
+    saveShot(u"chrome"_s, window->grabWindow());
+    QTest::mouseMove(window, QPoint(320, 300));
+    EXPECT_TRUE(waitUntil([&] { return pill->opacity() == 0; }, 5000)) << "the pill stays";
+    EXPECT_FALSE(buttons->property("isVisible").toBool());
+
+    // Closed by its own button; the next one opens at the size kept.
+    window->close();
+    ASSERT_TRUE(waitUntil([this] { return !mirror().hasFrameMirrorWindow(); }, 10000));
+    openMirror();
+    EXPECT_TRUE(waitUntil([this] { return mirrorWindow()->size() == QSize(640, 360); }, 10000))
+        << mirrorWindow()->width() << "x" << mirrorWindow()->height();
+
+    // Closing the document closes the mirror.
+    m_content->state().current().close();
+    EXPECT_TRUE(waitUntil([this] { return !mirror().hasFrameMirrorWindow(); }, 10000));
+}
+
+} // namespace viewermirror_test
