@@ -37,7 +37,7 @@ public:
     // "Open a .sarn before using Projection Mode."
     static const QString &noDocumentMessage();
 
-    // The mirror's code, once it exists; none keeps the projection in this window.
+    // The frame mirror, where the output also goes; none keeps the projection in this window.
     void setPresentation(ProjectionPresentation *presentation) { m_presentation = presentation; }
 
     bool isPresented() const;

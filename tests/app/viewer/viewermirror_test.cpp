@@ -8,6 +8,7 @@
 
 #include <app/mirror/framemirrorcontroller.h>
 #include <app/mirror/framemirrorwindowcontroller.h>
+#include <app/projection/projectionmode.h>
 #include <app/shell/commandregistry.h>
 #include <app/window/editortopbar.h>
 #include <app/window/errornotice.h>
@@ -248,6 +249,42 @@ TEST_F(ViewerMirror, keepsTheSizeTheUserGivesItAndClosesFromEitherSide)
     // Closing the document closes the mirror.
     m_content->state().current().close();
     EXPECT_TRUE(waitUntil([this] { return !mirror().hasFrameMirrorWindow(); }, 10000));
+}
+
+TEST_F(ViewerMirror, projectionModeCastsItsOutputToTheOtherMonitorAndTakesBackOnlyWhatItOpened)
+{
+    // No mirror yet: entering opens one cast to the other monitor; leaving closes it.
+    const QRect right = screenNamed(u"SARN-RIGHT"_s)->geometry();
+    m_content->commands()->perform(WindowCommand::ToggleProjectionMode);
+    ASSERT_TRUE(m_content->projection()->isPresented());
+    EXPECT_TRUE(m_content->projection()->ownsProjectorOutput());
+    ASSERT_TRUE(waitUntil(
+        [&] {
+            return mirrorWindow() && mirrorWindow()->geometry() == right &&
+                   mirrorWindow()->windowStates().testFlag(Qt::WindowFullScreen);
+        },
+        10000))
+        << "projection did not cast the mirror";
+    ASSERT_TRUE(waitUntil([this] { return mirror().pump()->isDocumentRendered(); }, 60000));
+    // The other monitor shows the projection: the tool on its surface.
+    QScreen *rightScreen = screenNamed(u"SARN-RIGHT"_s);
+    EXPECT_TRUE(
+        waitUntil([&] { return showsShade(rightScreen->grabWindow(0).toImage(), 51); }, 20000))
+        << "the cast mirror does not show the tool";
+    saveShot(u"projection-cast"_s, desktopShot());
+    m_content->projection()->exit();
+    EXPECT_FALSE(m_content->projection()->isPresented());
+    EXPECT_TRUE(waitUntil([this] { return !mirror().hasFrameMirrorWindow(); }, 10000))
+        << "the mirror projection opened stays open";
+
+    // A mirror the user opened is cast as the mode starts and stays open after it.
+    openMirror();
+    m_content->commands()->perform(WindowCommand::ToggleProjectionMode);
+    EXPECT_FALSE(m_content->projection()->ownsProjectorOutput());
+    ASSERT_TRUE(waitUntil([&] { return mirrorWindow()->geometry() == right; }, 10000));
+    m_content->projection()->exit();
+    sarn::test::runEventLoop(300);
+    EXPECT_TRUE(mirror().hasFrameMirrorWindow());
 }
 
 } // namespace viewermirror_test
