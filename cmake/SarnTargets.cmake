@@ -47,6 +47,10 @@ function(sarn_strict_warnings target)
         # also changes what the compiler predefines, which its precompiled header must match.
         target_compile_options(${target}_qmlcache PRIVATE -g0 -Wno-pedantic -Wno-error
             -Werror=invalid-pch)
+        if(SARN_UNITY_BUILD)
+            set_target_properties(${target}_qmlcache PROPERTIES UNITY_BUILD ON
+                UNITY_BUILD_BATCH_SIZE 16)
+        endif()
         sarn_precompiled_headers(${target}_qmlcache qmlcache)
     endif()
     sarn_project_definitions(${target})
@@ -60,7 +64,9 @@ function(sarn_mark_generated_sources target)
     foreach(source IN LISTS sources)
         cmake_path(ABSOLUTE_PATH source BASE_DIRECTORY "${source_dir}" OUTPUT_VARIABLE path)
         cmake_path(IS_PREFIX PROJECT_BINARY_DIR "${path}" generated)
-        if(generated AND path MATCHES "\\.cpp$")
+        # The QML compiler's byte code joins the batches: each file is an array in a namespace of
+        # its own, and compiled one by one they cost as much as the window's C++.
+        if(generated AND path MATCHES "\\.cpp$" AND NOT path MATCHES "/\\.rcc/qmlcache/")
             set_property(SOURCE "${source}" TARGET_DIRECTORY ${target} APPEND PROPERTY COMPILE_OPTIONS
                 -g0 -w)
         endif()
