@@ -21,6 +21,20 @@ QJsonObject effectEntry(const QJsonObject &effects, const QString &key)
     return effects.value(key).toObject();
 }
 
+int enabledEffectCount(const QJsonObject &effects)
+{
+    return static_cast<int>(std::count_if(effects.begin(), effects.end(), [](const auto &entry) {
+        return entry.isObject() && sarn::isTruthy(entry.toObject().value(u"enabled"));
+    }));
+}
+
+qint64 effectVariant(const QJsonObject &entry, qint64 defaultValue)
+{
+    const auto variant = finiteNumber(entry.value(u"variant"));
+    const auto rounded = variant ? sarn::roundedInt64(*variant) : std::nullopt;
+    return rounded ? std::max<qint64>(*rounded, 1) : defaultValue;
+}
+
 void fillVariant(QJsonObject &entry, const std::optional<int> &variantCount)
 {
     if (!variantCount || *variantCount < 1)
@@ -170,6 +184,18 @@ bool mayHoldLayerID(const QString &writtenList, const QString &id)
 }
 
 // Writes properties over every object of the list whose layer id is id; other elements stay.
+QJsonArray itemsWithoutLayer(const QJsonArray &items, const QString &id, bool *removed)
+{
+    QJsonArray kept;
+    for (const QJsonValue &element : items) {
+        if (element.isObject() && sarn::overlayLayerID(element) == id)
+            *removed = true;
+        else
+            kept.append(element);
+    }
+    return kept;
+}
+
 ListUpdate updatedItems(const QJsonArray &items, const QString &id, const QJsonObject &properties,
                         bool isInstanceList)
 {

@@ -14,6 +14,11 @@ namespace sarn::overlayedits {
 
 QJsonObject effectEntry(const QJsonObject &effects, const QString &key);
 // A variant rounded into 1 … variantCount (1 when missing), for effects that have variants.
+// How many entries of the effects are switched on.
+int enabledEffectCount(const QJsonObject &effects);
+// The entry's variant rounded half away from zero, at least 1; the default when missing or not
+// finite.
+qint64 effectVariant(const QJsonObject &entry, qint64 defaultValue);
 void fillVariant(QJsonObject &entry, const std::optional<int> &variantCount);
 void fillColor(QJsonObject &entry, const std::optional<QString> &colorDefault);
 // The effect's entry with its value clamped into the definition's range, enabled when it is off
@@ -42,6 +47,9 @@ bool touchesLayerIdentity(const QJsonObject &properties);
 // Whether a list in written form can hold an item of that layer id, read from the text without
 // parsing it.
 bool mayHoldLayerID(const QString &writtenList, const QString &id);
+
+// The items without the objects of that layer id; removed is set when one was left out.
+QJsonArray itemsWithoutLayer(const QJsonArray &items, const QString &id, bool *removed);
 
 struct ListUpdate
 {

@@ -2,19 +2,14 @@
 
 #include "jsontext.h"
 #include "jsonvalues.h"
-#include "numbertext.h"
 #include "overlayedits.h"
 #include "overlaylayers.h"
 #include "overlaystatejson.h"
 #include "posteffects.h"
 #include "recordidentifier.h"
-#include "sessionmetadata.h"
 #include "typographyface.h"
 
-#include <QCborValue>
-
 #include <algorithm>
-#include <cmath>
 
 using namespace Qt::Literals::StringLiterals;
 using namespace sarn::overlaylists;
@@ -430,33 +425,24 @@ SarnOverlayState SarnOverlayState::removingLayer(const QString &id) const
     const QString layerID = id.trimmed();
     if (layerID.isEmpty() || layerID == sarnLayerID())
         return *this;
-    const auto without = [&layerID](const QJsonArray &items, bool *removed) {
-        QJsonArray kept;
-        for (const QJsonValue &element : items) {
-            if (element.isObject() && sarn::overlayLayerID(element) == layerID)
-                *removed = true;
-            else
-                kept.append(element);
-        }
-        return kept;
-    };
     SarnOverlayState result = *this;
     bool removed = false;
     // Skips parsing megabytes of media when the id cannot be in the image list.
     if (mayHoldLayerID(m_imageOverlaysJSON, layerID)) {
         bool fromImages = false;
-        const QJsonArray images = without(imageOverlayObjects(), &fromImages);
+        const QJsonArray images = itemsWithoutLayer(imageOverlayObjects(), layerID, &fromImages);
         if (fromImages)
             result.m_imageOverlaysJSON =
                 sarn::jsonText(normalizeImageOverlayArray(images).items, u"[]"_s);
         removed = removed || fromImages;
     }
     bool fromTexts = false;
-    const QJsonArray texts = without(sarn::parseJson(m_textOverlaysJSON).toArray(), &fromTexts);
+    const QJsonArray texts =
+        itemsWithoutLayer(sarn::parseJson(m_textOverlaysJSON).toArray(), layerID, &fromTexts);
     if (fromTexts)
         result.m_textOverlaysJSON = sarn::jsonText(texts, u"[]"_s);
     bool fromInstances = false;
-    const QJsonArray instances = without(sarnInstanceObjects(), &fromInstances);
+    const QJsonArray instances = itemsWithoutLayer(sarnInstanceObjects(), layerID, &fromInstances);
     if (fromInstances)
         result.m_sarnInstancesJSON = sarn::jsonText(
             normalizeSarnInstanceArray(objectList(instances)).items, m_sarnInstancesJSON);
@@ -488,10 +474,7 @@ QJsonObject SarnOverlayState::postEffectObjects() const
 
 int SarnOverlayState::enabledPostEffectCount() const
 {
-    const QJsonObject effects = postEffectObjects();
-    return static_cast<int>(std::count_if(effects.begin(), effects.end(), [](const auto &entry) {
-        return entry.isObject() && sarn::isTruthy(entry.toObject().value(u"enabled"));
-    }));
+    return enabledEffectCount(postEffectObjects());
 }
 
 bool SarnOverlayState::isPostEffectEnabled(const QString &key) const
@@ -507,10 +490,7 @@ double SarnOverlayState::postEffectValue(const QString &key, double defaultValue
 
 qint64 SarnOverlayState::postEffectVariant(const QString &key, qint64 defaultValue) const
 {
-    const auto variant =
-        sarn::overlaylists::finiteNumber(effectEntry(postEffectObjects(), key).value(u"variant"));
-    const auto rounded = variant ? sarn::roundedInt64(*variant) : std::nullopt;
-    return rounded ? std::max<qint64>(*rounded, 1) : defaultValue;
+    return effectVariant(effectEntry(postEffectObjects(), key), defaultValue);
 }
 
 QString SarnOverlayState::postEffectColor(const QString &key, const QString &defaultValue) const
