@@ -132,6 +132,10 @@ private:
               std::function<void(const std::optional<AuthError> &, const QJsonObject &)> done);
     template<class Attempt>
     void attemptCall(const QString &path, const QUrlQuery &form, AuthCallback<Attempt> done);
+    // The code sent to the factor's destination (a phone number's or an address's id).
+    void prepareSecondFactor(const AuthSignInAttempt &attempt, const QString &strategy,
+                             const QString &destinationKey, const QString &destinationId,
+                             AuthCallback<AuthSignInAttempt> done);
     void takeOutcome(
         quint64 epoch, const SarnHttpOutcome &outcome,
         const std::function<void(const std::optional<AuthError> &, const QJsonObject &)> &done);
