@@ -432,13 +432,7 @@ quint64 AuthClient::signInWithOAuth(AuthCallback<AuthTransferResult> done)
     call("POST", u"v1/client/sign_ins"_s,
          form({{u"strategy"_s, u"oauth_google"_s},
                {u"redirect_url"_s, redirect.toString(QUrl::FullyEncoded)}}),
-         [this, number](const std::optional<AuthError> &error, const QJsonObject &response) {
-             if (!isCurrentWebSignIn(number))
-                 return;
-             if (error) {
-                 finishWebSignIn(number, *error);
-                 return;
-             }
+         webSignInAnswer(number, [this, number](const QJsonObject &response) {
              const auto attempt = AuthSignInAttempt::fromObject(response);
              const QUrl page(attempt ? attempt->externalVerificationURL.value_or(QString())
                                      : QString(),
@@ -453,8 +447,23 @@ quint64 AuthClient::signInWithOAuth(AuthCallback<AuthTransferResult> done)
              m_webSignIn->attempt = *attempt;
              if (!m_openURL(page))
                  finishWebSignIn(number, AuthError::client(u"The browser could not be opened."_s));
-         });
+         }));
     return number;
+}
+
+std::function<void(const std::optional<AuthError> &, const QJsonObject &)>
+AuthClient::webSignInAnswer(quint64 number, std::function<void(const QJsonObject &)> then)
+{
+    return [this, number, then = std::move(then)](const std::optional<AuthError> &error,
+                                                  const QJsonObject &response) {
+        if (!isCurrentWebSignIn(number))
+            return;
+        if (error) {
+            finishWebSignIn(number, *error);
+            return;
+        }
+        then(response);
+    };
 }
 
 bool AuthClient::isCurrentWebSignIn(quint64 number) const
@@ -471,13 +480,7 @@ void AuthClient::browserReturned(quint64 number, const QString &nonce)
     query.addQueryItem(u"rotating_token_nonce"_s,
                        QString::fromLatin1(QUrl::toPercentEncoding(nonce)));
     call("GET", u"v1/client/sign_ins/"_s + segment(m_webSignIn->attempt->id), query,
-         [this, number](const std::optional<AuthError> &error, const QJsonObject &response) {
-             if (!isCurrentWebSignIn(number))
-                 return;
-             if (error) {
-                 finishWebSignIn(number, *error);
-                 return;
-             }
+         webSignInAnswer(number, [this, number](const QJsonObject &response) {
              const auto attempt = AuthSignInAttempt::fromObject(response);
              if (!attempt) {
                  finishWebSignIn(
@@ -490,13 +493,7 @@ void AuthClient::browserReturned(quint64 number, const QString &nonce)
              }
              // The provider's account is new to the service: it becomes a sign-up.
              call("POST", u"v1/client/sign_ups"_s, form({{u"transfer"_s, u"true"_s}}),
-                  [this, number](const std::optional<AuthError> &failed, const QJsonObject &made) {
-                      if (!isCurrentWebSignIn(number))
-                          return;
-                      if (failed) {
-                          finishWebSignIn(number, *failed);
-                          return;
-                      }
+                  webSignInAnswer(number, [this, number](const QJsonObject &made) {
                       const auto signUp = AuthSignUpAttempt::fromObject(made);
                       if (signUp)
                           finishWebSignIn(number, AuthTransferResult{std::nullopt, signUp});
@@ -504,8 +501,8 @@ void AuthClient::browserReturned(quint64 number, const QString &nonce)
                           finishWebSignIn(
                               number,
                               AuthError::client(u"The sign-in service's answer was unexpected."_s));
-                  });
-         });
+                  }));
+         }));
 }
 
 void AuthClient::finishWebSignIn(quint64 number, const AuthResult<AuthTransferResult> &result)

@@ -142,6 +142,10 @@ private:
     void applyClient(const QJsonObject &client);
     struct WebSignIn;
     bool isCurrentWebSignIn(quint64 number) const;
+    // A web sign-in's answer handler: dropped once the sign-in is over, its failure ends it,
+    // else then reads the answer.
+    std::function<void(const std::optional<AuthError> &, const QJsonObject &)>
+    webSignInAnswer(quint64 number, std::function<void(const QJsonObject &)> then);
     void browserReturned(quint64 number, const QString &nonce);
     void finishWebSignIn(quint64 number, const AuthResult<AuthTransferResult> &result);
     void setSignedIn(std::optional<AuthUser> user, std::optional<AuthSession> session);
