@@ -157,24 +157,17 @@ Q_SIGNALS:
     void dismissRequested();
 
 private:
+    // The flows' requests and their answers live in their own class.
+    friend class AccountSheetRequests;
+
+    template<class Value>
+    void setField(Value &field, const Value &value);
     bool startAction(LoadingAction action, bool haptic = true);
     void endAction();
     void fail(const AuthError &error);
-    void startEmailCodeSignIn(const QString &email);
-    void startSignUp(const QString &email, const QString &first, const QString &last);
-    void signInWithPassword(const QString &email, const QString &password);
-    void completeSignIn(const AuthSignInAttempt &attempt, std::function<void()> finished);
-    void beginSecondFactor(const AuthSignInAttempt &attempt, std::function<void()> finished);
-    void prepareFactor(const AuthFactor &factor, const AuthSignInAttempt &attempt,
-                       std::function<void(const AuthResult<AuthSignInAttempt> &)> done);
-    void verifyCode(const QString &code);
-    void resendCode();
-    void verifySecondFactor(const QString &code);
-    void activate(const QString &sessionId);
+    // The phase's screen with no attempt, password, code or error left from before.
+    void showPhaseAfresh(Phase phase);
     void finishAuthentication();
-    void refreshAccountSnapshot();
-    void signOut();
-    void signInWithGoogle();
     void handleUserChange();
 
     AuthClient &m_auth;

@@ -82,6 +82,17 @@ QString segment(const QString &id)
     return QString::fromLatin1(QUrl::toPercentEncoding(id));
 }
 
+// The path of a step of a sign-in attempt ("attempt_first_factor", …).
+QString signInStepPath(const AuthSignInAttempt &attempt, QStringView step)
+{
+    return u"v1/client/sign_ins/"_s + segment(attempt.id) + u'/' + step;
+}
+
+QString signUpStepPath(const AuthSignUpAttempt &attempt, QStringView step)
+{
+    return u"v1/client/sign_ups/"_s + segment(attempt.id) + u'/' + step;
+}
+
 } // namespace
 
 AuthClient::AuthClient(QUrl baseURL, QNetworkAccessManager &network, SarnServiceClock &clock,
@@ -254,23 +265,23 @@ void AuthClient::attemptPassword(const AuthSignInAttempt &attempt, const QString
                                  AuthCallback<AuthSignInAttempt> done)
 {
     attemptCall<AuthSignInAttempt>(
-        u"v1/client/sign_ins/"_s + segment(attempt.id) + u"/attempt_first_factor"_s,
+        signInStepPath(attempt, u"attempt_first_factor"),
         form({{u"strategy"_s, u"password"_s}, {u"password"_s, password}}), std::move(done));
 }
 
 void AuthClient::attemptFirstFactorCode(const AuthSignInAttempt &attempt, const QString &code,
                                         AuthCallback<AuthSignInAttempt> done)
 {
-    attemptCall<AuthSignInAttempt>(
-        u"v1/client/sign_ins/"_s + segment(attempt.id) + u"/attempt_first_factor"_s,
-        form({{u"strategy"_s, u"email_code"_s}, {u"code"_s, code}}), std::move(done));
+    attemptCall<AuthSignInAttempt>(signInStepPath(attempt, u"attempt_first_factor"),
+                                   form({{u"strategy"_s, u"email_code"_s}, {u"code"_s, code}}),
+                                   std::move(done));
 }
 
 void AuthClient::prepareEmailCodeFirstFactor(const AuthSignInAttempt &attempt,
                                              AuthCallback<AuthSignInAttempt> done)
 {
     attemptCall<AuthSignInAttempt>(
-        u"v1/client/sign_ins/"_s + segment(attempt.id) + u"/prepare_first_factor"_s,
+        signInStepPath(attempt, u"prepare_first_factor"),
         form({{u"strategy"_s, u"email_code"_s},
               {u"email_address_id"_s, attempt.emailCodeAddressId.value_or(QString())}}),
         std::move(done));
@@ -280,28 +291,33 @@ void AuthClient::preparePhoneCodeSecondFactor(const AuthSignInAttempt &attempt,
                                               const QString &phoneNumberId,
                                               AuthCallback<AuthSignInAttempt> done)
 {
-    attemptCall<AuthSignInAttempt>(
-        u"v1/client/sign_ins/"_s + segment(attempt.id) + u"/prepare_second_factor"_s,
-        form({{u"strategy"_s, u"phone_code"_s}, {u"phone_number_id"_s, phoneNumberId}}),
-        std::move(done));
+    prepareSecondFactor(attempt, u"phone_code"_s, u"phone_number_id"_s, phoneNumberId,
+                        std::move(done));
 }
 
 void AuthClient::prepareEmailCodeSecondFactor(const AuthSignInAttempt &attempt,
                                               const QString &emailAddressId,
                                               AuthCallback<AuthSignInAttempt> done)
 {
+    prepareSecondFactor(attempt, u"email_code"_s, u"email_address_id"_s, emailAddressId,
+                        std::move(done));
+}
+
+void AuthClient::prepareSecondFactor(const AuthSignInAttempt &attempt, const QString &strategy,
+                                     const QString &destinationKey, const QString &destinationId,
+                                     AuthCallback<AuthSignInAttempt> done)
+{
     attemptCall<AuthSignInAttempt>(
-        u"v1/client/sign_ins/"_s + segment(attempt.id) + u"/prepare_second_factor"_s,
-        form({{u"strategy"_s, u"email_code"_s}, {u"email_address_id"_s, emailAddressId}}),
-        std::move(done));
+        signInStepPath(attempt, u"prepare_second_factor"),
+        form({{u"strategy"_s, strategy}, {destinationKey, destinationId}}), std::move(done));
 }
 
 void AuthClient::attemptSecondFactor(const AuthSignInAttempt &attempt, SecondFactorKind kind,
                                      const QString &code, AuthCallback<AuthSignInAttempt> done)
 {
-    attemptCall<AuthSignInAttempt>(
-        u"v1/client/sign_ins/"_s + segment(attempt.id) + u"/attempt_second_factor"_s,
-        form({{u"strategy"_s, strategyOf(kind)}, {u"code"_s, code}}), std::move(done));
+    attemptCall<AuthSignInAttempt>(signInStepPath(attempt, u"attempt_second_factor"),
+                                   form({{u"strategy"_s, strategyOf(kind)}, {u"code"_s, code}}),
+                                   std::move(done));
 }
 
 void AuthClient::signUp(const QString &emailAddress, const QString &firstName,
@@ -320,17 +336,16 @@ void AuthClient::signUp(const QString &emailAddress, const QString &firstName,
 void AuthClient::sendEmailCode(const AuthSignUpAttempt &attempt,
                                AuthCallback<AuthSignUpAttempt> done)
 {
-    attemptCall<AuthSignUpAttempt>(u"v1/client/sign_ups/"_s + segment(attempt.id) +
-                                       u"/prepare_verification"_s,
+    attemptCall<AuthSignUpAttempt>(signUpStepPath(attempt, u"prepare_verification"),
                                    form({{u"strategy"_s, u"email_code"_s}}), std::move(done));
 }
 
 void AuthClient::attemptEmailCode(const AuthSignUpAttempt &attempt, const QString &code,
                                   AuthCallback<AuthSignUpAttempt> done)
 {
-    attemptCall<AuthSignUpAttempt>(
-        u"v1/client/sign_ups/"_s + segment(attempt.id) + u"/attempt_verification"_s,
-        form({{u"strategy"_s, u"email_code"_s}, {u"code"_s, code}}), std::move(done));
+    attemptCall<AuthSignUpAttempt>(signUpStepPath(attempt, u"attempt_verification"),
+                                   form({{u"strategy"_s, u"email_code"_s}, {u"code"_s, code}}),
+                                   std::move(done));
 }
 
 void AuthClient::setActiveSession(const QString &sessionId, AuthCallback<AuthDone> done)
@@ -417,13 +432,7 @@ quint64 AuthClient::signInWithOAuth(AuthCallback<AuthTransferResult> done)
     call("POST", u"v1/client/sign_ins"_s,
          form({{u"strategy"_s, u"oauth_google"_s},
                {u"redirect_url"_s, redirect.toString(QUrl::FullyEncoded)}}),
-         [this, number](const std::optional<AuthError> &error, const QJsonObject &response) {
-             if (!isCurrentWebSignIn(number))
-                 return;
-             if (error) {
-                 finishWebSignIn(number, *error);
-                 return;
-             }
+         webSignInAnswer(number, [this, number](const QJsonObject &response) {
              const auto attempt = AuthSignInAttempt::fromObject(response);
              const QUrl page(attempt ? attempt->externalVerificationURL.value_or(QString())
                                      : QString(),
@@ -438,8 +447,23 @@ quint64 AuthClient::signInWithOAuth(AuthCallback<AuthTransferResult> done)
              m_webSignIn->attempt = *attempt;
              if (!m_openURL(page))
                  finishWebSignIn(number, AuthError::client(u"The browser could not be opened."_s));
-         });
+         }));
     return number;
+}
+
+std::function<void(const std::optional<AuthError> &, const QJsonObject &)>
+AuthClient::webSignInAnswer(quint64 number, std::function<void(const QJsonObject &)> then)
+{
+    return [this, number, then = std::move(then)](const std::optional<AuthError> &error,
+                                                  const QJsonObject &response) {
+        if (!isCurrentWebSignIn(number))
+            return;
+        if (error) {
+            finishWebSignIn(number, *error);
+            return;
+        }
+        then(response);
+    };
 }
 
 bool AuthClient::isCurrentWebSignIn(quint64 number) const
@@ -456,13 +480,7 @@ void AuthClient::browserReturned(quint64 number, const QString &nonce)
     query.addQueryItem(u"rotating_token_nonce"_s,
                        QString::fromLatin1(QUrl::toPercentEncoding(nonce)));
     call("GET", u"v1/client/sign_ins/"_s + segment(m_webSignIn->attempt->id), query,
-         [this, number](const std::optional<AuthError> &error, const QJsonObject &response) {
-             if (!isCurrentWebSignIn(number))
-                 return;
-             if (error) {
-                 finishWebSignIn(number, *error);
-                 return;
-             }
+         webSignInAnswer(number, [this, number](const QJsonObject &response) {
              const auto attempt = AuthSignInAttempt::fromObject(response);
              if (!attempt) {
                  finishWebSignIn(
@@ -475,13 +493,7 @@ void AuthClient::browserReturned(quint64 number, const QString &nonce)
              }
              // The provider's account is new to the service: it becomes a sign-up.
              call("POST", u"v1/client/sign_ups"_s, form({{u"transfer"_s, u"true"_s}}),
-                  [this, number](const std::optional<AuthError> &failed, const QJsonObject &made) {
-                      if (!isCurrentWebSignIn(number))
-                          return;
-                      if (failed) {
-                          finishWebSignIn(number, *failed);
-                          return;
-                      }
+                  webSignInAnswer(number, [this, number](const QJsonObject &made) {
                       const auto signUp = AuthSignUpAttempt::fromObject(made);
                       if (signUp)
                           finishWebSignIn(number, AuthTransferResult{std::nullopt, signUp});
@@ -489,8 +501,8 @@ void AuthClient::browserReturned(quint64 number, const QString &nonce)
                           finishWebSignIn(
                               number,
                               AuthError::client(u"The sign-in service's answer was unexpected."_s));
-                  });
-         });
+                  }));
+         }));
 }
 
 void AuthClient::finishWebSignIn(quint64 number, const AuthResult<AuthTransferResult> &result)

@@ -132,12 +132,20 @@ private:
               std::function<void(const std::optional<AuthError> &, const QJsonObject &)> done);
     template<class Attempt>
     void attemptCall(const QString &path, const QUrlQuery &form, AuthCallback<Attempt> done);
+    // The code sent to the factor's destination (a phone number's or an address's id).
+    void prepareSecondFactor(const AuthSignInAttempt &attempt, const QString &strategy,
+                             const QString &destinationKey, const QString &destinationId,
+                             AuthCallback<AuthSignInAttempt> done);
     void takeOutcome(
         quint64 epoch, const SarnHttpOutcome &outcome,
         const std::function<void(const std::optional<AuthError> &, const QJsonObject &)> &done);
     void applyClient(const QJsonObject &client);
     struct WebSignIn;
     bool isCurrentWebSignIn(quint64 number) const;
+    // A web sign-in's answer handler: dropped once the sign-in is over, its failure ends it,
+    // else then reads the answer.
+    std::function<void(const std::optional<AuthError> &, const QJsonObject &)>
+    webSignInAnswer(quint64 number, std::function<void(const QJsonObject &)> then);
     void browserReturned(quint64 number, const QString &nonce);
     void finishWebSignIn(quint64 number, const AuthResult<AuthTransferResult> &result);
     void setSignedIn(std::optional<AuthUser> user, std::optional<AuthSession> session);

@@ -1,10 +1,12 @@
 // The helpers of the overlay state's edits (overlayedits.h).
 #include "overlayedits.h"
 
+#include "jsontext.h"
 #include "jsonvalues.h"
 #include "numbertext.h"
 #include "overlaylayers.h"
 #include "overlaystate.h"
+#include "posteffects.h"
 
 #include <algorithm>
 #include <cmath>
@@ -17,6 +19,20 @@ namespace sarn::overlayedits {
 QJsonObject effectEntry(const QJsonObject &effects, const QString &key)
 {
     return effects.value(key).toObject();
+}
+
+int enabledEffectCount(const QJsonObject &effects)
+{
+    return static_cast<int>(std::count_if(effects.begin(), effects.end(), [](const auto &entry) {
+        return entry.isObject() && sarn::isTruthy(entry.toObject().value(u"enabled"));
+    }));
+}
+
+qint64 effectVariant(const QJsonObject &entry, qint64 defaultValue)
+{
+    const auto variant = finiteNumber(entry.value(u"variant"));
+    const auto rounded = variant ? sarn::roundedInt64(*variant) : std::nullopt;
+    return rounded ? std::max<qint64>(*rounded, 1) : defaultValue;
 }
 
 void fillVariant(QJsonObject &entry, const std::optional<int> &variantCount)
@@ -35,6 +51,34 @@ void fillColor(QJsonObject &entry, const std::optional<QString> &colorDefault)
 }
 
 // 1 for NaN and from 1 up, 0 below 0.
+QJsonObject effectEntrySettingValue(const QJsonObject &effects,
+                                    const SarnPostEffectDefinition &definition, double value)
+{
+    QJsonObject entry = effectEntry(effects, definition.key);
+    double clamped = std::isnan(value) ? definition.max : std::min(value, definition.max);
+    if (clamped < definition.min)
+        clamped = definition.min;
+    entry.insert(u"value"_s, canonicalNumber(clamped));
+    entry.insert(u"enabled"_s, std::abs(clamped - definition.defaultValue) > 0.000001);
+    fillVariant(entry, definition.variantCount);
+    fillColor(entry, definition.colorDefault);
+    return entry;
+}
+
+QJsonObject effectEntrySettingEnabled(const QJsonObject &effects,
+                                      const SarnPostEffectDefinition &definition, bool enabled)
+{
+    QJsonObject entry = effectEntry(effects, definition.key);
+    entry.insert(u"enabled"_s, enabled);
+    if (definition.kind == SarnPostEffectDefinition::ControlKind::Toggle)
+        entry.insert(u"value"_s, enabled);
+    else if (!finiteNumber(entry.value(u"value")))
+        entry.insert(u"value"_s, canonicalNumber(definition.defaultValue));
+    fillVariant(entry, definition.variantCount);
+    fillColor(entry, definition.colorDefault);
+    return entry;
+}
+
 double clampedUnit(double value)
 {
     if (std::isnan(value) || value >= 1)
@@ -64,6 +108,46 @@ QString overlayNumber(qsizetype n)
 }
 
 // Properties that decide which layers are present; other edits leave the layer order alone.
+QJsonObject newImageOverlayItem(const QString &id, qsizetype n, const QString &mime,
+                                const QString &mediaType, double naturalWidth, double naturalHeight,
+                                const QString &dataUrl)
+{
+    const bool isVideo = mediaType == u"video";
+    const double width = knownSize(naturalWidth);
+    const double height = knownSize(naturalHeight);
+    QJsonObject item = sarn::parseJson(QByteArray(R"({
+        "locked":false,"opacity":1,"blendMode":"normal","fitMode":"fill","cornerRadius":0,
+        "x":0.5,"y":0.5,"width":0.36,"rotation":0})"))
+                           .toObject();
+    item.insert(u"id"_s, id);
+    item.insert(u"name"_s,
+                QString((isVideo ? u"Video"_s : u"Image"_s) + u" Overlay " + overlayNumber(n)));
+    item.insert(u"mediaType"_s, isVideo ? u"video"_s : u"image"_s);
+    item.insert(u"mime"_s, mime);
+    item.insert(u"dataUrl"_s, dataUrl);
+    item.insert(u"height"_s, canonicalNumber(newImageOverlayHeight(width, height)));
+    item.insert(u"naturalWidth"_s, canonicalNumber(width));
+    item.insert(u"naturalHeight"_s, canonicalNumber(height));
+    return item;
+}
+
+QJsonObject newTextOverlayItem(const QString &id, qsizetype n)
+{
+    QJsonObject item = sarn::parseJson(QByteArray(R"({
+        "text":"Type something","locked":false,"opacity":1,"blendMode":"normal","x":0.5,
+        "y":0.5,"width":0.5,"height":0.18,"rotation":0,"fontFamily":"Helvetica",
+        "fontSource":"default","fallbackFamily":"Arial, sans-serif",
+        "familyStack":"Helvetica, Arial, sans-serif","faceKey":"700","faceLabel":"Bold",
+        "fontWeight":"700","fontStyle":"normal","fontStretch":"normal",
+        "fontVariationSettings":"normal","axes":[],"fontSize":0.072,"lineHeight":0.07776,
+        "tracking":0,"allCaps":false,"textAlign":"left","color":"#111111"})"))
+                           .toObject();
+    item.insert(u"id"_s, id);
+    item.insert(u"name"_s, QString(u"Text Overlay "_s + overlayNumber(n)));
+    item.insert(u"faces"_s, SarnOverlayState::defaultTextOverlayFaces());
+    return item;
+}
+
 bool touchesLayerIdentity(const QJsonObject &properties)
 {
     return properties.contains(u"id") || properties.contains(u"original") ||
@@ -100,6 +184,18 @@ bool mayHoldLayerID(const QString &writtenList, const QString &id)
 }
 
 // Writes properties over every object of the list whose layer id is id; other elements stay.
+QJsonArray itemsWithoutLayer(const QJsonArray &items, const QString &id, bool *removed)
+{
+    QJsonArray kept;
+    for (const QJsonValue &element : items) {
+        if (element.isObject() && sarn::overlayLayerID(element) == id)
+            *removed = true;
+        else
+            kept.append(element);
+    }
+    return kept;
+}
+
 ListUpdate updatedItems(const QJsonArray &items, const QString &id, const QJsonObject &properties,
                         bool isInstanceList)
 {

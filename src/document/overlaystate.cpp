@@ -2,18 +2,14 @@
 
 #include "jsontext.h"
 #include "jsonvalues.h"
-#include "numbertext.h"
 #include "overlayedits.h"
 #include "overlaylayers.h"
+#include "overlaystatejson.h"
 #include "posteffects.h"
 #include "recordidentifier.h"
-#include "sessionmetadata.h"
 #include "typographyface.h"
 
-#include <QCborValue>
-
 #include <algorithm>
-#include <cmath>
 
 using namespace Qt::Literals::StringLiterals;
 using namespace sarn::overlaylists;
@@ -40,67 +36,7 @@ const QString &SarnOverlayState::defaultSarnInstancesJSON()
     return text;
 }
 
-namespace sarn {
-
-QString jsonText(const QJsonValue &value, const QString &fallback)
-{
-    if (value.isNull())
-        return u"null"_s;
-    // compactJsonText refuses bare scalars and non-finite numbers: the fallback applies.
-    return compactJsonText(canonicalJson(value, NonFinite::Keep)).value_or(fallback);
-}
-
-} // namespace sarn
-
 namespace {
-
-// Literals rather than globals: the shared default may be built during static initialisation.
-QString emptyList()
-{
-    return u"[]"_s;
-}
-
-QString nullText()
-{
-    return u"null"_s;
-}
-
-// The normal list text: the given text itself when it already is the written normal form, so
-// that megabytes of unchanged media are neither written again nor held twice.
-QString normalListText(const QString &given, const QJsonValue &parsed, const NormalizedList &list,
-                       const QString &fallback)
-{
-    if (!list.changed && isWrittenForm(given, parsed))
-        return given;
-    const QString written = sarn::jsonText(list.items, fallback);
-    return written == given ? given : written;
-}
-
-QStringList repairedOrder(const QStringList &order, const QSet<QString> &knownIDs)
-{
-    const QString &postEffects = SarnOverlayState::postEffectsLayerID();
-    const QString &sarnLayer = SarnOverlayState::sarnLayerID();
-    QStringList repaired;
-    QSet<QString> seen;
-    for (const QString &given : order) {
-        const QString id = given.trimmed();
-        if (id.isEmpty() || seen.contains(id))
-            continue;
-        seen.insert(id);
-        if (knownIDs.contains(id))
-            repaired.append(id);
-    }
-    if (!repaired.contains(postEffects))
-        repaired.prepend(postEffects);
-    if (!repaired.contains(sarnLayer))
-        repaired.insert(repaired.indexOf(postEffects) + 1, sarnLayer);
-    return repaired == order ? order : repaired;
-}
-
-QSet<QString> baseLayerIDs()
-{
-    return {SarnOverlayState::postEffectsLayerID(), SarnOverlayState::sarnLayerID()};
-}
 
 bool sameText(const QString &a, const QString &b)
 {
@@ -131,7 +67,7 @@ SarnOverlayState::assembled(const SarnStageBackgroundState &stageBackground,
 {
     return SarnOverlayState(Unchecked{}, stageBackground, postEffectsJSON, imageOverlaysJSON,
                             textOverlaysJSON, sarnInstancesJSON,
-                            repairedOrder(overlayLayerOrder, knownIDs));
+                            sarn::repairedLayerOrder(overlayLayerOrder, knownIDs));
 }
 
 SarnOverlayState::SarnOverlayState(const SarnStageBackgroundState &stageBackground,
@@ -141,34 +77,13 @@ SarnOverlayState::SarnOverlayState(const SarnStageBackgroundState &stageBackgrou
                                    const QStringList &overlayLayerOrder)
     : m_stageBackground(stageBackground)
 {
-    // Texts that do not parse strictly are never kept: rendererJSON inserts them verbatim.
-    m_postEffectsJSON =
-        sarn::parseJson(postEffectsJSON).isUndefined() ? nullText() : postEffectsJSON;
-    const QJsonValue texts = sarn::parseJson(textOverlaysJSON);
-    m_textOverlaysJSON = texts.isUndefined() ? emptyList() : textOverlaysJSON;
-
-    const QJsonValue images = sarn::parseJson(imageOverlaysJSON);
-    const auto imageObjects = objectList(images);
-    const NormalizedList imageList =
-        imageObjects ? normalizeImageOverlayArray(*imageObjects) : NormalizedList{};
-    m_imageOverlaysJSON = imageObjects
-                              ? normalListText(imageOverlaysJSON, images, imageList, emptyList())
-                              : emptyList();
-
-    const QJsonValue instances = sarn::parseJson(sarnInstancesJSON);
-    const auto instanceObjects = objectList(instances);
-    const NormalizedList instanceList = normalizeSarnInstanceArray(instanceObjects);
-    m_sarnInstancesJSON =
-        instanceObjects
-            ? normalListText(sarnInstancesJSON, instances, instanceList, defaultSarnInstancesJSON())
-            : sarn::jsonText(instanceList.items, defaultSarnInstancesJSON());
-
-    QSet<QString> known = baseLayerIDs();
-    addLayerIDs(known, imageList.items, u"dataUrl"_s, m_imageOverlaysJSON);
-    if (const auto textObjects = objectList(texts))
-        addLayerIDs(known, *textObjects, u"text"_s);
-    addLayerIDs(known, instanceList.items, QString());
-    m_overlayLayerOrder = repairedOrder(overlayLayerOrder, known);
+    SarnOverlayTexts texts = sarn::normalOverlayTexts(postEffectsJSON, imageOverlaysJSON,
+                                                      textOverlaysJSON, sarnInstancesJSON);
+    m_postEffectsJSON = std::move(texts.postEffectsJSON);
+    m_imageOverlaysJSON = std::move(texts.imageOverlaysJSON);
+    m_textOverlaysJSON = std::move(texts.textOverlaysJSON);
+    m_sarnInstancesJSON = std::move(texts.sarnInstancesJSON);
+    m_overlayLayerOrder = sarn::repairedLayerOrder(overlayLayerOrder, texts.layerIDs);
 }
 
 SarnOverlayState::SarnOverlayState()
@@ -177,48 +92,11 @@ SarnOverlayState::SarnOverlayState()
 
 SarnOverlayState SarnOverlayState::fromObject(const QJsonObject &object)
 {
-    QStringList order;
-    const QJsonArray orderValues = object.value(u"overlayLayerOrder").toArray();
-    for (const QJsonValue &value : orderValues) {
-        if (value.isString()) {
-            const QString id = value.toString().trimmed();
-            if (!id.isEmpty())
-                order.append(id);
-        } else if (value.isDouble() || value.isBool()) {
-            order.append(sarn::numberObjectText(value));
-        }
-    }
-
-    // Values from the renderer may hold numbers JSON cannot carry: they read as null, so one bad
-    // value never costs a whole list.
-    const auto read = [&object](const QString &key) {
-        return canonicalJson(object.value(key), NonFinite::Null);
-    };
-    QJsonValue postEffects = read(u"postEffects"_s);
-    if (postEffects.isUndefined())
-        postEffects = QJsonValue(QJsonValue::Null);
-    const QString postEffectsText = sarn::jsonText(postEffects, nullText());
-
-    const QJsonArray images = read(u"imageOverlays"_s).toArray();
-    const auto imageObjects = objectList(images);
-    const QJsonArray imageItems =
-        imageObjects ? normalizeImageOverlayArray(*imageObjects).items : QJsonArray();
-
-    const QJsonArray texts = read(u"textOverlays"_s).toArray();
-
-    const QJsonValue instances = read(u"sarnInstances"_s);
-
-    const QString imageText = sarn::jsonText(imageItems, emptyList());
-    QSet<QString> known = baseLayerIDs();
-    addLayerIDs(known, imageItems, u"dataUrl"_s, imageText);
-    if (const auto textObjects = objectList(texts))
-        addLayerIDs(known, *textObjects, u"text"_s);
-    // Written straight from the given items: a long list is written once, with no normal copy.
-    const QString instanceText =
-        normalSarnInstancesText(objectList(instances), defaultSarnInstancesJSON(), known);
-
-    return assembled(SarnStageBackgroundState::fromStage(object.value(u"stage")), postEffectsText,
-                     imageText, sarn::jsonText(texts, emptyList()), instanceText, order, known);
+    const SarnOverlayTexts texts = sarn::overlayTextsFromObject(object);
+    return assembled(SarnStageBackgroundState::fromStage(object.value(u"stage")),
+                     texts.postEffectsJSON, texts.imageOverlaysJSON, texts.textOverlaysJSON,
+                     texts.sarnInstancesJSON, sarn::overlayLayerOrderFromObject(object),
+                     texts.layerIDs);
 }
 
 SarnOverlayState sarn::parseOverlays(const QJsonValue &value)
@@ -228,8 +106,8 @@ SarnOverlayState sarn::parseOverlays(const QJsonValue &value)
 
 const SarnOverlayState &SarnOverlayState::defaultState()
 {
-    static const SarnOverlayState state(SarnStageBackgroundState::defaultState(), nullText(),
-                                        emptyList(), emptyList(), defaultSarnInstancesJSON(),
+    static const SarnOverlayState state(SarnStageBackgroundState::defaultState(), u"null"_s,
+                                        u"[]"_s, u"[]"_s, defaultSarnInstancesJSON(),
                                         {postEffectsLayerID(), sarnLayerID()});
     return state;
 }
@@ -324,15 +202,7 @@ SarnOverlayState SarnOverlayState::settingPostEffect(const SarnPostEffectDefinit
                                                      double value) const
 {
     QJsonObject effects = postEffectObjects();
-    QJsonObject entry = effectEntry(effects, definition.key);
-    double clamped = std::isnan(value) ? definition.max : std::min(value, definition.max);
-    if (clamped < definition.min)
-        clamped = definition.min;
-    entry.insert(u"value"_s, canonicalNumber(clamped));
-    entry.insert(u"enabled"_s, std::abs(clamped - definition.defaultValue) > 0.000001);
-    fillVariant(entry, definition.variantCount);
-    fillColor(entry, definition.colorDefault);
-    effects.insert(definition.key, entry);
+    effects.insert(definition.key, effectEntrySettingValue(effects, definition, value));
     return withPostEffects(effects);
 }
 
@@ -341,15 +211,7 @@ SarnOverlayState::settingPostEffectEnabled(const SarnPostEffectDefinition &defin
                                            bool enabled) const
 {
     QJsonObject effects = postEffectObjects();
-    QJsonObject entry = effectEntry(effects, definition.key);
-    entry.insert(u"enabled"_s, enabled);
-    if (definition.kind == SarnPostEffectDefinition::ControlKind::Toggle)
-        entry.insert(u"value"_s, enabled);
-    else if (!finiteNumber(entry.value(u"value")))
-        entry.insert(u"value"_s, canonicalNumber(definition.defaultValue));
-    fillVariant(entry, definition.variantCount);
-    fillColor(entry, definition.colorDefault);
-    effects.insert(definition.key, entry);
+    effects.insert(definition.key, effectEntrySettingEnabled(effects, definition, enabled));
     return withPostEffects(effects);
 }
 
@@ -395,12 +257,7 @@ SarnOverlayState SarnOverlayState::disablingAllPostEffects() const
         it.value() = entry;
     }
     // An empty object is still written: "null" becomes "{}".
-    const auto text = sarn::compactJsonText(canonicalJson(effects, NonFinite::Keep));
-    if (!text || *text == m_postEffectsJSON)
-        return *this;
-    SarnOverlayState result = *this;
-    result.m_postEffectsJSON = *text;
-    return result;
+    return withPostEffects(effects);
 }
 
 SarnOverlayState SarnOverlayState::settingStageBackground(std::optional<bool> transparent,
@@ -530,24 +387,10 @@ SarnOverlayState SarnOverlayState::addingImageOverlay(const QString &mime, const
                                                       const QString &dataUrl) const
 {
     const qsizetype n = imageOverlayObjects().size() + 1;
-    const bool isVideo = mediaType == u"video";
-    const double width = knownSize(naturalWidth);
-    const double height = knownSize(naturalHeight);
     const QString id =
         u"image-overlay-"_s + sarn::recordIdentifierText(sarn::newRecordIdentifier());
-    QJsonObject item = sarn::parseJson(QByteArray(R"({
-        "locked":false,"opacity":1,"blendMode":"normal","fitMode":"fill","cornerRadius":0,
-        "x":0.5,"y":0.5,"width":0.36,"rotation":0})"))
-                           .toObject();
-    item.insert(u"id"_s, id);
-    item.insert(u"name"_s,
-                QString((isVideo ? u"Video"_s : u"Image"_s) + u" Overlay " + overlayNumber(n)));
-    item.insert(u"mediaType"_s, isVideo ? u"video"_s : u"image"_s);
-    item.insert(u"mime"_s, mime);
-    item.insert(u"dataUrl"_s, dataUrl);
-    item.insert(u"height"_s, canonicalNumber(newImageOverlayHeight(width, height)));
-    item.insert(u"naturalWidth"_s, canonicalNumber(width));
-    item.insert(u"naturalHeight"_s, canonicalNumber(height));
+    const QJsonObject item =
+        newImageOverlayItem(id, n, mime, mediaType, naturalWidth, naturalHeight, dataUrl);
     // The list text is the written form of its items, and a compact array is its items joined
     // by commas: append the new item without writing the others (megabytes of media) again.
     const QString itemText = sarn::jsonText(QJsonArray{item}, QString());
@@ -568,19 +411,7 @@ SarnOverlayState SarnOverlayState::addingTextOverlay() const
     QJsonArray items = parsed.toArray();
     const qsizetype n = items.size() + 1;
     const QString id = u"text-overlay-"_s + sarn::recordIdentifierText(sarn::newRecordIdentifier());
-    QJsonObject item = sarn::parseJson(QByteArray(R"({
-        "text":"Type something","locked":false,"opacity":1,"blendMode":"normal","x":0.5,
-        "y":0.5,"width":0.5,"height":0.18,"rotation":0,"fontFamily":"Helvetica",
-        "fontSource":"default","fallbackFamily":"Arial, sans-serif",
-        "familyStack":"Helvetica, Arial, sans-serif","faceKey":"700","faceLabel":"Bold",
-        "fontWeight":"700","fontStyle":"normal","fontStretch":"normal",
-        "fontVariationSettings":"normal","axes":[],"fontSize":0.072,"lineHeight":0.07776,
-        "tracking":0,"allCaps":false,"textAlign":"left","color":"#111111"})"))
-                           .toObject();
-    item.insert(u"id"_s, id);
-    item.insert(u"name"_s, QString(u"Text Overlay "_s + overlayNumber(n)));
-    item.insert(u"faces"_s, defaultTextOverlayFaces());
-    items.append(item);
+    items.append(newTextOverlayItem(id, n));
     SarnOverlayState result = *this;
     result.m_textOverlaysJSON = sarn::jsonText(items, u"[]"_s);
     // The new item counts as present only while the list reads as a list of objects.
@@ -594,33 +425,24 @@ SarnOverlayState SarnOverlayState::removingLayer(const QString &id) const
     const QString layerID = id.trimmed();
     if (layerID.isEmpty() || layerID == sarnLayerID())
         return *this;
-    const auto without = [&layerID](const QJsonArray &items, bool *removed) {
-        QJsonArray kept;
-        for (const QJsonValue &element : items) {
-            if (element.isObject() && sarn::overlayLayerID(element) == layerID)
-                *removed = true;
-            else
-                kept.append(element);
-        }
-        return kept;
-    };
     SarnOverlayState result = *this;
     bool removed = false;
     // Skips parsing megabytes of media when the id cannot be in the image list.
     if (mayHoldLayerID(m_imageOverlaysJSON, layerID)) {
         bool fromImages = false;
-        const QJsonArray images = without(imageOverlayObjects(), &fromImages);
+        const QJsonArray images = itemsWithoutLayer(imageOverlayObjects(), layerID, &fromImages);
         if (fromImages)
             result.m_imageOverlaysJSON =
                 sarn::jsonText(normalizeImageOverlayArray(images).items, u"[]"_s);
         removed = removed || fromImages;
     }
     bool fromTexts = false;
-    const QJsonArray texts = without(sarn::parseJson(m_textOverlaysJSON).toArray(), &fromTexts);
+    const QJsonArray texts =
+        itemsWithoutLayer(sarn::parseJson(m_textOverlaysJSON).toArray(), layerID, &fromTexts);
     if (fromTexts)
         result.m_textOverlaysJSON = sarn::jsonText(texts, u"[]"_s);
     bool fromInstances = false;
-    const QJsonArray instances = without(sarnInstanceObjects(), &fromInstances);
+    const QJsonArray instances = itemsWithoutLayer(sarnInstanceObjects(), layerID, &fromInstances);
     if (fromInstances)
         result.m_sarnInstancesJSON = sarn::jsonText(
             normalizeSarnInstanceArray(objectList(instances)).items, m_sarnInstancesJSON);
@@ -652,10 +474,7 @@ QJsonObject SarnOverlayState::postEffectObjects() const
 
 int SarnOverlayState::enabledPostEffectCount() const
 {
-    const QJsonObject effects = postEffectObjects();
-    return static_cast<int>(std::count_if(effects.begin(), effects.end(), [](const auto &entry) {
-        return entry.isObject() && sarn::isTruthy(entry.toObject().value(u"enabled"));
-    }));
+    return enabledEffectCount(postEffectObjects());
 }
 
 bool SarnOverlayState::isPostEffectEnabled(const QString &key) const
@@ -671,10 +490,7 @@ double SarnOverlayState::postEffectValue(const QString &key, double defaultValue
 
 qint64 SarnOverlayState::postEffectVariant(const QString &key, qint64 defaultValue) const
 {
-    const auto variant =
-        sarn::overlaylists::finiteNumber(effectEntry(postEffectObjects(), key).value(u"variant"));
-    const auto rounded = variant ? sarn::roundedInt64(*variant) : std::nullopt;
-    return rounded ? std::max<qint64>(*rounded, 1) : defaultValue;
+    return effectVariant(effectEntry(postEffectObjects(), key), defaultValue);
 }
 
 QString SarnOverlayState::postEffectColor(const QString &key, const QString &defaultValue) const

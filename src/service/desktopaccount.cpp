@@ -74,7 +74,7 @@ SarnDesktopAccount SarnDesktopAccount::fromReply(const DesktopReplyObject &objec
 
 SarnDesktopAccountResponse SarnDesktopAccountResponse::fromBody(const QByteArray &body)
 {
-    return fromReply(DesktopReplyObject::fromBody(body));
+    return DesktopReplyObject::recordFromBody<SarnDesktopAccountResponse>(body);
 }
 
 SarnDesktopAccountResponse SarnDesktopAccountResponse::fromReply(const DesktopReplyObject &object)

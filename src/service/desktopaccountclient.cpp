@@ -213,22 +213,22 @@ void SarnDesktopAccountClient::send(const std::optional<QNetworkRequest> &reques
     if (body)
         sent.setRawHeader("content-type", "application/json");
     const QString name = endpointName(sent);
-    SarnDesktopCall::start(*m_endpoint.network, *m_endpoint.clock, sent, method, std::move(body),
-                           nullptr, {timeout, m_endpoint.resourceTimeout}, context,
-                           [done = std::move(done), name](const SarnHttpOutcome &outcome) {
-                               qCDebug(lcService) << name << "answered" << outcome.status;
-                               if (const auto refusal = validate(outcome)) {
-                                   done(*refusal);
-                                   return;
-                               }
-                               try {
-                                   done(Record::fromBody(outcome.body));
-                               } catch (const SarnDesktopDecodingError &error) {
-                                   qCWarning(lcService)
-                                       << name << "sent an unexpected body:" << error.what();
-                                   done(SarnDesktopAccountError::invalidResponse());
-                               }
-                           });
+    SarnDesktopCall::start(
+        *m_endpoint.network, *m_endpoint.clock, sent, method, std::move(body), nullptr,
+        {timeout, m_endpoint.resourceTimeout}, context,
+        [done = std::move(done), name](const SarnHttpOutcome &outcome) {
+            qCDebug(lcService) << name << "answered" << outcome.status;
+            if (const auto refusal = validate(outcome)) {
+                done(*refusal);
+                return;
+            }
+            try {
+                done(sarn::DesktopReplyObject::recordFromBody<Record>(outcome.body));
+            } catch (const SarnDesktopDecodingError &error) {
+                qCWarning(lcService) << name << "sent an unexpected body:" << error.what();
+                done(SarnDesktopAccountError::invalidResponse());
+            }
+        });
 }
 
 void SarnDesktopAccountClient::sendWithoutRecord(const std::optional<QNetworkRequest> &request,
@@ -438,7 +438,9 @@ void SarnDesktopAccountClient::requestUploadToken(
                 return;
             }
             try {
-                auto ticket = SarnDesktopLibraryUploadResponse::fromBody(outcome.body);
+                auto ticket =
+                    sarn::DesktopReplyObject::recordFromBody<SarnDesktopLibraryUploadResponse>(
+                        outcome.body);
                 if (!ticket.uploadUrl) {
                     done(Ticket());
                     return;

@@ -26,11 +26,6 @@ SarnDesktopGenerationJob SarnDesktopGenerationJob::fromReply(const sarn::Desktop
     return job;
 }
 
-SarnDesktopGenerationJobEnvelope SarnDesktopGenerationJobEnvelope::fromBody(const QByteArray &body)
-{
-    return fromReply(sarn::DesktopReplyObject::fromBody(body));
-}
-
 SarnDesktopGenerationJobEnvelope
 SarnDesktopGenerationJobEnvelope::fromReply(const sarn::DesktopReplyObject &object)
 {
@@ -38,11 +33,6 @@ SarnDesktopGenerationJobEnvelope::fromReply(const sarn::DesktopReplyObject &obje
     envelope.version = object.optionalInteger(u"version");
     envelope.job = object.record<SarnDesktopGenerationJob>(u"job");
     return envelope;
-}
-
-SarnDesktopMySarnsSyncResponse SarnDesktopMySarnsSyncResponse::fromBody(const QByteArray &body)
-{
-    return fromReply(sarn::DesktopReplyObject::fromBody(body));
 }
 
 SarnDesktopMySarnsSyncResponse
@@ -59,11 +49,6 @@ SarnDesktopMySarnsSyncResponse::fromReply(const sarn::DesktopReplyObject &object
     return response;
 }
 
-SarnDesktopUpdateSarnResponse SarnDesktopUpdateSarnResponse::fromBody(const QByteArray &body)
-{
-    return fromReply(sarn::DesktopReplyObject::fromBody(body));
-}
-
 SarnDesktopUpdateSarnResponse
 SarnDesktopUpdateSarnResponse::fromReply(const sarn::DesktopReplyObject &object)
 {
@@ -73,11 +58,6 @@ SarnDesktopUpdateSarnResponse::fromReply(const sarn::DesktopReplyObject &object)
     response.creditsRefunded = object.optionalInteger(u"creditsRefunded");
     response.managedOnly = object.optionalFlag(u"managedOnly");
     return response;
-}
-
-SarnDesktopSkillDownloadResponse SarnDesktopSkillDownloadResponse::fromBody(const QByteArray &body)
-{
-    return fromReply(sarn::DesktopReplyObject::fromBody(body));
 }
 
 SarnDesktopSkillDownloadResponse

@@ -52,7 +52,6 @@ struct SarnDesktopGenerationJobEnvelope
     SarnDesktopGenerationJob job;
 
     // Throw SarnDesktopDecodingError.
-    static SarnDesktopGenerationJobEnvelope fromBody(const QByteArray &body);
     static SarnDesktopGenerationJobEnvelope fromReply(const sarn::DesktopReplyObject &object);
 };
 
@@ -67,7 +66,6 @@ struct SarnDesktopMySarnsSyncResponse
     std::optional<QList<SarnDesktopGenerationJob>> generationJobs;
     std::optional<bool> hasMore;
 
-    static SarnDesktopMySarnsSyncResponse fromBody(const QByteArray &body);
     static SarnDesktopMySarnsSyncResponse fromReply(const sarn::DesktopReplyObject &object);
 };
 
@@ -80,7 +78,6 @@ struct SarnDesktopUpdateSarnResponse
     std::optional<qint64> creditsRefunded;
     std::optional<bool> managedOnly;
 
-    static SarnDesktopUpdateSarnResponse fromBody(const QByteArray &body);
     static SarnDesktopUpdateSarnResponse fromReply(const sarn::DesktopReplyObject &object);
 };
 
@@ -94,6 +91,5 @@ struct SarnDesktopSkillDownloadResponse
     QString fileName;
     qint64 sizeBytes = 0;
 
-    static SarnDesktopSkillDownloadResponse fromBody(const QByteArray &body);
     static SarnDesktopSkillDownloadResponse fromReply(const sarn::DesktopReplyObject &object);
 };

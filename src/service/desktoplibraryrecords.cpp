@@ -27,12 +27,6 @@ SarnDesktopLibraryPage SarnDesktopLibraryPage::fromReply(const sarn::DesktopRepl
 }
 
 SarnDesktopMySarnMutationResponse
-SarnDesktopMySarnMutationResponse::fromBody(const QByteArray &body)
-{
-    return fromReply(sarn::DesktopReplyObject::fromBody(body));
-}
-
-SarnDesktopMySarnMutationResponse
 SarnDesktopMySarnMutationResponse::fromReply(const sarn::DesktopReplyObject &object)
 {
     SarnDesktopMySarnMutationResponse response;
@@ -40,11 +34,6 @@ SarnDesktopMySarnMutationResponse::fromReply(const sarn::DesktopReplyObject &obj
     response.item = object.record<SarnDesktopLibraryItem>(u"item");
     response.url = object.optionalText(u"url");
     return response;
-}
-
-SarnDesktopPublicLinkResponse SarnDesktopPublicLinkResponse::fromBody(const QByteArray &body)
-{
-    return fromReply(sarn::DesktopReplyObject::fromBody(body));
 }
 
 SarnDesktopPublicLinkResponse
@@ -58,11 +47,6 @@ SarnDesktopPublicLinkResponse::fromReply(const sarn::DesktopReplyObject &object)
     return response;
 }
 
-SarnDesktopLibraryUploadResponse SarnDesktopLibraryUploadResponse::fromBody(const QByteArray &body)
-{
-    return fromReply(sarn::DesktopReplyObject::fromBody(body));
-}
-
 SarnDesktopLibraryUploadResponse
 SarnDesktopLibraryUploadResponse::fromReply(const sarn::DesktopReplyObject &object)
 {
@@ -72,11 +56,6 @@ SarnDesktopLibraryUploadResponse::fromReply(const sarn::DesktopReplyObject &obje
     response.pathname = object.optionalText(u"pathname");
     response.headers = object.optionalTextMap(u"headers");
     return response;
-}
-
-SarnDesktopLibraryCommitResponse SarnDesktopLibraryCommitResponse::fromBody(const QByteArray &body)
-{
-    return fromReply(sarn::DesktopReplyObject::fromBody(body));
 }
 
 SarnDesktopLibraryCommitResponse

@@ -63,7 +63,6 @@ struct SarnDesktopMySarnMutationResponse
     std::optional<QString> url;
 
     // Throw SarnDesktopDecodingError.
-    static SarnDesktopMySarnMutationResponse fromBody(const QByteArray &body);
     static SarnDesktopMySarnMutationResponse fromReply(const sarn::DesktopReplyObject &object);
 };
 
@@ -75,7 +74,6 @@ struct SarnDesktopPublicLinkResponse
     QString publicUrl;
     std::optional<SarnDesktopLibraryItem> item;
 
-    static SarnDesktopPublicLinkResponse fromBody(const QByteArray &body);
     static SarnDesktopPublicLinkResponse fromReply(const sarn::DesktopReplyObject &object);
 };
 
@@ -88,7 +86,6 @@ struct SarnDesktopLibraryUploadResponse
     std::optional<QString> pathname;
     std::optional<QMap<QString, QString>> headers; // name to value, for the upload alone
 
-    static SarnDesktopLibraryUploadResponse fromBody(const QByteArray &body);
     static SarnDesktopLibraryUploadResponse fromReply(const sarn::DesktopReplyObject &object);
 };
 
@@ -98,6 +95,5 @@ struct SarnDesktopLibraryCommitResponse
     QString id;
     std::optional<QString> url;
 
-    static SarnDesktopLibraryCommitResponse fromBody(const QByteArray &body);
     static SarnDesktopLibraryCommitResponse fromReply(const sarn::DesktopReplyObject &object);
 };

@@ -28,6 +28,12 @@ class DesktopReplyObject
 public:
     // The reply body: one JSON object, nothing after it.
     static DesktopReplyObject fromBody(const QByteArray &body);
+    // The reply body's record, read by its fromReply(const DesktopReplyObject &).
+    template<class Record>
+    static Record recordFromBody(const QByteArray &body)
+    {
+        return Record::fromReply(fromBody(body));
+    }
 
     DesktopReplyObject(QJsonObject object, QString path);
 
