@@ -266,11 +266,15 @@ TEST_F(ViewerMirror, projectionModeCastsItsOutputToTheOtherMonitorAndTakesBackOn
         10000))
         << "projection did not cast the mirror";
     ASSERT_TRUE(waitUntil([this] { return mirror().pump()->isDocumentRendered(); }, 60000));
-    // The other monitor shows the projection: the tool on its surface.
+    // The other monitor shows the projection: the tool on its surface, inset on black.
     QScreen *rightScreen = screenNamed(u"SARN-RIGHT"_s);
-    EXPECT_TRUE(
-        waitUntil([&] { return showsShade(rightScreen->grabWindow(0).toImage(), 51); }, 20000))
-        << "the cast mirror does not show the tool";
+    EXPECT_TRUE(waitUntil(
+        [&] {
+            const QImage shot = rightScreen->grabWindow(0).toImage();
+            return showsShade(shot, 51) && qGray(shot.pixel(8, shot.height() / 2)) < 16;
+        },
+        20000))
+        << "the cast mirror does not show the projection";
     saveShot(u"projection-cast"_s, desktopShot());
     m_content->projection()->exit();
     EXPECT_FALSE(m_content->projection()->isPresented());
