@@ -177,7 +177,9 @@ TEST_F(ViewerExternalControl, aVirtualKnobAndGamepadDriveTheWindowAndTheirLeavin
     ASSERT_TRUE(shown(u"externalControlBadge"_s, item(u"item:depth"_s)));
     sarn::test::runEventLoop(300);
     saveShot(u"listening"_s);
-    ASSERT_TRUE(turnUntil(7, 40, [&] {
+    // At 85 of 127 the knob stands where Branching is (7 of 3...9), so a late copy of the bind's
+    // message changes nothing.
+    ASSERT_TRUE(turnUntil(7, 85, [&] {
         return store().bindingForTarget(Target::controlValue(u"depth"_s)).has_value();
     })) << "the knob was never heard";
     ASSERT_TRUE(sarn::test::waitUntil([&] { return !status->isVisible(); }, 5000));
@@ -192,6 +194,8 @@ TEST_F(ViewerExternalControl, aVirtualKnobAndGamepadDriveTheWindowAndTheirLeavin
         sarn::test::runEventLoop(30);
     }
     ASSERT_TRUE(turnUntil(7, 127, [&] { return depth() == 9.0; })) << depth().value_or(-1);
+    // Late copies of the last turn land before the undo, not after it.
+    sarn::test::runEventLoop(100);
     QQuickItem *slider = findItem(item(u"control:depth"_s), u"slider"_s);
     ASSERT_TRUE(slider);
     EXPECT_TRUE(
