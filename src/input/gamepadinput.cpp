@@ -7,11 +7,13 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QSet>
 
 #include <array>
 #include <cerrno>
 #include <cmath>
 #include <cstring>
+#include <vector>
 
 using namespace Qt::Literals::StringLiterals;
 
@@ -183,31 +185,45 @@ bool GamepadInput::poll()
 {
     if (!m_started)
         return false;
-    bool changed = false;
-    bool needsRefresh = false;
+    std::vector<SDL_Event> pending;
+    QSet<SDL_JoystickID> removed;
     SDL_Event event;
     while (SDL_PollEvent(&event)) {
-        switch (event.type) {
+        pending.push_back(event);
+        if (event.type == SDL_CONTROLLERDEVICEREMOVED)
+            removed.insert(event.cdevice.which);
+        else if (event.type == SDL_JOYDEVICEREMOVED)
+            removed.insert(event.jdevice.which);
+    }
+    bool changed = false;
+    bool needsRefresh = false;
+    for (const SDL_Event &taken : pending) {
+        switch (taken.type) {
         case SDL_CONTROLLERDEVICEADDED:
         case SDL_CONTROLLERDEVICEREMOVED:
         case SDL_JOYDEVICEADDED:
         case SDL_JOYDEVICEREMOVED:
             needsRefresh = true;
             break;
+        // SDL lets go of every button and recentres every axis of a controller that leaves, just
+        // before it tells of the removal: a controller pulled out while held releases nothing
+        // (it must not move what it was bound to), so its last values of the batch are dropped.
         case SDL_CONTROLLERBUTTONDOWN:
         case SDL_CONTROLLERBUTTONUP:
-            if (Controller *controller = m_controllers.value(event.cbutton.which))
-                handleButton(*controller, event.cbutton.button, event.cbutton.state == SDL_PRESSED);
+            if (Controller *controller = m_controllers.value(taken.cbutton.which);
+                controller && !removed.contains(taken.cbutton.which))
+                handleButton(*controller, taken.cbutton.button, taken.cbutton.state == SDL_PRESSED);
             break;
         case SDL_CONTROLLERAXISMOTION:
-            if (Controller *controller = m_controllers.value(event.caxis.which))
-                handleAxis(*controller, event.caxis.axis, event.caxis.value);
+            if (Controller *controller = m_controllers.value(taken.caxis.which);
+                controller && !removed.contains(taken.caxis.which))
+                handleAxis(*controller, taken.caxis.axis, taken.caxis.value);
             break;
         default:
             break;
         }
         if (needsRefresh &&
-            (event.type == SDL_JOYDEVICEREMOVED || event.type == SDL_CONTROLLERDEVICEREMOVED)) {
+            (taken.type == SDL_JOYDEVICEREMOVED || taken.type == SDL_CONTROLLERDEVICEREMOVED)) {
             // Later events of a removed controller have no one to go to.
             changed = refresh() || changed;
             needsRefresh = false;

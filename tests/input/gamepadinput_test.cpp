@@ -3,8 +3,7 @@
 #include "input/externalcontrolinputs.h"
 #include "input/gamepaddirections.h"
 #include "support/eventloopwait.h"
-
-#include <SDL.h>
+#include "support/virtualgamepad.h"
 
 #include <QSignalSpy>
 
@@ -16,56 +15,7 @@ namespace gamepadinput_test {
 
 using Source = SarnExternalControlSourceKind;
 
-// A controller SDL maps as a gamepad: its buttons and axes in SDL's own order.
-class VirtualPad
-{
-public:
-    explicit VirtualPad(const char *name)
-    {
-        SDL_VirtualJoystickDesc desc;
-        SDL_zero(desc);
-        desc.version = SDL_VIRTUAL_JOYSTICK_DESC_VERSION;
-        desc.type = SDL_JOYSTICK_TYPE_GAMECONTROLLER;
-        desc.naxes = SDL_CONTROLLER_AXIS_MAX;
-        desc.nbuttons = SDL_CONTROLLER_BUTTON_DPAD_RIGHT + 1;
-        desc.name = name;
-        m_index = SDL_JoystickAttachVirtualEx(&desc);
-        m_instance = SDL_JoystickGetDeviceInstanceID(m_index);
-        m_joystick = SDL_JoystickOpen(m_index);
-    }
-    ~VirtualPad() { unplug(); }
-
-    void unplug()
-    {
-        if (!m_joystick)
-            return;
-        SDL_JoystickClose(m_joystick);
-        m_joystick = nullptr;
-        for (int index = 0; index < SDL_NumJoysticks(); ++index)
-            if (SDL_JoystickGetDeviceInstanceID(index) == m_instance)
-                SDL_JoystickDetachVirtual(index);
-    }
-    bool isAttached() const { return m_joystick != nullptr; }
-    void button(SDL_GameControllerButton button, bool pressed)
-    {
-        SDL_JoystickSetVirtualButton(m_joystick, button, pressed ? 1 : 0);
-        SDL_JoystickUpdate();
-    }
-    // -1...1 for sticks (y down, as SDL has it), 0...1 for triggers.
-    void axis(SDL_GameControllerAxis axis, double value)
-    {
-        const bool trigger =
-            axis == SDL_CONTROLLER_AXIS_TRIGGERLEFT || axis == SDL_CONTROLLER_AXIS_TRIGGERRIGHT;
-        const double raw = trigger ? -32768 + value * 65535 : value * 32767;
-        SDL_JoystickSetVirtualAxis(m_joystick, axis, Sint16(raw));
-        SDL_JoystickUpdate();
-    }
-
-private:
-    int m_index = -1;
-    SDL_JoystickID m_instance = -1;
-    SDL_Joystick *m_joystick = nullptr;
-};
+using VirtualPad = sarn::test::VirtualGamepad;
 
 class GamepadInputTest : public ::testing::Test
 {
@@ -226,6 +176,20 @@ TEST_F(GamepadInputTest, TheDirectionPadPressesAndReleasesItsDirections)
     EXPECT_EQ(got[0].descriptor.inputKind.identifier, u"dpadRight"_s);
     EXPECT_FALSE(got[0].isEngaged);
     EXPECT_EQ(got[0].rawValue, 0);
+}
+
+TEST_F(GamepadInputTest, APadPulledOutWhileHeldReleasesNothing)
+{
+    VirtualPad pad("Pad");
+    waitForDevices(1);
+    pad.button(SDL_CONTROLLER_BUTTON_A, true);
+    pad.axis(SDL_CONTROLLER_AXIS_TRIGGERRIGHT, 1.0);
+    pad.axis(SDL_CONTROLLER_AXIS_LEFTX, 0.8);
+    ASSERT_EQ(eventsAfter(3).size(), 3);
+
+    pad.unplug();
+    waitForDevices(0);
+    EXPECT_EQ(eventsAfter(0).size(), 0) << "what the pad was bound to keeps its value";
 }
 
 TEST_F(GamepadInputTest, TheSelectionAdmitsOnlyItsPad)

@@ -5,14 +5,11 @@
 #include "input/externalcontrolinputs.h"
 #include "input/midiinput.h"
 #include "support/eventloopwait.h"
+#include "support/jackserver.h"
 
 #include <RtMidi.h>
-#include <jack/jack.h>
 
-#include <QProcess>
 #include <QSignalSpy>
-#include <QTemporaryDir>
-#include <QUuid>
 
 #include <gtest/gtest.h>
 
@@ -22,55 +19,7 @@ namespace midiinput_test {
 
 using Source = SarnExternalControlSourceKind;
 
-void quiet(const char *) {}
-
-// A JACK server with the dummy driver, started and ended by the test.
-class JackServer
-{
-public:
-    JackServer()
-    {
-        const QByteArray name = "sarn-test-" + QUuid::createUuid().toByteArray(QUuid::Id128);
-        qputenv("JACK_DEFAULT_SERVER", name);
-        qputenv("JACK_NO_AUDIO_RESERVATION", "1");
-        qputenv("JACK_NO_START_SERVER", "1");
-        jack_set_error_function(quiet);
-        jack_set_info_function(quiet);
-        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-        environment.insert(u"TMPDIR"_s, m_folder.path());
-        environment.insert(u"JACK_TMPDIR"_s, m_folder.path());
-        m_process.setProcessEnvironment(environment);
-        // The dummy driver reports every late cycle; nothing here is timed by it.
-        m_process.setProcessChannelMode(QProcess::MergedChannels);
-        m_process.setStandardOutputFile(QProcess::nullDevice());
-        m_process.start(u"jackd"_s, {u"--no-realtime"_s, u"-d"_s, u"dummy"_s, u"-r"_s, u"48000"_s,
-                                     u"-p"_s, u"256"_s});
-        m_ready = m_process.waitForStarted(5000) &&
-                  sarn::test::waitUntil(
-                      [] {
-                          jack_client_t *client =
-                              jack_client_open("sarn-probe", JackNoStartServer, nullptr);
-                          if (!client)
-                              return false;
-                          jack_client_close(client);
-                          return true;
-                      },
-                      10000);
-    }
-    ~JackServer()
-    {
-        m_process.terminate();
-        if (!m_process.waitForFinished(5000))
-            m_process.kill();
-        m_process.waitForFinished(2000);
-    }
-    bool isReady() const { return m_ready; }
-
-private:
-    QTemporaryDir m_folder;
-    QProcess m_process;
-    bool m_ready = false;
-};
+using sarn::test::JackServer;
 
 class MidiInputTest : public ::testing::Test
 {
