@@ -1,8 +1,9 @@
 // The standalone export through the main window, run by hand under an X server (xvfb-run
 // ./standalone_bench): a generated 30 MB document exported as a ZIP and as an xz tarball, from
 // the save panel's answer until the archive is written, with the GUI thread's longest stall;
-// then how much the archive holds beyond the document and the player: its size beside the floor
-// of an archive of the same format holding only the prepared document and the player program.
+// beside the floor of the idle window's own longest stall; then how much the archive holds beyond
+// the document and the player: its size beside the floor of an archive of the same format holding
+// only the prepared document and the player program.
 #include "support/eventloop.h"
 #include "support/largedocument.h"
 #include "support/mainwindow.h"
@@ -133,7 +134,15 @@ int main(int argc, char *argv[])
             qFatal("cannot write the large document");
     }
     open(content, large);
-    std::printf("generated document: %.1f MB\n", double(text.size()) / 1e6);
+    // The floor: the window showing the document for 3 s with nothing to do.
+    {
+        StallProbe idle;
+        idle.start();
+        waitFor([] { return false; }, 3000);
+        std::printf("generated document: %.1f MB; longest GUI stall of the idle window over 3 s "
+                    "%.1f ms\n",
+                    double(text.size()) / 1e6, idle.stop());
+    }
     for (const auto format : sarn::standaloneDistributionFormats()) {
         const QString out =
             folder.filePath(sarn::standaloneDistributionFormatFileExtension(format));

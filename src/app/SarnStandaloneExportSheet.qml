@@ -456,10 +456,9 @@ Popup {
             anchors.right: parent.right
             anchors.rightMargin: 16
             anchors.verticalCenter: parent.verticalCenter
-            width: sheet.accessoryColumnWidth
+            // The control keeps to the trailing edge of its column.
+            width: Math.min(sheet.accessoryColumnWidth, childrenRect.width)
             height: childrenRect.height
-            LayoutMirroring.enabled: true
-            LayoutMirroring.childrenInherit: false
         }
     }
 

@@ -5,6 +5,7 @@
 
 #include <document/documentrewrite.h>
 #include <document/jsontext.h>
+#include <unistd.h>
 
 #include <QDir>
 #include <QDirIterator>
@@ -248,12 +249,16 @@ void SarnStandaloneExporter::removeStaleStagingFolders(const QString &temporaryF
 {
     const QMutexLocker lock(&stagingMutex);
     const QDir folder(temporaryFolder);
-    const QStringList names =
-        folder.entryList({stagingPrefix.toString() + u'*'}, QDir::Dirs | QDir::Hidden);
+    // The temporary folder is shared with every user: only real folders of this user's own are
+    // removed, never what a link of that name points to.
+    const QStringList names = folder.entryList({stagingPrefix.toString() + u'*'},
+                                               QDir::Dirs | QDir::Hidden | QDir::NoSymLinks);
     for (const QString &name : names) {
         const QString path = folder.absoluteFilePath(name);
-        if (!stagingInUse().contains(path))
-            QDir(path).removeRecursively();
+        const QFileInfo info(path);
+        if (info.isSymLink() || info.ownerId() != ::getuid() || stagingInUse().contains(path))
+            continue;
+        QDir(path).removeRecursively();
     }
 }
 

@@ -271,7 +271,7 @@ protected:
     QStringList stagingFolders() const
     {
         return QDir(job.temporaryFolder)
-            .entryList({u".sarn-export-staging-*"_s}, QDir::Dirs | QDir::Hidden);
+            .entryList({u".sarn-export-staging-*"_s}, QDir::Dirs | QDir::Hidden | QDir::NoSymLinks);
     }
 
     QTemporaryDir work;
@@ -281,6 +281,10 @@ protected:
 TEST_F(StandaloneExportRun, eachFormatHoldsTheExecutablePlayerItsRuntimeAndThePackage)
 {
     writeFile(job.temporaryFolder + u"/.sarn-export-staging-left/x"_s, "stale");
+    // A link of a staging folder's name is never followed by the clean-up.
+    const QString kept = writeFile(work.filePath(u"elsewhere/keep"_s), "mine");
+    ASSERT_TRUE(QFile::link(work.filePath(u"elsewhere"_s),
+                            job.temporaryFolder + u"/.sarn-export-staging-link"_s));
     for (const Format format : {Format::Zip, Format::Dmg}) {
         SCOPED_TRACE(sarn::standaloneDistributionFormatTitle(format).toStdString());
         job.draft.distributionFormat = format;
@@ -312,6 +316,8 @@ TEST_F(StandaloneExportRun, eachFormatHoldsTheExecutablePlayerItsRuntimeAndThePa
                 << entry.name.toStdString();
         EXPECT_TRUE(stagingFolders().isEmpty());
     }
+    EXPECT_FALSE(QFile::exists(job.temporaryFolder + u"/.sarn-export-staging-left"_s));
+    EXPECT_TRUE(QFile::exists(kept));
     // Nothing but the archives is left beside them.
     EXPECT_EQ(QDir(work.filePath(u"out"_s)).entryList(QDir::Files | QDir::Hidden).size(), 2);
 }

@@ -39,15 +39,21 @@ QStringList archiveFilters(SarnStandaloneDistributionFormat format)
     return {formatTitle(format) + u" archive (*."_s + extension + u')'};
 }
 
-// The application's window icon, else its own artwork drawn at the icon's full size.
-std::optional<QImage> applicationIconImage()
+// The application's window icon (read on the GUI thread, which owns it).
+std::optional<QImage> windowIconImage()
 {
     const QIcon icon = QGuiApplication::windowIcon();
-    if (!icon.isNull()) {
-        const QImage image = icon.pixmap(QSize(1024, 1024)).toImage();
-        if (!image.isNull())
-            return image;
-    }
+    if (icon.isNull())
+        return std::nullopt;
+    const QImage image = icon.pixmap(QSize(1024, 1024)).toImage();
+    if (image.isNull())
+        return std::nullopt;
+    return image;
+}
+
+// The application's own artwork drawn at the icon's full size: slow enough to be the worker's.
+std::optional<QImage> artworkIconImage()
+{
     QImageReader reader(u":/sarn/viewer/sarn-viewer.svg"_s);
     reader.setScaledSize(QSize(1024, 1024));
     const QImage artwork = reader.read();
@@ -176,7 +182,7 @@ void StandaloneExportFlow::begin(const SarnStandaloneExportDraft &draft, const Q
 
     SarnStandaloneExportJob job;
     job.draft = draft;
-    job.applicationIcon = applicationIconImage();
+    job.applicationIcon = windowIconImage();
     const StandalonePlayerFiles player = StandalonePlayerFiles::located();
     job.playerExecutable = player.executable;
     job.viewerFolder = player.viewerFolder;
@@ -199,6 +205,8 @@ void StandaloneExportFlow::begin(const SarnStandaloneExportDraft &draft, const Q
             promise.setProgressRange(0, 1000);
             Outcome outcome;
             try {
+                if (!job.applicationIcon && !job.draft.iconURL)
+                    job.applicationIcon = artworkIconImage();
                 job.documentText = document.applyingEditorState(editorState);
                 outcome.outputPath = SarnStandaloneExporter::run(job, [&promise](double fraction) {
                     promise.setProgressValue(int(fraction * 1000));
