@@ -76,10 +76,15 @@ void configureWriter(archive *writer, SarnStandaloneDistributionFormat format)
         status = archive_write_set_format_zip(writer);
         if (status == ARCHIVE_OK)
             status = archive_write_set_format_option(writer, "zip", "compression", "deflate");
+        // Names are written as UTF-8 (and flagged so), whatever the process's locale.
+        if (status == ARCHIVE_OK)
+            status = archive_write_set_format_option(writer, "zip", "hdrcharset", "UTF-8");
         // The highest level is a preference: an older library without the option still writes.
         archive_write_set_format_option(writer, "zip", "compression-level", "9");
     } else {
         status = archive_write_set_format_pax_restricted(writer);
+        if (status == ARCHIVE_OK)
+            status = archive_write_set_format_option(writer, "pax", "hdrcharset", "UTF-8");
         if (status == ARCHIVE_OK)
             status = archive_write_add_filter_xz(writer);
     }

@@ -15,6 +15,8 @@
 
 #include <gtest/gtest.h>
 
+#include <clocale>
+
 using namespace Qt::Literals::StringLiterals;
 
 namespace standaloneexporter_test {
@@ -31,6 +33,9 @@ struct ArchivedEntry
 
 QList<ArchivedEntry> readArchive(const QString &path)
 {
+    // libarchive hands out UTF-8 names only under a UTF-8 locale, which a program without a
+    // QCoreApplication never sets.
+    std::setlocale(LC_CTYPE, "C.UTF-8");
     QList<ArchivedEntry> entries;
     archive *reader = archive_read_new();
     archive_read_support_format_all(reader);
@@ -38,7 +43,9 @@ QList<ArchivedEntry> readArchive(const QString &path)
     if (archive_read_open_filename(reader, QFile::encodeName(path).constData(), 1 << 16) ==
         ARCHIVE_OK) {
         archive_entry *entry = nullptr;
-        while (archive_read_next_header(reader, &entry) == ARCHIVE_OK) {
+        for (int status = archive_read_next_header(reader, &entry);
+             status == ARCHIVE_OK || status == ARCHIVE_WARN;
+             status = archive_read_next_header(reader, &entry)) {
             ArchivedEntry archived{QString::fromUtf8(archive_entry_pathname_utf8(entry)),
                                    archive_entry_filetype(entry),
                                    int(archive_entry_perm(entry)),
@@ -256,7 +263,7 @@ protected:
         QDir().mkpath(work.filePath(u"out"_s));
         job.documentText = R"({"name": "Orbit"})";
         job.draft = SarnStandaloneExportDraft::defaultDraft(nullptr);
-        job.draft.configuration.appName = u"Orbit: A/B"_s;
+        job.draft.configuration.appName = u"Orbit: Café/B"_s;
         job.applicationIcon = filled(64, 64, Qt::magenta);
         job.playerExecutable = writeFile(work.filePath(u"build/sarn-player"_s), "#!/bin/sh\n");
         QFile::setPermissions(job.playerExecutable, QFileDevice::ReadOwner |
@@ -299,11 +306,14 @@ TEST_F(StandaloneExportRun, eachFormatHoldsTheExecutablePlayerItsRuntimeAndThePa
         EXPECT_EQ(player->permissions, 0755);
         EXPECT_EQ(player->data, "#!/bin/sh\n");
         ASSERT_TRUE(entryNamed(entries, u"share/sarn-kelm/viewer/viewer.js"_s));
-        const QString package = u"Orbit A B.sarntool/"_s;
+        const QString package = u"Orbit Café B.sarntool/"_s;
         const ArchivedEntry *manifest = entryNamed(entries, package + u"manifest.json"_s);
-        ASSERT_TRUE(manifest);
+        QStringList names;
+        for (const ArchivedEntry &entry : entries)
+            names.append(entry.name);
+        ASSERT_TRUE(manifest) << names.join(u", "_s).toStdString();
         const SarnToolPackageManifest read = SarnToolPackageManifest::fromJsonData(manifest->data);
-        EXPECT_EQ(read.displayName, u"Orbit: A/B"_s);
+        EXPECT_EQ(read.displayName, u"Orbit: Café/B"_s);
         EXPECT_EQ(read.iconFileName, u"icon.png"_s);
         EXPECT_EQ(read.configuration.iconFileName, u"icon.png"_s);
         EXPECT_EQ(entryNamed(entries, package + u"icon.png"_s)->permissions, 0644);
@@ -313,7 +323,7 @@ TEST_F(StandaloneExportRun, eachFormatHoldsTheExecutablePlayerItsRuntimeAndThePa
         for (const ArchivedEntry &entry : entries)
             EXPECT_TRUE(SarnStandaloneArchive::archiveEntryName(
                 entry.name.endsWith(u'/') ? entry.name.chopped(1) : entry.name))
-                << entry.name.toStdString();
+                << "[" << entry.name.toStdString() << "] of " << names.join(u"|"_s).toStdString();
         EXPECT_TRUE(stagingFolders().isEmpty());
     }
     EXPECT_FALSE(QFile::exists(job.temporaryFolder + u"/.sarn-export-staging-left"_s));

@@ -369,7 +369,9 @@ QList<UnpackedEntry> unpack(const QString &archivePath, const QString &folder)
     if (archive_read_open_filename(reader, QFile::encodeName(archivePath).constData(), 1 << 16) ==
         ARCHIVE_OK) {
         archive_entry *entry = nullptr;
-        while (archive_read_next_header(reader, &entry) == ARCHIVE_OK) {
+        for (int status = archive_read_next_header(reader, &entry);
+             status == ARCHIVE_OK || status == ARCHIVE_WARN;
+             status = archive_read_next_header(reader, &entry)) {
             UnpackedEntry unpacked;
             unpacked.name = QString::fromUtf8(archive_entry_pathname_utf8(entry));
             unpacked.type = int(archive_entry_filetype(entry));
