@@ -308,6 +308,20 @@ Popup {
             }
         }
 
+        // Content scrolled up fades out under the header.
+        Rectangle {
+            anchors.left: parent.left
+            anchors.right: parent.right
+            anchors.top: parent.top
+            anchors.rightMargin: 12
+            height: 124
+            gradient: Gradient {
+                GradientStop { position: 0.0; color: sheet.surfaceColor }
+                GradientStop { position: 0.6; color: sheet.surfaceColor }
+                GradientStop { position: 1.0; color: Qt.rgba(sheet.surfaceColor.r, sheet.surfaceColor.g, sheet.surfaceColor.b, 0) }
+            }
+        }
+
         Text {
             x: 24
             y: 40
