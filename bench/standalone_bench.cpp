@@ -65,7 +65,8 @@ qint64 floorArchiveSize(SarnStandaloneDistributionFormat format, const QByteArra
                         const QString &output)
 {
     QTemporaryDir staging;
-    QFile::copy(StandalonePlayerFiles::located().executable, staging.filePath(u"sarn-player"_s));
+    QFile::copy(StandaloneExportFlow::locatedPlayerFiles().executable,
+                staging.filePath(u"sarn-player"_s));
     QFile file(staging.filePath(u"Embedded.sarn"_s));
     if (!file.open(QIODevice::WriteOnly) || file.write(document) != document.size())
         qFatal("cannot write the floor's document");

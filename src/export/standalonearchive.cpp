@@ -4,6 +4,7 @@
 
 #include <archive.h>
 #include <archive_entry.h>
+#include <document/filenametext.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -163,7 +164,8 @@ QString SarnStandaloneArchive::sanitizedFileName(const QString &text)
     static const QRegularExpression whiteSpace(u"\\s+"_s,
                                                QRegularExpression::UseUnicodePropertiesOption);
     cleaned.replace(whiteSpace, u" "_s);
-    cleaned = cleaned.trimmed();
+    // No leading dot (a hidden file, or "." and ".."), dash or blank either.
+    cleaned = sarn::withoutLeadingNameMarks(cleaned.trimmed());
     return cleaned.isEmpty() ? u"Sarn Tool"_s : cleaned;
 }
 

@@ -21,7 +21,7 @@ public:
     using Progress = std::function<void(qint64 done, qint64 total)>;
 
     // A name for the package folder or the archive's title, with every path and control
-    // character taken out; "Sarn Tool" when nothing is left.
+    // character taken out and no leading dot, dash or blank; "Sarn Tool" when nothing is left.
     static QString sanitizedFileName(const QString &text);
     // The entry name for a path relative to the staging folder: absent when it is absolute,
     // empty, or has an empty, "." or ".." component, so no entry can unpack outside the folder

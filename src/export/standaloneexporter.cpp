@@ -4,6 +4,7 @@
 #include "standaloneicon.h"
 
 #include <document/documentrewrite.h>
+#include <document/filenametext.h>
 #include <document/jsontext.h>
 #include <unistd.h>
 
@@ -147,8 +148,8 @@ QString SarnStandaloneExporter::sanitizedBundleIdentifierComponent(const QString
             cleaned += u'-';
         }
     }
-    while (cleaned.startsWith(u'-'))
-        cleaned.remove(0, 1);
+    // A piece holds no dots or blanks by now: what goes is the dashes at its start.
+    cleaned = sarn::withoutLeadingNameMarks(cleaned);
     while (cleaned.endsWith(u'-'))
         cleaned.chop(1);
     return cleaned;

@@ -139,7 +139,8 @@ TEST(StandaloneArchive, fileNamesLoseEveryPathAndControlCharacter)
         const char16_t *cleaned;
     } cases[] = {
         {u"A/B: C", u"A B C"},          {u"   ", u"Sarn Tool"},
-        {u"../../etc", u".. .. etc"},   {u"a\u0007b\u200Bc", u"a b c"},
+        {u"../../etc", u"etc"},         {u"..", u"Sarn Tool"},
+        {u"-rf Tool", u"rf Tool"},      {u"a\u0007b\u200Bc", u"a b c"},
         {u"  My\tTool \n", u"My Tool"}, {u"<>:\"/\\|?*", u"Sarn Tool"},
     };
     for (const auto &c : cases)

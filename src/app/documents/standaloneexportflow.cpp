@@ -15,9 +15,10 @@
 #include <QFutureWatcher>
 #include <QGuiApplication>
 #include <QIcon>
-#include <QImageReader>
+#include <QPainter>
 #include <QPointer>
 #include <QPromise>
+#include <QSvgRenderer>
 #include <QtConcurrent/QtConcurrentRun>
 
 #include <exception>
@@ -54,11 +55,13 @@ std::optional<QImage> windowIconImage()
 // The application's own artwork drawn at the icon's full size: slow enough to be the worker's.
 std::optional<QImage> artworkIconImage()
 {
-    QImageReader reader(u":/sarn/viewer/sarn-viewer.svg"_s);
-    reader.setScaledSize(QSize(1024, 1024));
-    const QImage artwork = reader.read();
-    if (artwork.isNull())
+    QSvgRenderer renderer(u":/sarn/viewer/sarn-viewer.svg"_s);
+    if (!renderer.isValid())
         return std::nullopt;
+    QImage artwork(1024, 1024, QImage::Format_ARGB32_Premultiplied);
+    artwork.fill(Qt::transparent);
+    QPainter painter(&artwork);
+    renderer.render(&painter);
     return artwork;
 }
 
@@ -70,7 +73,7 @@ QString viewerFolderOf(const QString &root)
 
 } // namespace
 
-StandalonePlayerFiles StandalonePlayerFiles::located()
+StandalonePlayerFiles StandaloneExportFlow::locatedPlayerFiles()
 {
     StandalonePlayerFiles files;
     const QString beside = QCoreApplication::applicationDirPath() + u"/sarn-player"_s;
@@ -183,7 +186,7 @@ void StandaloneExportFlow::begin(const SarnStandaloneExportDraft &draft, const Q
     SarnStandaloneExportJob job;
     job.draft = draft;
     job.applicationIcon = windowIconImage();
-    const StandalonePlayerFiles player = StandalonePlayerFiles::located();
+    const StandalonePlayerFiles player = locatedPlayerFiles();
     job.playerExecutable = player.executable;
     job.viewerFolder = player.viewerFolder;
     job.outputPath = output.toLocalFile();

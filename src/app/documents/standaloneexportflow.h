@@ -24,10 +24,6 @@ struct StandalonePlayerFiles
 {
     QString executable;
     QString viewerFolder;
-
-    // The sarn-player beside the running program, else the one this build made; the editor
-    // runtime's folder the running program loads.
-    static StandalonePlayerFiles located();
 };
 
 class StandaloneExportFlow : public QObject
@@ -40,6 +36,9 @@ public:
     ~StandaloneExportFlow() override;
 
     StandaloneExportSheet *sheet() const { return m_sheet; }
+    // The sarn-player beside the running program, else the one this build made; the editor
+    // runtime's folder the running program loads.
+    static StandalonePlayerFiles locatedPlayerFiles();
 
     void presentStandaloneExportSheet();
     void exportStandaloneApp(const SarnStandaloneExportDraft &draft);

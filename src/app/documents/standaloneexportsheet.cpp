@@ -1,6 +1,7 @@
 #include "standaloneexportsheet.h"
 
 #include <export/standaloneicon.h>
+#include <settings/hexcolortext.h>
 
 #include <QBuffer>
 #include <QtMath>
@@ -78,7 +79,7 @@ QColor StandaloneExportSheet::customColor() const
 {
     const std::optional<QString> hex = SarnStandaloneAppConfiguration::normalizedColorHex(
         m_draft.configuration.editorBackgroundCustomColorHex);
-    return QColor::fromString(hex.value_or(defaultCustomHex));
+    return sarn::colorFromHexText(hex.value_or(defaultCustomHex)).value_or(QColor(255, 35, 4));
 }
 
 void StandaloneExportSheet::setCustomColor(const QColor &color)

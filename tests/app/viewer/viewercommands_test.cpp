@@ -53,7 +53,7 @@ TEST(ViewerCommands, eachCommandRunsOnlyWhereItsGatesPass)
          joined({always,
                  editing,
                  anyDocument,
-                 {C::ManageControls, C::WebExportHTML, C::WebExportReact}})},
+                 {C::ManageControls, C::StandaloneExport, C::WebExportHTML, C::WebExportReact}})},
         {"a package", SarnStandaloneAppConfiguration::defaultConfiguration(u"Kit"_s), true,
          joined({always, anyDocument})},
         {"a package without sidebar or full screen", bare, true,
