@@ -208,6 +208,13 @@ ApplicationWindow {
         }
     }
 
+    // The standalone export sheet, over everything while it is shown.
+    SarnStandaloneExportSheet {
+        parent: Overlay.overlay
+        sheetModel: content.standaloneExport
+        isDark: chrome.chromeTextColor.hslLightness > 0.5
+    }
+
     // The web export sheet, over everything while it is shown.
     SarnWebExportSheet {
         parent: Overlay.overlay

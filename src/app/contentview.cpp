@@ -184,7 +184,10 @@ ContentView::ContentView(SarnPreferencesStore &preferences,
     m_commands->add(C::VideoCapture, {document, primary},
                     [this](const QUrl &) { m_capture->toggleRecordingFromMenu(); });
     // The web exports: HTML and React through the sheet and the renderer page; the standalone
-    // package has no flow yet, so its command stays unregistered (disabled).
+    // package through its sheet and the exporter's worker. An exported tool exports nothing.
+    m_standaloneExport = std::make_unique<StandaloneExportFlow>(*m_state, *m_dialogs, *m_notice);
+    m_commands->add(C::StandaloneExport, {document, notStandalone},
+                    [this](const QUrl &) { m_standaloneExport->presentStandaloneExportSheet(); });
     m_webExport = std::make_unique<WebExportFlow>(*m_state, *m_dialogs, *m_notice);
     m_commands->add(C::WebExportHTML, {document, notStandalone}, [this](const QUrl &) {
         m_webExport->presentWebExportSheet(SarnWebExportFormat::Html);
@@ -318,6 +321,11 @@ QString ContentView::representedFilePath() const
 {
     return SarnHostWindowConfiguration::fromWindow(*m_state, windowSettings())
         .representedFilePath.value_or(QString());
+}
+
+StandaloneExportSheet *ContentView::standaloneExportSheet() const
+{
+    return m_standaloneExport->sheet();
 }
 
 WebExportSheet *ContentView::webExportSheet() const

@@ -10,6 +10,7 @@
 #include <app/capture/windowcapture.h>
 #include <app/documents/documentinfo.h>
 #include <app/documents/documentopengate.h>
+#include <app/documents/standaloneexportsheet.h>
 #include <app/documents/webexportsheet.h>
 #include <app/overlays/overlayoptionspanel.h>
 #include <app/overlays/overlaytools.h>
@@ -56,6 +57,8 @@ class RendererPump;
 class RendererView;
 class SarnPreferencesStore;
 class VersionActions;
+class StandaloneExportFlow;
+class StandaloneExportSheet;
 class WebExportFlow;
 class WindowClosing;
 
@@ -107,6 +110,7 @@ class ContentView : public QObject
     Q_PROPERTY(WindowAccount *account READ account CONSTANT)
     // The web export sheet.
     Q_PROPERTY(WebExportSheet *webExport READ webExportSheet CONSTANT)
+    Q_PROPERTY(StandaloneExportSheet *standaloneExport READ standaloneExportSheet CONSTANT)
     // Projection mode: the layer in the editor's place and its surface editor.
     Q_PROPERTY(ProjectionMode *projection READ projection CONSTANT)
     // clang-format on
@@ -157,6 +161,8 @@ public:
     NativeOverlayOptionsPanel *overlayOptions() const { return m_overlayOptions.get(); }
     WindowAccount *account() const { return m_account; }
     WebExportSheet *webExportSheet() const;
+    StandaloneExportSheet *standaloneExportSheet() const;
+    StandaloneExportFlow &standaloneExport() const { return *m_standaloneExport; }
     WebExportFlow &webExport() const { return *m_webExport; }
     ProjectionMode *projection() const { return m_projection; }
     // The window's frame mirror, and casting it: what projection mode asks for.
@@ -292,6 +298,7 @@ private:
     QPointer<QQuickWindow> m_window;
     WindowAccount *m_account = nullptr;
     std::unique_ptr<DocumentOpenGate> m_openGate;
+    std::unique_ptr<StandaloneExportFlow> m_standaloneExport;
     std::unique_ptr<WebExportFlow> m_webExport;
     std::unique_ptr<WebExportRendererAdapter> m_webExportPort;
     bool m_isDrainingQueue = false;

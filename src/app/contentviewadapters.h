@@ -6,6 +6,7 @@
 
 #include <app/capture/capturerecordingcontroller.h>
 #include <app/documents/documentflows.h>
+#include <app/documents/standaloneexportflow.h>
 #include <app/documents/webexportflow.h>
 #include <app/mirror/framemirrorcontroller.h>
 #include <app/projection/projectionmodewindow.h>

@@ -7,6 +7,7 @@
 #include <app/capture/recordinghudcontroller.h>
 #include <app/capture/windowcapture.h>
 #include <app/documents/documentinfo.h>
+#include <app/documents/standaloneexportsheet.h>
 #include <app/documents/webexportsheet.h>
 #include <app/overlays/overlayoptionspanel.h>
 #include <app/overlays/overlaytools.h>
@@ -230,6 +231,14 @@ struct DocumentInfoControllerForeign
     Q_GADGET
     QML_FOREIGN(DocumentInfoController)
     QML_NAMED_ELEMENT(DocumentInfoController)
+    QML_UNCREATABLE("Each main window has its own.")
+};
+
+struct StandaloneExportSheetForeign
+{
+    Q_GADGET
+    QML_FOREIGN(StandaloneExportSheet)
+    QML_NAMED_ELEMENT(StandaloneExportSheet)
     QML_UNCREATABLE("Each main window has its own.")
 };
 

@@ -83,15 +83,16 @@ standaloneDistributionFormatFromRawValue(const QString &text)
                            text);
 }
 
-// The disk-image case keeps its wire name; what people see names the ISO 9660 image built here.
+// The disk-image case keeps its wire name; no Linux tool here writes a disk image, so what
+// people see names the xz-compressed tarball written in its place.
 QString standaloneDistributionFormatTitle(SarnStandaloneDistributionFormat format)
 {
-    return format == SarnStandaloneDistributionFormat::Dmg ? u"ISO"_s : u"ZIP"_s;
+    return format == SarnStandaloneDistributionFormat::Dmg ? u"tar.xz"_s : u"ZIP"_s;
 }
 
 QString standaloneDistributionFormatFileExtension(SarnStandaloneDistributionFormat format)
 {
-    return format == SarnStandaloneDistributionFormat::Dmg ? u"iso"_s : u"zip"_s;
+    return format == SarnStandaloneDistributionFormat::Dmg ? u"tar.xz"_s : u"zip"_s;
 }
 
 QString standaloneDistributionFormatSymbolName(SarnStandaloneDistributionFormat format)
@@ -103,7 +104,7 @@ QString standaloneDistributionFormatSymbolName(SarnStandaloneDistributionFormat 
 QString standaloneDistributionFormatDetail(SarnStandaloneDistributionFormat format)
 {
     return format == SarnStandaloneDistributionFormat::Dmg
-               ? u"Disk image with your exported tool."_s
+               ? u"Compressed tarball with your exported tool, in place of a disk image."_s
                : u"Shareable archive with your exported tool."_s;
 }
 

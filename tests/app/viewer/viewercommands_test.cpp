@@ -54,7 +54,7 @@ TEST(ViewerCommands, eachCommandRunsOnlyWhereItsGatesPass)
          joined({always,
                  editing,
                  anyDocument,
-                 {C::ManageControls, C::WebExportHTML, C::WebExportReact}})},
+                 {C::ManageControls, C::StandaloneExport, C::WebExportHTML, C::WebExportReact}})},
         {"a package", SarnStandaloneAppConfiguration::defaultConfiguration(u"Kit"_s), true,
          joined({always, anyDocument})},
         {"a package without sidebar or full screen", bare, true,
@@ -109,9 +109,8 @@ TEST_F(ViewerCommandsInTheWindow, theMenusAndShortcutsOfferOnlyWhatTheWindowCanD
         EXPECT_TRUE(menuItem(title).value(u"enabled"_s).toBool()) << title.toStdString();
     EXPECT_TRUE(menuItem(u"Export HTML..."_s).value(u"enabled"_s).toBool());
     EXPECT_TRUE(menuItem(u"Export for React..."_s).value(u"enabled"_s).toBool());
-    // Flows that are not built are not registered: shown, never enabled.
-    EXPECT_FALSE(menuItem(u"Export Standalone App..."_s).value(u"enabled"_s).toBool());
-    EXPECT_FALSE(m_content->commands()->isRegistered(C::StandaloneExport));
+    EXPECT_TRUE(menuItem(u"Export Standalone App..."_s).value(u"enabled"_s).toBool());
+    EXPECT_TRUE(m_content->commands()->canPerform(C::StandaloneExport));
 }
 
 TEST_F(ViewerCommandsInTheWindow, aRunWithoutAServiceOpensDocumentsAndSaysWhyAccountsAreOff)

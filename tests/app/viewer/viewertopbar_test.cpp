@@ -157,8 +157,8 @@ TEST_F(ViewerTopBar, offersFullScreenProjectionAndTheWebExportsAndTheUnbuiltFlow
     EXPECT_TRUE(sarn::test::waitUntil([&] { return m_window->visibility() != QWindow::FullScreen; },
                                       10000));
 
-    // The share menu offers the web exports; the rows whose flows do not exist yet are
-    // unavailable.
+    // The share menu offers the web and standalone exports; the rows whose flows do not exist yet
+    // are unavailable.
     click(item(u"shareExportButton"_s));
     QQuickItem *shareMenu = nullptr;
     ASSERT_TRUE(sarn::test::waitUntil(
@@ -174,8 +174,9 @@ TEST_F(ViewerTopBar, offersFullScreenProjectionAndTheWebExportsAndTheUnbuiltFlow
     for (QQuickItem *row : shareMenu->childItems()) {
         ++rows;
         const QString title = row->property("title").toString();
-        const bool isWebExport = title == u"Export HTML" || title == u"Export React";
-        EXPECT_EQ(row->property("available").toBool(), isWebExport) << title.toStdString();
+        const bool isBuilt = title == u"Export HTML" || title == u"Export React" ||
+                             title == u"Export Standalone App";
+        EXPECT_EQ(row->property("available").toBool(), isBuilt) << title.toStdString();
         if (title == u"Export HTML")
             htmlRow = row;
     }

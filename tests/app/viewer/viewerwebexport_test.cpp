@@ -2,15 +2,19 @@
 // menu, the sheet and the save panel, and the written page, opened in a bare web view whose
 // every web request goes to a closed port, draws the tool; a React export holds the component; an
 // answer too large for one message ends in a notice, not in a sheet stuck exporting. Shots are
-// saved as viewer-webexport-*.png.
+// saved as viewer-webexport-*.png. A standalone export goes out as a ZIP the same way, is
+// unpacked and its own player shows the tool.
 #include "support/eventloopwait.h"
 #include "support/quickitems.h"
 #include "viewertesting.h"
 
 #include <app/contentview.h>
+#include <app/documents/standaloneexportflow.h>
 #include <app/documents/webexportflow.h>
 #include <app/documents/webexportsheet.h>
 #include <app/window/errornotice.h>
+#include <archive.h>
+#include <archive_entry.h>
 #include <runtime/renderer/renderercoordinator.h>
 #include <runtime/renderer/webexportcommands.h>
 #include <runtime/rendererview/rendererview.h>
@@ -19,6 +23,7 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QProcess>
 #include <QQmlComponent>
 #include <QQuickItem>
 #include <QQuickWindow>
@@ -114,6 +119,31 @@ protected:
     }
 
     WebExportSheet &sheet() const { return *m_content->webExportSheet(); }
+
+    // Types into the focused save panel's name field and confirms; returns the proposed name.
+    QString typeIntoSavePanel(const QString &path, bool confirm = true)
+    {
+        QQuickItem *nameField = nullptr;
+        EXPECT_TRUE(waitUntil(
+            [&] {
+                nameField = item(u"savePanelNameField"_s);
+                return nameField && nameField->isVisible() && nameField->hasActiveFocus();
+            },
+            10000))
+            << "the save panel did not come";
+        if (!nameField)
+            return {};
+        const QString proposed = nameField->property("text").toString();
+        if (!confirm) {
+            QTest::keyClick(m_window, Qt::Key_Escape);
+            return proposed;
+        }
+        QTest::keyClick(m_window, Qt::Key_A, Qt::ControlModifier);
+        for (const QChar character : path)
+            QTest::keyClick(m_window, character.toLatin1());
+        QTest::keyClick(m_window, Qt::Key_Return);
+        return proposed;
+    }
 
     // Export menu → sheet → Export File → save panel, where the path is typed; returns the name
     // the panel proposed.
@@ -311,3 +341,179 @@ TEST_F(ViewerWebExport, anAnswerTooLargeForOneMessageEndsInANoticeNotInAStuckShe
 }
 
 } // namespace viewerwebexport_test
+
+namespace viewerstandaloneexport_test {
+
+using sarn::test::findItem;
+using sarn::test::waitUntil;
+
+struct UnpackedEntry
+{
+    QString name;
+    int type = 0;
+    int permissions = 0;
+    QString linkTarget;
+};
+
+// Every entry of the archive, unpacked under the folder by libarchive's careful writer (no "..",
+// no links followed out of it); the names it read are checked by the caller.
+QList<UnpackedEntry> unpack(const QString &archivePath, const QString &folder)
+{
+    QList<UnpackedEntry> entries;
+    archive *reader = archive_read_new();
+    archive_read_support_format_all(reader);
+    archive_read_support_filter_all(reader);
+    archive *writer = archive_write_disk_new();
+    archive_write_disk_set_options(writer, ARCHIVE_EXTRACT_PERM | ARCHIVE_EXTRACT_SECURE_NODOTDOT |
+                                               ARCHIVE_EXTRACT_SECURE_SYMLINKS);
+    if (archive_read_open_filename(reader, QFile::encodeName(archivePath).constData(), 1 << 16) ==
+        ARCHIVE_OK) {
+        archive_entry *entry = nullptr;
+        for (int status = archive_read_next_header(reader, &entry);
+             status == ARCHIVE_OK || status == ARCHIVE_WARN;
+             status = archive_read_next_header(reader, &entry)) {
+            UnpackedEntry unpacked;
+            unpacked.name = QString::fromUtf8(archive_entry_pathname_utf8(entry));
+            unpacked.type = int(archive_entry_filetype(entry));
+            unpacked.permissions = int(archive_entry_perm(entry));
+            if (const char *target = archive_entry_symlink_utf8(entry))
+                unpacked.linkTarget = QString::fromUtf8(target);
+            entries.append(unpacked);
+            const QByteArray destination = QFile::encodeName(folder + u'/' + unpacked.name);
+            archive_entry_set_pathname(entry, destination.constData());
+            if (archive_write_header(writer, entry) == ARCHIVE_OK) {
+                const void *block = nullptr;
+                size_t size = 0;
+                la_int64_t offset = 0;
+                while (archive_read_data_block(reader, &block, &size, &offset) == ARCHIVE_OK)
+                    archive_write_data_block(writer, block, size, offset);
+            }
+            archive_write_finish_entry(writer);
+        }
+    }
+    archive_read_free(reader);
+    archive_write_free(writer);
+    return entries;
+}
+
+class ViewerStandaloneExport : public viewerwebexport_test::ViewerWebExport
+{
+protected:
+    StandaloneExportSheet &standaloneSheet() const { return *m_content->standaloneExportSheet(); }
+
+    static QStringList stagingFolders(const QString &folder)
+    {
+        return QDir(folder).entryList({u".sarn-export-staging-*"_s}, QDir::Dirs | QDir::Hidden);
+    }
+
+    void openStandaloneSheet()
+    {
+        m_window->requestActivate();
+        ASSERT_TRUE(waitUntil([this] { return m_window->isActive(); }, 5000));
+        chooseMenuEntry(u"Export"_s, u"Export Standalone App..."_s);
+        ASSERT_TRUE(waitUntil([this] { return standaloneSheet().isPresented(); }, 5000));
+    }
+};
+
+TEST_F(ViewerStandaloneExport, aZipExportUnpacksIntoAPlayerThatShowsTheTool)
+{
+    QTemporaryDir folder;
+    QTemporaryDir temporary;
+    m_content->standaloneExport().setTemporaryFolder(temporary.path());
+    openSampleDroppingEdits(u"canvas-garden"_s);
+    const QString output = folder.filePath(u"garden.zip"_s);
+    {
+        QFile old(output);
+        ASSERT_TRUE(old.open(QIODevice::WriteOnly));
+        old.write("the old archive");
+    }
+
+    // A save panel cancelled leaves the old file and no staging folder.
+    openStandaloneSheet();
+    EXPECT_EQ(item(u"standaloneExportButton"_s)->property("text").toString(), u"Export ZIP"_s);
+    m_window->grabWindow().save(QDir::current().filePath(u"viewer-standalone-sheet.png"_s));
+    click(item(u"standaloneExportButton"_s));
+    const QString proposed = typeIntoSavePanel({}, false);
+    EXPECT_TRUE(proposed.endsWith(u".zip"_s)) << proposed.toStdString();
+    ASSERT_TRUE(waitUntil([this] { return !m_content->dialogs()->pendingAlert(); }, 5000));
+    EXPECT_FALSE(standaloneSheet().isExporting());
+    EXPECT_TRUE(stagingFolders(temporary.path()).isEmpty());
+
+    // The real export: the name without its extension gains it, and the old file is replaced
+    // once the user says so.
+    click(item(u"standaloneExportButton"_s));
+    typeIntoSavePanel(folder.filePath(u"garden"_s));
+    ASSERT_TRUE(waitUntil(
+        [this] {
+            const auto &alert = m_content->dialogs()->pendingAlert();
+            return alert && alert->messageText.contains(u"already exists"_s);
+        },
+        10000));
+    click(button(m_window->contentItem(), u"Replace"_s));
+    ASSERT_TRUE(waitUntil(
+        [this] {
+            const auto &alert = m_content->dialogs()->pendingAlert();
+            return alert && alert->messageText == u"Standalone ZIP exported";
+        },
+        120000))
+        << m_content->errorNotice()->message().toStdString();
+    click(button(m_window->contentItem(), u"OK"_s));
+    ASSERT_TRUE(waitUntil([this] { return !m_content->dialogs()->pendingAlert(); }, 5000));
+    EXPECT_FALSE(standaloneSheet().isPresented());
+    EXPECT_TRUE(stagingFolders(temporary.path()).isEmpty());
+
+    QTemporaryDir unpacked;
+    const QList<UnpackedEntry> entries = unpack(output, unpacked.path());
+    ASSERT_FALSE(entries.isEmpty()) << "the archive could not be read";
+    QStringList names;
+    for (const UnpackedEntry &entry : entries) {
+        names.append(entry.name);
+        EXPECT_FALSE(entry.name.startsWith(u'/')) << entry.name.toStdString();
+        EXPECT_FALSE(entry.name.split(u'/').contains(u".."_s)) << entry.name.toStdString();
+        // No links at all: the player and its runtime are plain files.
+        EXPECT_NE(entry.type, int(AE_IFLNK)) << entry.name.toStdString();
+        if (entry.name == u"sarn-player") {
+            EXPECT_EQ(entry.type, int(AE_IFREG));
+            EXPECT_EQ(entry.permissions, 0755);
+        }
+    }
+    // The package is named after the tool, which is named after the document.
+    const QString package = standaloneSheet().appName() + u".sarntool/"_s;
+    const QStringList expectedNames = {u"sarn-player"_s,
+                                       u"share/sarn-kelm/viewer/viewer.js"_s,
+                                       package + u"manifest.json"_s,
+                                       package + u"Embedded.sarn"_s,
+                                       package + u"config/StandaloneConfig.json"_s,
+                                       package + u"icon.png"_s};
+    for (const QString &expected : expectedNames)
+        EXPECT_TRUE(names.contains(expected))
+            << expected.toStdString() << " in " << names.join(u", "_s).left(600).toStdString();
+    EXPECT_TRUE(QFileInfo(unpacked.filePath(u"sarn-player"_s)).isExecutable());
+
+    // The unpacked player, alone with its package, shows the tool.
+    QTemporaryDir home;
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    for (const char *name : {"home", "config", "run"})
+        QDir().mkpath(home.filePath(QString::fromLatin1(name)));
+    QFile::setPermissions(home.filePath(u"run"_s),
+                          QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+    environment.insert(u"HOME"_s, home.filePath(u"home"_s));
+    environment.insert(u"XDG_CONFIG_HOME"_s, home.filePath(u"config"_s));
+    environment.insert(u"XDG_RUNTIME_DIR"_s, home.filePath(u"run"_s));
+    QProcess player;
+    QByteArray log;
+    player.setProcessEnvironment(environment);
+    player.setProcessChannelMode(QProcess::MergedChannels);
+    QObject::connect(&player, &QProcess::readyRead, [&] { log += player.readAll(); });
+    // The player lists the package beside it on its splash; opened by name, as its Open button
+    // does, it loads the tool.
+    player.start(unpacked.filePath(u"sarn-player"_s), {unpacked.filePath(package)});
+    const bool rendered = waitUntil([&] { return log.contains("document rendered"); }, 90000);
+    player.terminate();
+    if (!waitUntil([&] { return player.state() == QProcess::NotRunning; }, 30000))
+        player.kill();
+    player.waitForFinished(5000);
+    EXPECT_TRUE(rendered) << log.right(2000).toStdString();
+}
+
+} // namespace viewerstandaloneexport_test

@@ -1,0 +1,154 @@
+// The standalone export through the main window, run by hand under an X server (xvfb-run
+// ./standalone_bench): a generated 30 MB document exported as a ZIP and as an xz tarball, from
+// the save panel's answer until the archive is written, with the GUI thread's longest stall;
+// beside the floor of the idle window's own longest stall; then how much the archive holds beyond
+// the document and the player: its size beside the floor of an archive of the same format holding
+// only the prepared document and the player program.
+#include "support/eventloop.h"
+#include "support/largedocument.h"
+#include "support/mainwindow.h"
+#include "support/samples.h"
+#include "support/stallprobe.h"
+
+#include <app/contentview.h>
+#include <app/documents/standaloneexportflow.h>
+#include <app/window/errornotice.h>
+#include <app/window/mainwindowstate.h>
+#include <app/window/windowdialogs.h>
+#include <export/standalonearchive.h>
+#include <export/standaloneexporter.h>
+#include <runtime/renderer/renderercoordinator.h>
+#include <runtime/rendererview/rendererview.h>
+#include <settings/preferencesstore.h>
+
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QFileInfo>
+#include <QQmlApplicationEngine>
+#include <QQuickWindow>
+#include <QTemporaryDir>
+#include <QtQml/qqmlextensionplugin.h>
+
+#include <cstdio>
+
+Q_IMPORT_QML_PLUGIN(Sarn_RendererPlugin)
+Q_IMPORT_QML_PLUGIN(Sarn_ChromePlugin)
+Q_IMPORT_QML_PLUGIN(Sarn_SidebarPlugin)
+Q_IMPORT_QML_PLUGIN(Sarn_ViewerPlugin)
+Q_IMPORT_QML_PLUGIN(Sarn_SettingsPlugin)
+Q_IMPORT_QML_PLUGIN(Sarn_AccountPlugin)
+
+using namespace Qt::Literals::StringLiterals;
+using sarn::bench::samplePath;
+using sarn::bench::waitFor;
+using sarn::test::StallProbe;
+
+namespace {
+
+void open(ContentView &content, const QString &path)
+{
+    content.openSarnFile(QUrl::fromLocalFile(path));
+    const bool shown = waitFor(
+        [&] {
+            const auto &document = content.state().session().document();
+            return document && document->url == QUrl::fromLocalFile(path) &&
+                   content.isDocumentRendered();
+        },
+        120000);
+    if (!shown)
+        qFatal("the document was not rendered: %s", qPrintable(path));
+}
+
+// The archive of only the document (as the export prepares it) and the player program.
+qint64 floorArchiveSize(SarnStandaloneDistributionFormat format, const QByteArray &document,
+                        const QString &output)
+{
+    QTemporaryDir staging;
+    QFile::copy(StandaloneExportFlow::locatedPlayerFiles().executable,
+                staging.filePath(u"sarn-player"_s));
+    QFile file(staging.filePath(u"Embedded.sarn"_s));
+    if (!file.open(QIODevice::WriteOnly) || file.write(document) != document.size())
+        qFatal("cannot write the floor's document");
+    file.close();
+    SarnStandaloneArchive::createArchive(format, staging.path(), output);
+    return QFileInfo(output).size();
+}
+
+void exportRow(ContentView &content, SarnStandaloneDistributionFormat format, const QString &folder,
+               const QByteArray &documentText)
+{
+    StandaloneExportFlow &flow = content.standaloneExport();
+    flow.presentStandaloneExportSheet();
+    SarnStandaloneExportDraft draft = flow.sheet()->draft();
+    draft.distributionFormat = format;
+    flow.exportStandaloneApp(draft);
+    const auto &panel = content.dialogs()->pendingFilePanel();
+    if (!panel)
+        qFatal("no save panel");
+    QString written;
+    QObject receiver;
+    QObject::connect(&flow, &StandaloneExportFlow::standaloneExportWritten, &receiver,
+                     [&written](const QUrl &url) { written = url.toLocalFile(); });
+    StallProbe stalls;
+    stalls.start();
+    QElapsedTimer timer;
+    timer.start();
+    content.dialogs()->finishSavePanel(panel->id, QUrl::fromLocalFile(folder), u"large"_s);
+    if (!waitFor([&] { return !written.isEmpty(); }, 300000))
+        qFatal("the export never ended: %s", qPrintable(content.errorNotice()->message()));
+    const double exportMs = double(timer.nsecsElapsed()) / 1e6;
+    const double longestStall = stalls.stop();
+    if (const auto &alert = content.dialogs()->pendingAlert())
+        content.dialogs()->finishAlert(alert->id, 1, {});
+    const QString title = sarn::standaloneDistributionFormatTitle(format);
+    const qint64 size = QFileInfo(written).size();
+    const QByteArray prepared = SarnStandaloneExporter::preparedDocumentText(
+        documentText, SarnStandaloneExporter::exportConfiguration(draft.configuration));
+    const qint64 floor = floorArchiveSize(
+        format, prepared,
+        folder + u"/floor."_s + sarn::standaloneDistributionFormatFileExtension(format));
+    std::printf("%-7s export %8.1f ms  longest GUI stall %6.1f ms (goal 50 ms)  archive %7.2f MB, "
+                "floor (document + player) %7.2f MB, beyond it %6.3f MB (goal 1 MB)\n",
+                qPrintable(title), exportMs, longestStall, double(size) / 1e6, double(floor) / 1e6,
+                double(size - floor) / 1e6);
+}
+
+} // namespace
+
+int main(int argc, char *argv[])
+{
+    sarn::bench::WindowBenchApplication application(argc, argv, u"standalone-bench"_s);
+    ContentView content(SarnPreferencesStore::shared(), std::nullopt);
+    QQmlApplicationEngine engine;
+    sarn::bench::showMainWindow(engine, content);
+    if (!waitFor([&] { return content.rendererView()->coordinator().isViewerLoaded(); }, 60000))
+        qFatal("the window's page was never ready");
+
+    const QTemporaryDir folder;
+    const QString large = folder.filePath(u"large.sarn"_s);
+    const QByteArray text =
+        sarn::bench::largeTypePoster(samplePath(u"type-poster"_s), 30 * 1000 * 1000).text;
+    {
+        QFile file(large);
+        if (!file.open(QIODevice::WriteOnly) || file.write(text) != text.size())
+            qFatal("cannot write the large document");
+    }
+    open(content, large);
+    // The floor: the window showing the document for 3 s with nothing to do.
+    {
+        StallProbe idle;
+        idle.start();
+        waitFor([] { return false; }, 3000);
+        std::printf("generated document: %.1f MB; longest GUI stall of the idle window over 3 s "
+                    "%.1f ms\n",
+                    double(text.size()) / 1e6, idle.stop());
+    }
+    for (const auto format : sarn::standaloneDistributionFormats()) {
+        const QString out =
+            folder.filePath(sarn::standaloneDistributionFormatFileExtension(format));
+        QDir().mkpath(out);
+        exportRow(content, format, out, text);
+    }
+    return 0;
+}
