@@ -1,6 +1,8 @@
+#include <input/externalcontrolinputs.h>
 #include <remote/mobileremotehost.h>
 #include <remote/remoteapprovals.h>
 #include <remote/remotehostaddress.h>
+#include <remote/remoteinputbridge.h>
 #include <remote/remoteserviceadvertiser.h>
 #include <support/eventloopwait.h>
 
@@ -293,6 +295,26 @@ TEST_F(Remote, SendsStateOnlyToAllowedPhones)
     ASSERT_TRUE(stranger->waitFor(SarnRemoteMessageType::Pong));
     for (const SarnRemoteMessage &message : stranger->received)
         EXPECT_NE(message.type, SarnRemoteMessageType::ViewerState);
+}
+
+TEST_F(Remote, HandsAnAllowedPhonesReadingsToTheInputHub)
+{
+    ExternalControlInputs hub(ExternalControlInputs::Options{false, false, {}, 1000});
+    QList<SarnExternalControlEvent> arrived;
+    QObject::connect(&hub, &ExternalControlInputs::eventArrived,
+                     [&](const SarnExternalControlEvent &event) { arrived.append(event); });
+    sarn::handRemoteReadingsTo(host, hub);
+    host.start();
+    auto phone = connectedPhone();
+    phone->hello(u"p"_s);
+    ASSERT_TRUE(sarn::test::waitUntil([&] { return approvals.hasRequest(); }, 5000));
+    approvals.allow();
+    ASSERT_TRUE(phone->waitFor(SarnRemoteMessageType::Welcome, 2));
+    phone->knob(1.7);
+    ASSERT_TRUE(sarn::test::waitUntil([&] { return arrived.size() == 1; }, 5000));
+    EXPECT_EQ(arrived.first().descriptor.sourceKind, SarnExternalControlSourceKind::Mobile);
+    EXPECT_EQ(arrived.first().descriptor.mobileInputID(), u"knob"_s);
+    EXPECT_EQ(arrived.first().normalizedValue, 1.0);
 }
 
 TEST(RemoteStatePublisher, CoalescesViewerChangesThatKeepTheDocument)
