@@ -1,4 +1,5 @@
 #include <remote/remoteeditorvalues.h>
+#include <remote/remotemobilebindings.h>
 
 #include <gtest/gtest.h>
 
@@ -125,6 +126,38 @@ TEST(RemoteEditorValues, ListControlValuesByKeyWithLiveValuesOnTop)
     EXPECT_EQ(states[0], (SarnRemoteControlState{u"a"_s, Value::boolean(true)}));
     EXPECT_EQ(states[1], (SarnRemoteControlState{u"b"_s, Value::text(u"live"_s)}));
     EXPECT_EQ(states[2], (SarnRemoteControlState{u"z"_s, Value::number(1)}));
+}
+
+TEST(RemoteEditorValues, ListOnlyPhoneBindsTitledByTheirControls)
+{
+    SarnExternalControlInputDescriptor phone;
+    phone.sourceKind = SarnExternalControlSourceKind::Mobile;
+    phone.inputKind = SarnExternalControlInputKind::mobileControl(u"pad"_s, u"Pad"_s);
+    SarnExternalControlInputDescriptor otherPhoneInput = phone;
+    otherPhoneInput.inputKind = SarnExternalControlInputKind::mobileControl(u"fader"_s, u"Fader"_s);
+    SarnExternalControlInputDescriptor midi;
+    midi.inputKind = SarnExternalControlInputKind::midiControlChange(7);
+    SarnControl accent = controlOfType(u"color"_s, SarnControlValue::fromText(u"#ff0000"_s));
+    accent.key = u"accent"_s;
+    accent.label = u"Accent"_s;
+
+    const QList<SarnExternalControlBinding> binds{
+        SarnExternalControlBinding::make(SarnExternalControlBindingTarget::colorHue(u"accent"_s),
+                                         phone),
+        SarnExternalControlBinding::make(SarnExternalControlBindingTarget::controlValue(u"gone"_s),
+                                         otherPhoneInput),
+        SarnExternalControlBinding::make(
+            SarnExternalControlBindingTarget::controlValue(u"accent"_s), midi),
+    };
+    const QList<SarnRemoteMobileBinding> listed = sarn::remoteMobileBindings(binds, {accent});
+    ASSERT_EQ(listed.size(), 2);
+    EXPECT_EQ(listed[0].inputID, u"fader"_s);
+    EXPECT_EQ(listed[0].targetTitle, u"gone"_s);
+    EXPECT_EQ(listed[1].inputID, u"pad"_s);
+    EXPECT_EQ(listed[1].inputName, u"Pad"_s);
+    EXPECT_EQ(listed[1].targetTitle, u"Accent Hue"_s);
+    EXPECT_EQ(listed[1].targetDetail, u"Hue"_s);
+    EXPECT_EQ(listed[1].targetID, binds[0].target.storageKey());
 }
 
 } // namespace remoteeditorvalues_test
