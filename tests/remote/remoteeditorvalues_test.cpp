@@ -1,5 +1,6 @@
 #include <remote/remoteeditorvalues.h>
 #include <remote/remotemobilebindings.h>
+#include <remote/remoteviewerconversions.h>
 
 #include <gtest/gtest.h>
 
@@ -158,6 +159,30 @@ TEST(RemoteEditorValues, ListOnlyPhoneBindsTitledByTheirControls)
     EXPECT_EQ(listed[1].targetTitle, u"Accent Hue"_s);
     EXPECT_EQ(listed[1].targetDetail, u"Hue"_s);
     EXPECT_EQ(listed[1].targetID, binds[0].target.storageKey());
+}
+
+TEST(RemoteEditorValues, MirrorAssetsAndCommandsWithoutWhatStaysOnTheDesktop)
+{
+    const SarnAssetItem item(u"a"_s, u"svg"_s, u"logo"_s, u"Logo"_s, u"image/svg+xml"_s, 12,
+                             "data:image/svg+xml;base64,AA==", std::nullopt, u"<svg/>"_s);
+    const SarnRemoteAssetState assets =
+        sarn::remoteAssetState(SarnAssetState(u"svg"_s, u"none"_s, 4, {item}));
+    EXPECT_EQ(assets.signature(), u"svg|none|4|a:svg:image/svg+xml:12:30:0"_s);
+    EXPECT_EQ(assets.items.first().toJson().keys(),
+              (QStringList{u"dataUrl"_s, u"id"_s, u"kind"_s, u"mime"_s, u"name"_s, u"size"_s}));
+
+    const SarnAssetPlaybackUpdate seek(SarnAssetPlaybackUpdate::Action::Seek, std::nullopt, 2.5);
+    const SarnRemoteAssetPlaybackCommand playback = sarn::remoteAssetPlayback(seek);
+    EXPECT_EQ(playback.action, u"seek"_s);
+    EXPECT_EQ(playback.currentTime, 2.5);
+    EXPECT_FALSE(playback.fieldKey);
+    EXPECT_EQ(playback.id.size(), 36);
+    EXPECT_EQ(playback.id, playback.id.toUpper());
+
+    const SarnRemoteWebcamCommandPayload webcam = sarn::remoteWebcamCommand(
+        SarnWebcamCommand(SarnWebcamCommand::Action::SetCanvasFeed, true), QUuid::createUuid());
+    EXPECT_EQ(webcam.action, u"setCanvasFeed"_s);
+    EXPECT_EQ(webcam.canvasFeedVisible, true);
 }
 
 } // namespace remoteeditorvalues_test
