@@ -48,15 +48,17 @@ void SarnAvahiServiceAdvertiser::advertise(const QString &serviceName, const QSt
 
 void SarnAvahiServiceAdvertiser::withdraw()
 {
-    if (!m_poll)
-        return;
-    avahi_threaded_poll_stop(m_poll);
-    if (m_client)
-        avahi_client_free(m_client); // frees its entry groups too
-    avahi_threaded_poll_free(m_poll);
-    m_client = nullptr;
-    m_group = nullptr;
-    m_poll = nullptr;
+    if (m_poll) {
+        avahi_threaded_poll_stop(m_poll);
+        if (m_client)
+            avahi_client_free(m_client); // frees its entry groups too
+        avahi_threaded_poll_free(m_poll);
+        m_client = nullptr;
+        m_group = nullptr;
+        m_poll = nullptr;
+    }
+    // Only now that avahi's thread has stopped, which reads it.
+    ++m_generation;
 }
 
 void SarnAvahiServiceAdvertiser::clientChanged(AvahiClient *client, int state, void *self)
@@ -128,11 +130,14 @@ void SarnAvahiServiceAdvertiser::addService(AvahiClient *client)
 
 void SarnAvahiServiceAdvertiser::report(bool isRegistered, const QString &reason)
 {
+    // Read on avahi's thread while the poll's lock is held; advertise() and withdraw() change it
+    // only while that thread is stopped.
+    const quint64 generation = m_generation;
     QMetaObject::invokeMethod(
         this,
-        [this, isRegistered, reason] {
-            if (!m_poll)
-                return; // withdrawn meanwhile
+        [this, isRegistered, reason, generation] {
+            if (generation != m_generation)
+                return; // withdrawn or started anew meanwhile
             if (isRegistered) {
                 Q_EMIT registered();
             } else {

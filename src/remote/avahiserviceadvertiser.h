@@ -34,4 +34,7 @@ private:
     QByteArray m_name;
     QByteArray m_type;
     quint16 m_port = 0;
+    // Counts withdraw() calls (advertise() makes one), so a report of an earlier announcement that
+    // arrives late is dropped.
+    quint64 m_generation = 0;
 };
