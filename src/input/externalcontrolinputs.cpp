@@ -289,3 +289,9 @@ void ExternalControlInputs::simulateEvent(const SarnExternalControlEvent &event)
 {
     d->queue.push({event});
 }
+
+void ExternalControlInputs::deliverRemoteEvent(const SarnExternalControlEvent &event)
+{
+    if (event.descriptor.sourceKind == SarnExternalControlSourceKind::Mobile)
+        Q_EMIT eventArrived(event);
+}

@@ -84,6 +84,9 @@ public:
     // Hands the hub an event as if a device had sent it: it goes through the same selection
     // and delivery. For tests and benchmarks.
     void simulateEvent(const SarnExternalControlEvent &event);
+    // A phone's reading, handed on by the phone remote: it arrives on the hub's thread already
+    // and no device choice filters it, so it is delivered at once. Other sources are ignored.
+    void deliverRemoteEvent(const SarnExternalControlEvent &event);
 
 Q_SIGNALS:
     // On the hub's thread, once per admitted event, in arrival order.

@@ -1,0 +1,108 @@
+#include "remoteeditorevents.h"
+
+#include <document/posteffects.h>
+#include <editor/externalcontrol/externalcontrolsessionstore.h>
+#include <editor/session/editorcommands.h>
+#include <editor/session/editorsession.h>
+#include <remote/remoteeditorvalues.h>
+
+using namespace Qt::Literals::StringLiterals;
+
+namespace {
+
+const SarnPostEffectDefinition *postEffectOf(const QString &controlKey)
+{
+    for (const SarnPostEffectDefinition &definition : SarnPostEffectDefinition::all())
+        if (definition.controlKey() == controlKey)
+            return &definition;
+    return nullptr;
+}
+
+} // namespace
+
+RemoteEditorEvents::RemoteEditorEvents(std::function<EditorSession *()> session,
+                                       std::function<void()> publish)
+    : m_session(std::move(session))
+    , m_publish(std::move(publish))
+{}
+
+void RemoteEditorEvents::handleFullControlEvent(const SarnRemoteFullControlEvent &event)
+{
+    EditorSession *session = m_session();
+    if (!session || !session->document())
+        return;
+    switch (event.kind) {
+    case SarnRemoteFullControlEventKind::SetExpanded:
+        // The sidebar owns which cards are open; a phone's choice is not taken over yet.
+        break;
+    case SarnRemoteFullControlEventKind::Trigger:
+        if (!event.controlID)
+            return;
+        trigger(*session, *event.controlID);
+        break;
+    case SarnRemoteFullControlEventKind::SetValue:
+        if (!event.controlID || !event.value)
+            return;
+        setValue(*session, *event.controlID, *event.value);
+        break;
+    }
+    m_publish();
+}
+
+void RemoteEditorEvents::trigger(EditorSession &session, const QString &id)
+{
+    // The asset panels and the camera stay with the user at the computer: a phone on the
+    // network may not open file panels there or turn the camera on.
+    if (id == u"asset-clear")
+        session.commands().clearAssets();
+}
+
+void RemoteEditorEvents::setValue(EditorSession &session, const QString &id,
+                                  const SarnRemoteControlValue &value)
+{
+    EditorCommands &commands = session.commands();
+    if (id == u"aspect-ratio") {
+        commands.selectAspectRatio(sarn::remoteTextValue(value));
+        return;
+    }
+    static const QString variantPrefix = u"post-effect-variant:"_s;
+    static const QString colorPrefix = u"post-effect-color:"_s;
+    if (id.startsWith(variantPrefix)) {
+        if (const SarnPostEffectDefinition *definition =
+                postEffectOf(id.sliced(variantPrefix.size()))) {
+            if (const std::optional<int> variant = sarn::remoteVariantNumber(value))
+                commands.setPostEffectVariant(*definition, *variant);
+            return;
+        }
+    }
+    if (id.startsWith(colorPrefix)) {
+        if (const SarnPostEffectDefinition *definition =
+                postEffectOf(id.sliced(colorPrefix.size()))) {
+            commands.setPostEffectColor(*definition, sarn::remoteTextValue(value));
+            return;
+        }
+    }
+    if (const SarnPostEffectDefinition *definition = postEffectOf(id)) {
+        if (definition->kind == SarnPostEffectDefinition::ControlKind::Toggle)
+            commands.setPostEffectEnabled(*definition, sarn::remoteBoolValue(value));
+        else if (const std::optional<double> number = sarn::remoteNumberValue(value))
+            commands.setPostEffectValue(*definition, *number);
+        return;
+    }
+    for (const SarnControl &control : session.document()->session.controls) {
+        if (control.key == id) {
+            commands.setControlValue(control, sarn::remoteControlValue(value, control));
+            return;
+        }
+    }
+}
+
+void RemoteEditorEvents::handleMobileBindingEvent(const SarnRemoteMobileBindingEvent &event)
+{
+    if (EditorSession *session = m_session()) {
+        const QStringList inputs = sarn::remoteClearedInputIDs(event);
+        if (!inputs.isEmpty())
+            session->externalControls().removeMobileBindings(inputs);
+    }
+    m_publish();
+}

@@ -1,0 +1,332 @@
+#include "mobileremotehost.h"
+
+#include "remoteapprovals.h"
+#include "remotehostaddress.h"
+#include "remotelog.h"
+#include "remoteserviceadvertiser.h"
+
+#include <QTimer>
+
+using namespace Qt::Literals::StringLiterals;
+
+namespace {
+
+QString remoteOffText()
+{
+    return u"Remote off"_s;
+}
+
+QString remoteAvailableText()
+{
+    return u"Remote available on local network"_s;
+}
+
+QString shownAddress(const QHostAddress &address)
+{
+    bool isMapped = false;
+    const QHostAddress v4(address.toIPv4Address(&isMapped));
+    return isMapped ? v4.toString() : address.toString();
+}
+
+} // namespace
+
+MobileRemoteHost::MobileRemoteHost(SarnRemoteServiceAdvertiser &advertiser,
+                                   SarnRemoteApprovals &approvals, QObject *parent)
+    : QObject(parent)
+    , m_advertiser(advertiser)
+    , m_approvals(approvals)
+    , m_statusText(remoteOffText())
+{
+    connect(&m_publisher, &SarnRemoteStatePublisher::broadcastReady, this,
+            &MobileRemoteHost::broadcast);
+    connect(&m_advertiser, &SarnRemoteServiceAdvertiser::registered, this, [this] {
+        if (m_server)
+            setRunning(true, remoteAvailableText());
+    });
+    connect(&m_advertiser, &SarnRemoteServiceAdvertiser::unavailable, this,
+            [this](const QString &reason) {
+                if (m_server)
+                    setRunning(false, u"Remote waiting: "_s + reason);
+            });
+    connect(&m_approvals, &SarnRemoteApprovals::decided, this, &MobileRemoteHost::decide);
+    connect(&m_approvals, &SarnRemoteApprovals::revoked, this, &MobileRemoteHost::dropPhonesOf);
+}
+
+MobileRemoteHost::~MobileRemoteHost()
+{
+    m_advertiser.disconnect(this);
+    m_approvals.disconnect(this);
+    if (m_server)
+        m_advertiser.withdraw();
+}
+
+void MobileRemoteHost::setListenAddress(const QHostAddress &address, quint16 port)
+{
+    m_listenAddress = address;
+    m_port = port;
+}
+
+quint16 MobileRemoteHost::serverPort() const
+{
+    return m_server ? m_server->serverPort() : 0;
+}
+
+QString MobileRemoteHost::serviceName() const
+{
+    return sarn::remoteServiceName();
+}
+
+QString MobileRemoteHost::pairingURLString() const
+{
+    return sarn::remotePairingText(
+        sarn::remoteHostAddress(sarn::remoteInterfaceAddresses(), sarn::remoteComputerName()),
+        SarnRemoteConstants::port);
+}
+
+void MobileRemoteHost::setControlEventHandler(
+    std::function<void(const SarnRemoteControlEvent &)> handler)
+{
+    m_controlEventHandler = std::move(handler);
+}
+
+void MobileRemoteHost::setFullControlEventHandler(
+    std::function<void(const SarnRemoteFullControlEvent &)> handler)
+{
+    m_fullControlEventHandler = std::move(handler);
+}
+
+void MobileRemoteHost::setMobileBindingEventHandler(
+    std::function<void(const SarnRemoteMobileBindingEvent &)> handler)
+{
+    m_mobileBindingEventHandler = std::move(handler);
+}
+
+void MobileRemoteHost::setStateRefreshHandler(std::function<void()> handler)
+{
+    m_stateRefreshHandler = std::move(handler);
+}
+
+void MobileRemoteHost::setRunning(bool running, const QString &status)
+{
+    if (m_isRunning != running) {
+        m_isRunning = running;
+        Q_EMIT isRunningChanged();
+    }
+    if (m_statusText != status) {
+        m_statusText = status;
+        Q_EMIT statusTextChanged();
+    }
+}
+
+void MobileRemoteHost::start()
+{
+    if (m_server)
+        return;
+    auto server = std::make_unique<QTcpServer>();
+    // Only the remote's port: a phone looks for it there, so another port would help no one.
+    if (!server->listen(m_listenAddress, m_port)) {
+        qCWarning(lcRemote).noquote() << "Remote failed:" << server->errorString();
+        setRunning(false, u"Remote failed: "_s + server->errorString());
+        return;
+    }
+    connect(server.get(), &QTcpServer::newConnection, this, &MobileRemoteHost::acceptConnections);
+    connect(server.get(), &QTcpServer::acceptError, this, [this](QAbstractSocket::SocketError) {
+        const QString reason = m_server->errorString();
+        qCWarning(lcRemote).noquote() << "Remote failed:" << reason;
+        stop();
+        // The failure stays visible until the user starts the remote again.
+        setRunning(false, u"Remote failed: "_s + reason);
+    });
+    m_server = std::move(server);
+    setRunning(true, remoteAvailableText());
+    m_advertiser.advertise(serviceName(), QString::fromUtf16(SarnRemoteConstants::serviceType),
+                           m_server->serverPort());
+}
+
+void MobileRemoteHost::stop()
+{
+    if (m_server) {
+        m_server->close();
+        m_server.reset();
+        m_advertiser.withdraw();
+    }
+    const QHash<QUuid, Peer> peers = std::exchange(m_peers, {});
+    for (const Peer &peer : peers) {
+        peer.connection->cancel();
+        peer.connection->deleteLater();
+    }
+    m_approvals.withdrawAll();
+    if (!peers.isEmpty())
+        Q_EMIT connectedClientCountChanged();
+    setRunning(false, remoteOffText());
+}
+
+void MobileRemoteHost::restart()
+{
+    stop();
+    start();
+}
+
+void MobileRemoteHost::acceptConnections()
+{
+    while (QTcpSocket *socket = m_server->nextPendingConnection()) {
+        if (m_peers.size() >= maximumPeers) {
+            qCWarning(lcRemote).noquote()
+                << "Remote turned away a phone from" << shownAddress(socket->peerAddress())
+                << "- too many connections";
+            socket->abort();
+            socket->deleteLater();
+            continue;
+        }
+        const QUuid id = QUuid::createUuid();
+        auto *connection = new SarnRemoteConnection(socket, this);
+        connect(connection, &SarnRemoteConnection::messageReceived, this,
+                [this, id](const SarnRemoteMessage &message) { handleMessage(id, message); });
+        connect(connection, &SarnRemoteConnection::closed, this, [this, id] { removePeer(id); });
+        m_peers.insert(id, Peer{connection, false, QString()});
+        Q_EMIT connectedClientCountChanged();
+        m_peers[id].connection->start();
+        if (m_peers.contains(id))
+            sendWelcome(id);
+    }
+}
+
+void MobileRemoteHost::removePeer(const QUuid &id)
+{
+    auto it = m_peers.find(id);
+    if (it == m_peers.end())
+        return;
+    // Its own signal may be what brought us here: let it return first.
+    it->connection->deleteLater();
+    m_peers.erase(it);
+    m_approvals.withdraw(id);
+    Q_EMIT connectedClientCountChanged();
+}
+
+void MobileRemoteHost::handleMessage(const QUuid &id, const SarnRemoteMessage &message)
+{
+    const auto it = m_peers.constFind(id);
+    if (it == m_peers.constEnd())
+        return;
+    const bool isAllowed = it->isAllowed;
+    switch (message.type) {
+    case SarnRemoteMessageType::Hello:
+        handleHello(id, message);
+        break;
+    case SarnRemoteMessageType::Ping: {
+        m_peers[id].connection->send(SarnRemoteMessage::outgoing(SarnRemoteMessageType::Pong));
+        break;
+    }
+    case SarnRemoteMessageType::ControlEvent:
+        if (isAllowed && message.controlEvent && m_controlEventHandler)
+            m_controlEventHandler(*message.controlEvent);
+        break;
+    case SarnRemoteMessageType::FullControlEvent:
+        if (isAllowed && message.fullControlEvent && m_fullControlEventHandler)
+            m_fullControlEventHandler(*message.fullControlEvent);
+        break;
+    case SarnRemoteMessageType::MobileBindingEvent:
+        if (isAllowed && message.mobileBindingEvent && m_mobileBindingEventHandler)
+            m_mobileBindingEventHandler(*message.mobileBindingEvent);
+        break;
+    case SarnRemoteMessageType::Welcome:
+    case SarnRemoteMessageType::ViewerState:
+    case SarnRemoteMessageType::FullControlState:
+    case SarnRemoteMessageType::MobileBindingState:
+    case SarnRemoteMessageType::Pong:
+    case SarnRemoteMessageType::Error:
+        break;
+    }
+}
+
+void MobileRemoteHost::handleHello(const QUuid &id, const SarnRemoteMessage &message)
+{
+    Peer &peer = m_peers[id];
+    if (!peer.isAllowed && message.client) {
+        peer.clientID = message.client->id;
+        peer.isAllowed = m_approvals.isRemembered(peer.clientID);
+    }
+    if (!peer.isAllowed)
+        m_approvals.ask(id, peer.clientID, message.client ? message.client->name : QString(),
+                        shownAddress(peer.connection->peerAddress()));
+    sendWelcome(id);
+}
+
+void MobileRemoteHost::decide(const QUuid &id, bool allowed)
+{
+    const auto it = m_peers.find(id);
+    if (it == m_peers.end())
+        return;
+    if (!allowed) {
+        it->connection->cancel();
+        return;
+    }
+    it->isAllowed = true;
+    sendWelcome(id);
+}
+
+void MobileRemoteHost::dropPhonesOf(const QString &clientID)
+{
+    for (auto it = m_peers.begin(); it != m_peers.end(); ++it)
+        if (it->clientID == clientID)
+            it->connection->cancel();
+}
+
+SarnRemoteSessionInfo MobileRemoteHost::currentSession() const
+{
+    if (const auto &viewer = m_publisher.currentViewerState())
+        return viewer->session;
+    return {u"empty"_s, u"No Sarn Open"_s, serviceName(), false};
+}
+
+void MobileRemoteHost::sendWelcome(const QUuid &id)
+{
+    if (!m_peers.contains(id))
+        return;
+    const bool isAllowed = m_peers.constFind(id)->isAllowed;
+    SarnRemoteMessage welcome = SarnRemoteMessage::outgoing(SarnRemoteMessageType::Welcome);
+    welcome.mobileBindings = QList<SarnRemoteMobileBinding>();
+    if (!isAllowed) {
+        // Nothing of the document for a phone the user has not let in.
+        welcome.session =
+            SarnRemoteSessionInfo{u"empty"_s, u"No Sarn Open"_s, serviceName(), false};
+        m_peers[id].connection->send(welcome);
+        return;
+    }
+    if (m_stateRefreshHandler)
+        m_stateRefreshHandler();
+    if (!m_peers.contains(id))
+        return; // the refresh's broadcast may have dropped it
+    welcome.session = currentSession();
+    welcome.viewer = m_publisher.currentViewerState();
+    welcome.fullControl = m_publisher.currentFullControlState();
+    welcome.mobileBindings = m_publisher.currentMobileBindings();
+    m_peers[id].connection->send(welcome);
+    if (m_publisher.currentFullControlState())
+        QTimer::singleShot(fullControlFollowUpMs, Qt::PreciseTimer, this,
+                           [this, id] { sendFullControlFollowUp(id); });
+}
+
+void MobileRemoteHost::sendFullControlFollowUp(const QUuid &id)
+{
+    // The panel as it is now: one that changed meanwhile was broadcast already, and an older
+    // copy would undo that on this phone.
+    const auto it = m_peers.constFind(id);
+    if (it == m_peers.constEnd() || !it->isAllowed || !m_publisher.currentFullControlState())
+        return;
+    SarnRemoteMessage message =
+        SarnRemoteMessage::outgoing(SarnRemoteMessageType::FullControlState);
+    message.session = currentSession();
+    message.fullControl = m_publisher.currentFullControlState();
+    it->connection->send(message);
+}
+
+void MobileRemoteHost::broadcast(const SarnRemoteMessage &message)
+{
+    const QList<QUuid> ids = m_peers.keys();
+    for (const QUuid &id : ids) {
+        const auto it = m_peers.constFind(id);
+        if (it != m_peers.constEnd() && it->isAllowed)
+            it->connection->send(message);
+    }
+}

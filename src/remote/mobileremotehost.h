@@ -1,0 +1,105 @@
+// The phone remote's server: listens for phones, announces itself on the local network, keeps
+// one connection per phone, answers greetings and pings, and hands an allowed phone's events to
+// the editor's handlers. It runs only while the user has the remote on.
+//
+// A new phone gets a welcome with no document in it and is held until the user allows it
+// (SarnRemoteApprovals); only then does it receive state, and only its events are handed on.
+#pragma once
+
+#include "remoteconnection.h"
+#include "remotestatepublisher.h"
+
+#include <QHash>
+#include <QHostAddress>
+#include <QObject>
+#include <QPointer>
+#include <QTcpServer>
+#include <QUuid>
+
+#include <functional>
+#include <memory>
+
+class SarnRemoteApprovals;
+class SarnRemoteServiceAdvertiser;
+
+class MobileRemoteHost : public QObject
+{
+    Q_OBJECT
+    Q_PROPERTY(bool isRunning READ isRunning NOTIFY isRunningChanged)
+    Q_PROPERTY(QString statusText READ statusText NOTIFY statusTextChanged)
+    Q_PROPERTY(
+        int connectedClientCount READ connectedClientCount NOTIFY connectedClientCountChanged)
+
+public:
+    // Phones beyond this many are turned away as they connect.
+    static constexpr int maximumPeers = 8;
+    static constexpr int fullControlFollowUpMs = 90;
+
+    MobileRemoteHost(SarnRemoteServiceAdvertiser &advertiser, SarnRemoteApprovals &approvals,
+                     QObject *parent = nullptr);
+    ~MobileRemoteHost() override;
+
+    // Where to listen: every address on the remote's port unless told otherwise (tests listen
+    // on 127.0.0.1, port 0 for any free one).
+    void setListenAddress(const QHostAddress &address, quint16 port);
+    quint16 serverPort() const;
+
+    bool isRunning() const { return m_isRunning; }
+    QString statusText() const { return m_statusText; }
+    int connectedClientCount() const { return int(m_peers.size()); }
+    bool hasConnectedPeers() const { return !m_peers.isEmpty(); }
+    QString serviceName() const;
+    QString pairingURLString() const;
+
+    void setControlEventHandler(std::function<void(const SarnRemoteControlEvent &)> handler);
+    void
+    setFullControlEventHandler(std::function<void(const SarnRemoteFullControlEvent &)> handler);
+    void
+    setMobileBindingEventHandler(std::function<void(const SarnRemoteMobileBindingEvent &)> handler);
+    void setStateRefreshHandler(std::function<void()> handler);
+
+    SarnRemoteStatePublisher &publisher() { return m_publisher; }
+
+    Q_INVOKABLE void start();
+    Q_INVOKABLE void stop();
+    Q_INVOKABLE void restart();
+
+Q_SIGNALS:
+    void isRunningChanged();
+    void statusTextChanged();
+    void connectedClientCountChanged();
+
+private:
+    struct Peer
+    {
+        SarnRemoteConnection *connection = nullptr; // a child of the host
+        bool isAllowed = false;
+        QString clientID;
+    };
+
+    void acceptConnections();
+    void removePeer(const QUuid &id);
+    void handleMessage(const QUuid &id, const SarnRemoteMessage &message);
+    void handleHello(const QUuid &id, const SarnRemoteMessage &message);
+    void sendWelcome(const QUuid &id);
+    void sendFullControlFollowUp(const QUuid &id);
+    void broadcast(const SarnRemoteMessage &message);
+    void decide(const QUuid &id, bool allowed);
+    void dropPhonesOf(const QString &clientID);
+    SarnRemoteSessionInfo currentSession() const;
+    void setRunning(bool running, const QString &status);
+
+    SarnRemoteServiceAdvertiser &m_advertiser;
+    SarnRemoteApprovals &m_approvals;
+    SarnRemoteStatePublisher m_publisher;
+    std::unique_ptr<QTcpServer> m_server;
+    QHostAddress m_listenAddress = QHostAddress::Any;
+    quint16 m_port = SarnRemoteConstants::port;
+    QHash<QUuid, Peer> m_peers;
+    bool m_isRunning = false;
+    QString m_statusText;
+    std::function<void(const SarnRemoteControlEvent &)> m_controlEventHandler;
+    std::function<void(const SarnRemoteFullControlEvent &)> m_fullControlEventHandler;
+    std::function<void(const SarnRemoteMobileBindingEvent &)> m_mobileBindingEventHandler;
+    std::function<void()> m_stateRefreshHandler;
+};

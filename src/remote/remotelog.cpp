@@ -1,0 +1,3 @@
+#include "remotelog.h"
+
+Q_LOGGING_CATEGORY(lcRemote, "kelm.sarn.viewer.remote")

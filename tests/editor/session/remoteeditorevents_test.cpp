@@ -1,0 +1,122 @@
+// A phone's panel edits and clear requests reach the open session through its commands.
+#include "glowdocument.h"
+
+#include <document/posteffects.h>
+#include <editor/externalcontrol/externalcontrolsessionstore.h>
+#include <editor/session/editorcommands.h>
+#include <remote/editor/remoteeditorevents.h>
+#include <remote/remoteeditorvalues.h>
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+
+using namespace Qt::Literals::StringLiterals;
+using sarn::test::GlowSession;
+using sarn::test::number;
+
+namespace remoteeditorevents_test {
+
+SarnRemoteFullControlEvent setValue(const QString &id, std::optional<SarnRemoteControlValue> value)
+{
+    return {SarnRemoteFullControlEventKind::SetValue,
+            u"group:Main"_s,
+            id,
+            std::move(value),
+            std::nullopt,
+            u"phone"_s,
+            QDateTime::currentDateTimeUtc()};
+}
+
+struct Phone
+{
+    GlowSession window;
+    int publications = 0;
+    RemoteEditorEvents events{[this] { return window.session.get(); }, [this] { ++publications; }};
+};
+
+TEST(RemoteEditorEvents, SetDocumentControlsByTheirKindAndPublishAfter)
+{
+    Phone phone;
+    phone.events.handleFullControlEvent(
+        setValue(u"speed"_s, SarnRemoteControlValue::text(u"0.25"_s)));
+    EXPECT_EQ(phone.window.runtime.controlValues().value(u"speed"_s), number(0.25));
+    phone.events.handleFullControlEvent(
+        setValue(u"glow"_s, SarnRemoteControlValue::text(u"YES"_s)));
+    EXPECT_EQ(phone.window.runtime.controlValues().value(u"glow"_s),
+              SarnControlValue::fromBool(true));
+    phone.events.handleFullControlEvent(setValue(u"mode"_s, SarnRemoteControlValue::number(2)));
+    EXPECT_EQ(phone.window.runtime.controlValues().value(u"mode"_s),
+              SarnControlValue::fromText(u"2.0"_s));
+    EXPECT_EQ(phone.publications, 3);
+    EXPECT_TRUE(phone.window.session->commands().canUndo());
+
+    // An edit without its value does nothing, not even a publication; an unknown item still
+    // publishes the unchanged state.
+    phone.events.handleFullControlEvent(setValue(u"speed"_s, std::nullopt));
+    EXPECT_EQ(phone.publications, 3);
+    phone.events.handleFullControlEvent(setValue(u"nothing"_s, SarnRemoteControlValue::number(1)));
+    EXPECT_EQ(phone.publications, 4);
+    // A phone's "nan" never becomes a number of the document.
+    phone.events.handleFullControlEvent(
+        setValue(u"speed"_s, SarnRemoteControlValue::text(u"nan"_s)));
+    EXPECT_NE(phone.window.runtime.controlValues().value(u"speed"_s).kind(),
+              SarnControlValue::Kind::Number);
+}
+
+TEST(RemoteEditorEvents, SetPostEffectsAndTheirVariants)
+{
+    Phone phone;
+    const auto definitions = SarnPostEffectDefinition::all();
+    const auto toggle = std::find_if(definitions.begin(), definitions.end(), [](const auto &each) {
+        return each.kind == SarnPostEffectDefinition::ControlKind::Toggle;
+    });
+    const auto withVariants = std::find_if(definitions.begin(), definitions.end(),
+                                           [](const auto &each) { return each.variantCount; });
+    ASSERT_NE(toggle, definitions.end());
+    ASSERT_NE(withVariants, definitions.end());
+    phone.events.handleFullControlEvent(
+        setValue(toggle->controlKey(), SarnRemoteControlValue::text(u"on"_s)));
+    EXPECT_TRUE(phone.window.runtime.overlayState().isPostEffectEnabled(toggle->key));
+    phone.events.handleFullControlEvent(
+        setValue(u"post-effect-variant:"_s + withVariants->controlKey(),
+                 SarnRemoteControlValue::number(2.9)));
+    EXPECT_EQ(phone.window.runtime.overlayState().postEffectVariant(withVariants->key, 1), 2);
+}
+
+TEST(RemoteEditorEvents, ClearAPhonesBindsAndPublish)
+{
+    Phone phone;
+    ExternalControlSessionStore &store = phone.window.session->externalControls();
+    store.beginBind(SarnExternalControlBindingTarget::controlValue(u"speed"_s), u"Speed"_s);
+    store.handle(sarn::remoteExternalControlEvent({u"fader"_s, u"Fader"_s, u"p1"_s, u"Phone"_s,
+                                                   SarnRemoteControlEventKind::Continuous, 0.5, 0,
+                                                   true, QDateTime::currentDateTimeUtc()}));
+    ASSERT_EQ(store.bindingCount(), 1);
+
+    phone.events.handleMobileBindingEvent({SarnRemoteMobileBindingEventKind::ClearInputs,
+                                           std::nullopt,
+                                           {},
+                                           u"c"_s,
+                                           QDateTime::currentDateTimeUtc()});
+    EXPECT_EQ(store.bindingCount(), 1);
+    EXPECT_EQ(phone.publications, 1);
+    phone.events.handleMobileBindingEvent({SarnRemoteMobileBindingEventKind::ClearInput,
+                                           u"fader"_s,
+                                           {},
+                                           u"c"_s,
+                                           QDateTime::currentDateTimeUtc()});
+    EXPECT_EQ(store.bindingCount(), 0);
+    EXPECT_EQ(phone.publications, 2);
+}
+
+TEST(RemoteEditorEvents, DoNothingWithoutADocument)
+{
+    GlowSession empty(false);
+    int publications = 0;
+    RemoteEditorEvents events([&] { return empty.session.get(); }, [&] { ++publications; });
+    events.handleFullControlEvent(setValue(u"speed"_s, SarnRemoteControlValue::number(1)));
+    EXPECT_EQ(publications, 0);
+}
+
+} // namespace remoteeditorevents_test

@@ -1,0 +1,384 @@
+#include <input/externalcontrolinputs.h>
+#include <remote/mobileremotehost.h>
+#include <remote/remoteapprovals.h>
+#include <remote/remotehostaddress.h>
+#include <remote/remoteinputbridge.h>
+#include <remote/remoteserviceadvertiser.h>
+#include <support/eventloopwait.h>
+
+#include <QTcpServer>
+#include <QTcpSocket>
+
+#include <gtest/gtest.h>
+
+#include <memory>
+
+using namespace Qt::Literals::StringLiterals;
+
+namespace mobileremotehost_test {
+
+// Announces nothing anywhere; the test says what the daemon would report.
+class FakeAdvertiser : public SarnRemoteServiceAdvertiser
+{
+public:
+    void advertise(const QString &name, const QString &type, quint16 port) override
+    {
+        advertised = name + u' ' + type + u' ' + QString::number(port);
+    }
+    void withdraw() override { advertised.clear(); }
+    QString advertised;
+};
+
+// A phone over loopback: sends frames, collects what the host says.
+struct FakePhone
+{
+    QTcpSocket socket;
+    SarnRemoteFrameReader reader{SarnRemoteCodec::maximumPayloadLength};
+    QList<SarnRemoteMessage> received;
+
+    explicit FakePhone(quint16 port)
+    {
+        QObject::connect(&socket, &QTcpSocket::readyRead, [this] {
+            reader.append(socket.readAll());
+            while (auto message = reader.next())
+                received.append(*message);
+        });
+        socket.connectToHost(QHostAddress::LocalHost, port);
+    }
+
+    void send(const SarnRemoteMessage &message)
+    {
+        socket.write(std::get<QByteArray>(SarnRemoteCodec::encode(message)));
+    }
+
+    void hello(const QString &clientID)
+    {
+        SarnRemoteMessage message = SarnRemoteMessage::outgoing(SarnRemoteMessageType::Hello);
+        message.client = SarnRemoteClientInfo{clientID, u"Ada's phone"_s, u"ios"_s, u"1.0"_s};
+        send(message);
+    }
+
+    void knob(double value)
+    {
+        SarnRemoteMessage message =
+            SarnRemoteMessage::outgoing(SarnRemoteMessageType::ControlEvent);
+        message.controlEvent = SarnRemoteControlEvent{u"knob"_s,
+                                                      u"Knob"_s,
+                                                      u"p1"_s,
+                                                      QString(),
+                                                      SarnRemoteControlEventKind::Continuous,
+                                                      value,
+                                                      0,
+                                                      true,
+                                                      QDateTime::currentDateTimeUtc()};
+        send(message);
+    }
+
+    // The n-th message of the type (counting from 1), once it arrived.
+    const SarnRemoteMessage *waitFor(SarnRemoteMessageType type, int count = 1)
+    {
+        const SarnRemoteMessage *found = nullptr;
+        sarn::test::waitUntil(
+            [&] {
+                int seen = 0;
+                for (const SarnRemoteMessage &message : received)
+                    if (message.type == type && ++seen == count)
+                        found = &message;
+                return found != nullptr;
+            },
+            5000);
+        return found;
+    }
+
+    bool isClosed()
+    {
+        return sarn::test::waitUntil(
+            [&] { return socket.state() == QAbstractSocket::UnconnectedState; }, 5000);
+    }
+};
+
+SarnRemoteViewerState viewerState(const QString &document)
+{
+    SarnRemoteViewerState state;
+    state.session = {u"doc-1"_s, u"Poster"_s, u"host"_s, true};
+    state.documentBase64 = document;
+    state.reloadID = u"R1"_s;
+    state.previewLoadID = u"P1"_s;
+    state.aspectRatio = 1.5;
+    state.controls = {{u"speed"_s, SarnRemoteControlValue::number(0.5)}};
+    return state;
+}
+
+SarnRemoteFullControlState panel(const QString &title)
+{
+    return {u"doc-1"_s, title, 1, {{u"layout"_s, u"Layout"_s, std::nullopt, true, {}}}};
+}
+
+struct Remote : testing::Test
+{
+    FakeAdvertiser advertiser;
+    SarnRemoteApprovals approvals{
+        u"Test"_s +
+        QString::fromLatin1(testing::UnitTest::GetInstance()->current_test_info()->name())};
+    MobileRemoteHost host{advertiser, approvals};
+    QList<SarnRemoteControlEvent> events;
+
+    void SetUp() override
+    {
+        host.setListenAddress(QHostAddress::LocalHost, 0);
+        host.setControlEventHandler(
+            [this](const SarnRemoteControlEvent &event) { events.append(event); });
+    }
+
+    std::unique_ptr<FakePhone> connectedPhone()
+    {
+        auto phone = std::make_unique<FakePhone>(host.serverPort());
+        EXPECT_TRUE(phone->waitFor(SarnRemoteMessageType::Welcome));
+        return phone;
+    }
+};
+
+TEST_F(Remote, IsOffUntilStartedAndSaysWhyWhenItsPortIsTaken)
+{
+    EXPECT_EQ(host.statusText(), u"Remote off"_s);
+    EXPECT_FALSE(host.isRunning());
+    EXPECT_EQ(host.serverPort(), 0);
+
+    QTcpServer squatter;
+    ASSERT_TRUE(squatter.listen(QHostAddress::LocalHost));
+    host.setListenAddress(QHostAddress::LocalHost, squatter.serverPort());
+    host.start();
+    EXPECT_TRUE(host.statusText().startsWith(u"Remote failed: "_s))
+        << host.statusText().toStdString();
+    EXPECT_FALSE(host.isRunning());
+    EXPECT_EQ(host.serverPort(), 0);
+    EXPECT_TRUE(advertiser.advertised.isEmpty());
+}
+
+TEST_F(Remote, AnnouncesItselfWhileRunningAndReportsTheAnnouncement)
+{
+    host.start();
+    EXPECT_TRUE(host.isRunning());
+    EXPECT_EQ(host.statusText(), u"Remote available on local network"_s);
+    EXPECT_EQ(advertiser.advertised,
+              host.serviceName() + u" _sarn-remote._tcp "_s + QString::number(host.serverPort()));
+    EXPECT_TRUE(host.serviceName().startsWith(u"Sarn.Kelm - "_s));
+
+    Q_EMIT advertiser.unavailable(u"the avahi daemon is not running"_s);
+    EXPECT_EQ(host.statusText(), u"Remote waiting: the avahi daemon is not running"_s);
+    EXPECT_FALSE(host.isRunning());
+    Q_EMIT advertiser.registered();
+    EXPECT_TRUE(host.isRunning());
+
+    host.stop();
+    EXPECT_EQ(host.statusText(), u"Remote off"_s);
+    EXPECT_TRUE(advertiser.advertised.isEmpty());
+}
+
+TEST_F(Remote, HoldsANewPhoneUntilTheUserAllowsIt)
+{
+    host.publisher().publishViewerState(viewerState(u"e30="_s));
+    host.publisher().publishFullControlState(panel(u"Poster"_s));
+    int refreshes = 0;
+    host.setStateRefreshHandler([&] { ++refreshes; });
+    host.start();
+
+    auto phone = connectedPhone();
+    const SarnRemoteMessage &held = phone->received.first();
+    EXPECT_FALSE(held.viewer);
+    EXPECT_FALSE(held.fullControl);
+    EXPECT_EQ(held.session->id, u"empty"_s);
+    EXPECT_EQ(held.session->title, u"No Sarn Open"_s);
+    EXPECT_EQ(held.mobileBindings, QList<SarnRemoteMobileBinding>());
+
+    phone->hello(u"phone-1"_s);
+    ASSERT_TRUE(sarn::test::waitUntil([&] { return approvals.hasRequest(); }, 5000));
+    EXPECT_EQ(approvals.requestName(), u"Ada's phone"_s);
+    EXPECT_EQ(approvals.requestAddress(), u"127.0.0.1"_s);
+    phone->knob(0.25);
+    ASSERT_TRUE(phone->waitFor(SarnRemoteMessageType::Welcome, 2));
+    EXPECT_FALSE(phone->received.last().viewer);
+    EXPECT_TRUE(events.isEmpty());
+    EXPECT_EQ(refreshes, 0);
+
+    approvals.allow();
+    const SarnRemoteMessage *welcome = phone->waitFor(SarnRemoteMessageType::Welcome, 3);
+    ASSERT_TRUE(welcome);
+    EXPECT_EQ(refreshes, 1);
+    ASSERT_TRUE(welcome->viewer);
+    EXPECT_EQ(welcome->viewer->documentBase64, u"e30="_s);
+    EXPECT_EQ(welcome->session->title, u"Poster"_s);
+    ASSERT_TRUE(phone->waitFor(SarnRemoteMessageType::FullControlState));
+
+    phone->knob(0.75);
+    ASSERT_TRUE(sarn::test::waitUntil([&] { return events.size() == 1; }, 5000));
+    EXPECT_EQ(events.first().normalizedValue, 0.75);
+    EXPECT_EQ(approvals.rememberedPhones().size(), 1);
+
+    // Allowed once, known after: its next connection is let in at its greeting.
+    auto again = connectedPhone();
+    again->hello(u"phone-1"_s);
+    const SarnRemoteMessage *known = again->waitFor(SarnRemoteMessageType::Welcome, 2);
+    ASSERT_TRUE(known);
+    EXPECT_TRUE(known->viewer);
+    EXPECT_FALSE(approvals.hasRequest());
+}
+
+TEST_F(Remote, ClosesADeniedPhoneAndDropsARevokedOne)
+{
+    host.start();
+    auto denied = connectedPhone();
+    denied->hello(u"stranger"_s);
+    ASSERT_TRUE(sarn::test::waitUntil([&] { return approvals.hasRequest(); }, 5000));
+    approvals.deny();
+    EXPECT_TRUE(denied->isClosed());
+    EXPECT_TRUE(approvals.rememberedPhones().isEmpty());
+
+    auto allowed = connectedPhone();
+    allowed->hello(u"friend"_s);
+    ASSERT_TRUE(sarn::test::waitUntil([&] { return approvals.hasRequest(); }, 5000));
+    approvals.allow();
+    ASSERT_TRUE(allowed->waitFor(SarnRemoteMessageType::Welcome, 2));
+    approvals.revoke(u"friend"_s);
+    EXPECT_TRUE(allowed->isClosed());
+    EXPECT_TRUE(sarn::test::waitUntil([&] { return host.connectedClientCount() == 0; }, 5000));
+}
+
+TEST_F(Remote, AGarbageFrameClosesOnlyThatPhone)
+{
+    host.start();
+    auto polite = connectedPhone();
+    auto rude = connectedPhone();
+    EXPECT_EQ(host.connectedClientCount(), 2);
+    rude->socket.write(QByteArray::fromHex("00000005") + "{oops");
+    EXPECT_TRUE(rude->isClosed());
+    EXPECT_TRUE(sarn::test::waitUntil([&] { return host.connectedClientCount() == 1; }, 5000));
+
+    polite->send(SarnRemoteMessage::outgoing(SarnRemoteMessageType::Ping));
+    const SarnRemoteMessage *pong = polite->waitFor(SarnRemoteMessageType::Pong);
+    ASSERT_TRUE(pong);
+    EXPECT_FALSE(pong->session);
+    EXPECT_FALSE(pong->mobileBindings);
+}
+
+TEST_F(Remote, TurnsAwayPhonesBeyondItsLimit)
+{
+    host.start();
+    std::vector<std::unique_ptr<FakePhone>> phones;
+    for (int index = 0; index < MobileRemoteHost::maximumPeers; ++index)
+        phones.push_back(connectedPhone());
+    FakePhone extra(host.serverPort());
+    EXPECT_TRUE(extra.isClosed());
+    EXPECT_TRUE(extra.received.isEmpty());
+    EXPECT_EQ(host.connectedClientCount(), MobileRemoteHost::maximumPeers);
+
+    host.stop();
+    EXPECT_EQ(host.connectedClientCount(), 0);
+    EXPECT_TRUE(phones.front()->isClosed());
+}
+
+TEST_F(Remote, SendsStateOnlyToAllowedPhones)
+{
+    host.start();
+    auto stranger = connectedPhone();
+    auto known = connectedPhone();
+    known->hello(u"k"_s);
+    ASSERT_TRUE(sarn::test::waitUntil([&] { return approvals.hasRequest(); }, 5000));
+    approvals.allow();
+    ASSERT_TRUE(known->waitFor(SarnRemoteMessageType::Welcome, 2));
+
+    host.publisher().publishViewerState(viewerState(u"e30="_s));
+    const SarnRemoteMessage *state = known->waitFor(SarnRemoteMessageType::ViewerState);
+    ASSERT_TRUE(state);
+    EXPECT_EQ(state->viewer->documentBase64, u"e30="_s);
+    stranger->send(SarnRemoteMessage::outgoing(SarnRemoteMessageType::Ping));
+    ASSERT_TRUE(stranger->waitFor(SarnRemoteMessageType::Pong));
+    for (const SarnRemoteMessage &message : stranger->received)
+        EXPECT_NE(message.type, SarnRemoteMessageType::ViewerState);
+}
+
+TEST_F(Remote, HandsAnAllowedPhonesReadingsToTheInputHub)
+{
+    ExternalControlInputs hub(ExternalControlInputs::Options{false, false, {}, 1000});
+    QList<SarnExternalControlEvent> arrived;
+    QObject::connect(&hub, &ExternalControlInputs::eventArrived,
+                     [&](const SarnExternalControlEvent &event) { arrived.append(event); });
+    sarn::handRemoteReadingsTo(host, hub);
+    host.start();
+    auto phone = connectedPhone();
+    phone->hello(u"p"_s);
+    ASSERT_TRUE(sarn::test::waitUntil([&] { return approvals.hasRequest(); }, 5000));
+    approvals.allow();
+    ASSERT_TRUE(phone->waitFor(SarnRemoteMessageType::Welcome, 2));
+    phone->knob(1.7);
+    ASSERT_TRUE(sarn::test::waitUntil([&] { return arrived.size() == 1; }, 5000));
+    EXPECT_EQ(arrived.first().descriptor.sourceKind, SarnExternalControlSourceKind::Mobile);
+    EXPECT_EQ(arrived.first().descriptor.mobileInputID(), u"knob"_s);
+    EXPECT_EQ(arrived.first().normalizedValue, 1.0);
+}
+
+TEST(RemoteStatePublisher, CoalescesViewerChangesThatKeepTheDocument)
+{
+    SarnRemoteStatePublisher publisher;
+    QList<SarnRemoteMessage> sent;
+    QObject::connect(&publisher, &SarnRemoteStatePublisher::broadcastReady,
+                     [&](const SarnRemoteMessage &message) { sent.append(message); });
+    SarnRemoteViewerState state = viewerState(u"e30="_s);
+    state.assetState = SarnRemoteAssetState{u"none"_s, u"none"_s, 0, {}};
+    publisher.publishViewerState(state);
+    ASSERT_EQ(sent.size(), 1);
+    EXPECT_TRUE(sent.first().viewer->documentBase64);
+
+    for (double ratio : {1.0, 2.0, 3.0}) {
+        state.aspectRatio = ratio;
+        publisher.publishViewerState(state);
+    }
+    EXPECT_EQ(sent.size(), 1);
+    ASSERT_TRUE(sarn::test::waitUntil([&] { return sent.size() == 2; }, 5000));
+    EXPECT_EQ(sent.last().viewer->aspectRatio, 3.0);
+    EXPECT_FALSE(sent.last().viewer->documentBase64);
+    EXPECT_FALSE(sent.last().viewer->assetState); // unchanged signature
+
+    state.reloadID = u"R2"_s;
+    publisher.publishViewerState(state);
+    ASSERT_EQ(sent.size(), 3);
+    EXPECT_TRUE(sent.last().viewer->documentBase64);
+
+    publisher.publishFullControlState(panel(u"A"_s));
+    publisher.publishFullControlState(panel(u"A"_s));
+    publisher.publishMobileBindings({});
+    EXPECT_EQ(sent.size(), 4);
+
+    publisher.publishViewerState(std::nullopt);
+    EXPECT_FALSE(sent.last().viewer);
+    EXPECT_FALSE(sent.last().session);
+}
+
+TEST(RemoteHostAddress, PrefersAWiredOrWirelessInterfaceThatIsUp)
+{
+    const auto v4 = [](const char *name, const char *address, bool up = true,
+                       bool loopback = false) {
+        return SarnRemoteInterfaceAddress{QString::fromLatin1(name),
+                                          QHostAddress(QString::fromLatin1(address)), up, loopback};
+    };
+    struct Case
+    {
+        QList<SarnRemoteInterfaceAddress> interfaces;
+        QString expected;
+    };
+    const Case cases[] = {
+        {{v4("lo", "127.0.0.1", true, true), v4("docker0", "172.17.0.1"),
+          v4("wlp2s0", "192.168.1.20")},
+         u"192.168.1.20"_s},
+        {{v4("enp3s0", "10.0.0.5", false), v4("eth0", "10.0.0.6")}, u"10.0.0.6"_s},
+        {{v4("usb0", "10.1.0.2"), v4("eno1", "10.0.0.7")}, u"10.0.0.7"_s},
+        {{v4("usb0", "10.1.0.2"), v4("virbr0", "192.168.122.1")}, u"10.1.0.2"_s},
+        {{v4("lo", "127.0.0.1", true, true)}, u"studio.local"_s},
+    };
+    for (const Case &each : cases)
+        EXPECT_EQ(sarn::remoteHostAddress(each.interfaces, u"studio"_s), each.expected);
+    EXPECT_EQ(sarn::remotePairingText(u"Ada's Laptop.local"_s, 58423),
+              u"sarn-remote://connect?host=Ada%27s%20Laptop.local&port=58423"_s);
+}
+
+} // namespace mobileremotehost_test
