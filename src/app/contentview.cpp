@@ -1,18 +1,21 @@
 #include "contentview.h"
 
+#include "accountopengate.h"
+#include "applicationcommands.h"
 #include "contentviewadapters.h"
+#include "windowpresentationcommands.h"
 
 #include <account/accountservices.h>
 #include <app/capture/capturerecordingcontroller.h>
 #include <app/documents/documentflows.h>
 #include <app/documents/documentinfo.h>
 #include <app/documents/documentrenaming.h>
+#include <app/documents/standaloneexportflow.h>
 #include <app/documents/versionactions.h>
+#include <app/documents/webexportflow.h>
 #include <app/documents/windowclosing.h>
 #include <app/mirror/framemirrorcontroller.h>
 #include <app/overlays/overlayoptionspanel.h>
-#include <app/settingswindow/aboutpanel.h>
-#include <app/settingswindow/settingswindow.h>
 #include <app/shell/appdelegate.h>
 #include <app/shell/commandmenus.h>
 #include <app/shell/layoutmetrics.h>
@@ -57,23 +60,6 @@
 #include <QQmlEngine>
 
 using namespace Qt::Literals::StringLiterals;
-
-namespace {
-
-// A file handed to the window opens once somebody is signed in.
-class AccountOpenGate : public DocumentOpenGate
-{
-public:
-    explicit AccountOpenGate(WindowAccount &account)
-        : m_account(account)
-    {}
-    bool admitsOpen() override { return m_account.admitsOpen(); }
-
-private:
-    WindowAccount &m_account;
-};
-
-} // namespace
 
 ContentView::ContentView(SarnPreferencesStore &preferences,
                          std::optional<SarnStandaloneAppConfiguration> packageConfiguration,
@@ -185,16 +171,8 @@ ContentView::ContentView(SarnPreferencesStore &preferences,
                     [this](const QUrl &) { m_capture->toggleRecordingFromMenu(); });
     // The web exports: HTML and React through the sheet and the renderer page; the standalone
     // package through its sheet and the exporter's worker. An exported tool exports nothing.
-    m_standaloneExport = std::make_unique<StandaloneExportFlow>(*m_state, *m_dialogs, *m_notice);
-    m_commands->add(C::StandaloneExport, {document, notStandalone},
-                    [this](const QUrl &) { m_standaloneExport->presentStandaloneExportSheet(); });
-    m_webExport = std::make_unique<WebExportFlow>(*m_state, *m_dialogs, *m_notice);
-    m_commands->add(C::WebExportHTML, {document, notStandalone}, [this](const QUrl &) {
-        m_webExport->presentWebExportSheet(SarnWebExportFormat::Html);
-    });
-    m_commands->add(C::WebExportReact, {document, notStandalone}, [this](const QUrl &) {
-        m_webExport->presentWebExportSheet(SarnWebExportFormat::React);
-    });
+    m_exports = std::make_unique<WindowExports>(*m_state, *m_dialogs, *m_notice, *m_commands,
+                                                QList{document, notStandalone});
     // A recording running when the window closes is stopped and saved first.
     m_closing->setWork(m_capture);
     connect(m_capture->state(), &CaptureRecordingController::stillCaptureChanged, this, [this] {
@@ -247,29 +225,6 @@ ContentView::ContentView(SarnPreferencesStore &preferences,
     // Files handed to the application wait in the queue until the primary window takes them.
     connect(&SarnViewerOpenURLQueue::notifier(), &SarnViewerOpenURLQueueNotifier::urlsPending, this,
             &ContentView::processQueuedOpenURLs);
-    // The menus show "Check for Updates..." enabled while the updater can check.
-    if (!isStandaloneMode()) {
-        SarnSoftwareUpdateController &updates = SarnSoftwareUpdateController::shared();
-        connect(&updates, &SarnSoftwareUpdateController::canCheckForUpdatesChanged, m_commands,
-                &WindowCommandRegistry::refresh);
-        // The updater never installs anything: a found update only offers its page.
-        connect(&updates, &SarnSoftwareUpdateController::userCheckFinished, this,
-                [this](const std::optional<SarnAvailableUpdate> &update,
-                       const std::optional<QString> &errorMessage) {
-                    if (errorMessage)
-                        Q_EMIT updateCheckFinished(u"Update check failed"_s, *errorMessage, {});
-                    else if (update)
-                        Q_EMIT updateCheckFinished(
-                            u"Sarn.Kelm "_s + update->displayVersion + u" is available"_s,
-                            u"You have "_s + versionDescription() + u"."_s,
-                            update->downloadURL.value_or(update->releaseNotesURL.value_or(QUrl())));
-                    else
-                        Q_EMIT updateCheckFinished(u"You're up to date"_s,
-                                                   u"Sarn.Kelm "_s + versionDescription() +
-                                                       u" is the newest version."_s,
-                                                   {});
-                });
-    }
 }
 
 ContentView::~ContentView()
@@ -325,12 +280,12 @@ QString ContentView::representedFilePath() const
 
 StandaloneExportSheet *ContentView::standaloneExportSheet() const
 {
-    return m_standaloneExport->sheet();
+    return m_exports->standalone().sheet();
 }
 
 WebExportSheet *ContentView::webExportSheet() const
 {
-    return m_webExport->sheet();
+    return m_exports->web().sheet();
 }
 
 PostEffectsModel *ContentView::postEffects() const
@@ -406,9 +361,9 @@ void ContentView::attachHostWindow(QQuickWindow *window)
         m_mirror->attachHostWindow(window);
         connect(window, &QWindow::windowStateChanged, this, [this](Qt::WindowState windowState) {
             if (windowState == Qt::WindowFullScreen)
-                windowFullScreenChanged(true);
+                m_presentationCommands->windowFullScreenChanged(true);
             else if (m_state->presentation().isWindowFullScreen())
-                windowFullScreenChanged(false);
+                m_presentationCommands->windowFullScreenChanged(false);
         });
     }
     registerWithDelegate();
@@ -469,11 +424,7 @@ void ContentView::connectRenderer()
             &DocumentFileFlows::handleRendererProcessEnded);
     connect(&coordinator, &RendererCoordinator::pageStoppedResponding, m_flows.get(),
             &DocumentFileFlows::handlePageStoppedResponding);
-    m_webExportPort = std::make_unique<WebExportRendererAdapter>(coordinator);
-    m_webExport->setPort(m_webExportPort.get());
-    connect(
-        &coordinator, &RendererCoordinator::webExportAnswered, m_webExport.get(),
-        [this](const QUuid &, const QJsonObject &answer) { m_webExport->handleAnswer(answer); });
+    m_exports->attachRenderer(coordinator);
     // The page's reports go to the objects that own what they change.
     m_state->current().listenTo(coordinator);
     m_state->overlayPopovers().listenTo(coordinator);
@@ -584,34 +535,6 @@ bool ContentView::confirmSessionEnd()
     return m_closing->confirmSessionEnd();
 }
 
-void ContentView::enterPreviewFullscreen()
-{
-    if (!hasDocument() || (isStandaloneMode() && !allowsFullscreen()) ||
-        m_state->presentation().isSarnFullscreen())
-        return;
-    m_state->docInfoEditor().setIsDocumentInfoPopoverPresented(false);
-    m_state->presentation().setSarnFullscreen(true);
-    qCDebug(lcWindow) << "preview full screen on";
-    if (m_window && !m_state->presentation().isWindowFullScreen())
-        Q_EMIT windowFullScreenRequested(true);
-}
-
-void ContentView::exitPreviewFullscreen()
-{
-    if (!m_state->presentation().isSarnFullscreen())
-        return;
-    m_state->presentation().setSarnFullscreen(false);
-    qCDebug(lcWindow) << "preview full screen off";
-    if (m_window && m_state->presentation().isWindowFullScreen())
-        Q_EMIT windowFullScreenRequested(false);
-}
-
-void ContentView::toggleSidebar()
-{
-    if (showsControlsSidebar())
-        m_state->presentation().toggleSidebarPinned();
-}
-
 void ContentView::registerWindowCommands()
 {
     const WindowCommandRegistry::Gate notStandalone = [this] { return !isStandaloneMode(); };
@@ -626,66 +549,42 @@ void ContentView::registerWindowCommands()
     });
 
     // The window's presentation: a package may leave the sidebar or the full screen out.
-    const WindowCommandRegistry::Gate sidebarShown = [this] {
-        return !isStandaloneMode() || showsControlsSidebar();
-    };
-    const WindowCommandRegistry::Gate fullscreenAllowed = [this] {
-        return !isStandaloneMode() || allowsFullscreen();
-    };
-    m_commands->add(C::ToggleSidebar, {document, sidebarShown}, [this](const QUrl &) {
-        exitPreviewFullscreen();
-        m_state->presentation().toggleSidebarPinned();
-        qCDebug(lcWindow) << "sidebar pinned open:"
-                          << m_state->presentation().isSidebarPinnedOpen();
-    });
-    m_commands->add(C::TogglePreviewFullscreen, {document, fullscreenAllowed},
-                    [this](const QUrl &) {
-                        if (m_state->presentation().isSarnFullscreen())
-                            exitPreviewFullscreen();
-                        else
-                            enterPreviewFullscreen();
-                    });
+    WindowPresentationCommands::Rules rules;
+    rules.hasDocument = document;
+    rules.showsSidebar = [this] { return showsControlsSidebar(); };
+    rules.offersSidebarCommand = [this] { return !isStandaloneMode() || showsControlsSidebar(); };
+    rules.allowsFullscreen = [this] { return !isStandaloneMode() || allowsFullscreen(); };
+    rules.hasHostWindow = [this] { return !m_window.isNull(); };
+    m_presentationCommands =
+        new WindowPresentationCommands(*m_state, *m_commands, std::move(rules), this);
+    connect(m_presentationCommands, &WindowPresentationCommands::windowFullScreenRequested, this,
+            &ContentView::windowFullScreenRequested);
 
-    // The application's settings window, on the section the command names; one for all
-    // windows.
-    const auto presentSettings = [this](std::optional<SarnSettingsCategory> category) {
-        if (QQmlEngine *engine = m_window ? qmlEngine(m_window) : nullptr)
-            SarnSettingsWindow::shared().present(*engine, category);
-    };
-    m_commands->add(C::Settings, {notStandalone},
-                    [presentSettings](const QUrl &) { presentSettings(std::nullopt); });
-    m_commands->add(C::ExportSettings, {notStandalone}, [presentSettings](const QUrl &) {
-        presentSettings(SarnSettingsCategory::CaptureAndFiles);
-    });
+    // The settings window, the about panel and the update check.
+    m_applicationCommands = new ApplicationCommands(
+        *m_commands, isStandaloneMode(),
+        [this] { return m_window ? qmlEngine(m_window) : nullptr; }, this);
+    connect(m_applicationCommands, &ApplicationCommands::updateCheckFinished, this,
+            &ContentView::updateCheckFinished);
+    connect(m_applicationCommands, &ApplicationCommands::aboutRequested, this,
+            &ContentView::aboutRequested);
     connect(m_capture, &WindowCapture::captureSettingsRequested, this,
             [this] { m_commands->perform(C::ExportSettings); });
-
-    // The application's. An exported package names itself in its own about panel.
-    m_commands->add(C::About, {}, [this](const QUrl &) {
-        QQmlEngine *engine = m_window ? qmlEngine(m_window) : nullptr;
-        if (isStandaloneMode() || !engine)
-            Q_EMIT aboutRequested();
-        else
-            SarnAboutPanel::shared().present(*engine);
-    });
-    m_commands->add(
-        C::CheckForUpdates,
-        {notStandalone, [] { return SarnSoftwareUpdateController::shared().canCheckForUpdates(); }},
-        [](const QUrl &) { SarnSoftwareUpdateController::shared().checkForUpdates(); });
     // Quit ends a standalone package too, from any window, with or without a document.
     m_commands->add(C::Quit, {}, [this](const QUrl &) { quitApplication(); });
 }
 
-void ContentView::windowFullScreenChanged(bool isFullScreen)
+void ContentView::enterPreviewFullscreen()
 {
-    WindowPresentation &presentation = m_state->presentation();
-    if (isFullScreen) {
-        presentation.setWindowFullScreen(true);
-        return;
-    }
-    // Read before anything changes, so that the window's own reaction cannot alter the outcome.
-    const bool clearsPreview = presentation.isSarnFullscreen();
-    presentation.setWindowFullScreen(false);
-    if (clearsPreview)
-        presentation.setSarnFullscreen(false);
+    m_presentationCommands->enterPreviewFullscreen();
+}
+
+void ContentView::exitPreviewFullscreen()
+{
+    m_presentationCommands->exitPreviewFullscreen();
+}
+
+void ContentView::toggleSidebar()
+{
+    m_presentationCommands->toggleSidebar();
 }

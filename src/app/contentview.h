@@ -12,6 +12,7 @@
 #include <app/documents/documentopengate.h>
 #include <app/documents/standaloneexportsheet.h>
 #include <app/documents/webexportsheet.h>
+#include <app/documents/windowexports.h>
 #include <app/overlays/overlayoptionspanel.h>
 #include <app/overlays/overlaytools.h>
 #include <app/projection/projectionmode.h>
@@ -42,6 +43,8 @@
 #include <memory>
 #include <optional>
 
+class ApplicationCommands;
+class WindowPresentationCommands;
 class AccountSaveProgress;
 class DocumentFileFlows;
 class DocumentRenaming;
@@ -162,8 +165,8 @@ public:
     WindowAccount *account() const { return m_account; }
     WebExportSheet *webExportSheet() const;
     StandaloneExportSheet *standaloneExportSheet() const;
-    StandaloneExportFlow &standaloneExport() const { return *m_standaloneExport; }
-    WebExportFlow &webExport() const { return *m_webExport; }
+    StandaloneExportFlow &standaloneExport() const { return m_exports->standalone(); }
+    WebExportFlow &webExport() const { return m_exports->web(); }
     ProjectionMode *projection() const { return m_projection; }
     // The window's frame mirror, and casting it: what projection mode asks for.
     FrameMirrorController &frameMirror() const { return *m_mirror; }
@@ -227,7 +230,6 @@ private:
     class ProjectionWindowAdapter;
     class SidebarWindowAdapter;
     class TopBarWindowAdapter;
-    class WebExportRendererAdapter;
 
     SarnMainWindowSettings windowSettings() const { return m_settings.windowSettings(); }
     const std::optional<SarnStandaloneAppConfiguration> &standaloneConfiguration() const
@@ -253,7 +255,6 @@ private:
     // Registers the commands of the window's own presentation and of the application.
     void registerWindowCommands();
     // The window entered or left the desktop's full screen.
-    void windowFullScreenChanged(bool isFullScreen);
 
     std::unique_ptr<MainWindowState> m_state;
     SarnPreferencesStore &m_preferences;
@@ -297,9 +298,9 @@ private:
     SarnWindowFileDropReceiver *m_dropReceiver = nullptr;
     QPointer<QQuickWindow> m_window;
     WindowAccount *m_account = nullptr;
+    ApplicationCommands *m_applicationCommands = nullptr;
+    WindowPresentationCommands *m_presentationCommands = nullptr;
     std::unique_ptr<DocumentOpenGate> m_openGate;
-    std::unique_ptr<StandaloneExportFlow> m_standaloneExport;
-    std::unique_ptr<WebExportFlow> m_webExport;
-    std::unique_ptr<WebExportRendererAdapter> m_webExportPort;
+    std::unique_ptr<WindowExports> m_exports;
     bool m_isDrainingQueue = false;
 };

@@ -7,7 +7,6 @@
 #include <app/capture/capturerecordingcontroller.h>
 #include <app/documents/documentflows.h>
 #include <app/documents/standaloneexportflow.h>
-#include <app/documents/webexportflow.h>
 #include <app/mirror/framemirrorcontroller.h>
 #include <app/projection/projectionmodewindow.h>
 #include <app/projection/projectionpresentation.h>
@@ -105,25 +104,6 @@ public:
 
 private:
     const ContentView &m_view;
-};
-
-// The window's renderer as its web export sees it.
-class ContentView::WebExportRendererAdapter final : public WebExportPort
-{
-public:
-    explicit WebExportRendererAdapter(RendererCoordinator &coordinator)
-        : m_coordinator(&coordinator)
-    {}
-
-    void requestWebExport(const QUuid &id, const QByteArray &documentBase64,
-                          const QJsonObject &options) override
-    {
-        if (m_coordinator)
-            m_coordinator->requestWebExport(id, documentBase64, options);
-    }
-
-private:
-    QPointer<RendererCoordinator> m_coordinator;
 };
 
 // The window's desktop full screen as projection mode asks for it.
