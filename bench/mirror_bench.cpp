@@ -52,25 +52,6 @@ constexpr int controlChanges = 300;
 constexpr int frameRateSeconds = 6;
 constexpr double gapGoalMs = 16;
 
-void open(ContentView &content, const QString &sample)
-{
-    content.openSarnFile(QUrl::fromLocalFile(samplePath(sample)));
-    if (!waitFor(
-            [&] {
-                // The edits of the sample before are dropped.
-                if (const auto &alert = content.dialogs()->pendingAlert()) {
-                    const int dontSave = int(alert->buttons.indexOf(u"Don't Save"_s));
-                    if (dontSave >= 0)
-                        content.dialogs()->finishAlert(alert->id, dontSave, {});
-                }
-                const auto &document = content.state().session().document();
-                return document && document->url == QUrl::fromLocalFile(samplePath(sample)) &&
-                       content.isDocumentRendered();
-            },
-            120000))
-        qFatal("%s was never rendered", qPrintable(sample));
-}
-
 // The frames per second a page reported over the seconds given, averaged.
 double reportedFrameRate(const RendererCoordinator &coordinator)
 {
@@ -164,7 +145,7 @@ int main(int argc, char *argv[])
     FrameMirrorController &mirror = content.frameMirror();
     std::printf("%d control changes, the mirror open beside the editor (type-poster):\n",
                 controlChanges);
-    open(content, u"type-poster"_s);
+    sarn::bench::openAndWaitUntilRendered(content, samplePath(u"type-poster"_s));
     mirror.showFrameMirrorWindow();
     if (!mirror.pump() || !waitFor([&] { return mirror.pump()->isDocumentRendered(); }, 120000))
         qFatal("the mirror's page never rendered the sample");
@@ -172,7 +153,7 @@ int main(int argc, char *argv[])
     mirror.closeFrameMirrorWindow();
 
     std::printf("the editor's frame rate over %d s (shader-flow):\n", frameRateSeconds);
-    open(content, u"shader-flow"_s);
+    sarn::bench::openAndWaitUntilRendered(content, samplePath(u"shader-flow"_s));
     sarn::bench::runFor(1000);
     const RendererCoordinator &coordinator = content.rendererView()->coordinator();
     const double alone = reportedFrameRate(coordinator);

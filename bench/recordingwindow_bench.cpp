@@ -44,19 +44,6 @@ using sarn::bench::waitFor;
 
 namespace {
 
-void open(ContentView &content, const QString &name)
-{
-    const QUrl url = QUrl::fromLocalFile(samplePath(name));
-    content.openSarnFile(url);
-    if (!waitFor(
-            [&] {
-                const auto &document = content.state().session().document();
-                return document && document->url == url && content.isDocumentRendered();
-            },
-            120000))
-        qFatal("the sample was not rendered");
-}
-
 // Lets the page's recorder record, or answer that it cannot.
 void setPageCanRecord(ContentView &content, bool canRecord)
 {
@@ -130,7 +117,7 @@ int main(int argc, char *argv[])
 
     std::printf("Recording %d s of each sample into MP4 (1280 x 820 window)\n", seconds);
     for (const QString &sample : {u"shader-flow"_s, u"canvas-garden"_s, u"type-poster"_s}) {
-        open(content, sample);
+        sarn::bench::openAndWaitUntilRendered(content, samplePath(sample));
         std::printf("%s (canvas %lld x %lld)\n", qPrintable(sample),
                     content.state().session().canvas().measuredRenderSize
                         ? content.state().session().canvas().measuredRenderSize->width

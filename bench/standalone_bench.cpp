@@ -46,20 +46,6 @@ using sarn::test::StallProbe;
 
 namespace {
 
-void open(ContentView &content, const QString &path)
-{
-    content.openSarnFile(QUrl::fromLocalFile(path));
-    const bool shown = waitFor(
-        [&] {
-            const auto &document = content.state().session().document();
-            return document && document->url == QUrl::fromLocalFile(path) &&
-                   content.isDocumentRendered();
-        },
-        120000);
-    if (!shown)
-        qFatal("the document was not rendered: %s", qPrintable(path));
-}
-
 // The archive of only the document (as the export prepares it) and the player program.
 qint64 floorArchiveSize(SarnStandaloneDistributionFormat format, const QByteArray &document,
                         const QString &output)
@@ -134,7 +120,7 @@ int main(int argc, char *argv[])
         if (!file.open(QIODevice::WriteOnly) || file.write(text) != text.size())
             qFatal("cannot write the large document");
     }
-    open(content, large);
+    sarn::bench::openAndWaitUntilRendered(content, large);
     // The floor: the window showing the document for 3 s with nothing to do.
     {
         StallProbe idle;

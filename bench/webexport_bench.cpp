@@ -46,20 +46,6 @@ using sarn::test::StallProbe;
 
 namespace {
 
-void open(ContentView &content, const QString &path)
-{
-    content.openSarnFile(QUrl::fromLocalFile(path));
-    const bool shown = waitFor(
-        [&] {
-            const auto &document = content.state().session().document();
-            return document && document->url == QUrl::fromLocalFile(path) &&
-                   content.isDocumentRendered();
-        },
-        120000);
-    if (!shown)
-        qFatal("the document was not rendered: %s", qPrintable(path));
-}
-
 // Milliseconds to write the bytes atomically, as the export does.
 double floorWrite(const QByteArray &bytes, const QString &path)
 {
@@ -119,7 +105,7 @@ int main(int argc, char *argv[])
 
     const QTemporaryDir folder;
     for (const QString &name : {u"canvas-garden"_s, u"shader-flow"_s, u"type-poster"_s}) {
-        open(content, samplePath(name));
+        sarn::bench::openAndWaitUntilRendered(content, samplePath(name));
         exportRow(content, name, folder.filePath(name + u".html"_s));
     }
     const QString large = folder.filePath(u"large.sarn"_s);
@@ -130,7 +116,7 @@ int main(int argc, char *argv[])
         if (!file.open(QIODevice::WriteOnly) || file.write(text) != text.size())
             qFatal("cannot write the large document");
     }
-    open(content, large);
+    sarn::bench::openAndWaitUntilRendered(content, large);
     exportRow(content, u"generated 30 MB document"_s, folder.filePath(u"large.html"_s));
 
     // The sheet's estimate of the large document: worked out on a worker.

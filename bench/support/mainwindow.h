@@ -2,8 +2,12 @@
 // typical desktop window and shown, or the run stops.
 #pragma once
 
+#include "eventloop.h"
+
 #include <app/contentview.h>
 #include <app/mainwindowloading.h>
+#include <app/window/windowdialogs.h>
+#include <editor/session/currentsession.h>
 #include <runtime/engine/webengineenvironment.h>
 
 #include <QGuiApplication>
@@ -26,6 +30,28 @@ inline QQuickWindow *showMainWindow(QQmlApplicationEngine &engine, ContentView &
     if (!QTest::qWaitForWindowExposed(window))
         qFatal("the main window was never shown");
     return window;
+}
+
+// Opens the file in the window and waits until its page has rendered it, or the run stops. The
+// edits of a document shown before are dropped when the save question comes.
+inline void openAndWaitUntilRendered(ContentView &content, const QString &path)
+{
+    using namespace Qt::Literals::StringLiterals;
+    const QUrl url = QUrl::fromLocalFile(path);
+    content.openSarnFile(url);
+    const bool shown = waitFor(
+        [&] {
+            if (const auto &alert = content.dialogs()->pendingAlert()) {
+                const int dontSave = int(alert->buttons.indexOf(u"Don't Save"_s));
+                if (dontSave >= 0)
+                    content.dialogs()->finishAlert(alert->id, dontSave, {});
+            }
+            const auto &document = content.state().session().document();
+            return document && document->url == url && content.isDocumentRendered();
+        },
+        120000);
+    if (!shown)
+        qFatal("the document was not rendered: %s", qPrintable(path));
 }
 
 } // namespace sarn::bench
