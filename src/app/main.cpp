@@ -8,13 +8,13 @@
 
 #include <app/shell/appappearance.h>
 #include <app/shell/appdelegate.h>
+#include <app/shell/sarnfileurl.h>
 #include <app/shell/singleinstance.h>
 #include <app/shell/softwareupdatecontroller.h>
 #include <export/standaloneruntime.h>
 #include <runtime/engine/webengineenvironment.h>
 #include <settings/preferencesstore.h>
 
-#include <QFileInfo>
 #include <QGuiApplication>
 #include <QQmlApplicationEngine>
 #include <QSessionManager>
@@ -34,26 +34,6 @@ Q_IMPORT_QML_PLUGIN(Sarn_SettingsPlugin)
 
 using namespace Qt::Literals::StringLiterals;
 
-namespace {
-
-// Command-line arguments as URLs: paths become absolute file URLs, URLs stay as given.
-QList<QUrl> argumentURLs(const QStringList &arguments)
-{
-    QList<QUrl> urls;
-    for (const QString &argument : arguments.mid(1)) {
-        if (argument.startsWith(u'-'))
-            continue;
-        const QUrl url(argument);
-        if (url.isValid() && !url.scheme().isEmpty() && url.scheme().size() > 1)
-            urls.append(url);
-        else
-            urls.append(QUrl::fromLocalFile(QFileInfo(argument).absoluteFilePath()));
-    }
-    return urls;
-}
-
-} // namespace
-
 int main(int argc, char *argv[])
 {
     sarn::prepareWebEngine();
@@ -64,7 +44,7 @@ int main(int argc, char *argv[])
     QGuiApplication::setOrganizationName(u"Kelm"_s);
     QGuiApplication::setDesktopFileName(u"kelm.sarn.viewer"_s);
 
-    const QList<QUrl> launchURLs = argumentURLs(QCoreApplication::arguments());
+    const QList<QUrl> launchURLs = sarn::commandLineURLs(QCoreApplication::arguments());
 
     // A second launch hands its files (or a plain reopen) to the running instance and ends.
     SingleInstanceChannel instance;

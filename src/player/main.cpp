@@ -8,13 +8,13 @@
 #include "playerlog.h"
 #include "playermodel.h"
 
+#include <app/shell/sarnfileurl.h>
 #include <app/shell/singleinstance.h>
 #include <runtime/editorclock.h>
 #include <runtime/engine/webengineenvironment.h>
 #include <unistd.h>
 
 #include <QDir>
-#include <QFileInfo>
 #include <QGuiApplication>
 #include <QQmlApplicationEngine>
 #include <QStandardPaths>
@@ -30,22 +30,6 @@ Q_IMPORT_QML_PLUGIN(Sarn_PlayerPlugin)
 using namespace Qt::Literals::StringLiterals;
 
 namespace {
-
-// Command-line arguments as URLs: paths become absolute file URLs, URLs stay as given.
-QList<QUrl> argumentURLs(const QStringList &arguments)
-{
-    QList<QUrl> urls;
-    for (const QString &argument : arguments.mid(1)) {
-        if (argument.startsWith(u'-'))
-            continue;
-        const QUrl url(argument);
-        if (url.isValid() && url.scheme().size() > 1)
-            urls.append(url);
-        else
-            urls.append(QUrl::fromLocalFile(QFileInfo(argument).absoluteFilePath()));
-    }
-    return urls;
-}
 
 // The player's own socket, beside the editor's in the user's private runtime folder.
 QString playerServerName()
@@ -67,7 +51,7 @@ int main(int argc, char *argv[])
     QGuiApplication::setOrganizationName(u"Kelm"_s);
     QGuiApplication::setDesktopFileName(u"kelm.sarn.player"_s);
 
-    const QList<QUrl> launchURLs = argumentURLs(QCoreApplication::arguments());
+    const QList<QUrl> launchURLs = sarn::commandLineURLs(QCoreApplication::arguments());
 
     // A second launch hands its packages to the running player and ends.
     SingleInstanceChannel instance(playerServerName(), EditorClock::system());

@@ -113,3 +113,18 @@ void SarnWindowFileDropReceiver::setTargeted(bool targeted)
     if (sarn::storeIfChanged(m_isTargeted, targeted))
         Q_EMIT isTargetedChanged();
 }
+
+QList<QUrl> sarn::commandLineURLs(const QStringList &arguments)
+{
+    QList<QUrl> urls;
+    for (const QString &argument : arguments.mid(1)) {
+        if (argument.startsWith(u'-'))
+            continue;
+        const QUrl url(argument);
+        if (url.isValid() && url.scheme().size() > 1)
+            urls.append(url);
+        else
+            urls.append(QUrl::fromLocalFile(QFileInfo(argument).absoluteFilePath()));
+    }
+    return urls;
+}

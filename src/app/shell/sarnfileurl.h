@@ -4,6 +4,7 @@
 
 #include <QList>
 #include <QObject>
+#include <QStringList>
 #include <QUrl>
 
 #include <optional>
@@ -18,6 +19,9 @@ std::optional<QUrl> firstSarnFileURL(const QList<QUrl> &urls);
 // The notice for a .sarn file an open finds nothing at: a link that leads back to itself (at once
 // or through other links) says so, anything else could not be found.
 QString sarnFileNotFoundMessage(const QUrl &url);
+// The program's arguments after its name as URLs, options ("-…") left out: a path becomes an
+// absolute file URL, a URL (a scheme of two letters or more) stays as given.
+QList<QUrl> commandLineURLs(const QStringList &arguments);
 
 } // namespace sarn
 
