@@ -125,12 +125,25 @@ std::optional<QString> writeConverted(const QString &source, const QString &temp
                                                            [](AVPacket *p) { av_packet_free(&p); });
     if (!packet)
         return u"out of memory"_s;
+    // The last decoding time written to each copied stream: a container that keeps coarser
+    // times than the recorder made (Matroska's milliseconds) can give two packets one time,
+    // which MP4 and QuickTime refuse; the later packet moves one tick on, as FFmpeg's own
+    // remuxing does.
+    std::vector<int64_t> lastCopiedDts(routes.size(), AV_NOPTS_VALUE);
     while (av_read_frame(input.context, packet.get()) >= 0) {
         const StreamRoute route = routes[size_t(packet->stream_index)];
         bool written = true;
         if (route.copyTo) {
             const AVStream *from = input.context->streams[packet->stream_index];
             av_packet_rescale_ts(packet.get(), from->time_base, route.copyTo->time_base);
+            int64_t &lastDts = lastCopiedDts[size_t(packet->stream_index)];
+            if (packet->dts != AV_NOPTS_VALUE) {
+                if (lastDts != AV_NOPTS_VALUE && packet->dts <= lastDts)
+                    packet->dts = lastDts + 1;
+                if (packet->pts != AV_NOPTS_VALUE && packet->pts < packet->dts)
+                    packet->pts = packet->dts;
+                lastDts = packet->dts;
+            }
             packet->stream_index = route.copyTo->index;
             packet->pos = -1;
             written = av_interleaved_write_frame(output.context, packet.get()) >= 0;

@@ -195,6 +195,18 @@ TEST(RecordingConversionCopy, CopiesH264WithoutReencoding)
     EXPECT_EQ(after.videoPayloadDigest, before.videoPayloadDigest);
 }
 
+TEST(RecordingConversionCopy, KeepsFramesWhoseTimesTheSourceRoundedTogether)
+{
+    // Matroska keeps milliseconds: frames made less than a millisecond apart (as a page's
+    // recorder under load stamps them) share a time there, which MP4 refuses for a copy.
+    QTemporaryDir folder;
+    const QString source = folder.filePath(u"crowded.mkv"_s);
+    ASSERT_TRUE(writeTestVideo(source, {"matroska", "libx264", "", 20, 2000, {96, 64}}));
+    const QString target = folder.filePath(u"copy.mp4"_s);
+    ASSERT_FALSE(sarn::convertRecording(source, target, SarnVideoContainer::Mp4));
+    EXPECT_EQ(probeVideo(target).videoFrames, probeVideo(source).videoFrames);
+}
+
 TEST(RecordingConversionCopy, RewritesAnMp4UnderItsMovNameAsAQuickTimeMovie)
 {
     // The page's recorder wrote MP4 bytes under the chosen ".mov" name; the rewrite replaces the
