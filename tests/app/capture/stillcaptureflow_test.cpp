@@ -100,7 +100,12 @@ protected:
     CaptureDestination destination{preferences, capture, panels, notice, clock};
     CaptureFeedbackBadge badge{capture, clock};
     sarn::test::RecordingCapturePort renderer;
-    QThreadPool work;
+    // One thread, as the window's still worker has: a held worker holds the still's work too.
+    struct SerialPool : QThreadPool
+    {
+        SerialPool() { setMaxThreadCount(1); }
+    };
+    SerialPool work;
     std::unique_ptr<StillCaptureFlow> flow = makeFlow();
 
     std::unique_ptr<StillCaptureFlow> makeFlow()
