@@ -84,7 +84,13 @@ ContentView::ContentView(SarnPreferencesStore &preferences,
 {
     // The menus are made once per change, however many readers ask (first in line, so every
     // later receiver of the signal reads the new list).
-    connect(this, &ContentView::menusChanged, this, [this] { m_menus.reset(); });
+    m_menuModel = new SarnMenuListModel(this);
+    connect(this, &ContentView::menusChanged, this, [this] {
+        m_menuValues.reset();
+        m_menus.reset();
+        if (m_menuModelFilled)
+            m_menuModel->setMenus(menuValues());
+    });
     connect(m_commands, &WindowCommandRegistry::availabilityChanged, this,
             &ContentView::menusChanged);
 
@@ -329,8 +335,24 @@ bool ContentView::isSarnFullscreen() const
 
 QVariantList ContentView::menus() const
 {
-    if (m_menus)
-        return *m_menus;
+    if (!m_menus)
+        m_menus = sarn::menusToVariant(menuValues());
+    return *m_menus;
+}
+
+SarnMenuListModel *ContentView::menuModel() const
+{
+    if (!m_menuModelFilled) {
+        m_menuModelFilled = true;
+        m_menuModel->setMenus(menuValues());
+    }
+    return m_menuModel;
+}
+
+const QList<SarnMenu> &ContentView::menuValues() const
+{
+    if (m_menuValues)
+        return *m_menuValues;
     SarnCommandMenuInputs inputs;
     inputs.standaloneConfiguration = standaloneConfiguration();
     inputs.performable = m_commands->performable();
@@ -343,8 +365,8 @@ QVariantList ContentView::menus() const
     inputs.recentFilesJSON = m_preferences.recentFilesStorage();
     if (!m_account)
         inputs.accountUnavailableReason = SarnAccountServices::unavailableReason();
-    m_menus = sarn::menusToVariant(sarn::commandMenus(inputs));
-    return *m_menus;
+    m_menuValues = sarn::commandMenus(inputs);
+    return *m_menuValues;
 }
 
 // --- Window ---------------------------------------------------------------------------------

@@ -17,6 +17,7 @@
 #include <app/overlays/overlaytools.h>
 #include <app/projection/projectionmode.h>
 #include <app/shell/commandregistry.h>
+#include <app/shell/menulistmodel.h>
 #include <app/shell/sarnfileurl.h>
 #include <app/window/editorlayers.h>
 #include <app/window/editortopbar.h>
@@ -87,6 +88,8 @@ class ContentView : public QObject
     Q_PROPERTY(WindowCommandRegistry *commands READ commands CONSTANT)
     Q_PROPERTY(SarnErrorNotice *errorNotice READ errorNotice CONSTANT)
     Q_PROPERTY(QVariantList menus READ menus NOTIFY menusChanged)
+    // The same menus as models the menu bar shows; they take each change in place.
+    Q_PROPERTY(SarnMenuListModel *menuModel READ menuModel CONSTANT)
     Q_PROPERTY(SarnWindowFileDropReceiver *dropReceiver READ dropReceiver CONSTANT)
     // The document info popover's controller.
     Q_PROPERTY(DocumentInfoController *documentInfo READ documentInfo CONSTANT)
@@ -147,6 +150,7 @@ public:
     WindowCommandRegistry *commands() const { return m_commands; }
     SarnErrorNotice *errorNotice() const { return m_notice; }
     QVariantList menus() const;
+    SarnMenuListModel *menuModel() const;
     SarnWindowFileDropReceiver *dropReceiver() const { return m_dropReceiver; }
     DocumentInfoController *documentInfo() const { return m_documentInfo; }
     SidebarPanelModel *sidebarPanel() const;
@@ -225,6 +229,8 @@ Q_SIGNALS:
     void windowFullScreenRequested(bool fullScreen);
 
 private:
+    // The menus for this window now: made once per change, however many readers ask.
+    const QList<SarnMenu> &menuValues() const;
     class DocumentFlowsWindowAdapter;
     class ProjectionOutputAdapter;
     class ProjectionWindowAdapter;
@@ -259,7 +265,11 @@ private:
     std::unique_ptr<MainWindowState> m_state;
     SarnPreferencesStore &m_preferences;
     // The menus as last made; reset whenever they change.
+    mutable std::optional<QList<SarnMenu>> m_menuValues;
     mutable std::optional<QVariantList> m_menus;
+    // Filled when first read, then kept up with every change.
+    SarnMenuListModel *m_menuModel = nullptr;
+    mutable bool m_menuModelFilled = false;
     LiveWindowSettings m_settings;
     // Made before and dropped after the sidebar, which reads the area's width.
     std::unique_ptr<EditorLayout> m_layout;

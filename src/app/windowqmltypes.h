@@ -15,6 +15,7 @@
 #include <app/projection/projectorsurfaceeditor.h>
 #include <app/projection/projectorsurfacemask.h>
 #include <app/shell/commandregistry.h>
+#include <app/shell/menulistmodel.h>
 #include <app/shell/sarnfileurl.h>
 #include <app/window/accountsaveprogress.h>
 #include <app/window/editorchrome.h>
@@ -224,6 +225,14 @@ struct WindowCommandRegistryForeign
     QML_FOREIGN(WindowCommandRegistry)
     QML_NAMED_ELEMENT(WindowCommandRegistry)
     QML_UNCREATABLE("Each main window has its own.")
+};
+
+struct SarnMenuListModelForeign
+{
+    Q_GADGET
+    QML_FOREIGN(SarnMenuListModel)
+    QML_NAMED_ELEMENT(MenuListModel)
+    QML_UNCREATABLE("The window's menus make their own.")
 };
 
 struct DocumentInfoControllerForeign

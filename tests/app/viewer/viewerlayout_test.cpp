@@ -211,10 +211,10 @@ TEST_F(ViewerLayout, sizesEachMenuToItsLongestTitleAndKey)
     EXPECT_TRUE(sawExport);
 }
 
-// The menus follow every change of the command list (an open, a close, a focus change), but a
-// menu whose items keep their shape is the same menu with its items given their new entries;
-// only the File menu, whose recent files grew, is made again.
-TEST_F(ViewerLayout, remakesOnlyTheMenusWhoseItemsChangedShape)
+// The menus follow every change of the command list (an open, a close, a focus change) in place:
+// a list whose rows keep their kinds is the same menu with the same items given their new
+// entries; only the Open Recent submenu, whose recent files grew, has its items made again.
+TEST_F(ViewerLayout, remakesOnlyTheMenuItemsWhoseKindsChanged)
 {
     QQuickItem *menuBar = item("commandMenuBar");
     const auto menuTitled = [&](const QString &title) -> QObject * {
@@ -227,14 +227,20 @@ TEST_F(ViewerLayout, remakesOnlyTheMenusWhoseItemsChangedShape)
         }
         return nullptr;
     };
-    const auto itemsOf = [](QObject *menu) {
-        QStringList titles;
+    const auto entriesOf = [](QObject *menu) {
+        QList<QPointer<QQuickItem>> entries;
         for (int index = 0; index < menu->property("count").toInt(); ++index) {
             QQuickItem *entry = nullptr;
             QMetaObject::invokeMethod(menu, "itemAt", Q_RETURN_ARG(QQuickItem *, entry),
                                       Q_ARG(int, index));
-            titles << (entry ? entry->property("text").toString() : QString());
+            entries << entry;
         }
+        return entries;
+    };
+    const auto itemsOf = [&](QObject *menu) {
+        QStringList titles;
+        for (const QPointer<QQuickItem> &entry : entriesOf(menu))
+            titles << (entry ? entry->property("text").toString() : QString());
         return titles;
     };
     const auto recentSubmenu = [&](QObject *fileMenu) -> QObject * {
@@ -255,14 +261,20 @@ TEST_F(ViewerLayout, remakesOnlyTheMenusWhoseItemsChangedShape)
     ASSERT_TRUE(edit && file);
     const QStringList editItems = itemsOf(edit);
     EXPECT_TRUE(editItems.contains(u"Undo"_s)) << editItems.join(u", "_s).toStdString();
+    const QList<QPointer<QQuickItem>> editEntries = entriesOf(edit);
+    QPointer<QObject> recent = recentSubmenu(file);
+    ASSERT_TRUE(recent);
+    const QList<QPointer<QQuickItem>> recentEntries = entriesOf(recent);
+    ASSERT_FALSE(recentEntries.isEmpty());
 
     ASSERT_TRUE(openAndRender(copyOfSample(u"type-poster"_s, u"menus-second.sarn"_s)));
-    EXPECT_EQ(menuTitled(u"Edit"_s), edit.data()) << "the same items: the same menu";
+    EXPECT_EQ(menuTitled(u"Edit"_s), edit.data()) << "the same rows: the same menu";
     EXPECT_EQ(itemsOf(edit), editItems);
-    QObject *newFile = menuTitled(u"File"_s);
-    ASSERT_TRUE(newFile);
-    EXPECT_NE(newFile, file.data()) << "a recent file more: the menu is made again";
-    EXPECT_TRUE(file.isNull()) << "and the old one is gone";
+    EXPECT_EQ(entriesOf(edit), editEntries) << "and the same items";
+    EXPECT_EQ(menuTitled(u"File"_s), file.data()) << "the File menu keeps its rows' kinds";
+    ASSERT_EQ(recentSubmenu(file), recent.data());
+    for (const QPointer<QQuickItem> &entry : recentEntries)
+        EXPECT_TRUE(entry.isNull()) << "a recent file more: the submenu's items are made again";
     QStringList barTitles;
     for (int index = 0; index < menuBar->property("count").toInt(); ++index) {
         QObject *menu = nullptr;
@@ -274,8 +286,6 @@ TEST_F(ViewerLayout, remakesOnlyTheMenusWhoseItemsChangedShape)
     for (const QVariant &menu : m_content->menus())
         listTitles << menu.toMap().value(u"title"_s).toString();
     EXPECT_EQ(barTitles, listTitles) << "in the list's order";
-    QObject *recent = recentSubmenu(newFile);
-    ASSERT_TRUE(recent);
     EXPECT_TRUE(itemsOf(recent).join(u'\n').contains(u"menus-second"_s))
         << itemsOf(recent).join(u", "_s).toStdString();
 }
