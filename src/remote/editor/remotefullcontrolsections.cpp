@@ -50,22 +50,6 @@ QList<SarnRemoteFullControlItem> ratioItems(const SarnRemotePanelSources &source
     return {picker};
 }
 
-// The families the typography card offers: this machine's when the tool uses them, else the basic
-// set; a family chosen outside the list comes first.
-QStringList familyNames(const SarnTypographyState &state)
-{
-    QStringList names = state.usesLocalFonts() && !state.localFonts.isEmpty()
-                            ? state.localFonts
-                            : sarn::basicTypographyFamilies();
-    const QString family = state.displayFamily();
-    const bool listed = std::any_of(names.cbegin(), names.cend(), [&](const QString &name) {
-        return sarn::sameFontName(name, family);
-    });
-    if (!family.isEmpty() && !listed)
-        names.prepend(family);
-    return names;
-}
-
 QList<SarnRemoteFullControlItem> typographyItems(const SarnRemotePanelSources &sources)
 {
     const SarnTypographyState &state = sources.typography;
@@ -76,15 +60,13 @@ QList<SarnRemoteFullControlItem> typographyItems(const SarnRemotePanelSources &s
     SarnRemoteFullControlItem family =
         item(u"typography-family"_s, u"Type"_s, Kind::Picker,
              SarnRemoteControlValue::text(state.displayFamily()), isEnabled);
-    for (const QString &name : familyNames(state))
+    for (const QString &name : sarn::typographyFamilyNames(state))
         family.options.append(option(name));
     items.append(family);
     if (state.faces.size() >= 2) {
         SarnRemoteFullControlItem face =
             item(u"typography-face"_s, u"Weight"_s, Kind::Picker,
-                 SarnRemoteControlValue::text(state.faceKey.isEmpty() ? state.faces.first().key
-                                                                      : state.faceKey),
-                 isEnabled);
+                 SarnRemoteControlValue::text(sarn::typographyFaceSelection(state)), isEnabled);
         for (const SarnTypographyFace &each : state.faces)
             face.options.append({each.key, each.label, each.key});
         items.append(face);
