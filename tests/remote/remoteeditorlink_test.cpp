@@ -168,6 +168,18 @@ TEST_F(RemoteEditorLinkTest, ClearsAPhoneBindWhenThePhoneAsks)
     }));
 }
 
+TEST_F(RemoteEditorLinkTest, BuildsNothingForNoPhoneUnlessForced)
+{
+    // Following published at once; an edit with no phone connected builds nothing.
+    ASSERT_TRUE(host.publisher().currentViewerState());
+    current.session().commands().setControlValue(u"speed"_s, SarnControlValue::fromNumber(5));
+    EXPECT_EQ(valueOf(*host.publisher().currentViewerState(), u"speed"_s),
+              SarnRemoteControlValue::number(2));
+    link.publish(true);
+    EXPECT_EQ(valueOf(*host.publisher().currentViewerState(), u"speed"_s),
+              SarnRemoteControlValue::number(5));
+}
+
 TEST_F(RemoteEditorLinkTest, EmptiesWhatPhonesSeeWhenTheDocumentCloses)
 {
     auto phone = allowedPhone();
