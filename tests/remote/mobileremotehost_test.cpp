@@ -5,6 +5,7 @@
 #include <remote/remoteinputbridge.h>
 #include <remote/remoteserviceadvertiser.h>
 #include <support/eventloopwait.h>
+#include <support/remotephone.h>
 
 #include <QTcpServer>
 #include <QTcpSocket>
@@ -17,85 +18,8 @@ using namespace Qt::Literals::StringLiterals;
 
 namespace mobileremotehost_test {
 
-// Announces nothing anywhere; the test says what the daemon would report.
-class FakeAdvertiser : public SarnRemoteServiceAdvertiser
-{
-public:
-    void advertise(const QString &name, const QString &type, quint16 port) override
-    {
-        advertised = name + u' ' + type + u' ' + QString::number(port);
-    }
-    void withdraw() override { advertised.clear(); }
-    QString advertised;
-};
-
-// A phone over loopback: sends frames, collects what the host says.
-struct FakePhone
-{
-    QTcpSocket socket;
-    SarnRemoteFrameReader reader{SarnRemoteCodec::maximumPayloadLength};
-    QList<SarnRemoteMessage> received;
-
-    explicit FakePhone(quint16 port)
-    {
-        QObject::connect(&socket, &QTcpSocket::readyRead, [this] {
-            reader.append(socket.readAll());
-            while (auto message = reader.next())
-                received.append(*message);
-        });
-        socket.connectToHost(QHostAddress::LocalHost, port);
-    }
-
-    void send(const SarnRemoteMessage &message)
-    {
-        socket.write(std::get<QByteArray>(SarnRemoteCodec::encode(message)));
-    }
-
-    void hello(const QString &clientID)
-    {
-        SarnRemoteMessage message = SarnRemoteMessage::outgoing(SarnRemoteMessageType::Hello);
-        message.client = SarnRemoteClientInfo{clientID, u"Ada's phone"_s, u"ios"_s, u"1.0"_s};
-        send(message);
-    }
-
-    void knob(double value)
-    {
-        SarnRemoteMessage message =
-            SarnRemoteMessage::outgoing(SarnRemoteMessageType::ControlEvent);
-        message.controlEvent = SarnRemoteControlEvent{u"knob"_s,
-                                                      u"Knob"_s,
-                                                      u"p1"_s,
-                                                      QString(),
-                                                      SarnRemoteControlEventKind::Continuous,
-                                                      value,
-                                                      0,
-                                                      true,
-                                                      QDateTime::currentDateTimeUtc()};
-        send(message);
-    }
-
-    // The n-th message of the type (counting from 1), once it arrived.
-    const SarnRemoteMessage *waitFor(SarnRemoteMessageType type, int count = 1)
-    {
-        const SarnRemoteMessage *found = nullptr;
-        sarn::test::waitUntil(
-            [&] {
-                int seen = 0;
-                for (const SarnRemoteMessage &message : received)
-                    if (message.type == type && ++seen == count)
-                        found = &message;
-                return found != nullptr;
-            },
-            5000);
-        return found;
-    }
-
-    bool isClosed()
-    {
-        return sarn::test::waitUntil(
-            [&] { return socket.state() == QAbstractSocket::UnconnectedState; }, 5000);
-    }
-};
+using sarn::test::FakeAdvertiser;
+using sarn::test::FakePhone;
 
 SarnRemoteViewerState viewerState(const QString &document)
 {
