@@ -92,6 +92,7 @@ public:
     // --- What the window shows ------------------------------------------------------------
 
     const std::optional<SarnDocument> &document() const { return m_document; }
+    const SarnSessionEnvironment &environment() const { return m_environment; }
     bool hasDocument() const { return m_document.has_value(); }
     // The document's control of that key; none without a document or such a control.
     std::optional<SarnControl> documentControl(const QString &key) const;

@@ -1,5 +1,7 @@
 #include "remoteeditorevents.h"
 
+#include "remotefullcontrolsections.h"
+
 #include <document/posteffects.h>
 #include <editor/externalcontrol/externalcontrolsessionstore.h>
 #include <editor/session/editorassets.h>
@@ -22,6 +24,15 @@ const SarnPostEffectDefinition *postEffectOf(const QString &controlKey)
     return nullptr;
 }
 
+bool isPublishedSection(const EditorSession &session, const QString &id)
+{
+    const QList<SarnRemoteFullControlSection> sections =
+        sarn::remoteFullControlSections(session, session.environment().isStandaloneMode);
+    return std::any_of(
+        sections.cbegin(), sections.cend(),
+        [&](const SarnRemoteFullControlSection &section) { return section.id == id; });
+}
+
 } // namespace
 
 RemoteEditorEvents::RemoteEditorEvents(std::function<EditorSession *()> session,
@@ -37,7 +48,10 @@ void RemoteEditorEvents::handleFullControlEvent(const SarnRemoteFullControlEvent
         return;
     switch (event.kind) {
     case SarnRemoteFullControlEventKind::SetExpanded:
-        // The sidebar's own set: a card opened on the phone is open in the sidebar too.
+        // The sidebar's own set: a card opened on the phone is open in the sidebar too. Only a
+        // section the phone is shown: made-up ids would pile up in the set.
+        if (!isPublishedSection(*session, event.sectionID))
+            return;
         session->drag().setCardExpanded(event.sectionID, event.isExpanded.value_or(false));
         break;
     case SarnRemoteFullControlEventKind::Trigger:

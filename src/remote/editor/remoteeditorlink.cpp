@@ -141,7 +141,7 @@ void RemoteEditorLink::publish(bool force)
         *session, payloadText(*session), m_latestCommands, sarn::remoteComputerName()));
     publisher.publishFullControlState(SarnRemoteFullControlState{
         sarn::remoteSessionID(document), document.displayTitle(), 1,
-        sarn::remoteFullControlSections(*session, m_current->environment().isStandaloneMode)});
+        sarn::remoteFullControlSections(*session, session->environment().isStandaloneMode)});
     publisher.publishMobileBindings(sarn::remoteMobileBindings(
         session->externalControls().bindings().values(), document.session.controls));
 }

@@ -107,6 +107,10 @@ TEST(RemoteEditorEvents, OpenCardsOfTheSidebarAndLeaveFilePanelsAndTheCameraAlon
         panelEvent(Kind::SetExpanded, u"ratio"_s, {}, std::nullopt));
     EXPECT_FALSE(phone.window.runtime.expandedSidebarCardIDs().contains(u"ratio"_s));
     EXPECT_EQ(phone.publications, 2);
+    // A section the phone was never shown is not taken.
+    phone.events.handleFullControlEvent(panelEvent(Kind::SetExpanded, u"made-up"_s, {}, true));
+    EXPECT_FALSE(phone.window.runtime.expandedSidebarCardIDs().contains(u"made-up"_s));
+    EXPECT_EQ(phone.publications, 2);
 
     const SarnWebcamState camera = phone.window.runtime.webcamState();
     for (const QString &id : {u"asset-single-image"_s, u"asset-multi-image"_s, u"asset-video"_s,
