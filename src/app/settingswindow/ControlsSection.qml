@@ -14,6 +14,28 @@ Column {
     width: parent ? parent.width : implicitWidth
     spacing: 22
 
+    Column {
+        objectName: "controlsGroup_remote"
+        visible: section.model.remote !== null
+        width: section.width
+        spacing: 10
+        Text {
+            textFormat: Text.PlainText
+            text: "Sarn.Kelm Remote App"
+            color: section.colors.secondary
+            font.pixelSize: 13
+            font.weight: Font.DemiBold
+        }
+        Loader {
+            width: parent.width
+            active: section.model.remote !== null
+            sourceComponent: MobileRemoteCard {
+                colors: section.colors
+                remote: section.model.remote
+            }
+        }
+    }
+
     Repeater {
         model: section.model.channels
         delegate: Column {
