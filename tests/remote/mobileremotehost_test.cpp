@@ -5,6 +5,7 @@
 #include <remote/remoteinputbridge.h>
 #include <remote/remoteserviceadvertiser.h>
 #include <support/eventloopwait.h>
+#include <support/fakephone.h>
 
 #include <QTcpServer>
 #include <QTcpSocket>
@@ -29,34 +30,10 @@ public:
     QString advertised;
 };
 
-// A phone over loopback: sends frames, collects what the host says.
-struct FakePhone
+// A phone over loopback, with the knob the editor's events come from.
+struct FakePhone : sarn::test::FakePhone
 {
-    QTcpSocket socket;
-    SarnRemoteFrameReader reader{SarnRemoteCodec::maximumPayloadLength};
-    QList<SarnRemoteMessage> received;
-
-    explicit FakePhone(quint16 port)
-    {
-        QObject::connect(&socket, &QTcpSocket::readyRead, [this] {
-            reader.append(socket.readAll());
-            while (auto message = reader.next())
-                received.append(*message);
-        });
-        socket.connectToHost(QHostAddress::LocalHost, port);
-    }
-
-    void send(const SarnRemoteMessage &message)
-    {
-        socket.write(std::get<QByteArray>(SarnRemoteCodec::encode(message)));
-    }
-
-    void hello(const QString &clientID)
-    {
-        SarnRemoteMessage message = SarnRemoteMessage::outgoing(SarnRemoteMessageType::Hello);
-        message.client = SarnRemoteClientInfo{clientID, u"Ada's phone"_s, u"ios"_s, u"1.0"_s};
-        send(message);
-    }
+    using sarn::test::FakePhone::FakePhone;
 
     void knob(double value)
     {
@@ -72,28 +49,6 @@ struct FakePhone
                                                       true,
                                                       QDateTime::currentDateTimeUtc()};
         send(message);
-    }
-
-    // The n-th message of the type (counting from 1), once it arrived.
-    const SarnRemoteMessage *waitFor(SarnRemoteMessageType type, int count = 1)
-    {
-        const SarnRemoteMessage *found = nullptr;
-        sarn::test::waitUntil(
-            [&] {
-                int seen = 0;
-                for (const SarnRemoteMessage &message : received)
-                    if (message.type == type && ++seen == count)
-                        found = &message;
-                return found != nullptr;
-            },
-            5000);
-        return found;
-    }
-
-    bool isClosed()
-    {
-        return sarn::test::waitUntil(
-            [&] { return socket.state() == QAbstractSocket::UnconnectedState; }, 5000);
     }
 };
 

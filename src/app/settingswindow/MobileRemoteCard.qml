@@ -4,8 +4,8 @@ import Sarn.Chrome
 import Sarn.Settings
 
 // The phone remote's card: its symbol, title and instructions (the status alone while the server
-// is off), the state pill, the restart button and the switch; under them the phones allowed
-// before, each with Revoke. Phone names come from the network: plain text only.
+// is off), the state pill and the restart button; under them the phones allowed before, each
+// with Revoke. Phone names come from the network: plain text only.
 SettingsCard {
     id: card
 
@@ -83,13 +83,6 @@ SettingsCard {
                         name: "arrow.clockwise"
                         color: card.colors.primary
                     }
-                }
-                Switch {
-                    objectName: "mobileRemoteSwitch"
-                    anchors.verticalCenter: parent.verticalCenter
-                    checked: card.remote.isEnabled
-                    Accessible.name: "Mobile Remote"
-                    onToggled: card.remote.isEnabled = checked
                 }
             }
         }

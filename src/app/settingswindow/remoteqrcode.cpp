@@ -27,17 +27,13 @@ void SarnRemoteQRCode::paint(QPainter *painter)
 {
     if (m_code.isNull())
         return;
-    // A whole number of device pixels per module where the item is large enough, centred.
+    // Fitted and centred, each module drawn from its one pixel with no smoothing, its edges on
+    // device pixels: hard edges at any size.
     const qreal ratio = window() ? window()->effectiveDevicePixelRatio() : 1.0;
-    const qreal side = std::min(width(), height()) * ratio;
-    const qreal modules = m_code.width();
-    const qreal perModule = side >= modules ? std::floor(side / modules) : side / modules;
-    const qreal drawn = perModule * modules / ratio;
-    const QRectF target((width() - drawn) / 2, (height() - drawn) / 2, drawn, drawn);
+    const qreal side = std::floor(std::min(width(), height()) * ratio) / ratio;
+    const QPointF origin(std::round((width() - side) / 2 * ratio) / ratio,
+                         std::round((height() - side) / 2 * ratio) / ratio);
     painter->setRenderHint(QPainter::SmoothPixmapTransform, false);
     painter->setRenderHint(QPainter::Antialiasing, false);
-    // Snapped to device pixels so no module straddles two.
-    const QPointF origin(std::round(target.x() * ratio) / ratio,
-                         std::round(target.y() * ratio) / ratio);
-    painter->drawImage(QRectF(origin, target.size()), m_code);
+    painter->drawImage(QRectF(origin, QSizeF(side, side)), m_code);
 }
