@@ -28,6 +28,12 @@ Rectangle {
     Accessible.role: Accessible.AlertMessage
     Accessible.name: "A phone asks to control Sarn.Kelm"
     Behavior on opacity { NumberAnimation { duration: 180; easing.type: Easing.InOutQuad } }
+    // A click gives no button the focus and each request starts with none focused, so the
+    // keyboard reaches them by Tab only.
+    onShownChanged: {
+        denyButton.focus = false
+        allowButton.focus = false
+    }
 
     // Clicks on the banner stay on it: nothing under it is meant.
     MouseArea {
@@ -97,13 +103,17 @@ Rectangle {
             anchors.right: parent.right
             spacing: 8
             Button {
+                id: denyButton
                 objectName: "phoneRequestDeny"
+                focusPolicy: Qt.TabFocus
                 text: "Deny"
                 enabled: banner.shown
                 onClicked: banner.approvals.deny()
             }
             Button {
+                id: allowButton
                 objectName: "phoneRequestAllow"
+                focusPolicy: Qt.TabFocus
                 text: "Allow"
                 enabled: banner.shown
                 onClicked: banner.approvals.allow()

@@ -159,10 +159,16 @@ TEST_F(ViewerRemote, aPhoneIsLetInOnlyByTheUserAndTheCardShowsHowToPair)
         },
         5000));
 
-    // Another phone, denied from the keyboard with Escape.
+    // Another phone, after one was allowed with the mouse: stray keys still let none in, and
+    // Escape denies it.
     auto stranger = askingPhone(u"phone-2"_s, u"Stranger"_s);
     m_window->requestActivate();
     ASSERT_TRUE(QTest::qWaitForWindowActive(m_window));
+    QTest::keyClick(m_window, Qt::Key_Space);
+    QTest::keyClick(m_window, Qt::Key_Return);
+    stranger->send(SarnRemoteMessage::outgoing(Type::Ping));
+    ASSERT_TRUE(stranger->waitFor(Type::Pong));
+    EXPECT_TRUE(approvals().hasRequest());
     QTest::keyClick(m_window, Qt::Key_Escape);
     EXPECT_TRUE(stranger->isClosed());
     EXPECT_FALSE(approvals().hasRequest());
