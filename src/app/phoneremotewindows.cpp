@@ -21,10 +21,8 @@ PhoneRemoteWindows::PhoneRemoteWindows(SarnPhoneRemote &remote, ExternalControlI
     });
 }
 
-PhoneRemoteWindows::~PhoneRemoteWindows()
-{
-    m_link->follow(nullptr);
-}
+// Nothing of the host is touched here: at the application's end it may be gone already.
+PhoneRemoteWindows::~PhoneRemoteWindows() = default;
 
 PhoneRemoteWindows &PhoneRemoteWindows::shared()
 {
@@ -69,9 +67,8 @@ void PhoneRemoteWindows::refollow()
 {
     m_shown.removeIf([](const Shown &shown) { return !shown.window || !shown.current; });
     CurrentSession *current = m_shown.isEmpty() ? nullptr : m_shown.constLast().current.data();
-    if (current != m_link->followed()) {
+    // Following publishes at once.
+    if (current != m_link->followed())
         m_link->follow(current);
-        m_link->publish(true);
-    }
     m_remote.setHasShownWindow(!m_shown.isEmpty());
 }

@@ -5,7 +5,7 @@
 #include <remote/remoteinputbridge.h>
 #include <remote/remoteserviceadvertiser.h>
 #include <support/eventloopwait.h>
-#include <support/fakephone.h>
+#include <support/remotephone.h>
 
 #include <QTcpServer>
 #include <QTcpSocket>
@@ -18,39 +18,8 @@ using namespace Qt::Literals::StringLiterals;
 
 namespace mobileremotehost_test {
 
-// Announces nothing anywhere; the test says what the daemon would report.
-class FakeAdvertiser : public SarnRemoteServiceAdvertiser
-{
-public:
-    void advertise(const QString &name, const QString &type, quint16 port) override
-    {
-        advertised = name + u' ' + type + u' ' + QString::number(port);
-    }
-    void withdraw() override { advertised.clear(); }
-    QString advertised;
-};
-
-// A phone over loopback, with the knob the editor's events come from.
-struct FakePhone : sarn::test::FakePhone
-{
-    using sarn::test::FakePhone::FakePhone;
-
-    void knob(double value)
-    {
-        SarnRemoteMessage message =
-            SarnRemoteMessage::outgoing(SarnRemoteMessageType::ControlEvent);
-        message.controlEvent = SarnRemoteControlEvent{u"knob"_s,
-                                                      u"Knob"_s,
-                                                      u"p1"_s,
-                                                      QString(),
-                                                      SarnRemoteControlEventKind::Continuous,
-                                                      value,
-                                                      0,
-                                                      true,
-                                                      QDateTime::currentDateTimeUtc()};
-        send(message);
-    }
-};
+using sarn::test::FakeAdvertiser;
+using sarn::test::FakePhone;
 
 SarnRemoteViewerState viewerState(const QString &document)
 {

@@ -250,4 +250,25 @@ QFuture<SarnTypographyFontInventory> loadSystemFontsInBackground()
     return QtConcurrent::run([] { return loadSystemFonts(); });
 }
 
+QString typographyFaceSelection(const SarnTypographyState &state)
+{
+    if (!state.faceKey.isEmpty())
+        return state.faceKey;
+    return state.faces.isEmpty() ? QString() : state.faces.first().key;
+}
+
+QStringList typographyFamilyNames(const SarnTypographyState &state)
+{
+    QStringList names = state.usesLocalFonts() && !state.localFonts.isEmpty()
+                            ? state.localFonts
+                            : basicTypographyFamilies();
+    const QString family = state.displayFamily();
+    const bool listed = std::any_of(names.cbegin(), names.cend(), [&](const QString &name) {
+        return sameFontName(name, family);
+    });
+    if (!family.isEmpty() && !listed)
+        names.prepend(family);
+    return names;
+}
+
 } // namespace sarn

@@ -5,6 +5,7 @@
 #pragma once
 
 #include <document/typographyface.h>
+#include <document/typographystate.h>
 #include <runtime/typographyfontinventory.h>
 
 #include <QFuture>
@@ -48,6 +49,11 @@ const QMap<QString, QString> &typographyAxisLabels();
 
 // Equality and order of family and face names: case-insensitive, in the user's collation.
 bool sameFontName(const QString &left, const QString &right);
+// The face picker's selection: the face key, else the first face's key, else empty.
+QString typographyFaceSelection(const SarnTypographyState &state);
+// The family picker's names: the local fonts when they are in use and listed, else the basic
+// set, with the display family in front when no name is the same font name.
+QStringList typographyFamilyNames(const SarnTypographyState &state);
 // 0 (regular) ... 8 (anything else), by the first rule the lower-cased style meets.
 int typographyFaceSortRank(const QString &style);
 

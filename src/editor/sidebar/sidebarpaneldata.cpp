@@ -77,27 +77,6 @@ QVariantList sidebarRatioChips(const QString &ratio)
     return chips;
 }
 
-QString typographyFaceSelection(const SarnTypographyState &state)
-{
-    if (!state.faceKey.isEmpty())
-        return state.faceKey;
-    return state.faces.isEmpty() ? QString() : state.faces.first().key;
-}
-
-QStringList typographyFamilyNames(const SarnTypographyState &state)
-{
-    QStringList names = state.usesLocalFonts() && !state.localFonts.isEmpty()
-                            ? state.localFonts
-                            : basicTypographyFamilies();
-    const QString family = state.displayFamily();
-    const bool listed = std::any_of(names.cbegin(), names.cend(), [&](const QString &name) {
-        return sameFontName(name, family);
-    });
-    if (!family.isEmpty() && !listed)
-        names.prepend(family);
-    return names;
-}
-
 QString typographyBadgeText(const SarnTypographyState &state)
 {
     if (state.hasAxes())

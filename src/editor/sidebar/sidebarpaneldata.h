@@ -5,6 +5,7 @@
 
 #include <document/controls.h>
 #include <document/typographystate.h>
+#include <editor/canvas/fontlisting.h>
 
 #include <QColor>
 #include <QString>
@@ -21,11 +22,6 @@ QVariantList sidebarRatioChips(const QString &ratio);
 
 // Everything the typography card shows for a state (see the card's QML for the names).
 QVariantMap typographyCardData(const SarnTypographyState &state, bool isLoadingFonts);
-// The face picker's selection: the face key, else the first face's key, else empty.
-QString typographyFaceSelection(const SarnTypographyState &state);
-// The family picker's names: the local fonts when they are in use and listed, else the basic
-// set, with the display family in front when no name is the same font name.
-QStringList typographyFamilyNames(const SarnTypographyState &state);
 // "Variable", the face label, the display family, or "Default".
 QString typographyBadgeText(const SarnTypographyState &state);
 

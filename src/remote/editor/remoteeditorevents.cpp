@@ -2,9 +2,13 @@
 
 #include <document/posteffects.h>
 #include <editor/externalcontrol/externalcontrolsessionstore.h>
+#include <editor/session/editorassets.h>
 #include <editor/session/editorcommands.h>
 #include <editor/session/editorsession.h>
+#include <editor/session/editortypography.h>
+#include <editor/sidebar/sidebardragdrop.h>
 #include <remote/remoteeditorvalues.h>
+#include <runtime/editorruntime.h>
 
 using namespace Qt::Literals::StringLiterals;
 
@@ -33,7 +37,8 @@ void RemoteEditorEvents::handleFullControlEvent(const SarnRemoteFullControlEvent
         return;
     switch (event.kind) {
     case SarnRemoteFullControlEventKind::SetExpanded:
-        // The sidebar owns which cards are open; a phone's choice is not taken over yet.
+        // The sidebar's own set: a card opened on the phone is open in the sidebar too.
+        session->drag().setCardExpanded(event.sectionID, event.isExpanded.value_or(false));
         break;
     case SarnRemoteFullControlEventKind::Trigger:
         if (!event.controlID)
@@ -55,6 +60,8 @@ void RemoteEditorEvents::trigger(EditorSession &session, const QString &id)
     // network may not open file panels there or turn the camera on.
     if (id == u"asset-clear")
         session.commands().clearAssets();
+    else if (id == u"asset-playback")
+        session.assets().toggleAssetPlayback();
 }
 
 void RemoteEditorEvents::setValue(EditorSession &session, const QString &id,
@@ -63,6 +70,26 @@ void RemoteEditorEvents::setValue(EditorSession &session, const QString &id,
     EditorCommands &commands = session.commands();
     if (id == u"aspect-ratio") {
         commands.selectAspectRatio(sarn::remoteTextValue(value));
+        return;
+    }
+    if (id == u"typography-family") {
+        session.typography().selectFamily(sarn::remoteTextValue(value));
+        return;
+    }
+    if (id == u"typography-face") {
+        session.typography().selectFace(sarn::remoteTextValue(value));
+        return;
+    }
+    static const QString axisPrefix = u"typography-axis:"_s;
+    if (id.startsWith(axisPrefix)) {
+        if (const std::optional<double> number = sarn::remoteNumberValue(value)) {
+            session.typography().setAxisValue(id.sliced(axisPrefix.size()), *number);
+            return;
+        }
+    }
+    if (id == u"webcam-canvas-feed") {
+        if (sarn::remoteBoolValue(value) != session.runtime().webcamState().canvasFeedVisible)
+            commands.toggleCameraFeed();
         return;
     }
     static const QString variantPrefix = u"post-effect-variant:"_s;

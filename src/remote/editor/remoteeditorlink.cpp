@@ -1,21 +1,71 @@
 #include "remoteeditorlink.h"
 
+#include "remotefullcontrolsections.h"
+
+#include <editor/externalcontrol/externalcontrolsessionstore.h>
 #include <editor/session/currentsession.h>
+#include <editor/session/editorsession.h>
 #include <input/externalcontrolinputs.h>
 #include <remote/mobileremotehost.h>
+#include <remote/remotehostaddress.h>
+#include <remote/remoteinputbridge.h>
+#include <remote/remotemobilebindings.h>
+#include <remote/remoteviewerconversions.h>
+#include <runtime/editorruntime.h>
+
+#include <QUuid>
 
 RemoteEditorLink::RemoteEditorLink(MobileRemoteHost &host, ExternalControlInputs &inputs,
                                    QObject *parent)
     : QObject(parent)
     , m_host(host)
     , m_inputs(inputs)
-{}
+    , m_events([this] { return openSession(); }, [this] { publish(false); })
+{
+    // The host lives for the whole process; the handlers outlive nothing they reach.
+    sarn::handRemoteReadingsTo(m_host, m_inputs);
+    const QPointer<RemoteEditorLink> self(this);
+    m_host.setFullControlEventHandler([self](const SarnRemoteFullControlEvent &event) {
+        if (self)
+            self->m_events.handleFullControlEvent(event);
+    });
+    m_host.setMobileBindingEventHandler([self](const SarnRemoteMobileBindingEvent &event) {
+        if (self)
+            self->m_events.handleMobileBindingEvent(event);
+    });
+    m_host.setStateRefreshHandler([self] {
+        if (self)
+            self->publish(true);
+    });
+}
 
 RemoteEditorLink::~RemoteEditorLink() = default;
 
 void RemoteEditorLink::follow(CurrentSession *current)
 {
+    m_sessionConnections.reset();
+    m_currentConnections.reset();
     m_current = current;
+    if (current) {
+        m_currentConnections = std::make_unique<QObject>();
+        QObject *context = m_currentConnections.get();
+        connect(current, &CurrentSession::replaced, context, [this] {
+            attachSession();
+            publish(true);
+        });
+        // A reload of the page is a new load identifier for the phones.
+        connect(current, &CurrentSession::loadChanged, context, [this] { publish(false); });
+        // Gone with its window: phones see no document until another window is followed.
+        connect(
+            current, &QObject::destroyed, context,
+            [this] {
+                if (!m_current)
+                    follow(nullptr);
+            },
+            Qt::QueuedConnection);
+        attachSession();
+    }
+    publish(true);
 }
 
 CurrentSession *RemoteEditorLink::followed() const
@@ -23,11 +73,75 @@ CurrentSession *RemoteEditorLink::followed() const
     return m_current;
 }
 
+EditorSession *RemoteEditorLink::openSession() const
+{
+    return m_current ? &m_current->session() : nullptr;
+}
+
+void RemoteEditorLink::attachSession()
+{
+    m_sessionConnections = std::make_unique<QObject>();
+    m_latestCommands = {};
+    EditorSession *session = openSession();
+    if (!session)
+        return;
+    QObject *context = m_sessionConnections.get();
+    const EditorRuntime &runtime = session->runtime();
+    // Every record the editor sends the page changes what phones mirror.
+    connect(&runtime, &EditorRuntime::recordReady, context, [this](const RendererRecord &record) {
+        remember(record);
+        publish(false);
+    });
+    // The sidebar's cards opened or closed, and the camera's state as the page reports it.
+    connect(&runtime, &EditorRuntime::expandedSidebarCardIDsChanged, context,
+            [this] { publish(false); });
+    connect(&runtime, &EditorRuntime::webcamStateChanged, context, [this] { publish(false); });
+    connect(&session->externalControls(), &ExternalControlSessionStore::bindingsChanged, context,
+            [this] { publish(false); });
+}
+
+void RemoteEditorLink::remember(const RendererRecord &record)
+{
+    if (const auto *playback = std::get_if<SarnAssetPlaybackUpdate>(&record))
+        m_latestCommands.assetPlayback = sarn::remoteAssetPlayback(*playback);
+    else if (const auto *camera = std::get_if<SarnWebcamCommand>(&record))
+        m_latestCommands.webcamCommand = sarn::remoteWebcamCommand(*camera, QUuid::createUuid());
+}
+
+std::optional<QString> RemoteEditorLink::payloadText(const EditorSession &session)
+{
+    const std::optional<QByteArray> &payload = session.payload();
+    if (!payload || payload->isEmpty())
+        return std::nullopt;
+    // The same shared bytes give the same text, so the publisher compares it at no cost.
+    if (payload->constData() != m_payloadBytes.constData() ||
+        payload->size() != m_payloadBytes.size()) {
+        m_payloadBytes = *payload;
+        m_payloadText = QString::fromLatin1(*payload);
+    }
+    return m_payloadText;
+}
+
 void RemoteEditorLink::publish(bool force)
 {
     if (!force && !m_host.hasConnectedPeers())
         return;
-    m_host.publisher().publishViewerState(std::nullopt);
-    m_host.publisher().publishFullControlState(std::nullopt);
-    m_host.publisher().publishMobileBindings({});
+    SarnRemoteStatePublisher &publisher = m_host.publisher();
+    EditorSession *session = openSession();
+    if (!session || !session->hasDocument()) {
+        m_payloadBytes.clear();
+        m_payloadText.clear();
+        publisher.publishViewerState(std::nullopt);
+        publisher.publishFullControlState(std::nullopt);
+        publisher.publishMobileBindings({});
+        return;
+    }
+    const SarnDocument &document = *session->document();
+    publisher.publishViewerState(sarn::remoteViewerState(
+        *session, payloadText(*session), m_latestCommands, sarn::remoteComputerName()));
+    publisher.publishFullControlState(SarnRemoteFullControlState{
+        sarn::remoteSessionID(document), document.displayTitle(), 1,
+        sarn::remoteFullControlSections(*session, m_current->environment().isStandaloneMode)});
+    publisher.publishMobileBindings(sarn::remoteMobileBindings(
+        session->externalControls().bindings().values(), document.session.controls));
 }

@@ -1,12 +1,23 @@
 // The editor's half of the phone remote for the window the phones follow: installs the host's
 // handlers, builds what phones see (viewer state, the full-control panel, the phone binds) from
-// that window's session, and publishes it again when the session changes.
+// that window's session, and publishes it again when the session changes. It never starts or
+// stops the host: the window does.
 #pragma once
 
+#include "remoteeditorevents.h"
+#include "remoteviewerstatebuilder.h"
+
+#include <runtime/rendererrecord.h>
+
+#include <QByteArray>
 #include <QObject>
 #include <QPointer>
+#include <QString>
+
+#include <memory>
 
 class CurrentSession;
+class EditorSession;
 class ExternalControlInputs;
 class MobileRemoteHost;
 
@@ -20,6 +31,7 @@ public:
     ~RemoteEditorLink() override;
 
     // The window whose document phones see and edit; null when no editor window is open.
+    // Publishes at once, forced.
     void follow(CurrentSession *current);
     CurrentSession *followed() const;
 
@@ -28,7 +40,21 @@ public:
     void publish(bool force = false);
 
 private:
+    EditorSession *openSession() const;
+    // Connects to the open session's objects; the connections end with it.
+    void attachSession();
+    void remember(const RendererRecord &record);
+    // The payload as text, converted once per load.
+    std::optional<QString> payloadText(const EditorSession &session);
+
     MobileRemoteHost &m_host;
     ExternalControlInputs &m_inputs;
     QPointer<CurrentSession> m_current;
+    RemoteEditorEvents m_events;
+    // Owns the connections to the followed window and its session.
+    std::unique_ptr<QObject> m_currentConnections;
+    std::unique_ptr<QObject> m_sessionConnections;
+    SarnRemoteLatestCommands m_latestCommands;
+    QByteArray m_payloadBytes;
+    QString m_payloadText;
 };

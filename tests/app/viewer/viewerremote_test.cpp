@@ -3,8 +3,8 @@
 // it in the main window (Escape denies one), a garbage frame closing only its own connection,
 // the settings card's QR code read back by a QR reader, and an allowed phone revoked. Shot as
 // viewer-remote-*.png.
-#include "support/fakephone.h"
 #include "support/quickitems.h"
+#include "support/remotephone.h"
 #include "viewertesting.h"
 
 #include <app/settingswindow/settingswindow.h>

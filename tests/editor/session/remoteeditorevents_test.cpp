@@ -84,6 +84,49 @@ TEST(RemoteEditorEvents, SetPostEffectsAndTheirVariants)
     EXPECT_EQ(phone.window.runtime.overlayState().postEffectVariant(withVariants->key, 1), 2);
 }
 
+SarnRemoteFullControlEvent panelEvent(SarnRemoteFullControlEventKind kind, const QString &section,
+                                      std::optional<QString> id, std::optional<bool> expanded)
+{
+    return {kind,
+            section,
+            std::move(id),
+            std::nullopt,
+            expanded,
+            u"phone"_s,
+            QDateTime::currentDateTimeUtc()};
+}
+
+TEST(RemoteEditorEvents, OpenCardsOfTheSidebarAndLeaveFilePanelsAndTheCameraAlone)
+{
+    Phone phone;
+    using Kind = SarnRemoteFullControlEventKind;
+    phone.events.handleFullControlEvent(panelEvent(Kind::SetExpanded, u"ratio"_s, {}, true));
+    EXPECT_TRUE(phone.window.runtime.expandedSidebarCardIDs().contains(u"ratio"_s));
+    // Without the flag the card closes.
+    phone.events.handleFullControlEvent(
+        panelEvent(Kind::SetExpanded, u"ratio"_s, {}, std::nullopt));
+    EXPECT_FALSE(phone.window.runtime.expandedSidebarCardIDs().contains(u"ratio"_s));
+    EXPECT_EQ(phone.publications, 2);
+
+    const SarnWebcamState camera = phone.window.runtime.webcamState();
+    for (const QString &id : {u"asset-single-image"_s, u"asset-multi-image"_s, u"asset-video"_s,
+                              u"asset-audio"_s, u"webcam-active"_s, u"aspect-ratio"_s})
+        phone.events.handleFullControlEvent(panelEvent(Kind::Trigger, u"assets"_s, id, {}));
+    EXPECT_TRUE(phone.window.harness.panels.empty());
+    EXPECT_EQ(phone.window.runtime.webcamState(), camera);
+    // Each still publishes the unchanged state; a trigger without an item does not.
+    EXPECT_EQ(phone.publications, 8);
+    phone.events.handleFullControlEvent(panelEvent(Kind::Trigger, u"assets"_s, {}, {}));
+    EXPECT_EQ(phone.publications, 8);
+
+    // An axis value that is no number changes nothing.
+    const SarnTypographyState typography = phone.window.runtime.typographyState();
+    phone.events.handleFullControlEvent(
+        setValue(u"typography-axis:wght"_s, SarnRemoteControlValue::text(u"bold"_s)));
+    EXPECT_EQ(phone.window.runtime.typographyState(), typography);
+    EXPECT_EQ(phone.publications, 9);
+}
+
 TEST(RemoteEditorEvents, ClearAPhonesBindsAndPublish)
 {
     Phone phone;

@@ -1,19 +1,35 @@
-// A phone of the remote over loopback for tests: sends frames as the phone app does and collects
-// what the host says.
+// A phone over loopback and an advertiser that announces nothing, for the tests of the phone
+// remote: the host listens on 127.0.0.1 only.
 #pragma once
-
-#include "eventloopwait.h"
 
 #include <remote/remotecodec.h>
 #include <remote/remoteframereader.h>
 #include <remote/remotemessage.h>
+#include <remote/remoteserviceadvertiser.h>
+#include <support/eventloopwait.h>
 
+#include <QDateTime>
 #include <QHostAddress>
 #include <QList>
 #include <QTcpSocket>
 
+#include <variant>
+
 namespace sarn::test {
 
+// Announces nothing anywhere; the test says what the daemon would report.
+class FakeAdvertiser : public SarnRemoteServiceAdvertiser
+{
+public:
+    void advertise(const QString &name, const QString &type, quint16 port) override
+    {
+        advertised = name + u' ' + type + u' ' + QString::number(port);
+    }
+    void withdraw() override { advertised.clear(); }
+    QString advertised;
+};
+
+// A phone over loopback: sends frames, collects what the host says.
 struct FakePhone
 {
     QTcpSocket socket;
@@ -43,11 +59,27 @@ struct FakePhone
         send(message);
     }
 
+    void knob(double value)
+    {
+        SarnRemoteMessage message =
+            SarnRemoteMessage::outgoing(SarnRemoteMessageType::ControlEvent);
+        message.controlEvent = SarnRemoteControlEvent{QStringLiteral("knob"),
+                                                      QStringLiteral("Knob"),
+                                                      QStringLiteral("p1"),
+                                                      QString(),
+                                                      SarnRemoteControlEventKind::Continuous,
+                                                      value,
+                                                      0,
+                                                      true,
+                                                      QDateTime::currentDateTimeUtc()};
+        send(message);
+    }
+
     // The n-th message of the type (counting from 1), once it arrived.
     const SarnRemoteMessage *waitFor(SarnRemoteMessageType type, int count = 1)
     {
         const SarnRemoteMessage *found = nullptr;
-        waitUntil(
+        sarn::test::waitUntil(
             [&] {
                 int seen = 0;
                 for (const SarnRemoteMessage &message : received)
@@ -59,17 +91,10 @@ struct FakePhone
         return found;
     }
 
-    int countOf(SarnRemoteMessageType type) const
-    {
-        int seen = 0;
-        for (const SarnRemoteMessage &message : received)
-            seen += message.type == type;
-        return seen;
-    }
-
     bool isClosed()
     {
-        return waitUntil([&] { return socket.state() == QAbstractSocket::UnconnectedState; }, 5000);
+        return sarn::test::waitUntil(
+            [&] { return socket.state() == QAbstractSocket::UnconnectedState; }, 5000);
     }
 };
 

@@ -1,0 +1,193 @@
+// A phone over loopback sees the followed window's document and edits it: the real host on
+// 127.0.0.1, the window's session with a small tool, and a phone that is let in.
+#include <document/sarndocument.h>
+#include <editor/externalcontrol/externalcontrolsessionstore.h>
+#include <editor/session/currentsession.h>
+#include <editor/session/editorcommands.h>
+#include <input/externalcontrolinputs.h>
+#include <remote/editor/remoteeditorlink.h>
+#include <remote/mobileremotehost.h>
+#include <remote/remoteapprovals.h>
+#include <remote/remoteeditorvalues.h>
+#include <runtime/editorruntime.h>
+#include <support/eventloopwait.h>
+#include <support/remotephone.h>
+#include <support/sessionharness.h>
+
+#include <gtest/gtest.h>
+
+#include <memory>
+
+using namespace Qt::Literals::StringLiterals;
+
+namespace remoteeditorlink_test {
+
+using sarn::test::FakeAdvertiser;
+using sarn::test::FakePhone;
+
+// One slider, Speed, at 2.
+const char *const speedDocument = R"({"ratio":"1:1","cfg":{"speed":{"value":2}},
+    "toolSchema":{"controls":[{"type":"slider","key":"speed","label":"Speed","min":0,"max":10}]}})";
+
+SarnDocument speedTool()
+{
+    return SarnDocument::fromData(QByteArray(speedDocument), QUrl(u"file:///tools/speed.sarn"_s),
+                                  SarnDocumentSource::local());
+}
+
+std::optional<SarnRemoteControlValue> valueOf(const SarnRemoteViewerState &state,
+                                              const QString &key)
+{
+    for (const SarnRemoteControlState &control : state.controls)
+        if (control.key == key)
+            return control.value;
+    return std::nullopt;
+}
+
+struct RemoteEditorLinkTest : testing::Test
+{
+    FakeAdvertiser advertiser;
+    SarnRemoteApprovals approvals{
+        u"Test"_s +
+        QString::fromLatin1(testing::UnitTest::GetInstance()->current_test_info()->name())};
+    MobileRemoteHost host{advertiser, approvals};
+    ExternalControlInputs inputs{ExternalControlInputs::Options{false, false, {}, 1000}};
+    sarn::test::SessionHarness harness;
+    CurrentSession current{harness.environment()};
+    RemoteEditorLink link{host, inputs};
+
+    void SetUp() override
+    {
+        host.setListenAddress(QHostAddress::LocalHost, 0);
+        SarnSessionLoad load;
+        load.payload = QByteArray("eyJyYXRpbyI6IjE6MSJ9");
+        current.open(speedTool(), load);
+        link.follow(&current);
+        host.start();
+    }
+
+    std::unique_ptr<FakePhone> allowedPhone()
+    {
+        auto phone = std::make_unique<FakePhone>(host.serverPort());
+        EXPECT_TRUE(phone->waitFor(SarnRemoteMessageType::Welcome));
+        phone->hello(u"ada"_s);
+        EXPECT_TRUE(sarn::test::waitUntil([&] { return approvals.hasRequest(); }, 5000));
+        approvals.allow();
+        EXPECT_TRUE(phone->waitFor(SarnRemoteMessageType::Welcome, 2));
+        return phone;
+    }
+
+    // The newest message of the type that meets the test, once one arrived.
+    template<typename Test>
+    std::optional<SarnRemoteMessage> waitForLatest(FakePhone &phone, SarnRemoteMessageType type,
+                                                   Test test)
+    {
+        std::optional<SarnRemoteMessage> found;
+        sarn::test::waitUntil(
+            [&] {
+                for (const SarnRemoteMessage &message : phone.received)
+                    if (message.type == type && test(message))
+                        found = message;
+                return found.has_value();
+            },
+            5000);
+        return found;
+    }
+
+    void sendPanelEdit(FakePhone &phone, const QString &controlID, double value)
+    {
+        SarnRemoteMessage message =
+            SarnRemoteMessage::outgoing(SarnRemoteMessageType::FullControlEvent);
+        SarnRemoteFullControlEvent event;
+        event.kind = SarnRemoteFullControlEventKind::SetValue;
+        event.sectionID = u"group:"_s;
+        event.controlID = controlID;
+        event.value = SarnRemoteControlValue::number(value);
+        event.clientID = u"ada"_s;
+        event.sentAt = QDateTime::currentDateTimeUtc();
+        message.fullControlEvent = event;
+        phone.send(message);
+    }
+};
+
+TEST_F(RemoteEditorLinkTest, ShowsAnAllowedPhoneTheDocumentAndTakesItsPanelEdits)
+{
+    auto phone = allowedPhone();
+    const auto welcome = waitForLatest(*phone, SarnRemoteMessageType::Welcome,
+                                       [](auto &m) { return m.viewer.has_value(); });
+    ASSERT_TRUE(welcome);
+    EXPECT_EQ(welcome->viewer->session.id, u"local:file:///tools/speed.sarn"_s);
+    EXPECT_TRUE(welcome->viewer->session.isDocumentLoaded);
+    EXPECT_EQ(welcome->viewer->documentBase64, u"eyJyYXRpbyI6IjE6MSJ9"_s);
+    EXPECT_EQ(valueOf(*welcome->viewer, u"speed"_s), SarnRemoteControlValue::number(2));
+    ASSERT_TRUE(welcome->fullControl);
+    EXPECT_FALSE(welcome->fullControl->sections.isEmpty());
+
+    sendPanelEdit(*phone, u"speed"_s, 7);
+    EXPECT_TRUE(sarn::test::waitUntil(
+        [&] {
+            return current.session().runtime().controlValues().value(u"speed"_s) ==
+                   SarnControlValue::fromNumber(7);
+        },
+        5000));
+    EXPECT_TRUE(current.session().commands().canUndo());
+    const auto changed = waitForLatest(*phone, SarnRemoteMessageType::ViewerState, [](auto &m) {
+        return m.viewer && valueOf(*m.viewer, u"speed"_s) == SarnRemoteControlValue::number(7);
+    });
+    ASSERT_TRUE(changed);
+    // Only the value changed: the document is not sent again.
+    EXPECT_FALSE(changed->viewer->documentBase64);
+}
+
+TEST_F(RemoteEditorLinkTest, ClearsAPhoneBindWhenThePhoneAsks)
+{
+    auto phone = allowedPhone();
+    ExternalControlSessionStore &store = current.session().externalControls();
+    store.beginBind(SarnExternalControlBindingTarget::controlValue(u"speed"_s), u"Speed"_s);
+    store.handle(sarn::remoteExternalControlEvent({u"knob"_s, u"Knob"_s, u"p1"_s, QString(),
+                                                   SarnRemoteControlEventKind::Continuous, 0.5, 0,
+                                                   true, QDateTime::currentDateTimeUtc()}));
+    ASSERT_EQ(store.bindingCount(), 1);
+    ASSERT_TRUE(waitForLatest(*phone, SarnRemoteMessageType::MobileBindingState, [](auto &m) {
+        return m.mobileBindings && m.mobileBindings->size() == 1 &&
+               m.mobileBindings->first().targetTitle == u"Speed"_s;
+    }));
+
+    SarnRemoteMessage clear =
+        SarnRemoteMessage::outgoing(SarnRemoteMessageType::MobileBindingEvent);
+    clear.mobileBindingEvent =
+        SarnRemoteMobileBindingEvent{SarnRemoteMobileBindingEventKind::ClearInput,
+                                     u"knob"_s,
+                                     {},
+                                     u"ada"_s,
+                                     QDateTime::currentDateTimeUtc()};
+    phone->send(clear);
+    EXPECT_TRUE(sarn::test::waitUntil([&] { return store.bindingCount() == 0; }, 5000));
+    EXPECT_TRUE(waitForLatest(*phone, SarnRemoteMessageType::MobileBindingState, [](auto &m) {
+        return m.mobileBindings && m.mobileBindings->isEmpty();
+    }));
+}
+
+TEST_F(RemoteEditorLinkTest, BuildsNothingForNoPhoneUnlessForced)
+{
+    // Following published at once; an edit with no phone connected builds nothing.
+    ASSERT_TRUE(host.publisher().currentViewerState());
+    current.session().commands().setControlValue(u"speed"_s, SarnControlValue::fromNumber(5));
+    EXPECT_EQ(valueOf(*host.publisher().currentViewerState(), u"speed"_s),
+              SarnRemoteControlValue::number(2));
+    link.publish(true);
+    EXPECT_EQ(valueOf(*host.publisher().currentViewerState(), u"speed"_s),
+              SarnRemoteControlValue::number(5));
+}
+
+TEST_F(RemoteEditorLinkTest, EmptiesWhatPhonesSeeWhenTheDocumentCloses)
+{
+    auto phone = allowedPhone();
+    current.close();
+    EXPECT_FALSE(host.publisher().currentViewerState());
+    EXPECT_FALSE(host.publisher().currentFullControlState());
+    EXPECT_TRUE(waitForLatest(*phone, SarnRemoteMessageType::ViewerState,
+                              [](auto &m) { return !m.viewer && !m.session; }));
+}
+
+} // namespace remoteeditorlink_test
