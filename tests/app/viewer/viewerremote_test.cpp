@@ -1,8 +1,8 @@
 // The phone remote in the real application, listening on loopback only (SARN_REMOTE_LISTEN) and
 // announcing nothing: off until switched on in the settings, a phone held until the user allows
 // it in the main window (Escape denies one), a garbage frame closing only its own connection,
-// the settings card's QR code read back by a QR reader, and an allowed phone revoked. Shot as
-// viewer-remote-*.png.
+// an allowed phone's slider moving the canvas, the settings card's QR code read back by a QR
+// reader, and an allowed phone revoked. Shot as viewer-remote-*.png.
 #include "support/quickitems.h"
 #include "support/remotephone.h"
 #include "viewertesting.h"
@@ -82,6 +82,14 @@ protected:
         return phone;
     }
 
+    // The red of the canvas's middle: the tool paints the shade slider's value there.
+    int canvasRed() const
+    {
+        const QImage shot = m_window->grabWindow();
+        const QImage canvas = sarn::test::regionOf(shot, windowItem(u"sarnCanvas"_s));
+        return canvas.pixelColor(canvas.width() / 2, canvas.height() / 2).red();
+    }
+
     // What a QR reader makes of the image; empty when it finds no code.
     static QString decodedQRCode(const QImage &image)
     {
@@ -98,7 +106,11 @@ protected:
 
 TEST_F(ViewerRemote, aPhoneIsLetInOnlyByTheUserAndTheCardShowsHowToPair)
 {
-    openSample(u"canvas-garden"_s);
+    // A tool that paints its one slider's value as the red of the whole canvas.
+    m_content->openSarnFile(QUrl::fromLocalFile(
+        sarn::test::sourcePath(u"tests/fixtures/renderer/mirror-shade.sarn"_s)));
+    ASSERT_TRUE(sarn::test::waitUntil([this] { return m_content->isDocumentRendered(); }, 60000));
+    ASSERT_TRUE(sarn::test::waitUntil([this] { return std::abs(canvasRed() - 51) <= 4; }, 20000));
     openControlsSettings();
     EXPECT_FALSE(host().isRunning()) << "opening the settings starts nothing";
     EXPECT_EQ(host().serverPort(), 0);
@@ -152,6 +164,25 @@ TEST_F(ViewerRemote, aPhoneIsLetInOnlyByTheUserAndTheCardShowsHowToPair)
     ASSERT_TRUE(welcome->viewer) << "the allowed phone got no state";
     EXPECT_TRUE(welcome->viewer->documentBase64 && !welcome->viewer->documentBase64->isEmpty());
     EXPECT_TRUE(welcome->session->isDocumentLoaded);
+    EXPECT_EQ(welcome->session->title, u"mirror-shade"_s);
+
+    // It sees the tool's slider in its panel; moved there, the canvas follows.
+    ASSERT_TRUE(welcome->fullControl) << "the allowed phone got no control panel";
+    std::optional<SarnRemoteFullControlEvent> move;
+    for (const SarnRemoteFullControlSection &section : welcome->fullControl->sections)
+        for (const SarnRemoteFullControlItem &item : section.items)
+            if (item.id == u"shade"_s && item.kind == SarnRemoteFullControlItemKind::Slider)
+                move = SarnRemoteFullControlEvent{
+                    SarnRemoteFullControlEventKind::SetValue, section.id,   item.id,
+                    SarnRemoteControlValue::number(0.8),      std::nullopt, u"phone-1"_s,
+                    QDateTime::currentDateTimeUtc()};
+    ASSERT_TRUE(move) << "no shade slider in the phone's panel";
+    SarnRemoteMessage edit = SarnRemoteMessage::outgoing(Type::FullControlEvent);
+    edit.fullControlEvent = move;
+    phone->send(edit);
+    EXPECT_TRUE(sarn::test::waitUntil([this] { return std::abs(canvasRed() - 204) <= 4; }, 20000))
+        << "the canvas did not follow the phone's slider";
+    shoot(m_window, u"slider"_s);
     EXPECT_TRUE(sarn::test::waitUntil(
         [&] {
             return settingsItem(u"mobileRemotePill"_s)->property("title").toString() ==
