@@ -20,11 +20,10 @@ SettingsCard {
         SymbolImage {
             id: phoneSymbol
             objectName: "mobileRemoteSymbol"
-            property string symbol: card.remote.symbol
             x: 16 + (44 - size) / 2
             anchors.verticalCenter: parent.verticalCenter
             size: 22
-            name: symbol
+            name: card.remote.symbol
             color: Qt.rgba(card.colors.primary.r, card.colors.primary.g, card.colors.primary.b,
                            0.88)
         }
