@@ -7,6 +7,7 @@
 #include "support/remotephone.h"
 #include "viewertesting.h"
 
+#include <app/phoneremotewindows.h>
 #include <app/settingswindow/settingswindow.h>
 #include <remote/mobileremotehost.h>
 #include <remote/phoneremote.h>
@@ -236,6 +237,34 @@ TEST_F(ViewerRemote, aPhoneIsLetInOnlyByTheUserAndTheCardShowsHowToPair)
     EXPECT_TRUE(sarn::test::waitUntil([] { return !host().isRunning(); }, 5000));
     EXPECT_EQ(host().statusText(), u"Remote off"_s);
     EXPECT_FALSE(SarnPreferencesStore::shared().mobileRemoteEnabled());
+}
+
+TEST_F(ViewerRemote, phonesFollowTheWindowTheUserWasInLastAndRunWhileOneIsShown)
+{
+    SarnPreferencesStore::shared().setMobileRemoteEnabled(true);
+    PhoneRemoteWindows &windows = PhoneRemoteWindows::shared();
+    EXPECT_EQ(windows.followed(), &m_content->state().current());
+    EXPECT_TRUE(host().isRunning());
+    {
+        ContentView second(SarnPreferencesStore::shared(),
+                           SarnStandaloneRuntime::bundledConfiguration());
+        QQmlApplicationEngine engine;
+        engine.addImportPath(u"qrc:/qt/qml"_s);
+        QQuickWindow *window = sarn::loadMainWindow(engine, second);
+        ASSERT_TRUE(window);
+        window->show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(window));
+        EXPECT_EQ(windows.followed(), &second.state().current()) << "the newest window";
+
+        m_window->requestActivate();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(m_window));
+        EXPECT_EQ(windows.followed(), &m_content->state().current()) << "the window used last";
+        window->requestActivate();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(window));
+        EXPECT_EQ(windows.followed(), &second.state().current());
+    }
+    EXPECT_EQ(windows.followed(), &m_content->state().current()) << "the window left open";
+    EXPECT_TRUE(host().isRunning());
 }
 
 } // namespace viewerremote_test
