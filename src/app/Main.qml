@@ -151,6 +151,14 @@ ApplicationWindow {
         suppressed: content.isSarnFullscreen
     }
 
+    // A phone that asks to control the app waits here for the user's answer.
+    PhoneRequestBanner {
+        id: phoneRequest
+        z: 8.5
+        approvals: content.remoteApprovals
+        lane: window.layout.noticeLane
+    }
+
     // The account sheet over everything, while the window's account shows it.
     Loader {
         objectName: "accountSheetLoader"
@@ -160,10 +168,10 @@ ApplicationWindow {
         sourceComponent: AccountSheet { sheet: content.account.sheet }
     }
 
-    // Escape dismisses the notice before it reaches anything else.
+    // Escape dismisses the notice before it reaches anything else (a phone's request first).
     Shortcut {
         sequence: "Escape"
-        enabled: errorBanner.shown
+        enabled: errorBanner.shown && !phoneRequest.shown
         onActivated: errorBanner.notice.clearErrorNotice()
     }
 
@@ -326,7 +334,7 @@ ApplicationWindow {
     // The exit command: Escape leaves preview full screen (and is the page's otherwise).
     Shortcut {
         sequence: "Escape"
-        enabled: content.isSarnFullscreen
+        enabled: content.isSarnFullscreen && !phoneRequest.shown
         onActivated: content.exitCommand()
     }
 

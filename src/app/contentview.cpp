@@ -3,6 +3,7 @@
 #include "accountopengate.h"
 #include "applicationcommands.h"
 #include "contentviewadapters.h"
+#include "phoneremotewindows.h"
 #include "windowpresentationcommands.h"
 
 #include <account/accountservices.h>
@@ -49,6 +50,8 @@
 #include <files/recentsarnfilestore.h>
 #include <input/externalcontrolinputs.h>
 #include <platform/desktopmotion.h>
+#include <remote/phoneremote.h>
+#include <remote/remoteapprovals.h>
 #include <runtime/documentinfoeditor.h>
 #include <runtime/editorruntime.h>
 #include <runtime/editorundomodel.h>
@@ -235,6 +238,7 @@ ContentView::ContentView(SarnPreferencesStore &preferences,
 
 ContentView::~ContentView()
 {
+    PhoneRemoteWindows::shared().windowHidden(this);
     // Its page goes before the state it shows.
     delete m_mirror;
     m_mirror = nullptr;
@@ -381,6 +385,11 @@ void ContentView::attachHostWindow(QQuickWindow *window)
         m_overlayOptions->attachWindow(window);
         m_overlayTools->attachWindow(window);
         m_mirror->attachHostWindow(window);
+        // Phones follow the window the user was in last.
+        connect(window, &QWindow::activeChanged, this, [this] {
+            if (m_window && m_window->isActive())
+                PhoneRemoteWindows::shared().windowActivated(this);
+        });
         connect(window, &QWindow::windowStateChanged, this, [this](Qt::WindowState windowState) {
             if (windowState == Qt::WindowFullScreen)
                 m_presentationCommands->windowFullScreenChanged(true);
@@ -462,12 +471,20 @@ void ContentView::handleAppear()
     }
     m_flows->loadEmbeddedStandaloneDocument();
     processQueuedOpenURLs();
+    // The phone remote runs while a window is shown, when the user has it on.
+    PhoneRemoteWindows::shared().windowShown(this, m_state->current());
 }
 
 void ContentView::handleDisappear()
 {
+    PhoneRemoteWindows::shared().windowHidden(this);
     m_mirror->closeFrameMirrorWindow();
     m_renderer->dismantle();
+}
+
+SarnRemoteApprovals *ContentView::remoteApprovals() const
+{
+    return &SarnPhoneRemote::shared().approvals();
 }
 
 FrameMirrorCasting &ContentView::mirrorCasting() const

@@ -32,6 +32,7 @@
 #include <editor/sidebar/posteffectsmodel.h>
 #include <editor/sidebar/sidebarpanelmodel.h>
 #include <export/standaloneconfiguration.h>
+#include <remote/remoteapprovals.h>
 
 #include <QObject>
 #include <QPointer>
@@ -119,6 +120,8 @@ class ContentView : public QObject
     Q_PROPERTY(StandaloneExportSheet *standaloneExport READ standaloneExportSheet CONSTANT)
     // Projection mode: the layer in the editor's place and its surface editor.
     Q_PROPERTY(ProjectionMode *projection READ projection CONSTANT)
+    // The phones waiting for the user's leave to control the app (the process's one list).
+    Q_PROPERTY(SarnRemoteApprovals *remoteApprovals READ remoteApprovals CONSTANT)
     // clang-format on
 
 public:
@@ -172,6 +175,7 @@ public:
     StandaloneExportFlow &standaloneExport() const { return m_exports->standalone(); }
     WebExportFlow &webExport() const { return m_exports->web(); }
     ProjectionMode *projection() const { return m_projection; }
+    SarnRemoteApprovals *remoteApprovals() const;
     // The window's frame mirror, and casting it: what projection mode asks for.
     FrameMirrorController &frameMirror() const { return *m_mirror; }
     FrameMirrorCasting &mirrorCasting() const;

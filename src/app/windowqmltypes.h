@@ -27,6 +27,7 @@
 #include <app/window/historyversionlist.h>
 #include <app/window/resolutionbadge.h>
 #include <app/window/windowdialogs.h>
+#include <remote/remoteapprovals.h>
 
 #include <QtQml/qqmlregistration.h>
 
@@ -257,4 +258,12 @@ struct WebExportSheetForeign
     QML_FOREIGN(WebExportSheet)
     QML_NAMED_ELEMENT(WebExportSheet)
     QML_UNCREATABLE("Each main window has its own.")
+};
+
+struct SarnRemoteApprovalsForeign
+{
+    Q_GADGET
+    QML_FOREIGN(SarnRemoteApprovals)
+    QML_NAMED_ELEMENT(RemoteApprovals)
+    QML_UNCREATABLE("The phone remote has the one list.")
 };

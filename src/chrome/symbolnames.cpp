@@ -106,6 +106,7 @@ constexpr SymbolEntry symbolTable[] = {
     {u"plus.square.on.square", u"edit-copy"},
     {u"point.3.connected.trianglepath.dotted", u"insert-link"},
     {u"power", u"system-shutdown"},
+    {u"qrcode", u"view-grid"},
     {u"record.circle", u"media-record"},
     {u"rectangle.inset.filled", u"display-projector"},
     {u"rectangle.on.rectangle", u"view-restore"},

@@ -24,3 +24,13 @@ Q_SIGNALS:
     // Phones cannot find the service for now (no mDNS daemon, a failed registration).
     void unavailable(const QString &reason);
 };
+
+// Announces nothing: for a remote that listens only on this computer, where no phone could reach
+// it anyway.
+class SarnUnannouncedServiceAdvertiser final : public SarnRemoteServiceAdvertiser
+{
+public:
+    using SarnRemoteServiceAdvertiser::SarnRemoteServiceAdvertiser;
+    void advertise(const QString &, const QString &, quint16) override {}
+    void withdraw() override {}
+};

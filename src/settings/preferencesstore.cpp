@@ -19,6 +19,7 @@ const QString frameMirrorWidthKey = u"SarnViewerFrameMirrorContentWidth"_s;
 const QString frameMirrorHeightKey = u"SarnViewerFrameMirrorContentHeight"_s;
 const QString sidebarPlacementKey = u"SarnViewerSidebarPlacement"_s;
 const QString recentFilesKey = u"SarnViewerRecentSarnFiles"_s;
+const QString mobileRemoteEnabledKey = u"SarnViewerMobileRemoteEnabled"_s;
 
 bool isIntegerType(const QVariant &value)
 {
@@ -341,6 +342,17 @@ void SarnPreferencesStore::setEditorSidebarPlacementRawValue(const QString &valu
 {
     write(sidebarPlacementKey, value, editorSidebarPlacementRawValue() != value,
           &SarnPreferencesStore::editorSidebarPlacementRawValueChanged);
+}
+
+bool SarnPreferencesStore::mobileRemoteEnabled() const
+{
+    return readBool(mobileRemoteEnabledKey, false);
+}
+
+void SarnPreferencesStore::setMobileRemoteEnabled(bool value)
+{
+    write(mobileRemoteEnabledKey, value, mobileRemoteEnabled() != value,
+          &SarnPreferencesStore::mobileRemoteEnabledChanged);
 }
 
 QString SarnPreferencesStore::recentFilesStorage() const

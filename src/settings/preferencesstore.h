@@ -73,6 +73,10 @@ class SarnPreferencesStore : public QObject
     Q_PROPERTY(QString editorSidebarPlacementRawValue
                READ editorSidebarPlacementRawValue WRITE setEditorSidebarPlacementRawValue
                NOTIFY editorSidebarPlacementRawValueChanged)
+    // Whether phones may find and ask to control the app; off until the user turns it on.
+    Q_PROPERTY(bool mobileRemoteEnabled
+               READ mobileRemoteEnabled WRITE setMobileRemoteEnabled
+               NOTIFY mobileRemoteEnabledChanged)
     // The recent-files list as one JSON text.
     Q_PROPERTY(QString recentFilesStorage
                READ recentFilesStorage WRITE setRecentFilesStorage
@@ -132,6 +136,8 @@ public:
     void setFrameMirrorContentHeight(double value);
     QString editorSidebarPlacementRawValue() const;
     void setEditorSidebarPlacementRawValue(const QString &value);
+    bool mobileRemoteEnabled() const;
+    void setMobileRemoteEnabled(bool value);
     QString recentFilesStorage() const;
     void setRecentFilesStorage(const QString &value);
 
@@ -155,6 +161,7 @@ Q_SIGNALS:
     void editorSidebarWidthChanged();
     void frameMirrorContentSizeChanged();
     void editorSidebarPlacementRawValueChanged();
+    void mobileRemoteEnabledChanged();
     void recentFilesStorageChanged();
 
 private:

@@ -45,6 +45,7 @@ TEST_F(PreferencesStoreTest, freshStoreReadsEveryDefaultAndWritesNothing)
     EXPECT_EQ(store.editorSidebarWidth(), 312.0);
     EXPECT_EQ(store.editorSidebarPlacementRawValue(), u"leading"_s);
     EXPECT_EQ(store.recentFilesStorage(), u"[]"_s);
+    EXPECT_FALSE(store.mobileRemoteEnabled());
 
     EXPECT_TRUE(store.settings().allKeys().isEmpty());
 }
@@ -57,6 +58,7 @@ TEST_F(PreferencesStoreTest, writeReachesEveryReaderOfTheSameFile)
     writer.setRecordingCapturesSystemAudio(false);
     writer.setGridMarginPercent(7.5);
     writer.setEditorSidebarPlacementRawValue(u"trailing"_s);
+    writer.setMobileRemoteEnabled(true);
     writer.settings().sync();
 
     // Another run of the application: every value comes back from the file as text.
@@ -66,6 +68,7 @@ TEST_F(PreferencesStoreTest, writeReachesEveryReaderOfTheSameFile)
     EXPECT_FALSE(reader.recordingCapturesSystemAudio());
     EXPECT_EQ(reader.gridMarginPercent(), 7.5);
     EXPECT_EQ(reader.editorSidebarPlacementRawValue(), u"trailing"_s);
+    EXPECT_TRUE(reader.mobileRemoteEnabled());
 
     QSettings raw(iniPath(), QSettings::IniFormat);
     EXPECT_EQ(raw.value(u"SarnViewerAppearanceMode"_s).toString(), u"dark"_s);

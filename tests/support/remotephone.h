@@ -51,11 +51,11 @@ struct FakePhone
         socket.write(std::get<QByteArray>(SarnRemoteCodec::encode(message)));
     }
 
-    void hello(const QString &clientID)
+    void hello(const QString &clientID, const QString &name = QStringLiteral("Ada's phone"))
     {
         SarnRemoteMessage message = SarnRemoteMessage::outgoing(SarnRemoteMessageType::Hello);
-        message.client = SarnRemoteClientInfo{clientID, QStringLiteral("Ada's phone"),
-                                              QStringLiteral("ios"), QStringLiteral("1.0")};
+        message.client =
+            SarnRemoteClientInfo{clientID, name, QStringLiteral("ios"), QStringLiteral("1.0")};
         send(message);
     }
 

@@ -14,6 +14,45 @@ Column {
     width: parent ? parent.width : implicitWidth
     spacing: 22
 
+    Column {
+        objectName: "controlsGroup_remote"
+        visible: section.model.remote !== null
+        width: section.width
+        spacing: 10
+        // The heading carries the switch: phones find and reach the app only while it is on.
+        Item {
+            width: parent.width
+            height: Math.max(remoteHeading.implicitHeight, remoteSwitch.implicitHeight)
+            Text {
+                id: remoteHeading
+                anchors.verticalCenter: parent.verticalCenter
+                textFormat: Text.PlainText
+                text: "Sarn.Kelm Remote App"
+                color: section.colors.secondary
+                font.pixelSize: 13
+                font.weight: Font.DemiBold
+            }
+            Switch {
+                id: remoteSwitch
+                objectName: "mobileRemoteSwitch"
+                anchors.right: parent.right
+                anchors.verticalCenter: parent.verticalCenter
+                visible: section.model.remote !== null
+                checked: section.model.remote !== null && section.model.remote.isEnabled
+                Accessible.name: "Mobile Remote"
+                onToggled: section.model.remote.isEnabled = checked
+            }
+        }
+        Loader {
+            width: parent.width
+            active: section.model.remote !== null
+            sourceComponent: MobileRemoteCard {
+                colors: section.colors
+                remote: section.model.remote
+            }
+        }
+    }
+
     Repeater {
         model: section.model.channels
         delegate: Column {

@@ -37,7 +37,7 @@ QVariantMap channelGroup(const SarnControlChannelSource &source, const QString &
 
 } // namespace
 
-SarnControlsSettings::SarnControlsSettings(SarnControlChannelSource &remote,
+SarnControlsSettings::SarnControlsSettings(SarnRemoteSettings *remote,
                                            SarnControlChannelSource &midi,
                                            SarnControlChannelSource &gamepad,
                                            SarnSessionBindsSource &binds, QObject *parent)
@@ -51,8 +51,6 @@ SarnControlsSettings::SarnControlsSettings(SarnControlChannelSource &remote,
 QVariantList SarnControlsSettings::channels() const
 {
     return {
-        channelGroup(m_remote, u"remote"_s, u"Sarn.Kelm Remote App"_s, u"iphone"_s,
-                     u"Mobile Remote"_s, {}),
         channelGroup(m_midi, u"midi"_s, u"MIDI Controller"_s, u"dot.radiowaves.left.and.right"_s,
                      u"MIDI Controller"_s, u"MIDI Status"_s),
         channelGroup(m_gamepad, u"gamepad"_s, u"Gamepad Controller"_s, u"gamecontroller.fill"_s,

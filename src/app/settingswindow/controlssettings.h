@@ -4,6 +4,7 @@
 #pragma once
 
 #include "controlsources.h"
+#include "remotesettings.h"
 
 #include <QObject>
 #include <QString>
@@ -15,9 +16,11 @@ class SarnControlsSettings : public QObject
     Q_OBJECT
     QML_ELEMENT
     QML_UNCREATABLE("The settings window has it.")
+    // The phone remote's group; none where the application has no remote.
+    Q_PROPERTY(SarnRemoteSettings *remote READ remote CONSTANT)
     // [{heading, symbol, title, detail, pill, isReady, isAvailable, statusTitle, statusDetail,
     //   name, choices: [{id, title}], selectedDeviceID, selectedIndex, refreshToolTip}] for the
-    //   phone remote, MIDI and game-controller groups, in that order.
+    //   MIDI and game-controller groups, in that order.
     Q_PROPERTY(QVariantList channels READ channels NOTIFY changed)
     Q_PROPERTY(bool sessionBindsAvailable READ sessionBindsAvailable NOTIFY changed)
     Q_PROPERTY(QString lastInputDetail READ lastInputDetail NOTIFY changed)
@@ -26,11 +29,12 @@ class SarnControlsSettings : public QObject
     Q_PROPERTY(bool canClearSession READ canClearSession NOTIFY changed)
 
 public:
-    // The sources must outlive the section.
-    SarnControlsSettings(SarnControlChannelSource &remote, SarnControlChannelSource &midi,
+    // The sources must outlive the section; the remote's group may be null.
+    SarnControlsSettings(SarnRemoteSettings *remote, SarnControlChannelSource &midi,
                          SarnControlChannelSource &gamepad, SarnSessionBindsSource &binds,
                          QObject *parent = nullptr);
 
+    SarnRemoteSettings *remote() const { return m_remote; }
     QVariantList channels() const;
     bool sessionBindsAvailable() const { return m_binds.isAvailable(); }
     QString lastInputDetail() const;
@@ -53,7 +57,7 @@ Q_SIGNALS:
 private:
     SarnControlChannelSource *channelNamed(const QString &group) const;
 
-    SarnControlChannelSource &m_remote;
+    SarnRemoteSettings *m_remote;
     SarnControlChannelSource &m_midi;
     SarnControlChannelSource &m_gamepad;
     SarnSessionBindsSource &m_binds;

@@ -9,6 +9,7 @@
 #include <app/shell/softwareupdatecontroller.h>
 #include <editor/externalcontrol/externalcontrolsessions.h>
 #include <input/externalcontrolinputs.h>
+#include <remote/phoneremote.h>
 #include <settings/preferencesstore.h>
 
 #include <QQuickWindow>
@@ -19,16 +20,18 @@ using namespace Qt::Literals::StringLiterals;
 SarnSettingsWindow::SarnSettingsWindow(SarnPreferencesStore &preferences,
                                        const SarnAppAppearance &appearance,
                                        SarnSoftwareUpdateController &updates,
-                                       ExternalControlInputs &inputs, QObject *parent)
+                                       ExternalControlInputs &inputs, SarnPhoneRemote &remote,
+                                       QObject *parent)
     : QObject(parent)
     , m_appAppearance(appearance)
     , m_appearance(new SarnAppearanceSettings(preferences, appearance, this))
     , m_capture(new SarnCaptureSettings(preferences, this))
     , m_update(new SarnUpdateSettings(updates, {}, this))
+    , m_remote(new SarnRemoteSettings(remote, this))
     , m_midiChannel(inputs, SarnExternalControlSourceKind::Midi)
     , m_gamepadChannel(inputs, SarnExternalControlSourceKind::Gamepad)
-    , m_controls(new SarnControlsSettings(m_unavailableChannel, m_midiChannel, m_gamepadChannel,
-                                          m_sessionBinds, this))
+    , m_controls(
+          new SarnControlsSettings(m_remote, m_midiChannel, m_gamepadChannel, m_sessionBinds, this))
     , m_window(u"qrc:/qt/qml/Sarn/Settings/SettingsWindow.qml"_s,
                {{u"settings"_s, QVariant::fromValue(static_cast<QObject *>(this))}})
 {
@@ -48,7 +51,7 @@ SarnSettingsWindow &SarnSettingsWindow::shared()
 {
     static SarnSettingsWindow window(SarnPreferencesStore::shared(), SarnAppAppearance::shared(),
                                      SarnSoftwareUpdateController::shared(),
-                                     ExternalControlInputs::shared());
+                                     ExternalControlInputs::shared(), SarnPhoneRemote::shared());
     return window;
 }
 

@@ -21,6 +21,7 @@
 #include <optional>
 
 class ExternalControlInputs;
+class SarnPhoneRemote;
 class QQmlEngine;
 class SarnAppAppearance;
 class SarnPreferencesStore;
@@ -47,7 +48,7 @@ public:
     // All of them must outlive the window.
     SarnSettingsWindow(SarnPreferencesStore &preferences, const SarnAppAppearance &appearance,
                        SarnSoftwareUpdateController &updates, ExternalControlInputs &inputs,
-                       QObject *parent = nullptr);
+                       SarnPhoneRemote &remote, QObject *parent = nullptr);
     ~SarnSettingsWindow() override;
 
     // The process's one window over the shared store, appearance and update controller.
@@ -78,8 +79,7 @@ private:
     SarnAppearanceSettings *m_appearance;
     SarnCaptureSettings *m_capture;
     SarnUpdateSettings *m_update;
-    // The phone remote is not built yet: it reports itself unavailable.
-    SarnUnavailableControlChannel m_unavailableChannel;
+    SarnRemoteSettings *m_remote;
     SarnExternalControlChannel m_midiChannel;
     SarnExternalControlChannel m_gamepadChannel;
     SarnOpenSessionBinds m_sessionBinds;

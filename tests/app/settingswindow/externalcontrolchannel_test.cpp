@@ -70,9 +70,8 @@ TEST(ExternalControlChannel, FollowsGamepadsAsTheyComeAndGo)
     ExternalControlInputs inputs(ExternalControlInputs::Options{.midi = false});
     SarnExternalControlChannel midi(inputs, Source::Midi);
     SarnExternalControlChannel gamepad(inputs, Source::Gamepad);
-    SarnUnavailableControlChannel remote;
     SarnUnavailableSessionBinds binds;
-    SarnControlsSettings section(remote, midi, gamepad, binds);
+    SarnControlsSettings section(nullptr, midi, gamepad, binds);
 
     const SDL_JoystickID first = attachPad("Beta Pad");
     const SDL_JoystickID second = attachPad("Alpha Pad");
@@ -87,7 +86,7 @@ TEST(ExternalControlChannel, FollowsGamepadsAsTheyComeAndGo)
     const QString betaID = gamepad.deviceChoices().at(2).id;
     section.selectDevice(u"gamepad"_s, betaID);
     EXPECT_EQ(gamepad.summary(), u"Beta Pad"_s);
-    const QVariantMap group = section.channels().at(2).toMap();
+    const QVariantMap group = section.channels().at(1).toMap();
     EXPECT_EQ(group[u"selectedDeviceID"_s].toString(), betaID);
     EXPECT_EQ(group[u"choices"_s].toList().size(), 3);
     EXPECT_EQ(group[u"refreshToolTip"_s].toString(), u"Refresh gamepads"_s);

@@ -135,7 +135,7 @@ TEST(ControlsSection, saysEachInputIsNotAvailableAndOffersNoAction)
 {
     SarnUnavailableControlChannel channel;
     SarnUnavailableSessionBinds binds;
-    SarnControlsSettings section(channel, channel, channel, binds);
+    SarnControlsSettings section(nullptr, channel, channel, binds);
     QStringList headings;
     for (const QVariant &group : section.channels()) {
         const QVariantMap map = group.toMap();
@@ -143,8 +143,7 @@ TEST(ControlsSection, saysEachInputIsNotAvailableAndOffersNoAction)
         EXPECT_EQ(map[u"pill"_s].toString(), u"Not available"_s);
         EXPECT_FALSE(map[u"isReady"_s].toBool());
     }
-    EXPECT_EQ(headings, (QStringList{u"Sarn.Kelm Remote App"_s, u"MIDI Controller"_s,
-                                     u"Gamepad Controller"_s}));
+    EXPECT_EQ(headings, (QStringList{u"MIDI Controller"_s, u"Gamepad Controller"_s}));
     EXPECT_FALSE(section.canClearSession());
     EXPECT_EQ(section.lastInputDevice(), u"None"_s);
 
@@ -163,7 +162,7 @@ TEST(ControlsSection, sessionRowsShowTheLastInputAndClearTheOpenSessionsBinds)
 {
     SarnUnavailableControlChannel channel;
     SarnOpenSessionBinds binds;
-    SarnControlsSettings section(channel, channel, channel, binds);
+    SarnControlsSettings section(nullptr, channel, channel, binds);
     ExternalControlSessions::shared().clearSessionBindings();
     ExternalControlSessionStore store;
     EXPECT_FALSE(section.canClearSession());

@@ -70,36 +70,14 @@ protected:
     static QQuickWindow *settingsWindow() { return SarnSettingsWindow::shared().window().window(); }
     static QQuickWindow *aboutWindow() { return SarnAboutPanel::shared().window().window(); }
 
-    // Waits until the item has kept its place for two rendered frames: a row that just came or
-    // went moves the ones under it in the next layout pass.
     static bool settled(QQuickWindow *window, const QQuickItem *target)
     {
-        QPointF last(-1, -1);
-        int steadyFrames = 0;
-        // The frames are announced from the render thread: the reports still queued when this
-        // returns go with their receiver.
-        QObject receiver;
-        QObject::connect(window, &QQuickWindow::frameSwapped, &receiver, [&] {
-            const QPointF now = target->mapToScene({0, 0});
-            steadyFrames = now == last ? steadyFrames + 1 : 0;
-            last = now;
-        });
-        return sarn::test::waitUntil(
-            [&] {
-                window->update();
-                return steadyFrames >= 2;
-            },
-            5000);
+        return sarn::test::settled(window, target);
     }
 
     static void click(QQuickWindow *window, const QQuickItem *target)
     {
-        ASSERT_TRUE(target) << "nothing to click";
-        ASSERT_TRUE(settled(window, target)) << "the item never came to rest";
-        const QPoint centre =
-            target->mapToScene({target->width() / 2, target->height() / 2}).toPoint();
-        QTest::mouseMove(window, centre);
-        QTest::mouseClick(window, Qt::LeftButton, {}, centre);
+        sarn::test::click(window, target);
     }
 
     QQuickItem *settingsItem(const QString &name) const
