@@ -123,6 +123,10 @@ void MobileRemoteHost::start()
     if (m_server)
         return;
     auto server = std::make_unique<QTcpServer>();
+    // Qt's default queue of 50 unaccepted connections overflows when many arrive at once, and
+    // the kernel then makes the ones beyond it (a real phone among them) retry a second later.
+    // Taking them costs little: those beyond the peer limit are turned away at once.
+    server->setListenBacklogSize(listenBacklog);
     // Only the remote's port: a phone looks for it there, so another port would help no one.
     if (!server->listen(m_listenAddress, m_port)) {
         qCWarning(lcRemote).noquote() << "Remote failed:" << server->errorString();
