@@ -327,10 +327,18 @@ void MobileRemoteHost::sendFullControlFollowUp(const QUuid &id)
 
 void MobileRemoteHost::broadcast(const SarnRemoteMessage &message)
 {
+    // Encoded once for every phone: a viewer state that carries the document is megabytes, and
+    // encoding it again for each phone held the GUI thread that many times longer.
+    const auto frame = SarnRemoteCodec::encode(message);
+    const QByteArray *bytes = std::get_if<QByteArray>(&frame);
     const QList<QUuid> ids = m_peers.keys();
     for (const QUuid &id : ids) {
         const auto it = m_peers.constFind(id);
-        if (it != m_peers.constEnd() && it->isAllowed)
-            it->connection->send(message);
+        if (it == m_peers.constEnd() || !it->isAllowed)
+            continue;
+        if (bytes)
+            it->connection->sendFrame(*bytes);
+        else
+            it->connection->send(message); // closes it, saying why
     }
 }
