@@ -1,0 +1,547 @@
+// The phone remote's host under phones on loopback (127.0.0.1 only; nothing is announced):
+//  - a value from one of eight allowed phones until the other seven have the new state: the
+//    host's handler stands in for the editor (applies the value, publishes a viewer state at
+//    once), so the time less the 80 ms the publication waits to gather changes is the host's
+//    own share, beside the floor of a bare loopback round trip of the same frame sizes;
+//  - 100 connections opened and dropped at once, twenty times: an allowed phone's ping answered
+//    during and after, and the process's memory and the host's peer count before and after.
+// The phones run on a thread of their own, so the host's thread does only the host's work.
+#include "support/eventloop.h"
+
+#include <remote/mobileremotehost.h>
+#include <remote/remoteapprovals.h>
+#include <remote/remoteserviceadvertiser.h>
+#include <unistd.h>
+
+#include <QCoreApplication>
+#include <QTcpServer>
+#include <QTcpSocket>
+#include <QTemporaryDir>
+#include <QThread>
+#include <QTimer>
+
+#include <atomic>
+#include <chrono>
+#include <cstdio>
+#include <deque>
+#include <memory>
+#include <mutex>
+#include <vector>
+
+using namespace Qt::Literals::StringLiterals;
+using Clock = std::chrono::steady_clock;
+
+namespace {
+
+constexpr int phoneCount = 8;
+constexpr int rounds = 150;
+constexpr int stormConnections = 100;
+constexpr int storms = 20;
+constexpr double hostShareGoalMs = 5;
+
+double msBetween(Clock::time_point from, Clock::time_point to)
+{
+    return std::chrono::duration<double, std::milli>(to - from).count();
+}
+
+double residentMegabytes()
+{
+    long pages = 0;
+    long resident = 0;
+    if (FILE *statm = std::fopen("/proc/self/statm", "r")) {
+        if (std::fscanf(statm, "%ld %ld", &pages, &resident) != 2)
+            resident = 0;
+        std::fclose(statm);
+    }
+    return double(resident) * double(sysconf(_SC_PAGESIZE)) / (1024.0 * 1024.0);
+}
+
+class SilentAdvertiser : public SarnRemoteServiceAdvertiser
+{
+public:
+    void advertise(const QString &, const QString &, quint16) override {}
+    void withdraw() override {}
+};
+
+QByteArray frameOf(const SarnRemoteMessage &message)
+{
+    return std::get<QByteArray>(SarnRemoteCodec::encode(message));
+}
+
+SarnRemoteMessage setValue(int round)
+{
+    SarnRemoteMessage message =
+        SarnRemoteMessage::outgoing(SarnRemoteMessageType::FullControlEvent);
+    message.fullControlEvent =
+        SarnRemoteFullControlEvent{SarnRemoteFullControlEventKind::SetValue,
+                                   u"shape"_s,
+                                   u"round"_s,
+                                   SarnRemoteControlValue::number(double(round)),
+                                   std::nullopt,
+                                   u"phone-0"_s,
+                                   message.sentAt};
+    return message;
+}
+
+// The editor's stand-in: a handful of control values and the document they belong to.
+struct EditorStandIn
+{
+    MobileRemoteHost &host;
+    QHash<QString, SarnRemoteControlValue> values;
+    QString document = QString(64 * 1024, u'A');
+
+    void publish()
+    {
+        SarnRemoteViewerState state;
+        state.session = {u"doc-1"_s, u"Bench"_s, u"bench"_s, true};
+        state.documentBase64 = document;
+        state.reloadID = u"R1"_s;
+        state.previewLoadID = u"P1"_s;
+        state.aspectRatio = 1.5;
+        QStringList keys = values.keys();
+        keys.sort();
+        for (const QString &key : keys)
+            state.controls.append({key, values.value(key)});
+        host.publisher().publishViewerState(state);
+    }
+
+    void apply(const SarnRemoteFullControlEvent &event)
+    {
+        if (event.kind != SarnRemoteFullControlEventKind::SetValue || !event.controlID ||
+            !event.value)
+            return;
+        values.insert(*event.controlID, *event.value);
+        publish();
+    }
+};
+
+// One phone's socket on the phones' thread, with what it has heard.
+struct BenchPhone
+{
+    std::unique_ptr<QTcpSocket> socket = std::make_unique<QTcpSocket>();
+    SarnRemoteFrameReader reader{SarnRemoteCodec::maximumPayloadLength};
+};
+
+// Everything here lives on the phones' thread; the host's thread reads the results under the
+// lock once the phones are done.
+struct Phones
+{
+    QObject context;
+    std::vector<std::unique_ptr<BenchPhone>> phones;
+    std::mutex lock;
+    // Set value phase.
+    int awaitedRound = -1;
+    // Where the host's share goes, written by the host's thread under the lock.
+    Clock::time_point handledAt;
+    Clock::time_point broadcastAt;
+    std::vector<double> inboundMs;
+    std::vector<double> waitedMs;
+    std::vector<double> outboundMs;
+    Clock::time_point sentAt;
+    std::vector<double> arrivalsMs;
+    int arrivedThisRound = 0;
+    qsizetype stateFrameBytes = 0;
+    std::atomic<int> welcomed{0};
+    // Ping phase.
+    std::deque<Clock::time_point> pingsSent;
+    std::vector<double> pingMs;
+    QTimer *pinger = nullptr;
+    // The storm's sockets.
+    std::vector<std::unique_ptr<QTcpSocket>> storm;
+    std::atomic<int> stormSettled{0};
+    std::vector<bool> settled;
+
+    void run(const std::function<void()> &work)
+    {
+        QMetaObject::invokeMethod(&context, work, Qt::BlockingQueuedConnection);
+    }
+
+    void connectPhones(quint16 port, int count)
+    {
+        for (int i = 0; i < count; ++i) {
+            auto phone = std::make_unique<BenchPhone>();
+            BenchPhone *raw = phone.get();
+            const int index = i;
+            QObject::connect(raw->socket.get(), &QTcpSocket::readyRead, &context,
+                             [this, raw, index] { read(*raw, index); });
+            QObject::connect(raw->socket.get(), &QTcpSocket::connected, &context, [this, raw, i] {
+                SarnRemoteMessage hello = SarnRemoteMessage::outgoing(SarnRemoteMessageType::Hello);
+                hello.client =
+                    SarnRemoteClientInfo{u"phone-"_s + QString::number(i),
+                                         u"Phone "_s + QString::number(i), u"ios"_s, u"1"_s};
+                raw->socket->write(frameOf(hello));
+            });
+            raw->socket->connectToHost(QHostAddress::LocalHost, port);
+            phones.push_back(std::move(phone));
+        }
+    }
+
+    void read(BenchPhone &phone, int index)
+    {
+        const Clock::time_point now = Clock::now();
+        phone.reader.append(phone.socket->readAll());
+        while (std::optional<SarnRemoteMessage> message = phone.reader.next()) {
+            std::lock_guard guard(lock);
+            if (message->type == SarnRemoteMessageType::Welcome && message->viewer)
+                ++welcomed;
+            if (message->type == SarnRemoteMessageType::Pong && !pingsSent.empty()) {
+                pingMs.push_back(msBetween(pingsSent.front(), now));
+                pingsSent.pop_front();
+            }
+            if (message->type != SarnRemoteMessageType::ViewerState || !message->viewer ||
+                index == 0)
+                continue;
+            for (const SarnRemoteControlState &control : message->viewer->controls) {
+                const double *round = std::get_if<double>(&control.value.value);
+                if (control.key == u"round"_s && round && awaitedRound >= 0 &&
+                    int(*round) == awaitedRound) {
+                    arrivalsMs.push_back(msBetween(sentAt, now));
+                    outboundMs.push_back(msBetween(broadcastAt, now));
+                    ++arrivedThisRound;
+                    if (stateFrameBytes == 0)
+                        stateFrameBytes = frameOf(*message).size();
+                }
+            }
+        }
+    }
+
+    void sendRound(int round)
+    {
+        std::lock_guard guard(lock);
+        awaitedRound = round;
+        arrivedThisRound = 0;
+        sentAt = Clock::now();
+        phones[0]->socket->write(frameOf(setValue(round)));
+        phones[0]->socket->flush();
+    }
+
+    void startPinging(int intervalMs)
+    {
+        pinger = new QTimer(&context);
+        pinger->setTimerType(Qt::PreciseTimer);
+        QObject::connect(pinger, &QTimer::timeout, &context, [this] {
+            std::lock_guard guard(lock);
+            pingsSent.push_back(Clock::now());
+            phones[0]->socket->write(
+                frameOf(SarnRemoteMessage::outgoing(SarnRemoteMessageType::Ping)));
+            phones[0]->socket->flush();
+        });
+        pinger->start(intervalMs);
+    }
+
+    void stopPinging()
+    {
+        delete pinger;
+        pinger = nullptr;
+    }
+
+    // Opens them all at once; each greets the host as soon as it is in. One is settled once it
+    // is in or turned away, whichever the phones' thread hears of first.
+    void openStorm(quint16 port, int wave)
+    {
+        stormSettled = 0;
+        settled.assign(stormConnections, false);
+        for (int i = 0; i < stormConnections; ++i) {
+            auto socket = std::make_unique<QTcpSocket>();
+            QTcpSocket *raw = socket.get();
+            const auto settle = [this, i] {
+                if (!settled[size_t(i)]) {
+                    settled[size_t(i)] = true;
+                    ++stormSettled;
+                }
+            };
+            QObject::connect(raw, &QTcpSocket::connected, &context, [raw, wave, i, settle] {
+                SarnRemoteMessage hello = SarnRemoteMessage::outgoing(SarnRemoteMessageType::Hello);
+                hello.client = SarnRemoteClientInfo{u"stranger-%1-%2"_s.arg(wave).arg(i),
+                                                    u"Stranger"_s, u"ios"_s, u"1"_s};
+                raw->write(frameOf(hello));
+                settle();
+            });
+            QObject::connect(raw, &QTcpSocket::errorOccurred, &context, settle);
+            raw->connectToHost(QHostAddress::LocalHost, port);
+            storm.push_back(std::move(socket));
+        }
+    }
+
+    void dropStorm()
+    {
+        for (const auto &socket : storm) {
+            socket->disconnect(&context);
+            socket->abort();
+        }
+        storm.clear();
+    }
+};
+
+struct PhoneThread
+{
+    QThread thread;
+    Phones phones;
+
+    PhoneThread()
+    {
+        phones.context.moveToThread(&thread);
+        thread.start();
+    }
+    ~PhoneThread()
+    {
+        phones.run([this] {
+            phones.stopPinging();
+            phones.dropStorm();
+            phones.phones.clear();
+        });
+        thread.quit();
+        thread.wait();
+    }
+};
+
+// The floor: the same two frame sizes between two bare sockets, one on each thread, each side
+// reading its frame whole before it answers.
+std::vector<double> bareRoundTrips(qsizetype outBytes, qsizetype backBytes, int count)
+{
+    QTcpServer server;
+    server.listen(QHostAddress::LocalHost);
+    PhoneThread side;
+    Phones &phones = side.phones;
+    QTcpSocket *answerer = nullptr;
+    QByteArray received;
+    const QByteArray answer(backBytes, 'b');
+    QObject::connect(&server, &QTcpServer::newConnection, [&] {
+        answerer = server.nextPendingConnection();
+        QObject::connect(answerer, &QTcpSocket::readyRead, [&] {
+            received += answerer->readAll();
+            while (received.size() >= outBytes) {
+                received.remove(0, outBytes);
+                answerer->write(answer);
+                answerer->flush();
+            }
+        });
+    });
+    std::vector<double> trips;
+    std::atomic<int> done{0};
+    QByteArray heard;
+    auto socket = std::make_shared<std::unique_ptr<QTcpSocket>>();
+    phones.run([&] {
+        *socket = std::make_unique<QTcpSocket>();
+        QObject::connect(socket->get(), &QTcpSocket::readyRead, &phones.context, [&] {
+            heard += (*socket)->readAll();
+            while (heard.size() >= backBytes) {
+                heard.remove(0, backBytes);
+                trips.push_back(msBetween(phones.sentAt, Clock::now()));
+                ++done;
+            }
+        });
+        (*socket)->connectToHost(QHostAddress::LocalHost, server.serverPort());
+        // The handshake is the kernel's: the server's thread need not run for it.
+        (*socket)->waitForConnected(5000);
+    });
+    sarn::bench::waitFor([&] { return answerer != nullptr; }, 5000);
+    const QByteArray out(outBytes, 'a');
+    for (int i = 0; i < count; ++i) {
+        phones.run([&] {
+            phones.sentAt = Clock::now();
+            (*socket)->write(out);
+            (*socket)->flush();
+        });
+        if (!sarn::bench::waitFor([&] { return done.load() > i; }, 5000))
+            qFatal("the bare round trip got no answer");
+        sarn::bench::runFor(2);
+    }
+    phones.run([&] { socket->reset(); });
+    return trips;
+}
+
+void allowEveryone(SarnRemoteApprovals &approvals)
+{
+    while (approvals.hasRequest())
+        approvals.allow();
+}
+
+void setValueToSevenPhones(MobileRemoteHost &host, SarnRemoteApprovals &approvals,
+                           EditorStandIn &editor, PhoneThread &side)
+{
+    Phones &phones = side.phones;
+    // Timestamps of the host's steps: the value handed to the editor, the broadcast it caused.
+    bool awaitingBroadcast = false;
+    host.setFullControlEventHandler([&](const SarnRemoteFullControlEvent &event) {
+        {
+            std::lock_guard guard(phones.lock);
+            phones.handledAt = Clock::now();
+            phones.inboundMs.push_back(msBetween(phones.sentAt, phones.handledAt));
+            awaitingBroadcast = true;
+        }
+        editor.apply(event);
+    });
+    QObject::connect(&host.publisher(), &SarnRemoteStatePublisher::broadcastReady,
+                     [&](const SarnRemoteMessage &message) {
+                         if (!awaitingBroadcast ||
+                             message.type != SarnRemoteMessageType::ViewerState)
+                             return;
+                         awaitingBroadcast = false;
+                         std::lock_guard guard(phones.lock);
+                         phones.broadcastAt = Clock::now();
+                         phones.waitedMs.push_back(msBetween(phones.handledAt, phones.broadcastAt) -
+                                                   SarnRemoteStatePublisher::viewerStateDelayMs);
+                     });
+    phones.run([&] { phones.connectPhones(host.serverPort(), phoneCount); });
+    if (!sarn::bench::waitFor(
+            [&] {
+                allowEveryone(approvals);
+                return phones.welcomed.load() == phoneCount;
+            },
+            10000))
+        qFatal("the phones were not let in");
+
+    const double cpuBefore = sarn::bench::threadCpuMs();
+    for (int round = 0; round < rounds; ++round) {
+        phones.run([&] { phones.sendRound(round); });
+        if (!sarn::bench::waitFor(
+                [&] {
+                    std::lock_guard guard(phones.lock);
+                    return phones.arrivedThisRound == phoneCount - 1;
+                },
+                5000))
+            qFatal("round %d did not reach every phone", round);
+        sarn::bench::runFor(5);
+    }
+    const double cpuPerRound = (sarn::bench::threadCpuMs() - cpuBefore) / rounds;
+    std::vector<double> shares;
+    qsizetype stateBytes = 0;
+    std::vector<double> inbound, waited, outbound;
+    {
+        std::lock_guard guard(phones.lock);
+        inbound = phones.inboundMs;
+        waited = phones.waitedMs;
+        outbound = phones.outboundMs;
+        for (const double ms : phones.arrivalsMs)
+            shares.push_back(ms - SarnRemoteStatePublisher::viewerStateDelayMs);
+        stateBytes = phones.stateFrameBytes;
+    }
+    const qsizetype eventBytes = frameOf(setValue(rounds)).size();
+    const std::vector<double> floor = bareRoundTrips(eventBytes, stateBytes, rounds);
+    std::printf("a value from one phone until the other %d have the new state, %d rounds "
+                "(event frame %lld B, state frame %lld B):\n",
+                phoneCount - 1, rounds, static_cast<long long>(eventBytes),
+                static_cast<long long>(stateBytes));
+    std::printf("  the host's share (less the %d ms gathering): p50 %.2f ms, p99 %.2f ms, max "
+                "%.2f ms (goal p99 <= %.0f ms)\n",
+                SarnRemoteStatePublisher::viewerStateDelayMs, sarn::bench::percentile(shares, 0.5),
+                sarn::bench::percentile(shares, 0.99), sarn::bench::percentile(shares, 1.0),
+                hostShareGoalMs);
+    std::printf("  of which: to the editor's handler p50 %.2f ms, p99 %.2f ms; the gathering's "
+                "lateness p50 %.2f ms, p99 %.2f ms; the broadcast to each phone p50 %.2f ms, p99 "
+                "%.2f ms\n",
+                sarn::bench::percentile(inbound, 0.5), sarn::bench::percentile(inbound, 0.99),
+                sarn::bench::percentile(waited, 0.5), sarn::bench::percentile(waited, 0.99),
+                sarn::bench::percentile(outbound, 0.5), sarn::bench::percentile(outbound, 0.99));
+    std::printf(
+        "  the host's thread worked %.3f ms a round (its waiting for the phones included)\n",
+        cpuPerRound);
+    std::printf("  floor, a bare loopback round trip of the same frames: p50 %.2f ms, p99 %.2f ms, "
+                "max %.2f ms\n",
+                sarn::bench::percentile(floor, 0.5), sarn::bench::percentile(floor, 0.99),
+                sarn::bench::percentile(floor, 1.0));
+}
+
+std::vector<double> takePings(Phones &phones)
+{
+    std::lock_guard guard(phones.lock);
+    return std::exchange(phones.pingMs, {});
+}
+
+// The storm comes from a thread of its own, so the ping's phone answers as soon as it hears.
+void stormOfConnections(MobileRemoteHost &host, PhoneThread &side)
+{
+    Phones &phones = side.phones;
+    PhoneThread stormSide;
+    Phones &strangers = stormSide.phones;
+    // One allowed phone stays to ping; the rest leave.
+    phones.run([&] {
+        for (size_t i = 1; i < phones.phones.size(); ++i)
+            phones.phones[i]->socket->abort();
+        phones.phones.resize(1);
+    });
+    sarn::bench::waitFor([&] { return host.connectedClientCount() == 1; }, 5000);
+    const int peersBefore = host.connectedClientCount();
+
+    phones.run([&] { phones.startPinging(2); });
+    sarn::bench::runFor(1000);
+    const std::vector<double> pingsBefore = takePings(phones);
+
+    std::vector<double> during;
+    double longestStormMs = 0;
+    double residentStart = 0;
+    for (int wave = 0; wave < storms; ++wave) {
+        const Clock::time_point start = Clock::now();
+        strangers.run([&] { strangers.openStorm(host.serverPort(), wave); });
+        if (!sarn::bench::waitFor([&] { return strangers.stormSettled.load() == stormConnections; },
+                                  10000))
+            qFatal("the connections of wave %d did not settle", wave);
+        strangers.run([&] { strangers.dropStorm(); });
+        if (!sarn::bench::waitFor([&] { return host.connectedClientCount() == peersBefore; },
+                                  10000))
+            qFatal("the host kept peers after wave %d", wave);
+        longestStormMs = std::max(longestStormMs, msBetween(start, Clock::now()));
+        sarn::bench::runFor(20);
+        const std::vector<double> pings = takePings(phones);
+        during.insert(during.end(), pings.begin(), pings.end());
+        if (wave == 0) {
+            sarn::bench::runFor(500);
+            takePings(phones);
+            residentStart = residentMegabytes();
+        }
+    }
+    sarn::bench::runFor(1000);
+    const std::vector<double> after = takePings(phones);
+    phones.run([&] { phones.stopPinging(); });
+    const double residentEnd = residentMegabytes();
+
+    std::printf("%d connections opened and dropped at once, %d times (longest until the host "
+                "held only its phone again: %.0f ms):\n",
+                stormConnections, storms, longestStormMs);
+    std::printf("  an allowed phone's ping: before p50 %.2f ms, p99 %.2f ms; during p50 %.2f ms, "
+                "p99 %.2f ms, max %.2f ms (%zu pings); after p50 %.2f ms, p99 %.2f ms\n",
+                sarn::bench::percentile(pingsBefore, 0.5),
+                sarn::bench::percentile(pingsBefore, 0.99), sarn::bench::percentile(during, 0.5),
+                sarn::bench::percentile(during, 0.99), sarn::bench::percentile(during, 1.0),
+                during.size(), sarn::bench::percentile(after, 0.5),
+                sarn::bench::percentile(after, 0.99));
+    std::printf("  resident memory after the first wave %.1f MB, after the last %.1f MB (%+.1f MB; "
+                "goal: back where it started); the host's peers %d before, %d after\n",
+                residentStart, residentEnd, residentEnd - residentStart, peersBefore,
+                host.connectedClientCount());
+}
+
+} // namespace
+
+int main(int argc, char *argv[])
+{
+    std::setvbuf(stdout, nullptr, _IOLBF, 0);
+    // The host says a line for each phone it turns away; the storm would bury the figures.
+    qInstallMessageHandler([](QtMsgType type, const QMessageLogContext &, const QString &text) {
+        if (type == QtFatalMsg)
+            std::fprintf(stderr, "%s\n", qPrintable(text));
+    });
+    // The phones the bench lets in are remembered: in a folder of its own, not the user's.
+    QTemporaryDir settings;
+    qputenv("XDG_CONFIG_HOME", QFile::encodeName(settings.path()));
+    QCoreApplication app(argc, argv);
+
+    SilentAdvertiser advertiser;
+    SarnRemoteApprovals approvals(u"RemoteBenchPhones"_s);
+    MobileRemoteHost host(advertiser, approvals);
+    host.setListenAddress(QHostAddress::LocalHost, 0);
+    EditorStandIn editor{host, {{u"round"_s, SarnRemoteControlValue::number(-1)}}};
+    for (int i = 0; i < 20; ++i)
+        editor.values.insert(u"control-%1"_s.arg(i), SarnRemoteControlValue::number(i * 0.05));
+    host.setStateRefreshHandler([&] { editor.publish(); });
+    editor.publish();
+    host.start();
+    if (!host.isRunning())
+        qFatal("the host did not start: %s", qPrintable(host.statusText()));
+
+    PhoneThread side;
+    setValueToSevenPhones(host, approvals, editor, side);
+    stormOfConnections(host, side);
+    return 0;
+}
