@@ -7,7 +7,9 @@
 //    during and after, and the process's memory and the host's peer count before and after.
 // The phones run on a thread of their own, so the host's thread does only the host's work.
 #include "support/eventloop.h"
+#include "support/stallprobe.h"
 
+#include <malloc.h>
 #include <remote/mobileremotehost.h>
 #include <remote/remoteapprovals.h>
 #include <remote/remoteserviceadvertiser.h>
@@ -23,6 +25,7 @@
 #include <atomic>
 #include <chrono>
 #include <cstdio>
+#include <cstdlib>
 #include <deque>
 #include <memory>
 #include <mutex>
@@ -44,8 +47,10 @@ double msBetween(Clock::time_point from, Clock::time_point to)
     return std::chrono::duration<double, std::milli>(to - from).count();
 }
 
+// After handing the heap's free pages back, so what stays is what is still held.
 double residentMegabytes()
 {
+    malloc_trim(0);
     long pages = 0;
     long resident = 0;
     if (FILE *statm = std::fopen("/proc/self/statm", "r")) {
@@ -115,6 +120,28 @@ struct EditorStandIn
     }
 };
 
+// Sees every timer event of the thread before its receiver does.
+class TimerWatch : public QObject
+{
+public:
+    explicit TimerWatch(std::function<void(QObject *)> seen)
+        : m_seen(std::move(seen))
+    {
+        QCoreApplication::instance()->installEventFilter(this);
+    }
+    ~TimerWatch() override { QCoreApplication::instance()->removeEventFilter(this); }
+
+    bool eventFilter(QObject *receiver, QEvent *event) override
+    {
+        if (event->type() == QEvent::Timer)
+            m_seen(receiver);
+        return false;
+    }
+
+private:
+    std::function<void(QObject *)> m_seen;
+};
+
 // One phone's socket on the phones' thread, with what it has heard.
 struct BenchPhone
 {
@@ -136,6 +163,7 @@ struct Phones
     Clock::time_point broadcastAt;
     std::vector<double> inboundMs;
     std::vector<double> waitedMs;
+    std::vector<double> sendingMs;
     std::vector<double> outboundMs;
     Clock::time_point sentAt;
     std::vector<double> arrivalsMs;
@@ -297,59 +325,98 @@ struct PhoneThread
 
 // The floor: the same two frame sizes between two bare sockets, one on each thread, each side
 // reading its frame whole before it answers.
-std::vector<double> bareRoundTrips(qsizetype outBytes, qsizetype backBytes, int count)
+struct BareLoopback
 {
     QTcpServer server;
-    server.listen(QHostAddress::LocalHost);
     PhoneThread side;
-    Phones &phones = side.phones;
     QTcpSocket *answerer = nullptr;
     QByteArray received;
-    const QByteArray answer(backBytes, 'b');
-    QObject::connect(&server, &QTcpServer::newConnection, [&] {
-        answerer = server.nextPendingConnection();
-        QObject::connect(answerer, &QTcpSocket::readyRead, [&] {
-            received += answerer->readAll();
-            while (received.size() >= outBytes) {
-                received.remove(0, outBytes);
-                answerer->write(answer);
-                answerer->flush();
-            }
-        });
-    });
-    std::vector<double> trips;
-    std::atomic<int> done{0};
     QByteArray heard;
-    auto socket = std::make_shared<std::unique_ptr<QTcpSocket>>();
-    phones.run([&] {
-        *socket = std::make_unique<QTcpSocket>();
-        QObject::connect(socket->get(), &QTcpSocket::readyRead, &phones.context, [&] {
-            heard += (*socket)->readAll();
-            while (heard.size() >= backBytes) {
-                heard.remove(0, backBytes);
-                trips.push_back(msBetween(phones.sentAt, Clock::now()));
-                ++done;
-            }
+    QByteArray out;
+    QByteArray answer;
+    std::unique_ptr<QTcpSocket> socket;
+    std::atomic<int> done{0};
+    std::vector<double> trips;
+
+    BareLoopback(qsizetype outBytes, qsizetype backBytes)
+        : out(outBytes, 'a')
+        , answer(backBytes, 'b')
+    {
+        server.listen(QHostAddress::LocalHost);
+        QObject::connect(&server, &QTcpServer::newConnection, [this] {
+            answerer = server.nextPendingConnection();
+            QObject::connect(answerer, &QTcpSocket::readyRead, [this] {
+                received += answerer->readAll();
+                while (received.size() >= out.size()) {
+                    received.remove(0, out.size());
+                    answerer->write(answer);
+                    answerer->flush();
+                }
+            });
         });
-        (*socket)->connectToHost(QHostAddress::LocalHost, server.serverPort());
-        // The handshake is the kernel's: the server's thread need not run for it.
-        (*socket)->waitForConnected(5000);
-    });
-    sarn::bench::waitFor([&] { return answerer != nullptr; }, 5000);
-    const QByteArray out(outBytes, 'a');
-    for (int i = 0; i < count; ++i) {
-        phones.run([&] {
-            phones.sentAt = Clock::now();
-            (*socket)->write(out);
-            (*socket)->flush();
+        Phones &phones = side.phones;
+        phones.run([this, &phones] {
+            socket = std::make_unique<QTcpSocket>();
+            QObject::connect(socket.get(), &QTcpSocket::readyRead, &phones.context,
+                             [this, &phones] {
+                                 heard += socket->readAll();
+                                 while (heard.size() >= answer.size()) {
+                                     heard.remove(0, answer.size());
+                                     trips.push_back(msBetween(phones.sentAt, Clock::now()));
+                                     ++done;
+                                 }
+                             });
+            socket->connectToHost(QHostAddress::LocalHost, server.serverPort());
+            // The handshake is the kernel's: the server's thread need not run for it.
+            socket->waitForConnected(5000);
         });
-        if (!sarn::bench::waitFor([&] { return done.load() > i; }, 5000))
-            qFatal("the bare round trip got no answer");
-        sarn::bench::runFor(2);
+        if (!sarn::bench::waitFor([this] { return answerer != nullptr; }, 5000))
+            qFatal("the bare loopback did not connect");
     }
-    phones.run([&] { socket->reset(); });
-    return trips;
-}
+
+    ~BareLoopback()
+    {
+        side.phones.run([this] { socket.reset(); });
+    }
+
+    void trip()
+    {
+        const int before = done.load();
+        side.phones.run([this] {
+            side.phones.sentAt = Clock::now();
+            socket->write(out);
+            socket->flush();
+        });
+        if (!sarn::bench::waitFor([&] { return done.load() > before; }, 5000))
+            qFatal("the bare round trip got no answer");
+    }
+};
+
+// The floor of the gathering: a bare timer of the same delay and kind, on this thread.
+struct BareTimer
+{
+    QTimer timer;
+    Clock::time_point started;
+    std::vector<double> lateness;
+
+    BareTimer()
+    {
+        timer.setSingleShot(true);
+        timer.setTimerType(Qt::PreciseTimer);
+        QObject::connect(&timer, &QTimer::timeout, [this] {
+            lateness.push_back(msBetween(started, Clock::now()) -
+                               SarnRemoteStatePublisher::viewerStateDelayMs);
+        });
+    }
+
+    void wait()
+    {
+        const size_t before = lateness.size();
+        started = Clock::now();
+        timer.start(SarnRemoteStatePublisher::viewerStateDelayMs);
+        sarn::bench::waitFor([&] { return lateness.size() > before; }, 5000);
+    }
+};
 
 void allowEveryone(SarnRemoteApprovals &approvals)
 {
@@ -372,6 +439,14 @@ void setValueToSevenPhones(MobileRemoteHost &host, SarnRemoteApprovals &approval
         }
         editor.apply(event);
     });
+    // The publication's timer going off, seen before the timer's own slots run.
+    Clock::time_point timerFiredAt;
+    TimerWatch watch([&](QObject *receiver) {
+        const auto *fired = qobject_cast<QTimer *>(receiver);
+        if (awaitingBroadcast && fired &&
+            fired->interval() == SarnRemoteStatePublisher::viewerStateDelayMs)
+            timerFiredAt = Clock::now();
+    });
     QObject::connect(&host.publisher(), &SarnRemoteStatePublisher::broadcastReady,
                      [&](const SarnRemoteMessage &message) {
                          if (!awaitingBroadcast ||
@@ -380,8 +455,9 @@ void setValueToSevenPhones(MobileRemoteHost &host, SarnRemoteApprovals &approval
                          awaitingBroadcast = false;
                          std::lock_guard guard(phones.lock);
                          phones.broadcastAt = Clock::now();
-                         phones.waitedMs.push_back(msBetween(phones.handledAt, phones.broadcastAt) -
+                         phones.waitedMs.push_back(msBetween(phones.handledAt, timerFiredAt) -
                                                    SarnRemoteStatePublisher::viewerStateDelayMs);
+                         phones.sendingMs.push_back(msBetween(timerFiredAt, phones.broadcastAt));
                      });
     phones.run([&] { phones.connectPhones(host.serverPort(), phoneCount); });
     if (!sarn::bench::waitFor(
@@ -392,8 +468,20 @@ void setValueToSevenPhones(MobileRemoteHost &host, SarnRemoteApprovals &approval
             10000))
         qFatal("the phones were not let in");
 
-    const double cpuBefore = sarn::bench::threadCpuMs();
+    // The floors run between the rounds, so the machine's moods reach both alike.
+    const qsizetype eventBytes = frameOf(setValue(rounds)).size();
+    const qsizetype stateBytes = [&] {
+        SarnRemoteMessage message = SarnRemoteMessage::outgoing(SarnRemoteMessageType::ViewerState);
+        message.viewer = host.publisher().currentViewerState();
+        message.session = message.viewer->session;
+        message.viewer->documentBase64.reset();
+        return frameOf(message).size();
+    }();
+    BareLoopback loopback(eventBytes, stateBytes);
+    BareTimer timer;
+    double hostCpuMs = 0;
     for (int round = 0; round < rounds; ++round) {
+        const double cpuBefore = sarn::bench::threadCpuMs();
         phones.run([&] { phones.sendRound(round); });
         if (!sarn::bench::waitFor(
                 [&] {
@@ -402,23 +490,33 @@ void setValueToSevenPhones(MobileRemoteHost &host, SarnRemoteApprovals &approval
                 },
                 5000))
             qFatal("round %d did not reach every phone", round);
-        sarn::bench::runFor(5);
+        hostCpuMs += sarn::bench::threadCpuMs() - cpuBefore;
+        sarn::bench::runFor(2);
+        loopback.trip();
+        sarn::bench::runFor(2);
+        timer.wait();
+        sarn::bench::runFor(2);
     }
-    const double cpuPerRound = (sarn::bench::threadCpuMs() - cpuBefore) / rounds;
+    const double cpuPerRound = hostCpuMs / rounds;
     std::vector<double> shares;
-    qsizetype stateBytes = 0;
-    std::vector<double> inbound, waited, outbound;
+    qsizetype heardStateBytes = 0;
+    std::vector<double> inbound, waited, sending, outbound;
     {
         std::lock_guard guard(phones.lock);
+        sending = phones.sendingMs;
         inbound = phones.inboundMs;
         waited = phones.waitedMs;
         outbound = phones.outboundMs;
         for (const double ms : phones.arrivalsMs)
             shares.push_back(ms - SarnRemoteStatePublisher::viewerStateDelayMs);
-        stateBytes = phones.stateFrameBytes;
+        heardStateBytes = phones.stateFrameBytes;
     }
-    const qsizetype eventBytes = frameOf(setValue(rounds)).size();
-    const std::vector<double> floor = bareRoundTrips(eventBytes, stateBytes, rounds);
+    // The round's number is the one part whose length varies.
+    if (std::abs(heardStateBytes - stateBytes) > 8)
+        qFatal("the floor's frame is %lld B, the phones heard %lld B",
+               static_cast<long long>(stateBytes), static_cast<long long>(heardStateBytes));
+    const std::vector<double> &floor = loopback.trips;
+    const std::vector<double> &timerFloor = timer.lateness;
     std::printf("a value from one phone until the other %d have the new state, %d rounds "
                 "(event frame %lld B, state frame %lld B):\n",
                 phoneCount - 1, rounds, static_cast<long long>(eventBytes),
@@ -429,10 +527,11 @@ void setValueToSevenPhones(MobileRemoteHost &host, SarnRemoteApprovals &approval
                 sarn::bench::percentile(shares, 0.99), sarn::bench::percentile(shares, 1.0),
                 hostShareGoalMs);
     std::printf("  of which: to the editor's handler p50 %.2f ms, p99 %.2f ms; the gathering's "
-                "lateness p50 %.2f ms, p99 %.2f ms; the broadcast to each phone p50 %.2f ms, p99 "
-                "%.2f ms\n",
+                "timer late by p50 %.2f ms, p99 %.2f ms; the broadcast's writes p50 %.2f ms, p99 "
+                "%.2f ms; from them to each phone p50 %.2f ms, p99 %.2f ms\n",
                 sarn::bench::percentile(inbound, 0.5), sarn::bench::percentile(inbound, 0.99),
                 sarn::bench::percentile(waited, 0.5), sarn::bench::percentile(waited, 0.99),
+                sarn::bench::percentile(sending, 0.5), sarn::bench::percentile(sending, 0.99),
                 sarn::bench::percentile(outbound, 0.5), sarn::bench::percentile(outbound, 0.99));
     std::printf(
         "  the host's thread worked %.3f ms a round (its waiting for the phones included)\n",
@@ -441,6 +540,11 @@ void setValueToSevenPhones(MobileRemoteHost &host, SarnRemoteApprovals &approval
                 "max %.2f ms\n",
                 sarn::bench::percentile(floor, 0.5), sarn::bench::percentile(floor, 0.99),
                 sarn::bench::percentile(floor, 1.0));
+    std::printf(
+        "  floor of the gathering, a bare %d ms timer of the same kind: late by p50 %.2f ms, "
+        "p99 %.2f ms, max %.2f ms\n",
+        SarnRemoteStatePublisher::viewerStateDelayMs, sarn::bench::percentile(timerFloor, 0.5),
+        sarn::bench::percentile(timerFloor, 0.99), sarn::bench::percentile(timerFloor, 1.0));
 }
 
 std::vector<double> takePings(Phones &phones)
@@ -450,7 +554,7 @@ std::vector<double> takePings(Phones &phones)
 }
 
 // The storm comes from a thread of its own, so the ping's phone answers as soon as it hears.
-void stormOfConnections(MobileRemoteHost &host, PhoneThread &side)
+void stormOfConnections(MobileRemoteHost &host, SarnRemoteApprovals &approvals, PhoneThread &side)
 {
     Phones &phones = side.phones;
     PhoneThread stormSide;
@@ -471,8 +575,11 @@ void stormOfConnections(MobileRemoteHost &host, PhoneThread &side)
     std::vector<double> during;
     double longestStormMs = 0;
     double residentStart = 0;
+    double longestStallMs = 0;
+    sarn::test::StallProbe stalls;
     for (int wave = 0; wave < storms; ++wave) {
         const Clock::time_point start = Clock::now();
+        stalls.start();
         strangers.run([&] { strangers.openStorm(host.serverPort(), wave); });
         if (!sarn::bench::waitFor([&] { return strangers.stormSettled.load() == stormConnections; },
                                   10000))
@@ -482,6 +589,7 @@ void stormOfConnections(MobileRemoteHost &host, PhoneThread &side)
                                   10000))
             qFatal("the host kept peers after wave %d", wave);
         longestStormMs = std::max(longestStormMs, msBetween(start, Clock::now()));
+        longestStallMs = std::max(longestStallMs, stalls.stop());
         sarn::bench::runFor(20);
         const std::vector<double> pings = takePings(phones);
         during.insert(during.end(), pings.begin(), pings.end());
@@ -497,8 +605,8 @@ void stormOfConnections(MobileRemoteHost &host, PhoneThread &side)
     const double residentEnd = residentMegabytes();
 
     std::printf("%d connections opened and dropped at once, %d times (longest until the host "
-                "held only its phone again: %.0f ms):\n",
-                stormConnections, storms, longestStormMs);
+                "held only its phone again: %.0f ms; the host's thread's longest stall %.1f ms):\n",
+                stormConnections, storms, longestStormMs, longestStallMs);
     std::printf("  an allowed phone's ping: before p50 %.2f ms, p99 %.2f ms; during p50 %.2f ms, "
                 "p99 %.2f ms, max %.2f ms (%zu pings); after p50 %.2f ms, p99 %.2f ms\n",
                 sarn::bench::percentile(pingsBefore, 0.5),
@@ -506,10 +614,12 @@ void stormOfConnections(MobileRemoteHost &host, PhoneThread &side)
                 sarn::bench::percentile(during, 0.99), sarn::bench::percentile(during, 1.0),
                 during.size(), sarn::bench::percentile(after, 0.5),
                 sarn::bench::percentile(after, 0.99));
-    std::printf("  resident memory after the first wave %.1f MB, after the last %.1f MB (%+.1f MB; "
-                "goal: back where it started); the host's peers %d before, %d after\n",
-                residentStart, residentEnd, residentEnd - residentStart, peersBefore,
-                host.connectedClientCount());
+    std::printf(
+        "  resident memory after the first wave %.1f MB, after the last %.1f MB (%+.1f MB; "
+        "goal: back where it started); the host's peers %d before, %d after; phones waiting "
+        "for the user's answer after: %s\n",
+        residentStart, residentEnd, residentEnd - residentStart, peersBefore,
+        host.connectedClientCount(), approvals.hasRequest() ? "some" : "none");
 }
 
 } // namespace
@@ -542,6 +652,6 @@ int main(int argc, char *argv[])
 
     PhoneThread side;
     setValueToSevenPhones(host, approvals, editor, side);
-    stormOfConnections(host, side);
+    stormOfConnections(host, approvals, side);
     return 0;
 }
