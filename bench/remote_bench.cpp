@@ -576,9 +576,11 @@ void stormOfConnections(MobileRemoteHost &host, SarnRemoteApprovals &approvals, 
     double longestStormMs = 0;
     double residentStart = 0;
     double longestStallMs = 0;
+    double hostCpuMs = 0;
     sarn::test::StallProbe stalls;
     for (int wave = 0; wave < storms; ++wave) {
         const Clock::time_point start = Clock::now();
+        const double cpuBefore = sarn::bench::threadCpuMs();
         stalls.start();
         strangers.run([&] { strangers.openStorm(host.serverPort(), wave); });
         if (!sarn::bench::waitFor([&] { return strangers.stormSettled.load() == stormConnections; },
@@ -590,6 +592,7 @@ void stormOfConnections(MobileRemoteHost &host, SarnRemoteApprovals &approvals, 
             qFatal("the host kept peers after wave %d", wave);
         longestStormMs = std::max(longestStormMs, msBetween(start, Clock::now()));
         longestStallMs = std::max(longestStallMs, stalls.stop());
+        hostCpuMs = std::max(hostCpuMs, sarn::bench::threadCpuMs() - cpuBefore);
         sarn::bench::runFor(20);
         const std::vector<double> pings = takePings(phones);
         during.insert(during.end(), pings.begin(), pings.end());
@@ -604,9 +607,11 @@ void stormOfConnections(MobileRemoteHost &host, SarnRemoteApprovals &approvals, 
     phones.run([&] { phones.stopPinging(); });
     const double residentEnd = residentMegabytes();
 
-    std::printf("%d connections opened and dropped at once, %d times (longest until the host "
-                "held only its phone again: %.0f ms; the host's thread's longest stall %.1f ms):\n",
-                stormConnections, storms, longestStormMs, longestStallMs);
+    std::printf(
+        "%d connections opened and dropped at once, %d times (longest until the host "
+        "held only its phone again: %.0f ms; the host's thread's longest stall %.1f ms, its "
+        "work in a wave at most %.1f ms):\n",
+        stormConnections, storms, longestStormMs, longestStallMs, hostCpuMs);
     std::printf("  an allowed phone's ping: before p50 %.2f ms, p99 %.2f ms; during p50 %.2f ms, "
                 "p99 %.2f ms, max %.2f ms (%zu pings); after p50 %.2f ms, p99 %.2f ms\n",
                 sarn::bench::percentile(pingsBefore, 0.5),
