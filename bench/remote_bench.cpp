@@ -2,10 +2,12 @@
 //  - a value from one of eight allowed phones until the other seven have the new state: the
 //    host's handler stands in for the editor (applies the value, publishes a viewer state at
 //    once), so the time less the 80 ms the publication waits to gather changes is the host's
-//    own share, beside the floor of a bare loopback round trip of the same frame sizes;
+//    own share, split into its steps, beside the floors of a bare loopback round trip of the
+//    same frame sizes and a bare timer of the publication's kind, run between the rounds;
 //  - 100 connections opened and dropped at once, twenty times: an allowed phone's ping answered
-//    during and after, and the process's memory and the host's peer count before and after.
-// The phones run on a thread of their own, so the host's thread does only the host's work.
+//    during and after, the host's thread's stalls and work, and the process's memory and the
+//    host's peer count before and after.
+// The phones run on threads of their own, so the host's thread does only the host's work.
 #include "support/eventloop.h"
 #include "support/stallprobe.h"
 
