@@ -243,17 +243,25 @@ TEST_F(PhoneToolRun, IsLetInFromTheWindowThenSetsAValueAndReportsTheHostClosing)
         << tool.errors.toStdString();
 }
 
+// Without --id the tool gives an identifier of its own, kept for the next run: a fixed one would
+// let in anyone who says it once the user has allowed the tool.
 TEST_F(PhoneToolRun, ARememberedPhoneWithOncePrintsTheWholeWelcomeAndExits)
 {
     {
-        PhoneTool first({u"--id"_s, u"desk-2"_s, address()});
+        PhoneTool first({address()});
         ASSERT_TRUE(sarn::test::waitUntil([&] { return approvals.hasRequest(); }, 10000));
         approvals.allow();
         ASSERT_TRUE(first.printed(u"welcome session=doc-1"_s));
         first.process.write("quit\n");
         EXPECT_EQ(first.exitCode(), 0);
     }
-    PhoneTool again({u"--id"_s, u"desk-2"_s, u"--json"_s, u"--once"_s, address()});
+    ASSERT_EQ(approvals.rememberedPhones().size(), 1);
+    const QString remembered =
+        approvals.rememberedPhones().first().toMap().value(u"id"_s).toString();
+    EXPECT_TRUE(remembered.startsWith(u"sarn-remote-phone-"_s)) << remembered.toStdString();
+    EXPECT_GT(remembered.size(), 30);
+
+    PhoneTool again({u"--json"_s, u"--once"_s, address()});
     EXPECT_EQ(again.exitCode(), 0) << again.errors.toStdString();
     EXPECT_FALSE(approvals.hasRequest());
     const QStringList lines = again.output.split(u'\n', Qt::SkipEmptyParts);

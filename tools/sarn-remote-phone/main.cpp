@@ -4,13 +4,15 @@
 //   sarn-remote-phone [--name NAME] [--id ID] [--json] [--once] [HOST[:PORT]]
 //
 // HOST defaults to 127.0.0.1 and PORT to the remote's port. The app holds a new phone until it
-// is allowed in the window; a phone it remembers (by its --id) is let in at once.
+// is allowed in the window; a phone it remembers (by its identifier) is let in at once.
 
 #include "remotephoneclient.h"
 #include "remotephonecommands.h"
 
 #include <QCommandLineParser>
 #include <QCoreApplication>
+#include <QSettings>
+#include <QUuid>
 
 #include <cstdio>
 
@@ -53,6 +55,19 @@ bool readAddress(const QString &text, SarnRemotePhoneOptions &options)
     return true;
 }
 
+// The app lets a phone it remembers in without asking, by the identifier the phone gives: a fixed
+// one anyone could say, so each user's tool makes its own once and keeps it.
+QString ownClientID()
+{
+    QSettings settings(u"sarn-remote-phone"_s, u"sarn-remote-phone"_s);
+    QString id = settings.value(u"clientID"_s).toString();
+    if (id.isEmpty()) {
+        id = u"sarn-remote-phone-"_s + QUuid::createUuid().toString(QUuid::WithoutBraces);
+        settings.setValue(u"clientID"_s, id);
+    }
+    return id;
+}
+
 } // namespace
 
 int main(int argc, char *argv[])
@@ -69,8 +84,11 @@ int main(int argc, char *argv[])
     parser.addHelpOption();
     const QCommandLineOption name(u"name"_s, u"The phone's name the app shows."_s, u"NAME"_s,
                                   u"sarn-remote-phone"_s);
-    const QCommandLineOption id(u"id"_s, u"The phone's identifier the app remembers."_s, u"ID"_s,
-                                u"sarn-remote-phone"_s);
+    const QCommandLineOption id(
+        u"id"_s,
+        u"The phone's identifier the app remembers (unless given, one the tool made for this "
+        "user and keeps in its settings)."_s,
+        u"ID"_s);
     const QCommandLineOption json(u"json"_s, u"Print each message whole, as JSON."_s);
     const QCommandLineOption once(u"once"_s, u"Exit after the first viewer state."_s);
     parser.addOptions({name, id, json, once});
@@ -83,7 +101,7 @@ int main(int argc, char *argv[])
 
     SarnRemotePhoneOptions options;
     options.name = parser.value(name);
-    options.clientID = parser.value(id);
+    options.clientID = parser.isSet(id) ? parser.value(id) : ownClientID();
     options.printJson = parser.isSet(json);
     options.exitAfterViewerState = parser.isSet(once);
     const QStringList positional = parser.positionalArguments();

@@ -18,7 +18,7 @@ struct SarnRemotePhoneOptions
 {
     QString host = QStringLiteral("127.0.0.1");
     quint16 port = SarnRemoteConstants::port;
-    QString clientID = QStringLiteral("sarn-remote-phone");
+    QString clientID;
     QString name = QStringLiteral("sarn-remote-phone");
     bool printJson = false;
     bool exitAfterViewerState = false;
