@@ -123,6 +123,10 @@ void MobileRemoteHost::start()
     if (m_server)
         return;
     auto server = std::make_unique<QTcpServer>();
+    // Qt's default queue of 50 unaccepted connections overflows when many arrive at once, and
+    // the kernel then makes the ones beyond it (a real phone among them) retry a second later.
+    // Taking them costs little: those beyond the peer limit are turned away at once.
+    server->setListenBacklogSize(listenBacklog);
     // Only the remote's port: a phone looks for it there, so another port would help no one.
     if (!server->listen(m_listenAddress, m_port)) {
         qCWarning(lcRemote).noquote() << "Remote failed:" << server->errorString();
@@ -323,10 +327,18 @@ void MobileRemoteHost::sendFullControlFollowUp(const QUuid &id)
 
 void MobileRemoteHost::broadcast(const SarnRemoteMessage &message)
 {
+    // Encoded once for every phone: a viewer state that carries the document is megabytes, and
+    // encoding it again for each phone held the GUI thread that many times longer.
+    const auto frame = SarnRemoteCodec::encode(message);
+    const QByteArray *bytes = std::get_if<QByteArray>(&frame);
     const QList<QUuid> ids = m_peers.keys();
     for (const QUuid &id : ids) {
         const auto it = m_peers.constFind(id);
-        if (it != m_peers.constEnd() && it->isAllowed)
-            it->connection->send(message);
+        if (it == m_peers.constEnd() || !it->isAllowed)
+            continue;
+        if (bytes)
+            it->connection->sendFrame(*bytes);
+        else
+            it->connection->send(message); // closes it, saying why
     }
 }

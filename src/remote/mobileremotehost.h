@@ -34,6 +34,7 @@ public:
     // Phones beyond this many are turned away as they connect.
     static constexpr int maximumPeers = 8;
     static constexpr int fullControlFollowUpMs = 90;
+    static constexpr int listenBacklog = 1024;
 
     MobileRemoteHost(SarnRemoteServiceAdvertiser &advertiser, SarnRemoteApprovals &approvals,
                      QObject *parent = nullptr);

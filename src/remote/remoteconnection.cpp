@@ -66,13 +66,19 @@ void SarnRemoteConnection::send(const SarnRemoteMessage &message)
                       : QStringLiteral("message too large"));
         return;
     }
-    const QByteArray &bytes = std::get<QByteArray>(frame);
+    sendFrame(std::get<QByteArray>(frame));
+}
+
+void SarnRemoteConnection::sendFrame(const QByteArray &frame)
+{
+    if (m_cancelled || !m_socket)
+        return;
     const qint64 queued = m_socket->bytesToWrite();
-    if (queued > 0 && queued + bytes.size() > m_outputLimit) {
+    if (queued > 0 && queued + frame.size() > m_outputLimit) {
         cancelFor(QStringLiteral("phone stopped reading"));
         return;
     }
-    m_socket->write(bytes);
+    m_socket->write(frame);
 }
 
 void SarnRemoteConnection::cancel()

@@ -31,6 +31,8 @@ public:
     // Starts reading; messages that arrived before come now.
     void start();
     void send(const SarnRemoteMessage &message);
+    // A frame encoded once for many phones (SarnRemoteCodec::encode).
+    void sendFrame(const QByteArray &frame);
     // Closes the connection; a second call does nothing.
     void cancel();
 

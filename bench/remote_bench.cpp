@@ -1,0 +1,360 @@
+// The phone remote's host under phones on loopback (127.0.0.1 only; nothing is announced):
+//  - a value from one of eight allowed phones until the other seven have the new state: the
+//    host's handler stands in for the editor (applies the value, publishes a viewer state at
+//    once), so the time less the 80 ms the publication waits to gather changes is the host's
+//    own share, split into its steps, beside the floors of a bare loopback round trip of the
+//    same frame sizes and a bare timer of the publication's kind, run between the rounds;
+//  - 100 connections opened and dropped at once, twenty times: an allowed phone's ping answered
+//    during and after, the host's thread's stalls and work, and the process's memory and the
+//    host's peer count before and after.
+// The phones run on threads of their own, so the host's thread does only the host's work.
+#include "support/eventloop.h"
+#include "support/remotephones.h"
+#include "support/stallprobe.h"
+
+#include <malloc.h>
+#include <remote/mobileremotehost.h>
+#include <remote/remoteapprovals.h>
+#include <remote/remoteserviceadvertiser.h>
+#include <unistd.h>
+
+#include <QCoreApplication>
+#include <QTcpSocket>
+#include <QTemporaryDir>
+#include <QTimer>
+
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <memory>
+#include <vector>
+
+using namespace Qt::Literals::StringLiterals;
+
+namespace {
+
+using namespace sarn::bench;
+
+constexpr int phoneCount = 8;
+constexpr int rounds = 150;
+constexpr int stormConnections = 100;
+constexpr int storms = 20;
+constexpr double hostShareGoalMs = 5;
+
+// After handing the heap's free pages back, so what stays is what is still held.
+double residentMegabytes()
+{
+    malloc_trim(0);
+    long pages = 0;
+    long resident = 0;
+    if (FILE *statm = std::fopen("/proc/self/statm", "r")) {
+        if (std::fscanf(statm, "%ld %ld", &pages, &resident) != 2)
+            resident = 0;
+        std::fclose(statm);
+    }
+    return double(resident) * double(sysconf(_SC_PAGESIZE)) / (1024.0 * 1024.0);
+}
+
+class SilentAdvertiser : public SarnRemoteServiceAdvertiser
+{
+public:
+    void advertise(const QString &, const QString &, quint16) override {}
+    void withdraw() override {}
+};
+
+// The editor's stand-in: a handful of control values and the document they belong to.
+struct EditorStandIn
+{
+    MobileRemoteHost &host;
+    QHash<QString, SarnRemoteControlValue> values;
+    QString document = QString(64 * 1024, u'A');
+
+    void publish()
+    {
+        SarnRemoteViewerState state;
+        state.session = {u"doc-1"_s, u"Bench"_s, u"bench"_s, true};
+        state.documentBase64 = document;
+        state.reloadID = u"R1"_s;
+        state.previewLoadID = u"P1"_s;
+        state.aspectRatio = 1.5;
+        QStringList keys = values.keys();
+        keys.sort();
+        for (const QString &key : keys)
+            state.controls.append({key, values.value(key)});
+        host.publisher().publishViewerState(state);
+    }
+
+    void apply(const SarnRemoteFullControlEvent &event)
+    {
+        if (event.kind != SarnRemoteFullControlEventKind::SetValue || !event.controlID ||
+            !event.value)
+            return;
+        values.insert(*event.controlID, *event.value);
+        publish();
+    }
+};
+
+// Sees every timer event of the thread before its receiver does.
+class TimerWatch : public QObject
+{
+public:
+    explicit TimerWatch(std::function<void(QObject *)> seen)
+        : m_seen(std::move(seen))
+    {
+        QCoreApplication::instance()->installEventFilter(this);
+    }
+    ~TimerWatch() override { QCoreApplication::instance()->removeEventFilter(this); }
+
+    bool eventFilter(QObject *receiver, QEvent *event) override
+    {
+        if (event->type() == QEvent::Timer)
+            m_seen(receiver);
+        return false;
+    }
+
+private:
+    std::function<void(QObject *)> m_seen;
+};
+
+void allowEveryone(SarnRemoteApprovals &approvals)
+{
+    while (approvals.hasRequest())
+        approvals.allow();
+}
+
+void setValueToSevenPhones(MobileRemoteHost &host, SarnRemoteApprovals &approvals,
+                           EditorStandIn &editor, PhoneThread &side)
+{
+    Phones &phones = side.phones;
+    // Timestamps of the host's steps: the value handed to the editor, the broadcast it caused.
+    bool awaitingBroadcast = false;
+    host.setFullControlEventHandler([&](const SarnRemoteFullControlEvent &event) {
+        {
+            std::lock_guard guard(phones.lock);
+            phones.handledAt = Clock::now();
+            phones.inboundMs.push_back(msBetween(phones.sentAt, phones.handledAt));
+            awaitingBroadcast = true;
+        }
+        editor.apply(event);
+    });
+    // The publication's timer going off, seen before the timer's own slots run.
+    Clock::time_point timerFiredAt;
+    TimerWatch watch([&](QObject *receiver) {
+        const auto *fired = qobject_cast<QTimer *>(receiver);
+        if (awaitingBroadcast && fired &&
+            fired->interval() == SarnRemoteStatePublisher::viewerStateDelayMs)
+            timerFiredAt = Clock::now();
+    });
+    QObject::connect(&host.publisher(), &SarnRemoteStatePublisher::broadcastReady,
+                     [&](const SarnRemoteMessage &message) {
+                         if (!awaitingBroadcast ||
+                             message.type != SarnRemoteMessageType::ViewerState)
+                             return;
+                         awaitingBroadcast = false;
+                         std::lock_guard guard(phones.lock);
+                         phones.broadcastAt = Clock::now();
+                         phones.waitedMs.push_back(msBetween(phones.handledAt, timerFiredAt) -
+                                                   SarnRemoteStatePublisher::viewerStateDelayMs);
+                         phones.sendingMs.push_back(msBetween(timerFiredAt, phones.broadcastAt));
+                     });
+    phones.run([&] { phones.connectPhones(host.serverPort(), phoneCount); });
+    if (!sarn::bench::waitFor(
+            [&] {
+                allowEveryone(approvals);
+                return phones.welcomed.load() == phoneCount;
+            },
+            10000))
+        qFatal("the phones were not let in");
+
+    // The floors run between the rounds, so the machine's moods reach both alike.
+    const qsizetype eventBytes = frameOf(setValue(rounds)).size();
+    const qsizetype stateBytes = [&] {
+        SarnRemoteMessage message = SarnRemoteMessage::outgoing(SarnRemoteMessageType::ViewerState);
+        message.viewer = host.publisher().currentViewerState();
+        message.session = message.viewer->session;
+        message.viewer->documentBase64.reset();
+        return frameOf(message).size();
+    }();
+    BareLoopback loopback(eventBytes, stateBytes);
+    BareTimer timer;
+    double hostCpuMs = 0;
+    for (int round = 0; round < rounds; ++round) {
+        const double cpuBefore = sarn::bench::threadCpuMs();
+        phones.run([&] { phones.sendRound(round); });
+        if (!sarn::bench::waitFor(
+                [&] {
+                    std::lock_guard guard(phones.lock);
+                    return phones.arrivedThisRound == phoneCount - 1;
+                },
+                5000))
+            qFatal("round %d did not reach every phone", round);
+        hostCpuMs += sarn::bench::threadCpuMs() - cpuBefore;
+        sarn::bench::runFor(2);
+        loopback.trip();
+        sarn::bench::runFor(2);
+        timer.wait();
+        sarn::bench::runFor(2);
+    }
+    const double cpuPerRound = hostCpuMs / rounds;
+    std::vector<double> shares;
+    qsizetype heardStateBytes = 0;
+    std::vector<double> inbound, waited, sending, outbound;
+    {
+        std::lock_guard guard(phones.lock);
+        sending = phones.sendingMs;
+        inbound = phones.inboundMs;
+        waited = phones.waitedMs;
+        outbound = phones.outboundMs;
+        for (const double ms : phones.arrivalsMs)
+            shares.push_back(ms - SarnRemoteStatePublisher::viewerStateDelayMs);
+        heardStateBytes = phones.stateFrameBytes;
+    }
+    // The round's number is the one part whose length varies.
+    if (std::abs(heardStateBytes - stateBytes) > 8)
+        qFatal("the floor's frame is %lld B, the phones heard %lld B",
+               static_cast<long long>(stateBytes), static_cast<long long>(heardStateBytes));
+    const std::vector<double> &floor = loopback.trips;
+    const std::vector<double> &timerFloor = timer.lateness;
+    std::printf("a value from one phone until the other %d have the new state, %d rounds "
+                "(event frame %lld B, state frame %lld B):\n",
+                phoneCount - 1, rounds, static_cast<long long>(eventBytes),
+                static_cast<long long>(stateBytes));
+    std::printf("  the host's share (less the %d ms gathering): p50 %.2f ms, p99 %.2f ms, max "
+                "%.2f ms (goal p99 <= %.0f ms)\n",
+                SarnRemoteStatePublisher::viewerStateDelayMs, sarn::bench::percentile(shares, 0.5),
+                sarn::bench::percentile(shares, 0.99), sarn::bench::percentile(shares, 1.0),
+                hostShareGoalMs);
+    std::printf("  of which: to the editor's handler p50 %.2f ms, p99 %.2f ms; the gathering's "
+                "timer late by p50 %.2f ms, p99 %.2f ms; the broadcast's writes p50 %.2f ms, p99 "
+                "%.2f ms; from them to each phone p50 %.2f ms, p99 %.2f ms\n",
+                sarn::bench::percentile(inbound, 0.5), sarn::bench::percentile(inbound, 0.99),
+                sarn::bench::percentile(waited, 0.5), sarn::bench::percentile(waited, 0.99),
+                sarn::bench::percentile(sending, 0.5), sarn::bench::percentile(sending, 0.99),
+                sarn::bench::percentile(outbound, 0.5), sarn::bench::percentile(outbound, 0.99));
+    std::printf(
+        "  the host's thread worked %.3f ms a round (its waiting for the phones included)\n",
+        cpuPerRound);
+    std::printf("  floor, a bare loopback round trip of the same frames: p50 %.2f ms, p99 %.2f ms, "
+                "max %.2f ms\n",
+                sarn::bench::percentile(floor, 0.5), sarn::bench::percentile(floor, 0.99),
+                sarn::bench::percentile(floor, 1.0));
+    std::printf(
+        "  floor of the gathering, a bare %d ms timer of the same kind: late by p50 %.2f ms, "
+        "p99 %.2f ms, max %.2f ms\n",
+        SarnRemoteStatePublisher::viewerStateDelayMs, sarn::bench::percentile(timerFloor, 0.5),
+        sarn::bench::percentile(timerFloor, 0.99), sarn::bench::percentile(timerFloor, 1.0));
+}
+
+std::vector<double> takePings(Phones &phones)
+{
+    std::lock_guard guard(phones.lock);
+    return std::exchange(phones.pingMs, {});
+}
+
+// The storm comes from a thread of its own, so the ping's phone answers as soon as it hears.
+void stormOfConnections(MobileRemoteHost &host, SarnRemoteApprovals &approvals, PhoneThread &side)
+{
+    Phones &phones = side.phones;
+    PhoneThread stormSide;
+    Phones &strangers = stormSide.phones;
+    // One allowed phone stays to ping; the rest leave.
+    phones.run([&] {
+        for (size_t i = 1; i < phones.phones.size(); ++i)
+            phones.phones[i]->socket->abort();
+        phones.phones.resize(1);
+    });
+    sarn::bench::waitFor([&] { return host.connectedClientCount() == 1; }, 5000);
+    const int peersBefore = host.connectedClientCount();
+
+    phones.run([&] { phones.startPinging(2); });
+    sarn::bench::runFor(1000);
+    const std::vector<double> pingsBefore = takePings(phones);
+
+    std::vector<double> during;
+    double longestStormMs = 0;
+    double residentStart = 0;
+    double longestStallMs = 0;
+    double hostCpuMs = 0;
+    sarn::test::StallProbe stalls;
+    for (int wave = 0; wave < storms; ++wave) {
+        const Clock::time_point start = Clock::now();
+        const double cpuBefore = sarn::bench::threadCpuMs();
+        stalls.start();
+        strangers.run([&] { strangers.openStorm(host.serverPort(), wave, stormConnections); });
+        if (!sarn::bench::waitFor([&] { return strangers.stormSettled.load() == stormConnections; },
+                                  10000))
+            qFatal("the connections of wave %d did not settle", wave);
+        strangers.run([&] { strangers.dropStorm(); });
+        if (!sarn::bench::waitFor([&] { return host.connectedClientCount() == peersBefore; },
+                                  10000))
+            qFatal("the host kept peers after wave %d", wave);
+        longestStormMs = std::max(longestStormMs, msBetween(start, Clock::now()));
+        longestStallMs = std::max(longestStallMs, stalls.stop());
+        hostCpuMs = std::max(hostCpuMs, sarn::bench::threadCpuMs() - cpuBefore);
+        sarn::bench::runFor(20);
+        const std::vector<double> pings = takePings(phones);
+        during.insert(during.end(), pings.begin(), pings.end());
+        if (wave == 0) {
+            sarn::bench::runFor(500);
+            takePings(phones);
+            residentStart = residentMegabytes();
+        }
+    }
+    sarn::bench::runFor(1000);
+    const std::vector<double> after = takePings(phones);
+    phones.run([&] { phones.stopPinging(); });
+    const double residentEnd = residentMegabytes();
+
+    std::printf(
+        "%d connections opened and dropped at once, %d times (longest until the host "
+        "held only its phone again: %.0f ms; the host's thread's longest stall %.1f ms, its "
+        "work in a wave at most %.1f ms):\n",
+        stormConnections, storms, longestStormMs, longestStallMs, hostCpuMs);
+    std::printf("  an allowed phone's ping: before p50 %.2f ms, p99 %.2f ms; during p50 %.2f ms, "
+                "p99 %.2f ms, max %.2f ms (%zu pings); after p50 %.2f ms, p99 %.2f ms\n",
+                sarn::bench::percentile(pingsBefore, 0.5),
+                sarn::bench::percentile(pingsBefore, 0.99), sarn::bench::percentile(during, 0.5),
+                sarn::bench::percentile(during, 0.99), sarn::bench::percentile(during, 1.0),
+                during.size(), sarn::bench::percentile(after, 0.5),
+                sarn::bench::percentile(after, 0.99));
+    std::printf(
+        "  resident memory after the first wave %.1f MB, after the last %.1f MB (%+.1f MB; "
+        "goal: back where it started); the host's peers %d before, %d after; phones waiting "
+        "for the user's answer after: %s\n",
+        residentStart, residentEnd, residentEnd - residentStart, peersBefore,
+        host.connectedClientCount(), approvals.hasRequest() ? "some" : "none");
+}
+
+} // namespace
+
+int main(int argc, char *argv[])
+{
+    std::setvbuf(stdout, nullptr, _IOLBF, 0);
+    // The host says a line for each phone it turns away; the storm would bury the figures.
+    qInstallMessageHandler([](QtMsgType type, const QMessageLogContext &, const QString &text) {
+        if (type == QtFatalMsg)
+            std::fprintf(stderr, "%s\n", qPrintable(text));
+    });
+    // The phones the bench lets in are remembered: in a folder of its own, not the user's.
+    QTemporaryDir settings;
+    qputenv("XDG_CONFIG_HOME", QFile::encodeName(settings.path()));
+    QCoreApplication app(argc, argv);
+
+    SilentAdvertiser advertiser;
+    SarnRemoteApprovals approvals(u"RemoteBenchPhones"_s);
+    MobileRemoteHost host(advertiser, approvals);
+    host.setListenAddress(QHostAddress::LocalHost, 0);
+    EditorStandIn editor{host, {{u"round"_s, SarnRemoteControlValue::number(-1)}}};
+    for (int i = 0; i < 20; ++i)
+        editor.values.insert(u"control-%1"_s.arg(i), SarnRemoteControlValue::number(i * 0.05));
+    host.setStateRefreshHandler([&] { editor.publish(); });
+    editor.publish();
+    host.start();
+    if (!host.isRunning())
+        qFatal("the host did not start: %s", qPrintable(host.statusText()));
+
+    PhoneThread side;
+    setValueToSevenPhones(host, approvals, editor, side);
+    stormOfConnections(host, approvals, side);
+    return 0;
+}
