@@ -8,8 +8,10 @@
 #include <runtime/engine/webengineenvironment.h>
 
 #include <QCommandLineParser>
+#include <QElapsedTimer>
 #include <QFileInfo>
 #include <QGuiApplication>
+#include <QQuickItem>
 #include <QSaveFile>
 #include <QTimer>
 #include <QtQml/qqmlextensionplugin.h>
@@ -24,8 +26,33 @@ using namespace Qt::Literals::StringLiterals;
 
 namespace {
 
-// After the render is confirmed, for the page's first frames to reach the window.
+// After the render is confirmed, the page's frames reach the window on their own time: the picture
+// is taken once the live page shows more than one colour (a drawn tool, not the blank page) and
+// at least the first frames' time has passed, or at the latest when waiting longer is no use.
 constexpr int kFramesSettleMs = 600;
+constexpr int kFramesLatestMs = 8000;
+constexpr int kFramesPollMs = 100;
+
+// Whether the item's part of the window shot holds more than one colour.
+bool showsMoreThanOneColour(const QImage &shot, const QQuickItem *item)
+{
+    if (shot.isNull() || !item)
+        return false;
+    const qreal ratio = shot.devicePixelRatio();
+    const QRectF scene = item->mapRectToScene(QRectF(0, 0, item->width(), item->height()));
+    const QRect area = QRect((scene.topLeft() * ratio).toPoint(), (scene.size() * ratio).toSize())
+                           .intersected(shot.rect());
+    if (area.isEmpty())
+        return false;
+    const int stepX = std::max(1, area.width() / 48);
+    const int stepY = std::max(1, area.height() / 48);
+    const QRgb first = shot.pixel(area.topLeft());
+    for (int y = area.top(); y <= area.bottom(); y += stepY)
+        for (int x = area.left(); x <= area.right(); x += stepX)
+            if (shot.pixel(x, y) != first)
+                return true;
+    return false;
+}
 
 int fail(const QString &message, int code)
 {
@@ -73,16 +100,34 @@ int main(int argc, char *argv[])
     if (parser.isSet(pngOption)) {
         const QString output = parser.value(pngOption);
         QObject::connect(&preview, &PreviewWindow::settled, &app, [&preview, output] {
-            const bool rendered =
-                preview.controller().state() == PreviewController::State::Rendered;
-            QTimer::singleShot(rendered ? kFramesSettleMs : 100, &preview, [&preview, output] {
+            const auto write = [&preview, output] {
                 if (!writePicture(preview.window(), output)) {
                     fail(u"cannot write %1"_s.arg(output), 1);
                     QCoreApplication::exit(1);
                     return;
                 }
                 QCoreApplication::quit();
+            };
+            if (preview.controller().state() != PreviewController::State::Rendered) {
+                QTimer::singleShot(100, &preview, write);
+                return;
+            }
+            auto *poll = new QTimer(&preview);
+            QElapsedTimer waited;
+            waited.start();
+            QObject::connect(poll, &QTimer::timeout, &preview, [&preview, poll, waited, write] {
+                const qint64 elapsed = waited.elapsed();
+                if (elapsed < kFramesSettleMs)
+                    return;
+                const bool drawn =
+                    preview.window() &&
+                    showsMoreThanOneColour(preview.window()->grabWindow(), preview.liveItem());
+                if (!drawn && elapsed < kFramesLatestMs)
+                    return;
+                poll->stop();
+                write();
             });
+            poll->start(kFramesPollMs);
         });
     }
     preview.open(QFileInfo(parser.positionalArguments().constFirst()).absoluteFilePath());

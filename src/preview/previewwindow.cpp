@@ -39,6 +39,11 @@ bool PreviewWindow::create()
     return true;
 }
 
+QQuickItem *PreviewWindow::liveItem() const
+{
+    return m_renderer ? m_renderer->item() : nullptr;
+}
+
 void PreviewWindow::open(const QString &path)
 {
     m_controller.open(path);

@@ -28,6 +28,8 @@ public:
 
     PreviewController &controller() { return m_controller; }
     QQuickWindow *window() const { return m_window; }
+    // The live card's page while the preview is live; null otherwise.
+    QQuickItem *liveItem() const;
 
 Q_SIGNALS:
     // The preview reached its final view: rendered, fallen back or unreadable.
