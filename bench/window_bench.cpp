@@ -4,8 +4,10 @@
 //   page (the window's first document), then, for medians of runs, the sample opened into the
 //   page a close leaves ready and opened while a document is open (it loads a new page), beside
 //   the floor of the same engine loading the tool's own HTML into a bare web view in the same
-//   window and run, and beside a renderer view alone taking the document into its warm page in
-//   that window; for each, the GUI thread's own processor time (what the window itself does,
+//   window and run, beside the same engine loading the frame document the viewer page built for
+//   the tool (its code with the runtime's shim, its settings and typeface) into a bare web view,
+//   and beside a renderer view alone taking the document into its warm page in that window; for
+//   each, the GUI thread's own processor time (what the window itself does,
 //   apart from the time it waits for the page) and the time until the page had read the
 //   document; with the argument "opens", nothing more;
 // - the longest stall of the GUI thread's event loop while a generated 30 MB document opens (until
@@ -28,6 +30,7 @@
 #include <document/sarndocument.h>
 #include <editor/session/controlediting.h>
 #include <runtime/editorruntime.h>
+#include <runtime/engine/rendererwebengine.h>
 #include <runtime/engine/webengineenvironment.h>
 #include <runtime/rendererview/rendererview.h>
 #include <settings/preferencesstore.h>
@@ -50,6 +53,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <functional>
+#include <optional>
 #include <vector>
 
 Q_IMPORT_QML_PLUGIN(Sarn_RendererPlugin)
@@ -201,11 +205,15 @@ struct OpenRow
     const char *label;
     std::vector<Timed> runs;
     std::vector<double> ratios;
+    // Over the bare load of the frame document the page built, where one was measured.
+    std::vector<double> frameRatios;
 
-    void add(const Timed &figures, const Timed &floor)
+    void add(const Timed &figures, const Timed &floor, std::optional<Timed> frameFloor = {})
     {
         runs.push_back(figures);
         ratios.push_back(figures.ms / floor.ms);
+        if (frameFloor)
+            frameRatios.push_back(figures.ms / frameFloor->ms);
     }
     void print() const
     {
@@ -219,50 +227,60 @@ struct OpenRow
         }
         std::printf("%-40s %8.1f %7.2fx %9.1f", label, percentile(ms, 0.5), percentile(ratios, 0.5),
                     percentile(guiMs, 0.5));
-        if (percentile(pageHasItMs, 0.5) > 0)
-            std::printf(" %11.1f", percentile(pageHasItMs, 0.5));
+        std::printf(" %11s", percentile(pageHasItMs, 0.5) > 0
+                                 ? qPrintable(QString::number(percentile(pageHasItMs, 0.5), 'f', 1))
+                                 : "");
+        if (!frameRatios.empty())
+            std::printf(" %10.2fx", percentile(frameRatios, 0.5));
         std::printf("\n");
     }
 };
 
 void printOpenHeader()
 {
-    std::printf("%-40s %8s %8s %9s %11s\n", "", "ms", "floor", "GUI own", "page has it");
+    std::printf("%-40s %8s %8s %9s %11s %11s\n", "", "ms", "floor", "GUI own", "page has it",
+                "frame doc");
 }
 
 // Each run, in the same window while it shows no document: the floor's bare view loads the
 // tool, the renderer view alone takes the document into its warm page, then the window opens
 // the sample into the page a close left ready, and the other copy of it into a new page.
 void measureOpens(ContentView &content, QQuickItem *container, QQmlEngine &qml,
-                  const QString &first, const QString &second, const QUrl &floorPage)
+                  const QString &first, const QString &second, const QUrl &floorPage,
+                  const QUrl &framePage)
 {
     const QByteArray payload =
         SarnDocument::fromData(sampleBytes(u"type-poster"_s), QUrl::fromLocalFile(first),
                                SarnDocumentSource::local())
             .rendererPayload();
-    OpenRow floor{"bare web view (the floor)", {}, {}};
-    OpenRow renderer{"renderer view alone, warm page", {}, {}};
-    OpenRow warm{"window, into the page after a close", {}, {}};
-    OpenRow newPage{"window, into a new page (one was open)", {}, {}};
+    OpenRow floor{"bare web view (the floor)", {}, {}, {}};
+    OpenRow frame{"bare web view, the page's frame document", {}, {}, {}};
+    OpenRow renderer{"renderer view alone, warm page", {}, {}, {}};
+    OpenRow warm{"window, into the page after a close", {}, {}, {}};
+    OpenRow newPage{"window, into a new page (one was open)", {}, {}, {}};
     for (int run = 0; run < openRuns; ++run) {
         closeAndWait(content);
         const Timed bare = bareTimed(container, qml, floorPage);
         floor.add(bare, bare);
         sarn::bench::runFor(settleMs);
-        renderer.add(rendererAlone(container, qml, payload), bare);
+        const Timed frameBare = bareTimed(container, qml, framePage);
+        frame.add(frameBare, bare, frameBare);
+        sarn::bench::runFor(settleMs);
+        renderer.add(rendererAlone(container, qml, payload), bare, frameBare);
         closeAndWait(content);
         sarn::bench::runFor(settleMs);
-        warm.add(openTimed(content, first), bare);
+        warm.add(openTimed(content, first), bare, frameBare);
         sarn::bench::runFor(settleMs);
-        newPage.add(openTimed(content, second), bare);
+        newPage.add(openTimed(content, second), bare, frameBare);
         sarn::bench::runFor(settleMs);
     }
     std::printf("\ntype poster, open to rendered, medians of %d runs (floor: the run's time over "
                 "its floor's; GUI own: the GUI thread's processor time meanwhile; page has it: "
-                "until the page had read the document; ms)\n",
+                "until the page had read the document; frame doc: the run's time over the bare "
+                "load of the page's frame document; ms)\n",
                 openRuns);
     printOpenHeader();
-    for (const OpenRow *row : {&floor, &renderer, &warm, &newPage})
+    for (const OpenRow *row : {&floor, &frame, &renderer, &warm, &newPage})
         row->print();
     std::fflush(stdout);
 }
@@ -392,8 +410,8 @@ int main(int argc, char *argv[])
     const QString posterAgain = folder.filePath(u"poster-again.sarn"_s);
     if (!QFile::copy(poster, posterAgain))
         qFatal("cannot copy the sample");
-    OpenRow firstFloor{"bare web view (the floor)", {}, {}};
-    OpenRow firstOpen{"window, into the page it started with", {}, {}};
+    OpenRow firstFloor{"bare web view (the floor)", {}, {}, {}};
+    OpenRow firstOpen{"window, into the page it started with", {}, {}, {}};
     const Timed bare = bareTimed(container, engine, floorPage);
     firstFloor.add(bare, bare);
     sarn::bench::runFor(settleMs);
@@ -404,7 +422,24 @@ int main(int argc, char *argv[])
     printOpenHeader();
     firstFloor.print();
     firstOpen.print();
-    measureOpens(content, container, engine, poster, posterAgain, floorPage);
+    // The frame document the viewer page built for the tool, as the page holds it.
+    QString frameDocument;
+    bool frameRead = false;
+    content.rendererView()->engine()->evaluate(
+        u"(function () { var f = document.querySelector('iframe.sarn-frame');"
+        u" return f ? f.srcdoc : ''; })()"_s,
+        [&](const RendererWebEngine::ScriptResult &result) {
+            frameDocument = result.value.toString();
+            frameRead = true;
+        });
+    if (!waitFor([&] { return frameRead; }) || frameDocument.isEmpty())
+        qFatal("the viewer page holds no frame document");
+    const QUrl framePage = writeFloorPage(folder, u"type-poster-frame"_s, frameDocument);
+    std::printf(
+        "\nthe page's frame document for type poster: %.1f KB (the tool's own HTML %.1f KB)\n",
+        double(frameDocument.toUtf8().size()) / 1e3,
+        double(toolHtmlOf(sampleBytes(u"type-poster"_s)).toUtf8().size()) / 1e3);
+    measureOpens(content, container, engine, poster, posterAgain, floorPage, framePage);
     // "opens": only the sample's opens, for profiling them.
     if (QCoreApplication::arguments().contains(u"opens"_s))
         return 0;
