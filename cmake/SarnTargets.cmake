@@ -22,8 +22,8 @@ function(sarn_strict_warnings target)
     # An unusable precompiled header is a warning too, so a flag that drifts from the header's
     # fails the build instead of silently parsing everything again.
     #
-    # Our files are compiled in batches of eight (one compiler run each): most of a file's time
-    # goes to the headers and templates it shares with its neighbours. A batch takes only files
+    # Our files are compiled in batches of SARN_UNITY_BATCH_SIZE (one compiler run each): most of
+    # a file's time goes to the headers and templates it shares with its neighbours. A batch takes only files
     # without options of their own, so the warnings are the target's, and generated files, which
     # keep options of their own (no debug information, no warnings), are compiled alone. A
     # helper in a file's anonymous namespace reaches the files after it in its batch, so two
@@ -34,7 +34,8 @@ function(sarn_strict_warnings target)
         # In a batch every file is an included one, and a class of a file's own that holds a
         # type of its anonymous namespace is fine: the batch includes each file once.
         target_compile_options(${target} PRIVATE -Wno-subobject-linkage)
-        set_target_properties(${target} PROPERTIES UNITY_BUILD ON UNITY_BUILD_BATCH_SIZE 8)
+        set_target_properties(${target} PROPERTIES UNITY_BUILD ON
+            UNITY_BUILD_BATCH_SIZE ${SARN_UNITY_BATCH_SIZE})
     endif()
     cmake_language(EVAL CODE "cmake_language(DEFER DIRECTORY [[${CMAKE_CURRENT_SOURCE_DIR}]] CALL sarn_mark_generated_sources [[${target}]])")
     if(TARGET ${target}_qmlcache)

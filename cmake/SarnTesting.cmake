@@ -4,8 +4,9 @@
 # of their precompiled headers (tests/support), whose flags must match theirs.
 set(SARN_TEST_COMPILE_OPTIONS "$<$<CONFIG:RelWithDebInfo>:-O0;-g1>")
 
-# A test program's files are compiled in batches of eight, one compiler run each: most of a test
-# file's time goes to Qt's and GoogleTest's templates, which a batch instantiates once. Their own
+# A test program's files are compiled in batches of SARN_UNITY_BATCH_SIZE, one compiler run each:
+# most of a test file's time goes to Qt's and GoogleTest's templates, which a batch instantiates
+# once. Their own
 # warnings apply to the whole program (a file with options of its own could not join a batch),
 # moc's output stays apart. An anonymous namespace reaches the files after it in the batch, so a
 # file whose helpers could clash keeps them in a namespace named after the file; a file that
@@ -16,7 +17,8 @@ function(sarn_test_batches name)
     # A fixture in a file's anonymous namespace is fine: a batch includes each file once.
     target_compile_options(${name} PRIVATE ${SARN_WARNINGS} -Wno-subobject-linkage)
     sarn_project_definitions(${name})
-    set_target_properties(${name} PROPERTIES UNITY_BUILD ON UNITY_BUILD_BATCH_SIZE 8)
+    set_target_properties(${name} PROPERTIES UNITY_BUILD ON
+        UNITY_BUILD_BATCH_SIZE ${SARN_UNITY_BATCH_SIZE})
     get_target_property(sources ${name} SOURCES)
     get_target_property(source_dir ${name} SOURCE_DIR)
     foreach(source IN LISTS sources)

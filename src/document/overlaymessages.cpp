@@ -12,7 +12,7 @@ namespace {
 
 using Action = SarnOverlayCommand::Action;
 
-const std::array<std::pair<Action, QStringView>, 6> kActionNames{{
+const std::array<std::pair<Action, QStringView>, 6> kOverlayActionNames{{
     {Action::AddText, u"addText"},
     {Action::ToggleLayers, u"toggleLayers"},
     {Action::TogglePostEffects, u"togglePostEffects"},
@@ -92,7 +92,7 @@ QString SarnOverlayUpdate::rendererJSON() const
 
 QString SarnOverlayCommand::actionWireName(Action action)
 {
-    for (const auto &[candidate, name] : kActionNames) {
+    for (const auto &[candidate, name] : kOverlayActionNames) {
         if (candidate == action)
             return name.toString();
     }
@@ -102,7 +102,7 @@ QString SarnOverlayCommand::actionWireName(Action action)
 std::optional<SarnOverlayCommand::Action>
 SarnOverlayCommand::actionFromWireName(const QString &name)
 {
-    for (const auto &[action, candidate] : kActionNames) {
+    for (const auto &[action, candidate] : kOverlayActionNames) {
         if (candidate == name)
             return action;
     }

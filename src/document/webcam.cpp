@@ -15,7 +15,7 @@ struct ActionName
     QStringView name;
 };
 
-constexpr ActionName kActionNames[] = {
+constexpr ActionName kWebcamActionNames[] = {
     {SarnWebcamCommand::Action::RequestAccess, u"requestAccess"},
     {SarnWebcamCommand::Action::Stop, u"stop"},
     {SarnWebcamCommand::Action::Toggle, u"toggle"},
@@ -141,7 +141,7 @@ SarnWebcamPersistedState SarnWebcamPersistedState::fromState(const SarnWebcamSta
 
 QString SarnWebcamCommand::actionWireName(Action action)
 {
-    for (const ActionName &entry : kActionNames) {
+    for (const ActionName &entry : kWebcamActionNames) {
         if (entry.action == action)
             return entry.name.toString();
     }
@@ -150,7 +150,7 @@ QString SarnWebcamCommand::actionWireName(Action action)
 
 std::optional<SarnWebcamCommand::Action> SarnWebcamCommand::actionFromWireName(const QString &name)
 {
-    for (const ActionName &entry : kActionNames) {
+    for (const ActionName &entry : kWebcamActionNames) {
         if (entry.name == name)
             return entry.action;
     }

@@ -2,8 +2,13 @@
 // items without a QObject parent, so findChild misses them: these walk the item tree instead.
 #pragma once
 
+#include "support/eventloopwait.h"
+
+#include <QElapsedTimer>
 #include <QList>
+#include <QPointer>
 #include <QQuickItem>
+#include <QRectF>
 #include <QString>
 
 namespace sarn::test {
@@ -43,6 +48,37 @@ inline void collectItems(QQuickItem *under, const QString &name, QList<QQuickIte
             found.append(child);
         collectItems(child, name, found);
     }
+}
+
+// Waits until an item has come to rest: where the window draws it and how opaque it is drawn
+// (its own opacity and its ancestors') alike over three looks 40 ms apart, so an opening card's
+// or popup's transition or a sliding row's move has ended; or until the time is up. Answers
+// whether it came to rest (false too when the item goes away meanwhile).
+inline bool waitUntilAtRest(const QQuickItem *item, int timeoutMs)
+{
+    const QPointer<const QQuickItem> watched(item);
+    const auto look = [&watched] {
+        qreal opacity = 1;
+        for (const QQuickItem *at = watched; at; at = at->parentItem())
+            opacity *= at->opacity();
+        return std::pair(watched->mapRectToScene(QRectF(0, 0, watched->width(), watched->height())),
+                         opacity);
+    };
+    if (!watched)
+        return false;
+    auto last = look();
+    int alike = 0;
+    QElapsedTimer waited;
+    waited.start();
+    while (alike < 2 && waited.elapsed() < timeoutMs) {
+        runEventLoop(40);
+        if (!watched)
+            return false;
+        const auto now = look();
+        alike = now == last && watched->isVisible() ? alike + 1 : 0;
+        last = now;
+    }
+    return alike >= 2;
 }
 
 } // namespace sarn::test

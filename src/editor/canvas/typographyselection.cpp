@@ -12,7 +12,7 @@ namespace sarn {
 
 namespace {
 
-bool isRegularName(const QString &name)
+bool isRegularFaceName(const QString &name)
 {
     static const QRegularExpression regular(u"regular|roman|book|normal"_s,
                                             QRegularExpression::CaseInsensitiveOption |
@@ -31,7 +31,7 @@ std::optional<T> selected(const QList<T> &items, const QString &requested, Key k
             return item;
     }
     for (const T &item : items) {
-        if (isRegularName(name(item)))
+        if (isRegularFaceName(name(item)))
             return item;
     }
     return items.first();

@@ -2,6 +2,27 @@
 
 #include <utility>
 
+namespace {
+
+PageResponsiveness::Times &currentTimes()
+{
+    static PageResponsiveness::Times times{PageResponsiveness::probeInterval,
+                                           PageResponsiveness::answerTimeout};
+    return times;
+}
+
+} // namespace
+
+PageResponsiveness::Times PageResponsiveness::times()
+{
+    return currentTimes();
+}
+
+void PageResponsiveness::setTimesForTests(Times times)
+{
+    currentTimes() = times;
+}
+
 PageResponsiveness::PageResponsiveness(ScriptRunner &runner, EditorClock &clock, QObject *context,
                                        std::function<void()> stopped)
     : m_runner(runner)
@@ -16,7 +37,7 @@ void PageResponsiveness::watch()
         return;
     m_isWatching = true;
     const quint64 question = ++m_question;
-    m_clock.schedule(probeInterval, m_context, [this, question] {
+    m_clock.schedule(times().probeInterval, m_context, [this, question] {
         if (question == m_question)
             ask();
     });
@@ -36,7 +57,7 @@ void PageResponsiveness::ask()
             if (question != m_question)
                 return;
             const quint64 next = ++m_question;
-            m_clock.schedule(probeInterval, m_context, [this, next] {
+            m_clock.schedule(times().probeInterval, m_context, [this, next] {
                 if (next == m_question)
                     ask();
             });
@@ -45,7 +66,7 @@ void PageResponsiveness::ask()
         end();
         return;
     }
-    m_clock.schedule(answerTimeout, m_context, [this, question] {
+    m_clock.schedule(times().answerTimeout, m_context, [this, question] {
         if (question != m_question)
             return;
         end();

@@ -19,6 +19,17 @@ public:
     static constexpr std::chrono::milliseconds probeInterval{2000};
     static constexpr std::chrono::milliseconds answerTimeout{8000};
 
+    // The times a watch keeps: the two above, unless a test of the real window shortened them
+    // (otherwise each tool it hangs on purpose spins a whole core for ten seconds).
+    struct Times
+    {
+        std::chrono::milliseconds probeInterval;
+        std::chrono::milliseconds answerTimeout;
+    };
+    static Times times();
+    // For tests only; a watch already waiting keeps the time it was given.
+    static void setTimesForTests(Times times);
+
     // Questions and their time-outs are cancelled when the context goes away; stopped runs once
     // for each watch that ends unanswered, and the watch ends with it.
     PageResponsiveness(ScriptRunner &runner, EditorClock &clock, QObject *context,

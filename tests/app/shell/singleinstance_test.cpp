@@ -20,6 +20,8 @@
 using namespace Qt::Literals::StringLiterals;
 using namespace std::chrono_literals;
 
+namespace singleinstance_test {
+
 namespace {
 
 bool waitUntil(const std::function<bool()> &condition)
@@ -245,3 +247,5 @@ TEST(SingleInstanceChannelName, isPrivateToTheUserAndNamedAfterTheApplication)
     EXPECT_TRUE(name.endsWith(u"/kelm.sarn.viewer-"_s + QString::number(::getuid())))
         << name.toStdString();
 }
+
+} // namespace singleinstance_test

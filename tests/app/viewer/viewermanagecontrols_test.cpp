@@ -103,7 +103,7 @@ protected:
                 },
                 10000))
             return nullptr;
-        sarn::test::runEventLoop(300); // popups and rows finish moving in
+        sarn::test::waitUntilAtRest(found, 300); // popups and rows finish moving in
         return found;
     }
     bool clickWhenShown(const QString &name, Qt::MouseButton button = Qt::LeftButton)

@@ -23,6 +23,7 @@
 #include <support/sessiontestaccess.h>
 
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QQmlComponent>
 #include <QQuickItem>
@@ -87,12 +88,31 @@ protected:
             },
             changed ? 20000 : 8000);
         // What a change ends in, once the drag's last steps and the next frames are drawn.
-        sarn::test::runEventLoop(1500);
+        const QImage still = canvasAtRest(now);
         if (shot)
-            *shot = canvas();
+            *shot = still;
         if (!settled)
             std::printf("mean difference %.1f\n", difference);
         return settled;
+    }
+
+    // The canvas once it holds still: three shots in a row alike, a tenth of a second apart (the
+    // tool keeps moving a little: within a tolerance far below what the checks tell apart), or
+    // the last shot after a second and a half.
+    QImage canvasAtRest(QImage last = {})
+    {
+        if (last.isNull())
+            last = canvas();
+        int alike = 0;
+        QElapsedTimer waited;
+        waited.start();
+        while (alike < 2 && waited.elapsed() < 1500) {
+            sarn::test::runEventLoop(100);
+            QImage now = canvas();
+            alike = meanDifference(last, now) < 2 ? alike + 1 : 0;
+            last = std::move(now);
+        }
+        return last;
     }
 
     void click(const QQuickItem *target)

@@ -102,7 +102,8 @@ protected:
                 return found && found->isVisible() && found->width() > 0;
             },
             10000);
-        sarn::test::runEventLoop(600); // the card finishes opening
+        if (found)
+            sarn::test::waitUntilAtRest(found, 600); // the card finishes opening
         return found;
     }
 
@@ -169,7 +170,7 @@ TEST_F(ViewerSidebar, showsTheCardsBesideTheCanvasAndASliderChangesTheTool)
         << "the opened card shows no slider";
 
     // The shot with the card open, then a drag of the slider from one end to the other.
-    sarn::test::runEventLoop(600); // the card's opening settles
+    sarn::test::waitUntilAtRest(track, 600); // the card's opening settles
     const QImage before = m_window->grabWindow();
     before.save(u"viewer-sidebar.png"_s);
     EXPECT_GT(sarn::test::paletteOf(regionOf(before, sidebar)).distinct, 8)
@@ -294,7 +295,7 @@ TEST_F(ViewerSidebar, theCameraCardTurnsTheCameraOnAndShowsThePagesAnswer)
         },
         10000))
         << "the camera card shows no button";
-    sarn::test::runEventLoop(400); // the card finishes opening
+    sarn::test::waitUntilAtRest(button, 400); // the card finishes opening
     // Nothing was asked yet.
     EXPECT_EQ(status->property("text").toString(), u"Camera off"_s);
     // The tool's own "Camera" group keeps its name; the camera card is told apart from it.
@@ -331,7 +332,7 @@ TEST_F(ViewerSidebar, addsAPickedPictureToAnImageSetField)
             return addTile && addTile->isVisible() && addTile->opacity() > 0.99;
         },
         10000));
-    sarn::test::runEventLoop(400); // the card finishes opening
+    sarn::test::waitUntilAtRest(addTile, 400); // the card finishes opening
 
     QTemporaryDir folder;
     QImage picture(24, 24, QImage::Format_ARGB32);
@@ -384,7 +385,7 @@ TEST_F(ViewerSidebar, aRowsMenuOpensAtTheClickAndHidesTheControl)
             return row && row->isVisible() && row->height() > 20;
         },
         10000));
-    sarn::test::runEventLoop(600); // the card finishes opening
+    sarn::test::waitUntilAtRest(row, 600); // the card finishes opening
 
     m_window->requestActivate();
     const QPoint at = scenePoint(row, {20, 10});
@@ -397,7 +398,7 @@ TEST_F(ViewerSidebar, aRowsMenuOpensAtTheClickAndHidesTheControl)
         },
         5000))
         << "the row shows no menu";
-    sarn::test::runEventLoop(300); // the menu is drawn before it takes a click
+    sarn::test::waitUntilAtRest(hide, 300); // the menu is drawn before it takes a click
     const QRectF shown = hide->mapRectToScene(hide->boundingRect());
     EXPECT_LT(QLineF(shown.topLeft(), at).length(), 60) << "the menu opens away from the click";
 
@@ -552,7 +553,7 @@ TEST_F(ViewerSidebar, theRenamePromptOpensWithTheNameSelectedInAFocusedField)
         },
         5000))
         << "the card shows no menu";
-    sarn::test::runEventLoop(300); // the menu is drawn before it takes a click
+    sarn::test::waitUntilAtRest(rename, 300); // the menu is drawn before it takes a click
     click(rename);
 
     QQuickItem *field = nullptr;

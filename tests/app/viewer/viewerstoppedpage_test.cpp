@@ -18,8 +18,22 @@ using sarn::test::waitUntil;
 
 namespace viewerstoppedpage_test {
 
+// The page is asked more often and given less time than in the application: the cases hang a
+// tool on purpose, and every second of its wait spins a core.
 class ViewerStoppedPage : public MainWindowTest
-{};
+{
+protected:
+    static void SetUpTestSuite()
+    {
+        using namespace std::chrono_literals;
+        PageResponsiveness::setTimesForTests({.probeInterval = 500ms, .answerTimeout = 4000ms});
+    }
+    static void TearDownTestSuite()
+    {
+        PageResponsiveness::setTimesForTests(
+            {PageResponsiveness::probeInterval, PageResponsiveness::answerTimeout});
+    }
+};
 
 TEST_F(ViewerStoppedPage, aToolThatNeverReturnsIsEndedAndTheNextDocumentRendersInANewProcess)
 {
@@ -34,7 +48,8 @@ TEST_F(ViewerStoppedPage, aToolThatNeverReturnsIsEndedAndTheNextDocumentRendersI
     EditorCommands &editing = m_content->state().session().commands();
     ASSERT_TRUE(editing.setControlValue(u"level"_s, SarnControlValue::fromNumber(0.7)));
     ASSERT_TRUE(editing.triggerControlAction(u"hang"_s));
-    const auto probeTime = PageResponsiveness::probeInterval + PageResponsiveness::answerTimeout;
+    const auto probeTime =
+        PageResponsiveness::times().probeInterval + PageResponsiveness::times().answerTimeout;
     ASSERT_TRUE(waitUntil([&] { return stopped.count() == 1; }, int(probeTime.count()) + 10000))
         << "the page that stopped responding was not ended";
 

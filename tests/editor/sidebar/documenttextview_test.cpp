@@ -6,6 +6,8 @@
 
 using namespace Qt::Literals::StringLiterals;
 
+namespace documenttextview_test {
+
 namespace {
 
 const QString cardTitle = u"<i>Look</i>"_s;
@@ -91,3 +93,5 @@ TEST_F(DocumentTextView, titlesLabelsAndOptionsHoldingHtmlShowTheirTags)
 }
 
 } // namespace
+
+} // namespace documenttextview_test

@@ -3,6 +3,8 @@
 using namespace Qt::Literals::StringLiterals;
 using namespace std::chrono_literals;
 
+namespace viewerreadiness_test {
+
 namespace {
 
 const QString probeMarker = u"window.sarnDesktopRuntime"_s;
@@ -97,3 +99,5 @@ TEST_F(CoordinatorTest, anAnswerOfThePageBeforeAReloadIsDropped)
     EXPECT_FALSE(coordinator.isViewerLoaded());
     EXPECT_EQ(log.count(u"viewer ready: didFinish"_s), 0);
 }
+
+} // namespace viewerreadiness_test
