@@ -6,6 +6,7 @@
 #include <document/jsontext.h>
 
 #include <QFile>
+#include <QFileInfo>
 #include <QProcess>
 
 #include <gtest/gtest.h>
@@ -139,6 +140,9 @@ TEST(LibraryLevels, programsThatLinkNoEngineLibraryLoadNoBrowserEngine)
     int withoutEngine = 0;
     for (auto it = graph.begin(); it != graph.end(); ++it) {
         if (it->type != u"EXECUTABLE")
+            continue;
+        // A benchmark exists only once built on request; built, it is checked too.
+        if (it->onRequest && !QFileInfo::exists(it->file))
             continue;
         bool needsEngine = false;
         for (const QString &link : sarn::test::linkClosure(graph, it.key()))

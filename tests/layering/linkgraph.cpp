@@ -15,6 +15,7 @@ LinkGraph linkGraphFromJson(const QJsonObject &root)
         if (object.value(u"level").isDouble())
             target.level = object.value(u"level").toInt();
         target.file = object.value(u"file").toString();
+        target.onRequest = object.value(u"onRequest").toBool();
         for (const QJsonValue link : object.value(u"links").toArray())
             target.links.append(link.toString());
         graph.insert(it.key(), target);

@@ -18,6 +18,7 @@ struct LinkedTarget
     QString type;             // CMake's: STATIC_LIBRARY, EXECUTABLE, …
     std::optional<int> level; // set for the folders under src/
     QString file;             // executables only
+    bool onRequest = false;   // an executable the default build leaves out
     QStringList links;        // direct links: targets of the project or imported ones
 };
 
