@@ -89,5 +89,8 @@ function(sarn_add_gui_test name)
     set_property(GLOBAL PROPERTY SARN_NEXT_DISPLAY ${next})
     add_test(NAME ${name}
         COMMAND xvfb-run -a -n ${display} -s "-screen 0 ${ARG_SCREEN} -nolisten tcp -noreset" ${ARG_COMMAND})
-    set_tests_properties(${name} PROPERTIES LABELS gui TIMEOUT 120)
+    # A GUI test takes seconds where a unit test takes milliseconds; CTest starts the costliest
+    # first when it has no times of its own yet (a fresh checkout, as in CI), so the long ones do
+    # not end the run alone on one core. The longest give their usual seconds as COST.
+    set_tests_properties(${name} PROPERTIES LABELS gui TIMEOUT 120 COST 10)
 endfunction()
