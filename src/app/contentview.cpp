@@ -18,7 +18,6 @@
 #include <app/mirror/framemirrorcontroller.h>
 #include <app/overlays/overlayoptionspanel.h>
 #include <app/shell/appdelegate.h>
-#include <app/shell/commandmenus.h>
 #include <app/shell/layoutmetrics.h>
 #include <app/shell/openurlqueue.h>
 #include <app/shell/sarnfileurl.h>
@@ -87,13 +86,15 @@ ContentView::ContentView(SarnPreferencesStore &preferences,
 {
     // The menus are made once per change, however many readers ask (first in line, so every
     // later receiver of the signal reads the new list).
-    m_menuModel = new SarnMenuListModel(this);
-    connect(this, &ContentView::menusChanged, this, [this] {
-        m_menuValues.reset();
-        m_menus.reset();
-        if (m_menuModelFilled)
-            m_menuModel->setMenus(menuValues());
-    });
+    m_menus = std::make_unique<WindowMenus>(
+        WindowMenus::Sources{*m_commands, m_settings, m_preferences,
+                             [this] { return isCommandTargetWindow(); },
+                             // The window makes its account below on just these terms.
+                             SarnAccountServices::shared() && !isStandaloneMode()
+                                 ? QString()
+                                 : SarnAccountServices::unavailableReason()},
+        this);
+    connect(this, &ContentView::menusChanged, this, [this] { m_menus->invalidate(); });
     connect(m_commands, &WindowCommandRegistry::availabilityChanged, this,
             &ContentView::menusChanged);
 
@@ -335,42 +336,6 @@ void ContentView::deleteHistoryVersion(const QString &versionID)
 bool ContentView::isSarnFullscreen() const
 {
     return m_state->presentation().isSarnFullscreen();
-}
-
-QVariantList ContentView::menus() const
-{
-    if (!m_menus)
-        m_menus = sarn::menusToVariant(menuValues());
-    return *m_menus;
-}
-
-SarnMenuListModel *ContentView::menuModel() const
-{
-    if (!m_menuModelFilled) {
-        m_menuModelFilled = true;
-        m_menuModel->setMenus(menuValues());
-    }
-    return m_menuModel;
-}
-
-const QList<SarnMenu> &ContentView::menuValues() const
-{
-    if (m_menuValues)
-        return *m_menuValues;
-    SarnCommandMenuInputs inputs;
-    inputs.standaloneConfiguration = standaloneConfiguration();
-    inputs.performable = m_commands->performable();
-    // This window publishes its values while it is the one the menus address.
-    if (isCommandTargetWindow()) {
-        const SarnMainWindowSettings settings = windowSettings();
-        inputs.canSaveLocalFile = settings.canSaveLocalFile();
-        inputs.canSaveToMySarns = settings.canSaveToMySarns();
-    }
-    inputs.recentFilesJSON = m_preferences.recentFilesStorage();
-    if (!m_account)
-        inputs.accountUnavailableReason = SarnAccountServices::unavailableReason();
-    m_menuValues = sarn::commandMenus(inputs);
-    return *m_menuValues;
 }
 
 // --- Window ---------------------------------------------------------------------------------

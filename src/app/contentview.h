@@ -17,7 +17,6 @@
 #include <app/overlays/overlaytools.h>
 #include <app/projection/projectionmode.h>
 #include <app/shell/commandregistry.h>
-#include <app/shell/menulistmodel.h>
 #include <app/shell/sarnfileurl.h>
 #include <app/window/editorlayers.h>
 #include <app/window/editortopbar.h>
@@ -28,6 +27,7 @@
 #include <app/window/mainwindowstate.h>
 #include <app/window/resolutionbadge.h>
 #include <app/window/windowdialogs.h>
+#include <app/windowmenus.h>
 #include <editor/sidebar/managecontrolsmodel.h>
 #include <editor/sidebar/posteffectsmodel.h>
 #include <editor/sidebar/sidebarpanelmodel.h>
@@ -152,8 +152,8 @@ public:
     WindowDialogs *dialogs() const { return m_dialogs; }
     WindowCommandRegistry *commands() const { return m_commands; }
     SarnErrorNotice *errorNotice() const { return m_notice; }
-    QVariantList menus() const;
-    SarnMenuListModel *menuModel() const;
+    QVariantList menus() const { return m_menus->variant(); }
+    SarnMenuListModel *menuModel() const { return m_menus->model(); }
     SarnWindowFileDropReceiver *dropReceiver() const { return m_dropReceiver; }
     DocumentInfoController *documentInfo() const { return m_documentInfo; }
     SidebarPanelModel *sidebarPanel() const;
@@ -233,8 +233,6 @@ Q_SIGNALS:
     void windowFullScreenRequested(bool fullScreen);
 
 private:
-    // The menus for this window now: made once per change, however many readers ask.
-    const QList<SarnMenu> &menuValues() const;
     class DocumentFlowsWindowAdapter;
     class ProjectionOutputAdapter;
     class ProjectionWindowAdapter;
@@ -268,12 +266,7 @@ private:
 
     std::unique_ptr<MainWindowState> m_state;
     SarnPreferencesStore &m_preferences;
-    // The menus as last made; reset whenever they change.
-    mutable std::optional<QList<SarnMenu>> m_menuValues;
-    mutable std::optional<QVariantList> m_menus;
-    // Filled when first read, then kept up with every change.
-    SarnMenuListModel *m_menuModel = nullptr;
-    mutable bool m_menuModelFilled = false;
+    std::unique_ptr<WindowMenus> m_menus;
     LiveWindowSettings m_settings;
     // Made before and dropped after the sidebar, which reads the area's width.
     std::unique_ptr<EditorLayout> m_layout;
