@@ -45,33 +45,7 @@ class ViewerWebExport : public sarn::test::MainWindowTest
 protected:
     QQuickItem *item(const QString &name) const { return findItem(m_window->contentItem(), name); }
 
-    static bool settled(QQuickWindow *window, const QQuickItem *target)
-    {
-        QPointF last(-1, -1);
-        int steadyFrames = 0;
-        QObject receiver;
-        QObject::connect(window, &QQuickWindow::frameSwapped, &receiver, [&] {
-            const QPointF now = target->mapToScene({0, 0});
-            steadyFrames = now == last ? steadyFrames + 1 : 0;
-            last = now;
-        });
-        return waitUntil(
-            [&] {
-                window->update();
-                return steadyFrames >= 2;
-            },
-            5000);
-    }
-
-    void click(const QQuickItem *target)
-    {
-        ASSERT_TRUE(target) << "nothing to click";
-        ASSERT_TRUE(settled(m_window, target)) << "the item never came to rest";
-        const QPoint centre =
-            target->mapToScene({target->width() / 2, target->height() / 2}).toPoint();
-        QTest::mouseMove(m_window, centre);
-        QTest::mouseClick(m_window, Qt::LeftButton, {}, centre);
-    }
+    void click(const QQuickItem *target) { sarn::test::click(m_window, target); }
 
     // The visible button with this title, popups included.
     static QQuickItem *button(QQuickItem *under, const QString &title)
