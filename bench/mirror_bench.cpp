@@ -113,7 +113,7 @@ void measureGap(ContentView &content)
         awaiting = true;
         const double changedAt = double(clock.nsecsElapsed()) / 1e6;
         editing.setControlValue(*scale,
-                                SarnControlValue::fromNumber(0.5 + 0.4 * double(i % 50 + 1) / 51));
+                                SarnControlValue::fromNumber(sarn::bench::typePosterScale(i)));
         if (!waitFor([&] { return editorAt >= 0 && mirrorAt >= 0; }, 10000))
             qFatal("a control change was never applied in both pages");
         gaps.push_back(std::abs(editorAt - mirrorAt));

@@ -351,7 +351,7 @@ void measureControlChanges(ContentView &content)
             if (withChange) {
                 awaiting = true;
                 editing.setControlValue(
-                    *scale, SarnControlValue::fromNumber(0.5 + 0.4 * double(i % 50 + 1) / 51));
+                    *scale, SarnControlValue::fromNumber(sarn::bench::typePosterScale(i)));
             } else {
                 probe();
             }

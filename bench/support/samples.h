@@ -25,4 +25,12 @@ inline QByteArray sampleBytes(const QString &name)
     return file.readAll();
 }
 
+// The i-th of a run of values for type-poster's "scale" slider (0.3 to 1 in steps of 0.01),
+// each one a step away from the one before: the session snaps a value to the slider's step, so
+// two values closer than a step would leave the second change without an update to wait for.
+inline double typePosterScale(int i)
+{
+    return 0.51 + 0.01 * double(i % 40);
+}
+
 } // namespace sarn::bench
