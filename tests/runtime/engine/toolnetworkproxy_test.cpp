@@ -14,6 +14,7 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <chrono>
 #include <functional>
 #include <mutex>
 #include <random>
@@ -174,6 +175,15 @@ public:
 
     quint16 port() const { return m_port; }
     int connections() const { return m_connections; }
+    // The count goes up when the acceptor takes a connection off the listener's queue, which
+    // may be after the proxy has connected, refused and closed it again: wait for it.
+    bool waitForConnections(int count) const
+    {
+        const auto giveUp = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+        while (m_connections < count && std::chrono::steady_clock::now() < giveUp)
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        return m_connections >= count;
+    }
     void note(const QByteArray &text)
     {
         const std::lock_guard lock(m_mutex);
@@ -496,6 +506,7 @@ TEST_F(ToolNetworkProxy, chainsThroughAProxyFurtherOnWithTheAddressItChecked)
     EXPECT_EQ(heads[0], "CONNECT 127.0.0.1:4242 HTTP/1.1\r\nHost: 127.0.0.1:4242\r\n\r\n");
     EXPECT_EQ(heads[1], "GET http://127.0.0.1:4242/x HTTP/1.1\r\nHost: sarn-public.test:4242\r\n"
                         "Connection: close\r\n\r\n");
+    EXPECT_TRUE(further.waitForConnections(3));
     EXPECT_EQ(further.connections(), 3);
 }
 
