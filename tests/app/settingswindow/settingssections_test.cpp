@@ -37,11 +37,13 @@ TEST(SettingsCategories, areListedInTheSelectorsOrderAndReadOnlyFromTheirRawValu
 class FakeUpdater : public SarnUpdater
 {
 public:
+    bool hasFeed() const override { return feed; }
     bool canCheckForUpdates() const override { return canCheck; }
     bool sessionInProgress() const override { return false; }
     void checkForUpdateInformation() override { ++informationChecks; }
     void checkForUpdates() override { ++userChecks; }
 
+    bool feed = true;
     bool canCheck = true;
     int informationChecks = 0;
     int userChecks = 0;
@@ -129,6 +131,51 @@ TEST_F(UpdateCard, installOpensTheReleasesSecurePageAndRunsNothing)
     updater->canCheck = false;
     Q_EMIT updater->canCheckForUpdatesChanged(false);
     EXPECT_FALSE(card.isActionEnabled());
+}
+
+QStringList chipTitles(const SarnUpdateSettings &card)
+{
+    QStringList titles;
+    for (const QVariant &chip : card.chips())
+        titles << chip.toMap().value(u"title"_s).toString();
+    return titles;
+}
+
+TEST(UpdateCardWithoutAFeed, saysSoAndNeverClaimsACheck)
+{
+    ManualEditorClock clock;
+    auto *updater = new FakeUpdater;
+    updater->feed = false;
+    updater->canCheck = false;
+    SarnSoftwareUpdateController controller(updater, clock, {u"1.4"_s, u"41"_s});
+    SarnUpdateSettings card(controller, [](const QUrl &) { return true; });
+
+    card.sectionAppeared();
+    clock.advance(SarnSoftwareUpdateController::automaticProbeDelay * 2);
+    card.performAction();
+    controller.checkForUpdates();
+    EXPECT_EQ(updater->informationChecks, 0);
+    EXPECT_EQ(updater->userChecks, 0);
+
+    EXPECT_EQ(card.state(), u"noFeed"_s);
+    EXPECT_EQ(card.title(), u"No update feed"_s);
+    EXPECT_TRUE(card.detail().contains(u"no update feed"_s)) << card.detail().toStdString();
+    EXPECT_FALSE(card.isActionEnabled());
+    EXPECT_EQ(chipTitles(card), (QStringList{u"1.4 (41)"_s, u"Auto check off"_s}));
+    for (const QString &text : {card.title(), card.detail(), chipTitles(card).join(u' ')}) {
+        EXPECT_FALSE(text.contains(u"Up to date"_s)) << text.toStdString();
+        EXPECT_FALSE(text.contains(u"Last checked"_s)) << text.toStdString();
+        EXPECT_FALSE(text.contains(u"No newer build found"_s)) << text.toStdString();
+    }
+}
+
+TEST_F(UpdateCard, withAFeedShowsTheLastCheckAndTheAutomaticCheck)
+{
+    EXPECT_EQ(chipTitles(card),
+              (QStringList{u"1.4 (41)"_s, u"Not checked yet"_s, u"Auto check on"_s}));
+    card.sectionAppeared();
+    clock.advance(SarnSoftwareUpdateController::automaticProbeDelay);
+    EXPECT_EQ(updater->informationChecks, 1);
 }
 
 TEST(ControlsSection, saysEachInputIsNotAvailableAndOffersNoAction)
