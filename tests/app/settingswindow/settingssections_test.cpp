@@ -4,6 +4,7 @@
 #include <app/settingswindow/controlssettings.h>
 #include <app/settingswindow/sessionbindssource.h>
 #include <app/settingswindow/settingscategory.h>
+#include <app/settingswindow/singlewindow.h>
 #include <app/settingswindow/updatesettings.h>
 #include <app/shell/softwareupdatecontroller.h>
 #include <editor/externalcontrol/externalcontrolsessions.h>
@@ -32,6 +33,28 @@ TEST(SettingsCategories, areListedInTheSelectorsOrderAndReadOnlyFromTheirRawValu
               u"Capture & Files"_s);
     for (const QString &text : {u"Appearance"_s, u"capture"_s, QString()})
         EXPECT_EQ(sarn::settingsCategoryFromRawValue(text), std::nullopt) << text.toStdString();
+}
+
+TEST(SingleWindowPosition, isCentredUnderTheAskingWindowsTopBarAndOnTheScreen)
+{
+    const QRect screen(0, 0, 1920, 1080);
+    const QSize settings(640, 620);
+    const struct
+    {
+        const char *name;
+        QRect anchor;
+        QPoint expected;
+    } rows[] = {
+        // The top bar and its menus take the first 80 px of the window.
+        {"a tall window: a third of the room above", QRect(100, 50, 1400, 1000), QPoint(480, 176)},
+        {"a short window: clear of its top bar", QRect(24, 24, 1280, 720), QPoint(344, 144)},
+        {"no asking window: over the screen", QRect(), QPoint(640, 153)},
+        {"a window low on the screen: kept on it", QRect(0, 900, 800, 600), QPoint(80, 460)},
+        {"a window off the left: kept on it", QRect(-700, 0, 800, 700), QPoint(0, 120)},
+    };
+    for (const auto &row : rows)
+        EXPECT_EQ(sarn::singleWindowPosition(row.anchor, settings, screen), row.expected)
+            << row.name;
 }
 
 class FakeUpdater : public SarnUpdater
