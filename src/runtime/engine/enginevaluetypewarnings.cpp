@@ -17,10 +17,9 @@ void handleMessage(QtMsgType type, const QMessageLogContext &context, const QStr
 {
     if (isEngineValueTypeWarning(type, message))
         return;
+    // Qt hands back its default handler when none was installed before.
     if (previousHandler)
         previousHandler(type, context, message);
-    else
-        qt_message_output(type, context, message);
 }
 
 } // namespace
