@@ -2,6 +2,7 @@ import QtQuick
 import QtQuick.Controls
 import QtQuick.Layouts
 import Sarn.Account
+import Sarn.Chrome
 
 // The account sheet over the window: the signed-out screens of its phase, or the signed-in
 // panel, and the close button. Every decision is the sheet model's; texts from the service are
@@ -10,7 +11,8 @@ Item {
     id: root
 
     required property SarnAccountAuthSheet sheet
-    property bool dark: true
+    // The application's appearance, as the window that shows the sheet has it.
+    required property bool dark
     readonly property color ink: dark ? "white" : "black"
     readonly property color secondaryInk: dark ? Qt.rgba(1, 1, 1, 0.56) : Qt.rgba(0, 0, 0, 0.54)
     readonly property bool busy: sheet.loadingAction !== ""
@@ -201,9 +203,11 @@ Item {
             Label {
                 visible: sheet.phase === "signUpDetails"
                 textFormat: Text.StyledText
+                objectName: "accountTermsLine"
                 text: "By continuing, you agree to the <a href='terms-of-use'>Terms of Use</a> and <a href='privacy-policy'>Privacy Policy.</a>"
                 onLinkActivated: (link) => sheet.openExternalLink(link)
                 color: Qt.rgba(ink.r, ink.g, ink.b, 0.46); font.pixelSize: 12
+                linkColor: ChromeMetrics.linkColor(root.dark)
                 Layout.alignment: Qt.AlignHCenter
             }
             Label {
@@ -252,6 +256,14 @@ Item {
                     text: sheet.phase === "signInEmail" ? "Create an account" : "Sign in"
                     onClicked: sheet.switchPhase(sheet.phase === "signInEmail" ? "signUpDetails" : "signInEmail")
                 }
+            }
+            // Without a keyring the sign-in lasts this run alone: said before the user signs in.
+            Label {
+                objectName: "accountCredentialStoreNote"
+                visible: text !== ""
+                text: sheet.credentialStoreNote; textFormat: Text.PlainText
+                color: secondaryInk; font.pixelSize: 12
+                wrapMode: Text.Wrap; horizontalAlignment: Text.AlignHCenter; Layout.fillWidth: true
             }
         }
 
@@ -331,6 +343,8 @@ Item {
             ToolTip.visible: hovered; ToolTip.text: "Close"
             Accessible.name: "Close"
             onClicked: sheet.dismiss()
+            contentItem: Label { text: parent.text; textFormat: Text.PlainText; color: ink; horizontalAlignment: Text.AlignHCenter; verticalAlignment: Text.AlignVCenter }
+            background: Rectangle { radius: 21; color: Qt.rgba(ink.r, ink.g, ink.b, parent.hovered ? 0.15 : 0.08); border.color: Qt.rgba(ink.r, ink.g, ink.b, 0.18) }
         }
     }
 

@@ -42,6 +42,10 @@ SarnAccountAuthSheet::SarnAccountAuthSheet(AuthClient &auth, WindowAccount &wind
     , m_window(window)
     , m_webAPI(std::move(webAPI))
     , m_siteURL(std::move(siteURL))
+    , m_credentialStoreNote(m_auth.keepsSignInAcrossRuns()
+                                ? QString()
+                                : u"No keyring is available, so you will need to sign in again "
+                                  "the next time Sarn.Kelm starts."_s)
 {
     m_didStartSignedOut = !m_auth.currentUser().has_value();
     m_lastUserID = m_auth.currentUser() ? m_auth.currentUser()->id : QString();

@@ -57,6 +57,8 @@ class SarnAccountAuthSheet : public QObject
     // The credit and library figures of the shown record, as plain digits.
     Q_PROPERTY(QVariantMap accountFigures READ accountFigures NOTIFY changed)
     Q_PROPERTY(QString siteURL READ siteURL CONSTANT)
+    // Said where the user signs in when the sign-in would last for this run alone; else empty.
+    Q_PROPERTY(QString credentialStoreNote READ credentialStoreNote CONSTANT)
     // clang-format on
 
 public:
@@ -100,6 +102,7 @@ public:
     QString accountErrorMessage() const { return m_accountErrorMessage.value_or(QString()); }
     bool isSignedIn() const;
     QString siteURL() const { return m_siteURL; }
+    QString credentialStoreNote() const { return m_credentialStoreNote; }
     const std::optional<SarnDesktopAccount> &desktopAccount() const { return m_desktopAccount; }
     bool didNotifyAuthenticationCompletion() const { return m_didNotify; }
 
@@ -174,6 +177,8 @@ private:
     WindowAccount &m_window;
     SarnDesktopAccountClient m_webAPI;
     QString m_siteURL;
+    // Asked once per showing: the keyring is looked for on the session bus.
+    QString m_credentialStoreNote;
     QString m_email;
     QString m_firstName;
     QString m_lastName;

@@ -215,6 +215,11 @@ void AuthClient::setSignedIn(std::optional<AuthUser> user, std::optional<AuthSes
         Q_EMIT currentUserChanged();
 }
 
+bool AuthClient::keepsSignInAcrossRuns() const
+{
+    return m_credentials.keepsAcrossRuns();
+}
+
 void AuthClient::restore(AuthCallback<AuthDone> done)
 {
     m_credentials.load(this, [this, done = std::move(done)](std::optional<QString> credential) {

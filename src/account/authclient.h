@@ -82,6 +82,8 @@ public:
 
     // Reads the stored credential and the signed-in state it stands for.
     void restore(AuthCallback<AuthDone> done);
+    // Whether a sign-in now is still there in the next run (the credential store is persistent).
+    bool keepsSignInAcrossRuns() const;
 
     void signInWithEmailCode(const QString &identifier, AuthCallback<AuthSignInAttempt> done);
     void createSignIn(const QString &identifier, AuthCallback<AuthSignInAttempt> done);

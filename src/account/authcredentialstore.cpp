@@ -1,9 +1,13 @@
 #include "authcredentialstore.h"
 
+#include <QDBusConnection>
+#include <QDBusConnectionInterface>
 #include <QLoggingCategory>
 #include <QPointer>
 #include <QTimer>
 #include <qt6keychain/keychain.h>
+
+using namespace Qt::Literals::StringLiterals;
 
 namespace {
 
@@ -68,4 +72,17 @@ void SecretServiceCredentialStore::save(const QString &credential)
 void SecretServiceCredentialStore::erase()
 {
     prepared<QKeychain::DeletePasswordJob>(m_serviceName, m_key)->start();
+}
+
+bool SecretServiceCredentialStore::keepsAcrossRuns() const
+{
+    const QString name = u"org.freedesktop.secrets"_s;
+    const QDBusConnection bus = QDBusConnection::sessionBus();
+    const QDBusConnectionInterface *daemon = bus.isConnected() ? bus.interface() : nullptr;
+    if (!daemon)
+        return false;
+    if (daemon->isServiceRegistered(name).value())
+        return true;
+    const QDBusReply<QStringList> activatable = daemon->activatableServiceNames();
+    return activatable.isValid() && activatable.value().contains(name);
 }

@@ -19,6 +19,9 @@ public:
     virtual void load(QObject *context, std::function<void(std::optional<QString>)> done) = 0;
     virtual void save(const QString &credential) = 0;
     virtual void erase() = 0;
+    // Whether a credential saved now is there for the next run; the sign-in sheet says so when
+    // it is not.
+    virtual bool keepsAcrossRuns() const = 0;
 };
 
 // Kept for the run alone.
@@ -28,6 +31,7 @@ public:
     void load(QObject *context, std::function<void(std::optional<QString>)> done) override;
     void save(const QString &credential) override { m_credential = credential; }
     void erase() override { m_credential.reset(); }
+    bool keepsAcrossRuns() const override { return false; }
 
 private:
     std::optional<QString> m_credential;
@@ -42,6 +46,8 @@ public:
     void load(QObject *context, std::function<void(std::optional<QString>)> done) override;
     void save(const QString &credential) override;
     void erase() override;
+    // While the session bus has a Secret Service, running or started on demand.
+    bool keepsAcrossRuns() const override;
 
 private:
     QString m_serviceName;

@@ -165,7 +165,10 @@ ApplicationWindow {
         anchors.fill: parent
         z: 20
         active: content.account !== null && content.account.isAccountAuthPresented
-        sourceComponent: AccountSheet { sheet: content.account.sheet }
+        sourceComponent: AccountSheet {
+            sheet: content.account.sheet
+            dark: content.topBar.isDarkInterface
+        }
     }
 
     // Escape dismisses the notice before it reaches anything else (a phone's request first).

@@ -78,6 +78,11 @@ QColor chromeBaseColor(bool isDark)
     return isDark ? QColor(Qt::white) : QColor(Qt::black);
 }
 
+QColor linkColor(bool isDark)
+{
+    return isDark ? QColor(0x41, 0x9c, 0xff) : QColor(0x00, 0x68, 0xda);
+}
+
 QColor confirmationBadgeColor()
 {
     return QColor::fromRgbF(0.22f, 0.86f, 0.38f, 1);
@@ -311,6 +316,11 @@ QColor ChromeMetrics::materialPanelColor(bool isDark, double fallbackOpacity) co
 QColor ChromeMetrics::surfaceColor(bool isDark) const
 {
     return SarnPanelChrome::surfaceColor(isDark);
+}
+
+QColor ChromeMetrics::linkColor(bool isDark) const
+{
+    return sarn::linkColor(isDark);
 }
 
 QColor ChromeMetrics::baseColor(bool isDark, double opacity) const

@@ -124,6 +124,8 @@ namespace sarn {
 QColor withOpacity(QColor color, double opacity);
 // White in the dark colour scheme, black in the light one; chrome draws with it at opacities.
 QColor chromeBaseColor(bool isDark);
+// The accent blue of links, readable on the panels of either colour scheme.
+QColor linkColor(bool isDark);
 // The confirmation badge's green, sRGB at opacity 1.
 QColor confirmationBadgeColor();
 
@@ -212,6 +214,7 @@ public:
     Q_INVOKABLE QColor materialPanelColor(bool isDark, double fallbackOpacity = 0.08) const;
     Q_INVOKABLE QColor surfaceColor(bool isDark) const;
     Q_INVOKABLE QColor baseColor(bool isDark, double opacity = 1) const;
+    Q_INVOKABLE QColor linkColor(bool isDark) const;
     // The colour with its opacity multiplied by `factor`: chrome drawn at a share of its colour.
     Q_INVOKABLE QColor scaledOpacity(const QColor &color, double factor) const;
     // {location, color} stops, top to bottom.

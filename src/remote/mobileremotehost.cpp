@@ -45,10 +45,13 @@ MobileRemoteHost::MobileRemoteHost(SarnRemoteServiceAdvertiser &advertiser,
         if (m_server)
             setRunning(true, remoteAvailableText());
     });
+    // The announcement only helps phones find the server: one that failed leaves it listening,
+    // reachable by its address (the pairing code carries it), so the remote still runs.
     connect(&m_advertiser, &SarnRemoteServiceAdvertiser::unavailable, this,
             [this](const QString &reason) {
                 if (m_server)
-                    setRunning(false, u"Remote waiting: "_s + reason);
+                    setRunning(true, u"Remote available by its QR code only (not announced: "_s +
+                                         reason + u')');
             });
     connect(&m_approvals, &SarnRemoteApprovals::decided, this, &MobileRemoteHost::decide);
     connect(&m_approvals, &SarnRemoteApprovals::revoked, this, &MobileRemoteHost::dropPhonesOf);

@@ -84,6 +84,14 @@ TEST_F(WithSecretService, keepsTheCredentialForTheNextRunUntilItIsErased)
     EXPECT_TRUE(sarn::test::waitUntil([&] { return !loaded(thisRun).has_value(); }, 10000));
 }
 
+TEST_F(WithSecretService, saysASignInIsKeptForTheNextRun)
+{
+    const SecretServiceCredentialStore store(serviceName, u"kept"_s);
+    // The keyring daemon may still be taking its name on the bus.
+    EXPECT_TRUE(sarn::test::waitUntil([&] { return store.keepsAcrossRuns(); }, 10000));
+    EXPECT_FALSE(MemoryCredentialStore().keepsAcrossRuns());
+}
+
 TEST_F(WithSecretService, writesTheCredentialIntoNoFileInTheClear)
 {
     SecretServiceCredentialStore store(serviceName, u"neverInTheClear"_s);
@@ -92,6 +100,11 @@ TEST_F(WithSecretService, writesTheCredentialIntoNoFileInTheClear)
     // The keyring has written its file by now, encrypted with the login password.
     EXPECT_GT(filesInHome(), 0);
     EXPECT_FALSE(writtenInTheClear(credential));
+}
+
+TEST_F(WithoutSecretService, saysASignInLastsThisRunAlone)
+{
+    EXPECT_FALSE(SecretServiceCredentialStore(serviceName, u"notKept"_s).keepsAcrossRuns());
 }
 
 TEST_F(WithoutSecretService, keepsNothingAndSaysSoWithoutTheCredential)

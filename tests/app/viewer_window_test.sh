@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
-# The viewer opens a visible window and quits cleanly when asked to terminate, and when the
-# user presses the Quit key.
+# The viewer opens a visible window without a warning about QML types on the way, and quits
+# cleanly when asked to terminate, and when the user presses the Quit key.
 # Usage: viewer_window_test.sh PATH_TO_SARN_VIEWER (run under an X server)
 set -u
 viewer=$1
@@ -59,6 +59,8 @@ expect_clean_exit() {
 }
 
 start_viewer
+# Every QML module the window uses is registered by now.
+grep -F "is neither a QObject" "$log" && fail "a QML type registration warned at start-up"
 kill -TERM "$pid"
 expect_clean_exit SIGTERM
 
@@ -76,4 +78,4 @@ for _ in 1 2 3; do
     done
 done
 expect_clean_exit Ctrl+Q
-echo "PASS: window shown, clean exit on SIGTERM and on Ctrl+Q"
+echo "PASS: window shown with no QML type warning, clean exit on SIGTERM and on Ctrl+Q"

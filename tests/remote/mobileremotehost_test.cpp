@@ -91,11 +91,17 @@ TEST_F(Remote, AnnouncesItselfWhileRunningAndReportsTheAnnouncement)
               host.serviceName() + u" _sarn-remote._tcp "_s + QString::number(host.serverPort()));
     EXPECT_TRUE(host.serviceName().startsWith(u"Sarn.Kelm - "_s));
 
+    // Unannounced, the server still listens, and a phone reaches it by its address.
     Q_EMIT advertiser.unavailable(u"the avahi daemon is not running"_s);
-    EXPECT_EQ(host.statusText(), u"Remote waiting: the avahi daemon is not running"_s);
-    EXPECT_FALSE(host.isRunning());
+    EXPECT_TRUE(host.statusText().contains(u"the avahi daemon is not running"_s))
+        << host.statusText().toStdString();
+    EXPECT_TRUE(host.isRunning());
+    auto phone = connectedPhone();
+    EXPECT_EQ(host.connectedClientCount(), 1);
+    EXPECT_TRUE(host.isRunning());
     Q_EMIT advertiser.registered();
     EXPECT_TRUE(host.isRunning());
+    EXPECT_EQ(host.statusText(), u"Remote available on local network"_s);
 
     host.stop();
     EXPECT_EQ(host.statusText(), u"Remote off"_s);
@@ -151,6 +157,35 @@ TEST_F(Remote, HoldsANewPhoneUntilTheUserAllowsIt)
     ASSERT_TRUE(known);
     EXPECT_TRUE(known->viewer);
     EXPECT_FALSE(approvals.hasRequest());
+}
+
+TEST_F(Remote, APhoneThatLeavesTakesItsQuestionAndTheNextOneShows)
+{
+    host.start();
+    auto first = connectedPhone();
+    first->hello(u"phone-a"_s, u"First phone"_s);
+    ASSERT_TRUE(sarn::test::waitUntil([&] { return approvals.hasRequest(); }, 5000));
+    auto second = connectedPhone();
+    second->hello(u"phone-b"_s, u"Second phone"_s);
+    auto third = connectedPhone();
+    third->hello(u"phone-c"_s, u"Third phone"_s);
+    ASSERT_TRUE(third->waitFor(SarnRemoteMessageType::Welcome, 2));
+    EXPECT_EQ(approvals.requestName(), u"First phone"_s);
+
+    // The one asked about goes: the next waiting one is asked about.
+    first->socket.disconnectFromHost();
+    ASSERT_TRUE(
+        sarn::test::waitUntil([&] { return approvals.requestName() == u"Second phone"_s; }, 5000))
+        << approvals.requestName().toStdString();
+    // One waiting behind it goes: the question shown stays.
+    third->socket.abort();
+    ASSERT_TRUE(sarn::test::waitUntil([&] { return host.connectedClientCount() == 1; }, 5000));
+    EXPECT_EQ(approvals.requestName(), u"Second phone"_s);
+    // The last goes: nothing is asked.
+    second->socket.abort();
+    ASSERT_TRUE(sarn::test::waitUntil([&] { return !approvals.hasRequest(); }, 5000));
+    approvals.allow();
+    EXPECT_TRUE(approvals.rememberedPhones().isEmpty());
 }
 
 TEST_F(Remote, ClosesADeniedPhoneAndDropsARevokedOne)

@@ -49,7 +49,7 @@ Item {
         Text {
             width: parent.width
             textFormat: Text.PlainText
-            text: "Download the Sarn.Kelm iOS app to mirror Sarns or create custom control "
+            text: "Download the Sarn.Kelm phone app to mirror Sarns or create custom control "
                   + "boards. Keep both devices on the same Wi-Fi."
             color: instructions.colors.secondary
             font.pixelSize: 12

@@ -44,9 +44,21 @@ Window {
     // The folder may have gone while the window was in the background.
     onActiveChanged: if (active) settings.capture.refreshFolderState()
 
+    // Escape closes the window whenever it is the active one. A popup of the window that holds
+    // Escape too (a picker that kept its grab after the window lost and got back the focus) makes
+    // the key ambiguous: the window still closes unless a popup of it is open to take the key.
     Shortcut {
         sequences: [StandardKey.Close, "Escape"]
         onActivated: window.close()
+        onActivatedAmbiguously: if (!window.hasOpenPopup()) window.close()
+    }
+
+    function hasOpenPopup() {
+        const items = Overlay.overlay ? Overlay.overlay.children : []
+        for (let i = 0; i < items.length; ++i)
+            if (items[i].visible)
+                return true
+        return false
     }
 
     ScrollView {

@@ -13,7 +13,8 @@ Column {
     required property SarnUpdateSettings model
 
     readonly property color tint: model.state === "upToDate" ? colors.green
-                                  : model.state === "failed" ? colors.orange : colors.accent
+                                  : model.state === "failed" ? colors.orange
+                                  : model.state === "noFeed" ? colors.secondary : colors.accent
 
     width: parent ? parent.width : implicitWidth
     spacing: 10
@@ -92,25 +93,20 @@ Column {
                 width: parent.width
                 spacing: 8
                 Repeater {
-                    model: [
-                        {symbol: "app.badge", title: section.model.versionText,
-                         tint: section.colors.secondary, name: "updateVersionChip"},
-                        {symbol: "clock", title: section.model.lastCheckText,
-                         tint: section.colors.secondary, name: "updateLastCheckChip"},
-                        {symbol: "bolt.fill", title: "Auto check on", tint: section.colors.green,
-                         name: "updateAutoCheckChip"}
-                    ]
+                    model: section.model.chips
                     delegate: Rectangle {
                         required property var modelData
+                        readonly property color tint: modelData.tone === "green"
+                                                      ? section.colors.green
+                                                      : section.colors.secondary
                         objectName: modelData.name
                         property string text: modelData.title
                         implicitWidth: chip.implicitWidth + 20
                         implicitHeight: 26
                         radius: 13
-                        color: Qt.rgba(modelData.tint.r, modelData.tint.g, modelData.tint.b, 0.1)
+                        color: Qt.rgba(tint.r, tint.g, tint.b, 0.1)
                         border.width: 1
-                        border.color: Qt.rgba(modelData.tint.r, modelData.tint.g,
-                                              modelData.tint.b, 0.16)
+                        border.color: Qt.rgba(tint.r, tint.g, tint.b, 0.16)
                         Row {
                             id: chip
                             anchors.centerIn: parent
@@ -119,13 +115,13 @@ Column {
                                 anchors.verticalCenter: parent.verticalCenter
                                 size: 12
                                 name: parent.parent.modelData.symbol
-                                color: parent.parent.modelData.tint
+                                color: parent.parent.tint
                             }
                             Text {
                                 anchors.verticalCenter: parent.verticalCenter
                                 textFormat: Text.PlainText
                                 text: parent.parent.modelData.title
-                                color: parent.parent.modelData.tint
+                                color: parent.parent.tint
                                 font.pixelSize: 12
                                 font.weight: Font.DemiBold
                             }

@@ -23,6 +23,8 @@ SarnUpdateSettings::SarnUpdateSettings(SarnSoftwareUpdateController &updates, UR
 
 QString SarnUpdateSettings::state() const
 {
+    if (!m_updates.hasUpdateFeed())
+        return u"noFeed"_s;
     if (m_updates.availableUpdate())
         return u"ready"_s;
     if (m_updates.isCheckingForUpdateInformation())
@@ -35,6 +37,8 @@ QString SarnUpdateSettings::state() const
 QString SarnUpdateSettings::title() const
 {
     const QString s = state();
+    if (s == u"noFeed"_s)
+        return u"No update feed"_s;
     if (s == u"ready"_s)
         return u"Update ready"_s;
     if (s == u"checking"_s)
@@ -47,6 +51,8 @@ QString SarnUpdateSettings::title() const
 QString SarnUpdateSettings::symbol() const
 {
     const QString s = state();
+    if (s == u"noFeed"_s)
+        return u"info.circle"_s;
     if (s == u"ready"_s)
         return u"arrow.down.circle.fill"_s;
     if (s == u"checking"_s)
@@ -58,6 +64,8 @@ QString SarnUpdateSettings::symbol() const
 
 QString SarnUpdateSettings::detail() const
 {
+    if (!m_updates.hasUpdateFeed())
+        return u"This build has no update feed, so it cannot check for newer builds."_s;
     if (const auto &update = m_updates.availableUpdate()) {
         QString text = u"Sarn.Kelm "_s + update->displayVersion;
         if (!update->buildVersion.isEmpty())
@@ -97,11 +105,15 @@ QString SarnUpdateSettings::actionSymbol() const
 
 QString SarnUpdateSettings::actionToolTip() const
 {
+    if (!m_updates.hasUpdateFeed())
+        return u"This build has no update feed"_s;
     return hasUpdate() ? u"Install update"_s : u"Check for updates"_s;
 }
 
 bool SarnUpdateSettings::isActionEnabled() const
 {
+    if (!m_updates.hasUpdateFeed())
+        return false;
     if (hasUpdate())
         return m_updates.canCheckForUpdates() && !releasePageURL().isEmpty();
     return m_updates.canCheckForUpdates() && !isChecking();
@@ -119,6 +131,24 @@ QString SarnUpdateSettings::lastCheckText() const
         return u"Not checked yet"_s;
     return u"Last checked "_s +
            QLocale().toString(date->toLocalTime().time(), QLocale::ShortFormat);
+}
+
+QVariantList SarnUpdateSettings::chips() const
+{
+    const auto chip = [](const QString &name, const QString &symbol, const QString &title,
+                         const QString &tone) {
+        return QVariantMap{
+            {u"name"_s, name}, {u"symbol"_s, symbol}, {u"title"_s, title}, {u"tone"_s, tone}};
+    };
+    QVariantList chips{chip(u"updateVersionChip"_s, u"app.badge"_s, versionText(), u"secondary"_s)};
+    if (!m_updates.hasUpdateFeed()) {
+        chips.append(
+            chip(u"updateAutoCheckChip"_s, u"bolt.fill"_s, u"Auto check off"_s, u"secondary"_s));
+        return chips;
+    }
+    chips.append(chip(u"updateLastCheckChip"_s, u"clock"_s, lastCheckText(), u"secondary"_s));
+    chips.append(chip(u"updateAutoCheckChip"_s, u"bolt.fill"_s, u"Auto check on"_s, u"green"_s));
+    return chips;
 }
 
 QUrl SarnUpdateSettings::releasePageURL() const

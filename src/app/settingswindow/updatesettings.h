@@ -7,6 +7,7 @@
 #include <QObject>
 #include <QString>
 #include <QUrl>
+#include <QVariantList>
 #include <QtQml/qqmlregistration.h>
 
 #include <functional>
@@ -19,7 +20,7 @@ class SarnUpdateSettings : public QObject
     QML_ELEMENT
     QML_UNCREATABLE("The settings window has it.")
     // clang-format off
-    // "ready", "checking", "upToDate" or "failed"; the first that holds, in that order.
+    // "noFeed", "ready", "checking", "upToDate" or "failed"; the first that holds, in that order.
     Q_PROPERTY(QString state READ state NOTIFY changed)
     Q_PROPERTY(QString title READ title NOTIFY changed)
     Q_PROPERTY(QString symbol READ symbol NOTIFY changed)
@@ -32,6 +33,9 @@ class SarnUpdateSettings : public QObject
     Q_PROPERTY(bool isActionEnabled READ isActionEnabled NOTIFY changed)
     Q_PROPERTY(QString versionText READ versionText CONSTANT)
     Q_PROPERTY(QString lastCheckText READ lastCheckText NOTIFY changed)
+    // The chips under the status: each a map of name, symbol, title and tone ("secondary" or
+    // "green").
+    Q_PROPERTY(QVariantList chips READ chips NOTIFY changed)
     // clang-format on
 
 public:
@@ -53,6 +57,7 @@ public:
     bool isActionEnabled() const;
     QString versionText() const;
     QString lastCheckText() const;
+    QVariantList chips() const;
     // The found release's page, https only; empty when there is none.
     QUrl releasePageURL() const;
 

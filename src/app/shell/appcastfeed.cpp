@@ -168,9 +168,14 @@ SarnAppcastUpdater::SarnAppcastUpdater(const QUrl &feedURL, const QString &curre
     , m_network(new QNetworkAccessManager(this))
 {}
 
+bool SarnAppcastUpdater::hasFeed() const
+{
+    return sarn::isAllowedFeedURL(m_feedURL);
+}
+
 bool SarnAppcastUpdater::canCheckForUpdates() const
 {
-    return sarn::isAllowedFeedURL(m_feedURL) && !sessionInProgress();
+    return hasFeed() && !sessionInProgress();
 }
 
 void SarnAppcastUpdater::checkForUpdateInformation()

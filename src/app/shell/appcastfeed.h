@@ -66,6 +66,8 @@ class SarnUpdater : public QObject
 public:
     using QObject::QObject;
 
+    // Whether this updater has anywhere to look; one without can never check.
+    virtual bool hasFeed() const = 0;
     virtual bool canCheckForUpdates() const = 0;
     virtual bool sessionInProgress() const = 0;
     // A check that shows nothing and only reports.
@@ -92,6 +94,7 @@ public:
     SarnAppcastUpdater(const QUrl &feedURL, const QString &currentBuildVersion,
                        QObject *parent = nullptr);
 
+    bool hasFeed() const override;
     bool canCheckForUpdates() const override;
     bool sessionInProgress() const override { return !m_reply.isNull(); }
     void checkForUpdateInformation() override;

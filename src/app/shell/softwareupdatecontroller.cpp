@@ -77,12 +77,14 @@ QString SarnSoftwareUpdateController::versionDescription(const SarnAppVersionTex
 
 void SarnSoftwareUpdateController::checkForUpdates()
 {
+    if (!hasUpdateFeed())
+        return;
     m_updater->checkForUpdates();
 }
 
 void SarnSoftwareUpdateController::checkForUpdateInformation()
 {
-    if (m_updater->sessionInProgress())
+    if (!hasUpdateFeed() || m_updater->sessionInProgress())
         return;
     setLastCheckErrorMessage(std::nullopt);
     setIsCheckingForUpdateInformation(true);
@@ -91,7 +93,7 @@ void SarnSoftwareUpdateController::checkForUpdateInformation()
 
 void SarnSoftwareUpdateController::scheduleAutomaticProbe()
 {
-    if (m_automaticProbeScheduled)
+    if (!hasUpdateFeed() || m_automaticProbeScheduled)
         return;
     if (m_lastCheckDate &&
         m_lastCheckDate->msecsTo(m_clock.currentDateTime()) < automaticProbeIntervalSeconds * 1000)

@@ -66,6 +66,8 @@ public:
     static constexpr std::chrono::milliseconds automaticProbeDelay{1200};
     static constexpr qint64 automaticProbeIntervalSeconds = 1800;
 
+    // A build without an update feed never checks: no probe, no check date, no result.
+    bool hasUpdateFeed() const { return m_updater->hasFeed(); }
     bool canCheckForUpdates() const { return m_canCheckForUpdates; }
     bool isCheckingForUpdateInformation() const { return m_isCheckingForUpdateInformation; }
     const std::optional<SarnAvailableUpdate> &availableUpdate() const { return m_availableUpdate; }

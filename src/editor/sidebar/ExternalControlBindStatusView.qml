@@ -93,7 +93,7 @@ Column {
         width: status.width - 2 * status.padding
         textFormat: Text.PlainText
         wrapMode: Text.Wrap
-        text: "The first valid MIDI, gamepad, or iOS custom control becomes the temporary session bind."
+        text: "The first valid MIDI, gamepad, or phone custom control becomes the temporary session bind."
         color: status.inkAt(0.42)
         font.pixelSize: 12
         font.weight: Font.Medium

@@ -126,7 +126,7 @@ Column {
                         width: parent.width
                         textFormat: Text.PlainText
                         wrapMode: Text.Wrap
-                        text: "Listening for MIDI, gamepad, or iOS custom control"
+                        text: "Listening for MIDI, gamepad, or phone custom control"
                         color: popover.inkAt(0.76)
                         font.pixelSize: 12
                         font.weight: Font.DemiBold

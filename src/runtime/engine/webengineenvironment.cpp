@@ -1,6 +1,7 @@
 #include "webengineenvironment.h"
 
 #include "enginelog.h"
+#include "enginevaluetypewarnings.h"
 #include "proxyhttp.h"
 #include "softwarerendering.h"
 #include "toolnetworkproxy.h"
@@ -310,6 +311,7 @@ void restoreStartingChromiumFlags()
 
 void prepareWebEngine()
 {
+    dropEngineValueTypeWarnings();
     {
         StartingFlags &starting = startingFlags();
         const std::lock_guard lock(starting.mutex);

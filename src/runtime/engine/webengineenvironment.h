@@ -43,8 +43,9 @@ UserProxyChoice userProxyOf(const QByteArray &flags);
 QByteArray withToolNetworkProxy(const QByteArray &flags, quint16 port);
 
 // Starts the tool network proxy, sets the process's Chromium flags, registers the viewer's URL
-// scheme and initialises the web engine. Call before the application object is created: as it
-// is made, the OpenGL driver is asked what it draws with, and on a software rasteriser Qt Quick
+// scheme and initialises the web engine; the engine's own start-up warnings about its value
+// types are dropped (enginevaluetypewarnings.h). Call before the application object is created: as
+// it is made, the OpenGL driver is asked what it draws with, and on a software rasteriser Qt Quick
 // draws in software and the flags follow.
 void prepareWebEngine();
 

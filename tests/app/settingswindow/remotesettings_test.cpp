@@ -5,9 +5,12 @@
 #include <remote/remoteapprovals.h>
 #include <remote/remoteserviceadvertiser.h>
 #include <settings/preferencesstore.h>
+#include <support/eventloopwait.h>
+#include <support/remotephone.h>
 
 #include <QSignalSpy>
 #include <QTemporaryDir>
+#include <QTimer>
 
 #include <gtest/gtest.h>
 
@@ -57,6 +60,41 @@ TEST(RemoteSettings, switchIsTheStoredPreferenceAndRestartNeedsItOn)
     group.setEnabled(false);
     EXPECT_FALSE(remote.host().isRunning());
     EXPECT_EQ(group.pillTitle(), u"Off"_s);
+}
+
+// As the avahi advertiser answers without its daemon: a moment later, that phones cannot find it.
+class DaemonlessAdvertiser : public SarnRemoteServiceAdvertiser
+{
+public:
+    void advertise(const QString &, const QString &, quint16) override
+    {
+        QTimer::singleShot(0, this,
+                           [this] { Q_EMIT unavailable(u"the avahi daemon is not running"_s); });
+    }
+    void withdraw() override {}
+};
+
+TEST(RemoteSettings, pillFollowsTheListeningHostWhenItCouldNotBeAnnounced)
+{
+    QTemporaryDir folder;
+    SarnPreferencesStore preferences(folder.filePath(u"preferences.ini"_s));
+    preferences.setMobileRemoteEnabled(true);
+    SarnPhoneRemote remote(preferences, std::make_unique<DaemonlessAdvertiser>(),
+                           SarnRemoteListenAddress{QHostAddress::LocalHost, 0});
+    SarnRemoteSettings group(remote);
+    remote.setHasShownWindow(true);
+    ASSERT_TRUE(
+        sarn::test::waitUntil([&] { return group.statusText().contains(u"avahi daemon"_s); }, 5000))
+        << group.statusText().toStdString();
+    EXPECT_TRUE(group.isRunning());
+    EXPECT_EQ(group.pillTitle(), u"Ready"_s);
+
+    sarn::test::FakePhone phone(remote.host().serverPort());
+    ASSERT_TRUE(phone.waitFor(SarnRemoteMessageType::Welcome));
+    EXPECT_EQ(group.pillTitle(), u"1 connected"_s);
+    EXPECT_EQ(group.symbol(), u"iphone.radiowaves.left.and.right"_s);
+    phone.socket.abort();
+    ASSERT_TRUE(sarn::test::waitUntil([&] { return group.pillTitle() == u"Ready"_s; }, 5000));
 }
 
 TEST(QRCodeImage, isBlackOnWhiteWithAQuietZoneOfFourModules)

@@ -4,6 +4,7 @@
 #include <app/settingswindow/controlssettings.h>
 #include <app/settingswindow/sessionbindssource.h>
 #include <app/settingswindow/settingscategory.h>
+#include <app/settingswindow/singlewindow.h>
 #include <app/settingswindow/updatesettings.h>
 #include <app/shell/softwareupdatecontroller.h>
 #include <editor/externalcontrol/externalcontrolsessions.h>
@@ -34,14 +35,38 @@ TEST(SettingsCategories, areListedInTheSelectorsOrderAndReadOnlyFromTheirRawValu
         EXPECT_EQ(sarn::settingsCategoryFromRawValue(text), std::nullopt) << text.toStdString();
 }
 
+TEST(SingleWindowPosition, isCentredUnderTheAskingWindowsTopBarAndOnTheScreen)
+{
+    const QRect screen(0, 0, 1920, 1080);
+    const QSize settings(640, 620);
+    const struct
+    {
+        const char *name;
+        QRect anchor;
+        QPoint expected;
+    } rows[] = {
+        // The top bar and its menus take the first 80 px of the window.
+        {"a tall window: a third of the room above", QRect(100, 50, 1400, 1000), QPoint(480, 176)},
+        {"a short window: clear of its top bar", QRect(24, 24, 1280, 720), QPoint(344, 144)},
+        {"no asking window: over the screen", QRect(), QPoint(640, 153)},
+        {"a window low on the screen: kept on it", QRect(0, 900, 800, 600), QPoint(80, 460)},
+        {"a window off the left: kept on it", QRect(-700, 0, 800, 700), QPoint(0, 120)},
+    };
+    for (const auto &row : rows)
+        EXPECT_EQ(sarn::singleWindowPosition(row.anchor, settings, screen), row.expected)
+            << row.name;
+}
+
 class FakeUpdater : public SarnUpdater
 {
 public:
+    bool hasFeed() const override { return feed; }
     bool canCheckForUpdates() const override { return canCheck; }
     bool sessionInProgress() const override { return false; }
     void checkForUpdateInformation() override { ++informationChecks; }
     void checkForUpdates() override { ++userChecks; }
 
+    bool feed = true;
     bool canCheck = true;
     int informationChecks = 0;
     int userChecks = 0;
@@ -129,6 +154,51 @@ TEST_F(UpdateCard, installOpensTheReleasesSecurePageAndRunsNothing)
     updater->canCheck = false;
     Q_EMIT updater->canCheckForUpdatesChanged(false);
     EXPECT_FALSE(card.isActionEnabled());
+}
+
+QStringList chipTitles(const SarnUpdateSettings &card)
+{
+    QStringList titles;
+    for (const QVariant &chip : card.chips())
+        titles << chip.toMap().value(u"title"_s).toString();
+    return titles;
+}
+
+TEST(UpdateCardWithoutAFeed, saysSoAndNeverClaimsACheck)
+{
+    ManualEditorClock clock;
+    auto *updater = new FakeUpdater;
+    updater->feed = false;
+    updater->canCheck = false;
+    SarnSoftwareUpdateController controller(updater, clock, {u"1.4"_s, u"41"_s});
+    SarnUpdateSettings card(controller, [](const QUrl &) { return true; });
+
+    card.sectionAppeared();
+    clock.advance(SarnSoftwareUpdateController::automaticProbeDelay * 2);
+    card.performAction();
+    controller.checkForUpdates();
+    EXPECT_EQ(updater->informationChecks, 0);
+    EXPECT_EQ(updater->userChecks, 0);
+
+    EXPECT_EQ(card.state(), u"noFeed"_s);
+    EXPECT_EQ(card.title(), u"No update feed"_s);
+    EXPECT_TRUE(card.detail().contains(u"no update feed"_s)) << card.detail().toStdString();
+    EXPECT_FALSE(card.isActionEnabled());
+    EXPECT_EQ(chipTitles(card), (QStringList{u"1.4 (41)"_s, u"Auto check off"_s}));
+    for (const QString &text : {card.title(), card.detail(), chipTitles(card).join(u' ')}) {
+        EXPECT_FALSE(text.contains(u"Up to date"_s)) << text.toStdString();
+        EXPECT_FALSE(text.contains(u"Last checked"_s)) << text.toStdString();
+        EXPECT_FALSE(text.contains(u"No newer build found"_s)) << text.toStdString();
+    }
+}
+
+TEST_F(UpdateCard, withAFeedShowsTheLastCheckAndTheAutomaticCheck)
+{
+    EXPECT_EQ(chipTitles(card),
+              (QStringList{u"1.4 (41)"_s, u"Not checked yet"_s, u"Auto check on"_s}));
+    card.sectionAppeared();
+    clock.advance(SarnSoftwareUpdateController::automaticProbeDelay);
+    EXPECT_EQ(updater->informationChecks, 1);
 }
 
 TEST(ControlsSection, saysEachInputIsNotAvailableAndOffersNoAction)

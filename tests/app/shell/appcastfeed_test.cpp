@@ -218,6 +218,7 @@ TEST(AppcastUpdater, reportsFailedRefusedAndUnreadableFetchesAsAborted)
 TEST(AppcastUpdater, withoutAFeedNothingIsNewer)
 {
     SarnAppcastUpdater updater(QUrl(), u"18"_s);
+    EXPECT_FALSE(updater.hasFeed());
     EXPECT_FALSE(updater.canCheckForUpdates());
     QSignalSpy none(&updater, &SarnAppcastUpdater::didNotFindUpdate);
     QSignalSpy finished(&updater, &SarnAppcastUpdater::didFinishUpdateCycle);

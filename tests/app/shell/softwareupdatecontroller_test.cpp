@@ -14,6 +14,7 @@ namespace {
 class FakeUpdater : public SarnUpdater
 {
 public:
+    bool hasFeed() const override { return true; }
     bool canCheckForUpdates() const override { return canCheck; }
     bool sessionInProgress() const override { return inProgress; }
     void checkForUpdateInformation() override { ++informationChecks; }

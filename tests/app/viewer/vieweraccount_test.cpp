@@ -7,13 +7,18 @@
 #include <account/accountauthsheet.h>
 #include <account/authclient.h>
 #include <account/windowaccount.h>
+#include <app/shell/appappearance.h>
 #include <app/shell/windowcommand.h>
+#include <settings/preferencesstore.h>
 
 #include <QDirIterator>
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
 #include <QStandardPaths>
 #include <QUrlQuery>
+
+#include <algorithm>
+#include <cmath>
 
 using namespace Qt::Literals::StringLiterals;
 
@@ -146,6 +151,56 @@ TEST_F(ViewerAccount, signsInWithACodeAndASecondFactorShowsThePanelAndSignsOut)
         [&] { return !m_content->account()->isAccountAuthPresented(); }, 5000));
 
     expectNoSecretStoredOrLogged(log);
+}
+
+// WCAG's contrast ratio of two opaque colours.
+double contrast(const QColor &a, const QColor &b)
+{
+    const auto luminance = [](const QColor &colour) {
+        const auto linear = [](double c) {
+            return c <= 0.03928 ? c / 12.92 : std::pow((c + 0.055) / 1.055, 2.4);
+        };
+        const QColor rgb = colour.toRgb();
+        return 0.2126 * linear(rgb.redF()) + 0.7152 * linear(rgb.greenF()) +
+               0.0722 * linear(rgb.blueF());
+    };
+    const double la = luminance(a);
+    const double lb = luminance(b);
+    return (std::max(la, lb) + 0.05) / (std::min(la, lb) + 0.05);
+}
+
+TEST_F(ViewerAccount, theSheetTakesTheAppearanceAndSaysASignInWithoutAKeyringIsForThisRun)
+{
+    // This program keeps the credential in memory, as a desktop without a keyring does.
+    SarnAppAppearance::shared();
+    for (const bool dark : {false, true}) {
+        SCOPED_TRACE(dark ? "dark" : "light");
+        SarnPreferencesStore::shared().setAppearanceModeRawValue(dark ? u"dark"_s : u"light"_s);
+        m_content->commands()->perform(WindowCommand::Account);
+        ASSERT_TRUE(sarn::test::waitUntil(
+            [&] { return item(u"accountCredentialStoreNote"_s) != nullptr; }, 10000));
+        const QQuickItem *note = item(u"accountCredentialStoreNote"_s);
+        EXPECT_TRUE(note->isVisible());
+        EXPECT_TRUE(note->property("text").toString().contains(u"No keyring"_s))
+            << note->property("text").toString().toStdString();
+
+        const QColor card = item(u"accountSheetCard"_s)->property("color").value<QColor>();
+        EXPECT_EQ(card.lightness() < 128, dark) << card.name().toStdString();
+        sheet()->switchPhase(u"signUpDetails"_s);
+        ASSERT_TRUE(sarn::test::waitUntil(
+            [&] { return item(u"accountTermsLine"_s) && item(u"accountTermsLine"_s)->isVisible(); },
+            5000));
+        const QColor link = item(u"accountTermsLine"_s)->property("linkColor").value<QColor>();
+        EXPECT_NE(link, QColor(Qt::blue)) << "the default link colour";
+        EXPECT_GE(contrast(link, QColor(card.red(), card.green(), card.blue())), 4.5)
+            << link.name().toStdString() << " on " << card.name().toStdString();
+        m_window->grabWindow().save(dark ? u"viewer-account-sheet-dark.png"_s
+                                         : u"viewer-account-sheet-light.png"_s);
+        click(u"accountCloseButton"_s);
+        ASSERT_TRUE(sarn::test::waitUntil(
+            [&] { return !m_content->account()->isAccountAuthPresented(); }, 5000));
+    }
+    SarnPreferencesStore::shared().setAppearanceModeRawValue(u"auto"_s);
 }
 
 TEST_F(ViewerAccount, signsInWithGoogleThroughTheBrowserAndShowsThePanel)

@@ -346,4 +346,50 @@ TEST_F(ViewerSettings, captureSettingsOpenOnTheirSectionAndAboutShowsThisBuild)
     shoot(aboutWindow(), u"about"_s);
 }
 
+TEST_F(ViewerSettings, opensClearOfTheWindowsMenusAndEscapeClosesItAfterAnotherWindowHadFocus)
+{
+    m_window->setPosition(40, 30);
+    m_window->requestActivate();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(m_window));
+    QTest::keyClick(m_window, Qt::Key_Comma, Qt::ControlModifier);
+    ASSERT_TRUE(sarn::test::waitUntil(
+        [] { return settingsWindow() && settingsWindow()->isExposed(); }, 10000));
+    QQuickItem *menus = findItem(m_window->contentItem(), u"commandMenuBar"_s);
+    ASSERT_TRUE(menus);
+    const QRect menuBar(m_window->mapToGlobal(menus->mapToScene({0, 0}).toPoint()),
+                        menus->size().toSize());
+    const QRect settings = settingsWindow()->geometry();
+    EXPECT_FALSE(settings.intersects(menuBar)) << "over the menus";
+    EXPECT_GE(settings.top(), m_window->y() + 80) << "over the top bar";
+    EXPECT_LE(std::abs(settings.center().x() - m_window->geometry().center().x()), 1);
+
+    // Away to the main window and back: Escape still closes it.
+    m_window->requestActivate();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(m_window));
+    settingsWindow()->requestActivate();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(settingsWindow()));
+    QTest::keyClick(settingsWindow(), Qt::Key_Escape);
+    EXPECT_TRUE(sarn::test::waitUntil([] { return !settingsWindow()->isVisible(); }, 5000));
+
+    // Opened again from the main window, after a picker of its own had the key.
+    m_window->requestActivate();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(m_window));
+    QTest::keyClick(m_window, Qt::Key_Comma, Qt::ControlModifier);
+    ASSERT_TRUE(sarn::test::waitUntil([] { return settingsWindow()->isExposed(); }, 10000));
+    click(settingsWindow(), settingsItem(u"editorBackgroundSwatch_custom"_s));
+    ASSERT_TRUE(sarn::test::waitUntil(
+        [&] { return SarnSettingsWindow::shared().appearance()->isColorPickerPresented(); }, 5000));
+    QTest::keyClick(settingsWindow(), Qt::Key_Escape);
+    ASSERT_TRUE(sarn::test::waitUntil(
+        [&] { return !SarnSettingsWindow::shared().appearance()->isColorPickerPresented(); },
+        5000));
+    EXPECT_TRUE(settingsWindow()->isVisible()) << "Escape closed the picker, not the window";
+    m_window->requestActivate();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(m_window));
+    settingsWindow()->requestActivate();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(settingsWindow()));
+    QTest::keyClick(settingsWindow(), Qt::Key_Escape);
+    EXPECT_TRUE(sarn::test::waitUntil([] { return !settingsWindow()->isVisible(); }, 5000));
+}
+
 } // namespace viewersettings_test
