@@ -211,6 +211,7 @@ ApplicationWindow {
     ManageControlsSheet {
         parent: Overlay.overlay
         sheetModel: content.manageControls
+        externalControls: content.sidebar.externalControls
 
         MenuShortcuts {
             items: commandMenus.shortcutItems
