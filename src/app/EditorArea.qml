@@ -42,6 +42,19 @@ Item {
         height: canvasFrame.height
     }
 
+    // The framed canvas's shadow, below it and following its spring.
+    SoftShadow {
+        objectName: "canvasShadow"
+        visible: editor.layout.showsCanvasShadow
+        x: canvasFrame.x
+        y: canvasFrame.y + editor.layout.canvasShadowOffsetY
+        width: canvasFrame.width
+        height: canvasFrame.height
+        cornerRadius: canvasFrame.radius
+        blurRadius: editor.layout.canvasShadowRadius
+        color: editor.chrome.canvasShadowColor
+    }
+
     // The canvas frame.
     Rectangle {
         id: canvasFrame

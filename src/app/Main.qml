@@ -127,7 +127,9 @@ ApplicationWindow {
         anchors.fill: parent
         z: 7
         panel: content.overlayOptions
-        isDark: chrome.chromeTextColor.hslLightness > 0.5
+        // The panel and its menus take the app's appearance, as the top bar's popovers do.
+        isDark: content.topBar.isDarkInterface
+        blurSource: backdrop
     }
 
     // Delete and Backspace remove the selected overlay.
@@ -212,6 +214,7 @@ ApplicationWindow {
     ManageControlsSheet {
         parent: Overlay.overlay
         sheetModel: content.manageControls
+        externalControls: content.sidebar.externalControls
 
         MenuShortcuts {
             items: commandMenus.shortcutItems

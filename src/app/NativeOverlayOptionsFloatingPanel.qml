@@ -1,5 +1,4 @@
 import QtQuick
-import Qt5Compat.GraphicalEffects
 import Sarn.Chrome
 import Sarn.Viewer
 
@@ -12,6 +11,8 @@ Item {
 
     required property NativeOverlayOptionsPanel panel
     property bool isDark: true
+    // What lies beneath the panel, blurred into its material.
+    property Item blurSource: null
     readonly property color panelForeground: isDark ? "white" : "black"
 
     visible: panel.isPresented
@@ -35,13 +36,12 @@ Item {
         width: floating.panel.contentFrame.width
         height: floating.panel.contentFrame.height
 
-        RectangularGlow {
-            anchors.fill: parent
-            anchors.topMargin: 10
-            anchors.bottomMargin: -10
-            glowRadius: 18
-            spread: 0
-            cornerRadius: 20 + glowRadius
+        SoftShadow {
+            y: 10
+            width: parent.width
+            height: parent.height
+            cornerRadius: 20
+            blurRadius: 18
             color: Qt.rgba(0, 0, 0, floating.isDark ? 0.28 : 0.16)
         }
 
@@ -51,6 +51,7 @@ Item {
             panel: floating.panel
             panelForeground: floating.panelForeground
             panelIsDark: floating.isDark
+            blurSource: floating.blurSource
         }
 
         // The outline of floating panels.

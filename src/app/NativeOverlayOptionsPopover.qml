@@ -13,6 +13,8 @@ Item {
     required property NativeOverlayOptionsPanel panel
     property color panelForeground: "white"
     property bool panelIsDark: true
+    // What lies beneath the panel, blurred into its material.
+    property Item blurSource: null
     // How many of its menus and pickers are open.
     property int openPopups: 0
 
@@ -23,18 +25,18 @@ Item {
         openPopups = Math.max(0, openPopups + (shown ? 1 : -1))
     }
 
-    // The ultra-thin material: the surface, thinned, under the panel's tint.
-    Rectangle {
+    // The ultra-thin material under the panel's tint: frosted over a blur of what lies beneath
+    // where the scene graph runs effects, opaque where it cannot, so the canvas never shows
+    // through the controls.
+    GlassPanelBackground {
+        objectName: "overlayOptionsBackground"
         anchors.fill: parent
         radius: 20
-        color: ChromeMetrics.scaledOpacity(ChromeMetrics.surfaceColor(popover.panelIsDark), 0.92)
-        clip: true
-
-        Rectangle {
-            anchors.fill: parent
-            radius: 20
-            color: popover.panelIsDark ? Qt.rgba(0, 0, 0, 0.16) : Qt.rgba(1, 1, 1, 0.62)
-        }
+        material: ChromeMetrics.ultraThinMaterial
+        glassOpacity: 1
+        isDark: popover.panelIsDark
+        blurSource: popover.blurSource
+        tint: popover.panelIsDark ? Qt.rgba(0, 0, 0, 0.16) : Qt.rgba(1, 1, 1, 0.62)
     }
 
     Text {

@@ -97,62 +97,15 @@ Item {
         onClicked: optionMenu.popup(row, 0, row.height)
     }
 
-    // Only the entries in view are made, so the installed fonts' long list opens at once.
-    Menu {
+    OptionListMenu {
         id: optionMenu
         objectName: "pickerRowMenu"
-
-        onOpened: {
-            const list = row.options
-            const chosen = list.findIndex(option => option.value === row.selection)
-            entries.currentIndex = chosen
-            entries.positionViewAtIndex(Math.max(0, chosen), ListView.Contain)
-            entries.forceActiveFocus()
-        }
-
-        contentItem: ListView {
-            id: entries
-
-            implicitWidth: Math.max(200, row.width)
-            implicitHeight: Math.min(contentHeight, 420)
-            model: optionMenu.visible ? row.options : []
-            clip: true
-            interactive: contentHeight > height
-            boundsBehavior: Flickable.StopAtBounds
-            keyNavigationEnabled: true
-            highlightMoveDuration: 0
-            ScrollIndicator.vertical: ScrollIndicator {}
-
-            Keys.onReturnPressed: {
-                if (currentItem)
-                    currentItem.choose()
-            }
-            Keys.onEnterPressed: {
-                if (currentItem)
-                    currentItem.choose()
-            }
-
-            delegate: SymbolMenuItem {
-                required property var modelData
-                required property int index
-
-                function choose() {
-                    optionMenu.close()
-                    row.picked(modelData.value)
-                }
-
-                objectName: "pickerRowOption:" + modelData.value
-                width: ListView.view.width
-                text: modelData.label
-                symbolName: modelData.value === row.selection ? "checkmark" : ""
-                highlighted: ListView.isCurrentItem
-                hoverEnabled: true
-                onHoveredChanged: {
-                    if (hovered)
-                        entries.currentIndex = index
-                }
-                onClicked: choose()
-            }
-        }
+        options: row.options
+        selection: row.selection
+        minimumWidth: Math.max(200, row.width)
+        isDark: row.panelIsDark
+        foreground: row.panelForeground
+        maximumHeight: 420
+        onChosen: value => row.picked(value)
     }
 }

@@ -1,7 +1,7 @@
 import QtQuick
 import QtQuick.Controls
-import QtQuick.Dialogs
 import Sarn.Chrome
+import Sarn.Settings
 import Sarn.Viewer
 
 // The standalone export sheet: the tool's icon and name, the Appearance, Capabilities,
@@ -40,11 +40,11 @@ Popup {
         border.color: sheet.isDark ? Qt.rgba(1, 1, 1, 0.14) : Qt.rgba(0, 0, 0, 0.18)
     }
 
-    ColorDialog {
-        id: colorDialog
-        title: "Custom editor background"
-        selectedColor: sheet.sheetModel.customColor
-        onAccepted: sheet.sheetModel.customColor = selectedColor
+    // The swatches are drawn for the sheet's scheme.
+    Binding {
+        target: sheet.sheetModel
+        property: "isDarkInterface"
+        value: sheet.isDark
     }
 
     contentItem: FocusScope {
@@ -186,41 +186,16 @@ Popup {
                     }
                     OptionRow {
                         title: "Editor background"
-                        Row {
+                        EditorBackgroundSwatchStrip {
                             objectName: "standaloneBackgroundSwatches"
-                            spacing: 8
-                            Repeater {
-                                model: [
-                                    { mode: "default", title: "Default", fill: sheet.isDark ? "#3a3a3c" : "#e5e5ea" },
-                                    { mode: "white", title: "White", fill: "white" },
-                                    { mode: "black", title: "Black", fill: "black" },
-                                    { mode: "gray", title: "Gray", fill: "#73757A" },
-                                    { mode: "custom", title: "Custom", fill: "" }
-                                ]
-                                delegate: Rectangle {
-                                    required property var modelData
-                                    readonly property bool selected: sheet.sheetModel.editorBackgroundMode === modelData.mode
-                                    width: 34
-                                    height: 28
-                                    radius: 8
-                                    color: modelData.mode === "custom" ? sheet.sheetModel.customColor : modelData.fill
-                                    border.width: selected ? 2 : 1
-                                    border.color: Qt.rgba(sheet.primaryColor.r, sheet.primaryColor.g, sheet.primaryColor.b, selected ? 0.72 : 0.18)
-                                    Accessible.name: modelData.title + " editor background"
-                                    ToolTip.visible: swatchArea.containsMouse
-                                    ToolTip.text: modelData.title
-                                    MouseArea {
-                                        id: swatchArea
-                                        anchors.fill: parent
-                                        hoverEnabled: true
-                                        onClicked: {
-                                            sheet.sheetModel.editorBackgroundMode = parent.modelData.mode
-                                            if (parent.modelData.mode === "custom")
-                                                colorDialog.open()
-                                        }
-                                    }
-                                }
-                            }
+                            swatches: sheet.sheetModel.swatches
+                            customColor: sheet.sheetModel.customColor
+                            isColorPickerPresented: sheet.sheetModel.isColorPickerPresented
+                            primaryText: sheet.primaryColor
+                            isDarkInterface: sheet.isDark
+                            onSwatchChosen: (rawValue) => sheet.sheetModel.chooseEditorBackground(rawValue)
+                            onCustomColorChosen: (value) => sheet.sheetModel.customColor = value
+                            onColorPickerClosed: sheet.sheetModel.isColorPickerPresented = false
                         }
                     }
                 }

@@ -19,6 +19,8 @@
 
 // The raw value of the heads-up-display material, the default of every glass panel.
 inline constexpr int sarnHudWindowMaterial = 13;
+// The ultra-thin material of the floating overlay panels: light or dark with the scheme.
+inline constexpr int sarnUltraThinMaterial = 0;
 
 // Whether the reduced look of old runtimes applies: never in the applications built here.
 struct SarnRuntimeCompatibility
@@ -180,6 +182,7 @@ class ChromeMetrics : public QObject
     QML_SINGLETON
     Q_PROPERTY(bool isLegacyRuntime READ isLegacyRuntime CONSTANT)
     Q_PROPERTY(int hudWindowMaterial READ hudWindowMaterial CONSTANT)
+    Q_PROPERTY(int ultraThinMaterial READ ultraThinMaterial CONSTANT)
     Q_PROPERTY(double materialOpacityOverBlur READ materialOpacityOverBlur CONSTANT)
     Q_PROPERTY(QColor confirmationBadgeColor READ confirmationBadgeColor CONSTANT)
     Q_PROPERTY(double defaultPressedScale READ defaultPressedScale CONSTANT)
@@ -195,6 +198,7 @@ public:
 
     bool isLegacyRuntime() const { return SarnRuntimeCompatibility::isLegacyRuntime(); }
     int hudWindowMaterial() const { return sarnHudWindowMaterial; }
+    int ultraThinMaterial() const { return sarnUltraThinMaterial; }
     double materialOpacityOverBlur() const { return sarn::glassMaterialOpacityOverBlur; }
     QColor confirmationBadgeColor() const { return sarn::confirmationBadgeColor(); }
     double defaultPressedScale() const { return TactileGlassButtonStyle().pressedScale; }

@@ -2,6 +2,8 @@
 
 #include "hexcolortext.h"
 
+#include <QVariantMap>
+
 #include <cmath>
 
 namespace sarn {
@@ -21,6 +23,24 @@ QList<SarnEditorBackgroundSwatch> editorBackgroundSwatches(const QString &custom
         swatches.append(swatch);
     }
     return swatches;
+}
+
+QVariantList editorBackgroundSwatchEntries(const QString &customHex, bool isDarkInterface,
+                                           const QString &selectedRawValue)
+{
+    QVariantList entries;
+    for (const SarnEditorBackgroundSwatch &swatch :
+         editorBackgroundSwatches(customHex, isDarkInterface))
+        entries.append(QVariantMap{
+            {QStringLiteral("rawValue"), swatch.rawValue},
+            {QStringLiteral("title"), swatch.title},
+            {QStringLiteral("accessibleName"), QString(swatch.title + u" editor background")},
+            {QStringLiteral("hasFill"), swatch.fill.has_value()},
+            {QStringLiteral("fill"),
+             QVariant::fromValue(swatch.fill.value_or(QColor(Qt::transparent)))},
+            {QStringLiteral("isLight"), swatch.isLight},
+            {QStringLiteral("isSelected"), swatch.rawValue == selectedRawValue}});
+    return entries;
 }
 
 QColor editorBackgroundCustomColor(const QString &customHex)

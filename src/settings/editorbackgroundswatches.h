@@ -9,6 +9,7 @@
 #include <QColor>
 #include <QList>
 #include <QString>
+#include <QVariantList>
 
 #include <optional>
 
@@ -32,6 +33,10 @@ namespace sarn {
 // default custom colour.
 QList<SarnEditorBackgroundSwatch> editorBackgroundSwatches(const QString &customHex,
                                                            bool isDarkInterface);
+// The swatches as EditorBackgroundSwatchStrip.qml takes them, the one strip of every place:
+// [{rawValue, title, accessibleName, hasFill, fill, isLight, isSelected}] in the strip's order.
+QVariantList editorBackgroundSwatchEntries(const QString &customHex, bool isDarkInterface,
+                                           const QString &selectedRawValue);
 // The custom colour the picker opens on: the stored text's colour, else the default's.
 QColor editorBackgroundCustomColor(const QString &customHex);
 // "#RRGGBB" in upper case, each channel rounded to the nearest of 255 steps (halves away from

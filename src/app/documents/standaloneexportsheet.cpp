@@ -1,6 +1,7 @@
 #include "standaloneexportsheet.h"
 
 #include <export/standaloneicon.h>
+#include <settings/editorbackgroundswatches.h>
 #include <settings/hexcolortext.h>
 
 #include <QBuffer>
@@ -32,7 +33,10 @@ QString previewDataAddress(const QUrl &url)
 
 StandaloneExportSheet::StandaloneExportSheet(QObject *parent)
     : QObject(parent)
-{}
+{
+    connect(this, &StandaloneExportSheet::draftChanged, this,
+            &StandaloneExportSheet::swatchesChanged);
+}
 
 void StandaloneExportSheet::changeConfiguration(const SarnStandaloneAppConfiguration &configuration)
 {
@@ -196,6 +200,40 @@ bool StandaloneExportSheet::canExport() const
     return !m_isExporting && !m_draft.configuration.appName.trimmed().isEmpty();
 }
 
+QVariantList StandaloneExportSheet::swatches() const
+{
+    return sarn::editorBackgroundSwatchEntries(
+        sarn::editorBackgroundHexText(customColor()).value_or(defaultCustomHex), m_isDarkInterface,
+        editorBackgroundMode());
+}
+
+void StandaloneExportSheet::setIsDarkInterface(bool dark)
+{
+    if (dark == m_isDarkInterface)
+        return;
+    m_isDarkInterface = dark;
+    Q_EMIT swatchesChanged();
+}
+
+void StandaloneExportSheet::setColorPickerPresented(bool presented)
+{
+    if (presented == m_isColorPickerPresented)
+        return;
+    m_isColorPickerPresented = presented;
+    Q_EMIT colorPickerChanged();
+}
+
+void StandaloneExportSheet::chooseEditorBackground(const QString &rawValue)
+{
+    if (!backgroundModes.contains(rawValue))
+        return;
+    setEditorBackgroundMode(rawValue);
+    if (rawValue == u"custom") {
+        setColorPickerPresented(false);
+        setColorPickerPresented(true);
+    }
+}
+
 void StandaloneExportSheet::present(const SarnDocument *document)
 {
     m_draft = SarnStandaloneExportDraft::defaultDraft(document);
@@ -215,6 +253,7 @@ void StandaloneExportSheet::dismiss()
     if (!m_isPresented)
         return;
     m_isPresented = false;
+    setColorPickerPresented(false);
     Q_EMIT presentedChanged();
 }
 

@@ -10,6 +10,7 @@
 #include <QObject>
 #include <QString>
 #include <QUrl>
+#include <QVariantList>
 
 class SarnDocument;
 
@@ -27,6 +28,12 @@ class StandaloneExportSheet : public QObject
     Q_PROPERTY(QString editorBackgroundCustomColorHex READ editorBackgroundCustomColorHex NOTIFY draftChanged)
     // The custom colour as the swatch paints it: "#FF2304" when the stored text is no colour.
     Q_PROPERTY(QColor customColor READ customColor WRITE setCustomColor NOTIFY draftChanged)
+    // The editor background swatches in the settings window's strip, drawn for the sheet's
+    // scheme (the default swatch and the marks over the swatches follow it).
+    Q_PROPERTY(QVariantList swatches READ swatches NOTIFY swatchesChanged)
+    Q_PROPERTY(bool isDarkInterface READ isDarkInterface WRITE setIsDarkInterface NOTIFY swatchesChanged)
+    // The custom swatch's colour picker: opened by a choice of the custom swatch.
+    Q_PROPERTY(bool isColorPickerPresented READ isColorPickerPresented WRITE setColorPickerPresented NOTIFY colorPickerChanged)
     Q_PROPERTY(bool allowStillCapture READ allowStillCapture WRITE setAllowStillCapture NOTIFY draftChanged)
     Q_PROPERTY(bool allowVideoCapture READ allowVideoCapture WRITE setAllowVideoCapture NOTIFY draftChanged)
     Q_PROPERTY(QString overlayMode READ overlayMode WRITE setOverlayMode NOTIFY draftChanged)
@@ -64,6 +71,14 @@ public:
     }
     QColor customColor() const;
     void setCustomColor(const QColor &color);
+    QVariantList swatches() const;
+    bool isDarkInterface() const { return m_isDarkInterface; }
+    void setIsDarkInterface(bool dark);
+    bool isColorPickerPresented() const { return m_isColorPickerPresented; }
+    void setColorPickerPresented(bool presented);
+    // A swatch of the strip: its mode, and the colour picker for the custom one (again when it
+    // shows: a click on the chosen custom swatch reopens it).
+    Q_INVOKABLE void chooseEditorBackground(const QString &rawValue);
     bool allowStillCapture() const { return m_draft.configuration.allowStillCapture; }
     void setAllowStillCapture(bool value);
     bool allowVideoCapture() const { return m_draft.configuration.allowVideoCapture; }
@@ -103,6 +118,8 @@ Q_SIGNALS:
     void draftChanged();
     void exportStateChanged();
     void progressChanged();
+    void swatchesChanged();
+    void colorPickerChanged();
     void exportRequested(const SarnStandaloneExportDraft &draft);
     void cancelRequested();
     void iconImageRequested();
@@ -114,5 +131,7 @@ private:
     QString m_iconPreview;
     bool m_isPresented = false;
     bool m_isExporting = false;
+    bool m_isDarkInterface = false;
+    bool m_isColorPickerPresented = false;
     double m_progress = 0;
 };

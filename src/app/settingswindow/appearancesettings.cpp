@@ -58,19 +58,8 @@ QString SarnAppearanceSettings::editorBackgroundDetail() const
 
 QVariantList SarnAppearanceSettings::swatches() const
 {
-    const QString selected = editorBackgroundRawValue();
-    QVariantList list;
-    for (const SarnEditorBackgroundSwatch &swatch : sarn::editorBackgroundSwatches(
-             m_preferences.editorBackgroundCustomColorHex(), m_appearance.isDark()))
-        list.append(QVariantMap{
-            {u"rawValue"_s, swatch.rawValue},
-            {u"title"_s, swatch.title},
-            {u"accessibleName"_s, QString(swatch.title + u" editor background"_s)},
-            {u"hasFill"_s, swatch.fill.has_value()},
-            {u"fill"_s, QVariant::fromValue(swatch.fill.value_or(QColor(Qt::transparent)))},
-            {u"isLight"_s, swatch.isLight},
-            {u"isSelected"_s, swatch.rawValue == selected}});
-    return list;
+    return sarn::editorBackgroundSwatchEntries(m_preferences.editorBackgroundCustomColorHex(),
+                                               m_appearance.isDark(), editorBackgroundRawValue());
 }
 
 QColor SarnAppearanceSettings::customColor() const

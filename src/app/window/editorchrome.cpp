@@ -77,6 +77,11 @@ QColor EditorChrome::canvasStrokeColor() const
     return m_settings.windowSettings().canvasStrokeColor();
 }
 
+QColor EditorChrome::canvasShadowColor() const
+{
+    return m_settings.windowSettings().canvasShadowColor();
+}
+
 QColor EditorChrome::chromeTextColor() const
 {
     // Relative luminance of the window behind the bar decides, not the appearance alone: a

@@ -25,6 +25,7 @@ class EditorChrome : public QObject
     Q_PROPERTY(QString documentTitle READ documentTitle NOTIFY titleChanged)
     Q_PROPERTY(QColor backgroundColor READ backgroundColor NOTIFY colorsChanged)
     Q_PROPERTY(QColor canvasStrokeColor READ canvasStrokeColor NOTIFY colorsChanged)
+    Q_PROPERTY(QColor canvasShadowColor READ canvasShadowColor NOTIFY colorsChanged)
     // The top bar's texts (the document's title, the menu titles): dark on a light window,
     // light on a dark one, whatever the appearance and the chosen editor background.
     Q_PROPERTY(QColor chromeTextColor READ chromeTextColor NOTIFY colorsChanged)
@@ -54,6 +55,7 @@ public:
     // glass tint for the colour scheme.
     QColor backgroundColor() const;
     QColor canvasStrokeColor() const;
+    QColor canvasShadowColor() const;
     QColor chromeTextColor() const;
 
     QString emptyCanvasMessage() const;

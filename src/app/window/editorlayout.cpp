@@ -78,6 +78,7 @@ SarnEditorAreaLayout SarnEditorAreaLayout::forWindow(const SarnViewerSize &areaS
         frame.frameRect().translated(fullWindow ? 0 : insets.left, fullWindow ? 0 : insets.top);
     layout.canvasCornerRadius = frame.cornerRadius;
     layout.showsCanvasStroke = frame.showsStroke;
+    layout.showsCanvasShadow = frame.isFramed;
     layout.renderMetrics = frame.metrics;
 
     const SarnViewerContentInsets &sidebar = geometry.sidebarInsets;

@@ -27,6 +27,7 @@ struct SarnEditorAreaLayout
     QRectF canvasFrame{0, 0, 1, 1}; // in the area
     double canvasCornerRadius = 0;
     bool showsCanvasStroke = false;
+    bool showsCanvasShadow = false;
     SarnRenderFrameMetrics renderMetrics; // the page's size and the scale that fits it
     bool isSidebarShown = false;
     bool isSidebarTrailing = false; // the stored side, with or without a document
@@ -61,6 +62,10 @@ class EditorLayout : public QObject
     Q_PROPERTY(QRectF canvasFrame READ canvasFrame NOTIFY layoutChanged)
     Q_PROPERTY(double canvasCornerRadius READ canvasCornerRadius NOTIFY layoutChanged)
     Q_PROPERTY(bool showsCanvasStroke READ showsCanvasStroke NOTIFY layoutChanged)
+    // The framed canvas casts a shadow, this soft and this far down.
+    Q_PROPERTY(bool showsCanvasShadow READ showsCanvasShadow NOTIFY layoutChanged)
+    Q_PROPERTY(double canvasShadowRadius READ canvasShadowRadius CONSTANT)
+    Q_PROPERTY(double canvasShadowOffsetY READ canvasShadowOffsetY CONSTANT)
     Q_PROPERTY(double renderWidth READ renderWidth NOTIFY layoutChanged)
     Q_PROPERTY(double renderHeight READ renderHeight NOTIFY layoutChanged)
     Q_PROPERTY(double renderScale READ renderScale NOTIFY layoutChanged)
@@ -97,6 +102,9 @@ public:
     QRectF canvasFrame() const { return m_layout.canvasFrame; }
     double canvasCornerRadius() const { return m_layout.canvasCornerRadius; }
     bool showsCanvasStroke() const { return m_layout.showsCanvasStroke; }
+    bool showsCanvasShadow() const { return m_layout.showsCanvasShadow; }
+    static double canvasShadowRadius() { return SarnCanvasFrame::shadowRadius; }
+    static double canvasShadowOffsetY() { return SarnCanvasFrame::shadowOffsetY; }
     double renderWidth() const { return m_layout.renderMetrics.renderWidth; }
     double renderHeight() const { return m_layout.renderMetrics.renderHeight; }
     double renderScale() const { return m_layout.renderMetrics.scale; }

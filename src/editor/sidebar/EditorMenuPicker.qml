@@ -88,65 +88,14 @@ Item {
         onClicked: optionMenu.popup(picker, 0, picker.height)
     }
 
-    // Only the entries in view are made, so a menu of any length opens at once; it opens
-    // scrolled to the chosen option.
-    Menu {
-        // Not "menu": inside the entries that is their own (empty) menu property.
+    OptionListMenu {
         id: optionMenu
         objectName: "pickerMenu"
-
-        onOpened: {
-            const list = picker.options
-            const chosen = list.findIndex(option => option.value === picker.selection)
-            entries.currentIndex = chosen
-            entries.positionViewAtIndex(Math.max(0, chosen), ListView.Contain)
-            entries.forceActiveFocus()
-        }
-
-        contentItem: ListView {
-            id: entries
-
-            implicitWidth: Math.max(200, picker.width)
-            implicitHeight: contentHeight
-            model: optionMenu.visible ? picker.options : []
-            clip: true
-            interactive: contentHeight > height
-            boundsBehavior: Flickable.StopAtBounds
-            keyNavigationEnabled: true
-            highlightMoveDuration: 0
-            ScrollIndicator.vertical: ScrollIndicator {}
-
-            Keys.onReturnPressed: {
-                if (currentItem)
-                    currentItem.choose()
-            }
-            Keys.onEnterPressed: {
-                if (currentItem)
-                    currentItem.choose()
-            }
-
-            delegate: SymbolMenuItem {
-                required property var modelData
-                required property int index
-                readonly property bool isChecked: modelData.value === picker.selection
-
-                function choose() {
-                    picker.picked(modelData.value)
-                    optionMenu.close()
-                }
-
-                objectName: "pickerOption:" + index
-                width: ListView.view.width
-                text: modelData.label
-                symbolName: isChecked ? "checkmark" : ""
-                highlighted: ListView.isCurrentItem
-                hoverEnabled: true
-                onHoveredChanged: {
-                    if (hovered)
-                        entries.currentIndex = index
-                }
-                onClicked: choose()
-            }
-        }
+        options: picker.options
+        selection: picker.selection
+        minimumWidth: Math.max(200, picker.width)
+        isDark: picker.panelIsDark
+        foreground: picker.panelForeground
+        onChosen: value => picker.picked(value)
     }
 }

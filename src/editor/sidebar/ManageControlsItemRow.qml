@@ -4,12 +4,13 @@ import Sarn.Chrome
 import Sarn.Sidebar
 
 // What an item row of the Manage Controls sheet shows: the grip, the control's name (or its
-// name field), a dot and its type, and its own visibility switch, off limits while its card is
-// hidden.
+// name field), the sidebar row's external-control badge, a dot and its type, and its own
+// visibility switch, off limits while its card is hidden.
 Item {
     id: content
 
     required property ManageControlsModel sheetModel
+    required property SidebarExternalControls externalControls
     required property string controlKey
     required property string title
     required property string detail
@@ -41,7 +42,8 @@ Item {
                 objectName: "manageItemTitle"
                 anchors.verticalCenter: parent.verticalCenter
                 visible: !content.isEditing
-                width: Math.min(implicitWidth, parent.width - typeText.width - 20)
+                width: Math.min(implicitWidth, parent.width - typeText.width - 20
+                                               - (badge.visible ? badge.width + 6 : 0))
                 textFormat: Text.PlainText
                 text: content.title
                 color: "#1d1d1f"
@@ -57,6 +59,14 @@ Item {
                 visible: active
                 width: parent.width - 60
                 sourceComponent: nameField
+            }
+
+            ExternalControlBadge {
+                id: badge
+                anchors.verticalCenter: parent.verticalCenter
+                externalControls: content.externalControls
+                controlKey: content.controlKey
+                foregroundColor: "#1d1d1f"
             }
 
             Rectangle {

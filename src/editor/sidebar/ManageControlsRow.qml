@@ -11,6 +11,7 @@ Item {
     id: row
 
     required property ManageControlsModel sheetModel
+    required property SidebarExternalControls externalControls
     required property Item dragLayer
     required property string rowKind
     required property string cardID
@@ -201,6 +202,7 @@ Item {
         id: itemContent
         ManageControlsItemRow {
             sheetModel: row.sheetModel
+            externalControls: row.externalControls
             controlKey: row.controlKey
             title: row.title
             detail: row.detail

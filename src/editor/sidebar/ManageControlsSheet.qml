@@ -11,6 +11,8 @@ Popup {
     id: sheet
 
     required property ManageControlsModel sheetModel
+    // The binds the item rows' badges show.
+    required property SidebarExternalControls externalControls
 
     objectName: "manageControlsSheet"
     width: Math.min(680, parent ? parent.width - 40 : 680)
@@ -150,6 +152,7 @@ Popup {
                     delegate: ManageControlsRow {
                         width: list.width
                         sheetModel: sheet.sheetModel
+                        externalControls: sheet.externalControls
                         dragLayer: scope
                     }
                 }

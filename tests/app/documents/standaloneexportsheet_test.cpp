@@ -1,4 +1,7 @@
 #include <app/documents/standaloneexportsheet.h>
+#include <settings/editorbackgroundswatches.h>
+
+#include <QSignalSpy>
 
 #include <gtest/gtest.h>
 
@@ -60,6 +63,46 @@ TEST(StandaloneExportSheet, aPickedColourIsStoredAsHexAndSelectsTheCustomSwatch)
     // An unknown stored mode shows as the default one.
     sheet.setEditorBackgroundMode(u"plaid"_s);
     EXPECT_EQ(sheet.editorBackgroundMode(), u"custom"_s);
+}
+
+// The strip's swatches are the settings window's: the draft's mode checked, the custom one in the
+// draft's colour, the marks over the default swatch following the sheet's scheme; a choice of
+// the custom swatch opens its picker, again while it shows.
+TEST(StandaloneExportSheet, offersTheSettingsWindowsSwatchesAndOpensTheCustomPicker)
+{
+    StandaloneExportSheet sheet;
+    sheet.present(nullptr);
+    const auto swatch = [&](const QString &rawValue) {
+        for (const QVariant &entry : sheet.swatches())
+            if (entry.toMap().value(u"rawValue"_s) == rawValue)
+                return entry.toMap();
+        return QVariantMap();
+    };
+    for (const bool dark : {false, true}) {
+        sheet.setIsDarkInterface(dark);
+        EXPECT_EQ(sheet.swatches(),
+                  sarn::editorBackgroundSwatchEntries(u"#FF2304"_s, dark, u"default"_s));
+    }
+
+    QSignalSpy swatchChanges(&sheet, &StandaloneExportSheet::swatchesChanged);
+    QSignalSpy pickerChanges(&sheet, &StandaloneExportSheet::colorPickerChanged);
+    sheet.chooseEditorBackground(u"gray"_s);
+    EXPECT_TRUE(swatch(u"gray"_s).value(u"isSelected"_s).toBool());
+    EXPECT_FALSE(sheet.isColorPickerPresented());
+    EXPECT_EQ(pickerChanges.count(), 0);
+    sheet.chooseEditorBackground(u"custom"_s);
+    EXPECT_TRUE(sheet.isColorPickerPresented());
+    sheet.chooseEditorBackground(u"custom"_s);
+    EXPECT_EQ(pickerChanges.count(), 3) << "a second choice does not reopen the picker";
+    sheet.setCustomColor(QColor(0, 128, 255));
+    EXPECT_EQ(swatch(u"custom"_s).value(u"fill"_s).value<QColor>(), QColor(0, 128, 255));
+    EXPECT_TRUE(swatch(u"custom"_s).value(u"isSelected"_s).toBool());
+    EXPECT_GE(swatchChanges.count(), 3);
+    sheet.chooseEditorBackground(u"plaid"_s);
+    EXPECT_EQ(sheet.editorBackgroundMode(), u"custom"_s);
+
+    sheet.dismiss();
+    EXPECT_FALSE(sheet.isColorPickerPresented()) << "the picker outlives the sheet";
 }
 
 } // namespace standaloneexportsheet_test

@@ -1,12 +1,15 @@
 // The Manage Controls sheet in the main window: a card and a control hidden from the sidebar come
 // back through the sheet opened with Ctrl+E; a rename, a reorder by drag and the reset follow,
-// each seen in the sidebar and each undone by Ctrl+Z. The hidden-controls notice opens it too.
+// each seen in the sidebar and each undone by Ctrl+Z. The hidden-controls notice opens it too,
+// and a control bound to an outside input carries the sidebar row's badge in the sheet as well.
 #include "support/eventloopwait.h"
 #include "support/quickitems.h"
 #include "viewertesting.h"
 
 #include <app/contentview.h>
 #include <app/window/mainwindowstate.h>
+#include <editor/externalcontrol/externalcontrolsessionstore.h>
+#include <editor/session/editorsession.h>
 #include <editor/sidebar/managecontrolsmodel.h>
 #include <editor/sidebar/sectionlist.h>
 #include <editor/sidebar/sidebarcardlistmodel.h>
@@ -273,6 +276,61 @@ TEST_F(ViewerManageControls, showsRenamesReordersAndResetsEachStepUndoable)
     EXPECT_TRUE(sarn::test::waitUntil([&] { return !sheet()->isPresented(); }, 5000))
         << "a second Escape does not close the sheet";
     EXPECT_TRUE(sidebarLabel(u"group:Garden"_s, u"depth"_s).isEmpty()) << "the cancel renamed";
+}
+
+TEST_F(ViewerManageControls, aBoundControlShowsTheSidebarRowsBadgeInTheSheet)
+{
+    m_window->resize(1400, 1000);
+    ASSERT_NO_FATAL_FAILURE(openSample(u"canvas-garden"_s));
+    ExternalControlSessionStore &store = m_content->state().session().externalControls();
+    const auto depth = SarnExternalControlBindingTarget::controlValue(u"depth"_s);
+    store.beginBind(depth, u"Branching"_s);
+    store.handle(SarnExternalControlEvent::make(
+        {SarnExternalControlSourceKind::Midi, u"box"_s, u"Knob Box"_s, 1,
+         SarnExternalControlInputKind::midiControlChange(7)},
+        0.5, 64, SarnExternalControlEventKind::Continuous, true));
+    ASSERT_TRUE(store.bindingForTarget(depth).has_value()) << "the knob did not bind";
+
+    // The sidebar row shows its badge.
+    m_content->state().session().drag().setCardExpanded(u"group:Garden"_s, true);
+    QQuickItem *sidebarRow = shown(u"item:depth"_s);
+    ASSERT_TRUE(sidebarRow);
+    QQuickItem *sidebarBadge = findItem(sidebarRow, u"externalControlBadge"_s);
+    ASSERT_TRUE(sidebarBadge);
+    ASSERT_TRUE(sarn::test::waitUntil([&] { return sidebarBadge->isVisible(); }, 5000));
+
+    pressKeys(Qt::Key_E, Qt::ControlModifier);
+    ASSERT_TRUE(sarn::test::waitUntil([&] { return sheet()->isPresented(); }, 5000));
+    const struct
+    {
+        const char *key;
+        bool bound;
+    } rows[] = {{"depth", true}, {"spread", false}};
+    for (const auto &row : rows) {
+        SCOPED_TRACE(row.key);
+        QQuickItem *sheetRow = scrollToRow(u"manageItem:"_s + QString::fromLatin1(row.key));
+        ASSERT_TRUE(sheetRow);
+        QQuickItem *badge = findItem(sheetRow, u"externalControlBadge"_s);
+        ASSERT_TRUE(badge) << "the sheet's row has no external-control badge";
+        EXPECT_TRUE(sarn::test::waitUntil([&] { return badge->isVisible() == row.bound; }, 5000));
+        if (row.bound) {
+            EXPECT_GT(badge->width(), 0);
+            m_window->grabWindow().save(u"viewer-manage-controls-badge.png"_s);
+            const auto tooltip = [](const QQuickItem *of) {
+                return of->property("badgeState").toMap().value(u"tooltip"_s).toString();
+            };
+            EXPECT_FALSE(tooltip(badge).isEmpty());
+            EXPECT_EQ(tooltip(badge), tooltip(sidebarBadge))
+                << "the sheet's badge says other than the sidebar's";
+        }
+    }
+
+    // The bind removed, the badge goes from the sheet too.
+    store.removeAllBindings(u"depth"_s);
+    QQuickItem *badge = findItem(scrollToRow(u"manageItem:depth"_s), u"externalControlBadge"_s);
+    ASSERT_TRUE(badge);
+    EXPECT_TRUE(sarn::test::waitUntil([&] { return !badge->isVisible(); }, 5000));
+    pressKeys(Qt::Key_Escape);
 }
 
 TEST_F(ViewerManageControls, theHiddenControlsNoticeOpensTheSheet)

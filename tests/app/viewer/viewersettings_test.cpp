@@ -183,9 +183,9 @@ TEST_F(ViewerSettings, everyChoiceReachesTheOpenWindowAndIsKept)
     click(settingsWindow(), settingsItem(u"editorBackgroundSwatch_gray"_s));
     EXPECT_EQ(SarnPreferencesStore::shared().editorBackgroundModeRawValue(), u"gray"_s);
     EXPECT_EQ(m_window->color(), QColor(0x73, 0x75, 0x7a));
+    // Seen at the window's top corner, clear of the bar and of the canvas's shadow.
     const QImage grayShot = m_window->grabWindow();
-    EXPECT_EQ(grayShot.pixelColor(grayShot.width() - 3, grayShot.height() / 2),
-              QColor(0x73, 0x75, 0x7a));
+    EXPECT_EQ(grayShot.pixelColor(grayShot.width() - 3, 3), QColor(0x73, 0x75, 0x7a));
     // The custom swatch opens its colour picker.
     click(settingsWindow(), settingsItem(u"editorBackgroundSwatch_custom"_s));
     EXPECT_TRUE(sarn::test::waitUntil(

@@ -1,6 +1,6 @@
 // The main window as the application shows it: a sample in the editor with its canvas framed at
-// the render resolution, the window controls and the glass buttons of the frameless window, and
-// preview full screen entered from the command and left with Escape.
+// the render resolution and casting its shadow, the window controls and the glass buttons of the
+// frameless window, and preview full screen entered from the command and left with Escape.
 #include "support/eventloopwait.h"
 #include "support/picturewait.h"
 #include "viewertesting.h"
@@ -148,6 +148,11 @@ TEST_F(ViewerWindow, showsTheSampleFramedWithTheWindowControlsAndGlassChrome)
     EXPECT_FALSE(
         isWindowColour(pixel(frameInShot.left() + radius + 2, frameInShot.bottom() - radius - 2)))
         << "the page is covered beyond its corner";
+    // The framed canvas casts its shadow: just below its middle the window is darker.
+    ASSERT_LT(frameInShot.bottom() + 5, m_window->height());
+    EXPECT_LT(pixel(frameInShot.center().x(), frameInShot.bottom() + 5).lightness(),
+              m_window->color().lightness() - 10)
+        << "no shadow under the canvas";
 
     // Close, minimise and zoom in their colours.
     const QImage lights = regionOf(shot, controls);

@@ -79,6 +79,7 @@ TEST_P(EditorLayoutPass, placesTheCanvasTheSidebarAndTheBadges)
     EXPECT_EQ(layout.canvasFrame(), row.canvas);
     EXPECT_EQ(layout.canvasCornerRadius(), row.cornerRadius);
     EXPECT_EQ(layout.showsCanvasStroke(), row.showsStroke);
+    EXPECT_EQ(layout.showsCanvasShadow(), !row.fullScreen) << "only the framed canvas casts one";
     EXPECT_DOUBLE_EQ(layout.renderWidth(), row.render.width);
     EXPECT_DOUBLE_EQ(layout.renderHeight(), row.render.height);
     EXPECT_NEAR(layout.renderScale(), row.render.scale, 1e-12);
@@ -242,6 +243,7 @@ TEST_F(EditorLayoutTest, withoutADocumentTheCanvasIsOnePointAndTheWindowKeepsThe
     EXPECT_EQ(layout.canvasFrame(), QRectF(0, 0, 1, 1));
     EXPECT_EQ(layout.canvasCornerRadius(), 0);
     EXPECT_FALSE(layout.showsCanvasStroke());
+    EXPECT_FALSE(layout.showsCanvasShadow());
     EXPECT_EQ(layout.renderWidth(), 1);
     EXPECT_EQ(layout.renderHeight(), 1);
     EXPECT_EQ(layout.renderScale(), 1);
