@@ -33,7 +33,13 @@ Window {
     }
     x: placement.x
     y: placement.y
-    onVisibleChanged: pulse = visible
+    // The stop button's tip: up once the pointer has rested on the button, gone on a press.
+    property bool showsStopTip: false
+    onVisibleChanged: {
+        pulse = visible
+        showsStopTip = false
+        stopTipDelay.stop()
+    }
 
     Rectangle {
         anchors.fill: parent
@@ -108,6 +114,7 @@ Window {
         }
 
         Item {
+            id: stopButton
             objectName: "recordingHUDStopButton"
             width: 32
             height: 32
@@ -125,19 +132,60 @@ Window {
                 size: 12
                 color: Qt.rgba(1, 1, 1, 0.95)
             }
-            // A tip of the panel's own: the attached one is shared with the main window, and
-            // one left open there takes the panel's next press to close itself.
-            ToolTip {
-                visible: stopArea.containsMouse
-                delay: 600
-                text: "Stop recording"
-            }
             MouseArea {
                 id: stopArea
                 anchors.fill: parent
                 hoverEnabled: true
+                onContainsMouseChanged: {
+                    hud.showsStopTip = false
+                    if (containsMouse)
+                        stopTipDelay.restart()
+                    else
+                        stopTipDelay.stop()
+                }
+                onPressed: {
+                    hud.showsStopTip = false
+                    stopTipDelay.stop()
+                }
                 onClicked: hud.controller.requestStop()
             }
+        }
+    }
+
+    Timer {
+        id: stopTipDelay
+        interval: 600
+        onTriggered: hud.showsStopTip = hud.visible && stopArea.containsMouse
+    }
+
+    // The tip is a window of its own above the panel, as a desktop's tips are, and lets every
+    // click through. A popup inside the panel has no room there: kept within the small window
+    // it lies over the button and takes the press meant for the stop.
+    Window {
+        id: stopTipWindow
+        objectName: "recordingHUDStopTip"
+        transientParent: hud
+        flags: Qt.ToolTip | Qt.FramelessWindowHint | Qt.WindowStaysOnTopHint
+               | Qt.WindowDoesNotAcceptFocus | Qt.WindowTransparentForInput
+        color: "transparent"
+        // Whole pixels, rounded up: a window a fraction narrower than the tip wraps its text.
+        width: Math.ceil(stopTip.implicitWidth)
+        height: Math.ceil(stopTip.implicitHeight)
+        x: hud.x + stopButton.mapToItem(null, stopButton.width / 2, 0).x - width / 2
+        y: hud.y - height - 4
+        visible: hud.visible && hud.showsStopTip
+
+        ToolTip {
+            id: stopTip
+            parent: stopTipWindow.contentItem
+            x: 0
+            y: 0
+            margins: 0
+            delay: 0
+            timeout: -1
+            closePolicy: Popup.NoAutoClose
+            visible: hud.visible && hud.showsStopTip
+            text: "Stop recording"
         }
     }
 

@@ -2,7 +2,7 @@
 // time by random user actions through real input events (see soakdriver.h); the sarn-soak
 // script runs it under its own X server and counts its crashes.
 //
-//   sarn-soak-driver --minutes N [--seed S] [--work DIR]
+//   sarn-soak-driver --minutes N [--seed S] [--work DIR] [--actions A,B] [--capture-engine E]
 //   sarn-soak-driver --export-standalone OUT.zip --sample FILE.sarn
 //
 // Its settings, data and the copies of the samples it opens and saves live in a private folder
@@ -93,7 +93,13 @@ int main(int argc, char *argv[])
     const QCommandLineOption exportTo(
         u"export-standalone"_s, u"Export the sample as a standalone app and end."_s, u"OUT.zip"_s);
     const QCommandLineOption sample(u"sample"_s, u"The sample to export."_s, u"FILE"_s);
-    parser.addOptions({minutes, seed, work, exportTo, sample});
+    const QCommandLineOption actions(
+        u"actions"_s, u"Only these actions, by name, comma-separated (all when not given)."_s,
+        u"A,B"_s);
+    const QCommandLineOption captureEngine(
+        u"capture-engine"_s, u"The capture engine chosen at the start (standard or advanced)."_s,
+        u"E"_s);
+    parser.addOptions({minutes, seed, work, exportTo, sample, actions, captureEngine});
     if (!parser.parse(arguments)) {
         fail(parser.errorText());
         return 2;
@@ -129,6 +135,14 @@ int main(int argc, char *argv[])
     SarnPreferencesStore &preferences = SarnPreferencesStore::shared();
     preferences.setExportSaveLocationRawValue(u"customFolder"_s);
     preferences.setCustomExportFolderPath(folders.captures);
+    if (parser.isSet(captureEngine)) {
+        const QString engineName = parser.value(captureEngine);
+        if (engineName != u"standard"_s && engineName != u"advanced"_s) {
+            fail(u"no capture engine "_s + engineName);
+            return 2;
+        }
+        preferences.setCaptureEngineRawValue(engineName);
+    }
     SarnAppAppearance::shared();
     ContentView content(preferences, std::nullopt);
     QQmlApplicationEngine engine;
@@ -154,6 +168,11 @@ int main(int argc, char *argv[])
     QRandomGenerator random(seedValue);
     sarn::soak::SoakContext context{content, window, random, folders};
     sarn::soak::SoakDriver driver(context, QStringLiteral(SARN_REMOTE_PHONE_PROGRAM));
+    if (parser.isSet(actions) &&
+        !driver.keepOnly(parser.value(actions).split(u',', Qt::SkipEmptyParts))) {
+        fail(u"no such action in "_s + parser.value(actions));
+        return 2;
+    }
     const auto duration =
         std::chrono::milliseconds(qint64(parser.value(minutes).toDouble() * 60000));
     int exitCode = 0;

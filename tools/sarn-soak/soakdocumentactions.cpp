@@ -69,14 +69,18 @@ SoakOutcome SoakDocumentActions::open(const QString &sample)
 {
     const QUrl url =
         QUrl::fromLocalFile(QDir(m_context.folders.documents).filePath(sample + u".sarn"_s));
+    // Only a load begun by this open counts: the sample shown already is loaded again, and its
+    // old rendered state would end the wait before the file is even read.
+    const QUuid before = m_context.content.state().session().loadID();
     m_context.content.openSarnFile(url);
     QString answered;
     const bool opened = waitUntil(
         [&] {
             if (m_context.content.dialogs()->pendingAlert())
                 answered = answerSaveQuestion();
-            const auto &document = m_context.content.state().session().document();
-            return document && document->url == url && m_context.content.isDocumentRendered();
+            const EditorSession &session = m_context.content.state().session();
+            return session.document() && session.document()->url == url &&
+                   session.loadID() != before && m_context.content.isDocumentRendered();
         },
         90000);
     const QString detail = sample + (answered.isEmpty() ? QString() : u", answered "_s + answered);
@@ -208,14 +212,10 @@ SoakOutcome SoakDocumentActions::reload()
     const auto &document = m_context.content.state().session().document();
     if (!document)
         return SoakOutcome::skipped(u"no document"_s);
-    // The page drops the document it shows and builds it again: seen as the rendered state
-    // going and coming back.
-    bool wentAway = false;
-    QObject watch;
-    QObject::connect(&m_context.content, &ContentView::previewChanged, &watch, [&] {
-        if (!m_context.content.isDocumentRendered())
-            wentAway = true;
-    });
+    // The document is read again and the page builds it anew: a load of its own, rendered. Not
+    // told by the rendered state going and coming back: a page still building the document
+    // when the key comes goes from not rendered to rendered alone.
+    const QUuid before = m_context.content.state().session().loadID();
     activate(m_context.window);
     QTest::keyClick(m_context.window, Qt::Key_R, Qt::ControlModifier);
     QString answered;
@@ -223,7 +223,8 @@ SoakOutcome SoakDocumentActions::reload()
         [&] {
             if (m_context.content.dialogs()->pendingAlert())
                 answered = answerSaveQuestion();
-            return wentAway && m_context.content.isDocumentRendered();
+            return m_context.content.state().session().loadID() != before &&
+                   m_context.content.isDocumentRendered();
         },
         90000);
     const QString detail =

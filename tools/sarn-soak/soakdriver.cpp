@@ -6,6 +6,8 @@
 
 #include <QTest>
 
+#include <algorithm>
+
 using namespace Qt::Literals::StringLiterals;
 
 namespace sarn::soak {
@@ -31,6 +33,16 @@ SoakDriver::SoakDriver(SoakContext &context, const QString &phoneProgram)
         {u"record"_s, 4, [this] { return m_captures.record(); }},
         {u"phone"_s, 5, [this] { return m_phones.phone(); }},
     };
+}
+
+bool SoakDriver::keepOnly(const QStringList &names)
+{
+    for (const QString &name : names)
+        if (std::none_of(m_actions.cbegin(), m_actions.cend(),
+                         [&](const Action &action) { return action.name == name; }))
+            return false;
+    m_actions.removeIf([&](const Action &action) { return !names.contains(action.name); });
+    return true;
 }
 
 void SoakDriver::perform(const Action &action)

@@ -21,6 +21,10 @@ class SoakDriver
 public:
     SoakDriver(SoakContext &context, const QString &phoneProgram);
 
+    // Picks from the named actions alone, to soak one part of the window at a time; false, and
+    // nothing changed, when a name is not an action's.
+    bool keepOnly(const QStringList &names);
+
     // Runs for the time given; answers the process's exit code (0 once the time is up).
     int run(std::chrono::milliseconds duration);
 

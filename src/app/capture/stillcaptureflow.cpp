@@ -143,6 +143,7 @@ void StillCaptureFlow::startStillCapture(const QString &path, bool showsButtonFe
         SarnCaptureRequest::Kind::Still,
         m_session.session().canvas().renderResolution.customOutputSize());
     m_pendingRequestID = request.id;
+    m_requestedAt = m_clock.now();
     m_clock.cancel(m_timeoutToken);
     m_timeoutToken =
         m_clock.schedule(answerTimeout, this, [this, id = request.id] { giveUpStillCapture(id); });
@@ -169,6 +170,11 @@ void StillCaptureFlow::takeAnswer(const SarnCaptureEvent &event)
     if (!m_capture.isStillCapturePending() || event.id != m_pendingRequestID)
         return;
     m_clock.cancel(m_timeoutToken);
+    qCDebug(lcWindow) << "still capture answered" << event.id << "after"
+                      << std::chrono::duration_cast<std::chrono::milliseconds>(m_clock.now() -
+                                                                               m_requestedAt)
+                             .count()
+                      << "ms";
     m_pendingRequestID = QUuid();
     saveStillCapture(event);
 }

@@ -36,8 +36,11 @@ class StillCaptureFlow : public QObject
     Q_OBJECT
 
 public:
-    // The answer the page has not given by then will not come.
-    static constexpr std::chrono::milliseconds answerTimeout{5000};
+    // The answer the page has not given by then will not come. The page settles every request
+    // of its own (the tool's frame has 3.2 s to draw), so this only catches a page that is gone;
+    // on a loaded machine a drawn picture still takes seconds more to be composed, encoded and
+    // sent (up to 4.6 s measured), and a tighter limit threw those stills away.
+    static constexpr std::chrono::milliseconds answerTimeout{15000};
     static constexpr std::chrono::milliseconds flyoutLifetime{410};
 
     // All of them must outlive the flow; the stills are saved on the worker pool.
@@ -76,8 +79,9 @@ private:
     EditorClock &m_clock;
     CaptureRequestPort &m_renderer;
     QThreadPool &m_work;
-    // The request the pending still waits for.
+    // The request the pending still waits for, and when it went.
     QUuid m_pendingRequestID;
+    std::chrono::steady_clock::time_point m_requestedAt;
     quint64 m_timeoutToken = 0;
     // The pending still's save on the worker, voided when it is no longer wanted.
     std::shared_ptr<SarnStillSaveTicket> m_saveTicket;

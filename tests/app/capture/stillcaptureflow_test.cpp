@@ -267,6 +267,18 @@ TEST_F(StillCaptureFlowTest, anUnansweredStillGivesUpAfterTheTimeOutAndFreesTheB
     EXPECT_EQ(writtenFiles().size(), 1);
 }
 
+// A loaded machine: the page answered stills after 2.7 to 4.6 s while two soaks ran.
+TEST_F(StillCaptureFlowTest, aSlowAnswerOfALoadedPageIsStillSaved)
+{
+    flow->requestStillCapture(true);
+    clock.advance(10s);
+    EXPECT_TRUE(capture.isStillCapturePending());
+    EXPECT_FALSE(notice.isShown());
+    answerLast(sarn::test::capturePNGDataURL(4, 4));
+    EXPECT_EQ(writtenFiles().size(), 1);
+    EXPECT_FALSE(notice.isShown());
+}
+
 TEST_F(StillCaptureFlowTest, theFlyoutShowsThePreviousPictureAndLeavesAfterItsFlight)
 {
     flow->requestStillCapture(true);

@@ -4,7 +4,7 @@
 // filmed canvas) into MP4, MOV and WebM; each file read back with libavformat. CI records three
 // (each engine, each format and each sample once); SARN_FULL_RECORDING_MATRIX=1 records every
 // sample with every engine and format. A cancelled recording leaves no file. Shots of the running
-// toolbar are saved as viewer-recording-*.png.
+// toolbar and of the screen with the panel's tip are saved as viewer-recording-*.png.
 #include "capture/videoprobe.h"
 #include "support/quickitems.h"
 #include "viewertesting.h"
@@ -110,6 +110,36 @@ protected:
             button->mapToScene({button->width() / 2, button->height() / 2}).toPoint();
         QTest::mouseMove(hud, centre);
         QTest::mouseClick(hud, Qt::LeftButton, {}, centre);
+    }
+
+    // Where on the screen an item of the application's windows besides the main one shows the
+    // text in full; empty while none does. The main window's record button says the same.
+    QRect shownOnScreen(const QString &text) const
+    {
+        const std::function<const QQuickItem *(const QQuickItem *, qreal)> find =
+            [&](const QQuickItem *at, qreal opacity) -> const QQuickItem * {
+            opacity *= at->opacity();
+            if (!at->isVisible())
+                return nullptr;
+            if (at->property("text").toString() == text && opacity > 0.99)
+                return at;
+            const QList<QQuickItem *> children = at->childItems();
+            for (const QQuickItem *child : children)
+                if (const QQuickItem *found = find(child, opacity))
+                    return found;
+            return nullptr;
+        };
+        for (QWindow *window : QGuiApplication::topLevelWindows()) {
+            auto *quick = qobject_cast<QQuickWindow *>(window);
+            if (!quick || quick == m_window || !quick->isVisible())
+                continue;
+            const QQuickItem *root = quick->contentItem();
+            if (const QQuickItem *item = find(root->parentItem() ? root->parentItem() : root, 1))
+                return item->mapRectToScene({0, 0, item->width(), item->height()})
+                    .toAlignedRect()
+                    .translated(quick->position());
+        }
+        return {};
     }
 
     // The page's recorder answers that it can record nothing, as an engine without one would;
@@ -280,6 +310,48 @@ TEST_F(ViewerRecording, aScreenRecordingFilmsTheWindowWithoutItsChrome)
     EXPECT_FALSE(capture()->isUsingStreamCapture());
     expectChrome(true);
     EXPECT_EQ(files().size(), 1) << files().join(u", "_s).toStdString();
+}
+
+// A user who rests the pointer on the panel's stop button sees its tip, and the click that follows
+// stops the recording: the tip lies beside the small panel, never over the button.
+TEST_F(ViewerRecording, theHUDsStopButtonTakesTheClickWhileItsTipShows)
+{
+    openSample(u"shader-flow"_s);
+    SarnPreferencesStore::shared().setVideoExportFormatRawValue(u"mp4"_s);
+    SarnPreferencesStore::shared().setCaptureEngineRawValue(u"advanced"_s);
+    clickRecordButton();
+    ASSERT_TRUE(sarn::test::waitUntil(
+        [&] { return capture()->isRecordingVideo() && flow().engine() == Engine::ScreenCapture; },
+        5000));
+    QQuickWindow *hud = nullptr;
+    ASSERT_TRUE(sarn::test::waitUntil(
+        [&] {
+            for (QWindow *window : QGuiApplication::topLevelWindows())
+                if (window->objectName() == u"recordingHUD"_s && window->isExposed())
+                    hud = qobject_cast<QQuickWindow *>(window);
+            return hud != nullptr;
+        },
+        5000));
+    QQuickItem *button = findItem(hud->contentItem(), u"recordingHUDStopButton"_s);
+    ASSERT_TRUE(button);
+    const QRectF buttonInScene = button->mapRectToScene({0, 0, button->width(), button->height()});
+    const QPoint centre = buttonInScene.center().toPoint();
+    QTest::mouseMove(hud, centre);
+    const QString tip = u"Stop recording"_s;
+    ASSERT_TRUE(sarn::test::waitUntil([&] { return !shownOnScreen(tip).isEmpty(); }, 5000))
+        << "the stop button shows no tip";
+    EXPECT_FALSE(
+        shownOnScreen(tip).intersects(buttonInScene.toAlignedRect().translated(hud->position())))
+        << "the tip lies over the stop button";
+    hud->screen()->grabWindow(0).save(QDir::current().filePath(u"viewer-recording-hud-tip.png"_s));
+
+    QTest::mouseClick(hud, Qt::LeftButton, {}, centre);
+    EXPECT_TRUE(sarn::test::waitUntil(
+        [&] { return !capture()->isRecordingVideo() && !capture()->isSavingRecording(); }, 30000))
+        << "the click did not stop the recording";
+    EXPECT_EQ(files().size(), 1) << files().join(u", "_s).toStdString();
+    EXPECT_TRUE(sarn::test::waitUntil([&] { return shownOnScreen(tip).isEmpty(); }, 5000))
+        << "the tip outlives the panel";
 }
 
 TEST_F(ViewerRecording, aCancelledRecordingLeavesNoFileAndTheToolbarShowsTheRunningTime)
