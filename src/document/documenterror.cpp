@@ -2,6 +2,20 @@
 
 using namespace Qt::Literals::StringLiterals;
 
+namespace {
+
+const QString notASessionText = u"This file doesn't look like a Sarn session."_s;
+
+// The sentence, going on with its reason when it has one: "…session: it is a list."
+QString withReason(const QString &sentence, const QString &reason)
+{
+    if (reason.isEmpty())
+        return sentence;
+    return sentence.chopped(1) + u": "_s + reason + u"."_s;
+}
+
+} // namespace
+
 SarnDocumentReadError::SarnDocumentReadError(Kind kind, QString detail,
                                              std::optional<int> systemCode)
     : m_kind(kind)
@@ -15,16 +29,66 @@ SarnDocumentReadError SarnDocumentReadError::unreadableFile(int systemCode, QStr
     return SarnDocumentReadError(Kind::FileUnreadable, std::move(detail), systemCode);
 }
 
+SarnDocumentReadError SarnDocumentReadError::explained(Kind kind, const QString &reason)
+{
+    SarnDocumentReadError error(kind, reason);
+    error.m_reason = reason;
+    error.m_what = error.message().toUtf8();
+    return error;
+}
+
+QString SarnDocumentReadError::title() const
+{
+    switch (m_kind) {
+    case Kind::FileUnreadable:
+        return u"The file can't be opened"_s;
+    case Kind::NotRegularFile:
+        return u"Not a file"_s;
+    case Kind::TooLarge:
+        return u"The file is too large"_s;
+    case Kind::Empty:
+        return u"The file is empty"_s;
+    case Kind::NotUTF8:
+        return u"Not a text file"_s;
+    case Kind::NotJSON:
+        return u"Not JSON"_s;
+    case Kind::TruncatedJSON:
+        return u"The file is incomplete"_s;
+    case Kind::InvalidRoot:
+    case Kind::NotASession:
+        return u"Not a Sarn session"_s;
+    case Kind::MissingHistoryVersion:
+        return u"Version not found"_s;
+    case Kind::CannotDeleteLastHistoryVersion:
+        return u"The last version stays"_s;
+    case Kind::MissingEmbeddedAssetData:
+        return u"An asset is missing"_s;
+    }
+    return QString();
+}
+
 QString SarnDocumentReadError::message() const
 {
     switch (m_kind) {
     case Kind::FileUnreadable:
         return m_detail.isEmpty() ? u"The file couldn't be opened."_s
                                   : u"The file couldn't be opened: "_s + m_detail;
+    case Kind::NotRegularFile:
+        return withReason(u"This can't be opened as a Sarn session."_s, m_reason);
+    case Kind::TooLarge:
+        return withReason(u"This file is too large to be a Sarn session."_s, m_reason);
+    case Kind::Empty:
+        return m_reason.isEmpty() ? u"This file is empty: there is no Sarn session in it."_s
+                                  : withReason(u"This file holds no Sarn session."_s, m_reason);
     case Kind::NotUTF8:
     case Kind::NotJSON:
     case Kind::InvalidRoot:
-        return u"This file doesn't look like a Sarn session."_s;
+    case Kind::NotASession:
+        return withReason(notASessionText, m_reason);
+    case Kind::TruncatedJSON:
+        return withReason(u"This file stops in the middle of its Sarn session, as if it was cut "_s
+                          u"off while it was copied or saved."_s,
+                          m_reason);
     case Kind::MissingHistoryVersion:
         return u"That version is no longer available."_s;
     case Kind::CannotDeleteLastHistoryVersion:

@@ -100,7 +100,52 @@ std::optional<QString> systemErrorText(const SarnSystemError &error)
     }
 }
 
+// The kind of a file system failure, for the ones that have a sentence of their own.
+std::optional<QString> systemErrorTitle(const SarnSystemError &error)
+{
+    if (error.domain() != SarnSystemError::Domain::Posix)
+        return std::nullopt;
+    switch (error.code()) {
+    case EACCES:
+    case EPERM:
+        return u"Permission needed"_s;
+    case EROFS:
+        return u"Read-only"_s;
+    case ENOENT:
+        return u"File not found"_s;
+    case EEXIST:
+        return u"The name is taken"_s;
+    case ENOSPC:
+    case EDQUOT:
+        return u"Not enough space"_s;
+    case EBADMSG:
+    case EUCLEAN:
+        return u"The file is damaged"_s;
+    default:
+        return std::nullopt;
+    }
+}
+
 } // namespace
+
+QString genericErrorTitle()
+{
+    return u"Something went wrong"_s;
+}
+
+QString userFacingTitle(const std::exception &error)
+{
+    if (const auto *system = dynamic_cast<const SarnSystemError *>(&error))
+        return systemErrorTitle(*system).value_or(genericErrorTitle());
+    if (const auto *read = dynamic_cast<const SarnDocumentReadError *>(&error)) {
+        if (read->systemCode()) {
+            if (const auto title = systemErrorTitle(SarnSystemError::posix(*read->systemCode())))
+                return *title;
+        }
+        return read->title();
+    }
+    return genericErrorTitle();
+}
 
 QString friendlyErrorText(const QString &raw)
 {

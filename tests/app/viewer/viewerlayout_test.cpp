@@ -460,7 +460,10 @@ TEST_F(ViewerLayout, showsAnErrorNamingItsFileClearOfTheControlsUntilDismissed)
     m_content->openSarnFile(writeFile(u"broken.sarn"_s, "[1, 2]"));
     ASSERT_TRUE(sarn::test::waitUntil(shown, 10000));
     EXPECT_EQ(noticeText("errorNoticeFile"), u"broken.sarn"_s);
-    EXPECT_EQ(noticeText("errorNoticeMessage"), u"This file doesn't look like a Sarn session."_s);
+    // It says what is wrong with the file, under a title that names the kind.
+    EXPECT_EQ(noticeText("errorNoticeTitle"), u"Not a Sarn session"_s);
+    EXPECT_EQ(noticeText("errorNoticeMessage"),
+              u"This file doesn't look like a Sarn session: its JSON is a list, not an object."_s);
     EXPECT_TRUE(m_content->errorNotice()->isError());
     m_window->grabWindow().save(u"viewer-layout-notice.png"_s);
     for (const char *control : {"windowControls", "commandMenuBar"}) {
