@@ -171,7 +171,7 @@ QJsonObject readSessionRoot(const QByteArray &text)
         qsizetype end = text.size();
         while (end > 0 && isBlank(text.at(end - 1)))
             --end;
-        if (failure.offset >= end || failure.error == QJsonParseError::UnterminatedString) {
+        if (failure.offset >= end) {
             throw SarnDocumentReadError::explained(
                 Kind::TruncatedJSON, u"its JSON breaks off at "_s + positionText(text, end));
         }

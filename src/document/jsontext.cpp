@@ -25,7 +25,7 @@ QJsonValue topLevelValue(const QJsonDocument &document, const QJsonParseError &e
 {
     if (error.error != QJsonParseError::NoError) {
         if (failure)
-            *failure = {error.errorString(), error.offset, error.error};
+            *failure = {error.errorString(), error.offset};
         return QJsonValue(QJsonValue::Undefined);
     }
     if (document.isObject())
@@ -33,8 +33,7 @@ QJsonValue topLevelValue(const QJsonDocument &document, const QJsonParseError &e
     if (document.isArray())
         return document.array();
     if (failure)
-        *failure = {QStringLiteral("the top level is not an object or an array"), 0,
-                    QJsonParseError::IllegalValue};
+        *failure = {QStringLiteral("the top level is not an object or an array"), 0};
     return QJsonValue(QJsonValue::Undefined);
 }
 

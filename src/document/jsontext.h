@@ -9,7 +9,6 @@
 #include <QByteArray>
 #include <QJsonArray>
 #include <QJsonObject>
-#include <QJsonParseError>
 #include <QJsonValue>
 #include <QString>
 
@@ -21,7 +20,6 @@ struct JsonParseFailure
 {
     QString message; // the parser's own words, for logs and developer tools
     qsizetype offset = 0;
-    QJsonParseError::ParseError error = QJsonParseError::NoError;
 };
 
 // A JSON object or array (Undefined on failure, with the failure filled in when asked for).
