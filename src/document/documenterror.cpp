@@ -1,6 +1,39 @@
 #include "documenterror.h"
 
+#include <cerrno>
+
 using namespace Qt::Literals::StringLiterals;
+
+std::optional<sarn::FileFailureWords> sarn::fileFailureWords(int systemCode)
+{
+    switch (systemCode) {
+    case EACCES:
+    case EPERM:
+        return FileFailureWords{
+            u"Permission needed"_s,
+            u"Sarn.Kelm needs permission to use this file or folder. Check its "_s
+            u"permissions and try again."_s};
+    case ENOENT:
+        return FileFailureWords{
+            u"File not found"_s,
+            u"This file could not be found. It may have been moved or deleted."_s};
+    case EEXIST:
+        return FileFailureWords{u"The name is taken"_s, u"A file with this name already exists."_s};
+    case ENOSPC:
+    case EDQUOT:
+        return FileFailureWords{u"Not enough space"_s,
+                                u"There is not enough free space to save this right now."_s};
+    case EROFS:
+        return FileFailureWords{
+            u"Read-only"_s, u"This folder is read-only. Choose another folder and try again."_s};
+    case EBADMSG: // what file systems report for checksum failures
+    case EUCLEAN:
+        return FileFailureWords{u"The file is damaged"_s,
+                                u"This file looks damaged, so Sarn.Kelm cannot open it."_s};
+    default:
+        return std::nullopt;
+    }
+}
 
 namespace {
 
@@ -39,6 +72,10 @@ SarnDocumentReadError SarnDocumentReadError::explained(Kind kind, const QString 
 
 QString SarnDocumentReadError::title() const
 {
+    if (m_systemCode) {
+        if (const auto words = sarn::fileFailureWords(*m_systemCode))
+            return words->title;
+    }
     switch (m_kind) {
     case Kind::FileUnreadable:
         return u"The file can't be opened"_s;
@@ -69,6 +106,10 @@ QString SarnDocumentReadError::title() const
 
 QString SarnDocumentReadError::message() const
 {
+    if (m_systemCode) {
+        if (const auto words = sarn::fileFailureWords(*m_systemCode))
+            return words->message;
+    }
     switch (m_kind) {
     case Kind::FileUnreadable:
         return m_detail.isEmpty() ? u"The file couldn't be opened."_s

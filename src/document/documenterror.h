@@ -6,6 +6,20 @@
 #include <exception>
 #include <optional>
 
+namespace sarn {
+
+// What people are told of a file operation the system refused, by its errno: the kind in a few
+// words and the sentence under it; none for a failure without words of its own. The window says
+// the same of any file, a document's or another.
+struct FileFailureWords
+{
+    QString title;
+    QString message;
+};
+std::optional<FileFailureWords> fileFailureWords(int systemCode);
+
+} // namespace sarn
+
 class SarnDocumentReadError : public std::exception
 {
 public:

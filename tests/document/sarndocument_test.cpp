@@ -168,7 +168,7 @@ TEST_F(SarnDocumentReading, refusesFilesThatAreNotReadableSessions)
         std::optional<QByteArray> bytes; // nothing: no file at all
         Kind kind;
         QString title;
-        QString message; // empty: the system's words
+        QString message;
         // A file of text is remembered before its session is parsed; one refused by its start
         // was never read as text.
         bool bookmarked;
@@ -204,12 +204,9 @@ TEST_F(SarnDocumentReading, refusesFilesThatAreNotReadableSessions)
          notASession + u"its JSON has none of a session's fields, such as \u201ccode\u201d or "
                        u"\u201chistory\u201d."_s,
          true},
-        {"missing.sarn",
-         std::nullopt,
-         Kind::FileUnreadable,
-         u"The file can't be opened"_s,
-         {},
-         false},
+        // The file system's refusal in the words the window says of any file.
+        {"missing.sarn", std::nullopt, Kind::FileUnreadable, u"File not found"_s,
+         u"This file could not be found. It may have been moved or deleted."_s, false},
     };
     for (const auto &row : cases) {
         SCOPED_TRACE(row.name);
@@ -222,9 +219,7 @@ TEST_F(SarnDocumentReading, refusesFilesThatAreNotReadableSessions)
         } catch (const SarnDocumentReadError &error) {
             EXPECT_EQ(error.kind(), row.kind);
             EXPECT_EQ(error.title(), row.title);
-            if (!row.message.isEmpty()) {
-                EXPECT_EQ(error.message(), row.message);
-            }
+            EXPECT_EQ(error.message(), row.message);
         }
         EXPECT_EQ(SecurityScopedFileAccess::openAccessCount(url), 0);
         EXPECT_EQ(isBookmarked(url), row.bookmarked);

@@ -75,8 +75,8 @@ for row in "${unmade[@]}"; do
 done
 
 missing=$("$inspect" "$fixtures/does-not-exist.sarn")
-if [[ $? -ne 1 || $missing != *'"error"'* ]]; then
-    echo "FAIL a missing file must print an error object and exit 1"
+if [[ $? -ne 1 || $missing != *'"title": "File not found"'* ]]; then
+    echo "FAIL a missing file must print the window's notice and exit 1: $missing"
     failures=$((failures + 1))
 fi
 
