@@ -29,8 +29,41 @@ MenuBar {
         return width
     }
 
+    // Whether a menu of the bar other than this one is showing (the pointer moved on to it).
+    function showsMenuBesides(menu) {
+        for (let i = 0; i < count; ++i) {
+            const other = menuAt(i)
+            if (other && other !== menu && other.visible)
+                return true
+        }
+        return false
+    }
+
     delegate: MenuBarItem {
         id: barItem
+        // Set in the turn the title itself was clicked: its own click closes its menu too.
+        property bool clickedNow: false
+        onTriggered: {
+            clickedNow = true
+            Qt.callLater(() => barItem.clickedNow = false)
+        }
+        // The bar takes no notice of a menu closed (by Escape, a press elsewhere) while the
+        // pointer rests on its title: it would keep the title lit and stay in menu mode, the next
+        // title the pointer crosses opening its menu unasked. A click on the current title puts
+        // the bar back at rest, which the title is then drawn as; a title opened again is lit.
+        Connections {
+            target: barItem.menu
+            function onOpened() {
+                barItem.highlighted = true
+            }
+            function onClosed() {
+                if (!barItem.highlighted || barItem.clickedNow
+                        || menuBar.showsMenuBesides(barItem.menu))
+                    return
+                barItem.triggered()
+                barItem.highlighted = false
+            }
+        }
         contentItem: Text {
             textFormat: Text.PlainText
             text: barItem.text

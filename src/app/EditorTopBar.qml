@@ -26,6 +26,8 @@ Item {
                                                 ? leadingCapsule.x + leadingCapsule.width : 0
     // Where the document info popover hangs when opened from the bar's title.
     readonly property Item titleAnchor: titleCapsule
+    // The bar's title was clicked to open the document info: it hangs under that title.
+    signal documentInfoRequested()
 
     height: model.barHeight
 
@@ -179,7 +181,10 @@ Item {
                 ToolTip.visible: hovered
                 ToolTip.delay: 800
                 ToolTip.text: "File info"
-                onClicked: bar.contentView.presentDocumentInfo()
+                onClicked: {
+                    bar.documentInfoRequested()
+                    bar.contentView.presentDocumentInfo()
+                }
                 background: null
                 contentItem: Text {
                     text: titleButton.text

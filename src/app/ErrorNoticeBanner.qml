@@ -3,8 +3,8 @@ import QtQuick.Controls
 import Sarn.Chrome
 import Sarn.Viewer
 
-// The window's notice: a symbol, "Something went wrong" for an error, the name of the file it is
-// about and the message, centred at the top of the lane it is given. An error stays until its
+// The window's notice: a symbol, an error's title (the kind of failure, "Something went wrong"
+// when it has none), the name of the file it is about and the message, centred at the top of the lane it is given. An error stays until its
 // close button (or the window's Escape) dismisses it or a newer notice takes its place; other
 // notices go by themselves. Texts from files and pages are shown as plain text.
 Rectangle {
@@ -51,10 +51,11 @@ Rectangle {
             size: 22
         }
         Text {
+            objectName: "errorNoticeTitle"
             textFormat: Text.PlainText
             visible: banner.notice.isError
             width: parent.width
-            text: "Something went wrong"
+            text: banner.notice.title
             color: "white"
             font.pixelSize: 17
             font.weight: Font.DemiBold

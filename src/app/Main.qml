@@ -102,8 +102,9 @@ ApplicationWindow {
         }
     }
 
-    // The document info popover hangs under the title that opens it: the sidebar's header
-    // title where the sidebar shows, else the top bar's title capsule.
+    // The document info popover hangs under the title that opens it: the top bar's title capsule
+    // when that was clicked, else the sidebar's header title where the sidebar shows, else the
+    // capsule.
     Item {
         id: sidebarTitleAnchor
         readonly property rect frame: window.layout.sidebarFrame
@@ -115,11 +116,29 @@ ApplicationWindow {
         height: content.sidebar ? content.sidebar.headerHeight : 0
     }
 
+    // The title the popover was opened from; none when it was opened otherwise (the sidebar's
+    // title, a command), which hangs it under the sidebar's title where that shows.
+    property Item documentInfoOpener: null
+    Connections {
+        target: topBar
+        function onDocumentInfoRequested() {
+            window.documentInfoOpener = topBar.titleAnchor
+        }
+    }
+    Connections {
+        target: content.documentInfo
+        function onIsPresentedChanged() {
+            if (!content.documentInfo.isPresented)
+                window.documentInfoOpener = null
+        }
+    }
+
     DocumentInfoPopover {
         objectName: "documentInfoPopover"
         info: content.documentInfo
         isDark: chrome.chromeTextColor.hslLightness > 0.5
-        parent: window.layout.isSidebarShown ? sidebarTitleAnchor : topBar.titleAnchor
+        parent: window.documentInfoOpener ? window.documentInfoOpener
+              : window.layout.isSidebarShown ? sidebarTitleAnchor : topBar.titleAnchor
     }
 
     // The floating options panel of the selected overlay, over the editor and its top bar.

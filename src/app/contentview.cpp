@@ -115,9 +115,10 @@ ContentView::ContentView(SarnPreferencesStore &preferences,
         if (!url.isEmpty())
             flows.openSarnFile(url);
     });
-    m_commands->add(C::Save, {notStandalone, primary},
+    // Saving needs something to save: on the home screen both are off, not silent.
+    m_commands->add(C::Save, {notStandalone, primary, document},
                     [&flows](const QUrl &) { flows.saveDocument(false); });
-    m_commands->add(C::SaveAs, {notStandalone, primary},
+    m_commands->add(C::SaveAs, {notStandalone, primary, document},
                     [&flows](const QUrl &) { flows.saveDocument(true); });
     m_commands->add(C::Reload, {document}, [&flows](const QUrl &) { flows.reloadDocument(); });
     // With a hosted service configured, opening a document waits for a signed-in account; a

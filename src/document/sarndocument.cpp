@@ -2,6 +2,7 @@
 
 #include "activeversion.h"
 #include "controlsreader.h"
+#include "documentreading.h"
 #include "documentrewrite.h"
 #include "editorstaterewrite.h"
 #include "jsontext.h"
@@ -42,38 +43,7 @@ std::optional<QString> normalizedTitle(const std::optional<QString> &title)
     return trimmed;
 }
 
-// A document is a JSON object: a file whose first byte past the blanks JSON allows (and a UTF-8
-// byte order mark) cannot begin one is refused before the rest is read, however large it is. Past
-// the first chunk, blanks are looked through only in a file within the size limit: a larger one
-// is refused by its size next, unread. The file is left at its start.
-void requireObjectStart(QFile &file)
-{
-    constexpr qint64 chunk = 64 * 1024;
-    const auto isBlank = [](char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r'; };
-    for (bool atStart = true;; atStart = false) {
-        if (!atStart && sarn::sizeOverLimit(file, SarnDocument::maximumFileBytes))
-            break;
-        const QByteArray bytes = file.read(chunk);
-        // The end, or a failed read, which the whole read that follows reports.
-        if (bytes.isEmpty())
-            break;
-        qsizetype at = atStart && bytes.startsWith("\xEF\xBB\xBF") ? 3 : 0;
-        while (at < bytes.size() && isBlank(bytes.at(at)))
-            ++at;
-        if (at == bytes.size())
-            continue;
-        // Told apart as the whole parse would: an array is JSON of the wrong kind.
-        if (bytes.at(at) == '[')
-            throw SarnDocumentReadError(SarnDocumentReadError::Kind::InvalidRoot,
-                                        u"the file begins with a JSON array"_s);
-        if (bytes.at(at) != '{')
-            throw SarnDocumentReadError(SarnDocumentReadError::Kind::NotJSON,
-                                        u"the file does not begin with a JSON object"_s);
-        break;
-    }
-    file.seek(0);
-}
-
+// Text made in memory (a rewrite's, a service's): UTF-8, or no document.
 void requireUtf8(const QByteArray &bytes)
 {
     if (!QByteArrayView(bytes).isValidUtf8())
@@ -89,7 +59,7 @@ SarnDocument madeFromBytes(const QByteArray &bytes, const QUrl &url,
     document.source = source;
     document.displayName = url.fileName();
     document.displayTitleOverride = normalizedTitle(displayTitleOverride);
-    const QJsonObject root = sarn::readDocumentRoot(bytes);
+    const QJsonObject root = sarn::readSessionRoot(bytes);
     document.session = SarnSessionMetadata::parse(root, url.fileName());
     document.text = bytes;
     document.parsed = SarnParsedDocumentText(document.text, root);
@@ -137,26 +107,45 @@ SarnDocument SarnDocument::load(const QUrl &url, const SarnDocumentSource &sourc
 SarnDocument SarnDocument::contentsOf(const QUrl &url, const SarnDocumentSource &source,
                                       const std::optional<QString> &displayTitleOverride)
 {
+    return readFile(url, source, displayTitleOverride, true);
+}
+
+SarnDocument SarnDocument::contentsUnremembered(const QUrl &url)
+{
+    return readFile(url, SarnDocumentSource::local(), std::nullopt, false);
+}
+
+// What is wrong with a file is found in the order it costs least to find: what it is, then its
+// size, unread, then its start, and only then the whole of it.
+SarnDocument SarnDocument::readFile(const QUrl &url, const SarnDocumentSource &source,
+                                    const std::optional<QString> &displayTitleOverride,
+                                    bool remembersBookmark)
+{
     QFile file;
     if (const auto refusal = sarn::openRegularFile(file, url.toLocalFile())) {
         if (refusal->systemCode)
             throw SarnDocumentReadError::unreadableFile(*refusal->systemCode, refusal->reason);
-        throw SarnDocumentReadError(SarnDocumentReadError::Kind::FileUnreadable,
-                                    refusal->reason + u"."_s);
+        throw SarnDocumentReadError::explained(SarnDocumentReadError::Kind::NotRegularFile,
+                                               refusal->reason);
     }
-    requireObjectStart(file);
+    if (const auto over = sarn::sizeOverLimit(file, SarnDocument::maximumFileBytes))
+        throw SarnDocumentReadError::explained(SarnDocumentReadError::Kind::TooLarge,
+                                               SarnDocument::tooLargeReason(*over));
+    sarn::refuseFileStartOfNoDocument(file);
     errno = 0;
     const SarnLimitedRead read = sarn::readWithinLimit(file, SarnDocument::maximumFileBytes);
     if (read.outcome == SarnLimitedRead::Outcome::Failed)
         throw SarnDocumentReadError::unreadableFile(systemErrorOf(file), file.errorString());
+    // It grew past the limit while it was read.
     if (read.outcome == SarnLimitedRead::Outcome::TooLarge)
-        throw SarnDocumentReadError(SarnDocumentReadError::Kind::FileUnreadable,
-                                    SarnDocument::tooLargeReason(read.fileSize) + u"."_s);
+        throw SarnDocumentReadError::explained(SarnDocumentReadError::Kind::TooLarge,
+                                               SarnDocument::tooLargeReason(read.fileSize));
     const QByteArray &bytes = read.bytes;
     file.close();
-    requireUtf8(bytes);
+    sarn::requireDocumentText(bytes);
     // Remembered once the bytes are known to be text, before the parse.
-    SecurityScopedFileAccess::rememberBookmark(url);
+    if (remembersBookmark)
+        SecurityScopedFileAccess::rememberBookmark(url);
     return madeFromBytes(bytes, url, source, displayTitleOverride);
 }
 
@@ -164,7 +153,7 @@ SarnDocument SarnDocument::fromData(const QByteArray &bytes, const QUrl &url,
                                     const SarnDocumentSource &source,
                                     const std::optional<QString> &displayTitleOverride)
 {
-    requireUtf8(bytes);
+    sarn::requireDocumentText(bytes);
     return madeFromBytes(bytes, url, source, displayTitleOverride);
 }
 

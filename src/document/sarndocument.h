@@ -90,15 +90,20 @@ struct SarnDocument
     static QString tooLargeReason(qint64 fileSize);
 
     // Reads a regular file (never a pipe, device or folder) of at most maximumFileBytes,
-    // inside its bookmarked access; a file whose first byte past blanks cannot begin a JSON
-    // object is refused without reading further. Throws ReadError.
+    // inside its bookmarked access; a larger file is refused by its size, unread, and one whose
+    // start cannot begin a document is refused without reading further. Each kind of file that
+    // holds no document throws ReadError of its own kind (documentreading.h).
     static SarnDocument load(const QUrl &url, const SarnDocumentSource &source,
                              const std::optional<QString> &displayTitleOverride = std::nullopt);
     // The same reading without the access bracket. Throws ReadError.
     static SarnDocument
     contentsOf(const QUrl &url, const SarnDocumentSource &source,
                const std::optional<QString> &displayTitleOverride = std::nullopt);
-    // A document from bytes already read (no file access, no bookmark). Throws ReadError.
+    // The same reading of a local file, remembering nothing of it (no bookmark), for tools that
+    // look at files. Throws ReadError.
+    static SarnDocument contentsUnremembered(const QUrl &url);
+    // A document from bytes already read (no file access, no bookmark), told apart as a file's
+    // would be. Throws ReadError.
     static SarnDocument fromData(const QByteArray &bytes, const QUrl &url,
                                  const SarnDocumentSource &source,
                                  const std::optional<QString> &displayTitleOverride = std::nullopt);
@@ -171,4 +176,9 @@ struct SarnDocument
     // A new active version with the updated code; the control settings become its starting
     // settings unless the instruction asks for a reset.
     SarnDocument addingUpdatedVersion(const QString &code, const QString &instruction) const;
+
+private:
+    static SarnDocument readFile(const QUrl &url, const SarnDocumentSource &source,
+                                 const std::optional<QString> &displayTitleOverride,
+                                 bool remembersBookmark);
 };

@@ -155,48 +155,91 @@ TEST_F(SarnDocumentReading, readsAFileIntoADocumentHoldingItsTextAsRead)
     }
 }
 
+// Each kind of file that holds no document is named, with its own title and a message that says
+// what is wrong with it; bytes already read are told apart as the file would be.
 TEST_F(SarnDocumentReading, refusesFilesThatAreNotReadableSessions)
 {
+    const QString notASession = u"This file doesn't look like a Sarn session: "_s;
+    const QString cutOff = u"This file stops in the middle of its Sarn session, as if it was cut "_s
+                           u"off while it was copied or saved: "_s;
     const struct
     {
         const char *name;
         std::optional<QByteArray> bytes; // nothing: no file at all
         Kind kind;
-        // A file of text is remembered before its session is parsed; one refused by its first
-        // byte was never read as text.
+        QString title;
+        QString message;
+        // A file of text is remembered before its session is parsed; one refused by its start
+        // was never read as text.
         bool bookmarked;
     } cases[] = {
-        {"not-utf8.sarn", QByteArray("{\"a\":\"\xff\xfe\"}"), Kind::NotUTF8, false},
-        {"cut-utf8.sarn", QByteArray("{\"a\":\"\xc3\"}"), Kind::NotUTF8, false},
-        {"surrogate.sarn", QByteArray("{\"a\":\"\xed\xa0\x80\"}"), Kind::NotUTF8, false},
-        {"array.sarn", QByteArray("[]"), Kind::InvalidRoot, false},
-        {"zeros.sarn", QByteArray(64, '\0'), Kind::NotJSON, false},
-        {"word.sarn", QByteArray(" \r\n\ttrue"), Kind::NotJSON, false},
-        {"empty.sarn", QByteArray(""), Kind::NotJSON, true},
-        {"blanks.sarn", QByteArray(" \n\t\r "), Kind::NotJSON, true},
-        {"broken.sarn", QByteArray("{\"a\":"), Kind::NotJSON, true},
-        {"missing.sarn", std::nullopt, Kind::FileUnreadable, false},
+        {"empty.sarn", QByteArray(""), Kind::Empty, u"The file is empty"_s,
+         u"This file is empty: there is no Sarn session in it."_s, false},
+        {"blanks.sarn", QByteArray(" \n\t\r "), Kind::Empty, u"The file is empty"_s,
+         u"This file holds no Sarn session: it holds nothing but blank space."_s, false},
+        {"zeros.sarn", QByteArray(64, '\0'), Kind::NotUTF8, u"Not a text file"_s,
+         notASession + u"it holds binary data, not text."_s, false},
+        {"nul-inside.sarn", QByteArray("{\"a\":1}\0", 8), Kind::NotUTF8, u"Not a text file"_s,
+         notASession + u"it holds binary data, not text."_s, false},
+        {"not-utf8.sarn", QByteArray("{\"a\":\"\xff\xfe\"}"), Kind::NotUTF8, u"Not a text file"_s,
+         notASession + u"its bytes are not UTF-8 text."_s, false},
+        {"cut-utf8.sarn", QByteArray("{\"a\":\"\xc3\"}"), Kind::NotUTF8, u"Not a text file"_s,
+         notASession + u"its bytes are not UTF-8 text."_s, false},
+        {"surrogate.sarn", QByteArray("{\"a\":\"\xed\xa0\x80\"}"), Kind::NotUTF8,
+         u"Not a text file"_s, notASession + u"its bytes are not UTF-8 text."_s, false},
+        {"word.sarn", QByteArray(" \r\n\ttrue"), Kind::NotJSON, u"Not JSON"_s,
+         notASession + u"its text is not JSON: it begins with \u201ct\u201d at line 2, column 2."_s,
+         false},
+        {"commas.sarn", QByteArray("{\"a\": 1,\n ,\"b\": 2}"), Kind::NotJSON, u"Not JSON"_s,
+         notASession + u"its text is not JSON: unterminated object at line 2, column 3."_s, true},
+        {"broken.sarn", QByteArray("{\"a\":"), Kind::TruncatedJSON, u"The file is incomplete"_s,
+         cutOff + u"its JSON breaks off at line 1, column 6."_s, true},
+        {"cut-string.sarn", QByteArray("{\"title\": \"Posters and"), Kind::TruncatedJSON,
+         u"The file is incomplete"_s, cutOff + u"its JSON breaks off at line 1, column 23."_s,
+         true},
+        {"array.sarn", QByteArray("[]"), Kind::InvalidRoot, u"Not a Sarn session"_s,
+         notASession + u"its JSON is a list, not an object."_s, false},
+        {"package.sarn", QByteArray(R"({"name": "left-pad", "version": "1.3.0"})"),
+         Kind::NotASession, u"Not a Sarn session"_s,
+         notASession + u"its JSON has none of a session's fields, such as \u201ccode\u201d or "
+                       u"\u201chistory\u201d."_s,
+         true},
+        // The file system's refusal in the words the window says of any file.
+        {"missing.sarn", std::nullopt, Kind::FileUnreadable, u"File not found"_s,
+         u"This file could not be found. It may have been moved or deleted."_s, false},
     };
     for (const auto &row : cases) {
+        SCOPED_TRACE(row.name);
         const QString name = QString::fromUtf8(row.name);
         const QUrl url =
             row.bytes ? write(name, *row.bytes) : QUrl::fromLocalFile(files.filePath(name));
-        EXPECT_EQ(thrownKind([&] { SarnDocument::load(url, SarnDocumentSource::local()); }),
-                  row.kind)
-            << row.name;
-        EXPECT_EQ(SecurityScopedFileAccess::openAccessCount(url), 0) << row.name;
-        EXPECT_EQ(isBookmarked(url), row.bookmarked) << row.name;
+        try {
+            SarnDocument::load(url, SarnDocumentSource::local());
+            ADD_FAILURE() << "read as a document";
+        } catch (const SarnDocumentReadError &error) {
+            EXPECT_EQ(error.kind(), row.kind);
+            EXPECT_EQ(error.title(), row.title);
+            EXPECT_EQ(error.message(), row.message);
+        }
+        EXPECT_EQ(SecurityScopedFileAccess::openAccessCount(url), 0);
+        EXPECT_EQ(isBookmarked(url), row.bookmarked);
         EXPECT_EQ(thrownKind([&] { SarnDocument::contentsOf(url, SarnDocumentSource::local()); }),
-                  row.kind)
-            << row.name;
+                  row.kind);
         if (row.bytes) {
-            EXPECT_EQ(thrownKind([&] {
-                          SarnDocument::fromData(*row.bytes, url, SarnDocumentSource::local());
-                      }),
-                      row.kind)
-                << row.name;
+            try {
+                SarnDocument::fromData(*row.bytes, url, SarnDocumentSource::local());
+                ADD_FAILURE() << "bytes read as a document";
+            } catch (const SarnDocumentReadError &error) {
+                EXPECT_EQ(error.kind(), row.kind);
+                EXPECT_EQ(error.message(), row.message);
+            }
         }
     }
+
+    // An empty object is a session: one with no tool yet.
+    EXPECT_EQ(SarnDocument::load(write(u"nothing-yet.sarn"_s, "{}"), SarnDocumentSource::local())
+                  .toolCode(),
+              QString());
 
     // A missing file says so, for the sentence the user reads.
     try {
@@ -210,7 +253,7 @@ TEST_F(SarnDocumentReading, refusesFilesThatAreNotReadableSessions)
     ASSERT_TRUE(QDir(files.path()).mkdir(u"folder.sarn"_s));
     const QUrl folder = QUrl::fromLocalFile(files.filePath(u"folder.sarn"_s));
     EXPECT_EQ(thrownKind([&] { SarnDocument::load(folder, SarnDocumentSource::local()); }),
-              Kind::FileUnreadable);
+              Kind::NotRegularFile);
     EXPECT_EQ(thrownKind([&] {
                   SarnDocument::load(QUrl(u"https://example.com/a.sarn"_s),
                                      SarnDocumentSource::local());
@@ -218,22 +261,31 @@ TEST_F(SarnDocumentReading, refusesFilesThatAreNotReadableSessions)
               Kind::FileUnreadable);
 }
 
-// A document is a JSON object: a file that cannot begin one is refused by its first byte past
-// blanks, without reading the rest. One of zeros past the size limit says so, not that it is too
-// large; blanks and a byte order mark before the object are fine.
-TEST_F(SarnDocumentReading, refusesAFileByItsFirstByteBeforeReadingTheRest)
+// A document is a JSON object: a file within the size limit that cannot begin one is refused by
+// its start, without reading the rest; one past the limit is refused by its size before that.
+// Blanks and a byte order mark before the object are fine.
+TEST_F(SarnDocumentReading, refusesAFileByItsStartBeforeReadingTheRest)
 {
-    QFile huge(files.filePath(u"zeros.sarn"_s));
-    ASSERT_TRUE(huge.open(QIODevice::WriteOnly));
-    // Sparse: no byte of it is stored, and only what is read would be in memory.
-    ASSERT_TRUE(huge.resize(SarnDocument::maximumFileBytes + 1));
-    huge.close();
-    try {
-        SarnDocument::load(QUrl::fromLocalFile(huge.fileName()), SarnDocumentSource::local());
-        ADD_FAILURE() << "a file of zeros was read as a document";
-    } catch (const SarnDocumentReadError &error) {
-        EXPECT_EQ(error.kind(), Kind::NotJSON);
-        EXPECT_EQ(error.message(), u"This file doesn't look like a Sarn session."_s);
+    const struct
+    {
+        qint64 size;
+        Kind kind;
+    } zeros[] = {
+        {SarnDocument::maximumFileBytes - 1, Kind::NotUTF8},
+        {SarnDocument::maximumFileBytes + 1, Kind::TooLarge},
+    };
+    for (const auto &row : zeros) {
+        QFile huge(files.filePath(u"zeros.sarn"_s));
+        ASSERT_TRUE(huge.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        // Sparse: no byte of it is stored, and only what is read would be in memory.
+        ASSERT_TRUE(huge.resize(row.size));
+        huge.close();
+        EXPECT_EQ(thrownKind([&] {
+                      SarnDocument::load(QUrl::fromLocalFile(huge.fileName()),
+                                         SarnDocumentSource::local());
+                  }),
+                  row.kind)
+            << row.size;
     }
 
     // Blanks past the first chunk read are still only blanks.
@@ -260,10 +312,12 @@ TEST_F(SarnDocumentReading, refusesAFileOverTheSizeLimitByItsSizeUnread)
         QString message;
     } cases[] = {
         {"an object's start", "{\"code\":\"", SarnDocument::maximumFileBytes * 3 / 2,
-         u"The file couldn't be opened: it is 1.5 GB, more than the 1 GB a document can hold."_s},
+         u"This file is too large to be a Sarn session: it is 1.5 GB, more than the 1 GB a "_s
+         u"document can hold."_s},
         {"blanks past the first chunk", QByteArray(200 * 1024, ' '),
          SarnDocument::maximumFileBytes + 1,
-         u"The file couldn't be opened: it is 1.1 GB, more than the 1 GB a document can hold."_s},
+         u"This file is too large to be a Sarn session: it is 1.1 GB, more than the 1 GB a "_s
+         u"document can hold."_s},
     };
     for (const auto &row : cases) {
         QFile file(files.filePath(u"large.sarn"_s));
@@ -275,7 +329,8 @@ TEST_F(SarnDocumentReading, refusesAFileOverTheSizeLimitByItsSizeUnread)
             SarnDocument::load(QUrl::fromLocalFile(file.fileName()), SarnDocumentSource::local());
             ADD_FAILURE() << row.name << ": a file over the limit was read";
         } catch (const SarnDocumentReadError &error) {
-            EXPECT_EQ(error.kind(), Kind::FileUnreadable) << row.name;
+            EXPECT_EQ(error.kind(), Kind::TooLarge) << row.name;
+            EXPECT_EQ(error.title(), u"The file is too large"_s) << row.name;
             EXPECT_EQ(error.message(), row.message) << row.name;
         }
     }
@@ -296,10 +351,10 @@ TEST_F(SarnDocumentReading, refusesPipesDevicesAndFoldersBeforeReadingThem)
         QString path;
         QString message;
     } cases[] = {
-        {pipe, u"The file couldn't be opened: it is a pipe, not a file."_s},
-        {device, u"The file couldn't be opened: it is a device, not a file."_s},
+        {pipe, u"This can't be opened as a Sarn session: it is a pipe, not a file."_s},
+        {device, u"This can't be opened as a Sarn session: it is a device, not a file."_s},
         {files.filePath(u"folder.sarn"_s),
-         u"The file couldn't be opened: it is a folder, not a file."_s},
+         u"This can't be opened as a Sarn session: it is a folder, not a file."_s},
     };
     for (const auto &row : cases) {
         const QUrl url = QUrl::fromLocalFile(row.path);
@@ -307,7 +362,7 @@ TEST_F(SarnDocumentReading, refusesPipesDevicesAndFoldersBeforeReadingThem)
             try {
                 SarnDocument::load(url, SarnDocumentSource::local());
             } catch (const SarnDocumentReadError &error) {
-                EXPECT_EQ(error.kind(), Kind::FileUnreadable);
+                EXPECT_EQ(error.kind(), Kind::NotRegularFile);
                 return error.message();
             }
             return std::nullopt;

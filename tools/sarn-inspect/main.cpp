@@ -3,15 +3,17 @@
 //   sarn-inspect FILE             the document, its session and what follows from them
 //   sarn-inspect --payload FILE   the renderer payload text alone (decoded from its base64)
 //
-// A file that cannot be read prints {"error": "<the message people see>"} and exits with 1.
-// Nothing is remembered about the file (no bookmark, no settings).
+// The file is read by the document model's own file reader, the one the window opens files with,
+// so a file that holds no document is refused as the window refuses it (one too large by its
+// size, unread). Such a file prints {"title": "<the notice's title>", "error": "<its message>"},
+// what the window's notice says, and exits with 1. Nothing is remembered about the file (no
+// bookmark, no settings).
 
 #include "inspectjson.h"
 
 #include <document/jsontext.h>
 #include <document/sarndocument.h>
 
-#include <QFile>
 #include <QFileInfo>
 
 #include <cstdio>
@@ -32,9 +34,9 @@ void print(const QJsonObject &object)
     write(text ? text->toUtf8() : QByteArrayLiteral("{}\n"));
 }
 
-int fail(const QString &message)
+int fail(const SarnDocumentReadError &error)
 {
-    print(QJsonObject{{u"error"_s, message}});
+    print(QJsonObject{{u"title"_s, error.title()}, {u"error"_s, error.message()}});
     return 1;
 }
 
@@ -62,23 +64,15 @@ int main(int argc, char *argv[])
         return usage();
 
     const QString fileName = QString::fromLocal8Bit(path);
-    QFile file(fileName);
-    if (!file.open(QIODevice::ReadOnly))
-        return fail(
-            SarnDocumentReadError(SarnDocumentReadError::Kind::FileUnreadable, file.errorString())
-                .message());
-    const QByteArray bytes = file.readAll();
     const QUrl url = QUrl::fromLocalFile(QFileInfo(fileName).absoluteFilePath());
-
     try {
-        const SarnDocument document =
-            SarnDocument::fromData(bytes, url, SarnDocumentSource::local());
+        const SarnDocument document = SarnDocument::contentsUnremembered(url);
         if (payload)
             write(QByteArray::fromBase64(document.rendererPayload()));
         else
             print(sarn::inspect::documentJson(document));
     } catch (const SarnDocumentReadError &error) {
-        return fail(error.message());
+        return fail(error);
     }
     return 0;
 }

@@ -177,24 +177,25 @@ void DocumentFileFlows::confirmSaveChanges(std::function<void(bool discardedEdit
             kept();
     };
     QPointer<DocumentFileFlows> self(this);
-    m_context.host.presentAlert(sarn::saveChangesAlert(*session.document()),
-                                [self, next = std::move(next), keep](int button, const QString &) {
-                                    if (!self)
-                                        return;
-                                    if (button == 0) {
-                                        self->saveDocument(false, [next, keep](bool saved) {
-                                            if (saved)
-                                                next(false);
-                                            else
-                                                keep();
-                                        });
-                                    } else if (button == 1) {
-                                        self->m_context.state.session().discardEdits();
-                                        next(true);
-                                    } else {
-                                        keep();
-                                    }
-                                });
+    m_context.host.presentAlert(
+        sarn::saveChangesAlert(*session.document(), session.unsavedChanges()),
+        [self, next = std::move(next), keep](int button, const QString &) {
+            if (!self)
+                return;
+            if (button == 0) {
+                self->saveDocument(false, [next, keep](bool saved) {
+                    if (saved)
+                        next(false);
+                    else
+                        keep();
+                });
+            } else if (button == 1) {
+                self->m_context.state.session().discardEdits();
+                next(true);
+            } else {
+                keep();
+            }
+        });
 }
 
 void DocumentFileFlows::saveDocument(bool saveAs, std::function<void(bool saved)> done)

@@ -128,17 +128,76 @@ FileFlowHost::Alert changedElsewhereAlert(const QUrl &file)
     return alert;
 }
 
-FileFlowHost::Alert saveChangesAlert(const SarnDocument &document)
+namespace {
+
+struct ChangeWords
+{
+    QString words;
+    bool plural = true;
+};
+
+ChangeWords changeWords(SarnUnsavedChange change)
+{
+    switch (change) {
+    case SarnUnsavedChange::OverlayLayers:
+        return {u"overlay layers"_s};
+    case SarnUnsavedChange::ControlOrder:
+        return {u"reordered controls"_s};
+    case SarnUnsavedChange::HiddenItems:
+        return {u"hidden items"_s};
+    case SarnUnsavedChange::RenamedLabels:
+        return {u"renamed labels"_s};
+    case SarnUnsavedChange::ControlValues:
+        return {u"current control values"_s};
+    case SarnUnsavedChange::CanvasRatio:
+        return {u"canvas ratio"_s, false};
+    case SarnUnsavedChange::RenderResolution:
+        return {u"render resolution"_s, false};
+    case SarnUnsavedChange::Assets:
+        return {u"chosen media"_s, false};
+    case SarnUnsavedChange::Typography:
+        return {u"typeface choices"_s};
+    case SarnUnsavedChange::Camera:
+        return {u"camera settings"_s};
+    }
+    return {u"changes"_s};
+}
+
+// "Your A, B, and C have not been saved": the kinds in their order, the last after "and".
+QString unsavedChangesSentence(const QList<SarnUnsavedChange> &changes, bool isMySarn)
+{
+    QStringList words;
+    bool plural = changes.size() != 1;
+    for (const SarnUnsavedChange change : changes) {
+        const ChangeWords said = changeWords(change);
+        words.append(said.words);
+        plural = plural || said.plural;
+    }
+    QString listed;
+    if (words.isEmpty()) {
+        listed = u"changes"_s;
+        plural = true;
+    } else if (words.size() == 1) {
+        listed = words.first();
+    } else if (words.size() == 2) {
+        listed = words.first() + u" and "_s + words.last();
+    } else {
+        listed = words.sliced(0, words.size() - 1).join(u", "_s) + u", and "_s + words.last();
+    }
+    return u"Your "_s + listed + (plural ? u" have"_s : u" has"_s) + u" not been saved"_s +
+           (isMySarn ? u" to My Sarns."_s : u"."_s);
+}
+
+} // namespace
+
+FileFlowHost::Alert saveChangesAlert(const SarnDocument &document,
+                                     const QList<SarnUnsavedChange> &changes)
 {
     const bool isMySarn = document.mySarnsItemID().has_value();
     FileFlowHost::Alert alert;
     alert.isWarning = true;
     alert.messageText = u"Save changes to "_s + document.displayTitle() + u"?"_s;
-    alert.informativeText =
-        isMySarn ? u"Your overlay layers, reordered controls, hidden items, renamed labels, and "
-                   u"current control values have not been saved to My Sarns."_s
-                 : u"Your overlay layers, reordered controls, hidden items, renamed labels, and "
-                   u"current control values have not been saved."_s;
+    alert.informativeText = unsavedChangesSentence(changes, isMySarn);
     alert.buttons = {isMySarn ? u"Save to My Sarns"_s : u"Save"_s, u"Don't Save"_s, u"Cancel"_s};
     return alert;
 }

@@ -7,6 +7,7 @@
 
 #include <app/window/fileflowhost.h>
 #include <document/sarndocument.h>
+#include <editor/session/dirtysnapshot.h>
 
 #include <QByteArray>
 #include <QString>
@@ -43,8 +44,10 @@ void writeDocumentText(const QByteArray &text, const QUrl &destination,
 // The question asked before a save replaces a file another program changed since the window
 // read or wrote it; buttons: "Save anyway", "Cancel".
 FileFlowHost::Alert changedElsewhereAlert(const QUrl &file);
-// The question asked before unsaved edits would be dropped; buttons: save, "Don't Save",
+// The question asked before unsaved edits would be dropped, naming the kinds of edit there are
+// (all of them said as one, "your changes", when none is known); buttons: save, "Don't Save",
 // "Cancel".
-FileFlowHost::Alert saveChangesAlert(const SarnDocument &document);
+FileFlowHost::Alert saveChangesAlert(const SarnDocument &document,
+                                     const QList<SarnUnsavedChange> &changes);
 
 } // namespace sarn

@@ -21,7 +21,7 @@ SarnErrorNotice::~SarnErrorNotice()
 
 void SarnErrorNotice::presentErrorNotice(const QString &message, const QString &fileName)
 {
-    present(message, fileName, true);
+    present(message, fileName, sarn::genericErrorTitle());
 }
 
 void SarnErrorNotice::presentErrorNotice(const QString &message)
@@ -31,12 +31,12 @@ void SarnErrorNotice::presentErrorNotice(const QString &message)
 
 void SarnErrorNotice::presentError(const std::exception &error, const QString &fileName)
 {
-    presentErrorNotice(sarn::userFacingMessage(error), fileName);
+    present(sarn::userFacingMessage(error), fileName, sarn::userFacingTitle(error));
 }
 
 void SarnErrorNotice::presentTransientNotice(const QString &message, const QString &fileName)
 {
-    present(message, fileName, false);
+    present(message, fileName, QString());
     m_dismissal = m_clock.schedule(lifetime, this, [this] {
         m_dismissal.reset();
         clearErrorNotice();
@@ -49,6 +49,7 @@ void SarnErrorNotice::clearErrorNotice()
     if (m_message.isEmpty())
         return;
     m_message.clear();
+    m_title.clear();
     m_fileName.clear();
     m_isError = false;
     Q_EMIT messageChanged();
@@ -59,15 +60,19 @@ void SarnErrorNotice::setDocumentFileName(const QString &fileName)
     m_documentFileName = fileName;
 }
 
-void SarnErrorNotice::present(const QString &message, const QString &fileName, bool isError)
+void SarnErrorNotice::present(const QString &message, const QString &fileName, const QString &title)
 {
     cancelDismissal();
+    const bool isError = !title.isEmpty();
     const QString text = sarn::friendlyErrorText(message);
     const QString file = fileName.isEmpty() ? m_documentFileName : fileName;
-    qCInfo(lcWindow).noquote() << (isError ? "error notice:" : "notice:")
+    qCInfo(lcWindow).noquote() << (isError ? QString(u"error notice: "_s + title + u":"_s)
+                                           : u"notice:"_s)
                                << (file.isEmpty() ? text : text + u" ("_s + file + u")"_s);
-    const bool changes = text != m_message || file != m_fileName || isError != m_isError;
+    const bool changes =
+        text != m_message || title != m_title || file != m_fileName || isError != m_isError;
     m_message = text;
+    m_title = title;
     m_fileName = file;
     m_isError = isError;
     if (changes)

@@ -23,6 +23,9 @@ class SarnErrorNotice : public QObject, public SessionNotices
     Q_OBJECT
     // Empty while no notice shows.
     Q_PROPERTY(QString message READ message NOTIFY messageChanged)
+    // An error's few words over its message: what kind of failure it is ("Not JSON"), or
+    // "Something went wrong" when nothing more is known; empty for a notice that is no error.
+    Q_PROPERTY(QString title READ title NOTIFY messageChanged)
     // The file the notice is about; empty when it concerns none.
     Q_PROPERTY(QString fileName READ fileName NOTIFY messageChanged)
     // An error waits for the user; a transient notice goes by itself.
@@ -35,6 +38,7 @@ public:
     ~SarnErrorNotice() override;
 
     const QString &message() const { return m_message; }
+    const QString &title() const { return m_title; }
     const QString &fileName() const { return m_fileName; }
     bool isError() const { return m_isError; }
     bool isShown() const { return !m_message.isEmpty(); }
@@ -59,11 +63,12 @@ Q_SIGNALS:
     void presented(const QString &message);
 
 private:
-    void present(const QString &message, const QString &fileName, bool isError);
+    void present(const QString &message, const QString &fileName, const QString &title);
     void cancelDismissal();
 
     EditorClock &m_clock;
     QString m_message;
+    QString m_title;
     QString m_fileName;
     bool m_isError = false;
     QString m_documentFileName;

@@ -48,11 +48,8 @@ const QList<FriendlyRow> &friendlyRows()
     return rows;
 }
 
-const QString readOnlyFolderText =
-    u"This folder is read-only. Choose another folder and try again."_s;
-
 // The refusal of the failing operation itself, in the words of what it was doing.
-std::optional<QString> refusalText(const SarnSystemError &error)
+std::optional<FileFailureWords> refusalWords(const SarnSystemError &error)
 {
     if (error.domain() != SarnSystemError::Domain::Posix)
         return std::nullopt;
@@ -61,46 +58,51 @@ std::optional<QString> refusalText(const SarnSystemError &error)
         return std::nullopt;
     switch (error.operation()) {
     case SarnSystemError::Operation::WritingFile:
-        return u"This file is read-only. Use Save As to keep your changes in another file."_s;
+        return FileFailureWords{
+            u"Read-only"_s,
+            u"This file is read-only. Use Save As to keep your changes in another file."_s};
     case SarnSystemError::Operation::WritingInFolder:
-        return readOnlyFolderText;
+        return fileFailureWords(EROFS);
     case SarnSystemError::Operation::Other:
         break;
     }
     return std::nullopt;
 }
 
-std::optional<QString> systemErrorText(const SarnSystemError &error)
+std::optional<FileFailureWords> systemErrorWords(const SarnSystemError &error)
 {
-    if (const auto text = refusalText(error))
-        return text;
+    if (const auto words = refusalWords(error))
+        return words;
     if (isPermissionError(error))
-        return u"Sarn.Kelm needs permission to use this file or folder. Check its permissions "
-               u"and try again."_s;
+        return fileFailureWords(EACCES);
     if (error.domain() == SarnSystemError::Domain::Network) {
         if (error.code() == SarnSystemError::networkTimeoutCode)
-            return u"The update took too long to finish. Try again in a moment."_s;
+            return FileFailureWords{
+                genericErrorTitle(),
+                u"The update took too long to finish. Try again in a moment."_s};
         return std::nullopt;
     }
-    switch (error.code()) {
-    case ENOENT:
-        return u"This file could not be found. It may have been moved or deleted."_s;
-    case EEXIST:
-        return u"A file with this name already exists."_s;
-    case ENOSPC:
-    case EDQUOT:
-        return u"There is not enough free space to save this right now."_s;
-    case EROFS:
-        return readOnlyFolderText;
-    case EBADMSG: // what file systems report for checksum failures
-    case EUCLEAN:
-        return u"This file looks damaged, so Sarn.Kelm cannot open it."_s;
-    default:
-        return std::nullopt;
-    }
+    return fileFailureWords(error.code());
 }
 
 } // namespace
+
+QString genericErrorTitle()
+{
+    return u"Something went wrong"_s;
+}
+
+QString userFacingTitle(const std::exception &error)
+{
+    if (const auto *system = dynamic_cast<const SarnSystemError *>(&error)) {
+        const auto words = systemErrorWords(*system);
+        return words ? words->title : genericErrorTitle();
+    }
+    // The reader's own title, the file system's refusal's among them.
+    if (const auto *read = dynamic_cast<const SarnDocumentReadError *>(&error))
+        return read->title();
+    return genericErrorTitle();
+}
 
 QString friendlyErrorText(const QString &raw)
 {
@@ -134,18 +136,13 @@ bool isPermissionError(const SarnSystemError &error)
 QString userFacingMessage(const std::exception &error)
 {
     if (const auto *system = dynamic_cast<const SarnSystemError *>(&error)) {
-        if (const auto text = systemErrorText(*system))
-            return *text;
+        if (const auto words = systemErrorWords(*system))
+            return words->message;
         return friendlyErrorText(system->description());
     }
-    if (const auto *read = dynamic_cast<const SarnDocumentReadError *>(&error)) {
-        // The file system's refusal has its own sentence; the reader's words are the rest.
-        if (read->systemCode()) {
-            if (const auto text = systemErrorText(SarnSystemError::posix(*read->systemCode())))
-                return *text;
-        }
+    // The reader says what the file system refused in the same words (fileFailureWords).
+    if (const auto *read = dynamic_cast<const SarnDocumentReadError *>(&error))
         return friendlyErrorText(read->message());
-    }
     return friendlyErrorText(QString::fromUtf8(error.what()));
 }
 

@@ -64,5 +64,10 @@ bool isPermissionError(const SarnSystemError &error);
 // The sentence for an error value: the system's failures by their codes, the program's own
 // errors by their own texts, both through friendlyErrorText.
 QString userFacingMessage(const std::exception &error);
+// The few words over that sentence: the kind of failure, where the error knows it, else
+// genericErrorTitle().
+QString userFacingTitle(const std::exception &error);
+// "Something went wrong": an error of no known kind.
+QString genericErrorTitle();
 
 } // namespace sarn

@@ -68,6 +68,13 @@ QList<SarnTypographyAxis> storedFaceAxes(const SarnTypographyState &current,
     return axes;
 }
 
+bool isBasicFamily(const QString &family)
+{
+    const QStringList &basic = basicTypographyFamilies();
+    return std::any_of(basic.cbegin(), basic.cend(),
+                       [&](const QString &name) { return name.toLower() == family.toLower(); });
+}
+
 } // namespace
 
 bool familyChoiceNeedsInstalledFonts(const SarnTypographyState &current,
@@ -146,16 +153,32 @@ SarnTypographyState activatingBasicFonts(const SarnTypographyState &current,
                                          const SarnTypographyFontInventory &inventory,
                                          const QString &chosenFamily)
 {
-    const QStringList &basic = basicTypographyFamilies();
-    const auto isBasic = [&](const QString &family) {
-        return std::any_of(basic.cbegin(), basic.cend(),
-                           [&](const QString &name) { return name.toLower() == family.toLower(); });
-    };
     const QString display = current.displayFamily();
-    const QString family = isBasic(chosenFamily) ? chosenFamily
-                           : isBasic(display)    ? display
-                                                 : basic.first();
+    const QString family = isBasicFamily(chosenFamily) ? chosenFamily
+                           : isBasicFamily(display)    ? display
+                                                       : basicTypographyFamilies().first();
     return resolvedTypographyState(family, u"default"_s, current.faceKey, inventory, current);
+}
+
+SarnTypographyState activatingBasicFonts(const SarnTypographyState &current,
+                                         const SarnTypographyFontInventory &inventory,
+                                         const QString &chosenFamily,
+                                         const SarnTypographyState &documentState)
+{
+    const bool documentFaceReturns = !documentState.usesLocalFonts() &&
+                                     !documentState.family.isEmpty() &&
+                                     sameFontName(chosenFamily, documentState.family);
+    if (!documentFaceReturns)
+        return activatingBasicFonts(current, inventory, chosenFamily);
+    // The document's own face as it was opened, with what is known of this machine's fonts.
+    SarnTypographyState state = documentState;
+    state.localFontsLoaded = current.localFontsLoaded;
+    state.localFonts = current.localFonts;
+    state.localFontsCount = current.localFontsCount;
+    state.localFontsSupported = current.localFontsSupported;
+    state.localFontsBusy = false;
+    state.axisError.clear();
+    return state;
 }
 
 SarnTypographyState afterLoadingLocalFonts(const SarnTypographyState &current,

@@ -47,6 +47,13 @@ SarnTypographyState resolvedTypographyState(const QString &family, const QString
 SarnTypographyState activatingBasicFonts(const SarnTypographyState &current,
                                          const SarnTypographyFontInventory &inventory,
                                          const QString &chosenFamily);
+// The same, knowing the typography the document was opened with: when the chosen family is the
+// document's own (and the document does not use local fonts), its own face comes back as the
+// document holds it, whether the basic set has the family or not.
+SarnTypographyState activatingBasicFonts(const SarnTypographyState &current,
+                                         const SarnTypographyFontInventory &inventory,
+                                         const QString &chosenFamily,
+                                         const SarnTypographyState &documentState);
 // After the installed fonts were read: the chosen family as the inventory spells it when it is
 // installed, else the current family when it is, else the inventory's first; in the local source
 // when installed.

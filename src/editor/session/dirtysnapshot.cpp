@@ -30,6 +30,41 @@ SarnDocumentDirtySnapshot makeDocumentDirtySnapshot(const EditorRuntime &runtime
     };
 }
 
+QList<SarnUnsavedChange> unsavedChanges(const std::optional<SarnDocumentDirtySnapshot> &clean,
+                                        const SarnDocumentDirtySnapshot &current)
+{
+    if (!clean)
+        return {};
+    const SarnControlLayout &was = clean->controlLayout;
+    const SarnControlLayout &is = current.controlLayout;
+    using C = SarnUnsavedChange;
+    const std::pair<bool, SarnUnsavedChange> kinds[] = {
+        {clean->overlayState != current.overlayState, C::OverlayLayers},
+        {was.cardOrder != is.cardOrder || was.groupOrder != is.groupOrder ||
+             was.itemOrder != is.itemOrder,
+         C::ControlOrder},
+        {was.hiddenCards != is.hiddenCards || was.shownCards != is.shownCards ||
+             was.hiddenGroups != is.hiddenGroups || was.shownGroups != is.shownGroups ||
+             was.hiddenItems != is.hiddenItems,
+         C::HiddenItems},
+        {was.cardLabels != is.cardLabels || was.groupLabels != is.groupLabels ||
+             was.itemLabels != is.itemLabels,
+         C::RenamedLabels},
+        {clean->controlValues != current.controlValues, C::ControlValues},
+        {clean->selectedAspectRatio != current.selectedAspectRatio, C::CanvasRatio},
+        {clean->selectedRenderResolution != current.selectedRenderResolution, C::RenderResolution},
+        {clean->assetState != current.assetState, C::Assets},
+        {clean->typographyState != current.typographyState, C::Typography},
+        {clean->webcamState != current.webcamState, C::Camera},
+    };
+    QList<SarnUnsavedChange> changes;
+    for (const auto &[differs, kind] : kinds) {
+        if (differs)
+            changes.append(kind);
+    }
+    return changes;
+}
+
 bool isDocumentDirty(bool hasDocument, const std::optional<SarnDocumentDirtySnapshot> &clean,
                      const SarnDocumentDirtySnapshot &current)
 {

@@ -13,6 +13,7 @@
 #include <document/webcam.h>
 #include <runtime/editorundosnapshot.h>
 
+#include <QList>
 #include <QMap>
 #include <QString>
 
@@ -36,6 +37,20 @@ struct SarnDocumentDirtySnapshot
     SarnOverlayState overlayState;
 
     bool operator==(const SarnDocumentDirtySnapshot &) const = default;
+};
+
+// A kind of unsaved edit, in the order the save question names them.
+enum class SarnUnsavedChange {
+    OverlayLayers,
+    ControlOrder,
+    HiddenItems,
+    RenamedLabels,
+    ControlValues,
+    CanvasRatio,
+    RenderResolution,
+    Assets,
+    Typography,
+    Camera,
 };
 
 // The dirty flag and clean snapshot left after the renderer reported a changed control schema.
@@ -73,6 +88,11 @@ SarnDocumentDirtySnapshot makeDocumentDirtySnapshot(const EditorRuntime &runtime
 // undoing back to the saved state makes the document clean again.
 bool isDocumentDirty(bool hasDocument, const std::optional<SarnDocumentDirtySnapshot> &clean,
                      const SarnDocumentDirtySnapshot &current);
+
+// What tells the current state from the clean one, each kind once, in the enumeration's order;
+// empty when they are equal, and when there is no clean state to tell them from.
+QList<SarnUnsavedChange> unsavedChanges(const std::optional<SarnDocumentDirtySnapshot> &clean,
+                                        const SarnDocumentDirtySnapshot &current);
 
 // A schema report adds controls the document already runs, so it never counts as an edit: a
 // clean document takes the current state as its new clean snapshot, while a dirty one keeps its

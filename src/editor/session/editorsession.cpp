@@ -126,6 +126,11 @@ SarnDocumentDirtySnapshot EditorSession::dirtySnapshot() const
     return sarn::makeDocumentDirtySnapshot(*m_runtime, m_canvas);
 }
 
+QList<SarnUnsavedChange> EditorSession::unsavedChanges() const
+{
+    return sarn::unsavedChanges(m_cleanSnapshot, dirtySnapshot());
+}
+
 SarnDocument::EditorState EditorSession::editorState() const
 {
     const EditorRuntime &runtime = *m_runtime;

@@ -137,6 +137,8 @@ public:
     SarnEditorUndoSnapshot undoSnapshot() const;
     // Everything a save writes, as it stands now.
     SarnDocumentDirtySnapshot dirtySnapshot() const;
+    // The kinds of edit a save would keep, by the clean snapshot; empty when that is unknown.
+    QList<SarnUnsavedChange> unsavedChanges() const;
     // The editor state a save writes: the live values, the canvas record and the selected ratio
     // (else the document's), normalised.
     SarnDocument::EditorState editorState() const;

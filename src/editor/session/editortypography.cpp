@@ -20,8 +20,12 @@ void EditorTypography::activateBasicFonts()
 {
     const SarnTypographyState &current = m_runtime.typographyState();
     const QString chosen = m_familyMemory.familyToKeep(current);
+    // Local Fonts switched off again: the document's own face, not the basic set's first.
     const SarnTypographyState next =
-        sarn::activatingBasicFonts(current, m_runtime.typographyFontInventory(), chosen);
+        m_session.document()
+            ? sarn::activatingBasicFonts(current, m_runtime.typographyFontInventory(), chosen,
+                                         m_session.document()->session.typography)
+            : sarn::activatingBasicFonts(current, m_runtime.typographyFontInventory(), chosen);
     m_familyMemory.switched(chosen, next);
     m_session.commands().commitTypography(next);
 }

@@ -207,7 +207,9 @@ TEST_F(OpenDocumentTest, dontSaveFollowedByAFailedReadKeepsTheEditsUnsaved)
     EXPECT_EQ(state.session().document()->url.fileName(), u"a.sarn"_s);
     EXPECT_TRUE(state.runtime().isDocumentDirty());
     EXPECT_EQ(state.runtime().controlValues().value(u"speed"_s), SarnControlValue::fromNumber(7));
-    EXPECT_EQ(notice.message(), u"This file doesn't look like a Sarn session."_s);
+    EXPECT_EQ(notice.title(), u"Not JSON"_s);
+    EXPECT_EQ(notice.message(), u"This file doesn't look like a Sarn session: its text is not "_s
+                                u"JSON: unterminated object at line 1, column 3."_s);
 }
 
 TEST_F(OpenDocumentTest, aBadFileHandedOverKeepsTheCleanDocumentOpen)
@@ -220,7 +222,9 @@ TEST_F(OpenDocumentTest, aBadFileHandedOverKeepsTheCleanDocumentOpen)
     ASSERT_TRUE(state.session().document());
     EXPECT_EQ(state.session().document()->url, open);
     EXPECT_FALSE(state.runtime().isDocumentDirty());
-    EXPECT_EQ(notice.message(), u"This file doesn't look like a Sarn session."_s);
+    EXPECT_EQ(notice.title(), u"Not JSON"_s);
+    EXPECT_EQ(notice.message(), u"This file doesn't look like a Sarn session: its text is not "_s
+                                u"JSON: unterminated object at line 1, column 3."_s);
 }
 
 TEST_F(OpenDocumentTest, reloadAsksFirstAndDontSaveDropsTheEdits)

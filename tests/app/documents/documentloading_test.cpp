@@ -266,7 +266,9 @@ TEST_F(LoadDocumentTest, aFailedReadKeepsTheOpenDocumentWithItsEditsAndShowsTheR
     EXPECT_TRUE(state.runtime().isDocumentDirty());
     EXPECT_EQ(state.session().loadID(), loadBefore);
     // The notice names the file that failed, not the one still open, and waits for the user.
-    EXPECT_EQ(notice.message(), u"This file doesn't look like a Sarn session."_s);
+    EXPECT_EQ(notice.title(), u"Not a Sarn session"_s);
+    EXPECT_EQ(notice.message(), u"This file doesn't look like a Sarn session: its JSON is a "_s
+                                u"list, not an object."_s);
     EXPECT_EQ(notice.fileName(), u"broken.sarn"_s);
     EXPECT_TRUE(notice.isError());
     EXPECT_FALSE(notice.isTransient());

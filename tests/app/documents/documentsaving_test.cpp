@@ -87,15 +87,49 @@ TEST(NormalizedSaveDestination, addsTheExtensionOnlyWhenThereIsNone)
 
 TEST(SaveChangesAlert, namesTheDocumentAndOffersTheRightSave)
 {
+    const QList<SarnUnsavedChange> values{SarnUnsavedChange::ControlValues};
     const auto local =
-        sarn::saveChangesAlert(documentNamed(u"A.sarn"_s, SarnDocumentSource::local()));
+        sarn::saveChangesAlert(documentNamed(u"A.sarn"_s, SarnDocumentSource::local()), values);
     EXPECT_EQ(local.messageText, u"Save changes to A?"_s);
     EXPECT_EQ(local.buttons, (QStringList{u"Save"_s, u"Don't Save"_s, u"Cancel"_s}));
     EXPECT_TRUE(local.isWarning);
     const auto cloud = sarn::saveChangesAlert(
-        documentNamed(u"B.sarn"_s, SarnDocumentSource::mySarns(u"7"_s), u"Cloud"_s));
+        documentNamed(u"B.sarn"_s, SarnDocumentSource::mySarns(u"7"_s), u"Cloud"_s), values);
     EXPECT_EQ(cloud.buttons.first(), u"Save to My Sarns"_s);
-    EXPECT_TRUE(cloud.informativeText.endsWith(u"have not been saved to My Sarns."_s));
+    EXPECT_EQ(cloud.informativeText,
+              u"Your current control values have not been saved to My Sarns."_s);
+}
+
+// The question names the kinds of edit there are, and only those, in one fixed order.
+TEST(SaveChangesAlert, namesOnlyTheKindsOfEditThereAre)
+{
+    using C = SarnUnsavedChange;
+    const struct
+    {
+        QList<SarnUnsavedChange> changes;
+        QString text;
+    } rows[] = {
+        {{C::ControlValues}, u"Your current control values have not been saved."_s},
+        {{C::CanvasRatio}, u"Your canvas ratio has not been saved."_s},
+        {{C::HiddenItems, C::RenamedLabels},
+         u"Your hidden items and renamed labels have not been "
+         u"saved."_s},
+        {{C::CanvasRatio, C::RenderResolution},
+         u"Your canvas ratio and render resolution have not been saved."_s},
+        {{C::OverlayLayers, C::ControlOrder, C::HiddenItems, C::RenamedLabels, C::ControlValues},
+         u"Your overlay layers, reordered controls, hidden items, renamed labels, and current "
+         u"control values have not been saved."_s},
+        {{C::Assets, C::Typography, C::Camera},
+         u"Your chosen media, typeface choices, and camera settings have not been saved."_s},
+        // Without a clean state to compare with, nothing in particular is known.
+        {{}, u"Your changes have not been saved."_s},
+    };
+    for (const auto &row : rows) {
+        EXPECT_EQ(sarn::saveChangesAlert(documentNamed(u"A.sarn"_s, SarnDocumentSource::local()),
+                                         row.changes)
+                      .informativeText,
+                  row.text);
+    }
 }
 
 class WriteDocumentTextTest : public ::testing::Test

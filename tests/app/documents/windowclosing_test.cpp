@@ -123,6 +123,9 @@ TEST_F(WindowClosingTest, unsavedEditsKeepTheWindowOpenUntilTheQuestionIsAnswere
         EXPECT_TRUE(mainWindow.isVisible());
         ASSERT_EQ(host.alerts.size(), 1);
         EXPECT_EQ(host.alerts[0].messageText, u"Save changes to poster?"_s);
+        // One slider moved: the question names that kind of edit alone.
+        EXPECT_EQ(host.alerts[0].informativeText,
+                  u"Your current control values have not been saved."_s);
         EXPECT_EQ(host.alerts[0].buttons, saveChangesButtons);
         EXPECT_EQ(savedSpeed(url), SarnControlValue::fromNumber(1));
 

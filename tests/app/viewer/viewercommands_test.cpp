@@ -97,15 +97,18 @@ protected:
 TEST_F(ViewerCommandsInTheWindow, theMenusAndShortcutsOfferOnlyWhatTheWindowCanDoNow)
 {
     // The home screen: nothing to capture, and the commands say so rather than doing nothing.
-    for (const QString &title : {u"Capture Image"_s, u"Capture Video"_s, u"Reload Sarn"_s})
+    const QString documentTitles[] = {u"Capture Image"_s, u"Capture Video"_s, u"Reload Sarn"_s,
+                                      u"Save"_s, u"Save As..."_s};
+    for (const QString &title : documentTitles)
         EXPECT_FALSE(menuItem(title).value(u"enabled"_s).toBool()) << title.toStdString();
     EXPECT_TRUE(menuItem(u"Open .sarn..."_s).value(u"enabled"_s).toBool());
-    EXPECT_FALSE(m_content->commands()->canPerform(C::StillCapture));
+    for (const WindowCommand command : {C::StillCapture, C::Save, C::SaveAs})
+        EXPECT_FALSE(m_content->commands()->canPerform(command));
 
     QSignalSpy menus(m_content, &ContentView::menusChanged);
     openSample(u"type-poster"_s);
     EXPECT_GE(menus.count(), 1);
-    for (const QString &title : {u"Capture Image"_s, u"Capture Video"_s, u"Reload Sarn"_s})
+    for (const QString &title : documentTitles)
         EXPECT_TRUE(menuItem(title).value(u"enabled"_s).toBool()) << title.toStdString();
     EXPECT_TRUE(menuItem(u"Export HTML..."_s).value(u"enabled"_s).toBool());
     EXPECT_TRUE(menuItem(u"Export for React..."_s).value(u"enabled"_s).toBool());

@@ -211,6 +211,51 @@ TEST_F(ViewerLayout, sizesEachMenuToItsLongestTitleAndKey)
     EXPECT_TRUE(sawExport);
 }
 
+// Escape closes a menu with the pointer still on its title: the title goes dark and the bar is
+// at rest, so the next title the pointer crosses lights up without opening its menu.
+TEST_F(ViewerLayout, aMenuClosedByEscapeLeavesTheBarAtRest)
+{
+    m_window->requestActivate();
+    ASSERT_TRUE(sarn::test::waitUntil([this] { return m_window->isActive(); }, 5000));
+    QQuickItem *menuBar = item("commandMenuBar");
+    ASSERT_TRUE(menuBar);
+    const auto barItem = [&](int index) {
+        QQuickItem *found = nullptr;
+        QMetaObject::invokeMethod(menuBar, "itemAt", Q_RETURN_ARG(QQuickItem *, found),
+                                  Q_ARG(int, index));
+        return found;
+    };
+    QQuickItem *file = barItem(0);
+    QQuickItem *edit = barItem(1);
+    ASSERT_TRUE(file && edit);
+    QObject *fileMenu = file->property("menu").value<QObject *>();
+    QObject *editMenu = edit->property("menu").value<QObject *>();
+    ASSERT_TRUE(fileMenu && editMenu);
+    const auto centre = [](QQuickItem *target) {
+        return target->mapToScene({target->width() / 2, target->height() / 2}).toPoint();
+    };
+
+    for (int round = 0; round < 2; ++round) {
+        SCOPED_TRACE(round);
+        QTest::mouseMove(m_window, centre(file));
+        QTest::mouseClick(m_window, Qt::LeftButton, {}, centre(file));
+        ASSERT_TRUE(
+            sarn::test::waitUntil([&] { return fileMenu->property("opened").toBool(); }, 5000));
+        EXPECT_TRUE(file->property("highlighted").toBool());
+        QTest::keyClick(m_window, Qt::Key_Escape);
+        ASSERT_TRUE(
+            sarn::test::waitUntil([&] { return !fileMenu->property("visible").toBool(); }, 5000));
+        EXPECT_FALSE(file->property("highlighted").toBool()) << "the title stayed lit";
+    }
+    m_window->grabWindow().save(u"viewer-layout-menu-escaped.png"_s);
+
+    // The bar in menu mode would open the Edit menu as the pointer reaches its title.
+    QTest::mouseMove(m_window, centre(edit));
+    ASSERT_TRUE(
+        sarn::test::waitUntil([&] { return edit->property("highlighted").toBool(); }, 5000));
+    EXPECT_FALSE(editMenu->property("visible").toBool()) << "a menu opened on its own";
+}
+
 // The menus follow every change of the command list (an open, a close, a focus change) in place:
 // a list whose rows keep their kinds is the same menu with the same items given their new
 // entries; only the Open Recent submenu, whose recent files grew, has its items made again.
@@ -415,7 +460,10 @@ TEST_F(ViewerLayout, showsAnErrorNamingItsFileClearOfTheControlsUntilDismissed)
     m_content->openSarnFile(writeFile(u"broken.sarn"_s, "[1, 2]"));
     ASSERT_TRUE(sarn::test::waitUntil(shown, 10000));
     EXPECT_EQ(noticeText("errorNoticeFile"), u"broken.sarn"_s);
-    EXPECT_EQ(noticeText("errorNoticeMessage"), u"This file doesn't look like a Sarn session."_s);
+    // It says what is wrong with the file, under a title that names the kind.
+    EXPECT_EQ(noticeText("errorNoticeTitle"), u"Not a Sarn session"_s);
+    EXPECT_EQ(noticeText("errorNoticeMessage"),
+              u"This file doesn't look like a Sarn session: its JSON is a list, not an object."_s);
     EXPECT_TRUE(m_content->errorNotice()->isError());
     m_window->grabWindow().save(u"viewer-layout-notice.png"_s);
     for (const char *control : {"windowControls", "commandMenuBar"}) {

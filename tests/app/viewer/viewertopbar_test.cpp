@@ -223,6 +223,19 @@ TEST_F(ViewerTopBar, hangsTheDocumentInfoPopoverUnderTheTitleThatShowsIt)
     m_content->documentInfo()->cancel();
     ASSERT_TRUE(sarn::test::waitUntil([&] { return !popoverRect(); }, 5000));
 
+    // With the sidebar shown, a click on the top bar's title hangs it under that title, not
+    // under the sidebar's.
+    ASSERT_TRUE(barTitle->isVisible());
+    click(item(u"documentTitleButton"_s));
+    ASSERT_TRUE(sarn::test::waitUntil([&] { return popoverRect().has_value(); }, 5000));
+    ASSERT_TRUE(sarn::test::waitUntilAtRest(item(u"documentInfoName"_s), 5000))
+        << "the popover never comes to rest";
+    EXPECT_GT(popoverRect()->top(), sceneRect(barTitle).bottom());
+    EXPECT_NEAR(popoverRect()->center().x(), sceneRect(barTitle).center().x(), 40);
+    m_window->grabWindow().save(u"viewer-top-bar-document-info-from-the-bar.png"_s);
+    m_content->documentInfo()->cancel();
+    ASSERT_TRUE(sarn::test::waitUntil([&] { return !popoverRect(); }, 5000));
+
     // With the sidebar hidden: below the top bar's title capsule.
     m_content->toggleSidebar();
     ASSERT_TRUE(sarn::test::waitUntil([&] { return !sidebar->isVisible(); }, 5000));

@@ -411,6 +411,39 @@ TEST_F(EditorSidebarTest, theFontSwitchesFindTheChosenFamilyAgainOnTheWayBack)
     EXPECT_EQ(state.runtime().typographyState().source, u"local"_s);
 }
 
+// A document's own face of a family the basic set lacks (and this machine, so that Local Fonts
+// take another): switching Local Fonts off again gives that face back, not Arial, and the
+// document is as clean as it was.
+TEST_F(EditorSidebarTest, localFontsOffAgainGiveTheDocumentsOwnFaceBack)
+{
+    openDocument(writeFile(u"poster.sarn"_s, R"({"title": "Poster", "code": "<p>x</p>",
+        "typographyUi": {"enabled": true, "required": true, "fontSelectable": true,
+            "family": "Sarn Test Sans", "source": "default", "fallbackFamily": "sans-serif",
+            "faces": [{"key": "400", "label": "Regular"}, {"key": "700", "label": "Bold"}],
+            "faceKey": "700", "faceLabel": "Bold", "fontWeight": "760",
+            "axes": [{"tag": "wght", "label": "Weight", "min": 100, "max": 900,
+                      "defaultValue": 400, "step": 1, "value": 760}]}})"));
+    const SarnTypographyState own = state.runtime().typographyState();
+    ASSERT_EQ(own.family, u"Sarn Test Sans"_s);
+    ASSERT_FALSE(state.runtime().isDocumentDirty());
+    SidebarRatioTypography &typography = sidebar->ratioTypography();
+    typography.loadLocalFonts();
+    ASSERT_TRUE(
+        sarn::test::waitUntil([&] { return !state.runtime().isLoadingTypographyFonts(); }, 60000));
+    if (!state.runtime().typographyState().usesLocalFonts())
+        GTEST_SKIP() << "needs installed fonts";
+    ASSERT_NE(state.runtime().typographyState().family, own.family);
+
+    typography.activateBasicFonts();
+    const SarnTypographyState back = state.runtime().typographyState();
+    EXPECT_EQ(back.family, own.family);
+    EXPECT_EQ(back.source, u"default"_s);
+    EXPECT_EQ(back.faceKey, u"700"_s);
+    EXPECT_EQ(back.axes, own.axes);
+    EXPECT_EQ(back.persistedState(), own.persistedState());
+    EXPECT_FALSE(state.runtime().isDocumentDirty());
+}
+
 // A document applied with a local font starts without the installed fonts: choosing another
 // installed family reads them first and stays with local fonts, as one undo step.
 TEST_F(EditorSidebarTest, aFamilyChosenBeforeTheFontsAreReadStaysLocal)

@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <cerrno>
+#include <functional>
 #include <stdexcept>
 
 using namespace Qt::Literals::StringLiterals;
@@ -181,6 +182,63 @@ protected:
     ManualEditorClock clock;
     SarnErrorNotice notice{clock};
 };
+
+// A notice over a broken file is titled with what is wrong with it and says the reader's own
+// words; an error of no known kind is "Something went wrong"; a notice that is no error has none.
+TEST_F(ErrorNoticeTest, titlesEachErrorWithItsKind)
+{
+    using Kind = SarnDocumentReadError::Kind;
+    const struct
+    {
+        const char *name;
+        std::function<void()> present;
+        QString title;
+        QString message;
+    } rows[] = {
+        {"empty", [&] { notice.presentError(SarnDocumentReadError(Kind::Empty), u"a.sarn"_s); },
+         u"The file is empty"_s, u"This file is empty: there is no Sarn session in it."_s},
+        {"not JSON",
+         [&] {
+             notice.presentError(SarnDocumentReadError::explained(
+                 Kind::NotJSON, u"its text is not JSON: it begins with \u201cN\u201d at line 1, "
+                                u"column 1"_s));
+         },
+         u"Not JSON"_s,
+         u"This file doesn't look like a Sarn session: its text is not JSON: it begins with "
+         u"\u201cN\u201d at line 1, column 1."_s},
+        {"a list",
+         [&] {
+             notice.presentError(SarnDocumentReadError::explained(
+                 Kind::InvalidRoot, u"its JSON is a list, not an object"_s));
+         },
+         u"Not a Sarn session"_s,
+         u"This file doesn't look like a Sarn session: its JSON is a list, not an object."_s},
+        {"missing",
+         [&] {
+             notice.presentError(
+                 SarnDocumentReadError::unreadableFile(ENOENT, u"No such file or directory"_s));
+         },
+         u"File not found"_s,
+         u"This file could not be found. It may have been moved or deleted."_s},
+        {"full disk", [&] { notice.presentError(SarnSystemError::posix(ENOSPC)); },
+         u"Not enough space"_s, u"There is not enough free space to save this right now."_s},
+        {"unknown", [&] { notice.presentError(std::runtime_error("Disk on fire")); },
+         u"Something went wrong"_s, u"Disk on fire"_s},
+        {"plain text", [&] { notice.presentErrorNotice(u"The export failed."_s); },
+         u"Something went wrong"_s, u"The export failed."_s},
+        {"no error", [&] { notice.presentTransientNotice(u"The page was reloaded."_s); }, QString(),
+         u"The page was reloaded."_s},
+    };
+    for (const auto &row : rows) {
+        SCOPED_TRACE(row.name);
+        row.present();
+        EXPECT_EQ(notice.title(), row.title);
+        EXPECT_EQ(notice.message(), row.message);
+        EXPECT_EQ(notice.isError(), !row.title.isEmpty());
+    }
+    notice.clearErrorNotice();
+    EXPECT_TRUE(notice.title().isEmpty());
+}
 
 TEST_F(ErrorNoticeTest, showsTheFriendlyTextAtOnceAndHidesATransientOneAfterItsLifetime)
 {

@@ -257,6 +257,45 @@ TEST(TypographyFamilyMemory, aRoundTripThroughTheSwitchesFindsTheChosenFamilyAga
     EXPECT_EQ(memory.familyToKeep(state(QString(), u"fallback"_s)), u"serif"_s);
 }
 
+// A document's own face, of a family the basic set lacks and this machine has not installed:
+// Local Fonts on takes an installed family, and off again gives the document's face back, as the
+// document holds it, not the basic set's first family.
+TEST(TypographyFamilyMemory, localFontsOffAgainGiveTheDocumentsOwnFaceBack)
+{
+    SarnTypographyState document = state(u"Roboto Flex"_s, u"default"_s);
+    document.faces = {{u"400"_s, u"Regular"_s, std::nullopt, std::nullopt, std::nullopt},
+                      {u"700"_s, u"Bold"_s, std::nullopt, std::nullopt, std::nullopt}};
+    document.faceKey = u"700"_s;
+    document.faceLabel = u"Bold"_s;
+    document.fontWeight = u"820"_s;
+    document.axes = {{u"wght"_s, u"Weight"_s, 100, 1000, 400, 1, 820}};
+
+    SarnTypographyFamilyMemory memory;
+    SarnTypographyState current = document;
+    QString chosen = memory.familyToKeep(current);
+    current = sarn::afterLoadingLocalFonts(current, fakeInventory(), chosen);
+    memory.switched(chosen, current);
+    ASSERT_EQ(current.family, u"Avenir"_s);
+    ASSERT_TRUE(current.usesLocalFonts());
+
+    chosen = memory.familyToKeep(current);
+    const SarnTypographyState back =
+        sarn::activatingBasicFonts(current, fakeInventory(), chosen, document);
+    SarnTypographyState expected = document;
+    expected.localFontsLoaded = true;
+    expected.localFonts = fakeInventory().families;
+    expected.localFontsCount = 2;
+    EXPECT_EQ(back, expected);
+
+    // A family of the user's own choosing under Local Fonts goes the way the basic set says.
+    current = sarn::selectingTypographyFamily(current, fakeInventory(), u"Helvetica"_s);
+    EXPECT_EQ(sarn::activatingBasicFonts(current, fakeInventory(), u"Helvetica"_s, document).family,
+              u"Helvetica"_s);
+    current = sarn::selectingTypographyFamily(current, fakeInventory(), u"Avenir"_s);
+    EXPECT_EQ(sarn::activatingBasicFonts(current, fakeInventory(), u"Avenir"_s, document).family,
+              u"Arial"_s);
+}
+
 TEST(TypographyCommit, sendsNothingForTheSameStateAndResetsMovedAxes)
 {
     const SarnTypographyState current = sarn::resolvedTypographyState(

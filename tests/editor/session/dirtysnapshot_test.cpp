@@ -167,6 +167,58 @@ TEST(DocumentDirtyState, followsTheDocumentTheCleanSnapshotAndTheComparison)
     EXPECT_FALSE(sarn::isDocumentDirty(true, clean, editor.dirtySnapshot()));
 }
 
+// Each edit counts as its own kind alone; edits of several kinds are named in one fixed order.
+TEST(UnsavedChanges, nameTheKindsOfEditThatTellTheStateFromTheCleanOne)
+{
+    using C = SarnUnsavedChange;
+    Editor editor;
+    const SarnDocumentDirtySnapshot clean = editor.dirtySnapshot();
+    const struct
+    {
+        const char *name;
+        std::function<void(SarnDocumentDirtySnapshot &)> edit;
+        QList<SarnUnsavedChange> changes;
+    } rows[] = {
+        {"nothing", [](auto &) {}, {}},
+        {"a slider",
+         [](auto &s) { s.controlValues[u"speed"_s] = SarnControlValue::fromNumber(7); },
+         {C::ControlValues}},
+        {"a card moved",
+         [](auto &s) {
+             s.controlLayout.cardOrder = {u"b"_s, u"a"_s};
+         },
+         {C::ControlOrder}},
+        {"an item hidden",
+         [](auto &s) { s.controlLayout.hiddenItems = {u"speed"_s}; },
+         {C::HiddenItems}},
+        {"a label renamed",
+         [](auto &s) { s.controlLayout.itemLabels[u"speed"_s] = u"Pace"_s; },
+         {C::RenamedLabels}},
+        {"the ratio", [](auto &s) { s.selectedAspectRatio = u"4:3"_s; }, {C::CanvasRatio}},
+        {"the resolution",
+         [](auto &s) { s.selectedRenderResolution.width = 640; },
+         {C::RenderResolution}},
+        {"the media", [](auto &s) { s.assetState = photosState({u"a"_s}); }, {C::Assets}},
+        {"the typeface", [](auto &s) { s.typographyState.family = u"Georgia"_s; }, {C::Typography}},
+        {"several, named in order",
+         [](auto &s) {
+             s.controlValues[u"speed"_s] = SarnControlValue::fromNumber(7);
+             s.controlLayout.hiddenItems = {u"speed"_s};
+             s.controlLayout.groupOrder = {u"Motion"_s};
+         },
+         {C::ControlOrder, C::HiddenItems, C::ControlValues}},
+    };
+    for (const auto &row : rows) {
+        SCOPED_TRACE(row.name);
+        SarnDocumentDirtySnapshot current = clean;
+        row.edit(current);
+        EXPECT_EQ(sarn::unsavedChanges(clean, current), row.changes);
+        EXPECT_EQ(sarn::isDocumentDirty(true, clean, current), !row.changes.isEmpty());
+    }
+    // With no clean state, what changed is not known.
+    EXPECT_TRUE(sarn::unsavedChanges(std::nullopt, clean).isEmpty());
+}
+
 TEST(SchemaReport, keepsACleanDocumentCleanAndADirtyOneDirty)
 {
     Editor editor;
