@@ -553,14 +553,9 @@ void ContentView::registerWindowCommands()
     });
 
     // The window's presentation: a package may leave the sidebar or the full screen out.
-    WindowPresentationCommands::Rules rules;
-    rules.hasDocument = document;
-    rules.showsSidebar = [this] { return showsControlsSidebar(); };
-    rules.offersSidebarCommand = [this] { return !isStandaloneMode() || showsControlsSidebar(); };
-    rules.allowsFullscreen = [this] { return !isStandaloneMode() || allowsFullscreen(); };
-    rules.hasHostWindow = [this] { return !m_window.isNull(); };
+    m_presentationRules = std::make_unique<PresentationRulesAdapter>(*this);
     m_presentationCommands =
-        new WindowPresentationCommands(*m_state, *m_commands, std::move(rules), this);
+        new WindowPresentationCommands(*m_state, *m_commands, *m_presentationRules, this);
     connect(m_presentationCommands, &WindowPresentationCommands::windowFullScreenRequested, this,
             &ContentView::windowFullScreenRequested);
 

@@ -234,6 +234,7 @@ Q_SIGNALS:
 
 private:
     class DocumentFlowsWindowAdapter;
+    class PresentationRulesAdapter;
     class ProjectionOutputAdapter;
     class ProjectionWindowAdapter;
     class SidebarWindowAdapter;
@@ -306,6 +307,7 @@ private:
     QPointer<QQuickWindow> m_window;
     WindowAccount *m_account = nullptr;
     ApplicationCommands *m_applicationCommands = nullptr;
+    std::unique_ptr<PresentationRulesAdapter> m_presentationRules;
     WindowPresentationCommands *m_presentationCommands = nullptr;
     std::unique_ptr<DocumentOpenGate> m_openGate;
     std::unique_ptr<WindowExports> m_exports;
