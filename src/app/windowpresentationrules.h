@@ -5,6 +5,8 @@
 class WindowPresentationRules
 {
 public:
+    virtual ~WindowPresentationRules() = default;
+
     virtual bool hasDocument() const = 0;
     // The window's layout has a sidebar to pin.
     virtual bool showsSidebar() const = 0;
@@ -13,7 +15,4 @@ public:
     virtual bool offersFullscreen() const = 0;
     // A desktop window shows this one (the desktop's full screen can be asked for).
     virtual bool hasHostWindow() const = 0;
-
-protected:
-    ~WindowPresentationRules() = default;
 };

@@ -53,8 +53,6 @@ const QMap<QString, QString> &keptClosures()
         {u"src/editor/sidebar/sidebardragdrop.h: m_onMouseUp"_s, u"the mouse release's watcher"_s},
         {u"src/input/externalcontroleventqueue.h: m_drain"_s, u"the queue's consumer"_s},
         {u"src/input/gamepadinput.h: m_sink"_s, u"the controllers' events' consumer"_s},
-        {u"src/remote/editor/remoteeditorevents.h: m_session"_s, u"the open session"_s},
-        {u"src/remote/editor/remoteeditorevents.h: m_publish"_s, u"the state's publication"_s},
         {u"src/runtime/engine/rendererwebengine.h: m_openExternally"_s, u"the link opener"_s},
         {u"src/runtime/renderer/capturecommands.h: captureAnswered"_s, u"the capture's port"_s},
         {u"src/runtime/renderer/capturecommands.h: recordingFailed"_s, u"the capture's port"_s},

@@ -20,7 +20,7 @@ RemoteEditorLink::RemoteEditorLink(MobileRemoteHost &host, ExternalControlInputs
     : QObject(parent)
     , m_host(host)
     , m_inputs(inputs)
-    , m_events([this] { return openSession(); }, [this] { publish(); })
+    , m_events(*this)
 {
     sarn::handRemoteReadingsTo(m_host, m_inputs);
     connect(&m_host, &MobileRemoteHost::fullControlEventReceived, this,
