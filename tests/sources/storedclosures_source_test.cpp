@@ -58,12 +58,9 @@ const QMap<QString, QString> &keptClosures()
         {u"src/runtime/renderer/capturecommands.h: recordingFailed"_s, u"the capture's port"_s},
         {u"src/runtime/renderer/documenttransfer.h: started"_s, u"the transfer's reports"_s},
         {u"src/runtime/renderer/documenttransfer.h: dispatched"_s, u"the transfer's reports"_s},
-        {u"src/runtime/renderer/pagememorywatch.h: m_exceeded"_s, u"the watch's report"_s},
-        {u"src/runtime/renderer/pageresponsiveness.h: m_stopped"_s, u"the watch's report"_s},
         {u"src/runtime/renderer/runtimemessagedispatch.h: viewerReady"_s, u"a page report"_s},
         {u"src/runtime/renderer/runtimemessagedispatch.h: documentRendered"_s, u"a page report"_s},
         {u"src/runtime/renderer/runtimemessagedispatch.h: webExport"_s, u"a page report"_s},
-        {u"src/runtime/renderer/viewerreadiness.h: m_ready"_s, u"the readiness report"_s},
     };
     return kept;
 }

@@ -31,15 +31,16 @@ RendererCoordinator::RendererCoordinator(EditorClock &clock, QObject *parent)
     , m_runner(std::make_unique<ScriptRunner>())
     , m_pageState(std::make_unique<PageState>(*m_runner))
 {
-    m_responsiveness = std::make_unique<PageResponsiveness>(
-        *m_runner, m_clock, this, [this] { endStoppedPage(PageEndReason::StoppedResponding); });
-    m_memory =
-        std::make_unique<PageMemoryWatch>(*m_runner, m_clock, this, [this](qint64 residentBytes) {
-            sarn::logRender(u"the page holds "_s + QString::number(residentBytes >> 20) +
-                            u" MiB, past its cap of "_s +
-                            QString::number(PageMemoryWatch::cap() >> 20) + u" MiB"_s);
-            endStoppedPage(PageEndReason::TooMuchMemory);
-        });
+    m_responsiveness = std::make_unique<PageResponsiveness>(*m_runner, m_clock, this);
+    connect(m_responsiveness.get(), &PageResponsiveness::stopped, this,
+            [this] { endStoppedPage(PageEndReason::StoppedResponding); });
+    m_memory = std::make_unique<PageMemoryWatch>(*m_runner, m_clock, this);
+    connect(m_memory.get(), &PageMemoryWatch::exceeded, this, [this](qint64 residentBytes) {
+        sarn::logRender(u"the page holds "_s + QString::number(residentBytes >> 20) +
+                        u" MiB, past its cap of "_s +
+                        QString::number(PageMemoryWatch::cap() >> 20) + u" MiB"_s);
+        endStoppedPage(PageEndReason::TooMuchMemory);
+    });
     m_transfer = std::make_unique<DocumentTransfer>(
         *m_runner, DocumentTransfer::Hooks{[this] {
                                                m_isDocumentRendered = false;
@@ -50,8 +51,9 @@ RendererCoordinator::RendererCoordinator(EditorClock &clock, QObject *parent)
                                                watchPage();
                                            },
                                            [this] { scheduleAfterDispatch(); }});
-    m_readiness = std::make_unique<ViewerReadiness>(
-        *m_runner, m_clock, this, [this](const QString &reason) { handleViewerReady(reason); });
+    m_readiness = std::make_unique<ViewerReadiness>(*m_runner, m_clock, this);
+    connect(m_readiness.get(), &ViewerReadiness::ready, this,
+            [this](const QString &reason) { handleViewerReady(reason); });
     m_commands = std::make_unique<OutboundCommands>(*m_runner, *this);
     m_captures = std::make_unique<CaptureCommands>(
         *m_runner, *this,
