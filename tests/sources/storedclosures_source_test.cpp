@@ -51,8 +51,6 @@ const QMap<QString, QString> &keptClosures()
         {u"src/editor/session/editorassets.h: m_startAssetLoad"_s, u"the asset loader"_s},
         {u"src/editor/session/sessionenvironment.h: startAssetLoad"_s, u"the asset loader"_s},
         {u"src/editor/sidebar/sidebardragdrop.h: m_onMouseUp"_s, u"the mouse release's watcher"_s},
-        {u"src/input/externalcontroleventqueue.h: m_drain"_s, u"the queue's consumer"_s},
-        {u"src/input/gamepadinput.h: m_sink"_s, u"the controllers' events' consumer"_s},
         {u"src/runtime/engine/rendererwebengine.h: m_openExternally"_s, u"the link opener"_s},
         {u"src/runtime/renderer/capturecommands.h: captureAnswered"_s, u"the capture's port"_s},
         {u"src/runtime/renderer/capturecommands.h: recordingFailed"_s, u"the capture's port"_s},
