@@ -52,13 +52,6 @@ const QMap<QString, QString> &keptClosures()
         {u"src/editor/session/sessionenvironment.h: startAssetLoad"_s, u"the asset loader"_s},
         {u"src/editor/sidebar/sidebardragdrop.h: m_onMouseUp"_s, u"the mouse release's watcher"_s},
         {u"src/runtime/engine/rendererwebengine.h: m_openExternally"_s, u"the link opener"_s},
-        {u"src/runtime/renderer/capturecommands.h: captureAnswered"_s, u"the capture's port"_s},
-        {u"src/runtime/renderer/capturecommands.h: recordingFailed"_s, u"the capture's port"_s},
-        {u"src/runtime/renderer/documenttransfer.h: started"_s, u"the transfer's reports"_s},
-        {u"src/runtime/renderer/documenttransfer.h: dispatched"_s, u"the transfer's reports"_s},
-        {u"src/runtime/renderer/runtimemessagedispatch.h: viewerReady"_s, u"a page report"_s},
-        {u"src/runtime/renderer/runtimemessagedispatch.h: documentRendered"_s, u"a page report"_s},
-        {u"src/runtime/renderer/runtimemessagedispatch.h: webExport"_s, u"a page report"_s},
     };
     return kept;
 }

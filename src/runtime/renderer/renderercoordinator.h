@@ -6,8 +6,11 @@
 // posted it.
 #pragma once
 
+#include "capturecommandreports.h"
+#include "documenttransferreports.h"
 #include "pageendreason.h"
 #include "rendererrecords.h"
+#include "runtimepagereports.h"
 #include "scripthost.h"
 
 #include <capture/capturerecords.h>
@@ -62,7 +65,10 @@ class ScriptRunner;
 class ViewerReadiness;
 class WebExportCommands;
 
-class RendererCoordinator : public QObject
+class RendererCoordinator : public QObject,
+                            private DocumentTransferReports,
+                            private CaptureCommandReports,
+                            private RuntimePageReports
 {
     Q_OBJECT
 
@@ -174,6 +180,15 @@ Q_SIGNALS:
     void pageEnded(const QUuid &loadID, PageEndReason reason);
 
 private:
+    // What the coordinator's parts report back to it.
+    void transferStarted() override;
+    void transferDispatched() override;
+    void captureAnswered(const SarnCaptureEvent &event) override;
+    void recordingFailed(const SarnVideoRecordingEvent &event) override;
+    void viewerReported() override;
+    void documentRenderReported(bool rendered) override;
+    bool takeWebExportAnswer(const QJsonObject &body) override;
+
     void reloadViewer(const std::optional<QByteArray> &text, const QUuid &loadID);
     void adoptFreshPage(const QByteArray &text, const QUuid &loadID);
     void adoptSparePage(ScriptHost *host, const QByteArray &text, const QUuid &loadID);
