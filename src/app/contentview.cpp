@@ -88,7 +88,7 @@ ContentView::ContentView(SarnPreferencesStore &preferences,
     // later receiver of the signal reads the new list).
     m_menus = std::make_unique<WindowMenus>(
         WindowMenus::Sources{*m_commands, m_settings, m_preferences,
-                             [this] { return isCommandTargetWindow(); },
+                             static_cast<const CommandTargetWindow &>(*this),
                              // The window makes its account below on just these terms.
                              SarnAccountServices::shared() && !isStandaloneMode()
                                  ? QString()
@@ -486,6 +486,11 @@ bool ContentView::isPrimaryViewerWindow() const
     return m_window && AppDelegate::isPrimaryViewerWindow(m_window);
 }
 
+QQmlEngine *ContentView::windowQmlEngine() const
+{
+    return m_window ? qmlEngine(m_window) : nullptr;
+}
+
 bool ContentView::isCommandTargetWindow() const
 {
     return m_window && AppDelegate::isCommandTargetWindow(m_window);
@@ -561,8 +566,7 @@ void ContentView::registerWindowCommands()
 
     // The settings window, the about panel and the update check.
     m_applicationCommands = new ApplicationCommands(
-        *m_commands, isStandaloneMode(),
-        [this] { return m_window ? qmlEngine(m_window) : nullptr; }, this);
+        *m_commands, isStandaloneMode(), static_cast<const WindowQmlEngine &>(*this), this);
     connect(m_applicationCommands, &ApplicationCommands::updateCheckFinished, this,
             &ContentView::updateCheckFinished);
     connect(m_applicationCommands, &ApplicationCommands::aboutRequested, this,

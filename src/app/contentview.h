@@ -8,6 +8,7 @@
 
 #include <account/windowaccount.h>
 #include <app/capture/windowcapture.h>
+#include <app/commandtargetwindow.h>
 #include <app/documents/documentinfo.h>
 #include <app/documents/documentopengate.h>
 #include <app/documents/standaloneexportsheet.h>
@@ -28,6 +29,7 @@
 #include <app/window/resolutionbadge.h>
 #include <app/window/windowdialogs.h>
 #include <app/windowmenus.h>
+#include <app/windowqmlengine.h>
 #include <editor/sidebar/managecontrolsmodel.h>
 #include <editor/sidebar/posteffectsmodel.h>
 #include <editor/sidebar/sidebarpanelmodel.h>
@@ -67,7 +69,7 @@ class StandaloneExportSheet;
 class WebExportFlow;
 class WindowClosing;
 
-class ContentView : public QObject
+class ContentView : public QObject, private CommandTargetWindow, private WindowQmlEngine
 {
     Q_OBJECT
     QML_ELEMENT
@@ -252,7 +254,8 @@ private:
     void showError(const QString &message);
     void registerWithDelegate();
     // The window the menus address: the focused viewer window, else the primary one.
-    bool isCommandTargetWindow() const;
+    bool isCommandTargetWindow() const override;
+    QQmlEngine *windowQmlEngine() const override;
 
     // The panels, alerts and notice come first: every editor session of the window is made with
     // them.

@@ -46,8 +46,6 @@ const QMap<QString, QString> &keptClosures()
         // Still to become role interfaces or signals.
         {u"src/account/authclient.h: m_openURL"_s, u"the desktop's URL opener"_s},
         {u"src/app/settingswindow/updatesettings.h: m_openURL"_s, u"the desktop's URL opener"_s},
-        {u"src/app/applicationcommands.h: m_engine"_s, u"the window's QML engine, when shown"_s},
-        {u"src/app/windowmenus.h: isCommandTarget"_s, u"whether the menus address the window"_s},
         {u"src/editor/session/editorassets.h: m_startAssetLoad"_s, u"the asset loader"_s},
         {u"src/editor/session/sessionenvironment.h: startAssetLoad"_s, u"the asset loader"_s},
         {u"src/editor/sidebar/sidebardragdrop.h: m_onMouseUp"_s, u"the mouse release's watcher"_s},
