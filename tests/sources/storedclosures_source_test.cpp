@@ -49,7 +49,6 @@ const QMap<QString, QString> &keptClosures()
         {u"src/editor/session/editorassets.h: m_startAssetLoad"_s, u"the asset loader"_s},
         {u"src/editor/session/sessionenvironment.h: startAssetLoad"_s, u"the asset loader"_s},
         {u"src/editor/sidebar/sidebardragdrop.h: m_onMouseUp"_s, u"the mouse release's watcher"_s},
-        {u"src/runtime/engine/rendererwebengine.h: m_openExternally"_s, u"the link opener"_s},
     };
     return kept;
 }
