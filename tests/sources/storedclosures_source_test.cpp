@@ -46,7 +46,6 @@ const QMap<QString, QString> &keptClosures()
         // Still to become role interfaces or signals.
         {u"src/editor/session/editorassets.h: m_startAssetLoad"_s, u"the asset loader"_s},
         {u"src/editor/session/sessionenvironment.h: startAssetLoad"_s, u"the asset loader"_s},
-        {u"src/editor/sidebar/sidebardragdrop.h: m_onMouseUp"_s, u"the mouse release's watcher"_s},
     };
     return kept;
 }
