@@ -44,8 +44,6 @@ const QMap<QString, QString> &keptClosures()
         {u"src/imaging/imagedecoding.h: scaledSize"_s, u"the decode rule's size"_s},
         {u"src/runtime/controlupdatebatcher.h: m_endDrag"_s, u"what ending a drag does"_s},
         // Still to become role interfaces or signals.
-        {u"src/editor/session/editorassets.h: m_startAssetLoad"_s, u"the asset loader"_s},
-        {u"src/editor/session/sessionenvironment.h: startAssetLoad"_s, u"the asset loader"_s},
     };
     return kept;
 }
