@@ -31,7 +31,6 @@ const QMap<QString, QString> &keptClosures()
         {u"src/runtime/renderer/capturecommands.h: answer"_s, u"a pending capture's answer"_s},
         {u"src/runtime/engine/rendererwebengine.h: m_pendingScripts"_s,
          u"the completions of the scripts the page has not answered"_s},
-        {u"src/runtime/renderer/webexportcommands.h: m_answered"_s, u"a pending export's answer"_s},
         {u"src/service/desktopcall.h: m_finished"_s, u"a pending call's completion"_s},
         {u"src/editor/sidebar/assetloadsequencer.h: m_waiting"_s,
          u"the completions of the loads waiting for their turn"_s},
@@ -43,7 +42,6 @@ const QMap<QString, QString> &keptClosures()
         // A rule of an algorithm, part of a value handed to it.
         {u"src/imaging/imagedecoding.h: scaledSize"_s, u"the decode rule's size"_s},
         {u"src/runtime/controlupdatebatcher.h: m_endDrag"_s, u"what ending a drag does"_s},
-        // Still to become role interfaces or signals.
     };
     return kept;
 }

@@ -50,14 +50,8 @@ RendererCoordinator::RendererCoordinator(EditorClock &clock, QObject *parent)
     m_commands = std::make_unique<OutboundCommands>(*m_runner, *this);
     m_captures = std::make_unique<CaptureCommands>(*m_runner, *this,
                                                    static_cast<CaptureCommandReports &>(*this));
-    m_webExports =
-        std::make_unique<WebExportCommands>(*m_runner, *this, [this](const QJsonObject &answer) {
-            deliverLater([this, answer] {
-                const auto id =
-                    sarn::recordIdentifierFromText(answer.value(u"requestID"_s).toString());
-                Q_EMIT webExportAnswered(id.value_or(QUuid()), answer);
-            });
-        });
+    m_webExports = std::make_unique<WebExportCommands>(*m_runner, *this,
+                                                       static_cast<WebExportReports &>(*this));
     m_messages = new RuntimeMessageDispatch(*m_transfer, *m_commands, *m_captures,
                                             static_cast<RuntimePageReports &>(*this), this);
     forwardPageSignals();
@@ -98,6 +92,14 @@ void RendererCoordinator::documentRenderReported(bool rendered)
     m_isDocumentRendered = rendered;
     if (rendered && m_runner->host())
         m_commands->flushHeld(RecordWait::RenderedDocument);
+}
+
+void RendererCoordinator::exportAnswerReady(const QJsonObject &answer)
+{
+    deliverLater([this, answer] {
+        const auto id = sarn::recordIdentifierFromText(answer.value(u"requestID"_s).toString());
+        Q_EMIT webExportAnswered(id.value_or(QUuid()), answer);
+    });
 }
 
 bool RendererCoordinator::takeWebExportAnswer(const QJsonObject &body)

@@ -12,6 +12,7 @@
 #include "rendererrecords.h"
 #include "runtimepagereports.h"
 #include "scripthost.h"
+#include "webexportreports.h"
 
 #include <capture/capturerecords.h>
 #include <document/assetplayback.h>
@@ -68,7 +69,8 @@ class WebExportCommands;
 class RendererCoordinator : public QObject,
                             private DocumentTransferReports,
                             private CaptureCommandReports,
-                            private RuntimePageReports
+                            private RuntimePageReports,
+                            private WebExportReports
 {
     Q_OBJECT
 
@@ -188,6 +190,7 @@ private:
     void viewerReported() override;
     void documentRenderReported(bool rendered) override;
     bool takeWebExportAnswer(const QJsonObject &body) override;
+    void exportAnswerReady(const QJsonObject &answer) override;
 
     void reloadViewer(const std::optional<QByteArray> &text, const QUuid &loadID);
     void adoptFreshPage(const QByteArray &text, const QUuid &loadID);
