@@ -132,15 +132,18 @@ void setValueToSevenPhones(MobileRemoteHost &host, SarnRemoteApprovals &approval
     Phones &phones = side.phones;
     // Timestamps of the host's steps: the value handed to the editor, the broadcast it caused.
     bool awaitingBroadcast = false;
-    host.setFullControlEventHandler([&](const SarnRemoteFullControlEvent &event) {
-        {
-            std::lock_guard guard(phones.lock);
-            phones.handledAt = Clock::now();
-            phones.inboundMs.push_back(msBetween(phones.sentAt, phones.handledAt));
-            awaitingBroadcast = true;
-        }
-        editor.apply(event);
-    });
+    // The handler reaches this run's locals: it goes with them.
+    QObject run;
+    QObject::connect(&host, &MobileRemoteHost::fullControlEventReceived, &run,
+                     [&](const SarnRemoteFullControlEvent &event) {
+                         {
+                             std::lock_guard guard(phones.lock);
+                             phones.handledAt = Clock::now();
+                             phones.inboundMs.push_back(msBetween(phones.sentAt, phones.handledAt));
+                             awaitingBroadcast = true;
+                         }
+                         editor.apply(event);
+                     });
     // The publication's timer going off, seen before the timer's own slots run.
     Clock::time_point timerFiredAt;
     TimerWatch watch([&](QObject *receiver) {
@@ -442,7 +445,7 @@ int main(int argc, char *argv[])
     EditorStandIn editor{host, {{u"round"_s, SarnRemoteControlValue::number(-1)}}};
     for (int i = 0; i < 20; ++i)
         editor.values.insert(u"control-%1"_s.arg(i), SarnRemoteControlValue::number(i * 0.05));
-    host.setStateRefreshHandler([&] { editor.publish(); });
+    QObject::connect(&host, &MobileRemoteHost::stateRefreshRequested, [&] { editor.publish(); });
     editor.publish();
     host.start();
     if (!host.isRunning())

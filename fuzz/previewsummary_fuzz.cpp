@@ -4,9 +4,9 @@
 #include "fuzzsupport.h"
 
 #include <document/texttools.h>
+#include <preview/view/previewfile.h>
 
 #include <QGuiApplication>
-#include <quicklook/preview/previewfile.h>
 
 #include <cstdio>
 #include <cstdlib>
@@ -28,8 +28,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
         const SarnPreviewFile file = SarnPreviewFile::fromBytes(bytes);
         (void)file.rendererPayload();
         const qsizetype shown = sarn::characterCount(file.summary.text);
-        if (shown > SarnQuickLookPreview::textCharacterLimit +
-                        sarn::characterCount(SarnQuickLookPreview::truncationMarker())) {
+        if (shown > SarnPreviewSummary::textCharacterLimit +
+                        sarn::characterCount(SarnPreviewSummary::truncationMarker())) {
             std::fprintf(stderr, "the text shown is longer than its limit\n");
             std::abort();
         }

@@ -285,14 +285,16 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
         if (!host->hasAllowedPeers())
             fail("an event was handed on with no phone let in");
     };
-    host->setControlEventHandler([&](const SarnRemoteControlEvent &) { mustBeAllowed(); });
-    host->setMobileBindingEventHandler(
-        [&](const SarnRemoteMobileBindingEvent &) { mustBeAllowed(); });
-    host->setFullControlEventHandler([&](const SarnRemoteFullControlEvent &event) {
-        mustBeAllowed();
-        if (event.value)
-            checkDoor(*event.value);
-    });
+    QObject::connect(host.get(), &MobileRemoteHost::controlEventReceived,
+                     [&](const SarnRemoteControlEvent &) { mustBeAllowed(); });
+    QObject::connect(host.get(), &MobileRemoteHost::mobileBindingEventReceived,
+                     [&](const SarnRemoteMobileBindingEvent &) { mustBeAllowed(); });
+    QObject::connect(host.get(), &MobileRemoteHost::fullControlEventReceived,
+                     [&](const SarnRemoteFullControlEvent &event) {
+                         mustBeAllowed();
+                         if (event.value)
+                             checkDoor(*event.value);
+                     });
     int revision = 0;
     host->publisher().publishViewerState(viewerState(revision));
 

@@ -6,7 +6,6 @@
 #include <service/desktopaccountclient.h>
 #include <service/serviceclock.h>
 
-#include <QDesktopServices>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QNetworkAccessManager>
@@ -102,7 +101,6 @@ AuthClient::AuthClient(QUrl baseURL, QNetworkAccessManager &network, SarnService
     , m_network(network)
     , m_clock(clock)
     , m_credentials(credentials)
-    , m_openURL([](const QUrl &url) { return QDesktopServices::openUrl(url); })
 {}
 
 // A sign-in in the browser while it runs: the listener the browser comes back to, the wait for
@@ -451,7 +449,7 @@ quint64 AuthClient::signInWithOAuth(AuthCallback<AuthTransferResult> done)
                  return;
              }
              m_webSignIn->attempt = *attempt;
-             if (!m_openURL(page))
+             if (!m_openURL->openPage(page))
                  finishWebSignIn(number, AuthError::client(u"The browser could not be opened."_s));
          }));
     return number;

@@ -13,6 +13,7 @@
 
 #include "authrecords.h"
 
+#include <platform/pageopener.h>
 #include <service/desktopcall.h>
 
 #include <QObject>
@@ -114,9 +115,8 @@ public:
     // Ends every session of this computer; afterwards there is no current user.
     void signOut(AuthCallback<AuthDone> done);
 
-    // Shows a page to the user; false when it could not. The desktop's browser by default.
-    using URLOpener = std::function<bool(const QUrl &)>;
-    void setURLOpener(URLOpener opener) { m_openURL = std::move(opener); }
+    // Shows a page to the user: the desktop's browser by default. The opener outlives the client.
+    void setURLOpener(SarnPageOpener &opener) { m_openURL = &opener; }
     // Google sign-in through the browser: ends when the browser comes back, or fails as
     // cancelled after 5 minutes without it or on cancelWebSignIn. A new one cancels the one
     // before. Answers the number cancelWebSignIn takes.
@@ -168,7 +168,7 @@ private:
         qint64 expiresMs = 0;
     };
     std::optional<CachedToken> m_token;
-    URLOpener m_openURL;
+    SarnPageOpener *m_openURL = &SarnPageOpener::desktop();
     std::unique_ptr<WebSignIn> m_webSignIn;
     quint64 m_lastWebSignIn = 0;
 };

@@ -10,9 +10,9 @@
 using namespace Qt::Literals::StringLiterals;
 
 ApplicationCommands::ApplicationCommands(WindowCommandRegistry &commands, bool isStandaloneMode,
-                                         std::function<QQmlEngine *()> engine, QObject *parent)
+                                         const WindowQmlEngine &window, QObject *parent)
     : QObject(parent)
-    , m_engine(std::move(engine))
+    , m_window(window)
 {
     using C = WindowCommand;
     const WindowCommandRegistry::Gate notStandalone = [isStandaloneMode] {
@@ -22,7 +22,7 @@ ApplicationCommands::ApplicationCommands(WindowCommandRegistry &commands, bool i
     // The application's settings window, on the section the command names; one for all
     // windows.
     const auto presentSettings = [this](std::optional<SarnSettingsCategory> category) {
-        if (QQmlEngine *qml = m_engine())
+        if (QQmlEngine *qml = m_window.windowQmlEngine())
             SarnSettingsWindow::shared().present(*qml, category);
     };
     commands.add(C::Settings, {notStandalone},
@@ -33,7 +33,7 @@ ApplicationCommands::ApplicationCommands(WindowCommandRegistry &commands, bool i
 
     // The application's. An exported package names itself in its own about panel.
     commands.add(C::About, {}, [this, isStandaloneMode](const QUrl &) {
-        QQmlEngine *qml = m_engine();
+        QQmlEngine *qml = m_window.windowQmlEngine();
         if (isStandaloneMode || !qml)
             Q_EMIT aboutRequested();
         else

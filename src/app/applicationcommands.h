@@ -4,13 +4,12 @@
 // QML engine.
 #pragma once
 
+#include "windowqmlengine.h"
+
 #include <QObject>
 #include <QString>
 #include <QUrl>
 
-#include <functional>
-
-class QQmlEngine;
 class WindowCommandRegistry;
 
 class ApplicationCommands : public QObject
@@ -18,10 +17,9 @@ class ApplicationCommands : public QObject
     Q_OBJECT
 
 public:
-    // engine: the QML engine of the window, none before the window is shown. An exported
-    // package has no settings or updates, and names itself in its own about panel.
+    // An exported package has no settings or updates, and names itself in its own about panel.
     ApplicationCommands(WindowCommandRegistry &commands, bool isStandaloneMode,
-                        std::function<QQmlEngine *()> engine, QObject *parent = nullptr);
+                        const WindowQmlEngine &window, QObject *parent = nullptr);
 
 Q_SIGNALS:
     // An alert to show: the check failed, found an update (its page), or found none.
@@ -30,5 +28,5 @@ Q_SIGNALS:
     void aboutRequested();
 
 private:
-    std::function<QQmlEngine *()> m_engine;
+    const WindowQmlEngine &m_window;
 };

@@ -88,7 +88,7 @@ ContentView::ContentView(SarnPreferencesStore &preferences,
     // later receiver of the signal reads the new list).
     m_menus = std::make_unique<WindowMenus>(
         WindowMenus::Sources{*m_commands, m_settings, m_preferences,
-                             [this] { return isCommandTargetWindow(); },
+                             static_cast<const CommandTargetWindow &>(*this),
                              // The window makes its account below on just these terms.
                              SarnAccountServices::shared() && !isStandaloneMode()
                                  ? QString()
@@ -487,6 +487,11 @@ bool ContentView::isPrimaryViewerWindow() const
     return m_window && AppDelegate::isPrimaryViewerWindow(m_window);
 }
 
+QQmlEngine *ContentView::windowQmlEngine() const
+{
+    return m_window ? qmlEngine(m_window) : nullptr;
+}
+
 bool ContentView::isCommandTargetWindow() const
 {
     return m_window && AppDelegate::isCommandTargetWindow(m_window);
@@ -554,21 +559,15 @@ void ContentView::registerWindowCommands()
     });
 
     // The window's presentation: a package may leave the sidebar or the full screen out.
-    WindowPresentationCommands::Rules rules;
-    rules.hasDocument = document;
-    rules.showsSidebar = [this] { return showsControlsSidebar(); };
-    rules.offersSidebarCommand = [this] { return !isStandaloneMode() || showsControlsSidebar(); };
-    rules.allowsFullscreen = [this] { return !isStandaloneMode() || allowsFullscreen(); };
-    rules.hasHostWindow = [this] { return !m_window.isNull(); };
+    m_presentationRules = std::make_unique<PresentationRulesAdapter>(*this);
     m_presentationCommands =
-        new WindowPresentationCommands(*m_state, *m_commands, std::move(rules), this);
+        new WindowPresentationCommands(*m_state, *m_commands, *m_presentationRules, this);
     connect(m_presentationCommands, &WindowPresentationCommands::windowFullScreenRequested, this,
             &ContentView::windowFullScreenRequested);
 
     // The settings window, the about panel and the update check.
     m_applicationCommands = new ApplicationCommands(
-        *m_commands, isStandaloneMode(),
-        [this] { return m_window ? qmlEngine(m_window) : nullptr; }, this);
+        *m_commands, isStandaloneMode(), static_cast<const WindowQmlEngine &>(*this), this);
     connect(m_applicationCommands, &ApplicationCommands::updateCheckFinished, this,
             &ContentView::updateCheckFinished);
     connect(m_applicationCommands, &ApplicationCommands::aboutRequested, this,

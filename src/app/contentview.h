@@ -8,6 +8,7 @@
 
 #include <account/windowaccount.h>
 #include <app/capture/windowcapture.h>
+#include <app/commandtargetwindow.h>
 #include <app/documents/documentinfo.h>
 #include <app/documents/documentopengate.h>
 #include <app/documents/standaloneexportsheet.h>
@@ -28,6 +29,7 @@
 #include <app/window/resolutionbadge.h>
 #include <app/window/windowdialogs.h>
 #include <app/windowmenus.h>
+#include <app/windowqmlengine.h>
 #include <editor/sidebar/managecontrolsmodel.h>
 #include <editor/sidebar/posteffectsmodel.h>
 #include <editor/sidebar/sidebarpanelmodel.h>
@@ -67,7 +69,7 @@ class StandaloneExportSheet;
 class WebExportFlow;
 class WindowClosing;
 
-class ContentView : public QObject
+class ContentView : public QObject, private CommandTargetWindow, private WindowQmlEngine
 {
     Q_OBJECT
     QML_ELEMENT
@@ -234,6 +236,7 @@ Q_SIGNALS:
 
 private:
     class DocumentFlowsWindowAdapter;
+    class PresentationRulesAdapter;
     class ProjectionOutputAdapter;
     class ProjectionWindowAdapter;
     class SidebarWindowAdapter;
@@ -251,7 +254,8 @@ private:
     void showError(const QString &message);
     void registerWithDelegate();
     // The window the menus address: the focused viewer window, else the primary one.
-    bool isCommandTargetWindow() const;
+    bool isCommandTargetWindow() const override;
+    QQmlEngine *windowQmlEngine() const override;
 
     // The panels, alerts and notice come first: every editor session of the window is made with
     // them.
@@ -306,6 +310,7 @@ private:
     QPointer<QQuickWindow> m_window;
     WindowAccount *m_account = nullptr;
     ApplicationCommands *m_applicationCommands = nullptr;
+    std::unique_ptr<PresentationRulesAdapter> m_presentationRules;
     WindowPresentationCommands *m_presentationCommands = nullptr;
     std::unique_ptr<DocumentOpenGate> m_openGate;
     std::unique_ptr<WindowExports> m_exports;

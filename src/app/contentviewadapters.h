@@ -14,6 +14,7 @@
 #include <app/window/editortopbar.h>
 #include <app/window/framemirrorcasting.h>
 #include <app/window/sidebarwindow.h>
+#include <app/windowpresentationrules.h>
 #include <export/standaloneruntime.h>
 #include <runtime/renderer/renderercoordinator.h>
 
@@ -40,6 +41,31 @@ public:
     }
     void presentDocumentInfo() override { m_view.presentDocumentInfo(); }
     void returnToHome() override { m_view.m_flows->returnToHome(); }
+
+private:
+    ContentView &m_view;
+};
+
+// The window as its presentation's commands see it: a package may leave the sidebar or the full
+// screen out.
+class ContentView::PresentationRulesAdapter final : public WindowPresentationRules
+{
+public:
+    explicit PresentationRulesAdapter(ContentView &view)
+        : m_view(view)
+    {}
+
+    bool hasDocument() const override { return m_view.hasDocument(); }
+    bool showsSidebar() const override { return m_view.showsControlsSidebar(); }
+    bool offersSidebarCommand() const override
+    {
+        return !m_view.isStandaloneMode() || m_view.showsControlsSidebar();
+    }
+    bool offersFullscreen() const override
+    {
+        return !m_view.isStandaloneMode() || m_view.allowsFullscreen();
+    }
+    bool hasHostWindow() const override { return !m_view.m_window.isNull(); }
 
 private:
     ContentView &m_view;

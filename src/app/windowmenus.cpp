@@ -40,7 +40,7 @@ const QList<SarnMenu> &WindowMenus::values() const
     SarnCommandMenuInputs inputs;
     inputs.standaloneConfiguration = m_sources.settings.standaloneConfiguration();
     inputs.performable = m_sources.commands.performable();
-    if (m_sources.isCommandTarget()) {
+    if (m_sources.window.isCommandTargetWindow()) {
         const SarnMainWindowSettings settings = m_sources.settings.windowSettings();
         inputs.canSaveLocalFile = settings.canSaveLocalFile();
         inputs.canSaveToMySarns = settings.canSaveToMySarns();

@@ -3,13 +3,14 @@
 // the list models the menu bar shows, which take each change in place.
 #pragma once
 
+#include "commandtargetwindow.h"
+
 #include <app/shell/commandmenus.h>
 #include <app/shell/menulistmodel.h>
 
 #include <QList>
 #include <QVariantList>
 
-#include <functional>
 #include <optional>
 
 class LiveWindowSettings;
@@ -24,8 +25,8 @@ public:
         const WindowCommandRegistry &commands;
         const LiveWindowSettings &settings;
         const SarnPreferencesStore &preferences;
-        // The menus address this window: it publishes its save values.
-        std::function<bool()> isCommandTarget;
+        // While the menus address the window, they show its save values.
+        const CommandTargetWindow &window;
         // Empty when the run has an account service; otherwise why its commands are off.
         QString accountUnavailableReason;
     };

@@ -7,32 +7,38 @@
 #include <runtime/documentinfoeditor.h>
 
 WindowPresentationCommands::WindowPresentationCommands(MainWindowState &state,
-                                                       WindowCommandRegistry &commands, Rules rules,
+                                                       WindowCommandRegistry &commands,
+                                                       const WindowPresentationRules &rules,
                                                        QObject *parent)
     : QObject(parent)
     , m_state(state)
-    , m_rules(std::move(rules))
+    , m_rules(rules)
 {
     using C = WindowCommand;
-    const WindowCommandRegistry::Gate document = m_rules.hasDocument;
-    commands.add(C::ToggleSidebar, {document, m_rules.offersSidebarCommand}, [this](const QUrl &) {
+    const WindowCommandRegistry::Gate document = [this] { return m_rules.hasDocument(); };
+    const WindowCommandRegistry::Gate sidebarOffered = [this] {
+        return m_rules.offersSidebarCommand();
+    };
+    const WindowCommandRegistry::Gate fullscreenOffered = [this] {
+        return m_rules.offersFullscreen();
+    };
+    commands.add(C::ToggleSidebar, {document, sidebarOffered}, [this](const QUrl &) {
         exitPreviewFullscreen();
         m_state.presentation().toggleSidebarPinned();
         qCDebug(lcWindow) << "sidebar pinned open:" << m_state.presentation().isSidebarPinnedOpen();
     });
-    commands.add(C::TogglePreviewFullscreen, {document, m_rules.allowsFullscreen},
-                 [this](const QUrl &) {
-                     if (m_state.presentation().isSarnFullscreen())
-                         exitPreviewFullscreen();
-                     else
-                         enterPreviewFullscreen();
-                 });
+    commands.add(C::TogglePreviewFullscreen, {document, fullscreenOffered}, [this](const QUrl &) {
+        if (m_state.presentation().isSarnFullscreen())
+            exitPreviewFullscreen();
+        else
+            enterPreviewFullscreen();
+    });
 }
 
 void WindowPresentationCommands::enterPreviewFullscreen()
 {
     WindowPresentation &presentation = m_state.presentation();
-    if (!m_rules.hasDocument() || !m_rules.allowsFullscreen() || presentation.isSarnFullscreen())
+    if (!m_rules.hasDocument() || !m_rules.offersFullscreen() || presentation.isSarnFullscreen())
         return;
     m_state.docInfoEditor().setIsDocumentInfoPopoverPresented(false);
     presentation.setSarnFullscreen(true);

@@ -3,9 +3,9 @@
 // screen through windowFullScreenRequested and reports what the desktop did.
 #pragma once
 
-#include <QObject>
+#include "windowpresentationrules.h"
 
-#include <functional>
+#include <QObject>
 
 class MainWindowState;
 class WindowCommandRegistry;
@@ -15,22 +15,8 @@ class WindowPresentationCommands : public QObject
     Q_OBJECT
 
 public:
-    // What the window's document and package allow; an exported package may leave the sidebar or
-    // the full screen out.
-    struct Rules
-    {
-        std::function<bool()> hasDocument;
-        // The window's layout has a sidebar to pin.
-        std::function<bool()> showsSidebar;
-        // The sidebar and full-screen commands are offered.
-        std::function<bool()> offersSidebarCommand;
-        std::function<bool()> allowsFullscreen;
-        // A desktop window shows this one (the desktop's full screen can be asked for).
-        std::function<bool()> hasHostWindow;
-    };
-
-    WindowPresentationCommands(MainWindowState &state, WindowCommandRegistry &commands, Rules rules,
-                               QObject *parent = nullptr);
+    WindowPresentationCommands(MainWindowState &state, WindowCommandRegistry &commands,
+                               const WindowPresentationRules &rules, QObject *parent = nullptr);
 
     void enterPreviewFullscreen();
     void exitPreviewFullscreen();
@@ -43,5 +29,5 @@ Q_SIGNALS:
 
 private:
     MainWindowState &m_state;
-    Rules m_rules;
+    const WindowPresentationRules &m_rules;
 };

@@ -5,10 +5,10 @@
 #include <QMutexLocker>
 #include <QObject>
 
-ExternalControlEventQueue::ExternalControlEventQueue(
-    QObject *receiver, std::function<void(QList<SarnExternalControlEvent>)> drain)
+ExternalControlEventQueue::ExternalControlEventQueue(QObject *receiver,
+                                                     ExternalControlEventSink &sink)
     : m_receiver(receiver)
-    , m_drain(std::move(drain))
+    , m_sink(sink)
 {}
 
 void ExternalControlEventQueue::push(QList<SarnExternalControlEvent> events)
@@ -33,7 +33,8 @@ void ExternalControlEventQueue::drain()
         QMutexLocker locker(&m_mutex);
         events.swap(m_pending);
     }
-    m_drain(coalesced(events));
+    for (const SarnExternalControlEvent &event : coalesced(events))
+        m_sink.deliver(event);
 }
 
 QList<SarnExternalControlEvent>

@@ -5,20 +5,18 @@
 #pragma once
 
 #include "externalcontrolevent.h"
+#include "externalcontroleventsink.h"
 
 #include <QList>
 #include <QMutex>
-
-#include <functional>
 
 class QObject;
 
 class ExternalControlEventQueue
 {
 public:
-    // The drain runs on receiver's thread, with the events in arrival order.
-    ExternalControlEventQueue(QObject *receiver,
-                              std::function<void(QList<SarnExternalControlEvent>)> drain);
+    // The drain hands the events to the sink on receiver's thread, in arrival order.
+    ExternalControlEventQueue(QObject *receiver, ExternalControlEventSink &sink);
 
     // From any thread.
     void push(QList<SarnExternalControlEvent> events);
@@ -32,7 +30,7 @@ private:
     void drain();
 
     QObject *m_receiver;
-    std::function<void(QList<SarnExternalControlEvent>)> m_drain;
+    ExternalControlEventSink &m_sink;
     QMutex m_mutex;
     QList<SarnExternalControlEvent> m_pending;
 };

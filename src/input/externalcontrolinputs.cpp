@@ -31,13 +31,9 @@ struct ExternalControlInputs::Private
 {
     Private(ExternalControlInputs *inputs, Options chosen)
         : options(std::move(chosen))
-        , queue(inputs,
-                [inputs](QList<SarnExternalControlEvent> events) {
-                    for (const SarnExternalControlEvent &event : events)
-                        inputs->deliver(event);
-                })
+        , queue(inputs, *inputs)
         , midiInput(options.midiBackends, queue)
-        , gamepadInput([inputs](const SarnExternalControlEvent &event) { inputs->deliver(event); })
+        , gamepadInput(*inputs)
     {}
 
     ChannelState &channel(SarnExternalControlSourceKind kind)

@@ -11,6 +11,7 @@
 
 #include "externalcontroldevice.h"
 #include "externalcontrolevent.h"
+#include "externalcontroleventsink.h"
 
 #include <QList>
 #include <QObject>
@@ -26,7 +27,7 @@ class ExternalControlInputLease;
 // them, or the system failed.
 enum class SarnExternalControlAccess { Available, NoAccess, Failed };
 
-class ExternalControlInputs : public QObject
+class ExternalControlInputs : public QObject, private ExternalControlEventSink
 {
     Q_OBJECT
 
@@ -106,7 +107,7 @@ private:
     void gamepadsChanged();
     // Puts a choice whose device left back to "automatic"; true when it did.
     bool keepSelectionListed(SarnExternalControlSourceKind kind);
-    void deliver(const SarnExternalControlEvent &event);
+    void deliver(const SarnExternalControlEvent &event) override;
 
     struct Private;
     std::unique_ptr<Private> d;

@@ -95,8 +95,8 @@ int roundedThousandths(double value)
 
 } // namespace
 
-GamepadInput::GamepadInput(EventSink sink)
-    : m_sink(std::move(sink))
+GamepadInput::GamepadInput(ExternalControlEventSink &sink)
+    : m_sink(sink)
 {}
 
 GamepadInput::~GamepadInput()
@@ -340,7 +340,7 @@ void GamepadInput::emitEvent(const Controller &controller,
     const SarnExternalControlInputDescriptor descriptor{SarnExternalControlSourceKind::Gamepad,
                                                         controller.id, controller.name,
                                                         std::nullopt, input};
-    m_sink(SarnExternalControlEvent::make(descriptor, normalized, raw, kind, engaged));
+    m_sink.deliver(SarnExternalControlEvent::make(descriptor, normalized, raw, kind, engaged));
 }
 
 std::optional<QString> GamepadInput::accessProblem()

@@ -6,6 +6,7 @@
 
 #include "externalcontroldevice.h"
 #include "externalcontrolevent.h"
+#include "externalcontroleventsink.h"
 #include "gamepaddirections.h"
 
 #include <QHash>
@@ -13,15 +14,12 @@
 #include <QString>
 
 #include <cstdint>
-#include <functional>
 #include <optional>
 
 class GamepadInput
 {
 public:
-    using EventSink = std::function<void(const SarnExternalControlEvent &)>;
-
-    explicit GamepadInput(EventSink sink);
+    explicit GamepadInput(ExternalControlEventSink &sink);
     ~GamepadInput();
     GamepadInput(const GamepadInput &) = delete;
     GamepadInput &operator=(const GamepadInput &) = delete;
@@ -56,7 +54,7 @@ private:
     void emitEvent(const Controller &controller, const SarnExternalControlInputKind &input,
                    double normalized, int raw, SarnExternalControlEventKind kind, bool engaged);
 
-    EventSink m_sink;
+    ExternalControlEventSink &m_sink;
     bool m_started = false;
     // By SDL's instance id, which a reconnected controller does not keep.
     QHash<std::int32_t, Controller *> m_controllers;

@@ -2,11 +2,11 @@
 
 #include "previewlog.h"
 
+#include <preview/view/previewpanelsize.h>
 #include <runtime/renderer/rendererport.h>
 #include <runtime/renderer/viewerpage.h>
 
 #include <QFileInfo>
-#include <quicklook/preview/previewpanelsize.h>
 
 using namespace Qt::Literals::StringLiterals;
 
@@ -31,9 +31,9 @@ PreviewController::~PreviewController()
     releaseRenderer();
 }
 
-const SarnQuickLookPreview &PreviewController::summary() const
+const SarnPreviewSummary &PreviewController::summary() const
 {
-    static const SarnQuickLookPreview none;
+    static const SarnPreviewSummary none;
     return m_file ? m_file->summary : none;
 }
 

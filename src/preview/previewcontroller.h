@@ -5,6 +5,7 @@
 // cannot be read, or is not UTF-8, shows the read error. Each state but the live ones is final.
 #pragma once
 
+#include <preview/view/previewfile.h>
 #include <runtime/editorclock.h>
 
 #include <QImage>
@@ -14,7 +15,6 @@
 #include <QString>
 #include <QUuid>
 #include <QtQml/qqmlregistration.h>
-#include <quicklook/preview/previewfile.h>
 
 #include <chrono>
 #include <optional>
@@ -79,7 +79,7 @@ Q_SIGNALS:
     void preferredSizeChanged();
 
 private:
-    const SarnQuickLookPreview &summary() const;
+    const SarnPreviewSummary &summary() const;
     void setState(State state);
     void setPreferredSize(const QSizeF &size);
     void fallbackDue();

@@ -1,6 +1,6 @@
 #include "previewlog.h"
 
-Q_LOGGING_CATEGORY(lcPreview, "kelm.sarn.quicklook.preview", QtInfoMsg)
+Q_LOGGING_CATEGORY(lcPreview, "kelm.sarn.preview", QtInfoMsg)
 
 namespace sarn {
 

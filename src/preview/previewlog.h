@@ -1,4 +1,4 @@
-// The previewer's log, category "kelm.sarn.quicklook.preview": one line per event of a preview,
+// The previewer's log, category "kelm.sarn.preview": one line per event of a preview,
 // on by default, so a user who runs the previewer from a terminal sees why it fell back.
 #pragma once
 

@@ -99,29 +99,6 @@ QString MobileRemoteHost::pairingURLString() const
         SarnRemoteConstants::port);
 }
 
-void MobileRemoteHost::setControlEventHandler(
-    std::function<void(const SarnRemoteControlEvent &)> handler)
-{
-    m_controlEventHandler = std::move(handler);
-}
-
-void MobileRemoteHost::setFullControlEventHandler(
-    std::function<void(const SarnRemoteFullControlEvent &)> handler)
-{
-    m_fullControlEventHandler = std::move(handler);
-}
-
-void MobileRemoteHost::setMobileBindingEventHandler(
-    std::function<void(const SarnRemoteMobileBindingEvent &)> handler)
-{
-    m_mobileBindingEventHandler = std::move(handler);
-}
-
-void MobileRemoteHost::setStateRefreshHandler(std::function<void()> handler)
-{
-    m_stateRefreshHandler = std::move(handler);
-}
-
 void MobileRemoteHost::setRunning(bool running, const QString &status)
 {
     if (m_isRunning != running) {
@@ -270,16 +247,16 @@ void MobileRemoteHost::handleMessage(const QUuid &id, const SarnRemoteMessage &m
         break;
     }
     case SarnRemoteMessageType::ControlEvent:
-        if (isAllowed && message.controlEvent && m_controlEventHandler)
-            m_controlEventHandler(*message.controlEvent);
+        if (isAllowed && message.controlEvent)
+            Q_EMIT controlEventReceived(*message.controlEvent);
         break;
     case SarnRemoteMessageType::FullControlEvent:
-        if (isAllowed && message.fullControlEvent && m_fullControlEventHandler)
-            m_fullControlEventHandler(*message.fullControlEvent);
+        if (isAllowed && message.fullControlEvent)
+            Q_EMIT fullControlEventReceived(*message.fullControlEvent);
         break;
     case SarnRemoteMessageType::MobileBindingEvent:
-        if (isAllowed && message.mobileBindingEvent && m_mobileBindingEventHandler)
-            m_mobileBindingEventHandler(*message.mobileBindingEvent);
+        if (isAllowed && message.mobileBindingEvent)
+            Q_EMIT mobileBindingEventReceived(*message.mobileBindingEvent);
         break;
     case SarnRemoteMessageType::Welcome:
     case SarnRemoteMessageType::ViewerState:
@@ -385,8 +362,7 @@ void MobileRemoteHost::sendWelcome(const QUuid &id)
         m_peers[id].connection->send(welcome);
         return;
     }
-    if (m_stateRefreshHandler)
-        m_stateRefreshHandler();
+    Q_EMIT stateRefreshRequested();
     if (!m_peers.contains(id))
         return; // the refresh's broadcast may have dropped it
     welcome.session = currentSession();

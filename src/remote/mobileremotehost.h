@@ -23,7 +23,6 @@
 #include <QTcpServer>
 #include <QUuid>
 
-#include <functional>
 #include <memory>
 #include <optional>
 
@@ -82,13 +81,6 @@ public:
     QString serviceName() const;
     QString pairingURLString() const;
 
-    void setControlEventHandler(std::function<void(const SarnRemoteControlEvent &)> handler);
-    void
-    setFullControlEventHandler(std::function<void(const SarnRemoteFullControlEvent &)> handler);
-    void
-    setMobileBindingEventHandler(std::function<void(const SarnRemoteMobileBindingEvent &)> handler);
-    void setStateRefreshHandler(std::function<void()> handler);
-
     SarnRemoteStatePublisher &publisher() { return m_publisher; }
 
     Q_INVOKABLE void start();
@@ -99,6 +91,13 @@ Q_SIGNALS:
     void isRunningChanged();
     void statusTextChanged();
     void connectedClientCountChanged();
+    // An allowed phone's events, as they arrive.
+    void controlEventReceived(const SarnRemoteControlEvent &event);
+    void fullControlEventReceived(const SarnRemoteFullControlEvent &event);
+    void mobileBindingEventReceived(const SarnRemoteMobileBindingEvent &event);
+    // A phone was let in: the editor publishes its state now, before the phone's welcome is
+    // made from it.
+    void stateRefreshRequested();
 
 private:
     struct Peer
@@ -140,8 +139,4 @@ private:
     std::optional<QString> m_listenRefusal;
     bool m_isRunning = false;
     QString m_statusText;
-    std::function<void(const SarnRemoteControlEvent &)> m_controlEventHandler;
-    std::function<void(const SarnRemoteFullControlEvent &)> m_fullControlEventHandler;
-    std::function<void(const SarnRemoteMobileBindingEvent &)> m_mobileBindingEventHandler;
-    std::function<void()> m_stateRefreshHandler;
 };

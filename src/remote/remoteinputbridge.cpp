@@ -5,17 +5,14 @@
 
 #include <input/externalcontrolinputs.h>
 
-#include <QPointer>
-
 namespace sarn {
 
 void handRemoteReadingsTo(MobileRemoteHost &host, ExternalControlInputs &inputs)
 {
-    host.setControlEventHandler(
-        [hub = QPointer<ExternalControlInputs>(&inputs)](const SarnRemoteControlEvent &event) {
-            if (hub)
-                hub->deliverRemoteEvent(remoteExternalControlEvent(event));
-        });
+    QObject::connect(&host, &MobileRemoteHost::controlEventReceived, &inputs,
+                     [hub = &inputs](const SarnRemoteControlEvent &event) {
+                         hub->deliverRemoteEvent(remoteExternalControlEvent(event));
+                     });
 }
 
 } // namespace sarn

@@ -7,8 +7,7 @@ class MobileRemoteHost;
 
 namespace sarn {
 
-// Installs the host's control-event handler; the hub may go first (the handler then does
-// nothing).
+// Hands the host's control events to the hub for as long as both live; the hub may go first.
 void handRemoteReadingsTo(MobileRemoteHost &host, ExternalControlInputs &inputs);
 
 } // namespace sarn

@@ -7,8 +7,8 @@
 #include <imaging/imagedecoding.h>
 #include <platform/regularfile.h>
 
+#include <QBuffer>
 #include <QFile>
-#include <QSaveFile>
 
 using namespace Qt::Literals::StringLiterals;
 
@@ -60,17 +60,16 @@ bool SarnThumbnailProvider::writeThumbnail(const QString &documentPath, QSize si
         *error = u"the picture could not be made at this size"_s;
         return false;
     }
-    QSaveFile file(outputPath);
-    if (!file.open(QIODevice::WriteOnly)) {
-        *error = file.errorString();
-        return false;
-    }
-    if (!image.save(&file, "PNG")) {
-        file.cancelWriting();
+    QByteArray png;
+    QBuffer buffer(&png);
+    buffer.open(QIODevice::WriteOnly);
+    if (!image.save(&buffer, "PNG")) {
         *error = u"the picture could not be encoded"_s;
         return false;
     }
-    if (!file.commit()) {
+    QFile file(outputPath);
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate) || file.write(png) != png.size() ||
+        !file.flush()) {
         *error = file.errorString();
         return false;
     }

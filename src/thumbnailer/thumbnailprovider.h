@@ -18,8 +18,10 @@ public:
 
     QImage thumbnail(const QString &documentPath, QSize minimum, QSize maximum) const;
 
-    // Writes the thumbnail as a PNG in place of outputPath in one step, so that a reader never
-    // sees half a file; false with the reason in error when it cannot be written.
+    // Writes the thumbnail as a PNG into outputPath itself, truncating it: the program that names
+    // the output made that file and reads it back through its own handle or path, so a file put
+    // in its place would never be read. The picture is encoded first, so a failure leaves the
+    // file untouched. False with the reason in error when it cannot be written.
     bool writeThumbnail(const QString &documentPath, QSize size, const QString &outputPath,
                         QString *error) const;
 

@@ -12,19 +12,18 @@ using sarn::test::AuthClientTest;
 
 namespace accountsheetgoogle_test {
 
-class AccountSheetGoogle : public AuthClientTest
+class AccountSheetGoogle : public AuthClientTest, public SarnPageOpener
 {
 protected:
-    AccountSheetGoogle()
+    AccountSheetGoogle() { m_client.setURLOpener(*this); }
+    bool openPage(const QUrl &page) override
     {
-        m_client.setURLOpener([this](const QUrl &page) {
-            m_opened.append(page);
-            if (m_browserVisits) {
-                QNetworkReply *reply = m_network.get(QNetworkRequest(page));
-                QObject::connect(reply, &QNetworkReply::finished, reply, &QObject::deleteLater);
-            }
-            return true;
-        });
+        m_opened.append(page);
+        if (m_browserVisits) {
+            QNetworkReply *reply = m_network.get(QNetworkRequest(page));
+            QObject::connect(reply, &QNetworkReply::finished, reply, &QObject::deleteLater);
+        }
+        return true;
     }
     SarnDesktopServiceEndpoint endpoint()
     {

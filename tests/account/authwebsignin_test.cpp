@@ -13,17 +13,16 @@ namespace authwebsignin_test {
 
 // The browser, as the tests play it: it visits the page it is given (following the provider's
 // redirect back to the loopback) or only notes it.
-class AuthWebSignIn : public AuthClientTest
+class AuthWebSignIn : public AuthClientTest, public SarnPageOpener
 {
 protected:
-    AuthWebSignIn()
+    AuthWebSignIn() { m_client.setURLOpener(*this); }
+    bool openPage(const QUrl &page) override
     {
-        m_client.setURLOpener([this](const QUrl &page) {
-            m_opened.append(page);
-            if (m_browserVisits)
-                visit(page);
-            return m_browserOpens;
-        });
+        m_opened.append(page);
+        if (m_browserVisits)
+            visit(page);
+        return m_browserOpens;
     }
     void visit(const QUrl &page)
     {

@@ -53,8 +53,8 @@ struct Remote : testing::Test
     void SetUp() override
     {
         host.setListenAddress(QHostAddress::LocalHost, 0);
-        host.setControlEventHandler(
-            [this](const SarnRemoteControlEvent &event) { events.append(event); });
+        QObject::connect(&host, &MobileRemoteHost::controlEventReceived,
+                         [this](const SarnRemoteControlEvent &event) { events.append(event); });
     }
 
     std::unique_ptr<FakePhone> connectedPhone()
@@ -113,7 +113,7 @@ TEST_F(Remote, HoldsANewPhoneUntilTheUserAllowsIt)
     host.publisher().publishViewerState(viewerState(u"e30="_s));
     host.publisher().publishFullControlState(panel(u"Poster"_s));
     int refreshes = 0;
-    host.setStateRefreshHandler([&] { ++refreshes; });
+    QObject::connect(&host, &MobileRemoteHost::stateRefreshRequested, [&] { ++refreshes; });
     host.start();
 
     auto phone = connectedPhone();

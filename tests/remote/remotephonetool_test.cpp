@@ -186,8 +186,8 @@ struct PhoneToolRun : testing::Test
     void SetUp() override
     {
         host.setListenAddress(QHostAddress::LocalHost, 0);
-        host.setFullControlEventHandler(
-            [this](const SarnRemoteFullControlEvent &event) { edits.append(event); });
+        QObject::connect(&host, &MobileRemoteHost::fullControlEventReceived,
+                         [this](const SarnRemoteFullControlEvent &event) { edits.append(event); });
         SarnRemoteViewerState viewer;
         // A title from a document may hold a terminal's escape sequence.
         viewer.session = {u"doc-1"_s, u"Poster\x1b[2J"_s, u"host"_s, true};

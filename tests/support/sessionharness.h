@@ -20,7 +20,7 @@
 
 namespace sarn::test {
 
-class SessionHarness : public AssetPanelHost, public SessionNotices
+class SessionHarness : public AssetPanelHost, public SessionNotices, public AssetFileReader
 {
 public:
     struct Panel
@@ -35,12 +35,7 @@ public:
 
     SarnSessionEnvironment environment()
     {
-        return {.clock = clock,
-                .assetPanels = *this,
-                .notices = *this,
-                .startAssetLoad = [this](const SarnAssetLoadRequest &request) {
-                    return startLoad(request);
-                }};
+        return {.clock = clock, .assetPanels = *this, .notices = *this, .assetFiles = this};
     }
 
     void presentAssetOpenPanel(const QUrl &startDirectory, const QString &message,
@@ -83,7 +78,7 @@ public:
     std::vector<std::unique_ptr<QPromise<SarnAssetLoadResult>>> promises;
 
 private:
-    QFuture<SarnAssetLoadResult> startLoad(const SarnAssetLoadRequest &request)
+    QFuture<SarnAssetLoadResult> startAssetLoad(const SarnAssetLoadRequest &request) override
     {
         requests.push_back(request);
         if (!holdsLoads)

@@ -26,7 +26,7 @@ SarnSettingsWindow::SarnSettingsWindow(SarnPreferencesStore &preferences,
     , m_appAppearance(appearance)
     , m_appearance(new SarnAppearanceSettings(preferences, appearance, this))
     , m_capture(new SarnCaptureSettings(preferences, this))
-    , m_update(new SarnUpdateSettings(updates, {}, this))
+    , m_update(new SarnUpdateSettings(updates, SarnPageOpener::desktop(), this))
     , m_remote(new SarnRemoteSettings(remote, this))
     , m_midiChannel(inputs, SarnExternalControlSourceKind::Midi)
     , m_gamepadChannel(inputs, SarnExternalControlSourceKind::Gamepad)

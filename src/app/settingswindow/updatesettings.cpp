@@ -2,17 +2,15 @@
 
 #include <app/shell/softwareupdatecontroller.h>
 
-#include <QDesktopServices>
 #include <QLocale>
 
 using namespace Qt::Literals::StringLiterals;
 
-SarnUpdateSettings::SarnUpdateSettings(SarnSoftwareUpdateController &updates, URLOpener openURL,
+SarnUpdateSettings::SarnUpdateSettings(SarnSoftwareUpdateController &updates, SarnPageOpener &pages,
                                        QObject *parent)
     : QObject(parent)
     , m_updates(updates)
-    , m_openURL(openURL ? std::move(openURL)
-                        : URLOpener([](const QUrl &url) { return QDesktopServices::openUrl(url); }))
+    , m_pages(pages)
 {
     using U = SarnSoftwareUpdateController;
     for (auto signal :
@@ -168,7 +166,7 @@ void SarnUpdateSettings::performAction()
     if (!isActionEnabled())
         return;
     if (hasUpdate()) {
-        m_openURL(releasePageURL());
+        m_pages.openPage(releasePageURL());
         return;
     }
     m_updates.checkForUpdateInformation();

@@ -4,6 +4,8 @@
 // release's page (https only) in the browser; the app downloads and runs nothing itself.
 #pragma once
 
+#include <platform/pageopener.h>
+
 #include <QObject>
 #include <QString>
 #include <QUrl>
@@ -39,10 +41,9 @@ class SarnUpdateSettings : public QObject
     // clang-format on
 
 public:
-    using URLOpener = std::function<bool(const QUrl &)>;
-
-    // The controller must outlive the card; openURL: the desktop's opener unless given.
-    explicit SarnUpdateSettings(SarnSoftwareUpdateController &updates, URLOpener openURL = {},
+    // The controller and the opener of the release page must outlive the card.
+    explicit SarnUpdateSettings(SarnSoftwareUpdateController &updates,
+                                SarnPageOpener &pages = SarnPageOpener::desktop(),
                                 QObject *parent = nullptr);
 
     QString state() const;
@@ -71,5 +72,5 @@ Q_SIGNALS:
 
 private:
     SarnSoftwareUpdateController &m_updates;
-    URLOpener m_openURL;
+    SarnPageOpener &m_pages;
 };

@@ -52,7 +52,7 @@ EditorAssets::EditorAssets(EditorSession &session, ControlEditing &editing,
     , m_editing(editing)
     , m_host(environment.assetPanels)
     , m_notice(environment.notices)
-    , m_startAssetLoad(environment.startAssetLoad)
+    , m_assetFiles(*environment.assetFiles)
     , m_camera(session, editing)
 {}
 
@@ -278,7 +278,7 @@ void EditorAssets::startLoad(const SarnAssetLoadRequest &request, ItemsApply app
             [this, ticket, watcher, apply = std::move(apply)] {
                 loadFinished(ticket, watcher, apply);
             });
-    watcher->setFuture(m_startAssetLoad(request));
+    watcher->setFuture(m_assetFiles.startAssetLoad(request));
     refreshLoadState();
 }
 

@@ -111,7 +111,7 @@ private:
     ControlEditing &m_editing;
     AssetPanelHost &m_host;
     SessionNotices &m_notice;
-    SarnAssetLoadStarter m_startAssetLoad;
+    AssetFileReader &m_assetFiles;
     AssetLoadSequencer m_sequencer;
     // A load still reading, and the asset control it reads for (none: the document's own slot).
     struct ReadingLoad

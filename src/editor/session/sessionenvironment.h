@@ -4,20 +4,12 @@
 // (whose layout is fixed). The window outlives its sessions, and all of this with it.
 #pragma once
 
-#include <editor/sidebar/assetloader.h>
-
-#include <QFuture>
-
-#include <functional>
+#include "assetfilereader.h"
 
 class AssetPanelHost;
 class EditorClock;
 class SessionNotices;
 class SidebarDragMouseUpWatch;
-
-// Starts reading the files of an asset load; the future finishes with the result.
-using SarnAssetLoadStarter =
-    std::function<QFuture<SarnAssetLoadResult>(const SarnAssetLoadRequest &)>;
 
 struct SarnSessionEnvironment
 {
@@ -28,7 +20,7 @@ struct SarnSessionEnvironment
     SidebarDragMouseUpWatch *mouseUpWatch = nullptr;
     bool isStandaloneMode = false;
     // Where the asset operations read files; tests decide when each read finishes.
-    SarnAssetLoadStarter startAssetLoad = sarn::loadAssetItems;
+    AssetFileReader *assetFiles = &AssetFileReader::disk();
 
     // Panels that never answer and notices that go nowhere: for a window that shows no dialogs
     // (tests, benchmarks).

@@ -153,13 +153,13 @@ ApplicationMouseUpWatch::~ApplicationMouseUpWatch()
     remove();
 }
 
-bool ApplicationMouseUpWatch::install(std::function<void()> onMouseUp)
+bool ApplicationMouseUpWatch::install(SidebarDragMouseUpListener &listener)
 {
     remove();
     QCoreApplication *application = QCoreApplication::instance();
     if (!application)
         return false;
-    m_onMouseUp = std::move(onMouseUp);
+    m_listener = &listener;
     application->installEventFilter(this);
     m_installed = true;
     return true;
@@ -172,14 +172,14 @@ void ApplicationMouseUpWatch::remove()
     if (QCoreApplication *application = QCoreApplication::instance())
         application->removeEventFilter(this);
     m_installed = false;
-    m_onMouseUp = nullptr;
+    m_listener = nullptr;
 }
 
 bool ApplicationMouseUpWatch::eventFilter(QObject *watched, QEvent *event)
 {
     // Left, right and other buttons alike; the release still reaches its window.
-    if (event->type() == QEvent::MouseButtonRelease && m_onMouseUp)
-        m_onMouseUp();
+    if (event->type() == QEvent::MouseButtonRelease && m_listener)
+        m_listener->mouseReleased();
     return QObject::eventFilter(watched, event);
 }
 
@@ -215,7 +215,7 @@ QString SidebarDragController::beginSidebarDrag(const SarnSidebarDragEntity &ent
     // A pending end belongs to the earlier drag.
     stopSidebarDragMonitoring();
     if (m_watch)
-        m_isWatching = m_watch->install([this] { handleSidebarDragMouseUp(); });
+        m_isWatching = m_watch->install(*this);
 
     if (entity.isCard()) {
         m_runtime.setSidebarDragExpandedCardSnapshot(m_runtime.expandedSidebarCardIDs());

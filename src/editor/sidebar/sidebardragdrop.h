@@ -13,7 +13,6 @@
 #include <QObject>
 #include <QString>
 
-#include <functional>
 #include <optional>
 
 class EditorRuntime;
@@ -79,13 +78,21 @@ private:
     QString m_key;
 };
 
+// What hears the mouse releases a watch reports.
+class SidebarDragMouseUpListener
+{
+public:
+    virtual ~SidebarDragMouseUpListener() = default;
+    virtual void mouseReleased() = 0;
+};
+
 // Reports mouse releases anywhere in the application without consuming them.
 class SidebarDragMouseUpWatch
 {
 public:
     virtual ~SidebarDragMouseUpWatch() = default;
-    // False when no watch could be installed.
-    virtual bool install(std::function<void()> onMouseUp) = 0;
+    // False when no watch could be installed; the listener outlives the watch's install.
+    virtual bool install(SidebarDragMouseUpListener &listener) = 0;
     virtual void remove() = 0;
 };
 
@@ -97,21 +104,21 @@ public:
     using QObject::QObject;
     ~ApplicationMouseUpWatch() override;
 
-    bool install(std::function<void()> onMouseUp) override;
+    bool install(SidebarDragMouseUpListener &listener) override;
     void remove() override;
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
-    std::function<void()> m_onMouseUp;
+    SidebarDragMouseUpListener *m_listener = nullptr;
     bool m_installed = false;
 };
 
 // The window's side of a sidebar drag, kept in the editor runtime: start, hide drop, reset and
 // the delayed end after a mouse release. In standalone mode the layout is fixed, so nothing is
 // recorded, moved or hidden.
-class SidebarDragController
+class SidebarDragController : private SidebarDragMouseUpListener
 {
 public:
     static const QString &standalonePayload();
@@ -143,6 +150,8 @@ public:
     bool isWatchingMouseUp() const { return m_isWatching; }
 
 private:
+    void mouseReleased() override { handleSidebarDragMouseUp(); }
+
     void clearSidebarDragState();
     void collapseAllSidebarCards();
 

@@ -35,15 +35,13 @@ bool isPublishedSection(const EditorSession &session, const QString &id)
 
 } // namespace
 
-RemoteEditorEvents::RemoteEditorEvents(std::function<EditorSession *()> session,
-                                       std::function<void()> publish)
-    : m_session(std::move(session))
-    , m_publish(std::move(publish))
+RemoteEditorEvents::RemoteEditorEvents(RemoteEditorTarget &target)
+    : m_target(target)
 {}
 
 void RemoteEditorEvents::handleFullControlEvent(const SarnRemoteFullControlEvent &event)
 {
-    EditorSession *session = m_session();
+    EditorSession *session = m_target.openSession();
     if (!session || !session->document())
         return;
     switch (event.kind) {
@@ -65,7 +63,7 @@ void RemoteEditorEvents::handleFullControlEvent(const SarnRemoteFullControlEvent
         setValue(*session, *event.controlID, *event.value);
         break;
     }
-    m_publish();
+    m_target.publish();
 }
 
 void RemoteEditorEvents::trigger(EditorSession &session, const QString &id)
@@ -140,10 +138,10 @@ void RemoteEditorEvents::setValue(EditorSession &session, const QString &id,
 
 void RemoteEditorEvents::handleMobileBindingEvent(const SarnRemoteMobileBindingEvent &event)
 {
-    if (EditorSession *session = m_session()) {
+    if (EditorSession *session = m_target.openSession()) {
         const QStringList inputs = sarn::remoteClearedInputIDs(event);
         if (!inputs.isEmpty())
             session->externalControls().removeMobileBindings(inputs);
     }
-    m_publish();
+    m_target.publish();
 }

@@ -4,18 +4,15 @@
 // taken from a phone here.
 #pragma once
 
+#include "remoteeditortarget.h"
+
 #include <remote/remotecontrolrecords.h>
 #include <remote/remotefullcontrol.h>
-
-#include <functional>
-
-class EditorSession;
 
 class RemoteEditorEvents
 {
 public:
-    // session: the open document's session, or null; publish: republishes the editor's state.
-    RemoteEditorEvents(std::function<EditorSession *()> session, std::function<void()> publish);
+    explicit RemoteEditorEvents(RemoteEditorTarget &target);
 
     void handleFullControlEvent(const SarnRemoteFullControlEvent &event);
     void handleMobileBindingEvent(const SarnRemoteMobileBindingEvent &event);
@@ -24,6 +21,5 @@ private:
     void setValue(EditorSession &session, const QString &id, const SarnRemoteControlValue &value);
     void trigger(EditorSession &session, const QString &id);
 
-    std::function<EditorSession *()> m_session;
-    std::function<void()> m_publish;
+    RemoteEditorTarget &m_target;
 };

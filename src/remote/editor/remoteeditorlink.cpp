@@ -20,23 +20,18 @@ RemoteEditorLink::RemoteEditorLink(MobileRemoteHost &host, ExternalControlInputs
     : QObject(parent)
     , m_host(host)
     , m_inputs(inputs)
-    , m_events([this] { return openSession(); }, [this] { publish(); })
+    , m_events(*this)
 {
-    // The host lives for the whole process; the handlers outlive nothing they reach.
     sarn::handRemoteReadingsTo(m_host, m_inputs);
-    const QPointer<RemoteEditorLink> self(this);
-    m_host.setFullControlEventHandler([self](const SarnRemoteFullControlEvent &event) {
-        if (self)
-            self->m_events.handleFullControlEvent(event);
-    });
-    m_host.setMobileBindingEventHandler([self](const SarnRemoteMobileBindingEvent &event) {
-        if (self)
-            self->m_events.handleMobileBindingEvent(event);
-    });
-    m_host.setStateRefreshHandler([self] {
-        if (self)
-            self->publish();
-    });
+    connect(&m_host, &MobileRemoteHost::fullControlEventReceived, this,
+            [this](const SarnRemoteFullControlEvent &event) {
+                m_events.handleFullControlEvent(event);
+            });
+    connect(&m_host, &MobileRemoteHost::mobileBindingEventReceived, this,
+            [this](const SarnRemoteMobileBindingEvent &event) {
+                m_events.handleMobileBindingEvent(event);
+            });
+    connect(&m_host, &MobileRemoteHost::stateRefreshRequested, this, [this] { publish(); });
 }
 
 RemoteEditorLink::~RemoteEditorLink() = default;

@@ -1,5 +1,5 @@
-// The editor's half of the phone remote for the window the phones follow: installs the host's
-// handlers, builds what phones see (viewer state, the full-control panel, the phone binds) from
+// The editor's half of the phone remote for the window the phones follow: takes the host's
+// events, builds what phones see (viewer state, the full-control panel, the phone binds) from
 // that window's session, and publishes it again when the session changes. It never starts or
 // stops the host: the window does.
 #pragma once
@@ -21,7 +21,7 @@ class EditorSession;
 class ExternalControlInputs;
 class MobileRemoteHost;
 
-class RemoteEditorLink : public QObject
+class RemoteEditorLink : public QObject, private RemoteEditorTarget
 {
     Q_OBJECT
 
@@ -38,10 +38,10 @@ public:
     // Builds and hands the three publications to the host. Nothing is built while no phone the
     // user let in is connected: a document of tens of megabytes is a copy and an encoding of
     // its whole text on the GUI thread, and a phone let in later asks for it in its welcome.
-    void publish();
+    void publish() override;
 
 private:
-    EditorSession *openSession() const;
+    EditorSession *openSession() const override;
     // Connects to the open session's objects; the connections end with it.
     void attachSession();
     void remember(const RendererRecord &record);

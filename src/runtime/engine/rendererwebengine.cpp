@@ -12,7 +12,6 @@
 #include <signal.h>
 
 #include <QCoreApplication>
-#include <QDesktopServices>
 #include <QJSEngine>
 #include <QWebEngineLoadingInfo>
 #include <QWebEngineScript>
@@ -86,7 +85,6 @@ RendererWebEngine::RendererWebEngine(QObject *parent)
     , m_schemeHandler(new ViewerSchemeHandler(this))
     , m_requestInterceptor(new ViewerRequestInterceptor(this))
     , m_channel(new ViewerNativeChannel(this))
-    , m_openExternally([](const QUrl &url) { QDesktopServices::openUrl(url); })
 {
     // The engine has read its flags as the profile was made (a profile needs the engine).
     sarn::restoreStartingChromiumFlags();
@@ -249,11 +247,6 @@ QUrl RendererWebEngine::currentUrl() const
     return m_view ? m_view->property("url").toUrl() : QUrl();
 }
 
-void RendererWebEngine::setExternalOpener(std::function<void(const QUrl &)> opener)
-{
-    m_openExternally = std::move(opener);
-}
-
 void RendererWebEngine::handleNavigation(QWebEngineNavigationRequest *request)
 {
     const QUrl url = request->url();
@@ -264,7 +257,7 @@ void RendererWebEngine::handleNavigation(QWebEngineNavigationRequest *request)
         request->accept();
         return;
     case sarn::ViewerNavigation::OpenInBrowser:
-        m_openExternally(url);
+        m_openExternally->openExternally(url);
         break;
     case sarn::ViewerNavigation::Refuse:
     case sarn::ViewerNavigation::OfferFrameWindow:
@@ -282,7 +275,7 @@ void RendererWebEngine::handleNewWindow(QWebEngineNewWindowRequest *request)
     const QUrl url = request->requestedUrl();
     switch (sarn::decideViewerNewWindow(url, request->isUserInitiated())) {
     case sarn::ViewerNavigation::OpenInBrowser:
-        m_openExternally(url);
+        m_openExternally->openExternally(url);
         return;
     case sarn::ViewerNavigation::OfferFrameWindow:
         Q_EMIT frameWindowOffered();

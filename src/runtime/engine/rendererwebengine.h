@@ -4,6 +4,8 @@
 // viewer page, evaluate a script and hear how it ended, stop.
 #pragma once
 
+#include "externallinkopener.h"
+
 #include <QByteArray>
 #include <QJSValue>
 #include <QJsonObject>
@@ -94,8 +96,9 @@ public:
     // The top frame's address.
     QUrl currentUrl() const;
 
-    // Where web addresses go instead of the view (the system browser unless replaced).
-    void setExternalOpener(std::function<void(const QUrl &)> opener);
+    // Where web addresses go instead of the view (the system browser unless replaced); the
+    // opener outlives the engine.
+    void setExternalOpener(ExternalLinkOpener &opener) { m_openExternally = &opener; }
 
     // ---- called by RendererWebView.qml ----
 
@@ -144,7 +147,7 @@ private:
     ViewerNativeChannel *m_channel;
     bool m_cameraAllowed = false;
     bool m_microphoneAllowed = false;
-    std::function<void(const QUrl &)> m_openExternally;
+    ExternalLinkOpener *m_openExternally = &ExternalLinkOpener::system();
     QJSValue m_callbackFactory;
     double m_nextToken = 0;
     bool m_pageRequested = false;

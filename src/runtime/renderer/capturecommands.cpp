@@ -50,10 +50,11 @@ bool answers(SarnVideoRecordingEvent::Kind kind, SarnVideoRecordingCommand::Acti
 
 } // namespace
 
-CaptureCommands::CaptureCommands(ScriptRunner &runner, const RendererCoordinator &page, Hooks hooks)
+CaptureCommands::CaptureCommands(ScriptRunner &runner, const RendererCoordinator &page,
+                                 CaptureCommandReports &reports)
     : m_runner(runner)
     , m_page(page)
-    , m_hooks(std::move(hooks))
+    , m_reports(reports)
     , m_token(newPageToken())
 {}
 
@@ -137,8 +138,8 @@ void CaptureCommands::runCapture(Capture capture)
             return;
         // Answered here, once: a late page answer finds nothing waiting.
         const SarnCaptureEvent failure = SarnCaptureEvent::scriptFailure(request, *outcome.error());
-        if (takeCaptureAnswer(failure) && m_hooks.captureAnswered)
-            m_hooks.captureAnswered(failure);
+        if (takeCaptureAnswer(failure))
+            m_reports.captureAnswered(failure);
     });
 }
 
@@ -154,9 +155,8 @@ void CaptureCommands::runRecordingCommand(const SarnVideoRecordingCommand &comma
                          return;
                      m_commandsAwaitingAnswer.removeIf(
                          [&](const auto &waiting) { return waiting.id == command.id; });
-                     if (m_hooks.recordingFailed)
-                         m_hooks.recordingFailed(
-                             SarnVideoRecordingEvent::deliveryFailure(command, *outcome.error()));
+                     m_reports.recordingFailed(
+                         SarnVideoRecordingEvent::deliveryFailure(command, *outcome.error()));
                  });
 }
 

@@ -9,6 +9,7 @@
 // when the asker cancels the request, or when the view is dismantled.
 #pragma once
 
+#include "capturecommandreports.h"
 #include "scriptrunner.h"
 
 #include <capture/capturerecords.h>
@@ -30,16 +31,9 @@ class CaptureCommands
 public:
     using Answer = std::function<void(const SarnCaptureEvent &)>;
 
-    struct Hooks
-    {
-        // The answer to a request is ready: run deliverAnswer with it on a later turn.
-        std::function<void(const SarnCaptureEvent &)> captureAnswered;
-        // The page could not be asked: the report made on the spot (called from a completion).
-        std::function<void(const SarnVideoRecordingEvent &)> recordingFailed;
-    };
-
     // The page's readiness is the coordinator's.
-    CaptureCommands(ScriptRunner &runner, const RendererCoordinator &page, Hooks hooks);
+    CaptureCommands(ScriptRunner &runner, const RendererCoordinator &page,
+                    CaptureCommandReports &reports);
 
     // Queued behind the requests not yet sent; an id already queued, waiting for its answer or
     // answered lately is ignored (its answer never runs).
@@ -55,7 +49,7 @@ public:
     void dropCaptures();
 
     // Whether the page was asked for this picture and has not answered yet; the answer counts,
-    // and is handed over by the captureAnswered hook.
+    // and is handed over by captureAnswered.
     bool takeCaptureAnswer(const SarnCaptureEvent &event);
     // Runs the answer of the request the event answers, unless it was dropped meanwhile.
     void deliverAnswer(const SarnCaptureEvent &event);
@@ -85,7 +79,7 @@ private:
 
     ScriptRunner &m_runner;
     const RendererCoordinator &m_page;
-    Hooks m_hooks;
+    CaptureCommandReports &m_reports;
     QString m_token;
     bool m_hasReachedPage = false;
 

@@ -19,9 +19,9 @@ bool sameText(const QByteArray &a, const QByteArray &b)
 
 } // namespace
 
-DocumentTransfer::DocumentTransfer(ScriptRunner &runner, Hooks hooks)
+DocumentTransfer::DocumentTransfer(ScriptRunner &runner, DocumentTransferReports &reports)
     : m_runner(runner)
-    , m_hooks(std::move(hooks))
+    , m_reports(reports)
     , m_loadTransportID(sarn::newRecordIdentifier())
 {}
 
@@ -44,8 +44,7 @@ void DocumentTransfer::begin(const QByteArray &text, const QUuid &loadID)
 {
     m_pendingBase64.reset();
     m_pendingLoadID.reset();
-    if (m_hooks.started)
-        m_hooks.started();
+    m_reports.transferStarted();
     m_lastSentBase64 = text;
     m_activeLoadID = loadID;
     const QUuid transportID = sarn::newRecordIdentifier();
@@ -94,8 +93,8 @@ void DocumentTransfer::sendChunk(const QByteArray &text, qsizetype offset, const
                      }
                      sarn::logRender(u"sent document base64 length="_s +
                                      QString::number(text.size()) + u" in chunks"_s);
-                     if (m_runner.host() && m_hooks.dispatched)
-                         m_hooks.dispatched();
+                     if (m_runner.host())
+                         m_reports.transferDispatched();
                  });
 }
 
@@ -111,8 +110,8 @@ void DocumentTransfer::sendFromAddress(const QByteArray &text, const QUuid &load
                      }
                      sarn::logRender(u"sent document base64 length="_s +
                                      QString::number(text.size()) + u" by address"_s);
-                     if (m_runner.host() && m_hooks.dispatched)
-                         m_hooks.dispatched();
+                     if (m_runner.host())
+                         m_reports.transferDispatched();
                  });
 }
 

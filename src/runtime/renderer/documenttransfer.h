@@ -5,6 +5,7 @@
 // or a reload silently stops an older one; a failed one is held again, to be sent once more.
 #pragma once
 
+#include "documenttransferreports.h"
 #include "scriptrunner.h"
 
 #include <QByteArray>
@@ -12,21 +13,12 @@
 #include <QUrl>
 #include <QUuid>
 
-#include <functional>
 #include <optional>
 
 class DocumentTransfer
 {
 public:
-    struct Hooks
-    {
-        // A transfer began: the page no longer shows the document it has rendered.
-        std::function<void()> started;
-        // The page ran the final script (whether it took the document or reported an error).
-        std::function<void()> dispatched;
-    };
-
-    DocumentTransfer(ScriptRunner &runner, Hooks hooks);
+    DocumentTransfer(ScriptRunner &runner, DocumentTransferReports &reports);
 
     // The update cycle's entry: nothing for an absent or empty text or for the document already
     // sent for this load; otherwise sent at once when the viewer is ready, else held.
@@ -52,7 +44,7 @@ private:
     void fail(const QByteArray &text, const QUuid &loadID, const QString &message);
 
     ScriptRunner &m_runner;
-    Hooks m_hooks;
+    DocumentTransferReports &m_reports;
     std::optional<QByteArray> m_pendingBase64;
     std::optional<QUuid> m_pendingLoadID;
     std::optional<QByteArray> m_lastSentBase64;

@@ -36,11 +36,11 @@ void PageMemoryWatch::setCapForTests(std::optional<qint64> cap)
 }
 
 PageMemoryWatch::PageMemoryWatch(ScriptRunner &runner, EditorClock &clock, QObject *context,
-                                 std::function<void(qint64)> exceeded)
-    : m_runner(runner)
+                                 QObject *parent)
+    : QObject(parent)
+    , m_runner(runner)
     , m_clock(clock)
     , m_context(context)
-    , m_exceeded(std::move(exceeded))
 {}
 
 void PageMemoryWatch::watch()
@@ -68,7 +68,7 @@ void PageMemoryWatch::scheduleLook()
         const std::optional<qint64> resident = host ? host->processResidentBytes() : std::nullopt;
         if (resident && *resident > cap()) {
             end();
-            m_exceeded(*resident);
+            Q_EMIT exceeded(*resident);
             return;
         }
         // A page whose process cannot be read now (it is being made) is looked at again.

@@ -13,14 +13,15 @@
 
 #include <runtime/editorclock.h>
 
+#include <QObject>
+
 #include <chrono>
-#include <functional>
 #include <optional>
 
-class QObject;
-
-class PageMemoryWatch
+class PageMemoryWatch : public QObject
 {
+    Q_OBJECT
+
 public:
     static constexpr std::chrono::milliseconds lookInterval{250};
     static constexpr qint64 largestCap = qint64(2) << 30;
@@ -33,10 +34,9 @@ public:
     // new cap from its next look.
     static void setCapForTests(std::optional<qint64> cap);
 
-    // Looks are cancelled when the context goes away; exceeded runs once for each watch that
-    // finds its page past the cap, with the memory it found, and the watch ends with it.
+    // Looks are cancelled when the context goes away.
     PageMemoryWatch(ScriptRunner &runner, EditorClock &clock, QObject *context,
-                    std::function<void(qint64 residentBytes)> exceeded);
+                    QObject *parent = nullptr);
 
     // Watches the current page from now on; a watch already running goes on.
     void watch();
@@ -44,13 +44,17 @@ public:
     void end();
     bool isWatching() const { return m_isWatching; }
 
+Q_SIGNALS:
+    // Once for each watch that finds its page past the cap, with the memory it found; the watch
+    // ends with it.
+    void exceeded(qint64 residentBytes);
+
 private:
     void scheduleLook();
 
     ScriptRunner &m_runner;
     EditorClock &m_clock;
     QObject *m_context;
-    std::function<void(qint64)> m_exceeded;
     bool m_isWatching = false;
     // Moves on with every watch and every end: a look due for another is void.
     quint64 m_round = 0;

@@ -24,11 +24,11 @@ void PageResponsiveness::setTimesForTests(Times times)
 }
 
 PageResponsiveness::PageResponsiveness(ScriptRunner &runner, EditorClock &clock, QObject *context,
-                                       std::function<void()> stopped)
-    : m_runner(runner)
+                                       QObject *parent)
+    : QObject(parent)
+    , m_runner(runner)
     , m_clock(clock)
     , m_context(context)
-    , m_stopped(std::move(stopped))
 {}
 
 void PageResponsiveness::watch()
@@ -70,6 +70,6 @@ void PageResponsiveness::ask()
         if (question != m_question)
             return;
         end();
-        m_stopped();
+        Q_EMIT stopped();
     });
 }

@@ -8,13 +8,14 @@
 
 #include <runtime/editorclock.h>
 
+#include <QObject>
+
 #include <chrono>
-#include <functional>
 
-class QObject;
-
-class PageResponsiveness
+class PageResponsiveness : public QObject
 {
+    Q_OBJECT
+
 public:
     static constexpr std::chrono::milliseconds probeInterval{2000};
     static constexpr std::chrono::milliseconds answerTimeout{8000};
@@ -30,10 +31,9 @@ public:
     // For tests only; a watch already waiting keeps the time it was given.
     static void setTimesForTests(Times times);
 
-    // Questions and their time-outs are cancelled when the context goes away; stopped runs once
-    // for each watch that ends unanswered, and the watch ends with it.
+    // Questions and their time-outs are cancelled when the context goes away.
     PageResponsiveness(ScriptRunner &runner, EditorClock &clock, QObject *context,
-                       std::function<void()> stopped);
+                       QObject *parent = nullptr);
 
     // Watches the current page from now on; a watch already running goes on.
     void watch();
@@ -41,13 +41,16 @@ public:
     void end();
     bool isWatching() const { return m_isWatching; }
 
+Q_SIGNALS:
+    // Once for each watch that ends unanswered; the watch ends with it.
+    void stopped();
+
 private:
     void ask();
 
     ScriptRunner &m_runner;
     EditorClock &m_clock;
     QObject *m_context;
-    std::function<void()> m_stopped;
     bool m_isWatching = false;
     // Moves on with every question and every end: an answer or a time-out of another is void.
     quint64 m_question = 0;

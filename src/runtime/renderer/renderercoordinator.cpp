@@ -31,60 +31,80 @@ RendererCoordinator::RendererCoordinator(EditorClock &clock, QObject *parent)
     , m_runner(std::make_unique<ScriptRunner>())
     , m_pageState(std::make_unique<PageState>(*m_runner))
 {
-    m_responsiveness = std::make_unique<PageResponsiveness>(
-        *m_runner, m_clock, this, [this] { endStoppedPage(PageEndReason::StoppedResponding); });
-    m_memory =
-        std::make_unique<PageMemoryWatch>(*m_runner, m_clock, this, [this](qint64 residentBytes) {
-            sarn::logRender(u"the page holds "_s + QString::number(residentBytes >> 20) +
-                            u" MiB, past its cap of "_s +
-                            QString::number(PageMemoryWatch::cap() >> 20) + u" MiB"_s);
-            endStoppedPage(PageEndReason::TooMuchMemory);
-        });
-    m_transfer = std::make_unique<DocumentTransfer>(
-        *m_runner, DocumentTransfer::Hooks{[this] {
-                                               m_isDocumentRendered = false;
-                                               m_isPageFresh = false;
-                                               // From the moment a tool is handed over, it may
-                                               // hold the page's thread for good, or take all
-                                               // the memory it can.
-                                               watchPage();
-                                           },
-                                           [this] { scheduleAfterDispatch(); }});
-    m_readiness = std::make_unique<ViewerReadiness>(
-        *m_runner, m_clock, this, [this](const QString &reason) { handleViewerReady(reason); });
+    m_responsiveness = std::make_unique<PageResponsiveness>(*m_runner, m_clock, this);
+    connect(m_responsiveness.get(), &PageResponsiveness::stopped, this,
+            [this] { endStoppedPage(PageEndReason::StoppedResponding); });
+    m_memory = std::make_unique<PageMemoryWatch>(*m_runner, m_clock, this);
+    connect(m_memory.get(), &PageMemoryWatch::exceeded, this, [this](qint64 residentBytes) {
+        sarn::logRender(u"the page holds "_s + QString::number(residentBytes >> 20) +
+                        u" MiB, past its cap of "_s +
+                        QString::number(PageMemoryWatch::cap() >> 20) + u" MiB"_s);
+        endStoppedPage(PageEndReason::TooMuchMemory);
+    });
+    // The parts see the coordinator only as the reports they make.
+    m_transfer = std::make_unique<DocumentTransfer>(*m_runner,
+                                                    static_cast<DocumentTransferReports &>(*this));
+    m_readiness = std::make_unique<ViewerReadiness>(*m_runner, m_clock, this);
+    connect(m_readiness.get(), &ViewerReadiness::ready, this,
+            [this](const QString &reason) { handleViewerReady(reason); });
     m_commands = std::make_unique<OutboundCommands>(*m_runner, *this);
-    m_captures = std::make_unique<CaptureCommands>(
-        *m_runner, *this,
-        CaptureCommands::Hooks{
-            [this](const SarnCaptureEvent &event) {
-                deliverLater([this, event] { m_captures->deliverAnswer(event); });
-            },
-            [this](const SarnVideoRecordingEvent &event) {
-                deliverLater([this, event] { Q_EMIT videoRecordingEvent(event); });
-            }});
-    m_webExports =
-        std::make_unique<WebExportCommands>(*m_runner, *this, [this](const QJsonObject &answer) {
-            deliverLater([this, answer] {
-                const auto id =
-                    sarn::recordIdentifierFromText(answer.value(u"requestID"_s).toString());
-                Q_EMIT webExportAnswered(id.value_or(QUuid()), answer);
-            });
-        });
-    m_messages = new RuntimeMessageDispatch(
-        *m_transfer, *m_commands, *m_captures,
-        RuntimeMessageDispatch::Hooks{
-            [this] {
-                if (m_runner->host())
-                    handleViewerReady(u"viewer-ready"_s);
-            },
-            [this](bool rendered) {
-                m_isDocumentRendered = rendered;
-                if (rendered && m_runner->host())
-                    m_commands->flushHeld(RecordWait::RenderedDocument);
-            },
-            [this](const QJsonObject &body) { return m_webExports->takeAnswer(body); }},
-        this);
+    m_captures = std::make_unique<CaptureCommands>(*m_runner, *this,
+                                                   static_cast<CaptureCommandReports &>(*this));
+    m_webExports = std::make_unique<WebExportCommands>(*m_runner, *this,
+                                                       static_cast<WebExportReports &>(*this));
+    m_messages = new RuntimeMessageDispatch(*m_transfer, *m_commands, *m_captures,
+                                            static_cast<RuntimePageReports &>(*this), this);
     forwardPageSignals();
+}
+
+void RendererCoordinator::transferStarted()
+{
+    m_isDocumentRendered = false;
+    m_isPageFresh = false;
+    // From the moment a tool is handed over, it may hold the page's thread for good, or take all
+    // the memory it can.
+    watchPage();
+}
+
+void RendererCoordinator::transferDispatched()
+{
+    scheduleAfterDispatch();
+}
+
+void RendererCoordinator::captureAnswered(const SarnCaptureEvent &event)
+{
+    deliverLater([this, event] { m_captures->deliverAnswer(event); });
+}
+
+void RendererCoordinator::recordingFailed(const SarnVideoRecordingEvent &event)
+{
+    deliverLater([this, event] { Q_EMIT videoRecordingEvent(event); });
+}
+
+void RendererCoordinator::viewerReported()
+{
+    if (m_runner->host())
+        handleViewerReady(u"viewer-ready"_s);
+}
+
+void RendererCoordinator::documentRenderReported(bool rendered)
+{
+    m_isDocumentRendered = rendered;
+    if (rendered && m_runner->host())
+        m_commands->flushHeld(RecordWait::RenderedDocument);
+}
+
+void RendererCoordinator::exportAnswerReady(const QJsonObject &answer)
+{
+    deliverLater([this, answer] {
+        const auto id = sarn::recordIdentifierFromText(answer.value(u"requestID"_s).toString());
+        Q_EMIT webExportAnswered(id.value_or(QUuid()), answer);
+    });
+}
+
+bool RendererCoordinator::takeWebExportAnswer(const QJsonObject &body)
+{
+    return m_webExports->takeAnswer(body);
 }
 
 void RendererCoordinator::forwardPageSignals()

@@ -6,9 +6,13 @@
 // posted it.
 #pragma once
 
+#include "capturecommandreports.h"
+#include "documenttransferreports.h"
 #include "pageendreason.h"
 #include "rendererrecords.h"
+#include "runtimepagereports.h"
 #include "scripthost.h"
+#include "webexportreports.h"
 
 #include <capture/capturerecords.h>
 #include <document/assetplayback.h>
@@ -62,7 +66,11 @@ class ScriptRunner;
 class ViewerReadiness;
 class WebExportCommands;
 
-class RendererCoordinator : public QObject
+class RendererCoordinator : public QObject,
+                            private DocumentTransferReports,
+                            private CaptureCommandReports,
+                            private RuntimePageReports,
+                            private WebExportReports
 {
     Q_OBJECT
 
@@ -174,6 +182,16 @@ Q_SIGNALS:
     void pageEnded(const QUuid &loadID, PageEndReason reason);
 
 private:
+    // What the coordinator's parts report back to it.
+    void transferStarted() override;
+    void transferDispatched() override;
+    void captureAnswered(const SarnCaptureEvent &event) override;
+    void recordingFailed(const SarnVideoRecordingEvent &event) override;
+    void viewerReported() override;
+    void documentRenderReported(bool rendered) override;
+    bool takeWebExportAnswer(const QJsonObject &body) override;
+    void exportAnswerReady(const QJsonObject &answer) override;
+
     void reloadViewer(const std::optional<QByteArray> &text, const QUuid &loadID);
     void adoptFreshPage(const QByteArray &text, const QUuid &loadID);
     void adoptSparePage(ScriptHost *host, const QByteArray &text, const QUuid &loadID);

@@ -19,13 +19,13 @@ constexpr qsizetype maximumReasonLength = 500;
 
 RuntimeMessageDispatch::RuntimeMessageDispatch(DocumentTransfer &transfer,
                                                OutboundCommands &commands,
-                                               CaptureCommands &captures, Hooks hooks,
-                                               QObject *parent)
+                                               CaptureCommands &captures,
+                                               RuntimePageReports &reports, QObject *parent)
     : QObject(parent)
     , m_transfer(transfer)
     , m_commands(commands)
     , m_captures(captures)
-    , m_hooks(std::move(hooks))
+    , m_reports(reports)
 {}
 
 void RuntimeMessageDispatch::receive(const sarn::RuntimeMessageCheck &check)
@@ -132,7 +132,7 @@ void RuntimeMessageDispatch::dispatch(const sarn::RuntimeMessage &message)
         return;
     }
     case Type::ViewerReady:
-        m_hooks.viewerReady();
+        m_reports.viewerReported();
         return;
     case Type::CaptureSnapshot: {
         // Only the answer to a picture this page was asked for, and only once: a picture that
@@ -157,7 +157,7 @@ void RuntimeMessageDispatch::dispatch(const sarn::RuntimeMessage &message)
         return;
     }
     case Type::WebExport:
-        if (!m_hooks.webExport || !m_hooks.webExport(body))
+        if (!m_reports.takeWebExportAnswer(body))
             sarn::logRender(u"ignored web-export for no waiting export: "_s +
                             sarn::messageText(body, u"requestID"_s).value_or(QString()).left(64));
         return;
@@ -178,7 +178,7 @@ void RuntimeMessageDispatch::dispatchDocumentRendered(const QJsonObject &body)
     const QUuid loadID = *m_transfer.activeLoadID();
     const QString status = sarn::messageText(body, u"status"_s).value_or(u"rendered"_s);
     const bool rendered = status == u"rendered";
-    m_hooks.documentRendered(rendered);
+    m_reports.documentRenderReported(rendered);
     if (rendered) {
         deliverLater([this, loadID] { Q_EMIT documentRendered(loadID); });
         return;

@@ -4,6 +4,8 @@
 // them on as its own.
 #pragma once
 
+#include "runtimepagereports.h"
+
 #include <capture/capturerecords.h>
 #include <document/assetplayback.h>
 #include <document/controlmessages.h>
@@ -15,7 +17,6 @@
 #include <QString>
 #include <QUuid>
 
-#include <functional>
 #include <optional>
 
 namespace sarn {
@@ -32,18 +33,9 @@ class RuntimeMessageDispatch : public QObject
     Q_OBJECT
 
 public:
-    struct Hooks
-    {
-        // The page says its viewer is ready.
-        std::function<void()> viewerReady;
-        // The page rendered the active load's document (true) or could not (false).
-        std::function<void(bool rendered)> documentRendered;
-        // A "web-export" body; whether it answered the export waiting for it.
-        std::function<bool(const QJsonObject &body)> webExport;
-    };
-
     RuntimeMessageDispatch(DocumentTransfer &transfer, OutboundCommands &commands,
-                           CaptureCommands &captures, Hooks hooks, QObject *parent = nullptr);
+                           CaptureCommands &captures, RuntimePageReports &reports,
+                           QObject *parent = nullptr);
 
     // A message as the page posted it, checked first.
     void receive(const sarn::RuntimeMessageCheck &check);
@@ -72,5 +64,5 @@ private:
     DocumentTransfer &m_transfer;
     OutboundCommands &m_commands;
     CaptureCommands &m_captures;
-    Hooks m_hooks;
+    RuntimePageReports &m_reports;
 };

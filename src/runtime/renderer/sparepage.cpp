@@ -8,11 +8,13 @@
 using namespace Qt::Literals::StringLiterals;
 
 SparePage::SparePage(EditorClock &clock, QObject *context)
-    : m_readiness(m_runner, clock, context, [this](const QString &) {
+    : m_readiness(m_runner, clock, context)
+{
+    QObject::connect(&m_readiness, &ViewerReadiness::ready, [this] {
         m_isReady = true;
         sarn::logRender(u"spare page ready"_s);
-    })
-{}
+    });
+}
 
 void SparePage::load(ScriptHost *host, const QString &resourceRoot, RendererAppearance appearance)
 {

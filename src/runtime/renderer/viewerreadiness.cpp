@@ -8,11 +8,11 @@
 using namespace Qt::Literals::StringLiterals;
 
 ViewerReadiness::ViewerReadiness(ScriptRunner &runner, EditorClock &clock, QObject *context,
-                                 std::function<void(const QString &)> ready)
-    : m_runner(runner)
+                                 QObject *parent)
+    : QObject(parent)
+    , m_runner(runner)
     , m_clock(clock)
     , m_context(context)
-    , m_ready(std::move(ready))
     , m_loadGeneration(sarn::newRecordIdentifier())
 {}
 
@@ -44,8 +44,10 @@ void ViewerReadiness::handleResult(const ScriptOutcome &outcome, const QUuid &ge
         return;
     if (outcome.error())
         sarn::logRender(u"viewer readiness probe error: "_s + *outcome.error());
-    else if (outcome.value().typeId() == QMetaType::Bool && outcome.value().toBool())
-        return m_ready(reason);
+    else if (outcome.value().typeId() == QMetaType::Bool && outcome.value().toBool()) {
+        Q_EMIT ready(reason);
+        return;
+    }
     if (attempt >= lastAttempt) {
         sarn::logRender(u"viewer readiness probe timed out"_s);
         m_hasGivenUp = true;

@@ -7,23 +7,23 @@
 
 #include <runtime/editorclock.h>
 
+#include <QObject>
 #include <QString>
 #include <QUuid>
 
 #include <chrono>
-#include <functional>
 
-class QObject;
-
-class ViewerReadiness
+class ViewerReadiness : public QObject
 {
+    Q_OBJECT
+
 public:
     static constexpr int lastAttempt = 12;
     static constexpr std::chrono::milliseconds retryDelay{80};
 
-    // Retries are cancelled when the context goes away; ready gets the reason of the probing.
+    // Retries are cancelled when the context goes away.
     ViewerReadiness(ScriptRunner &runner, EditorClock &clock, QObject *context,
-                    std::function<void(const QString &reason)> ready);
+                    QObject *parent = nullptr);
 
     // Probes the current page, starting at attempt 0.
     void start(const QString &reason);
@@ -31,6 +31,10 @@ public:
     void reset();
     // The current page went unanswered to its last probe.
     bool hasGivenUp() const { return m_hasGivenUp; }
+
+Q_SIGNALS:
+    // The page answered a probe: with the reason of the probing.
+    void ready(const QString &reason);
 
 private:
     void probe(int attempt, const QString &reason);
@@ -40,7 +44,6 @@ private:
     ScriptRunner &m_runner;
     EditorClock &m_clock;
     QObject *m_context;
-    std::function<void(const QString &)> m_ready;
     QUuid m_loadGeneration;
     bool m_hasGivenUp = false;
 };

@@ -16,10 +16,10 @@ qsizetype WebExportCommands::defaultCharacterLimit()
 }
 
 WebExportCommands::WebExportCommands(ScriptRunner &runner, const RendererCoordinator &page,
-                                     Answered answered)
+                                     WebExportReports &reports)
     : m_runner(runner)
     , m_page(page)
-    , m_answered(std::move(answered))
+    , m_reports(reports)
     , m_characterLimit(defaultCharacterLimit())
 {}
 
@@ -65,7 +65,7 @@ QJsonObject WebExportCommands::failure(const QUuid &id, const QString &message)
 
 void WebExportCommands::fail(const QUuid &id, const QString &message)
 {
-    m_answered(failure(id, message));
+    m_reports.exportAnswerReady(failure(id, message));
 }
 
 void WebExportCommands::request(const QUuid &id, const QByteArray &documentBase64,
@@ -107,7 +107,7 @@ bool WebExportCommands::takeAnswer(const QJsonObject &body)
     if (!m_pending || !id || *id != *m_pending)
         return false;
     m_pending.reset();
-    m_answered(body);
+    m_reports.exportAnswerReady(body);
     return true;
 }
 

@@ -6,6 +6,7 @@
 #pragma once
 
 #include "scriptrunner.h"
+#include "webexportreports.h"
 
 #include <QByteArray>
 #include <QJsonObject>
@@ -13,7 +14,6 @@
 #include <QUrl>
 #include <QUuid>
 
-#include <functional>
 #include <optional>
 
 class RendererCoordinator;
@@ -21,15 +21,12 @@ class RendererCoordinator;
 class WebExportCommands
 {
 public:
-    // The answer for a request: {requestID, content, fileName, mime, error}, as the page posts
-    // it; the hook runs it on a later turn.
-    using Answered = std::function<void(const QJsonObject &answer)>;
-
     // The page's own refusal above this many characters of message leaves room for the
     // message's other members under the native channel's limit.
     static qsizetype defaultCharacterLimit();
 
-    WebExportCommands(ScriptRunner &runner, const RendererCoordinator &page, Answered answered);
+    WebExportCommands(ScriptRunner &runner, const RendererCoordinator &page,
+                      WebExportReports &reports);
 
     // documentBase64: base64 of the document's UTF-8 JSON (ASCII, put into the call as it is).
     // A request while another waits answers the waiting one as replaced.
@@ -55,7 +52,7 @@ private:
 
     ScriptRunner &m_runner;
     const RendererCoordinator &m_page;
-    Answered m_answered;
+    WebExportReports &m_reports;
     std::optional<QUuid> m_pending;
     qsizetype m_characterLimit;
 };

@@ -1,5 +1,7 @@
 // The settings window's categories, the update card's states and actions over a stand-in updater,
 // the controls' texts while the inputs are not built, and the About credits.
+#include "support/recordedpages.h"
+
 #include <app/settingswindow/aboutpanel.h>
 #include <app/settingswindow/controlssettings.h>
 #include <app/settingswindow/sessionbindssource.h>
@@ -78,10 +80,7 @@ protected:
     UpdateCard()
         : updater(new FakeUpdater)
         , controller(updater, clock, {u"1.4"_s, u"41"_s})
-        , card(controller, [this](const QUrl &url) {
-            opened.append(url);
-            return true;
-        })
+        , card(controller, pages)
     {}
 
     SarnAppcastItem item(const QString &build, const QUrl &download, const QUrl &notes) const
@@ -92,7 +91,8 @@ protected:
     ManualEditorClock clock;
     FakeUpdater *updater;
     SarnSoftwareUpdateController controller;
-    QList<QUrl> opened;
+    sarn::test::RecordedPages pages;
+    QList<QUrl> &opened = pages.opened;
     SarnUpdateSettings card;
 };
 

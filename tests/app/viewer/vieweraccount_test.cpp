@@ -1,5 +1,6 @@
 #include "support/logcapture.h"
 #include "support/quickitems.h"
+#include "support/recordedpages.h"
 #include "support/windowinput.h"
 #include "vieweraccounttesting.h"
 #include "viewertesting.h"
@@ -208,11 +209,9 @@ TEST_F(ViewerAccount, signsInWithGoogleThroughTheBrowserAndShowsThePanel)
     sarn::test::LogCapture log;
     SarnServiceStandIn &standIn = *sarn::test::accountStandIn;
     AuthClient &auth = m_content->account()->auth();
-    QList<QUrl> opened;
-    auth.setURLOpener([&](const QUrl &page) {
-        opened.append(page);
-        return true;
-    });
+    sarn::test::RecordedPages pages;
+    const QList<QUrl> &opened = pages.opened;
+    auth.setURLOpener(pages);
     m_content->commands()->perform(WindowCommand::Account);
     ASSERT_TRUE(
         sarn::test::waitUntil([&] { return item(u"accountGoogleButton"_s) != nullptr; }, 10000));
@@ -252,7 +251,8 @@ TEST_F(ViewerAccount, signsInWithGoogleThroughTheBrowserAndShowsThePanel)
     click(u"accountCloseButton"_s);
     ASSERT_TRUE(sarn::test::waitUntil(
         [&] { return !m_content->account()->isAccountAuthPresented(); }, 5000));
-    auth.setURLOpener([](const QUrl &) { return false; });
+    static sarn::test::RecordedPages refused(false);
+    auth.setURLOpener(refused);
     expectNoSecretStoredOrLogged(log);
     // Nor the random state of the address the browser came back to.
     const auto created = standIn.requests(u"POST"_s, u"/v1/client/sign_ins"_s);

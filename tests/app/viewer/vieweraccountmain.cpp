@@ -1,6 +1,7 @@
 // The account GUI tests run one window against the service stand-in, started here on 127.0.0.1
 // before any window exists, with the device credential kept in memory (the keyring has tests of
 // its own), no browser, and every setting in private folders.
+#include "support/recordedpages.h"
 #include "vieweraccounttesting.h"
 
 #include <account/accountservices.h>
@@ -52,7 +53,8 @@ int main(int argc, char *argv[])
     SarnAccountServices::install(std::make_unique<SarnAccountServices>(
         services, std::make_unique<MemoryCredentialStore>(), SarnServiceClock::system()));
     // No test opens the desktop's browser; the Google sign-in's test plays it.
-    SarnAccountServices::shared()->auth().setURLOpener([](const QUrl &) { return false; });
+    static sarn::test::RecordedPages refused(false);
+    SarnAccountServices::shared()->auth().setURLOpener(refused);
     testing::InitGoogleTest(&argc, argv);
     const int result = RUN_ALL_TESTS();
     SarnAccountServices::install(nullptr);

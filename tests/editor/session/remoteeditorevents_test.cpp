@@ -28,11 +28,24 @@ SarnRemoteFullControlEvent setValue(const QString &id, std::optional<SarnRemoteC
             QDateTime::currentDateTimeUtc()};
 }
 
+// The editor's half of the remote over one window's session, counting its publications.
+struct Editor : RemoteEditorTarget
+{
+    explicit Editor(GlowSession &followed)
+        : window(followed)
+    {}
+    EditorSession *openSession() const override { return window.session.get(); }
+    void publish() override { ++publications; }
+
+    GlowSession &window;
+    int publications = 0;
+};
+
 struct Phone
 {
     GlowSession window;
-    int publications = 0;
-    RemoteEditorEvents events{[this] { return window.session.get(); }, [this] { ++publications; }};
+    Editor editor{window};
+    RemoteEditorEvents events{editor};
 };
 
 TEST(RemoteEditorEvents, SetDocumentControlsByTheirKindAndPublishAfter)
@@ -52,15 +65,15 @@ TEST(RemoteEditorEvents, SetDocumentControlsByTheirKindAndPublishAfter)
     phone.events.handleFullControlEvent(setValue(u"mode"_s, SarnRemoteControlValue::number(2)));
     EXPECT_EQ(phone.window.runtime.controlValues().value(u"mode"_s),
               SarnControlValue::fromText(u"b"_s));
-    EXPECT_EQ(phone.publications, 4);
+    EXPECT_EQ(phone.editor.publications, 4);
     EXPECT_TRUE(phone.window.session->commands().canUndo());
 
     // An edit without its value does nothing, not even a publication; an unknown item still
     // publishes the unchanged state.
     phone.events.handleFullControlEvent(setValue(u"speed"_s, std::nullopt));
-    EXPECT_EQ(phone.publications, 4);
+    EXPECT_EQ(phone.editor.publications, 4);
     phone.events.handleFullControlEvent(setValue(u"nothing"_s, SarnRemoteControlValue::number(1)));
-    EXPECT_EQ(phone.publications, 5);
+    EXPECT_EQ(phone.editor.publications, 5);
     // A phone's "nan" never becomes a number of the document, nor a text of a slider.
     phone.events.handleFullControlEvent(
         setValue(u"speed"_s, SarnRemoteControlValue::text(u"nan"_s)));
@@ -109,11 +122,11 @@ TEST(RemoteEditorEvents, OpenCardsOfTheSidebarAndLeaveFilePanelsAndTheCameraAlon
     phone.events.handleFullControlEvent(
         panelEvent(Kind::SetExpanded, u"ratio"_s, {}, std::nullopt));
     EXPECT_FALSE(phone.window.runtime.expandedSidebarCardIDs().contains(u"ratio"_s));
-    EXPECT_EQ(phone.publications, 2);
+    EXPECT_EQ(phone.editor.publications, 2);
     // A section the phone was never shown is not taken.
     phone.events.handleFullControlEvent(panelEvent(Kind::SetExpanded, u"made-up"_s, {}, true));
     EXPECT_FALSE(phone.window.runtime.expandedSidebarCardIDs().contains(u"made-up"_s));
-    EXPECT_EQ(phone.publications, 2);
+    EXPECT_EQ(phone.editor.publications, 2);
 
     const SarnWebcamState camera = phone.window.runtime.webcamState();
     for (const QString &id : {u"asset-single-image"_s, u"asset-multi-image"_s, u"asset-video"_s,
@@ -122,16 +135,16 @@ TEST(RemoteEditorEvents, OpenCardsOfTheSidebarAndLeaveFilePanelsAndTheCameraAlon
     EXPECT_TRUE(phone.window.harness.panels.empty());
     EXPECT_EQ(phone.window.runtime.webcamState(), camera);
     // Each still publishes the unchanged state; a trigger without an item does not.
-    EXPECT_EQ(phone.publications, 8);
+    EXPECT_EQ(phone.editor.publications, 8);
     phone.events.handleFullControlEvent(panelEvent(Kind::Trigger, u"assets"_s, {}, {}));
-    EXPECT_EQ(phone.publications, 8);
+    EXPECT_EQ(phone.editor.publications, 8);
 
     // An axis value that is no number changes nothing.
     const SarnTypographyState typography = phone.window.runtime.typographyState();
     phone.events.handleFullControlEvent(
         setValue(u"typography-axis:wght"_s, SarnRemoteControlValue::text(u"bold"_s)));
     EXPECT_EQ(phone.window.runtime.typographyState(), typography);
-    EXPECT_EQ(phone.publications, 9);
+    EXPECT_EQ(phone.editor.publications, 9);
 }
 
 TEST(RemoteEditorEvents, ClearAPhonesBindsAndPublish)
@@ -150,23 +163,23 @@ TEST(RemoteEditorEvents, ClearAPhonesBindsAndPublish)
                                            u"c"_s,
                                            QDateTime::currentDateTimeUtc()});
     EXPECT_EQ(store.bindingCount(), 1);
-    EXPECT_EQ(phone.publications, 1);
+    EXPECT_EQ(phone.editor.publications, 1);
     phone.events.handleMobileBindingEvent({SarnRemoteMobileBindingEventKind::ClearInput,
                                            u"fader"_s,
                                            {},
                                            u"c"_s,
                                            QDateTime::currentDateTimeUtc()});
     EXPECT_EQ(store.bindingCount(), 0);
-    EXPECT_EQ(phone.publications, 2);
+    EXPECT_EQ(phone.editor.publications, 2);
 }
 
 TEST(RemoteEditorEvents, DoNothingWithoutADocument)
 {
     GlowSession empty(false);
-    int publications = 0;
-    RemoteEditorEvents events([&] { return empty.session.get(); }, [&] { ++publications; });
+    Editor editor(empty);
+    RemoteEditorEvents events(editor);
     events.handleFullControlEvent(setValue(u"speed"_s, SarnRemoteControlValue::number(1)));
-    EXPECT_EQ(publications, 0);
+    EXPECT_EQ(editor.publications, 0);
 }
 
 } // namespace remoteeditorevents_test

@@ -319,24 +319,24 @@ TEST(SidebarDragSourceStyle, fadesTheDraggedViewAndShrinksItUnlessMotionIsReduce
 class FakeMouseUpWatch : public SidebarDragMouseUpWatch
 {
 public:
-    bool install(std::function<void()> onMouseUp) override
+    bool install(SidebarDragMouseUpListener &installed) override
     {
         ++installs;
-        handler = std::move(onMouseUp);
+        listener = &installed;
         return true;
     }
     void remove() override
     {
         ++removals;
-        handler = nullptr;
+        listener = nullptr;
     }
     void release() const
     {
-        if (handler)
-            handler();
+        if (listener)
+            listener->mouseReleased();
     }
 
-    std::function<void()> handler;
+    SidebarDragMouseUpListener *listener = nullptr;
     int installs = 0;
     int removals = 0;
 };

@@ -82,7 +82,7 @@ RendererViewHarness::RendererViewHarness()
     if (!m_window.rootObject())
         qFatal("the renderer view did not load");
     m_engine = m_window.rootObject()->property("engine").value<RendererWebEngine *>();
-    m_engine->setExternalOpener([this](const QUrl &url) { m_opened.push_back(url); });
+    m_engine->setExternalOpener(m_links);
     QObject::connect(m_engine, &RendererWebEngine::messageReceived, &m_receiver,
                      [this](const QJsonObject &body) { m_messages.push_back(body); });
     QObject::connect(m_engine, &RendererWebEngine::consoleMessage, &m_receiver,

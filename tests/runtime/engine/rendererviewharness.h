@@ -46,6 +46,15 @@ struct ConsoleLine
     QString source;
 };
 
+// Keeps the addresses a page sends to the browser.
+class RecordedLinks final : public ExternalLinkOpener
+{
+public:
+    void openExternally(const QUrl &url) override { opened.push_back(url); }
+
+    std::vector<QUrl> opened;
+};
+
 class RendererViewHarness
 {
 public:
@@ -55,7 +64,7 @@ public:
     QQuickView &window() { return m_window; }
     const std::vector<QJsonObject> &messages() const { return m_messages; }
     const std::vector<ConsoleLine> &consoleLines() const { return m_console; }
-    const std::vector<QUrl> &openedExternally() const { return m_opened; }
+    const std::vector<QUrl> &openedExternally() const { return m_links.opened; }
 
     // Loads the page (by default the viewer page, with the runtime's folder beside it), forgets
     // earlier messages and waits for "viewer-ready".
@@ -78,7 +87,7 @@ private:
     RendererWebEngine *m_engine = nullptr;
     std::vector<QJsonObject> m_messages;
     std::vector<ConsoleLine> m_console;
-    std::vector<QUrl> m_opened;
+    RecordedLinks m_links;
     // The context of the connections that fill the lists: gone before them, so a message the
     // page sends while the window closes lands nowhere.
     QObject m_receiver;

@@ -19,6 +19,7 @@ struct Watched
     {
         host.responder = [](const QString &) { return FakeScriptHost::returns(1); };
         runner.setHost(&host);
+        QObject::connect(&watch, &PageResponsiveness::stopped, [this] { ++stopped; });
     }
 
     FakeScriptHost host;
@@ -26,7 +27,7 @@ struct Watched
     ManualEditorClock clock;
     QObject context;
     int stopped = 0;
-    PageResponsiveness watch{runner, clock, &context, [this] { ++stopped; }};
+    PageResponsiveness watch{runner, clock, &context};
 };
 
 TEST(PageResponsiveness, asksEveryTwoSecondsWhileThePageAnswers)

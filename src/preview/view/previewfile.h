@@ -2,7 +2,7 @@
 // shown around the live render and in its place, and the payload the renderer is handed.
 #pragma once
 
-#include "quicklookpreview.h"
+#include "previewsummary.h"
 
 #include <QByteArray>
 #include <QJsonValue>
@@ -12,7 +12,7 @@ struct SarnPreviewFile
 {
     QByteArray bytes;
     QJsonValue parsed; // undefined when the bytes are not JSON
-    SarnQuickLookPreview summary;
+    SarnPreviewSummary summary;
 
     // Reads the file at path. Only a regular file is read (a pipe would hold the reader); throws
     // SarnPreviewReadError when the file cannot be read or is not UTF-8.

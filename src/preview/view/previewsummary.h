@@ -14,7 +14,7 @@
 
 #include <optional>
 
-struct SarnQuickLookPreview
+struct SarnPreviewSummary
 {
     // The active version's (else the root's) "fileBaseName", "title" or "name", else the
     // "metadata" object's "title" or "name".
@@ -32,7 +32,7 @@ struct SarnQuickLookPreview
 
     // The summary of a file's bytes; parsed is their JSON (any value, or undefined when they do
     // not parse). Throws SarnPreviewReadError::notUTF8 for bytes that are not UTF-8.
-    static SarnQuickLookPreview fromBytes(const QByteArray &bytes, const QJsonValue &parsed);
+    static SarnPreviewSummary fromBytes(const QByteArray &bytes, const QJsonValue &parsed);
 
     // The root with the active version's name, ratio, resolution and size keys laid over it
     // (null values too); the root itself when its history is empty or holds a non-object.

@@ -3,14 +3,14 @@
 // read error for a broken file. Each picture is kept as preview-<name>.png in the working folder
 // for a look by eye.
 #include <imaging/toolpicture.h>
+#include <preview/view/previewfile.h>
+#include <preview/view/previewpanelsize.h>
 
 #include <QElapsedTimer>
 #include <QFileInfo>
 #include <QImage>
 #include <QProcess>
 #include <QTemporaryDir>
-#include <quicklook/preview/previewfile.h>
-#include <quicklook/preview/previewpanelsize.h>
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "quicklookpreview.h"
+#include "previewsummary.h"
 
 #include <document/activeversion.h>
 #include <document/documentpreview.h>
@@ -73,13 +73,13 @@ std::optional<QString> documentTitle(const QJsonObject &merged)
 
 std::optional<QString> sideText(const QJsonObject &merged, const QString &key)
 {
-    if (auto text = SarnQuickLookPreview::displayNumberText(merged.value(key)))
+    if (auto text = SarnPreviewSummary::displayNumberText(merged.value(key)))
         return text;
     for (const QString &holder : {u"size"_s, u"canvas"_s, u"metadata"_s}) {
         const QJsonValue container = merged.value(holder);
         if (!container.isObject())
             continue;
-        if (auto text = SarnQuickLookPreview::displayNumberText(container.toObject().value(key)))
+        if (auto text = SarnPreviewSummary::displayNumberText(container.toObject().value(key)))
             return text;
     }
     return std::nullopt;
@@ -93,10 +93,9 @@ std::optional<QString> dimensionsLine(const QJsonObject &merged)
     const bool isAutomatic = resolution.toObject().value(u"mode"_s) == u"auto"_s;
     if (resolution.isObject() && !isAutomatic) {
         const QJsonObject sides = resolution.toObject();
-        const auto width = SarnQuickLookPreview::displayNumberText(sides.value(u"width"_s));
-        const auto height = width
-                                ? SarnQuickLookPreview::displayNumberText(sides.value(u"height"_s))
-                                : std::nullopt;
+        const auto width = SarnPreviewSummary::displayNumberText(sides.value(u"width"_s));
+        const auto height =
+            width ? SarnPreviewSummary::displayNumberText(sides.value(u"height"_s)) : std::nullopt;
         if (width && height)
             return *width + u" x "_s + *height;
     }
@@ -121,28 +120,27 @@ std::optional<QImage> coverImage(const QJsonValue &root)
 
 QString shownText(const QByteArray &bytes)
 {
-    constexpr qsizetype limit = SarnQuickLookPreview::textCharacterLimit;
+    constexpr qsizetype limit = SarnPreviewSummary::textCharacterLimit;
     const bool isWhole = bytes.size() <= kDecodedPrefixBytes;
     QString text = QString::fromUtf8(isWhole ? bytes : bytes.left(kDecodedPrefixBytes));
     // Counting stops one past the limit: a huge text is not walked to its end.
     if (sarn::characterCount(text, limit + 1) > limit)
-        return sarn::firstCharacters(text, limit) + SarnQuickLookPreview::truncationMarker();
+        return sarn::firstCharacters(text, limit) + SarnPreviewSummary::truncationMarker();
     if (isWhole)
         return text;
     // Characters of many bytes each: the prefix holds fewer than the limit, but it is not the
     // whole text. Its last character may be cut, so it goes.
     return sarn::firstCharacters(text, sarn::characterCount(text) - 1) +
-           SarnQuickLookPreview::truncationMarker();
+           SarnPreviewSummary::truncationMarker();
 }
 
 } // namespace
 
-SarnQuickLookPreview SarnQuickLookPreview::fromBytes(const QByteArray &bytes,
-                                                     const QJsonValue &parsed)
+SarnPreviewSummary SarnPreviewSummary::fromBytes(const QByteArray &bytes, const QJsonValue &parsed)
 {
     if (!QByteArrayView(bytes).isValidUtf8())
         throw SarnPreviewReadError::notUTF8();
-    SarnQuickLookPreview preview;
+    SarnPreviewSummary preview;
     preview.text = shownText(bytes);
     if (!parsed.isObject())
         return preview;
@@ -154,7 +152,7 @@ SarnQuickLookPreview SarnQuickLookPreview::fromBytes(const QByteArray &bytes,
     return preview;
 }
 
-QJsonObject SarnQuickLookPreview::mergedRoot(const QJsonObject &root)
+QJsonObject SarnPreviewSummary::mergedRoot(const QJsonObject &root)
 {
     const auto version = activeVersion(root);
     if (!version)
@@ -169,7 +167,7 @@ QJsonObject SarnQuickLookPreview::mergedRoot(const QJsonObject &root)
     return merged;
 }
 
-std::optional<QString> SarnQuickLookPreview::displayNumberText(const QJsonValue &value)
+std::optional<QString> SarnPreviewSummary::displayNumberText(const QJsonValue &value)
 {
     if (value.isDouble() || value.isBool())
         return sarn::numberObjectText(value);

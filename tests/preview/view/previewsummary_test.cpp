@@ -1,23 +1,23 @@
 // The previewer's summary reader over good, odd and hostile documents, the size its window asks
 // for around a cover, and the payload it hands the renderer.
 #include <document/texttools.h>
+#include <preview/view/previewfile.h>
+#include <preview/view/previewpanelsize.h>
+#include <preview/view/previewsummary.h>
 
 #include <QBuffer>
 #include <QDir>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QTemporaryDir>
-#include <quicklook/preview/previewfile.h>
-#include <quicklook/preview/previewpanelsize.h>
-#include <quicklook/preview/quicklookpreview.h>
 
 #include <gtest/gtest.h>
 
 using namespace Qt::Literals::StringLiterals;
 
-namespace quicklookpreview_test {
+namespace previewsummary_test {
 
-SarnQuickLookPreview summaryOf(const QByteArray &text)
+SarnPreviewSummary summaryOf(const QByteArray &text)
 {
     return SarnPreviewFile::fromBytes(text).summary;
 }
@@ -91,7 +91,7 @@ TEST(PreviewSummary, takesTheTitleAndDimensionsOfTheActiveVersion)
     };
     for (const NamingCase &row : cases) {
         SCOPED_TRACE(row.name);
-        const SarnQuickLookPreview summary = summaryOf(row.json);
+        const SarnPreviewSummary summary = summaryOf(row.json);
         EXPECT_EQ(summary.title, row.title);
         EXPECT_EQ(summary.dimensions, row.dimensions);
         EXPECT_EQ(summary.text, QString::fromUtf8(row.json));
@@ -170,7 +170,7 @@ TEST(PreviewSummary, findsTheFirstCoverBreadthFirstAndDecodesOnlyThatOne)
     };
     for (const CoverCase &row : cases) {
         SCOPED_TRACE(row.name);
-        const SarnQuickLookPreview summary = summaryOf(row.json.toUtf8());
+        const SarnPreviewSummary summary = summaryOf(row.json.toUtf8());
         ASSERT_EQ(summary.image.has_value(), row.hasImage);
         if (row.hasImage) {
             EXPECT_EQ(summary.image->size(), QSize(4, 2));
@@ -188,7 +188,7 @@ TEST(PreviewSummary, searchesNoMoreThanTwoThousandContainers)
         for (int i = 0; i < before; ++i)
             root.insert(u"a%1"_s.arg(i, 5, 10, QChar(u'0')), QJsonObject());
         root.insert(u"z"_s, QJsonObject{{u"thumbnail"_s, pngDataURL()}});
-        const SarnQuickLookPreview summary =
+        const SarnPreviewSummary summary =
             summaryOf(QJsonDocument(root).toJson(QJsonDocument::Compact));
         EXPECT_EQ(summary.image.has_value(), before == 1998);
     }
@@ -196,13 +196,13 @@ TEST(PreviewSummary, searchesNoMoreThanTwoThousandContainers)
 
 TEST(PreviewSummary, cutsTheTextAfterItsLimitInCharacters)
 {
-    constexpr qsizetype limit = SarnQuickLookPreview::textCharacterLimit;
+    constexpr qsizetype limit = SarnPreviewSummary::textCharacterLimit;
     // "e" and a combining accent make one character of two code points.
     const QString accented = u"e\u0301"_s;
     for (const qsizetype count : {limit, limit + 1}) {
         SCOPED_TRACE(count);
         const QString text = accented.repeated(count);
-        const SarnQuickLookPreview summary = summaryOf(text.toUtf8());
+        const SarnPreviewSummary summary = summaryOf(text.toUtf8());
         EXPECT_EQ(summary.text, count > limit ? accented.repeated(limit) + u"\n\n...\n"_s : text);
     }
 }
@@ -240,4 +240,4 @@ TEST(PreviewPanelSize, fitsTheCoverIntoTheWindow)
     }
 }
 
-} // namespace quicklookpreview_test
+} // namespace previewsummary_test

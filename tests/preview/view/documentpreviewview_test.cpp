@@ -1,6 +1,9 @@
 // The preview view, rendered in a window: the cover image where the document embeds one, and
 // otherwise the notice and the document's text. Each rendering is saved as <case>.png in the
 // working folder for a look by eye.
+#include <preview/view/documentpreviewmodel.h>
+#include <preview/view/previewcoverimage.h>
+
 #include <QBuffer>
 #include <QGuiApplication>
 #include <QQmlEngine>
@@ -9,8 +12,6 @@
 #include <QSignalSpy>
 #include <QTest>
 #include <QtQml/qqmlextensionplugin.h>
-#include <quicklook/preview/documentpreviewmodel.h>
-#include <quicklook/preview/previewcoverimage.h>
 
 #include <gtest/gtest.h>
 

@@ -29,7 +29,7 @@ SarnPreviewFile SarnPreviewFile::fromBytes(QByteArray bytes)
     if (!QByteArrayView(file.bytes).isValidUtf8())
         throw SarnPreviewReadError::notUTF8();
     file.parsed = sarn::parseJson(file.bytes);
-    file.summary = SarnQuickLookPreview::fromBytes(file.bytes, file.parsed);
+    file.summary = SarnPreviewSummary::fromBytes(file.bytes, file.parsed);
     return file;
 }
 
