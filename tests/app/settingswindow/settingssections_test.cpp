@@ -171,7 +171,8 @@ TEST(UpdateCardWithoutAFeed, saysSoAndNeverClaimsACheck)
     updater->feed = false;
     updater->canCheck = false;
     SarnSoftwareUpdateController controller(updater, clock, {u"1.4"_s, u"41"_s});
-    SarnUpdateSettings card(controller, [](const QUrl &) { return true; });
+    sarn::test::RecordedPages pages;
+    SarnUpdateSettings card(controller, pages);
 
     card.sectionAppeared();
     clock.advance(SarnSoftwareUpdateController::automaticProbeDelay * 2);
