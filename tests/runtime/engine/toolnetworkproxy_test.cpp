@@ -180,8 +180,10 @@ public:
     bool waitForConnections(int count) const
     {
         const auto giveUp = std::chrono::steady_clock::now() + std::chrono::seconds(30);
-        while (m_connections < count && std::chrono::steady_clock::now() < giveUp)
+        while (m_connections < count && std::chrono::steady_clock::now() < giveUp) {
+            // A poll of the count: the acceptor thread has nothing to signal it with.
             std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        }
         return m_connections >= count;
     }
     void note(const QByteArray &text)
