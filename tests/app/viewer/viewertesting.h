@@ -97,6 +97,31 @@ protected:
             QUrl::fromLocalFile(sourcePath(u"resources/samples/"_s + name + u".sarn"_s)));
         ASSERT_TRUE(waitUntil([this] { return m_content->isDocumentRendered(); }, 60000))
             << "the sample was not rendered";
+        ASSERT_NO_FATAL_FAILURE(waitUntilTheWindowShowsTheLoad());
+    }
+
+    // "Rendered" is the page's word; the window's picture of the page comes frames later, and on a
+    // loaded machine the picture before it (the page's loading surface, a tool still without its
+    // images) can hold still long enough to pass for the document at rest. So the loading surface
+    // is gone from the page first, then the window has drawn since.
+    void waitUntilTheWindowShowsTheLoad()
+    {
+        using namespace Qt::Literals::StringLiterals;
+        ASSERT_TRUE(waitUntil(
+            [this] {
+                return pageValue(
+                           u"!document.querySelector('.preview-loading-surface.is-visible')"_s)
+                    .toBool();
+            },
+            30000))
+            << "the page still shows its loading surface";
+        int frames = 0;
+        const QMetaObject::Connection counting = QObject::connect(
+            m_window, &QQuickWindow::frameSwapped, m_window, [&frames] { ++frames; });
+        // A page that draws nothing more after hiding its surface gives the window one frame or
+        // two: the wait ends with them, and goes on after its time when none come.
+        waitUntil([&frames] { return frames >= 3; }, 3000);
+        QObject::disconnect(counting);
     }
 
     // Opens a sample in place of the open document, whose edits (a custom size, say) are dropped,
