@@ -394,6 +394,10 @@ void ContentView::attachCanvas(QQuickItem *container)
     // The next document goes into a page made ready while the window was idle.
     view->setKeepsSparePage(true);
     m_rendererView = view.get();
+    // The tool's picture is taken of the page shown, never of a spare one behind it.
+    m_capture->attachCanvas(view->item());
+    connect(view.get(), &RendererView::pageSwapped, this,
+            [this] { m_capture->attachCanvas(m_rendererView->item()); });
     // The page's report of a right click opens the layer menu only after the user's own press.
     m_canvasPresses = new CanvasPressWatch(EditorClock::system(), this);
     m_canvasPresses->watch(container);

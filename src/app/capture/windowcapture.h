@@ -15,6 +15,7 @@
 class AccountSaveCoordinator;
 class CaptureDestination;
 class CaptureFeedbackBadge;
+class CanvasFrameSources;
 class CaptureFolderPanels;
 class CaptureRecordingController;
 class CurrentSession;
@@ -26,6 +27,8 @@ class MainWindowSettingsSource;
 class RendererCapturePort;
 class RendererCoordinator;
 class RendererStreamEngine;
+class QQuickItem;
+class SarnCanvasPicture;
 class SarnCaptureRegion;
 class SarnPreferencesStore;
 class SarnRecordingHUDController;
@@ -75,8 +78,11 @@ public:
     QString recordingFormatTitle() const;
     bool canOpenCaptureSettings() const;
 
-    // The renderer captures are asked of; each answer goes back to its asker.
+    // The renderer whose recorder records a library save's preview video.
     void attachRenderer(RendererCoordinator &coordinator);
+    // The item holding the page at its render size: every picture of the tool is taken of it.
+    void attachCanvas(QQuickItem *canvas);
+    SarnCanvasPicture &canvasPicture() const { return *m_picture; }
 
     // The still button: the saved badge shows when the still is written.
     Q_INVOKABLE void captureStill();
@@ -117,7 +123,9 @@ private:
     // Each made after what it uses and destroyed before it (in reverse).
     std::unique_ptr<CaptureFolderPanels> m_panels;
     std::unique_ptr<RendererCapturePort> m_port;
+    std::unique_ptr<SarnCanvasPicture> m_picture;
     std::unique_ptr<ScreenCaptureSources> m_screen;
+    std::unique_ptr<CanvasFrameSources> m_canvasFrames;
     std::unique_ptr<CaptureFeedbackBadge> m_badge;
     std::unique_ptr<CaptureDestination> m_destination;
     std::unique_ptr<AccountSaveCoordinator> m_accounts;
