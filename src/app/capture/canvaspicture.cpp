@@ -44,7 +44,10 @@ SarnCanvasPicture::~SarnCanvasPicture()
 
 void SarnCanvasPicture::setCanvas(QQuickItem *canvas)
 {
+    if (m_canvas == canvas)
+        return;
     m_canvas = canvas;
+    Q_EMIT canvasChanged();
 }
 
 void SarnCanvasPicture::takePicture(QSize size, QObject *context, Picture picture)

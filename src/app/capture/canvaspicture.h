@@ -49,6 +49,10 @@ public:
                         Answer answer) override;
     void cancelCapture(const QUuid &requestID) override;
 
+Q_SIGNALS:
+    // Another item holds the page now.
+    void canvasChanged();
+
 private:
     void encodeAnswer(const SarnCaptureRequest &request, const QImage &picture);
 

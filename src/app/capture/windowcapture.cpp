@@ -2,6 +2,7 @@
 
 #include "accountsavecoordinator.h"
 #include "canvaspicture.h"
+#include "canvaspicturefeed.h"
 #include "canvaspictureframes.h"
 #include "capturedestination.h"
 #include "capturefeedbackbadge.h"
@@ -93,6 +94,7 @@ WindowCapture::WindowCapture(CurrentSession &session, SarnPreferencesStore &pref
     , m_panels(std::make_unique<WindowCaptureFolderPanels>(panels))
     , m_port(std::make_unique<RendererCapturePort>())
     , m_picture(std::make_unique<SarnCanvasPicture>())
+    , m_feed(std::make_unique<SarnCanvasPictureFeed>(*m_picture))
     , m_screen(std::make_unique<WindowScreenCaptureSources>(*m_region))
     , m_canvasFrames(std::make_unique<WindowCanvasFrameSources>(*m_picture))
     , m_badge(std::make_unique<CaptureFeedbackBadge>(*m_state, clock))

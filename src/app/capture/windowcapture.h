@@ -29,6 +29,7 @@ class RendererCoordinator;
 class RendererStreamEngine;
 class QQuickItem;
 class SarnCanvasPicture;
+class SarnCanvasPictureFeed;
 class SarnCaptureRegion;
 class SarnPreferencesStore;
 class SarnRecordingHUDController;
@@ -46,6 +47,8 @@ class WindowCapture : public QObject, public WindowClosingWork
     Q_PROPERTY(CaptureRecordingController *state READ state CONSTANT)
     Q_PROPERTY(SarnCaptureRegion *region READ region CONSTANT)
     Q_PROPERTY(SarnRecordingHUDController *recordingHUD READ recordingHUD CONSTANT)
+    // The canvas picture as a running feed, for the views that show it elsewhere.
+    Q_PROPERTY(SarnCanvasPictureFeed *pictureFeed READ pictureFeed CONSTANT)
     // The capture toolbar shows when any capture is allowed; each button when its kind is.
     Q_PROPERTY(bool showsToolbar READ showsToolbar NOTIFY optionsChanged)
     Q_PROPERTY(bool allowsStillCapture READ allowsStillCapture NOTIFY optionsChanged)
@@ -83,6 +86,7 @@ public:
     // The item holding the page at its render size: every picture of the tool is taken of it.
     void attachCanvas(QQuickItem *canvas);
     SarnCanvasPicture &canvasPicture() const { return *m_picture; }
+    SarnCanvasPictureFeed *pictureFeed() const { return m_feed.get(); }
 
     // The still button: the saved badge shows when the still is written.
     Q_INVOKABLE void captureStill();
@@ -124,6 +128,7 @@ private:
     std::unique_ptr<CaptureFolderPanels> m_panels;
     std::unique_ptr<RendererCapturePort> m_port;
     std::unique_ptr<SarnCanvasPicture> m_picture;
+    std::unique_ptr<SarnCanvasPictureFeed> m_feed;
     std::unique_ptr<ScreenCaptureSources> m_screen;
     std::unique_ptr<CanvasFrameSources> m_canvasFrames;
     std::unique_ptr<CaptureFeedbackBadge> m_badge;
