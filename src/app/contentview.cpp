@@ -7,6 +7,7 @@
 #include "windowpresentationcommands.h"
 
 #include <account/accountservices.h>
+#include <app/capture/canvaspicturefeed.h>
 #include <app/capture/capturerecordingcontroller.h>
 #include <app/documents/documentflows.h>
 #include <app/documents/documentinfo.h>
@@ -215,6 +216,8 @@ ContentView::ContentView(SarnPreferencesStore &preferences,
     m_projection = new ProjectionMode(*m_state, *m_notice, *m_projectionWindow, this);
     m_projectionOutput = std::make_unique<ProjectionOutputAdapter>(*this);
     m_projection->setPresentation(m_projectionOutput.get());
+    // The mirror shows the canvas picture, and projection's surfaces drawn from it.
+    m_mirror->setCanvasOutput(m_capture->pictureFeed(), m_projection);
     m_commands->add(C::ToggleProjectionMode, {}, [this](const QUrl &) { m_projection->toggle(); });
     connectState();
     registerWindowCommands();
