@@ -9,6 +9,7 @@
 #include <account/accountservices.h>
 #include <app/capture/canvaspicturefeed.h>
 #include <app/capture/capturerecordingcontroller.h>
+#include <app/capture/videorecordingflow.h>
 #include <app/documents/documentflows.h>
 #include <app/documents/documentinfo.h>
 #include <app/documents/documentrenaming.h>
@@ -218,6 +219,15 @@ ContentView::ContentView(SarnPreferencesStore &preferences,
     m_projection->setPresentation(m_projectionOutput.get());
     // The mirror shows the canvas picture, and projection's surfaces drawn from it.
     m_mirror->setCanvasOutput(m_capture->pictureFeed(), m_projection);
+    // While the canvas picture is recorded or projected, the page leaves out its editing aids.
+    const auto canvasShownElsewhere = [this] {
+        m_renderer->setIsCanvasShownElsewhere(m_projection->isPresented() ||
+                                              m_capture->recordings().engine() ==
+                                                  SarnRecordingEngineKind::RendererStream);
+    };
+    connect(m_projection, &ProjectionMode::isPresentedChanged, this, canvasShownElsewhere);
+    connect(m_capture->state(), &CaptureRecordingController::recordingChanged, this,
+            canvasShownElsewhere);
     m_commands->add(C::ToggleProjectionMode, {}, [this](const QUrl &) { m_projection->toggle(); });
     connectState();
     registerWindowCommands();

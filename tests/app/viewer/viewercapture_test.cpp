@@ -221,9 +221,8 @@ TEST_F(ViewerCapture, theStillIsWhatTheCanvasShowsItsHtmlTextIncluded)
     const sarn::test::ToolPicture drawn = sarn::test::waitForToolPicture(
         [&] { return regionOf(m_window->grabWindow(), frame); }, 20000);
     ASSERT_TRUE(drawn) << drawn.why();
-    // Once the page has loaded its pictures and laid itself out.
-    ASSERT_TRUE(sarn::test::waitForSteadyPicture(
-        [&] { return regionOf(m_window->grabWindow(), frame); }, 20000));
+    // Once the window shows the page's latest frame.
+    ASSERT_FALSE(waitForCurrentCanvas(frame).isNull()) << "the window never caught up";
 
     const QStringList before = files();
     // The window's picture of the canvas one frame before the still's (the tool animates its

@@ -257,10 +257,8 @@ TEST_F(ViewerProjection, aSurfaceShowsTheCanvasAtItsAspectRatioTextIncluded)
         u"wave"_s, SarnControlValue::fromBool(false)));
     const QQuickItem *frame = item(u"canvasFrame"_s);
     ASSERT_TRUE(frame);
-    const sarn::test::PictureWait steady = sarn::test::waitForSteadyPicture(
-        [&] { return sarn::test::regionOf(m_window->grabWindow(), frame); }, 20000);
-    ASSERT_TRUE(steady);
-    const QImage canvas = steady.picture;
+    const QImage canvas = waitForCurrentCanvas(frame);
+    ASSERT_FALSE(canvas.isNull()) << "the window never caught up with the page";
 
     enterFromTheDisplayMenu();
     QQuickItem *overlay = item(u"projectorHandlesOverlay"_s);

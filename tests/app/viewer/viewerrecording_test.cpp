@@ -280,8 +280,7 @@ TEST_F(ViewerRecording, aRecordedFrameIsWhatTheCanvasShowsItsHtmlTextIncluded)
         20000));
     const QQuickItem *frame = findItem(m_window->contentItem(), u"canvasFrame"_s);
     ASSERT_TRUE(frame);
-    ASSERT_TRUE(sarn::test::waitForSteadyPicture(
-        [&] { return sarn::test::regionOf(m_window->grabWindow(), frame); }, 20000));
+    ASSERT_FALSE(waitForCurrentCanvas(frame).isNull()) << "the window never caught up";
     SarnPreferencesStore::shared().setVideoExportFormatRawValue(u"mp4"_s);
     SarnPreferencesStore::shared().setCaptureEngineRawValue(u"standard"_s);
     QString saved;

@@ -3,7 +3,10 @@
 #pragma once
 
 #include "support/eventloopwait.h"
+#include "support/picturelikeness.h"
 
+#include <app/capture/canvaspicture.h>
+#include <app/capture/windowcapture.h>
 #include <app/contentview.h>
 #include <app/mainwindowloading.h>
 #include <app/window/mainwindowstate.h>
@@ -120,6 +123,31 @@ protected:
             },
             60000))
             << "the sample was not rendered";
+    }
+
+    // Waits until the window shows the canvas as the page last drew it (a loaded machine hands
+    // the page's frames to the window late): its picture of the canvas frame and the canvas
+    // picture alike. The window's picture then, null when that never came.
+    QImage waitForCurrentCanvas(const QQuickItem *frame)
+    {
+        SarnCanvasPicture &canvas = m_content->capture()->canvasPicture();
+        const PictureWait current =
+            waitForPicture([&] { return regionOf(m_window->grabWindow(), frame); },
+                           [&](const QImage &shown) {
+                               QObject receiver;
+                               QImage taken;
+                               bool done = false;
+                               canvas.takePicture({}, &receiver, [&](const QImage &picture) {
+                                   taken = picture;
+                                   done = true;
+                               });
+                               if (!waitUntil([&] { return done; }, 5000))
+                                   return false;
+                               const PictureLikeness likeness = likenessOf(shown, taken);
+                               return likeness.mean < 4 && likeness.worstTile < 12;
+                           },
+                           30000);
+        return current ? current.picture : QImage();
     }
 
     // The value of a script expression in the viewer page; none when it fails or never answers.
