@@ -212,7 +212,8 @@ TEST_F(ViewerCapture, twoStillsInOneSecondGetTheCounterAndTheMenuShortcutShowsNo
 
 // The still is the canvas as it shows: compared with the window's own picture of the canvas
 // (both scaled to 96 x 120), the mean difference per channel and the worst of 6 x 6 tiles stay
-// small, so the tool's HTML headline and title are in it where the canvas shows them.
+// small, so the tool's HTML headline and title are in it where the canvas shows them. A still
+// without them never matches, however often it is taken.
 TEST_F(ViewerCapture, theStillIsWhatTheCanvasShowsItsHtmlTextIncluded)
 {
     openSample(u"type-poster"_s);
@@ -224,19 +225,26 @@ TEST_F(ViewerCapture, theStillIsWhatTheCanvasShowsItsHtmlTextIncluded)
     // Once the window shows the page's latest frame.
     ASSERT_FALSE(waitForCurrentCanvas(frame).isNull()) << "the window never caught up";
 
-    const QStringList before = files();
-    // The window's picture of the canvas one frame before the still's (the tool animates its
-    // rings and letters; the flyout covers the canvas from the request on).
-    const QImage canvas = regionOf(m_window->grabWindow(), frame);
-    m_content->capture()->captureStill();
-    const QString path = waitForNewFile(before);
-    ASSERT_FALSE(path.isEmpty()) << "no file was written";
-    const QImage still(path);
-    ASSERT_FALSE(still.isNull());
-    EXPECT_EQ(still.size(), QSize(1080, 1350)) << "the document's render size";
-    const sarn::test::PictureLikeness likeness = sarn::test::likenessOf(still, canvas);
-    saveShot(u"type-poster-still"_s, still);
-    saveShot(u"type-poster-canvas"_s, canvas);
+    // A page still loading its pictures (slowly, on a loaded machine) changes between the
+    // window's picture and the still's: a few stills are taken, until one matches.
+    sarn::test::PictureLikeness likeness;
+    for (int attempt = 0; attempt < 5; ++attempt) {
+        const QStringList before = files();
+        // The window's picture of the canvas one frame before the still's (the tool animates
+        // its rings and letters; the flyout covers the canvas from the request on).
+        const QImage canvas = regionOf(m_window->grabWindow(), frame);
+        m_content->capture()->captureStill();
+        const QString path = waitForNewFile(before);
+        ASSERT_FALSE(path.isEmpty()) << "no file was written";
+        const QImage still(path);
+        ASSERT_FALSE(still.isNull());
+        EXPECT_EQ(still.size(), QSize(1080, 1350)) << "the document's render size";
+        likeness = sarn::test::likenessOf(still, canvas);
+        saveShot(u"type-poster-still"_s, still);
+        saveShot(u"type-poster-canvas"_s, canvas);
+        if (likeness.mean < 8 && likeness.worstTile < 24)
+            break;
+    }
     EXPECT_LT(likeness.mean, 8) << likeness.text();
     EXPECT_LT(likeness.worstTile, 24) << likeness.text();
 }

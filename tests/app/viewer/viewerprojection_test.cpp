@@ -247,7 +247,7 @@ QRect sunIn(const QImage &picture)
 }
 
 // The surface of the whole canvas shows the editor's canvas: compared with the window's picture
-// of the canvas before projection (both scaled to 96 x 120), the mean difference per channel and
+// of the canvas after projection (both scaled to 96 x 120), the mean difference per channel and
 // the worst of 6 x 6 tiles stay small, the HTML headline included; the sun keeps its shape.
 TEST_F(ViewerProjection, aSurfaceShowsTheCanvasAtItsAspectRatioTextIncluded)
 {
@@ -257,8 +257,7 @@ TEST_F(ViewerProjection, aSurfaceShowsTheCanvasAtItsAspectRatioTextIncluded)
         u"wave"_s, SarnControlValue::fromBool(false)));
     const QQuickItem *frame = item(u"canvasFrame"_s);
     ASSERT_TRUE(frame);
-    const QImage canvas = waitForCurrentCanvas(frame);
-    ASSERT_FALSE(canvas.isNull()) << "the window never caught up with the page";
+    ASSERT_FALSE(waitForCurrentCanvas(frame).isNull()) << "the window never caught up";
 
     enterFromTheDisplayMenu();
     QQuickItem *overlay = item(u"projectorHandlesOverlay"_s);
@@ -278,6 +277,13 @@ TEST_F(ViewerProjection, aSurfaceShowsTheCanvasAtItsAspectRatioTextIncluded)
         20000);
     ASSERT_TRUE(projected);
     projected.picture.save(u"viewer-projection-type-poster.png"_s);
+
+    // The editor's canvas after leaving, the page long settled by then.
+    click(item(u"exitProjectionButton"_s));
+    ASSERT_TRUE(waitUntil([&] { return !m_content->projection()->isPresented(); }, 5000));
+    ASSERT_TRUE(sarn::test::waitUntilAtRest(item(u"canvasFrame"_s), 10000));
+    const QImage canvas = waitForCurrentCanvas(frame);
+    ASSERT_FALSE(canvas.isNull()) << "the window never caught up";
     const sarn::test::PictureLikeness likeness = sarn::test::likenessOf(projected.picture, canvas);
     EXPECT_LT(likeness.mean, 8) << likeness.text();
     EXPECT_LT(likeness.worstTile, 24) << likeness.text();
