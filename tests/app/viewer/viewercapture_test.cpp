@@ -109,9 +109,11 @@ TEST_F(ViewerCapture, eachSampleIsSavedThroughTheStillButtonInEachFormatAtTheRen
         const sarn::test::ToolPicture drawn = sarn::test::waitForToolPicture(
             [&] { return regionOf(m_window->grabWindow(), item(u"canvasFrame"_s)); }, 20000);
         ASSERT_TRUE(drawn) << drawn.why();
-        // A still is of the canvas as it shows: once the page has drawn itself at the new size.
-        ASSERT_TRUE(sarn::test::waitForSteadyPicture(
-            [&] { return regionOf(m_window->grabWindow(), item(u"canvasFrame"_s)); }, 20000));
+        // A still is of the canvas as it shows: once the window has the page's frame at the new
+        // size (a loaded machine hands it over late).
+        const sarn::test::ToolPicture resized =
+            sarn::test::waitForToolPicture([&] { return canvasPicture(QSize(640, 360)); }, 20000);
+        ASSERT_TRUE(resized) << resized.why();
 
         QQuickItem *button = item(u"stillCaptureButton"_s);
         ASSERT_TRUE(button && button->isVisible() && button->isEnabled());

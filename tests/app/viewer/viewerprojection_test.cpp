@@ -246,9 +246,10 @@ QRect sunIn(const QImage &picture)
     return box;
 }
 
-// The surface of the whole canvas shows the editor's canvas: compared with the window's picture
-// of the canvas after projection (both scaled to 96 x 120), the mean difference per channel and
-// the worst of 6 x 6 tiles stay small, the HTML headline included; the sun keeps its shape.
+// The surface of the whole canvas shows the editor's canvas: compared with the canvas item's
+// picture in the same moment (both scaled to 96 x 120), the mean difference per channel and the
+// worst of 6 x 6 tiles stay small, the HTML headline included; the sun keeps the shape it has in
+// the editor's window.
 TEST_F(ViewerProjection, aSurfaceShowsTheCanvasAtItsAspectRatioTextIncluded)
 {
     openSample(u"type-poster"_s);
@@ -268,25 +269,30 @@ TEST_F(ViewerProjection, aSurfaceShowsTheCanvasAtItsAspectRatioTextIncluded)
     const QRectF rect = overlay->mapRectToScene(QRectF(0, 0, overlay->width(), overlay->height()));
     EXPECT_NEAR(rect.width() / rect.height(), 1080.0 / 1350.0, 0.01)
         << "the projection canvas has the document's ratio";
-    const sarn::test::PictureWait projected = sarn::test::waitForSteadyPicture(
+    // The surface against the editor's canvas (beneath the layer) in the same moment: the page
+    // may still be loading its pictures on a loaded machine.
+    sarn::test::PictureLikeness likeness;
+    const sarn::test::PictureWait projected = sarn::test::waitForPicture(
         [&] {
             const QImage shot = m_window->grabWindow();
             const qreal ratio = shot.devicePixelRatio();
             return shot.copy(QRectF(rect.topLeft() * ratio, rect.size() * ratio).toAlignedRect());
         },
+        [&](const QImage &shown) {
+            likeness = sarn::test::likenessOf(shown, canvasPicture());
+            return likeness.mean < 8 && likeness.worstTile < 24;
+        },
         20000);
-    ASSERT_TRUE(projected);
     projected.picture.save(u"viewer-projection-type-poster.png"_s);
+    EXPECT_LT(likeness.mean, 8) << likeness.text();
+    EXPECT_LT(likeness.worstTile, 24) << likeness.text();
 
-    // The editor's canvas after leaving, the page long settled by then.
+    // The sun's shape against the editor's canvas in the window after leaving.
     click(item(u"exitProjectionButton"_s));
     ASSERT_TRUE(waitUntil([&] { return !m_content->projection()->isPresented(); }, 5000));
     ASSERT_TRUE(sarn::test::waitUntilAtRest(item(u"canvasFrame"_s), 10000));
     const QImage canvas = waitForCurrentCanvas(frame);
     ASSERT_FALSE(canvas.isNull()) << "the window never caught up";
-    const sarn::test::PictureLikeness likeness = sarn::test::likenessOf(projected.picture, canvas);
-    EXPECT_LT(likeness.mean, 8) << likeness.text();
-    EXPECT_LT(likeness.worstTile, 24) << likeness.text();
 
     const QRect sunBefore = sunIn(canvas);
     const QRect sunProjected = sunIn(projected.picture);

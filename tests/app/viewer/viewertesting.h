@@ -130,24 +130,30 @@ protected:
     // picture alike. The window's picture then, null when that never came.
     QImage waitForCurrentCanvas(const QQuickItem *frame)
     {
-        SarnCanvasPicture &canvas = m_content->capture()->canvasPicture();
         const PictureWait current =
             waitForPicture([&] { return regionOf(m_window->grabWindow(), frame); },
                            [&](const QImage &shown) {
-                               QObject receiver;
-                               QImage taken;
-                               bool done = false;
-                               canvas.takePicture({}, &receiver, [&](const QImage &picture) {
-                                   taken = picture;
-                                   done = true;
-                               });
-                               if (!waitUntil([&] { return done; }, 5000))
-                                   return false;
-                               const PictureLikeness likeness = likenessOf(shown, taken);
+                               const PictureLikeness likeness = likenessOf(shown, canvasPicture());
                                return likeness.mean < 4 && likeness.worstTile < 12;
                            },
                            30000);
         return current ? current.picture : QImage();
+    }
+
+    // The canvas picture as the window takes it now, at the size (the canvas's own when empty);
+    // null when none came.
+    QImage canvasPicture(QSize size = {})
+    {
+        QObject receiver;
+        QImage taken;
+        bool done = false;
+        m_content->capture()->canvasPicture().takePicture(size, &receiver,
+                                                          [&](const QImage &picture) {
+                                                              taken = picture;
+                                                              done = true;
+                                                          });
+        waitUntil([&] { return done; }, 5000);
+        return taken;
     }
 
     // The value of a script expression in the viewer page; none when it fails or never answers.
