@@ -184,14 +184,15 @@ Item {
         y: editor.height - height - 12
     }
 
-    // Projection mode: the page draws the surfaces over the whole window; the surface editor and
-    // the delete keys lie over it, under the sidebar.
+    // Projection mode: the surfaces drawn from the canvas picture over the whole window, the
+    // surface editor and the delete keys over them, under the sidebar.
     ProjectionLayer {
         objectName: "projectionLayer"
         anchors.fill: parent
         z: 3
         visible: editor.contentView.projection.isPresented
         projection: editor.contentView.projection
+        pictureFeed: editor.contentView.capture.pictureFeed
     }
 
     // The projection layer's buttons: the sidebar's toggle and the way out, in the top corner

@@ -1,19 +1,35 @@
 import QtQuick
 import Sarn.Viewer
 
-// What projection mode lays over the page, which draws the surfaces itself: the surface editor
-// over the projection canvas (while the handles show) and the delete keys, which remove the
-// selected surface whether the handles show or not (not with Ctrl, which belongs to the menus;
-// not in an exported package, which edits through the handles only).
+// What projection mode lays over the editor: black, the surfaces drawn from the canvas picture
+// (the canvas stays at its own aspect ratio beneath), the surface editor over the projection
+// canvas (while the handles show) and the delete keys, which remove the selected surface whether
+// the handles show or not (not with Ctrl, which belongs to the menus; not in an exported package,
+// which edits through the handles only).
 Item {
     id: layer
 
     required property ProjectionMode projection
+    required property CanvasPictureFeed pictureFeed
     readonly property ProjectorSurfaceEditor editor: projection.editor
     // Read again whenever the state changes, as the ratio lives there.
     readonly property rect canvasRect: {
         editor.surfaces
         return editor.canvasRect(width, height)
+    }
+
+    Rectangle {
+        anchors.fill: parent
+        color: "black"
+    }
+
+    CanvasPictureView {
+        objectName: "projectedCanvas"
+        anchors.fill: parent
+        feed: layer.visible ? layer.pictureFeed : null
+        canvasRect: layer.canvasRect
+        surfaces: layer.editor.surfaces
+        wireframe: layer.editor.wireframe
     }
 
     ProjectorHandlesOverlay {

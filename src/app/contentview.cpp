@@ -7,7 +7,9 @@
 #include "windowpresentationcommands.h"
 
 #include <account/accountservices.h>
+#include <app/capture/canvaspicturefeed.h>
 #include <app/capture/capturerecordingcontroller.h>
+#include <app/capture/videorecordingflow.h>
 #include <app/documents/documentflows.h>
 #include <app/documents/documentinfo.h>
 #include <app/documents/documentrenaming.h>
@@ -216,6 +218,17 @@ ContentView::ContentView(SarnPreferencesStore &preferences,
     m_projection = new ProjectionMode(*m_state, *m_notice, *m_projectionWindow, this);
     m_projectionOutput = std::make_unique<ProjectionOutputAdapter>(*this);
     m_projection->setPresentation(m_projectionOutput.get());
+    // The mirror shows the canvas picture, and projection's surfaces drawn from it.
+    m_mirror->setCanvasOutput(m_capture->pictureFeed(), m_projection);
+    // While the canvas picture is recorded or projected, the page leaves out its editing aids.
+    const auto canvasShownElsewhere = [this] {
+        m_renderer->setIsCanvasShownElsewhere(m_projection->isPresented() ||
+                                              m_capture->recordings().engine() ==
+                                                  SarnRecordingEngineKind::RendererStream);
+    };
+    connect(m_projection, &ProjectionMode::isPresentedChanged, this, canvasShownElsewhere);
+    connect(m_capture->state(), &CaptureRecordingController::recordingChanged, this,
+            canvasShownElsewhere);
     m_commands->add(C::ToggleProjectionMode, {}, [this](const QUrl &) { m_projection->toggle(); });
     connectState();
     registerWindowCommands();
@@ -395,6 +408,10 @@ void ContentView::attachCanvas(QQuickItem *container)
     // The next document goes into a page made ready while the window was idle.
     view->setKeepsSparePage(true);
     m_rendererView = view.get();
+    // The tool's picture is taken of the page shown, never of a spare one behind it.
+    m_capture->attachCanvas(view->item());
+    connect(view.get(), &RendererView::pageSwapped, this,
+            [this] { m_capture->attachCanvas(m_rendererView->item()); });
     // The page's report of a right click opens the layer menu only after the user's own press.
     m_canvasPresses = new CanvasPressWatch(EditorClock::system(), this);
     m_canvasPresses->watch(container);

@@ -2,6 +2,8 @@
 // are no QML module).
 #pragma once
 
+#include <app/capture/canvaspicturefeed.h>
+#include <app/capture/canvaspictureview.h>
 #include <app/capture/capturerecordingcontroller.h>
 #include <app/capture/captureregion.h>
 #include <app/capture/recordinghudcontroller.h>
@@ -210,6 +212,21 @@ struct SarnRecordingHUDControllerForeign
     QML_FOREIGN(SarnRecordingHUDController)
     QML_NAMED_ELEMENT(SarnRecordingHUDController)
     QML_UNCREATABLE("Each main window has its own.")
+};
+
+struct SarnCanvasPictureFeedForeign
+{
+    Q_GADGET
+    QML_FOREIGN(SarnCanvasPictureFeed)
+    QML_NAMED_ELEMENT(CanvasPictureFeed)
+    QML_UNCREATABLE("Each main window has its own.")
+};
+
+struct SarnCanvasPictureViewForeign
+{
+    Q_GADGET
+    QML_FOREIGN(SarnCanvasPictureView)
+    QML_NAMED_ELEMENT(CanvasPictureView)
 };
 
 struct SarnCaptureRegionForeign

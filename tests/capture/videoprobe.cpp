@@ -3,6 +3,7 @@
 extern "C" {
 #include <libavcodec/avcodec.h>
 #include <libavformat/avformat.h>
+#include <libswscale/swscale.h>
 }
 
 #include <QCryptographicHash>
@@ -133,4 +134,51 @@ double soundOnsetSeconds(const QString &path, float threshold)
     avcodec_free_context(&decoder);
     avformat_close_input(&format);
     return onset;
+}
+
+QImage lastVideoFrame(const QString &path)
+{
+    AVFormatContext *format = nullptr;
+    if (avformat_open_input(&format, QFile::encodeName(path).constData(), nullptr, nullptr) < 0)
+        return {};
+    QImage picture;
+    const AVCodec *codec = nullptr;
+    const int index = avformat_find_stream_info(format, nullptr) < 0
+                          ? -1
+                          : av_find_best_stream(format, AVMEDIA_TYPE_VIDEO, -1, -1, &codec, 0);
+    AVCodecContext *decoder = index >= 0 ? avcodec_alloc_context3(codec) : nullptr;
+    if (decoder && avcodec_parameters_to_context(decoder, format->streams[index]->codecpar) >= 0 &&
+        avcodec_open2(decoder, codec, nullptr) >= 0) {
+        AVPacket *packet = av_packet_alloc();
+        AVFrame *frame = av_frame_alloc();
+        const auto keep = [&] {
+            while (avcodec_receive_frame(decoder, frame) >= 0) {
+                QImage image(frame->width, frame->height, QImage::Format_RGB32);
+                SwsContext *scale = sws_getContext(
+                    frame->width, frame->height, AVPixelFormat(frame->format), frame->width,
+                    frame->height, AV_PIX_FMT_BGRA, SWS_BILINEAR, nullptr, nullptr, nullptr);
+                if (scale) {
+                    uint8_t *planes[] = {image.bits()};
+                    const int strides[] = {int(image.bytesPerLine())};
+                    sws_scale(scale, frame->data, frame->linesize, 0, frame->height, planes,
+                              strides);
+                    sws_freeContext(scale);
+                    picture = image;
+                }
+                av_frame_unref(frame);
+            }
+        };
+        while (av_read_frame(format, packet) >= 0) {
+            if (packet->stream_index == index && avcodec_send_packet(decoder, packet) >= 0)
+                keep();
+            av_packet_unref(packet);
+        }
+        avcodec_send_packet(decoder, nullptr);
+        keep();
+        av_frame_free(&frame);
+        av_packet_free(&packet);
+    }
+    avcodec_free_context(&decoder);
+    avformat_close_input(&format);
+    return picture;
 }

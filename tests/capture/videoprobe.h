@@ -2,6 +2,7 @@
 #pragma once
 
 #include <QByteArray>
+#include <QImage>
 #include <QString>
 
 struct VideoProbe
@@ -28,6 +29,8 @@ struct VideoProbe
 };
 
 VideoProbe probeVideo(const QString &path);
+// The video's last picture, decoded; null when there is none.
+QImage lastVideoFrame(const QString &path);
 // When the sound track first gets louder than threshold (decoded, in seconds on the file's time
 // line); negative when it never does or the file has no sound.
 double soundOnsetSeconds(const QString &path, float threshold = 0.1f);

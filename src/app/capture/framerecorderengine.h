@@ -1,7 +1,7 @@
-// The frame-recorder engine of the window's recordings: the renderer is asked for one picture at
-// a time, 15 a second, and the window encodes them itself. It takes over when neither of the
-// other engines can record. A picture the renderer has not sent within a second is given up and
-// the next tick asks again; its late answer is still a picture of the recording.
+// The frame-recorder engine of the window's recordings: the canvas picture (canvaspicture.h) is
+// asked for one picture at a time, 15 a second, and the window encodes them itself. It takes over
+// when neither of the other engines can record. A picture that has not come within a second is
+// given up and the next tick asks again; its late answer is still a picture of the recording.
 #pragma once
 
 #include "recordingengine.h"

@@ -15,9 +15,9 @@ enum class SarnRecordingEngineKind {
     None,
     // The window's own rendering of the canvas is filmed (the "advanced" engine).
     ScreenCapture,
-    // The page records its canvas and sends the file in pieces (the "standard" engine).
+    // The canvas picture is filmed and encoded (the "standard" engine).
     RendererStream,
-    // The renderer is asked for one picture at a time and the window encodes them.
+    // The canvas picture is asked for one at a time and the window encodes them.
     FrameRecorder,
 };
 

@@ -10,19 +10,6 @@ void RendererCapturePort::attach(RendererCoordinator &coordinator)
                         &PageRecorderPort::videoRecordingEvent);
 }
 
-void RendererCapturePort::requestCapture(const SarnCaptureRequest &request, QObject *context,
-                                         Answer answer)
-{
-    if (m_coordinator)
-        m_coordinator->requestCapture(request, context, std::move(answer));
-}
-
-void RendererCapturePort::cancelCapture(const QUuid &requestID)
-{
-    if (m_coordinator)
-        m_coordinator->cancelCapture(requestID);
-}
-
 void RendererCapturePort::sendVideoRecordingCommand(const SarnVideoRecordingCommand &command)
 {
     if (m_coordinator)

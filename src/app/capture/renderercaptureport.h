@@ -1,6 +1,7 @@
-// The window's renderer as its captures see it. Before the canvas exists a picture request goes
-// nowhere and its asker's time-out gives it up, and a recording waits for reports that never
-// come (stopping it ends it).
+// The window's renderer as its recordings see it: the page's recorder, which records a library
+// save's preview video. Before the canvas exists a recording waits for reports that never come
+// (stopping it ends it). Pictures of the tool are never asked of the page: the canvas picture
+// (canvaspicture.h) takes them.
 #pragma once
 
 #include "captureports.h"
@@ -10,19 +11,16 @@
 
 class RendererCoordinator;
 
-class RendererCapturePort final : public PageRecorderPort, public CaptureRequestPort
+class RendererCapturePort final : public PageRecorderPort
 {
     Q_OBJECT
 
 public:
     using PageRecorderPort::PageRecorderPort;
 
-    // The renderer requests go to from now on, and whose recorder's reports come here.
+    // The renderer whose recorder's reports come here from now on.
     void attach(RendererCoordinator &coordinator);
 
-    void requestCapture(const SarnCaptureRequest &request, QObject *context,
-                        Answer answer) override;
-    void cancelCapture(const QUuid &requestID) override;
     void sendVideoRecordingCommand(const SarnVideoRecordingCommand &command) override;
 
 private:

@@ -1,6 +1,7 @@
 // The still captures of one main window: a request from the still button (which shows the saved
 // badge) or the menu command (which does not) gets its file first, flies the previous picture
-// towards the button, and asks the renderer for a picture, whose answer comes back here alone.
+// towards the button, and asks for the canvas picture (canvaspicture.h), whose answer comes back
+// here alone.
 // The answer is decoded, encoded in the chosen image format and written atomically on a worker;
 // the still stays pending until its file is written, so nothing else starts meanwhile. A still
 // whose answer does not come within the time-out is given up with a notice, so the button works

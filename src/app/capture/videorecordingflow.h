@@ -1,9 +1,9 @@
 // The video recordings of one main window: the record button and the Capture Video command start
 // and stop them. Each runs on one of three engines (recordingengine.h) and ends as one file named
 // and placed as stills are, with the saved badge when the stop came from the button. The
-// "advanced" capture engine preference films the window (ScreenCaptureEngine), otherwise the page
-// records its canvas (RendererStreamEngine); either hands over to the next when it cannot record,
-// down to the frame recorder (FrameRecorderEngine).
+// "advanced" capture engine preference films the window (ScreenCaptureEngine), otherwise the
+// canvas picture is streamed (RendererStreamEngine); either hands over to the next when it cannot
+// record, down to the frame recorder (FrameRecorderEngine).
 //
 // Only one recording exists at a time and stills wait while it runs or is saved. A new document
 // state (another document, another version of it) cancels it and removes its partial file.

@@ -1,6 +1,9 @@
 #include "windowcapture.h"
 
 #include "accountsavecoordinator.h"
+#include "canvaspicture.h"
+#include "canvaspicturefeed.h"
+#include "canvaspictureframes.h"
 #include "capturedestination.h"
 #include "capturefeedbackbadge.h"
 #include "capturerecordingcontroller.h"
@@ -22,6 +25,7 @@
 #include <settings/preferencesstore.h>
 #include <settings/storedpreferences.h>
 
+#include <QQuickItem>
 #include <QQuickWindow>
 
 namespace {
@@ -50,6 +54,30 @@ private:
     const SarnCaptureRegion &m_region;
 };
 
+// The page-stream recording films the canvas picture.
+class WindowCanvasFrameSources final : public CanvasFrameSources
+{
+public:
+    explicit WindowCanvasFrameSources(SarnCanvasPicture &picture)
+        : m_picture(picture)
+    {}
+
+    std::unique_ptr<SarnCaptureFrameSource> makeCanvasFrameSource() override
+    {
+        if (!m_picture.canvas())
+            return nullptr;
+        return std::make_unique<SarnCanvasPictureFrames>(m_picture);
+    }
+    QSize canvasSize() const override
+    {
+        const QQuickItem *canvas = m_picture.canvas();
+        return canvas ? canvas->size().toSize() : QSize();
+    }
+
+private:
+    SarnCanvasPicture &m_picture;
+};
+
 } // namespace
 
 WindowCapture::WindowCapture(CurrentSession &session, SarnPreferencesStore &preferences,
@@ -65,18 +93,21 @@ WindowCapture::WindowCapture(CurrentSession &session, SarnPreferencesStore &pref
     , m_hud(new SarnRecordingHUDController(this))
     , m_panels(std::make_unique<WindowCaptureFolderPanels>(panels))
     , m_port(std::make_unique<RendererCapturePort>())
+    , m_picture(std::make_unique<SarnCanvasPicture>())
+    , m_feed(std::make_unique<SarnCanvasPictureFeed>(*m_picture))
     , m_screen(std::make_unique<WindowScreenCaptureSources>(*m_region))
+    , m_canvasFrames(std::make_unique<WindowCanvasFrameSources>(*m_picture))
     , m_badge(std::make_unique<CaptureFeedbackBadge>(*m_state, clock))
     , m_destination(
           std::make_unique<CaptureDestination>(preferences, *m_state, *m_panels, notices, clock))
-    , m_accounts(std::make_unique<AccountSaveCoordinator>(*m_port, *m_port))
+    , m_accounts(std::make_unique<AccountSaveCoordinator>(*m_picture, *m_port))
     , m_stills(std::make_unique<StillCaptureFlow>(session, preferences, settings, *m_state,
-                                                  *m_destination, *m_badge, notices, clock, *m_port,
-                                                  m_stillWork))
+                                                  *m_destination, *m_badge, notices, clock,
+                                                  *m_picture, m_stillWork))
     , m_screenEngine(
           std::make_unique<ScreenCaptureEngine>(session, preferences, *m_region, *m_screen, *m_hud))
-    , m_streamEngine(std::make_unique<RendererStreamEngine>(*m_port, clock))
-    , m_frameEngine(std::make_unique<FrameRecorderEngine>(session, *m_port, clock))
+    , m_streamEngine(std::make_unique<RendererStreamEngine>(session, *m_canvasFrames))
+    , m_frameEngine(std::make_unique<FrameRecorderEngine>(session, *m_picture, clock))
     , m_recordings(std::make_unique<VideoRecordingFlow>(
           session, preferences, settings, *m_state, *m_destination, *m_badge, notices, clock,
           RecordingEngines{*m_screenEngine, *m_streamEngine, *m_frameEngine}))
@@ -126,6 +157,11 @@ QString WindowCapture::recordingFormatTitle() const
 void WindowCapture::attachRenderer(RendererCoordinator &coordinator)
 {
     m_port->attach(coordinator);
+}
+
+void WindowCapture::attachCanvas(QQuickItem *canvas)
+{
+    m_picture->setCanvas(canvas);
 }
 
 void WindowCapture::captureStill()

@@ -15,6 +15,7 @@
 class AccountSaveCoordinator;
 class CaptureDestination;
 class CaptureFeedbackBadge;
+class CanvasFrameSources;
 class CaptureFolderPanels;
 class CaptureRecordingController;
 class CurrentSession;
@@ -26,6 +27,9 @@ class MainWindowSettingsSource;
 class RendererCapturePort;
 class RendererCoordinator;
 class RendererStreamEngine;
+class QQuickItem;
+class SarnCanvasPicture;
+class SarnCanvasPictureFeed;
 class SarnCaptureRegion;
 class SarnPreferencesStore;
 class SarnRecordingHUDController;
@@ -43,6 +47,8 @@ class WindowCapture : public QObject, public WindowClosingWork
     Q_PROPERTY(CaptureRecordingController *state READ state CONSTANT)
     Q_PROPERTY(SarnCaptureRegion *region READ region CONSTANT)
     Q_PROPERTY(SarnRecordingHUDController *recordingHUD READ recordingHUD CONSTANT)
+    // The canvas picture as a running feed, for the views that show it elsewhere.
+    Q_PROPERTY(SarnCanvasPictureFeed *pictureFeed READ pictureFeed CONSTANT)
     // The capture toolbar shows when any capture is allowed; each button when its kind is.
     Q_PROPERTY(bool showsToolbar READ showsToolbar NOTIFY optionsChanged)
     Q_PROPERTY(bool allowsStillCapture READ allowsStillCapture NOTIFY optionsChanged)
@@ -75,8 +81,12 @@ public:
     QString recordingFormatTitle() const;
     bool canOpenCaptureSettings() const;
 
-    // The renderer captures are asked of; each answer goes back to its asker.
+    // The renderer whose recorder records a library save's preview video.
     void attachRenderer(RendererCoordinator &coordinator);
+    // The item holding the page at its render size: every picture of the tool is taken of it.
+    void attachCanvas(QQuickItem *canvas);
+    SarnCanvasPicture &canvasPicture() const { return *m_picture; }
+    SarnCanvasPictureFeed *pictureFeed() const { return m_feed.get(); }
 
     // The still button: the saved badge shows when the still is written.
     Q_INVOKABLE void captureStill();
@@ -117,7 +127,10 @@ private:
     // Each made after what it uses and destroyed before it (in reverse).
     std::unique_ptr<CaptureFolderPanels> m_panels;
     std::unique_ptr<RendererCapturePort> m_port;
+    std::unique_ptr<SarnCanvasPicture> m_picture;
+    std::unique_ptr<SarnCanvasPictureFeed> m_feed;
     std::unique_ptr<ScreenCaptureSources> m_screen;
+    std::unique_ptr<CanvasFrameSources> m_canvasFrames;
     std::unique_ptr<CaptureFeedbackBadge> m_badge;
     std::unique_ptr<CaptureDestination> m_destination;
     std::unique_ptr<AccountSaveCoordinator> m_accounts;

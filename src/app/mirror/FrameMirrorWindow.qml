@@ -1,14 +1,21 @@
 import QtQuick
 import QtQuick.Window
 import Sarn.Chrome
+import Sarn.Viewer
 
-// The frame mirror: the page alone on black, filling the window from its top-left corner, a
-// strip along the top that moves the window, and the window buttons and drag pill that show
-// while the pointer is near the top.
+// The frame mirror: the editor's canvas picture alone on black, filling the window from its
+// top-left corner (in projection mode the surfaces drawn from it, as the editor window shows
+// them), a strip along the top that moves the window, and the window buttons and drag pill that
+// show while the pointer is near the top.
 Window {
     id: window
 
     required property QtObject mirror
+    // The editor window's canvas picture and projection mode; without them the mirror's own
+    // page shows.
+    property CanvasPictureFeed pictureFeed: null
+    property ProjectionMode projection: null
+    readonly property bool projecting: projection !== null && projection.isPresented
 
     flags: Qt.Window | Qt.FramelessWindowHint
     color: "black"
@@ -38,7 +45,26 @@ Window {
                 height: window.mirror.renderHeight
                 scale: window.mirror.renderScale
                 transformOrigin: Item.TopLeft
+                // Beneath the picture, drawing nothing seen.
+                opacity: window.pictureFeed ? 0 : 1
             }
+        }
+
+        CanvasPictureView {
+            id: picture
+            objectName: "mirrorPicture"
+            anchors.fill: parent
+            visible: window.pictureFeed !== null && window.visible
+            feed: visible ? window.pictureFeed : null
+            canvasRect: {
+                if (!window.projecting)
+                    return Qt.rect(0, 0, window.mirror.renderWidth * window.mirror.renderScale,
+                                   window.mirror.renderHeight * window.mirror.renderScale)
+                window.projection.editor.surfaces
+                return window.projection.editor.canvasRect(width, height)
+            }
+            surfaces: window.projecting ? window.projection.editor.surfaces : []
+            wireframe: window.projecting && window.projection.editor.wireframe
         }
 
         // Moves the window; the top-leading corner is left to the window buttons.

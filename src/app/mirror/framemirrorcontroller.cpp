@@ -120,6 +120,12 @@ QList<SarnCastDisplayOption> FrameMirrorController::castDisplayOptions() const
     return sarn::castDisplayOptions(descriptions);
 }
 
+void FrameMirrorController::setCanvasOutput(QObject *pictureFeed, QObject *projection)
+{
+    m_pictureFeed = pictureFeed;
+    m_projection = projection;
+}
+
 FrameMirrorWindowController *FrameMirrorController::openFrameMirrorWindow()
 {
     const EditorSession &session = m_mainState.session();
@@ -144,6 +150,8 @@ FrameMirrorWindowController *FrameMirrorController::openFrameMirrorWindow()
                                             RendererPumpRole::Mirror);
     m_pump->attach(std::move(view));
     m_window = std::move(window);
+    m_window->window()->setProperty("pictureFeed", QVariant::fromValue(m_pictureFeed.data()));
+    m_window->window()->setProperty("projection", QVariant::fromValue(m_projection.data()));
     connect(m_window.get(), &FrameMirrorWindowController::closed, this,
             [this, closing = m_window.get()] {
                 // Not from inside the window's own signal, and only the window that closed.

@@ -43,6 +43,10 @@ public:
     // The editor window: the screen it is on is not offered, the mirror is placed over it and
     // closes with it, and its QML engine makes the mirror's window.
     void attachHostWindow(QQuickWindow *window);
+    // What the mirror window shows: the editor's canvas picture as a running feed, and the
+    // projection mode whose surfaces it draws from that picture while the mode is on. Both the
+    // window's, outliving the controller.
+    void setCanvasOutput(QObject *pictureFeed, QObject *projection);
 
     QList<SarnCastDisplayOption> castDisplayOptions() const override;
     bool castFrameMirror(const QString &optionID) override;
@@ -76,6 +80,8 @@ private:
     QString m_viewerResourceRoot;
     std::unique_ptr<SarnFrameMirrorState> m_state;
     QPointer<QQuickWindow> m_hostWindow;
+    QPointer<QObject> m_pictureFeed;
+    QPointer<QObject> m_projection;
     std::unique_ptr<FrameMirrorWindowController> m_window;
     std::unique_ptr<RendererPump> m_pump;
     // Owned by the pump.

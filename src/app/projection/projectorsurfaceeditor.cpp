@@ -58,6 +58,11 @@ QString ProjectorSurfaceEditor::activeSurfaceID() const
     return state().activeSurfaceID;
 }
 
+bool ProjectorSurfaceEditor::wireframe() const
+{
+    return state().wireframeMode;
+}
+
 QVariantList ProjectorSurfaceEditor::surfaces() const
 {
     QVariantList list;

@@ -26,6 +26,8 @@ class ProjectorSurfaceEditor : public QObject
 
     // clang-format off
     Q_PROPERTY(bool handlesVisible READ handlesVisible NOTIFY stateChanged)
+    // The surfaces are drawn as outlines alone.
+    Q_PROPERTY(bool wireframe READ wireframe NOTIFY stateChanged)
     // In list order: {key (the id), isActive, isMask, dotColor, corners [{x, y}] in walk order,
     // center {x, y}, z (the active one above all, earlier ones above later ones)}, the points
     // normalised to the canvas.
@@ -37,10 +39,11 @@ public:
     explicit ProjectorSurfaceEditor(MainWindowState &state, QObject *parent = nullptr);
 
     bool handlesVisible() const;
+    bool wireframe() const;
     QVariantList surfaces() const;
     QString activeSurfaceID() const;
 
-    // Where the projection canvas lies in a layer of that size (the page places it the same way).
+    // Where the projection canvas lies in a layer of that size.
     Q_INVOKABLE QRectF canvasRect(double layerWidth, double layerHeight) const;
     // The surface under a point of the canvas (normalised), earlier ones first; empty for none.
     Q_INVOKABLE QString surfaceAt(double x, double y) const;

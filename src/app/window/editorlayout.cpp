@@ -5,6 +5,8 @@
 #include "mainwindowstate.h"
 
 #include <editor/session/currentsession.h>
+#include <editor/session/editorprojection.h>
+#include <projection/projectorgeometry.h>
 #include <runtime/editorruntime.h>
 #include <settings/preferencesstore.h>
 
@@ -36,8 +38,8 @@ SarnEditorAreaLayout SarnEditorAreaLayout::forWindow(const SarnViewerSize &areaS
                                                      const MainWindowState &state,
                                                      bool isUsingStreamCapture)
 {
-    // The projection layer fills the window with the page at the automatic resolution, the
-    // sidebar floating over it.
+    // The projection layer fills the window, the sidebar floating over it; the canvas beneath
+    // keeps the document's aspect ratio and resolution, as the surfaces show its picture.
     const bool projecting = state.presentation().isProjectorOutputPresented();
     fullWindow = fullWindow || projecting;
     SarnEditorAreaLayout layout;
@@ -65,9 +67,7 @@ SarnEditorAreaLayout SarnEditorAreaLayout::forWindow(const SarnViewerSize &areaS
                                     std::max(height - insets.vertical(), 1.0)};
     const SarnCanvasFrame frame =
         fullWindow
-            ? SarnCanvasFrame::fullWindowCanvas(canvasArea, projecting
-                                                                ? SarnRenderResolution()
-                                                                : session.canvas().renderResolution)
+            ? SarnCanvasFrame::fullWindowCanvas(canvasArea, session.canvas().renderResolution)
             : SarnCanvasFrame::editorCanvas(
                   canvasArea,
                   SarnCanvasAspectSource::fromDocument(*document, session.canvas().aspectRatio,
@@ -80,6 +80,20 @@ SarnEditorAreaLayout SarnEditorAreaLayout::forWindow(const SarnViewerSize &areaS
     layout.showsCanvasStroke = frame.showsStroke;
     layout.showsCanvasShadow = frame.isFramed;
     layout.renderMetrics = frame.metrics;
+    if (projecting) {
+        // The canvas beneath is the projection canvas itself, so that its picture fills each
+        // surface at the projection canvas's ratio (a free ratio takes the window's).
+        const QRectF projection =
+            sarn::projectionCanvasRect(state.runtime().projectorState(), QSizeF(width, height),
+                                       session.projection().canvasAspectRatio());
+        const SarnCanvasFrame projected = SarnCanvasFrame::editorCanvas(
+            {projection.width(), projection.height()}, projection.width() / projection.height(),
+            session.canvas().renderResolution, false);
+        layout.canvasFrame = projected.frameRect().translated(projection.topLeft());
+        layout.renderMetrics = projected.metrics;
+        layout.canvasCornerRadius = 0;
+        layout.showsCanvasStroke = false;
+    }
 
     const SarnViewerContentInsets &sidebar = geometry.sidebarInsets;
     layout.isSidebarShown = geometry.sidebarShown && (!fullWindow || projecting);

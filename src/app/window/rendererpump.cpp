@@ -172,7 +172,9 @@ void RendererPump::flushInputs()
     const SarnMainWindowSettings settings = m_settings.windowSettings();
     inputs.renderSettings = settings.renderSettings();
     inputs.gridSettings = sarn::rendererGridSettings(settings.gridSettings());
-    inputs.allowsOverlayEditing = m_role == RendererPumpRole::Editor &&
+    if (m_isCanvasShownElsewhere)
+        inputs.gridSettings.isVisible = false;
+    inputs.allowsOverlayEditing = m_role == RendererPumpRole::Editor && !m_isCanvasShownElsewhere &&
                                   sarn::canvasAllowsOverlayEditing(
                                       settings.allowsOverlayInteraction(), m_isUsingStreamCapture);
     switch (settings.effectiveAppearanceMode()) {
@@ -196,6 +198,14 @@ void RendererPump::setIsUsingStreamCapture(bool inUse)
     if (m_isUsingStreamCapture == inUse)
         return;
     m_isUsingStreamCapture = inUse;
+    scheduleInputs();
+}
+
+void RendererPump::setIsCanvasShownElsewhere(bool shown)
+{
+    if (m_isCanvasShownElsewhere == shown)
+        return;
+    m_isCanvasShownElsewhere = shown;
     scheduleInputs();
 }
 

@@ -52,6 +52,9 @@ public:
     void dismantle();
     // A screen capture films the canvas: overlays cannot be edited on it meanwhile.
     void setIsUsingStreamCapture(bool inUse);
+    // The canvas picture is recorded or projected: the page shows the tool without its editing
+    // aids (an overlay's handles, the grid) meanwhile.
+    void setIsCanvasShownElsewhere(bool shown);
     RendererPumpRole role() const { return m_role; }
 
     // The runtime's whole editing state as records (controls in key order, assets, typography,
@@ -84,4 +87,5 @@ private:
     bool m_inputsScheduled = false;
     bool m_isDocumentRendered = false;
     bool m_isUsingStreamCapture = false;
+    bool m_isCanvasShownElsewhere = false;
 };

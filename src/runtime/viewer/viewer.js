@@ -549,10 +549,9 @@
         window: window, parent: visualLayer, stageSize: capture.stageSize,
         captureLayer: capture.captureLayer,
     });
-    var projection = core.createProjection({
-        window: window, parent: page.body, stageSize: capture.stageSize,
-        captureLayer: capture.captureLayer, drawFrame: capture.drawFrame,
-    });
+    // The window draws projection mode's surfaces from its picture of the canvas; the page goes
+    // on showing the canvas beneath them.
+    function updateProjector() { return true; }
 
     window.sarnBridge = core.createPageBridge(window, {
         captureSnapshot: capture.captureSnapshot,
@@ -566,7 +565,7 @@
         updateTypography: updateTypography,
         updateOverlays: updateOverlays,
         runOverlayCommand: runOverlayCommand,
-        updateProjector: projection.update,
+        updateProjector: updateProjector,
         stopExecution: stopExecution,
         buildWebExportBase64: core.buildWebExportBase64,
         buildWebExportBytes: core.buildWebExportBytes,

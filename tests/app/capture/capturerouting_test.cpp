@@ -1,4 +1,4 @@
-// The window's captures on the renderer's coordinator, its page played by a fake host: each
+// Captures on the renderer's coordinator, its page played by a fake host: each
 // answer the page gives reaches the capture that asked for it, once, and nothing else; an answer
 // for a capture no longer wanted reaches no one and writes nothing.
 #include "app/window/windowmodelsfixture.h"
@@ -30,6 +30,24 @@ using namespace Qt::Literals::StringLiterals;
 using namespace std::chrono_literals;
 
 namespace capturerouting_test {
+
+// The window's captures ask the canvas picture; here they ask the page through the
+// coordinator, whose routing of each answer to its asker is what is looked at.
+class CoordinatorCaptures final : public CaptureRequestPort
+{
+public:
+    explicit CoordinatorCaptures(RendererCoordinator &coordinator)
+        : m_coordinator(coordinator)
+    {}
+    void requestCapture(const SarnCaptureRequest &request, QObject *context, Answer answer) override
+    {
+        m_coordinator.requestCapture(request, context, std::move(answer));
+    }
+    void cancelCapture(const QUuid &requestID) override { m_coordinator.cancelCapture(requestID); }
+
+private:
+    RendererCoordinator &m_coordinator;
+};
 
 class CaptureRoutingTest : public sarn::test::WindowModelsTest
 {
@@ -90,16 +108,17 @@ protected:
     FakeScriptHost host;
     RendererCoordinator coordinator{clock};
     RendererCapturePort port;
+    CoordinatorCaptures captures{coordinator};
     SarnErrorNotice notice{clock};
     CaptureRecordingController capture;
     sarn::test::FakeCaptureFolderPanels panels;
     CaptureDestination destination{preferences, capture, panels, notice, clock};
     CaptureFeedbackBadge badge{capture, clock};
-    AccountSaveCoordinator accounts{port, port};
+    AccountSaveCoordinator accounts{captures, port};
     QThreadPool work;
     std::unique_ptr<StillCaptureFlow> stills =
         std::make_unique<StillCaptureFlow>(state.current(), preferences, settings, capture,
-                                           destination, badge, notice, clock, port, work);
+                                           destination, badge, notice, clock, captures, work);
     QList<std::optional<SarnAccountCoverImage>> covers;
 };
 
@@ -171,9 +190,9 @@ TEST_F(CaptureRoutingTest, anAnswerForAStillNoLongerWantedReachesNoOneAndWritesN
     for (const Case &row : cases) {
         SCOPED_TRACE(row.name);
         if (!stills)
-            stills =
-                std::make_unique<StillCaptureFlow>(state.current(), preferences, settings, capture,
-                                                   destination, badge, notice, clock, port, work);
+            stills = std::make_unique<StillCaptureFlow>(state.current(), preferences, settings,
+                                                        capture, destination, badge, notice, clock,
+                                                        captures, work);
         openDocument();
         stills->requestStillCapture(true);
         host.settle();

@@ -77,14 +77,39 @@ public:
     QPointer<FakeFrameSource> latest;
 };
 
-// The page's recording cut into data-URL pieces as its recorder sends them.
-QStringList pieces(const QByteArray &bytes, int count)
+// The canvas as the page-stream recording films it.
+class FakeCanvasSources final : public CanvasFrameSources
 {
-    QStringList out;
-    const qsizetype size = (bytes.size() + count - 1) / count;
-    for (qsizetype at = 0; at < bytes.size(); at += size)
-        out << u"data:video/webm;base64,"_s + QString::fromLatin1(bytes.mid(at, size).toBase64());
-    return out;
+public:
+    std::unique_ptr<SarnCaptureFrameSource> makeCanvasFrameSource() override
+    {
+        ++made;
+        if (!hasCanvas)
+            return nullptr;
+        auto source = std::make_unique<FakeFrameSource>(startFailure);
+        latest = source.get();
+        return source;
+    }
+    QSize canvasSize() const override { return hasCanvas ? size : QSize(); }
+
+    bool hasCanvas = true;
+    QSize size{96, 64};
+    std::optional<SarnRecordingFailure> startFailure;
+    int made = 0;
+    QPointer<FakeFrameSource> latest;
+};
+
+// Hands the source pictures of a changing colour, 30 a second for the duration, as filmed.
+void film(FakeFrameSource &source, QSize size, std::chrono::milliseconds duration)
+{
+    QImage picture(size, QImage::Format_ARGB32_Premultiplied);
+    const qint64 start = sarn::steadyNanoseconds();
+    const int count = int(duration.count() * 30 / 1000);
+    for (int i = 0; i < count; ++i) {
+        picture.fill(QColor::fromHsv(i * 8 % 360, 200, 200));
+        Q_EMIT source.frameCaptured(picture, start + qint64(i) * 1'000'000'000 / 30);
+        sarn::test::waitUntil([] { return false; }, 2);
+    }
 }
 
 class VideoRecordingFlowTest : public sarn::test::WindowModelsTest
@@ -95,12 +120,6 @@ protected:
         preferences.setExportSaveLocationRawValue(u"customFolder"_s);
         preferences.setCustomExportFolderPath(captureFolder());
         openDocument();
-        const QString recorded = folder.filePath(u"page.webm"_s);
-        ASSERT_TRUE(
-            writeTestVideo(recorded, TestVideoSpec{"webm", "libvpx", "", 45, 30, {96, 64}}));
-        QFile file(recorded);
-        ASSERT_TRUE(file.open(QIODevice::ReadOnly));
-        pageRecording = file.readAll();
     }
 
     QString captureFolder() const { return folder.filePath(u"captures"_s); }
@@ -109,19 +128,6 @@ protected:
         return QDir(captureFolder()).entryList(QDir::Files | QDir::Hidden, QDir::Name);
     }
 
-    SarnVideoRecordingEvent event(Kind kind, const QString &dataURL = {},
-                                  std::optional<QString> error = std::nullopt) const
-    {
-        return {page.commands.first().recordingID, kind, u"video/webm;codecs=vp8"_s, dataURL,
-                error};
-    }
-    // The page records the whole test video and sends it in three pieces.
-    void sendPageRecording()
-    {
-        page.report(event(Kind::Started));
-        for (const QString &piece : pieces(pageRecording, 3))
-            page.report(event(Kind::Chunk, piece));
-    }
     bool waitForIdle()
     {
         return sarn::test::waitUntil(
@@ -144,7 +150,6 @@ protected:
         }
     }
 
-    QByteArray pageRecording;
     ManualEditorClock clock;
     SarnErrorNotice notice{clock};
     CaptureRecordingController capture;
@@ -155,12 +160,12 @@ protected:
     QThreadPool work;
     StillCaptureFlow stills{state.current(), preferences, settings, capture, destination,
                             badge,           notice,      clock,    frames,  work};
-    sarn::test::RecordingPageRecorder page;
+    FakeCanvasSources canvas;
     SarnCaptureRegion region;
     FakeScreenSources screen;
     SarnRecordingHUDController hud;
     ScreenCaptureEngine screenEngine{state.current(), preferences, region, screen, hud};
-    RendererStreamEngine streamEngine{page, clock};
+    RendererStreamEngine streamEngine{state.current(), canvas};
     FrameRecorderEngine frameEngine{state.current(), frames, clock};
     VideoRecordingFlow flow{
         state.current(), preferences, settings,
@@ -168,56 +173,45 @@ protected:
         notice,          clock,       {screenEngine, streamEngine, frameEngine}};
 };
 
-TEST_F(VideoRecordingFlowTest, thePagesRecordingIsWrittenInTheChosenFormat)
+TEST_F(VideoRecordingFlowTest, theCanvasStreamIsWrittenInTheChosenFormat)
 {
     struct Case
     {
         QString format;
         QString videoCodec;
         QString formatName;
-        QString firstCandidate;
         QString badge;
     };
-    for (const Case &row : {Case{u"mp4"_s, u"h264"_s, u"mov,mp4,m4a,3gp,3g2,mj2"_s,
-                                 u"video/mp4;codecs=avc1.42E01E"_s, u"Saved MP4"_s},
-                            Case{u"mov"_s, u"h264"_s, u"mov,mp4,m4a,3gp,3g2,mj2"_s,
-                                 u"video/mp4;codecs=avc1.42E01E"_s, u"Saved MOV"_s},
-                            Case{u"webm"_s, u"vp8"_s, u"matroska,webm"_s,
-                                 u"video/webm;codecs=vp8"_s, u"Saved WebM"_s}}) {
+    for (const Case &row : {Case{u"mp4"_s, u"h264"_s, u"mov,mp4,m4a,3gp,3g2,mj2"_s, u"Saved MP4"_s},
+                            Case{u"mov"_s, u"h264"_s, u"mov,mp4,m4a,3gp,3g2,mj2"_s, u"Saved MOV"_s},
+                            Case{u"webm"_s, u"vp8"_s, u"matroska,webm"_s, u"Saved WebM"_s}}) {
         SCOPED_TRACE(row.format.toStdString());
         preferences.setVideoExportFormatRawValue(row.format);
-        page.commands.clear();
         QSignalSpy saved(&flow, &VideoRecordingFlow::recordingSaved);
 
         flow.toggleVideoRecording(true);
         ASSERT_EQ(flow.engine(), Engine::RendererStream);
-        ASSERT_EQ(page.commands.size(), 1);
-        const SarnVideoRecordingCommand start = page.commands.first();
-        EXPECT_EQ(start.action, Action::Start);
-        EXPECT_EQ(start.frameRate, 60);
-        EXPECT_EQ(start.mimeTypeCandidates.first(), row.firstCandidate);
-        // Whatever the page can record is rewritten into the format chosen.
-        EXPECT_TRUE(start.mimeTypeCandidates.contains(u"video/webm;codecs=vp8"_s));
+        ASSERT_TRUE(sarn::test::waitUntil(
+            [this] { return canvas.latest && canvas.latest->filming; }, 5000));
+        // The canvas at its own size; the window is not filmed.
+        EXPECT_EQ(canvas.latest->outputSize, QSize(96, 64));
+        EXPECT_FALSE(capture.isUsingStreamCapture());
         EXPECT_TRUE(capture.isRecordingVideo());
         const QString output = flow.outputPath();
         EXPECT_EQ(QFileInfo(output).suffix(), row.format);
-        clock.advance(1s);
-        EXPECT_NEAR(capture.recordingElapsed(), 1.0, 0.21);
 
-        sendPageRecording();
+        film(*canvas.latest, {96, 64}, 1500ms);
         flow.toggleVideoRecording(true);
+        EXPECT_FALSE(canvas.latest && canvas.latest->filming);
         EXPECT_FALSE(capture.isRecordingVideo());
         EXPECT_TRUE(capture.isSavingRecording());
-        ASSERT_EQ(page.commands.size(), 2);
-        EXPECT_EQ(page.commands[1].action, Action::Stop);
-        EXPECT_EQ(page.commands[1].recordingID, start.recordingID);
         // A still waits while the recording is saved; so does the record button.
         stills.requestStillCapture(true);
         EXPECT_FALSE(capture.isStillCapturePending());
+        const int made = canvas.made;
         flow.toggleVideoRecording(true);
-        EXPECT_EQ(page.commands.size(), 2);
+        EXPECT_EQ(canvas.made, made);
 
-        page.report(event(Kind::Finished));
         ASSERT_TRUE(waitForIdle());
         ASSERT_EQ(saved.size(), 1) << notice.message().toStdString();
         EXPECT_EQ(saved.first().first().toString(), output);
@@ -236,37 +230,40 @@ TEST_F(VideoRecordingFlowTest, thePagesRecordingIsWrittenInTheChosenFormat)
     EXPECT_EQ(writtenFiles().size(), 3) << writtenFiles().join(u", "_s).toStdString();
 }
 
-TEST_F(VideoRecordingFlowTest, aPageThatCannotRecordHandsOverToTheFrameRecorder)
+TEST_F(VideoRecordingFlowTest, aCanvasThatCannotBeFilmedHandsOverToTheFrameRecorder)
 {
     struct Case
     {
+        const char *name;
         QString format;
-        Kind report;
+        bool hasCanvas;
+        std::optional<CaptureError::Kind> startFailure;
         QString videoCodec;
     };
-    for (const Case &row :
-         {Case{u"mp4"_s, Kind::Unsupported, u"h264"_s}, Case{u"mov"_s, Kind::Failed, u"h264"_s},
-          Case{u"webm"_s, Kind::Unsupported, u"vp8"_s}}) {
-        SCOPED_TRACE(row.format.toStdString());
+    for (const Case &row : {Case{"no canvas", u"mp4"_s, false, std::nullopt, u"h264"_s},
+                            Case{"the canvas went", u"mov"_s, true,
+                                 CaptureError::Kind::CaptureWindowUnavailable, u"h264"_s},
+                            Case{"no canvas, WebM", u"webm"_s, false, std::nullopt, u"vp8"_s}}) {
+        SCOPED_TRACE(row.name);
         preferences.setVideoExportFormatRawValue(row.format);
-        page.commands.clear();
+        canvas.hasCanvas = row.hasCanvas;
+        canvas.startFailure = row.startFailure
+                                  ? std::optional(SarnRecordingFailure::of(*row.startFailure))
+                                  : std::nullopt;
         frames.requests.clear();
         QSignalSpy saved(&flow, &VideoRecordingFlow::recordingSaved);
 
         flow.toggleVideoRecording(false);
         const QString output = flow.outputPath();
-        clock.advance(600ms);
-        page.report(event(row.report, {}, u"Not here."_s));
-        // Into the same file, at once, with the running time started again.
-        EXPECT_EQ(flow.engine(), Engine::FrameRecorder);
+        // Into the same file, with the running time started again.
+        ASSERT_TRUE(
+            sarn::test::waitUntil([this] { return flow.engine() == Engine::FrameRecorder; }, 5000));
         EXPECT_EQ(flow.outputPath(), output);
         EXPECT_TRUE(capture.isRecordingVideo());
         EXPECT_EQ(capture.recordingElapsed(), 0);
         ASSERT_EQ(frames.requests.size(), 1);
         EXPECT_EQ(frames.requests.first().kind, SarnCaptureRequest::Kind::VideoFrame);
         EXPECT_FALSE(notice.isShown());
-        // The page is told nothing more.
-        EXPECT_EQ(page.commands.size(), 1);
 
         // The first picture is slow to come; the video still lasts as long as the recording.
         clock.advance(500ms);
@@ -287,77 +284,55 @@ TEST_F(VideoRecordingFlowTest, aPageThatCannotRecordHandsOverToTheFrameRecorder)
     }
 }
 
-TEST_F(VideoRecordingFlowTest, reportsThatEndARecordingWithAMessage)
+TEST_F(VideoRecordingFlowTest, aCanvasStreamThatFailsEndsWithItsMessage)
 {
-    const QString couldNotEncode = CaptureError(CaptureError::Kind::CouldNotEncodeFrame).message();
+    const QString denied = CaptureError(CaptureError::Kind::ScreenRecordingDenied).message();
+    const QString noFrames = CaptureError(CaptureError::Kind::NoFrames).message();
     struct Case
     {
         const char *name;
-        bool sendsChunks;
-        bool stopsFirst;
-        Kind report;
-        std::optional<QString> error;
+        std::optional<CaptureError::Kind> startFailure;
+        bool filmsFirst;
+        bool sourceFails;
         QString message;
     };
     const QList<Case> cases = {
-        {"failed after pieces", true, false, Kind::Failed, u"Encoder gone."_s, u"Encoder gone."_s},
-        {"failed after pieces, no text", true, false, Kind::Failed, u""_s, couldNotEncode},
-        {"unsupported after the user stopped", false, true, Kind::Unsupported, std::nullopt,
-         CaptureError(CaptureError::Kind::NoRecording).message()},
+        {"a start refused for another reason", CaptureError::Kind::ScreenRecordingDenied, false,
+         false, denied},
+        {"the canvas failed while filmed", std::nullopt, true, true, denied},
+        {"stopped before any picture came", std::nullopt, false, false, noFrames},
     };
     for (const Case &row : cases) {
         SCOPED_TRACE(row.name);
-        page.commands.clear();
         notice.clearErrorNotice();
+        canvas.startFailure = row.startFailure
+                                  ? std::optional(SarnRecordingFailure::of(*row.startFailure))
+                                  : std::nullopt;
         flow.toggleVideoRecording(true);
-        if (row.sendsChunks)
-            sendPageRecording();
-        if (row.stopsFirst)
+        if (!row.startFailure) {
+            ASSERT_TRUE(sarn::test::waitUntil(
+                [this] { return canvas.latest && canvas.latest->filming; }, 5000));
+            if (row.filmsFirst)
+                film(*canvas.latest, {96, 64}, 300ms);
+            if (row.sourceFails)
+                Q_EMIT canvas.latest->failed(
+                    SarnRecordingFailure::of(CaptureError::Kind::ScreenRecordingDenied));
             flow.toggleVideoRecording(true);
-        page.report(event(row.report, {}, row.error));
-
+        }
+        ASSERT_TRUE(waitForIdle());
         EXPECT_EQ(flow.engine(), Engine::None);
-        EXPECT_FALSE(capture.isRecordingVideo());
-        EXPECT_FALSE(capture.isSavingRecording());
         EXPECT_EQ(notice.message(), row.message);
         EXPECT_TRUE(frames.requests.isEmpty());
-        // Fixed, for what must not happen: a file from the refused start would be written
-        // meanwhile.
-        sarn::test::runEventLoop(100);
-        EXPECT_EQ(writtenFiles(), QStringList{});
+        // The partial file goes once its writer has let it go.
+        EXPECT_TRUE(sarn::test::waitUntil([this] { return writtenFiles().isEmpty(); }, 5000))
+            << writtenFiles().join(u", "_s).toStdString();
     }
-}
-
-TEST_F(VideoRecordingFlowTest, aStoppedStreamWhoseEndNeverComesIsSavedOrGivenUp)
-{
-    // With pieces: what arrived is saved, and the page is told to stop for good.
-    QSignalSpy saved(&flow, &VideoRecordingFlow::recordingSaved);
-    flow.toggleVideoRecording(true);
-    sendPageRecording();
-    flow.toggleVideoRecording(true);
-    clock.advance(RendererStreamEngine::finishTimeout - 1ms);
-    EXPECT_TRUE(capture.isSavingRecording());
-    clock.advance(1ms);
-    EXPECT_EQ(page.commands.last().action, Action::Cancel);
-    ASSERT_TRUE(waitForIdle());
-    ASSERT_EQ(saved.size(), 1) << notice.message().toStdString();
-    EXPECT_EQ(probeVideo(saved.first().first().toString()).videoCodec, u"h264"_s);
-
-    // Without: the recording ends with a message and the button works again.
-    page.commands.clear();
-    flow.toggleVideoRecording(true);
-    flow.toggleVideoRecording(true);
-    clock.advance(RendererStreamEngine::finishTimeout);
-    EXPECT_FALSE(capture.isSavingRecording());
-    EXPECT_EQ(notice.message(), CaptureError(CaptureError::Kind::CouldNotEncodeFrame).message());
-    flow.toggleVideoRecording(true);
-    EXPECT_TRUE(capture.isRecordingVideo());
 }
 
 TEST_F(VideoRecordingFlowTest, theFrameRecorderAsksAgainWhenAPictureNeverComes)
 {
+    canvas.hasCanvas = false;
     flow.toggleVideoRecording(true);
-    page.report(event(Kind::Unsupported));
     ASSERT_EQ(frames.requests.size(), 1);
     const QUuid lost = frames.requests.first().id;
     // Ticks while the picture is awaited ask for nothing more ...
@@ -376,32 +351,28 @@ TEST_F(VideoRecordingFlowTest, theFrameRecorderAsksAgainWhenAPictureNeverComes)
     const QUuid awaited = frames.requests.last().id;
     flow.resetVideoRecording(true);
     EXPECT_TRUE(frames.cancelled.contains(awaited));
-    page.commands.clear();
     flow.toggleVideoRecording(true);
-    page.report(event(Kind::Unsupported));
     ASSERT_EQ(flow.engine(), Engine::FrameRecorder);
     EXPECT_FALSE(frames.answer(awaited, sarn::test::capturePNGDataURL(8, 8)));
     EXPECT_FALSE(frameEngine.isFrameEncoding());
 }
 
-TEST_F(VideoRecordingFlowTest, anotherDocumentStateCancelsTheRecordingAndDropsItsReports)
+TEST_F(VideoRecordingFlowTest, anotherDocumentStateCancelsTheRecordingAndDropsItsFile)
 {
     flow.toggleVideoRecording(true);
-    const QUuid recordingID = page.commands.first().recordingID;
-    sendPageRecording();
+    ASSERT_TRUE(
+        sarn::test::waitUntil([this] { return canvas.latest && canvas.latest->filming; }, 5000));
+    film(*canvas.latest, {96, 64}, 300ms);
     // Another document, or another version of this one.
     openDocument();
 
     EXPECT_FALSE(capture.isRecordingVideo());
     EXPECT_EQ(flow.engine(), Engine::None);
-    ASSERT_EQ(page.commands.size(), 2);
-    EXPECT_EQ(page.commands[1].action, Action::Cancel);
-    EXPECT_EQ(page.commands[1].recordingID, recordingID);
-    page.report({recordingID, Kind::Finished, {}, {}, std::nullopt}); // late, and ignored
-    // Fixed, for what must not happen: a save of the late end would begin meanwhile.
-    sarn::test::runEventLoop(200);
+    EXPECT_FALSE(canvas.latest && canvas.latest->filming);
     EXPECT_FALSE(capture.isSavingRecording());
-    EXPECT_EQ(writtenFiles(), QStringList{});
+    // The partial file goes once its writer has let it go.
+    EXPECT_TRUE(sarn::test::waitUntil([this] { return writtenFiles().isEmpty(); }, 5000))
+        << writtenFiles().join(u", "_s).toStdString();
     EXPECT_FALSE(notice.isShown());
 }
 
@@ -410,11 +381,11 @@ TEST_F(VideoRecordingFlowTest, nothingStartsWhileAStillIsPendingOrWithoutADocume
     stills.requestStillCapture(true);
     ASSERT_TRUE(capture.isStillCapturePending());
     flow.toggleVideoRecording(true);
-    EXPECT_TRUE(page.commands.isEmpty());
+    EXPECT_EQ(canvas.made, 0);
 
     state.current().close();
     flow.toggleVideoRecording(true);
-    EXPECT_TRUE(page.commands.isEmpty());
+    EXPECT_EQ(canvas.made, 0);
     EXPECT_FALSE(capture.isRecordingVideo());
 }
 
@@ -484,7 +455,7 @@ TEST_F(ScreenRecordingTest, whatHappensWhenTheCanvasCannotBeFilmed)
     };
     const QList<Case> cases = {
         {"no window: the frame recorder", false, std::nullopt, Engine::FrameRecorder, {}},
-        {"the window cannot be found: the page's stream",
+        {"the window cannot be found: the canvas's stream",
          true,
          CaptureError::Kind::CaptureWindowUnavailable,
          Engine::RendererStream,
@@ -495,7 +466,7 @@ TEST_F(ScreenRecordingTest, whatHappensWhenTheCanvasCannotBeFilmed)
     for (const Case &row : cases) {
         SCOPED_TRACE(row.name);
         notice.clearErrorNotice();
-        page.commands.clear();
+        canvas.made = 0;
         if (!row.hasWindow)
             window.destroy();
         screen.startFailure = row.startFailure
@@ -514,7 +485,7 @@ TEST_F(ScreenRecordingTest, whatHappensWhenTheCanvasCannotBeFilmed)
         EXPECT_FALSE(capture.isUsingStreamCapture());
         EXPECT_EQ(notice.message(), row.notice);
         EXPECT_EQ(capture.isRecordingVideo(), row.engine != Engine::None);
-        EXPECT_EQ(page.commands.size(), row.engine == Engine::RendererStream ? 1 : 0);
+        EXPECT_EQ(canvas.made, row.engine == Engine::RendererStream ? 1 : 0);
         flow.resetVideoRecording(true);
         window.create();
     }

@@ -2,6 +2,7 @@
 // real mouse events as PNG, JPEG and WebP at a custom render size, the files decoded and looked
 // at; two stills in one second; the menu's shortcut; the capture region after a resize. Shots of
 // the toolbar, the flyout and the badge are saved as viewer-capture-*.png.
+#include "support/picturelikeness.h"
 #include "support/picturewait.h"
 #include "support/quickitems.h"
 #include "viewertesting.h"
@@ -108,6 +109,11 @@ TEST_F(ViewerCapture, eachSampleIsSavedThroughTheStillButtonInEachFormatAtTheRen
         const sarn::test::ToolPicture drawn = sarn::test::waitForToolPicture(
             [&] { return regionOf(m_window->grabWindow(), item(u"canvasFrame"_s)); }, 20000);
         ASSERT_TRUE(drawn) << drawn.why();
+        // A still is of the canvas as it shows: once the window has the page's frame at the new
+        // size (a loaded machine hands it over late).
+        const sarn::test::ToolPicture resized =
+            sarn::test::waitForToolPicture([&] { return canvasPicture(QSize(640, 360)); }, 20000);
+        ASSERT_TRUE(resized) << resized.why();
 
         QQuickItem *button = item(u"stillCaptureButton"_s);
         ASSERT_TRUE(button && button->isVisible() && button->isEnabled());
@@ -148,6 +154,7 @@ TEST_F(ViewerCapture, eachSampleIsSavedThroughTheStillButtonInEachFormatAtTheRen
             const SarnPicturePalette palette = sarn::picturePaletteOf(image);
             EXPECT_TRUE(sarn::showsTool(palette))
                 << "the still shows no tool: " << sarn::paletteText(palette).toStdString();
+
             EXPECT_GT(palette.distinct, 8) << "the still is one colour";
 
             ASSERT_EQ(m_badges.size(), badgesBefore + 1) << "the button's still shows the badge";
@@ -203,6 +210,45 @@ TEST_F(ViewerCapture, twoStillsInOneSecondGetTheCounterAndTheMenuShortcutShowsNo
     QTest::keyClick(m_window, Qt::Key_C, Qt::ControlModifier | Qt::ShiftModifier);
     EXPECT_FALSE(waitForNewFile(before).isEmpty()) << "the shortcut saved nothing";
     EXPECT_EQ(m_badges.size(), badges);
+}
+
+// The still is the canvas as it shows: compared with the window's own picture of the canvas
+// (both scaled to 96 x 120), the mean difference per channel and the worst of 6 x 6 tiles stay
+// small, so the tool's HTML headline and title are in it where the canvas shows them. A still
+// without them never matches, however often it is taken.
+TEST_F(ViewerCapture, theStillIsWhatTheCanvasShowsItsHtmlTextIncluded)
+{
+    openSample(u"type-poster"_s);
+    const QQuickItem *frame = item(u"canvasFrame"_s);
+    ASSERT_TRUE(frame);
+    const sarn::test::ToolPicture drawn = sarn::test::waitForToolPicture(
+        [&] { return regionOf(m_window->grabWindow(), frame); }, 20000);
+    ASSERT_TRUE(drawn) << drawn.why();
+    // Once the window shows the page's latest frame.
+    ASSERT_FALSE(waitForCurrentCanvas(frame).isNull()) << "the window never caught up";
+
+    // A page still loading its pictures (slowly, on a loaded machine) changes between the
+    // window's picture and the still's: a few stills are taken, until one matches.
+    sarn::test::PictureLikeness likeness;
+    for (int attempt = 0; attempt < 5; ++attempt) {
+        const QStringList before = files();
+        // The window's picture of the canvas one frame before the still's (the tool animates
+        // its rings and letters; the flyout covers the canvas from the request on).
+        const QImage canvas = regionOf(m_window->grabWindow(), frame);
+        m_content->capture()->captureStill();
+        const QString path = waitForNewFile(before);
+        ASSERT_FALSE(path.isEmpty()) << "no file was written";
+        const QImage still(path);
+        ASSERT_FALSE(still.isNull());
+        EXPECT_EQ(still.size(), QSize(1080, 1350)) << "the document's render size";
+        likeness = sarn::test::likenessOf(still, canvas);
+        saveShot(u"type-poster-still"_s, still);
+        saveShot(u"type-poster-canvas"_s, canvas);
+        if (likeness.mean < 8 && likeness.worstTile < 24)
+            break;
+    }
+    EXPECT_LT(likeness.mean, 8) << likeness.text();
+    EXPECT_LT(likeness.worstTile, 24) << likeness.text();
 }
 
 TEST_F(ViewerCapture, theCaptureRegionFollowsTheCanvasWhenTheWindowResizes)

@@ -1,9 +1,10 @@
-// Projection mode in the real window: entered from the display menu, the page warps the canvas
+// Projection mode in the real window: entered from the display menu, the canvas picture is warped
 // onto the surface a corner handle was dragged to (real mouse events), a Ctrl-drag inside the
 // surface copies it, Delete removes the copy, the sidebar's card adds and removes a mask, and
 // leaving puts the window back as it was. Opening another document ends the mode. Shots are saved
 // as viewer-projection-*.png for a look by eye.
 #include "support/eventloopwait.h"
+#include "support/picturelikeness.h"
 #include "support/picturewait.h"
 #include "viewertesting.h"
 
@@ -11,6 +12,8 @@
 #include <app/projection/projectionmode.h>
 #include <app/projection/projectorsurfaceeditor.h>
 #include <app/window/mainwindowstate.h>
+#include <editor/session/editorcommands.h>
+#include <editor/session/editorsession.h>
 #include <editor/sidebar/sidebarpanelmodel.h>
 #include <runtime/editorruntime.h>
 #include <support/quickitems.h>
@@ -67,9 +70,11 @@ protected:
         return m_content->state().runtime().projectorState();
     }
 
-    bool pageShowsProjection()
+    // The surfaces are drawn from the canvas picture once one came.
+    bool showsProjection() const
     {
-        return pageValue(u"document.querySelector('.sarn-projection-layer') !== null"_s).toBool();
+        const QQuickItem *projected = item(u"projectedCanvas"_s);
+        return projected && projected->isVisible() && projected->property("hasPicture").toBool();
     }
 
     // How bright the shot is around a point: the mean of red, green and blue in a 9 × 9 patch.
@@ -103,8 +108,8 @@ protected:
         ASSERT_TRUE(row->property("available").toBool());
         click(row);
         ASSERT_TRUE(waitUntil([&] { return m_content->projection()->isPresented(); }, 5000));
-        ASSERT_TRUE(waitUntil([&] { return pageShowsProjection(); }, 10000))
-            << "the page never drew the projection layer";
+        ASSERT_TRUE(waitUntil([&] { return showsProjection(); }, 10000))
+            << "the projection layer never showed the canvas";
     }
 };
 
@@ -147,7 +152,7 @@ TEST_F(ViewerProjection, warpsTheCanvasEditsSurfacesAndLeavesTheWindowAsItWas)
     m_window->grabWindow().save(u"viewer-projection-entered.png"_s);
 
     // The top-right corner handle (the sidebar lies over the left ones) dragged a third of the
-    // way in: the page warps the picture onto the new quad, leaving black where the corner was.
+    // way in: the picture is warped onto the new quad, leaving black where the corner was.
     QQuickItem *corner = sarn::test::findItem(overlay, u"cornerHandle:sarn-1:1"_s);
     ASSERT_TRUE(corner);
     const QPoint from = centreOf(corner);
@@ -163,7 +168,7 @@ TEST_F(ViewerProjection, warpsTheCanvasEditsSurfacesAndLeavesTheWindowAsItWas)
         10000);
     m_window->grabWindow().save(u"viewer-projection-warped.png"_s);
     const QImage warpedShot = m_window->grabWindow();
-    ASSERT_TRUE(warped) << "the page did not warp the canvas onto the dragged quad: "
+    ASSERT_TRUE(warped) << "the canvas was not warped onto the dragged quad: "
                         << brightness(warpedShot, nearCorner) << " at the old corner, "
                         << brightness(warpedShot, canvas.center() + QPointF(0, canvas.height() / 4))
                         << " inside";
@@ -219,11 +224,83 @@ TEST_F(ViewerProjection, warpsTheCanvasEditsSurfacesAndLeavesTheWindowAsItWas)
         << "the window came back at another place or size";
     EXPECT_EQ(m_content->state().presentation().isSidebarPinnedOpen(), sidebarPinned);
     EXPECT_TRUE(item(u"editorTopBar"_s)->isVisible());
-    EXPECT_TRUE(waitUntil([&] { return !pageShowsProjection(); }, 10000));
+    EXPECT_TRUE(waitUntil([&] { return !showsProjection(); }, 10000));
     EXPECT_FALSE(m_content->state().runtime().isDocumentDirty());
     EXPECT_TRUE(sarn::test::waitUntilAtRest(item(u"canvasFrame"_s), 5000))
         << "the canvas never comes to rest";
     m_window->grabWindow().save(u"viewer-projection-left.png"_s);
+}
+
+// Where the sun is: the smallest rectangle holding the pixels of type-poster's accent colour.
+QRect sunIn(const QImage &picture)
+{
+    const QImage rgb = picture.convertToFormat(QImage::Format_RGB32);
+    QRect box;
+    for (int y = 0; y < rgb.height(); ++y) {
+        const QRgb *row = reinterpret_cast<const QRgb *>(rgb.constScanLine(y));
+        for (int x = 0; x < rgb.width(); ++x)
+            if (qRed(row[x]) > 190 && qGreen(row[x]) > 50 && qGreen(row[x]) < 120 &&
+                qBlue(row[x]) < 90)
+                box |= QRect(x, y, 1, 1);
+    }
+    return box;
+}
+
+// The surface of the whole canvas shows the editor's canvas: compared with the canvas item's
+// picture in the same moment (both scaled to 96 x 120), the mean difference per channel and the
+// worst of 6 x 6 tiles stay small, the HTML headline included; the sun keeps the shape it has in
+// the editor's window.
+TEST_F(ViewerProjection, aSurfaceShowsTheCanvasAtItsAspectRatioTextIncluded)
+{
+    openSample(u"type-poster"_s);
+    // The letters' wave off: what is compared moves only as slowly as the sun.
+    ASSERT_TRUE(m_content->state().session().commands().setControlValue(
+        u"wave"_s, SarnControlValue::fromBool(false)));
+    const QQuickItem *frame = item(u"canvasFrame"_s);
+    ASSERT_TRUE(frame);
+    ASSERT_FALSE(waitForCurrentCanvas(frame).isNull()) << "the window never caught up";
+
+    enterFromTheDisplayMenu();
+    QQuickItem *overlay = item(u"projectorHandlesOverlay"_s);
+    ASSERT_TRUE(overlay);
+    // The handles off, so that only the surface is in the picture.
+    m_content->sidebarPanel()->projection()->toggleHandles();
+    ASSERT_TRUE(waitUntil([&] { return !overlay->isVisible(); }, 5000));
+    const QRectF rect = overlay->mapRectToScene(QRectF(0, 0, overlay->width(), overlay->height()));
+    EXPECT_NEAR(rect.width() / rect.height(), 1080.0 / 1350.0, 0.01)
+        << "the projection canvas has the document's ratio";
+    // The surface against the editor's canvas (beneath the layer) in the same moment: the page
+    // may still be loading its pictures on a loaded machine.
+    sarn::test::PictureLikeness likeness;
+    const sarn::test::PictureWait projected = sarn::test::waitForPicture(
+        [&] {
+            const QImage shot = m_window->grabWindow();
+            const qreal ratio = shot.devicePixelRatio();
+            return shot.copy(QRectF(rect.topLeft() * ratio, rect.size() * ratio).toAlignedRect());
+        },
+        [&](const QImage &shown) {
+            likeness = sarn::test::likenessOf(shown, canvasPicture());
+            return likeness.mean < 8 && likeness.worstTile < 24;
+        },
+        20000);
+    projected.picture.save(u"viewer-projection-type-poster.png"_s);
+    EXPECT_LT(likeness.mean, 8) << likeness.text();
+    EXPECT_LT(likeness.worstTile, 24) << likeness.text();
+
+    // The sun's shape against the editor's canvas in the window after leaving.
+    click(item(u"exitProjectionButton"_s));
+    ASSERT_TRUE(waitUntil([&] { return !m_content->projection()->isPresented(); }, 5000));
+    ASSERT_TRUE(sarn::test::waitUntilAtRest(item(u"canvasFrame"_s), 10000));
+    const QImage canvas = waitForCurrentCanvas(frame);
+    ASSERT_FALSE(canvas.isNull()) << "the window never caught up";
+
+    const QRect sunBefore = sunIn(canvas);
+    const QRect sunProjected = sunIn(projected.picture);
+    ASSERT_FALSE(sunBefore.isEmpty() || sunProjected.isEmpty());
+    const double before = double(sunBefore.width()) / sunBefore.height();
+    const double after = double(sunProjected.width()) / sunProjected.height();
+    EXPECT_NEAR(after / before, 1.0, 0.05)
+        << "the sun's width over height: " << before << " in the editor, " << after << " projected";
 }
 
 TEST_F(ViewerProjection, openingAnotherDocumentEndsTheModeWithTheDefaultSurfaces)
@@ -237,7 +314,7 @@ TEST_F(ViewerProjection, openingAnotherDocumentEndsTheModeWithTheDefaultSurfaces
     openSampleDroppingEdits(u"shader-flow"_s);
     EXPECT_FALSE(m_content->projection()->isPresented());
     EXPECT_EQ(projector(), SarnProjectorState::defaultState());
-    EXPECT_TRUE(waitUntil([&] { return !pageShowsProjection(); }, 10000));
+    EXPECT_TRUE(waitUntil([&] { return !showsProjection(); }, 10000));
     EXPECT_TRUE(item(u"editorTopBar"_s)->isVisible());
     // The window's full screen is left as it is.
     EXPECT_EQ(m_window->visibility(), QWindow::FullScreen);

@@ -1,11 +1,12 @@
 // Video recordings in the real window, started and stopped with real clicks on the record
-// button: each bundled sample recorded for 3 s at a custom 320 × 180 with each engine (the page's
-// own stream, the frame recorder the window falls back to when the page cannot record, and the
-// filmed canvas) into MP4, MOV and WebM; each file read back with libavformat. CI records three
-// (each engine, each format and each sample once); SARN_FULL_RECORDING_MATRIX=1 records every
-// sample with every engine and format. A cancelled recording leaves no file. Shots of the running
-// toolbar and of the screen with the panel's tip are saved as viewer-recording-*.png.
+// button: each bundled sample recorded for 3 s at a custom 320 × 180 with each engine the window
+// records with (the canvas picture's stream, and the filmed window) into MP4, MOV and WebM; each
+// file read back with libavformat. CI records three (each engine, each format and each sample
+// once); SARN_FULL_RECORDING_MATRIX=1 records every sample with every engine and format. A
+// recorded frame is the canvas as it shows. A cancelled recording leaves no file. Shots of the
+// running toolbar and of the screen with the panel's tip are saved as viewer-recording-*.png.
 #include "capture/videoprobe.h"
+#include "support/picturelikeness.h"
 #include "support/quickitems.h"
 #include "viewertesting.h"
 
@@ -38,7 +39,7 @@ using Engine = VideoRecordingFlow::Engine;
 
 struct Pair
 {
-    const char *engine; // "standard", "frames" or "advanced"
+    const char *engine; // "standard" or "advanced"
     QString format;
 };
 
@@ -142,19 +143,6 @@ protected:
         return {};
     }
 
-    // The page's recorder answers that it can record nothing, as an engine without one would;
-    // or again what it can.
-    void setPageCanRecord(bool canRecord)
-    {
-        const QString script =
-            canRecord ? u"(self.sarnTestTypeCheck && (MediaRecorder.isTypeSupported ="
-                        u" self.sarnTestTypeCheck), true)"_s
-                      : u"(self.sarnTestTypeCheck = self.sarnTestTypeCheck ||"
-                        u" MediaRecorder.isTypeSupported, MediaRecorder.isTypeSupported ="
-                        u" function () { return false; }, true)"_s;
-        EXPECT_TRUE(pageValue(script).toBool());
-    }
-
     // Records for the given time and answers the file and the time recorded.
     std::pair<QString, double> record(const Pair &pair, int milliseconds)
     {
@@ -162,7 +150,6 @@ protected:
         preferences.setVideoExportFormatRawValue(pair.format);
         preferences.setCaptureEngineRawValue(qstrcmp(pair.engine, "advanced") == 0 ? u"advanced"_s
                                                                                    : u"standard"_s);
-        setPageCanRecord(qstrcmp(pair.engine, "frames") != 0);
         const QStringList before = files();
         QString saved;
         const auto connection = QObject::connect(&flow(), &VideoRecordingFlow::recordingSaved,
@@ -170,10 +157,8 @@ protected:
 
         clickRecordButton();
         EXPECT_TRUE(sarn::test::waitUntil([&] { return capture()->isRecordingVideo(); }, 5000));
-        const Engine expected = qstrcmp(pair.engine, "standard") == 0 ? Engine::RendererStream
-                                : qstrcmp(pair.engine, "frames") == 0 ? Engine::FrameRecorder
-                                                                      : Engine::ScreenCapture;
-        // The page may hand over to the frame recorder a moment after the start.
+        const Engine expected =
+            qstrcmp(pair.engine, "standard") == 0 ? Engine::RendererStream : Engine::ScreenCapture;
         EXPECT_TRUE(sarn::test::waitUntil([&] { return flow().engine() == expected; }, 5000))
             << "engine " << int(flow().engine());
         EXPECT_EQ(m_content->capture()->recordingHUD()->isShown(),
@@ -230,9 +215,11 @@ TEST_F(ViewerRecording, eachEngineRecordsEachFormat)
     const QStringList samples = {u"shader-flow"_s, u"canvas-garden"_s, u"type-poster"_s};
     const QList<Pair> pairs = {
         {"standard", u"mp4"_s}, {"standard", u"mov"_s}, {"standard", u"webm"_s},
-        {"frames", u"mp4"_s},   {"frames", u"mov"_s},   {"frames", u"webm"_s},
         {"advanced", u"mp4"_s}, {"advanced", u"mov"_s}, {"advanced", u"webm"_s},
     };
+    // In CI: shader-flow's stream in MP4, canvas-garden filmed in MOV, type-poster's stream in
+    // WebM.
+    const int inCI[] = {0, 4, 2};
     const bool everySample = qEnvironmentVariableIntValue("SARN_FULL_RECORDING_MATRIX") == 1;
     for (int s = 0; s < samples.size(); ++s) {
         SCOPED_TRACE(samples[s].toStdString());
@@ -249,14 +236,12 @@ TEST_F(ViewerRecording, eachEngineRecordsEachFormat)
             20000))
             << "the page never took the custom size";
         for (int p = 0; p < pairs.size(); ++p) {
-            // One recording per engine in CI, each sample and each format once among them.
-            if (!everySample && p != s * 4)
+            // Each engine, each sample and each format once among them in CI.
+            if (!everySample && p != inCI[s])
                 continue;
             SCOPED_TRACE(std::string(pairs[p].engine) + " " + pairs[p].format.toStdString());
             const auto [path, recorded] = record(pairs[p], 3000);
-            const double rate = qstrcmp(pairs[p].engine, "standard") == 0 ? 60
-                                : qstrcmp(pairs[p].engine, "frames") == 0 ? 15
-                                                                          : 30;
+            const double rate = qstrcmp(pairs[p].engine, "standard") == 0 ? 60 : 30;
             expectPlayable(path, pairs[p].format, rate, recorded);
         }
     }
@@ -352,6 +337,40 @@ TEST_F(ViewerRecording, theHUDsStopButtonTakesTheClickWhileItsTipShows)
     EXPECT_EQ(files().size(), 1) << files().join(u", "_s).toStdString();
     EXPECT_TRUE(sarn::test::waitUntil([&] { return shownOnScreen(tip).isEmpty(); }, 5000))
         << "the tip outlives the panel";
+}
+
+// The page-stream recording's last frame against the window's picture of the canvas just before
+// the stop (both scaled to 96 x 120): the mean difference per channel and the worst of 6 x 6
+// tiles stay small, so the tool's HTML headline and title are in the video where the canvas shows
+// them.
+TEST_F(ViewerRecording, aRecordedFrameIsWhatTheCanvasShowsItsHtmlTextIncluded)
+{
+    openSample(u"type-poster"_s);
+    m_content->sidebar().ratioTypography().applyCustomRenderResolution(432, 540, false);
+    ASSERT_TRUE(sarn::test::waitUntil(
+        [&] { return pageValue(u"innerWidth + 'x' + innerHeight"_s).toString() == u"432x540"_s; },
+        20000));
+    const QQuickItem *frame = findItem(m_window->contentItem(), u"canvasFrame"_s);
+    ASSERT_TRUE(frame);
+    ASSERT_FALSE(waitForCurrentCanvas(frame).isNull()) << "the window never caught up";
+    SarnPreferencesStore::shared().setVideoExportFormatRawValue(u"mp4"_s);
+    SarnPreferencesStore::shared().setCaptureEngineRawValue(u"standard"_s);
+    QString saved;
+    const auto connection = QObject::connect(&flow(), &VideoRecordingFlow::recordingSaved,
+                                             [&saved](const QString &path) { saved = path; });
+    clickRecordButton();
+    ASSERT_TRUE(sarn::test::waitUntil([&] { return capture()->recordingElapsed() >= 1.0; }, 10000));
+    ASSERT_EQ(flow().engine(), Engine::RendererStream);
+    const QImage canvas = sarn::test::regionOf(m_window->grabWindow(), frame);
+    clickRecordButton();
+    ASSERT_TRUE(sarn::test::waitUntil([&] { return !saved.isEmpty(); }, 60000));
+    QObject::disconnect(connection);
+    const QImage last = lastVideoFrame(saved);
+    ASSERT_EQ(last.size(), QSize(432, 540));
+    last.save(QDir::current().filePath(u"viewer-recording-type-poster-frame.png"_s));
+    const sarn::test::PictureLikeness likeness = sarn::test::likenessOf(last, canvas);
+    EXPECT_LT(likeness.mean, 8) << likeness.text();
+    EXPECT_LT(likeness.worstTile, 24) << likeness.text();
 }
 
 TEST_F(ViewerRecording, aCancelledRecordingLeavesNoFileAndTheToolbarShowsTheRunningTime)

@@ -3,7 +3,10 @@
 #pragma once
 
 #include "support/eventloopwait.h"
+#include "support/picturelikeness.h"
 
+#include <app/capture/canvaspicture.h>
+#include <app/capture/windowcapture.h>
 #include <app/contentview.h>
 #include <app/mainwindowloading.h>
 #include <app/window/mainwindowstate.h>
@@ -145,6 +148,37 @@ protected:
             },
             60000))
             << "the sample was not rendered";
+    }
+
+    // Waits until the window shows the canvas as the page last drew it (a loaded machine hands
+    // the page's frames to the window late): its picture of the canvas frame and the canvas
+    // picture alike. The window's picture then, null when that never came.
+    QImage waitForCurrentCanvas(const QQuickItem *frame)
+    {
+        const PictureWait current =
+            waitForPicture([&] { return regionOf(m_window->grabWindow(), frame); },
+                           [&](const QImage &shown) {
+                               const PictureLikeness likeness = likenessOf(shown, canvasPicture());
+                               return likeness.mean < 4 && likeness.worstTile < 12;
+                           },
+                           30000);
+        return current ? current.picture : QImage();
+    }
+
+    // The canvas picture as the window takes it now, at the size (the canvas's own when empty);
+    // null when none came.
+    QImage canvasPicture(QSize size = {})
+    {
+        QObject receiver;
+        QImage taken;
+        bool done = false;
+        m_content->capture()->canvasPicture().takePicture(size, &receiver,
+                                                          [&](const QImage &picture) {
+                                                              taken = picture;
+                                                              done = true;
+                                                          });
+        waitUntil([&] { return done; }, 5000);
+        return taken;
     }
 
     // The value of a script expression in the viewer page; none when it fails or never answers.

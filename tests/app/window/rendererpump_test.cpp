@@ -159,6 +159,23 @@ TEST_F(RendererPumpTest, OverlaysCannotBeEditedOnTheCanvasWhileAScreenCaptureFil
     EXPECT_TRUE(renderer.inputs().allowsOverlayEditing);
 }
 
+TEST_F(RendererPumpTest, ACanvasShownElsewhereHasNeitherOverlayHandlesNorTheGrid)
+{
+    preferences.setGridIsVisible(true);
+    FakeRenderer &renderer = attach();
+    QCoreApplication::processEvents();
+    ASSERT_TRUE(renderer.inputs().gridSettings.isVisible);
+    ASSERT_TRUE(renderer.inputs().allowsOverlayEditing);
+    pump.setIsCanvasShownElsewhere(true);
+    QCoreApplication::processEvents();
+    EXPECT_FALSE(renderer.inputs().gridSettings.isVisible);
+    EXPECT_FALSE(renderer.inputs().allowsOverlayEditing);
+    pump.setIsCanvasShownElsewhere(false);
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(renderer.inputs().gridSettings.isVisible);
+    EXPECT_TRUE(renderer.inputs().allowsOverlayEditing);
+}
+
 TEST_F(RendererPumpTest, ThePageKeepsItsLoadWhileTheCanvasSlidesOutForAVersion)
 {
     FakeRenderer &renderer = attach();
