@@ -188,6 +188,9 @@ Popup {
                         title: "Editor background"
                         EditorBackgroundSwatchStrip {
                             objectName: "standaloneBackgroundSwatches"
+                            // The row's box keeps it to the trailing edge and takes its width
+                            // from it: anchored to the box as well, the two widths would loop.
+                            anchors.right: undefined
                             swatches: sheet.sheetModel.swatches
                             customColor: sheet.sheetModel.customColor
                             isColorPickerPresented: sheet.sheetModel.isColorPickerPresented

@@ -76,7 +76,9 @@ protected:
     }
 
     // Waits until the canvas is far from one picture (changed) or near it (back: the tool keeps
-    // moving a little, and a threshold turns that into whole pixels).
+    // moving a little, and a threshold turns that into whole pixels). On two loaded cores the
+    // page draws a frame of this poster with its passes in seconds, and the edits queue behind
+    // the frames: the wait allows for a minute of that.
     bool canvasSettles(const QImage &reference, bool changed, QImage *shot = nullptr)
     {
         double difference = 0;
@@ -86,7 +88,7 @@ protected:
                                            difference = meanDifference(reference, now);
                                            return changed ? difference > 25 : difference < 12;
                                        },
-                                       20000);
+                                       60000);
         const bool settled = waited.shown;
         // What a change ends in, once the drag's last steps and the next frames are drawn.
         const QImage still = canvasAtRest(waited.picture);
