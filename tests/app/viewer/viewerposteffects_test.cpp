@@ -158,6 +158,7 @@ TEST_F(ViewerPostEffects, effectsFromThePopoverAndTheCardChangeTheCanvasAndUndoB
 {
     m_window->resize(1500, 980);
     ASSERT_NO_FATAL_FAILURE(openSample(u"type-poster"_s));
+    ASSERT_NO_FATAL_FAILURE(waitUntilTheWindowShowsTheLoad());
     EditorRuntime &runtime = sarn::test::writableRuntime(m_content->state());
     QQuickItem *popover = showPopover();
     ASSERT_TRUE(popover);

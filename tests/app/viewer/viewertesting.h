@@ -100,13 +100,13 @@ protected:
             QUrl::fromLocalFile(sourcePath(u"resources/samples/"_s + name + u".sarn"_s)));
         ASSERT_TRUE(waitUntil([this] { return m_content->isDocumentRendered(); }, 60000))
             << "the sample was not rendered";
-        ASSERT_NO_FATAL_FAILURE(waitUntilTheWindowShowsTheLoad());
     }
 
     // "Rendered" is the page's word; the window's picture of the page comes frames later, and on a
     // loaded machine the picture before it (the page's loading surface, a tool still without its
     // images) can hold still long enough to pass for the document at rest. So the loading surface
-    // is gone from the page first, then the window has drawn since.
+    // is gone from the page first, then the window has drawn since. (Not part of every open: the
+    // time it takes is idle time, in which the window makes its spare page.)
     void waitUntilTheWindowShowsTheLoad()
     {
         using namespace Qt::Literals::StringLiterals;
