@@ -2,6 +2,7 @@
 
 #include "enginelog.h"
 #include "httpbodyframer.h"
+#include "proxysockets.h"
 
 #include <arpa/inet.h>
 #include <fcntl.h>
@@ -21,7 +22,7 @@ namespace sarn {
 
 namespace {
 
-using Clock = std::chrono::steady_clock;
+using namespace proxysockets;
 
 // What one read takes, and how much waits for a slow reader before its source is read again.
 constexpr qsizetype kReadChunk = 64 * 1024;
@@ -33,96 +34,6 @@ constexpr int kNextAddressMs = 2500;
 // How long, and for how many bytes, a closing connection waits for its client to end.
 constexpr auto kLingerTime = std::chrono::milliseconds(500);
 constexpr qsizetype kMaxLingerBytes = 4 * 1024 * 1024;
-
-int remainingMs(Clock::time_point deadline)
-{
-    const auto left =
-        std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now());
-    return int(std::max<qint64>(0, left.count()));
-}
-
-// Waits for the events on the socket; the events that came, 0 on time-out, -1 on failure.
-int waitFor(int socket, short events, int timeoutMs)
-{
-    pollfd entry{socket, events, 0};
-    for (;;) {
-        const int ready = ::poll(&entry, 1, timeoutMs);
-        if (ready < 0 && errno == EINTR)
-            continue;
-        if (ready <= 0)
-            return ready;
-        return entry.revents;
-    }
-}
-
-// Appends what the socket has, up to `limit` bytes: the count, 0 at its end, -1 on failure, and
-// -2 when nothing is there yet.
-qsizetype receiveInto(int socket, QByteArray &into, qsizetype limit)
-{
-    const qsizetype before = into.size();
-    into.resize(before + limit);
-    ssize_t got;
-    do {
-        got = ::recv(socket, into.data() + before, size_t(limit), 0);
-    } while (got < 0 && errno == EINTR);
-    into.resize(before + std::max<qsizetype>(got, 0));
-    if (got < 0)
-        return errno == EAGAIN || errno == EWOULDBLOCK ? -2 : -1;
-    return qsizetype(got);
-}
-
-// Sends what it can now: the count (possibly 0), or -1 on failure.
-qsizetype sendSome(int socket, const char *bytes, qsizetype size)
-{
-    ssize_t sent;
-    do {
-        sent = ::send(socket, bytes, size_t(size), MSG_NOSIGNAL);
-    } while (sent < 0 && errno == EINTR);
-    if (sent < 0)
-        return errno == EAGAIN || errno == EWOULDBLOCK ? 0 : -1;
-    return qsizetype(sent);
-}
-
-// Sends all of it, waiting for room at most the time-out between steps.
-bool sendAll(int socket, QByteArrayView bytes, int timeoutMs)
-{
-    while (!bytes.isEmpty()) {
-        const qsizetype sent = sendSome(socket, bytes.data(), bytes.size());
-        if (sent < 0)
-            return false;
-        bytes = bytes.sliced(sent);
-        if (!bytes.isEmpty() && waitFor(socket, POLLOUT, timeoutMs) <= 0)
-            return false;
-    }
-    return true;
-}
-
-socklen_t socketAddressOf(const QHostAddress &address, quint16 port, sockaddr_storage *storage)
-{
-    *storage = {};
-    bool isIPv4 = false;
-    const quint32 ipv4 = address.toIPv4Address(&isIPv4);
-    if (isIPv4 && address.protocol() == QAbstractSocket::IPv4Protocol) {
-        auto *in = reinterpret_cast<sockaddr_in *>(storage);
-        in->sin_family = AF_INET;
-        in->sin_port = htons(port);
-        in->sin_addr.s_addr = htonl(ipv4);
-        return sizeof(sockaddr_in);
-    }
-    auto *in6 = reinterpret_cast<sockaddr_in6 *>(storage);
-    in6->sin6_family = AF_INET6;
-    in6->sin6_port = htons(port);
-    const Q_IPV6ADDR bytes = address.toIPv6Address();
-    for (int i = 0; i < 16; ++i)
-        in6->sin6_addr.s6_addr[i] = bytes[i];
-    return sizeof(sockaddr_in6);
-}
-
-void setNoDelay(int socket)
-{
-    const int on = 1;
-    ::setsockopt(socket, IPPROTO_TCP, TCP_NODELAY, &on, sizeof(on));
-}
 
 // A connection to exactly this address within the time-out: the socket, or -1.
 int connectTo(ProxyConnectionShared &shared, const QHostAddress &address, quint16 port,
