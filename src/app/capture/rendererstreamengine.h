@@ -5,17 +5,14 @@
 #pragma once
 
 #include "recordingengine.h"
-
-#include <capture/recordingfailure.h>
+#include "streamrecordingrun.h"
 
 #include <QSize>
 
 #include <memory>
-#include <optional>
 
 class CurrentSession;
 class SarnCaptureFrameSource;
-class SarnStreamCaptureRecorder;
 
 // Where the stream's pictures come from: the window's canvas.
 class CanvasFrameSources
@@ -49,14 +46,7 @@ public:
     void cancel(bool discardingOutput) override;
 
 private:
-    void handleStartFailure(SarnStreamCaptureRecorder *recorder,
-                            const SarnRecordingFailure &failure);
-    void finish(const std::optional<QString> &path,
-                const std::optional<SarnRecordingFailure> &failure);
-
     CurrentSession &m_session;
     CanvasFrameSources &m_canvas;
-    std::unique_ptr<SarnStreamCaptureRecorder> m_recorder;
-    // Stopped and writing its file.
-    std::unique_ptr<SarnStreamCaptureRecorder> m_finishing;
+    StreamRecordingRun m_run;
 };

@@ -27,18 +27,27 @@ ScreenCaptureEngine::ScreenCaptureEngine(CurrentSession &session,
 {
     connect(&hud, &SarnRecordingHUDController::stopRequested, this,
             &RecordingEngine::stopRequested);
+    connect(&m_run, &StreamRecordingRun::startFailed, this,
+            [this](const SarnRecordingFailure &failure) {
+                m_hud.close();
+                if (failure.is(CaptureError::Kind::CaptureWindowUnavailable)) {
+                    qCInfo(lcWindow) << "No window to film; the renderer records instead";
+                    return Q_EMIT cannotRecord(SarnRecordingEngineKind::RendererStream,
+                                               std::nullopt);
+                }
+                Q_EMIT failed(failure.message);
+            });
+    connect(&m_run, &StreamRecordingRun::saved, this, [this](const QString &path) {
+        m_hud.close();
+        Q_EMIT saved(path);
+    });
+    connect(&m_run, &StreamRecordingRun::failed, this, [this](const SarnRecordingFailure &failure) {
+        m_hud.close();
+        Q_EMIT failed(failure.message);
+    });
 }
 
-ScreenCaptureEngine::~ScreenCaptureEngine()
-{
-    // A recording still running is dropped with its file.
-    for (SarnStreamCaptureRecorder *recorder : {m_recorder.get(), m_finishing.get()}) {
-        if (recorder) {
-            recorder->disconnect(this);
-            recorder->cancel(true);
-        }
-    }
-}
+ScreenCaptureEngine::~ScreenCaptureEngine() = default;
 
 void ScreenCaptureEngine::start(const QString &path)
 {
@@ -58,69 +67,21 @@ void ScreenCaptureEngine::start(const QString &path)
     const int framesPerSecond = sarn::recordingFrameRateRawValue(
         sarn::recordingFrameRateFromStored(m_preferences.recordingFrameRateRawValue()));
     const bool capturesSound = m_preferences.recordingCapturesSystemAudio();
-    m_recorder = std::make_unique<SarnStreamCaptureRecorder>(
+    auto recorder = std::make_unique<SarnStreamCaptureRecorder>(
         path, sarn::videoContainerForPath(path), framesPerSecond,
         m_preferences.recordingShowsCursor(), capturesSound, std::move(frames),
         capturesSound ? m_screen.makeAudioSource() : nullptr);
-    SarnStreamCaptureRecorder *recorder = m_recorder.get();
-    connect(recorder, &SarnStreamCaptureRecorder::startFailed, this,
-            [this, recorder](const SarnRecordingFailure &failure) {
-                handleStartFailure(recorder, failure);
-            });
-    connect(recorder, &SarnStreamCaptureRecorder::finished, this,
-            [this, recorder](const QString &file) {
-                if (m_finishing.get() == recorder)
-                    finish(file, std::nullopt);
-            });
-    connect(recorder, &SarnStreamCaptureRecorder::failed, this,
-            [this, recorder](const SarnRecordingFailure &failure) {
-                if (m_finishing.get() == recorder)
-                    finish(std::nullopt, failure);
-            });
     m_hud.show(framesPerSecond);
-    recorder->start(m_region.captureSourceRect(), outputSize);
-}
-
-void ScreenCaptureEngine::handleStartFailure(SarnStreamCaptureRecorder *recorder,
-                                             const SarnRecordingFailure &failure)
-{
-    // A start that failed after the recording was stopped or replaced changes nothing.
-    if (m_recorder.get() != recorder)
-        return;
-    cancel(true);
-    if (failure.is(CaptureError::Kind::CaptureWindowUnavailable)) {
-        qCInfo(lcWindow) << "No window to film; the renderer records instead";
-        return Q_EMIT cannotRecord(SarnRecordingEngineKind::RendererStream, std::nullopt);
-    }
-    Q_EMIT failed(failure.message);
+    m_run.start(std::move(recorder), m_region.captureSourceRect(), outputSize);
 }
 
 bool ScreenCaptureEngine::stop()
 {
-    if (!m_recorder)
-        return false;
-    m_finishing = std::move(m_recorder);
-    m_finishing->stop();
-    return true;
-}
-
-void ScreenCaptureEngine::finish(const std::optional<QString> &path,
-                                 const std::optional<SarnRecordingFailure> &failure)
-{
-    sarn::disposeRecorderLater(m_finishing, this);
-    m_hud.close();
-    if (failure)
-        return Q_EMIT failed(failure->message);
-    Q_EMIT saved(*path);
+    return m_run.stop();
 }
 
 void ScreenCaptureEngine::cancel(bool discardingOutput)
 {
-    for (std::unique_ptr<SarnStreamCaptureRecorder> *recorder : {&m_recorder, &m_finishing}) {
-        if (*recorder) {
-            (*recorder)->cancel(discardingOutput);
-            sarn::disposeRecorderLater(*recorder, this);
-        }
-    }
+    m_run.cancel(discardingOutput);
     m_hud.close();
 }

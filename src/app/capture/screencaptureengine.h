@@ -5,11 +5,9 @@
 #pragma once
 
 #include "recordingengine.h"
-
-#include <capture/recordingfailure.h>
+#include "streamrecordingrun.h"
 
 #include <memory>
-#include <optional>
 
 class CurrentSession;
 class SarnCaptureAudioSource;
@@ -17,7 +15,6 @@ class SarnCaptureFrameSource;
 class SarnCaptureRegion;
 class SarnPreferencesStore;
 class SarnRecordingHUDController;
-class SarnStreamCaptureRecorder;
 
 // What a screen recording films and listens to: the window's canvas and the computer's sound.
 class ScreenCaptureSources
@@ -48,18 +45,10 @@ public:
     void cancel(bool discardingOutput) override;
 
 private:
-    void handleStartFailure(SarnStreamCaptureRecorder *recorder,
-                            const SarnRecordingFailure &failure);
-    void finish(const std::optional<QString> &path,
-                const std::optional<SarnRecordingFailure> &failure);
-
     CurrentSession &m_session;
     const SarnPreferencesStore &m_preferences;
     const SarnCaptureRegion &m_region;
     ScreenCaptureSources &m_screen;
     SarnRecordingHUDController &m_hud;
-
-    std::unique_ptr<SarnStreamCaptureRecorder> m_recorder;
-    // Stopped and writing its file.
-    std::unique_ptr<SarnStreamCaptureRecorder> m_finishing;
+    StreamRecordingRun m_run;
 };
