@@ -78,9 +78,15 @@ protected:
     // Waits until the canvas is far from one picture (changed) or near it (back: the tool keeps
     // moving a little, and a threshold turns that into whole pixels). On two loaded cores the
     // page draws a frame of this poster with its passes in seconds, and the edits queue behind
-    // the frames: the wait allows for a minute of that.
+    // the frames: the wait allows for a minute of that. The picture kept is taken once the frame
+    // has drawn every edit made so far: a slider's drag passes through other pictures on its way,
+    // and one of those held still for a moment is not where it ends.
     bool canvasSettles(const QImage &reference, bool changed, QImage *shot = nullptr)
     {
+        if (!waitUntilThePageHasDrawnWhatItWasSent()) {
+            std::printf("the page never drew the edits it was sent\n");
+            return false;
+        }
         double difference = 0;
         const sarn::test::PictureWait waited =
             sarn::test::waitForPicture([this] { return canvas(); },
@@ -170,7 +176,8 @@ TEST_F(ViewerPostEffects, effectsFromThePopoverAndTheCardChangeTheCanvasAndUndoB
     const sarn::test::ToolPicture drawn =
         sarn::test::waitForToolPicture([this] { return canvas(); }, 30000);
     ASSERT_TRUE(drawn) << drawn.why();
-    const QImage start = canvasAtRest(drawn.picture, 5000);
+    ASSERT_TRUE(waitUntilThePageHasDrawnWhatItWasSent()) << "the page never draws its passes";
+    const QImage start = canvasAtRest(canvas(), 5000);
 
     // Invert, from its switch in the popover.
     QQuickItem *invert = findItem(findItem(popover, u"postEffect:invert"_s), u"switch"_s);

@@ -13,10 +13,12 @@
 #include <app/window/windowdialogs.h>
 #include <export/standaloneruntime.h>
 #include <runtime/engine/rendererwebengine.h>
+#include <runtime/renderer/renderercoordinator.h>
 #include <runtime/rendererview/rendererview.h>
 #include <settings/preferencesstore.h>
 
 #include <QDir>
+#include <QElapsedTimer>
 #include <QImage>
 #include <QQmlApplicationEngine>
 #include <QQuickItem>
@@ -125,6 +127,44 @@ protected:
         // two: the wait ends with them, and goes on after its time when none come.
         waitUntil([&frames] { return frames >= 3; }, 3000);
         QObject::disconnect(counting);
+    }
+
+    // Waits until the tool frame has drawn everything the page was sent before this call, and the
+    // window has drawn twice since. The page takes what it is sent in order and answers a still
+    // after the frame's next drawing, so an answered still is the barrier; on a loaded machine
+    // a still can go unanswered in its time and is asked again. A picture of the canvas taken
+    // after this shows those edits, not a frame drawn while they were on their way. False when
+    // no still was answered.
+    bool waitUntilThePageHasDrawnWhatItWasSent(int timeoutMs = 60000)
+    {
+        RendererView *view = m_content->rendererView();
+        if (!view)
+            return false;
+        QElapsedTimer clock;
+        clock.start();
+        bool drawn = false;
+        while (!drawn && !clock.hasExpired(timeoutMs)) {
+            QObject context;
+            bool answered = false;
+            view->coordinator().requestCapture(SarnCaptureRequest(SarnCaptureRequest::Kind::Still,
+                                                                  SarnRenderSize::positive(16, 16)),
+                                               &context, [&](const SarnCaptureEvent &event) {
+                                                   answered = true;
+                                                   drawn = !event.errorMessage &&
+                                                           !event.dataURL.isEmpty();
+                                               });
+            waitUntil([&answered] { return answered; },
+                      int(qMax<qint64>(1, timeoutMs - clock.elapsed())));
+        }
+        if (!drawn)
+            return false;
+        int frames = 0;
+        const QMetaObject::Connection counting = QObject::connect(
+            m_window, &QQuickWindow::frameSwapped, m_window, [&frames] { ++frames; });
+        // A window with nothing new to draw draws no frame: the wait goes on after its time then.
+        waitUntil([&frames] { return frames >= 2; }, 3000);
+        QObject::disconnect(counting);
+        return true;
     }
 
     // Opens a sample in place of the open document, whose edits (a custom size, say) are dropped,
