@@ -1,9 +1,9 @@
 // The web export in a browser: each bundled sample exported as HTML through the window (advanced
 // mode, so the overlays and post effects the canvas shows go with it), opened offline in
 // Chromium's own window on this X server, shows what the editor's canvas shows. Both are scaled
-// to 96 x 120 and compared by the mean difference per channel and the worst of 6 x 6 tiles;
-// the poster's headline region is compared alone and must hold ink. Shots are saved as
-// viewer-browserexport-*.png.
+// to 96 x 120 and compared by the mean difference per channel (below 4) and the worst of 6 x 6
+// tiles (below 12); the poster's headline region is compared alone and must hold ink. Shots are
+// saved as viewer-browserexport-*.png.
 #include "support/chromiumwindow.h"
 #include "support/picturelikeness.h"
 #include "viewertesting.h"
@@ -18,6 +18,8 @@
 #include <QJsonArray>
 #include <QJsonObject>
 #include <QTemporaryDir>
+
+#include <iostream>
 
 namespace viewerbrowserexport_test {
 
@@ -45,9 +47,12 @@ QImage headlineRegion(const QImage &picture)
     return picture.copy(0, picture.height() * 11 / 20, picture.width(), picture.height() * 8 / 20);
 }
 
+// The measure of the window's other pictures, held to half its bounds: both pictures are of one
+// still moment here, so a layer a few pixels out of place (an overlay 17 px too high on the
+// poster made a tile of 19) counts.
 bool alike(const PictureLikeness &likeness)
 {
-    return likeness.mean < 8 && likeness.worstTile < 24;
+    return likeness.mean < 4 && likeness.worstTile < 12;
 }
 
 class ViewerBrowserExport : public viewerwebexport_test::ViewerWebExport
@@ -63,10 +68,17 @@ protected:
 const QString seededRandom =
     u"<script>(function () { var s = 7; Math.random = function () { "
     u"s = (s * 16807) % 2147483647; return (s - 1) / 2147483646; }; })();</script>"_s;
+// Every animation frame at the time origin: what a tool moves by the clock holds still.
+const QString frozenClock =
+    u"<script>(function () { var next = window.requestAnimationFrame.bind(window); "
+    u"window.requestAnimationFrame = function (draw) { "
+    u"return next(function () { draw(0); }); }; })();</script>"_s;
 
 // A copy of the sample in the folder with the values as its own (so the tool starts with them on
-// every load) and its random numbers seeded; its path, empty when the sample could not be read.
-QString stillCopy(const QString &name, const QJsonObject &values, const QString &folder)
+// every load), its random numbers seeded and, when asked, its clock stopped; its path, empty when
+// the sample could not be read.
+QString stillCopy(const QString &name, const QJsonObject &values, bool stopsClock,
+                  const QString &folder)
 {
     QFile sample(sarn::test::sourcePath(u"resources/samples/"_s + name + u".sarn"_s));
     if (!sample.open(QIODevice::ReadOnly))
@@ -80,7 +92,9 @@ QString stillCopy(const QString &name, const QJsonObject &values, const QString 
         QString code = version.value(u"code"_s).toString();
         const qsizetype head = code.indexOf(u"<head>"_s, 0, Qt::CaseInsensitive);
         if (head >= 0)
-            version.insert(u"code"_s, code.insert(head + 6, seededRandom));
+            version.insert(
+                u"code"_s,
+                code.insert(head + 6, seededRandom + (stopsClock ? frozenClock : QString())));
         return version;
     };
     if (document.contains(u"code"_s))
@@ -103,25 +117,27 @@ TEST_F(ViewerBrowserExport, eachSampleOpenedInChromiumShowsWhatTheCanvasShows)
 {
     // Each tool is held still from its first frame, so that the browser's picture and the
     // canvas's are of one moment whenever they are taken: the garden without wind and grown at
-    // once (it grows the same plants from its seed word each time), the flow at speed zero, the
-    // poster's letters without their wave. The poster places its sun at random on each load: the
-    // copies draw their random numbers from one seed. What still moves (the poster's rings and
-    // the drift of its sun, the garden's pollen) is too thin or too slight to count at 96 x 120.
+    // once (it grows the same plants from its seed word each time; its pollen is too fine to
+    // count at 96 x 120), the flow at speed zero, the poster's letters without their wave and its
+    // clock stopped (its rings turn and its sun drifts with the time since the page loaded). The
+    // poster places its sun at random on each load: the copies draw their random numbers from one
+    // seed.
     const struct
     {
         QString name;
         QJsonObject still;
+        bool stopsClock = false;
         bool headline = false;
     } samples[] = {
         {u"canvas-garden"_s, {{u"wind"_s, false}, {u"growth"_s, 3}}},
         {u"shader-flow"_s, {{u"speed"_s, 0}}},
-        {u"type-poster"_s, {{u"wave"_s, false}}, true},
+        {u"type-poster"_s, {{u"wave"_s, false}}, true, true},
     };
     QTemporaryDir folder;
     std::unique_ptr<sarn::test::ChromiumWindow> browser;
     for (const auto &sample : samples) {
         SCOPED_TRACE(sample.name.toStdString());
-        const QString copy = stillCopy(sample.name, sample.still, folder.path());
+        const QString copy = stillCopy(sample.name, sample.still, sample.stopsClock, folder.path());
         ASSERT_FALSE(copy.isEmpty());
         openDroppingEdits(QUrl::fromLocalFile(copy));
         // The page measures its canvas after the load.
@@ -161,15 +177,18 @@ TEST_F(ViewerBrowserExport, eachSampleOpenedInChromiumShowsWhatTheCanvasShows)
                                            return alike(likeness);
                                        },
                                        30000);
+        // The figures beside the shots, for a look at how close it came.
+        std::cout << sample.name.toStdString() << ": " << likeness.text() << std::endl;
         saveShot(sample.name, matched.picture);
         saveShot(sample.name + u"-canvas"_s, canvas);
         EXPECT_EQ(matched.picture.size(), size / 2);
-        EXPECT_LT(likeness.mean, 8) << likeness.text();
-        EXPECT_LT(likeness.worstTile, 24) << likeness.text();
+        EXPECT_TRUE(alike(likeness)) << likeness.text();
         if (sample.headline) {
             const QImage browsed = headlineRegion(matched.picture);
             const QImage drawn = headlineRegion(canvas);
             const PictureLikeness region = likenessOf(browsed, drawn, {96, 48}, {6, 3});
+            std::cout << "  headline: " << region.text() << ", ink " << inkShare(drawn) << " / "
+                      << inkShare(browsed) << std::endl;
             EXPECT_TRUE(alike(region)) << "the headline: " << region.text();
             EXPECT_GT(inkShare(drawn), 0.05) << "the canvas shows no headline";
             EXPECT_GT(inkShare(browsed), 0.05) << "the page shows no headline";
