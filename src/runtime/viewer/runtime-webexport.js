@@ -125,9 +125,25 @@
         return layers.some(function (layer) { return layer.kind !== 'sarn'; }) ? layers : null;
     }
 
-    // Runs in the exported page, written out as text: it may use nothing outside itself. Lays the
-    // layers out over the stage at its size, now and whenever it changes.
-    function layOutOverlays(stage, frame, layers) {
+    // Runs in the exported page, written out as text: it may use nothing outside itself. Where a
+    // layer's box (overlayBox on a stage of 1 x 1) stands on a stage of that size, in pixels, as
+    // the editor places it (overlayBox on the stage itself): its centre is a fraction of each
+    // side, its sizes fractions of the width.
+    function placeOverlayBox(box, width, height) {
+        var boxWidth = box.width * width;
+        var boxHeight = box.height * width;
+        return {
+            left: (box.left + box.width / 2) * width - boxWidth / 2,
+            top: (box.top + box.height / 2) * height - boxHeight / 2,
+            width: boxWidth,
+            height: boxHeight,
+        };
+    }
+
+    // Runs in the exported page, written out as text: it may use nothing outside itself but the
+    // placement it is given. Lays the layers out over the stage at its size, now and whenever it
+    // changes.
+    function layOutOverlays(stage, frame, layers, place) {
         var elements = layers.map(function (layer, index) {
             if (layer.kind === 'sarn') {
                 var style = frame.style;
@@ -173,17 +189,18 @@
             stage.appendChild(box);
             return { box: box, content: content, layer: layer };
         });
-        function place() {
+        function placeAll() {
             var width = stage.clientWidth;
             var height = stage.clientHeight;
             elements.forEach(function (entry) {
                 if (!entry) return;
                 var box = entry.layer.box;
+                var placed = place(box, width, height);
                 var style = entry.box.style;
-                style.left = (box.left * width) + 'px';
-                style.top = (box.top * height) + 'px';
-                style.width = (box.width * width) + 'px';
-                style.height = (box.height * width) + 'px';
+                style.left = placed.left + 'px';
+                style.top = placed.top + 'px';
+                style.width = placed.width + 'px';
+                style.height = placed.height + 'px';
                 style.transform = 'rotate(' + box.rotation + 'deg)';
                 style.opacity = String(box.opacity);
                 style.borderRadius = box.cornerRadius + 'px';
@@ -194,14 +211,15 @@
                 }
             });
         }
-        new ResizeObserver(place).observe(stage);
-        place();
+        new ResizeObserver(placeAll).observe(stage);
+        placeAll();
     }
 
     function overlayScript(layers) {
         if (!layers) return '';
         return '<script>(' + layOutOverlays.toString() + ')(document.querySelector(".sarn-export-stage"), ' +
-            'document.querySelector(".sarn-export-stage > iframe"), ' + literal(layers) + ');</' + 'script>\n';
+            'document.querySelector(".sarn-export-stage > iframe"), ' + literal(layers) + ', ' +
+            placeOverlayBox.toString() + ');</' + 'script>\n';
     }
 
     function htmlPage(title, toolHtml, ratio, background, layers) {
@@ -233,13 +251,14 @@
             'const SARN_TOOL_TITLE = ' + literal(title) + ';\n' +
             'const SARN_TOOL_HTML = ' + literal(toolHtml) + ';\n' +
             'const SARN_OVERLAYS = ' + literal(layers) + ';\n' +
-            (layers ? 'const layOutOverlays = ' + layOutOverlays.toString() + ';\n' : '') + '\n' +
+            (layers ? 'const layOutOverlays = ' + layOutOverlays.toString() + ';\n' +
+                'const placeOverlayBox = ' + placeOverlayBox.toString() + ';\n' : '') + '\n' +
             'export default function SarnTool({ className, style }) {\n' +
             '  const stageRef = useRef(null);\n' +
             '  const frameRef = useRef(null);\n' +
             '  useEffect(() => {\n' +
             '    if (!SARN_OVERLAYS || !stageRef.current) return undefined;\n' +
-            (layers ? '    layOutOverlays(stageRef.current, frameRef.current, SARN_OVERLAYS);\n' : '') +
+            (layers ? '    layOutOverlays(stageRef.current, frameRef.current, SARN_OVERLAYS, placeOverlayBox);\n' : '') +
             "    return () => stageRef.current && stageRef.current.querySelectorAll('.sarn-export-overlay').forEach((node) => node.remove());\n" +
             '  }, []);\n' +
             '  return (\n' +
@@ -330,6 +349,7 @@
     Object.assign(core, {
         webExportBaseName: exportBaseName,
         webExportRatio: ratioOf,
+        webExportOverlayPlacement: placeOverlayBox,
         buildWebExport: buildWebExport,
         buildWebExportBase64: buildWebExportBase64,
         buildWebExportBytes: buildWebExportBytes,

@@ -1,8 +1,9 @@
 // The frame mirror in the real window, on an X screen the test splits into two monitors side by
 // side: the mirror opened beside the editor, shaped like the frame, cast from the top bar to the
 // other monitor, which it fills; a slider changed in the editor reaching both pages; the monitor
-// unplugged while cast (a notice, the mirror a window again); and the size the user gives the
-// mirror kept for its next opening. Shots are saved as viewer-mirror-*.png.
+// unplugged while cast (a notice, the mirror a window again); the poster in the mirror alike to
+// the editor's canvas picture; and the size the user gives the mirror kept for its next opening.
+// Shots are saved as viewer-mirror-*.png.
 #include "support/quickitems.h"
 #include "viewertesting.h"
 
@@ -212,6 +213,39 @@ TEST_F(ViewerMirror, isCastToTheOtherMonitorFromTheTopBarAndFollowsTheEditor)
     EXPECT_FALSE(mirror().castFrameMirror(options[0].id));
     EXPECT_EQ(m_content->errorNotice()->message(),
               FrameMirrorController::displayUnavailableMessage());
+}
+
+// The mirror shows the editor's canvas: its picture of the poster, against the canvas picture
+// of the same moment (both scaled to 96 x 120), differs little in the mean per channel and in
+// the worst of 6 x 6 tiles, the HTML headline included, at the document's ratio.
+TEST_F(ViewerMirror, showsWhatTheCanvasShowsTextIncluded)
+{
+    openSampleDroppingEdits(u"type-poster"_s);
+    // The letters' wave off: what is compared moves only as slowly as the sun.
+    ASSERT_TRUE(m_content->state().session().commands().setControlValue(
+        u"wave"_s, SarnControlValue::fromBool(false)));
+    openMirror();
+    QQuickWindow *window = mirrorWindow();
+    QQuickItem *picture = sarn::test::findItem(window->contentItem(), u"mirrorPicture"_s);
+    ASSERT_TRUE(picture);
+    sarn::test::PictureLikeness likeness;
+    QRectF shown;
+    const sarn::test::PictureWait mirrored = sarn::test::waitForPicture(
+        [&] {
+            const QImage shot = window->grabWindow();
+            shown = picture->mapRectToScene(picture->property("canvasRect").toRectF());
+            const qreal ratio = shot.devicePixelRatio();
+            return shot.copy(QRectF(shown.topLeft() * ratio, shown.size() * ratio).toAlignedRect());
+        },
+        [&](const QImage &mirror) {
+            likeness = sarn::test::likenessOf(mirror, canvasPicture());
+            return likeness.mean < 8 && likeness.worstTile < 24;
+        },
+        30000);
+    saveShot(u"type-poster"_s, mirrored.picture);
+    EXPECT_LT(likeness.mean, 8) << likeness.text();
+    EXPECT_LT(likeness.worstTile, 24) << likeness.text();
+    EXPECT_NEAR(shown.width() / shown.height(), 1080.0 / 1350.0, 0.01);
 }
 
 TEST_F(ViewerMirror, keepsTheSizeTheUserGivesItAndClosesFromEitherSide)

@@ -172,8 +172,14 @@ protected:
     void openSampleDroppingEdits(const QString &name)
     {
         using namespace Qt::Literals::StringLiterals;
-        const QUrl url =
-            QUrl::fromLocalFile(sourcePath(u"resources/samples/"_s + name + u".sarn"_s));
+        openDroppingEdits(
+            QUrl::fromLocalFile(sourcePath(u"resources/samples/"_s + name + u".sarn"_s)));
+    }
+
+    // The same for any document file.
+    void openDroppingEdits(const QUrl &url)
+    {
+        using namespace Qt::Literals::StringLiterals;
         m_content->openSarnFile(url);
         // The save question comes when the open document has edits.
         ASSERT_TRUE(waitUntil(

@@ -132,6 +132,24 @@ test('the proposed base name drops path characters and falls back to Untitled', 
     for (const [title, expected] of cases) assert.equal(core.webExportBaseName(title), expected, title);
 });
 
+test('the export places each overlay where the editor does, on a stage of any shape', () => {
+    const poster = sample('type-poster.sarn');
+    const items = [].concat(poster.imageOverlays, poster.textOverlays,
+        [{ x: 0.1, y: 0.9, width: 0.5, height: 0.3 }, {}]);
+    const stages = [[800, 800], [1080, 1350], [1920, 1080]];
+    for (const item of items) {
+        for (const [width, height] of stages) {
+            const editor = core.overlayBox(item, width, height, 0.36);
+            const placed = core.webExportOverlayPlacement(core.overlayBox(item, 1, 1, 0.36), width, height);
+            for (const key of ['left', 'top', 'width', 'height']) {
+                assert.ok(Math.abs(placed[key] - editor[key]) < 1e-6,
+                    key + ' of ' + JSON.stringify(item).slice(0, 60) + ' on ' + width + ' x ' + height +
+                    ': ' + placed[key] + ' where the editor has ' + editor[key]);
+            }
+        }
+    }
+});
+
 test('advanced mode lays the overlay layers over the tool; basic mode leaves them out', () => {
     const garden = sample('canvas-garden.sarn');
     const words = 'grown from a single word';
