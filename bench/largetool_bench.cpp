@@ -100,12 +100,12 @@ public:
 
     void open(const QString &path, const char *what)
     {
-        m_probe.attachUnder(m_window->contentItem());
+        m_probe.attachAmong(sarn::bench::rendererContainer(m_content));
         const int before = m_probe.drawn();
         print(what, measure(
                         m_window, [&] { m_content.openSarnFile(QUrl::fromLocalFile(path)); },
                         [&] {
-                            m_probe.attachUnder(m_window->contentItem());
+                            m_probe.attachAmong(sarn::bench::rendererContainer(m_content));
                             const std::optional<SarnDocument> &document =
                                 m_content.state().session().document();
                             return document && document->url == QUrl::fromLocalFile(path) &&
@@ -209,7 +209,7 @@ int main(int argc, char *argv[])
         std::printf("%d controls\n", count);
         const QString path = folder.filePath(u"controls-%1.sarn"_s.arg(count));
         write(path, sarn::test::sampleWithGeneratedControls(sample, count));
-        bench.open(path, "open to rendered");
+        bench.open(path, "open to drawn");
         bench.expandGeneratedCard();
         bench.scrollToControl(count - 1);
     }
@@ -219,7 +219,7 @@ int main(int argc, char *argv[])
     std::printf("\nOne menu of 100,000 options\n");
     const QString menuPath = folder.filePath(u"menu.sarn"_s);
     write(menuPath, sarn::test::sampleWithGeneratedMenu(sample, 100000));
-    bench.open(menuPath, "open to rendered");
+    bench.open(menuPath, "open to drawn");
     bench.expandGeneratedCard();
     bench.openMenu();
     return 0;

@@ -116,13 +116,13 @@ int windowSide(int argc, char *argv[], const QString &path)
     sarn::bench::WindowBenchApplication application(argc, argv, u"memory-bench"_s);
     ContentView content(SarnPreferencesStore::shared(), std::nullopt);
     QQmlApplicationEngine engine;
-    QQuickWindow *window = sarn::bench::showMainWindow(engine, content);
+    sarn::bench::showMainWindow(engine, content);
     sarn::bench::DrawnProbe probe(engine);
-    probe.attachUnder(window->contentItem());
+    probe.attachAmong(sarn::bench::rendererContainer(content));
     content.openSarnFile(QUrl::fromLocalFile(path));
     if (!waitFor(
             [&] {
-                probe.attachUnder(window->contentItem());
+                probe.attachAmong(sarn::bench::rendererContainer(content));
                 return probe.drawn() > 0 && content.isDocumentRendered();
             },
             180000))

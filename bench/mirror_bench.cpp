@@ -132,7 +132,7 @@ int main(int argc, char *argv[])
     sarn::bench::WindowBenchApplication application(argc, argv, u"mirror-bench"_s);
     ContentView content(SarnPreferencesStore::shared(), std::nullopt);
     QQmlApplicationEngine engine;
-    QQuickWindow *window = sarn::bench::showMainWindow(engine, content);
+    sarn::bench::showMainWindow(engine, content);
     std::printf("load average %s", qPrintable(sarn::bench::loadAverage()));
 
     FrameMirrorController &mirror = content.frameMirror();
@@ -140,12 +140,12 @@ int main(int argc, char *argv[])
                 controlChanges);
     // Each page's probe goes in before the page makes its tool frame.
     sarn::bench::DrawnProbe probe(engine);
-    probe.attachUnder(window->contentItem());
+    probe.attachAmong(sarn::bench::rendererContainer(content));
     const int drawnBefore = probe.drawn();
     content.openSarnFile(QUrl::fromLocalFile(samplePath(u"type-poster"_s)));
     if (!waitFor(
             [&] {
-                probe.attachUnder(window->contentItem());
+                probe.attachAmong(sarn::bench::rendererContainer(content));
                 return content.isDocumentRendered() && probe.drawn() > drawnBefore;
             },
             120000))

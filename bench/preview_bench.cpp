@@ -67,7 +67,8 @@ double inProcess(const QString &path, PreviewController::State *ended)
         qFatal("no preview window");
     sarn::bench::DrawnProbe probe(*qmlEngine(preview.window()));
     const auto drawn = [&] {
-        probe.attachUnder(preview.window()->contentItem());
+        if (QQuickItem *live = preview.liveItem())
+            probe.attach(live);
         return probe.drawn() > 0;
     };
     drawn();

@@ -115,7 +115,7 @@ double coordinatorLoad(QQuickWindow &window, QQmlEngine &qml, DrawnProbe &probe,
     QObject::connect(&coordinator, &RendererCoordinator::documentRendered,
                      [&](const QUuid &) { rendered = true; });
     const auto drawnSince = [&](int before) {
-        probe.attachUnder(window.contentItem());
+        probe.attachAmong(window.contentItem());
         return rendered && probe.drawn() > before;
     };
     RendererInputs inputs = view.inputs();
@@ -130,7 +130,7 @@ double coordinatorLoad(QQuickWindow &window, QQmlEngine &qml, DrawnProbe &probe,
             qFatal("no spare page was made ready");
         rendered = false;
     }
-    probe.attachUnder(window.contentItem());
+    probe.attachAmong(window.contentItem());
     const int before = probe.drawn();
     QElapsedTimer timer;
     timer.start();
@@ -165,11 +165,11 @@ void controlLatency(QQuickWindow &window, QQmlEngine &qml, DrawnProbe &probe,
         if (throughTheCoordinator) {
             view.emplace(qml, window.contentItem());
             view->setViewerResourceRoot(QStringLiteral(SARN_SOURCE_DIR "/src/runtime"));
-            probe.attachUnder(window.contentItem());
+            probe.attachAmong(window.contentItem());
             const int before = probe.drawn();
             view->showDocument(poster.payload, QUuid::createUuid());
             if (!waitFor([&] {
-                    probe.attachUnder(window.contentItem());
+                    probe.attachAmong(window.contentItem());
                     return probe.drawn() > before;
                 }))
                 qFatal("the document was never drawn");

@@ -87,7 +87,7 @@ bool isShowing(const ContentView &content, const QString &path)
     return document && document->url == QUrl::fromLocalFile(path) && content.isDocumentRendered();
 }
 
-// The probe of every web view of the benchmark's window, and the window's content it looks under.
+// The probe, and the container of the window's renderer pages it looks among.
 struct Probed
 {
     DrawnProbe &probe;
@@ -95,7 +95,7 @@ struct Probed
 
     int drawn() const
     {
-        probe.attachUnder(root);
+        probe.attachAmong(root);
         return probe.drawn();
     }
 };
@@ -184,6 +184,7 @@ Timed rendererAlone(QQuickItem *container, QQmlEngine &qml, const Probed &probed
 {
     RendererView view(qml, container);
     view.setViewerResourceRoot(sarn::viewerResourceRoot());
+    probed.probe.attach(view.item());
     RendererCoordinator &coordinator = view.coordinator();
     coordinator.setReusesFreshPage(true);
     if (!waitFor([&] { return coordinator.isViewerLoaded(); }))
@@ -387,7 +388,7 @@ int main(int argc, char *argv[])
     std::printf("load average %s", qPrintable(sarn::bench::loadAverage()));
     QQuickItem *container = window->contentItem();
     DrawnProbe probe(engine);
-    const Probed probed{probe, container};
+    const Probed probed{probe, sarn::bench::rendererContainer(content)};
     probed.drawn();
 
     const QTemporaryDir folder;

@@ -140,15 +140,17 @@ public:
             qFatal("the probe could not be put into the view");
     }
 
-    // Every web view under the item, the item itself included. Called while waiting, it also
-    // reaches a page the application makes meanwhile, long before that page has a tool frame.
-    void attachUnder(QQuickItem *root)
+    // The item and its child items that are web views: the renderer keeps its pages (the shown
+    // one and a spare) side by side in one container. Called while waiting, it also reaches a
+    // page the renderer makes meanwhile, long before that page has a tool frame; it looks no
+    // deeper, so a wait's every turn stays cheap.
+    void attachAmong(QQuickItem *container)
     {
-        // The visual tree: an item a loader or the C++ side made need not be a QObject child.
-        if (root->inherits("QQuickWebEngineView"))
-            attach(root);
-        for (QQuickItem *child : root->childItems())
-            attachUnder(child);
+        if (container->inherits("QQuickWebEngineView"))
+            attach(container);
+        for (QQuickItem *child : container->childItems())
+            if (child->inherits("QQuickWebEngineView"))
+                attach(child);
     }
 
     // The control values applied in one view's tool frame (0 before the probe is in it).
