@@ -16,7 +16,9 @@
 //   these);
 // - control changes made as the sidebar's rows make them, through the 16 ms batching, until the
 //   tool's own code has taken the value and drawn its next frame (the probe in the tool's frame),
-//   beside the floor of the export's page handing the value to its tool frame in a bare view.
+//   beside the floor of the export's page handing the value to its tool frame in a bare view,
+//   with the time until the batch is handed to the renderer and the GUI thread's own time in
+//   each (with the argument "controls", only these).
 #include "support/barepage.h"
 #include "support/drawnprobe.h"
 #include "support/eventloop.h"
@@ -36,6 +38,7 @@
 #include <runtime/engine/webengineenvironment.h>
 #include <runtime/rendererview/rendererview.h>
 #include <settings/preferencesstore.h>
+#include <support/recordedcommands.h>
 
 #include <QDateTime>
 #include <QDir>
@@ -353,19 +356,41 @@ void measureControlChanges(ContentView &content, const Probed &probed, double fl
         qFatal("the sample has no scale control");
     ControlEditing &editing = content.state().session().editing();
     probed.drawn();
+    // Where a change is when: the batch handed to the renderer (the window's own share before
+    // the page), then the tool's frame drawn with it.
+    QElapsedTimer timer;
+    double handedOverMs = -1;
+    const QMetaObject::Connection connection = sarn::test::onRecord<SarnControlUpdate>(
+        content.state().runtime(), &content.state().runtime(), [&](const SarnControlUpdate &) {
+            if (handedOverMs < 0)
+                handedOverMs = double(timer.nsecsElapsed()) / 1e6;
+        });
     std::vector<double> latencies;
+    std::vector<double> handedOver;
+    std::vector<double> guiMs;
     for (int i = 0; i < controlChanges; ++i) {
         const int before = probed.probe.applied();
-        QElapsedTimer timer;
+        handedOverMs = -1;
+        const double cpuBefore = sarn::bench::threadCpuMs();
         timer.start();
         editing.setControlValue(*scale,
                                 SarnControlValue::fromNumber(sarn::bench::typePosterScale(i)));
         if (!waitFor([&] { return probed.probe.applied() > before; }, 10000))
             qFatal("a control change was never applied");
         latencies.push_back(double(timer.nsecsElapsed()) / 1e6);
+        if (handedOverMs < 0)
+            qFatal("a control change was applied without a batch");
+        handedOver.push_back(handedOverMs);
+        guiMs.push_back(sarn::bench::threadCpuMs() - cpuBefore);
     }
+    QObject::disconnect(connection);
     std::printf("%-34s p50 %6.2f ms  p99 %6.2f ms  max %6.2f ms\n", "through the window",
                 percentile(latencies, 0.5), percentile(latencies, 0.99), percentile(latencies, 1));
+    std::printf("%-34s p50 %6.2f ms  p99 %6.2f ms  max %6.2f ms\n",
+                "  of it, to the batch handed over", percentile(handedOver, 0.5),
+                percentile(handedOver, 0.99), percentile(handedOver, 1));
+    std::printf("%-34s p50 %6.2f ms  p99 %6.2f ms  max %6.2f ms\n", "  the GUI thread's own time",
+                percentile(guiMs, 0.5), percentile(guiMs, 0.99), percentile(guiMs, 1));
     std::printf("the app's share of p99 (change minus floor): %.2f ms  goal 32 ms\n",
                 percentile(latencies, 0.99) - floorP99);
 }
@@ -413,6 +438,7 @@ int main(int argc, char *argv[])
         return 0;
     }
 
+    const bool onlyControls = QCoreApplication::arguments().contains(u"controls"_s);
     // The engine's first page pays for its process start: the window's page has, the floor's view
     // pays it here. The floor's page is the document's web export, built by a renderer view of
     // its own in the same window (the window's page stays as it started, for its first document).
@@ -424,6 +450,14 @@ int main(int argc, char *argv[])
     const QUrl floorPage = writeFloorPage(
         folder, u"type-poster"_s,
         sarn::bench::webExportOf(container, engine, sarn::viewerResourceRoot(), posterPayload));
+
+    // "controls": only the control changes, for profiling them.
+    if (onlyControls) {
+        const double floorP99 = controlFloorP99(container, engine, probed, floorPage);
+        openAndWait(content, probed, poster);
+        measureControlChanges(content, probed, floorP99);
+        return 0;
+    }
 
     // The window's page starts with it; its first document goes into that page, a later one
     // into a new page.
