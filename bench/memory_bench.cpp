@@ -5,7 +5,8 @@
 // web export (built by node from the runtime's own exporter, support/nodeexport.h). Each says when
 // the tool's first frame is drawn (a probe inside the tool's frame, support/drawnprobe.h), then,
 // after two seconds at rest, the proportional set size (PSS) of its process and every process
-// under it (the engine's), and of its own process alone. The parent times each launch until the
+// under it (the engine's), and of its own process alone; the window also says when it is shown
+// and when its page is ready. The parent times each launch until the
 // first frame drawn, and prints the two side by side, for the type poster and for a generated
 // 30 MB document (beside its file's size).
 #include "support/barepage.h"
@@ -17,6 +18,7 @@
 #include "support/samples.h"
 
 #include <app/contentview.h>
+#include <runtime/renderer/renderercoordinator.h>
 #include <settings/preferencesstore.h>
 #include <unistd.h>
 
@@ -117,6 +119,13 @@ int windowSide(int argc, char *argv[], const QString &path)
     ContentView content(SarnPreferencesStore::shared(), std::nullopt);
     QQmlApplicationEngine engine;
     sarn::bench::showMainWindow(engine, content);
+    // The steps of the start, each said as it happens for the parent to time.
+    std::printf("shown\n");
+    std::fflush(stdout);
+    if (!waitFor([&] { return content.rendererView()->coordinator().isViewerLoaded(); }, 120000))
+        qFatal("the window's page was never ready");
+    std::printf("ready\n");
+    std::fflush(stdout);
     sarn::bench::DrawnProbe probe(engine);
     probe.attachAmong(sarn::bench::rendererContainer(content));
     content.openSarnFile(QUrl::fromLocalFile(path));
@@ -148,6 +157,8 @@ int bareSide(int argc, char *argv[], const QString &page)
 
 struct Side
 {
+    double shownMs = 0;
+    double readyMs = 0;
     double drawnMs = 0;
     double totalMiB = 0;
     double ownMiB = 0;
@@ -168,8 +179,13 @@ Side runSide(const QString &mode, const QString &argument)
     const bool done = waitFor(
         [&] {
             out += child.readAllStandardOutput();
+            const double now = double(timer.nsecsElapsed()) / 1e6;
+            if (side.shownMs == 0 && out.contains("shown\n"))
+                side.shownMs = now;
+            if (side.readyMs == 0 && out.contains("ready\n"))
+                side.readyMs = now;
             if (side.drawnMs == 0 && out.contains("drawn\n"))
-                side.drawnMs = double(timer.nsecsElapsed()) / 1e6;
+                side.drawnMs = now;
             return out.contains("memory ") && out.endsWith('\n');
         },
         300000);
@@ -195,6 +211,9 @@ void row(const QString &document, const QString &file, const QString &page, qint
                     "process PSS %7.1f MiB, RSS %7.1f MiB (%.2fx the file)\n",
                     label, side.drawnMs, side.totalMiB, side.processes, side.ownMiB, side.ownRssMiB,
                     side.ownMiB / fileMiB);
+    std::printf("  the window's start: shown after %.1f ms, its page ready after %.1f ms, the tool "
+                "drawn after %.1f ms\n",
+                window.shownMs, window.readyMs, window.drawnMs);
     std::printf("  window over bare view: start to drawn %.2fx (goal 2x), PSS all %.2fx (goal "
                 "1.5x)\n",
                 window.drawnMs / bare.drawnMs, window.totalMiB / bare.totalMiB);
