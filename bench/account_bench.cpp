@@ -193,7 +193,8 @@ void measureSave(const QUrl &service, const QString &document)
     QObject context;
     bool signedIn = false;
     bareSignIn(auth, webAPI, context, [&] { signedIn = true; });
-    waitFor([&] { return signedIn; });
+    if (!waitFor([&] { return signedIn; }))
+        qFatal("the bare sign-in never finished");
     const QString token =
         *runAuth<std::optional<QString>>([&](auto done) { auth.getToken(done); }).value();
 
@@ -294,7 +295,8 @@ double signInThroughTheSheet(ContentView &content, QQuickWindow &window, bool by
     const auto connection =
         QObject::connect(&window, &QQuickWindow::frameSwapped, [&] { swapped = true; });
     window.update();
-    waitFor([&] { return swapped; }, 5000);
+    if (!waitFor([&] { return swapped; }, 5000))
+        qFatal("the window drew no frame after the sign-in");
     QObject::disconnect(connection);
     const double ms = double(timer.nsecsElapsed()) / 1e6;
 
@@ -302,7 +304,8 @@ double signInThroughTheSheet(ContentView &content, QQuickWindow &window, bool by
     if (!waitFor([&] { return !sheet->isSignedIn() && !sheet->loadingAction().has_value(); }))
         qFatal("the sign-out did not finish");
     sheet->dismiss();
-    waitFor([&] { return !content.account()->isAccountAuthPresented(); });
+    if (!waitFor([&] { return !content.account()->isAccountAuthPresented(); }))
+        qFatal("the account sheet never closed");
     return ms;
 }
 

@@ -1,6 +1,9 @@
 // Slider ticks on a document holding a 20 MB image overlay, each one an undo step: the control
 // value is stored, batched for the renderer, and the editor's whole state is snapshotted. Undo
-// keeps 100 snapshots; they must share the media, not copy it.
+// keeps 100 snapshots; they must share the media, not copy it. The peak memory is reset after the
+// set-up (the picture made and put in the state), so the growth is the ticks' own; beside it the
+// floor, the same ticks on the same state without the picture: a copy of the media per tick
+// would grow past the floor by 40 MB a step.
 #include "support/largemedia.h"
 
 #include <document/overlaystate.h>
@@ -8,9 +11,9 @@
 #include <runtime/editorclock.h>
 #include <runtime/editorruntime.h>
 #include <runtime/editorundomodel.h>
-#include <sys/resource.h>
 
 #include <QCoreApplication>
+#include <QFile>
 #include <QJsonArray>
 #include <QJsonObject>
 
@@ -33,11 +36,24 @@ SarnOverlayState overlayWithLargeImage()
     });
 }
 
-double peakResidentMegabytes()
+// A line of /proc/self/status in megabytes ("VmHWM:", "VmRSS:").
+double statusMegabytes(const QByteArray &field)
 {
-    rusage usage{};
-    getrusage(RUSAGE_SELF, &usage);
-    return double(usage.ru_maxrss) / 1024.0; // kilobytes on Linux
+    QFile status(u"/proc/self/status"_s);
+    if (!status.open(QIODevice::ReadOnly))
+        qFatal("no /proc/self/status");
+    for (const QByteArray &line : status.readAll().split('\n'))
+        if (line.startsWith(field))
+            return line.mid(field.size()).trimmed().split(' ').value(0).toDouble() * 1024 / 1e6;
+    qFatal("no %s in /proc/self/status", field.constData());
+}
+
+// The peak from now on: the set-up's own peak is forgotten.
+void resetPeak()
+{
+    QFile clear(u"/proc/self/clear_refs"_s);
+    if (!clear.open(QIODevice::WriteOnly) || clear.write("5") != 1)
+        qFatal("the peak memory cannot be reset");
 }
 
 SarnEditorUndoSnapshot snapshotOf(const EditorRuntime &runtime)
@@ -50,14 +66,17 @@ SarnEditorUndoSnapshot snapshotOf(const EditorRuntime &runtime)
     return snapshot;
 }
 
+// state.range(0): 1 with the 20 MB picture, 0 without it (the floor).
 void sliderTicksWithUndo(benchmark::State &state)
 {
     ManualEditorClock clock;
     EditorRuntime runtime;
-    runtime.setOverlayState(overlayWithLargeImage());
+    if (state.range(0) == 1)
+        runtime.setOverlayState(overlayWithLargeImage());
     EditorUndoModel undo(clock);
     ControlUpdateBatcher batcher(runtime, clock);
-    const double before = peakResidentMegabytes();
+    resetPeak();
+    const double before = statusMegabytes("VmRSS:");
     double value = 0;
     for (auto _ : state) {
         // Far enough apart that no two ticks merge: every tick is an undo step.
@@ -69,14 +88,19 @@ void sliderTicksWithUndo(benchmark::State &state)
         batcher.enqueue(u"speed"_s, next);
     }
     state.counters["undoSteps"] = double(undo.undoStack().size());
-    state.counters["peakMB"] = peakResidentMegabytes();
-    state.counters["growthMB"] = peakResidentMegabytes() - before;
-    state.counters["documentMB"] = double(kMediaSize) * 2 / 1e6; // UTF-16 in memory
+    state.counters["peakMB"] = statusMegabytes("VmHWM:");
+    state.counters["growthMB"] = statusMegabytes("VmHWM:") - before;
+    state.counters["mediaMB"] = state.range(0) == 1 ? double(kMediaSize) * 2 / 1e6 : 0; // UTF-16
 }
 
 } // namespace
 
-BENCHMARK(sliderTicksWithUndo)->Iterations(1000)->Unit(benchmark::kMicrosecond);
+BENCHMARK(sliderTicksWithUndo)
+    ->ArgName("media")
+    ->Arg(0)
+    ->Arg(1)
+    ->Iterations(1000)
+    ->Unit(benchmark::kMicrosecond);
 
 int main(int argc, char **argv)
 {

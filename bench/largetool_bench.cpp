@@ -1,9 +1,11 @@
 // Large tools through the main window, run by hand under an X server (xvfb-run ./largetool_bench):
 // a sample with 500 … 10,000 generated controls in one card, and one with a single menu of
-// 100,000 options. For each: the time from opening to rendered and the longest stall of the GUI
-// thread's event loop meanwhile (and for half a second after), then opening the card and
+// 100,000 options. For each: the time from opening until the tool's first frame is drawn (a probe
+// inside the tool's frame, support/drawnprobe.h) and the window has drawn, and the longest stall of
+// the GUI thread's event loop meanwhile (and for half a second after), then opening the card and
 // scrolling it to its last control; for the menu, opening it. Control counts given as arguments
 // (xvfb-run ./largetool_bench 10000) run only those, without the menu.
+#include "support/drawnprobe.h"
 #include "support/eventloop.h"
 #include "support/generatedtool.h"
 #include "support/mainwindow.h"
@@ -72,8 +74,10 @@ Step measure(QQuickWindow *window, const std::function<void()> &action,
     const QMetaObject::Connection connection =
         QObject::connect(window, &QQuickWindow::frameSwapped, window, [&] { drawn = true; });
     window->update();
-    waitFor([&] { return drawn; }, 10000);
+    const bool frameCame = waitFor([&] { return drawn; }, 10000);
     QObject::disconnect(connection);
+    if (!frameCame)
+        qFatal("the window drew no frame after the step");
     const double elapsed = double(timer.nsecsElapsed()) / 1e6;
     sarn::bench::runFor(settleMs);
     return {elapsed, probe.stop()};
@@ -88,20 +92,24 @@ void print(const char *what, const Step &step)
 class LargeToolBench
 {
 public:
-    LargeToolBench(ContentView &content, QQuickWindow *window)
+    LargeToolBench(ContentView &content, QQuickWindow *window, QQmlEngine &qml)
         : m_content(content)
         , m_window(window)
+        , m_probe(qml)
     {}
 
     void open(const QString &path, const char *what)
     {
+        m_probe.attachAmong(sarn::bench::rendererContainer(m_content));
+        const int before = m_probe.drawn();
         print(what, measure(
                         m_window, [&] { m_content.openSarnFile(QUrl::fromLocalFile(path)); },
                         [&] {
+                            m_probe.attachAmong(sarn::bench::rendererContainer(m_content));
                             const std::optional<SarnDocument> &document =
                                 m_content.state().session().document();
                             return document && document->url == QUrl::fromLocalFile(path) &&
-                                   m_content.isDocumentRendered();
+                                   m_content.isDocumentRendered() && m_probe.drawn() > before;
                         }));
     }
 
@@ -158,6 +166,7 @@ private:
 
     ContentView &m_content;
     QQuickWindow *m_window;
+    sarn::bench::DrawnProbe m_probe;
 };
 
 void write(const QString &path, const QByteArray &text)
@@ -180,7 +189,8 @@ int main(int argc, char *argv[])
 
     const QString sample = samplePath(u"shader-flow"_s);
     const QTemporaryDir folder;
-    LargeToolBench bench(content, window);
+    LargeToolBench bench(content, window, engine);
+    std::printf("load average %s", qPrintable(sarn::bench::loadAverage()));
 
     // The engine's first page pays for its process start; the measured opens should not.
     bench.open(sample, "warm-up: the sample alone");
@@ -199,7 +209,7 @@ int main(int argc, char *argv[])
         std::printf("%d controls\n", count);
         const QString path = folder.filePath(u"controls-%1.sarn"_s.arg(count));
         write(path, sarn::test::sampleWithGeneratedControls(sample, count));
-        bench.open(path, "open to rendered");
+        bench.open(path, "open to drawn");
         bench.expandGeneratedCard();
         bench.scrollToControl(count - 1);
     }
@@ -209,7 +219,7 @@ int main(int argc, char *argv[])
     std::printf("\nOne menu of 100,000 options\n");
     const QString menuPath = folder.filePath(u"menu.sarn"_s);
     write(menuPath, sarn::test::sampleWithGeneratedMenu(sample, 100000));
-    bench.open(menuPath, "open to rendered");
+    bench.open(menuPath, "open to drawn");
     bench.expandGeneratedCard();
     bench.openMenu();
     return 0;

@@ -1,11 +1,13 @@
 // The frame mirror's cost, run by hand under an X server (xvfb-run ./mirror_bench), through the
 // window the application makes with its mirror open beside it:
 // - a control change made as the sidebar's rows make it reaches the editor's page and the
-//   mirror's page in the same batch: for each change a probe goes to both pages right behind the
-//   batch (each page runs scripts in order), and the gap between the two answers ("applied") is
-//   taken, p50 and p99, beside the editor's own change-to-applied time;
+//   mirror's page in the same batch: for each change, the time at which each page's tool has
+//   taken the value and drawn its next frame (a probe inside each tool frame,
+//   support/drawnprobe.h), and the gap between the two ("applied"), p50 and p99, beside each
+//   page's own change-to-applied time;
 // - the editor's frame rate as its page reports it, over a few seconds of an animated sample,
 //   without the mirror and with it open (a second page drawing the same tool).
+#include "support/drawnprobe.h"
 #include "support/eventloop.h"
 #include "support/mainwindow.h"
 #include "support/samples.h"
@@ -19,9 +21,9 @@
 #include <document/sarndocument.h>
 #include <editor/session/controlediting.h>
 #include <runtime/editorruntime.h>
+#include <runtime/engine/rendererwebengine.h>
 #include <runtime/rendererview/rendererview.h>
 #include <settings/preferencesstore.h>
-#include <support/recordedcommands.h>
 
 #include <QElapsedTimer>
 #include <QQmlApplicationEngine>
@@ -71,7 +73,7 @@ double reportedFrameRate(const RendererCoordinator &coordinator)
     return sum / double(rates.size());
 }
 
-void measureGap(ContentView &content)
+void measureGap(ContentView &content, QQuickItem *editorView, QQuickItem *mirrorView)
 {
     const QList<SarnControl> controls = content.state().session().document()->session.controls;
     const auto scale =
@@ -79,48 +81,38 @@ void measureGap(ContentView &content)
                      [](const SarnControl &control) { return control.key == u"scale"; });
     if (scale == controls.cend())
         qFatal("the sample has no scale control");
-    RendererWebEngine *editor = content.rendererView()->engine();
-    RendererWebEngine *mirror = content.frameMirror().rendererView()->engine();
     ControlEditing &editing = content.state().session().editing();
+    using sarn::bench::DrawnProbe;
 
-    // Both pumps hand the batch over in their own (earlier) connections to the same signal; the
-    // probes go out right behind it.
     QElapsedTimer clock;
     clock.start();
-    double sentAt = -1;
-    double editorAt = -1;
-    double mirrorAt = -1;
-    bool awaiting = false;
-    const QMetaObject::Connection connection = sarn::test::onRecord<SarnControlUpdate>(
-        content.state().runtime(), &content.state().runtime(), [&](const SarnControlUpdate &) {
-            if (!awaiting)
-                return;
-            awaiting = false;
-            sentAt = double(clock.nsecsElapsed()) / 1e6;
-            editor->evaluate(u"1"_s, [&](const RendererWebEngine::ScriptResult &) {
-                editorAt = double(clock.nsecsElapsed()) / 1e6;
-            });
-            mirror->evaluate(u"1"_s, [&](const RendererWebEngine::ScriptResult &) {
-                mirrorAt = double(clock.nsecsElapsed()) / 1e6;
-            });
-        });
-
     std::vector<double> gaps;
     std::vector<double> editorLatencies;
     std::vector<double> mirrorLatencies;
     for (int i = 0; i < controlChanges; ++i) {
-        editorAt = mirrorAt = sentAt = -1;
-        awaiting = true;
+        const int editorBefore = DrawnProbe::appliedIn(editorView);
+        const int mirrorBefore = DrawnProbe::appliedIn(mirrorView);
+        double editorAt = -1;
+        double mirrorAt = -1;
         const double changedAt = double(clock.nsecsElapsed()) / 1e6;
         editing.setControlValue(*scale,
                                 SarnControlValue::fromNumber(sarn::bench::typePosterScale(i)));
-        if (!waitFor([&] { return editorAt >= 0 && mirrorAt >= 0; }, 10000))
+        const bool applied = waitFor(
+            [&] {
+                const double now = double(clock.nsecsElapsed()) / 1e6;
+                if (editorAt < 0 && DrawnProbe::appliedIn(editorView) > editorBefore)
+                    editorAt = now;
+                if (mirrorAt < 0 && DrawnProbe::appliedIn(mirrorView) > mirrorBefore)
+                    mirrorAt = now;
+                return editorAt >= 0 && mirrorAt >= 0;
+            },
+            10000);
+        if (!applied)
             qFatal("a control change was never applied in both pages");
         gaps.push_back(std::abs(editorAt - mirrorAt));
         editorLatencies.push_back(editorAt - changedAt);
         mirrorLatencies.push_back(mirrorAt - changedAt);
     }
-    QObject::disconnect(connection);
     std::printf("%-34s p50 %6.2f ms  p99 %6.2f ms  max %6.2f ms\n", "editor: change to applied",
                 percentile(editorLatencies, 0.5), percentile(editorLatencies, 0.99),
                 percentile(editorLatencies, 1));
@@ -141,15 +133,37 @@ int main(int argc, char *argv[])
     ContentView content(SarnPreferencesStore::shared(), std::nullopt);
     QQmlApplicationEngine engine;
     sarn::bench::showMainWindow(engine, content);
+    std::printf("load average %s", qPrintable(sarn::bench::loadAverage()));
 
     FrameMirrorController &mirror = content.frameMirror();
     std::printf("%d control changes, the mirror open beside the editor (type-poster):\n",
                 controlChanges);
-    sarn::bench::openAndWaitUntilRendered(content, samplePath(u"type-poster"_s));
+    // Each page's probe goes in before the page makes its tool frame.
+    sarn::bench::DrawnProbe probe(engine);
+    probe.attachAmong(sarn::bench::rendererContainer(content));
+    const int drawnBefore = probe.drawn();
+    content.openSarnFile(QUrl::fromLocalFile(samplePath(u"type-poster"_s)));
+    if (!waitFor(
+            [&] {
+                probe.attachAmong(sarn::bench::rendererContainer(content));
+                return content.isDocumentRendered() && probe.drawn() > drawnBefore;
+            },
+            120000))
+        qFatal("the editor's page never drew the sample");
     mirror.showFrameMirrorWindow();
-    if (!mirror.pump() || !waitFor([&] { return mirror.pump()->isDocumentRendered(); }, 120000))
-        qFatal("the mirror's page never rendered the sample");
-    measureGap(content);
+    const auto mirrorView = [&]() -> QQuickItem * {
+        return mirror.rendererView() ? mirror.rendererView()->engine()->view() : nullptr;
+    };
+    if (!waitFor(
+            [&] {
+                if (QQuickItem *view = mirrorView())
+                    probe.attach(view);
+                return mirror.pump() && mirror.pump()->isDocumentRendered() &&
+                       probe.drawn() > drawnBefore + 1;
+            },
+            120000))
+        qFatal("the mirror's page never drew the sample");
+    measureGap(content, content.rendererView()->engine()->view(), mirrorView());
     mirror.closeFrameMirrorWindow();
 
     std::printf("the editor's frame rate over %d s (shader-flow):\n", frameRateSeconds);
@@ -179,5 +193,6 @@ int main(int argc, char *argv[])
     std::printf("%-34s %5.1f fps (the mirror's page %.1f fps)\n", "editor with the mirror open",
                 mirrored, mirrorRate);
     mirror.closeFrameMirrorWindow();
+    std::printf("load average %s", qPrintable(sarn::bench::loadAverage()));
     return 0;
 }

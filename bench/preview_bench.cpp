@@ -1,12 +1,15 @@
 // The previewer's timings, run by hand under an X server (xvfb-run ./preview_bench): for each
 // bundled sample and a generated 30 MB document, the time from opening the file until the
 // preview has settled (the runtime confirmed its render, or the static views took its place),
-// in process with a new preview window each run, and for the sarn-preview program from its launch
-// until it logs the render; beside the floor of renderer_bench: the same engine showing the
-// tool's own HTML in a new bare web view. Then the previewer's own share of the large document
+// in process with a new preview window each run (and, once it rendered, until the tool's first
+// frame is drawn, as a probe inside the tool's frame sees it), and for the sarn-preview program
+// from its launch until it logs the render; beside the floor of renderer_bench: the same engine
+// showing the document's own web export in a new bare web view until the same probe sees the
+// tool's first frame drawn. Then the previewer's own share of the large document
 // (read, summary, payload), and the tool whose page never answers, against the 9 s limit of the
 // fallback.
 #include "support/barepage.h"
+#include "support/drawnprobe.h"
 #include "support/eventloop.h"
 #include "support/largedocument.h"
 #include "support/samples.h"
@@ -55,15 +58,31 @@ bool hasSettled(const PreviewController &controller)
 }
 
 // Milliseconds from opening the file in a new preview window until it settled.
+// A preview that rendered counts once its tool's first frame is drawn; its own engine holds the
+// probe's views.
 double inProcess(const QString &path, PreviewController::State *ended)
 {
     PreviewWindow preview(QStringLiteral(SARN_SOURCE_DIR "/src/runtime"));
     if (!preview.create())
         qFatal("no preview window");
+    sarn::bench::DrawnProbe probe(*qmlEngine(preview.window()));
+    const auto drawn = [&] {
+        if (QQuickItem *live = preview.liveItem())
+            probe.attach(live);
+        return probe.drawn() > 0;
+    };
+    drawn();
     QElapsedTimer timer;
     timer.start();
     preview.open(path);
-    if (!waitFor([&] { return hasSettled(preview.controller()); }, 30000))
+    if (!waitFor(
+            [&] {
+                const bool settled = hasSettled(preview.controller());
+                return settled &&
+                       (preview.controller().state() != PreviewController::State::Rendered ||
+                        drawn());
+            },
+            30000))
         qFatal("the preview never settled");
     *ended = preview.controller().state();
     return double(timer.nsecsElapsed()) / 1e6;
@@ -114,15 +133,22 @@ int main(int argc, char *argv[])
     qml.addImportPath(u"qrc:/qt/qml"_s);
 
     const QTemporaryDir folder;
-    sarn::bench::bareLoad(floorWindow.contentItem(), qml,
-                          sarn::bench::writeFloorPage(folder, u"warm-up"_s, u"<p>warm up</p>"_s));
+    sarn::bench::bareWarmUp(floorWindow.contentItem(), qml, folder);
+    std::printf("load average %s", qPrintable(sarn::bench::loadAverage()));
+    sarn::bench::DrawnProbe probe(qml);
+    // The floor's page is the document's web export, as the previewer's payload gives it.
+    const auto floorPage = [&](const QString &name, const QString &path) {
+        const QByteArray payload = SarnPreviewFile::read(path).rendererPayload();
+        return sarn::bench::writeFloorPage(
+            folder, name,
+            sarn::bench::webExportOf(floorWindow.contentItem(), qml,
+                                     QStringLiteral(SARN_SOURCE_DIR "/src/runtime"), payload));
+    };
 
     std::vector<Measured> documents;
     for (const QString &name : {u"canvas-garden"_s, u"shader-flow"_s, u"type-poster"_s}) {
-        documents.push_back(
-            {name, sarn::bench::samplePath(name),
-             sarn::bench::writeFloorPage(folder, name,
-                                         sarn::bench::toolHtmlOf(sarn::bench::sampleBytes(name)))});
+        const QString path = sarn::bench::samplePath(name);
+        documents.push_back({name, path, floorPage(name, path)});
     }
     {
         const sarn::bench::LargeDocument large = sarn::bench::largeTypePoster(
@@ -132,12 +158,8 @@ int main(int argc, char *argv[])
         if (!file.open(QIODevice::WriteOnly) || file.write(large.text) != large.text.size())
             qFatal("cannot write the large document");
         file.close();
-        QString html = sarn::bench::toolHtmlOf(large.text);
-        const QString image = u"<img hidden alt=\"\" src=\""_s + large.imageDataURL + u"\">"_s;
-        html.replace(u"</body>"_s, image + image + u"</body>"_s);
         std::printf("(the generated document holds %.1f MB)\n", double(large.text.size()) / 1e6);
-        documents.push_back(
-            {u"30 MB poster"_s, path, sarn::bench::writeFloorPage(folder, u"large"_s, html)});
+        documents.push_back({u"30 MB poster"_s, path, floorPage(u"large"_s, path)});
     }
 
     std::printf("open to settled, median of %d (ms); the fallback's limit is 9000 ms\n", runs);
@@ -152,7 +174,7 @@ int main(int argc, char *argv[])
             inProcessTimes.push_back(inProcess(document.path, &ended));
             programTimes.push_back(program(document.path));
             bareTimes.push_back(
-                sarn::bench::bareLoad(floorWindow.contentItem(), qml, document.floorPage));
+                sarn::bench::bareLoad(floorWindow.contentItem(), qml, probe, document.floorPage));
         }
         const double shown = percentile(inProcessTimes, 0.5);
         const double bare = percentile(bareTimes, 0.5);

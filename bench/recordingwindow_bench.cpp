@@ -107,10 +107,11 @@ void measurePictures(ContentView &content, QQuickWindow &window)
 {
     content.sidebar().ratioTypography().applyCustomRenderResolution(pictureSize.width(),
                                                                     pictureSize.height(), false);
-    waitFor([&] {
-        return content.state().session().canvas().measuredRenderSize ==
-               SarnRenderSize{pictureSize.width(), pictureSize.height()};
-    });
+    if (!waitFor([&] {
+            return content.state().session().canvas().measuredRenderSize ==
+                   SarnRenderSize{pictureSize.width(), pictureSize.height()};
+        }))
+        qFatal("the canvas never took the picture size");
     sarn::bench::runFor(2000);
     SarnCanvasPicture &picture = content.capture()->canvasPicture();
     const double newStill = timed([&](std::function<void()> done) {
@@ -163,10 +164,12 @@ Result record(ContentView &content, int seconds)
     capture->toggleRecording();
     if (!waitFor([&] { return state->isRecordingVideo(); }, 10000))
         qFatal("the recording did not start");
-    waitFor([&] { return state->recordingElapsed() >= seconds; }, seconds * 1000 + 10000);
+    if (!waitFor([&] { return state->recordingElapsed() >= seconds; }, seconds * 1000 + 10000))
+        qFatal("the recording never reached its length");
     capture->toggleRecording();
     const double recorded = state->recordingElapsed();
-    waitFor([&] { return !state->isSavingRecording() && !saved.isEmpty(); }, 120000);
+    if (!waitFor([&] { return !state->isSavingRecording() && !saved.isEmpty(); }, 120000))
+        qFatal("the recording was never saved");
     QObject::disconnect(connection);
     if (saved.isEmpty())
         qFatal("nothing was saved");

@@ -270,7 +270,8 @@ void stormOfConnections(MobileRemoteHost &host, SarnRemoteApprovals &approvals, 
             phones.phones[i]->socket->abort();
         phones.phones.resize(1);
     });
-    sarn::bench::waitFor([&] { return host.connectedClientCount() == 1; }, 5000);
+    if (!sarn::bench::waitFor([&] { return host.connectedClientCount() == 1; }, 5000))
+        qFatal("the dropped phones never left the host");
     const int peersBefore = host.connectedClientCount();
 
     phones.run([&] { phones.startPinging(2); });

@@ -1,19 +1,21 @@
 // The renderer view's timings, run by hand under an X server (xvfb-run ./renderer_bench):
 // for each bundled sample and for a generated 30 MB document, the time from handing the document
-// to the view until the runtime reports it rendered, for a view made with the document (its page
-// loads with it) and for a view whose page is warm (loaded and ready before the document, which
-// comes with a new reload identifier as the window's open does), beside the floor of the same
-// engine loading the tool's own HTML (with the large document's pictures in it) from a file into
-// a bare web view; then the latency of a control change, from the native update until the runtime
-// has applied it (a probe evaluated after the update returns: the page runs scripts in order),
-// beside the probe alone. Then (alone with the argument "greedy") a tool that takes memory
-// without end, 50 MB of typed arrays a turn: from its page's process crossing the memory cap
+// to the view until the tool's first frame is drawn (a probe inside the tool's frame,
+// support/drawnprobe.h), for a view made with the document (its page loads with it) and for a
+// view whose page is warm (loaded and ready before the document, which comes with a new reload
+// identifier as the window's open does), beside the floor of the same engine loading the
+// document's own web export from a file into a bare web view until the same probe sees the same
+// frame; then the latency of a control change, from the native update until the tool's code has
+// taken the value and drawn its next frame, beside the floor of the export's page handing the
+// value to its tool frame in a bare view. Then (alone with the argument "greedy") a tool that takes
+// memory without end, 50 MB of typed arrays a turn: from its page's process crossing the memory cap
 // (the bench looks at the process every 2 ms) until the coordinator reports the page ended, and
 // until the engine reports its process gone, beside the floor of the bench ending the process
 // itself the moment it sees the crossing; with the most memory the process was seen to hold.
 //
 //     xvfb-run build/bench/renderer_bench [greedy [rounds]]
 #include "support/barepage.h"
+#include "support/drawnprobe.h"
 #include "support/eventloop.h"
 #include "support/largedocument.h"
 #include "support/samples.h"
@@ -39,22 +41,23 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <optional>
 #include <vector>
 
 Q_IMPORT_QML_PLUGIN(Sarn_RendererPlugin)
 
 using namespace Qt::Literals::StringLiterals;
+using sarn::bench::DrawnProbe;
 using sarn::bench::percentile;
 using sarn::bench::sampleBytes;
 using sarn::bench::samplePath;
-using sarn::bench::toolHtmlOf;
 using sarn::bench::waitFor;
 using sarn::bench::writeFloorPage;
 
 namespace {
 
 constexpr int loadRuns = 5;
-constexpr int controlChanges = 500;
+constexpr int controlChanges = 200;
 
 QByteArray payloadOf(const QString &name, const QByteArray &bytes)
 {
@@ -63,7 +66,8 @@ QByteArray payloadOf(const QString &name, const QByteArray &bytes)
         .rendererPayload();
 }
 
-// One document of the table: what the view is handed, and the floor's page as a file.
+// One document of the table: what the view is handed, and the floor's page as a file: the
+// document's own web export, built by the renderer's page as the export flow has it built.
 struct Measured
 {
     QString name;
@@ -71,25 +75,23 @@ struct Measured
     QUrl floorPage;
 };
 
-Measured sample(const QTemporaryDir &folder, const QString &name)
+Measured measured(QQuickWindow &window, QQmlEngine &qml, const QTemporaryDir &folder,
+                  const QString &name, const QString &fileName, const QByteArray &payload)
 {
-    const QByteArray bytes = sampleBytes(name);
-    return {name, payloadOf(name, bytes), writeFloorPage(folder, name, toolHtmlOf(bytes))};
+    const QString html = sarn::bench::webExportOf(
+        window.contentItem(), qml, QStringLiteral(SARN_SOURCE_DIR "/src/runtime"), payload);
+    return {name, payload, writeFloorPage(folder, fileName, html)};
 }
 
-// The type poster with a picture of noise making it 30 MB; its floor page carries the picture as
-// often as the document does, each copy in an image element, so the engine reads as many bytes.
-Measured largeDocument(const QTemporaryDir &folder)
+// The type poster with a picture of noise making it 30 MB; its export carries the picture as the
+// tool gets it, and the tool decodes and draws it on both sides.
+Measured largeDocument(QQuickWindow &window, QQmlEngine &qml, const QTemporaryDir &folder)
 {
     const sarn::bench::LargeDocument document =
         sarn::bench::largeTypePoster(samplePath(u"type-poster"_s), 30 * 1000 * 1000);
-    const QString name = u"30 MB poster"_s;
-    QString html = toolHtmlOf(document.text);
-    const QString image = u"<img hidden alt=\"\" src=\""_s + document.imageDataURL + u"\">"_s;
-    html.replace(u"</body>"_s, image + image + u"</body>"_s);
     std::printf("(the generated document holds %.1f MB)\n", double(document.text.size()) / 1e6);
-    return {name, payloadOf(u"type-poster"_s, document.text),
-            writeFloorPage(folder, u"large"_s, html)};
+    return measured(window, qml, folder, u"30 MB poster"_s, u"large"_s,
+                    payloadOf(u"type-poster"_s, document.text));
 }
 
 // MadeWithTheDocument: a new view whose page loads with the document. Warm: the view's page
@@ -97,9 +99,10 @@ Measured largeDocument(const QTemporaryDir &folder)
 // spare page made while idle.
 enum class Page { MadeWithTheDocument, Warm, Spare };
 
-// Milliseconds from handing the document to a freshly made view until "document-rendered".
-double coordinatorLoad(QQuickWindow &window, QQmlEngine &qml, const QByteArray &payload, Page page,
-                       const QByteArray &shownBefore = {})
+// Milliseconds from handing the document to a freshly made view until the runtime reports it
+// rendered and the probe in its tool frame has seen the tool's first frame drawn.
+double coordinatorLoad(QQuickWindow &window, QQmlEngine &qml, DrawnProbe &probe,
+                       const QByteArray &payload, Page page, const QByteArray &shownBefore = {})
 {
     RendererView view(qml, window.contentItem());
     view.setViewerResourceRoot(QStringLiteral(SARN_SOURCE_DIR "/src/runtime"));
@@ -111,17 +114,24 @@ double coordinatorLoad(QQuickWindow &window, QQmlEngine &qml, const QByteArray &
     bool rendered = false;
     QObject::connect(&coordinator, &RendererCoordinator::documentRendered,
                      [&](const QUuid &) { rendered = true; });
+    const auto drawnSince = [&](int before) {
+        probe.attachAmong(window.contentItem());
+        return rendered && probe.drawn() > before;
+    };
     RendererInputs inputs = view.inputs();
     if (page == Page::Spare) {
+        const int before = probe.drawn();
         inputs.documentBase64 = shownBefore;
         inputs.previewLoadID = QUuid::createUuid();
         inputs.reloadID = QUuid::createUuid();
         view.update(inputs);
-        if (!waitFor([&] { return rendered; }) ||
+        if (!waitFor([&] { return drawnSince(before); }) ||
             !waitFor([&] { return view.hasReadySparePage(); }))
             qFatal("no spare page was made ready");
         rendered = false;
     }
+    probe.attachAmong(window.contentItem());
+    const int before = probe.drawn();
     QElapsedTimer timer;
     timer.start();
     inputs.documentBase64 = payload;
@@ -129,53 +139,66 @@ double coordinatorLoad(QQuickWindow &window, QQmlEngine &qml, const QByteArray &
     if (page != Page::MadeWithTheDocument)
         inputs.reloadID = QUuid::createUuid();
     view.update(inputs);
-    if (!waitFor([&] { return rendered; }))
-        qFatal("the document was never rendered");
+    if (!waitFor([&] { return drawnSince(before); }, 120000))
+        qFatal("the document was never drawn");
     return double(timer.nsecsElapsed()) / 1e6;
 }
 
-double bareLoad(QQuickWindow &window, QQmlEngine &qml, const QUrl &page)
+double bareLoad(QQuickWindow &window, QQmlEngine &qml, DrawnProbe &probe, const QUrl &page)
 {
-    return sarn::bench::bareLoad(window.contentItem(), qml, page);
+    return sarn::bench::bareLoad(window.contentItem(), qml, probe, page);
 }
 
-void controlLatency(QQuickWindow &window, QQmlEngine &qml, const QByteArray &payload)
+// A control change is applied when the tool's own code has taken the value and drawn its next
+// frame, as the probe in its frame sees it: through the coordinator (no batching), beside the
+// floor of the export's page handing the value to its tool frame in a bare view.
+void controlLatency(QQuickWindow &window, QQmlEngine &qml, DrawnProbe &probe,
+                    const Measured &poster)
 {
-    RendererView view(qml, window.contentItem());
-    view.setViewerResourceRoot(QStringLiteral(SARN_SOURCE_DIR "/src/runtime"));
-    bool rendered = false;
-    QObject::connect(&view.coordinator(), &RendererCoordinator::documentRendered,
-                     [&](const QUuid &) { rendered = true; });
-    view.showDocument(payload, QUuid::createUuid());
-    if (!waitFor([&] { return rendered; }))
-        qFatal("the document was never rendered");
-    std::printf("\n%d control changes handed to the coordinator (no batching), type poster\n",
+    std::printf("\n%d control changes, type poster, until the tool has drawn with the value\n",
                 controlChanges);
     double changeP99 = 0;
-    double probeP99 = 0;
-    // The probe alone, for the cost of one evaluation while the tool animates.
-    for (const bool withChange : {false, true}) {
+    double floorP99 = 0;
+    for (const bool throughTheCoordinator : {false, true}) {
+        std::optional<RendererView> view;
+        sarn::bench::BareLoad bare;
+        if (throughTheCoordinator) {
+            view.emplace(qml, window.contentItem());
+            view->setViewerResourceRoot(QStringLiteral(SARN_SOURCE_DIR "/src/runtime"));
+            probe.attachAmong(window.contentItem());
+            const int before = probe.drawn();
+            view->showDocument(poster.payload, QUuid::createUuid());
+            if (!waitFor([&] {
+                    probe.attachAmong(window.contentItem());
+                    return probe.drawn() > before;
+                }))
+                qFatal("the document was never drawn");
+        } else {
+            bare =
+                sarn::bench::loadBareUntilDrawn(window.contentItem(), qml, probe, poster.floorPage);
+        }
         std::vector<double> latencies;
         for (int i = 0; i < controlChanges; ++i) {
-            bool applied = false;
+            const double value = sarn::bench::typePosterScale(i);
+            const int before = probe.applied();
             QElapsedTimer timer;
             timer.start();
-            if (withChange)
-                view.coordinator().send(SarnControlUpdate(
-                    {{u"scale"_s, SarnControlValue::fromNumber(0.5 + 0.4 * double(i % 50) / 50)}}));
-            view.engine()->evaluate(
-                u"1"_s, [&](const RendererWebEngine::ScriptResult &) { applied = true; });
-            if (!waitFor([&] { return applied; }, 10000))
+            if (throughTheCoordinator)
+                view->coordinator().send(
+                    SarnControlUpdate({{u"scale"_s, SarnControlValue::fromNumber(value)}}));
+            else
+                sarn::bench::postControlToBareTool(bare.view.get(), u"scale"_s, value);
+            if (!waitFor([&] { return probe.applied() > before; }, 10000))
                 qFatal("a control change was never applied");
             latencies.push_back(double(timer.nsecsElapsed()) / 1e6);
         }
-        std::printf("%-26s p50 %6.2f ms  p99 %6.2f ms  max %6.2f ms\n",
-                    withChange ? "control change to applied" : "probe evaluation alone",
-                    percentile(latencies, 0.5), percentile(latencies, 0.99),
-                    percentile(latencies, 1));
-        (withChange ? changeP99 : probeP99) = percentile(latencies, 0.99);
+        std::printf(
+            "%-34s p50 %6.2f ms  p99 %6.2f ms  max %6.2f ms\n",
+            throughTheCoordinator ? "through the coordinator" : "floor: bare export, value posted",
+            percentile(latencies, 0.5), percentile(latencies, 0.99), percentile(latencies, 1));
+        (throughTheCoordinator ? changeP99 : floorP99) = percentile(latencies, 0.99);
     }
-    std::printf("the pipe's share of p99 (change minus probe): %.2f ms\n", changeP99 - probeP99);
+    std::printf("the pipe's share of p99 (change minus floor): %.2f ms\n", changeP99 - floorP99);
 }
 
 // A tool whose button takes memory outside the script heap, 50 MB a turn, written through so it
@@ -309,19 +332,22 @@ int main(int argc, char *argv[])
 
     // The engine's first page pays for its process start; neither side should carry it.
     const QTemporaryDir folder;
-    bareLoad(window, qml, writeFloorPage(folder, u"warm-up"_s, u"<p>warm up</p>"_s));
+    sarn::bench::bareWarmUp(window.contentItem(), qml, folder);
+    std::printf("load average %s", qPrintable(sarn::bench::loadAverage()));
 
     if (argc > 1 && qstrcmp(argv[1], "greedy") == 0) {
         greedyPages(window, qml, argc > 2 ? std::max(1, atoi(argv[2])) : 5);
         return 0;
     }
 
+    DrawnProbe probe(qml);
     std::vector<Measured> documents;
     for (const QString &name : {u"canvas-garden"_s, u"shader-flow"_s, u"type-poster"_s})
-        documents.push_back(sample(folder, name));
-    documents.push_back(largeDocument(folder));
+        documents.push_back(
+            measured(window, qml, folder, name, name, payloadOf(name, sampleBytes(name))));
+    documents.push_back(largeDocument(window, qml, folder));
 
-    std::printf("load to rendered, median of %d fresh views (ms)\n", loadRuns);
+    std::printf("load to drawn, median of %d fresh views (ms)\n", loadRuns);
     std::printf("(next document: the canvas garden is shown, and the document goes into the spare "
                 "page)\n");
     std::printf("%-16s %12s %7s %12s %7s %12s %7s %12s\n", "document", "page with it", "ratio",
@@ -334,11 +360,11 @@ int main(int argc, char *argv[])
         std::vector<double> bareTimes;
         for (int run = 0; run < loadRuns; ++run) {
             viewTimes.push_back(
-                coordinatorLoad(window, qml, document.payload, Page::MadeWithTheDocument));
+                coordinatorLoad(window, qml, probe, document.payload, Page::MadeWithTheDocument));
             spareTimes.push_back(
-                coordinatorLoad(window, qml, document.payload, Page::Spare, shownBefore));
-            warmTimes.push_back(coordinatorLoad(window, qml, document.payload, Page::Warm));
-            bareTimes.push_back(bareLoad(window, qml, document.floorPage));
+                coordinatorLoad(window, qml, probe, document.payload, Page::Spare, shownBefore));
+            warmTimes.push_back(coordinatorLoad(window, qml, probe, document.payload, Page::Warm));
+            bareTimes.push_back(bareLoad(window, qml, probe, document.floorPage));
         }
         const double view = percentile(viewTimes, 0.5);
         const double spare = percentile(spareTimes, 0.5);
@@ -349,6 +375,6 @@ int main(int argc, char *argv[])
                     warm / bare, bare);
         std::fflush(stdout);
     }
-    controlLatency(window, qml, payloadOf(u"type-poster"_s, sampleBytes(u"type-poster"_s)));
+    controlLatency(window, qml, probe, documents[2]);
     return 0;
 }

@@ -1,7 +1,9 @@
 // The standalone export through the main window, run by hand under an X server (xvfb-run
 // ./standalone_bench): a generated 30 MB document exported as a ZIP and as an xz tarball, from
 // the save panel's answer until the archive is written, with the GUI thread's longest stall;
-// beside the floor of the idle window's own longest stall; then how much the archive holds beyond
+// beside the floor of the plain command making the same archive of the same files (the export
+// unpacked, then `zip -9` or `tar | xz -6` with one thread, as the export compresses) and the
+// idle window's own longest stall; then how much the archive holds beyond
 // the document and the player: its size beside the floor of an archive of the same format holding
 // only the prepared document and the player program.
 #include "support/eventloop.h"
@@ -25,6 +27,7 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
+#include <QProcess>
 #include <QQmlApplicationEngine>
 #include <QQuickWindow>
 #include <QTemporaryDir>
@@ -61,6 +64,40 @@ qint64 floorArchiveSize(SarnStandaloneDistributionFormat format, const QByteArra
     return QFileInfo(output).size();
 }
 
+// Runs the shell command, or the benchmark stops.
+void run(const QString &command)
+{
+    QProcess process;
+    process.setProcessChannelMode(QProcess::ForwardedChannels);
+    process.start(u"/bin/sh"_s, {u"-c"_s, command});
+    if (!process.waitForFinished(600000) || process.exitStatus() != QProcess::NormalExit ||
+        process.exitCode() != 0)
+        qFatal("the command failed: %s", qPrintable(command));
+}
+
+QString quoted(const QString &path)
+{
+    return u"'"_s + QString(path).replace(u"'"_s, u"'\\''"_s) + u"'"_s;
+}
+
+// Milliseconds for the plain command to make an archive of the format from the files the export
+// wrote (unpacked first, not timed).
+double floorArchiveMs(SarnStandaloneDistributionFormat format, const QString &archive)
+{
+    QTemporaryDir unpacked;
+    const bool zip = format == SarnStandaloneDistributionFormat::Zip;
+    run(zip ? u"unzip -q %1 -d %2"_s.arg(quoted(archive), quoted(unpacked.path()))
+            : u"tar -xJf %1 -C %2"_s.arg(quoted(archive), quoted(unpacked.path())));
+    const QString output = unpacked.path() + (zip ? u".floor.zip"_s : u".floor.tar.xz"_s);
+    QElapsedTimer timer;
+    timer.start();
+    run(zip ? u"cd %1 && zip -q -r -9 %2 ."_s.arg(quoted(unpacked.path()), quoted(output))
+            : u"tar -cf - -C %1 . | xz -6 -T1 > %2"_s.arg(quoted(unpacked.path()), quoted(output)));
+    const double ms = double(timer.nsecsElapsed()) / 1e6;
+    QFile::remove(output);
+    return ms;
+}
+
 void exportRow(ContentView &content, SarnStandaloneDistributionFormat format, const QString &folder,
                const QByteArray &documentText)
 {
@@ -94,10 +131,13 @@ void exportRow(ContentView &content, SarnStandaloneDistributionFormat format, co
     const qint64 floor = floorArchiveSize(
         format, prepared,
         folder + u"/floor."_s + sarn::standaloneDistributionFormatFileExtension(format));
-    std::printf("%-7s export %8.1f ms  longest GUI stall %6.1f ms (goal 50 ms)  archive %7.2f MB, "
-                "floor (document + player) %7.2f MB, beyond it %6.3f MB (goal 1 MB)\n",
-                qPrintable(title), exportMs, longestStall, double(size) / 1e6, double(floor) / 1e6,
-                double(size - floor) / 1e6);
+    const double commandMs = floorArchiveMs(format, written);
+    std::printf("%-7s export %8.1f ms  floor (the command on the same files) %8.1f ms  %5.2fx  "
+                "longest GUI stall %6.1f ms (goal 50 ms)  archive %7.2f MB, floor (document + "
+                "player) %7.2f MB, beyond it %6.3f MB (goal 1 MB)\n",
+                qPrintable(title), exportMs, commandMs, exportMs / commandMs, longestStall,
+                double(size) / 1e6, double(floor) / 1e6, double(size - floor) / 1e6);
+    std::fflush(stdout);
 }
 
 } // namespace
@@ -111,6 +151,7 @@ int main(int argc, char *argv[])
     if (!waitFor([&] { return content.rendererView()->coordinator().isViewerLoaded(); }, 60000))
         qFatal("the window's page was never ready");
 
+    std::printf("load average %s", qPrintable(sarn::bench::loadAverage()));
     const QTemporaryDir folder;
     const QString large = folder.filePath(u"large.sarn"_s);
     const QByteArray text =
@@ -125,6 +166,7 @@ int main(int argc, char *argv[])
     {
         StallProbe idle;
         idle.start();
+        // Proving the window does nothing for 3 s: there is no effect to wait for.
         waitFor([] { return false; }, 3000);
         std::printf("generated document: %.1f MB; longest GUI stall of the idle window over 3 s "
                     "%.1f ms\n",

@@ -2,11 +2,14 @@
 // ./webexport_bench): for each bundled sample and a generated 30 MB document, an HTML export from
 // the save panel's answer until the file is written (the worker's current-state text, the page
 // building the file, its answer and the atomic write), with the GUI thread's longest stall,
-// beside the floor of writing the same bytes atomically; then the sheet's size estimate of the
+// beside the floor of the same work done the plainest way: node runs the same exporter (the
+// runtime's own files) on the document's file and writes what it builds, with the bare write of
+// the exported bytes beside it; then the sheet's size estimate of the
 // 30 MB document, from the sheet shown until the estimate is in, with the longest stall meanwhile.
 #include "support/eventloop.h"
 #include "support/largedocument.h"
 #include "support/mainwindow.h"
+#include "support/nodeexport.h"
 #include "support/samples.h"
 #include "support/stallprobe.h"
 
@@ -58,7 +61,8 @@ double floorWrite(const QByteArray &bytes, const QString &path)
     return double(timer.nsecsElapsed()) / 1e6;
 }
 
-void exportRow(ContentView &content, const QString &label, const QString &output)
+void exportRow(ContentView &content, const QString &label, const QString &document,
+               const QString &output)
 {
     WebExportFlow &flow = content.webExport();
     flow.presentWebExportSheet(SarnWebExportFormat::Html);
@@ -92,10 +96,14 @@ void exportRow(ContentView &content, const QString &label, const QString &output
     if (!file.open(QIODevice::ReadOnly))
         qFatal("no exported file");
     const QByteArray bytes = file.readAll();
-    const double floorMs = floorWrite(bytes, output + u".floor"_s);
-    std::printf("%-26s %8.1f MB  export %8.1f ms  (floor write %7.1f ms)  longest GUI stall "
-                "%6.1f ms  goal 3000 ms\n",
-                qPrintable(label), double(bytes.size()) / 1e6, exportMs, floorMs, longestStall);
+    const double writeMs = floorWrite(bytes, output + u".floor"_s);
+    const auto [floorMs, floorSize] =
+        sarn::bench::nodeWebExport(document, output + u".node.html"_s);
+    std::printf("%-26s %8.1f MB  export %8.1f ms  floor (node, %.1f MB) %7.1f ms  %5.2fx  (bare "
+                "write %7.1f ms)  longest GUI stall %6.1f ms  goal 3000 ms\n",
+                qPrintable(label), double(bytes.size()) / 1e6, exportMs, double(floorSize) / 1e6,
+                floorMs, exportMs / floorMs, writeMs, longestStall);
+    std::fflush(stdout);
 }
 
 } // namespace
@@ -109,10 +117,11 @@ int main(int argc, char *argv[])
     if (!waitFor([&] { return content.rendererView()->coordinator().isViewerLoaded(); }, 60000))
         qFatal("the window's page was never ready");
 
+    std::printf("load average %s", qPrintable(sarn::bench::loadAverage()));
     const QTemporaryDir folder;
     for (const QString &name : {u"canvas-garden"_s, u"shader-flow"_s, u"type-poster"_s}) {
         sarn::bench::openAndWaitUntilRendered(content, samplePath(name));
-        exportRow(content, name, folder.filePath(name + u".html"_s));
+        exportRow(content, name, samplePath(name), folder.filePath(name + u".html"_s));
     }
     const QString large = folder.filePath(u"large.sarn"_s);
     {
@@ -123,7 +132,7 @@ int main(int argc, char *argv[])
             qFatal("cannot write the large document");
     }
     sarn::bench::openAndWaitUntilRendered(content, large);
-    exportRow(content, u"generated 30 MB document"_s, folder.filePath(u"large.html"_s));
+    exportRow(content, u"generated 30 MB document"_s, large, folder.filePath(u"large.html"_s));
 
     // The sheet's estimate of the large document: worked out on a worker.
     WebExportFlow &flow = content.webExport();

@@ -2,22 +2,25 @@
 // window the application makes (its content view, file flows, sidebar and renderer):
 // - the time from the window shown until its viewer page is ready, then a sample opened into that
 //   page (the window's first document), then, for medians of runs, the sample opened into the
-//   page a close leaves ready and opened while a document is open (it loads a new page), beside
-//   the floor of the same engine loading the tool's own HTML into a bare web view in the same
-//   window and run, beside the same engine loading the frame document the viewer page built for
-//   the tool (its code with the runtime's shim, its settings and typeface) into a bare web view,
-//   and beside a renderer view alone taking the document into its warm page in that window; for
-//   each, the GUI thread's own processor time (what the window itself does,
-//   apart from the time it waits for the page) and the time until the page had read the
-//   document; with the argument "opens", nothing more;
+//   page a close leaves ready and opened while a document is open (it loads a new page), each
+//   until the tool's first frame is drawn (a probe inside the tool's frame, support/drawnprobe.h),
+//   beside the floor of the same engine loading the document's own web export into a bare web
+//   view in the same window and run until the same probe sees the same frame, and beside a
+//   renderer view alone taking the document into its warm page in that window; for each, the GUI
+//   thread's own processor time (what the window itself does, apart from the time it waits for
+//   the page) and the time until the page had read the document; with the argument "opens",
+//   nothing more;
 // - the longest stall of the GUI thread's event loop while a generated 30 MB document opens (until
 //   it is rendered) and while it is saved in place, seen by a timer due every millisecond, each
 //   followed by half a second for the work they leave behind (with the argument "large", only
 //   these);
 // - control changes made as the sidebar's rows make them, through the 16 ms batching, until the
-//   page has applied them (a probe evaluated once the batch is handed to the renderer: the page
-//   runs scripts in order), beside the probe alone.
+//   tool's own code has taken the value and drawn its next frame (the probe in the tool's frame),
+//   beside the floor of the export's page handing the value to its tool frame in a bare view,
+//   with the time until the batch is handed to the renderer and the GUI thread's own time in
+//   each (with the argument "controls", only these).
 #include "support/barepage.h"
+#include "support/drawnprobe.h"
 #include "support/eventloop.h"
 #include "support/largedocument.h"
 #include "support/mainwindow.h"
@@ -67,10 +70,10 @@ Q_IMPORT_QML_PLUGIN(Sarn_AccountPlugin)
 
 using namespace Qt::Literals::StringLiterals;
 using sarn::bench::bareLoad;
+using sarn::bench::DrawnProbe;
 using sarn::bench::percentile;
 using sarn::bench::sampleBytes;
 using sarn::bench::samplePath;
-using sarn::bench::toolHtmlOf;
 using sarn::bench::waitFor;
 using sarn::bench::writeFloorPage;
 using sarn::test::StallProbe;
@@ -86,6 +89,19 @@ bool isShowing(const ContentView &content, const QString &path)
     const std::optional<SarnDocument> &document = content.state().session().document();
     return document && document->url == QUrl::fromLocalFile(path) && content.isDocumentRendered();
 }
+
+// The probe, and the container of the window's renderer pages it looks among.
+struct Probed
+{
+    DrawnProbe &probe;
+    QQuickItem *root;
+
+    int drawn() const
+    {
+        probe.attachAmong(root);
+        return probe.drawn();
+    }
+};
 
 // Milliseconds from start to end, and the GUI thread's own processor time in them; for an open,
 // also the milliseconds until the page had read the document (it reports the document's controls
@@ -133,21 +149,22 @@ Timed timed(const std::function<void()> &work)
 
 // Opens the file on the next turn, as a file handed to the window does, and waits until the
 // canvas shows it.
-Timed openTimed(ContentView &content, const QString &path)
+Timed openTimed(ContentView &content, const Probed &probed, const QString &path)
 {
     const SchemaWatch schema(content.rendererView()->coordinator());
+    const int before = probed.drawn();
     Timed figures = timed([&] {
         content.openSarnFile(QUrl::fromLocalFile(path));
-        if (!waitFor([&] { return isShowing(content, path); }, 120000))
-            qFatal("%s was never rendered", qPrintable(path));
+        if (!waitFor([&] { return probed.drawn() > before && isShowing(content, path); }, 120000))
+            qFatal("%s was never drawn", qPrintable(path));
     });
     figures.pageHasItMs = schema.ms();
     return figures;
 }
 
-double openAndWait(ContentView &content, const QString &path)
+double openAndWait(ContentView &content, const Probed &probed, const QString &path)
 {
-    return openTimed(content, path).ms;
+    return openTimed(content, probed, path).ms;
 }
 
 // Back to the home screen, and the page the close leaves ready for the next document.
@@ -165,10 +182,12 @@ void closeAndWait(ContentView &content)
 
 // The renderer view alone in the same window, its page loaded before the document as the
 // window's is after a close: what the window adds to it is the window's own.
-Timed rendererAlone(QQuickItem *container, QQmlEngine &qml, const QByteArray &payload)
+Timed rendererAlone(QQuickItem *container, QQmlEngine &qml, const Probed &probed,
+                    const QByteArray &payload)
 {
     RendererView view(qml, container);
     view.setViewerResourceRoot(sarn::viewerResourceRoot());
+    probed.probe.attach(view.item());
     RendererCoordinator &coordinator = view.coordinator();
     coordinator.setReusesFreshPage(true);
     if (!waitFor([&] { return coordinator.isViewerLoaded(); }))
@@ -178,23 +197,24 @@ Timed rendererAlone(QQuickItem *container, QQmlEngine &qml, const QByteArray &pa
     QObject::connect(&coordinator, &RendererCoordinator::documentRendered,
                      [&](const QUuid &) { rendered = true; });
     const SchemaWatch schema(coordinator);
+    const int before = probed.drawn();
     Timed figures = timed([&] {
         RendererInputs inputs = view.inputs();
         inputs.documentBase64 = payload;
         inputs.previewLoadID = QUuid::createUuid();
         inputs.reloadID = inputs.previewLoadID;
         view.update(inputs);
-        if (!waitFor([&] { return rendered; }))
-            qFatal("the renderer alone never rendered the document");
+        if (!waitFor([&] { return rendered && probed.drawn() > before; }))
+            qFatal("the renderer alone never drew the document");
     });
     figures.pageHasItMs = schema.ms();
     return figures;
 }
 
-Timed bareTimed(QQuickItem *container, QQmlEngine &qml, const QUrl &page)
+Timed bareTimed(QQuickItem *container, QQmlEngine &qml, const Probed &probed, const QUrl &page)
 {
     double loaded = 0;
-    Timed figures = timed([&] { loaded = bareLoad(container, qml, page); });
+    Timed figures = timed([&] { loaded = bareLoad(container, qml, probed.probe, page); });
     figures.ms = loaded;
     return figures;
 }
@@ -206,15 +226,11 @@ struct OpenRow
     const char *label;
     std::vector<Timed> runs;
     std::vector<double> ratios;
-    // Over the bare load of the frame document the page built, where one was measured.
-    std::vector<double> frameRatios;
 
-    void add(const Timed &figures, const Timed &floor, std::optional<Timed> frameFloor = {})
+    void add(const Timed &figures, const Timed &floor)
     {
         runs.push_back(figures);
         ratios.push_back(figures.ms / floor.ms);
-        if (frameFloor)
-            frameRatios.push_back(figures.ms / frameFloor->ms);
     }
     void print() const
     {
@@ -231,69 +247,61 @@ struct OpenRow
         std::printf(" %11s", percentile(pageHasItMs, 0.5) > 0
                                  ? qPrintable(QString::number(percentile(pageHasItMs, 0.5), 'f', 1))
                                  : "");
-        if (!frameRatios.empty())
-            std::printf(" %10.2fx", percentile(frameRatios, 0.5));
         std::printf("\n");
     }
 };
 
 void printOpenHeader()
 {
-    std::printf("%-40s %8s %8s %9s %11s %11s\n", "", "ms", "floor", "GUI own", "page has it",
-                "frame doc");
+    std::printf("%-40s %8s %8s %9s %11s\n", "", "ms", "floor", "GUI own", "page has it");
 }
 
 // Each run, in the same window while it shows no document: the floor's bare view loads the
 // tool, the renderer view alone takes the document into its warm page, then the window opens
 // the sample into the page a close left ready, and the other copy of it into a new page.
 void measureOpens(ContentView &content, QQuickItem *container, QQmlEngine &qml,
-                  const QString &first, const QString &second, const QUrl &floorPage,
-                  const QUrl &framePage)
+                  const Probed &probed, const QString &first, const QString &second,
+                  const QUrl &floorPage)
 {
     const QByteArray payload =
         SarnDocument::fromData(sampleBytes(u"type-poster"_s), QUrl::fromLocalFile(first),
                                SarnDocumentSource::local())
             .rendererPayload();
-    OpenRow floor{"bare web view (the floor)", {}, {}, {}};
-    OpenRow frame{"bare web view, the page's frame document", {}, {}, {}};
-    OpenRow renderer{"renderer view alone, warm page", {}, {}, {}};
-    OpenRow warm{"window, into the page after a close", {}, {}, {}};
-    OpenRow newPage{"window, into a new page (one was open)", {}, {}, {}};
+    OpenRow floor{"bare web view (the floor)", {}, {}};
+    OpenRow renderer{"renderer view alone, warm page", {}, {}};
+    OpenRow warm{"window, into the page after a close", {}, {}};
+    OpenRow newPage{"window, into a new page (one was open)", {}, {}};
     for (int run = 0; run < openRuns; ++run) {
         closeAndWait(content);
-        const Timed bare = bareTimed(container, qml, floorPage);
+        const Timed bare = bareTimed(container, qml, probed, floorPage);
         floor.add(bare, bare);
         sarn::bench::runFor(settleMs);
-        const Timed frameBare = bareTimed(container, qml, framePage);
-        frame.add(frameBare, bare, frameBare);
-        sarn::bench::runFor(settleMs);
-        renderer.add(rendererAlone(container, qml, payload), bare, frameBare);
+        renderer.add(rendererAlone(container, qml, probed, payload), bare);
         closeAndWait(content);
         sarn::bench::runFor(settleMs);
-        warm.add(openTimed(content, first), bare, frameBare);
+        warm.add(openTimed(content, probed, first), bare);
         sarn::bench::runFor(settleMs);
-        newPage.add(openTimed(content, second), bare, frameBare);
+        newPage.add(openTimed(content, probed, second), bare);
         sarn::bench::runFor(settleMs);
     }
-    std::printf("\ntype poster, open to rendered, medians of %d runs (floor: the run's time over "
+    std::printf("\ntype poster, open to drawn, medians of %d runs (floor: the run's time over "
                 "its floor's; GUI own: the GUI thread's processor time meanwhile; page has it: "
-                "until the page had read the document; frame doc: the run's time over the bare "
-                "load of the page's frame document; ms)\n",
+                "until the page had read the document; ms)\n",
                 openRuns);
     printOpenHeader();
-    for (const OpenRow *row : {&floor, &frame, &renderer, &warm, &newPage})
+    for (const OpenRow *row : {&floor, &renderer, &warm, &newPage})
         row->print();
     std::fflush(stdout);
 }
 
-void measureLargeDocument(ContentView &content, const QString &path)
+void measureLargeDocument(ContentView &content, const Probed &probed, const QString &path)
 {
     StallProbe probe;
     probe.start();
-    const double opened = openAndWait(content, path);
+    const double opened = openAndWait(content, probed, path);
     sarn::bench::runFor(settleMs);
     const double openStall = probe.stop();
-    std::printf("open to rendered  %8.1f ms   longest stall %8.1f ms\n", opened, openStall);
+    std::printf("open to drawn     %8.1f ms   longest stall %8.1f ms\n", opened, openStall);
 
     const QDateTime before = QFileInfo(path).lastModified();
     probe.start();
@@ -314,7 +322,31 @@ void measureLargeDocument(ContentView &content, const QString &path)
     std::printf("save in place     %8.1f ms   longest stall %8.1f ms\n", saved, saveStall);
 }
 
-void measureControlChanges(ContentView &content)
+// The floor of a control change: the export's page hands each value to its tool frame in a bare
+// view, until the tool has drawn with it; the window shows no document meanwhile.
+double controlFloorP99(QQuickItem *container, QQmlEngine &qml, const Probed &probed,
+                       const QUrl &floorPage)
+{
+    const sarn::bench::BareLoad bare =
+        sarn::bench::loadBareUntilDrawn(container, qml, probed.probe, floorPage);
+    std::vector<double> latencies;
+    for (int i = 0; i < controlChanges; ++i) {
+        const int before = probed.probe.applied();
+        QElapsedTimer timer;
+        timer.start();
+        sarn::bench::postControlToBareTool(bare.view.get(), u"scale"_s,
+                                           sarn::bench::typePosterScale(i));
+        if (!waitFor([&] { return probed.probe.applied() > before; }, 10000))
+            qFatal("a control change was never applied in the bare view");
+        latencies.push_back(double(timer.nsecsElapsed()) / 1e6);
+    }
+    std::printf("%-34s p50 %6.2f ms  p99 %6.2f ms  max %6.2f ms\n",
+                "floor: bare export, value posted", percentile(latencies, 0.5),
+                percentile(latencies, 0.99), percentile(latencies, 1));
+    return percentile(latencies, 0.99);
+}
+
+void measureControlChanges(ContentView &content, const Probed &probed, double floorP99)
 {
     const QList<SarnControl> controls = content.state().session().document()->session.controls;
     const auto scale =
@@ -322,51 +354,45 @@ void measureControlChanges(ContentView &content)
                      [](const SarnControl &control) { return control.key == u"scale"; });
     if (scale == controls.cend())
         qFatal("the sample has no scale control");
-    RendererWebEngine *engine = content.rendererView()->engine();
     ControlEditing &editing = content.state().session().editing();
-
-    // The probe goes out right behind the batch: the window's pump hands the batch to the
-    // renderer in its own (earlier) connection to the same signal.
-    bool applied = false;
-    bool awaiting = false;
-    const auto probe = [&] {
-        engine->evaluate(u"1"_s, [&](const RendererWebEngine::ScriptResult &) { applied = true; });
-    };
+    probed.drawn();
+    // Where a change is when: the batch handed to the renderer (the window's own share before
+    // the page), then the tool's frame drawn with it.
+    QElapsedTimer timer;
+    double handedOverMs = -1;
     const QMetaObject::Connection connection = sarn::test::onRecord<SarnControlUpdate>(
         content.state().runtime(), &content.state().runtime(), [&](const SarnControlUpdate &) {
-            if (awaiting) {
-                awaiting = false;
-                probe();
-            }
+            if (handedOverMs < 0)
+                handedOverMs = double(timer.nsecsElapsed()) / 1e6;
         });
-
-    double changeP99 = 0;
-    double probeP99 = 0;
-    for (const bool withChange : {false, true}) {
-        std::vector<double> latencies;
-        for (int i = 0; i < controlChanges; ++i) {
-            applied = false;
-            QElapsedTimer timer;
-            timer.start();
-            if (withChange) {
-                awaiting = true;
-                editing.setControlValue(
-                    *scale, SarnControlValue::fromNumber(sarn::bench::typePosterScale(i)));
-            } else {
-                probe();
-            }
-            if (!waitFor([&] { return applied; }, 10000))
-                qFatal("a control change was never applied");
-            latencies.push_back(double(timer.nsecsElapsed()) / 1e6);
-        }
-        std::printf("%-26s p50 %6.2f ms  p99 %6.2f ms  max %6.2f ms\n",
-                    withChange ? "control change to applied" : "probe evaluation alone",
-                    percentile(latencies, 0.5), percentile(latencies, 0.99),
-                    percentile(latencies, 1));
-        (withChange ? changeP99 : probeP99) = percentile(latencies, 0.99);
+    std::vector<double> latencies;
+    std::vector<double> handedOver;
+    std::vector<double> guiMs;
+    for (int i = 0; i < controlChanges; ++i) {
+        const int before = probed.probe.applied();
+        handedOverMs = -1;
+        const double cpuBefore = sarn::bench::threadCpuMs();
+        timer.start();
+        editing.setControlValue(*scale,
+                                SarnControlValue::fromNumber(sarn::bench::typePosterScale(i)));
+        if (!waitFor([&] { return probed.probe.applied() > before; }, 10000))
+            qFatal("a control change was never applied");
+        latencies.push_back(double(timer.nsecsElapsed()) / 1e6);
+        if (handedOverMs < 0)
+            qFatal("a control change was applied without a batch");
+        handedOver.push_back(handedOverMs);
+        guiMs.push_back(sarn::bench::threadCpuMs() - cpuBefore);
     }
     QObject::disconnect(connection);
-    std::printf("the app's share of p99 (change minus probe): %.2f ms\n", changeP99 - probeP99);
+    std::printf("%-34s p50 %6.2f ms  p99 %6.2f ms  max %6.2f ms\n", "through the window",
+                percentile(latencies, 0.5), percentile(latencies, 0.99), percentile(latencies, 1));
+    std::printf("%-34s p50 %6.2f ms  p99 %6.2f ms  max %6.2f ms\n",
+                "  of it, to the batch handed over", percentile(handedOver, 0.5),
+                percentile(handedOver, 0.99), percentile(handedOver, 1));
+    std::printf("%-34s p50 %6.2f ms  p99 %6.2f ms  max %6.2f ms\n", "  the GUI thread's own time",
+                percentile(guiMs, 0.5), percentile(guiMs, 0.99), percentile(guiMs, 1));
+    std::printf("the app's share of p99 (change minus floor): %.2f ms  goal 32 ms\n",
+                percentile(latencies, 0.99) - floorP99);
 }
 
 } // namespace
@@ -384,6 +410,11 @@ int main(int argc, char *argv[])
     if (!waitFor([&] { return coordinator.isViewerLoaded(); }, 60000))
         qFatal("the window's page was never ready");
     const double pageReady = double(sinceShown.nsecsElapsed()) / 1e6;
+    std::printf("load average %s", qPrintable(sarn::bench::loadAverage()));
+    QQuickItem *container = window->contentItem();
+    DrawnProbe probe(engine);
+    const Probed probed{probe, sarn::bench::rendererContainer(content)};
+    probed.drawn();
 
     const QTemporaryDir folder;
     const QString poster = folder.filePath(u"poster.sarn"_s);
@@ -401,67 +432,67 @@ int main(int argc, char *argv[])
 
     // "large": only the 30 MB document's open and save, for profiling them.
     if (QCoreApplication::arguments().contains(u"large"_s)) {
-        openAndWait(content, poster);
+        openAndWait(content, probed, poster);
         std::printf("\n30 MB document through the window\n");
-        measureLargeDocument(content, large);
+        measureLargeDocument(content, probed, large);
         return 0;
     }
 
+    const bool onlyControls = QCoreApplication::arguments().contains(u"controls"_s);
     // The engine's first page pays for its process start: the window's page has, the floor's view
-    // pays it here.
-    QQuickItem *container = window->contentItem();
-    bareLoad(container, engine, writeFloorPage(folder, u"warm-up"_s, u"<p>warm up</p>"_s));
-    const QUrl floorPage =
-        writeFloorPage(folder, u"type-poster"_s, toolHtmlOf(sampleBytes(u"type-poster"_s)));
+    // pays it here. The floor's page is the document's web export, built by a renderer view of
+    // its own in the same window (the window's page stays as it started, for its first document).
+    sarn::bench::bareWarmUp(container, engine, folder);
+    const QByteArray posterPayload =
+        SarnDocument::fromData(sampleBytes(u"type-poster"_s), QUrl::fromLocalFile(poster),
+                               SarnDocumentSource::local())
+            .rendererPayload();
+    const QUrl floorPage = writeFloorPage(
+        folder, u"type-poster"_s,
+        sarn::bench::webExportOf(container, engine, sarn::viewerResourceRoot(), posterPayload));
+
+    // "controls": only the control changes, for profiling them.
+    if (onlyControls) {
+        const double floorP99 = controlFloorP99(container, engine, probed, floorPage);
+        openAndWait(content, probed, poster);
+        measureControlChanges(content, probed, floorP99);
+        return 0;
+    }
 
     // The window's page starts with it; its first document goes into that page, a later one
     // into a new page.
     const QString posterAgain = folder.filePath(u"poster-again.sarn"_s);
     if (!QFile::copy(poster, posterAgain))
         qFatal("cannot copy the sample");
-    OpenRow firstFloor{"bare web view (the floor)", {}, {}, {}};
-    OpenRow firstOpen{"window, into the page it started with", {}, {}, {}};
-    const Timed bare = bareTimed(container, engine, floorPage);
+    OpenRow firstFloor{"bare web view (the floor)", {}, {}};
+    OpenRow firstOpen{"window, into the page it started with", {}, {}};
+    const Timed bare = bareTimed(container, engine, probed, floorPage);
     firstFloor.add(bare, bare);
     sarn::bench::runFor(settleMs);
-    firstOpen.add(openTimed(content, poster), bare);
-    std::printf("\ntype poster, the window's first document (its page ready %.1f ms after it "
-                "showed)\n",
+    firstOpen.add(openTimed(content, probed, poster), bare);
+    std::printf("\ntype poster, the window's first document, open to drawn (its page ready "
+                "%.1f ms after it showed)\n",
                 pageReady);
     printOpenHeader();
     firstFloor.print();
     firstOpen.print();
-    // The frame document the viewer page built for the tool, as the page holds it.
-    QString frameDocument;
-    bool frameRead = false;
-    content.rendererView()->engine()->evaluate(
-        u"(function () { var f = document.querySelector('iframe.sarn-frame');"
-        u" return f ? f.srcdoc : ''; })()"_s,
-        [&](const RendererWebEngine::ScriptResult &result) {
-            frameDocument = result.value.toString();
-            frameRead = true;
-        });
-    if (!waitFor([&] { return frameRead; }) || frameDocument.isEmpty())
-        qFatal("the viewer page holds no frame document");
-    const QUrl framePage = writeFloorPage(folder, u"type-poster-frame"_s, frameDocument);
-    std::printf(
-        "\nthe page's frame document for type poster: %.1f KB (the tool's own HTML %.1f KB)\n",
-        double(frameDocument.toUtf8().size()) / 1e3,
-        double(toolHtmlOf(sampleBytes(u"type-poster"_s)).toUtf8().size()) / 1e3);
-    measureOpens(content, container, engine, poster, posterAgain, floorPage, framePage);
+    measureOpens(content, container, engine, probed, poster, posterAgain, floorPage);
     // "opens": only the sample's opens, for profiling them.
     if (QCoreApplication::arguments().contains(u"opens"_s))
         return 0;
 
     std::printf("\n30 MB document through the window (stalls: the longest gap between turns of "
-                "the GUI thread's event loop, until rendered or saved and %d ms after)\n",
+                "the GUI thread's event loop, until drawn or saved and %d ms after)\n",
                 settleMs);
-    measureLargeDocument(content, large);
+    measureLargeDocument(content, probed, large);
 
     std::printf("\n%d control changes through the sidebar's editing and its 16 ms batching, "
-                "type poster\n",
+                "type poster, until the tool has drawn with the value\n",
                 controlChanges);
-    openAndWait(content, poster);
-    measureControlChanges(content);
+    closeAndWait(content);
+    const double floorP99 = controlFloorP99(container, engine, probed, floorPage);
+    openAndWait(content, probed, poster);
+    measureControlChanges(content, probed, floorP99);
+    std::printf("load average %s", qPrintable(sarn::bench::loadAverage()));
     return 0;
 }

@@ -4,6 +4,8 @@
 #include <QCoreApplication>
 #include <QDeadlineTimer>
 #include <QElapsedTimer>
+#include <QFile>
+#include <QString>
 #include <QTimer>
 
 #include <algorithm>
@@ -46,6 +48,16 @@ inline double threadCpuMs()
     timespec now{};
     clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
     return double(now.tv_sec) * 1e3 + double(now.tv_nsec) / 1e6;
+}
+
+// The machine's load as /proc/loadavg gives it (one, five and fifteen minutes, then the rest),
+// printed beside every run's figures: the floors run in the same minutes, the load says how busy.
+inline QString loadAverage()
+{
+    QFile file(QStringLiteral("/proc/loadavg"));
+    if (!file.open(QIODevice::ReadOnly))
+        return QStringLiteral("unknown\n");
+    return QString::fromLatin1(file.readAll());
 }
 
 // The value below which the given share of the values lie (the nearest rank).

@@ -9,6 +9,7 @@
 #include <app/window/windowdialogs.h>
 #include <editor/session/currentsession.h>
 #include <runtime/engine/webengineenvironment.h>
+#include <runtime/rendererview/rendererview.h>
 
 #include <QGuiApplication>
 #include <QQmlApplicationEngine>
@@ -30,6 +31,15 @@ inline QQuickWindow *showMainWindow(QQmlApplicationEngine &engine, ContentView &
     if (!QTest::qWaitForWindowExposed(window))
         qFatal("the main window was never shown");
     return window;
+}
+
+// The item the window's renderer keeps its pages in (the shown one and a spare), side by side.
+inline QQuickItem *rendererContainer(const ContentView &content)
+{
+    QQuickItem *page = content.rendererView() ? content.rendererView()->item() : nullptr;
+    if (!page || !page->parentItem())
+        qFatal("the window's renderer has no page");
+    return page->parentItem();
 }
 
 // Opens the file in the window and waits until its page has rendered it, or the run stops. The

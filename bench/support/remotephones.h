@@ -351,7 +351,8 @@ struct BareTimer
         const size_t before = lateness.size();
         started = Clock::now();
         timer.start(SarnRemoteStatePublisher::viewerStateDelayMs);
-        sarn::bench::waitFor([&] { return lateness.size() > before; }, 5000);
+        if (!sarn::bench::waitFor([&] { return lateness.size() > before; }, 5000))
+            qFatal("the bare timer never fired");
     }
 };
 
