@@ -94,7 +94,7 @@ int main(int argc, char *argv[])
         if (auto *window = qobject_cast<QWindow *>(engine.rootObjects().value(0)))
             window->requestActivate();
     });
-    QTimer::singleShot(0, &model, [open, launchURLs] { open(launchURLs); });
+    QTimer::singleShot(0, &model, [&model, launchURLs] { model.loadLaunchPackages(launchURLs); });
     qCInfo(lcPlayer) << "player started";
 
     return QGuiApplication::exec();
