@@ -392,6 +392,11 @@ TEST_F(ViewerStandaloneExport, aZipExportUnpacksIntoAPlayerThatShowsTheTool)
     EXPECT_TRUE(sarn::test::waitUntilAtRest(item(u"standaloneExportButton"_s), 5000));
     m_window->grabWindow().save(QDir::current().filePath(u"viewer-standalone-sheet.png"_s));
     click(item(u"standaloneExportButton"_s));
+    // It starts in the document's folder, as the web exports' panel does.
+    ASSERT_TRUE(
+        waitUntil([this] { return m_content->dialogs()->pendingFilePanel().has_value(); }, 10000));
+    EXPECT_EQ(QDir::cleanPath(m_content->dialogs()->pendingFilePanel()->folder.toLocalFile()),
+              QDir::cleanPath(sarn::test::sourcePath(u"resources/samples"_s)));
     const QString proposed = typeIntoSavePanel({}, false);
     EXPECT_TRUE(proposed.endsWith(u".zip"_s)) << proposed.toStdString();
     ASSERT_TRUE(waitUntil([this] { return !m_content->dialogs()->pendingAlert(); }, 5000));
@@ -439,6 +444,8 @@ TEST_F(ViewerStandaloneExport, aZipExportUnpacksIntoAPlayerThatShowsTheTool)
     // The package is named after the tool, which is named after the document.
     const QString package = standaloneSheet().appName() + u".sarntool/"_s;
     const QStringList expectedNames = {u"sarn-player"_s,
+                                       u"start.sh"_s,
+                                       u"README.txt"_s,
                                        u"share/sarn-kelm/viewer/viewer.js"_s,
                                        package + u"manifest.json"_s,
                                        package + u"Embedded.sarn"_s,
