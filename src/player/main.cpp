@@ -82,6 +82,7 @@ int main(int argc, char *argv[])
     engine.load(QUrl(u"qrc:/qt/qml/Sarn/Player/PlayerWindow.qml"_s));
     if (engine.rootObjects().isEmpty())
         return 1;
+    QObject::connect(&app, &QGuiApplication::aboutToQuit, &mainView, &PlayerMainView::dismantle);
 
     // URLs arrive once the window's content is up, in the order they came.
     const auto open = [&model](const QList<QUrl> &urls) {

@@ -28,6 +28,12 @@ EditorChrome *PlayerMainView::chrome() const
     return m_content ? &m_content->chrome() : nullptr;
 }
 
+void PlayerMainView::dismantle()
+{
+    if (m_content)
+        m_content->handleDisappear();
+}
+
 void PlayerMainView::showCurrentPackage()
 {
     const auto &package = m_model.package();
@@ -61,8 +67,10 @@ void PlayerMainView::retire()
 {
     if (!m_content)
         return;
-    // The window lets go of its items first (they go on a later turn); the view follows them.
+    // Its pages stop while everything they were made in still stands; the window lets go of
+    // its items next (they go on a later turn), and the view follows them.
     ContentView *old = m_content.release();
+    old->handleDisappear();
     Q_EMIT contentChanged();
     old->deleteLater();
 }

@@ -36,6 +36,8 @@ public:
     ~PlayerMainView() override;
 
     ContentView *content() const { return m_content.get(); }
+    // The window is going: the shown view's pages stop while the engine that made them stands.
+    void dismantle();
     EditorLayout *layout() const;
     EditorChrome *chrome() const;
 
