@@ -14,6 +14,7 @@
 #include <editor/sidebar/sidebarcardlistmodel.h>
 #include <editor/sidebar/sidebarpanelmodel.h>
 #include <export/standaloneexporter.h>
+#include <export/standaloneexporterror.h>
 #include <export/standaloneruntime.h>
 #include <player/playercommands.h>
 #include <player/playericonprovider.h>
@@ -31,6 +32,7 @@
 
 #include <QCryptographicHash>
 #include <QDirIterator>
+#include <QFuture>
 #include <QGuiApplication>
 #include <QProcess>
 #include <QQmlApplicationEngine>
@@ -41,6 +43,7 @@
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QtConcurrent/QtConcurrentRun>
 #include <QtQml/qqmlextensionplugin.h>
 
 #include <gtest/gtest.h>
@@ -82,8 +85,8 @@ struct Sample
 const Sample samples[] = {
     {"type-poster", "Poster Tool", Format::Zip, true, true, 1080.0 / 1350.0, QSize(1080, 1350),
      true},
-    {"canvas-garden", "Garden Tool", Format::Dmg, false, true, std::nullopt, std::nullopt, true},
     {"shader-flow", "Flow Tool", Format::Zip, true, false, 16.0 / 9.0, std::nullopt, false},
+    {"canvas-garden", "Garden Tool", Format::Dmg, false, true, std::nullopt, std::nullopt, true},
 };
 
 QString sourcePath(const QString &relative)
@@ -158,12 +161,15 @@ std::optional<QRect> windowGeometry(const QString &title)
 class PlayerStandalone : public testing::Test
 {
 protected:
-    // The exports are made once for every case: each sample's package beside the built player,
-    // archived and unpacked into a folder of its own.
+    // The exports are made once for every case, each on a worker of its own while the cases
+    // before it run (an xz tarball takes half a minute): each sample's package beside the built
+    // player, archived and unpacked into a folder of its own. Each answers what went wrong, or
+    // nothing.
     static void SetUpTestSuite()
     {
         s_work = new QTemporaryDir;
         ASSERT_TRUE(s_work->isValid());
+        const QImage icon = PlayerIconProvider::defaultIcon();
         for (const Sample &sample : samples) {
             SarnStandaloneExportJob job;
             job.documentText = readAll(sourcePath(u"resources/samples/"_s +
@@ -172,20 +178,31 @@ protected:
             job.draft.configuration.appName = QString::fromLatin1(sample.appName);
             job.draft.configuration.showsControlsSidebar = sample.showsControlsSidebar;
             job.draft.distributionFormat = sample.format;
-            job.applicationIcon = PlayerIconProvider::defaultIcon();
+            job.applicationIcon = icon;
             job.playerExecutable = QStringLiteral(SARN_PLAYER_PROGRAM);
             job.viewerFolder = sourcePath(u"src/runtime/viewer"_s);
             job.outputPath = s_work->filePath(QString::fromLatin1(sample.file));
             job.temporaryFolder = s_work->path();
-            const QString archive = SarnStandaloneExporter::run(job);
             const QString folder = unpackedFolder(sample);
-            ASSERT_TRUE(QDir().mkpath(folder));
-            ASSERT_FALSE(sarn::test::unpackArchive(archive, folder).isEmpty()) << sample.file;
+            s_exports.append(QtConcurrent::run([job, folder]() -> QString {
+                try {
+                    const QString archive = SarnStandaloneExporter::run(job);
+                    if (!QDir().mkpath(folder) ||
+                        sarn::test::unpackArchive(archive, folder).isEmpty())
+                        return u"the archive could not be unpacked"_s;
+                    return {};
+                } catch (const SarnStandaloneExportError &error) {
+                    return error.message();
+                }
+            }));
         }
     }
 
     static void TearDownTestSuite()
     {
+        for (QFuture<QString> &running : s_exports)
+            running.waitForFinished();
+        s_exports.clear();
         delete s_work;
         s_work = nullptr;
     }
@@ -327,6 +344,7 @@ protected:
     }
 
     static inline QTemporaryDir *s_work = nullptr;
+    static inline QList<QFuture<QString>> s_exports;
     QTemporaryDir captures;
     SarnPlayerModel model{s_work ? s_work->path() : QString(), PlayerIconProvider::defaultIcon()};
     PlayerMainView mainView{model, SarnPreferencesStore::shared()};
@@ -337,8 +355,13 @@ protected:
 
 TEST_F(PlayerStandalone, eachExportedSampleStartsUnpackedAndPlaysInTheEditorsView)
 {
-    for (const Sample &sample : samples) {
+    for (qsizetype row = 0; row < qsizetype(std::size(samples)); ++row) {
+        const Sample &sample = samples[row];
         SCOPED_TRACE(sample.file);
+        QFuture<QString> &exported = s_exports[row];
+        ASSERT_TRUE(waitUntil([&] { return exported.isFinished(); }, 240000))
+            << "the export never ended";
+        ASSERT_EQ(exported.result(), QString());
         const QString package = packageOf(sample);
         ASSERT_TRUE(QFileInfo(package + u"/manifest.json"_s).isFile());
         const QMap<QString, QByteArray> packageFiles = digestsUnder(package);
