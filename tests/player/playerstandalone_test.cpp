@@ -457,6 +457,9 @@ TEST_F(PlayerStandalone, eachExportedSampleStartsUnpackedAndPlaysInTheEditorsVie
                     },
                     30000))
                     << "Ctrl+Shift+C wrote no still";
+                // Named after the tool, not after its document's file.
+                EXPECT_TRUE(written.startsWith(QString::fromLatin1(sample.appName) + u'_'))
+                    << written.toStdString();
                 const QImage still(captures.filePath(written));
                 EXPECT_NEAR(double(still.width()) / still.height(), shown, 0.01);
                 if (sample.resolution) {
@@ -475,6 +478,14 @@ TEST_F(PlayerStandalone, eachExportedSampleStartsUnpackedAndPlaysInTheEditorsVie
         // The session's edits never reached the package.
         EXPECT_EQ(digestsUnder(package), packageFiles);
     }
+
+    // The last view's File menu opens another package through the player (its panel is left
+    // open: the test ends here).
+    ASSERT_TRUE(mainView.content());
+    const QSignalSpy chooser(&model, &SarnPlayerModel::packageChooserRequested);
+    EXPECT_TRUE(mainView.content()->commands()->canPerform(WindowCommand::OpenPanel));
+    mainView.content()->commands()->perform(WindowCommand::OpenPanel);
+    EXPECT_EQ(chooser.count(), 1);
 }
 
 } // namespace playerstandalone_test
