@@ -189,9 +189,16 @@ ContentView::ContentView(SarnPreferencesStore &preferences, SarnMainViewMode mod
                                   *m_notice, *m_layers, EditorClock::system(), this);
     // A still of the open document without the badge the still button shows; a recording started
     // or stopped, the primary window's only.
-    m_commands->add(C::StillCapture, {document},
+    // A package that allows no still or no recording offers neither command.
+    const WindowCommandRegistry::Gate stillAllowed = [this] {
+        return windowSettings().allowsStillCapture();
+    };
+    const WindowCommandRegistry::Gate videoAllowed = [this] {
+        return windowSettings().allowsVideoCapture();
+    };
+    m_commands->add(C::StillCapture, {document, stillAllowed},
                     [this](const QUrl &) { m_capture->captureStillFromMenu(); });
-    m_commands->add(C::VideoCapture, {document, primary},
+    m_commands->add(C::VideoCapture, {document, primary, videoAllowed},
                     [this](const QUrl &) { m_capture->toggleRecordingFromMenu(); });
     // The web exports: HTML and React through the sheet and the renderer page; the standalone
     // package through its sheet and the exporter's worker. An exported tool exports nothing.

@@ -33,6 +33,10 @@ TEST(ViewerCommands, eachCommandRunsOnlyWhereItsGatesPass)
         SarnStandaloneAppConfiguration::defaultConfiguration(u"Bare"_s);
     bare.showsControlsSidebar = false;
     bare.allowsFullscreen = false;
+    SarnStandaloneAppConfiguration noCaptures =
+        SarnStandaloneAppConfiguration::defaultConfiguration(u"Still"_s);
+    noCaptures.allowStillCapture = false;
+    noCaptures.allowVideoCapture = false;
     // Projection mode without a document says why it cannot start; an exported package opens
     // the capture settings as the editor does.
     const QSet<WindowCommand> always{C::About, C::Quit, C::ToggleProjectionMode, C::ExportSettings};
@@ -63,6 +67,10 @@ TEST(ViewerCommands, eachCommandRunsOnlyWhereItsGatesPass)
          joined({always,
                  {C::Reload, C::StillCapture, C::ResolutionOptions, C::GridOptions,
                   C::LivePreviewWindow}})},
+        {"a package without captures", noCaptures, true,
+         joined({always,
+                 {C::Reload, C::ResolutionOptions, C::GridOptions, C::ToggleSidebar,
+                  C::TogglePreviewFullscreen, C::LivePreviewWindow}})},
         {"a package in the player", SarnStandaloneAppConfiguration::defaultConfiguration(u"Kit"_s),
          true, joined({always, anyDocument, {C::OpenPanel}}), true},
         {"the editor's document with the player's flag", std::nullopt, true,
