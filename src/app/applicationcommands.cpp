@@ -27,7 +27,8 @@ ApplicationCommands::ApplicationCommands(WindowCommandRegistry &commands, bool i
     };
     commands.add(C::Settings, {notStandalone},
                  [presentSettings](const QUrl &) { presentSettings(std::nullopt); });
-    commands.add(C::ExportSettings, {notStandalone}, [presentSettings](const QUrl &) {
+    // The capture settings, in a standalone package too: where its captures go and their formats.
+    commands.add(C::ExportSettings, {}, [presentSettings](const QUrl &) {
         presentSettings(SarnSettingsCategory::CaptureAndFiles);
     });
 

@@ -68,6 +68,11 @@ using namespace Qt::Literals::StringLiterals;
 ContentView::ContentView(SarnPreferencesStore &preferences,
                          std::optional<SarnStandaloneAppConfiguration> packageConfiguration,
                          QObject *parent)
+    : ContentView(preferences, SarnMainViewMode{.standaloneConfiguration = packageConfiguration},
+                  parent)
+{}
+
+ContentView::ContentView(SarnPreferencesStore &preferences, SarnMainViewMode mode, QObject *parent)
     : QObject(parent)
     , m_dialogs(new WindowDialogs(this))
     , m_notice(new SarnErrorNotice(EditorClock::system(), this))
@@ -77,9 +82,9 @@ ContentView::ContentView(SarnPreferencesStore &preferences,
                                  .assetPanels = *m_dialogs,
                                  .notices = *m_notice,
                                  .mouseUpWatch = m_mouseUpWatch,
-                                 .isStandaloneMode = packageConfiguration.has_value()}))
+                                 .isStandaloneMode = mode.standaloneConfiguration.has_value()}))
     , m_preferences(preferences)
-    , m_settings(*m_state, preferences, std::move(packageConfiguration))
+    , m_settings(*m_state, preferences, mode.standaloneConfiguration)
     , m_layout(std::make_unique<EditorLayout>(*m_state, preferences, m_settings))
     , m_chrome(std::make_unique<EditorChrome>(*m_state, preferences, m_settings))
     , m_layers(new EditorLayers(*m_layout, *m_state, m_settings, this))
@@ -94,7 +99,8 @@ ContentView::ContentView(SarnPreferencesStore &preferences,
                              // The window makes its account below on just these terms.
                              SarnAccountServices::shared() && !isStandaloneMode()
                                  ? QString()
-                                 : SarnAccountServices::unavailableReason()},
+                                 : SarnAccountServices::unavailableReason(),
+                             mode.opensToolPackages && isStandaloneMode()},
         this);
     connect(this, &ContentView::menusChanged, this, [this] { m_menus->invalidate(); });
     connect(m_commands, &WindowCommandRegistry::availabilityChanged, this,
@@ -111,8 +117,13 @@ ContentView::ContentView(SarnPreferencesStore &preferences,
     m_flows = std::make_unique<DocumentFileFlows>(*m_state, *m_dialogs, *m_notice, m_preferences,
                                                   *m_flowsWindow);
     DocumentFileFlows &flows = *m_flows;
-    m_commands->add(C::OpenPanel, {notStandalone, primary},
-                    [&flows](const QUrl &) { flows.openFileWithSavePrompt(); });
+    // A program that shows tool packages opens another one in a view of its own.
+    if (mode.opensToolPackages && isStandaloneMode())
+        m_commands->add(C::OpenPanel, {},
+                        [this](const QUrl &) { Q_EMIT toolPackageChooserRequested(); });
+    else
+        m_commands->add(C::OpenPanel, {notStandalone, primary},
+                        [&flows](const QUrl &) { flows.openFileWithSavePrompt(); });
     m_commands->add(C::OpenRecentFile, {notStandalone, primary}, [&flows](const QUrl &url) {
         if (!url.isEmpty())
             flows.openSarnFile(url);
@@ -178,9 +189,16 @@ ContentView::ContentView(SarnPreferencesStore &preferences,
                                   *m_notice, *m_layers, EditorClock::system(), this);
     // A still of the open document without the badge the still button shows; a recording started
     // or stopped, the primary window's only.
-    m_commands->add(C::StillCapture, {document},
+    // A package that allows no still or no recording offers neither command.
+    const WindowCommandRegistry::Gate stillAllowed = [this] {
+        return windowSettings().allowsStillCapture();
+    };
+    const WindowCommandRegistry::Gate videoAllowed = [this] {
+        return windowSettings().allowsVideoCapture();
+    };
+    m_commands->add(C::StillCapture, {document, stillAllowed},
                     [this](const QUrl &) { m_capture->captureStillFromMenu(); });
-    m_commands->add(C::VideoCapture, {document, primary},
+    m_commands->add(C::VideoCapture, {document, primary, videoAllowed},
                     [this](const QUrl &) { m_capture->toggleRecordingFromMenu(); });
     // The web exports: HTML and React through the sheet and the renderer page; the standalone
     // package through its sheet and the exporter's worker. An exported tool exports nothing.

@@ -25,6 +25,7 @@
 #include <app/window/framemirrorcasting.h>
 #include <app/window/gridbadge.h>
 #include <app/window/livewindowsettings.h>
+#include <app/window/mainviewmode.h>
 #include <app/window/mainwindowstate.h>
 #include <app/window/resolutionbadge.h>
 #include <app/window/windowdialogs.h>
@@ -127,6 +128,10 @@ class ContentView : public QObject, private CommandTargetWindow, private WindowQ
     // clang-format on
 
 public:
+    // The view as the mode composes it: the full editor, or an exported tool shown by the
+    // editor's own resources or by the player.
+    ContentView(SarnPreferencesStore &preferences, SarnMainViewMode mode,
+                QObject *parent = nullptr);
     // standaloneConfiguration: present only inside an exported package.
     ContentView(SarnPreferencesStore &preferences,
                 std::optional<SarnStandaloneAppConfiguration> standaloneConfiguration,
@@ -233,6 +238,9 @@ Q_SIGNALS:
     void aboutRequested();
     // The QML side puts the window into, or out of, the desktop's full screen.
     void windowFullScreenRequested(bool fullScreen);
+    // The File menu's Open of a view whose program shows tool packages: the program asks for
+    // one and shows it in a view of its own.
+    void toolPackageChooserRequested();
 
 private:
     class DocumentFlowsWindowAdapter;

@@ -47,6 +47,7 @@ const QList<SarnMenu> &WindowMenus::values() const
     }
     inputs.recentFilesJSON = m_sources.preferences.recentFilesStorage();
     inputs.accountUnavailableReason = m_sources.accountUnavailableReason;
+    inputs.opensToolPackages = m_sources.opensToolPackages;
     m_values = sarn::commandMenus(inputs);
     return *m_values;
 }

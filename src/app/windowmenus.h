@@ -29,6 +29,8 @@ public:
         const CommandTargetWindow &window;
         // Empty when the run has an account service; otherwise why its commands are off.
         QString accountUnavailableReason;
+        // The File menu opens tool packages (a standalone view in the player).
+        bool opensToolPackages = false;
     };
 
     // The model is a child of modelParent.

@@ -2,6 +2,7 @@
 
 #include "standaloneexporterror.h"
 #include "standaloneicon.h"
+#include "standalonelauncher.h"
 
 #include <document/documentrewrite.h>
 #include <document/filenametext.h>
@@ -307,9 +308,11 @@ QString SarnStandaloneExporter::run(const SarnStandaloneExportJob &job, const Pr
 
     // The name comes from the document: cleaned of every path character, it stays one folder
     // inside the staging folder.
-    const QString packageFolder = stagingPath + u'/' +
-                                  SarnStandaloneArchive::sanitizedFileName(configuration.appName) +
-                                  u".sarntool"_s;
+    const QString packageFolderName =
+        SarnStandaloneArchive::sanitizedFileName(configuration.appName) + u".sarntool"_s;
+    const QString packageFolder = stagingPath + u'/' + packageFolderName;
+    // The unpacked folder starts its tool with one command or a double click.
+    SarnStandaloneLauncher::write(stagingPath, configuration.appName, packageFolderName);
     configuration.iconFileName = SarnStandaloneIcon::writePackageIcon(iconPNG, packageFolder);
     writePackage(preparedDocumentText(job.documentText, configuration), configuration,
                  packageFolder);

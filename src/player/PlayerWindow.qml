@@ -3,27 +3,42 @@ import QtQuick.Controls
 import QtQuick.Dialogs
 import Sarn.Chrome
 import Sarn.Player
+import Sarn.Viewer
 
 // The player's one window. While nothing is shown it is a small glass launcher whose window
-// buttons fade when the pointer leaves it; a loaded package fills a larger, opaque window with its
-// canvas. Drops of a package load it in every state.
+// buttons fade when the pointer leaves it; a loaded package fills a larger, opaque window with the
+// editor's main view in standalone mode, which styles the window and brings its own window
+// buttons, menus and keys. Drops of a package load it in every state.
 Window {
     id: window
 
     required property SarnPlayerModel model
-    required property PlayerCanvas canvas
+    required property PlayerMainView mainView
     required property PlayerCommands commands
 
     readonly property bool isLoaded: model.state === SarnPlayerModel.Loaded
-    readonly property color loadedBackground: model.editorBackgroundColor.valid
-                                              ? model.editorBackgroundColor : "#1c1d21"
+    readonly property bool showsMainView: isLoaded && mainView.content !== null
+    readonly property color loadedBackground: mainView.chrome !== null
+                                              ? mainView.chrome.backgroundColor
+                                              : model.editorBackgroundColor.valid
+                                                ? model.editorBackgroundColor : "#1c1d21"
     property bool isDropTargeted: false
 
+    // While it shows a package the window is a main window of the editor's kind: the view
+    // registers it and gives it its least size.
+    property bool sarnHasContentView: showsMainView
+    property size sarnChromeMinimumSize: Qt.size(0, 0)
+
+    objectName: showsMainView ? "SarnViewerMainWindow" : ""
     title: model.displayName
     width: 460
     height: 370
-    minimumWidth: isLoaded ? 840 : 420
-    minimumHeight: isLoaded ? 520 : 340
+    minimumWidth: isLoaded ? Math.max(840, sarnChromeMinimumSize.width,
+                                      mainView.layout ? mainView.layout.minimumWindowWidth : 0)
+                           : 420
+    minimumHeight: isLoaded ? Math.max(520, sarnChromeMinimumSize.height,
+                                       mainView.layout ? mainView.layout.minimumWindowHeight : 0)
+                            : 340
     maximumWidth: isLoaded ? 16777215 : 540
     maximumHeight: isLoaded ? 16777215 : 430
     flags: Qt.Window | Qt.FramelessWindowHint
@@ -140,75 +155,58 @@ Window {
         }
     }
 
-    // The loaded package: a title strip that moves the window, and the canvas under it.
-    Item {
-        id: loadedLayer
+    // The loaded package in the editor's main view, made anew for every package: the old view's
+    // items go before the view they show.
+    Loader {
+        id: mainViewLoader
 
+        objectName: "playerMainView"
         anchors.fill: parent
-        visible: window.isLoaded
+        visible: window.showsMainView
 
-        WindowDragRegion {
-            id: titleStrip
-
-            anchors.left: parent.left
-            anchors.right: parent.right
-            height: window.visibility === Window.FullScreen ? 0 : 32
-            visible: height > 0
+        function showView() {
+            if (window.mainView.content === null) {
+                source = "";
+                return;
+            }
+            setSource("qrc:/qt/qml/Sarn/Viewer/MainWindowContent.qml", {
+                "content": window.mainView.content,
+                "layout": window.mainView.layout,
+                "chrome": window.mainView.chrome,
+                "window": window
+            });
         }
 
-        Text {
-            anchors.centerIn: titleStrip
-            visible: titleStrip.visible
-            text: window.model.displayName
-            textFormat: Text.PlainText
-            font.pixelSize: 13
-            font.weight: Font.Medium
-            color: Qt.rgba(1, 1, 1, 0.75)
-            style: Text.Raised
-            styleColor: Qt.rgba(0, 0, 0, 0.3)
+        Connections {
+            target: window.mainView
+            function onContentChanged() {
+                mainViewLoader.showView();
+            }
         }
-
-        Item {
-            id: canvasContainer
-
-            objectName: "playerCanvas"
-            anchors.fill: parent
-            anchors.topMargin: titleStrip.height
-            Component.onCompleted: window.canvas.attach(canvasContainer)
-        }
-
-        Text {
-            anchors.centerIn: canvasContainer
-            width: Math.min(420, canvasContainer.width - 40)
-            visible: window.canvas.errorMessage !== ""
-            text: window.canvas.errorMessage
-            textFormat: Text.PlainText
-            color: "white"
-            wrapMode: Text.Wrap
-            horizontalAlignment: Text.AlignHCenter
-        }
+        Component.onCompleted: showView()
     }
 
+    // The launcher's buttons fade away while the pointer is outside the window; the main view
+    // brings its own.
     WindowControlCluster {
         x: 14
-        y: window.isLoaded ? 7 : 14
-        visible: window.visibility !== Window.FullScreen
-        // The launcher's buttons fade away while the pointer is outside the window; the loaded
-        // window always shows them.
-        isVisible: window.isLoaded || windowHover.hovered
+        y: 14
+        visible: !window.isLoaded && window.visibility !== Window.FullScreen
+        isVisible: windowHover.hovered
     }
 
     PlayerCommandMenu {
         anchors.right: parent.right
         anchors.top: parent.top
         anchors.rightMargin: 10
-        anchors.topMargin: window.isLoaded ? 4 : 10
+        anchors.topMargin: 10
         commands: window.commands
-        visible: window.visibility !== Window.FullScreen || hovered
+        visible: !window.isLoaded && (window.visibility !== Window.FullScreen || hovered)
     }
 
-    // Resizing a frameless window from its corner.
+    // Resizing a frameless window from its corner; the main view has its own edges.
     MouseArea {
+        visible: !window.isLoaded
         anchors.right: parent.right
         anchors.bottom: parent.bottom
         width: 14
@@ -262,9 +260,10 @@ Window {
         Item {
             required property var modelData
 
+            // The main view's own keys take over while it shows.
             Shortcut {
                 sequence: modelData.shortcut
-                enabled: modelData.shortcut !== "" && modelData.enabled
+                enabled: !window.isLoaded && modelData.shortcut !== "" && modelData.enabled
                 context: Qt.ApplicationShortcut
                 onActivated: window.commands.perform(modelData.command)
             }
@@ -273,7 +272,7 @@ Window {
 
     Shortcut {
         sequence: "F11"
-        enabled: window.model.allowsFullscreen
+        enabled: !window.isLoaded && window.model.allowsFullscreen
         onActivated: window.toggleFullScreen()
     }
 

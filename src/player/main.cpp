@@ -1,17 +1,19 @@
 // sarn-player: the standalone player. Start-up order: the web engine's flags, the application,
 // the hand-over to a running player, the model, then the window. Packages given on the command
 // line, or handed over by a later launch, are loaded in the order they came once the window is
-// up; the last one stays shown.
-#include "playercanvas.h"
+// up; the last one stays shown. A loaded package is shown in the editor's own main view in
+// standalone mode.
 #include "playercommands.h"
 #include "playericonprovider.h"
 #include "playerlog.h"
+#include "playermainview.h"
 #include "playermodel.h"
 
 #include <app/shell/sarnfileurl.h>
 #include <app/shell/singleinstance.h>
 #include <runtime/editorclock.h>
 #include <runtime/engine/webengineenvironment.h>
+#include <settings/preferencesstore.h>
 #include <unistd.h>
 
 #include <QDir>
@@ -23,8 +25,15 @@
 #include <QWindow>
 #include <QtQml/qqmlextensionplugin.h>
 
+// The renderer's web view, the shared chrome, the editor's main view and its parts, and the
+// player's own views.
 Q_IMPORT_QML_PLUGIN(Sarn_RendererPlugin)
 Q_IMPORT_QML_PLUGIN(Sarn_ChromePlugin)
+Q_IMPORT_QML_PLUGIN(Sarn_SidebarPlugin)
+Q_IMPORT_QML_PLUGIN(Sarn_ViewerPlugin)
+Q_IMPORT_QML_PLUGIN(Sarn_MirrorPlugin)
+Q_IMPORT_QML_PLUGIN(Sarn_AccountPlugin)
+Q_IMPORT_QML_PLUGIN(Sarn_SettingsPlugin)
 Q_IMPORT_QML_PLUGIN(Sarn_PlayerPlugin)
 
 using namespace Qt::Literals::StringLiterals;
@@ -61,19 +70,19 @@ int main(int argc, char *argv[])
 
     SarnPlayerModel model(QCoreApplication::applicationDirPath(),
                           PlayerIconProvider::defaultIcon());
-    PlayerCanvas canvas(model);
+    PlayerMainView mainView(model, SarnPreferencesStore::shared());
     PlayerCommands commands(model);
 
     QQmlApplicationEngine engine;
     engine.addImportPath(u"qrc:/qt/qml"_s);
     engine.addImageProvider(u"sarnplayer"_s, new PlayerIconProvider(model));
     engine.setInitialProperties({{u"model"_s, QVariant::fromValue(&model)},
-                                 {u"canvas"_s, QVariant::fromValue(&canvas)},
+                                 {u"mainView"_s, QVariant::fromValue(&mainView)},
                                  {u"commands"_s, QVariant::fromValue(&commands)}});
     engine.load(QUrl(u"qrc:/qt/qml/Sarn/Player/PlayerWindow.qml"_s));
     if (engine.rootObjects().isEmpty())
         return 1;
-    QObject::connect(&app, &QGuiApplication::aboutToQuit, &canvas, &PlayerCanvas::dismantle);
+    QObject::connect(&app, &QGuiApplication::aboutToQuit, &mainView, &PlayerMainView::dismantle);
 
     // URLs arrive once the window's content is up, in the order they came.
     const auto open = [&model](const QList<QUrl> &urls) {
@@ -86,7 +95,7 @@ int main(int argc, char *argv[])
         if (auto *window = qobject_cast<QWindow *>(engine.rootObjects().value(0)))
             window->requestActivate();
     });
-    QTimer::singleShot(0, &model, [open, launchURLs] { open(launchURLs); });
+    QTimer::singleShot(0, &model, [&model, launchURLs] { model.loadLaunchPackages(launchURLs); });
     qCInfo(lcPlayer) << "player started";
 
     return QGuiApplication::exec();

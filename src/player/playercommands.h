@@ -1,7 +1,8 @@
-// The player's commands: a subset of the window's commands, offered in its menu with the keys that
-// reach them. Items come and go with the package's configuration; the player registers only the
-// commands it carries out (open, reload, full screen, about), so the others it lists (captures,
-// the resolution popover, the mirror window, export settings, the sidebar) show disabled.
+// The player's commands while no package is shown: the menu of its launcher, with the keys that
+// reach them. It registers open, reload, full screen and about; the commands that act on a shown
+// package (captures, the resolution popover, the mirror window, export settings) are listed
+// disabled, since nothing is there to act on. A shown package brings the menus and keys of its
+// main view, which carries all of them out.
 #pragma once
 
 #include <app/shell/commandregistry.h>

@@ -165,6 +165,17 @@ void SarnPlayerModel::openPackage()
     choosePackage();
 }
 
+void SarnPlayerModel::loadLaunchPackages(const QList<QUrl> &urls)
+{
+    for (const QUrl &url : urls)
+        loadPackage(url);
+    if (!urls.isEmpty())
+        return;
+    refreshNearbyPackages();
+    if (m_nearbyPackages.size() == 1)
+        loadPackage(m_nearbyPackages.first().url);
+}
+
 void SarnPlayerModel::choosePackage()
 {
     Q_EMIT packageChooserRequested();

@@ -83,6 +83,10 @@ public:
     Q_INVOKABLE void loadPackage(const QUrl &url);
     // The empty state's button: the one package next to the player, else the open panel.
     Q_INVOKABLE void openPackage();
+    // The packages handed over at launch, in order; with none, the one package lying next to the
+    // player, so that a player started from an unpacked export shows its tool. Two or more
+    // next to it wait for the user's choice.
+    void loadLaunchPackages(const QList<QUrl> &urls);
     // Asks the window for the open panel.
     Q_INVOKABLE void choosePackage();
     // The current package read again from its folder, as a new load.

@@ -4,6 +4,7 @@
 #include <export/standaloneexporter.h>
 #include <export/standaloneexporterror.h>
 #include <export/standaloneicon.h>
+#include <export/standalonelauncher.h>
 
 #include <QBuffer>
 #include <QDir>
@@ -11,6 +12,7 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QProcess>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -319,6 +321,16 @@ TEST_F(StandaloneExportRun, eachFormatHoldsTheExecutablePlayerItsRuntimeAndThePa
         EXPECT_EQ(read.configuration.iconFileName, u"icon.png"_s);
         EXPECT_EQ(entryNamed(entries, package + u"icon.png"_s)->permissions, 0644);
         EXPECT_TRUE(entryNamed(entries, package + u"config/StandaloneConfig.json"_s));
+        // The launcher and the read-me beside the player.
+        const ArchivedEntry *script = entryNamed(entries, u"start.sh"_s);
+        ASSERT_TRUE(script);
+        EXPECT_EQ(script->permissions, 0755);
+        EXPECT_TRUE(script->data.contains("'Orbit Café B.sarntool'"));
+        const ArchivedEntry *readMe = entryNamed(entries, u"README.txt"_s);
+        ASSERT_TRUE(readMe);
+        EXPECT_TRUE(readMe->data.startsWith("Orbit: Café/B\n"));
+        EXPECT_TRUE(readMe->data.contains("./start.sh"));
+        EXPECT_TRUE(readMe->data.contains("Qt WebEngine"));
         EXPECT_TRUE(entryNamed(entries, package + u"Embedded.sarn"_s)
                         ->data.contains("standaloneConfiguration"));
         for (const ArchivedEntry &entry : entries)
@@ -331,6 +343,37 @@ TEST_F(StandaloneExportRun, eachFormatHoldsTheExecutablePlayerItsRuntimeAndThePa
     EXPECT_TRUE(QFile::exists(kept));
     // Nothing but the archives is left beside them.
     EXPECT_EQ(QDir(work.filePath(u"out"_s)).entryList(QDir::Files | QDir::Hidden).size(), 2);
+}
+
+// The launcher runs the player beside it on its package from any folder, whatever the tool's
+// name holds.
+TEST(StandaloneLauncher, startsThePlayerBesideItOnItsPackageWhateverTheNameHolds)
+{
+    QTemporaryDir work;
+    ASSERT_TRUE(work.isValid());
+    const QString name = u"Cost $5 `x` 'q' \\ tool"_s;
+    const QString package = name + u".sarntool"_s;
+    const QString folder = work.filePath(u"unpacked here"_s);
+    QDir().mkpath(folder + u'/' + package);
+    // A player that writes down what it was started with.
+    writeFile(folder + u"/sarn-player"_s, "#!/bin/sh\nfor a in \"$@\"; do printf '%s\\n' \"$a\"; "
+                                          "done > \"$(dirname \"$0\")/args\"\n");
+    QFile::setPermissions(folder + u"/sarn-player"_s,
+                          QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+    SarnStandaloneLauncher::write(folder, name, package);
+
+    const auto argumentsOf = [&](const QString &program, const QStringList &arguments) {
+        QFile::remove(folder + u"/args"_s);
+        QProcess process;
+        process.setWorkingDirectory(work.path());
+        process.start(program, arguments);
+        EXPECT_TRUE(process.waitForFinished(30000));
+        EXPECT_EQ(process.exitCode(), 0) << process.readAllStandardError().toStdString();
+        QFile written(folder + u"/args"_s);
+        return written.open(QIODevice::ReadOnly) ? QString::fromUtf8(written.readAll()) : QString();
+    };
+    EXPECT_EQ(argumentsOf(u"/bin/sh"_s, {folder + u"/start.sh"_s, u"--extra"_s}),
+              folder + u'/' + package + u"\n--extra\n"_s);
 }
 
 TEST_F(StandaloneExportRun, aFailedExportLeavesTheOldFileAndNoStagingFolder)

@@ -102,19 +102,29 @@ TEST(LibraryLevels, theWindowsFeaturesSitBetweenItsStateAndItsView)
     }
 }
 
-// The player shows a package read-only over the renderer view and the shared chrome: nothing of
-// the editor's sidebar, its sessions, the window's document flows or its captures comes with it.
-TEST(LibraryLevels, thePlayerLinksNoEditorSidebarDocumentFlowsOrCaptures)
+// The player shows a package in the editor's own main view: it sits above the view it composes,
+// and nothing of the editor links the player back.
+TEST(LibraryLevels, thePlayerComposesTheEditorsMainViewAndNothingLinksIt)
 {
     const LinkGraph graph = buildGraph();
     ASSERT_TRUE(graph.contains(QStringLiteral("sarn-player"))) << SARN_LINK_GRAPH;
     const QSet<QString> links = sarn::test::linkClosure(graph, QStringLiteral("sarn-player"));
-    for (const char *kept : {"sarn_player", "sarn_rendererview", "sarn_chrome", "sarn_appshell"})
+    for (const char *kept : {"sarn_player", "sarn_viewerapp", "sarn_mainwindow",
+                             "sarn_sidebarviews", "sarn_windowcapture", "sarn_windowmirror"})
         EXPECT_TRUE(links.contains(QString::fromLatin1(kept))) << kept;
-    for (const char *left :
-         {"sarn_sidebar", "sarn_sidebarviews", "sarn_session", "sarn_mainwindow",
-          "sarn_windowdocuments", "sarn_windowcapture", "sarn_windowoverlays", "sarn_viewerapp"})
-        EXPECT_FALSE(links.contains(QString::fromLatin1(left))) << left;
+    const auto levelOf = [&](const char *name) {
+        return graph.value(QString::fromLatin1(name)).level.value_or(-1);
+    };
+    EXPECT_GT(levelOf("sarn_player"), levelOf("sarn_viewerapp"));
+    // Of the program's own targets (tests and benchmarks may link anything).
+    const QString playerFolder = QStringLiteral("src/player");
+    for (auto it = graph.cbegin(); it != graph.cend(); ++it) {
+        if (!it->folder.startsWith(u"src/") || it->folder == playerFolder)
+            continue;
+        EXPECT_FALSE(
+            sarn::test::linkClosure(graph, it.key()).contains(QStringLiteral("sarn_player")))
+            << it.key().toStdString();
+    }
 }
 
 TEST(LibraryLevels, onlyTheEngineFolderLinksQtWebEngine)

@@ -1,9 +1,11 @@
 // Installed into a prefix, the player comes with the editor runtime it loads, its desktop entry
-// (which names the installed program and passes desktop-file-validate) and its icon.
+// (which names the installed program, opens the package type and passes desktop-file-validate),
+// the package type for the desktop's MIME database and its icon.
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QProcess>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -52,6 +54,22 @@ TEST(InstalledPlayer, bringsItsRuntimeEntryAndIcon)
     const Ran validated = run(u"desktop-file-validate"_s, {entry});
     EXPECT_EQ(validated.exitCode, 0) << "desktop-file-validate comes with scripts/setup";
     EXPECT_EQ(validated.output, QByteArray()) << validated.output.toStdString();
+
+    // The entry opens the package type the player installs, and the desktop's own tool takes
+    // that type into its database.
+    QFile mime(prefix.filePath(u"share/mime/packages/kelm-sarn-tool.xml"_s));
+    ASSERT_TRUE(mime.open(QIODevice::ReadOnly));
+    const auto declared = QRegularExpression(u"<mime-type type=\"([^\"]+)\""_s)
+                              .match(QString::fromUtf8(mime.readAll()));
+    ASSERT_TRUE(declared.hasMatch());
+    EXPECT_EQ(declared.captured(1), u"application/x-sarn-tool"_s);
+    EXPECT_TRUE(text.contains(u"\nMimeType="_s + declared.captured(1) + u";\n"_s))
+        << text.toStdString();
+    const Ran updated = run(u"update-mime-database"_s, {prefix.filePath(u"share/mime"_s)});
+    EXPECT_EQ(updated.exitCode, 0) << updated.output.toStdString();
+    QFile compiled(prefix.filePath(u"share/mime/application/x-sarn-tool.xml"_s));
+    ASSERT_TRUE(compiled.open(QIODevice::ReadOnly)) << "update-mime-database left the type out";
+    EXPECT_TRUE(compiled.readAll().contains("*.sarntool"));
 }
 
 } // namespace playerinstall_test

@@ -119,6 +119,44 @@ TEST_F(PlayerModel, oneNearbyPackageNamesTheIdlePlayerAndTheButtonOpensIt)
     EXPECT_EQ(chooser.count(), 0);
 }
 
+// Started with no package, the player shows the one lying next to it; with two it waits for the
+// user, and packages handed over win over what lies next to it.
+TEST_F(PlayerModel, aLaunchWithoutPackagesShowsTheOneNextToThePlayer)
+{
+    const struct
+    {
+        const char *name;
+        QStringList nearbyNames;
+        bool handsOneOver;
+        QString shown; // empty: nothing loaded
+    } cases[] = {
+        {"one beside it", {u"Solo"_s}, false, u"Solo"_s},
+        {"two beside it", {u"One"_s, u"Two"_s}, false, {}},
+        {"none beside it", {}, false, {}},
+        {"one handed over", {u"Solo"_s}, true, u"Given"_s},
+    };
+    for (const auto &row : cases) {
+        SCOPED_TRACE(row.name);
+        QTemporaryDir beside;
+        for (const QString &name : row.nearbyNames)
+            writePackage(beside.path(), name);
+        QList<QUrl> handedOver;
+        if (row.handsOneOver)
+            handedOver.append(QUrl::fromLocalFile(writePackage(folder.path(), u"Given"_s)));
+        SarnPlayerModel model(beside.path(), defaultIcon());
+        QSignalSpy chooser(&model, &SarnPlayerModel::packageChooserRequested);
+        model.loadLaunchPackages(handedOver);
+        EXPECT_EQ(chooser.count(), 0);
+        if (row.shown.isEmpty()) {
+            EXPECT_EQ(model.state(), SarnPlayerModel::LoadState::Idle);
+        } else {
+            EXPECT_EQ(model.state(), SarnPlayerModel::LoadState::Loaded);
+            EXPECT_EQ(model.displayName(), row.shown);
+        }
+        SarnStandaloneRuntime::clearOverrides();
+    }
+}
+
 TEST_F(PlayerModel, severalNearbyPackagesAreSortedByNameAndTheButtonAsksForOne)
 {
     writePackage(nearby.path(), u"Tool 10"_s);

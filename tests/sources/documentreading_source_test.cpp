@@ -52,11 +52,9 @@ TEST(DocumentReadingSources, theScanFindsBytesHandedToTheModelAndBrokenFileKinds
 TEST(DocumentReadingSources, onlyTheDocumentModelReadsDocumentFiles)
 {
     int files = 0;
-    // The player's package is read as a whole by the package's own reader, which checks it
-    // before the text is handed over.
+    // The player shows its package's document through the editor's own loading.
     const QStringList found = sarn::test::findingsUnderFolders(
-        QStringLiteral(SARN_SOURCE_DIR), {u"src"_s, u"tools"_s},
-        {u"src/document"_s, u"src/player/playercanvas.cpp"_s},
+        QStringLiteral(SARN_SOURCE_DIR), {u"src"_s, u"tools"_s}, {u"src/document"_s},
         [](const QString &code, const QString &) { return secondReaders(code); }, &files);
     EXPECT_GT(files, 300);
     EXPECT_TRUE(found.isEmpty())

@@ -62,6 +62,15 @@ void CaptureDestination::chooseFolder(const QUrl &startFolder, const QString &me
                           });
 }
 
+QString sarn::captureFolderBesideDocument(const QString &documentPath)
+{
+    const QFileInfo folder(QFileInfo(documentPath).absolutePath());
+    // A package's folder is the package: what lies beside it is the folder it lies in.
+    if (folder.suffix().compare(u"sarntool"_s, Qt::CaseInsensitive) == 0)
+        return folder.absolutePath();
+    return folder.absoluteFilePath();
+}
+
 QString CaptureDestination::uniquePath(const QString &folder, const SarnDocument &document,
                                        const QString &extension) const
 {
@@ -77,7 +86,7 @@ void CaptureDestination::captureOutputPath(const SarnDocument &document, const Q
         sarn::exportSaveLocationFromStored(m_preferences.exportSaveLocationRawValue());
     const std::optional<QUrl> documentFile = document.localFileURL();
     const QString documentFolder =
-        documentFile ? QFileInfo(documentFile->toLocalFile()).absolutePath() : QString();
+        documentFile ? sarn::captureFolderBesideDocument(documentFile->toLocalFile()) : QString();
     // The document is copied: the panel answers after this call returns.
     auto finish = [this, document, extension, done](const std::optional<QString> &folder) {
         if (!folder)

@@ -44,6 +44,14 @@ private:
     FileFlowHost &m_host;
 };
 
+namespace sarn {
+
+// The folder "next to the document" for a capture: the document's own, or, for the document of a
+// tool package, the folder the package lies in, so that a capture never writes into a package.
+QString captureFolderBesideDocument(const QString &documentPath);
+
+} // namespace sarn
+
 class CaptureDestination : public QObject
 {
     Q_OBJECT

@@ -173,8 +173,12 @@ void DocumentLoader::loadEmbeddedStandaloneDocument()
         m_context.notice.presentErrorNotice(u"This standalone app is missing its embedded Sarn."_s);
         return;
     }
+    // The tool goes by its own name, not by its document's file name ("Embedded").
+    std::optional<QString> title;
+    if (const auto configuration = m_context.window.standaloneConfiguration())
+        title = configuration->appName;
     QPointer<DocumentLoader> self(this);
-    loadDocument(*url, SarnDocumentSource::local(), std::nullopt, false, [self](bool) {
+    loadDocument(*url, SarnDocumentSource::local(), title, false, [self](bool) {
         if (!self || !self->m_context.state.session().hasDocument())
             return;
         SarnMainWindowSettings settings;

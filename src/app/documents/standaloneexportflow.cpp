@@ -142,8 +142,12 @@ void StandaloneExportFlow::exportStandaloneApp(const SarnStandaloneExportDraft &
     const SarnStandaloneDistributionFormat format = draft.distributionFormat;
     const QUrl proposed =
         SarnStandaloneExporter::defaultOutputURL(draft.configuration.appName, format);
+    // The panel starts in the document's folder, as the web exports' does; a document that is
+    // no local file starts on the Desktop.
+    const QUrl startFolder = m_state.session().document()->localFolderURL().value_or(
+        proposed.adjusted(QUrl::RemoveFilename));
     m_dialogs.presentTypedSavePanel(
-        proposed.adjusted(QUrl::RemoveFilename), proposed.fileName(),
+        startFolder, proposed.fileName(),
         u"Choose where to create the standalone "_s + formatTitle(format) + u"."_s, u"Export"_s,
         archiveFilters(format), sarn::standaloneDistributionFormatFileExtension(format),
         [this, draft,

@@ -68,6 +68,15 @@ QList<SarnMenuItem> fileItems(const SarnCommandMenuInputs &inputs)
     };
 }
 
+// A standalone package has only Quit there; the player opens another package from it too.
+QList<SarnMenuItem> standaloneFileItems(const SarnCommandMenuInputs &inputs)
+{
+    if (!inputs.opensToolPackages)
+        return {quitItem(inputs)};
+    return {item(inputs, u"Open Sarn Tool..."_s, u"folder"_s, u"Ctrl+O"_s, C::OpenPanel),
+            SarnMenuItem::separator(), quitItem(inputs)};
+}
+
 QList<SarnMenuItem> editItems(const SarnCommandMenuInputs &inputs)
 {
     return {
@@ -209,7 +218,7 @@ QList<SarnMenu> sarn::commandMenus(const SarnCommandMenuInputs &inputs)
     const auto &standalone = inputs.standaloneConfiguration;
     // Standalone mode removes the file, recent-files, undo and redo commands outright; Quit stays.
     const QList<SarnMenu> menus{
-        {u"File"_s, standalone ? QList<SarnMenuItem>{quitItem(inputs)} : fileItems(inputs)},
+        {u"File"_s, standalone ? standaloneFileItems(inputs) : fileItems(inputs)},
         {u"Edit"_s, standalone ? QList<SarnMenuItem>() : editItems(inputs)},
         {u"Export"_s, exportItems(inputs)},
         {u"Canvas"_s, canvasItems(inputs)},

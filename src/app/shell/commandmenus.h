@@ -57,6 +57,8 @@ struct SarnCommandMenuInputs
     // Why the account and cloud commands are off in this run (no hosted service); empty when
     // one is configured.
     QString accountUnavailableReason;
+    // In standalone mode, the File menu opens tool packages (the player's view).
+    bool opensToolPackages = false;
     // The stored recent-files text ("SarnViewerRecentSarnFiles").
     QString recentFilesJSON = QStringLiteral("[]");
 

@@ -167,6 +167,41 @@ TEST_F(CaptureDestinationTest, pickTheFolderOfEachSaveLocation)
     }
 }
 
+TEST(CaptureFolderBesideDocument, isTheDocumentsFolderOrTheFolderAPackageLiesIn)
+{
+    const struct
+    {
+        QString document;
+        QString folder;
+    } cases[] = {
+        {u"/tools/wide.sarn"_s, u"/tools"_s},
+        {u"/tools/Kit.sarntool/Embedded.sarn"_s, u"/tools"_s},
+        {u"/tools/KIT.SARNTOOL/Embedded.sarn"_s, u"/tools"_s},
+        {u"/tools/sarntool/Embedded.sarn"_s, u"/tools/sarntool"_s},
+    };
+    for (const auto &row : cases)
+        EXPECT_EQ(sarn::captureFolderBesideDocument(row.document), row.folder)
+            << row.document.toStdString();
+}
+
+TEST_F(CaptureDestinationTest, aPackagesDocumentIsCapturedBesideThePackageNeverInsideIt)
+{
+    const QString package = subfolder(u"Kit.sarntool"_s);
+    state.current().open(SarnDocument::fromData(R"({"title": "Kit", "code": "<canvas></canvas>"})",
+                                                QUrl::fromLocalFile(package + u"/Embedded.sarn"_s),
+                                                SarnDocumentSource::local()),
+                         {});
+    preferences.setExportSaveLocationRawValue(u"sameAsSarnFile"_s);
+    EXPECT_EQ(outputPath(), folder.filePath(expectedName({}, u"png"_s)));
+
+    // Asked for, the panel starts beside the package too.
+    preferences.setExportSaveLocationRawValue(u"askEachTime"_s);
+    panels.nextAnswer = std::nullopt;
+    outputPath();
+    ASSERT_EQ(panels.shown.size(), 1);
+    EXPECT_EQ(panels.shown[0].startFolder, QUrl::fromLocalFile(QDir(folder.path()).absolutePath()));
+}
+
 TEST_F(CaptureDestinationTest, takenNamesGetTheNextCounter)
 {
     preferences.setExportSaveLocationRawValue(u"sameAsSarnFile"_s);

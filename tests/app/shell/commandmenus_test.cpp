@@ -245,6 +245,23 @@ TEST(CommandMenus, standaloneModeWithNothingAllowedKeepsTheBareMenus)
     EXPECT_EQ(help.value(0).command, C::About);
 }
 
+// The player's view opens another package from its File menu, with the editor's key for Open.
+TEST(CommandMenus, aStandaloneViewThatOpensPackagesOffersOpenBeforeQuit)
+{
+    SarnCommandMenuInputs inputs;
+    inputs.standaloneConfiguration = standaloneConfiguration(true, true, true, true);
+    inputs.opensToolPackages = true;
+    inputs.performable = everyCommand();
+    const QList<SarnMenuItem> file = itemsOf(sarn::commandMenus(inputs), u"File"_s);
+    EXPECT_EQ(itemTitles(file), (QStringList{u"Open Sarn Tool..."_s, separatorTitle, u"Quit"_s}));
+    EXPECT_EQ(file.value(0).command, C::OpenPanel);
+    EXPECT_EQ(file.value(0).shortcut, u"Ctrl+O"_s);
+    EXPECT_TRUE(file.value(0).enabled);
+    // The editor's own document menus never offer it.
+    inputs.standaloneConfiguration.reset();
+    EXPECT_FALSE(allItems(sarn::commandMenus(inputs)).contains(u"Open Sarn Tool..."_s));
+}
+
 TEST(CommandMenus, standaloneModeShowsWhatItsConfigurationAllows)
 {
     struct Case

@@ -33,11 +33,15 @@ TEST(ViewerCommands, eachCommandRunsOnlyWhereItsGatesPass)
         SarnStandaloneAppConfiguration::defaultConfiguration(u"Bare"_s);
     bare.showsControlsSidebar = false;
     bare.allowsFullscreen = false;
-    // Projection mode without a document says why it cannot start.
-    const QSet<WindowCommand> always{C::About, C::Quit, C::ToggleProjectionMode};
+    SarnStandaloneAppConfiguration noCaptures =
+        SarnStandaloneAppConfiguration::defaultConfiguration(u"Still"_s);
+    noCaptures.allowStillCapture = false;
+    noCaptures.allowVideoCapture = false;
+    // Projection mode without a document says why it cannot start; an exported package opens
+    // the capture settings as the editor does.
+    const QSet<WindowCommand> always{C::About, C::Quit, C::ToggleProjectionMode, C::ExportSettings};
     // The settings window belongs to the application, not to an exported package.
-    const QSet<WindowCommand> editing{C::Undo, C::Redo, C::ClearRecentFiles, C::Settings,
-                                      C::ExportSettings};
+    const QSet<WindowCommand> editing{C::Undo, C::Redo, C::ClearRecentFiles, C::Settings};
     const QSet<WindowCommand> anyDocument{
         C::Reload,           C::StillCapture,  C::ResolutionOptions,
         C::GridOptions,      C::ToggleSidebar, C::TogglePreviewFullscreen,
@@ -48,6 +52,8 @@ TEST(ViewerCommands, eachCommandRunsOnlyWhereItsGatesPass)
         std::optional<SarnStandaloneAppConfiguration> configuration;
         bool hasDocument;
         QSet<WindowCommand> performable;
+        // Shown by the player, whose File menu opens another package.
+        bool opensToolPackages = false;
     } cases[] = {
         {"home screen", std::nullopt, false, joined({always, editing})},
         {"a document", std::nullopt, true,
@@ -61,12 +67,26 @@ TEST(ViewerCommands, eachCommandRunsOnlyWhereItsGatesPass)
          joined({always,
                  {C::Reload, C::StillCapture, C::ResolutionOptions, C::GridOptions,
                   C::LivePreviewWindow}})},
+        {"a package without captures", noCaptures, true,
+         joined({always,
+                 {C::Reload, C::ResolutionOptions, C::GridOptions, C::ToggleSidebar,
+                  C::TogglePreviewFullscreen, C::LivePreviewWindow}})},
+        {"a package in the player", SarnStandaloneAppConfiguration::defaultConfiguration(u"Kit"_s),
+         true, joined({always, anyDocument, {C::OpenPanel}}), true},
+        {"the editor's document with the player's flag", std::nullopt, true,
+         joined({always,
+                 editing,
+                 anyDocument,
+                 {C::ManageControls, C::StandaloneExport, C::WebExportHTML, C::WebExportReact}}),
+         true},
     };
     for (const auto &row : cases) {
         SCOPED_TRACE(row.name);
         QTemporaryDir folder;
         SarnPreferencesStore preferences(folder.filePath(u"preferences.ini"_s));
-        ContentView content(preferences, row.configuration);
+        ContentView content(preferences,
+                            SarnMainViewMode{.standaloneConfiguration = row.configuration,
+                                             .opensToolPackages = row.opensToolPackages});
         if (row.hasDocument)
             content.state().current().open(sampleDocument(), {});
         // The updater checks only where a feed is configured; its command follows it.

@@ -4,6 +4,7 @@
 // answer too large for one message ends in a notice, not in a sheet stuck exporting. Shots are
 // saved as viewer-webexport-*.png. A standalone export goes out as a ZIP the same way, is
 // unpacked and its own player shows the tool.
+#include "support/archiveunpack.h"
 #include "support/eventloopwait.h"
 #include "support/picturewait.h"
 #include "support/quickitems.h"
@@ -15,8 +16,6 @@
 #include <app/documents/webexportflow.h>
 #include <app/documents/webexportsheet.h>
 #include <app/window/errornotice.h>
-#include <archive.h>
-#include <archive_entry.h>
 #include <runtime/engine/toolnetworkproxy.h>
 #include <runtime/renderer/renderercoordinator.h>
 #include <runtime/renderer/webexportcommands.h>
@@ -164,53 +163,11 @@ namespace viewerstandaloneexport_test {
 using sarn::test::findItem;
 using sarn::test::waitUntil;
 
-struct UnpackedEntry
-{
-    QString name;
-    int type = 0;
-    int permissions = 0;
-    QString linkTarget;
-};
+using sarn::test::UnpackedEntry;
 
-// Every entry of the archive, unpacked under the folder by libarchive's careful writer (no "..",
-// no links followed out of it); the names it read are checked by the caller.
 QList<UnpackedEntry> unpack(const QString &archivePath, const QString &folder)
 {
-    QList<UnpackedEntry> entries;
-    archive *reader = archive_read_new();
-    archive_read_support_format_all(reader);
-    archive_read_support_filter_all(reader);
-    archive *writer = archive_write_disk_new();
-    archive_write_disk_set_options(writer, ARCHIVE_EXTRACT_PERM | ARCHIVE_EXTRACT_SECURE_NODOTDOT |
-                                               ARCHIVE_EXTRACT_SECURE_SYMLINKS);
-    if (archive_read_open_filename(reader, QFile::encodeName(archivePath).constData(), 1 << 16) ==
-        ARCHIVE_OK) {
-        archive_entry *entry = nullptr;
-        for (int status = archive_read_next_header(reader, &entry);
-             status == ARCHIVE_OK || status == ARCHIVE_WARN;
-             status = archive_read_next_header(reader, &entry)) {
-            UnpackedEntry unpacked;
-            unpacked.name = QString::fromUtf8(archive_entry_pathname_utf8(entry));
-            unpacked.type = int(archive_entry_filetype(entry));
-            unpacked.permissions = int(archive_entry_perm(entry));
-            if (const char *target = archive_entry_symlink_utf8(entry))
-                unpacked.linkTarget = QString::fromUtf8(target);
-            entries.append(unpacked);
-            const QByteArray destination = QFile::encodeName(folder + u'/' + unpacked.name);
-            archive_entry_set_pathname(entry, destination.constData());
-            if (archive_write_header(writer, entry) == ARCHIVE_OK) {
-                const void *block = nullptr;
-                size_t size = 0;
-                la_int64_t offset = 0;
-                while (archive_read_data_block(reader, &block, &size, &offset) == ARCHIVE_OK)
-                    archive_write_data_block(writer, block, size, offset);
-            }
-            archive_write_finish_entry(writer);
-        }
-    }
-    archive_read_free(reader);
-    archive_write_free(writer);
-    return entries;
+    return sarn::test::unpackArchive(archivePath, folder);
 }
 
 class ViewerStandaloneExport : public viewerwebexport_test::ViewerWebExport
@@ -251,6 +208,11 @@ TEST_F(ViewerStandaloneExport, aZipExportUnpacksIntoAPlayerThatShowsTheTool)
     EXPECT_TRUE(sarn::test::waitUntilAtRest(item(u"standaloneExportButton"_s), 5000));
     m_window->grabWindow().save(QDir::current().filePath(u"viewer-standalone-sheet.png"_s));
     click(item(u"standaloneExportButton"_s));
+    // It starts in the document's folder, as the web exports' panel does.
+    ASSERT_TRUE(
+        waitUntil([this] { return m_content->dialogs()->pendingFilePanel().has_value(); }, 10000));
+    EXPECT_EQ(QDir::cleanPath(m_content->dialogs()->pendingFilePanel()->folder.toLocalFile()),
+              QDir::cleanPath(sarn::test::sourcePath(u"resources/samples"_s)));
     const QString proposed = typeIntoSavePanel({}, false);
     EXPECT_TRUE(proposed.endsWith(u".zip"_s)) << proposed.toStdString();
     ASSERT_TRUE(waitUntil([this] { return !m_content->dialogs()->pendingAlert(); }, 5000));
@@ -298,6 +260,8 @@ TEST_F(ViewerStandaloneExport, aZipExportUnpacksIntoAPlayerThatShowsTheTool)
     // The package is named after the tool, which is named after the document.
     const QString package = standaloneSheet().appName() + u".sarntool/"_s;
     const QStringList expectedNames = {u"sarn-player"_s,
+                                       u"start.sh"_s,
+                                       u"README.txt"_s,
                                        u"share/sarn-kelm/viewer/viewer.js"_s,
                                        package + u"manifest.json"_s,
                                        package + u"Embedded.sarn"_s,
