@@ -77,6 +77,8 @@ Item {
             contentHeight: gridModel.contentHeight + 2 * root.contentInset + footer.height
             boundsBehavior: Flickable.StopAtBounds
             onContentYChanged: {
+                // Told, not bound: a page the window asks for moves the content under it.
+                gridModel.viewportY = contentY - root.contentInset
                 root.isGalleryScrolling = true
                 settle.restart()
             }
@@ -86,7 +88,7 @@ Item {
                 objectName: "galleryGridModel"
                 store: root.store
                 availableWidth: Math.max(1, root.width - 2 * root.contentInset)
-                viewportY: grid.contentY - root.contentInset
+                viewportY: -root.contentInset
                 viewportHeight: grid.height
             }
 
