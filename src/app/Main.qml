@@ -48,6 +48,7 @@ ApplicationWindow {
             home: content.home
             isDarkInterface: chrome.chromeTextColor.hslLightness > 0.5
             isDropTargeted: content.dropReceiver.isTargeted
+            topInset: topBar.visible ? topBar.height : 0
         }
 
         EditorArea {

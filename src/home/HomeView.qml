@@ -13,6 +13,8 @@ Item {
     required property HomeScreen home
     property bool isDarkInterface: true
     property bool isDropTargeted: false
+    // The window's bar over the home's top edge: the pages begin below it.
+    property real topInset: 0
     readonly property color primaryChromeColor: isDarkInterface ? "white" : "black"
     readonly property int page: home.navigation.page
     readonly property real outerInset: 8
@@ -96,9 +98,9 @@ Item {
         id: pageArea
         objectName: "homePageArea"
         x: root.outerInset + root.sidebarWidth
-        y: root.outerInset
+        y: Math.max(root.outerInset, root.topInset)
         width: root.width - x - root.outerInset
-        height: root.height - 2 * root.outerInset
+        height: root.height - y - root.outerInset
         z: 2
 
         HomeCreatePage {

@@ -3,6 +3,7 @@
 
 #include <home/gallery/galleryclient.h>
 #include <home/gallery/gallerycoverloader.h>
+#include <home/gallery/gallerygridmodel.h>
 #include <home/gallery/galleryimagecache.h>
 #include <home/gallery/gallerystore.h>
 #include <service/serviceclock.h>
@@ -223,6 +224,36 @@ TEST_F(GalleryStore, decodesCoversAtTheirSizeAndNeverFetchesOtherSchemes)
     m_covers.load(QUrl(u"file:///etc/hostname"_s), 320);
     ASSERT_EQ(finished.size(), 1);
     EXPECT_TRUE(finished.at(0).isEmpty());
+}
+
+
+TEST_F(GalleryStore, makesRowsOnlyForTheCellsNearTheViewportAndPagesAtTheEnd)
+{
+    auto gallery = store();
+    gallery->loadIfNeeded();
+    ASSERT_TRUE(waitUntil([&] { return gallery->itemCount() == 60; }, 20000));
+    HomeGalleryGridModel grid;
+    grid.setAvailableWidth(940);
+    grid.setViewportHeight(600);
+    grid.setStore(gallery.get());
+    ASSERT_EQ(grid.columns(), 3);
+    ASSERT_EQ(grid.cellCount(), 60);
+    const int near = grid.rowCount();
+    EXPECT_GT(near, 3);
+    EXPECT_LT(near, 30);
+    // Every row is a cell that meets the viewport or one viewport around it.
+    for (int row = 0; row < grid.rowCount(); ++row) {
+        const QRectF frame = grid.data(grid.index(row), HomeGalleryGridModel::FrameRole).toRectF();
+        EXPECT_LE(frame.top(), 1200);
+    }
+    EXPECT_EQ(gallery->itemCount(), 60) << "nothing near the end came into view";
+    // Scrolled to the end, the last cells come into view and ask for the next page.
+    grid.setViewportY(grid.contentHeight() - 600);
+    ASSERT_TRUE(waitUntil([&] { return gallery->itemCount() == 120; }, 20000));
+    EXPECT_EQ(grid.cellCount(), 120);
+    EXPECT_LT(grid.rowCount(), 30);
+    EXPECT_NE(grid.data(grid.index(0), HomeGalleryGridModel::ItemIDRole).toString(),
+              u"standin-1"_s);
 }
 
 } // namespace gallerystore_test
