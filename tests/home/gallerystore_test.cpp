@@ -226,7 +226,6 @@ TEST_F(GalleryStore, decodesCoversAtTheirSizeAndNeverFetchesOtherSchemes)
     EXPECT_TRUE(finished.at(0).isEmpty());
 }
 
-
 TEST_F(GalleryStore, makesRowsOnlyForTheCellsNearTheViewportAndPagesAtTheEnd)
 {
     auto gallery = store();
