@@ -90,8 +90,12 @@ SarnStandInGallery::SarnStandInGallery(const QString &samplesFolder, int itemCou
         if (!picture.isNull()) {
             for (int r = 0; r < ratios.size(); ++r) {
                 const QString cover = base + u'-' + QString::number(r) + u".jpg"_s;
-                m_files.insert(cover,
-                               {encoded(cropped(picture, ratios.at(r)), "JPEG"), "image/jpeg"});
+                // At the size a service sends, so the client's decoding at the card's size has
+                // work to do.
+                const QImage shaped =
+                    cropped(picture, ratios.at(r))
+                        .scaled(960, 960, Qt::KeepAspectRatio, Qt::SmoothTransformation);
+                m_files.insert(cover, {encoded(shaped, "JPEG"), "image/jpeg"});
                 sample.covers.append(cover);
                 sample.ratios.append(ratios.at(r));
             }
