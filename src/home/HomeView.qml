@@ -28,10 +28,10 @@ Item {
         excludedTopLeadingSize: Qt.size(96, 88)
     }
 
-    // While the creator menu is open a click anywhere else only closes it.
+    // While the creator menu is open a click on an empty part of the window only closes it
+    // (the sidebar and the page have catchers of their own, under the menu).
     MouseArea {
         anchors.fill: parent
-        z: 4
         visible: root.home.navigation.isCreatorMenuPresented
         onClicked: root.home.dismissMenus()
     }
@@ -91,6 +91,14 @@ Item {
                 helpText: "Settings"
                 onClicked: root.home.openSettings()
             }
+        }
+
+        // While the creator menu is open a click on the sidebar only closes the menu.
+        MouseArea {
+            anchors.fill: parent
+            z: 10
+            visible: root.home.navigation.isCreatorMenuPresented
+            onClicked: root.home.dismissMenus()
         }
     }
 

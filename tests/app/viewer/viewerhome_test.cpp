@@ -8,6 +8,7 @@
 #include <home/gallery/gallerycoverloader.h>
 #include <home/gallery/galleryimagecache.h>
 #include <home/gallery/gallerystore.h>
+#include <home/homenavigationmodel.h>
 #include <home/homescreen.h>
 #include <standingallery.h>
 #include <zlib.h>
@@ -145,6 +146,25 @@ TEST_F(ViewerHome, showsTheGalleryPagesInMoreOnScrollAndFiltersByATag)
         10000))
         << "the highlight did not travel to the tag's row";
     save(u"tag"_s);
+}
+
+TEST_F(ViewerHome, closesTheCreatorMenuWithAClickThatReachesNothingElse)
+{
+    using Page = HomeNavigationModel::Page;
+    HomeNavigationModel &navigation = *m_content->home()->navigation();
+    click(u"homeCreatorPill"_s);
+    ASSERT_TRUE(waitUntil([&] { return navigation.isCreatorMenuPresented(); }, 10000));
+    QQuickItem *menu = item(u"homeCreatorMenu"_s);
+    ASSERT_TRUE(waitUntil([&] { return menu->opacity() == 1; }, 10000));
+    // A link this build has no address for is offered disabled.
+    EXPECT_FALSE(item(u"creatorLink-instagram"_s)->property("enabled").toBool());
+    save(u"creator-menu"_s);
+    // A click on a sidebar row only closes the menu.
+    click(u"homeNavGallery"_s);
+    ASSERT_TRUE(waitUntil([&] { return !navigation.isCreatorMenuPresented(); }, 10000));
+    EXPECT_EQ(navigation.page(), Page::OpenCreate);
+    click(u"homeNavGallery"_s);
+    ASSERT_TRUE(waitUntil([&] { return navigation.page() == Page::AllTools; }, 10000));
 }
 
 TEST_F(ViewerHome, opensAGalleryItemIntoTheEditor)
