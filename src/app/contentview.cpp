@@ -267,7 +267,7 @@ void ContentView::makeHome()
     // has neither, and its gallery page says so.
     std::optional<SarnGalleryClient> client;
     if (SarnAccountServices *services = SarnAccountServices::shared();
-        services && !isStandaloneMode()) {
+        services && !isStandaloneMode() && !services->settings().desktopKey.isEmpty()) {
         client.emplace(services->webAPI().endpoint(), services->settings().desktopKey,
                        QStandardPaths::writableLocation(QStandardPaths::CacheLocation) +
                            u"/SarnGalleryDownloads"_s);

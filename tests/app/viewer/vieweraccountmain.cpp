@@ -48,6 +48,8 @@ int main(int argc, char *argv[])
     if (!standIn.start())
         qFatal("the service stand-in could not listen on 127.0.0.1");
     sarn::test::accountStandIn = &standIn;
+    // Every window's home loads the gallery as it appears: it finds one from the start.
+    standIn.seedGallery(QStringLiteral(SARN_SOURCE_DIR "/resources/samples"), 150);
     SarnServiceSettings services;
     services.serviceURL = standIn.baseURL();
     services.authURL = standIn.baseURL();

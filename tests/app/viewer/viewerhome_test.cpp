@@ -29,9 +29,11 @@ class ViewerHome : public sarn::test::MainWindowTest
 protected:
     ViewerHome()
     {
+        // A gallery of its own for each test (one may add hostile records), loaded afresh.
         sarn::test::accountStandIn->clearScripts();
         sarn::test::accountStandIn->seedGallery(sarn::test::sourcePath(u"resources/samples"_s),
                                                 150);
+        gallery().reload();
     }
     ~ViewerHome() override { sarn::test::accountStandIn->clearScripts(); }
 
