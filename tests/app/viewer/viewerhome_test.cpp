@@ -169,6 +169,36 @@ TEST_F(ViewerHome, closesTheCreatorMenuWithAClickThatReachesNothingElse)
     ASSERT_TRUE(waitUntil([&] { return navigation.page() == Page::AllTools; }, 10000));
 }
 
+TEST_F(ViewerHome, readsDropToOpenOnlyWhileALocalDocumentIsDragged)
+{
+    QQuickItem *label = item(u"homeOpenButtonLabel"_s);
+    ASSERT_TRUE(label);
+    const auto text = [&] { return label->property("text").toString(); };
+    EXPECT_EQ(text(), u"Open .sarn"_s);
+    SarnWindowFileDropReceiver &drops = *m_content->dropReceiver();
+    const QUrl sample =
+        QUrl::fromLocalFile(sarn::test::sourcePath(u"resources/samples/shader-flow.sarn"_s));
+    struct Case
+    {
+        QUrl url;
+        bool targets;
+    };
+    for (const Case &c : {Case{sample, true}, Case{QUrl(u"https://example.com/tool.sarn"_s), false},
+                          Case{QUrl(u"smb://server/share/tool.sarn"_s), false},
+                          Case{QUrl::fromLocalFile(u"/tmp/picture.png"_s), false}}) {
+        SCOPED_TRACE(c.url.toString().toStdString());
+        drops.evaluateDrag({c.url});
+        ASSERT_TRUE(waitUntil(
+            [&] { return text() == (c.targets ? u"Drop to open"_s : u"Open .sarn"_s); }, 10000));
+        drops.dragExited();
+        ASSERT_TRUE(waitUntil([&] { return text() == u"Open .sarn"_s; }, 10000));
+    }
+    // A drop takes the local document and passes over the web address before it (opening it
+    // then waits for a sign-in, with a service configured as here).
+    EXPECT_FALSE(drops.performDrop({QUrl(u"https://example.com/tool.sarn"_s)}));
+    EXPECT_TRUE(drops.performDrop({QUrl(u"https://example.com/tool.sarn"_s), sample}));
+}
+
 TEST_F(ViewerHome, opensAGalleryItemIntoTheEditor)
 {
     showGallery();
