@@ -44,6 +44,7 @@ SarnServiceSettings SarnServiceSettings::fromBuildAndEnvironment()
     const QString auth = setting("SARN_AUTH_URL", SARN_AUTH_URL);
     settings.authURL = auth.isEmpty() ? settings.serviceURL : allowedOrEmpty(auth);
     settings.siteURL = setting("SARN_SITE_URL", SARN_SITE_URL);
+    settings.desktopKey = setting("SARN_DESKTOP_KEY", SARN_DESKTOP_KEY);
     if (!settings.siteURL.isEmpty() && !settings.siteURL.endsWith(u'/'))
         settings.siteURL += u'/';
     return settings;

@@ -24,6 +24,8 @@ struct SarnServiceSettings
     QUrl serviceURL;
     QUrl authURL;
     QString siteURL;
+    // The gallery's public client key (SARN_DESKTOP_KEY at run time, else the build's).
+    QString desktopKey;
 
     // The build's settings, overridden by the environment.
     static SarnServiceSettings fromBuildAndEnvironment();

@@ -3,6 +3,7 @@ import QtQuick.Controls
 import QtQuick.Dialogs
 import Sarn.Account
 import Sarn.Chrome
+import Sarn.Home
 import Sarn.Sidebar
 import Sarn.Viewer
 
@@ -27,14 +28,15 @@ Item {
         id: backdrop
         anchors.fill: parent
 
-        HomePlaceholder {
-            objectName: "homePlaceholder"
-            textColor: chrome.chromeTextColor
+        HomeView {
+            objectName: "homeView"
             anchors.fill: parent
-            anchors.topMargin: topBar.height
             // An exported package shows nothing without its document.
             visible: !content.hasDocument && !content.isStandaloneMode
-            onOpenRequested: content.openFileWithSavePrompt()
+            home: content.home
+            isDarkInterface: chrome.chromeTextColor.hslLightness > 0.5
+            isDropTargeted: content.dropReceiver.isTargeted
+            topInset: topBar.visible ? topBar.height : 0
         }
 
         EditorArea {

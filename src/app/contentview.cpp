@@ -7,6 +7,7 @@
 #include "windowpresentationcommands.h"
 
 #include <account/accountservices.h>
+#include <account/authclient.h>
 #include <app/capture/canvaspicturefeed.h>
 #include <app/capture/capturerecordingcontroller.h>
 #include <app/capture/videorecordingflow.h>
@@ -39,6 +40,7 @@
 #include <app/window/sidebarratiotypography.h>
 #include <app/window/sidebarwindow.h>
 #include <app/window/windowlog.h>
+#include <buildsettings.h>
 #include <editor/session/currentsession.h>
 #include <editor/session/editorassets.h>
 #include <editor/session/editorcommands.h>
@@ -49,8 +51,13 @@
 #include <editor/sidebar/sidebarpanelmodel.h>
 #include <export/standaloneruntime.h>
 #include <files/recentsarnfilestore.h>
+#include <home/gallery/gallerycoverloader.h>
+#include <home/gallery/gallerystore.h>
+#include <home/homenavigationmodel.h>
+#include <home/homescreen.h>
 #include <input/externalcontrolinputs.h>
 #include <platform/desktopmotion.h>
+#include <platform/pageopener.h>
 #include <remote/phoneremote.h>
 #include <remote/remoteapprovals.h>
 #include <runtime/documentinfoeditor.h>
@@ -62,6 +69,7 @@
 #include <QGuiApplication>
 #include <QIcon>
 #include <QQmlEngine>
+#include <QStandardPaths>
 
 using namespace Qt::Literals::StringLiterals;
 
@@ -250,6 +258,7 @@ ContentView::ContentView(SarnPreferencesStore &preferences, SarnMainViewMode mod
     m_commands->add(C::ToggleProjectionMode, {}, [this](const QUrl &) { m_projection->toggle(); });
     connectState();
     registerWindowCommands();
+    makeHome();
     // The panel follows the area's width and the window's colours.
     connect(m_layout.get(), &EditorLayout::areaWidthChanged, m_sidebar.get(),
             &EditorSidebar::refreshPanelInputs);
@@ -267,6 +276,56 @@ ContentView::ContentView(SarnPreferencesStore &preferences, SarnMainViewMode mod
     // Files handed to the application wait in the queue until the primary window takes them.
     connect(&SarnViewerOpenURLQueue::notifier(), &SarnViewerOpenURLQueueNotifier::urlsPending, this,
             &ContentView::processQueuedOpenURLs);
+}
+
+void ContentView::makeHome()
+{
+    m_homeNavigation = new HomeNavigationModel(this);
+    // The gallery needs the service's address and the build's desktop key; a local-only run
+    // has neither, and its gallery page says so.
+    std::optional<SarnGalleryClient> client;
+    if (SarnAccountServices *services = SarnAccountServices::shared();
+        services && !isStandaloneMode() && !services->settings().desktopKey.isEmpty()) {
+        client.emplace(services->webAPI().endpoint(), services->settings().desktopKey,
+                       QStandardPaths::writableLocation(QStandardPaths::CacheLocation) +
+                           u"/SarnGalleryDownloads"_s);
+    }
+    m_gallery = new SarnGalleryStore(std::move(client), &SarnGalleryCoverLoader::shared(), this);
+    m_homeActions = std::make_unique<HomeActionsAdapter>(*this);
+    HomeLinks links;
+    links.website = QUrl(QString::fromUtf8(SARN_MAKER_SITE_URL));
+    m_home = new HomeScreen(*m_homeNavigation, *m_gallery, *m_homeActions, links, this);
+}
+
+void ContentView::HomeActionsAdapter::openGalleryItem(const SarnGalleryItem &item)
+{
+    QPointer<ContentView> view(&m_view);
+    m_view.m_flows->confirmSaveChanges([view, item](bool discardedEdits) {
+        if (!view)
+            return;
+        view->m_gallery->downloadItem(item, [view, discardedEdits](const auto &result) {
+            if (!view)
+                return;
+            if (!result.ok()) {
+                view->showError(result.error().message());
+                return;
+            }
+            view->m_flows->loadDocument(QUrl::fromLocalFile(result.value()),
+                                        SarnDocumentSource::gallery(), std::nullopt,
+                                        discardedEdits);
+        });
+    });
+}
+
+bool ContentView::HomeActionsAdapter::isSignedIn() const
+{
+    return m_view.m_account && m_view.m_account->auth().currentUser().has_value();
+}
+
+void ContentView::HomeActionsAdapter::openOutsideLink(const QUrl &url)
+{
+    if (sarn::isOfferedHomeLink(url))
+        SarnPageOpener::desktop().openPage(url);
 }
 
 ContentView::~ContentView()

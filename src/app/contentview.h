@@ -35,6 +35,7 @@
 #include <editor/sidebar/posteffectsmodel.h>
 #include <editor/sidebar/sidebarpanelmodel.h>
 #include <export/standaloneconfiguration.h>
+#include <home/homescreen.h>
 #include <remote/remoteapprovals.h>
 
 #include <QObject>
@@ -125,6 +126,8 @@ class ContentView : public QObject, private CommandTargetWindow, private WindowQ
     Q_PROPERTY(ProjectionMode *projection READ projection CONSTANT)
     // The phones waiting for the user's leave to control the app (the process's one list).
     Q_PROPERTY(SarnRemoteApprovals *remoteApprovals READ remoteApprovals CONSTANT)
+    // The home screen, shown while no document is open.
+    Q_PROPERTY(HomeScreen *home READ home CONSTANT)
     // clang-format on
 
 public:
@@ -182,6 +185,8 @@ public:
     StandaloneExportFlow &standaloneExport() const { return m_exports->standalone(); }
     WebExportFlow &webExport() const { return m_exports->web(); }
     ProjectionMode *projection() const { return m_projection; }
+    HomeScreen *home() const { return m_home; }
+    SarnGalleryStore &galleryStore() const { return *m_gallery; }
     SarnRemoteApprovals *remoteApprovals() const;
     // The window's frame mirror, and casting it: what projection mode asks for.
     FrameMirrorController &frameMirror() const { return *m_mirror; }
@@ -244,6 +249,7 @@ Q_SIGNALS:
 
 private:
     class DocumentFlowsWindowAdapter;
+    class HomeActionsAdapter;
     class PresentationRulesAdapter;
     class ProjectionOutputAdapter;
     class ProjectionWindowAdapter;
@@ -322,5 +328,11 @@ private:
     WindowPresentationCommands *m_presentationCommands = nullptr;
     std::unique_ptr<DocumentOpenGate> m_openGate;
     std::unique_ptr<WindowExports> m_exports;
+    // The home screen over the window's documents, account and commands.
+    void makeHome();
+    HomeNavigationModel *m_homeNavigation = nullptr;
+    SarnGalleryStore *m_gallery = nullptr;
+    std::unique_ptr<HomeActionsAdapter> m_homeActions;
+    HomeScreen *m_home = nullptr;
     bool m_isDrainingQueue = false;
 };

@@ -4,6 +4,7 @@
 
 #include <app/window/editorchrome.h>
 #include <app/window/editorlayout.h>
+#include <home/gallery/galleryimageprovider.h>
 
 #include <QQmlApplicationEngine>
 #include <QQuickWindow>
@@ -13,6 +14,7 @@ using namespace Qt::Literals::StringLiterals;
 QQuickWindow *sarn::loadMainWindow(QQmlApplicationEngine &engine, ContentView &content)
 {
     const qsizetype before = engine.rootObjects().size();
+    sarn::installGalleryImageProviders(engine);
     engine.setInitialProperties({{u"content"_s, QVariant::fromValue(&content)},
                                  {u"layout"_s, QVariant::fromValue(&content.layout())},
                                  {u"chrome"_s, QVariant::fromValue(&content.chrome())}});

@@ -70,7 +70,16 @@ TEST(SymbolNames, mapEveryNameTheViewsUseOntoAShippedIcon)
                                u"checkmark"_s,
                                u"xmark"_s,
                                u"minus"_s,
-                               u"arrow.down.right.and.arrow.up.left"_s};
+                               u"arrow.down.right.and.arrow.up.left"_s,
+                               u"sparkles"_s,
+                               u"icloud"_s,
+                               u"book.closed"_s,
+                               u"gearshape.fill"_s,
+                               u"wrench.and.screwdriver"_s,
+                               u"square.grid.2x2"_s,
+                               u"ellipsis"_s,
+                               u"play.fill"_s,
+                               u"envelope"_s};
     for (const QString &name : required) {
         const QString path = sarn::symbolResourcePath(name);
         ASSERT_FALSE(path.isEmpty()) << name.toStdString();

@@ -1,8 +1,9 @@
-// sarn-service-standin [--port N]: the local stand-in of the hosted services, for trying the
-// account flows by hand. It listens on 127.0.0.1 only and prints its address, and every code the
-// sign-in service "sends", on standard output.
+// sarn-service-standin [--port N] [--seeded SAMPLES]: the local stand-in of the hosted services,
+// for trying the account flows and the gallery by hand. It listens on 127.0.0.1 only and prints its
+// address, and every code the sign-in service "sends", on standard output.
 #include "standin.h"
 #include "standinauth.h"
+#include "standingallery.h"
 
 #include <QCommandLineParser>
 #include <QCoreApplication>
@@ -19,15 +20,23 @@ int main(int argc, char *argv[])
     const QCommandLineOption portOption(u"port"_s, u"Port to listen on (0: any free one)."_s,
                                         u"port"_s, u"0"_s);
     parser.addOption(portOption);
+    const QCommandLineOption seededOption(
+        u"seeded"_s, u"Serve a gallery made from the sample tools in the folder."_s, u"samples"_s);
+    parser.addOption(seededOption);
     parser.process(app);
 
     SarnServiceStandIn standIn;
+    if (parser.isSet(seededOption))
+        standIn.seedGallery(parser.value(seededOption));
     if (!standIn.start(quint16(parser.value(portOption).toUInt()))) {
         QTextStream(stderr) << "sarn-service-standin: cannot listen on 127.0.0.1\n";
         return 1;
     }
     QTextStream out(stdout);
     out << "listening " << standIn.baseURL().toString() << Qt::endl;
+    if (standIn.gallery())
+        out << "gallery of " << standIn.gallery()->itemCount()
+            << " items; any desktop key is taken (SARN_DESKTOP_KEY=standin)" << Qt::endl;
     out << "user ada@example.com, password \"correct horse battery\", codes 424242" << Qt::endl;
     qsizetype printed = 0;
     QObject::connect(&standIn, &SarnServiceStandIn::requestLogged, &app,

@@ -1,6 +1,7 @@
 #include "standin.h"
 
 #include "standinauth.h"
+#include "standingallery.h"
 #include "standinwebapi.h"
 
 #include <service/serviceclock.h>
@@ -186,6 +187,11 @@ QString SarnServiceStandIn::headerViolation(const SarnStandInRequest &request) c
     return {};
 }
 
+void SarnServiceStandIn::seedGallery(const QString &samplesFolder, int itemCount)
+{
+    m_gallery = std::make_unique<SarnStandInGallery>(samplesFolder, itemCount);
+}
+
 SarnStandInReply SarnServiceStandIn::answer(SarnStandInRequest &request)
 {
     request.violation = headerViolation(request);
@@ -195,6 +201,9 @@ SarnStandInReply SarnServiceStandIn::answer(SarnStandInRequest &request)
         return *reply;
     if (request.path.startsWith(u"/v1/"_s) || request.path.startsWith(u"/oauth/"_s))
         return m_auth->answer(request);
+    if (m_gallery && (request.path.startsWith(u"/api/desktop/gallery"_s) ||
+                      request.path.startsWith(u"/gallery/"_s)))
+        return m_gallery->answer(request, baseURL());
     return m_webAPI->answer(request);
 }
 

@@ -19,6 +19,7 @@
 
 class SarnServiceClock;
 class SarnStandInAuth;
+class SarnStandInGallery;
 class SarnStandInWebAPI;
 
 class SarnServiceStandIn : public QAbstractHttpServer
@@ -51,6 +52,11 @@ public:
     // Answers every stalled request now, with 503.
     void releaseStalled();
 
+    // The seeded gallery: items made from the samples in the folder; none until seeded, when
+    // the gallery routes answer 404.
+    void seedGallery(const QString &samplesFolder, int itemCount = 150);
+    SarnStandInGallery *gallery() const { return m_gallery.get(); }
+
     SarnStandInAuth &auth() const { return *m_auth; }
     SarnStandInWebAPI &webAPI() const { return *m_webAPI; }
     SarnServiceClock &clock() const { return *m_clock; }
@@ -80,6 +86,7 @@ private:
     SarnServiceClock *m_clock;
     std::unique_ptr<SarnStandInAuth> m_auth;
     std::unique_ptr<SarnStandInWebAPI> m_webAPI;
+    std::unique_ptr<SarnStandInGallery> m_gallery;
     quint16 m_port = 0;
     QList<Script> m_scripts;
     QList<SarnStandInRequest> m_requests;

@@ -1,6 +1,6 @@
-// The account GUI tests run one window against the service stand-in, started here on 127.0.0.1
-// before any window exists, with the device credential kept in memory (the keyring has tests of
-// its own), no browser, and every setting in private folders.
+// The account and home GUI tests run one window against the service stand-in, started here on
+// 127.0.0.1 before any window exists, with the device credential kept in memory (the keyring has
+// tests of its own), no browser, and every setting in private folders.
 #include "support/recordedpages.h"
 #include "vieweraccounttesting.h"
 
@@ -25,6 +25,8 @@ Q_IMPORT_QML_PLUGIN(Sarn_ViewerPlugin)
 Q_IMPORT_QML_PLUGIN(Sarn_MirrorPlugin)
 Q_IMPORT_QML_PLUGIN(Sarn_SettingsPlugin)
 Q_IMPORT_QML_PLUGIN(Sarn_AccountPlugin)
+Q_IMPORT_QML_PLUGIN(Sarn_GalleryPlugin)
+Q_IMPORT_QML_PLUGIN(Sarn_HomePlugin)
 
 namespace sarn::test {
 
@@ -46,10 +48,13 @@ int main(int argc, char *argv[])
     if (!standIn.start())
         qFatal("the service stand-in could not listen on 127.0.0.1");
     sarn::test::accountStandIn = &standIn;
+    // Every window's home loads the gallery as it appears: it finds one from the start.
+    standIn.seedGallery(QStringLiteral(SARN_SOURCE_DIR "/resources/samples"), 150);
     SarnServiceSettings services;
     services.serviceURL = standIn.baseURL();
     services.authURL = standIn.baseURL();
     services.siteURL = standIn.baseURL().toString();
+    services.desktopKey = QStringLiteral("viewer-tests");
     SarnAccountServices::install(std::make_unique<SarnAccountServices>(
         services, std::make_unique<MemoryCredentialStore>(), SarnServiceClock::system()));
     // No test opens the desktop's browser; the Google sign-in's test plays it.

@@ -423,7 +423,7 @@ TEST_F(ViewerLayout, drawsTheTitleAndMenusToReadInEitherAppearance)
 
 TEST_F(ViewerLayout, drawsTheHomeTitleToReadInEitherAppearance)
 {
-    QQuickItem *title = item("homeTitle");
+    QQuickItem *title = item("homeNavCreateTitle");
     ASSERT_TRUE(title);
     ASSERT_TRUE(title->isVisible());
     for (const QString &appearance : {u"light"_s, u"dark"_s}) {

@@ -29,7 +29,7 @@ TEST_F(ViewerWarmPage, isReadyBeforeAnyDocumentAndTheFirstOpenRendersInIt)
     EXPECT_TRUE(coordinator.isPageFresh());
 
     // The home screen shows; the canvas stays hidden until a document.
-    auto *home = m_window->findChild<QQuickItem *>(u"homePlaceholder"_s);
+    auto *home = m_window->findChild<QQuickItem *>(u"homeView"_s);
     auto *canvas = m_window->findChild<QQuickItem *>(u"canvasFrame"_s);
     ASSERT_TRUE(home && canvas);
     EXPECT_TRUE(home->isVisible());

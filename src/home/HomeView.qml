@@ -1,0 +1,155 @@
+import QtQuick
+import QtQuick.Controls
+import Sarn.Chrome
+import Sarn.Gallery
+import Sarn.Home
+
+// The window's content while no document is open: the sidebar (navigation, window controls,
+// the account and settings buttons) and beside it the page the navigation shows. Every change
+// goes through the home screen; nothing here keeps state of the window's.
+Item {
+    id: root
+
+    required property HomeScreen home
+    property bool isDarkInterface: true
+    property bool isDropTargeted: false
+    // The window's bar over the home's top edge: the pages begin below it.
+    property real topInset: 0
+    readonly property color primaryChromeColor: isDarkInterface ? "white" : "black"
+    readonly property int page: home.navigation.page
+    readonly property real outerInset: 8
+    readonly property real sidebarWidth: 194
+
+    Component.onCompleted: home.appear()
+
+    // Dragging an empty part of the home moves the window.
+    WindowDragRegion {
+        anchors.fill: parent
+        excludedTopLeadingSize: Qt.size(96, 88)
+    }
+
+    // While the creator menu is open a click on an empty part of the window only closes it
+    // (the sidebar and the page have catchers of their own, under the menu).
+    MouseArea {
+        anchors.fill: parent
+        visible: root.home.navigation.isCreatorMenuPresented
+        onClicked: root.home.dismissMenus()
+    }
+
+    Item {
+        id: sidebar
+        x: root.outerInset
+        y: root.outerInset
+        width: root.sidebarWidth
+        height: root.height - 2 * root.outerInset
+        z: 1
+
+        HomeSidebar {
+            anchors.fill: parent
+            home: root.home
+            primaryChromeColor: root.primaryChromeColor
+            isDarkInterface: root.isDarkInterface
+        }
+
+        Row {
+            anchors.left: parent.left
+            anchors.bottom: parent.bottom
+            anchors.leftMargin: 14
+            anchors.bottomMargin: 14
+            spacing: 16
+
+            Item {
+                width: 50
+                height: 50
+                LiquidGlassIconButton {
+                    objectName: "homeAccountButton"
+                    anchors.fill: parent
+                    systemName: "person.fill"
+                    size: 50
+                    isDark: root.isDarkInterface
+                    enabled: root.home.hasAccountService
+                    opacity: enabled ? 1 : 0.45
+                    helpText: "Account"
+                    onClicked: root.home.presentAccount()
+                }
+                // A disabled button takes no hover: its reason needs a hover of its own.
+                HoverHandler {
+                    id: accountHover
+                    enabled: !root.home.hasAccountService
+                }
+                ToolTip.visible: accountHover.hovered
+                ToolTip.text: root.home.accountUnavailableReason
+                Accessible.description: root.home.accountUnavailableReason
+            }
+            LiquidGlassIconButton {
+                objectName: "homeSettingsButton"
+                width: 50
+                height: 50
+                systemName: "gearshape.fill"
+                size: 50
+                isDark: root.isDarkInterface
+                helpText: "Settings"
+                onClicked: root.home.openSettings()
+            }
+        }
+
+        // While the creator menu is open a click on the sidebar only closes the menu.
+        MouseArea {
+            anchors.fill: parent
+            z: 10
+            visible: root.home.navigation.isCreatorMenuPresented
+            onClicked: root.home.dismissMenus()
+        }
+    }
+
+    Item {
+        id: pageArea
+        objectName: "homePageArea"
+        x: root.outerInset + root.sidebarWidth
+        y: Math.max(root.outerInset, root.topInset)
+        width: root.width - x - root.outerInset
+        height: root.height - y - root.outerInset
+        z: 2
+
+        HomeCreatePage {
+            objectName: "homeCreatePage"
+            anchors.fill: parent
+            visible: root.page === HomeNavigationModel.OpenCreate
+            home: root.home
+            primaryChromeColor: root.primaryChromeColor
+            isDarkInterface: root.isDarkInterface
+            isDropTargeted: root.isDropTargeted
+        }
+        HomeGalleryPanel {
+            objectName: "homeGalleryPanel"
+            anchors.fill: parent
+            visible: root.home.navigation.page !== HomeNavigationModel.OpenCreate
+                     && root.page !== HomeNavigationModel.MySarns
+                     && root.page !== HomeNavigationModel.Learn
+            store: root.home.gallery
+            primaryChromeColor: root.primaryChromeColor
+            isDarkInterface: root.isDarkInterface
+            onOpenItem: (itemID) => root.home.openGalleryItem(itemID)
+        }
+        HomeServicePage {
+            objectName: "homeMySarnsPage"
+            anchors.fill: parent
+            visible: root.page === HomeNavigationModel.MySarns
+            title: "My Sarns"
+            message: root.home.mySarnsEmptyReason
+            systemName: "icloud"
+            primaryChromeColor: root.primaryChromeColor
+            isDarkInterface: root.isDarkInterface
+        }
+        HomeServicePage {
+            objectName: "homeLearnPage"
+            anchors.fill: parent
+            visible: root.page === HomeNavigationModel.Learn
+            title: "Learn"
+            message: root.home.learnEmptyReason
+            systemName: "book.closed"
+            primaryChromeColor: root.primaryChromeColor
+            isDarkInterface: root.isDarkInterface
+        }
+    }
+}

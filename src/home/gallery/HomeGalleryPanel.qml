@@ -1,0 +1,156 @@
+import QtQuick
+import Sarn.Chrome
+import Sarn.Gallery
+
+// The rounded surface that shows one gallery list as a masonry of cards: the loading skeleton,
+// the grid, the error state or the empty state, chosen from the store's state; the footer that
+// asks for the next page. Only the cards near the viewport exist (the grid model's window).
+Item {
+    id: root
+
+    property SarnGalleryStore store: null
+    property color primaryChromeColor: "white"
+    property bool isDarkInterface: true
+    property string errorTitle: "Gallery unavailable"
+    property string emptyTitle: "No Sarns yet"
+    property string emptyMessage: "Nothing is published in this category."
+    readonly property real contentInset: 20
+    property bool isGalleryScrolling: false
+    signal openItem(string itemID)
+
+    readonly property bool hasItems: store !== null && store.itemCount > 0
+    readonly property bool showsSkeleton: store !== null && store.isAvailable
+                                          && store.isLoadingInitial && !hasItems
+    readonly property string contentState: store === null || !store.isAvailable ? "unavailable"
+                                         : showsSkeleton ? "skeleton"
+                                         : hasItems ? "grid"
+                                         : store.errorMessage !== "" ? "error" : "empty"
+
+    Rectangle {
+        anchors.fill: parent
+        radius: 16
+        color: root.isDarkInterface ? Qt.rgba(0.03, 0.028, 0.032, 0.97) : Qt.rgba(0.945, 0.945, 0.945, 1)
+        border.width: 1
+        border.color: Qt.alpha(root.primaryChromeColor, root.isDarkInterface ? 0.11 : 0.08)
+    }
+
+    Item {
+        id: body
+        anchors.fill: parent
+        anchors.margins: 1
+        clip: true
+
+        HomeGallerySkeletonGrid {
+            objectName: "gallerySkeleton"
+            x: root.contentInset
+            y: root.contentInset
+            visible: root.contentState === "skeleton"
+            availableWidth: Math.max(1, root.width - 2 * root.contentInset)
+            primaryChromeColor: root.primaryChromeColor
+            isDarkInterface: root.isDarkInterface
+        }
+
+        HomeGalleryStateView {
+            objectName: "galleryStateView"
+            anchors.fill: parent
+            anchors.margins: 24
+            visible: root.contentState === "error" || root.contentState === "empty"
+                     || root.contentState === "unavailable"
+            primaryChromeColor: root.primaryChromeColor
+            title: root.contentState === "empty"
+                   ? (root.store && root.store.selectedTagLabel !== "" ? root.store.selectedTagLabel : root.emptyTitle)
+                   : root.errorTitle
+            message: root.contentState === "unavailable" ? (root.store ? root.store.unavailableReason : "")
+                   : root.contentState === "error" ? root.store.errorMessage
+                   : root.emptyMessage
+            systemName: root.contentState === "empty" ? "square.grid.2x2" : "exclamationmark.triangle.fill"
+            canRetry: root.contentState !== "unavailable"
+            onRetry: root.store.reload()
+        }
+
+        Flickable {
+            id: grid
+            objectName: "galleryGrid"
+            anchors.fill: parent
+            visible: root.contentState === "grid"
+            contentWidth: width
+            contentHeight: gridModel.contentHeight + 2 * root.contentInset + footer.height
+            boundsBehavior: Flickable.StopAtBounds
+            onContentYChanged: {
+                // Told, not bound: a page the window asks for moves the content under it.
+                gridModel.viewportY = contentY - root.contentInset
+                root.isGalleryScrolling = true
+                settle.restart()
+            }
+
+            HomeGalleryGridModel {
+                id: gridModel
+                objectName: "galleryGridModel"
+                store: root.store
+                availableWidth: Math.max(1, root.width - 2 * root.contentInset)
+                viewportY: -root.contentInset
+                viewportHeight: grid.height
+            }
+
+            Repeater {
+                model: gridModel
+                delegate: HomeGalleryCard {
+                    objectName: "galleryCard-" + itemID
+                    x: root.contentInset + frame.x
+                    y: root.contentInset + frame.y
+                    width: frame.width
+                    height: frame.height
+                    isDownloading: root.store !== null && root.store.downloadingItemID === itemID
+                    isGalleryScrolling: root.isGalleryScrolling
+                    isDarkInterface: root.isDarkInterface
+                    onActivated: root.openItem(itemID)
+                }
+            }
+
+            Item {
+                id: footer
+                y: gridModel.contentHeight + 2 * root.contentInset
+                width: grid.width
+                height: root.store && root.store.isLoadingPage ? 54 : (root.store && root.store.canLoadMore ? 24 : 0)
+                Row {
+                    objectName: "galleryPageLoading"
+                    anchors.centerIn: parent
+                    spacing: 8
+                    visible: root.store !== null && root.store.isLoadingPage
+                    Repeater {
+                        model: 3
+                        delegate: Rectangle {
+                            required property int index
+                            width: 10
+                            height: 10
+                            radius: 5
+                            color: Qt.alpha(root.primaryChromeColor, 0.7)
+                            SequentialAnimation on y {
+                                loops: Animation.Infinite
+                                running: parent.visible
+                                PauseAnimation { duration: index * 120 }
+                                NumberAnimation { from: 0; to: -8; duration: 300; easing.type: Easing.OutQuad }
+                                NumberAnimation { from: -8; to: 0; duration: 300; easing.type: Easing.InQuad }
+                            }
+                        }
+                    }
+                }
+            }
+        }
+    }
+
+    // Card frames moved less than 0.22 s ago: hover waits until they settle.
+    Timer {
+        id: settle
+        interval: 220
+        onTriggered: root.isGalleryScrolling = false
+    }
+
+    // A new list starts at its top.
+    Connections {
+        target: root.store
+        function onSelectionChanged() {
+            grid.contentY = 0
+        }
+    }
+}

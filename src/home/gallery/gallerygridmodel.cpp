@@ -1,0 +1,173 @@
+#include "gallerygridmodel.h"
+
+#include "galleryimagecache.h"
+#include "gallerystore.h"
+
+#include <QUrl>
+
+using namespace Qt::Literals::StringLiterals;
+
+HomeGalleryGridModel::HomeGalleryGridModel(QObject *parent)
+    : QAbstractListModel(parent)
+{}
+
+void HomeGalleryGridModel::setStore(SarnGalleryStore *store)
+{
+    if (m_store == store)
+        return;
+    if (m_store)
+        m_store->disconnect(this);
+    m_store = store;
+    if (m_store)
+        connect(m_store, &SarnGalleryStore::itemsChanged, this, &HomeGalleryGridModel::relayout);
+    Q_EMIT storeChanged();
+    relayout();
+}
+
+void HomeGalleryGridModel::setAvailableWidth(double width)
+{
+    width = std::max(1.0, width);
+    if (qFuzzyCompare(width, m_availableWidth))
+        return;
+    m_availableWidth = width;
+    relayout();
+}
+
+void HomeGalleryGridModel::setViewportY(double y)
+{
+    if (qFuzzyCompare(y + 1, m_viewportY + 1))
+        return;
+    m_viewportY = y;
+    Q_EMIT viewportChanged();
+    updateWindow();
+}
+
+void HomeGalleryGridModel::setViewportHeight(double height)
+{
+    if (qFuzzyCompare(height + 1, m_viewportHeight + 1))
+        return;
+    m_viewportHeight = height;
+    Q_EMIT viewportChanged();
+    updateWindow();
+}
+
+void HomeGalleryGridModel::relayout()
+{
+    QList<SarnGalleryMasonryEntry> entries;
+    if (m_store) {
+        entries.reserve(m_store->items().size());
+        for (const SarnGalleryItem &item : m_store->items())
+            entries.append({item.id, false, item.displayAspectRatio(), std::nullopt});
+    }
+    // A new list or width moves every card: the window is made again.
+    beginResetModel();
+    m_layout = sarn::gallery::layoutMasonry(entries, m_availableWidth);
+    m_window.clear();
+    endResetModel();
+    Q_EMIT layoutChanged();
+    updateWindow();
+}
+
+void HomeGalleryGridModel::updateWindow()
+{
+    const double margin = std::max(m_viewportHeight, 200.0);
+    const double top = m_viewportY - margin;
+    const double bottom = m_viewportY + m_viewportHeight + margin;
+    QList<int> window;
+    for (int position = 0; position < m_layout.cells.size(); ++position) {
+        const QRectF &frame = m_layout.cells.at(position).frame;
+        if (frame.bottom() >= top && frame.top() <= bottom)
+            window.append(position);
+    }
+    if (window == m_window)
+        return;
+    // Rows that left, from the end, then rows that came, in order: the cards that stay keep
+    // their delegates.
+    QList<int> entering;
+    for (int row = int(m_window.size()) - 1; row >= 0; --row) {
+        if (!std::binary_search(window.begin(), window.end(), m_window.at(row))) {
+            beginRemoveRows({}, row, row);
+            m_window.removeAt(row);
+            endRemoveRows();
+        }
+    }
+    for (int position : window) {
+        const auto at = std::lower_bound(m_window.begin(), m_window.end(), position);
+        if (at != m_window.end() && *at == position)
+            continue;
+        const int row = int(at - m_window.begin());
+        beginInsertRows({}, row, row);
+        m_window.insert(row, position);
+        endInsertRows();
+        entering.append(position);
+    }
+    const int count = int(m_layout.cells.size());
+    for (int position : entering) {
+        if (m_store && sarn::gallery::shouldLoadMore(m_layout.cells.at(position).index, count)) {
+            m_store->loadNextPage();
+            break;
+        }
+    }
+}
+
+const SarnGalleryItem *HomeGalleryGridModel::itemAt(int row) const
+{
+    if (!m_store || row < 0 || row >= m_window.size())
+        return nullptr;
+    const int source = m_layout.cells.at(m_window.at(row)).source;
+    if (source < 0 || source >= m_store->items().size())
+        return nullptr;
+    return &m_store->items().at(source);
+}
+
+int HomeGalleryGridModel::rowCount(const QModelIndex &parent) const
+{
+    return parent.isValid() ? 0 : int(m_window.size());
+}
+
+QVariant HomeGalleryGridModel::data(const QModelIndex &index, int role) const
+{
+    const SarnGalleryItem *item = itemAt(index.row());
+    if (!item)
+        return {};
+    const SarnGalleryMasonryCell &cell = m_layout.cells.at(m_window.at(index.row()));
+    switch (role) {
+    case ItemIDRole:
+        return item->id;
+    case TitleRole:
+        return item->title;
+    case AuthorNameRole:
+        return item->authorName;
+    case CoverURLRole: {
+        const auto url = item->coverImageURL();
+        return url ? url->toString(QUrl::FullyEncoded) : QString();
+    }
+    case HasVideoRole:
+        return item->coverVideoURL().has_value();
+    case BlurSourceRole:
+        // Tiny by design: decoded here, once per id, and kept in the blur cache.
+        if (sarn::galleryBlurPlaceholder(*item))
+            return QString(u"image://galleryblur/"_s +
+                           QString::fromLatin1(QUrl::toPercentEncoding(item->id)));
+        return QString();
+    case TagLabelsRole: {
+        QStringList labels;
+        for (qsizetype i = 0; i < std::min<qsizetype>(3, item->tags.size()); ++i)
+            labels.append(item->tags.at(i).label.toUpper());
+        return labels;
+    }
+    case FrameRole:
+        return cell.frame;
+    case OrderIndexRole:
+        return cell.index;
+    }
+    return {};
+}
+
+QHash<int, QByteArray> HomeGalleryGridModel::roleNames() const
+{
+    return {
+        {ItemIDRole, "itemID"},       {TitleRole, "title"},       {AuthorNameRole, "authorName"},
+        {CoverURLRole, "coverURL"},   {HasVideoRole, "hasVideo"}, {BlurSourceRole, "blurSource"},
+        {TagLabelsRole, "tagLabels"}, {FrameRole, "frame"},       {OrderIndexRole, "orderIndex"}};
+}

@@ -1,0 +1,78 @@
+// The gallery panel's cards as a windowed model: the masonry is laid out in C++ once per change
+// of the list or the width, and only the cells that meet the viewport (and one viewport's
+// height around it) are rows, so only those cards exist. A cell that comes into the window near
+// the end of the list asks the store for its next page.
+#pragma once
+
+#include "gallerymasonry.h"
+#include "gallerystore.h"
+
+#include <QAbstractListModel>
+#include <QPointer>
+#include <QtQml/qqmlregistration.h>
+
+class HomeGalleryGridModel : public QAbstractListModel
+{
+    Q_OBJECT
+    QML_ELEMENT
+
+    // clang-format off
+    Q_PROPERTY(SarnGalleryStore *store READ store WRITE setStore NOTIFY storeChanged)
+    // The width the columns share (the panel less its insets).
+    Q_PROPERTY(double availableWidth READ availableWidth WRITE setAvailableWidth NOTIFY layoutChanged)
+    Q_PROPERTY(double viewportY READ viewportY WRITE setViewportY NOTIFY viewportChanged)
+    Q_PROPERTY(double viewportHeight READ viewportHeight WRITE setViewportHeight NOTIFY viewportChanged)
+    Q_PROPERTY(double contentHeight READ contentHeight NOTIFY layoutChanged)
+    Q_PROPERTY(int columns READ columns NOTIFY layoutChanged)
+    Q_PROPERTY(int cellCount READ cellCount NOTIFY layoutChanged)
+    // clang-format on
+
+public:
+    enum Role {
+        ItemIDRole = Qt::UserRole + 1,
+        TitleRole,
+        AuthorNameRole,
+        CoverURLRole,
+        HasVideoRole,
+        BlurSourceRole,
+        TagLabelsRole,
+        FrameRole,
+        OrderIndexRole,
+    };
+
+    explicit HomeGalleryGridModel(QObject *parent = nullptr);
+
+    SarnGalleryStore *store() const { return m_store; }
+    void setStore(SarnGalleryStore *store);
+    double availableWidth() const { return m_availableWidth; }
+    void setAvailableWidth(double width);
+    double viewportY() const { return m_viewportY; }
+    void setViewportY(double y);
+    double viewportHeight() const { return m_viewportHeight; }
+    void setViewportHeight(double height);
+    double contentHeight() const { return m_layout.height; }
+    int columns() const { return m_layout.columns; }
+    int cellCount() const { return int(m_layout.cells.size()); }
+    const SarnGalleryMasonryLayout &layout() const { return m_layout; }
+
+    int rowCount(const QModelIndex &parent = {}) const override;
+    QVariant data(const QModelIndex &index, int role) const override;
+    QHash<int, QByteArray> roleNames() const override;
+
+Q_SIGNALS:
+    void storeChanged();
+    void layoutChanged();
+    void viewportChanged();
+
+private:
+    void relayout();
+    void updateWindow();
+    const SarnGalleryItem *itemAt(int row) const;
+
+    QPointer<SarnGalleryStore> m_store;
+    double m_availableWidth = 1;
+    double m_viewportY = 0;
+    double m_viewportHeight = 0;
+    SarnGalleryMasonryLayout m_layout;
+    QList<int> m_window; // positions in the layout's cells, ascending
+};

@@ -1,0 +1,103 @@
+// The public gallery's records as the hosted web API sends them (decoded only, strictly: one
+// broken item fails its whole page), and the two small records the gallery store keeps of the
+// lists it has seen. SarnGalleryItem is also the card record of the cloud library.
+#pragma once
+
+#include <QDateTime>
+#include <QList>
+#include <QString>
+#include <QUrl>
+
+#include <optional>
+
+namespace sarn {
+class DesktopReplyObject;
+} // namespace sarn
+
+struct SarnGalleryTag
+{
+    QString slug;
+    QString label;
+    qint64 count = 0;
+
+    static SarnGalleryTag fromReply(const sarn::DesktopReplyObject &object);
+    bool operator==(const SarnGalleryTag &) const = default;
+};
+
+struct SarnGalleryItem
+{
+    QString id;
+    QString slug;
+    QString publicSlug;
+    QString title;
+    QString authorName;
+    std::optional<QString> coverImageUrl;
+    std::optional<QString> coverVideoUrl;
+    std::optional<QString> coverBlurDataUrl;
+    std::optional<double> aspectRatio;
+    QString sarnUrl;
+    std::optional<QString> publicUrl;
+    std::optional<QString> libraryItemID;
+    qint64 sortOrder = 0;
+    QList<SarnGalleryTag> tags;
+    QString createdAt;
+    QString updatedAt;
+
+    static SarnGalleryItem fromReply(const sarn::DesktopReplyObject &object);
+    bool operator==(const SarnGalleryItem &) const = default;
+
+    // The cover's address; none when absent, empty, unparsable or not http(s): the service may
+    // send anything, and a cover is only ever fetched from the web.
+    std::optional<QUrl> coverImageURL() const;
+    std::optional<QUrl> coverVideoURL() const;
+    // aspectRatio, 1 when absent, clamped to 0.62 … 1.95.
+    double displayAspectRatio() const;
+};
+
+struct SarnGalleryManifest
+{
+    qint64 version = 0;
+    QString generatedAt;
+    QList<SarnGalleryItem> items;
+    std::optional<QString> nextCursor;
+    // From the first of totalCount, total, count, itemCount, totalItems that is not null.
+    std::optional<qint64> totalCount;
+
+    static SarnGalleryManifest fromReply(const sarn::DesktopReplyObject &object);
+};
+
+struct SarnGalleryTagsResponse
+{
+    qint64 version = 0;
+    QString generatedAt;
+    QList<SarnGalleryTag> tags;
+
+    static SarnGalleryTagsResponse fromReply(const sarn::DesktopReplyObject &object);
+};
+
+struct SarnGalleryFirstPageCache
+{
+    QList<SarnGalleryItem> items;
+    std::optional<QString> nextCursor;
+    std::optional<qint64> totalCount;
+    QDateTime cachedAt;
+};
+
+struct SarnGalleryCountSnapshot
+{
+    qint64 itemCount = 0;
+    std::optional<QString> nextCursor;
+    std::optional<qint64> totalCount;
+
+    // totalCount; else itemCount once no cursor is left; else none.
+    std::optional<qint64> knownCount() const;
+    bool operator==(const SarnGalleryCountSnapshot &) const = default;
+};
+
+namespace sarn {
+
+// The address a gallery record names for the web: parsed unchanged, and only http or https
+// with a host; none for anything else (file:, qrc:, data:, a relative path, an empty text).
+std::optional<QUrl> galleryWebAddress(const std::optional<QString> &text);
+
+} // namespace sarn

@@ -1,0 +1,175 @@
+#include "homescreen.h"
+
+#include "homeactions.h"
+#include "homecreatormenu.h"
+
+using namespace Qt::Literals::StringLiterals;
+using Page = HomeNavigationModel::Page;
+
+HomeScreen::HomeScreen(HomeNavigationModel &navigation, SarnGalleryStore &gallery,
+                       HomeActions &actions, HomeLinks links, QObject *parent)
+    : QObject(parent)
+    , m_navigation(navigation)
+    , m_gallery(gallery)
+    , m_actions(actions)
+    , m_links(std::move(links))
+{}
+
+bool HomeScreen::hasAccountService() const
+{
+    return m_actions.hasAccountService();
+}
+
+QString HomeScreen::accountUnavailableReason() const
+{
+    return hasAccountService() ? QString()
+                               : u"This build has no Sarn.Kelm account service configured."_s;
+}
+
+QString HomeScreen::mySarnsEmptyReason() const
+{
+    if (!hasAccountService())
+        return u"My Sarns keeps your tools in your Sarn.Kelm account, and this build has no "
+               u"account service configured."_s;
+    return u"My Sarns is not part of this version yet."_s;
+}
+
+QString HomeScreen::learnEmptyReason() const
+{
+    if (!m_gallery.isAvailable())
+        return u"Learn articles come from the Sarn.Kelm service, and this build has none "
+               u"configured."_s;
+    return u"Learn articles are not part of this version yet."_s;
+}
+
+QString HomeScreen::createUnavailableReason() const
+{
+    return u"Building a tool with the Sarn.Kelm service is not part of this version yet."_s;
+}
+
+void HomeScreen::appear()
+{
+    m_gallery.loadIfNeeded();
+}
+
+void HomeScreen::selectPage(int page)
+{
+    const auto target = Page(page);
+    m_navigation.dismissMenus();
+    // My Sarns is the signed-in user's: without one the sheet opens and the page stays.
+    if (target == Page::MySarns && hasAccountService() && !m_actions.isSignedIn()) {
+        m_actions.presentAccountSheet();
+        return;
+    }
+    m_navigation.select(target);
+}
+
+void HomeScreen::toggleAllTools()
+{
+    m_navigation.dismissMenus();
+    m_gallery.selectTag(std::nullopt);
+    m_navigation.setAllToolsExpanded(true);
+}
+
+void HomeScreen::selectTag(const QString &slug)
+{
+    m_navigation.dismissMenus();
+    m_gallery.selectTag(slug);
+    m_navigation.setAllToolsExpanded(false);
+}
+
+void HomeScreen::openGalleryItem(const QString &itemID)
+{
+    for (const SarnGalleryItem &item : m_gallery.items()) {
+        if (item.id == itemID) {
+            m_actions.openGalleryItem(item);
+            return;
+        }
+    }
+}
+
+void HomeScreen::openFile()
+{
+    m_actions.openFile();
+}
+
+void HomeScreen::openSettings()
+{
+    m_actions.openSettings();
+}
+
+void HomeScreen::presentAccount()
+{
+    if (hasAccountService())
+        m_actions.presentAccountSheet();
+}
+
+void HomeScreen::toggleCreatorMenu()
+{
+    m_navigation.toggleCreatorMenu();
+}
+
+void HomeScreen::dismissMenus()
+{
+    m_navigation.dismissMenus();
+}
+
+QUrl HomeScreen::link(const QString &name) const
+{
+    const QUrl url = name == "followUs"_L1    ? m_links.followUs
+                     : name == "website"_L1   ? m_links.website
+                     : name == "instagram"_L1 ? m_links.instagram
+                     : name == "linkedIn"_L1  ? m_links.linkedIn
+                     : name == "email"_L1     ? m_links.email
+                                              : QUrl();
+    return sarn::isOfferedHomeLink(url) ? url : QUrl();
+}
+
+bool HomeScreen::hasLink(const QString &name) const
+{
+    return !link(name).isEmpty();
+}
+
+void HomeScreen::openLink(const QString &name)
+{
+    const QUrl url = link(name);
+    m_navigation.dismissMenus();
+    if (!url.isEmpty())
+        m_actions.openOutsideLink(url);
+}
+
+bool HomeScreen::isGalleryRowSelected(int page, const QString &selectedSlug) const
+{
+    return Page(page) == Page::AllTools && selectedSlug.isEmpty();
+}
+
+bool HomeScreen::isTagRowSelected(int page, const QString &selectedSlug,
+                                  const QString &tagSlug) const
+{
+    return Page(page) == Page::AllTools && !selectedSlug.isEmpty() && selectedSlug == tagSlug;
+}
+
+bool HomeScreen::showsTagSkeleton(int tagCount, bool isLoading) const
+{
+    return tagCount == 0 && isLoading;
+}
+
+QVariantMap HomeScreen::creatorMenuGeometry(double width, double height) const
+{
+    const SarnCreatorMenuGeometry geometry = sarn::creatorMenuGeometry(QRectF(0, 0, width, height));
+    return {{u"cornerRadius"_s, geometry.cornerRadius},
+            {u"pointerWidth"_s, geometry.pointerWidth},
+            {u"tipX"_s, geometry.tipX},
+            {u"bodyBottom"_s, geometry.bodyBottom}};
+}
+
+namespace sarn {
+bool isOfferedHomeLink(const QUrl &url)
+{
+    if (!url.isValid() || url.isRelative())
+        return false;
+    if (url.scheme() == "https"_L1)
+        return !url.host().isEmpty();
+    return url.scheme() == "mailto"_L1 && !url.path().isEmpty();
+}
+} // namespace sarn

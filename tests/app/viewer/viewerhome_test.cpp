@@ -1,0 +1,378 @@
+// The home screen against the stand-in's seeded gallery on 127.0.0.1, in the real window: the
+// gallery's first page, more pages on scrolling, a tag, an item opened into the editor, each
+// error state, and a hostile record shown safely. Shot as viewer-home-*.png.
+#include "support/quickitems.h"
+#include "vieweraccounttesting.h"
+#include "viewertesting.h"
+
+#include <home/gallery/gallerycoverloader.h>
+#include <home/gallery/galleryimagecache.h>
+#include <home/gallery/gallerystore.h>
+#include <home/homenavigationmodel.h>
+#include <home/homescreen.h>
+#include <standingallery.h>
+#include <zlib.h>
+
+#include <QBuffer>
+#include <QImage>
+#include <QJsonArray>
+#include <QJsonObject>
+#include <QtEndian>
+
+using namespace Qt::Literals::StringLiterals;
+using sarn::test::waitUntil;
+
+namespace viewerhome_test {
+
+class ViewerHome : public sarn::test::MainWindowTest
+{
+protected:
+    ViewerHome()
+    {
+        // A gallery of its own for each test (one may add hostile records), loaded afresh.
+        sarn::test::accountStandIn->clearScripts();
+        sarn::test::accountStandIn->seedGallery(sarn::test::sourcePath(u"resources/samples"_s),
+                                                150);
+        gallery().reload();
+    }
+    ~ViewerHome() override { sarn::test::accountStandIn->clearScripts(); }
+
+    QQuickItem *item(const QString &name)
+    {
+        return sarn::test::findItem(m_window->contentItem(), name);
+    }
+    void click(const QString &name)
+    {
+        QQuickItem *target = item(name);
+        ASSERT_TRUE(target) << name.toStdString();
+        ASSERT_TRUE(waitUntil([&] { return target->isVisible() && target->isEnabled(); }, 10000))
+            << name.toStdString() << " never became usable";
+        const QPointF centre =
+            target->mapToScene(QPointF(target->width() / 2, target->height() / 2));
+        QTest::mouseClick(m_window, Qt::LeftButton, {}, centre.toPoint());
+    }
+    SarnGalleryStore &gallery() const { return *m_content->home()->gallery(); }
+    // The card items that exist now.
+    QList<QQuickItem *> cards()
+    {
+        QList<QQuickItem *> found;
+        QQuickItem *grid = item(u"galleryGrid"_s);
+        if (!grid)
+            return found;
+        const std::function<void(QQuickItem *)> walk = [&](QQuickItem *parent) {
+            for (QQuickItem *child : parent->childItems()) {
+                if (child->objectName().startsWith(u"galleryCard-"_s))
+                    found.append(child);
+                else
+                    walk(child);
+            }
+        };
+        walk(grid);
+        return found;
+    }
+    void showGallery()
+    {
+        click(u"homeNavGallery"_s);
+        ASSERT_TRUE(waitUntil([&] { return item(u"galleryCard-standin-1"_s) != nullptr; }, 30000))
+            << "the first page never showed";
+    }
+    void scrollDown(QQuickItem *over)
+    {
+        const QPointF at = over->mapToScene(QPointF(over->width() / 2, over->height() / 2));
+        QWheelEvent event(at, at, {}, {0, -360}, Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase,
+                          false);
+        QCoreApplication::sendEvent(m_window, &event);
+    }
+    void save(const QString &name)
+    {
+        m_window->grabWindow().save(u"viewer-home-"_s + name + u".png"_s);
+    }
+};
+
+TEST_F(ViewerHome, showsTheGalleryPagesInMoreOnScrollAndFiltersByATag)
+{
+    showGallery();
+    EXPECT_EQ(gallery().itemCount(), 60);
+    // Only the cards near the viewport exist.
+    EXPECT_GT(cards().size(), 3);
+    EXPECT_LT(cards().size(), 40);
+    ASSERT_TRUE(waitUntil([&] { return gallery().allToolsCountText() == u"150"_s; }, 30000))
+        << gallery().allToolsCountText().toStdString();
+    // The covers arrive, decoded at the cards' size.
+    const auto readyCovers = [&] {
+        int ready = 0;
+        for (QQuickItem *card : cards()) {
+            QQuickItem *cover = sarn::test::findItem(card, u"galleryCoverImage"_s);
+            ready += cover && cover->property("status").toInt() == 1; // Image.Ready
+        }
+        return ready;
+    };
+    ASSERT_TRUE(waitUntil([&] { return readyCovers() >= 3; }, 30000))
+        << "covers shown: " << readyCovers();
+    for (QQuickItem *card : cards())
+        sarn::test::waitUntilAtRest(sarn::test::findItem(card, u"galleryCoverImage"_s), 5000);
+    save(u"gallery"_s);
+
+    QQuickItem *grid = item(u"galleryGrid"_s);
+    ASSERT_TRUE(grid);
+    // The wheel scrolls the grid; the end of the list, reached as a fling would, pages in more.
+    scrollDown(grid);
+    ASSERT_TRUE(waitUntil([&] { return grid->property("contentY").toDouble() > 0; }, 10000));
+    grid->setProperty("contentY", grid->property("contentHeight").toDouble() - grid->height());
+    waitUntil([&] { return gallery().itemCount() >= 120; }, 30000);
+    EXPECT_EQ(gallery().itemCount(), 120)
+        << "scrolling to the end did not page in more; at " << grid->property("contentY").toDouble()
+        << " of " << grid->property("contentHeight").toDouble();
+    EXPECT_LT(cards().size(), gallery().itemCount() / 2);
+    EXPECT_FALSE(item(u"galleryCard-standin-1"_s)) << "a card far above the viewport still exists";
+
+    click(u"homeTag-motion"_s);
+    ASSERT_TRUE(waitUntil(
+        [&] {
+            return gallery().selectedTagSlug() == u"motion"_s && !gallery().isLoadingInitial() &&
+                   gallery().itemCount() == 37;
+        },
+        30000));
+    for (const SarnGalleryItem &listed : gallery().items())
+        EXPECT_EQ(listed.tags.at(0).slug, u"motion"_s);
+    ASSERT_TRUE(waitUntil([&] { return !cards().isEmpty(); }, 10000));
+    const QString firstID = gallery().items().at(0).id;
+    EXPECT_TRUE(item(u"galleryCard-"_s + firstID));
+    QQuickItem *highlight = item(u"homeSidebarHighlight"_s);
+    QQuickItem *tagRow = item(u"homeTag-motion"_s);
+    ASSERT_TRUE(highlight && tagRow);
+    ASSERT_TRUE(waitUntil(
+        [&] {
+            return qAbs(highlight->mapToScene({0, 0}).y() - tagRow->mapToScene({0, 0}).y()) < 1;
+        },
+        10000))
+        << "the highlight did not travel to the tag's row";
+    save(u"tag"_s);
+}
+
+TEST_F(ViewerHome, closesTheCreatorMenuWithAClickThatReachesNothingElse)
+{
+    using Page = HomeNavigationModel::Page;
+    HomeNavigationModel &navigation = *m_content->home()->navigation();
+    click(u"homeCreatorPill"_s);
+    ASSERT_TRUE(waitUntil([&] { return navigation.isCreatorMenuPresented(); }, 10000));
+    QQuickItem *menu = item(u"homeCreatorMenu"_s);
+    ASSERT_TRUE(waitUntil([&] { return menu->opacity() == 1; }, 10000));
+    // A link this build has no address for is offered disabled.
+    EXPECT_FALSE(item(u"creatorLink-instagram"_s)->property("enabled").toBool());
+    save(u"creator-menu"_s);
+    // A click on a sidebar row only closes the menu.
+    click(u"homeNavGallery"_s);
+    ASSERT_TRUE(waitUntil([&] { return !navigation.isCreatorMenuPresented(); }, 10000));
+    EXPECT_EQ(navigation.page(), Page::OpenCreate);
+    click(u"homeNavGallery"_s);
+    ASSERT_TRUE(waitUntil([&] { return navigation.page() == Page::AllTools; }, 10000));
+}
+
+TEST_F(ViewerHome, readsDropToOpenOnlyWhileALocalDocumentIsDragged)
+{
+    QQuickItem *label = item(u"homeOpenButtonLabel"_s);
+    ASSERT_TRUE(label);
+    const auto text = [&] { return label->property("text").toString(); };
+    EXPECT_EQ(text(), u"Open .sarn"_s);
+    SarnWindowFileDropReceiver &drops = *m_content->dropReceiver();
+    const QUrl sample =
+        QUrl::fromLocalFile(sarn::test::sourcePath(u"resources/samples/shader-flow.sarn"_s));
+    struct Case
+    {
+        QUrl url;
+        bool targets;
+    };
+    for (const Case &c : {Case{sample, true}, Case{QUrl(u"https://example.com/tool.sarn"_s), false},
+                          Case{QUrl(u"smb://server/share/tool.sarn"_s), false},
+                          Case{QUrl::fromLocalFile(u"/tmp/picture.png"_s), false}}) {
+        SCOPED_TRACE(c.url.toString().toStdString());
+        drops.evaluateDrag({c.url});
+        ASSERT_TRUE(waitUntil(
+            [&] { return text() == (c.targets ? u"Drop to open"_s : u"Open .sarn"_s); }, 10000));
+        drops.dragExited();
+        ASSERT_TRUE(waitUntil([&] { return text() == u"Open .sarn"_s; }, 10000));
+    }
+    // A drop takes the local document and passes over the web address before it (opening it
+    // then waits for a sign-in, with a service configured as here).
+    EXPECT_FALSE(drops.performDrop({QUrl(u"https://example.com/tool.sarn"_s)}));
+    EXPECT_TRUE(drops.performDrop({QUrl(u"https://example.com/tool.sarn"_s), sample}));
+}
+
+TEST_F(ViewerHome, opensAGalleryItemIntoTheEditor)
+{
+    showGallery();
+    click(u"galleryCard-standin-2"_s);
+    ASSERT_TRUE(waitUntil([&] { return m_content->isDocumentRendered(); }, 60000))
+        << "the gallery item never rendered in the editor";
+    const auto document = m_content->state().session().document();
+    ASSERT_TRUE(document);
+    EXPECT_TRUE(document->isGallery());
+    EXPECT_FALSE(item(u"homeView"_s)->isVisible());
+}
+
+TEST_F(ViewerHome, saysWhyTheGalleryIsEmptyOrUnavailable)
+{
+    struct Case
+    {
+        int status;
+        QByteArray body;
+        QString title;
+        QString message;
+    };
+    const QList<Case> cases{
+        {401, R"({"error":"bad key"})", u"Gallery unavailable"_s,
+         u"The desktop gallery key was rejected."_s},
+        {404, "<html><body>gone</body></html>", u"Gallery unavailable"_s,
+         u"The gallery returned status 404."_s},
+        {500, R"({"error":"The gallery is resting."})", u"Gallery unavailable"_s,
+         u"The gallery is resting."_s},
+        {200, "{not json", u"Gallery unavailable"_s,
+         u"The gallery returned an unexpected response."_s},
+        {200, R"({"version":1,"generatedAt":"g","items":[]})", u"No Sarns yet"_s,
+         u"Nothing is published in this category."_s},
+    };
+    click(u"homeNavGallery"_s);
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.message.toStdString());
+        sarn::test::accountStandIn->clearScripts();
+        sarn::test::accountStandIn->script(u"GET"_s, u"/api/desktop/gallery(/tags)?"_s,
+                                           SarnStandInReply::json(c.status, c.body), -1);
+        gallery().reload();
+        ASSERT_TRUE(waitUntil(
+            [&] {
+                QQuickItem *message = item(u"galleryStateMessage"_s);
+                return message && message->isVisible() &&
+                       message->property("text").toString() == c.message;
+            },
+            30000));
+        EXPECT_EQ(item(u"galleryStateTitle"_s)->property("text").toString(), c.title);
+        if (c.status == 404)
+            save(u"error"_s);
+    }
+    // Retry loads again: with the service well, the grid comes back.
+    sarn::test::accountStandIn->clearScripts();
+    click(u"galleryRetryButton"_s);
+    ASSERT_TRUE(waitUntil([&] { return item(u"galleryCard-standin-1"_s) != nullptr; }, 30000));
+}
+
+// A PNG whose header declares 16000 × 16000 pixels of one colour, compressed to a few hundred
+// kilobytes: a decoder that believed it would hold a gigabyte.
+QByteArray hugePNG()
+{
+    const auto chunk = [](const QByteArray &type, const QByteArray &data) -> QByteArray {
+        QByteArray out(4, '\0');
+        qToBigEndian<quint32>(quint32(data.size()), out.data());
+        const QByteArray body = type + data;
+        QByteArray crc(4, '\0');
+        qToBigEndian<quint32>(
+            quint32(crc32(0, reinterpret_cast<const Bytef *>(body.constData()), uInt(body.size()))),
+            crc.data());
+        return QByteArray(out + body + crc);
+    };
+    QByteArray header(13, '\0');
+    qToBigEndian<quint32>(16000, header.data());
+    qToBigEndian<quint32>(16000, header.data() + 4);
+    header[8] = 8; // bit depth
+    header[9] = 0; // grey
+    // One row (a filter byte and 16000 zero pixels), repeated, deflated as it goes.
+    const QByteArray row(16001, '\0');
+    z_stream stream{};
+    deflateInit(&stream, 9);
+    QByteArray deflated;
+    char buffer[65536];
+    for (int y = 0; y < 16000; ++y) {
+        stream.next_in = reinterpret_cast<Bytef *>(const_cast<char *>(row.constData()));
+        stream.avail_in = uInt(row.size());
+        const int flush = y == 15999 ? Z_FINISH : Z_NO_FLUSH;
+        do {
+            stream.next_out = reinterpret_cast<Bytef *>(buffer);
+            stream.avail_out = sizeof buffer;
+            deflate(&stream, flush);
+            deflated.append(buffer, int(sizeof buffer - stream.avail_out));
+        } while (stream.avail_out == 0);
+    }
+    deflateEnd(&stream);
+    return QByteArray("\x89PNG\r\n\x1a\n", 8) + chunk("IHDR", header) + chunk("IDAT", deflated) +
+           chunk("IEND", {});
+}
+
+TEST_F(ViewerHome, showsAHostileRecordSafely)
+{
+    SarnStandInGallery &seeded = *sarn::test::accountStandIn->gallery();
+    const QByteArray huge = hugePNG();
+    ASSERT_LT(huge.size(), 4 * 1024 * 1024)
+        << "the cover must pass the size cap to reach the decoder";
+    seeded.setFile(u"huge.png"_s, huge, "image/png");
+    const QString html =
+        u"<b>Bold</b><img src=\"x\" onerror=\"alert(1)\"><a href=\"https://x\">link</a>"_s;
+    const auto hostile = [&](const QString &id, const QString &cover, const QString &title) {
+        return QJsonObject{
+            {u"id"_s, id},
+            {u"slug"_s, id},
+            {u"publicSlug"_s, u""_s},
+            {u"title"_s, title},
+            {u"authorName"_s, u"<i>Mallory</i>"_s},
+            {u"coverImageUrl"_s, cover},
+            {u"coverVideoUrl"_s, u"file:///dev/zero"_s},
+            {u"aspectRatio"_s, 1.0},
+            {u"sarnUrl"_s, u"file:///etc/passwd"_s},
+            {u"sortOrder"_s, 0},
+            {u"tags"_s, QJsonArray{QJsonObject{{u"slug"_s, u"x"_s}, {u"label"_s, u"<script>"_s}}}},
+            {u"createdAt"_s, u"2025-03-02T00:00:00Z"_s},
+            {u"updatedAt"_s, u"2025-03-02T00:00:00Z"_s}};
+    };
+    seeded.prependItem(hostile(u"hostile-huge"_s, u"gallery/files/huge.png"_s, u"Huge"_s));
+    seeded.prependItem(hostile(u"hostile-file"_s, u"file:///etc/passwd"_s, html));
+    QStringList coverResults;
+    QObject::connect(&SarnGalleryCoverLoader::shared(), &SarnGalleryCoverLoader::finished, m_window,
+                     [&](const QString &request, const QString &key) {
+                         if (request.contains(u"huge.png"_s))
+                             coverResults.append(key);
+                     });
+    showGallery();
+    ASSERT_TRUE(waitUntil([&] { return item(u"galleryCard-hostile-file"_s) != nullptr; }, 30000));
+
+    // The file: cover is no cover: nothing is fetched and the card shows its placeholder.
+    QQuickItem *fileCard = item(u"galleryCard-hostile-file"_s);
+    EXPECT_TRUE(fileCard->property("coverURL").toString().isEmpty());
+    QQuickItem *fileCover = sarn::test::findItem(fileCard, u"galleryCoverImage"_s);
+    ASSERT_TRUE(fileCover);
+    EXPECT_TRUE(fileCover->property("source").toUrl().isEmpty());
+
+    // HTML in the title is shown as the characters it is made of.
+    const QPointF centre = fileCard->mapToScene({fileCard->width() / 2, fileCard->height() / 2});
+    QTest::mouseMove(m_window, centre.toPoint());
+    QQuickItem *title = sarn::test::findItem(fileCard, u"galleryCardTitle"_s);
+    ASSERT_TRUE(title);
+    ASSERT_TRUE(waitUntil([&] { return title->isVisible(); }, 10000)) << "no hover caption";
+    EXPECT_EQ(title->property("text").toString(), html);
+    EXPECT_EQ(title->property("textFormat").toInt(), int(Qt::PlainText));
+    save(u"hostile"_s);
+
+    // The 16000² cover is refused by the decoding rule (its bytes would hold a gigabyte): the
+    // card keeps its placeholder and nothing of it is cached.
+    ASSERT_TRUE(waitUntil([&] { return !coverResults.isEmpty(); }, 60000));
+    for (const QString &key : coverResults)
+        EXPECT_TRUE(key.isEmpty());
+    QQuickItem *hugeCard = item(u"galleryCard-hostile-huge"_s);
+    ASSERT_TRUE(hugeCard);
+    EXPECT_TRUE(sarn::test::findItem(hugeCard, u"galleryCoverImage"_s)
+                    ->property("source")
+                    .toUrl()
+                    .isEmpty());
+    EXPECT_LE(SarnGalleryImageCache::covers().totalCost(),
+              SarnGalleryImageCache::covers().costLimit());
+
+    // Opening it does not read the local file it names.
+    click(u"galleryCard-hostile-file"_s);
+    ASSERT_TRUE(waitUntil(
+        [&] {
+            return m_content->errorNotice()->property("message").toString().contains(
+                u"missing its Sarn file"_s);
+        },
+        10000));
+    EXPECT_FALSE(m_content->hasDocument());
+}
+
+} // namespace viewerhome_test

@@ -1,0 +1,258 @@
+// The gallery client and store against the stand-in's seeded gallery on 127.0.0.1.
+#include "support/eventloopwait.h"
+
+#include <home/gallery/galleryclient.h>
+#include <home/gallery/gallerycoverloader.h>
+#include <home/gallery/gallerygridmodel.h>
+#include <home/gallery/galleryimagecache.h>
+#include <home/gallery/gallerystore.h>
+#include <service/serviceclock.h>
+#include <standin.h>
+#include <standingallery.h>
+
+#include <QJsonArray>
+#include <QJsonObject>
+#include <QNetworkAccessManager>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+using namespace Qt::Literals::StringLiterals;
+using sarn::test::waitUntil;
+
+namespace gallerystore_test {
+
+class GalleryStore : public testing::Test
+{
+protected:
+    GalleryStore()
+    {
+        if (!m_standIn.start())
+            ADD_FAILURE() << "the stand-in could not listen on 127.0.0.1";
+        m_standIn.seedGallery(QString::fromUtf8(SARN_SAMPLES_DIR), 150);
+    }
+
+    SarnGalleryClient client(const QString &key = u"test-key"_s)
+    {
+        SarnDesktopServiceEndpoint endpoint;
+        endpoint.baseURL = m_standIn.baseURL();
+        endpoint.network = &m_network;
+        return SarnGalleryClient(endpoint, key, m_downloads.path());
+    }
+    std::unique_ptr<SarnGalleryStore> store()
+    {
+        return std::make_unique<SarnGalleryStore>(client(), &m_covers);
+    }
+    QList<SarnStandInRequest> manifestRequests() const
+    {
+        return m_standIn.requests(u"GET"_s, u"/api/desktop/gallery"_s);
+    }
+
+    // Delayed replies wait for the test to move this clock.
+    SarnManualServiceClock m_standInClock;
+    SarnServiceStandIn m_standIn{&m_standInClock};
+    QNetworkAccessManager m_network;
+    SarnGalleryCoverLoader m_covers{&m_network};
+    QTemporaryDir m_downloads;
+};
+
+TEST_F(GalleryStore, asksForPagesWithTheKeyAndTheQueryInOrder)
+{
+    const SarnGalleryClient gallery = client();
+    EXPECT_EQ(gallery.manifestURL(std::nullopt, std::nullopt, 60)->query(), u"limit=60"_s);
+    EXPECT_EQ(gallery.manifestURL(u"a b"_s, u"c&d"_s, 60)->query(QUrl::FullyEncoded),
+              u"limit=60&tag=a%20b&cursor=c%26d"_s);
+    EXPECT_EQ(gallery.manifestURL(u""_s, u""_s, 60)->query(), u"limit=60"_s);
+
+    std::optional<bool> ok;
+    QObject context;
+    gallery.fetchTags(&context, [&](const auto &result) { ok = result.ok(); });
+    ASSERT_TRUE(waitUntil([&] { return ok.has_value(); }, 20000));
+    EXPECT_TRUE(*ok);
+    const auto tags = m_standIn.requests(u"GET"_s, u"/api/desktop/gallery/tags"_s);
+    ASSERT_EQ(tags.size(), 1);
+    EXPECT_EQ(tags.at(0).header("x-sarn-desktop-key"), "test-key");
+    EXPECT_FALSE(tags.at(0).headers.contains("authorization"));
+    EXPECT_TRUE(tags.at(0).query.isEmpty());
+    EXPECT_TRUE(m_standIn.violations().isEmpty())
+        << m_standIn.violations().join(u", "_s).toStdString();
+}
+
+TEST_F(GalleryStore, loadsTheFirstPageThenPagesAndCountsTheUnfilteredList)
+{
+    auto gallery = store();
+    EXPECT_EQ(gallery->allToolsCountText(), u"..."_s);
+    gallery->loadIfNeeded();
+    ASSERT_TRUE(waitUntil([&] { return gallery->itemCount() == 60; }, 20000));
+    EXPECT_EQ(gallery->tags().size(), 4);
+    EXPECT_TRUE(gallery->canLoadMore());
+    // No page gives a total: the count walks the remaining pages.
+    ASSERT_TRUE(waitUntil([&] { return gallery->allToolsCountText() == u"150"_s; }, 20000));
+
+    gallery->loadNextPage();
+    gallery->loadNextPage(); // ignored while one runs
+    ASSERT_TRUE(waitUntil([&] { return gallery->itemCount() == 120; }, 20000));
+    gallery->loadNextPage();
+    ASSERT_TRUE(waitUntil([&] { return gallery->itemCount() == 150; }, 20000));
+    EXPECT_FALSE(gallery->canLoadMore());
+    QSet<QString> ids;
+    for (const SarnGalleryItem &item : gallery->items())
+        ids.insert(item.id);
+    EXPECT_EQ(ids.size(), 150);
+}
+
+TEST_F(GalleryStore, showsACachedFirstPageAtOnceAndDropsAStaleSelection)
+{
+    auto gallery = store();
+    gallery->loadIfNeeded();
+    // The preload fetches the first pages of the likely next lists.
+    ASSERT_TRUE(waitUntil([&] { return gallery->hasCachedFirstPage(u"motion"_s); }, 20000));
+    gallery->selectTag(u"motion"_s);
+    EXPECT_EQ(gallery->itemCount(), 37) << "the cached page shows at once";
+    EXPECT_FALSE(gallery->isLoadingInitial());
+    for (const SarnGalleryItem &item : gallery->items())
+        EXPECT_EQ(item.tags.at(0).slug, u"motion"_s);
+
+    // Selecting A then B before A arrives: B's page shows; A's page, when it comes, is dropped.
+    const qsizetype before = manifestRequests().size();
+    SarnStandInReply late =
+        SarnStandInReply::json(200, R"({"version":1,"generatedAt":"g","items":[]})");
+    late.delayMs = 5000;
+    m_standIn.script(u"GET"_s, u"/api/desktop/gallery"_s, late, 1);
+    const auto asked = [&](const QString &tag) {
+        const auto requests = manifestRequests();
+        for (qsizetype i = before; i < requests.size(); ++i) {
+            if (requests.at(i).query.queryItemValue(u"tag"_s) == tag &&
+                !requests.at(i).query.hasQueryItem(u"cursor"_s))
+                return true;
+        }
+        return false;
+    };
+    gallery->selectTag(std::nullopt);
+    ASSERT_TRUE(waitUntil([&] { return asked(QString()); }, 20000));
+    gallery->selectTag(u"shaders"_s);
+    ASSERT_TRUE(waitUntil([&] { return asked(u"shaders"_s); }, 20000));
+    ASSERT_TRUE(waitUntil([&] { return !gallery->isLoadingInitial(); }, 20000));
+    m_standInClock.advance(std::chrono::milliseconds(5000));
+    // Proving that the late page changes nothing: there is no effect to wait for.
+    sarn::test::runEventLoop(300);
+    EXPECT_EQ(gallery->selectedTagSlug(), u"shaders"_s);
+    EXPECT_TRUE(gallery->errorMessageText().isEmpty());
+    ASSERT_EQ(gallery->itemCount(), 37);
+    for (const SarnGalleryItem &item : gallery->items())
+        EXPECT_EQ(item.tags.at(0).slug, u"shaders"_s);
+}
+
+TEST_F(GalleryStore, saysWhyAListFailedInTheGallerysWords)
+{
+    struct Case
+    {
+        int status;
+        QByteArray body;
+        QString message;
+    };
+    for (const Case &c : std::initializer_list<Case>{
+             {401, R"({"error":"no"})", u"The desktop gallery key was rejected."_s},
+             {404, R"({"error":"Gallery moved."})", u"Gallery moved."_s},
+             {404, "<html>gone</html>", u"The gallery returned status 404."_s},
+             {503, "", u"The gallery returned status 503."_s},
+             {200, "not json", u"The gallery returned an unexpected response."_s}}) {
+        m_standIn.clearScripts();
+        SarnStandInReply reply = SarnStandInReply::json(c.status, c.body);
+        m_standIn.script(u"GET"_s, u"/api/desktop/gallery.*"_s, reply, -1);
+        auto gallery = store();
+        gallery->loadIfNeeded();
+        ASSERT_TRUE(waitUntil([&] { return !gallery->errorMessageText().isEmpty(); }, 20000))
+            << c.status;
+        ASSERT_TRUE(waitUntil([&] { return gallery->errorMessageText() == c.message; }, 20000))
+            << gallery->errorMessageText().toStdString();
+        EXPECT_EQ(gallery->itemCount(), 0);
+    }
+}
+
+TEST_F(GalleryStore, downloadsAnItemOnceAtATimeAndRefusesLocalAddresses)
+{
+    auto gallery = store();
+    gallery->loadIfNeeded();
+    ASSERT_TRUE(waitUntil([&] { return gallery->itemCount() > 0; }, 20000));
+    std::optional<SarnGalleryResult<QString>> first;
+    std::optional<SarnGalleryResult<QString>> second;
+    gallery->downloadItem(gallery->items().at(0), [&](const auto &r) { first = r; });
+    gallery->downloadItem(gallery->items().at(1), [&](const auto &r) { second = r; });
+    ASSERT_TRUE(second.has_value());
+    EXPECT_EQ(second->error().kind(), SarnGalleryError::Kind::DownloadInProgress);
+    ASSERT_TRUE(waitUntil([&] { return first.has_value(); }, 20000));
+    ASSERT_TRUE(first->ok()) << first->error().message().toStdString();
+    EXPECT_TRUE(first->value().endsWith(u"-seed.sarn"_s));
+    EXPECT_TRUE(QFile::exists(first->value()));
+    EXPECT_FALSE(gallery->downloadingItemID());
+
+    SarnGalleryItem local = gallery->items().at(0);
+    for (const QString &address : {u"file:///etc/passwd"_s, u"files/tool.sarn"_s, u""_s}) {
+        local.sarnUrl = address;
+        std::optional<SarnGalleryResult<QString>> refused;
+        gallery->downloadItem(local, [&](const auto &r) { refused = r; });
+        ASSERT_TRUE(waitUntil([&] { return refused.has_value(); }, 20000));
+        EXPECT_EQ(refused->error().kind(), SarnGalleryError::Kind::MissingSarnURL);
+    }
+}
+
+TEST_F(GalleryStore, decodesCoversAtTheirSizeAndNeverFetchesOtherSchemes)
+{
+    SarnGalleryImageCache::covers().clear();
+    EXPECT_EQ(SarnGalleryCoverLoader::pixelBucket(100, 100), 320);
+    EXPECT_EQ(SarnGalleryCoverLoader::pixelBucket(161, 90), 400);
+    EXPECT_EQ(SarnGalleryCoverLoader::pixelBucket(240, 300), 640);
+    EXPECT_EQ(SarnGalleryCoverLoader::pixelBucket(500, 380), 1040);
+    EXPECT_EQ(SarnGalleryCoverLoader::pixelBucket(0, 0), 320);
+
+    const QUrl cover = m_standIn.baseURL().resolved(QUrl(u"gallery/files/canvas-garden-0.jpg"_s));
+    QStringList finished;
+    QObject::connect(&m_covers, &SarnGalleryCoverLoader::finished, &m_covers,
+                     [&](const QString &, const QString &key) { finished.append(key); });
+    m_covers.load(cover, 320);
+    m_covers.load(cover, 320); // joins the first
+    ASSERT_TRUE(waitUntil([&] { return !finished.isEmpty(); }, 20000));
+    ASSERT_FALSE(finished.at(0).isEmpty());
+    const auto image = SarnGalleryImageCache::covers().find(finished.at(0));
+    ASSERT_TRUE(image);
+    EXPECT_LE(std::max(image->width(), image->height()), 320);
+    EXPECT_EQ(m_standIn.requests(u"GET"_s, u"/gallery/files/canvas-garden-0.jpg"_s).size(), 1);
+    EXPECT_EQ(m_covers.cachedKey(cover, 320), finished.at(0));
+
+    finished.clear();
+    m_covers.load(QUrl(u"file:///etc/hostname"_s), 320);
+    ASSERT_EQ(finished.size(), 1);
+    EXPECT_TRUE(finished.at(0).isEmpty());
+}
+
+TEST_F(GalleryStore, makesRowsOnlyForTheCellsNearTheViewportAndPagesAtTheEnd)
+{
+    auto gallery = store();
+    gallery->loadIfNeeded();
+    ASSERT_TRUE(waitUntil([&] { return gallery->itemCount() == 60; }, 20000));
+    HomeGalleryGridModel grid;
+    grid.setAvailableWidth(940);
+    grid.setViewportHeight(600);
+    grid.setStore(gallery.get());
+    ASSERT_EQ(grid.columns(), 3);
+    ASSERT_EQ(grid.cellCount(), 60);
+    const int near = grid.rowCount();
+    EXPECT_GT(near, 3);
+    EXPECT_LT(near, 30);
+    // Every row is a cell that meets the viewport or one viewport around it.
+    for (int row = 0; row < grid.rowCount(); ++row) {
+        const QRectF frame = grid.data(grid.index(row), HomeGalleryGridModel::FrameRole).toRectF();
+        EXPECT_LE(frame.top(), 1200);
+    }
+    EXPECT_EQ(gallery->itemCount(), 60) << "nothing near the end came into view";
+    // Scrolled to the end, the last cells come into view and ask for the next page.
+    grid.setViewportY(grid.contentHeight() - 600);
+    ASSERT_TRUE(waitUntil([&] { return gallery->itemCount() == 120; }, 20000));
+    EXPECT_EQ(grid.cellCount(), 120);
+    EXPECT_LT(grid.rowCount(), 30);
+    EXPECT_NE(grid.data(grid.index(0), HomeGalleryGridModel::ItemIDRole).toString(),
+              u"standin-1"_s);
+}
+
+} // namespace gallerystore_test

@@ -1,0 +1,137 @@
+#include <home/homeactions.h>
+#include <home/homecreatormenu.h>
+#include <home/homenavigationmodel.h>
+#include <home/homescreen.h>
+
+#include <QSignalSpy>
+
+#include <gtest/gtest.h>
+
+using namespace Qt::Literals::StringLiterals;
+using Page = HomeNavigationModel::Page;
+
+namespace homescreen_test {
+
+struct RecordedActions : HomeActions
+{
+    void openGalleryItem(const SarnGalleryItem &item) override { opened.append(item.id); }
+    void openFile() override { ++openFiles; }
+    void openSettings() override { ++settings; }
+    bool hasAccountService() const override { return service; }
+    bool isSignedIn() const override { return signedIn; }
+    void presentAccountSheet() override { ++sheets; }
+    void openOutsideLink(const QUrl &url) override { links.append(url); }
+
+    QStringList opened;
+    int openFiles = 0;
+    int settings = 0;
+    int sheets = 0;
+    bool service = false;
+    bool signedIn = false;
+    QList<QUrl> links;
+};
+
+class HomeScreenRules : public testing::Test
+{
+protected:
+    HomeNavigationModel navigation;
+    SarnGalleryStore gallery{std::nullopt, nullptr};
+    RecordedActions actions;
+    HomeScreen home{navigation, gallery, actions,
+                    HomeLinks{QUrl(), QUrl(u"https://maker.example/"_s),
+                              QUrl(u"http://insecure.example/"_s), QUrl(u"file:///etc"_s),
+                              QUrl(u"mailto:hello@maker.example?subject=Sarn"_s)}};
+};
+
+TEST_F(HomeScreenRules, movesBetweenPagesAndTheTagListAsTheSidebarAsks)
+{
+    EXPECT_EQ(navigation.page(), Page::OpenCreate);
+    QSignalSpy pages(&navigation, &HomeNavigationModel::pageChanged);
+    home.toggleAllTools();
+    EXPECT_EQ(navigation.page(), Page::AllTools);
+    EXPECT_TRUE(navigation.isAllToolsExpanded());
+    home.toggleAllTools();
+    EXPECT_EQ(navigation.page(), Page::AllTools);
+    EXPECT_FALSE(navigation.isAllToolsExpanded()) << "twice returns the list to where it was";
+    home.selectTag(u"motion"_s);
+    home.selectTag(u"motion"_s);
+    EXPECT_TRUE(navigation.isAllToolsExpanded()) << "a tag keeps the list open";
+    EXPECT_EQ(gallery.selectedTagSlug(), u"motion"_s);
+    home.selectPage(int(Page::Learn));
+    EXPECT_EQ(navigation.page(), Page::Learn);
+    EXPECT_FALSE(navigation.isAllToolsExpanded());
+    EXPECT_EQ(pages.count(), 2) << "a page notifies only when it changes";
+    EXPECT_EQ(pages.at(1).at(0).value<Page>(), Page::AllTools);
+}
+
+TEST_F(HomeScreenRules, opensTheSheetForMySarnsWhileSignedOutAndKeepsThePage)
+{
+    home.toggleAllTools();
+    actions.service = true;
+    home.selectPage(int(Page::MySarns));
+    EXPECT_EQ(actions.sheets, 1);
+    EXPECT_EQ(navigation.page(), Page::AllTools);
+    EXPECT_TRUE(navigation.isAllToolsExpanded());
+    actions.signedIn = true;
+    home.selectPage(int(Page::MySarns));
+    EXPECT_EQ(navigation.page(), Page::MySarns);
+
+    // Without a service the page shows and says why it is empty; the account button is off.
+    actions.service = false;
+    home.selectPage(int(Page::OpenCreate));
+    home.selectPage(int(Page::MySarns));
+    EXPECT_EQ(navigation.page(), Page::MySarns);
+    EXPECT_FALSE(home.accountUnavailableReason().isEmpty());
+    EXPECT_TRUE(home.mySarnsEmptyReason().contains(u"no account service"_s));
+    home.presentAccount();
+    EXPECT_EQ(actions.sheets, 1);
+    EXPECT_FALSE(gallery.isAvailable());
+    EXPECT_TRUE(gallery.unavailableReason().contains(u"no Sarn.Kelm gallery service"_s));
+}
+
+TEST_F(HomeScreenRules, selectsOneRowAtATime)
+{
+    const int all = int(Page::AllTools);
+    EXPECT_TRUE(home.isGalleryRowSelected(all, {}));
+    EXPECT_FALSE(home.isGalleryRowSelected(all, u"a"_s));
+    EXPECT_FALSE(home.isGalleryRowSelected(int(Page::Learn), {}));
+    EXPECT_TRUE(home.isTagRowSelected(all, u"a"_s, u"a"_s));
+    EXPECT_FALSE(home.isTagRowSelected(all, u"a"_s, u"b"_s));
+    EXPECT_FALSE(home.isTagRowSelected(int(Page::OpenCreate), u"a"_s, u"a"_s));
+    EXPECT_TRUE(home.showsTagSkeleton(0, true));
+    EXPECT_FALSE(home.showsTagSkeleton(3, true));
+    EXPECT_FALSE(home.showsTagSkeleton(0, false));
+}
+
+TEST_F(HomeScreenRules, opensOnlyHttpsAndMailLinksAndClosesTheMenuFirst)
+{
+    home.toggleCreatorMenu();
+    EXPECT_TRUE(navigation.isCreatorMenuPresented());
+    EXPECT_TRUE(home.hasLink(u"website"_s));
+    EXPECT_TRUE(home.hasLink(u"email"_s));
+    EXPECT_FALSE(home.hasLink(u"instagram"_s)) << "http is not offered";
+    EXPECT_FALSE(home.hasLink(u"linkedIn"_s)) << "file: is not offered";
+    EXPECT_FALSE(home.hasLink(u"followUs"_s)) << "no address in this build";
+    home.openLink(u"instagram"_s);
+    home.openLink(u"website"_s);
+    EXPECT_FALSE(navigation.isCreatorMenuPresented());
+    EXPECT_EQ(actions.links, (QList<QUrl>{QUrl(u"https://maker.example/"_s)}));
+    QSignalSpy menus(&navigation, &HomeNavigationModel::menusChanged);
+    home.dismissMenus();
+    EXPECT_EQ(menus.count(), 0) << "nothing open, nothing to animate";
+}
+
+TEST(CreatorMenuOutline, pointsAtItsPillAndKeepsClearOfTheCorners)
+{
+    const SarnCreatorMenuGeometry usual = sarn::creatorMenuGeometry(QRectF(0, 0, 136, 145));
+    EXPECT_DOUBLE_EQ(usual.cornerRadius, 15);
+    EXPECT_DOUBLE_EQ(usual.pointerWidth, 24);
+    EXPECT_DOUBLE_EQ(usual.tipX, 68);
+    EXPECT_DOUBLE_EQ(usual.bodyBottom, 136);
+    const SarnCreatorMenuGeometry narrow = sarn::creatorMenuGeometry(QRectF(0, 0, 20, 145));
+    EXPECT_DOUBLE_EQ(narrow.cornerRadius, 10);
+    EXPECT_DOUBLE_EQ(narrow.tipX, 10 + 1.8 + 4) << "the lower bound wins";
+    EXPECT_DOUBLE_EQ(sarn::creatorMenuGeometry(QRectF(0, 0, 136, 8)).cornerRadius, 0);
+}
+
+} // namespace homescreen_test
