@@ -104,7 +104,11 @@ TEST_F(AuthWebSignIn, comesBackFromTheBrowserWithASignInOrASignUp)
         ASSERT_TRUE(result && result->ok()) << result->error().description().toStdString();
         ASSERT_EQ(m_opened.size(), 1);
         EXPECT_EQ(m_opened[0].path(), u"/oauth/authorize"_s);
-        EXPECT_TRUE(m_browserPage.contains("You are signed in")) << m_browserPage.toStdString();
+        // The sign-in ends when the loopback has the callback; the browser may still be reading
+        // the page the loopback answered with.
+        EXPECT_TRUE(sarn::test::waitUntil(
+            [&] { return m_browserPage.contains("You are signed in"); }, 5000))
+            << m_browserPage.toStdString();
 
         // The browser came back to this computer's loopback with this sign-in's random state.
         const QUrl back = redirectURL();
