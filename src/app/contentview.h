@@ -50,6 +50,7 @@
 class ApplicationCommands;
 class WindowPresentationCommands;
 class AccountSaveProgress;
+class CloudDocumentFlows;
 class DocumentFileFlows;
 class DocumentRenaming;
 class EditorChrome;
@@ -172,6 +173,8 @@ public:
     AccountSaveProgress &accountSaveProgress() const { return *m_accountSaveProgress; }
     NativeOverlayOptionsPanel *overlayOptions() const { return m_overlayOptions.get(); }
     WindowAccount *account() const { return m_account; }
+    // None in a local-only run.
+    CloudDocumentFlows *cloud() const { return m_cloud; }
     WebExportSheet *webExportSheet() const;
     StandaloneExportSheet *standaloneExportSheet() const;
     StandaloneExportFlow &standaloneExport() const { return m_exports->standalone(); }
@@ -235,6 +238,7 @@ Q_SIGNALS:
     void windowFullScreenRequested(bool fullScreen);
 
 private:
+    class CloudPreviewAdapter;
     class DocumentFlowsWindowAdapter;
     class PresentationRulesAdapter;
     class ProjectionOutputAdapter;
@@ -309,6 +313,9 @@ private:
     SarnWindowFileDropReceiver *m_dropReceiver = nullptr;
     QPointer<QQuickWindow> m_window;
     WindowAccount *m_account = nullptr;
+    // With the account only: the cloud save and public link, over the window's captures.
+    std::unique_ptr<CloudPreviewAdapter> m_cloudPreviews;
+    CloudDocumentFlows *m_cloud = nullptr;
     ApplicationCommands *m_applicationCommands = nullptr;
     std::unique_ptr<PresentationRulesAdapter> m_presentationRules;
     WindowPresentationCommands *m_presentationCommands = nullptr;

@@ -4,7 +4,11 @@
 
 #include "contentview.h"
 
+#include <app/capture/accountcovercapture.h>
 #include <app/capture/capturerecordingcontroller.h>
+#include <app/capture/windowcapture.h>
+#include <app/cloud/clouddocumentflows.h>
+#include <app/cloud/cloudpreviewsource.h>
 #include <app/documents/documentflows.h>
 #include <app/documents/standaloneexportflow.h>
 #include <app/mirror/framemirrorcontroller.h>
@@ -127,9 +131,40 @@ public:
     {
         return SarnStandaloneRuntime::embeddedDocumentURL();
     }
+    bool saveToMySarns(std::function<void(bool saved)> done) const override
+    {
+        if (!m_view.m_cloud)
+            return false;
+        m_view.m_cloud->saveToMySarns(std::move(done));
+        return true;
+    }
 
 private:
     const ContentView &m_view;
+};
+
+// The window's captures as the cloud flows ask for a library item's cover: the one canvas
+// picture, through the capture's coordinator.
+class ContentView::CloudPreviewAdapter final : public CloudPreviewSource
+{
+public:
+    explicit CloudPreviewAdapter(WindowCapture &capture)
+        : m_capture(capture)
+    {}
+
+    void captureAccountCoverImage(std::optional<SarnRenderSize> outputSize, CoverDone done) override
+    {
+        m_capture.accountCover().capture(outputSize, std::move(done));
+    }
+    bool isUserCaptureUnderWay() const override
+    {
+        const CaptureRecordingController &state = *m_capture.state();
+        return state.isStillCapturePending() || state.isRecordingVideo() ||
+               state.isSavingRecording();
+    }
+
+private:
+    WindowCapture &m_capture;
 };
 
 // The window's desktop full screen as projection mode asks for it.
