@@ -180,9 +180,10 @@ ContentView::ContentView(SarnPreferencesStore &preferences,
     // or stopped, the primary window's only.
     // The cloud library's save and public link need the hosted services.
     if (m_account) {
-        m_cloudPreviews = std::make_unique<CloudPreviewAdapter>(*m_capture);
+        m_cloudPreviews = std::make_unique<CloudPreviewAdapter>(*m_capture, *m_flows);
         m_cloud = new CloudDocumentFlows(*m_state, m_settings, *m_account, *m_accountSaveProgress,
-                                         *m_notice, *m_cloudPreviews, EditorClock::system(), this);
+                                         *m_notice, *m_dialogs, *m_cloudPreviews, *m_cloudPreviews,
+                                         EditorClock::system(), this);
         m_commands->add(C::SaveToMySarns, {notStandalone, primary, document},
                         [this](const QUrl &) { m_cloud->saveToMySarns(); });
         m_commands->add(C::SharePublicLink, {notStandalone, document},

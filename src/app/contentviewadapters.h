@@ -143,13 +143,14 @@ private:
     const ContentView &m_view;
 };
 
-// The window's captures as the cloud flows ask for a library item's cover: the one canvas
-// picture, through the capture's coordinator.
-class ContentView::CloudPreviewAdapter final : public CloudPreviewSource
+// The window as the cloud flows see it: a library item's cover from the one canvas picture,
+// through the capture's coordinator; a full local copy through the document flows' Save As.
+class ContentView::CloudPreviewAdapter final : public CloudPreviewSource, public CloudLocalCopy
 {
 public:
-    explicit CloudPreviewAdapter(WindowCapture &capture)
+    CloudPreviewAdapter(WindowCapture &capture, DocumentFileFlows &flows)
         : m_capture(capture)
+        , m_flows(flows)
     {}
 
     void captureAccountCoverImage(std::optional<SarnRenderSize> outputSize, CoverDone done) override
@@ -162,9 +163,14 @@ public:
         return state.isStillCapturePending() || state.isRecordingVideo() ||
                state.isSavingRecording();
     }
+    void saveFullCopyLocally(std::function<void(bool saved)> done) override
+    {
+        m_flows.saveDocument(true, std::move(done));
+    }
 
 private:
     WindowCapture &m_capture;
+    DocumentFileFlows &m_flows;
 };
 
 // The window's desktop full screen as projection mode asks for it.

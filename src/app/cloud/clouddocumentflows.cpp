@@ -5,6 +5,7 @@
 
 #include <account/windowaccount.h>
 #include <app/window/errornotice.h>
+#include <app/window/fileflowhost.h>
 #include <app/window/mainwindowsettingssource.h>
 #include <app/window/mainwindowstate.h>
 #include <editor/session/editorsession.h>
@@ -62,7 +63,8 @@ void whenReady(QFuture<Value> future, QObject *context, Done done)
 CloudDocumentFlows::CloudDocumentFlows(MainWindowState &state,
                                        const MainWindowSettingsSource &settings,
                                        WindowAccount &account, AccountSaveProgress &progress,
-                                       SarnErrorNotice &notice, CloudPreviewSource &previews,
+                                       SarnErrorNotice &notice, FileFlowHost &host,
+                                       CloudPreviewSource &previews, CloudLocalCopy &localCopy,
                                        EditorClock &clock, QObject *parent)
     : QObject(parent)
     , m_state(state)
@@ -70,7 +72,9 @@ CloudDocumentFlows::CloudDocumentFlows(MainWindowState &state,
     , m_account(account)
     , m_progress(progress)
     , m_notice(notice)
+    , m_host(host)
     , m_previews(previews)
+    , m_localCopy(localCopy)
     , m_clock(clock)
 {}
 
@@ -102,11 +106,15 @@ void CloudDocumentFlows::saveToMySarns(std::function<void(bool saved)> done)
     }
     m_progress.setIsSavingMySarn(true);
     QPointer<CloudDocumentFlows> self(this);
-    saveCurrentDocument(std::nullopt, AccountSaveProgressPhase::Uploading,
+    saveCurrentDocument(std::nullopt, AccountSaveProgressPhase::Uploading, CloudSaveContent::Whole,
                         [self, completion](std::optional<SarnDesktopLibraryItem> item,
                                            std::optional<CloudFlowFailure> failure) {
                             if (!self)
                                 return;
+                            if (!item && self->offersSaveWithoutAssets(*failure)) {
+                                self->presentTooLargeAlert(completion);
+                                return;
+                            }
                             if (item) {
                                 self->m_notice.clearErrorNotice();
                                 self->setPhase(AccountSaveProgressPhase::Saved);
@@ -118,8 +126,72 @@ void CloudDocumentFlows::saveToMySarns(std::function<void(bool saved)> done)
                         });
 }
 
+bool CloudDocumentFlows::offersSaveWithoutAssets(const CloudFlowFailure &failure) const
+{
+    const auto &document = m_state.session().document();
+    return document && !document->session.assets.isEmpty() && failure.accountError &&
+           failure.accountError->isSarnFileTooLarge();
+}
+
+void CloudDocumentFlows::presentTooLargeAlert(std::function<void(bool saved)> completion)
+{
+    setPhase(std::nullopt);
+    const auto &document = m_state.session().document();
+    if (!document) {
+        m_notice.presentErrorNotice(u"Open a .sarn before saving to My Sarns."_s);
+        completion(false);
+        m_progress.setIsSavingMySarn(false);
+        return;
+    }
+    FileFlowHost::Alert alert;
+    alert.isWarning = true;
+    alert.messageText = u"This Sarn is too large for My Sarns"_s;
+    alert.informativeText =
+        document->displayTitle() +
+        u" includes embedded assets that put the .sarn over the My Sarns limit. You can save a "
+        u"cloud copy without those assets, or keep the full .sarn locally on this computer."_s;
+    alert.buttons = {u"Save to My Sarns Without Assets"_s, u"Save Full .sarn Locally"_s,
+                     u"Cancel"_s};
+    QPointer<CloudDocumentFlows> self(this);
+    m_host.presentAlert(alert, [self, completion](int button, const QString &) {
+        if (!self)
+            return;
+        const auto end = [self, completion](bool saved) {
+            completion(saved);
+            self->m_progress.setIsSavingMySarn(false);
+        };
+        if (button == 0) {
+            // A cloud copy only: the open document keeps its assets, source and edits, and the
+            // step that waited for the save does not run.
+            self->saveCurrentDocument(std::nullopt, AccountSaveProgressPhase::Uploading,
+                                      CloudSaveContent::WithoutAssets,
+                                      [self, end](std::optional<SarnDesktopLibraryItem> item,
+                                                  std::optional<CloudFlowFailure> failure) {
+                                          if (!self)
+                                              return;
+                                          if (item) {
+                                              self->m_notice.clearErrorNotice();
+                                              self->setPhase(AccountSaveProgressPhase::Saved);
+                                          } else {
+                                              self->fail(*failure);
+                                          }
+                                          end(false);
+                                      });
+        } else if (button == 1) {
+            self->m_localCopy.saveFullCopyLocally([self, end](bool saved) {
+                if (self && saved)
+                    self->m_notice.clearErrorNotice();
+                end(saved);
+            });
+        } else {
+            end(false);
+        }
+    });
+}
+
 void CloudDocumentFlows::saveCurrentDocument(std::optional<QString> token,
-                                             AccountSaveProgressPhase uploadPhase, ItemDone done)
+                                             AccountSaveProgressPhase uploadPhase,
+                                             CloudSaveContent content, ItemDone done)
 {
     const EditorSession &session = m_state.session();
     if (!session.document()) {
@@ -131,7 +203,7 @@ void CloudDocumentFlows::saveCurrentDocument(std::optional<QString> token,
     // What this save writes: edits made while it uploads stay unsaved.
     const SarnDocumentDirtySnapshot written = session.dirtySnapshot();
     QPointer<CloudDocumentFlows> self(this);
-    const auto upload = [self, document, written, uploadPhase,
+    const auto upload = [self, document, written, uploadPhase, content,
                          done](const QByteArray &text, const QString &sessionToken,
                                const SarnAccountCoverImage &cover) {
         SarnDesktopSaveInput input;
@@ -145,7 +217,7 @@ void CloudDocumentFlows::saveCurrentDocument(std::optional<QString> token,
         self->setPhase(uploadPhase);
         self->m_account.webAPI().saveMySarn(
             std::move(input), sessionToken, self,
-            [self, document, written, text,
+            [self, document, written, text, content,
              done](const SarnDesktopResult<SarnDesktopMySarnMutationResponse> &saved) {
                 if (!saved.ok()) {
                     done(std::nullopt, failureOf(saved.error()));
@@ -153,6 +225,10 @@ void CloudDocumentFlows::saveCurrentDocument(std::optional<QString> token,
                 }
                 const SarnDesktopLibraryItem item = saved.value().item;
                 Q_EMIT self->librarySaved(item);
+                if (content == CloudSaveContent::WithoutAssets) {
+                    done(item, std::nullopt);
+                    return;
+                }
                 // The open document becomes the item, parsed again off the window's thread.
                 whenReady(
                     QtConcurrent::run([document, text, item]() -> std::optional<SarnDocument> {
@@ -191,9 +267,13 @@ void CloudDocumentFlows::saveCurrentDocument(std::optional<QString> token,
                                        });
             });
     };
-    whenReady(QtConcurrent::run([document, editorState] {
+    whenReady(QtConcurrent::run([document, editorState, content] {
                   try {
-                      return CurrentText{document.applyingEditorState(editorState), QString()};
+                      return CurrentText{
+                          content == CloudSaveContent::WithoutAssets
+                              ? document.applyingEditorStateWithoutAssets(editorState)
+                              : document.applyingEditorState(editorState),
+                          QString()};
                   } catch (const std::exception &error) {
                       return CurrentText{QByteArray(), QString::fromUtf8(error.what())};
                   }
@@ -251,7 +331,7 @@ void CloudDocumentFlows::sharePublicLink()
             return;
         }
         self->saveCurrentDocument(
-            token.value(), AccountSaveProgressPhase::SavingToMySarns,
+            token.value(), AccountSaveProgressPhase::SavingToMySarns, CloudSaveContent::Whole,
             [self, sessionToken = token.value()](std::optional<SarnDesktopLibraryItem> item,
                                                  std::optional<CloudFlowFailure> failure) {
                 if (!self)

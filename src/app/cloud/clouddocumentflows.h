@@ -17,8 +17,10 @@
 #include <functional>
 #include <optional>
 
+class CloudLocalCopy;
 class CloudPreviewSource;
 class EditorClock;
+class FileFlowHost;
 class MainWindowSettingsSource;
 class MainWindowState;
 class SarnErrorNotice;
@@ -30,6 +32,9 @@ struct CloudFlowFailure
     std::optional<SarnDesktopAccountError> accountError;
     QString message;
 };
+
+// What a save uploads: the whole document, or a copy without its embedded assets.
+enum class CloudSaveContent { Whole, WithoutAssets };
 
 class CloudDocumentFlows : public QObject
 {
@@ -45,8 +50,8 @@ public:
     // All of them must outlive the flows.
     CloudDocumentFlows(MainWindowState &state, const MainWindowSettingsSource &settings,
                        WindowAccount &account, AccountSaveProgress &progress,
-                       SarnErrorNotice &notice, CloudPreviewSource &previews, EditorClock &clock,
-                       QObject *parent = nullptr);
+                       SarnErrorNotice &notice, FileFlowHost &host, CloudPreviewSource &previews,
+                       CloudLocalCopy &localCopy, EditorClock &clock, QObject *parent = nullptr);
 
     bool isSavingMySarn() const { return m_progress.isSavingMySarn(); }
 
@@ -66,7 +71,11 @@ private:
     // The save itself: text, token (given, else asked for), cover, upload, the open document
     // made the saved item.
     void saveCurrentDocument(std::optional<QString> token, AccountSaveProgressPhase uploadPhase,
-                             ItemDone done);
+                             CloudSaveContent content, ItemDone done);
+    // A document over the limit because of its embedded assets: the user may save a cloud copy
+    // without them, or the whole document to a local file.
+    bool offersSaveWithoutAssets(const CloudFlowFailure &failure) const;
+    void presentTooLargeAlert(std::function<void(bool saved)> completion);
     void createLink(const QString &token, const QString &itemID);
     void fail(const CloudFlowFailure &failure);
     void setPhase(std::optional<AccountSaveProgressPhase> phase);
@@ -76,6 +85,8 @@ private:
     WindowAccount &m_account;
     AccountSaveProgress &m_progress;
     SarnErrorNotice &m_notice;
+    FileFlowHost &m_host;
     CloudPreviewSource &m_previews;
+    CloudLocalCopy &m_localCopy;
     EditorClock &m_clock;
 };

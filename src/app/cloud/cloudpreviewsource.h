@@ -1,5 +1,6 @@
-// What the cloud flows ask of the window's captures: the cover of the canvas picture for a
-// library item, and whether one of the user's own captures is under way.
+// What the cloud flows ask of the window: of its captures, the cover of the canvas picture for a
+// library item and whether one of the user's own captures is under way; of its document flows,
+// the whole document saved to a local file the user picks.
 #pragma once
 
 #include <capture/capturerecords.h>
@@ -20,4 +21,14 @@ public:
                                           CoverDone done) = 0;
     // A still waits for its picture, or a recording runs or is being saved.
     virtual bool isUserCaptureUnderWay() const = 0;
+};
+
+class CloudLocalCopy
+{
+public:
+    virtual ~CloudLocalCopy() = default;
+
+    // The save panel, then the write; the open document becomes that local file. done learns
+    // whether it was written.
+    virtual void saveFullCopyLocally(std::function<void(bool saved)> done) = 0;
 };

@@ -1,8 +1,8 @@
 // The cloud library from the window, against the service stand-in: a sample saved to My Sarns
 // (cover, upload, commit last, the open document made the item, its file untouched), saved back
 // to the same item, a save cut short mid-upload that leaves the item as it was, the public link
-// from the Share menu on the clipboard, and a document over the size limit refused before any
-// request of the web API.
+// from the Share menu on the clipboard, a document over the size limit refused before any
+// request of the web API, and one that its assets put over it saved as a copy without them.
 #include "support/quickitems.h"
 #include "vieweraccounttesting.h"
 #include "viewertesting.h"
@@ -13,6 +13,7 @@
 #include <app/shell/windowcommand.h>
 #include <app/window/accountsaveprogress.h>
 #include <app/window/errornotice.h>
+#include <app/window/windowdialogs.h>
 #include <editor/session/editorsession.h>
 #include <imaging/toolpicture.h>
 #include <runtime/editorruntime.h>
@@ -21,6 +22,7 @@
 #include <QClipboard>
 #include <QFile>
 #include <QGuiApplication>
+#include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QTemporaryDir>
@@ -228,14 +230,37 @@ TEST_F(ViewerCloudSave, savesASampleToMySarnsSavesItBackAndCopiesItsPublicLink)
     EXPECT_EQ(bytesOf(path), fileBefore);
 }
 
+// A sample grown past the limit by a note of its own, at its root or in the assets of an
+// earlier version of it.
+QByteArray oversizedCopyOf(const QString &sample, bool inItsAssets)
+{
+    QFile file(sarn::test::sourcePath(u"resources/samples/"_s + sample));
+    if (!file.open(QIODevice::ReadOnly))
+        return {};
+    QJsonObject root = QJsonDocument::fromJson(file.readAll()).object();
+    const QString notes(int(SarnDesktopAccountClient::documentSizeLimit), u'n');
+    if (!inItsAssets) {
+        root.insert(u"notes"_s, notes);
+        return QJsonDocument(root).toJson(QJsonDocument::Compact);
+    }
+    QJsonObject earlier{{u"id"_s, u"earlier"_s},
+                        {u"title"_s, u"Version 1"_s},
+                        {u"code"_s, root.value(u"code"_s)},
+                        {u"assets"_s, QJsonObject{{u"notes"_s, notes}}}};
+    QJsonObject current{{u"id"_s, u"current"_s},
+                        {u"title"_s, u"Version 2"_s},
+                        {u"code"_s, root.value(u"code"_s)},
+                        {u"cfg"_s, root.value(u"cfg"_s)},
+                        {u"assets"_s, root.value(u"assets"_s)}};
+    root.insert(u"history"_s, QJsonArray{earlier, current});
+    root.insert(u"activeVersionId"_s, u"current"_s);
+    return QJsonDocument(root).toJson(QJsonDocument::Compact);
+}
+
 TEST_F(ViewerCloudSave, refusesADocumentOverTheLimitBeforeAnyRequest)
 {
     SarnServiceStandIn &standIn = *sarn::test::accountStandIn;
-    QFile sample(sarn::test::sourcePath(u"resources/samples/shader-flow.sarn"_s));
-    ASSERT_TRUE(sample.open(QIODevice::ReadOnly));
-    QJsonObject root = QJsonDocument::fromJson(sample.readAll()).object();
-    root.insert(u"notes"_s, QString(int(SarnDesktopAccountClient::documentSizeLimit), u'n'));
-    const QByteArray oversized = QJsonDocument(root).toJson(QJsonDocument::Compact);
+    const QByteArray oversized = oversizedCopyOf(u"shader-flow.sarn"_s, false);
     const QString path = openCopyOf(u"oversized.sarn"_s, oversized);
     standIn.clearLog();
     ASSERT_TRUE(performAndWait(WindowCommand::SaveToMySarns));
@@ -244,6 +269,41 @@ TEST_F(ViewerCloudSave, refusesADocumentOverTheLimitBeforeAnyRequest)
     EXPECT_EQ(serviceCalls(), QStringList()) << "a request went out for a document over the limit";
     EXPECT_EQ(itemID(), QString());
     EXPECT_FALSE(m_content->accountSaveProgress().hasPhase());
+    EXPECT_EQ(bytesOf(path), oversized);
+}
+
+// Over the limit because of its assets: the question, then a cloud copy without them, which
+// leaves the open document as it was.
+TEST_F(ViewerCloudSave, offersACopyWithoutAssetsForADocumentTheyPutOverTheLimit)
+{
+    SarnServiceStandIn &standIn = *sarn::test::accountStandIn;
+    const QByteArray oversized = oversizedCopyOf(u"canvas-garden.sarn"_s, true);
+    const QString path = openCopyOf(u"garden.sarn"_s, oversized);
+    const SarnDocument before = *m_content->state().session().document();
+    standIn.clearLog();
+    m_content->commands()->perform(WindowCommand::SaveToMySarns);
+    WindowDialogs &dialogs = *m_content->dialogs();
+    ASSERT_TRUE(sarn::test::waitUntil([&] { return dialogs.pendingAlert().has_value(); }, 60000))
+        << m_content->errorNotice()->message().toStdString();
+    const auto alert = *dialogs.pendingAlert();
+    EXPECT_EQ(alert.messageText, u"This Sarn is too large for My Sarns"_s);
+    EXPECT_TRUE(alert.informativeText.startsWith(before.displayTitle() + u" includes"_s))
+        << alert.informativeText.toStdString();
+    EXPECT_EQ(alert.buttons, (QStringList{u"Save to My Sarns Without Assets"_s,
+                                          u"Save Full .sarn Locally"_s, u"Cancel"_s}));
+    EXPECT_EQ(serviceCalls(), QStringList());
+    EXPECT_TRUE(m_content->cloud()->isSavingMySarn());
+    dialogs.finishAlert(alert.id, 0, {});
+    ASSERT_TRUE(
+        sarn::test::waitUntil([&] { return !m_content->cloud()->isSavingMySarn(); }, 60000));
+    EXPECT_EQ(m_content->errorNotice()->message(), QString());
+    const auto uploads = standIn.requests(u"PUT"_s, u"/storage/.*\\.sarn"_s);
+    ASSERT_EQ(uploads.size(), 1);
+    EXPECT_LT(uploads.first().body.size(), 1'000'000);
+    const QJsonObject uploaded = QJsonDocument::fromJson(uploads.first().body).object();
+    EXPECT_FALSE(uploaded.contains(u"assets"_s));
+    EXPECT_EQ(uploaded.value(u"history"_s).toArray().size(), 2);
+    EXPECT_EQ(*m_content->state().session().document(), before);
     EXPECT_EQ(bytesOf(path), oversized);
 }
 
