@@ -273,7 +273,7 @@ TEST_F(ViewerCloudSave, refusesADocumentOverTheLimitBeforeAnyRequest)
 }
 
 // Over the limit because of its assets: the question, then a cloud copy without them, which
-// leaves the open document as it was.
+// leaves the open document as it was; or the whole document kept in a local file.
 TEST_F(ViewerCloudSave, offersACopyWithoutAssetsForADocumentTheyPutOverTheLimit)
 {
     SarnServiceStandIn &standIn = *sarn::test::accountStandIn;
@@ -304,6 +304,25 @@ TEST_F(ViewerCloudSave, offersACopyWithoutAssetsForADocumentTheyPutOverTheLimit)
     EXPECT_FALSE(uploaded.contains(u"assets"_s));
     EXPECT_EQ(uploaded.value(u"history"_s).toArray().size(), 2);
     EXPECT_EQ(*m_content->state().session().document(), before);
+    EXPECT_EQ(bytesOf(path), oversized);
+
+    // The other way out: the whole document to a file the user picks, which it then is.
+    standIn.clearLog();
+    m_content->commands()->perform(WindowCommand::SaveToMySarns);
+    ASSERT_TRUE(sarn::test::waitUntil([&] { return dialogs.pendingAlert().has_value(); }, 60000));
+    dialogs.finishAlert(dialogs.pendingAlert()->id, 1, {});
+    ASSERT_TRUE(
+        sarn::test::waitUntil([&] { return dialogs.pendingFilePanel().has_value(); }, 10000));
+    ASSERT_TRUE(dialogs.pendingFilePanel()->savesFile);
+    dialogs.finishSavePanel(dialogs.pendingFilePanel()->id, QUrl::fromLocalFile(m_folder.path()),
+                            u"kept whole"_s);
+    const QString kept = m_folder.filePath(u"kept whole.sarn"_s);
+    ASSERT_TRUE(
+        sarn::test::waitUntil([&] { return !m_content->cloud()->isSavingMySarn(); }, 60000));
+    EXPECT_GT(bytesOf(kept).size(), SarnDesktopAccountClient::documentSizeLimit);
+    EXPECT_EQ(m_content->state().session().document()->url, QUrl::fromLocalFile(kept));
+    EXPECT_FALSE(m_content->state().runtime().isDocumentDirty());
+    EXPECT_EQ(serviceCalls(), QStringList());
     EXPECT_EQ(bytesOf(path), oversized);
 }
 
