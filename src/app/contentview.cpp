@@ -176,8 +176,6 @@ ContentView::ContentView(SarnPreferencesStore &preferences,
     m_overlayTools = std::make_unique<OverlayTools>(*m_state, *m_dialogs, *m_notice, m_settings);
     m_capture = new WindowCapture(m_state->current(), m_preferences, m_settings, *m_dialogs,
                                   *m_notice, *m_layers, EditorClock::system(), this);
-    // A still of the open document without the badge the still button shows; a recording started
-    // or stopped, the primary window's only.
     // The cloud library's save and public link need the hosted services.
     if (m_account) {
         m_cloudPreviews = std::make_unique<CloudPreviewAdapter>(*m_capture, *m_flows);
@@ -189,6 +187,8 @@ ContentView::ContentView(SarnPreferencesStore &preferences,
         m_commands->add(C::SharePublicLink, {notStandalone, document},
                         [this](const QUrl &) { m_cloud->sharePublicLink(); });
     }
+    // A still of the open document without the badge the still button shows; a recording started
+    // or stopped, the primary window's only.
     m_commands->add(C::StillCapture, {document},
                     [this](const QUrl &) { m_capture->captureStillFromMenu(); });
     m_commands->add(C::VideoCapture, {document, primary},
