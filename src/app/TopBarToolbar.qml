@@ -67,9 +67,11 @@ TopBarCapsule {
                         title: "Share Public Link"
                         systemName: "link"
                         chromeColor: toolbar.chromeColor
+                        objectName: "sharePublicLinkRow"
                         available: toolbar.topBarModel.canSharePublicLink
                         unavailableHelpText: toolbar.unavailableHelpText
                         onCloseRequested: shareMenu.close()
+                        onActivated: toolbar.topBarModel.sharePublicLink()
                     }
                     TopBarMenuRow {
                         title: "Export Standalone App"

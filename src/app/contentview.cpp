@@ -195,6 +195,17 @@ ContentView::ContentView(SarnPreferencesStore &preferences, SarnMainViewMode mod
     m_overlayTools = std::make_unique<OverlayTools>(*m_state, *m_dialogs, *m_notice, m_settings);
     m_capture = new WindowCapture(m_state->current(), m_preferences, m_settings, *m_dialogs,
                                   *m_notice, *m_layers, EditorClock::system(), this);
+    // The cloud library's save and public link need the hosted services.
+    if (m_account) {
+        m_cloudPreviews = std::make_unique<CloudPreviewAdapter>(*m_capture, *m_flows);
+        m_cloud = new CloudDocumentFlows(*m_state, m_settings, *m_account, *m_accountSaveProgress,
+                                         *m_notice, *m_dialogs, *m_cloudPreviews, *m_cloudPreviews,
+                                         EditorClock::system(), this);
+        m_commands->add(C::SaveToMySarns, {notStandalone, primary, document},
+                        [this](const QUrl &) { m_cloud->saveToMySarns(); });
+        m_commands->add(C::SharePublicLink, {notStandalone, document},
+                        [this](const QUrl &) { m_cloud->sharePublicLink(); });
+    }
     // A still of the open document without the badge the still button shows; a recording started
     // or stopped, the primary window's only.
     // A package that allows no still or no recording offers neither command.
@@ -443,8 +454,12 @@ void ContentView::attachHostWindow(QQuickWindow *window)
         m_mirror->attachHostWindow(window);
         // Phones follow the window the user was in last.
         connect(window, &QWindow::activeChanged, this, [this] {
-            if (m_window && m_window->isActive())
-                PhoneRemoteWindows::shared().windowActivated(this);
+            if (!m_window || !m_window->isActive())
+                return;
+            PhoneRemoteWindows::shared().windowActivated(this);
+            // The account record follows a sign-in or sign-out made in another window.
+            if (m_account)
+                m_account->refreshDesktopAccount(false);
         });
         connect(window, &QWindow::windowStateChanged, this, [this](Qt::WindowState windowState) {
             if (windowState == Qt::WindowFullScreen)
@@ -531,6 +546,9 @@ void ContentView::handleAppear()
     }
     m_flows->loadEmbeddedStandaloneDocument();
     processQueuedOpenURLs();
+    // The signed-in user's account record, for the panel, the home screen and the cloud flows.
+    if (m_account)
+        m_account->refreshDesktopAccount(false);
     // The phone remote runs while a window is shown, when the user has it on.
     PhoneRemoteWindows::shared().windowShown(this, m_state->current());
 }

@@ -52,6 +52,7 @@
 class ApplicationCommands;
 class WindowPresentationCommands;
 class AccountSaveProgress;
+class CloudDocumentFlows;
 class DocumentFileFlows;
 class DocumentRenaming;
 class EditorChrome;
@@ -180,6 +181,8 @@ public:
     AccountSaveProgress &accountSaveProgress() const { return *m_accountSaveProgress; }
     NativeOverlayOptionsPanel *overlayOptions() const { return m_overlayOptions.get(); }
     WindowAccount *account() const { return m_account; }
+    // None in a local-only run.
+    CloudDocumentFlows *cloud() const { return m_cloud; }
     WebExportSheet *webExportSheet() const;
     StandaloneExportSheet *standaloneExportSheet() const;
     StandaloneExportFlow &standaloneExport() const { return m_exports->standalone(); }
@@ -248,6 +251,7 @@ Q_SIGNALS:
     void toolPackageChooserRequested();
 
 private:
+    class CloudPreviewAdapter;
     class DocumentFlowsWindowAdapter;
     class HomeActionsAdapter;
     class PresentationRulesAdapter;
@@ -323,6 +327,9 @@ private:
     SarnWindowFileDropReceiver *m_dropReceiver = nullptr;
     QPointer<QQuickWindow> m_window;
     WindowAccount *m_account = nullptr;
+    // With the account only: the cloud save and public link, over the window's captures.
+    std::unique_ptr<CloudPreviewAdapter> m_cloudPreviews;
+    CloudDocumentFlows *m_cloud = nullptr;
     ApplicationCommands *m_applicationCommands = nullptr;
     std::unique_ptr<PresentationRulesAdapter> m_presentationRules;
     WindowPresentationCommands *m_presentationCommands = nullptr;

@@ -4,7 +4,11 @@
 
 #include "contentview.h"
 
+#include <app/capture/accountcovercapture.h>
 #include <app/capture/capturerecordingcontroller.h>
+#include <app/capture/windowcapture.h>
+#include <app/cloud/clouddocumentflows.h>
+#include <app/cloud/cloudpreviewsource.h>
 #include <app/documents/documentflows.h>
 #include <app/documents/standaloneexportflow.h>
 #include <app/mirror/framemirrorcontroller.h>
@@ -153,9 +157,46 @@ public:
     {
         return SarnStandaloneRuntime::embeddedDocumentURL();
     }
+    bool saveToMySarns(std::function<void(bool saved)> done) const override
+    {
+        if (!m_view.m_cloud)
+            return false;
+        m_view.m_cloud->saveToMySarns(std::move(done));
+        return true;
+    }
 
 private:
     const ContentView &m_view;
+};
+
+// The window as the cloud flows see it: a library item's cover from the one canvas picture,
+// through the capture's coordinator; a full local copy through the document flows' Save As.
+class ContentView::CloudPreviewAdapter final : public CloudPreviewSource, public CloudLocalCopy
+{
+public:
+    CloudPreviewAdapter(WindowCapture &capture, DocumentFileFlows &flows)
+        : m_capture(capture)
+        , m_flows(flows)
+    {}
+
+    void captureAccountCoverImage(std::optional<SarnRenderSize> outputSize, CoverDone done) override
+    {
+        m_capture.accountCover().capture(outputSize, std::move(done));
+    }
+    bool isUserCaptureUnderWay() const override
+    {
+        const CaptureRecordingController &state = *m_capture.state();
+        return state.isStillCapturePending() || state.isRecordingVideo() ||
+               state.isSavingRecording();
+    }
+    void saveFullCopyLocally(std::function<void(bool saved)> done) override
+    {
+        m_flows.saveDocument(true, std::move(done));
+    }
+
+private:
+    WindowCapture &m_capture;
+    DocumentFileFlows &m_flows;
 };
 
 // The window's desktop full screen as projection mode asks for it.

@@ -92,8 +92,8 @@ TEST(LibraryLevels, theWindowsFeaturesSitBetweenItsStateAndItsView)
     const int state = levelOf("sarn_mainwindow");
     const int view = levelOf("sarn_viewerapp");
     ASSERT_GE(state, 0) << SARN_LINK_GRAPH;
-    for (const char *feature : {"sarn_windowdocuments", "sarn_windowcapture", "sarn_windowoverlays",
-                                "sarn_projectionmode"}) {
+    for (const char *feature : {"sarn_windowdocuments", "sarn_windowcapture", "sarn_windowcloud",
+                                "sarn_windowoverlays", "sarn_projectionmode"}) {
         EXPECT_GT(levelOf(feature), state) << feature;
         EXPECT_LT(levelOf(feature), view) << feature;
         EXPECT_TRUE(sarn::test::linkClosure(graph, QString::fromLatin1(feature))

@@ -1,5 +1,6 @@
 #include "windowcapture.h"
 
+#include "accountcovercapture.h"
 #include "accountsavecoordinator.h"
 #include "canvaspicture.h"
 #include "canvaspicturefeed.h"
@@ -101,6 +102,7 @@ WindowCapture::WindowCapture(CurrentSession &session, SarnPreferencesStore &pref
     , m_destination(
           std::make_unique<CaptureDestination>(preferences, *m_state, *m_panels, notices, clock))
     , m_accounts(std::make_unique<AccountSaveCoordinator>(*m_picture, *m_port))
+    , m_accountCover(std::make_unique<AccountCoverCapture>(*m_accounts, clock))
     , m_stills(std::make_unique<StillCaptureFlow>(session, preferences, settings, *m_state,
                                                   *m_destination, *m_badge, notices, clock,
                                                   *m_picture, m_stillWork))

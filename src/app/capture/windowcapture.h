@@ -12,6 +12,7 @@
 
 #include <memory>
 
+class AccountCoverCapture;
 class AccountSaveCoordinator;
 class CaptureDestination;
 class CaptureFeedbackBadge;
@@ -72,6 +73,8 @@ public:
     SarnRecordingHUDController *recordingHUD() const { return m_hud; }
     VideoRecordingFlow &recordings() const { return *m_recordings; }
     AccountSaveCoordinator &accountSaveCoordinator() const { return *m_accounts; }
+    // A library item's cover, with its retries.
+    AccountCoverCapture &accountCover() const { return *m_accountCover; }
     CaptureDestination &destination() const { return *m_destination; }
     StillCaptureFlow &stills() const { return *m_stills; }
 
@@ -134,6 +137,7 @@ private:
     std::unique_ptr<CaptureFeedbackBadge> m_badge;
     std::unique_ptr<CaptureDestination> m_destination;
     std::unique_ptr<AccountSaveCoordinator> m_accounts;
+    std::unique_ptr<AccountCoverCapture> m_accountCover;
     std::unique_ptr<StillCaptureFlow> m_stills;
     std::unique_ptr<ScreenCaptureEngine> m_screenEngine;
     std::unique_ptr<RendererStreamEngine> m_streamEngine;

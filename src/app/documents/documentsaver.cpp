@@ -37,7 +37,10 @@ void DocumentSaver::saveDocument(bool saveAs, std::function<void(bool saved)> do
     const SarnDocument document = *m_context.state.session().document();
     const SarnDocumentSource::Kind kind = document.source.kind();
     if (!saveAs && kind == SarnDocumentSource::Kind::MySarns) {
-        // Uploading to the cloud library is not built yet: say so, and keep the edits unsaved.
+        // A library item goes back to the library; the local file, if any, is never written.
+        if (m_context.window.saveToMySarns(finish))
+            return;
+        // A run without the hosted services cannot upload: say so, and keep the edits unsaved.
         m_context.notice.presentErrorNotice(sarn::cloudSaveUnavailableMessage());
         finish(false);
         return;

@@ -60,7 +60,7 @@ QString cleanedFileTitle(const QString &title)
 
 QString cloudSaveUnavailableMessage()
 {
-    return u"Saving to My Sarns is not available yet. Use Save As to keep a copy on this computer."_s;
+    return u"Saving to My Sarns needs the hosted services, which this run does not use. Use Save As to keep a copy on this computer."_s;
 }
 
 QString suggestedSaveFileName(const SarnDocument &document, bool isGalleryDocument)

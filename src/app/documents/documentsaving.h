@@ -28,7 +28,7 @@ QByteArray documentTextWithCurrentState(const SarnDocument &document, const Edit
 // removed, then leading dots and spaces removed, so that it names a visible file in the folder
 // it is put in; empty when nothing is left.
 QString cleanedFileTitle(const QString &title);
-// What Save says about a cloud-library document, which it cannot upload.
+// What Save says about a cloud-library document in a run that cannot upload it.
 QString cloudSaveUnavailableMessage();
 // The name the save panel proposes; "Untitled.sarn" when the title leaves no file name.
 QString suggestedSaveFileName(const SarnDocument &document, bool isGalleryDocument);

@@ -16,6 +16,8 @@ enum class WindowCommand {
     Save,
     SaveAs,
     SaveToMySarns,
+    // The Share menu's public link of the open document.
+    SharePublicLink,
     StandaloneExport,
     WebExportHTML,
     WebExportReact,

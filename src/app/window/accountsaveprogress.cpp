@@ -66,11 +66,14 @@ void AccountSaveProgress::setPhase(std::optional<AccountSaveProgressPhase> phase
     m_clock.cancel(m_clearSaved);
     m_clearSaved = 0;
     m_phase = phase;
-    if (phase == AccountSaveProgressPhase::Saved)
-        m_clearSaved = m_clock.schedule(savedDisplayDuration, this, [this] {
-            m_clearSaved = 0;
-            setPhase(std::nullopt);
-        });
+    if (phase == AccountSaveProgressPhase::Saved || phase == AccountSaveProgressPhase::LinkCopied)
+        m_clearSaved =
+            m_clock.schedule(phase == AccountSaveProgressPhase::Saved ? savedDisplayDuration
+                                                                      : linkCopiedDisplayDuration,
+                             this, [this] {
+                                 m_clearSaved = 0;
+                                 setPhase(std::nullopt);
+                             });
     Q_EMIT phaseChanged();
 }
 
@@ -89,11 +92,12 @@ bool AccountSaveProgress::isInProgress() const
     return m_phase && sarn::accountSaveProgressIsInProgress(*m_phase);
 }
 
-bool AccountSaveProgress::isSavingMySarn() const
+void AccountSaveProgress::setIsSavingMySarn(bool saving)
 {
-    return m_phase == AccountSaveProgressPhase::CapturingPreview ||
-           m_phase == AccountSaveProgressPhase::Uploading ||
-           m_phase == AccountSaveProgressPhase::SavingToMySarns;
+    if (saving == m_isSavingMySarn)
+        return;
+    m_isSavingMySarn = saving;
+    Q_EMIT phaseChanged();
 }
 
 double AccountSaveProgress::haloOpacity(bool isPulseOn) const

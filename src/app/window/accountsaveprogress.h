@@ -1,7 +1,7 @@
 // The progress of a save to the cloud library or of a public link being made, as the top bar's
 // save pill shows it: the phase with its text, its tint and whether work is under way, and the
-// status dot's look at either end of its pulse. The save and share flows step the phase; "Saved"
-// clears itself after 0.85 s. Until those flows exist nothing sets a phase, and no pill shows.
+// status dot's look at either end of its pulse. The cloud flows step the phase and hold the busy
+// flag; "Saved" clears itself after 0.85 s and "Link Copied" after 1.15 s.
 #pragma once
 
 #include <runtime/editorclock.h>
@@ -55,13 +55,14 @@ class AccountSaveProgress : public QObject
     Q_PROPERTY(QString title READ title NOTIFY phaseChanged)
     Q_PROPERTY(QColor tint READ tint NOTIFY phaseChanged)
     Q_PROPERTY(bool isInProgress READ isInProgress NOTIFY phaseChanged)
-    // A save to the library is running (the share menu is off meanwhile).
+    // A save to the library or a link is under way (the share menu is off meanwhile).
     Q_PROPERTY(bool isSavingMySarn READ isSavingMySarn NOTIFY phaseChanged)
     // clang-format on
 
 public:
     // How long "Saved" stays before the pill goes.
     static constexpr std::chrono::milliseconds savedDisplayDuration{850};
+    static constexpr std::chrono::milliseconds linkCopiedDisplayDuration{1150};
 
     explicit AccountSaveProgress(EditorClock &clock = EditorClock::system(),
                                  QObject *parent = nullptr);
@@ -73,7 +74,9 @@ public:
     QString title() const;
     QColor tint() const;
     bool isInProgress() const;
-    bool isSavingMySarn() const;
+    bool isSavingMySarn() const { return m_isSavingMySarn; }
+    // From the start of a save or link flow to its end, on every path.
+    void setIsSavingMySarn(bool saving);
 
     // The dot's look for the pill's pulse flag.
     Q_INVOKABLE double haloOpacity(bool isPulseOn) const;
@@ -87,4 +90,5 @@ private:
     EditorClock &m_clock;
     std::optional<AccountSaveProgressPhase> m_phase;
     EditorClock::Token m_clearSaved = 0;
+    bool m_isSavingMySarn = false;
 };

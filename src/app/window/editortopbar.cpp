@@ -251,6 +251,11 @@ bool EditorTopBarModel::canExportStandaloneApp() const
     return !isShareExportDisabled() && m_commands.canPerform(WindowCommand::StandaloneExport);
 }
 
+bool EditorTopBarModel::canSharePublicLink() const
+{
+    return !isShareExportDisabled() && m_commands.canPerform(WindowCommand::SharePublicLink);
+}
+
 bool EditorTopBarModel::canExportHTML() const
 {
     return !isShareExportDisabled() && m_commands.canPerform(WindowCommand::WebExportHTML);
@@ -318,6 +323,12 @@ void EditorTopBarModel::exportStandaloneApp()
 {
     if (canExportStandaloneApp())
         perform(WindowCommand::StandaloneExport);
+}
+
+void EditorTopBarModel::sharePublicLink()
+{
+    if (canSharePublicLink())
+        perform(WindowCommand::SharePublicLink);
 }
 
 void EditorTopBarModel::exportHTML()

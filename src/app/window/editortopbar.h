@@ -223,8 +223,7 @@ public:
     bool canReload() const;
     bool canToggleSidebar() const;
     bool canEnterFullscreen() const;
-    // No flow exists yet for these.
-    bool canSharePublicLink() const { return false; }
+    bool canSharePublicLink() const;
     bool canExportStandaloneApp() const;
     bool canExportHTML() const;
     bool canExportReact() const;
@@ -247,6 +246,7 @@ public:
     Q_INVOKABLE void selectHistoryVersion(const QString &versionID);
     Q_INVOKABLE void deleteHistoryVersion(const QString &versionID);
     Q_INVOKABLE void exportStandaloneApp();
+    Q_INVOKABLE void sharePublicLink();
     Q_INVOKABLE void exportHTML();
     Q_INVOKABLE void exportReact();
     Q_INVOKABLE void presentProjectionMode();

@@ -6,6 +6,7 @@
 #include "runtime/renderer/fakescripthost.h"
 #include "support/eventloopwait.h"
 
+#include <app/capture/accountcovercapture.h>
 #include <app/capture/accountsavecoordinator.h>
 #include <app/capture/capturedestination.h>
 #include <app/capture/capturefeedbackbadge.h>
@@ -166,6 +167,47 @@ TEST_F(CaptureRoutingTest, aCoverAndAStillInFlightEachGetTheirOwnAnswerOnce)
     ASSERT_EQ(covers.size(), 2);
     EXPECT_FALSE(covers[1]);
     EXPECT_EQ(writtenFiles().size(), 1);
+}
+
+// A library item's cover: an unusable answer is tried again after the pause; a page that never
+// answers is asked six times, three seconds each, and the cover then ends with none.
+TEST_F(CaptureRoutingTest, aCoverIsAskedForAgainUntilAUsablePictureOrTheSixthAttempt)
+{
+    AccountCoverCapture cover(accounts, clock);
+    const auto asked = [&] {
+        host.settle();
+        return host.scriptsContaining(u"sarnBridge.startCapture("_s).size();
+    };
+    std::optional<std::optional<SarnAccountCoverImage>> result;
+    cover.capture(SarnRenderSize{960, 540}, [&](auto made) { result = made; });
+    ASSERT_EQ(asked(), 1);
+    pageAnswers(lastAskedID(), sarn::test::capturePNGDataURL(40, 40, Qt::black));
+    EXPECT_FALSE(result);
+    clock.advance(AccountCoverCapture::pauseBetweenAttempts - 1ms);
+    EXPECT_EQ(asked(), 1);
+    clock.advance(1ms);
+    ASSERT_EQ(asked(), 2);
+    pageAnswers(lastAskedID(), sarn::test::capturePNGDataURL(1920, 1080));
+    ASSERT_TRUE(result && *result);
+    EXPECT_EQ(QImage::fromData((*result)->media.data).size(), QSize(960, 540));
+    EXPECT_EQ(accounts.accountCoverCapture(), nullptr);
+
+    result.reset();
+    const qsizetype before = asked();
+    cover.capture(std::nullopt, [&](auto made) { result = made; });
+    const auto wholeWait =
+        AccountCoverCapture::attempts * AccountCoverCapture::answerTimeout +
+        (AccountCoverCapture::attempts - 1) * AccountCoverCapture::pauseBetweenAttempts;
+    clock.advance(wholeWait - 1ms);
+    EXPECT_FALSE(result);
+    EXPECT_EQ(asked() - before, AccountCoverCapture::attempts);
+    clock.advance(1ms);
+    ASSERT_TRUE(result);
+    EXPECT_FALSE(*result);
+    EXPECT_EQ(accounts.accountCoverCapture(), nullptr);
+    // A late answer to the last attempt reaches no one.
+    pageAnswers(lastAskedID(), sarn::test::capturePNGDataURL(1920, 1080));
+    EXPECT_FALSE(*result);
 }
 
 TEST_F(CaptureRoutingTest, anAnswerForAStillNoLongerWantedReachesNoOneAndWritesNothing)

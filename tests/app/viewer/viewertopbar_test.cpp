@@ -324,7 +324,9 @@ TEST_F(ViewerTopBar, showsTheSavePillWhileALibrarySaveRunsAndTurnsSharingOffMean
     ASSERT_TRUE(share && share->isEnabled());
     EXPECT_FALSE(item(u"saveProgressPill"_s));
 
+    // As the cloud flows hold it: busy from start to end, a phase at a time.
     AccountSaveProgress &progress = m_content->accountSaveProgress();
+    progress.setIsSavingMySarn(true);
     progress.setPhase(AccountSaveProgressPhase::SavingToMySarns);
     QQuickItem *pill = nullptr;
     ASSERT_TRUE(sarn::test::waitUntil(
@@ -341,6 +343,8 @@ TEST_F(ViewerTopBar, showsTheSavePillWhileALibrarySaveRunsAndTurnsSharingOffMean
 
     // "Saved" shows briefly, then the pill goes.
     progress.setPhase(AccountSaveProgressPhase::Saved);
+    EXPECT_FALSE(share->isEnabled()) << "the menu came back before the flow ended";
+    progress.setIsSavingMySarn(false);
     EXPECT_TRUE(sarn::test::waitUntil(
         [&] {
             const QQuickItem *title = item(u"saveProgressTitle"_s);

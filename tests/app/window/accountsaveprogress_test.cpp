@@ -68,14 +68,12 @@ TEST(AccountSaveProgress, showsSavedFor850MillisecondsUnlessAnotherPhaseComesFir
     EXPECT_TRUE(progress.title().isEmpty());
 
     progress.setPhase(AccountSaveProgressPhase::SavingToMySarns);
-    EXPECT_TRUE(progress.isSavingMySarn());
     EXPECT_TRUE(progress.isInProgress());
     EXPECT_EQ(progress.haloScale(true), 1.18);
     progress.setPhase(AccountSaveProgressPhase::SavingToMySarns);
     EXPECT_EQ(changes.size(), 1);
 
     progress.setPhase(AccountSaveProgressPhase::Saved);
-    EXPECT_FALSE(progress.isSavingMySarn());
     EXPECT_EQ(progress.title(), u"Saved"_s);
     EXPECT_EQ(progress.haloScale(true), 0.92);
     clock.advance(std::chrono::milliseconds(849));
@@ -89,4 +87,36 @@ TEST(AccountSaveProgress, showsSavedFor850MillisecondsUnlessAnotherPhaseComesFir
     progress.setPhase(AccountSaveProgressPhase::CapturingPreview);
     clock.advance(std::chrono::seconds(2));
     EXPECT_EQ(progress.phase(), AccountSaveProgressPhase::CapturingPreview);
+}
+
+TEST(AccountSaveProgress, showsLinkCopiedFor1150Milliseconds)
+{
+    ManualEditorClock clock;
+    AccountSaveProgress progress(clock);
+    progress.setPhase(AccountSaveProgressPhase::LinkCopied);
+    clock.advance(std::chrono::milliseconds(1149));
+    EXPECT_EQ(progress.phase(), AccountSaveProgressPhase::LinkCopied);
+    clock.advance(std::chrono::milliseconds(1));
+    EXPECT_FALSE(progress.hasPhase());
+}
+
+// The busy flag spans the whole flow, also the phases in which nothing pulses.
+TEST(AccountSaveProgress, holdsTheBusyFlagAcrossEveryPhaseOfAFlow)
+{
+    ManualEditorClock clock;
+    AccountSaveProgress progress(clock);
+    QSignalSpy changes(&progress, &AccountSaveProgress::phaseChanged);
+    EXPECT_FALSE(progress.isSavingMySarn());
+    progress.setIsSavingMySarn(true);
+    for (const auto phase :
+         {AccountSaveProgressPhase::CapturingPreview, AccountSaveProgressPhase::PreviewDone,
+          AccountSaveProgressPhase::CreatingLink}) {
+        progress.setPhase(phase);
+        EXPECT_TRUE(progress.isSavingMySarn());
+    }
+    progress.setIsSavingMySarn(true);
+    EXPECT_EQ(changes.size(), 4);
+    progress.setIsSavingMySarn(false);
+    EXPECT_FALSE(progress.isSavingMySarn());
+    EXPECT_EQ(changes.size(), 5);
 }

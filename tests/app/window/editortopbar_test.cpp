@@ -337,10 +337,15 @@ TEST_F(EditorTopBarTest, showsThePillWhileASaveHasAPhaseAndDisablesSharingMeanwh
     openDocument();
     EXPECT_FALSE(bar.showsSavePill());
     EXPECT_FALSE(bar.isShareExportDisabled());
+    // The menu stays off for the whole flow, also in the phases where nothing pulses.
+    saveProgress.setIsSavingMySarn(true);
     saveProgress.setPhase(AccountSaveProgressPhase::Uploading);
     EXPECT_TRUE(bar.showsSavePill());
     EXPECT_TRUE(bar.isShareExportDisabled());
     saveProgress.setPhase(AccountSaveProgressPhase::Saved);
+    EXPECT_TRUE(bar.isShareExportDisabled());
+    EXPECT_FALSE(bar.canSharePublicLink());
+    saveProgress.setIsSavingMySarn(false);
     EXPECT_FALSE(bar.isShareExportDisabled());
     clock.advance(AccountSaveProgress::savedDisplayDuration);
     EXPECT_FALSE(bar.showsSavePill());

@@ -1,0 +1,52 @@
+// The cover of a cloud-library item, taken of the canvas picture through the coordinator: up to
+// six attempts, each given three seconds to answer, with a short pause between them. Every
+// failure ends as no cover; the caller decides what that means.
+#pragma once
+
+#include <capture/capturerecords.h>
+#include <document/renderresolution.h>
+
+#include <QObject>
+#include <QUuid>
+
+#include <chrono>
+#include <functional>
+#include <memory>
+#include <optional>
+
+class AccountSaveCoordinator;
+class EditorClock;
+
+class AccountCoverCapture : public QObject
+{
+    Q_OBJECT
+
+public:
+    static constexpr int attempts = 6;
+    static constexpr std::chrono::milliseconds answerTimeout{3000};
+    static constexpr std::chrono::milliseconds pauseBetweenAttempts{450};
+
+    using Done = std::function<void(std::optional<SarnAccountCoverImage>)>;
+
+    // Both must outlive the capture.
+    AccountCoverCapture(AccountSaveCoordinator &coordinator, EditorClock &clock,
+                        QObject *parent = nullptr);
+
+    // A capture still running is given up for this one (it learns none at once).
+    void capture(std::optional<SarnRenderSize> outputSize, Done done);
+    // Ends the running capture with none.
+    void cancel();
+
+private:
+    void attempt();
+    void attemptFinished(const QUuid &requestID, std::optional<SarnAccountCoverImage> cover);
+    void finish(std::optional<SarnAccountCoverImage> cover);
+
+    AccountSaveCoordinator &m_coordinator;
+    EditorClock &m_clock;
+    std::optional<SarnRenderSize> m_outputSize;
+    Done m_done;
+    int m_attempt = 0;
+    std::shared_ptr<SarnAccountCoverCaptureContext> m_context;
+    quint64 m_timer = 0; // the clock's token of the running wait
+};

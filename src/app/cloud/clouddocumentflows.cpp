@@ -1,0 +1,369 @@
+#include "clouddocumentflows.h"
+
+#include "cloudpreviewsource.h"
+#include "cloudsavesize.h"
+
+#include <account/windowaccount.h>
+#include <app/window/errornotice.h>
+#include <app/window/fileflowhost.h>
+#include <app/window/mainwindowsettingssource.h>
+#include <app/window/mainwindowstate.h>
+#include <editor/session/editorsession.h>
+#include <runtime/editorclock.h>
+#include <runtime/editorruntime.h>
+#include <service/desktopaccountclient.h>
+
+#include <QClipboard>
+#include <QFutureWatcher>
+#include <QGuiApplication>
+#include <QPointer>
+#include <QtConcurrent/QtConcurrentRun>
+
+#include <exception>
+
+using namespace Qt::Literals::StringLiterals;
+
+namespace {
+
+const QString missingDocumentText = u"Open a .sarn before sharing a public link."_s;
+const QString previewNotReadyText = u"The preview image was not ready. Try again in a moment."_s;
+
+CloudFlowFailure failureOf(const QString &message)
+{
+    return {std::nullopt, message};
+}
+
+CloudFlowFailure failureOf(const SarnDesktopAccountError &error)
+{
+    return {error, QString()};
+}
+
+// The document's text with the editor's state, made on a worker: tens of megabytes are
+// rewritten there, not on the window's thread. Empty with the reason when it cannot be made.
+struct CurrentText
+{
+    QByteArray text;
+    QString error;
+};
+
+template<class Value, class Done>
+void whenReady(QFuture<Value> future, QObject *context, Done done)
+{
+    auto *watcher = new QFutureWatcher<Value>(context);
+    QObject::connect(watcher, &QFutureWatcherBase::finished, context,
+                     [watcher, done = std::move(done)] {
+                         watcher->deleteLater();
+                         done(watcher->result());
+                     });
+    watcher->setFuture(std::move(future));
+}
+
+} // namespace
+
+CloudDocumentFlows::CloudDocumentFlows(MainWindowState &state,
+                                       const MainWindowSettingsSource &settings,
+                                       WindowAccount &account, AccountSaveProgress &progress,
+                                       SarnErrorNotice &notice, FileFlowHost &host,
+                                       CloudPreviewSource &previews, CloudLocalCopy &localCopy,
+                                       EditorClock &clock, QObject *parent)
+    : QObject(parent)
+    , m_state(state)
+    , m_settings(settings)
+    , m_account(account)
+    , m_progress(progress)
+    , m_notice(notice)
+    , m_host(host)
+    , m_previews(previews)
+    , m_localCopy(localCopy)
+    , m_clock(clock)
+{}
+
+void CloudDocumentFlows::setPhase(std::optional<AccountSaveProgressPhase> phase)
+{
+    m_progress.setPhase(phase);
+}
+
+void CloudDocumentFlows::fail(const CloudFlowFailure &failure)
+{
+    setPhase(std::nullopt);
+    if (failure.accountError)
+        m_notice.presentError(*failure.accountError);
+    else
+        m_notice.presentErrorNotice(failure.message);
+}
+
+void CloudDocumentFlows::saveToMySarns(std::function<void(bool saved)> done)
+{
+    const auto completion = [done](bool saved) {
+        if (done)
+            done(saved);
+    };
+    if (isSavingMySarn())
+        return completion(false);
+    if (!m_state.session().hasDocument()) {
+        m_notice.presentErrorNotice(u"Open a .sarn before saving to My Sarns."_s);
+        return completion(false);
+    }
+    m_progress.setIsSavingMySarn(true);
+    QPointer<CloudDocumentFlows> self(this);
+    saveCurrentDocument(std::nullopt, AccountSaveProgressPhase::Uploading, CloudSaveContent::Whole,
+                        [self, completion](std::optional<SarnDesktopLibraryItem> item,
+                                           std::optional<CloudFlowFailure> failure) {
+                            if (!self)
+                                return;
+                            if (!item && self->offersSaveWithoutAssets(*failure)) {
+                                self->presentTooLargeAlert(completion);
+                                return;
+                            }
+                            if (item) {
+                                self->m_notice.clearErrorNotice();
+                                self->setPhase(AccountSaveProgressPhase::Saved);
+                            } else {
+                                self->fail(*failure);
+                            }
+                            completion(item.has_value());
+                            self->m_progress.setIsSavingMySarn(false);
+                        });
+}
+
+bool CloudDocumentFlows::offersSaveWithoutAssets(const CloudFlowFailure &failure) const
+{
+    const auto &document = m_state.session().document();
+    return document && !document->session.assets.isEmpty() && failure.accountError &&
+           failure.accountError->isSarnFileTooLarge();
+}
+
+void CloudDocumentFlows::presentTooLargeAlert(std::function<void(bool saved)> completion)
+{
+    setPhase(std::nullopt);
+    const auto &document = m_state.session().document();
+    if (!document) {
+        m_notice.presentErrorNotice(u"Open a .sarn before saving to My Sarns."_s);
+        completion(false);
+        m_progress.setIsSavingMySarn(false);
+        return;
+    }
+    FileFlowHost::Alert alert;
+    alert.isWarning = true;
+    alert.messageText = u"This Sarn is too large for My Sarns"_s;
+    alert.informativeText =
+        document->displayTitle() +
+        u" includes embedded assets that put the .sarn over the My Sarns limit. You can save a "
+        u"cloud copy without those assets, or keep the full .sarn locally on this computer."_s;
+    alert.buttons = {u"Save to My Sarns Without Assets"_s, u"Save Full .sarn Locally"_s,
+                     u"Cancel"_s};
+    QPointer<CloudDocumentFlows> self(this);
+    m_host.presentAlert(alert, [self, completion](int button, const QString &) {
+        if (!self)
+            return;
+        const auto end = [self, completion](bool saved) {
+            completion(saved);
+            self->m_progress.setIsSavingMySarn(false);
+        };
+        if (button == 0) {
+            // A cloud copy only: the open document keeps its assets, source and edits, and the
+            // step that waited for the save does not run.
+            self->saveCurrentDocument(std::nullopt, AccountSaveProgressPhase::Uploading,
+                                      CloudSaveContent::WithoutAssets,
+                                      [self, end](std::optional<SarnDesktopLibraryItem> item,
+                                                  std::optional<CloudFlowFailure> failure) {
+                                          if (!self)
+                                              return;
+                                          if (item) {
+                                              self->m_notice.clearErrorNotice();
+                                              self->setPhase(AccountSaveProgressPhase::Saved);
+                                          } else {
+                                              self->fail(*failure);
+                                          }
+                                          end(false);
+                                      });
+        } else if (button == 1) {
+            self->m_localCopy.saveFullCopyLocally([self, end](bool saved) {
+                if (self && saved)
+                    self->m_notice.clearErrorNotice();
+                end(saved);
+            });
+        } else {
+            end(false);
+        }
+    });
+}
+
+void CloudDocumentFlows::saveCurrentDocument(std::optional<QString> token,
+                                             AccountSaveProgressPhase uploadPhase,
+                                             CloudSaveContent content, ItemDone done)
+{
+    const EditorSession &session = m_state.session();
+    if (!session.document()) {
+        done(std::nullopt, failureOf(missingDocumentText));
+        return;
+    }
+    const SarnDocument document = *session.document();
+    const SarnDocument::EditorState editorState = session.editorState();
+    // What this save writes: edits made while it uploads stay unsaved.
+    const SarnDocumentDirtySnapshot written = session.dirtySnapshot();
+    QPointer<CloudDocumentFlows> self(this);
+    const auto upload = [self, document, written, uploadPhase, content,
+                         done](const QByteArray &text, const QString &sessionToken,
+                               const SarnAccountCoverImage &cover) {
+        SarnDesktopSaveInput input;
+        input.title = document.displayTitle();
+        input.document = SarnDesktopSaveDocument::fromBytes(text);
+        input.itemID = document.mySarnsItemID();
+        input.coverImage = cover.media;
+        const SarnMainWindowSettings settings = self->m_settings.windowSettings();
+        input.aspectRatio =
+            cover.aspectRatio ? cover.aspectRatio : sarn::accountUploadAspectRatio(settings);
+        self->setPhase(uploadPhase);
+        self->m_account.webAPI().saveMySarn(
+            std::move(input), sessionToken, self,
+            [self, document, written, text, content,
+             done](const SarnDesktopResult<SarnDesktopMySarnMutationResponse> &saved) {
+                if (!saved.ok()) {
+                    done(std::nullopt, failureOf(saved.error()));
+                    return;
+                }
+                const SarnDesktopLibraryItem item = saved.value().item;
+                Q_EMIT self->librarySaved(item);
+                if (content == CloudSaveContent::WithoutAssets) {
+                    done(item, std::nullopt);
+                    return;
+                }
+                // The open document becomes the item, parsed again off the window's thread.
+                whenReady(
+                    QtConcurrent::run([document, text, item]() -> std::optional<SarnDocument> {
+                        try {
+                            return document.withText(text, document.url,
+                                                     SarnDocumentSource::mySarns(item.id),
+                                                     item.title);
+                        } catch (const std::exception &) {
+                            return std::nullopt;
+                        }
+                    }),
+                    self, [self, document, written, item, done](std::optional<SarnDocument> made) {
+                        EditorSession &open = self->m_state.session();
+                        // Another document opened meanwhile keeps its own state.
+                        if (made && open.document() == document)
+                            open.markSaved(*made, written);
+                        done(item, std::nullopt);
+                    });
+            });
+    };
+    const auto capture = [self, done, upload](const QByteArray &text, const QString &sessionToken) {
+        self->setPhase(AccountSaveProgressPhase::CapturingPreview);
+        self->m_previews.captureAccountCoverImage(
+            sarn::accountCoverOutputSize(self->m_settings.windowSettings()),
+            [self, done, upload, text, sessionToken](std::optional<SarnAccountCoverImage> cover) {
+                if (!self)
+                    return;
+                if (!cover) {
+                    done(std::nullopt, failureOf(previewNotReadyText));
+                    return;
+                }
+                self->setPhase(AccountSaveProgressPhase::PreviewDone);
+                self->m_clock.schedule(previewDonePause, self,
+                                       [upload, text, sessionToken, cover = *cover] {
+                                           upload(text, sessionToken, cover);
+                                       });
+            });
+    };
+    whenReady(QtConcurrent::run([document, editorState, content] {
+                  try {
+                      return CurrentText{
+                          content == CloudSaveContent::WithoutAssets
+                              ? document.applyingEditorStateWithoutAssets(editorState)
+                              : document.applyingEditorState(editorState),
+                          QString()};
+                  } catch (const std::exception &error) {
+                      return CurrentText{QByteArray(), QString::fromUtf8(error.what())};
+                  }
+              }),
+              this, [self, token, done, capture](const CurrentText &current) {
+                  if (!current.error.isEmpty()) {
+                      done(std::nullopt, failureOf(current.error));
+                      return;
+                  }
+                  if (token) {
+                      capture(current.text, *token);
+                      return;
+                  }
+                  self->m_account.requireSessionToken(
+                      [self, done, capture,
+                       text = current.text](const SarnDesktopResult<QString> &sessionToken) {
+                          if (!self)
+                              return;
+                          if (!sessionToken.ok()) {
+                              done(std::nullopt, failureOf(sessionToken.error()));
+                              return;
+                          }
+                          capture(text, sessionToken.value());
+                      });
+              });
+}
+
+void CloudDocumentFlows::sharePublicLink()
+{
+    if (isSavingMySarn())
+        return;
+    const EditorSession &session = m_state.session();
+    if (!session.document()) {
+        m_notice.presentErrorNotice(missingDocumentText);
+        return;
+    }
+    if (m_previews.isUserCaptureUnderWay()) {
+        m_notice.presentErrorNotice(u"Finish the current capture before sharing a public link."_s);
+        return;
+    }
+    const std::optional<QString> itemID = session.document()->mySarnsItemID();
+    const bool isClean = !m_state.runtime().isDocumentDirty();
+    m_progress.setIsSavingMySarn(true);
+    QPointer<CloudDocumentFlows> self(this);
+    m_account.requireSessionToken([self, itemID, isClean](const SarnDesktopResult<QString> &token) {
+        if (!self)
+            return;
+        if (!token.ok()) {
+            self->fail(failureOf(token.error()));
+            self->m_progress.setIsSavingMySarn(false);
+            return;
+        }
+        if (itemID && isClean) {
+            self->createLink(token.value(), *itemID);
+            return;
+        }
+        self->saveCurrentDocument(
+            token.value(), AccountSaveProgressPhase::SavingToMySarns, CloudSaveContent::Whole,
+            [self, sessionToken = token.value()](std::optional<SarnDesktopLibraryItem> item,
+                                                 std::optional<CloudFlowFailure> failure) {
+                if (!self)
+                    return;
+                if (!item) {
+                    self->fail(*failure);
+                    self->m_progress.setIsSavingMySarn(false);
+                    return;
+                }
+                self->createLink(sessionToken, item->id);
+            });
+    });
+}
+
+void CloudDocumentFlows::createLink(const QString &token, const QString &itemID)
+{
+    setPhase(AccountSaveProgressPhase::CreatingLink);
+    QPointer<CloudDocumentFlows> self(this);
+    m_account.webAPI().createPublicLink(
+        token, itemID, this, [self](const SarnDesktopResult<SarnDesktopPublicLinkResponse> &link) {
+            if (!link.ok()) {
+                self->fail(failureOf(link.error()));
+            } else {
+                if (link.value().item)
+                    Q_EMIT self->librarySaved(*link.value().item);
+                QClipboard *clipboard = QGuiApplication::clipboard();
+                clipboard->clear();
+                clipboard->setText(link.value().publicUrl);
+                self->m_notice.clearErrorNotice();
+                self->setPhase(AccountSaveProgressPhase::LinkCopied);
+                Q_EMIT self->linkCopied(link.value().publicUrl);
+            }
+            self->m_progress.setIsSavingMySarn(false);
+        });
+}

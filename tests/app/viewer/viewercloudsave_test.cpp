@@ -1,0 +1,329 @@
+// The cloud library from the window, against the service stand-in: a sample saved to My Sarns
+// (cover, upload, commit last, the open document made the item, its file untouched), saved back
+// to the same item, a save cut short mid-upload that leaves the item as it was, the public link
+// from the Share menu on the clipboard, a document over the size limit refused before any
+// request of the web API, and one that its assets put over it saved as a copy without them.
+#include "support/quickitems.h"
+#include "vieweraccounttesting.h"
+#include "viewertesting.h"
+
+#include <account/authclient.h>
+#include <account/windowaccount.h>
+#include <app/cloud/clouddocumentflows.h>
+#include <app/shell/windowcommand.h>
+#include <app/window/accountsaveprogress.h>
+#include <app/window/errornotice.h>
+#include <app/window/windowdialogs.h>
+#include <editor/session/editorsession.h>
+#include <imaging/toolpicture.h>
+#include <runtime/editorruntime.h>
+#include <standinwebapi.h>
+
+#include <QClipboard>
+#include <QFile>
+#include <QGuiApplication>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QTemporaryDir>
+
+using namespace Qt::Literals::StringLiterals;
+
+namespace viewercloudsave_test {
+
+class ViewerCloudSave : public sarn::test::MainWindowTest
+{
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(m_folder.isValid());
+        ASSERT_NE(m_content->cloud(), nullptr);
+        signInAsAda();
+        // Every phase the pill shows, once each time it comes.
+        m_connection = QObject::connect(
+            &m_content->accountSaveProgress(), &AccountSaveProgress::phaseChanged, [this] {
+                const QString title = m_content->accountSaveProgress().title();
+                if (!title.isEmpty() && (m_phases.isEmpty() || m_phases.last() != title))
+                    m_phases.append(title);
+            });
+    }
+    void TearDown() override
+    {
+        QObject::disconnect(m_connection);
+        AuthClient &auth = m_content->account()->auth();
+        bool signedOut = false;
+        auth.signOut([&](const AuthResult<AuthDone> &) { signedOut = true; });
+        sarn::test::waitUntil([&] { return signedOut; }, 10000);
+    }
+    void signInAsAda()
+    {
+        AuthClient &auth = m_content->account()->auth();
+        std::optional<AuthResult<AuthSignInAttempt>> attempt;
+        auth.createSignIn(u"ada@example.com"_s, [&](const auto &created) {
+            if (!created.ok()) {
+                attempt = created;
+                return;
+            }
+            auth.attemptPassword(created.value(), u"correct horse battery"_s,
+                                 [&](const auto &tried) { attempt = tried; });
+        });
+        ASSERT_TRUE(sarn::test::waitUntil([&] { return attempt.has_value(); }, 20000));
+        ASSERT_TRUE(attempt->ok() && attempt->value().createdSessionId);
+        bool active = false;
+        auth.setActiveSession(*attempt->value().createdSessionId,
+                              [&](const AuthResult<AuthDone> &done) { active = done.ok(); });
+        ASSERT_TRUE(sarn::test::waitUntil([&] { return active; }, 20000));
+    }
+    // A copy of the sample in a folder of the test's, opened in the window.
+    QString openCopyOf(const QString &sample, const QByteArray &replacement = {})
+    {
+        const QString path = m_folder.filePath(sample);
+        QFile::remove(path);
+        if (replacement.isEmpty()) {
+            QFile::copy(sarn::test::sourcePath(u"resources/samples/"_s + sample), path);
+        } else {
+            QFile file(path);
+            if (!file.open(QIODevice::WriteOnly) || file.write(replacement) != replacement.size())
+                ADD_FAILURE() << "could not write " << path.toStdString();
+        }
+        m_content->openSarnFile(QUrl::fromLocalFile(path));
+        const bool rendered = sarn::test::waitUntil(
+            [&] {
+                const auto &document = m_content->state().session().document();
+                return document && document->url == QUrl::fromLocalFile(path) &&
+                       m_content->isDocumentRendered();
+            },
+            60000);
+        EXPECT_TRUE(rendered) << "the copy of " << sample.toStdString() << " never rendered";
+        return path;
+    }
+    static QByteArray bytesOf(const QString &path)
+    {
+        QFile file(path);
+        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+    }
+    // Runs the command and waits for its flow to end on any path.
+    bool performAndWait(WindowCommand command)
+    {
+        m_phases.clear();
+        m_content->commands()->perform(command);
+        const bool started =
+            sarn::test::waitUntil([&] { return m_content->cloud()->isSavingMySarn(); }, 10000);
+        return started &&
+               sarn::test::waitUntil([&] { return !m_content->cloud()->isSavingMySarn(); }, 60000);
+    }
+    // The web API's and the storage's requests since the log was last cleared, as
+    // "METHOD path".
+    QStringList serviceCalls() const
+    {
+        QStringList calls;
+        for (const SarnStandInRequest &request : sarn::test::accountStandIn->requests())
+            if (request.path.startsWith(u"/api/"_s) || request.path.startsWith(u"/storage/"_s))
+                calls.append(request.method + u' ' + request.path);
+        return calls;
+    }
+    QString itemID() const
+    {
+        const auto &document = m_content->state().session().document();
+        return document ? document->mySarnsItemID().value_or(QString()) : QString();
+    }
+
+    QTemporaryDir m_folder;
+    QStringList m_phases;
+    QMetaObject::Connection m_connection;
+};
+
+TEST_F(ViewerCloudSave, savesASampleToMySarnsSavesItBackAndCopiesItsPublicLink)
+{
+    SarnServiceStandIn &standIn = *sarn::test::accountStandIn;
+    const QString path = openCopyOf(u"shader-flow.sarn"_s);
+    ASSERT_TRUE(waitUntilThePageHasDrawnWhatItWasSent());
+    const QByteArray fileBefore = bytesOf(path);
+    standIn.clearLog();
+
+    // A local document becomes a new item.
+    ASSERT_TRUE(performAndWait(WindowCommand::SaveToMySarns));
+    EXPECT_EQ(m_content->errorNotice()->message(), QString());
+    EXPECT_EQ(m_phases, (QStringList{u"Capturing Preview"_s, u"Preview Done"_s, u"Uploading..."_s,
+                                     u"Saved"_s}));
+    const QString id = itemID();
+    ASSERT_FALSE(id.isEmpty()) << "the open document did not become the item";
+    EXPECT_FALSE(m_content->state().runtime().isDocumentDirty());
+    EXPECT_EQ(bytesOf(path), fileBefore) << "a cloud save wrote the local file";
+    const QStringList first = serviceCalls();
+    const qsizetype commit = first.indexOf(u"POST /api/library"_s);
+    ASSERT_GE(commit, 0) << first.join(u", "_s).toStdString();
+    // Everything stored comes before the commit; after it only the title.
+    for (qsizetype i = 0; i < first.size(); ++i) {
+        if (first[i].startsWith(u"PUT /storage/"_s)) {
+            EXPECT_LT(i, commit) << first[i].toStdString();
+        }
+    }
+    EXPECT_EQ(first.filter(u"PUT /storage/"_s).filter(u".sarn"_s).size(), 1);
+    EXPECT_EQ(first.filter(u"PUT /storage/"_s).size(), 2) << "the document and its cover";
+    EXPECT_EQ(first.mid(commit + 1), QStringList{u"PATCH /api/desktop/my-sarns/"_s + id});
+    for (const SarnStandInRequest &put : standIn.requests(u"PUT"_s, u"/storage/.*\\.sarn"_s))
+        EXPECT_EQ(QJsonDocument::fromJson(put.body).object().value(u"code"_s),
+                  QJsonDocument::fromJson(fileBefore).object().value(u"code"_s));
+    const auto covers = standIn.requests(u"PUT"_s, u"/storage/.*\\.(png|jpg|jpeg|webp)"_s);
+    ASSERT_EQ(covers.size(), 1);
+    QImage::fromData(covers.first().body).save(u"viewer-cloud-cover.png"_s);
+    EXPECT_TRUE(sarn::showsTool(QImage::fromData(covers.first().body)))
+        << "the cover is not a picture of the tool";
+    EXPECT_TRUE(standIn.webAPI().items().contains(id));
+
+    // Save sends it back to the same item.
+    standIn.clearLog();
+    ASSERT_TRUE(performAndWait(WindowCommand::Save));
+    EXPECT_EQ(itemID(), id);
+    EXPECT_TRUE(serviceCalls().contains(u"PATCH /api/library/"_s + id))
+        << serviceCalls().join(u", "_s).toStdString();
+    EXPECT_FALSE(serviceCalls().contains(u"POST /api/library"_s));
+    EXPECT_EQ(standIn.webAPI().items().size(), 1);
+
+    // A save cut short while its document uploads leaves the item as it was.
+    const QJsonObject itemBefore = standIn.webAPI().items().value(id);
+    standIn.clearLog();
+    SarnStandInReply stall;
+    stall.stalls = true;
+    standIn.script(u"PUT"_s, u"/storage/.*\\.sarn"_s, stall);
+    m_phases.clear();
+    m_content->commands()->perform(WindowCommand::Save);
+    ASSERT_TRUE(sarn::test::waitUntil(
+        [&] { return !standIn.requests(u"PUT"_s, u"/storage/.*\\.sarn"_s).isEmpty(); }, 60000));
+    standIn.releaseStalled();
+    ASSERT_TRUE(
+        sarn::test::waitUntil([&] { return !m_content->cloud()->isSavingMySarn(); }, 60000));
+    EXPECT_FALSE(m_content->errorNotice()->message().isEmpty()) << "the failed save said nothing";
+    EXPECT_FALSE(m_content->accountSaveProgress().hasPhase());
+    EXPECT_FALSE(serviceCalls().contains(u"PATCH /api/library/"_s + id));
+    EXPECT_EQ(standIn.webAPI().items().value(id), itemBefore);
+    EXPECT_EQ(bytesOf(path), fileBefore);
+    standIn.clearScripts();
+
+    // A clean item's link: no upload, straight to the link, on the clipboard.
+    standIn.clearLog();
+    m_phases.clear();
+    m_content->errorNotice()->clearErrorNotice();
+    QQuickItem *share = sarn::test::findItem(m_window->contentItem(), u"shareExportButton"_s);
+    ASSERT_NE(share, nullptr);
+    sarn::test::click(m_window, share);
+    QQuickItem *row = nullptr;
+    ASSERT_TRUE(sarn::test::waitUntil(
+        [&] {
+            row = sarn::test::findItem(m_window->contentItem(), u"sharePublicLinkRow"_s);
+            return row && row->isVisible() && row->property("available").toBool();
+        },
+        10000));
+    ASSERT_TRUE(sarn::test::waitUntilAtRest(row, 5000));
+    m_window->grabWindow().save(u"viewer-cloud-share-menu.png"_s);
+    sarn::test::click(m_window, row);
+    const QString link = standIn.baseURL().toString() + u"p/"_s + id;
+    ASSERT_TRUE(
+        sarn::test::waitUntil([&] { return QGuiApplication::clipboard()->text() == link; }, 30000))
+        << QGuiApplication::clipboard()->text().toStdString();
+    EXPECT_EQ(serviceCalls(),
+              QStringList{u"POST /api/desktop/my-sarns/"_s + id + u"/public-link"_s});
+    ASSERT_TRUE(
+        sarn::test::waitUntil([&] { return !m_content->cloud()->isSavingMySarn(); }, 10000));
+    EXPECT_EQ(m_phases, (QStringList{u"Creating Link..."_s, u"Link Copied"_s}));
+    EXPECT_EQ(bytesOf(path), fileBefore);
+}
+
+// A sample grown past the limit by a note of its own, at its root or in the assets of an
+// earlier version of it.
+QByteArray oversizedCopyOf(const QString &sample, bool inItsAssets)
+{
+    QFile file(sarn::test::sourcePath(u"resources/samples/"_s + sample));
+    if (!file.open(QIODevice::ReadOnly))
+        return {};
+    QJsonObject root = QJsonDocument::fromJson(file.readAll()).object();
+    const QString notes(int(SarnDesktopAccountClient::documentSizeLimit), u'n');
+    if (!inItsAssets) {
+        root.insert(u"notes"_s, notes);
+        return QJsonDocument(root).toJson(QJsonDocument::Compact);
+    }
+    QJsonObject earlier{{u"id"_s, u"earlier"_s},
+                        {u"title"_s, u"Version 1"_s},
+                        {u"code"_s, root.value(u"code"_s)},
+                        {u"assets"_s, QJsonObject{{u"notes"_s, notes}}}};
+    QJsonObject current{{u"id"_s, u"current"_s},
+                        {u"title"_s, u"Version 2"_s},
+                        {u"code"_s, root.value(u"code"_s)},
+                        {u"cfg"_s, root.value(u"cfg"_s)},
+                        {u"assets"_s, root.value(u"assets"_s)}};
+    root.insert(u"history"_s, QJsonArray{earlier, current});
+    root.insert(u"activeVersionId"_s, u"current"_s);
+    return QJsonDocument(root).toJson(QJsonDocument::Compact);
+}
+
+TEST_F(ViewerCloudSave, refusesADocumentOverTheLimitBeforeAnyRequest)
+{
+    SarnServiceStandIn &standIn = *sarn::test::accountStandIn;
+    const QByteArray oversized = oversizedCopyOf(u"shader-flow.sarn"_s, false);
+    const QString path = openCopyOf(u"oversized.sarn"_s, oversized);
+    standIn.clearLog();
+    ASSERT_TRUE(performAndWait(WindowCommand::SaveToMySarns));
+    EXPECT_TRUE(m_content->errorNotice()->message().contains(u"30 MB"_s))
+        << m_content->errorNotice()->message().toStdString();
+    EXPECT_EQ(serviceCalls(), QStringList()) << "a request went out for a document over the limit";
+    EXPECT_EQ(itemID(), QString());
+    EXPECT_FALSE(m_content->accountSaveProgress().hasPhase());
+    EXPECT_EQ(bytesOf(path), oversized);
+}
+
+// Over the limit because of its assets: the question, then a cloud copy without them, which
+// leaves the open document as it was; or the whole document kept in a local file.
+TEST_F(ViewerCloudSave, offersACopyWithoutAssetsForADocumentTheyPutOverTheLimit)
+{
+    SarnServiceStandIn &standIn = *sarn::test::accountStandIn;
+    const QByteArray oversized = oversizedCopyOf(u"canvas-garden.sarn"_s, true);
+    const QString path = openCopyOf(u"garden.sarn"_s, oversized);
+    const SarnDocument before = *m_content->state().session().document();
+    standIn.clearLog();
+    m_content->commands()->perform(WindowCommand::SaveToMySarns);
+    WindowDialogs &dialogs = *m_content->dialogs();
+    ASSERT_TRUE(sarn::test::waitUntil([&] { return dialogs.pendingAlert().has_value(); }, 60000))
+        << m_content->errorNotice()->message().toStdString();
+    const auto alert = *dialogs.pendingAlert();
+    EXPECT_EQ(alert.messageText, u"This Sarn is too large for My Sarns"_s);
+    EXPECT_TRUE(alert.informativeText.startsWith(before.displayTitle() + u" includes"_s))
+        << alert.informativeText.toStdString();
+    EXPECT_EQ(alert.buttons, (QStringList{u"Save to My Sarns Without Assets"_s,
+                                          u"Save Full .sarn Locally"_s, u"Cancel"_s}));
+    EXPECT_EQ(serviceCalls(), QStringList());
+    EXPECT_TRUE(m_content->cloud()->isSavingMySarn());
+    dialogs.finishAlert(alert.id, 0, {});
+    ASSERT_TRUE(
+        sarn::test::waitUntil([&] { return !m_content->cloud()->isSavingMySarn(); }, 60000));
+    EXPECT_EQ(m_content->errorNotice()->message(), QString());
+    const auto uploads = standIn.requests(u"PUT"_s, u"/storage/.*\\.sarn"_s);
+    ASSERT_EQ(uploads.size(), 1);
+    EXPECT_LT(uploads.first().body.size(), 1'000'000);
+    const QJsonObject uploaded = QJsonDocument::fromJson(uploads.first().body).object();
+    EXPECT_FALSE(uploaded.contains(u"assets"_s));
+    EXPECT_EQ(uploaded.value(u"history"_s).toArray().size(), 2);
+    EXPECT_EQ(*m_content->state().session().document(), before);
+    EXPECT_EQ(bytesOf(path), oversized);
+
+    // The other way out: the whole document to a file the user picks, which it then is.
+    standIn.clearLog();
+    m_content->commands()->perform(WindowCommand::SaveToMySarns);
+    ASSERT_TRUE(sarn::test::waitUntil([&] { return dialogs.pendingAlert().has_value(); }, 60000));
+    dialogs.finishAlert(dialogs.pendingAlert()->id, 1, {});
+    ASSERT_TRUE(
+        sarn::test::waitUntil([&] { return dialogs.pendingFilePanel().has_value(); }, 10000));
+    ASSERT_TRUE(dialogs.pendingFilePanel()->savesFile);
+    dialogs.finishSavePanel(dialogs.pendingFilePanel()->id, QUrl::fromLocalFile(m_folder.path()),
+                            u"kept whole"_s);
+    const QString kept = m_folder.filePath(u"kept whole.sarn"_s);
+    ASSERT_TRUE(
+        sarn::test::waitUntil([&] { return !m_content->cloud()->isSavingMySarn(); }, 60000));
+    EXPECT_GT(bytesOf(kept).size(), SarnDesktopAccountClient::documentSizeLimit);
+    EXPECT_EQ(m_content->state().session().document()->url, QUrl::fromLocalFile(kept));
+    EXPECT_FALSE(m_content->state().runtime().isDocumentDirty());
+    EXPECT_EQ(serviceCalls(), QStringList());
+    EXPECT_EQ(bytesOf(path), oversized);
+}
+
+} // namespace viewercloudsave_test
