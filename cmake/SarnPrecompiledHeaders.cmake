@@ -10,6 +10,9 @@
 #          (both hosts are made in tests/support, with the test programs' own compile options)
 #   qmlcache  what the QML compiler's C++ reads: QtQml's headers (the compiled QML of every module
 #          parses them again otherwise, most of its compile time)
+#   qmlplugin  what the two files Qt writes for each static QML plugin read (the plugin class and
+#          the object that imports it): a few lines each, and seconds of QtCore's and QtQml's
+#          headers without it
 
 set(SARN_PCH_CORE_HEADERS
     <QByteArray> <QCoreApplication> <QDateTime> <QDir> <QFile> <QFileInfo> <QHash>
@@ -68,3 +71,9 @@ sarn_add_precompiled_header_host(qmlcache GENERATED
     HEADERS ${SARN_PCH_QMLCACHE_HEADERS}
     LINKS Qt6::Qml
     OPTIONS -g0)
+# Qt defines QT_PLUGIN and QT_STATICPLUGIN for a static plugin's files, and the plugin headers
+# read them.
+sarn_add_precompiled_header_host(qmlplugin GENERATED
+    HEADERS <QtPlugin> <QtQml/qqmlextensionplugin.h>
+    LINKS Qt6::Qml
+    OPTIONS -g0 -DQT_PLUGIN -DQT_STATICPLUGIN)

@@ -54,11 +54,21 @@ function(sarn_strict_warnings target)
         endif()
         sarn_precompiled_headers(${target}_qmlcache qmlcache)
     endif()
+    # A static QML module's plugin: Qt's generated class and the object that imports it, with no
+    # debug information, as the other generated code.
+    foreach(plugin IN ITEMS ${target}plugin ${target}plugin_init)
+        if(TARGET ${plugin})
+            target_compile_options(${plugin} PRIVATE -g0 -Werror=invalid-pch)
+            sarn_project_definitions(${plugin})
+            sarn_precompiled_headers(${plugin} qmlplugin)
+        endif()
+    endforeach()
     sarn_project_definitions(${target})
 endfunction()
 
 # Run when the target's folder is done, after Qt's own finalizers have added the sources they
-# generate: those keep out of the batches, with no debug information and no warnings.
+# generate: those keep out of the batches, with no debug information and no warnings, but for the
+# QML byte code and moc's output, which gain from a batch.
 function(sarn_mark_generated_sources target)
     get_target_property(sources ${target} SOURCES)
     get_target_property(source_dir ${target} SOURCE_DIR)
@@ -72,9 +82,28 @@ function(sarn_mark_generated_sources target)
                 -g0 -w)
         endif()
     endforeach()
-    # moc's output joins the sources only when the build is generated.
+    sarn_batch_moc_output(${target})
+endfunction()
+
+# moc's output (one file a target, written when the target builds) is compiled at the end of the
+# target's last batch, whose files have already read most of the headers it includes: compiled
+# alone, it read them again, half of its compile time. Run when the target's folder is done.
+function(sarn_batch_moc_output target)
+    get_target_property(automoc ${target} AUTOMOC)
+    if(NOT automoc)
+        return()
+    endif()
     get_target_property(binary_dir ${target} BINARY_DIR)
-    sarn_lean_generated_source(${target} "${binary_dir}/${target}_autogen/mocs_compilation.cpp")
+    set(moc "${binary_dir}/${target}_autogen/mocs_compilation.cpp")
+    if(NOT SARN_UNITY_BUILD)
+        sarn_lean_generated_source(${target} "${moc}")
+        return()
+    endif()
+    set_property(SOURCE "${moc}" TARGET_DIRECTORY ${target} PROPERTY HEADER_FILE_ONLY ON)
+    set(batched "${binary_dir}/${target}_mocs.cpp")
+    file(CONFIGURE OUTPUT "${batched}"
+        CONTENT "// moc's output, compiled in the target's last batch (cmake/SarnTargets.cmake).\n#include \"${moc}\"\n")
+    target_sources(${target} PRIVATE "${batched}")
 endfunction()
 
 # Nobody steps through what moc, qmltyperegistrar and the QML compiler write: their objects are

@@ -1,16 +1,16 @@
-# Test programs. Their own code is compiled without optimisation and with line tables only (the
-# libraries they test keep the build's flags): nobody steps through a test's variables in CI,
-# and a failure's backtrace keeps its lines. SARN_TEST_COMPILE_OPTIONS is shared with the hosts
-# of their precompiled headers (tests/support), whose flags must match theirs.
-set(SARN_TEST_COMPILE_OPTIONS "$<$<CONFIG:RelWithDebInfo>:-O0;-g1>")
+# Test programs. Their own code is compiled without optimisation and with the build's debug
+# information (the libraries they test keep the build's flags): nobody steps through a test's
+# variables in CI, and a failure's backtrace keeps its lines where the build keeps them.
+# SARN_TEST_COMPILE_OPTIONS is shared with the hosts of their precompiled headers (tests/support),
+# whose flags must match theirs.
+set(SARN_TEST_COMPILE_OPTIONS "$<$<CONFIG:RelWithDebInfo>:-O0;${SARN_DEBUG_INFO_OPTION}>")
 
 # A test program's files are compiled in batches of SARN_UNITY_BATCH_SIZE, one compiler run each:
 # most of a test file's time goes to Qt's and GoogleTest's templates, which a batch instantiates
-# once. Their own
-# warnings apply to the whole program (a file with options of its own could not join a batch),
-# moc's output stays apart. An anonymous namespace reaches the files after it in the batch, so a
-# file whose helpers could clash keeps them in a namespace named after the file; a file that
-# cannot is listed here and compiled alone.
+# once. Their own warnings apply to the whole program (a file with options of its own could not
+# join a batch), and moc's output ends the last batch. An anonymous namespace reaches the files
+# after it in the batch, so a file whose helpers could clash keeps them in a namespace named after
+# the file; a file that cannot is listed here and compiled alone.
 set(SARN_TEST_FILES_COMPILED_ALONE)
 
 function(sarn_test_batches name)
@@ -29,8 +29,8 @@ function(sarn_test_batches name)
                 PROPERTY SKIP_UNITY_BUILD_INCLUSION ON)
         endif()
     endforeach()
-    get_target_property(binary_dir ${name} BINARY_DIR)
-    sarn_lean_generated_source(${name} "${binary_dir}/${name}_autogen/mocs_compilation.cpp")
+    # Whether the program runs moc is known when its folder is done.
+    cmake_language(EVAL CODE "cmake_language(DEFER DIRECTORY [[${CMAKE_CURRENT_SOURCE_DIR}]] CALL sarn_batch_moc_output [[${name}]])")
 endfunction()
 
 # sarn_test_program(name [AUTOMOC] [GUI]): what every test program shares, including those made
