@@ -4,6 +4,8 @@
 #include "applicationcommands.h"
 #include "contentviewadapters.h"
 #include "phoneremotewindows.h"
+#include "windowcanvasattachment.h"
+#include "windowhome.h"
 #include "windowpresentationcommands.h"
 
 #include <account/accountservices.h>
@@ -28,7 +30,6 @@
 #include <app/shell/viewerresources.h>
 #include <app/window/accountsaveprogress.h>
 #include <app/window/canvasgeometry.h>
-#include <app/window/canvaspresswatch.h>
 #include <app/window/editorchrome.h>
 #include <app/window/editorlayers.h>
 #include <app/window/editorlayout.h>
@@ -40,7 +41,6 @@
 #include <app/window/sidebarratiotypography.h>
 #include <app/window/sidebarwindow.h>
 #include <app/window/windowlog.h>
-#include <buildsettings.h>
 #include <editor/session/currentsession.h>
 #include <editor/session/editorassets.h>
 #include <editor/session/editorcommands.h>
@@ -51,25 +51,18 @@
 #include <editor/sidebar/sidebarpanelmodel.h>
 #include <export/standaloneruntime.h>
 #include <files/recentsarnfilestore.h>
-#include <home/gallery/gallerycoverloader.h>
-#include <home/gallery/gallerystore.h>
-#include <home/homenavigationmodel.h>
-#include <home/homescreen.h>
 #include <input/externalcontrolinputs.h>
 #include <platform/desktopmotion.h>
-#include <platform/pageopener.h>
 #include <remote/phoneremote.h>
 #include <remote/remoteapprovals.h>
 #include <runtime/documentinfoeditor.h>
 #include <runtime/editorruntime.h>
 #include <runtime/editorundomodel.h>
-#include <runtime/rendererview/rendererview.h>
 #include <settings/preferencesstore.h>
 
 #include <QGuiApplication>
 #include <QIcon>
 #include <QQmlEngine>
-#include <QStandardPaths>
 
 using namespace Qt::Literals::StringLiterals;
 
@@ -132,16 +125,7 @@ ContentView::ContentView(SarnPreferencesStore &preferences, SarnMainViewMode mod
     else
         m_commands->add(C::OpenPanel, {notStandalone, primary},
                         [&flows](const QUrl &) { flows.openFileWithSavePrompt(); });
-    m_commands->add(C::OpenRecentFile, {notStandalone, primary}, [&flows](const QUrl &url) {
-        if (!url.isEmpty())
-            flows.openSarnFile(url);
-    });
-    // Saving needs something to save: on the home screen both are off, not silent.
-    m_commands->add(C::Save, {notStandalone, primary, document},
-                    [&flows](const QUrl &) { flows.saveDocument(false); });
-    m_commands->add(C::SaveAs, {notStandalone, primary, document},
-                    [&flows](const QUrl &) { flows.saveDocument(true); });
-    m_commands->add(C::Reload, {document}, [&flows](const QUrl &) { flows.reloadDocument(); });
+    flows.addCommands(*m_commands, {notStandalone, primary}, document);
     // With a hosted service configured, opening a document waits for a signed-in account; a
     // local-only run opens at once and offers no account command (the menu says why).
     if (SarnAccountServices *services = SarnAccountServices::shared();
@@ -208,17 +192,7 @@ ContentView::ContentView(SarnPreferencesStore &preferences, SarnMainViewMode mod
     }
     // A still of the open document without the badge the still button shows; a recording started
     // or stopped, the primary window's only.
-    // A package that allows no still or no recording offers neither command.
-    const WindowCommandRegistry::Gate stillAllowed = [this] {
-        return windowSettings().allowsStillCapture();
-    };
-    const WindowCommandRegistry::Gate videoAllowed = [this] {
-        return windowSettings().allowsVideoCapture();
-    };
-    m_commands->add(C::StillCapture, {document, stillAllowed},
-                    [this](const QUrl &) { m_capture->captureStillFromMenu(); });
-    m_commands->add(C::VideoCapture, {document, primary, videoAllowed},
-                    [this](const QUrl &) { m_capture->toggleRecordingFromMenu(); });
+    m_capture->addCommands(*m_commands, document, primary);
     // The web exports: HTML and React through the sheet and the renderer page; the standalone
     // package through its sheet and the exporter's worker. An exported tool exports nothing.
     m_exports = std::make_unique<WindowExports>(*m_state, *m_dialogs, *m_notice, *m_commands,
@@ -229,6 +203,8 @@ ContentView::ContentView(SarnPreferencesStore &preferences, SarnMainViewMode mod
         m_topBar->setIsStillCapturePending(m_capture->state()->isStillCapturePending());
     });
     m_renderer = std::make_unique<RendererPump>(*m_state, m_settings, m_preferences);
+    m_canvas = new WindowCanvasAttachment(*m_state, *m_renderer, *m_capture, *m_sidebar, *m_flows,
+                                          *m_exports, *m_notice, this);
     // The frame mirror: a second page over the same session, shown as a window or cast to a
     // display from the top bar's display menu.
     m_mirror = new FrameMirrorController(*m_state, m_settings, m_preferences, *m_notice,
@@ -269,7 +245,7 @@ ContentView::ContentView(SarnPreferencesStore &preferences, SarnMainViewMode mod
     m_commands->add(C::ToggleProjectionMode, {}, [this](const QUrl &) { m_projection->toggle(); });
     connectState();
     registerWindowCommands();
-    makeHome();
+    m_home = new WindowHome(*m_commands, *m_flows, *m_notice, m_account, isStandaloneMode(), this);
     // The panel follows the area's width and the window's colours.
     connect(m_layout.get(), &EditorLayout::areaWidthChanged, m_sidebar.get(),
             &EditorSidebar::refreshPanelInputs);
@@ -289,54 +265,9 @@ ContentView::ContentView(SarnPreferencesStore &preferences, SarnMainViewMode mod
             &ContentView::processQueuedOpenURLs);
 }
 
-void ContentView::makeHome()
+HomeScreen *ContentView::home() const
 {
-    m_homeNavigation = new HomeNavigationModel(this);
-    // The gallery needs the service's address and the build's desktop key; a local-only run
-    // has neither, and its gallery page says so.
-    std::optional<SarnGalleryClient> client;
-    if (SarnAccountServices *services = SarnAccountServices::shared();
-        services && !isStandaloneMode() && !services->settings().desktopKey.isEmpty()) {
-        client.emplace(services->webAPI().endpoint(), services->settings().desktopKey,
-                       QStandardPaths::writableLocation(QStandardPaths::CacheLocation) +
-                           u"/SarnGalleryDownloads"_s);
-    }
-    m_gallery = new SarnGalleryStore(std::move(client), &SarnGalleryCoverLoader::shared(), this);
-    m_homeActions = std::make_unique<HomeActionsAdapter>(*this);
-    HomeLinks links;
-    links.website = QUrl(QString::fromUtf8(SARN_MAKER_SITE_URL));
-    m_home = new HomeScreen(*m_homeNavigation, *m_gallery, *m_homeActions, links, this);
-}
-
-void ContentView::HomeActionsAdapter::openGalleryItem(const SarnGalleryItem &item)
-{
-    QPointer<ContentView> view(&m_view);
-    m_view.m_flows->confirmSaveChanges([view, item](bool discardedEdits) {
-        if (!view)
-            return;
-        view->m_gallery->downloadItem(item, [view, discardedEdits](const auto &result) {
-            if (!view)
-                return;
-            if (!result.ok()) {
-                view->showError(result.error().message());
-                return;
-            }
-            view->m_flows->loadDocument(QUrl::fromLocalFile(result.value()),
-                                        SarnDocumentSource::gallery(), std::nullopt,
-                                        discardedEdits);
-        });
-    });
-}
-
-bool ContentView::HomeActionsAdapter::isSignedIn() const
-{
-    return m_view.m_account && m_view.m_account->auth().currentUser().has_value();
-}
-
-void ContentView::HomeActionsAdapter::openOutsideLink(const QUrl &url)
-{
-    if (sarn::isOfferedHomeLink(url))
-        SarnPageOpener::desktop().openPage(url);
+    return m_home->screen();
 }
 
 ContentView::~ContentView()
@@ -486,54 +417,17 @@ void ContentView::registerWithDelegate()
 
 void ContentView::attachCanvas(QQuickItem *container)
 {
-    QQmlEngine *engine = qmlEngine(container);
-    if (!engine || m_rendererView)
-        return;
-    auto view = std::make_unique<RendererView>(*engine, container);
-    if (!view->isValid()) {
-        showError(u"The preview could not be started."_s);
-        return;
-    }
-    view->setViewerResourceRoot(sarn::viewerResourceRoot());
-    // The window's page loads as the window opens, and the first document goes into it.
-    view->coordinator().setReusesFreshPage(true);
-    // The next document goes into a page made ready while the window was idle.
-    view->setKeepsSparePage(true);
-    m_rendererView = view.get();
-    // The tool's picture is taken of the page shown, never of a spare one behind it.
-    m_capture->attachCanvas(view->item());
-    connect(view.get(), &RendererView::pageSwapped, this,
-            [this] { m_capture->attachCanvas(m_rendererView->item()); });
-    // The page's report of a right click opens the layer menu only after the user's own press.
-    m_canvasPresses = new CanvasPressWatch(EditorClock::system(), this);
-    m_canvasPresses->watch(container);
-    m_state->overlayPopovers().setSecondaryPresses(m_canvasPresses);
-    m_sidebar->panel()->media()->registerImageProvider(engine);
-    m_renderer->attach(std::move(view));
-    connectRenderer();
+    m_canvas->attach(container);
+}
+
+RendererView *ContentView::rendererView() const
+{
+    return m_canvas->rendererView();
 }
 
 bool ContentView::isDocumentRendered() const
 {
     return m_renderer->isDocumentRendered();
-}
-
-void ContentView::connectRenderer()
-{
-    connect(m_renderer.get(), &RendererPump::documentRendered, m_flows.get(),
-            &DocumentFileFlows::handleDocumentRendered);
-    RendererCoordinator &coordinator = m_renderer->renderer()->coordinator();
-    m_capture->attachRenderer(coordinator);
-    connect(&coordinator, &RendererCoordinator::documentLoadFailed, m_flows.get(),
-            &DocumentFileFlows::handleDocumentLoadFailed);
-    connect(&coordinator, &RendererCoordinator::pageProcessEnded, m_flows.get(),
-            &DocumentFileFlows::handleRendererProcessEnded);
-    connect(&coordinator, &RendererCoordinator::pageEnded, m_flows.get(),
-            &DocumentFileFlows::handlePageEnded);
-    m_exports->attachRenderer(coordinator);
-    // The page's reports go to the objects that own what they change.
-    m_state->current().listenTo(coordinator);
-    m_state->overlayPopovers().listenTo(coordinator);
 }
 
 void ContentView::handleAppear()

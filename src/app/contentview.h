@@ -54,6 +54,8 @@ class WindowPresentationCommands;
 class AccountSaveProgress;
 class CloudDocumentFlows;
 class DocumentFileFlows;
+class WindowCanvasAttachment;
+class WindowHome;
 class DocumentRenaming;
 class EditorChrome;
 class EditorLayout;
@@ -144,7 +146,7 @@ public:
 
     MainWindowState &state() const { return *m_state; }
     // The renderer's web view, once the canvas exists.
-    RendererView *rendererView() const { return m_rendererView; }
+    RendererView *rendererView() const;
     // The editor area's layout and the chrome around it, handed to the window's QML.
     EditorLayout &layout() const { return *m_layout; }
     EditorChrome &chrome() const { return *m_chrome; }
@@ -188,8 +190,7 @@ public:
     StandaloneExportFlow &standaloneExport() const { return m_exports->standalone(); }
     WebExportFlow &webExport() const { return m_exports->web(); }
     ProjectionMode *projection() const { return m_projection; }
-    HomeScreen *home() const { return m_home; }
-    SarnGalleryStore &galleryStore() const { return *m_gallery; }
+    HomeScreen *home() const;
     SarnRemoteApprovals *remoteApprovals() const;
     // The window's frame mirror, and casting it: what projection mode asks for.
     FrameMirrorController &frameMirror() const { return *m_mirror; }
@@ -253,7 +254,6 @@ Q_SIGNALS:
 private:
     class CloudPreviewAdapter;
     class DocumentFlowsWindowAdapter;
-    class HomeActionsAdapter;
     class PresentationRulesAdapter;
     class ProjectionOutputAdapter;
     class ProjectionWindowAdapter;
@@ -268,7 +268,6 @@ private:
     // The file the window stands for (the desktop may show it); empty without a local file.
     QString representedFilePath() const;
     void connectState();
-    void connectRenderer();
     void showError(const QString &message);
     void registerWithDelegate();
     // The window the menus address: the focused viewer window, else the primary one.
@@ -281,7 +280,6 @@ private:
     SarnErrorNotice *m_notice = nullptr;
     // Ends sidebar drags when the mouse button goes up anywhere in the application.
     ApplicationMouseUpWatch *m_mouseUpWatch = nullptr;
-    CanvasPressWatch *m_canvasPresses = nullptr;
     // Registers the commands of the window's own presentation and of the application.
     void registerWindowCommands();
     // The window entered or left the desktop's full screen.
@@ -321,7 +319,7 @@ private:
     std::unique_ptr<ProjectionOutputAdapter> m_projectionOutput;
     ProjectionMode *m_projection = nullptr;
     // Owned by the pump.
-    RendererView *m_rendererView = nullptr;
+    WindowCanvasAttachment *m_canvas = nullptr;
     // Its page listens to the same session as the renderer's.
     FrameMirrorController *m_mirror = nullptr;
     SarnWindowFileDropReceiver *m_dropReceiver = nullptr;
@@ -336,10 +334,6 @@ private:
     std::unique_ptr<DocumentOpenGate> m_openGate;
     std::unique_ptr<WindowExports> m_exports;
     // The home screen over the window's documents, account and commands.
-    void makeHome();
-    HomeNavigationModel *m_homeNavigation = nullptr;
-    SarnGalleryStore *m_gallery = nullptr;
-    std::unique_ptr<HomeActionsAdapter> m_homeActions;
-    HomeScreen *m_home = nullptr;
+    WindowHome *m_home = nullptr;
     bool m_isDrainingQueue = false;
 };

@@ -20,7 +20,6 @@
 #include <app/window/sidebarwindow.h>
 #include <app/windowpresentationrules.h>
 #include <export/standaloneruntime.h>
-#include <home/homeactions.h>
 #include <runtime/renderer/renderercoordinator.h>
 
 #include <QPointer>
@@ -46,31 +45,6 @@ public:
     }
     void presentDocumentInfo() override { m_view.presentDocumentInfo(); }
     void returnToHome() override { m_view.m_flows->returnToHome(); }
-
-private:
-    ContentView &m_view;
-};
-
-// The window as its home screen sees it: gallery items, files and the settings open here, and
-// the account is the window's.
-class ContentView::HomeActionsAdapter final : public HomeActions
-{
-public:
-    explicit HomeActionsAdapter(ContentView &view)
-        : m_view(view)
-    {}
-
-    void openGalleryItem(const SarnGalleryItem &item) override;
-    void openFile() override { m_view.m_commands->perform(WindowCommand::OpenPanel); }
-    void openSettings() override { m_view.m_commands->perform(WindowCommand::Settings); }
-    bool hasAccountService() const override { return m_view.m_account != nullptr; }
-    bool isSignedIn() const override;
-    void presentAccountSheet() override
-    {
-        if (m_view.m_account)
-            m_view.m_account->presentAccountSheet();
-    }
-    void openOutsideLink(const QUrl &url) override;
 
 private:
     ContentView &m_view;

@@ -186,6 +186,22 @@ void WindowCapture::toggleRecordingFromMenu()
     m_recordings->toggleVideoRecording(false);
 }
 
+void WindowCapture::addCommands(WindowCommandRegistry &commands,
+                                const WindowCommandRegistry::Gate &document,
+                                const WindowCommandRegistry::Gate &primary)
+{
+    const WindowCommandRegistry::Gate stillAllowed = [this] {
+        return m_settings.windowSettings().allowsStillCapture();
+    };
+    const WindowCommandRegistry::Gate videoAllowed = [this] {
+        return m_settings.windowSettings().allowsVideoCapture();
+    };
+    commands.add(WindowCommand::StillCapture, {document, stillAllowed},
+                 [this](const QUrl &) { captureStillFromMenu(); });
+    commands.add(WindowCommand::VideoCapture, {document, primary, videoAllowed},
+                 [this](const QUrl &) { toggleRecordingFromMenu(); });
+}
+
 bool WindowCapture::canOpenCaptureSettings() const
 {
     return !m_settings.windowSettings().standaloneConfiguration.has_value();

@@ -4,6 +4,7 @@
 // order, joins them to the window's renderer and tells the editor's layers what the captures show.
 #pragma once
 
+#include <app/shell/commandregistry.h>
 #include <app/window/windowclosingwork.h>
 
 #include <QObject>
@@ -100,6 +101,10 @@ public:
     Q_INVOKABLE void toggleRecording();
     // The Capture Video menu command: the same, without the badge.
     void toggleRecordingFromMenu();
+    // Capture Image on the document's gate, Capture Video on the primary window's too; a
+    // package that allows no still or no recording offers neither command.
+    void addCommands(WindowCommandRegistry &commands, const WindowCommandRegistry::Gate &document,
+                     const WindowCommandRegistry::Gate &primary);
     // The toolbar's "Change Destination...": not while a recording runs or is saved.
     Q_INVOKABLE void changeCaptureDestination();
     // The toolbar's "Capture Settings...": asks the window for the settings window on its

@@ -164,6 +164,22 @@ void DocumentFileFlows::reloadDocument()
     });
 }
 
+void DocumentFileFlows::addCommands(WindowCommandRegistry &commands,
+                                    const QList<WindowCommandRegistry::Gate> &fileGates,
+                                    const WindowCommandRegistry::Gate &document)
+{
+    using C = WindowCommand;
+    commands.add(C::OpenRecentFile, fileGates, [this](const QUrl &url) {
+        if (!url.isEmpty())
+            openSarnFile(url);
+    });
+    // Saving needs something to save: on the home screen both are off, not silent.
+    const QList<WindowCommandRegistry::Gate> saving = fileGates + QList{document};
+    commands.add(C::Save, saving, [this](const QUrl &) { saveDocument(false); });
+    commands.add(C::SaveAs, saving, [this](const QUrl &) { saveDocument(true); });
+    commands.add(C::Reload, {document}, [this](const QUrl &) { reloadDocument(); });
+}
+
 void DocumentFileFlows::confirmSaveChanges(std::function<void(bool discardedEdits)> next,
                                            std::function<void()> kept)
 {

@@ -23,6 +23,7 @@
 #include "filetagaccess.h"
 #include "opendocumentfile.h"
 
+#include <app/shell/commandregistry.h>
 #include <app/window/errornotice.h>
 #include <app/window/mainwindowstate.h>
 #include <document/sarndocument.h>
@@ -83,6 +84,11 @@ public:
     void resumePendingOpen() { openPendingExternalFile(); }
     void dropPendingOpen() { m_pendingOpen.reset(); }
     void reloadDocument();
+    // Open Recent, Save and Save As on the file commands' gates (saving needs a document too),
+    // Reload on the document's.
+    void addCommands(WindowCommandRegistry &commands,
+                     const QList<WindowCommandRegistry::Gate> &fileGates,
+                     const WindowCommandRegistry::Gate &document);
     // Where the open panel starts: the open local document's folder, else the folder of the
     // file last chosen in this window's panels, else that of the most recent file; empty for
     // the panel's own default.
