@@ -14,6 +14,7 @@
 #include "support/stallprobe.h"
 
 #include <app/contentview.h>
+#include <app/mainviewplugins.h>
 #include <app/window/mainwindowstate.h>
 #include <editor/sidebar/sidebarpanelmodel.h>
 #include <runtime/engine/webengineenvironment.h>
@@ -32,14 +33,6 @@
 
 #include <cstdio>
 #include <functional>
-
-Q_IMPORT_QML_PLUGIN(Sarn_RendererPlugin)
-Q_IMPORT_QML_PLUGIN(Sarn_ChromePlugin)
-Q_IMPORT_QML_PLUGIN(Sarn_SidebarPlugin)
-Q_IMPORT_QML_PLUGIN(Sarn_ViewerPlugin)
-Q_IMPORT_QML_PLUGIN(Sarn_MirrorPlugin)
-Q_IMPORT_QML_PLUGIN(Sarn_SettingsPlugin)
-Q_IMPORT_QML_PLUGIN(Sarn_AccountPlugin)
 
 using namespace Qt::Literals::StringLiterals;
 using sarn::bench::samplePath;

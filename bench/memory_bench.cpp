@@ -18,6 +18,7 @@
 #include "support/samples.h"
 
 #include <app/contentview.h>
+#include <app/mainviewplugins.h>
 #include <runtime/renderer/renderercoordinator.h>
 #include <settings/preferencesstore.h>
 #include <unistd.h>
@@ -36,14 +37,6 @@
 #include <QtQml/qqmlextensionplugin.h>
 
 #include <cstdio>
-
-Q_IMPORT_QML_PLUGIN(Sarn_RendererPlugin)
-Q_IMPORT_QML_PLUGIN(Sarn_ChromePlugin)
-Q_IMPORT_QML_PLUGIN(Sarn_SidebarPlugin)
-Q_IMPORT_QML_PLUGIN(Sarn_ViewerPlugin)
-Q_IMPORT_QML_PLUGIN(Sarn_MirrorPlugin)
-Q_IMPORT_QML_PLUGIN(Sarn_SettingsPlugin)
-Q_IMPORT_QML_PLUGIN(Sarn_AccountPlugin)
 
 using namespace Qt::Literals::StringLiterals;
 using sarn::bench::waitFor;

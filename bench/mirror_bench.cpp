@@ -13,6 +13,7 @@
 #include "support/samples.h"
 
 #include <app/contentview.h>
+#include <app/mainviewplugins.h>
 #include <app/mirror/framemirrorcontroller.h>
 #include <app/mirror/framemirrorwindowcontroller.h>
 #include <app/window/mainwindowstate.h>
@@ -34,14 +35,6 @@
 #include <cmath>
 #include <cstdio>
 #include <vector>
-
-Q_IMPORT_QML_PLUGIN(Sarn_RendererPlugin)
-Q_IMPORT_QML_PLUGIN(Sarn_ChromePlugin)
-Q_IMPORT_QML_PLUGIN(Sarn_SidebarPlugin)
-Q_IMPORT_QML_PLUGIN(Sarn_ViewerPlugin)
-Q_IMPORT_QML_PLUGIN(Sarn_MirrorPlugin)
-Q_IMPORT_QML_PLUGIN(Sarn_SettingsPlugin)
-Q_IMPORT_QML_PLUGIN(Sarn_AccountPlugin)
 
 using namespace Qt::Literals::StringLiterals;
 using sarn::bench::percentile;

@@ -20,6 +20,7 @@
 #include <app/capture/videorecordingflow.h>
 #include <app/capture/windowcapture.h>
 #include <app/contentview.h>
+#include <app/mainviewplugins.h>
 #include <app/window/editorsidebar.h>
 #include <app/window/mainwindowstate.h>
 #include <app/window/sidebarratiotypography.h>
@@ -45,14 +46,6 @@
 #include <cstdio>
 #include <functional>
 #include <vector>
-
-Q_IMPORT_QML_PLUGIN(Sarn_RendererPlugin)
-Q_IMPORT_QML_PLUGIN(Sarn_ChromePlugin)
-Q_IMPORT_QML_PLUGIN(Sarn_SidebarPlugin)
-Q_IMPORT_QML_PLUGIN(Sarn_ViewerPlugin)
-Q_IMPORT_QML_PLUGIN(Sarn_MirrorPlugin)
-Q_IMPORT_QML_PLUGIN(Sarn_SettingsPlugin)
-Q_IMPORT_QML_PLUGIN(Sarn_AccountPlugin)
 
 using namespace Qt::Literals::StringLiterals;
 using sarn::bench::samplePath;

@@ -28,6 +28,7 @@
 #include "support/stallprobe.h"
 
 #include <app/contentview.h>
+#include <app/mainviewplugins.h>
 #include <app/shell/viewerresources.h>
 #include <app/window/editorsidebar.h>
 #include <app/window/mainwindowstate.h>
@@ -59,14 +60,6 @@
 #include <functional>
 #include <optional>
 #include <vector>
-
-Q_IMPORT_QML_PLUGIN(Sarn_RendererPlugin)
-Q_IMPORT_QML_PLUGIN(Sarn_ChromePlugin)
-Q_IMPORT_QML_PLUGIN(Sarn_SidebarPlugin)
-Q_IMPORT_QML_PLUGIN(Sarn_ViewerPlugin)
-Q_IMPORT_QML_PLUGIN(Sarn_MirrorPlugin)
-Q_IMPORT_QML_PLUGIN(Sarn_SettingsPlugin)
-Q_IMPORT_QML_PLUGIN(Sarn_AccountPlugin)
 
 using namespace Qt::Literals::StringLiterals;
 using sarn::bench::bareLoad;

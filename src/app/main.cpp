@@ -24,13 +24,7 @@
 
 // The renderer's web view, the shared chrome and the main window are QML modules linked in
 // statically.
-Q_IMPORT_QML_PLUGIN(Sarn_RendererPlugin)
-Q_IMPORT_QML_PLUGIN(Sarn_ChromePlugin)
-Q_IMPORT_QML_PLUGIN(Sarn_SidebarPlugin)
-Q_IMPORT_QML_PLUGIN(Sarn_ViewerPlugin)
-Q_IMPORT_QML_PLUGIN(Sarn_MirrorPlugin)
-Q_IMPORT_QML_PLUGIN(Sarn_AccountPlugin)
-Q_IMPORT_QML_PLUGIN(Sarn_SettingsPlugin)
+#include <app/mainviewplugins.h>
 
 using namespace Qt::Literals::StringLiterals;
 

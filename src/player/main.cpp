@@ -25,15 +25,8 @@
 #include <QWindow>
 #include <QtQml/qqmlextensionplugin.h>
 
-// The renderer's web view, the shared chrome, the editor's main view and its parts, and the
-// player's own views.
-Q_IMPORT_QML_PLUGIN(Sarn_RendererPlugin)
-Q_IMPORT_QML_PLUGIN(Sarn_ChromePlugin)
-Q_IMPORT_QML_PLUGIN(Sarn_SidebarPlugin)
-Q_IMPORT_QML_PLUGIN(Sarn_ViewerPlugin)
-Q_IMPORT_QML_PLUGIN(Sarn_MirrorPlugin)
-Q_IMPORT_QML_PLUGIN(Sarn_AccountPlugin)
-Q_IMPORT_QML_PLUGIN(Sarn_SettingsPlugin)
+// The editor's main view and its parts, and the player's own views.
+#include <app/mainviewplugins.h>
 Q_IMPORT_QML_PLUGIN(Sarn_PlayerPlugin)
 
 using namespace Qt::Literals::StringLiterals;

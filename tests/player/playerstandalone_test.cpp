@@ -8,6 +8,7 @@
 #include <app/capture/canvaspicture.h>
 #include <app/capture/windowcapture.h>
 #include <app/contentview.h>
+#include <app/mainviewplugins.h>
 #include <app/shell/windowcommand.h>
 #include <app/window/editorlayout.h>
 #include <app/window/mainwindowstate.h>
@@ -47,14 +48,6 @@
 #include <QtQml/qqmlextensionplugin.h>
 
 #include <gtest/gtest.h>
-
-Q_IMPORT_QML_PLUGIN(Sarn_RendererPlugin)
-Q_IMPORT_QML_PLUGIN(Sarn_ChromePlugin)
-Q_IMPORT_QML_PLUGIN(Sarn_SidebarPlugin)
-Q_IMPORT_QML_PLUGIN(Sarn_ViewerPlugin)
-Q_IMPORT_QML_PLUGIN(Sarn_MirrorPlugin)
-Q_IMPORT_QML_PLUGIN(Sarn_AccountPlugin)
-Q_IMPORT_QML_PLUGIN(Sarn_SettingsPlugin)
 Q_IMPORT_QML_PLUGIN(Sarn_PlayerPlugin)
 
 using namespace Qt::Literals::StringLiterals;

@@ -2,6 +2,7 @@
 // private settings file so nothing of the user's or other tests' state leaks in, and local-only,
 // as the default build runs, whatever service the build or the shell names.
 #include <account/accountservices.h>
+#include <app/mainviewplugins.h>
 #include <runtime/engine/webengineenvironment.h>
 
 #include <QCoreApplication>
@@ -11,14 +12,6 @@
 #include <QtQml/qqmlextensionplugin.h>
 
 #include <gtest/gtest.h>
-
-Q_IMPORT_QML_PLUGIN(Sarn_RendererPlugin)
-Q_IMPORT_QML_PLUGIN(Sarn_ChromePlugin)
-Q_IMPORT_QML_PLUGIN(Sarn_SidebarPlugin)
-Q_IMPORT_QML_PLUGIN(Sarn_ViewerPlugin)
-Q_IMPORT_QML_PLUGIN(Sarn_MirrorPlugin)
-Q_IMPORT_QML_PLUGIN(Sarn_SettingsPlugin)
-Q_IMPORT_QML_PLUGIN(Sarn_AccountPlugin)
 
 int main(int argc, char *argv[])
 {

@@ -7,6 +7,7 @@
 #include <account/accountservices.h>
 #include <account/authclient.h>
 #include <account/authcredentialstore.h>
+#include <app/mainviewplugins.h>
 #include <runtime/engine/webengineenvironment.h>
 #include <service/serviceclock.h>
 
@@ -17,14 +18,6 @@
 #include <QtQml/qqmlextensionplugin.h>
 
 #include <gtest/gtest.h>
-
-Q_IMPORT_QML_PLUGIN(Sarn_RendererPlugin)
-Q_IMPORT_QML_PLUGIN(Sarn_ChromePlugin)
-Q_IMPORT_QML_PLUGIN(Sarn_SidebarPlugin)
-Q_IMPORT_QML_PLUGIN(Sarn_ViewerPlugin)
-Q_IMPORT_QML_PLUGIN(Sarn_MirrorPlugin)
-Q_IMPORT_QML_PLUGIN(Sarn_SettingsPlugin)
-Q_IMPORT_QML_PLUGIN(Sarn_AccountPlugin)
 Q_IMPORT_QML_PLUGIN(Sarn_GalleryPlugin)
 Q_IMPORT_QML_PLUGIN(Sarn_HomePlugin)
 
