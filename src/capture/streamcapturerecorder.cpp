@@ -83,8 +83,10 @@ SarnStreamCaptureRecorder::SarnStreamCaptureRecorder(
     });
     connect(&m_frameRecorder, &SarnVideoFrameRecorder::finishFailed, this,
             [this](const SarnRecordingFailure &failure) {
+                // A picture the encoder refused just before stop is the cause; "no frames" is
+                // only its consequence.
                 if (!m_cancelled)
-                    report(failure);
+                    report(m_failure ? m_failure : failure);
             });
 }
 

@@ -298,7 +298,7 @@ TEST_F(StreamCaptureTest, AnEncoderFailureFailsTheRecording)
     make(u"/proc/no-such/clip.mp4"_s, false);
     ASSERT_TRUE(startAndWait());
     film(0, 3, false);
-    ASSERT_TRUE(sarn::test::waitUntil([&] { return recorder->queuedFrameCount() == 0; }, 5000));
+    // Stopped while the encoder's refusal may still be on its way: the refusal is the cause.
     recorder->stop();
     ASSERT_TRUE(waitForReport());
     ASSERT_EQ(failed->size(), 1);
