@@ -34,24 +34,34 @@ QSet<QString> &stagingInUse()
     return folders;
 }
 
-class StagingClaim
+// A staging folder made and claimed in one step under the lock: another export's clean-up of
+// stale folders must never find it made but not yet claimed.
+class StagingFolder
 {
 public:
-    explicit StagingClaim(QString path)
-        : m_path(std::move(path))
+    explicit StagingFolder(const QString &folderTemplate)
     {
         const QMutexLocker lock(&stagingMutex);
-        stagingInUse().insert(m_path);
+        m_folder.emplace(folderTemplate);
+        if (m_folder->isValid()) {
+            m_path = QDir(m_folder->path()).absolutePath();
+            stagingInUse().insert(m_path);
+        }
     }
-    ~StagingClaim()
+    ~StagingFolder()
     {
         const QMutexLocker lock(&stagingMutex);
         stagingInUse().remove(m_path);
     }
-    StagingClaim(const StagingClaim &) = delete;
-    StagingClaim &operator=(const StagingClaim &) = delete;
+    StagingFolder(const StagingFolder &) = delete;
+    StagingFolder &operator=(const StagingFolder &) = delete;
+
+    bool isValid() const { return m_folder->isValid(); }
+    QString errorString() const { return m_folder->errorString(); }
+    QString path() const { return m_folder->path(); }
 
 private:
+    std::optional<QTemporaryDir> m_folder;
     QString m_path;
 };
 
@@ -290,11 +300,10 @@ QString SarnStandaloneExporter::run(const SarnStandaloneExportJob &job, const Pr
     const QString temporary =
         job.temporaryFolder.isEmpty() ? QDir::tempPath() : job.temporaryFolder;
     removeStaleStagingFolders(temporary);
-    QTemporaryDir staging(temporary + u'/' + stagingPrefix + u"XXXXXX"_s);
+    const StagingFolder staging(temporary + u'/' + stagingPrefix + u"XXXXXX"_s);
     if (!staging.isValid())
         throw SarnStandaloneExportError::file(
             u"The export's staging folder could not be created: "_s + staging.errorString());
-    const StagingClaim claim(QDir(staging.path()).absolutePath());
     const QString stagingPath = staging.path();
 
     copyFile(job.playerExecutable, stagingPath + u'/' + playerExecutableName);

@@ -18,6 +18,8 @@
 #include <gtest/gtest.h>
 
 #include <clocale>
+#include <thread>
+#include <vector>
 
 using namespace Qt::Literals::StringLiterals;
 
@@ -343,6 +345,34 @@ TEST_F(StandaloneExportRun, eachFormatHoldsTheExecutablePlayerItsRuntimeAndThePa
     EXPECT_TRUE(QFile::exists(kept));
     // Nothing but the archives is left beside them.
     EXPECT_EQ(QDir(work.filePath(u"out"_s)).entryList(QDir::Files | QDir::Hidden).size(), 2);
+}
+
+// Exports of several windows at once share the temporary folder: each one's clean-up of stale
+// staging folders leaves the others' alone, from the moment each is made.
+TEST_F(StandaloneExportRun, exportsRunningAtOnceKeepEachOthersStagingFolders)
+{
+    constexpr int kThreads = 6;
+    constexpr int kRounds = 15;
+    std::vector<QStringList> failures(kThreads);
+    std::vector<std::thread> threads;
+    for (int t = 0; t < kThreads; ++t) {
+        threads.emplace_back([&, t] {
+            SarnStandaloneExportJob mine = job;
+            for (int round = 0; round < kRounds; ++round) {
+                mine.outputPath = work.filePath(u"out/Orbit-%1-%2"_s.arg(t).arg(round));
+                try {
+                    SarnStandaloneExporter::run(mine);
+                } catch (const SarnStandaloneExportError &error) {
+                    failures[t].append(error.message());
+                }
+            }
+        });
+    }
+    for (std::thread &thread : threads)
+        thread.join();
+    for (const QStringList &failed : failures)
+        EXPECT_TRUE(failed.isEmpty()) << failed.join(u"; "_s).toStdString();
+    EXPECT_TRUE(stagingFolders().isEmpty());
 }
 
 // The launcher runs the player beside it on its package from any folder, whatever the tool's
