@@ -96,3 +96,16 @@ test('the bridge keeps the settings, tells the runtime and marks the root even w
         assert.equal(elementsOf(page), 0);
     }
 });
+
+// The editor's aids are the window's to draw: a page file that paints the grid's red or the
+// handles' blue would put them back into every picture of the tool.
+test('no file of the page paints the grid or an overlay\'s handles', () => {
+    const fs = require('fs');
+    const path = require('path');
+    const folder = path.join(__dirname, '../../../src/runtime/viewer');
+    const painted = fs.readdirSync(folder)
+        .filter((name) => /\.(js|css|html)$/.test(name))
+        .filter((name) => /#ff2304|rgba\(255,\s*35,\s*4|#2f7cf6/i.test(
+            fs.readFileSync(path.join(folder, name), 'utf8')));
+    assert.deepEqual(painted, []);
+});
