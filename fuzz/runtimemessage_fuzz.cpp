@@ -5,6 +5,7 @@
 
 #include <document/assetplayback.h>
 #include <document/controlmessages.h>
+#include <document/overlayguides.h>
 #include <document/overlaymessages.h>
 #include <document/recordidentifier.h>
 #include <document/sarndocument.h>
@@ -47,6 +48,9 @@ void buildRecords(const sarn::RuntimeMessage &message)
         return;
     case Type::OverlayUIState:
         (void)SarnOverlayUIRuntimeEvent::fromDictionary(body);
+        return;
+    case Type::OverlayGuides:
+        (void)SarnOverlayGuides::fromMessage(body.value(QStringLiteral("guides")));
         return;
     case Type::ControlSchema:
         if (const auto event = SarnControlSchemaEvent::fromDictionary(body)) {

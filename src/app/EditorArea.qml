@@ -95,6 +95,22 @@ Item {
                 scale: editor.layout.renderScale
                 transformOrigin: Item.TopLeft
                 Component.onCompleted: editor.contentView.attachCanvas(canvas)
+
+                // Over the page, beside it rather than in it: the tool's picture is the page's.
+                CanvasGrid {
+                    objectName: "canvasGrid"
+                    anchors.fill: parent
+                    z: 1
+                    settings: editor.contentView.gridBadge
+                    visible: settings.isVisible && editor.layout.showsEditingAids
+                }
+
+                OverlayGuidesLayer {
+                    objectName: "canvasOverlayGuides"
+                    anchors.fill: parent
+                    z: 2
+                    guides: editor.contentView.overlayGuides
+                }
             }
         }
 

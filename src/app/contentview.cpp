@@ -233,15 +233,11 @@ ContentView::ContentView(SarnPreferencesStore &preferences, SarnMainViewMode mod
     m_projection->setPresentation(m_projectionOutput.get());
     // The mirror shows the canvas picture, and projection's surfaces drawn from it.
     m_mirror->setCanvasOutput(m_capture->pictureFeed(), m_projection);
-    // While the canvas picture is recorded or projected, the page leaves out its editing aids.
-    const auto canvasShownElsewhere = [this] {
-        m_renderer->setIsCanvasShownElsewhere(m_projection->isPresented() ||
-                                              m_capture->recordings().engine() ==
-                                                  SarnRecordingEngineKind::RendererStream);
-    };
-    connect(m_projection, &ProjectionMode::isPresentedChanged, this, canvasShownElsewhere);
-    connect(m_capture->state(), &CaptureRecordingController::recordingChanged, this,
-            canvasShownElsewhere);
+    // While projection shows the canvas picture in place of the canvas, overlays are not
+    // edited on it. (The picture never holds an overlay's handles or the grid: the window draws
+    // them over the canvas, outside the page.)
+    connect(m_projection, &ProjectionMode::isPresentedChanged, this,
+            [this] { m_renderer->setIsCanvasShownElsewhere(m_projection->isPresented()); });
     m_commands->add(C::ToggleProjectionMode, {}, [this](const QUrl &) { m_projection->toggle(); });
     connectState();
     registerWindowCommands();

@@ -105,6 +105,7 @@ class ContentView : public QObject, private CommandTargetWindow, private WindowQ
     Q_PROPERTY(SidebarPanelModel *sidebar READ sidebarPanel CONSTANT)
     // The badges under the canvas with their popovers.
     Q_PROPERTY(GridBadge *gridBadge READ gridBadge CONSTANT)
+    Q_PROPERTY(CanvasOverlayGuides *overlayGuides READ overlayGuides CONSTANT)
     Q_PROPERTY(ResolutionBadge *resolutionBadge READ resolutionBadge CONSTANT)
     // The Manage Controls sheet's model.
     Q_PROPERTY(ManageControlsModel *manageControls READ manageControls CONSTANT)
@@ -173,6 +174,7 @@ public:
     ManageControlsModel *manageControls() const;
     EditorSidebar &sidebar() const { return *m_sidebar; }
     GridBadge *gridBadge() const { return m_gridBadge.get(); }
+    CanvasOverlayGuides *overlayGuides() const { return &m_state->overlayGuides(); }
     ResolutionBadge *resolutionBadge() const { return m_resolutionBadge.get(); }
     EditorTopBarModel *topBarModel() const { return m_topBar.get(); }
     PostEffectsModel *postEffects() const;

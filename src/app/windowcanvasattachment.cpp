@@ -76,4 +76,5 @@ void WindowCanvasAttachment::connectRenderer()
     // The page's reports go to the objects that own what they change.
     m_state.current().listenTo(coordinator);
     m_state.overlayPopovers().listenTo(coordinator);
+    m_state.overlayGuides().listenTo(coordinator);
 }

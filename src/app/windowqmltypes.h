@@ -20,6 +20,7 @@
 #include <app/shell/menulistmodel.h>
 #include <app/shell/sarnfileurl.h>
 #include <app/window/accountsaveprogress.h>
+#include <app/window/canvasoverlayguides.h>
 #include <app/window/editorchrome.h>
 #include <app/window/editorlayers.h>
 #include <app/window/editorlayout.h>
@@ -62,6 +63,14 @@ struct EditorChromeForeign
     Q_GADGET
     QML_FOREIGN(EditorChrome)
     QML_NAMED_ELEMENT(EditorChrome)
+    QML_UNCREATABLE("Each main window has its own.")
+};
+
+struct CanvasOverlayGuidesForeign
+{
+    Q_GADGET
+    QML_FOREIGN(CanvasOverlayGuides)
+    QML_NAMED_ELEMENT(CanvasOverlayGuides)
     QML_UNCREATABLE("Each main window has its own.")
 };
 

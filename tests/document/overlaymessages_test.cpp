@@ -2,6 +2,7 @@
 #include "support/jsonfixtures.h"
 
 #include <document/jsontext.h>
+#include <document/overlayguides.h>
 #include <document/overlaymessages.h>
 
 #include <QJsonArray>
@@ -218,6 +219,53 @@ TEST(OverlayUpdates, carryTheEffectOrderOnlyWhenTheyHaveOne)
     EXPECT_EQ(rest, parseJson(state.rendererJSON()).toObject());
     EXPECT_EQ(SarnOverlayUpdate(state, QStringList{}).rendererJSON().right(21),
               u"\"postEffectOrder\":[]}"_s);
+}
+
+// The page's guides of the selected overlay, read as the window draws them; anything out of its
+// rules makes none, so a hostile report draws nothing.
+TEST(OverlayGuides, areReadWithinTheirRulesAndOtherwiseAreNone)
+{
+    const char *framed = R"({"x": 10, "y": 20, "width": 200, "height": 100, "rotation": 370,
+        "line": 1.5, "handle": 12, "typing": false,
+        "handles": [{"name": "nw", "x": 10, "y": 20}, {"name": "rotate", "x": 110, "y": -10}]})";
+    const auto guides = SarnOverlayGuides::fromMessage(body(framed));
+    ASSERT_TRUE(guides);
+    EXPECT_EQ(guides->frame, QRectF(10, 20, 200, 100));
+    EXPECT_DOUBLE_EQ(guides->rotation, 10);
+    EXPECT_DOUBLE_EQ(guides->lineWidth, 1.5);
+    EXPECT_DOUBLE_EQ(guides->handleSize, 12);
+    EXPECT_FALSE(guides->typing);
+    const QList<SarnOverlayGuides::Handle> handles{{u"nw"_s, {10, 20}}, {u"rotate"_s, {110, -10}}};
+    EXPECT_EQ(guides->handles, handles);
+
+    const struct
+    {
+        const char *name;
+        QJsonValue guides;
+    } none[] = {
+        {"null", QJsonValue::Null},
+        {"a text", u"guides"_s},
+        {"a negative width", body(R"({"x": 0, "y": 0, "width": -1, "height": 1, "rotation": 0,
+            "line": 1, "handle": 8, "typing": false, "handles": []})")},
+        {"a place far off", body(R"({"x": 1e9, "y": 0, "width": 1, "height": 1, "rotation": 0,
+            "line": 1, "handle": 8, "typing": false, "handles": []})")},
+        {"a number as a text", body(R"({"x": "0", "y": 0, "width": 1, "height": 1,
+            "rotation": 0, "line": 1, "handle": 8, "typing": false, "handles": []})")},
+        {"a line too wide", body(R"({"x": 0, "y": 0, "width": 1, "height": 1, "rotation": 0,
+            "line": 65, "handle": 8, "typing": false, "handles": []})")},
+        {"a handle of no known name", body(R"({"x": 0, "y": 0, "width": 1, "height": 1,
+            "rotation": 0, "line": 1, "handle": 8, "typing": false,
+            "handles": [{"name": "mid", "x": 0, "y": 0}]})")},
+        {"six handles", body(R"({"x": 0, "y": 0, "width": 1, "height": 1, "rotation": 0,
+            "line": 1, "handle": 8, "typing": false, "handles": [{"name": "nw", "x": 0, "y": 0},
+            {"name": "nw", "x": 0, "y": 0}, {"name": "nw", "x": 0, "y": 0},
+            {"name": "nw", "x": 0, "y": 0}, {"name": "nw", "x": 0, "y": 0},
+            {"name": "nw", "x": 0, "y": 0}]})")},
+        {"no typing flag", body(R"({"x": 0, "y": 0, "width": 1, "height": 1, "rotation": 0,
+            "line": 1, "handle": 8, "handles": []})")},
+    };
+    for (const auto &row : none)
+        EXPECT_FALSE(SarnOverlayGuides::fromMessage(row.guides)) << row.name;
 }
 
 } // namespace overlaymessages_test

@@ -172,6 +172,7 @@ void EditorLayout::setIsUsingStreamCapture(bool inUse)
     if (m_isUsingStreamCapture == inUse)
         return;
     m_isUsingStreamCapture = inUse;
+    Q_EMIT editingAidsChanged();
     updateLayout();
 }
 

@@ -62,6 +62,8 @@ class EditorLayout : public QObject
     Q_PROPERTY(QRectF canvasFrame READ canvasFrame NOTIFY layoutChanged)
     Q_PROPERTY(double canvasCornerRadius READ canvasCornerRadius NOTIFY layoutChanged)
     Q_PROPERTY(bool showsCanvasStroke READ showsCanvasStroke NOTIFY layoutChanged)
+    // The layout grid over the canvas; not while a screen recording films the window.
+    Q_PROPERTY(bool showsEditingAids READ showsEditingAids NOTIFY editingAidsChanged)
     // The framed canvas casts a shadow, this soft and this far down.
     Q_PROPERTY(bool showsCanvasShadow READ showsCanvasShadow NOTIFY layoutChanged)
     Q_PROPERTY(double canvasShadowRadius READ canvasShadowRadius CONSTANT)
@@ -102,6 +104,7 @@ public:
     QRectF canvasFrame() const { return m_layout.canvasFrame; }
     double canvasCornerRadius() const { return m_layout.canvasCornerRadius; }
     bool showsCanvasStroke() const { return m_layout.showsCanvasStroke; }
+    bool showsEditingAids() const { return !m_isUsingStreamCapture; }
     bool showsCanvasShadow() const { return m_layout.showsCanvasShadow; }
     static double canvasShadowRadius() { return SarnCanvasFrame::shadowRadius; }
     static double canvasShadowOffsetY() { return SarnCanvasFrame::shadowOffsetY; }
@@ -125,6 +128,7 @@ public:
     bool canvasLayerAnimates() const { return m_canvasLayerAnimates; }
 
 Q_SIGNALS:
+    void editingAidsChanged();
     // Told before the layout the new size brings.
     void areaWidthChanged();
     void areaHeightChanged();

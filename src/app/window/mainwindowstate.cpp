@@ -9,6 +9,7 @@ MainWindowState::MainWindowState(const SarnSessionEnvironment &environment, QObj
     , m_canvasPresentation(new CanvasPresentation(this))
     , m_overlayPopovers(new OverlayPopovers(*m_current, this))
     , m_badgePopover(new CanvasBadgePopover(*m_current, this))
+    , m_overlayGuides(new CanvasOverlayGuides(*m_current, this))
     , m_ratioTransition(new AspectRatioTransition(environment.clock, this))
     , m_docInfoEditor(new DocumentInfoEditor(this))
 {

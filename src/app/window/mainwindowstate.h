@@ -6,6 +6,7 @@
 #pragma once
 
 #include "canvasbadgepopover.h"
+#include "canvasoverlayguides.h"
 #include "canvaspresentation.h"
 #include "overlaypopovers.h"
 #include "windowpresentation.h"
@@ -48,6 +49,7 @@ public:
     CanvasPresentation &canvasPresentation() const { return *m_canvasPresentation; }
     OverlayPopovers &overlayPopovers() const { return *m_overlayPopovers; }
     CanvasBadgePopover &badgePopover() const { return *m_badgePopover; }
+    CanvasOverlayGuides &overlayGuides() const { return *m_overlayGuides; }
     // On from a ratio or resolution choice until shortly after the last one: the canvas follows
     // such changes without animating.
     AspectRatioTransition &ratioTransition() const { return *m_ratioTransition; }
@@ -60,6 +62,7 @@ private:
     CanvasPresentation *m_canvasPresentation = nullptr;
     OverlayPopovers *m_overlayPopovers = nullptr;
     CanvasBadgePopover *m_badgePopover = nullptr;
+    CanvasOverlayGuides *m_overlayGuides = nullptr;
     AspectRatioTransition *m_ratioTransition = nullptr;
     DocumentInfoEditor *m_docInfoEditor = nullptr;
 };

@@ -172,8 +172,6 @@ void RendererPump::flushInputs()
     const SarnMainWindowSettings settings = m_settings.windowSettings();
     inputs.renderSettings = settings.renderSettings();
     inputs.gridSettings = sarn::rendererGridSettings(settings.gridSettings());
-    if (m_isCanvasShownElsewhere)
-        inputs.gridSettings.isVisible = false;
     inputs.allowsOverlayEditing = m_role == RendererPumpRole::Editor && !m_isCanvasShownElsewhere &&
                                   sarn::canvasAllowsOverlayEditing(
                                       settings.allowsOverlayInteraction(), m_isUsingStreamCapture);

@@ -52,8 +52,8 @@ public:
     void dismantle();
     // A screen capture films the canvas: overlays cannot be edited on it meanwhile.
     void setIsUsingStreamCapture(bool inUse);
-    // The canvas picture is recorded or projected: the page shows the tool without its editing
-    // aids (an overlay's handles, the grid) meanwhile.
+    // Projection shows the canvas picture in place of the canvas: overlays cannot be edited on
+    // the canvas meanwhile.
     void setIsCanvasShownElsewhere(bool shown);
     RendererPumpRole role() const { return m_role; }
 

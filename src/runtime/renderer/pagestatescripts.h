@@ -13,7 +13,7 @@ namespace sarn {
 
 // Sets the root's data-sarn-appearance and color-scheme.
 QString appearanceScript(RendererAppearance appearance);
-// Stores the settings, tells the runtime, and draws (or removes) the grid overlay over the page.
+// Stores the settings, tells the runtime and marks the root; the window draws the grid itself.
 QString gridScript(const RendererGridSettings &settings);
 // The settings object literal {mode, width, height, devicePixelRatio}: sizes 0 without an output
 // size, the ratio with four decimals or null.

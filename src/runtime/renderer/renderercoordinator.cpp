@@ -116,6 +116,7 @@ void RendererCoordinator::forwardPageSignals()
     connect(m_messages, &D::webcamEvent, this, &C::webcamEvent);
     connect(m_messages, &D::overlayEvent, this, &C::overlayEvent);
     connect(m_messages, &D::overlayUIEvent, this, &C::overlayUIEvent);
+    connect(m_messages, &D::overlayGuidesEvent, this, &C::overlayGuidesEvent);
     connect(m_messages, &D::controlSchemaEvent, this, &C::controlSchemaEvent);
     connect(m_messages, &D::assetPlaybackEvent, this, &C::assetPlaybackEvent);
     connect(m_messages, &D::renderMetrics, this, &C::renderMetrics);

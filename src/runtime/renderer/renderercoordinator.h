@@ -17,6 +17,7 @@
 #include <capture/capturerecords.h>
 #include <document/assetplayback.h>
 #include <document/controlmessages.h>
+#include <document/overlayguides.h>
 #include <document/overlaymessages.h>
 #include <document/renderresolution.h>
 #include <document/webcam.h>
@@ -165,6 +166,9 @@ Q_SIGNALS:
     // The user edited overlays on the canvas of this load.
     void overlayEvent(const SarnOverlayRuntimeEvent &event, const QUuid &loadID);
     void overlayUIEvent(const SarnOverlayUIRuntimeEvent &event);
+    // Where the window draws the selected overlay's frame and handles over the canvas; none
+    // when nothing is selected or editing is off.
+    void overlayGuidesEvent(const std::optional<SarnOverlayGuides> &guides);
     void controlSchemaEvent(const SarnControlSchemaEvent &event);
     void assetPlaybackEvent(const SarnAssetPlaybackState &state);
     void renderMetrics(const SarnRenderMetricsEvent &event);

@@ -17,7 +17,7 @@ QString appearanceColorScheme(RendererAppearance appearance);
 
 } // namespace sarn
 
-// The grid drawn over the canvas, as the page receives it (the page clamps every number).
+// The grid the window draws over the canvas, as the page is told of it (for the tool to read).
 struct RendererGridSettings
 {
     bool isVisible = false;

@@ -142,10 +142,11 @@ void shortenDataURL(const QJsonObject &body, LogReplacements &replacements, cons
 std::optional<RuntimeMessageType> runtimeMessageTypeFromText(const QString &type)
 {
     using T = RuntimeMessageType;
-    static const std::array<std::pair<QString, T>, 18> types{{
+    static const std::array<std::pair<QString, T>, 19> types{{
         {u"webcam-state"_s, T::WebcamState},
         {u"overlay-state"_s, T::OverlayState},
         {u"overlay-ui-state"_s, T::OverlayUIState},
+        {u"overlay-guides"_s, T::OverlayGuides},
         {u"control-schema"_s, T::ControlSchema},
         {u"asset-playback-state"_s, T::AssetPlaybackState},
         {u"capture-video-recording"_s, T::CaptureVideoRecording},
@@ -222,7 +223,9 @@ QString runtimeMessageLogLine(const RuntimeMessage &message)
     const QJsonObject &body = message.body;
     LogReplacements replacements;
     switch (message.type) {
+    // Sent with every frame of a drag, as the metrics are every second: not logged.
     case RuntimeMessageType::RenderMetrics:
+    case RuntimeMessageType::OverlayGuides:
         return {};
     case RuntimeMessageType::CaptureSnapshot:
         shortenDataURL(body, replacements, u"data-url"_s);

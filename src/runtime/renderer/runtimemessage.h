@@ -26,6 +26,7 @@ enum class RuntimeMessageType {
     WebcamState,
     OverlayState,
     OverlayUIState,
+    OverlayGuides,
     ControlSchema,
     AssetPlaybackState,
     CaptureVideoRecording,
@@ -67,7 +68,7 @@ RuntimeMessageCheck checkRuntimeMessage(const QJsonObject &body, qsizetype textL
 // The "JS: " line of an accepted message: the body with bulky members replaced by their sizes,
 // any other text longer than runtimeMessageLogTextLength cut, the whole cut to
 // runtimeMessageLogLength. Only that much of the body is ever written, however large it is.
-// Empty for render metrics, which are not logged.
+// Empty for render metrics and overlay guides, which are not logged.
 QString runtimeMessageLogLine(const RuntimeMessage &message);
 
 // The value readers of the message format: a key that breaks its rule reads as absent.

@@ -94,6 +94,14 @@ void RuntimeMessageDispatch::dispatch(const sarn::RuntimeMessage &message)
         deliverLater([this, event] { Q_EMIT overlayUIEvent(event); });
         return;
     }
+    case Type::OverlayGuides: {
+        // Guides are drawn over the canvas of the load they were measured on, and no other.
+        if (!isCurrentLoad(sarn::messageLoadIdentifierText(body)))
+            return;
+        const auto guides = SarnOverlayGuides::fromMessage(body.value(u"guides"_s));
+        deliverLater([this, guides] { Q_EMIT overlayGuidesEvent(guides); });
+        return;
+    }
     case Type::ControlSchema: {
         const auto event = SarnControlSchemaEvent::fromDictionary(body);
         if (!event)

@@ -9,6 +9,7 @@
 #include <capture/capturerecords.h>
 #include <document/assetplayback.h>
 #include <document/controlmessages.h>
+#include <document/overlayguides.h>
 #include <document/overlaymessages.h>
 #include <document/webcam.h>
 #include <runtime/rendererrecord.h>
@@ -46,6 +47,7 @@ Q_SIGNALS:
     void webcamEvent(const SarnWebcamRuntimeEvent &event);
     void overlayEvent(const SarnOverlayRuntimeEvent &event, const QUuid &loadID);
     void overlayUIEvent(const SarnOverlayUIRuntimeEvent &event);
+    void overlayGuidesEvent(const std::optional<SarnOverlayGuides> &guides);
     void controlSchemaEvent(const SarnControlSchemaEvent &event);
     void assetPlaybackEvent(const SarnAssetPlaybackState &state);
     void renderMetrics(const SarnRenderMetricsEvent &event);

@@ -180,6 +180,34 @@
         return handles;
     }
 
+    // What the editor draws over a selected layer, in stage pixels: its frame (top-left corner,
+    // size, turned by rotation degrees about its centre), the line and handle widths, and the
+    // handles' centres; a text being typed has its frame alone.
+    function layerGuides(row, stageWidth, stageHeight, typing) {
+        var geometry = layerGeometry(row, stageWidth, stageHeight);
+        var size = handleSize(stageWidth, stageHeight);
+        var points = typing ? {} : layerHandles(geometry, size);
+        return {
+            x: geometry.cx - geometry.width / 2,
+            y: geometry.cy - geometry.height / 2,
+            width: geometry.width,
+            height: geometry.height,
+            rotation: geometry.rotation,
+            line: Math.max(1, size / 8),
+            handle: size,
+            typing: !!typing,
+            handles: Object.keys(points).map(function (name) {
+                return { name: name, x: points[name].x, y: points[name].y };
+            }),
+        };
+    }
+
+    function guidesMessage(guides, loadId) {
+        var message = { type: 'overlay-guides', guides: guides || null };
+        if (core.isLoadIdentifier(loadId)) message.nativeLoadID = loadId;
+        return message;
+    }
+
     // A drag of the whole layer by (dx, dy) stage pixels from where it started.
     function movedLayer(row, dx, dy, stageWidth, stageHeight) {
         if (row.kind === 'sarn') {
@@ -482,6 +510,8 @@
             frameToStage: frameToStage,
             handleSize: handleSize,
             handles: layerHandles,
+            guides: layerGuides,
+            guidesMessage: guidesMessage,
             moved: movedLayer,
             resized: resizedLayer,
             rotated: rotatedLayer,

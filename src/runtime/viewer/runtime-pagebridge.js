@@ -206,7 +206,7 @@
             } catch (ignored) {
                 // the runtime's own grid is optional
             }
-            return core.drawNativeGrid(page, settings);
+            return core.markNativeGrid(page, settings);
         }
 
         function applyRenderSettings(settings) {

@@ -174,36 +174,48 @@
             return node;
         }
 
-        // The selected layer's frame, corner handles and rotate handle, over every layer.
+        // The selected layer's frame, corner handles and rotate handle, over every layer: hit
+        // targets in the page that draw nothing (the page's picture is the tool's), and their
+        // places told to the window, which draws them over the canvas.
+        var toldGuides = '';
+        function tellGuides(guides) {
+            var load = host.currentLoad();
+            var loadId = load ? load.id : null;
+            var text = JSON.stringify([loadId, guides]);
+            if (text === toldGuides) return;
+            toldGuides = text;
+            host.postNative(layers.guidesMessage(guides, loadId));
+        }
+
         function drawGuides() {
             var guideLayer = host.guideLayer;
             while (guideLayer.firstChild) guideLayer.removeChild(guideLayer.firstChild);
             var row = editor.selectedRow();
-            if (!row || !editingEnabled() || layers.isLocked(row) || !layers.isShown(row)) return;
-            var size = stageSize();
-            var geometry = layers.geometry(row, size.width, size.height);
-            var handle = layers.handleSize(size.width, size.height);
-            var line = Math.max(1, handle / 8) + 'px';
-            var frame = guideElement('sarn-overlay-frame', guideLayer,
-                geometry.cx - geometry.width / 2, geometry.cy - geometry.height / 2,
-                geometry.width, geometry.height);
-            frame.style.transform = 'rotate(' + geometry.rotation + 'deg)';
-            frame.style.borderWidth = line;
-            // Words being typed keep their frame but no handles: presses in them place the caret.
-            if (editor.textEditingId === row.id) {
-                frame.classList.add('is-typing');
+            if (!row || !editingEnabled() || layers.isLocked(row) || !layers.isShown(row)) {
+                tellGuides(null);
                 return;
             }
-            guideElement('sarn-overlay-guide', frame, geometry.width / 2, -handle * 2.5, 0,
-                handle * 2.5).style.borderLeftWidth = line;
-            var points = layers.handles(geometry, handle);
-            Object.keys(points).forEach(function (name) {
-                var node = guideElement('sarn-overlay-handle' + (name === 'rotate' ? ' is-rotate' : ''),
-                    guideLayer, points[name].x - handle / 2, points[name].y - handle / 2, handle,
-                    handle);
-                node.dataset.sarnHandle = name;
-                node.style.borderWidth = line;
-            });
+            var size = stageSize();
+            var guides = layers.guides(row, size.width, size.height, editor.textEditingId === row.id);
+            var line = guides.line + 'px';
+            var frame = guideElement('sarn-overlay-frame', guideLayer, guides.x, guides.y,
+                guides.width, guides.height);
+            frame.style.transform = 'rotate(' + guides.rotation + 'deg)';
+            frame.style.borderWidth = line;
+            // Words being typed keep their frame but no handles: presses in them place the caret.
+            if (guides.typing) {
+                frame.classList.add('is-typing');
+            } else {
+                guides.handles.forEach(function (point) {
+                    var node = guideElement('sarn-overlay-handle' +
+                        (point.name === 'rotate' ? ' is-rotate' : ''), guideLayer,
+                        point.x - guides.handle / 2, point.y - guides.handle / 2, guides.handle,
+                        guides.handle);
+                    node.dataset.sarnHandle = point.name;
+                    node.style.borderWidth = line;
+                });
+            }
+            tellGuides(guides);
         }
 
         stage.addEventListener('pointerdown', function (event) {

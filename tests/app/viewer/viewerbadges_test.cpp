@@ -1,6 +1,7 @@
 // The badges under the canvas in the real window: a custom render resolution set through the
 // resolution popover lays the page out at that size and Auto gives the view's size back; the grid
-// badge shows the grid, its popover's stepper adds columns, and the page draws them over the tool.
+// badge shows the grid, its popover's stepper adds columns, and the window draws them over the
+// tool.
 // The window shots with each popover open are saved as viewer-badges-*.png in this folder.
 #include "support/eventloopwait.h"
 #include "support/quickitems.h"
@@ -182,7 +183,7 @@ TEST_F(ViewerBadges, aCustomResolutionFromThePopoverLaysThePageOutAtItUntilAutoI
     EXPECT_TRUE(sarn::test::waitUntil([&] { return !badge->isPresented(); }, 5000));
 }
 
-TEST_F(ViewerBadges, theGridBadgeShowsTheGridAndThePageDrawsItsColumns)
+TEST_F(ViewerBadges, theGridBadgeShowsTheGridAndTheWindowDrawsItsColumns)
 {
     // A still black tool, so the grid's red is all the red there is.
     const QString path = m_folder.filePath(u"black.sarn"_s);
@@ -232,11 +233,16 @@ TEST_F(ViewerBadges, theGridBadgeShowsTheGridAndThePageDrawsItsColumns)
     QQuickItem *columnsValue = shownItem(u"gridColumnsValue"_s);
     ASSERT_TRUE(columnsValue);
     EXPECT_EQ(columnsValue->property("text").toString(), u"3"_s);
-    const QString verticalLines =
-        u"document.querySelectorAll('#__sarnNativeGridOverlay .sarn-native-grid-line.is-vertical')"
-        u".length"_s;
-    EXPECT_TRUE(
-        sarn::test::waitUntil([&] { return pageValue(verticalLines).toInt() == 2; }, 10000));
+    // The window draws the lines over the canvas, outside the page.
+    QQuickItem *gridLayer = shownItem(u"canvasGrid"_s);
+    ASSERT_TRUE(gridLayer);
+    EXPECT_TRUE(sarn::test::waitUntil(
+        [&] {
+            QList<QQuickItem *> lines;
+            sarn::test::collectItems(gridLayer, u"canvasGridColumnLine"_s, lines);
+            return lines.size() == 2;
+        },
+        10000));
     // Drawn: the line runs down the black tool.
     EXPECT_TRUE(sarn::test::waitUntil([&] { return linedRows() > checkedRows * 9 / 10; }, 10000))
         << linedRows() << " of " << checkedRows;

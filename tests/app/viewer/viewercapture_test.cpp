@@ -11,8 +11,13 @@
 #include <app/capture/captureregion.h>
 #include <app/capture/windowcapture.h>
 #include <app/window/editorsidebar.h>
+#include <app/window/mainwindowstate.h>
 #include <app/window/sidebarratiotypography.h>
 #include <capture/accountcover.h>
+#include <editor/session/editoroverlays.h>
+#include <editor/session/editorsession.h>
+#include <runtime/editorruntime.h>
+#include <runtime/rendererview/rendererview.h>
 
 #include <QDir>
 #include <QFileInfo>
@@ -249,6 +254,109 @@ TEST_F(ViewerCapture, theStillIsWhatTheCanvasShowsItsHtmlTextIncluded)
     }
     EXPECT_LT(likeness.mean, 8) << likeness.text();
     EXPECT_LT(likeness.worstTile, 24) << likeness.text();
+}
+
+// The pixels of a picture in the grid's red (over the black tool, at the grid's opacity) and in
+// the blue of an overlay's frame and handles.
+struct AidPixels
+{
+    int gridRed = 0;
+    int handleBlue = 0;
+};
+
+AidPixels aidPixelsOf(const QImage &picture)
+{
+    AidPixels found;
+    const QImage image = picture.convertToFormat(QImage::Format_RGB32);
+    for (int y = 0; y < image.height(); ++y) {
+        const auto *line = reinterpret_cast<const QRgb *>(image.constScanLine(y));
+        for (int x = 0; x < image.width(); ++x) {
+            const int r = qRed(line[x]), g = qGreen(line[x]), b = qBlue(line[x]);
+            found.gridRed += r > 30 && r > 3 * g && b < 20;
+            found.handleBlue += b > 150 && b > r + 80 && b > g + 40;
+        }
+    }
+    return found;
+}
+
+TEST_F(ViewerCapture, theStillLeavesOutTheGridAndTheHandlesTheCanvasShows)
+{
+    // A still black tool, so the grid's red and the handles' blue are all there is of either.
+    QTemporaryDir folder;
+    const QString path = folder.filePath(u"black.sarn"_s);
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(R"({"title": "Black", "ratio": "16:9",
+        "code": "<body style=\"margin:0;background:#000\"></body>"})");
+    file.close();
+    SarnPreferencesStore &preferences = SarnPreferencesStore::shared();
+    preferences.setGridColumns(3);
+    preferences.setGridRows(2);
+    m_content->openSarnFile(QUrl::fromLocalFile(path));
+    ASSERT_TRUE(sarn::test::waitUntil([&] { return m_content->isDocumentRendered(); }, 60000));
+    // Opening a document hides the grid; the user shows it again.
+    preferences.setGridIsVisible(true);
+
+    // A text, selected by the user's click on it.
+    EditorOverlays &overlays = m_content->state().session().overlays();
+    overlays.applyOverlayState(m_content->state().runtime().overlayState().addingTextOverlay());
+    QVariantMap box;
+    ASSERT_TRUE(sarn::test::waitUntil(
+        [&] {
+            box = pageValue(u"(function(){var b=document.querySelector('.sarn-overlay-text');"
+                            "if(!b)return null;var r=b.getBoundingClientRect();"
+                            "return {x:r.left+r.width/2,y:r.top+r.height/2};})()"_s)
+                      .toMap();
+            return !box.isEmpty();
+        },
+        20000))
+        << "the page never drew the text";
+    const QPoint centre =
+        m_content->rendererView()
+            ->item()
+            ->mapToScene({box.value(u"x"_s).toDouble(), box.value(u"y"_s).toDouble()})
+            .toPoint();
+    QTest::mouseMove(m_window, centre);
+    QTest::mouseClick(m_window, Qt::LeftButton, {}, centre);
+
+    // The editor's canvas shows both.
+    const QQuickItem *frame = item(u"canvasFrame"_s);
+    ASSERT_TRUE(frame);
+    AidPixels shown;
+    EXPECT_TRUE(sarn::test::waitUntil(
+        [&] {
+            shown = aidPixelsOf(regionOf(m_window->grabWindow(), frame));
+            return shown.gridRed > 200 && shown.handleBlue > 20;
+        },
+        20000))
+        << "the canvas shows " << shown.gridRed << " grid and " << shown.handleBlue
+        << " handle pixels";
+    saveShot(u"aids-canvas"_s, regionOf(m_window->grabWindow(), frame));
+
+    // The still is the tool alone, the text included.
+    const QStringList before = files();
+    m_content->capture()->captureStill();
+    const QString stillPath = waitForNewFile(before);
+    ASSERT_FALSE(stillPath.isEmpty()) << "no file was written";
+    const QImage still(stillPath);
+    ASSERT_FALSE(still.isNull());
+    saveShot(u"aids-still"_s, still);
+    const AidPixels taken = aidPixelsOf(still);
+    EXPECT_EQ(taken.gridRed, 0);
+    EXPECT_EQ(taken.handleBlue, 0);
+    // Its grey words on the black.
+    int grey = 0;
+    for (int y = 0; y < still.height(); ++y)
+        for (int x = 0; x < still.width(); ++x) {
+            const QColor c = still.pixelColor(x, y);
+            grey += c.red() > 10 && std::abs(c.red() - c.green()) < 8 &&
+                    std::abs(c.green() - c.blue()) < 8;
+        }
+    EXPECT_GT(grey, 500) << "the text is not in the still";
+
+    preferences.setGridIsVisible(false);
+    preferences.setGridColumns(1);
+    preferences.setGridRows(1);
 }
 
 TEST_F(ViewerCapture, theCaptureRegionFollowsTheCanvasWhenTheWindowResizes)

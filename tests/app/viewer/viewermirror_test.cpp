@@ -16,10 +16,15 @@
 #include <app/window/rendererpump.h>
 #include <editor/session/currentsession.h>
 #include <editor/session/editorcommands.h>
+#include <editor/session/editoroverlays.h>
+#include <editor/session/editorsession.h>
 #include <projection/framemirrorstate.h>
+#include <runtime/editorruntime.h>
 #include <settings/preferencesstore.h>
 
 #include <QGuiApplication>
+#include <QJsonArray>
+#include <QJsonObject>
 #include <QPainter>
 #include <QProcess>
 #include <QScreen>
@@ -246,6 +251,80 @@ TEST_F(ViewerMirror, showsWhatTheCanvasShowsTextIncluded)
     EXPECT_LT(likeness.mean, 8) << likeness.text();
     EXPECT_LT(likeness.worstTile, 24) << likeness.text();
     EXPECT_NEAR(shown.width() / shown.height(), 1080.0 / 1350.0, 0.01);
+}
+
+// How many pixels of a picture of the shade (51, 40, 90) show the grid's red over it, and the
+// blue of an overlay's frame and handles.
+std::pair<int, int> aidPixelsOverShade(const QImage &picture)
+{
+    const QImage image = picture.convertToFormat(QImage::Format_RGB32);
+    int red = 0;
+    int blue = 0;
+    for (int y = 0; y < image.height(); ++y) {
+        const auto *line = reinterpret_cast<const QRgb *>(image.constScanLine(y));
+        for (int x = 0; x < image.width(); ++x) {
+            const int r = qRed(line[x]), g = qGreen(line[x]), b = qBlue(line[x]);
+            red += r > 91 && b < 70;
+            blue += b > 150 && b > r + 80 && b > g + 40;
+        }
+    }
+    return {red, blue};
+}
+
+TEST_F(ViewerMirror, leavesOutTheGridAndTheHandlesTheEditorShows)
+{
+    SarnPreferencesStore &preferences = SarnPreferencesStore::shared();
+    preferences.setGridColumns(3);
+    preferences.setGridRows(2);
+    preferences.setGridIsVisible(true);
+    EditorSession &session = m_content->state().session();
+    session.overlays().applyOverlayState(session.runtime().overlayState().addingTextOverlay());
+    const QString text = session.runtime()
+                             .overlayState()
+                             .textOverlayObjects()
+                             .first()
+                             .toObject()
+                             .value(u"id"_s)
+                             .toString();
+    session.commands().selectOverlay(text, u"text"_s);
+    std::pair<int, int> shown;
+    EXPECT_TRUE(waitUntil(
+        [&] {
+            shown = aidPixelsOverShade(editorCanvas());
+            return shown.first > 200 && shown.second > 20;
+        },
+        20000))
+        << "the editor shows " << shown.first << " grid and " << shown.second << " handle pixels";
+
+    openMirror();
+    QQuickWindow *window = mirrorWindow();
+    QQuickItem *picture = sarn::test::findItem(window->contentItem(), u"mirrorPicture"_s);
+    ASSERT_TRUE(picture);
+    const auto mirrored = [&] {
+        const QImage shot = window->grabWindow();
+        const QRectF place = picture->mapRectToScene(picture->property("canvasRect").toRectF());
+        const qreal ratio = shot.devicePixelRatio();
+        return shot.copy(QRectF(place.topLeft() * ratio, place.size() * ratio).toAlignedRect());
+    };
+    // Once the mirror shows the tool (its corner, away from the text), none of the editor's
+    // aids are in it.
+    const auto showsTheTool = [&] {
+        const QImage image = mirrored();
+        if (image.isNull())
+            return false;
+        const QColor corner = image.pixelColor(image.width() / 12, image.height() / 12);
+        return std::abs(corner.red() - 51) <= 4 && std::abs(corner.blue() - 90) <= 4;
+    };
+    ASSERT_TRUE(waitUntil(showsTheTool, 20000));
+    const QImage mirror = mirrored();
+    saveShot(u"aids"_s, mirror);
+    const auto [red, blue] = aidPixelsOverShade(mirror);
+    EXPECT_EQ(red, 0);
+    EXPECT_EQ(blue, 0);
+
+    preferences.setGridIsVisible(false);
+    preferences.setGridColumns(1);
+    preferences.setGridRows(1);
 }
 
 TEST_F(ViewerMirror, keepsTheSizeTheUserGivesItAndClosesFromEitherSide)

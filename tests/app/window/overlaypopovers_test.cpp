@@ -79,4 +79,36 @@ TEST_F(OverlayPopoversTest, aMenuOpensOnlyForAPressOfTheUsersOwn)
     popovers.setSecondaryPresses(nullptr);
 }
 
+// The page's guides of the selected overlay become what the window draws over the canvas, and a
+// new document starts without them.
+TEST_F(OverlayPopoversTest, theGuidesThePageReportsAreDrawnUntilANewDocumentOpens)
+{
+    CanvasOverlayGuides &guides = state.overlayGuides();
+    QSignalSpy changes(&guides, &CanvasOverlayGuides::guidesChanged);
+    EXPECT_FALSE(guides.isShown());
+    SarnOverlayGuides reported;
+    reported.frame = QRectF(10, 20, 200, 100);
+    reported.rotation = 30;
+    reported.lineWidth = 1.5;
+    reported.handleSize = 12;
+    reported.handles = {{u"nw"_s, {10, 20}}, {u"rotate"_s, {110, -10}}};
+    guides.show(reported);
+    guides.show(reported);
+    EXPECT_EQ(changes.count(), 1) << "the same guides again change nothing";
+    EXPECT_TRUE(guides.isShown());
+    EXPECT_EQ(guides.frame(), QRectF(10, 20, 200, 100));
+    EXPECT_DOUBLE_EQ(guides.rotation(), 30);
+    EXPECT_DOUBLE_EQ(guides.lineWidth(), 1.5);
+    EXPECT_DOUBLE_EQ(guides.handleSize(), 12);
+    EXPECT_FALSE(guides.isTyping());
+    const QVariantList handles = guides.handles();
+    ASSERT_EQ(handles.size(), 2);
+    EXPECT_EQ(handles[1].toMap().value(u"name"_s).toString(), u"rotate"_s);
+    EXPECT_DOUBLE_EQ(handles[1].toMap().value(u"y"_s).toDouble(), -10);
+
+    openDocument();
+    EXPECT_FALSE(guides.isShown());
+    EXPECT_TRUE(guides.handles().isEmpty());
+}
+
 } // namespace overlaypopovers_test

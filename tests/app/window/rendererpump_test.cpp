@@ -159,20 +159,19 @@ TEST_F(RendererPumpTest, OverlaysCannotBeEditedOnTheCanvasWhileAScreenCaptureFil
     EXPECT_TRUE(renderer.inputs().allowsOverlayEditing);
 }
 
-TEST_F(RendererPumpTest, ACanvasShownElsewhereHasNeitherOverlayHandlesNorTheGrid)
+TEST_F(RendererPumpTest, ACanvasShownElsewhereTakesNoOverlayEditsOnIt)
 {
     preferences.setGridIsVisible(true);
     FakeRenderer &renderer = attach();
     QCoreApplication::processEvents();
-    ASSERT_TRUE(renderer.inputs().gridSettings.isVisible);
     ASSERT_TRUE(renderer.inputs().allowsOverlayEditing);
     pump.setIsCanvasShownElsewhere(true);
     QCoreApplication::processEvents();
-    EXPECT_FALSE(renderer.inputs().gridSettings.isVisible);
     EXPECT_FALSE(renderer.inputs().allowsOverlayEditing);
+    // The page only hears of the grid; the window draws it, outside every picture of the page.
+    EXPECT_TRUE(renderer.inputs().gridSettings.isVisible);
     pump.setIsCanvasShownElsewhere(false);
     QCoreApplication::processEvents();
-    EXPECT_TRUE(renderer.inputs().gridSettings.isVisible);
     EXPECT_TRUE(renderer.inputs().allowsOverlayEditing);
 }
 

@@ -88,6 +88,10 @@ protected:
                          [this](const SarnRenderMetricsEvent &event) { metrics.push_back(event); });
         QObject::connect(&coordinator, &RendererCoordinator::overlayUIEvent,
                          [this](const SarnOverlayUIRuntimeEvent &) { ++overlayUIEvents; });
+        QObject::connect(&coordinator, &RendererCoordinator::overlayGuidesEvent,
+                         [this](const std::optional<SarnOverlayGuides> &guides) {
+                             overlayGuides.push_back(guides);
+                         });
         QObject::connect(&coordinator, &RendererCoordinator::overlayEvent,
                          [this](const SarnOverlayRuntimeEvent &event, const QUuid &loadID) {
                              overlayEvents.push_back({event, loadID});
@@ -147,6 +151,7 @@ protected:
     std::vector<SarnControlSchemaEvent> schemas;
     std::vector<SarnRenderMetricsEvent> metrics;
     int overlayUIEvents = 0;
+    std::vector<std::optional<SarnOverlayGuides>> overlayGuides;
     std::vector<std::pair<SarnOverlayRuntimeEvent, QUuid>> overlayEvents;
 };
 

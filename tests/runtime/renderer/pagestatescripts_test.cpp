@@ -10,7 +10,7 @@ struct GridCase
 {
     const char *name;
     RendererGridSettings settings;
-    QJsonObject drawn;
+    QJsonObject marked;
 };
 
 void PrintTo(const GridCase &row, std::ostream *out)
@@ -18,19 +18,15 @@ void PrintTo(const GridCase &row, std::ostream *out)
     *out << row.name;
 }
 
-class GridOverlay : public PageScripts, public ::testing::WithParamInterface<GridCase>
+class GridMark : public PageScripts, public ::testing::WithParamInterface<GridCase>
 {};
 
+// The root's mark, and how many elements the grid's scripts added to the page: the window draws
+// the grid over the canvas, so the page's picture never holds it.
 const QString gridReport =
-    u"window.report=function(){var overlay=document.getElementById(\"__sarnNativeGridOverlay\");"
-    "var root=document.documentElement;if(!overlay){return {state:root.dataset.sarnNativeGrid};}"
-    "var bands=overlay.querySelectorAll(\".sarn-native-grid-margin-area\");"
-    "var frame=overlay.querySelector(\".sarn-native-grid-frame\");"
-    "return {state:root.dataset.sarnNativeGrid,opacity:overlay.style.opacity,"
-    "bands:bands.length,edge:frame.style.left,"
-    "vertical:frame.querySelectorAll(\".is-vertical\").length,"
-    "horizontal:frame.querySelectorAll(\".is-horizontal\").length,"
-    "styles:document.querySelectorAll(\"#__sarnNativeGridStyle\").length};};"_s;
+    u"window.elementsBefore=document.querySelectorAll(\"*\").length;"
+    "window.report=function(){return {state:document.documentElement.dataset.sarnNativeGrid,"
+    "added:document.querySelectorAll(\"*\").length-window.elementsBefore};};"_s;
 
 RendererGridSettings grid(bool visible, double margin, double opacity, qint64 columns, qint64 rows)
 {
@@ -39,34 +35,23 @@ RendererGridSettings grid(bool visible, double margin, double opacity, qint64 co
 
 } // namespace
 
-TEST_P(GridOverlay, isDrawnWithClampedValues)
+TEST_P(GridMark, isMarkedOnTheRootAndNeverDrawnInThePage)
 {
     const PageRun page = inPage({act(gridReport), run(sarn::gridScript(grid(true, 3, 40, 1, 1))),
                                  run(sarn::gridScript(GetParam().settings))});
-    EXPECT_EQ(page.report.toObject(), GetParam().drawn);
+    EXPECT_EQ(page.report.toObject(), GetParam().marked);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Settings, GridOverlay,
-    ::testing::Values(GridCase{"beyond every limit",
-                               grid(true, 50, 250, 0, 30),
-                               {{u"state"_s, u"visible"_s},
-                                {u"opacity"_s, u"1"_s},
-                                {u"bands"_s, 4},
-                                {u"edge"_s, u"45%"_s},
-                                {u"vertical"_s, 0},
-                                {u"horizontal"_s, 23},
-                                {u"styles"_s, 1}}},
-                      GridCase{"three columns without margin",
-                               grid(true, 0, 40, 3, 1),
-                               {{u"state"_s, u"visible"_s},
-                                {u"opacity"_s, u"0.4"_s},
-                                {u"bands"_s, 0},
-                                {u"edge"_s, u"0%"_s},
-                                {u"vertical"_s, 2},
-                                {u"horizontal"_s, 0},
-                                {u"styles"_s, 1}}},
-                      GridCase{"hidden", grid(false, 3, 40, 2, 2), {{u"state"_s, u"hidden"_s}}}));
+INSTANTIATE_TEST_SUITE_P(Settings, GridMark,
+                         ::testing::Values(GridCase{"beyond every limit",
+                                                    grid(true, 50, 250, 0, 30),
+                                                    {{u"state"_s, u"visible"_s}, {u"added"_s, 0}}},
+                                           GridCase{"three columns without margin",
+                                                    grid(true, 0, 40, 3, 1),
+                                                    {{u"state"_s, u"visible"_s}, {u"added"_s, 0}}},
+                                           GridCase{"hidden",
+                                                    grid(false, 3, 40, 2, 2),
+                                                    {{u"state"_s, u"hidden"_s}, {u"added"_s, 0}}}));
 
 TEST_F(PageScripts, renderSettingsSetOrRemoveThePixelRatioOfThePreviewFrame)
 {

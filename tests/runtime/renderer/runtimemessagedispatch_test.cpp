@@ -56,7 +56,8 @@ TEST_P(LoadIdentifiers, messagesOfAnotherDocumentLoadAreDropped)
     post(body);
     deliver();
     const bool delivered = !rendered.empty() || !schemas.empty() || !failed.empty() ||
-                           overlayUIEvents > 0 || !metrics.empty() || !overlayEvents.empty();
+                           overlayUIEvents > 0 || !metrics.empty() || !overlayEvents.empty() ||
+                           !overlayGuides.empty();
     EXPECT_EQ(delivered, row.accepted);
     if (!row.logLine.isEmpty()) {
         EXPECT_EQ(log.count(row.logLine), 1) << log.lines.join(u'\n').toStdString();
@@ -122,6 +123,23 @@ INSTANTIATE_TEST_SUITE_P(
                    {u"loadID"_s, otherLoad}},
                   false,
                   u"ignored stale overlay-state loadID="_s + otherLoad},
+        // Guides are drawn over the canvas of their own load only.
+        StaleCase{"overlay guides, current",
+                  {{u"type"_s, u"overlay-guides"_s},
+                   {u"guides"_s, QJsonValue::Null},
+                   {u"nativeLoadID"_s, u"<active>"_s}},
+                  true,
+                  {}},
+        StaleCase{"overlay guides, no load",
+                  {{u"type"_s, u"overlay-guides"_s}, {u"guides"_s, QJsonValue::Null}},
+                  false,
+                  {}},
+        StaleCase{"overlay guides, another load",
+                  {{u"type"_s, u"overlay-guides"_s},
+                   {u"guides"_s, QJsonValue::Null},
+                   {u"nativeLoadID"_s, otherLoad}},
+                  false,
+                  u"ignored stale overlay-guides loadID="_s + otherLoad},
         StaleCase{"metrics, malformed load",
                   {{u"type"_s, u"render-metrics"_s}, {u"nativeLoadID"_s, 7}},
                   false,

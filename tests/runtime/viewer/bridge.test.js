@@ -107,18 +107,6 @@ test('posting never throws, with or without the application on the other side', 
     }
 });
 
-test('the grid is drawn with numbers it can draw', () => {
-    const cases = [
-        [{ marginPercent: 5, opacityPercent: 60, columns: 3, rows: 2 }, { margin: 5, opacity: 0.6, columns: 3, rows: 2 }],
-        [{ marginPercent: 50, opacityPercent: 250, columns: 0, rows: 30 }, { margin: 45, opacity: 1, columns: 1, rows: 24 }],
-        [{ marginPercent: -3, opacityPercent: -1, columns: 2.6, rows: -4 }, { margin: 0, opacity: 0, columns: 3, rows: 1 }],
-        [{ marginPercent: 'x', opacityPercent: NaN }, { margin: 0, opacity: 0, columns: 1, rows: 1 }],
-    ];
-    for (const [settings, layout] of cases) {
-        assert.deepEqual(core.gridLayout(settings), layout, JSON.stringify(settings));
-    }
-});
-
 // A page whose reads of the application's private addresses answer when the test says so.
 function pageWithAddresses(documents) {
     const view = pageWindow();

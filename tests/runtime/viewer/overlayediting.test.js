@@ -198,6 +198,27 @@ test('the rotate handle turns the layer to face the pointer, in steps of 15 degr
     assert.equal(state.state.imageOverlays[0].rotation, 90);
 });
 
+test('the guides the window draws are the layer\'s frame and its handles, told with their load', () => {
+    // "a" on a 500 x 250 stage: 200 x 100 about (200, 125), handles 8 wide.
+    const row = rowOf(sampleState(), 'a');
+    const guides = layers.guides(row, 500, 250, false);
+    assert.deepEqual({ ...guides, handles: undefined }, {
+        x: 100, y: 75, width: 200, height: 100, rotation: 0, line: 1, handle: 8, typing: false,
+        handles: undefined,
+    });
+    const handles = layers.handles(layers.geometry(row, 500, 250), 8);
+    assert.deepEqual(guides.handles, ['nw', 'ne', 'sw', 'se', 'rotate'].map(
+        (name) => ({ name, x: handles[name].x, y: handles[name].y })));
+    // Words being typed keep their frame alone.
+    const typing = layers.guides(row, 500, 250, true);
+    assert.equal(typing.typing, true);
+    assert.deepEqual(typing.handles, []);
+
+    assert.deepEqual(layers.guidesMessage(guides, LOAD),
+        { type: 'overlay-guides', guides, nativeLoadID: LOAD });
+    assert.deepEqual(layers.guidesMessage(null, 'not a load'), { type: 'overlay-guides', guides: null });
+});
+
 test('the tool layer moves by its pan, grows by its zoom and takes right clicks on its frame', () => {
     const tool = rowOf(sampleState(), 'sarn-layer');
     assert.deepEqual(layers.moved(tool, 30, -10, 500, 250), { panX: 30, panY: -10 });
