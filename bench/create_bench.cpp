@@ -74,11 +74,12 @@ void pasteRounds(int rounds, const QByteArray &png)
         if (!image || image->width() != sarn::kReferenceMaximumSide)
             std::printf("the floor's decode failed\n");
     }
-    std::printf("paste of a 3840x2160 PNG (%lld bytes) to its tile: median %.1f ms (max %.1f), "
-                "GUI stall median %.1f ms (max %.1f)\n",
-                qlonglong(png.size()), median(pipeline),
-                *std::max_element(pipeline.begin(), pipeline.end()), median(stalls),
-                *std::max_element(stalls.begin(), stalls.end()));
+    std::printf(
+        "paste of a photo-like 3840x2160 PNG (%lld bytes) to its tile: median %.1f ms (max %.1f), "
+        "GUI stall median %.1f ms (max %.1f)\n",
+        qlonglong(png.size()), median(pipeline),
+        *std::max_element(pipeline.begin(), pipeline.end()), median(stalls),
+        *std::max_element(stalls.begin(), stalls.end()));
     std::printf("  floor, decode and scale to 2048 alone: median %.1f ms\n", median(floors));
     std::printf("  sent: %lld bytes of JPEG at 2048x1152; the request body %lld bytes\n",
                 qlonglong(sentBytes), qlonglong(bodyBytes));
@@ -88,6 +89,10 @@ void pasteRounds(int rounds, const QByteArray &png)
 double typeInto(QQuickWindow &window, QQuickItem *editor, const QString &text)
 {
     editor->forceActiveFocus();
+    // The first keys of a view make its cursor and glyphs: both views get them before the probe.
+    for (const char c : QByteArrayLiteral("  "))
+        QTest::keyClick(&window, c);
+    QCoreApplication::processEvents();
     sarn::test::StallProbe probe;
     probe.start();
     for (const QChar c : text) {
@@ -121,7 +126,8 @@ void typingRounds()
             return 0.0;
         }
         window->show();
-        QTest::qWaitForWindowExposed(window);
+        if (!QTest::qWaitForWindowExposed(window))
+            std::printf("the bench window was never shown\n");
         QQuickItem *editor = window->findChild<QQuickItem *>(u"editor"_s);
         if (!editor)
             editor = window->findChild<QQuickItem *>(u"homeCreatePromptEditor"_s);
@@ -155,13 +161,31 @@ void typingRounds()
                 qlonglong(typed.size()), qlonglong(longPrompt.size()), box, floor);
 }
 
+// A photo-like 4K picture: gradients with a little noise, as a camera or a render gives.
+QByteArray photoLikePNG()
+{
+    QImage image(3840, 2160, QImage::Format_RGB32);
+    quint32 seed = 12345;
+    for (int y = 0; y < image.height(); ++y) {
+        auto *line = reinterpret_cast<QRgb *>(image.scanLine(y));
+        for (int x = 0; x < image.width(); ++x) {
+            seed = seed * 1664525u + 1013904223u;
+            const int noise = int(seed >> 29) - 4;
+            line[x] = qRgb(std::clamp(x * 255 / 3840 + noise, 0, 255),
+                           std::clamp(y * 255 / 2160 + noise, 0, 255),
+                           std::clamp(128 + (x - y) * 64 / 3840 + noise, 0, 255));
+        }
+    }
+    return sarn::test::encodedPicture(image, "png");
+}
+
 } // namespace
 
 int main(int argc, char **argv)
 {
     QGuiApplication app(argc, argv);
     const int rounds = argc > 1 ? std::max(1, atoi(argv[1])) : 5;
-    pasteRounds(rounds, sarn::test::pngPicture(3840, 2160));
+    pasteRounds(rounds, photoLikePNG());
     typingRounds();
     return 0;
 }
