@@ -80,6 +80,9 @@ Item {
             radius: bubble.geometry.cornerRadius
             isHighlighted: true
             isDark: root.isDarkInterface
+            // In the light interface the bubble is light, so its dark words read.
+            material: root.isDarkInterface ? ChromeMetrics.hudWindowMaterial
+                                           : ChromeMetrics.ultraThinMaterial
         }
         Shape {
             anchors.fill: parent

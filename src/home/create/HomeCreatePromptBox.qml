@@ -46,6 +46,8 @@ Item {
             persistentSelection: true
             Accessible.name: "Prompt"
             text: root.flow.prompt
+            // A flow opened to write a prompt takes the keys at once.
+            Component.onCompleted: forceActiveFocus()
             onTextChanged: {
                 if (text !== root.flow.prompt)
                     root.flow.prompt = text

@@ -116,6 +116,18 @@ TEST_F(ViewerCreate, takesAPromptPicturesAndACountAndSubmitsTheDraft)
     ASSERT_TRUE(submit);
     EXPECT_FALSE(submit->isEnabled()) << "an empty draft can be sent";
 
+    // The prompt's help opens while the pointer rests on its badge, and closes when it leaves.
+    QQuickItem *bubble = item(u"homeCreateHelpBubble"_s);
+    ASSERT_TRUE(bubble);
+    QQuickItem *badge = bubble->parentItem();
+    ASSERT_TRUE(sarn::test::waitUntilAtRest(badge, 10000));
+    QTest::mouseMove(m_window, centreOf(badge));
+    ASSERT_TRUE(waitUntil([&] { return bubble->opacity() == 1; }, 10000))
+        << "the help never opened";
+    save(u"prompt-help"_s);
+    QTest::mouseMove(m_window, centreOf(badge) + QPoint(-200, 100));
+    ASSERT_TRUE(waitUntil([&] { return !bubble->isVisible(); }, 10000)) << "the help stayed open";
+
     click(u"homeCreatePromptEditor"_s);
     for (const char c : QByteArrayLiteral("A dial"))
         QTest::keyClick(m_window, c);
