@@ -69,12 +69,15 @@ protected:
         QTest::keyClick(m_window, Qt::Key_V, Qt::ControlModifier);
     }
     // A drag from the file manager over the tile, then its drop; whether it was taken.
-    bool drop(const QList<QUrl> &urls)
+    bool drop(const QList<QUrl> &urls, const QByteArray &png = {})
     {
         QQuickItem *tile = item(u"homeCreateReferenceTile"_s);
         const QPoint at = centreOf(tile);
         QMimeData data;
-        data.setUrls(urls);
+        if (!urls.isEmpty())
+            data.setUrls(urls);
+        if (!png.isEmpty())
+            data.setData(u"image/png"_s, png);
         QDragEnterEvent enter(at, Qt::CopyAction, &data, Qt::LeftButton, {});
         QCoreApplication::sendEvent(m_window, &enter);
         QDragMoveEvent move(at, Qt::CopyAction, &data, Qt::LeftButton, {});
@@ -170,6 +173,13 @@ TEST_F(ViewerCreate, takesAPromptPicturesAndACountAndSubmitsTheDraft)
     ASSERT_TRUE(errorSays(u"readme.txt"_s));
     EXPECT_EQ(*flow().draft().reference, photo);
     save(u"refused-drop"_s);
+    // A picture dragged out of another program arrives as its bytes.
+    EXPECT_TRUE(drop({}, sarn::test::pngPicture(90, 60, true)));
+    ASSERT_TRUE(
+        waitUntil([&] { return flow().referenceName() == u"clipboard-reference.png"_s; }, 20000));
+    EXPECT_EQ(flow().errorLine(), QString());
+    EXPECT_TRUE(drop({write(u"photo.jpg"_s, sarn::test::jpegTurnedByExif(300, 100))}));
+    ASSERT_TRUE(waitUntil([&] { return flow().referenceName() == u"photo.jpg"_s; }, 20000));
 
     click(u"homeCreateVariantIncrease"_s);
     click(u"homeCreateVariantIncrease"_s);
