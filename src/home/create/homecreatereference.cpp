@@ -165,6 +165,9 @@ HomeCreateReferenceResult buildReferencePayload(const HomeCreateReferenceInput &
     if (const auto *file = std::get_if<HomeCreateReferenceFile>(&input))
         return payloadFromFile(file->url);
     const auto &data = std::get<HomeCreateReferenceData>(input);
+    // Another program's picture is held to the size a file is.
+    if (data.bytes.size() > kReferenceMaximumFileBytes)
+        return refusal(quoted(data.name) + u" is too large for a reference (over 100 MB)."_s);
     return payloadFromBytes(data.bytes, data.name);
 }
 

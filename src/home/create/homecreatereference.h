@@ -57,7 +57,7 @@ namespace sarn {
 
 // The longest side a reference is sent with.
 inline constexpr int kReferenceMaximumSide = 2048;
-// A file larger than this is refused by its size, unread.
+// A file larger than this is refused by its size, unread; so is image data as large.
 inline constexpr qint64 kReferenceMaximumFileBytes = 100LL * 1024 * 1024;
 // The side of the preview the tile shows in its 118-point circle.
 inline constexpr int kReferencePreviewSide = 236;
