@@ -4,7 +4,7 @@ import Sarn.Create
 
 // The prompt field: a panel with the multi-line plain-text editor, a "Prompt" placeholder while
 // it is empty, and a help tip. A paste that holds a picture becomes the reference instead of
-// text; any other paste inserts plain text.
+// text; any other paste inserts plain text. Ctrl+Return sends the draft.
 Item {
     id: root
 
@@ -53,8 +53,14 @@ Item {
                     root.flow.prompt = text
             }
             Keys.onPressed: (event) => {
-                if (event.matches(StandardKey.Paste) && root.flow.pasteFromClipboard())
+                if (event.matches(StandardKey.Paste) && root.flow.pasteFromClipboard()) {
                     event.accepted = true
+                } else if ((event.key === Qt.Key_Return || event.key === Qt.Key_Enter)
+                           && (event.modifiers & Qt.ControlModifier)) {
+                    // Ctrl+Return sends the draft, as the red button does.
+                    event.accepted = true
+                    root.flow.submit()
+                }
             }
         }
     }

@@ -189,15 +189,26 @@ TEST_F(ViewerCreate, takesAPromptPicturesAndACountAndSubmitsTheDraft)
     EXPECT_EQ(flow().creditCost(), 30);
     save(u"prompt-flow"_s);
 
-    click(u"homeCreateSubmit"_s);
+    // Ctrl+Return in the prompt sends the draft as the button does; a refusal keeps it.
+    click(u"homeCreatePromptEditor"_s);
+    QTest::keyClick(m_window, Qt::Key_Return, Qt::ControlModifier);
     ASSERT_TRUE(waitUntil([&] { return sent.size() == 1; }, 10000));
     EXPECT_TRUE(flow().isSubmitting());
     EXPECT_EQ(item(u"homeCreateActionTitle"_s)->property("text").toString(), u"Creating..."_s);
-    EXPECT_EQ(sent[0].prompt, u"A dial with <b>three</b> knobs"_s);
-    EXPECT_EQ(sent[0].variantCount, 3);
-    ASSERT_TRUE(sent[0].reference);
-    EXPECT_EQ(sent[0].reference->name, u"photo.jpg"_s);
-    EXPECT_EQ(sent[0].reference->mime, u"image/jpeg"_s);
+    EXPECT_FALSE(submit->isEnabled());
+    flow().submissionEnded(HomeCreateSubmissionOutcome::failed(u"No credits left."_s));
+    ASSERT_TRUE(errorSays(u"No credits left."_s));
+    EXPECT_EQ(flow().prompt(), u"A dial with <b>three</b> knobs"_s);
+
+    click(u"homeCreateSubmit"_s);
+    ASSERT_TRUE(waitUntil([&] { return sent.size() == 2; }, 10000));
+    for (const SarnDesktopGenerateValue &value : sent) {
+        EXPECT_EQ(value.prompt, u"A dial with <b>three</b> knobs"_s);
+        EXPECT_EQ(value.variantCount, 3);
+        ASSERT_TRUE(value.reference);
+        EXPECT_EQ(value.reference->name, u"photo.jpg"_s);
+        EXPECT_EQ(value.reference->mime, u"image/jpeg"_s);
+    }
     flow().submissionEnded(HomeCreateSubmissionOutcome::jobCreated());
     ASSERT_TRUE(waitUntil([&] { return item(u"homeCreatePromptEditor"_s) == nullptr; }, 10000));
     EXPECT_EQ(flow().draft(), HomeCreateDraft());
