@@ -7,6 +7,7 @@
 #include <imaging/imagedecoding.h>
 #include <support/eventloopwait.h>
 #include <support/referenceimages.h>
+#include <sys/stat.h>
 
 #include <QCoreApplication>
 #include <QFile>
@@ -53,6 +54,14 @@ protected:
         EXPECT_TRUE(file.open(QIODevice::WriteOnly));
         file.write(bytes);
         return QUrl::fromLocalFile(file.fileName());
+    }
+
+    // A pipe nothing writes to: a reader that opened it plainly would wait for good.
+    QUrl fifo()
+    {
+        const QString path = dir.filePath(u"waiting.png"_s);
+        EXPECT_EQ(::mkfifo(QFile::encodeName(path).constData(), 0600), 0);
+        return QUrl::fromLocalFile(path);
     }
 
     QTemporaryDir dir;
@@ -152,9 +161,10 @@ TEST_F(ReferenceFiles, whatGivesNoPictureIsRefusedWithItsReason)
          u"over 100 MB"_s},
         {"a cut-off PNG", HomeCreateReferenceFile{write(u"cut.png"_s, truncated)}, u"damaged"_s},
         {"a folder", HomeCreateReferenceFile{QUrl::fromLocalFile(dir.path())}, u"not a file"_s},
+        {"a pipe named like a picture", HomeCreateReferenceFile{fifo()}, u"pipe"_s},
         {"a missing file",
          HomeCreateReferenceFile{QUrl::fromLocalFile(dir.filePath(u"gone.png"_s))},
-         u"not a file"_s},
+         u"could not be opened"_s},
     };
     for (const Row &row : rows)
         EXPECT_TRUE(refusalOf(row.input).contains(row.says))

@@ -1,6 +1,7 @@
 #include "homecreatepasteboard.h"
 
 #include <imaging/imagedecoding.h>
+#include <platform/regularfile.h>
 
 #include <QDir>
 #include <QFile>
@@ -79,8 +80,9 @@ bool isReferenceImageFile(const QUrl &url)
     static const QMimeDatabase database;
     if (database.mimeTypeForFile(path, QMimeDatabase::MatchExtension).name().startsWith(u"image/"))
         return true;
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) && imageFormatOf(file.read(16)).has_value();
+    // A name with no picture's extension is judged by its first bytes, read from a regular file.
+    QFile file;
+    return !openRegularFile(file, path) && imageFormatOf(file.read(16)).has_value();
 }
 
 HomeCreatePasteboardReading referenceInput(const QMimeData &data)

@@ -1,6 +1,7 @@
 #include "homecreatereference.h"
 
 #include <imaging/imagedecoding.h>
+#include <platform/regularfile.h>
 
 #include <QBuffer>
 #include <QFile>
@@ -141,19 +142,21 @@ HomeCreateReferenceResult payloadFromFile(const QUrl &url)
     QString name = QFileInfo(path).fileName();
     if (name.isEmpty())
         name = u"reference-image"_s;
-    const QFileInfo info(path);
-    if (!url.isLocalFile() || !info.isFile())
-        return refusal(quoted(name) + u" could not be opened: it is not a file."_s);
-    if (info.size() > sarn::kReferenceMaximumFileBytes)
+    if (!url.isLocalFile())
+        return refusal(quoted(name) + u" could not be opened: it is not a local file."_s);
+    QFile file;
+    if (const std::optional<SarnRegularFileRefusal> refused = sarn::openRegularFile(file, path))
+        return refusal(quoted(name) + u" could not be opened: "_s + refused->reason + u"."_s);
+    const SarnLimitedRead read = sarn::readWithinLimit(file, sarn::kReferenceMaximumFileBytes);
+    switch (read.outcome) {
+    case SarnLimitedRead::Outcome::Read:
+        return payloadFromBytes(read.bytes, name);
+    case SarnLimitedRead::Outcome::TooLarge:
         return refusal(quoted(name) + u" is too large for a reference (over 100 MB)."_s);
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        return refusal(quoted(name) + u" could not be opened: "_s + file.errorString());
-    // The size may have grown since it was looked at.
-    const QByteArray bytes = file.read(sarn::kReferenceMaximumFileBytes + 1);
-    if (bytes.size() > sarn::kReferenceMaximumFileBytes)
-        return refusal(quoted(name) + u" is too large for a reference (over 100 MB)."_s);
-    return payloadFromBytes(bytes, name);
+    case SarnLimitedRead::Outcome::Failed:
+        break;
+    }
+    return refusal(quoted(name) + u" could not be read: "_s + file.errorString() + u"."_s);
 }
 
 } // namespace
