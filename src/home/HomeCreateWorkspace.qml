@@ -110,6 +110,9 @@ Item {
                 contentHeight: Math.max(height, content.height + screen.sizes.topSpace
                                                 + screen.sizes.bottomSpace)
                 boundsBehavior: Flickable.StopAtBounds
+                // Only a flow taller than the page scrolls; else a click beside it reaches the
+                // page (the menu's dismissal, the window's drag).
+                interactive: contentHeight > height
                 Grid {
                     id: content
                     x: Math.max((parent.width - width) / 2, screen.sizes.padding)
