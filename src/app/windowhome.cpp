@@ -41,6 +41,13 @@ WindowHome::WindowHome(WindowCommandRegistry &commands, DocumentFileFlows &flows
     HomeLinks links;
     links.website = QUrl(QString::fromUtf8(SARN_MAKER_SITE_URL));
     m_screen = new HomeScreen(*m_navigation, *m_gallery, *this, links, this);
+    // The create page asks for the sheet before a request when nobody is signed in.
+    HomeCreateFlowModel *create = m_screen->create();
+    create->setIsSignedIn(isSignedIn());
+    if (m_account) {
+        connect(&m_account->auth(), &AuthClient::currentUserChanged, create,
+                [this, create] { create->setIsSignedIn(isSignedIn()); });
+    }
 }
 
 // The screen goes first: it holds the actions, the navigation and the store.

@@ -1,11 +1,12 @@
 import QtQuick
 import QtQuick.Controls
 import Sarn.Chrome
+import Sarn.Create
 import Sarn.Home
 
-// The Build a Tool page: the word mark, the open button (it reads "Drop to open" while a
-// document is dragged over the window), the three ways to create a tool (offered, but off until
-// their flows exist, saying why), and the footer with the creator links.
+// The Build a Tool page: the word mark, the create workspace (the three ways to create a tool
+// and the open button, which reads "Drop to open" while a document is dragged over the window;
+// or the open flow), and the footer with the creator links.
 Item {
     id: root
 
@@ -29,104 +30,25 @@ Item {
         onClicked: root.home.dismissMenus()
     }
 
-    Column {
-        anchors.horizontalCenter: parent.horizontalCenter
-        anchors.verticalCenter: parent.verticalCenter
-        anchors.verticalCenterOffset: -40
-        spacing: 28
+    HomeLogo {
+        x: 34
+        y: 32
+        pageWidth: root.width
+        isDarkInterface: root.isDarkInterface
+        opacity: root.isDropTargeted ? 0.72 : 1
+        scale: root.isDropTargeted ? 0.97 : 1
+        transformOrigin: Item.TopLeft
+    }
 
-        HomeLogo {
-            anchors.horizontalCenter: parent.horizontalCenter
-            pageWidth: root.width
-            isDarkInterface: root.isDarkInterface
-        }
-
-        Column {
-            anchors.horizontalCenter: parent.horizontalCenter
-            spacing: 10
-            HomeOpenButton {
-                objectName: "homeOpenButton"
-                anchors.horizontalCenter: parent.horizontalCenter
-                width: 260
-                height: 54
-                isDark: root.isDarkInterface
-                isDropTargeted: root.isDropTargeted
-                onClicked: root.home.openFile()
-            }
-            Text {
-                anchors.horizontalCenter: parent.horizontalCenter
-                textFormat: Text.PlainText
-                text: "or drop a .sarn file anywhere in this window"
-                font.pixelSize: 12
-                color: Qt.alpha(root.primaryChromeColor, 0.46)
-            }
-        }
-
-        Row {
-            anchors.horizontalCenter: parent.horizontalCenter
-            spacing: 14
-            Repeater {
-                model: [
-                    { title: "Create with Sarn.Kelm Credits", resource: "HomeSarnToolIcon", symbol: "eye.fill", fill: "#ff2304" },
-                    { title: "Create with Claude MCP", resource: "HomeClaudeToolIcon", symbol: "sparkles", fill: "#d97757" },
-                    { title: "Create using .Skill", resource: "HomeSkillToolIcon", symbol: "brain.head.profile", fill: "#3f6bff" }
-                ]
-                delegate: TactileGlassButton {
-                    required property var modelData
-                    objectName: "homeCreateMethod-" + modelData.resource
-                    width: 180
-                    height: 58
-                    // The flow that asks the service for a tool is not built: off, not silent.
-                    enabled: false
-                    hoverEnabled: true
-                    Accessible.name: modelData.title
-                    Accessible.description: root.home.createUnavailableReason
-                    ToolTip.visible: hoverArea.containsMouse
-                    ToolTip.delay: 400
-                    ToolTip.text: root.home.createUnavailableReason
-                    Rectangle {
-                        width: 180
-                        height: 58
-                        radius: 14
-                        color: Qt.alpha(root.primaryChromeColor, 0.05)
-                        border.width: 1
-                        border.color: Qt.alpha(root.primaryChromeColor, 0.1)
-                        opacity: 0.55
-                        Row {
-                            anchors.verticalCenter: parent.verticalCenter
-                            x: 12
-                            spacing: 10
-                            HomeCreateToolIcon {
-                                anchors.verticalCenter: parent.verticalCenter
-                                width: 30
-                                height: 30
-                                resourceName: modelData.resource
-                                fallbackSystemName: modelData.symbol
-                                fallbackFill: modelData.fill
-                            }
-                            Text {
-                                anchors.verticalCenter: parent.verticalCenter
-                                width: 124
-                                textFormat: Text.PlainText
-                                text: modelData.title
-                                wrapMode: Text.Wrap
-                                font.pixelSize: 12
-                                font.weight: Font.DemiBold
-                                color: Qt.alpha(root.primaryChromeColor, 0.8)
-                            }
-                        }
-                    }
-                    // Disabled buttons take no hover: the reason's tooltip needs its own.
-                    MouseArea {
-                        id: hoverArea
-                        width: 180
-                        height: 58
-                        hoverEnabled: true
-                        acceptedButtons: Qt.NoButton
-                    }
-                }
-            }
-        }
+    HomeCreateWorkspace {
+        objectName: "homeCreateWorkspace"
+        anchors.fill: parent
+        anchors.bottomMargin: 72
+        z: 4
+        home: root.home
+        primaryChromeColor: root.primaryChromeColor
+        isDarkInterface: root.isDarkInterface
+        isDropTargeted: root.isDropTargeted
     }
 
     // The footer: a divider, then "Follow us" and the creator pill with its menu above it.

@@ -13,7 +13,19 @@ HomeScreen::HomeScreen(HomeNavigationModel &navigation, SarnGalleryStore &galler
     , m_gallery(gallery)
     , m_actions(actions)
     , m_links(std::move(links))
-{}
+    , m_create(new HomeCreateFlowModel(this))
+{
+    // The create page's account sheet and its skill flow's "Learn" are the home's.
+    connect(m_create, &HomeCreateFlowModel::accountSheetRequested, this,
+            [this] { m_actions.presentAccountSheet(); });
+    connect(m_create, &HomeCreateFlowModel::learnRequested, this,
+            [this] { selectPage(int(Page::Learn)); });
+    // Leaving the create page folds its flow back; the draft stays.
+    connect(&m_navigation, &HomeNavigationModel::pageChanged, this, [this] {
+        if (m_navigation.page() != Page::OpenCreate)
+            m_create->leavePage();
+    });
+}
 
 bool HomeScreen::hasAccountService() const
 {
@@ -40,11 +52,6 @@ QString HomeScreen::learnEmptyReason() const
         return u"Learn articles come from the Sarn.Kelm service, and this build has none "
                u"configured."_s;
     return u"Learn articles are not part of this version yet."_s;
-}
-
-QString HomeScreen::createUnavailableReason() const
-{
-    return u"Building a tool with the Sarn.Kelm service is not part of this version yet."_s;
 }
 
 void HomeScreen::appear()

@@ -6,6 +6,7 @@
 
 #include "homenavigationmodel.h"
 
+#include <home/create/homecreateflowmodel.h>
 #include <home/gallery/gallerystore.h>
 
 #include <QObject>
@@ -35,13 +36,13 @@ class HomeScreen : public QObject
     // clang-format off
     Q_PROPERTY(HomeNavigationModel *navigation READ navigation CONSTANT)
     Q_PROPERTY(SarnGalleryStore *gallery READ gallery CONSTANT)
+    // The create page: its flows and the one draft.
+    Q_PROPERTY(HomeCreateFlowModel *create READ create CONSTANT)
     Q_PROPERTY(bool hasAccountService READ hasAccountService CONSTANT)
     // Why the account button and the cloud pages have nothing; empty when they can.
     Q_PROPERTY(QString accountUnavailableReason READ accountUnavailableReason CONSTANT)
     Q_PROPERTY(QString mySarnsEmptyReason READ mySarnsEmptyReason CONSTANT)
     Q_PROPERTY(QString learnEmptyReason READ learnEmptyReason CONSTANT)
-    // The create flows ask the hosted service to generate a tool; not built yet.
-    Q_PROPERTY(QString createUnavailableReason READ createUnavailableReason CONSTANT)
     Q_PROPERTY(QString mySarnsCountText READ mySarnsCountText CONSTANT)
     // clang-format on
 
@@ -51,11 +52,11 @@ public:
 
     HomeNavigationModel *navigation() const { return &m_navigation; }
     SarnGalleryStore *gallery() const { return &m_gallery; }
+    HomeCreateFlowModel *create() const { return m_create; }
     bool hasAccountService() const;
     QString accountUnavailableReason() const;
     QString mySarnsEmptyReason() const;
     QString learnEmptyReason() const;
-    QString createUnavailableReason() const;
     QString mySarnsCountText() const { return {}; }
 
     // The home's first appearance: the gallery's first load.
@@ -91,6 +92,7 @@ private:
     SarnGalleryStore &m_gallery;
     HomeActions &m_actions;
     HomeLinks m_links;
+    HomeCreateFlowModel *m_create = nullptr;
 };
 
 namespace sarn {

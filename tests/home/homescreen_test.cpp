@@ -89,6 +89,23 @@ TEST_F(HomeScreenRules, opensTheSheetForMySarnsWhileSignedOutAndKeepsThePage)
     EXPECT_TRUE(gallery.unavailableReason().contains(u"no Sarn.Kelm gallery service"_s));
 }
 
+TEST_F(HomeScreenRules, theCreatePageFoldsItsFlowOnLeavingAndAsksTheHomeForTheSheet)
+{
+    HomeCreateFlowModel &create = *home.create();
+    create.setCanSubmit(true);
+    create.selectFlow(u"credits"_s);
+    create.setPrompt(u"a dial"_s);
+    create.submit();
+    EXPECT_EQ(actions.sheets, 1) << "nobody is signed in";
+    home.selectPage(int(Page::MySarns));
+    EXPECT_EQ(create.selectedFlow(), QString());
+    EXPECT_EQ(create.prompt(), u"a dial"_s) << "the draft stays";
+    home.selectPage(int(Page::OpenCreate));
+    create.selectFlow(u"skill"_s);
+    create.performSecondaryAction(u"skill"_s);
+    EXPECT_EQ(navigation.page(), Page::Learn);
+}
+
 TEST_F(HomeScreenRules, selectsOneRowAtATime)
 {
     const int all = int(Page::AllTools);

@@ -1,7 +1,8 @@
-// Images from outside (a document's cover, the pictures the web page sends) are decoded only by
-// the rule of src/imaging, which tells the format by the bytes and never runs a reader that
-// follows references out of the data. Any other decoder in src/ fails here: Qt's own readers
-// guess the format from the content, so a "PNG" that holds SVG opens the files it names.
+// Images from outside (a document's cover, the pictures the web page sends, a picture pasted
+// or dropped) are decoded only by the rule of src/imaging, which tells the format by the bytes
+// and never runs a reader that follows references out of the data. Any other decoder in src/
+// fails here: Qt's own readers guess the format from the content, so a "PNG" that holds SVG
+// opens the files it names.
 // Images made from our own pixels (a size and a format, or a buffer of ours) are fine.
 #include "cppsourcescan.h"
 
@@ -37,7 +38,7 @@ QList<SourceFinding> imageDecoding(const QString &code)
 {
     QList<SourceFinding> found;
     static const QRegularExpression names(
-        uR"(\b(?:Q(?:Image|Pixmap)\s*::\s*fromData|loadFromData|QImageReader|QImageIOHandler|QImageIOPlugin|QMovie)\b)"_s);
+        uR"(\b(?:Q(?:Image|Pixmap)\s*::\s*fromData|loadFromData|QImageReader|QImageIOHandler|QImageIOPlugin|QMovie|imageData(?=\s*\())\b)"_s);
     for (auto it = names.globalMatch(code); it.hasNext();) {
         const QRegularExpressionMatch match = it.next();
         found.append({match.capturedStart(), match.captured().simplified().remove(u' ')});
@@ -105,6 +106,10 @@ TEST(ImageDecodingSources, theScanFindsEveryDecoderButImagesOfOurOwnPixels)
          u"\"PNG\");\nQPixmap :: fromData(x);\nclass H : public QImageIOHandler {};\nQMovie m;"_s,
          {u"1: QImageReader"_s, u"2: QImage::fromData"_s, u"3: loadFromData"_s,
           u"4: QPixmap::fromData"_s, u"5: QImageIOHandler"_s, u"6: QMovie"_s}},
+        // A clipboard's or a drag's picture, decoded by whichever reader its type names.
+        {"pasted pictures",
+         u"QImage image = qvariant_cast<QImage>(mime->imageData());"_s,
+         {u"1: imageData"_s}},
         {"made from a name or bytes",
          u"QImage image(path);\nreturn QImage(u\"cover.png\"_s, \"PNG\");\nQPixmap "
          u"shot{fileName};\nQImage copy(xpmData);"_s,

@@ -20,6 +20,7 @@
 #include <gtest/gtest.h>
 Q_IMPORT_QML_PLUGIN(Sarn_GalleryPlugin)
 Q_IMPORT_QML_PLUGIN(Sarn_HomePlugin)
+Q_IMPORT_QML_PLUGIN(Sarn_CreatePlugin)
 
 namespace sarn::test {
 
