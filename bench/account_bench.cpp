@@ -11,6 +11,7 @@
 #include "support/eventloop.h"
 #include "support/mainwindow.h"
 #include "support/stallprobe.h"
+#include "support/standinprocess.h"
 
 #include <account/accountauthsheet.h>
 #include <account/accountservices.h>
@@ -27,7 +28,6 @@
 #include <QFile>
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
-#include <QProcess>
 #include <QQmlApplicationEngine>
 #include <QQuickItem>
 #include <QQuickWindow>
@@ -54,41 +54,6 @@ namespace {
 constexpr int signInRuns = 7;
 const QString adaEmail = u"ada@example.com"_s;
 const QString adaPassword = u"correct horse battery"_s;
-
-// The stand-in program, started for the run and ended with it.
-class StandInProcess
-{
-public:
-    StandInProcess()
-    {
-        m_process.start(QStringLiteral(SARN_STANDIN_PROGRAM), {u"--port"_s, u"0"_s});
-        if (!m_process.waitForStarted(10000))
-            qFatal("the stand-in did not start");
-        while (m_url.isEmpty()) {
-            if (!m_process.waitForReadyRead(10000))
-                qFatal("the stand-in never said where it listens");
-            while (m_process.canReadLine()) {
-                const QString line = QString::fromUtf8(m_process.readLine()).trimmed();
-                if (line.startsWith(u"listening "_s))
-                    m_url = QUrl(line.mid(10));
-            }
-        }
-        // Its log of requests is not read: dropped, so the pipe never fills.
-        QObject::connect(&m_process, &QProcess::readyReadStandardOutput,
-                         [this] { m_process.readAllStandardOutput(); });
-    }
-    ~StandInProcess()
-    {
-        m_process.terminate();
-        if (!m_process.waitForFinished(5000))
-            m_process.kill();
-    }
-    QUrl url() const { return m_url; }
-
-private:
-    QProcess m_process;
-    QUrl m_url;
-};
 
 qint64 statusKiB(const char *field)
 {
@@ -358,7 +323,7 @@ void measureSignIn(const QUrl &service)
 int main(int argc, char *argv[])
 {
     sarn::bench::WindowBenchApplication application(argc, argv, u"account-bench"_s);
-    StandInProcess standIn;
+    sarn::bench::StandInProcess standIn;
     std::printf("the stand-in listens at %s\n", qPrintable(standIn.url().toString()));
     const QTemporaryDir folder;
     measureSave(standIn.url(), savedDocument(folder));

@@ -35,6 +35,12 @@ Item {
         visible: root.home.navigation.isCreatorMenuPresented
         onClicked: root.home.dismissMenus()
     }
+    // Escape closes it too, wherever the keyboard's focus is.
+    Shortcut {
+        sequence: "Escape"
+        enabled: root.visible && root.home.navigation.isCreatorMenuPresented
+        onActivated: root.home.dismissMenus()
+    }
 
     Item {
         id: sidebar

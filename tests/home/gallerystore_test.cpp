@@ -5,6 +5,7 @@
 #include <home/gallery/gallerycoverloader.h>
 #include <home/gallery/gallerygridmodel.h>
 #include <home/gallery/galleryimagecache.h>
+#include <home/gallery/galleryimageprovider.h>
 #include <home/gallery/gallerystore.h>
 #include <service/serviceclock.h>
 #include <standin.h>
@@ -224,6 +225,31 @@ TEST_F(GalleryStore, decodesCoversAtTheirSizeAndNeverFetchesOtherSchemes)
     m_covers.load(QUrl(u"file:///etc/hostname"_s), 320);
     ASSERT_EQ(finished.size(), 1);
     EXPECT_TRUE(finished.at(0).isEmpty());
+}
+
+TEST_F(GalleryStore, aCardsCoverComesWhicheverSideOfItsSizeArrivesFirst)
+{
+    // A delegate's width and height are set one at a time; the bucket of the half-made size may
+    // already be the whole size's.
+    const QList<QList<QSizeF>> cases{
+        {{-1, -1}, {0, 242.5}, {235, 242.5}},
+        {{-1, -1}, {235, 0}, {235, 242.5}},
+        {{235, 242.5}},
+    };
+    for (const QList<QSizeF> &sizes : cases) {
+        SCOPED_TRACE(sizes.size());
+        SarnGalleryImageCache::covers().clear();
+        HomeGalleryCoverSource source;
+        source.setAddress(
+            m_standIn.baseURL().resolved(QUrl(u"gallery/files/shader-flow-1.jpg"_s)).toString());
+        for (const QSizeF &size : sizes)
+            source.setCardSize(size);
+        EXPECT_EQ(source.pixelSize(), 560);
+        ASSERT_TRUE(waitUntil([&] { return !source.source().isEmpty(); }, 20000))
+            << "the card never got its cover";
+        EXPECT_TRUE(source.source().toString().endsWith(u"%23560"_s))
+            << source.source().toString().toStdString();
+    }
 }
 
 TEST_F(GalleryStore, makesRowsOnlyForTheCellsNearTheViewportAndPagesAtTheEnd)

@@ -1,6 +1,6 @@
-// sarn-service-standin [--port N] [--seeded SAMPLES]: the local stand-in of the hosted services,
-// for trying the account flows and the gallery by hand. It listens on 127.0.0.1 only and prints its
-// address, and every code the sign-in service "sends", on standard output.
+// sarn-service-standin [--port N] [--seeded SAMPLES [--items N]]: the local stand-in of the hosted
+// services, for trying the account flows and the gallery by hand. It listens on 127.0.0.1 only and
+// prints its address, and every code the sign-in service "sends", on standard output.
 #include "standin.h"
 #include "standinauth.h"
 #include "standingallery.h"
@@ -8,6 +8,8 @@
 #include <QCommandLineParser>
 #include <QCoreApplication>
 #include <QTextStream>
+
+#include <algorithm>
 
 using namespace Qt::Literals::StringLiterals;
 
@@ -23,11 +25,16 @@ int main(int argc, char *argv[])
     const QCommandLineOption seededOption(
         u"seeded"_s, u"Serve a gallery made from the sample tools in the folder."_s, u"samples"_s);
     parser.addOption(seededOption);
+    const QCommandLineOption itemsOption(
+        u"items"_s, u"How many items the seeded gallery holds (150 unless told)."_s, u"count"_s,
+        u"150"_s);
+    parser.addOption(itemsOption);
     parser.process(app);
 
     SarnServiceStandIn standIn;
     if (parser.isSet(seededOption))
-        standIn.seedGallery(parser.value(seededOption));
+        standIn.seedGallery(parser.value(seededOption),
+                            std::max(1, parser.value(itemsOption).toInt()));
     if (!standIn.start(quint16(parser.value(portOption).toUInt()))) {
         QTextStream(stderr) << "sarn-service-standin: cannot listen on 127.0.0.1\n";
         return 1;

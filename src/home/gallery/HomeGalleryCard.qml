@@ -5,8 +5,8 @@ import Sarn.Gallery
 // One card of the gallery grid: the cover (decoded off the GUI thread at the card's size, over
 // its placeholder), the hover caption with title, author and tags, the play button, and a press
 // that opens the item. Hover counts only 0.1 s after the pointer came in and never while the
-// grid scrolls; scrolling, leaving, a new item or the card going away reset it. Every text is
-// the service's and shown as plain text.
+// grid scrolls; scrolling, leaving, a new item or the card going away reset it. Tab reaches it
+// and Return opens it. Every text is the service's and shown as plain text.
 Item {
     id: root
 
@@ -61,6 +61,17 @@ Item {
 
     Accessible.role: Accessible.Button
     Accessible.name: title
+    Accessible.onPressAction: root.open()
+    // Tab reaches the card and Return, Enter or Space opens it, as a click does.
+    activeFocusOnTab: true
+    Keys.onReturnPressed: root.open()
+    Keys.onEnterPressed: root.open()
+    Keys.onSpacePressed: root.open()
+
+    function open() {
+        if (!root.isDownloading)
+            root.activated()
+    }
     scale: isPressing ? 0.992 : 1
     Behavior on scale {
         ChromeSpringAnimation {
@@ -169,6 +180,18 @@ Item {
         }
     }
 
+    // Outside the card, on the panel, so it shows over any cover.
+    Rectangle {
+        objectName: "galleryCardFocusRing"
+        anchors.fill: parent
+        anchors.margins: -4
+        radius: 16
+        color: "transparent"
+        border.width: 2
+        border.color: root.isDarkInterface ? Qt.rgba(1, 1, 1, 0.86) : Qt.rgba(0, 0, 0, 0.74)
+        visible: root.activeFocus
+    }
+
     MouseArea {
         id: pointer
         objectName: "galleryCardArea"
@@ -188,7 +211,7 @@ Item {
         onPressed: root.isPressing = true
         onReleased: root.isPressing = false
         onCanceled: root.isPressing = false
-        onClicked: root.activated()
+        onClicked: root.open()
     }
 
     HomeGalleryItemMenu {

@@ -76,6 +76,16 @@ Item {
             contentWidth: width
             contentHeight: gridModel.contentHeight + 2 * root.contentInset + footer.height
             boundsBehavior: Flickable.StopAtBounds
+            // Scrolls the least that shows the whole span (a card the keyboard reached), with
+            // the inset around it.
+            function reveal(top, height) {
+                const inset = root.contentInset
+                const highest = Math.max(0, contentHeight - grid.height)
+                if (top - inset < contentY)
+                    contentY = Math.max(0, top - inset)
+                else if (top + height + inset > contentY + grid.height)
+                    contentY = Math.min(highest, top + height + inset - grid.height)
+            }
             onContentYChanged: {
                 // Told, not bound: a page the window asks for moves the content under it.
                 gridModel.viewportY = contentY - root.contentInset
@@ -104,6 +114,10 @@ Item {
                     isGalleryScrolling: root.isGalleryScrolling
                     isDarkInterface: root.isDarkInterface
                     onActivated: root.openItem(itemID)
+                    onActiveFocusChanged: {
+                        if (activeFocus)
+                            grid.reveal(y, height)
+                    }
                 }
             }
 

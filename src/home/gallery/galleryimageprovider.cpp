@@ -70,9 +70,11 @@ void HomeGalleryCoverSource::setCardSize(const QSizeF &size)
         return;
     const int before = pixelSize();
     m_cardSize = size;
-    if (pixelSize() == before)
-        return;
     Q_EMIT requestChanged();
+    // A card's width and height arrive one at a time: a size still empty asked for nothing, so
+    // the same bucket is no reason to keep waiting.
+    if (pixelSize() == before && !m_requestKey.isEmpty())
+        return;
     request();
 }
 

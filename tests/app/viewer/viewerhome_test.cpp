@@ -1,6 +1,7 @@
 // The home screen against the stand-in's seeded gallery on 127.0.0.1, in the real window: the
 // gallery's first page, more pages on scrolling, a tag, an item opened into the editor, each
-// error state, and a hostile record shown safely. Shot as viewer-home-*.png.
+// error state, and a hostile record shown safely and opened from the keyboard. Shot as
+// viewer-home-*.png.
 #include "support/quickitems.h"
 #include "vieweraccounttesting.h"
 #include "viewertesting.h"
@@ -150,7 +151,7 @@ TEST_F(ViewerHome, showsTheGalleryPagesInMoreOnScrollAndFiltersByATag)
     save(u"tag"_s);
 }
 
-TEST_F(ViewerHome, closesTheCreatorMenuWithAClickThatReachesNothingElse)
+TEST_F(ViewerHome, closesTheCreatorMenuWithEscapeOrAClickThatReachesNothingElse)
 {
     using Page = HomeNavigationModel::Page;
     HomeNavigationModel &navigation = *m_content->home()->navigation();
@@ -161,6 +162,13 @@ TEST_F(ViewerHome, closesTheCreatorMenuWithAClickThatReachesNothingElse)
     // A link this build has no address for is offered disabled.
     EXPECT_FALSE(item(u"creatorLink-instagram"_s)->property("enabled").toBool());
     save(u"creator-menu"_s);
+    // Escape closes it.
+    m_window->requestActivate();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(m_window));
+    QTest::keyClick(m_window, Qt::Key_Escape);
+    ASSERT_TRUE(waitUntil([&] { return !navigation.isCreatorMenuPresented(); }, 10000));
+    click(u"homeCreatorPill"_s);
+    ASSERT_TRUE(waitUntil([&] { return navigation.isCreatorMenuPresented(); }, 10000));
     // A click on a sidebar row only closes the menu.
     click(u"homeNavGallery"_s);
     ASSERT_TRUE(waitUntil([&] { return !navigation.isCreatorMenuPresented(); }, 10000));
@@ -363,6 +371,26 @@ TEST_F(ViewerHome, showsAHostileRecordSafely)
                     .isEmpty());
     EXPECT_LE(SarnGalleryImageCache::covers().totalCost(),
               SarnGalleryImageCache::covers().costLimit());
+
+    // Tab reaches the cards after the sidebar's buttons, and Return opens one as a click does.
+    const auto notice = [&] { return m_content->errorNotice()->property("message").toString(); };
+    m_window->requestActivate();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(m_window));
+    QQuickItem *focused = nullptr;
+    for (int presses = 0; presses < 40; ++presses) {
+        QTest::keyClick(m_window, Qt::Key_Tab);
+        focused = m_window->activeFocusItem();
+        if (focused && focused->objectName().startsWith(u"galleryCard-"_s))
+            break;
+    }
+    ASSERT_TRUE(focused) << "Tab reached nothing";
+    ASSERT_EQ(focused->objectName(), u"galleryCard-hostile-file"_s);
+    EXPECT_TRUE(sarn::test::findItem(focused, u"galleryCardFocusRing"_s)->isVisible());
+    QTest::keyClick(m_window, Qt::Key_Return);
+    ASSERT_TRUE(waitUntil([&] { return notice().contains(u"missing its Sarn file"_s); }, 10000))
+        << "Return did not open the card";
+    QMetaObject::invokeMethod(m_content->errorNotice(), "clearErrorNotice");
+    ASSERT_TRUE(waitUntil([&] { return notice().isEmpty(); }, 10000));
 
     // Opening it does not read the local file it names.
     click(u"galleryCard-hostile-file"_s);

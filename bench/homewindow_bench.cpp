@@ -1,0 +1,521 @@
+// The home screen's gallery in the real window, against the service stand-in started as a program
+// of its own on 127.0.0.1 with a seeded gallery of 240 items (pages of 60), run by hand under an
+// X server (xvfb-run build/bench/homewindow_bench [rounds [covers|scroll]]):
+// - the home shown on the gallery until the first page's covers in the viewport are drawn: from
+//   the window's making (its QML, the gallery's first fetch on its appearance) to the first
+//   frame swapped with every visible card's cover decoded into it, and on to the frame where
+//   their fade-in has ended; beside the floor, a bare QNetworkAccessManager fetching the same
+//   page and the same covers, decoded by QImage::fromData and painted scaled into their cells by
+//   a plain QRasterWindow of the window's size;
+// - the gallery scrolled by the mouse wheel (a notch every 16 ms, one per frame at most) until its
+// 200th card has
+//   passed, paging in on the way: the intervals between the window's swapped frames while the
+//   content moves, p50 and p95; beside the floor, a plain QML GridView of 200 Images of the
+//   cards' column width and mean height, the same decoded covers, in a window of the same size
+//   and the same scene graph, scrolled by the same wheel.
+#include "support/eventloop.h"
+#include "support/mainwindow.h"
+#include "support/quickitems.h"
+#include "support/standinprocess.h"
+
+#include <account/accountservices.h>
+#include <account/authcredentialstore.h>
+#include <app/contentview.h>
+#include <home/gallery/gallerygridmodel.h>
+#include <home/gallery/galleryimagecache.h>
+#include <home/gallery/gallerystore.h>
+#include <home/homenavigationmodel.h>
+#include <home/homescreen.h>
+#include <service/serviceclock.h>
+#include <settings/preferencesstore.h>
+
+#include <QElapsedTimer>
+#include <QImage>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QNetworkAccessManager>
+#include <QNetworkReply>
+#include <QPainter>
+#include <QQmlApplicationEngine>
+#include <QQmlContext>
+#include <QQuickImageProvider>
+#include <QQuickItem>
+#include <QQuickWindow>
+#include <QRasterWindow>
+#include <QWheelEvent>
+#include <QtQml/qqmlextensionplugin.h>
+
+#include <cmath>
+#include <cstdio>
+#include <vector>
+
+Q_IMPORT_QML_PLUGIN(Sarn_RendererPlugin)
+Q_IMPORT_QML_PLUGIN(Sarn_ChromePlugin)
+Q_IMPORT_QML_PLUGIN(Sarn_SidebarPlugin)
+Q_IMPORT_QML_PLUGIN(Sarn_ViewerPlugin)
+Q_IMPORT_QML_PLUGIN(Sarn_MirrorPlugin)
+Q_IMPORT_QML_PLUGIN(Sarn_AccountPlugin)
+
+using namespace Qt::Literals::StringLiterals;
+using sarn::bench::percentile;
+using sarn::bench::waitFor;
+
+namespace {
+
+constexpr int scrolledCards = 200;
+constexpr int wheelIntervalMs = 16;
+const QSize windowSize(1280, 820);
+const QByteArray desktopKey = "bench";
+
+// What the app's run saw, for its floor to do the same work.
+struct FirstCovers
+{
+    double shownMs = 0;   // the window exposed
+    double coversMs = 0;  // the frame with every visible cover in it
+    double opaqueMs = 0;  // the frame where their fade-in has ended
+    QStringList itemIDs;  // the visible cards' items, top to bottom
+    QList<QRectF> frames; // their cells, in the grid's viewport
+};
+
+struct Scroll
+{
+    std::vector<double> frameMs;
+    double seconds = 0;
+};
+
+QList<QQuickItem *> cards(QQuickItem *grid)
+{
+    QList<QQuickItem *> found;
+    const std::function<void(QQuickItem *)> walk = [&](QQuickItem *parent) {
+        for (QQuickItem *child : parent->childItems()) {
+            if (child->objectName().startsWith(u"galleryCard-"_s))
+                found.append(child);
+            else
+                walk(child);
+        }
+    };
+    walk(grid);
+    return found;
+}
+
+// The cards that meet the grid's viewport.
+QList<QQuickItem *> visibleCards(QQuickItem *grid)
+{
+    QList<QQuickItem *> shown;
+    const QRectF viewport(0, 0, grid->width(), grid->height());
+    for (QQuickItem *card : cards(grid)) {
+        const QRectF inGrid =
+            card->mapRectToItem(grid, QRectF(0, 0, card->width(), card->height()));
+        if (card->isVisible() && inGrid.intersects(viewport))
+            shown.append(card);
+    }
+    return shown;
+}
+
+// 0: a visible cover not decoded yet; 1: all in; 2: all in and opaque.
+int coversState(QQuickItem *grid)
+{
+    const QList<QQuickItem *> shown = visibleCards(grid);
+    if (shown.isEmpty())
+        return 0;
+    int state = 2;
+    for (QQuickItem *card : shown) {
+        QQuickItem *cover = sarn::test::findItem(card, u"galleryCoverImage"_s);
+        if (!cover || cover->property("status").toInt() != 1) // Image.Ready
+            return 0;
+        if (cover->opacity() < 1)
+            state = 1;
+    }
+    return state;
+}
+
+void clearCovers()
+{
+    SarnGalleryImageCache::covers().clear();
+    SarnGalleryImageCache::blurPlaceholders().clear();
+}
+
+// A window of the application's, its home on the gallery.
+struct HomeWindow
+{
+    HomeWindow()
+        : content(SarnPreferencesStore::shared(), std::nullopt)
+    {
+        content.home()->selectPage(int(HomeNavigationModel::Page::AllTools));
+    }
+    void show() { window = sarn::bench::showMainWindow(engine, content); }
+    QQuickItem *grid() const
+    {
+        QQuickItem *found = sarn::test::findItem(window->contentItem(), u"galleryGrid"_s);
+        if (!found)
+            qFatal("the home has no gallery grid");
+        return found;
+    }
+
+    ContentView content;
+    QQmlApplicationEngine engine;
+    QQuickWindow *window = nullptr;
+};
+
+FirstCovers measureFirstCovers()
+{
+    clearCovers();
+    FirstCovers run;
+    QElapsedTimer clock;
+    clock.start();
+    HomeWindow home;
+    home.show();
+    run.shownMs = double(clock.nsecsElapsed()) / 1e6;
+    // Looked at as each frame begins (the software scene graph draws on this thread): a frame that
+    // begins with every cover in draws them.
+    int stateAtFrame = 0;
+    const auto looked = QObject::connect(home.window, &QQuickWindow::afterAnimating, [&] {
+        QQuickItem *grid = sarn::test::findItem(home.window->contentItem(), u"galleryGrid"_s);
+        stateAtFrame = grid && grid->isVisible() ? coversState(grid) : 0;
+    });
+    const auto swapped = QObject::connect(home.window, &QQuickWindow::frameSwapped, [&] {
+        const double now = double(clock.nsecsElapsed()) / 1e6;
+        if (stateAtFrame >= 1 && run.coversMs == 0)
+            run.coversMs = now;
+        if (stateAtFrame == 2 && run.opaqueMs == 0)
+            run.opaqueMs = now;
+    });
+    if (!waitFor([&] { return run.opaqueMs > 0; }, 60000)) {
+        QQuickItem *grid = home.grid();
+        QStringList seen;
+        for (QQuickItem *card : visibleCards(grid)) {
+            QQuickItem *cover = sarn::test::findItem(card, u"galleryCoverImage"_s);
+            seen.append(card->objectName() + u' ' +
+                        (cover ? cover->property("status").toString() + u' ' +
+                                     cover->property("source").toString()
+                               : u"no cover"_s));
+        }
+        qFatal("the first page's covers never showed: grid %s, %d items, cards %d, %s",
+               grid->isVisible() ? "shown" : "hidden",
+               int(home.content.home()->gallery()->itemCount()), int(cards(grid).size()),
+               qPrintable(seen.join(u"; "_s)));
+    }
+    QObject::disconnect(looked);
+    QObject::disconnect(swapped);
+    QQuickItem *grid = home.grid();
+    QList<QQuickItem *> shown = visibleCards(grid);
+    std::sort(shown.begin(), shown.end(), [](QQuickItem *a, QQuickItem *b) {
+        return a->property("frame").toRectF().y() < b->property("frame").toRectF().y() ||
+               (a->property("frame").toRectF().y() == b->property("frame").toRectF().y() &&
+                a->property("frame").toRectF().x() < b->property("frame").toRectF().x());
+    });
+    const QList<SarnGalleryItem> items = home.content.home()->gallery()->items();
+    for (QQuickItem *card : shown) {
+        const QString id = card->objectName().mid(QStringLiteral("galleryCard-").size());
+        for (const SarnGalleryItem &item : items) {
+            if (item.id == id) {
+                run.itemIDs.append(id);
+                run.frames.append(card->mapRectToItem(grid, {0, 0, card->width(), card->height()}));
+            }
+        }
+    }
+    return run;
+}
+
+// The floor's window: the decoded covers painted scaled into their cells.
+class FloorWindow : public QRasterWindow
+{
+public:
+    QList<QImage> images;
+    QList<QRectF> frames;
+    bool painted = false;
+
+protected:
+    void paintEvent(QPaintEvent *) override
+    {
+        QPainter painter(this);
+        painter.fillRect(QRect(QPoint(), size()), Qt::black);
+        painter.setRenderHint(QPainter::SmoothPixmapTransform);
+        for (qsizetype i = 0; i < images.size(); ++i)
+            painter.drawImage(frames.at(i), images.at(i));
+        painted = !images.isEmpty();
+    }
+};
+
+double measureFirstCoversFloor(const QUrl &service, const FirstCovers &app)
+{
+    QElapsedTimer clock;
+    clock.start();
+    QNetworkAccessManager network;
+    FloorWindow window;
+    window.resize(windowSize);
+    window.show();
+    QUrl page = service.resolved(QUrl(u"api/desktop/gallery?limit=60"_s));
+    QNetworkRequest request(page);
+    request.setRawHeader("x-sarn-desktop-key", desktopKey);
+    QNetworkReply *listing = network.get(request);
+    QList<QUrl> covers;
+    if (!waitFor([&] { return listing->isFinished(); }))
+        qFatal("the floor's page never came");
+    const QJsonArray items =
+        QJsonDocument::fromJson(listing->readAll()).object().value(u"items"_s).toArray();
+    listing->deleteLater();
+    // The covers of the items the window showed, into their cells.
+    for (const QString &id : app.itemIDs) {
+        for (const QJsonValue &item : items) {
+            if (item.toObject().value(u"id"_s).toString() == id)
+                covers.append(
+                    service.resolved(QUrl(item.toObject().value(u"coverImageUrl"_s).toString())));
+        }
+    }
+    if (covers.size() != app.itemIDs.size())
+        qFatal("the floor's page lists %d of the window's %d items", int(covers.size()),
+               int(app.itemIDs.size()));
+    window.images.resize(covers.size());
+    window.frames = app.frames;
+    int decoded = 0;
+    for (qsizetype i = 0; i < covers.size(); ++i) {
+        QNetworkReply *reply = network.get(QNetworkRequest(covers.at(i)));
+        QObject::connect(reply, &QNetworkReply::finished, reply, [&, reply, i] {
+            window.images[i] = QImage::fromData(reply->readAll());
+            ++decoded;
+            reply->deleteLater();
+        });
+    }
+    if (!waitFor([&] { return decoded == covers.size(); }))
+        qFatal("the floor's covers never came");
+    window.update();
+    if (!waitFor([&] { return window.painted; }))
+        qFatal("the floor never painted");
+    return double(clock.nsecsElapsed()) / 1e6;
+}
+
+// One notch of a mouse wheel, stamped with the time as the window system stamps it (a flickable
+// takes its speed from the stamps).
+void wheelDown(QQuickWindow *window, QQuickItem *over, const QElapsedTimer &clock)
+{
+    const QPointF at = over->mapToScene(QPointF(over->width() / 2, over->height() / 2));
+    QWheelEvent event(at, at, {}, {0, -120}, Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase,
+                      false);
+    event.setTimestamp(quint64(clock.elapsed()) + 1);
+    QCoreApplication::sendEvent(window, &event);
+}
+
+// Wheels the flickable down every 16 ms until passed() says so; the intervals between frames
+// swapped while its content moved.
+Scroll wheelThrough(QQuickWindow *window, QQuickItem *flickable,
+                    const std::function<bool()> &passed)
+{
+    Scroll scroll;
+    QElapsedTimer clock;
+    clock.start();
+    double lastSwap = -1;
+    int swaps = 0;
+    double lastY = flickable->property("contentY").toDouble();
+    const auto swapped = QObject::connect(window, &QQuickWindow::frameSwapped, [&] {
+        const double now = double(clock.nsecsElapsed()) / 1e6;
+        const double y = flickable->property("contentY").toDouble();
+        ++swaps;
+        if (lastSwap >= 0 && y != lastY)
+            scroll.frameMs.push_back(now - lastSwap);
+        lastSwap = now;
+        lastY = y;
+    });
+    QTimer wheel;
+    wheel.setTimerType(Qt::PreciseTimer);
+    // A notch restarts the flick from where the content is: one per frame drawn at most, or a
+    // window slower than the wheel would never move.
+    int swapsAtNotch = -1;
+    QObject::connect(&wheel, &QTimer::timeout, [&] {
+        if (swaps == swapsAtNotch)
+            return;
+        swapsAtNotch = swaps;
+        wheelDown(window, flickable, clock);
+    });
+    wheel.start(wheelIntervalMs);
+    if (!waitFor(passed, 300000))
+        qFatal("the scroll never passed its last card: at %.0f after %.1f s",
+               flickable->property("contentY").toDouble(), double(clock.elapsed()) / 1e3);
+    wheel.stop();
+    QObject::disconnect(swapped);
+    scroll.seconds = double(clock.nsecsElapsed()) / 1e9;
+    return scroll;
+}
+
+struct GridShape
+{
+    double columnWidth = 0;
+    double meanHeight = 0;
+    QRectF viewport; // the grid's, in the window
+};
+
+Scroll measureScroll(HomeWindow &home, GridShape &shape)
+{
+    clearCovers();
+    home.show();
+    QQuickItem *grid = nullptr;
+    if (!waitFor([&] {
+            grid = sarn::test::findItem(home.window->contentItem(), u"galleryGrid"_s);
+            return grid && grid->isVisible() && coversState(grid) == 2;
+        }))
+        qFatal("the first page's covers never showed");
+    auto *model = grid->findChild<HomeGalleryGridModel *>(u"galleryGridModel"_s);
+    if (!model)
+        qFatal("the grid has no model");
+    SarnGalleryStore &store = *home.content.home()->gallery();
+    const Scroll scroll = wheelThrough(home.window, grid, [&] {
+        if (model->cellCount() < scrolledCards)
+            return false;
+        const QRectF last = model->layout().cells.at(scrolledCards - 1).frame;
+        return model->viewportY() >= last.bottom();
+    });
+    if (store.itemCount() < scrolledCards)
+        qFatal("the gallery holds %d items", int(store.itemCount()));
+    double heights = 0;
+    for (int i = 0; i < scrolledCards; ++i)
+        heights += model->layout().cells.at(i).frame.height();
+    shape.columnWidth = model->layout().cells.at(0).frame.width();
+    shape.meanHeight = heights / scrolledCards;
+    shape.viewport = grid->mapRectToScene({0, 0, grid->width(), grid->height()});
+    return scroll;
+}
+
+// The floor's covers, decoded once before its run.
+class FloorCovers : public QQuickImageProvider
+{
+public:
+    explicit FloorCovers(QList<QImage> images)
+        : QQuickImageProvider(QQuickImageProvider::Image)
+        , m_images(std::move(images))
+    {}
+    QImage requestImage(const QString &id, QSize *size, const QSize &) override
+    {
+        const QImage &image = m_images.at(id.toInt() % m_images.size());
+        if (size)
+            *size = image.size();
+        return image;
+    }
+
+private:
+    const QList<QImage> m_images;
+};
+
+QList<QImage> decodedCovers(const QUrl &service, int pixelSize)
+{
+    QNetworkAccessManager network;
+    QNetworkRequest request(service.resolved(QUrl(u"api/desktop/gallery?limit=60"_s)));
+    request.setRawHeader("x-sarn-desktop-key", desktopKey);
+    QNetworkReply *listing = network.get(request);
+    if (!waitFor([&] { return listing->isFinished(); }))
+        qFatal("the floor's page never came");
+    QList<QImage> images;
+    for (const QJsonValue &item :
+         QJsonDocument::fromJson(listing->readAll()).object().value(u"items"_s).toArray()) {
+        QNetworkReply *reply = network.get(QNetworkRequest(
+            service.resolved(QUrl(item.toObject().value(u"coverImageUrl"_s).toString()))));
+        if (!waitFor([&] { return reply->isFinished(); }))
+            qFatal("a floor cover never came");
+        images.append(
+            QImage::fromData(reply->readAll())
+                .scaled(pixelSize, pixelSize, Qt::KeepAspectRatio, Qt::SmoothTransformation));
+        reply->deleteLater();
+    }
+    listing->deleteLater();
+    return images;
+}
+
+Scroll measureScrollFloor(const QUrl &service, const GridShape &shape)
+{
+    QQmlApplicationEngine engine;
+    const int bucket = std::max(320, int(std::ceil(2 * shape.meanHeight / 80.0)) * 80);
+    engine.addImageProvider(u"floorcovers"_s, new FloorCovers(decodedCovers(service, bucket)));
+    engine.rootContext()->setContextProperty(u"floorCellWidth"_s, shape.columnWidth);
+    engine.rootContext()->setContextProperty(u"floorCellHeight"_s, shape.meanHeight);
+    engine.rootContext()->setContextProperty(u"floorViewport"_s, shape.viewport);
+    engine.rootContext()->setContextProperty(u"floorCards"_s, scrolledCards);
+    engine.loadData(R"(
+import QtQuick
+Window {
+    width: 1280; height: 820; visible: true; color: "black"
+    GridView {
+        objectName: "floorGrid"
+        x: floorViewport.x; y: floorViewport.y
+        width: floorViewport.width; height: floorViewport.height
+        cellWidth: floorCellWidth; cellHeight: floorCellHeight
+        model: floorCards
+        delegate: Image {
+            required property int index
+            width: floorCellWidth - 8; height: floorCellHeight - 8
+            source: "image://floorcovers/" + index
+            fillMode: Image.PreserveAspectCrop
+            asynchronous: true
+        }
+    }
+})");
+    auto *window = qobject_cast<QQuickWindow *>(engine.rootObjects().value(0));
+    if (!window || !QTest::qWaitForWindowExposed(window))
+        qFatal("the floor's window never showed");
+    QQuickItem *grid = sarn::test::findItem(window->contentItem(), u"floorGrid"_s);
+    const int columns = std::max(1, int(grid->width() / shape.columnWidth));
+    const double lastBottom = std::ceil(double(scrolledCards) / columns) * shape.meanHeight;
+    return wheelThrough(window, grid, [&] {
+        return grid->property("contentY").toDouble() + grid->height() >= lastBottom ||
+               grid->property("atYEnd").toBool();
+    });
+}
+
+void printScroll(const char *name, const Scroll &scroll)
+{
+    std::printf("%-40s p50 %6.1f ms  p95 %6.1f ms  max %6.1f ms  (%zu frames in %.1f s)\n", name,
+                percentile(scroll.frameMs, 0.5), percentile(scroll.frameMs, 0.95),
+                percentile(scroll.frameMs, 1), scroll.frameMs.size(), scroll.seconds);
+}
+
+} // namespace
+
+int main(int argc, char *argv[])
+{
+    // Each figure as it is measured, whatever stops the run after it.
+    std::setvbuf(stdout, nullptr, _IOLBF, 0);
+    sarn::bench::WindowBenchApplication application(argc, argv, u"homewindow-bench"_s);
+    const int rounds = argc > 1 ? std::max(1, atoi(argv[1])) : 3;
+    // "covers" or "scroll" runs only that part.
+    const QByteArray only = argc > 2 ? QByteArray(argv[2]) : QByteArray();
+    sarn::bench::StandInProcess standIn({u"--seeded"_s,
+                                         QStringLiteral(SARN_SOURCE_DIR "/resources/samples"),
+                                         u"--items"_s, u"240"_s});
+    SarnServiceSettings settings;
+    settings.serviceURL = standIn.url();
+    settings.authURL = standIn.url();
+    settings.siteURL = standIn.url().toString();
+    settings.desktopKey = QString::fromLatin1(desktopKey);
+    SarnAccountServices::install(std::make_unique<SarnAccountServices>(
+        settings, std::make_unique<MemoryCredentialStore>(), SarnServiceClock::system()));
+    std::printf("the stand-in listens at %s; load %s", qPrintable(standIn.url().toString()),
+                qPrintable(sarn::bench::loadAverage()));
+    std::printf("scene graph: %s\n", qPrintable(QQuickWindow::sceneGraphBackend()));
+
+    std::printf("\nthe home on the gallery to the first page's covers on screen\n");
+    for (int round = 0; round < rounds && only != "scroll"; ++round) {
+        const FirstCovers app = measureFirstCovers();
+        const double floor = measureFirstCoversFloor(standIn.url(), app);
+        std::printf("round %d: window shown %.1f ms, %d covers in %.1f ms, opaque %.1f ms; "
+                    "floor %.1f ms; %.2fx\n",
+                    round + 1, app.shownMs, int(app.itemIDs.size()), app.coversMs, app.opaqueMs,
+                    floor, app.coversMs / floor);
+    }
+    std::printf("goal: 1000 ms\n");
+
+    std::printf("\n%d cards scrolled by the wheel, frame intervals while moving\n", scrolledCards);
+    for (int round = 0; round < rounds && only != "covers"; ++round) {
+        GridShape shape;
+        // The window stays while its floor runs: Qt Quick's software render loop stops animating
+        // a window made after the last one went.
+        HomeWindow home;
+        const Scroll app = measureScroll(home, shape);
+        const Scroll floor = measureScrollFloor(standIn.url(), shape);
+        std::printf("round %d (cells %.0f wide, %.0f high on average)\n", round + 1,
+                    shape.columnWidth, shape.meanHeight);
+        printScroll("  the gallery", app);
+        printScroll("  floor: a plain GridView of Images", floor);
+    }
+    std::printf("goal: p95 33 ms; load now %s", qPrintable(sarn::bench::loadAverage()));
+    SarnAccountServices::install(nullptr);
+    return 0;
+}
