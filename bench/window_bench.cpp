@@ -7,11 +7,10 @@
 //   beside the floor of the same engine loading the document's own web export into a bare web
 //   view in the same window, laid out where and as the window lays out its canvas (the render
 //   size, the output's pixel ratio, the scale), and run until the same probe sees the same
-//   frame, and beside a
-//   renderer view alone taking the document into its warm page in that window; for each, the GUI
-//   thread's own processor time (what the window itself does, apart from the time it waits for
-//   the page) and the time until the page had read the document; with the argument "opens",
-//   nothing more;
+//   frame, and beside a renderer view alone taking the document into its warm page in that
+//   window; for each, the GUI thread's own processor time (what the window itself does, apart
+//   from the time it waits for the page) and the time until the page had read the document;
+//   with the argument "opens", nothing more;
 // - the longest stall of the GUI thread's event loop while a generated 30 MB document opens (until
 //   it is rendered) and while it is saved in place, seen by a timer due every millisecond, each
 //   followed by half a second for the work they leave behind (with the argument "large", only
