@@ -2,7 +2,8 @@
 // under an X server (xvfb-run ./memory_bench). Each side is a program of its own, this one started
 // again: "window FILE" makes the application's main window and opens the document, "bare PAGE"
 // makes a bare web view of the same engine (the same engine settings) loading the document's own
-// web export (built by node from the runtime's own exporter, support/nodeexport.h). Each says when
+// web export (built by node from the runtime's own exporter, support/nodeexport.h, with the
+// document's post effects and overlays, as the window shows them). Each says when
 // the tool's first frame is drawn (a probe inside the tool's frame, support/drawnprobe.h), then,
 // after two seconds at rest, the proportional set size (PSS) of its process and every process
 // under it (the engine's), and of its own process alone; the window also says when it is shown
@@ -115,13 +116,15 @@ int windowSide(int argc, char *argv[], const QString &path)
     // The steps of the start, each said as it happens for the parent to time.
     std::printf("shown\n");
     std::fflush(stdout);
+    sarn::bench::DrawnProbe probe(engine);
+    probe.attachAmong(sarn::bench::rendererContainer(content));
+    // As the application opens a file it was started with: once its window is made, while its
+    // page still loads.
+    content.openSarnFile(QUrl::fromLocalFile(path));
     if (!waitFor([&] { return content.rendererView()->coordinator().isViewerLoaded(); }, 120000))
         qFatal("the window's page was never ready");
     std::printf("ready\n");
     std::fflush(stdout);
-    sarn::bench::DrawnProbe probe(engine);
-    probe.attachAmong(sarn::bench::rendererContainer(content));
-    content.openSarnFile(QUrl::fromLocalFile(path));
     if (!waitFor(
             [&] {
                 probe.attachAmong(sarn::bench::rendererContainer(content));
@@ -227,7 +230,8 @@ int main(int argc, char *argv[])
     const QTemporaryDir folder;
     const QString poster = sarn::bench::samplePath(u"type-poster"_s);
     const QString posterPage = folder.filePath(u"type-poster.html"_s);
-    sarn::bench::nodeWebExport(poster, posterPage);
+    // Advanced: the document's post effects and overlays, as the window shows them.
+    sarn::bench::nodeWebExport(poster, posterPage, sarn::bench::NodeExportMode::Advanced);
     const QString large = folder.filePath(u"large.sarn"_s);
     {
         QFile file(large);
@@ -236,7 +240,7 @@ int main(int argc, char *argv[])
             qFatal("cannot write the large document");
     }
     const QString largePage = folder.filePath(u"large.html"_s);
-    sarn::bench::nodeWebExport(large, largePage);
+    sarn::bench::nodeWebExport(large, largePage, sarn::bench::NodeExportMode::Advanced);
     row(u"type poster"_s, poster, posterPage, QFileInfo(poster).size());
     row(u"generated 30 MB document"_s, large, largePage, QFileInfo(large).size());
     std::printf("load average %s", qPrintable(sarn::bench::loadAverage()));

@@ -12,8 +12,9 @@
 // (the bench looks at the process every 2 ms) until the coordinator reports the page ended, and
 // until the engine reports its process gone, beside the floor of the bench ending the process
 // itself the moment it sees the crossing; with the most memory the process was seen to hold.
+// With the argument "controls", only the control changes.
 //
-//     xvfb-run build/bench/renderer_bench [greedy [rounds]]
+//     xvfb-run build/bench/renderer_bench [greedy [rounds] | controls]
 #include "support/barepage.h"
 #include "support/drawnprobe.h"
 #include "support/eventloop.h"
@@ -341,6 +342,14 @@ int main(int argc, char *argv[])
     }
 
     DrawnProbe probe(qml);
+    // "controls": only the type poster's control changes, for profiling them.
+    if (argc > 1 && qstrcmp(argv[1], "controls") == 0) {
+        const QString name = u"type-poster"_s;
+        controlLatency(
+            window, qml, probe,
+            measured(window, qml, folder, name, name, payloadOf(name, sampleBytes(name))));
+        return 0;
+    }
     std::vector<Measured> documents;
     for (const QString &name : {u"canvas-garden"_s, u"shader-flow"_s, u"type-poster"_s})
         documents.push_back(

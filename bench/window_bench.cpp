@@ -5,11 +5,12 @@
 //   page a close leaves ready and opened while a document is open (it loads a new page), each
 //   until the tool's first frame is drawn (a probe inside the tool's frame, support/drawnprobe.h),
 //   beside the floor of the same engine loading the document's own web export into a bare web
-//   view in the same window and run until the same probe sees the same frame, and beside a
-//   renderer view alone taking the document into its warm page in that window; for each, the GUI
-//   thread's own processor time (what the window itself does, apart from the time it waits for
-//   the page) and the time until the page had read the document; with the argument "opens",
-//   nothing more;
+//   view in the same window, laid out where and as the window lays out its canvas (the render
+//   size, the output's pixel ratio, the scale), and run until the same probe sees the same
+//   frame, and beside a renderer view alone taking the document into its warm page in that
+//   window; for each, the GUI thread's own processor time (what the window itself does, apart
+//   from the time it waits for the page) and the time until the page had read the document;
+//   with the argument "opens", nothing more;
 // - the longest stall of the GUI thread's event loop while a generated 30 MB document opens (until
 //   it is rendered) and while it is saved in place, seen by a timer due every millisecond, each
 //   followed by half a second for the work they leave behind (with the argument "large", only
@@ -63,6 +64,8 @@
 
 using namespace Qt::Literals::StringLiterals;
 using sarn::bench::bareLoad;
+using sarn::bench::CanvasPlacement;
+using sarn::bench::canvasPlacementOf;
 using sarn::bench::DrawnProbe;
 using sarn::bench::percentile;
 using sarn::bench::sampleBytes;
@@ -204,10 +207,12 @@ Timed rendererAlone(QQuickItem *container, QQmlEngine &qml, const Probed &probed
     return figures;
 }
 
-Timed bareTimed(QQuickItem *container, QQmlEngine &qml, const Probed &probed, const QUrl &page)
+Timed bareTimed(QQuickItem *container, QQmlEngine &qml, const Probed &probed, const QUrl &page,
+                const CanvasPlacement &placement)
 {
     double loaded = 0;
-    Timed figures = timed([&] { loaded = bareLoad(container, qml, probed.probe, page); });
+    Timed figures =
+        timed([&] { loaded = bareLoad(container, qml, probed.probe, page, placement); });
     figures.ms = loaded;
     return figures;
 }
@@ -254,7 +259,7 @@ void printOpenHeader()
 // the sample into the page a close left ready, and the other copy of it into a new page.
 void measureOpens(ContentView &content, QQuickItem *container, QQmlEngine &qml,
                   const Probed &probed, const QString &first, const QString &second,
-                  const QUrl &floorPage)
+                  const QUrl &floorPage, const CanvasPlacement &placement)
 {
     const QByteArray payload =
         SarnDocument::fromData(sampleBytes(u"type-poster"_s), QUrl::fromLocalFile(first),
@@ -266,7 +271,7 @@ void measureOpens(ContentView &content, QQuickItem *container, QQmlEngine &qml,
     OpenRow newPage{"window, into a new page (one was open)", {}, {}};
     for (int run = 0; run < openRuns; ++run) {
         closeAndWait(content);
-        const Timed bare = bareTimed(container, qml, probed, floorPage);
+        const Timed bare = bareTimed(container, qml, probed, floorPage, placement);
         floor.add(bare, bare);
         sarn::bench::runFor(settleMs);
         renderer.add(rendererAlone(container, qml, probed, payload), bare);
@@ -318,10 +323,10 @@ void measureLargeDocument(ContentView &content, const Probed &probed, const QStr
 // The floor of a control change: the export's page hands each value to its tool frame in a bare
 // view, until the tool has drawn with it; the window shows no document meanwhile.
 double controlFloorP99(QQuickItem *container, QQmlEngine &qml, const Probed &probed,
-                       const QUrl &floorPage)
+                       const QUrl &floorPage, const CanvasPlacement &placement)
 {
     const sarn::bench::BareLoad bare =
-        sarn::bench::loadBareUntilDrawn(container, qml, probed.probe, floorPage);
+        sarn::bench::loadBareUntilDrawn(container, qml, probed.probe, floorPage, placement);
     std::vector<double> latencies;
     for (int i = 0; i < controlChanges; ++i) {
         const int before = probed.probe.applied();
@@ -446,7 +451,10 @@ int main(int argc, char *argv[])
 
     // "controls": only the control changes, for profiling them.
     if (onlyControls) {
-        const double floorP99 = controlFloorP99(container, engine, probed, floorPage);
+        openAndWait(content, probed, poster);
+        const CanvasPlacement placement = canvasPlacementOf(content);
+        closeAndWait(content);
+        const double floorP99 = controlFloorP99(container, engine, probed, floorPage, placement);
         openAndWait(content, probed, poster);
         measureControlChanges(content, probed, floorP99);
         return 0;
@@ -459,17 +467,22 @@ int main(int argc, char *argv[])
         qFatal("cannot copy the sample");
     OpenRow firstFloor{"bare web view (the floor)", {}, {}};
     OpenRow firstOpen{"window, into the page it started with", {}, {}};
-    const Timed bare = bareTimed(container, engine, probed, floorPage);
-    firstFloor.add(bare, bare);
+    // The floor is laid out as the window draws the document, so it runs after the window's
+    // first open has shown where.
+    const Timed first = openTimed(content, probed, poster);
+    const CanvasPlacement placement = canvasPlacementOf(content);
+    closeAndWait(content);
     sarn::bench::runFor(settleMs);
-    firstOpen.add(openTimed(content, probed, poster), bare);
+    const Timed bare = bareTimed(container, engine, probed, floorPage, placement);
+    firstFloor.add(bare, bare);
+    firstOpen.add(first, bare);
     std::printf("\ntype poster, the window's first document, open to drawn (its page ready "
                 "%.1f ms after it showed)\n",
                 pageReady);
     printOpenHeader();
     firstFloor.print();
     firstOpen.print();
-    measureOpens(content, container, engine, probed, poster, posterAgain, floorPage);
+    measureOpens(content, container, engine, probed, poster, posterAgain, floorPage, placement);
     // "opens": only the sample's opens, for profiling them.
     if (QCoreApplication::arguments().contains(u"opens"_s))
         return 0;
@@ -483,7 +496,7 @@ int main(int argc, char *argv[])
                 "type poster, until the tool has drawn with the value\n",
                 controlChanges);
     closeAndWait(content);
-    const double floorP99 = controlFloorP99(container, engine, probed, floorPage);
+    const double floorP99 = controlFloorP99(container, engine, probed, floorPage, placement);
     openAndWait(content, probed, poster);
     measureControlChanges(content, probed, floorP99);
     std::printf("load average %s", qPrintable(sarn::bench::loadAverage()));

@@ -17,15 +17,18 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QPointF>
 #include <QQmlComponent>
 #include <QQmlEngine>
 #include <QQuickItem>
+#include <QSizeF>
 #include <QString>
 #include <QTemporaryDir>
 #include <QUrl>
 #include <QUuid>
 
 #include <memory>
+#include <optional>
 
 namespace sarn::bench {
 
@@ -44,7 +47,9 @@ inline QString webExportOf(RendererCoordinator &coordinator, const QByteArray &p
                                  answer = body;
                          });
     coordinator.requestWebExport(
-        id, payload, sarn::webExportOptions(SarnWebExportDraft(SarnWebExportFormat::Html, false)));
+        id, payload,
+        sarn::webExportOptions(SarnWebExportDraft(
+            SarnWebExportFormat::Html, SarnWebExportMode::Advanced, SarnWebExportLayout::Free)));
     const bool answeredInTime = waitFor([&] { return answer.has_value(); }, 300000);
     QObject::disconnect(connection);
     if (!answeredInTime)
@@ -106,9 +111,31 @@ inline std::unique_ptr<QQuickItem> bareView(QQuickItem *container, QQmlEngine &q
     return item;
 }
 
+// Where and how a window draws its tool: the canvas's place in the window and its scale there,
+// the render size the tool is laid out at (points) and the pixel ratio a custom output asks for.
+struct CanvasPlacement
+{
+    QPointF position;
+    QSizeF renderSize;
+    double pixelRatio = 1;
+    double scale = 1;
+};
+
+// The bare view laid out as the window lays out its canvas: its page zoomed to the pixel ratio,
+// so the tool lays itself out at the render size and draws as many pixels as in the window, then
+// scaled onto the canvas's place.
+inline void placeLikeTheCanvas(QQuickItem *view, const CanvasPlacement &placement)
+{
+    view->setPosition(placement.position);
+    view->setSize(placement.renderSize * placement.pixelRatio);
+    view->setProperty("zoomFactor", placement.pixelRatio);
+    view->setTransformOrigin(QQuickItem::TopLeft);
+    view->setScale(placement.scale / placement.pixelRatio);
+}
+
 // A bare web view that has loaded the page until the probe inside it saw the tool's first frame
 // drawn, and the milliseconds that took (a page without a frame inside is never drawn: use
-// bareWarmUp for it).
+// bareWarmUp for it); placed as a window's canvas when given.
 struct BareLoad
 {
     std::unique_ptr<QQuickItem> view;
@@ -116,9 +143,12 @@ struct BareLoad
 };
 
 inline BareLoad loadBareUntilDrawn(QQuickItem *container, QQmlEngine &qml, DrawnProbe &probe,
-                                   const QUrl &page)
+                                   const QUrl &page,
+                                   const std::optional<CanvasPlacement> &placement = {})
 {
     BareLoad load{bareView(container, qml), 0};
+    if (placement)
+        placeLikeTheCanvas(load.view.get(), *placement);
     probe.attach(load.view.get());
     const int drawnBefore = probe.drawn();
     QElapsedTimer timer;
@@ -130,9 +160,10 @@ inline BareLoad loadBareUntilDrawn(QQuickItem *container, QQmlEngine &qml, Drawn
     return load;
 }
 
-inline double bareLoad(QQuickItem *container, QQmlEngine &qml, DrawnProbe &probe, const QUrl &page)
+inline double bareLoad(QQuickItem *container, QQmlEngine &qml, DrawnProbe &probe, const QUrl &page,
+                       const std::optional<CanvasPlacement> &placement = {})
 {
-    return loadBareUntilDrawn(container, qml, probe, page).ms;
+    return loadBareUntilDrawn(container, qml, probe, page, placement).ms;
 }
 
 // The engine's first page pays for its process start; neither side should carry it.

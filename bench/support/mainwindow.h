@@ -2,11 +2,13 @@
 // typical desktop window and shown, or the run stops.
 #pragma once
 
+#include "barepage.h"
 #include "eventloop.h"
 
 #include <app/contentview.h>
 #include <app/mainwindowloading.h>
 #include <app/window/windowdialogs.h>
+#include <document/renderresolution.h>
 #include <editor/session/currentsession.h>
 #include <runtime/engine/webengineenvironment.h>
 #include <runtime/rendererview/rendererview.h>
@@ -40,6 +42,16 @@ inline QQuickItem *rendererContainer(const ContentView &content)
     if (!page || !page->parentItem())
         qFatal("the window's renderer has no page");
     return page->parentItem();
+}
+
+// Where the window draws the open document's tool, for a floor laid out the same way.
+inline CanvasPlacement canvasPlacementOf(const ContentView &content)
+{
+    QQuickItem *canvas = rendererContainer(content);
+    const QRectF shown = canvas->mapRectToScene(QRectF(QPointF(), canvas->size()));
+    const SarnRenderSettings settings(content.state().session().canvas().renderResolution);
+    return {shown.topLeft(), canvas->size(), settings.devicePixelRatioOverride.value_or(1.0),
+            canvas->width() > 0 ? shown.width() / canvas->width() : 1.0};
 }
 
 // Opens the file in the window and waits until its page has rendered it, or the run stops. The

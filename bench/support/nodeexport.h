@@ -14,24 +14,31 @@
 
 namespace sarn::bench {
 
-// Milliseconds for node to read the document, build its HTML export (basic mode, free layout)
-// and write it to output; the file's size in the second.
-inline std::pair<double, qint64> nodeWebExport(const QString &document, const QString &output)
+// Basic leaves out the document's overlays and post effects; advanced has them, as the editor
+// shows them.
+enum class NodeExportMode { Basic, Advanced };
+
+// Milliseconds for node to read the document, build its HTML export (free layout) and write it
+// to output; the file's size in the second.
+
+inline std::pair<double, qint64> nodeWebExport(const QString &document, const QString &output,
+                                               NodeExportMode mode = NodeExportMode::Basic)
 {
     const QString script = QStringLiteral(R"(const core = require(process.argv[1]);
 const fs = require('fs');
 const built = core.buildWebExport(JSON.parse(fs.readFileSync(process.argv[2], 'utf8')),
-    { format: 'html', mode: 'basic', layout: 'free' });
+    { format: 'html', mode: process.argv[4], layout: 'free' });
 if (built.error) { console.error(built.error); process.exit(1); }
 fs.writeFileSync(process.argv[3], built.content);)");
     QProcess node;
     node.setProcessChannelMode(QProcess::ForwardedChannels);
     QElapsedTimer timer;
     timer.start();
-    node.start(QStringLiteral("node"),
-               {QStringLiteral("-e"), script,
-                QStringLiteral(SARN_SOURCE_DIR "/tests/runtime/viewer/runtimecore.js"), document,
-                output});
+    node.start(
+        QStringLiteral("node"),
+        {QStringLiteral("-e"), script,
+         QStringLiteral(SARN_SOURCE_DIR "/tests/runtime/viewer/runtimecore.js"), document, output,
+         mode == NodeExportMode::Advanced ? QStringLiteral("advanced") : QStringLiteral("basic")});
     if (!node.waitForFinished(300000) || node.exitStatus() != QProcess::NormalExit ||
         node.exitCode() != 0)
         qFatal("node could not build the export of %s", qPrintable(document));

@@ -28,6 +28,15 @@ bool isBlank(const QByteArray &text)
     return QByteArrayView(text).trimmed().isEmpty();
 }
 
+// UTF-8 in a buffer of its own size: toUtf8 makes room for three bytes a character, and an item
+// keeps its picture's bytes as long as the document is open.
+QByteArray fittedUtf8(const QString &text)
+{
+    QByteArray bytes = text.toUtf8();
+    bytes.squeeze();
+    return bytes;
+}
+
 // The data URL as a JSON string. A loaded one is ASCII, which the JSON value keeps as it is (one
 // byte a character) when handed over as Latin-1; only other text goes through UTF-16.
 QJsonValue dataUrlValue(const QByteArray &dataUrl)
@@ -92,7 +101,7 @@ std::optional<SarnAssetItem> SarnAssetItem::fromJsonObject(const QJsonValue &val
     if (!dataUrl && urlCandidate && urlCandidate->startsWith(u"data:"_s))
         dataUrl = urlCandidate;
     if (dataUrl)
-        item.dataUrl = dataUrl->toUtf8();
+        item.dataUrl = fittedUtf8(*dataUrl);
     // A data URL given as "url" is not kept twice.
     if (urlCandidate && urlCandidate != dataUrl)
         item.url = urlCandidate;

@@ -25,6 +25,15 @@ SarnAssetItem readItem(const char *text, const std::optional<QString> &fieldKey 
 
 } // namespace
 
+TEST(AssetItem, keepsADataUrlInABufferOfItsOwnSize)
+{
+    const QString dataUrl = u"data:image/png;base64,"_s + QString(300000, u'A');
+    const SarnAssetItem read =
+        SarnAssetItem::fromJsonObject(QJsonObject{{u"dataUrl"_s, dataUrl}}).value();
+    EXPECT_EQ(read.dataUrl, dataUrl.toUtf8());
+    EXPECT_LE(read.dataUrl.capacity(), read.dataUrl.size() + 64);
+}
+
 TEST(AssetItem, readsASourceOnlyObjectWithDefaults)
 {
     const SarnAssetItem first = readItem(R"({"src":"data:image/png;base64,AAAA"})");
