@@ -7,13 +7,27 @@ using namespace Qt::Literals::StringLiterals;
 using Page = HomeNavigationModel::Page;
 
 HomeScreen::HomeScreen(HomeNavigationModel &navigation, SarnGalleryStore &gallery,
-                       HomeActions &actions, HomeLinks links, QObject *parent)
+                       SarnMySarnsStore &library, HomeAccountStatus &accountStatus,
+                       HomeGenerationSubmission &generation, HomeActions &actions, HomeLinks links,
+                       QObject *parent)
     : QObject(parent)
     , m_navigation(navigation)
     , m_gallery(gallery)
+    , m_library(library)
+    , m_accountStatus(accountStatus)
+    , m_generation(generation)
     , m_actions(actions)
     , m_links(std::move(links))
-{}
+{
+    connect(&m_library, &SarnMySarnsStore::countTextChanged, this,
+            &HomeScreen::mySarnsCountTextChanged);
+}
+
+QVariantMap HomeScreen::libraryItemActions() const
+{
+    return {{u"open"_s, true},      {u"rename"_s, true}, {u"duplicate"_s, true},
+            {u"download"_s, false}, {u"delete"_s, true}, {u"publicLink"_s, true}};
+}
 
 bool HomeScreen::hasAccountService() const
 {
@@ -31,7 +45,7 @@ QString HomeScreen::mySarnsEmptyReason() const
     if (!hasAccountService())
         return u"My Sarns keeps your tools in your Sarn.Kelm account, and this build has no "
                u"account service configured."_s;
-    return u"My Sarns is not part of this version yet."_s;
+    return {};
 }
 
 QString HomeScreen::learnEmptyReason() const
@@ -62,6 +76,8 @@ void HomeScreen::selectPage(int page)
         return;
     }
     m_navigation.select(target);
+    if (target == Page::MySarns && hasAccountService())
+        m_library.reloadForAccount();
 }
 
 void HomeScreen::toggleAllTools()
@@ -86,6 +102,39 @@ void HomeScreen::openGalleryItem(const QString &itemID)
             return;
         }
     }
+}
+
+void HomeScreen::libraryItemAction(const QString &itemID, const QString &action,
+                                   const QString &title)
+{
+    const SarnGalleryItem *found = m_library.itemWithID(itemID);
+    if (!found)
+        return;
+    const SarnGalleryItem item = *found;
+    if (action == "open"_L1) {
+        m_actions.openLibraryItem(item);
+    } else if (action == "rename"_L1) {
+        const QString name = title.trimmed();
+        if (!name.isEmpty())
+            m_actions.renameLibraryItem(item, name);
+    } else if (action == "duplicate"_L1) {
+        m_actions.duplicateLibraryItem(item);
+    } else if (action == "delete"_L1) {
+        m_actions.deleteLibraryItem(item);
+    } else if (action == "publicLink"_L1) {
+        m_actions.copyPublicLink(item);
+    }
+}
+
+QString HomeScreen::libraryItemTitle(const QString &itemID) const
+{
+    const SarnGalleryItem *item = m_library.itemWithID(itemID);
+    return item ? item->title : QString();
+}
+
+void HomeScreen::dismissGenerationJob(const QString &jobID)
+{
+    m_library.dismissGenerationJob(jobID);
 }
 
 void HomeScreen::openFile()
