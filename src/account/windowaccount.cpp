@@ -25,8 +25,10 @@ WindowAccount::WindowAccount(AuthClient &auth, SarnDesktopAccountClient webAPI, 
     , m_siteURL(std::move(siteURL))
     , m_sheet(nullptr, &deleteSheet)
 {
-    // A sign-in that happens while an open waits lets it go ahead.
+    // A sign-in that happens while an open waits lets it go ahead. The record follows the user:
+    // dropped at a sign-out, fetched anew for another user.
     connect(&m_auth, &AuthClient::currentUserChanged, this, [this] {
+        refreshDesktopAccount(false);
         if (m_auth.currentUser() && m_hasPendingOpen && m_auth.currentSession()) {
             m_hasPendingOpen = false;
             dismissSheet();

@@ -245,12 +245,16 @@ void SarnStandInLibrary::settle(Job &job)
     }
     const QString title = record.value(u"title"_s).toString();
     QByteArray document = builtInDocument(title);
-    if (!m_samples.isEmpty())
-        document = m_samples.at(m_nextSample++ % m_samples.size()).document;
+    const Sample *sample =
+        m_samples.isEmpty() ? nullptr : &m_samples.at(m_nextSample++ % m_samples.size());
+    if (sample)
+        document = sample->document;
     const QString id = newItemID();
     const QString path = u"library/items/"_s + id + u".sarn"_s;
     m_blobs.insert(path, document);
-    const QJsonObject item = makeItem(id, title, path);
+    QJsonObject item = makeItem(id, title, path);
+    if (sample)
+        addCover(item, *sample);
     put(job.userID, item);
     record.insert(u"status"_s, u"completed"_s);
     record.insert(u"stage"_s, u"done"_s);
@@ -269,8 +273,18 @@ void SarnStandInLibrary::seed(const QString &samplesFolder)
             continue;
         const QByteArray bytes = file.readAll();
         const QJsonObject document = QJsonDocument::fromJson(bytes).object();
-        m_samples.append({document.value(u"title"_s).toString(name.chopped(5)), bytes});
+        m_samples.append(
+            {name.chopped(5), document.value(u"title"_s).toString(name.chopped(5)), bytes});
     }
+}
+
+void SarnStandInLibrary::addCover(QJsonObject &item, const Sample &sample) const
+{
+    if (!m_standIn.gallery())
+        return;
+    item.insert(u"coverImageUrl"_s, QString(m_standIn.baseURL().toString() + u"gallery/files/"_s +
+                                            sample.name + u"-0.jpg"_s));
+    item.insert(u"aspectRatio"_s, 1.0);
 }
 
 void SarnStandInLibrary::ensureSeeded(const QString &userID)
@@ -282,6 +296,8 @@ void SarnStandInLibrary::ensureSeeded(const QString &userID)
         const QString id = newItemID();
         const QString path = u"library/items/"_s + id + u".sarn"_s;
         m_blobs.insert(path, sample.document);
-        put(userID, makeItem(id, sample.title, path));
+        QJsonObject item = makeItem(id, sample.title, path);
+        addCover(item, sample);
+        put(userID, item);
     }
 }

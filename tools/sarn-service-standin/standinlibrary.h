@@ -61,6 +61,7 @@ private:
     };
     struct Sample
     {
+        QString name; // the file's base name, which names its covers in the seeded gallery
         QString title;
         QByteArray document;
     };
@@ -73,6 +74,8 @@ private:
     };
 
     void ensureSeeded(const QString &userID);
+    // The sample's square cover where the seeded gallery serves it.
+    void addCover(QJsonObject &item, const Sample &sample) const;
     // Moves every job on to where the clock says it is.
     void advanceJobs();
     void settle(Job &job);

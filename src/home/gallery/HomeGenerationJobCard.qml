@@ -117,6 +117,7 @@ Item {
 
     Rectangle {
         id: pill
+        objectName: "generationJobPill-" + root.jobID
         anchors.centerIn: parent
         width: Math.min(Math.min(340, 0.74 * root.width), pillRow.implicitWidth + 2 * Math.max(22, 1.04 * root.c))
         height: Math.max(54, 2.32 * root.c)
