@@ -70,6 +70,11 @@ WindowHome::WindowHome(WindowCommandRegistry &commands, DocumentFileFlows &flows
     }
     const std::optional<SarnDesktopAccountClient> webAPI = library.account;
     m_library = new SarnMySarnsStore(std::move(library), this);
+    // The ready notice of a generated tool, in the window.
+    connect(m_library, &SarnMySarnsStore::generationReady, this,
+            [this](const QString &, const QString &message) {
+                m_notice.presentTransientNotice(message);
+            });
     m_accountStatus = new HomeAccountStatus(this);
     m_generation = new HomeGenerationSubmission(webAPI, *this, *this, *m_accountStatus, *m_library,
                                                 *m_navigation, this);

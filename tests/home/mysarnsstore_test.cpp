@@ -523,6 +523,39 @@ TEST_F(MySarnsStore, opensTheSkillTicketOnlyWhenItIsHttps)
     EXPECT_EQ(actions.opened.at(0).scheme(), u"https"_s);
 }
 
+TEST_F(MySarnsStore, aJobWithAnUnreadableCreationTimeCountsDownFromWhenItWasFirstSeen)
+{
+    auto library = store();
+    HomeGalleryGridModel grid;
+    grid.setAvailableWidth(800);
+    grid.setViewportHeight(800);
+    grid.setStore(library.get());
+    SarnDesktopGenerationJob job;
+    job.id = u"j1"_s;
+    job.status = u"running"_s;
+    job.title = u"Tide"_s;
+    job.createdAt = u"yesterday"_s;
+    const qint64 seen = m_clock.nowMs();
+    library->upsertGenerationJob(job);
+    ASSERT_EQ(grid.rowCount(), 1);
+    const auto start = [&] {
+        return grid.data(grid.index(0), HomeGalleryGridModel::JobStartMsRole).toDouble();
+    };
+    EXPECT_EQ(grid.data(grid.index(0), HomeGalleryGridModel::IsJobRole).toBool(), true);
+    EXPECT_EQ(start(), double(seen));
+    // Polled again a minute later: the countdown goes on from where it began.
+    m_clock.advance(std::chrono::minutes(1));
+    job.stage = u"assembling"_s;
+    library->upsertGenerationJob(job);
+    EXPECT_EQ(start(), double(seen));
+    EXPECT_EQ(grid.data(grid.index(0), HomeGalleryGridModel::JobStageRole).toString(),
+              u"Assembling"_s);
+    job.createdAt = u"2026-01-01T00:00:10Z"_s;
+    library->upsertGenerationJob(job);
+    EXPECT_EQ(start(),
+              double(QDateTime(QDate(2026, 1, 1), QTime(0, 0, 10), Qt::UTC).toMSecsSinceEpoch()));
+}
+
 TEST(HomeAccountStatus, wordsTheCreditsAndLimitsTheVariantsByTheRecord)
 {
     HomeAccountStatus status;
