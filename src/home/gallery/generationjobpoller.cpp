@@ -7,6 +7,8 @@
 
 Q_LOGGING_CATEGORY(lcGenerationJobs, "kelm.sarn.viewer.generation")
 
+using namespace Qt::Literals::StringLiterals;
+
 SarnGenerationJobPoller::SarnGenerationJobPoller(QString jobID, SarnDesktopAccountClient client,
                                                  SarnSessionTokenSource &tokens,
                                                  SarnServiceClock &clock, QObject *parent)
@@ -81,8 +83,8 @@ void SarnGenerationJobPoller::fetch(bool freshToken)
 void SarnGenerationJobPoller::failed(const QString &message)
 {
     ++m_failures;
-    qCInfo(lcGenerationJobs).noquote()
-        << "Sarn generation polling failed (attempt" << m_failures << "):" << message;
+    qCInfo(lcGenerationJobs).noquote() << u"Sarn generation polling failed (attempt "_s +
+                                              QString::number(m_failures) + u"): "_s + message;
     if (m_failures >= failureLimit) {
         m_ended = true;
         Q_EMIT ended(m_jobID);

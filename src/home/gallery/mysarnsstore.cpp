@@ -459,7 +459,7 @@ void SarnMySarnsStore::dismissGenerationJob(const QString &jobID)
             token, jobID, userContext(), [](const SarnDesktopResult<SarnDesktopDone> &r) {
                 if (!r.ok())
                     qCInfo(lcMySarns).noquote()
-                        << "Sarn generation dismiss failed:" << r.error().errorDescription();
+                        << u"Sarn generation dismiss failed: "_s + r.error().errorDescription();
             });
     });
 }
@@ -527,8 +527,8 @@ void SarnMySarnsStore::completeJob(const SarnDesktopGenerationJob &job)
                     !file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() ||
                     !file.commit())
                     qCInfo(lcMySarns).noquote()
-                        << "Sarn.Kelm: failed to cache materialized generated source:"
-                        << file.errorString();
+                        << u"Sarn.Kelm: failed to cache materialized generated source: "_s +
+                               file.errorString();
             }
         }
     }
