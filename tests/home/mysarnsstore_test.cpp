@@ -369,6 +369,36 @@ TEST_F(MySarnsStore, renamesDuplicatesDeletesAndLinksAnItem)
         << m_standIn.violations().join(u", "_s).toStdString();
 }
 
+TEST_F(MySarnsStore, aSyncBringsInWhatAnotherDeviceAddedRenamedAndRemoved)
+{
+    addItems(u"user_ada"_s, 3);
+    auto library = store();
+    loaded(*library);
+    auto &feed = m_standIn.webAPI().library();
+    const QString renamed = *library->items().at(1).libraryItemID;
+    const QString removed = *library->items().at(2).libraryItemID;
+    library->markItemNew(removed);
+    QJsonObject item = feed.items().value(renamed);
+    item.insert(u"title"_s, u"Elsewhere"_s);
+    feed.put(u"user_ada"_s, item);
+    feed.remove(u"user_ada"_s, removed);
+    addItems(u"user_ada"_s, 1);
+    const qint64 cursor = *library->syncCursor();
+
+    library->syncNow();
+    ASSERT_TRUE(
+        waitUntil([&] { return count(u"GET"_s, u"/api/desktop/my-sarns/sync"_s) == 2; }, 20000));
+    ASSERT_TRUE(
+        waitUntil([&] { return library->itemWithID(u"my-"_s + removed) == nullptr; }, 20000));
+    ASSERT_EQ(library->itemCount(), 3);
+    EXPECT_EQ(library->items().first().title, u"Tool 0"_s) << "the new one comes first";
+    EXPECT_EQ(library->itemWithID(u"my-"_s + renamed)->title, u"Elsewhere"_s);
+    EXPECT_EQ(library->items().at(2).libraryItemID, renamed) << "a change keeps its place";
+    EXPECT_EQ(library->itemWithID(u"my-"_s + removed), nullptr);
+    EXPECT_FALSE(library->newGeneratedItemIDs().contains(removed));
+    EXPECT_GT(*library->syncCursor(), cursor);
+}
+
 TEST_F(MySarnsStore, keepsNothingOfTheUserBeforeAfterAReset)
 {
     addItems(u"user_ada"_s, 3);

@@ -627,16 +627,31 @@ void SarnMySarnsStore::syncPages(int requests, std::function<void()> then)
 void SarnMySarnsStore::applySyncResponse(const SarnDesktopMySarnsSyncResponse &response)
 {
     m_syncCursor = std::max(m_syncCursor.value_or(0), response.cursor);
-    if (!response.removedIds.isEmpty()) {
+    if (!response.removedIds.isEmpty() || !response.items.isEmpty()) {
+        // One new list for the whole response: the grid lays it out once.
         QList<SarnGalleryItem> items = m_items;
         for (const QString &id : response.removedIds) {
             items.removeIf([&](const SarnGalleryItem &item) { return item.libraryItemID == id; });
             markItemSeen(id);
         }
+        QList<SarnGalleryItem> changed;
+        for (const SarnDesktopLibraryItem &record : response.items) {
+            const SarnGalleryItem item = galleryItem(record);
+            const auto listed =
+                std::find_if(items.begin(), items.end(), [&](const SarnGalleryItem &i) {
+                    return i.libraryItemID == record.id;
+                });
+            if (listed != items.end())
+                *listed = item;
+            else
+                items.prepend(item);
+            changed.append(item);
+        }
+        m_hasLoaded = true;
         setItems(std::move(items));
+        pruneGenerationJobs();
+        preloadCovers(changed);
     }
-    for (const SarnDesktopLibraryItem &item : response.items)
-        upsertLibraryItem(item);
     applySyncedGenerationJobs(response.generationJobs.value_or(QList<SarnDesktopGenerationJob>()));
 }
 
