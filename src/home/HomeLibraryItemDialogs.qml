@@ -20,7 +20,7 @@ Item {
     }
     function confirmDeletion(id, title) {
         root.itemID = id
-        deleteDialog.title = "Delete " + title + "?"
+        deleteQuestion.text = "Delete " + title + "?"
         deleteDialog.open()
     }
 
@@ -80,6 +80,16 @@ Item {
         width: 420
         contentItem: ColumnLayout {
             spacing: 12
+            // The title is the server's text: plain, never markup.
+            Label {
+                id: deleteQuestion
+                objectName: "libraryDeleteQuestion"
+                Layout.fillWidth: true
+                textFormat: Text.PlainText
+                font.pixelSize: 16
+                font.weight: Font.DemiBold
+                wrapMode: Text.Wrap
+            }
             Label {
                 Layout.fillWidth: true
                 textFormat: Text.PlainText

@@ -39,7 +39,8 @@ protected:
             const QString id = library.newItemID();
             const QString path = u"library/items/"_s + id + u".sarn"_s;
             library.setBlob(path, sample.readAll());
-            library.put(u"user_ada"_s, library.makeItem(id, name, path));
+            const QString title = name == u"type-poster"_s ? u"<b>type</b>-poster"_s : name;
+            library.put(u"user_ada"_s, library.makeItem(id, title, path));
             m_itemIDs.append(id);
         }
         signInAsAda();
@@ -169,6 +170,16 @@ TEST_F(ViewerMySarns, renamesDuplicatesAndDeletesAnItemFromItsMenu)
     EXPECT_EQ(library().items().first().title, u"Morning garden copy"_s);
 
     chooseFromMenu(m_itemIDs.at(1), u"delete"_s);
+    QQuickItem *question = nullptr;
+    ASSERT_TRUE(waitUntil(
+        [&] {
+            question = item(u"libraryDeleteQuestion"_s);
+            return question && question->isVisible();
+        },
+        10000));
+    // The server's title is shown as it is, never as markup.
+    EXPECT_EQ(question->property("text").toString(), u"Delete <b>type</b>-poster?"_s);
+    EXPECT_EQ(question->property("textFormat").toInt(), int(Qt::PlainText));
     click(u"libraryDeleteButton"_s);
     ASSERT_TRUE(waitUntil([&] { return library().itemCount() == 2; }, 20000));
     EXPECT_EQ(library().itemWithID(u"my-"_s + m_itemIDs.at(1)), nullptr);
