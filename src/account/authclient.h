@@ -112,6 +112,8 @@ public:
     void setActiveSession(const QString &sessionId, AuthCallback<AuthDone> done);
     // A token of the current session, none when the service gives none.
     void getToken(AuthCallback<std::optional<QString>> done);
+    // The next getToken asks the service for a new token (the kept one was just refused).
+    void forgetCachedToken() { m_token.reset(); }
     // Ends every session of this computer; afterwards there is no current user.
     void signOut(AuthCallback<AuthDone> done);
 

@@ -25,8 +25,10 @@ WindowAccount::WindowAccount(AuthClient &auth, SarnDesktopAccountClient webAPI, 
     , m_siteURL(std::move(siteURL))
     , m_sheet(nullptr, &deleteSheet)
 {
-    // A sign-in that happens while an open waits lets it go ahead.
+    // A sign-in that happens while an open waits lets it go ahead. The record follows the user:
+    // dropped at a sign-out, fetched anew for another user.
     connect(&m_auth, &AuthClient::currentUserChanged, this, [this] {
+        refreshDesktopAccount(false);
         if (m_auth.currentUser() && m_hasPendingOpen && m_auth.currentSession()) {
             m_hasPendingOpen = false;
             dismissSheet();
@@ -136,39 +138,52 @@ void WindowAccount::refreshDesktopAccount(bool force, std::function<void()> done
     };
     const auto user = m_auth.currentUser();
     if (!user) {
+        // A fetch still on its way belongs to nobody now.
+        ++m_snapshotGeneration;
         setDesktopAccountSnapshot(std::nullopt);
         setIsLoadingDesktopAccountSnapshot(false);
         return finish();
     }
     if (m_snapshot && m_snapshot->clerkUserId != user->id)
         setDesktopAccountSnapshot(std::nullopt);
-    if ((!force && m_snapshot) || m_isLoadingSnapshot || !m_auth.currentSession())
+    // A fetch on its way for this user answers an unforced refresh; a forced one, or one for
+    // another user, supersedes it.
+    const bool fetchingForUser = m_isLoadingSnapshot && m_loadingUserID == user->id;
+    if ((!force && (m_snapshot || fetchingForUser)) || !m_auth.currentSession())
         return finish();
+    const quint64 generation = ++m_snapshotGeneration;
+    m_loadingUserID = user->id;
     setIsLoadingDesktopAccountSnapshot(true);
     const QString userID = user->id;
     QPointer<WindowAccount> self(this);
-    const auto stop = [self, userID, finish] {
+    const auto stop = [self, generation, finish] {
         if (!self)
             return;
-        const auto &now = self->m_auth.currentUser();
-        if (self->m_snapshot && (!now || self->m_snapshot->clerkUserId != now->id))
-            self->setDesktopAccountSnapshot(std::nullopt);
-        self->setIsLoadingDesktopAccountSnapshot(false);
+        if (generation == self->m_snapshotGeneration) {
+            const auto &now = self->m_auth.currentUser();
+            if (self->m_snapshot && (!now || self->m_snapshot->clerkUserId != now->id))
+                self->setDesktopAccountSnapshot(std::nullopt);
+            self->setIsLoadingDesktopAccountSnapshot(false);
+        }
         finish();
     };
-    m_auth.getToken([self, userID, stop](const AuthResult<std::optional<QString>> &token) {
+    m_auth.getToken([self, userID, generation,
+                     stop](const AuthResult<std::optional<QString>> &token) {
         if (!self)
             return;
         if (!token.ok() || !token.value() || token.value()->isEmpty())
             return stop();
-        self->m_webAPI.fetchAccount(
-            *token.value(), 1, std::nullopt, self,
-            [self, userID, stop](const SarnDesktopResult<SarnDesktopAccountResponse> &r) {
-                // Stored only while the same user is signed in.
-                const auto &now = self->m_auth.currentUser();
-                if (r.ok() && now && now->id == userID && r.value().account.clerkUserId == userID)
-                    self->setDesktopAccountSnapshot(r.value().account);
-                stop();
-            });
+        self->m_webAPI.fetchAccount(*token.value(), 1, std::nullopt, self,
+                                    [self, userID, generation,
+                                     stop](const SarnDesktopResult<SarnDesktopAccountResponse> &r) {
+                                        // Stored only when no newer fetch began and the same user
+                                        // is signed in.
+                                        const auto &now = self->m_auth.currentUser();
+                                        if (r.ok() && generation == self->m_snapshotGeneration &&
+                                            now && now->id == userID &&
+                                            r.value().account.clerkUserId == userID)
+                                            self->setDesktopAccountSnapshot(r.value().account);
+                                        stop();
+                                    });
     });
 }

@@ -74,5 +74,8 @@ private:
     std::unique_ptr<SarnAccountAuthSheet, void (*)(SarnAccountAuthSheet *)> m_sheet;
     std::optional<SarnDesktopAccount> m_snapshot;
     bool m_isLoadingSnapshot = false;
+    // Every fetch of the record takes the next number; only the latest one's answer is kept.
+    quint64 m_snapshotGeneration = 0;
+    QString m_loadingUserID;
     bool m_hasPendingOpen = false;
 };

@@ -13,6 +13,7 @@
 #include <app/capture/canvaspicturefeed.h>
 #include <app/capture/capturerecordingcontroller.h>
 #include <app/capture/videorecordingflow.h>
+#include <app/cloud/clouddocumentflows.h>
 #include <app/documents/documentflows.h>
 #include <app/documents/documentinfo.h>
 #include <app/documents/documentrenaming.h>
@@ -51,6 +52,7 @@
 #include <editor/sidebar/sidebarpanelmodel.h>
 #include <export/standaloneruntime.h>
 #include <files/recentsarnfilestore.h>
+#include <home/gallery/mysarnsstore.h>
 #include <input/externalcontrolinputs.h>
 #include <platform/desktopmotion.h>
 #include <remote/phoneremote.h>
@@ -242,6 +244,10 @@ ContentView::ContentView(SarnPreferencesStore &preferences, SarnMainViewMode mod
     connectState();
     registerWindowCommands();
     m_home = new WindowHome(*m_commands, *m_flows, *m_notice, m_account, isStandaloneMode(), this);
+    // A document saved to the cloud library is listed there at once.
+    if (m_cloud)
+        connect(m_cloud, &CloudDocumentFlows::librarySaved, &m_home->library(),
+                &SarnMySarnsStore::upsertLibraryItem);
     // The panel follows the area's width and the window's colours.
     connect(m_layout.get(), &EditorLayout::areaWidthChanged, m_sidebar.get(),
             &EditorSidebar::refreshPanelInputs);
@@ -384,9 +390,11 @@ void ContentView::attachHostWindow(QQuickWindow *window)
             if (!m_window || !m_window->isActive())
                 return;
             PhoneRemoteWindows::shared().windowActivated(this);
-            // The account record follows a sign-in or sign-out made in another window.
+            // The account record follows a sign-in or sign-out made in another window; the
+            // cloud library catches up with changes made elsewhere.
             if (m_account)
                 m_account->refreshDesktopAccount(false);
+            m_home->library().syncNow();
         });
         connect(window, &QWindow::windowStateChanged, this, [this](Qt::WindowState windowState) {
             if (windowState == Qt::WindowFullScreen)

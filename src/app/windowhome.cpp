@@ -9,12 +9,19 @@
 #include <buildsettings.h>
 #include <home/gallery/gallerycoverloader.h>
 #include <home/gallery/gallerystore.h>
+#include <home/gallery/mysarnsstore.h>
+#include <home/generationsubmission.h>
+#include <home/homeaccountstatus.h>
 #include <home/homenavigationmodel.h>
 #include <home/homescreen.h>
 #include <platform/pageopener.h>
+#include <service/serviceclock.h>
 
+#include <QClipboard>
+#include <QGuiApplication>
 #include <QPointer>
 #include <QStandardPaths>
+#include <QTimer>
 
 using namespace Qt::Literals::StringLiterals;
 
@@ -37,10 +44,45 @@ WindowHome::WindowHome(WindowCommandRegistry &commands, DocumentFileFlows &flows
                        QStandardPaths::writableLocation(QStandardPaths::CacheLocation) +
                            u"/SarnGalleryDownloads"_s);
     }
-    m_gallery = new SarnGalleryStore(std::move(client), &SarnGalleryCoverLoader::shared(), this);
+    m_gallery = new SarnGalleryStore(client, &SarnGalleryCoverLoader::shared(), this);
+    SarnMySarnsStore::Services library;
+    library.covers = &SarnGalleryCoverLoader::shared();
+    library.tokens = this;
+    library.clock = &SarnServiceClock::system();
+    library.materializedFolder = QStandardPaths::writableLocation(QStandardPaths::AppDataLocation) +
+                                 u"/GenerationAssets/MaterializedSources"_s;
+    if (m_account && !isStandaloneMode) {
+        library.account = m_account->webAPI();
+        library.clock = m_account->webAPI().endpoint().clock ? m_account->webAPI().endpoint().clock
+                                                             : &SarnServiceClock::system();
+        // The library's documents come from the service's own addresses, never with a key.
+        library.gallery.emplace(m_account->webAPI().endpoint(), QString(),
+                                QStandardPaths::writableLocation(QStandardPaths::CacheLocation) +
+                                    u"/SarnMySarnsDownloads"_s);
+        if (const auto &user = m_account->auth().currentUser())
+            m_libraryUserID = user->id;
+        connect(&m_account->auth(), &AuthClient::currentUserChanged, this,
+                &WindowHome::accountUserChanged);
+        connect(m_account, &WindowAccount::snapshotChanged, this,
+                &WindowHome::refreshAccountStatus);
+        connect(m_account, &WindowAccount::loadingSnapshotChanged, this,
+                &WindowHome::refreshAccountStatus);
+    }
+    const std::optional<SarnDesktopAccountClient> webAPI = library.account;
+    m_library = new SarnMySarnsStore(std::move(library), this);
+    // The ready notice of a generated tool, in the window.
+    connect(m_library, &SarnMySarnsStore::generationReady, this,
+            [this](const QString &, const QString &message) {
+                m_notice.presentTransientNotice(message);
+            });
+    m_accountStatus = new HomeAccountStatus(this);
+    m_generation = new HomeGenerationSubmission(webAPI, *this, *this, *m_accountStatus, *m_library,
+                                                *m_navigation, this);
+    refreshAccountStatus();
     HomeLinks links;
     links.website = QUrl(QString::fromUtf8(SARN_MAKER_SITE_URL));
-    m_screen = new HomeScreen(*m_navigation, *m_gallery, *this, links, this);
+    m_screen = new HomeScreen(*m_navigation, *m_gallery, *m_library, *m_accountStatus,
+                              *m_generation, *this, links, this);
     // The create page asks for the sheet before a request when nobody is signed in.
     HomeCreateFlowModel *create = m_screen->create();
     create->setIsSignedIn(isSignedIn());
@@ -48,6 +90,15 @@ WindowHome::WindowHome(WindowCommandRegistry &commands, DocumentFileFlows &flows
         connect(&m_account->auth(), &AuthClient::currentUserChanged, create,
                 [this, create] { create->setIsSignedIn(isSignedIn()); });
     }
+}
+
+void WindowHome::refreshAccountStatus()
+{
+    if (!m_account)
+        return m_accountStatus->update(false, false, std::nullopt);
+    m_accountStatus->update(m_account->auth().currentUser().has_value(),
+                            m_account->isLoadingDesktopAccountSnapshot(),
+                            m_account->desktopAccountSnapshot());
 }
 
 // The screen goes first: it holds the actions, the navigation and the store.
@@ -72,6 +123,134 @@ void WindowHome::openGalleryItem(const SarnGalleryItem &item)
             home->m_flows.loadDocument(QUrl::fromLocalFile(result.value()),
                                        SarnDocumentSource::gallery(), std::nullopt, discardedEdits);
         });
+    });
+}
+
+void WindowHome::accountUserChanged()
+{
+    const auto &user = m_account->auth().currentUser();
+    const QString id = user ? user->id : QString();
+    refreshAccountStatus();
+    if (id == m_libraryUserID)
+        return;
+    const bool signedIn = m_libraryUserID.isEmpty() && !id.isEmpty();
+    m_libraryUserID = id;
+    if (signedIn) {
+        // The account button confirms a sign-in for a moment; only the latest one hides it.
+        const quint64 confirmation = ++m_confirmation;
+        m_accountStatus->setShowsLoginConfirmation(true);
+        QTimer::singleShot(1050, this, [this, confirmation] {
+            if (confirmation == m_confirmation)
+                m_accountStatus->setShowsLoginConfirmation(false);
+        });
+    }
+    m_library->reset();
+    // Someone else's library, shown where the last one was.
+    if (!id.isEmpty() && m_navigation->page() == HomeNavigationModel::Page::MySarns)
+        m_library->loadIfNeeded();
+}
+
+bool WindowHome::hasSession() const
+{
+    return m_account && m_account->auth().currentUser() && m_account->auth().currentSession();
+}
+
+void WindowHome::sessionToken(bool fresh, QObject *context,
+                              std::function<void(const std::optional<QString> &)> done)
+{
+    QPointer<QObject> guard(context);
+    if (!hasSession()) {
+        QMetaObject::invokeMethod(
+            context, [done] { done(std::nullopt); }, Qt::QueuedConnection);
+        return;
+    }
+    if (fresh)
+        m_account->auth().forgetCachedToken();
+    m_account->auth().getToken([guard, done](const AuthResult<std::optional<QString>> &token) {
+        if (!guard)
+            return;
+        done(token.ok() ? token.value() : std::nullopt);
+    });
+}
+
+void WindowHome::openLibraryItem(const SarnGalleryItem &item)
+{
+    if (!item.libraryItemID) {
+        m_notice.presentErrorNotice(u"This My Sarn item is missing its account id."_s);
+        return;
+    }
+    QPointer<WindowHome> home(this);
+    m_flows.confirmSaveChanges([home, item](bool discardedEdits) {
+        if (!home)
+            return;
+        home->m_library->downloadItem(item, [home, item, discardedEdits](const auto &result) {
+            if (!home)
+                return;
+            if (!result.ok()) {
+                home->m_notice.presentErrorNotice(result.error().message());
+                return;
+            }
+            home->m_flows.loadDocument(QUrl::fromLocalFile(result.value()),
+                                       SarnDocumentSource::mySarns(*item.libraryItemID), item.title,
+                                       discardedEdits);
+            home->m_library->markItemSeen(*item.libraryItemID);
+        });
+    });
+}
+
+void WindowHome::renameLibraryItem(const SarnGalleryItem &item, const QString &title)
+{
+    if (!item.libraryItemID)
+        return m_notice.presentErrorNotice(u"This My Sarn item is missing its account id."_s);
+    QPointer<WindowHome> home(this);
+    m_library->renameItem(*item.libraryItemID, title, [home](const auto &result) {
+        if (home && !result.ok())
+            home->m_notice.presentErrorNotice(result.error().errorDescription());
+    });
+}
+
+void WindowHome::duplicateLibraryItem(const SarnGalleryItem &item)
+{
+    if (!item.libraryItemID)
+        return m_notice.presentErrorNotice(u"This My Sarn item is missing its account id."_s);
+    QPointer<WindowHome> home(this);
+    m_library->duplicateItem(*item.libraryItemID, [home](const auto &result) {
+        if (home && !result.ok())
+            home->m_notice.presentErrorNotice(result.error().errorDescription());
+    });
+}
+
+void WindowHome::deleteLibraryItem(const SarnGalleryItem &item)
+{
+    if (!item.libraryItemID)
+        return m_notice.presentErrorNotice(u"This My Sarn item is missing its account id."_s);
+    QPointer<WindowHome> home(this);
+    m_library->deleteItem(*item.libraryItemID, [home](const auto &result) {
+        if (!home)
+            return;
+        if (!result.ok())
+            home->m_notice.presentErrorNotice(result.error().errorDescription());
+        else
+            home->m_notice.clearErrorNotice();
+    });
+}
+
+void WindowHome::copyPublicLink(const SarnGalleryItem &item)
+{
+    if (!item.libraryItemID)
+        return m_notice.presentErrorNotice(u"This My Sarn item is missing its account id."_s);
+    QPointer<WindowHome> home(this);
+    m_library->createPublicLink(*item.libraryItemID, [home](const auto &result) {
+        if (!home)
+            return;
+        if (!result.ok()) {
+            home->m_notice.presentErrorNotice(result.error().errorDescription());
+            return;
+        }
+        QClipboard *clipboard = QGuiApplication::clipboard();
+        clipboard->clear();
+        clipboard->setText(result.value());
+        home->m_notice.presentTransientNotice(u"Public link copied."_s);
     });
 }
 

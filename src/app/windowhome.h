@@ -1,20 +1,25 @@
-// The window's home screen: where the home is, the gallery's store and the home's rules, with
-// the window's commands, document flows and account carrying out what the home asks.
+// The window's home screen: where the home is, the gallery's and the cloud library's stores and
+// the home's rules, with the window's commands, document flows and account carrying out what
+// the home asks; the account's tokens for the library, and its reset when the user changes.
 #pragma once
 
+#include <home/gallery/sessiontokensource.h>
 #include <home/homeactions.h>
 
 #include <QObject>
 
 class DocumentFileFlows;
+class HomeAccountStatus;
+class HomeGenerationSubmission;
 class HomeNavigationModel;
 class HomeScreen;
 class SarnErrorNotice;
 class SarnGalleryStore;
+class SarnMySarnsStore;
 class WindowAccount;
 class WindowCommandRegistry;
 
-class WindowHome final : public QObject, private HomeActions
+class WindowHome final : public QObject, private HomeActions, private SarnSessionTokenSource
 {
     Q_OBJECT
 
@@ -27,6 +32,9 @@ public:
 
     HomeScreen *screen() const { return m_screen; }
     SarnGalleryStore &gallery() const { return *m_gallery; }
+    SarnMySarnsStore &library() const { return *m_library; }
+    // Where the create page submits its generation requests.
+    HomeGenerationSubmission &generation() const { return *m_generation; }
 
 private:
     void openGalleryItem(const SarnGalleryItem &item) override;
@@ -36,6 +44,18 @@ private:
     bool isSignedIn() const override;
     void presentAccountSheet() override;
     void openOutsideLink(const QUrl &url) override;
+    void openLibraryItem(const SarnGalleryItem &item) override;
+    void renameLibraryItem(const SarnGalleryItem &item, const QString &title) override;
+    void duplicateLibraryItem(const SarnGalleryItem &item) override;
+    void deleteLibraryItem(const SarnGalleryItem &item) override;
+    void copyPublicLink(const SarnGalleryItem &item) override;
+
+    bool hasSession() const override;
+    void sessionToken(bool fresh, QObject *context,
+                      std::function<void(const std::optional<QString> &)> done) override;
+    // Another user, or nobody: the library of the one before goes.
+    void accountUserChanged();
+    void refreshAccountStatus();
 
     WindowCommandRegistry &m_commands;
     DocumentFileFlows &m_flows;
@@ -43,5 +63,10 @@ private:
     WindowAccount *m_account = nullptr;
     HomeNavigationModel *m_navigation = nullptr;
     SarnGalleryStore *m_gallery = nullptr;
+    SarnMySarnsStore *m_library = nullptr;
+    HomeAccountStatus *m_accountStatus = nullptr;
+    HomeGenerationSubmission *m_generation = nullptr;
+    quint64 m_confirmation = 0;
     HomeScreen *m_screen = nullptr;
+    QString m_libraryUserID;
 };

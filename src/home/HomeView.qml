@@ -78,6 +78,40 @@ Item {
                     helpText: "Account"
                     onClicked: root.home.presentAccount()
                 }
+                // Connected or not, and the short confirmation after a sign-in.
+                Rectangle {
+                    objectName: "homeAccountDot"
+                    visible: root.home.hasAccountService
+                    width: 11
+                    height: 11
+                    radius: 5.5
+                    anchors.right: parent.right
+                    anchors.top: parent.top
+                    anchors.margins: 3
+                    color: root.home.accountStatus.isSignedIn ? Qt.rgba(0.26, 0.86, 0.38, 1)
+                                                              : Qt.rgba(1.0, 0.26, 0.24, 1)
+                    border.width: 1.5
+                    border.color: Qt.rgba(0, 0, 0, 0.35)
+                    Accessible.name: root.home.accountStatus.isSignedIn ? "Account connected"
+                                                                        : "Account disconnected"
+                }
+                Rectangle {
+                    objectName: "homeAccountConfirmation"
+                    visible: root.home.accountStatus.showsLoginConfirmation
+                    width: 20
+                    height: 20
+                    radius: 10
+                    anchors.right: parent.right
+                    anchors.bottom: parent.bottom
+                    anchors.margins: -2
+                    color: Qt.rgba(0.26, 0.86, 0.38, 1)
+                    SymbolImage {
+                        anchors.centerIn: parent
+                        name: "checkmark"
+                        size: 11
+                        color: "white"
+                    }
+                }
                 // A disabled button takes no hover: its reason needs a hover of its own.
                 HoverHandler {
                     id: accountHover
@@ -140,12 +174,40 @@ Item {
         HomeServicePage {
             objectName: "homeMySarnsPage"
             anchors.fill: parent
-            visible: root.page === HomeNavigationModel.MySarns
+            visible: root.page === HomeNavigationModel.MySarns && !root.home.hasAccountService
             title: "My Sarns"
             message: root.home.mySarnsEmptyReason
             systemName: "icloud"
             primaryChromeColor: root.primaryChromeColor
             isDarkInterface: root.isDarkInterface
+        }
+        HomeGalleryPanel {
+            objectName: "homeMySarnsPanel"
+            anchors.fill: parent
+            visible: root.page === HomeNavigationModel.MySarns && root.home.hasAccountService
+            store: root.home.library
+            itemActions: root.home.libraryItemActions
+            errorTitle: "My Sarns unavailable"
+            emptyTitle: "No Sarns yet"
+            emptyMessage: "Tools you save or generate appear here."
+            primaryChromeColor: root.primaryChromeColor
+            isDarkInterface: root.isDarkInterface
+            onOpenItem: (itemID) => root.home.libraryItemAction(itemID, "open")
+            onItemAction: (itemID, action) => {
+                if (action === "rename")
+                    libraryDialogs.askForName(itemID, root.home.libraryItemTitle(itemID))
+                else if (action === "delete")
+                    libraryDialogs.confirmDeletion(itemID, root.home.libraryItemTitle(itemID))
+                else
+                    root.home.libraryItemAction(itemID, action)
+            }
+            onDismissJob: (jobID) => root.home.dismissGenerationJob(jobID)
+        }
+        HomeLibraryItemDialogs {
+            id: libraryDialogs
+            anchors.fill: parent
+            onRenameChosen: (itemID, title) => root.home.libraryItemAction(itemID, "rename", title)
+            onDeletionConfirmed: (itemID) => root.home.libraryItemAction(itemID, "delete")
         }
         HomeServicePage {
             objectName: "homeLearnPage"

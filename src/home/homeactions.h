@@ -3,6 +3,7 @@
 // A role interface, so a missing part fails to compile.
 #pragma once
 
+class QString;
 class QUrl;
 struct SarnGalleryItem;
 
@@ -14,6 +15,14 @@ public:
     // Downloads the item's document and opens it in the editor (after the unsaved-changes
     // question); failures become the window's notice.
     virtual void openGalleryItem(const SarnGalleryItem &item) = 0;
+    // The cloud library's item actions, on an item of the library's list: opened as a cloud
+    // document, renamed (a name already trimmed and not empty), duplicated, deleted (already
+    // confirmed), its public link copied. Failures become the window's notice.
+    virtual void openLibraryItem(const SarnGalleryItem &item) = 0;
+    virtual void renameLibraryItem(const SarnGalleryItem &item, const QString &title) = 0;
+    virtual void duplicateLibraryItem(const SarnGalleryItem &item) = 0;
+    virtual void deleteLibraryItem(const SarnGalleryItem &item) = 0;
+    virtual void copyPublicLink(const SarnGalleryItem &item) = 0;
     // The window's Open command.
     virtual void openFile() = 0;
     virtual void openSettings() = 0;

@@ -7,14 +7,21 @@ using namespace Qt::Literals::StringLiterals;
 using Page = HomeNavigationModel::Page;
 
 HomeScreen::HomeScreen(HomeNavigationModel &navigation, SarnGalleryStore &gallery,
-                       HomeActions &actions, HomeLinks links, QObject *parent)
+                       SarnMySarnsStore &library, HomeAccountStatus &accountStatus,
+                       HomeGenerationSubmission &generation, HomeActions &actions, HomeLinks links,
+                       QObject *parent)
     : QObject(parent)
     , m_navigation(navigation)
     , m_gallery(gallery)
+    , m_library(library)
+    , m_accountStatus(accountStatus)
+    , m_generation(generation)
     , m_actions(actions)
     , m_links(std::move(links))
     , m_create(new HomeCreateFlowModel(this))
 {
+    connect(&m_library, &SarnMySarnsStore::countTextChanged, this,
+            &HomeScreen::mySarnsCountTextChanged);
     // The create page's account sheet and its skill flow's "Learn" are the home's.
     connect(m_create, &HomeCreateFlowModel::accountSheetRequested, this,
             [this] { m_actions.presentAccountSheet(); });
@@ -25,6 +32,38 @@ HomeScreen::HomeScreen(HomeNavigationModel &navigation, SarnGalleryStore &galler
         if (m_navigation.page() != Page::OpenCreate)
             m_create->leavePage();
     });
+    connectCreateToGeneration();
+}
+
+// The create page's draft is sent by the one generation submission, which tells the page how
+// it ended; the account's limits and credits reach the page as they change.
+void HomeScreen::connectCreateToGeneration()
+{
+    m_create->setCanSubmit(m_generation.isAvailable());
+    m_create->setCanDownloadSkill(m_generation.isAvailable());
+    connect(m_create, &HomeCreateFlowModel::submitRequested, &m_generation,
+            &HomeGenerationSubmission::submit);
+    connect(m_create, &HomeCreateFlowModel::skillDownloadRequested, &m_generation,
+            &HomeGenerationSubmission::downloadSkillPackage);
+    connect(&m_generation, &HomeGenerationSubmission::submitted, m_create,
+            [this] { m_create->submissionEnded(HomeCreateSubmissionOutcome::jobCreated()); });
+    connect(&m_generation, &HomeGenerationSubmission::failed, m_create,
+            [this](const QString &message) {
+                m_create->submissionEnded(HomeCreateSubmissionOutcome::failed(message));
+            });
+    const auto takeAccountStatus = [this] {
+        m_create->setMaxVariantCount(m_accountStatus.maxVariantCount());
+        m_create->setGenerateCreditCost(m_accountStatus.generateCreditCost());
+        m_create->setCreditsFooterText(m_accountStatus.creditsFooterText());
+    };
+    connect(&m_accountStatus, &HomeAccountStatus::changed, m_create, takeAccountStatus);
+    takeAccountStatus();
+}
+
+QVariantMap HomeScreen::libraryItemActions() const
+{
+    return {{u"open"_s, true},      {u"rename"_s, true}, {u"duplicate"_s, true},
+            {u"download"_s, false}, {u"delete"_s, true}, {u"publicLink"_s, true}};
 }
 
 bool HomeScreen::hasAccountService() const
@@ -43,7 +82,7 @@ QString HomeScreen::mySarnsEmptyReason() const
     if (!hasAccountService())
         return u"My Sarns keeps your tools in your Sarn.Kelm account, and this build has no "
                u"account service configured."_s;
-    return u"My Sarns is not part of this version yet."_s;
+    return {};
 }
 
 QString HomeScreen::learnEmptyReason() const
@@ -69,6 +108,8 @@ void HomeScreen::selectPage(int page)
         return;
     }
     m_navigation.select(target);
+    if (target == Page::MySarns && hasAccountService())
+        m_library.reloadForAccount();
 }
 
 void HomeScreen::toggleAllTools()
@@ -93,6 +134,39 @@ void HomeScreen::openGalleryItem(const QString &itemID)
             return;
         }
     }
+}
+
+void HomeScreen::libraryItemAction(const QString &itemID, const QString &action,
+                                   const QString &title)
+{
+    const SarnGalleryItem *found = m_library.itemWithID(itemID);
+    if (!found)
+        return;
+    const SarnGalleryItem item = *found;
+    if (action == "open"_L1) {
+        m_actions.openLibraryItem(item);
+    } else if (action == "rename"_L1) {
+        const QString name = title.trimmed();
+        if (!name.isEmpty())
+            m_actions.renameLibraryItem(item, name);
+    } else if (action == "duplicate"_L1) {
+        m_actions.duplicateLibraryItem(item);
+    } else if (action == "delete"_L1) {
+        m_actions.deleteLibraryItem(item);
+    } else if (action == "publicLink"_L1) {
+        m_actions.copyPublicLink(item);
+    }
+}
+
+QString HomeScreen::libraryItemTitle(const QString &itemID) const
+{
+    const SarnGalleryItem *item = m_library.itemWithID(itemID);
+    return item ? item->title : QString();
+}
+
+void HomeScreen::dismissGenerationJob(const QString &jobID)
+{
+    m_library.dismissGenerationJob(jobID);
 }
 
 void HomeScreen::openFile()

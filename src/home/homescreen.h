@@ -1,13 +1,17 @@
-// The home screen of one window: the navigation, the gallery store and the actions the window
-// carries out, with the rules between them (what a sidebar row selects, what a page needs, what
-// a disabled button says). Made by the window and handed to the home's QML; it owns none of
+// The home screen of one window: the navigation, the gallery and cloud-library stores and the
+// actions the window
+// carries out, with the rules between them (what a sidebar row selects, what a page needs,
+// what a disabled button says). Made by the window and handed to the home's QML; it owns none of
 // them.
 #pragma once
 
+#include "generationsubmission.h"
+#include "homeaccountstatus.h"
 #include "homenavigationmodel.h"
 
 #include <home/create/homecreateflowmodel.h>
 #include <home/gallery/gallerystore.h>
+#include <home/gallery/mysarnsstore.h>
 
 #include <QObject>
 #include <QPointer>
@@ -38,26 +42,38 @@ class HomeScreen : public QObject
     Q_PROPERTY(SarnGalleryStore *gallery READ gallery CONSTANT)
     // The create page: its flows and the one draft.
     Q_PROPERTY(HomeCreateFlowModel *create READ create CONSTANT)
+    Q_PROPERTY(SarnMySarnsStore *library READ library CONSTANT)
+    Q_PROPERTY(HomeAccountStatus *accountStatus READ accountStatus CONSTANT)
+    // The create page's submission of a generation request.
+    Q_PROPERTY(HomeGenerationSubmission *generation READ generation CONSTANT)
+    // The cards' menu entries the cloud library offers (download is not built).
+    Q_PROPERTY(QVariantMap libraryItemActions READ libraryItemActions CONSTANT)
     Q_PROPERTY(bool hasAccountService READ hasAccountService CONSTANT)
     // Why the account button and the cloud pages have nothing; empty when they can.
     Q_PROPERTY(QString accountUnavailableReason READ accountUnavailableReason CONSTANT)
     Q_PROPERTY(QString mySarnsEmptyReason READ mySarnsEmptyReason CONSTANT)
     Q_PROPERTY(QString learnEmptyReason READ learnEmptyReason CONSTANT)
-    Q_PROPERTY(QString mySarnsCountText READ mySarnsCountText CONSTANT)
+    Q_PROPERTY(QString mySarnsCountText READ mySarnsCountText NOTIFY mySarnsCountTextChanged)
     // clang-format on
 
 public:
-    HomeScreen(HomeNavigationModel &navigation, SarnGalleryStore &gallery, HomeActions &actions,
-               HomeLinks links, QObject *parent = nullptr);
+    HomeScreen(HomeNavigationModel &navigation, SarnGalleryStore &gallery,
+               SarnMySarnsStore &library, HomeAccountStatus &accountStatus,
+               HomeGenerationSubmission &generation, HomeActions &actions, HomeLinks links,
+               QObject *parent = nullptr);
 
     HomeNavigationModel *navigation() const { return &m_navigation; }
     SarnGalleryStore *gallery() const { return &m_gallery; }
     HomeCreateFlowModel *create() const { return m_create; }
+    SarnMySarnsStore *library() const { return &m_library; }
+    HomeAccountStatus *accountStatus() const { return &m_accountStatus; }
+    HomeGenerationSubmission *generation() const { return &m_generation; }
+    QVariantMap libraryItemActions() const;
     bool hasAccountService() const;
     QString accountUnavailableReason() const;
     QString mySarnsEmptyReason() const;
     QString learnEmptyReason() const;
-    QString mySarnsCountText() const { return {}; }
+    QString mySarnsCountText() const { return m_library.countText(); }
 
     // The home's first appearance: the gallery's first load.
     Q_INVOKABLE void appear();
@@ -66,6 +82,12 @@ public:
     Q_INVOKABLE void toggleAllTools();
     Q_INVOKABLE void selectTag(const QString &slug);
     Q_INVOKABLE void openGalleryItem(const QString &itemID);
+    // A cloud-library card: open, rename (with the name the user typed), duplicate, delete
+    // (after the user confirmed), publicLink. A blank name renames nothing.
+    Q_INVOKABLE void libraryItemAction(const QString &itemID, const QString &action,
+                                       const QString &title = QString());
+    Q_INVOKABLE QString libraryItemTitle(const QString &itemID) const;
+    Q_INVOKABLE void dismissGenerationJob(const QString &jobID);
     Q_INVOKABLE void openFile();
     Q_INVOKABLE void openSettings();
     Q_INVOKABLE void presentAccount();
@@ -85,11 +107,18 @@ public:
     // bodyBottom.
     Q_INVOKABLE QVariantMap creatorMenuGeometry(double width, double height) const;
 
+Q_SIGNALS:
+    void mySarnsCountTextChanged();
+
 private:
     QUrl link(const QString &name) const;
+    void connectCreateToGeneration();
 
     HomeNavigationModel &m_navigation;
     SarnGalleryStore &m_gallery;
+    SarnMySarnsStore &m_library;
+    HomeAccountStatus &m_accountStatus;
+    HomeGenerationSubmission &m_generation;
     HomeActions &m_actions;
     HomeLinks m_links;
     HomeCreateFlowModel *m_create = nullptr;

@@ -5,6 +5,7 @@
 
 #include <QByteArray>
 #include <QJsonObject>
+#include <QMetaType>
 #include <QList>
 #include <QMap>
 #include <QString>
@@ -82,6 +83,8 @@ struct SarnDesktopGenerateValue
 
     QJsonObject toObject() const;
 };
+
+Q_DECLARE_METATYPE(SarnDesktopGenerateValue)
 
 // {"value": <the generate value>}.
 struct SarnDesktopCreateGenerationJobRequest

@@ -311,13 +311,61 @@ TEST_F(AuthClientLateReplies, anAccountRecordArrivingAfterTheSignOutIsNotKept)
 
     window.setDesktopAccountSnapshot(std::nullopt);
     bool finished = false;
+    const qsizetype asked = m_standIn.requests(u"GET"_s, u"/api/desktop/me"_s).size();
     window.refreshDesktopAccount(true, [&] { finished = true; });
     ASSERT_TRUE(sarn::test::waitUntil(
-        [&] { return m_standIn.requests(u"GET"_s, u"/api/desktop/me"_s).size() == 3; }, 10000));
+        [&] { return m_standIn.requests(u"GET"_s, u"/api/desktop/me"_s).size() == asked + 1; },
+        10000));
     ASSERT_TRUE(signOut());
     m_clock.advance(5s);
     ASSERT_TRUE(sarn::test::waitUntil([&] { return finished; }, 10000));
     EXPECT_FALSE(window.desktopAccountSnapshot().has_value());
+    EXPECT_FALSE(window.isLoadingDesktopAccountSnapshot());
+}
+
+TEST_F(AuthClientLateReplies, theNextUsersRecordIsFetchedAtOnceAndTheOneBeforesNeverKept)
+{
+    SarnDesktopServiceEndpoint endpoint;
+    endpoint.baseURL = m_standIn.baseURL();
+    endpoint.network = &m_network;
+    endpoint.clock = &m_clock;
+    WindowAccount window(m_client, SarnDesktopAccountClient(endpoint),
+                         m_standIn.baseURL().toString());
+    ASSERT_TRUE(signInAsAda());
+    ASSERT_TRUE(
+        sarn::test::waitUntil([&] { return window.desktopAccountSnapshot().has_value(); }, 10000));
+
+    // Ada's record once more, on its way until after Grace signed in.
+    QNetworkRequest direct(m_standIn.baseURL().resolved(QUrl(u"api/desktop/me?limit=1"_s)));
+    direct.setRawHeader("authorization", "Bearer " + token().value_or(QString()).toUtf8());
+    direct.setRawHeader("accept", "application/json");
+    QNetworkReply *reply = m_network.get(direct);
+    ASSERT_TRUE(sarn::test::waitUntil([&] { return reply->isFinished(); }, 10000));
+    SarnStandInReply late = SarnStandInReply::json(200, reply->readAll());
+    reply->deleteLater();
+    late.delayMs = 5000;
+    m_standIn.script(u"GET"_s, u"/api/desktop/me"_s, late);
+    bool adaFinished = false;
+    window.refreshDesktopAccount(true, [&] { adaFinished = true; });
+    const qsizetype asked = m_standIn.requests(u"GET"_s, u"/api/desktop/me"_s).size();
+    ASSERT_TRUE(sarn::test::waitUntil(
+        [&] { return window.isLoadingDesktopAccountSnapshot() && !adaFinished; }, 10000));
+
+    // Grace signs in on this device in Ada's place: her own record is asked for while Ada's is
+    // still on its way, and kept.
+    ASSERT_TRUE(signInAsGrace());
+    ASSERT_TRUE(sarn::test::waitUntil(
+        [&] {
+            return window.desktopAccountSnapshot() &&
+                   window.desktopAccountSnapshot()->clerkUserId == u"user_grace"_s;
+        },
+        10000))
+        << "a fetch for the user before held Grace's back";
+    EXPECT_GT(m_standIn.requests(u"GET"_s, u"/api/desktop/me"_s).size(), asked);
+    m_clock.advance(5s);
+    ASSERT_TRUE(sarn::test::waitUntil([&] { return adaFinished; }, 10000));
+    ASSERT_TRUE(window.desktopAccountSnapshot());
+    EXPECT_EQ(window.desktopAccountSnapshot()->clerkUserId, u"user_grace"_s);
     EXPECT_FALSE(window.isLoadingDesktopAccountSnapshot());
 }
 

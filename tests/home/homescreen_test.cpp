@@ -1,7 +1,9 @@
+#include <home/gallery/sessiontokensource.h>
 #include <home/homeactions.h>
 #include <home/homecreatormenu.h>
 #include <home/homenavigationmodel.h>
 #include <home/homescreen.h>
+#include <service/serviceclock.h>
 
 #include <QSignalSpy>
 
@@ -21,6 +23,23 @@ struct RecordedActions : HomeActions
     bool isSignedIn() const override { return signedIn; }
     void presentAccountSheet() override { ++sheets; }
     void openOutsideLink(const QUrl &url) override { links.append(url); }
+    void openLibraryItem(const SarnGalleryItem &item) override { opened.append(item.id); }
+    void renameLibraryItem(const SarnGalleryItem &item, const QString &title) override
+    {
+        libraryCalls.append(u"rename "_s + item.id + u' ' + title);
+    }
+    void duplicateLibraryItem(const SarnGalleryItem &item) override
+    {
+        libraryCalls.append(u"duplicate "_s + item.id);
+    }
+    void deleteLibraryItem(const SarnGalleryItem &item) override
+    {
+        libraryCalls.append(u"delete "_s + item.id);
+    }
+    void copyPublicLink(const SarnGalleryItem &item) override
+    {
+        libraryCalls.append(u"publicLink "_s + item.id);
+    }
 
     QStringList opened;
     int openFiles = 0;
@@ -29,6 +48,7 @@ struct RecordedActions : HomeActions
     bool service = false;
     bool signedIn = false;
     QList<QUrl> links;
+    QStringList libraryCalls;
 };
 
 class HomeScreenRules : public testing::Test
@@ -36,8 +56,24 @@ class HomeScreenRules : public testing::Test
 protected:
     HomeNavigationModel navigation;
     SarnGalleryStore gallery{std::nullopt, nullptr};
+    SarnManualServiceClock clock;
+    SarnMySarnsStore library{SarnMySarnsStore::Services{{}, {}, nullptr, nullptr, &clock, {}}};
     RecordedActions actions;
-    HomeScreen home{navigation, gallery, actions,
+    HomeAccountStatus status;
+    struct NoTokens : SarnSessionTokenSource
+    {
+        bool hasSession() const override { return false; }
+        void sessionToken(bool, QObject *,
+                          std::function<void(const std::optional<QString> &)>) override
+        {}
+    } tokens;
+    HomeGenerationSubmission generation{std::nullopt, tokens, actions, status, library, navigation};
+    HomeScreen home{navigation,
+                    gallery,
+                    library,
+                    status,
+                    generation,
+                    actions,
                     HomeLinks{QUrl(), QUrl(u"https://maker.example/"_s),
                               QUrl(u"http://insecure.example/"_s), QUrl(u"file:///etc"_s),
                               QUrl(u"mailto:hello@maker.example?subject=Sarn"_s)}};

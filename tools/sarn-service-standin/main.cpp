@@ -1,9 +1,11 @@
-// sarn-service-standin [--port N] [--seeded SAMPLES [--items N]]: the local stand-in of the hosted
-// services, for trying the account flows and the gallery by hand. It listens on 127.0.0.1 only and
-// prints its address, and every code the sign-in service "sends", on standard output.
+// sarn-service-standin [--port N] [--seeded SAMPLES [--items N]] [--job-seconds S]: the local
+// stand-in of the hosted services, for trying the account flows, the gallery, the cloud library
+// and generation by hand. It listens on 127.0.0.1 only and prints its address, and every code the
+// sign-in service "sends", on standard output.
 #include "standin.h"
 #include "standinauth.h"
 #include "standingallery.h"
+#include "standinwebapi.h"
 
 #include <QCommandLineParser>
 #include <QCoreApplication>
@@ -29,12 +31,19 @@ int main(int argc, char *argv[])
         u"items"_s, u"How many items the seeded gallery holds (150 unless told)."_s, u"count"_s,
         u"150"_s);
     parser.addOption(itemsOption);
+    const QCommandLineOption jobOption(
+        u"job-seconds"_s, u"How long a generation job runs (default 5)."_s, u"seconds"_s, u"5"_s);
+    parser.addOption(jobOption);
     parser.process(app);
 
     SarnServiceStandIn standIn;
-    if (parser.isSet(seededOption))
+    if (parser.isSet(seededOption)) {
         standIn.seedGallery(parser.value(seededOption),
                             std::max(1, parser.value(itemsOption).toInt()));
+        standIn.webAPI().library().seed(parser.value(seededOption));
+    }
+    standIn.webAPI().setJobDurationMs(std::max<qint64>(1, parser.value(jobOption).toLongLong()) *
+                                      1000);
     if (!standIn.start(quint16(parser.value(portOption).toUInt()))) {
         QTextStream(stderr) << "sarn-service-standin: cannot listen on 127.0.0.1\n";
         return 1;
@@ -44,6 +53,7 @@ int main(int argc, char *argv[])
     if (standIn.gallery())
         out << "gallery of " << standIn.gallery()->itemCount()
             << " items; any desktop key is taken (SARN_DESKTOP_KEY=standin)" << Qt::endl;
+    out << "a prompt with the word \"fail\" in it makes a job that fails" << Qt::endl;
     out << "user ada@example.com, password \"correct horse battery\", codes 424242" << Qt::endl;
     qsizetype printed = 0;
     QObject::connect(&standIn, &SarnServiceStandIn::requestLogged, &app,

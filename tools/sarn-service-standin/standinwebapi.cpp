@@ -45,44 +45,28 @@ QString stamp(qint64 ms)
 
 SarnStandInWebAPI::SarnStandInWebAPI(SarnServiceStandIn &standIn)
     : m_standIn(standIn)
+    , m_library(standIn)
 {}
 
 qint64 SarnStandInWebAPI::storedBlobSize(const QString &pathname) const
 {
-    return m_blobs.contains(pathname) ? m_blobs.value(pathname).size() : -1;
-}
-
-QJsonObject SarnStandInWebAPI::makeItem(const QString &id, const QString &title) const
-{
-    const QString base = m_standIn.baseURL().toString();
-    const QString now = stamp(m_standIn.clock().nowMs());
-    return {{u"id"_s, id},
-            {u"title"_s, title},
-            {u"sarnUrl"_s, QString(base + u"storage/library/items/"_s + id + u".sarn"_s)},
-            {u"openUrl"_s, QString(base + u"open/"_s + id)},
-            {u"createdAt"_s, now},
-            {u"updatedAt"_s, now}};
-}
-
-QJsonObject SarnStandInWebAPI::page(int limit) const
-{
-    QJsonArray items;
-    for (const QJsonObject &item : m_items) {
-        if (items.size() >= limit)
-            break;
-        items.append(item);
-    }
-    return {{u"items"_s, items}, {u"syncCursor"_s, qint64(m_items.size())}};
+    return m_library.hasBlob(pathname) ? m_library.blob(pathname).size() : -1;
 }
 
 SarnStandInReply SarnStandInWebAPI::account(const QString &userID,
-                                            const SarnStandInRequest &request) const
+                                            const SarnStandInRequest &request)
 {
     const SarnStandInUser *user = m_standIn.auth().user(userID);
     const QJsonObject profile{
         {u"primaryEmail"_s, user ? user->email : QString()},
         {u"displayName"_s,
          user ? QString(user->firstName + u' ' + user->lastName).trimmed() : QString()}};
+    const int limit = request.query.queryItemValue(u"limit"_s).toInt();
+    const QJsonObject page =
+        m_library.page(userID, limit > 0 ? limit : 8, request.query.queryItemValue(u"cursor"_s));
+    qint64 used = 0;
+    for (const QJsonObject &item : m_library.items())
+        used += m_library.owns(userID, item.value(u"id"_s).toString()) ? 1 : 0;
     QJsonObject account{
         {u"clerkUserId"_s, userID},
         {u"profile"_s, profile},
@@ -96,34 +80,32 @@ SarnStandInReply SarnStandInWebAPI::account(const QString &userID,
                                    {u"costGenerate"_s, 4},
                                    {u"costUpdate"_s, 1},
                                    {u"totalRemaining"_s, 123}}},
-        {u"library"_s, QJsonObject{{u"usedItems"_s, qint64(m_items.size())},
-                                   {u"itemLimit"_s, 25},
-                                   {u"maxFileSizeMb"_s, 30}}},
+        {u"library"_s,
+         QJsonObject{{u"usedItems"_s, used}, {u"itemLimit"_s, 25}, {u"maxFileSizeMb"_s, 30}}},
         {u"generation"_s,
          QJsonObject{{u"maxVariantsPerGenerate"_s, 4}, {u"maxAssetsPerSarn"_s, 12}}},
         {u"byok"_s,
          QJsonObject{{u"available"_s, false}, {u"hasKey"_s, false}, {u"active"_s, false}}}};
     account = merged(account, m_accountOverrides);
-    const int limit = request.query.queryItemValue(u"limit"_s).toInt();
     return ok({{u"version"_s, 1},
                {u"generatedAt"_s, stamp(m_standIn.clock().nowMs())},
                {u"account"_s, account},
-               {u"mySarns"_s, page(limit > 0 ? limit : 8)},
-               {u"generationJobs"_s, QJsonArray()}});
+               {u"mySarns"_s, page},
+               {u"generationJobs"_s, m_library.jobs(userID)}});
 }
 
-SarnStandInReply SarnStandInWebAPI::saveInline(const QString &, const QString &itemID,
+SarnStandInReply SarnStandInWebAPI::saveInline(const QString &userID, const QString &itemID,
                                                const QJsonObject &body)
 {
-    const QString id = itemID.isEmpty() ? u"item-"_s + QString::number(m_nextID++) : itemID;
-    if (!itemID.isEmpty() && !m_items.contains(id))
+    const QString id = itemID.isEmpty() ? m_library.newItemID() : itemID;
+    if (!itemID.isEmpty() && !m_library.owns(userID, id))
         return SarnStandInReply::error(404, u"No such item."_s);
-    m_blobs.insert(u"library/items/"_s + id + u".sarn"_s,
-                   body.value(u"sarnText"_s).toString().toUtf8());
-    QJsonObject item = makeItem(id, body.value(u"title"_s).toString());
+    const QString path = u"library/items/"_s + id + u".sarn"_s;
+    m_library.setBlob(path, body.value(u"sarnText"_s).toString().toUtf8());
+    QJsonObject item = m_library.makeItem(id, body.value(u"title"_s).toString(), path);
     if (body.contains(u"aspectRatio"_s))
         item.insert(u"aspectRatio"_s, body.value(u"aspectRatio"_s));
-    m_items.insert(id, item);
+    m_library.put(userID, item);
     return ok({{u"version"_s, 1}, {u"item"_s, item}});
 }
 
@@ -132,28 +114,70 @@ SarnStandInReply SarnStandInWebAPI::commit(const QString &userID, const QString 
 {
     const QString prefix = u"library/"_s + userID + u'/';
     const QString blob = body.value(u"sarnBlobPath"_s).toString();
-    if (!blob.startsWith(prefix) || !m_blobs.contains(blob))
+    if (!blob.startsWith(prefix) || !m_library.hasBlob(blob))
         return SarnStandInReply::error(400, u"The document was not uploaded."_s);
-    const QString id = itemID.isEmpty() ? u"item-"_s + QString::number(m_nextID++) : itemID;
-    QJsonObject item = m_items.value(id, makeItem(id, body.value(u"title"_s).toString()));
+    if (!itemID.isEmpty() && m_library.items().contains(itemID) && !m_library.owns(userID, itemID))
+        return SarnStandInReply::error(404, u"No such item."_s);
+    const QString id = itemID.isEmpty() ? m_library.newItemID() : itemID;
+    QJsonObject item = m_library.items().value(
+        id, m_library.makeItem(id, body.value(u"title"_s).toString(), blob));
+    item.insert(u"sarnUrl"_s, QString(m_standIn.baseURL().toString() + u"files/"_s + blob));
     item.insert(u"updatedAt"_s, stamp(m_standIn.clock().nowMs()));
-    m_items.insert(id, item);
+    m_library.put(userID, item);
     return ok({{u"id"_s, id}, {u"url"_s, item.value(u"openUrl"_s)}});
 }
 
-SarnStandInReply SarnStandInWebAPI::job(const QString &id) const
+SarnStandInReply SarnStandInWebAPI::job(const QString &userID, const QString &id)
 {
-    if (!m_jobs.contains(id))
+    const std::optional<QJsonObject> record = m_library.job(userID, id);
+    if (!record)
         return SarnStandInReply::error(404, u"No such job."_s);
-    QJsonObject record = m_jobs.value(id);
-    if (m_standIn.clock().nowMs() >= m_jobEnds.value(id)) {
-        record.insert(u"status"_s, u"completed"_s);
-        record.insert(u"stage"_s, u"done"_s);
-        record.insert(u"generatedVariantCount"_s, record.value(u"effectiveVariantCount"_s));
-        record.insert(u"html"_s, u"<!doctype html><title>made</title>"_s);
-        record.insert(u"completedAt"_s, stamp(m_jobEnds.value(id)));
+    return ok({{u"version"_s, 1}, {u"job"_s, *record}});
+}
+
+SarnStandInReply SarnStandInWebAPI::itemAction(const QString &userID, const QString &id,
+                                               const QString &action, const QString &method,
+                                               const QJsonObject &body)
+{
+    if (action.isEmpty() && method == u"PATCH"_s && body.contains(u"sarnText"_s))
+        return saveInline(userID, id, body);
+    if (!m_library.owns(userID, id))
+        return SarnStandInReply::error(404, u"No such item."_s);
+    if (action.isEmpty() && method == u"PATCH"_s) {
+        QJsonObject item = m_library.items().value(id);
+        item.insert(u"title"_s, body.value(u"title"_s));
+        item.insert(u"updatedAt"_s, stamp(m_standIn.clock().nowMs()));
+        m_library.put(userID, item);
+        return ok({{u"version"_s, 1}, {u"item"_s, item}});
     }
-    return ok({{u"version"_s, 1}, {u"job"_s, record}});
+    if (action.isEmpty() && method == u"DELETE"_s) {
+        m_library.remove(userID, id);
+        return SarnStandInReply{204, {}, {}, std::nullopt, false};
+    }
+    if (action == u"/duplicate"_s && method == u"POST"_s) {
+        const QJsonObject original = m_library.items().value(id);
+        const QString copyID = m_library.newItemID();
+        const QString path = u"library/items/"_s + copyID + u".sarn"_s;
+        const QString source =
+            original.value(u"sarnUrl"_s).toString().mid(m_standIn.baseURL().toString().size() + 6);
+        m_library.setBlob(path, m_library.blob(source));
+        QJsonObject copy =
+            m_library.makeItem(copyID, original.value(u"title"_s).toString() + u" copy"_s, path);
+        for (const QString &key : {u"coverImageUrl"_s, u"aspectRatio"_s, u"coverBlurDataUrl"_s}) {
+            if (original.contains(key))
+                copy.insert(key, original.value(key));
+        }
+        m_library.put(userID, copy);
+        return ok({{u"item"_s, copy}});
+    }
+    if (action == u"/public-link"_s && method == u"POST"_s) {
+        QJsonObject item = m_library.items().value(id);
+        const QString url = m_standIn.baseURL().toString() + u"p/"_s + id;
+        item.insert(u"publicUrl"_s, url);
+        m_library.put(userID, item);
+        return ok({{u"publicSlug"_s, id}, {u"publicUrl"_s, url}, {u"item"_s, item}});
+    }
+    return SarnStandInReply::error(404, u"No such route."_s);
 }
 
 SarnStandInReply SarnStandInWebAPI::answer(const SarnStandInRequest &request)
@@ -165,8 +189,19 @@ SarnStandInReply SarnStandInWebAPI::answer(const SarnStandInRequest &request)
         if (method != u"PUT"_s || !m_standIn.auth().takeUploadSignature(
                                       pathname, request.query.queryItemValue(u"signature"_s)))
             return SarnStandInReply::error(403, u"The upload address is not valid."_s);
-        m_blobs.insert(pathname, request.body);
+        m_library.setBlob(pathname, request.body);
         return SarnStandInReply::json(200, "{}");
+    }
+    // The library's documents, fetched like any public file.
+    if (path.startsWith(u"/files/"_s)) {
+        const QString pathname = path.mid(7);
+        if (method != u"GET"_s || !m_library.hasBlob(pathname))
+            return SarnStandInReply::error(404, u"No such file."_s);
+        return SarnStandInReply{200,
+                                m_library.blob(pathname),
+                                {{"content-type", "application/octet-stream"}},
+                                std::nullopt,
+                                false};
     }
     if (!path.startsWith(u"/api/"_s))
         return SarnStandInReply::error(404, u"No such route."_s);
@@ -182,50 +217,14 @@ SarnStandInReply SarnStandInWebAPI::answer(const SarnStandInRequest &request)
     if (method == u"GET"_s && path == u"/api/desktop/me"_s)
         return account(*userID, request);
     if (method == u"GET"_s && path == u"/api/desktop/my-sarns/sync"_s) {
-        QJsonArray items;
-        for (const QJsonObject &item : m_items)
-            items.append(item);
-        return ok({{u"cursor"_s, qint64(m_items.size())},
-                   {u"items"_s, items},
-                   {u"removedIds"_s, QJsonArray()}});
+        const int limit = request.query.queryItemValue(u"limit"_s).toInt();
+        return ok(m_library.sync(*userID, limit > 0 ? limit : 80,
+                                 request.query.queryItemValue(u"cursor"_s).toLongLong()));
     }
     if (method == u"POST"_s && path == u"/api/desktop/my-sarns"_s)
         return saveInline(*userID, QString(), body);
-    if (const auto match = itemPath.match(path); match.hasMatch()) {
-        const QString id = match.captured(1);
-        const QString action = match.captured(2);
-        if (action.isEmpty() && method == u"PATCH"_s) {
-            if (body.contains(u"sarnText"_s))
-                return saveInline(*userID, id, body);
-            if (!m_items.contains(id))
-                return SarnStandInReply::error(404, u"No such item."_s);
-            QJsonObject item = m_items.value(id);
-            item.insert(u"title"_s, body.value(u"title"_s));
-            m_items.insert(id, item);
-            return ok({{u"version"_s, 1}, {u"item"_s, item}});
-        }
-        if (action.isEmpty() && method == u"DELETE"_s) {
-            if (m_items.remove(id) == 0)
-                return SarnStandInReply::error(404, u"No such item."_s);
-            return SarnStandInReply{204, {}, {}, std::nullopt, false};
-        }
-        if (!m_items.contains(id))
-            return SarnStandInReply::error(404, u"No such item."_s);
-        if (action == u"/duplicate"_s && method == u"POST"_s) {
-            const QString copyID = u"item-"_s + QString::number(m_nextID++);
-            QJsonObject copy =
-                makeItem(copyID, m_items.value(id).value(u"title"_s).toString() + u" copy"_s);
-            m_items.insert(copyID, copy);
-            return ok({{u"item"_s, copy}});
-        }
-        if (action == u"/public-link"_s && method == u"POST"_s) {
-            QJsonObject item = m_items.value(id);
-            const QString url = m_standIn.baseURL().toString() + u"p/"_s + id;
-            item.insert(u"publicUrl"_s, url);
-            m_items.insert(id, item);
-            return ok({{u"publicSlug"_s, id}, {u"publicUrl"_s, url}, {u"item"_s, item}});
-        }
-    }
+    if (const auto match = itemPath.match(path); match.hasMatch())
+        return itemAction(*userID, match.captured(1), match.captured(2), method, body);
     if (method == u"POST"_s && path == u"/api/library/upload-token"_s) {
         const QString pathname = body.value(u"pathname"_s).toString();
         // Every upload stays inside the caller's own folder.
@@ -242,32 +241,14 @@ SarnStandInReply SarnStandInWebAPI::answer(const SarnStandInRequest &request)
     if (const auto match = libraryPath.match(path); match.hasMatch() && method == u"PATCH"_s)
         return commit(*userID, match.captured(1), body);
     if (method == u"POST"_s && path == u"/api/desktop/generation-jobs"_s) {
-        const QJsonObject value = body.value(u"value"_s).toObject();
-        const QString id = u"job-"_s + QString::number(m_nextID++);
-        const qint64 now = m_standIn.clock().nowMs();
-        const qint64 variants = value.value(u"variantCount"_s).toInteger(1);
-        QJsonObject record{{u"id"_s, id},
-                           {u"status"_s, u"running"_s},
-                           {u"stage"_s, u"generating"_s},
-                           {u"prompt"_s, value.value(u"prompt"_s)},
-                           {u"requestedVariantCount"_s, variants},
-                           {u"effectiveVariantCount"_s, variants},
-                           {u"generatedVariantCount"_s, 0},
-                           {u"perVariantCost"_s, 4},
-                           {u"creditsCharged"_s, 4 * variants},
-                           {u"creditsRefunded"_s, 0},
-                           {u"createdAt"_s, stamp(now)},
-                           {u"updatedAt"_s, stamp(now)},
-                           {u"startedAt"_s, stamp(now)}};
-        m_jobs.insert(id, record);
-        m_jobEnds.insert(id, now + m_jobDurationMs);
-        return job(id);
+        const QJsonObject record = m_library.createJob(*userID, body.value(u"value"_s).toObject());
+        return ok({{u"version"_s, 1}, {u"job"_s, record}});
     }
     if (const auto match = jobPath.match(path); match.hasMatch()) {
         if (method == u"GET"_s)
-            return job(match.captured(1));
+            return job(*userID, match.captured(1));
         if (method == u"DELETE"_s) {
-            if (m_jobs.remove(match.captured(1)) == 0)
+            if (!m_library.removeJob(*userID, match.captured(1)))
                 return SarnStandInReply::error(404, u"No such job."_s);
             return SarnStandInReply{204, {}, {}, std::nullopt, false};
         }

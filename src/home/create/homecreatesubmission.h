@@ -20,4 +20,3 @@ struct HomeCreateSubmissionOutcome
 };
 
 Q_DECLARE_METATYPE(HomeCreateSubmissionOutcome)
-Q_DECLARE_METATYPE(SarnDesktopGenerateValue)

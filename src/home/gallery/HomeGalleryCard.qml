@@ -24,6 +24,9 @@ Item {
     // The cloud library's item menu; absent in the public gallery.
     property var itemActions: null
     signal activated()
+    signal itemAction(string action)
+    required property bool isNew
+    required property string publicURL
 
     property bool isPointerInside: false
     property bool isHovering: false
@@ -214,11 +217,35 @@ Item {
         onClicked: root.open()
     }
 
+    // A generated tool not opened yet.
+    Rectangle {
+        objectName: "galleryCardNewBadge"
+        visible: root.isNew
+        anchors.top: parent.top
+        anchors.left: parent.left
+        anchors.margins: 10
+        width: newLabel.implicitWidth + 16
+        height: 22
+        radius: 11
+        color: Qt.rgba(1, 0.27, 0.1, 0.92)
+        Text {
+            id: newLabel
+            anchors.centerIn: parent
+            textFormat: Text.PlainText
+            text: "NEW"
+            font.pixelSize: 11
+            font.weight: Font.Bold
+            color: "white"
+        }
+    }
+
     HomeGalleryItemMenu {
         anchors.top: parent.top
         anchors.right: parent.right
         anchors.margins: 8
         visible: root.itemActions !== null
         available: root.itemActions !== null ? root.itemActions : ({})
+        hasPublicLink: root.publicURL !== ""
+        onTriggered: action => root.itemAction(action)
     }
 }

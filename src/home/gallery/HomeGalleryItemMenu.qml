@@ -68,6 +68,7 @@ Item {
                 ]
                 delegate: ItemDelegate {
                     required property var modelData
+                    objectName: "galleryItemMenu-" + modelData.action
                     width: 236
                     height: 32
                     enabled: root.available[modelData.action] === true

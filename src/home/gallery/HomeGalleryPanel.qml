@@ -1,14 +1,18 @@
 import QtQuick
+import Qt.labs.qmlmodels
 import Sarn.Chrome
 import Sarn.Gallery
 
-// The rounded surface that shows one gallery list as a masonry of cards: the loading skeleton,
-// the grid, the error state or the empty state, chosen from the store's state; the footer that
-// asks for the next page. Only the cards near the viewport exist (the grid model's window).
+// The rounded surface that shows one gallery list (or the cloud library, with its generation
+// jobs) as a masonry of cards: the loading skeleton, the grid, the error state or the empty
+// state, chosen from the store's state; the footer that asks for the next page. Only the cards
+// near the viewport exist (the grid model's window).
 Item {
     id: root
 
-    property SarnGalleryStore store: null
+    property SarnGalleryItemSource store: null
+    // The cards' menu entries that can run (open, rename, ...); none: the cards have no menu.
+    property var itemActions: null
     property color primaryChromeColor: "white"
     property bool isDarkInterface: true
     property string errorTitle: "Gallery unavailable"
@@ -17,8 +21,10 @@ Item {
     readonly property real contentInset: 20
     property bool isGalleryScrolling: false
     signal openItem(string itemID)
+    signal itemAction(string itemID, string action)
+    signal dismissJob(string jobID)
 
-    readonly property bool hasItems: store !== null && store.itemCount > 0
+    readonly property bool hasItems: store !== null && (store.itemCount > 0 || (store.jobCount || 0) > 0)
     readonly property bool showsSkeleton: store !== null && store.isAvailable
                                           && store.isLoadingInitial && !hasItems
     readonly property string contentState: store === null || !store.isAvailable ? "unavailable"
@@ -58,7 +64,7 @@ Item {
                      || root.contentState === "unavailable"
             primaryChromeColor: root.primaryChromeColor
             title: root.contentState === "empty"
-                   ? (root.store && root.store.selectedTagLabel !== "" ? root.store.selectedTagLabel : root.emptyTitle)
+                   ? (root.store && root.store.selectedTagLabel ? root.store.selectedTagLabel : root.emptyTitle)
                    : root.errorTitle
             message: root.contentState === "unavailable" ? (root.store ? root.store.unavailableReason : "")
                    : root.contentState === "error" ? root.store.errorMessage
@@ -104,19 +110,49 @@ Item {
 
             Repeater {
                 model: gridModel
-                delegate: HomeGalleryCard {
-                    objectName: "galleryCard-" + itemID
-                    x: root.contentInset + frame.x
-                    y: root.contentInset + frame.y
-                    width: frame.width
-                    height: frame.height
-                    isDownloading: root.store !== null && root.store.downloadingItemID === itemID
-                    isGalleryScrolling: root.isGalleryScrolling
-                    isDarkInterface: root.isDarkInterface
-                    onActivated: root.openItem(itemID)
-                    onActiveFocusChanged: {
-                        if (activeFocus)
-                            grid.reveal(y, height)
+                delegate: DelegateChooser {
+                    role: "isJob"
+                    DelegateChoice {
+                        roleValue: true
+                        delegate: HomeGenerationJobCard {
+                            required property string itemID
+                            required property string jobStage
+                            required property bool jobFailed
+                            required property double jobStartMs
+                            required property rect frame
+                            objectName: "generationJobCard-" + itemID
+                            x: root.contentInset + frame.x
+                            y: root.contentInset + frame.y
+                            width: frame.width
+                            height: frame.height
+                            jobID: itemID
+                            stage: jobStage
+                            failed: jobFailed
+                            startMs: jobStartMs
+                            texts: gridModel
+                            isDarkInterface: root.isDarkInterface
+                            canDismiss: root.itemActions !== null
+                            onDismissed: root.dismissJob(itemID)
+                        }
+                    }
+                    DelegateChoice {
+                        delegate: HomeGalleryCard {
+                            objectName: "galleryCard-" + itemID
+                            x: root.contentInset + frame.x
+                            y: root.contentInset + frame.y
+                            width: frame.width
+                            height: frame.height
+                            isDownloading: root.store !== null && root.store.downloadingItemID === itemID
+                            isGalleryScrolling: root.isGalleryScrolling
+                            isDarkInterface: root.isDarkInterface
+                            itemActions: root.itemActions
+                            onActivated: root.openItem(itemID)
+                            onItemAction: action => root.itemAction(itemID, action)
+                            onActiveFocusChanged: {
+                                if (activeFocus)
+                                    grid.reveal(y, height)
+                            }
+                        }
                     }
                 }
             }
@@ -163,6 +199,7 @@ Item {
     // A new list starts at its top.
     Connections {
         target: root.store
+        ignoreUnknownSignals: true
         function onSelectionChanged() {
             grid.contentY = 0
         }

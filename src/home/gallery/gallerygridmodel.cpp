@@ -1,7 +1,8 @@
 #include "gallerygridmodel.h"
 
+#include "gallerydates.h"
 #include "galleryimagecache.h"
-#include "gallerystore.h"
+#include "generationjobrules.h"
 
 #include <QUrl>
 
@@ -11,15 +12,19 @@ HomeGalleryGridModel::HomeGalleryGridModel(QObject *parent)
     : QAbstractListModel(parent)
 {}
 
-void HomeGalleryGridModel::setStore(SarnGalleryStore *store)
+void HomeGalleryGridModel::setStore(SarnGalleryItemSource *store)
 {
     if (m_store == store)
         return;
     if (m_store)
         m_store->disconnect(this);
     m_store = store;
-    if (m_store)
-        connect(m_store, &SarnGalleryStore::itemsChanged, this, &HomeGalleryGridModel::relayout);
+    if (m_store) {
+        connect(m_store, &SarnGalleryItemSource::itemsChanged, this,
+                &HomeGalleryGridModel::relayout);
+        connect(m_store, &SarnGalleryItemSource::generationJobsChanged, this,
+                &HomeGalleryGridModel::relayout);
+    }
     Q_EMIT storeChanged();
     relayout();
 }
@@ -55,9 +60,15 @@ void HomeGalleryGridModel::relayout()
 {
     QList<SarnGalleryMasonryEntry> entries;
     if (m_store) {
-        entries.reserve(m_store->items().size());
+        const auto &jobs = m_store->generationJobs();
+        entries.reserve(jobs.size() + m_store->items().size());
+        // Jobs first, then items: the cell's source counts in that order.
+        for (const SarnDesktopGenerationJob &job : jobs)
+            entries.append({job.id, true, 1, sarn::parseGalleryDate(job.createdAt)});
         for (const SarnGalleryItem &item : m_store->items())
-            entries.append({item.id, false, item.displayAspectRatio(), std::nullopt});
+            entries.append(
+                {item.id, false, item.displayAspectRatio(),
+                 jobs.isEmpty() ? std::nullopt : sarn::parseGalleryDate(item.createdAt)});
     }
     // A new list or width moves every card: the window is made again.
     beginResetModel();
@@ -114,10 +125,26 @@ const SarnGalleryItem *HomeGalleryGridModel::itemAt(int row) const
 {
     if (!m_store || row < 0 || row >= m_window.size())
         return nullptr;
-    const int source = m_layout.cells.at(m_window.at(row)).source;
+    const int source =
+        m_layout.cells.at(m_window.at(row)).source - int(m_store->generationJobs().size());
     if (source < 0 || source >= m_store->items().size())
         return nullptr;
     return &m_store->items().at(source);
+}
+
+const SarnDesktopGenerationJob *HomeGalleryGridModel::jobAt(int row) const
+{
+    if (!m_store || row < 0 || row >= m_window.size())
+        return nullptr;
+    const int source = m_layout.cells.at(m_window.at(row)).source;
+    if (source < 0 || source >= m_store->generationJobs().size())
+        return nullptr;
+    return &m_store->generationJobs().at(source);
+}
+
+QString HomeGalleryGridModel::jobStatusText(double startMs, double nowMs, bool failed)
+{
+    return sarn::generation::jobStatusText((nowMs - startMs) / 1000.0, failed);
 }
 
 int HomeGalleryGridModel::rowCount(const QModelIndex &parent) const
@@ -127,11 +154,53 @@ int HomeGalleryGridModel::rowCount(const QModelIndex &parent) const
 
 QVariant HomeGalleryGridModel::data(const QModelIndex &index, int role) const
 {
+    if (const SarnDesktopGenerationJob *job = jobAt(index.row())) {
+        const SarnGalleryMasonryCell &cell = m_layout.cells.at(m_window.at(index.row()));
+        switch (role) {
+        case ItemIDRole:
+            return job->id;
+        case TitleRole:
+            return sarn::generation::jobDisplayTitle(*job);
+        case JobStageRole:
+            return sarn::generation::jobStageLabel(*job);
+        case IsJobRole:
+            return true;
+        case JobFailedRole:
+            return sarn::generation::isFailed(*job);
+        case JobStartMsRole: {
+            // A creation time the card cannot read starts the countdown where the job was
+            // first seen, not anew on every poll.
+            const auto created = sarn::parseGalleryDate(job->createdAt);
+            return double(created ? created->toMSecsSinceEpoch() : m_store->firstSeenMs(job->id));
+        }
+        case FrameRole:
+            return cell.frame;
+        case OrderIndexRole:
+            return cell.index;
+        case HasVideoRole:
+        case IsNewRole:
+            return false;
+        case TagLabelsRole:
+            return QStringList();
+        }
+        return QString();
+    }
     const SarnGalleryItem *item = itemAt(index.row());
     if (!item)
         return {};
     const SarnGalleryMasonryCell &cell = m_layout.cells.at(m_window.at(index.row()));
     switch (role) {
+    case IsJobRole:
+    case JobFailedRole:
+        return false;
+    case JobStartMsRole:
+        return 0.0;
+    case IsNewRole:
+        return m_store->isMarkedNew(*item);
+    case JobStageRole:
+        return QString();
+    case PublicURLRole:
+        return item->publicUrl.value_or(QString());
     case ItemIDRole:
         return item->id;
     case TitleRole:
@@ -167,7 +236,9 @@ QVariant HomeGalleryGridModel::data(const QModelIndex &index, int role) const
 QHash<int, QByteArray> HomeGalleryGridModel::roleNames() const
 {
     return {
-        {ItemIDRole, "itemID"},       {TitleRole, "title"},       {AuthorNameRole, "authorName"},
-        {CoverURLRole, "coverURL"},   {HasVideoRole, "hasVideo"}, {BlurSourceRole, "blurSource"},
-        {TagLabelsRole, "tagLabels"}, {FrameRole, "frame"},       {OrderIndexRole, "orderIndex"}};
+        {ItemIDRole, "itemID"},       {TitleRole, "title"},         {AuthorNameRole, "authorName"},
+        {CoverURLRole, "coverURL"},   {HasVideoRole, "hasVideo"},   {BlurSourceRole, "blurSource"},
+        {TagLabelsRole, "tagLabels"}, {FrameRole, "frame"},         {OrderIndexRole, "orderIndex"},
+        {IsJobRole, "isJob"},         {JobFailedRole, "jobFailed"}, {JobStartMsRole, "jobStartMs"},
+        {JobStageRole, "jobStage"},   {IsNewRole, "isNew"},         {PublicURLRole, "publicURL"}};
 }

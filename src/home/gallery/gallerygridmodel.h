@@ -1,11 +1,11 @@
-// The gallery panel's cards as a windowed model: the masonry is laid out in C++ once per change
-// of the list or the width, and only the cells that meet the viewport (and one viewport's
-// height around it) are rows, so only those cards exist. A cell that comes into the window near
-// the end of the list asks the store for its next page.
+// The gallery panel's cards (and the cloud library's job cards) as a windowed model: the masonry is
+// laid out in C++ once per change of the list or the width, and only the cells that meet the
+// viewport (and one viewport's height around it) are rows, so only those cards exist. A cell that
+// comes into the window near the end of the list asks the store for its next page.
 #pragma once
 
+#include "galleryitemsource.h"
 #include "gallerymasonry.h"
-#include "gallerystore.h"
 
 #include <QAbstractListModel>
 #include <QPointer>
@@ -17,7 +17,7 @@ class HomeGalleryGridModel : public QAbstractListModel
     QML_ELEMENT
 
     // clang-format off
-    Q_PROPERTY(SarnGalleryStore *store READ store WRITE setStore NOTIFY storeChanged)
+    Q_PROPERTY(SarnGalleryItemSource *store READ store WRITE setStore NOTIFY storeChanged)
     // The width the columns share (the panel less its insets).
     Q_PROPERTY(double availableWidth READ availableWidth WRITE setAvailableWidth NOTIFY layoutChanged)
     Q_PROPERTY(double viewportY READ viewportY WRITE setViewportY NOTIFY viewportChanged)
@@ -38,12 +38,19 @@ public:
         TagLabelsRole,
         FrameRole,
         OrderIndexRole,
+        // A generation job's cell: its id, title, whether it failed, where its countdown starts.
+        IsJobRole,
+        JobFailedRole,
+        JobStartMsRole,
+        JobStageRole,
+        IsNewRole,
+        PublicURLRole,
     };
 
     explicit HomeGalleryGridModel(QObject *parent = nullptr);
 
-    SarnGalleryStore *store() const { return m_store; }
-    void setStore(SarnGalleryStore *store);
+    SarnGalleryItemSource *store() const { return m_store; }
+    void setStore(SarnGalleryItemSource *store);
     double availableWidth() const { return m_availableWidth; }
     void setAvailableWidth(double width);
     double viewportY() const { return m_viewportY; }
@@ -54,6 +61,9 @@ public:
     int columns() const { return m_layout.columns; }
     int cellCount() const { return int(m_layout.cells.size()); }
     const SarnGalleryMasonryLayout &layout() const { return m_layout; }
+
+    // A job card's corner text for the time since its start.
+    Q_INVOKABLE static QString jobStatusText(double startMs, double nowMs, bool failed);
 
     int rowCount(const QModelIndex &parent = {}) const override;
     QVariant data(const QModelIndex &index, int role) const override;
@@ -68,8 +78,9 @@ private:
     void relayout();
     void updateWindow();
     const SarnGalleryItem *itemAt(int row) const;
+    const SarnDesktopGenerationJob *jobAt(int row) const;
 
-    QPointer<SarnGalleryStore> m_store;
+    QPointer<SarnGalleryItemSource> m_store;
     double m_availableWidth = 1;
     double m_viewportY = 0;
     double m_viewportHeight = 0;

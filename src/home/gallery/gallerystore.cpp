@@ -39,7 +39,7 @@ QString galleryListKey(const std::optional<QString> &slug)
 
 SarnGalleryStore::SarnGalleryStore(std::optional<SarnGalleryClient> client,
                                    SarnGalleryCoverLoader *coverLoader, QObject *parent)
-    : QObject(parent)
+    : SarnGalleryItemSource(parent)
     , m_client(std::move(client))
     , m_coverLoader(coverLoader)
 {

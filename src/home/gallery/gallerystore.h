@@ -10,6 +10,7 @@
 #pragma once
 
 #include "galleryclient.h"
+#include "galleryitemsource.h"
 #include "galleryrecords.h"
 
 #include <QHash>
@@ -25,7 +26,7 @@
 
 class SarnGalleryCoverLoader;
 
-class SarnGalleryStore : public QObject
+class SarnGalleryStore : public SarnGalleryItemSource
 {
     Q_OBJECT
     QML_ELEMENT
@@ -57,7 +58,7 @@ public:
                      QObject *parent = nullptr);
     ~SarnGalleryStore() override;
 
-    const QList<SarnGalleryItem> &items() const { return m_items; }
+    const QList<SarnGalleryItem> &items() const override { return m_items; }
     const QList<SarnGalleryTag> &tags() const { return m_tags; }
     const std::optional<QString> &selectedTagSlug() const { return m_selectedTagSlug; }
     std::optional<SarnGalleryTag> selectedTag() const;
@@ -89,12 +90,11 @@ public:
     Q_INVOKABLE void reload();
     // An empty or absent slug selects the unfiltered list.
     void selectTag(const std::optional<QString> &slug);
-    Q_INVOKABLE void loadNextPage();
+    Q_INVOKABLE void loadNextPage() override;
     // Refused at once while another download runs.
     void downloadItem(const SarnGalleryItem &item, SarnGalleryCallback<QString> done);
 
 Q_SIGNALS:
-    void itemsChanged();
     void tagsChanged();
     void selectionChanged();
     void loadingChanged();

@@ -1,0 +1,313 @@
+// My Sarns in the real window against the stand-in's library: signed in, the page lists the
+// user's items; an item renamed, duplicated and deleted through its card's menu (the stand-in's
+// log shows each call); a generation submitted, its card counting down and finishing into a new
+// item that opens in the editor; a failed job dismissed; and after a sign-out nothing of the
+// user is left, not even an account record that arrives late. Shot as viewer-mysarns-*.png.
+#include "support/quickitems.h"
+#include "vieweraccounttesting.h"
+#include "viewertesting.h"
+
+#include <account/authclient.h>
+#include <account/windowaccount.h>
+#include <home/gallery/mysarnsstore.h>
+#include <home/generationsubmission.h>
+#include <home/homescreen.h>
+#include <standinlibrary.h>
+#include <standinwebapi.h>
+
+#include <QRegularExpression>
+
+using namespace Qt::Literals::StringLiterals;
+using sarn::test::waitUntil;
+
+namespace viewermysarns_test {
+
+class ViewerMySarns : public sarn::test::MainWindowTest
+{
+protected:
+    void SetUp() override
+    {
+        sarn::test::accountStandIn->clearScripts();
+        sarn::test::accountStandIn->webAPI().setJobDurationMs(4000);
+        // Two tools of Ada's own, made from the samples, and nothing else of hers.
+        auto &library = sarn::test::accountStandIn->webAPI().library();
+        for (const QString &id : library.items().keys())
+            library.remove(u"user_ada"_s, id);
+        for (const QString &name : {u"canvas-garden"_s, u"type-poster"_s}) {
+            QFile sample(sarn::test::sourcePath(u"resources/samples/"_s + name + u".sarn"_s));
+            ASSERT_TRUE(sample.open(QIODevice::ReadOnly));
+            const QString id = library.newItemID();
+            const QString path = u"library/items/"_s + id + u".sarn"_s;
+            library.setBlob(path, sample.readAll());
+            const QString title = name == u"type-poster"_s ? u"<b>type</b>-poster"_s : name;
+            library.put(u"user_ada"_s, library.makeItem(id, title, path));
+            m_itemIDs.append(id);
+        }
+        signInAsAda();
+    }
+    void TearDown() override
+    {
+        auto &library = sarn::test::accountStandIn->webAPI().library();
+        for (const QString &id : library.items().keys())
+            library.remove(u"user_ada"_s, id);
+        signOut();
+    }
+    void signInAsAda()
+    {
+        AuthClient &auth = m_content->account()->auth();
+        std::optional<AuthResult<AuthSignInAttempt>> attempt;
+        auth.createSignIn(u"ada@example.com"_s, [&](const auto &created) {
+            if (!created.ok()) {
+                attempt = created;
+                return;
+            }
+            auth.attemptPassword(created.value(), u"correct horse battery"_s,
+                                 [&](const auto &tried) { attempt = tried; });
+        });
+        ASSERT_TRUE(waitUntil([&] { return attempt.has_value(); }, 20000));
+        ASSERT_TRUE(attempt->ok() && attempt->value().createdSessionId);
+        bool active = false;
+        auth.setActiveSession(*attempt->value().createdSessionId,
+                              [&](const AuthResult<AuthDone> &done) { active = done.ok(); });
+        ASSERT_TRUE(waitUntil([&] { return active; }, 20000));
+    }
+    void signOut()
+    {
+        bool signedOut = false;
+        m_content->account()->auth().signOut(
+            [&](const AuthResult<AuthDone> &) { signedOut = true; });
+        waitUntil([&] { return signedOut; }, 10000);
+    }
+    QQuickItem *item(const QString &name)
+    {
+        return sarn::test::findItem(m_window->contentItem(), name);
+    }
+    void click(QQuickItem *target, const QString &what)
+    {
+        ASSERT_TRUE(target) << what.toStdString();
+        ASSERT_TRUE(waitUntil([&] { return target->isVisible() && target->isEnabled(); }, 10000))
+            << what.toStdString() << " never became usable";
+        const QPointF centre =
+            target->mapToScene(QPointF(target->width() / 2, target->height() / 2));
+        QTest::mouseClick(m_window, Qt::LeftButton, {}, centre.toPoint());
+    }
+    void click(const QString &name) { click(item(name), name); }
+    // Through the card's "…" menu.
+    void chooseFromMenu(const QString &itemID, const QString &action)
+    {
+        QQuickItem *card = item(u"galleryCard-my-"_s + itemID);
+        ASSERT_TRUE(card) << itemID.toStdString();
+        click(sarn::test::findItem(card, u"galleryItemMenuButton"_s), u"the menu button"_s);
+        QQuickItem *entry = nullptr;
+        ASSERT_TRUE(waitUntil(
+            [&] {
+                entry = item(u"galleryItemMenu-"_s + action);
+                return entry && entry->isVisible();
+            },
+            10000));
+        click(entry, action);
+    }
+    SarnMySarnsStore &library() const { return *m_content->home()->library(); }
+    QStringList calls(const QString &pattern) const
+    {
+        const QRegularExpression wanted(pattern);
+        QStringList found;
+        for (const SarnStandInRequest &request : sarn::test::accountStandIn->requests()) {
+            const QString call = request.method + u' ' + request.path;
+            if (wanted.match(call).hasMatch())
+                found.append(call);
+        }
+        return found;
+    }
+    void showMySarns()
+    {
+        click(u"homeNavMySarns"_s);
+        ASSERT_TRUE(waitUntil(
+            [&] {
+                return item(u"galleryCard-my-"_s + m_itemIDs.at(0)) &&
+                       item(u"galleryCard-my-"_s + m_itemIDs.at(1));
+            },
+            30000))
+            << "Ada's items never showed";
+    }
+    void save(const QString &name)
+    {
+        m_window->grabWindow().save(u"viewer-mysarns-"_s + name + u".png"_s);
+    }
+
+    QStringList m_itemIDs;
+};
+
+TEST_F(ViewerMySarns, renamesDuplicatesAndDeletesAnItemFromItsMenu)
+{
+    sarn::test::accountStandIn->clearLog();
+    showMySarns();
+    EXPECT_EQ(m_content->home()->mySarnsCountText(), u"2"_s);
+    save(u"items"_s);
+    const QString first = m_itemIDs.at(0);
+
+    chooseFromMenu(first, u"rename"_s);
+    QQuickItem *field = nullptr;
+    ASSERT_TRUE(waitUntil(
+        [&] {
+            field = item(u"libraryRenameField"_s);
+            return field && field->hasActiveFocus();
+        },
+        10000));
+    QTest::keyClick(m_window, Qt::Key_A, Qt::ControlModifier);
+    for (const char key : QByteArray("Morning garden"))
+        QTest::keyClick(m_window, key);
+    QTest::keyClick(m_window, Qt::Key_Return);
+    ASSERT_TRUE(waitUntil(
+        [&] {
+            const SarnGalleryItem *renamed = library().itemWithID(u"my-"_s + first);
+            return renamed && renamed->title == u"Morning garden"_s;
+        },
+        20000));
+
+    chooseFromMenu(first, u"duplicate"_s);
+    ASSERT_TRUE(waitUntil([&] { return library().itemCount() == 3; }, 20000));
+    EXPECT_EQ(library().items().first().title, u"Morning garden copy"_s);
+
+    chooseFromMenu(m_itemIDs.at(1), u"delete"_s);
+    QQuickItem *question = nullptr;
+    ASSERT_TRUE(waitUntil(
+        [&] {
+            question = item(u"libraryDeleteQuestion"_s);
+            return question && question->isVisible();
+        },
+        10000));
+    // The server's title is shown as it is, never as markup.
+    EXPECT_EQ(question->property("text").toString(), u"Delete <b>type</b>-poster?"_s);
+    EXPECT_EQ(question->property("textFormat").toInt(), int(Qt::PlainText));
+    click(u"libraryDeleteButton"_s);
+    ASSERT_TRUE(waitUntil([&] { return library().itemCount() == 2; }, 20000));
+    EXPECT_EQ(library().itemWithID(u"my-"_s + m_itemIDs.at(1)), nullptr);
+    EXPECT_EQ(calls(u"^(PATCH|POST|DELETE) /api/desktop/my-sarns/"_s),
+              (QStringList{u"PATCH /api/desktop/my-sarns/"_s + first,
+                           u"POST /api/desktop/my-sarns/"_s + first + u"/duplicate"_s,
+                           u"DELETE /api/desktop/my-sarns/"_s + m_itemIDs.at(1)}));
+    EXPECT_TRUE(sarn::test::accountStandIn->violations().isEmpty())
+        << sarn::test::accountStandIn->violations().join(u'\n').toStdString();
+    save(u"after-actions"_s);
+}
+
+TEST_F(ViewerMySarns, aGenerationCountsDownFinishesIntoAnOpenableItemAndAFailureIsDismissed)
+{
+    showMySarns();
+    HomeGenerationSubmission &generation = *m_content->home()->generation();
+    generation.submitPrompt(u"a slow sunrise"_s, 1);
+    ASSERT_TRUE(waitUntil([&] { return library().jobCount() == 1; }, 20000));
+    const QString jobID = library().generationJobs().first().id;
+    // A job's record changes as it advances, and the grid lays its cards out anew: every look
+    // finds the card's parts again.
+    static const QRegularExpression countdown(u"^[0-2]:[0-5][0-9]MIN$"_s);
+    QString statusText;
+    ASSERT_TRUE(waitUntil(
+        [&] {
+            QQuickItem *status = item(u"generationJobStatus-"_s + jobID);
+            QQuickItem *pill = item(u"generationJobPill-"_s + jobID);
+            statusText = status ? status->property("text").toString() : QString();
+            return status && status->isVisible() && pill && pill->opacity() == 1;
+        },
+        20000));
+    EXPECT_TRUE(countdown.match(statusText).hasMatch()) << statusText.toStdString();
+    save(u"job-running"_s);
+
+    // The stand-in finishes it after 4 s: the card goes and the new item comes, marked new.
+    ASSERT_TRUE(waitUntil([&] { return library().jobCount() == 0; }, 30000));
+    ASSERT_GE(library().itemCount(), 3);
+    const SarnGalleryItem made = library().items().first();
+    EXPECT_EQ(made.title, u"a slow sunrise"_s);
+    EXPECT_TRUE(library().isMarkedNew(made));
+    QQuickItem *card = nullptr;
+    ASSERT_TRUE(
+        waitUntil([&] { return (card = item(u"galleryCard-"_s + made.id)) != nullptr; }, 20000));
+    EXPECT_TRUE(sarn::test::findItem(card, u"galleryCardNewBadge"_s)->isVisible());
+    save(u"job-finished"_s);
+
+    generation.submitPrompt(u"this one will fail"_s, 1);
+    ASSERT_TRUE(waitUntil(
+        [&] {
+            const auto &jobs = library().generationJobs();
+            return jobs.size() == 1 && jobs.first().status == u"failed"_s;
+        },
+        30000));
+    const QString failedID = library().generationJobs().first().id;
+    QQuickItem *dismiss = nullptr;
+    ASSERT_TRUE(waitUntil(
+        [&] {
+            dismiss = item(u"generationJobDismiss-"_s + failedID);
+            return dismiss && dismiss->isVisible();
+        },
+        20000));
+    EXPECT_EQ(item(u"generationJobStage-"_s + failedID)->property("text").toString(), u"Failed"_s);
+    ASSERT_TRUE(waitUntil(
+        [&] {
+            QQuickItem *pill = item(u"generationJobPill-"_s + failedID);
+            return pill && pill->opacity() == 1;
+        },
+        10000))
+        << "the stage never came";
+    save(u"job-failed"_s);
+    click(u"generationJobDismiss-"_s + failedID);
+    ASSERT_TRUE(waitUntil([&] { return library().jobCount() == 0; }, 10000));
+    ASSERT_TRUE(waitUntil(
+        [&] {
+            return calls(u"^DELETE /api/desktop/generation-jobs/"_s + failedID + u'$').size() == 1;
+        },
+        20000));
+
+    // The job's card went: the grid laid its cards out anew.
+    click(u"galleryCard-"_s + made.id);
+    ASSERT_TRUE(waitUntil(
+        [&] {
+            const auto &document = m_content->state().session().document();
+            return document && document->mySarnsItemID() == made.libraryItemID &&
+                   m_content->isDocumentRendered();
+        },
+        60000))
+        << "the generated tool never opened";
+    EXPECT_FALSE(library().isMarkedNew(made)) << "opened: no longer new";
+}
+
+TEST_F(ViewerMySarns, keepsNothingOfTheUserAfterASignOutNotEvenALateAccountRecord)
+{
+    showMySarns();
+    WindowAccount &account = *m_content->account();
+    ASSERT_TRUE(waitUntil([&] { return account.desktopAccountSnapshot().has_value(); }, 20000));
+
+    // Ada's record is asked for again, and the answer (hers) comes two seconds later, after
+    // she signed out.
+    SarnStandInRequest asked;
+    asked.method = u"GET"_s;
+    asked.path = u"/api/desktop/me"_s;
+    asked.query.addQueryItem(u"limit"_s, u"1"_s);
+    asked.headers.insert(
+        "authorization",
+        "Bearer " + sarn::test::accountStandIn->auth().issueTokenFor(u"user_ada"_s).toUtf8());
+    SarnStandInReply late = sarn::test::accountStandIn->webAPI().answer(asked);
+    ASSERT_EQ(late.status, 200);
+    late.delayMs = 2000;
+    sarn::test::accountStandIn->script(u"GET"_s, u"/api/desktop/me"_s, late);
+    bool answered = false;
+    account.refreshDesktopAccount(true, [&] { answered = true; });
+    ASSERT_TRUE(waitUntil([&] { return calls(u"^GET /api/desktop/me$"_s).size() > 0; }, 20000));
+    signOut();
+    EXPECT_EQ(library().itemCount(), 0);
+    EXPECT_EQ(library().jobCount(), 0);
+    EXPECT_EQ(m_content->home()->mySarnsCountText(), QString());
+    EXPECT_FALSE(m_content->home()->accountStatus()->isSignedIn());
+    ASSERT_TRUE(waitUntil([&] { return answered; }, 20000)) << "the late answer never came";
+    EXPECT_FALSE(account.desktopAccountSnapshot().has_value()) << "a late record was kept";
+    EXPECT_EQ(library().itemCount(), 0);
+    save(u"signed-out"_s);
+
+    // Signed in again, the record and the library are fetched afresh.
+    signInAsAda();
+    ASSERT_TRUE(waitUntil([&] { return account.desktopAccountSnapshot().has_value(); }, 20000));
+    EXPECT_EQ(account.desktopAccountSnapshot()->clerkUserId, u"user_ada"_s);
+    ASSERT_TRUE(waitUntil([&] { return library().itemCount() == 2; }, 20000));
+}
+
+} // namespace viewermysarns_test
