@@ -5,9 +5,9 @@
 
 #include <QByteArray>
 #include <QJsonObject>
-#include <QMetaType>
 #include <QList>
 #include <QMap>
+#include <QMetaType>
 #include <QString>
 #include <QtGlobal>
 

@@ -7,6 +7,7 @@
 #include "viewertesting.h"
 
 #include <home/create/homecreateflowmodel.h>
+#include <home/generationsubmission.h>
 #include <home/homescreen.h>
 
 #include <QClipboard>
@@ -28,7 +29,11 @@ protected:
     ViewerCreate()
     {
         qRegisterMetaType<SarnDesktopGenerateValue>();
-        // A sender standing in for the service's: it keeps what it was asked.
+        // A sender standing in for the service's: it keeps what it was asked, and the test
+        // answers for it. (The window's own submission is tried against the stand-in by the
+        // My Sarns tests.)
+        QObject::disconnect(&flow(), &HomeCreateFlowModel::submitRequested,
+                            m_content->home()->generation(), nullptr);
         flow().setCanSubmit(true);
         flow().setIsSignedIn(true);
         flow().setMaxVariantCount(3);
@@ -224,8 +229,8 @@ TEST_F(ViewerCreate, opensTheInstructionFlowsAndComesBack)
             return screen->childItems().value(0) && screen->childItems().value(0)->opacity() == 1;
         },
         10000));
-    // Nothing in this run downloads the skill: its button says why instead of doing nothing.
-    EXPECT_FALSE(item(u"homeCreateInstructionPrimary"_s)->isEnabled());
+    // This window has the service, so the skill's package can be asked for.
+    EXPECT_TRUE(item(u"homeCreateInstructionPrimary"_s)->isEnabled());
     save(u"skill"_s);
     click(u"homeCreateInstructionSecondary"_s);
     ASSERT_TRUE(waitUntil(

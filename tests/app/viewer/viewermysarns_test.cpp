@@ -9,6 +9,7 @@
 
 #include <account/authclient.h>
 #include <account/windowaccount.h>
+#include <home/create/homecreateflowmodel.h>
 #include <home/gallery/mysarnsstore.h>
 #include <home/generationsubmission.h>
 #include <home/homescreen.h>
@@ -87,6 +88,8 @@ protected:
         ASSERT_TRUE(target) << what.toStdString();
         ASSERT_TRUE(waitUntil([&] { return target->isVisible() && target->isEnabled(); }, 10000))
             << what.toStdString() << " never became usable";
+        // Cards and flows move in with springs: a click lands where the item comes to rest.
+        ASSERT_TRUE(sarn::test::waitUntilAtRest(target, 10000)) << what.toStdString();
         const QPointF centre =
             target->mapToScene(QPointF(target->width() / 2, target->height() / 2));
         QTest::mouseClick(m_window, Qt::LeftButton, {}, centre.toPoint());
@@ -196,8 +199,21 @@ TEST_F(ViewerMySarns, aGenerationCountsDownFinishesIntoAnOpenableItemAndAFailure
 {
     showMySarns();
     HomeGenerationSubmission &generation = *m_content->home()->generation();
-    generation.submitPrompt(u"a slow sunrise"_s, 1);
+    // Asked for from the create page as a user does: its draft goes to the service, the home
+    // turns to My Sarns with the job's card, and the page starts over.
+    m_content->home()->selectPage(int(HomeNavigationModel::Page::OpenCreate));
+    click(u"homeCreateCard-credits"_s);
+    ASSERT_TRUE(waitUntil([&] { return item(u"homeCreatePromptEditor"_s) != nullptr; }, 10000));
+    click(u"homeCreatePromptEditor"_s);
+    for (const char c : QByteArrayLiteral("a slow sunrise"))
+        QTest::keyClick(m_window, c);
+    HomeCreateFlowModel &create = *m_content->home()->create();
+    ASSERT_TRUE(waitUntil([&] { return create.prompt() == u"a slow sunrise"_s; }, 10000));
+    click(u"homeCreateSubmit"_s);
     ASSERT_TRUE(waitUntil([&] { return library().jobCount() == 1; }, 20000));
+    ASSERT_TRUE(waitUntil([&] { return !create.isSubmitting(); }, 20000));
+    EXPECT_EQ(create.draft(), HomeCreateDraft());
+    EXPECT_EQ(m_content->home()->navigation()->page(), HomeNavigationModel::Page::MySarns);
     const QString jobID = library().generationJobs().first().id;
     // A job's record changes as it advances, and the grid lays its cards out anew: every look
     // finds the card's parts again.
