@@ -11,6 +11,7 @@
 #include <home/gallery/gallerystore.h>
 #include <home/homenavigationmodel.h>
 #include <home/homescreen.h>
+#include <home/learn/learnstore.h>
 #include <platform/pageopener.h>
 
 #include <QPointer>
@@ -38,9 +39,21 @@ WindowHome::WindowHome(WindowCommandRegistry &commands, DocumentFileFlows &flows
                            u"/SarnGalleryDownloads"_s);
     }
     m_gallery = new SarnGalleryStore(std::move(client), &SarnGalleryCoverLoader::shared(), this);
+    // Learn needs only the service's address: its requests carry no key and no token. An
+    // exported tool's window never shows it.
+    std::optional<SarnLearnClient> learnClient;
+    QUrl articles;
+    if (SarnAccountServices *services = SarnAccountServices::shared();
+        services && !isStandaloneMode) {
+        learnClient.emplace(services->webAPI().endpoint());
+        if (const QUrl site(services->settings().siteURL); site.isValid() && !site.isEmpty())
+            articles = site.resolved(QUrl(u"learn"_s));
+    }
+    m_learn = new SarnLearnStore(std::move(learnClient), &SarnGalleryCoverLoader::shared(), nullptr,
+                                 articles, this);
     HomeLinks links;
     links.website = QUrl(QString::fromUtf8(SARN_MAKER_SITE_URL));
-    m_screen = new HomeScreen(*m_navigation, *m_gallery, *this, links, this);
+    m_screen = new HomeScreen(*m_navigation, *m_gallery, *m_learn, *this, links, this);
 }
 
 // The screen goes first: it holds the actions, the navigation and the store.
@@ -91,6 +104,6 @@ void WindowHome::presentAccountSheet()
 
 void WindowHome::openOutsideLink(const QUrl &url)
 {
-    if (sarn::isOfferedHomeLink(url))
+    if (sarn::isOfferedHomeLink(url) || sarn::isOfferedLearnLink(url))
         SarnPageOpener::desktop().openPage(url);
 }

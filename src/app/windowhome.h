@@ -11,6 +11,7 @@ class HomeNavigationModel;
 class HomeScreen;
 class SarnErrorNotice;
 class SarnGalleryStore;
+class SarnLearnStore;
 class WindowAccount;
 class WindowCommandRegistry;
 
@@ -43,5 +44,6 @@ private:
     WindowAccount *m_account = nullptr;
     HomeNavigationModel *m_navigation = nullptr;
     SarnGalleryStore *m_gallery = nullptr;
+    SarnLearnStore *m_learn = nullptr;
     HomeScreen *m_screen = nullptr;
 };

@@ -7,13 +7,23 @@ using namespace Qt::Literals::StringLiterals;
 using Page = HomeNavigationModel::Page;
 
 HomeScreen::HomeScreen(HomeNavigationModel &navigation, SarnGalleryStore &gallery,
-                       HomeActions &actions, HomeLinks links, QObject *parent)
+                       SarnLearnStore &learn, HomeActions &actions, HomeLinks links,
+                       QObject *parent)
     : QObject(parent)
     , m_navigation(navigation)
     , m_gallery(gallery)
+    , m_learn(learn)
     , m_actions(actions)
     , m_links(std::move(links))
-{}
+{
+    // The articles load the first time Learn shows; leaving it closes an open article at once.
+    connect(&m_navigation, &HomeNavigationModel::pageChanged, this, [this](Page old) {
+        if (m_navigation.page() == Page::Learn)
+            m_learn.loadIfNeeded();
+        else if (old == Page::Learn)
+            m_learn.closeDetail();
+    });
+}
 
 bool HomeScreen::hasAccountService() const
 {
@@ -36,10 +46,7 @@ QString HomeScreen::mySarnsEmptyReason() const
 
 QString HomeScreen::learnEmptyReason() const
 {
-    if (!m_gallery.isAvailable())
-        return u"Learn articles come from the Sarn.Kelm service, and this build has none "
-               u"configured."_s;
-    return u"Learn articles are not part of this version yet."_s;
+    return m_learn.unavailableReason();
 }
 
 QString HomeScreen::createUnavailableReason() const
@@ -130,6 +137,13 @@ bool HomeScreen::hasLink(const QString &name) const
     return !link(name).isEmpty();
 }
 
+void HomeScreen::openLearnLink(const QString &address)
+{
+    const QUrl url(address, QUrl::StrictMode);
+    if (sarn::isOfferedLearnLink(url))
+        m_actions.openOutsideLink(url);
+}
+
 void HomeScreen::openLink(const QString &name)
 {
     const QUrl url = link(name);
@@ -164,6 +178,12 @@ QVariantMap HomeScreen::creatorMenuGeometry(double width, double height) const
 }
 
 namespace sarn {
+bool isOfferedLearnLink(const QUrl &url)
+{
+    return url.isValid() && !url.isRelative() && !url.host().isEmpty() &&
+           (url.scheme() == "https"_L1 || url.scheme() == "http"_L1);
+}
+
 bool isOfferedHomeLink(const QUrl &url)
 {
     if (!url.isValid() || url.isRelative())

@@ -7,6 +7,7 @@
 #include "homenavigationmodel.h"
 
 #include <home/gallery/gallerystore.h>
+#include <home/learn/learnstore.h>
 
 #include <QObject>
 #include <QPointer>
@@ -35,6 +36,7 @@ class HomeScreen : public QObject
     // clang-format off
     Q_PROPERTY(HomeNavigationModel *navigation READ navigation CONSTANT)
     Q_PROPERTY(SarnGalleryStore *gallery READ gallery CONSTANT)
+    Q_PROPERTY(SarnLearnStore *learn READ learn CONSTANT)
     Q_PROPERTY(bool hasAccountService READ hasAccountService CONSTANT)
     // Why the account button and the cloud pages have nothing; empty when they can.
     Q_PROPERTY(QString accountUnavailableReason READ accountUnavailableReason CONSTANT)
@@ -46,11 +48,12 @@ class HomeScreen : public QObject
     // clang-format on
 
 public:
-    HomeScreen(HomeNavigationModel &navigation, SarnGalleryStore &gallery, HomeActions &actions,
-               HomeLinks links, QObject *parent = nullptr);
+    HomeScreen(HomeNavigationModel &navigation, SarnGalleryStore &gallery, SarnLearnStore &learn,
+               HomeActions &actions, HomeLinks links, QObject *parent = nullptr);
 
     HomeNavigationModel *navigation() const { return &m_navigation; }
     SarnGalleryStore *gallery() const { return &m_gallery; }
+    SarnLearnStore *learn() const { return &m_learn; }
     bool hasAccountService() const;
     QString accountUnavailableReason() const;
     QString mySarnsEmptyReason() const;
@@ -73,6 +76,8 @@ public:
     // followUs, website, instagram, linkedIn, email.
     Q_INVOKABLE bool hasLink(const QString &name) const;
     Q_INVOKABLE void openLink(const QString &name);
+    // A learn link card's address, in the desktop's browser: http(s) only.
+    Q_INVOKABLE void openLearnLink(const QString &address);
 
     // Sidebar selection: the gallery row while the unfiltered gallery shows; a tag row while
     // its tag's list shows; four placeholder rows while the first tags load.
@@ -89,6 +94,7 @@ private:
 
     HomeNavigationModel &m_navigation;
     SarnGalleryStore &m_gallery;
+    SarnLearnStore &m_learn;
     HomeActions &m_actions;
     HomeLinks m_links;
 };
@@ -96,4 +102,6 @@ private:
 namespace sarn {
 // Only https pages and mailto addresses leave for the desktop's handlers.
 bool isOfferedHomeLink(const QUrl &url);
+// A learn article's links: http(s) pages with a host.
+bool isOfferedLearnLink(const QUrl &url);
 } // namespace sarn

@@ -36,8 +36,9 @@ class HomeScreenRules : public testing::Test
 protected:
     HomeNavigationModel navigation;
     SarnGalleryStore gallery{std::nullopt, nullptr};
+    SarnLearnStore learn{std::nullopt, nullptr, nullptr, QUrl()};
     RecordedActions actions;
-    HomeScreen home{navigation, gallery, actions,
+    HomeScreen home{navigation, gallery, learn, actions,
                     HomeLinks{QUrl(), QUrl(u"https://maker.example/"_s),
                               QUrl(u"http://insecure.example/"_s), QUrl(u"file:///etc"_s),
                               QUrl(u"mailto:hello@maker.example?subject=Sarn"_s)}};
