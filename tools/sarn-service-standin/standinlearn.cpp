@@ -188,8 +188,9 @@ SarnStandInLearn::SarnStandInLearn()
         } else if (index == 1) {
             slug = u"looping-cover"_s;
             title = u"A cover that moves"_s;
+            // Played by a contained page, so named as embedded pages are.
             cover = {{u"kind"_s, u"video"_s},
-                     {u"src"_s, u"media:loop.webm"_s},
+                     {u"src"_s, u"embed:loop.webm"_s},
                      {u"poster"_s, u"media:poster.png"_s},
                      {u"alt"_s, u"A moving cover"_s}};
         } else if (index == 2) {

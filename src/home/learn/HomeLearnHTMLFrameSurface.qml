@@ -13,8 +13,8 @@ Item {
     property real cornerRadius: 12
     // Whether the page may exist now (the article view says when it is near).
     property bool isNearView: true
-    readonly property bool isLoaded: page.item !== null && page.item.isLoaded
-    readonly property Item webPage: page.item
+    readonly property bool isLoaded: page.item !== null && page.item.page !== null
+                                     && page.item.page.isLoaded
 
     HomeLearnSkeletonSurface {
         anchors.fill: parent
@@ -31,8 +31,8 @@ Item {
         id: page
         anchors.fill: parent
         active: root.isNearView && root.url.toString() !== ""
-        sourceComponent: ContainedWebPage {
-            objectName: "learnEmbeddedPage"
+        sourceComponent: ContainedPageHost {
+            pageObjectName: "learnEmbeddedPage"
             address: root.url
         }
     }

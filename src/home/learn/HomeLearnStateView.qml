@@ -51,6 +51,7 @@ Column {
         Text {
             id: retryText
             anchors.centerIn: parent
+            textFormat: Text.PlainText
             text: qsTr("Retry")
             font.pixelSize: 13
             font.weight: Font.DemiBold

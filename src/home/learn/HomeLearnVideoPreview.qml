@@ -30,37 +30,43 @@ Rectangle {
             return 0
         return Math.min(1, (right - left) * (bottom - top) / (width * height))
     }
-    readonly property bool isPlaying: playing
-    property bool playing: false
+    // What the video's page says: "paused", or "playing" and how far it has played.
+    readonly property Item webPage: page.item ? page.item.page : null
+    readonly property bool isLoaded: webPage !== null && webPage.isLoaded
+    readonly property string pageState: webPage ? webPage.title : ""
+    readonly property bool isPlaying: pageState.startsWith("playing")
+    readonly property real playedSeconds: isPlaying ? Number(pageState.substring(8)) : 0
 
     color: "black"
     clip: true
 
     onShouldPlayChanged: updatePlayback()
+    onIsLoadedChanged: updatePlayback()
 
+    // Told again at every change of the rule and twice a second while it should play, in case
+    // the page was not ready for the first word.
     function updatePlayback() {
-        if (!page.item || !page.item.isLoaded)
+        if (!isLoaded)
             return
-        const play = shouldPlay
-        page.item.runJavaScript(
-            "(function(){var v=document.querySelector('video');if(!v)return false;"
-            + "v.muted=true;v.loop=true;v.controls=false;v.style.objectFit='cover';"
-            + "v.style.width='100%';v.style.height='100%';"
-            + "document.body.style.margin='0';document.body.style.background='black';"
-            + (play ? "v.play();" : "v.pause();") + "return !v.paused;})()",
-            result => root.playing = result === true && play)
+        // A video the page cannot play is simply not played.
+        webPage.runJavaScript(shouldPlay ? "document.querySelector('video').play().catch(() => {})"
+                                         : "document.querySelector('video').pause()")
     }
 
+    Timer {
+        interval: 500
+        repeat: true
+        running: root.shouldPlay && !root.isPlaying && root.isLoaded
+        onTriggered: root.updatePlayback()
+    }
     Loader {
         id: page
         anchors.fill: parent
         active: root.url.toString() !== ""
-        sourceComponent: ContainedWebPage {
-            objectName: "learnVideoPage"
+        sourceComponent: ContainedPageHost {
+            pageObjectName: "learnVideoPage"
+            showsVideo: true
             address: root.url
-            audioMuted: true
-            backgroundColor: "black"
-            onIsLoadedChanged: root.updatePlayback()
         }
     }
 }

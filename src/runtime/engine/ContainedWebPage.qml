@@ -12,6 +12,8 @@ WebEngineView {
 
     // The page to show; anything but an http(s) address shows nothing.
     property url address
+    // Show `address` as a silent looping video filling the page instead of as a page.
+    property bool showsVideo: false
     readonly property bool isLoaded: loadedAddress.toString() !== ""
                                      && loadedAddress === address
     property url loadedAddress
@@ -31,7 +33,9 @@ WebEngineView {
 
     enabled: false
     profile: pageEngine.profile
-    backgroundColor: "transparent"
+    backgroundColor: showsVideo ? "black" : "transparent"
+    // A video page's sound is off whatever the page does.
+    audioMuted: showsVideo
 
     settings.localContentCanAccessFileUrls: false
     settings.localContentCanAccessRemoteUrls: false
@@ -54,17 +58,21 @@ WebEngineView {
     settings.unknownUrlSchemePolicy: WebEngineSettings.DisallowUnknownUrlSchemes
 
     onAddressChanged: load()
+    onShowsVideoChanged: load()
     Component.onCompleted: load()
 
     function load() {
         loadedAddress = ""
-        if (pageEngine.allows(address))
-            url = address
-        else
+        if (!pageEngine.allows(address))
             url = "about:blank"
+        else if (showsVideo)
+            loadHtml(pageEngine.videoPage(address), address)
+        else
+            url = address
     }
 
-    onNavigationRequested: request => pageEngine.handleNavigation(request, root.address)
+    onNavigationRequested: request => pageEngine.handleNavigation(request, root.address,
+                                                                  root.showsVideo)
     onNewWindowRequested: request => pageEngine.handleNewWindow(request)
     onFeaturePermissionRequested: (securityOrigin, feature) => {
         Qt.callLater(() => root.grantFeaturePermission(securityOrigin, feature, false))

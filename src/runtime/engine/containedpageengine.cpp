@@ -6,6 +6,8 @@
 #include "viewerwebpolicy.h"
 #include "webengineenvironment.h"
 
+using namespace Qt::Literals::StringLiterals;
+
 ContainedPageEngine::ContainedPageEngine(QObject *parent)
     : QObject(parent)
     , m_profile(new QQuickWebEngineProfile(this))
@@ -40,15 +42,37 @@ bool ContainedPageEngine::allows(const QUrl &address) const
 }
 
 void ContainedPageEngine::handleNavigation(QWebEngineNavigationRequest *request,
-                                           const QUrl &address)
+                                           const QUrl &address, bool video)
 {
-    if (sarn::decideContainedPageNavigation(request->url(), request->isMainFrame(), address) ==
-        sarn::ViewerNavigation::Allow) {
+    // Our own video page arrives as data; a page's script cannot move the top frame to data.
+    const bool ownVideoPage = video && request->isMainFrame() &&
+                              request->url().scheme() == QLatin1String("data") && allows(address);
+    if (ownVideoPage ||
+        sarn::decideContainedPageNavigation(request->url(), request->isMainFrame(), address) ==
+            sarn::ViewerNavigation::Allow) {
         request->accept();
         return;
     }
     ++m_refusedNavigations;
     request->reject();
+}
+
+QString ContainedPageEngine::videoPage(const QUrl &address) const
+{
+    if (!allows(address))
+        return {};
+    // The address goes in as an attribute: encoded, so no character of it ends the attribute.
+    const QString source = QString::fromLatin1(address.toEncoded()).toHtmlEscaped();
+    // The page says in its title whether it plays and how far: the view reads no answers from
+    // script (an answer that comes after the view is gone would reach a dead engine).
+    return u"<!doctype html><html><head><meta charset=\"utf-8\"><title>paused</title><style>"
+           "html,body{margin:0;height:100%;background:black;overflow:hidden}video{width:100%;"
+           "height:100%;object-fit:cover}</style></head><body><video muted loop playsinline "
+           "preload=\"auto\" src=\""_s +
+           source +
+           u"\"></video><script>const v=document.querySelector('video');"
+           "setInterval(()=>{document.title=v.paused?'paused':'playing '+v.currentTime.toFixed(2)},"
+           "250);</script></body></html>"_s;
 }
 
 void ContainedPageEngine::handleNewWindow(QWebEngineNewWindowRequest *request)

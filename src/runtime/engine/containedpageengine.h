@@ -38,7 +38,11 @@ public:
 
     // The address the top frame may show: an http(s) address, else none at all.
     Q_INVOKABLE bool allows(const QUrl &address) const;
-    Q_INVOKABLE void handleNavigation(QWebEngineNavigationRequest *request, const QUrl &address);
+    // video: the page is our own page of the video at address, whose top frame shows as data.
+    Q_INVOKABLE void handleNavigation(QWebEngineNavigationRequest *request, const QUrl &address,
+                                      bool video);
+    // A page of one muted, looping video filling it, paused until told to play.
+    Q_INVOKABLE QString videoPage(const QUrl &address) const;
     Q_INVOKABLE void handleNewWindow(QWebEngineNewWindowRequest *request);
 
 Q_SIGNALS:
