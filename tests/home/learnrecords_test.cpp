@@ -1,6 +1,7 @@
 // The learn records, their strict decoding and cover rules, and what the views draw of a block.
 #include <home/learn/learnblockview.h>
 #include <home/learn/learnerror.h>
+#include <home/learn/learnlayout.h>
 #include <home/learn/learnrecords.h>
 #include <service/desktopdecodingerror.h>
 #include <service/desktopreplyobject.h>
@@ -252,6 +253,29 @@ TEST(LearnRecords, sayEachErrorInTheUsersWords)
     EXPECT_EQ(SarnLearnError::server(404, u"Post not found"_s).message(), u"Post not found"_s);
     EXPECT_EQ(SarnLearnError::server(503, u""_s).message(), u"Learn returned status 503."_s);
     EXPECT_EQ(SarnLearnError::server(500, std::nullopt).message(), u"Learn returned status 500."_s);
+}
+
+TEST(LearnRecords, pairStackedCardsAndSideCardsOnlyOnAMediumList)
+{
+    using Row = SarnLearnCardRow;
+    struct Case
+    {
+        QStringList variants;
+        double width;
+        QList<Row> rows;
+    };
+    const QString top = u"mediaTop"_s, side = u"sideMedia"_s, feature = u"featureOverlay"_s;
+    for (const Case &c : std::initializer_list<Case>{
+             {{}, 800, {}},
+             {{feature, top, top, top}, 800, {{0, {}}, {1, 2}, {3, -1}}},
+             {{side, side}, 519, {{0, {}}, {1, {}}}},
+             {{side, side}, 520, {{0, 1}}},
+             {{side, side}, 760, {{0, {}}, {1, {}}}},
+             {{top, u"MediaTop"_s, top}, 600, {{0, -1}, {1, {}}, {2, -1}}},
+         }) {
+        EXPECT_EQ(sarn::learnCardRows(c.variants, c.width), c.rows)
+            << c.variants.join(u',').toStdString() << " at " << c.width;
+    }
 }
 
 } // namespace learnrecords_test

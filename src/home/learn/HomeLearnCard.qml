@@ -44,7 +44,7 @@ Item {
     Accessible.role: Accessible.Button
     Accessible.name: item.title
     ToolTip.text: item.title
-    ToolTip.visible: isHovering
+    ToolTip.visible: isHovering && enabled
     ToolTip.delay: 800
 
     Rectangle {

@@ -21,39 +21,63 @@ Column {
     width: availableWidth
     spacing: cardSpacing
 
+    onItemsChanged: updateRows()
+    onAvailableWidthChanged: updateRows()
+    Component.onCompleted: updateRows()
+
+    // Rows that stay the same keep their cards (and their pictures and videos): only the rows
+    // from the first that changed are made again, as when a page is appended.
+    function updateRows() {
+        const rows = HomeLearnLayout.rows(root.items, root.availableWidth)
+        let same = 0
+        while (same < rows.length && same < rowModel.count
+               && rowModel.get(same).key === rows[same].key)
+            ++same
+        if (rowModel.count > same)
+            rowModel.remove(same, rowModel.count - same)
+        for (let index = same; index < rows.length; ++index)
+            rowModel.append(rows[index])
+    }
+
+    ListModel {
+        id: rowModel
+    }
+
     Repeater {
-        model: HomeLearnLayout.rows(root.items, root.availableWidth)
+        model: rowModel
 
         delegate: Grid {
             id: row
-            required property var modelData
-            readonly property var first: root.items[modelData.first]
-            readonly property var second: modelData.second >= 0 ? root.items[modelData.second] : null
-            readonly property real cardWidth: modelData.isPair && root.sideBySide ? root.halfWidth
-                                                                                  : root.availableWidth
-            columns: modelData.isPair && root.sideBySide ? 2 : 1
+            required property int first
+            required property int second
+            required property bool isPair
+            readonly property var firstItem: root.items[first]
+            readonly property var secondItem: second >= 0 ? root.items[second] : null
+            readonly property real cardWidth: isPair && root.sideBySide ? root.halfWidth
+                                                                        : root.availableWidth
+            columns: isPair && root.sideBySide ? 2 : 1
             spacing: root.cardSpacing
 
             HomeLearnCard {
-                item: row.first
+                item: row.firstItem
                 availableWidth: row.cardWidth
                 primaryChromeColor: root.primaryChromeColor
                 isDarkInterface: root.isDarkInterface
                 isPlaybackAllowed: root.isPlaybackAllowed
                 viewport: root.viewport
-                onActivated: root.open(row.first.id)
+                onActivated: root.open(row.firstItem.id)
             }
             Loader {
-                active: row.second !== null
+                active: row.secondItem !== null
                 visible: active
                 sourceComponent: HomeLearnCard {
-                    item: row.second
+                    item: row.secondItem
                     availableWidth: row.cardWidth
                     primaryChromeColor: root.primaryChromeColor
                     isDarkInterface: root.isDarkInterface
                     isPlaybackAllowed: root.isPlaybackAllowed
                     viewport: root.viewport
-                    onActivated: root.open(row.second.id)
+                    onActivated: root.open(row.secondItem.id)
                 }
             }
         }

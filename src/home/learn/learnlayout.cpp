@@ -39,11 +39,12 @@ QVariantList HomeLearnLayout::rows(const QVariantList &items, double availableWi
     QVariantList rows;
     for (const SarnLearnCardRow &row : sarn::learnCardRows(variants, availableWidth)) {
         const int second = row.second.value_or(-1);
-        rows.append(QVariantMap{
-            {u"key"_s, QString(QString::number(row.first) + u':' + QString::number(second))},
-            {u"first"_s, row.first},
-            {u"second"_s, second},
-            {u"isPair"_s, row.second.has_value()}});
+        rows.append(
+            QVariantMap{{u"key"_s, QString(QString::number(row.first) + (row.second ? u'p' : u's') +
+                                           QString::number(second))},
+                        {u"first"_s, row.first},
+                        {u"second"_s, second},
+                        {u"isPair"_s, row.second.has_value()}});
     }
     return rows;
 }

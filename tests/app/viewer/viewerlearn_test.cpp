@@ -221,7 +221,10 @@ TEST_F(ViewerLearn, refusesAnEmbeddedPagesProbesAndSaysWhenAnArticleFails)
             return page && page->property("title").toString().startsWith(u"probes "_s);
         },
         60000))
-        << "the probing page never reported";
+        << "the probing page never reported: "
+        << (page ? page->property("title").toString().toStdString() + " at " +
+                       page->property("url").toUrl().toString().toStdString()
+                 : std::string("no page"));
     const QJsonObject probes =
         QJsonDocument::fromJson(page->property("title").toString().mid(7).toUtf8()).object();
     EXPECT_EQ(probes.value(u"parent"_s), u"none"_s);
