@@ -119,8 +119,11 @@ protected:
         ASSERT_TRUE(
             waitUntil([&] { return target->mapToItem(list, QPointF(0, 0)).y() < 60; }, 5000));
         clickAt(target);
-        // The skeleton shows at once, from the summary.
-        ASSERT_TRUE(isShown(u"learnArticleSkeleton"_s) || isShown(u"learnDetailView"_s));
+        // The skeleton comes at once, from the summary, and fades in.
+        ASSERT_TRUE(learn().hasLoadingDetailItem()) << "the click opened nothing";
+        ASSERT_TRUE(waitUntil(
+            [&] { return isShown(u"learnArticleSkeleton"_s) || isShown(u"learnDetailView"_s); },
+            10000));
         ASSERT_TRUE(waitUntil(
             [&] { return isShown(u"learnDetailView"_s) || !learn().isLoadingDetail(); }, 30000));
     }
