@@ -113,14 +113,18 @@ protected:
         QQuickItem *target = card(title);
         ASSERT_TRUE(target) << title.toStdString();
         QQuickItem *list = item(u"learnCardList"_s);
-        // Brought into view first, as the user scrolls to it.
+        // Brought into view first, as the user scrolls to it; clicked where the list settles (it
+        // keeps to its bounds), on the card as it is then.
         const QPointF inList = target->mapToItem(list, QPointF(0, 0));
         list->setProperty("contentY", list->property("contentY").toDouble() + inList.y() - 40);
-        ASSERT_TRUE(
-            waitUntil([&] { return target->mapToItem(list, QPointF(0, 0)).y() < 60; }, 5000));
+        target = sarn::test::waitForItemAtRest([&] { return card(title); }, 5000);
+        ASSERT_TRUE(target) << title.toStdString() << " never came to rest";
+        const double centre = target->mapToItem(list, QPointF(0, target->height() / 2)).y();
+        ASSERT_TRUE(centre > 0 && centre < list->height()) << title.toStdString();
         clickAt(target);
         // The skeleton comes at once, from the summary, and fades in.
         ASSERT_TRUE(learn().hasLoadingDetailItem()) << "the click opened nothing";
+        ASSERT_EQ(learn().loadingDetailItem()->title, title) << "the click opened another";
         ASSERT_TRUE(waitUntil(
             [&] { return isShown(u"learnArticleSkeleton"_s) || isShown(u"learnDetailView"_s); },
             10000));
@@ -227,7 +231,10 @@ TEST_F(ViewerLearn, refusesAnEmbeddedPagesProbesAndSaysWhenAnArticleFails)
         << "the probing page never reported: "
         << (page ? page->property("title").toString().toStdString() + " at " +
                        page->property("url").toUrl().toString().toStdString()
-                 : std::string("no page"));
+                 : std::string("no page")) +
+               " in " +
+               (learn().selectedPost() ? learn().selectedPost()->summary.title.toStdString()
+                                       : std::string("no article"));
     const QJsonObject probes =
         QJsonDocument::fromJson(page->property("title").toString().mid(7).toUtf8()).object();
     EXPECT_EQ(probes.value(u"parent"_s), u"none"_s);
