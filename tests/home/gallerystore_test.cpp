@@ -5,6 +5,7 @@
 #include <home/gallery/gallerycoverloader.h>
 #include <home/gallery/gallerygridmodel.h>
 #include <home/gallery/galleryimagecache.h>
+#include <home/gallery/galleryimageprovider.h>
 #include <home/gallery/gallerystore.h>
 #include <service/serviceclock.h>
 #include <standin.h>
@@ -224,6 +225,19 @@ TEST_F(GalleryStore, decodesCoversAtTheirSizeAndNeverFetchesOtherSchemes)
     m_covers.load(QUrl(u"file:///etc/hostname"_s), 320);
     ASSERT_EQ(finished.size(), 1);
     EXPECT_TRUE(finished.at(0).isEmpty());
+}
+
+TEST_F(GalleryStore, showsACoverLaidOutOneSideAtATime)
+{
+    SarnGalleryImageCache::covers().clear();
+    HomeGalleryCoverSource source;
+    source.setAddress(
+        m_standIn.baseURL().resolved(QUrl(u"gallery/files/shader-flow-1.jpg"_s)).toString());
+    // The width first, the height after, in one bucket: the cover is asked for once both are.
+    source.setCardSize(QSizeF(346, 0));
+    source.setCardSize(QSizeF(346, 260));
+    ASSERT_TRUE(waitUntil([&] { return !source.source().isEmpty() || source.failed(); }, 20000));
+    EXPECT_FALSE(source.failed());
 }
 
 TEST_F(GalleryStore, makesRowsOnlyForTheCellsNearTheViewportAndPagesAtTheEnd)

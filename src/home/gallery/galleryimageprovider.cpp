@@ -73,8 +73,10 @@ void HomeGalleryCoverSource::setCardSize(const QSizeF &size)
     if (size == m_cardSize)
         return;
     const int before = pixelSize();
+    const bool hadNoSize = m_cardSize.isEmpty();
     m_cardSize = size;
-    if (pixelSize() == before)
+    // A card laid out one side at a time asks once it has both, whatever its bucket was.
+    if (pixelSize() == before && !(hadNoSize && !size.isEmpty()))
         return;
     Q_EMIT requestChanged();
     request();
