@@ -110,17 +110,28 @@ protected:
     // Opens the listed article of that title and waits for its page.
     void open(const QString &title)
     {
-        QQuickItem *target = card(title);
-        ASSERT_TRUE(target) << title.toStdString();
         QQuickItem *list = item(u"learnCardList"_s);
+        ASSERT_TRUE(list);
         // Brought into view first, as the user scrolls to it; clicked where the list settles (it
-        // keeps to its bounds), on the card as it is then.
-        const QPointF inList = target->mapToItem(list, QPointF(0, 0));
-        list->setProperty("contentY", list->property("contentY").toDouble() + inList.y() - 40);
-        target = sarn::test::waitForItemAtRest([&] { return card(title); }, 5000);
-        ASSERT_TRUE(target) << title.toStdString() << " never came to rest";
-        const double centre = target->mapToItem(list, QPointF(0, target->height() / 2)).y();
-        ASSERT_TRUE(centre > 0 && centre < list->height()) << title.toStdString();
+        // keeps to its bounds, and its rows may still be laid out), on the card as it is then.
+        QQuickItem *target = nullptr;
+        const auto centre = [&] {
+            return target->mapToItem(list, QPointF(0, target->height() / 2)).y();
+        };
+        for (int attempt = 0; attempt < 5; ++attempt) {
+            target = card(title);
+            ASSERT_TRUE(target) << title.toStdString();
+            const double top = target->mapToItem(list, QPointF(0, 0)).y();
+            const double end = list->property("contentHeight").toDouble() - list->height();
+            list->setProperty(
+                "contentY", std::clamp(list->property("contentY").toDouble() + top - 40, 0.0, end));
+            target = sarn::test::waitForItemAtRest([&] { return card(title); }, 5000);
+            ASSERT_TRUE(target) << title.toStdString() << " never came to rest";
+            if (centre() > 0 && centre() < list->height())
+                break;
+        }
+        ASSERT_TRUE(centre() > 0 && centre() < list->height())
+            << title.toStdString() << " is not in view: " << centre();
         clickAt(target);
         // The skeleton comes at once, from the summary, and fades in.
         ASSERT_TRUE(learn().hasLoadingDetailItem()) << "the click opened nothing";
@@ -216,6 +227,8 @@ TEST_F(ViewerLearn, readsEveryKindOfBlockPlaysTheVideoAndHandsLinksToTheBrowser)
 TEST_F(ViewerLearn, refusesAnEmbeddedPagesProbesAndSaysWhenAnArticleFails)
 {
     clickAt(item(u"homeNavLearn"_s));
+    ASSERT_TRUE(
+        waitUntil([&] { return learn().itemCount() == SarnStandInLearn::articleCount; }, 30000));
     ASSERT_TRUE(
         waitUntil([&] { return card(u"An embedded page that probes"_s) != nullptr; }, 30000));
     open(u"An embedded page that probes"_s);
