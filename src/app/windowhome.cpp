@@ -14,6 +14,7 @@
 #include <home/homeaccountstatus.h>
 #include <home/homenavigationmodel.h>
 #include <home/homescreen.h>
+#include <home/learn/learnstore.h>
 #include <platform/pageopener.h>
 #include <service/serviceclock.h>
 
@@ -79,10 +80,22 @@ WindowHome::WindowHome(WindowCommandRegistry &commands, DocumentFileFlows &flows
     m_generation = new HomeGenerationSubmission(webAPI, *this, *this, *m_accountStatus, *m_library,
                                                 *m_navigation, this);
     refreshAccountStatus();
+    // Learn needs only the service's address: its requests carry no key and no token. An
+    // exported tool's window never shows it.
+    std::optional<SarnLearnClient> learnClient;
+    QUrl articles;
+    if (SarnAccountServices *services = SarnAccountServices::shared();
+        services && !isStandaloneMode) {
+        learnClient.emplace(services->webAPI().endpoint());
+        if (const QUrl site(services->settings().siteURL); site.isValid() && !site.isEmpty())
+            articles = site.resolved(QUrl(u"learn"_s));
+    }
+    m_learn = new SarnLearnStore(std::move(learnClient), &SarnGalleryCoverLoader::shared(), nullptr,
+                                 articles, this);
     HomeLinks links;
     links.website = QUrl(QString::fromUtf8(SARN_MAKER_SITE_URL));
     m_screen = new HomeScreen(*m_navigation, *m_gallery, *m_library, *m_accountStatus,
-                              *m_generation, *this, links, this);
+                              *m_generation, *m_learn, *this, links, this);
     // The create page asks for the sheet before a request when nobody is signed in.
     HomeCreateFlowModel *create = m_screen->create();
     create->setIsSignedIn(isSignedIn());
@@ -277,6 +290,6 @@ void WindowHome::presentAccountSheet()
 
 void WindowHome::openOutsideLink(const QUrl &url)
 {
-    if (sarn::isOfferedHomeLink(url))
+    if (sarn::isOfferedHomeLink(url) || sarn::isOfferedLearnLink(url))
         SarnPageOpener::desktop().openPage(url);
 }

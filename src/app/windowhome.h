@@ -16,6 +16,7 @@ class HomeScreen;
 class SarnErrorNotice;
 class SarnGalleryStore;
 class SarnMySarnsStore;
+class SarnLearnStore;
 class WindowAccount;
 class WindowCommandRegistry;
 
@@ -67,6 +68,7 @@ private:
     HomeAccountStatus *m_accountStatus = nullptr;
     HomeGenerationSubmission *m_generation = nullptr;
     quint64 m_confirmation = 0;
+    SarnLearnStore *m_learn = nullptr;
     HomeScreen *m_screen = nullptr;
     QString m_libraryUserID;
 };

@@ -2,6 +2,7 @@ import QtQuick
 import QtQuick.Controls
 import Sarn.Chrome
 import Sarn.Gallery
+import Sarn.Learn
 import Sarn.Home
 
 // The window's content while no document is open: the sidebar (navigation, window controls,
@@ -209,10 +210,19 @@ Item {
             onRenameChosen: (itemID, title) => root.home.libraryItemAction(itemID, "rename", title)
             onDeletionConfirmed: (itemID) => root.home.libraryItemAction(itemID, "delete")
         }
+        HomeLearnPanel {
+            objectName: "homeLearnPanel"
+            anchors.fill: parent
+            visible: root.page === HomeNavigationModel.Learn && store.isAvailable
+            store: root.home.learn
+            primaryChromeColor: root.primaryChromeColor
+            isDarkInterface: root.isDarkInterface
+            onOpenLink: url => root.home.openLearnLink(url)
+        }
         HomeServicePage {
             objectName: "homeLearnPage"
             anchors.fill: parent
-            visible: root.page === HomeNavigationModel.Learn
+            visible: root.page === HomeNavigationModel.Learn && !root.home.learn.isAvailable
             title: "Learn"
             message: root.home.learnEmptyReason
             systemName: "book.closed"

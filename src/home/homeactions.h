@@ -31,6 +31,7 @@ public:
     virtual bool hasAccountService() const = 0;
     virtual bool isSignedIn() const = 0;
     virtual void presentAccountSheet() = 0;
-    // An outside page in the desktop's browser (already checked to be https or mailto).
+    // An outside page in the desktop's browser (already checked: https or mailto, or an http(s)
+    // page a learn article links).
     virtual void openOutsideLink(const QUrl &url) = 0;
 };

@@ -8,14 +8,15 @@ using Page = HomeNavigationModel::Page;
 
 HomeScreen::HomeScreen(HomeNavigationModel &navigation, SarnGalleryStore &gallery,
                        SarnMySarnsStore &library, HomeAccountStatus &accountStatus,
-                       HomeGenerationSubmission &generation, HomeActions &actions, HomeLinks links,
-                       QObject *parent)
+                       HomeGenerationSubmission &generation, SarnLearnStore &learn,
+                       HomeActions &actions, HomeLinks links, QObject *parent)
     : QObject(parent)
     , m_navigation(navigation)
     , m_gallery(gallery)
     , m_library(library)
     , m_accountStatus(accountStatus)
     , m_generation(generation)
+    , m_learn(learn)
     , m_actions(actions)
     , m_links(std::move(links))
     , m_create(new HomeCreateFlowModel(this))
@@ -27,10 +28,15 @@ HomeScreen::HomeScreen(HomeNavigationModel &navigation, SarnGalleryStore &galler
             [this] { m_actions.presentAccountSheet(); });
     connect(m_create, &HomeCreateFlowModel::learnRequested, this,
             [this] { selectPage(int(Page::Learn)); });
-    // Leaving the create page folds its flow back; the draft stays.
-    connect(&m_navigation, &HomeNavigationModel::pageChanged, this, [this] {
+    // Leaving the create page folds its flow back; the draft stays. The articles load the
+    // first time Learn shows; leaving it closes an open article at once.
+    connect(&m_navigation, &HomeNavigationModel::pageChanged, this, [this](Page old) {
         if (m_navigation.page() != Page::OpenCreate)
             m_create->leavePage();
+        if (m_navigation.page() == Page::Learn)
+            m_learn.loadIfNeeded();
+        else if (old == Page::Learn)
+            m_learn.closeDetail();
     });
     connectCreateToGeneration();
 }
@@ -87,10 +93,7 @@ QString HomeScreen::mySarnsEmptyReason() const
 
 QString HomeScreen::learnEmptyReason() const
 {
-    if (!m_gallery.isAvailable())
-        return u"Learn articles come from the Sarn.Kelm service, and this build has none "
-               u"configured."_s;
-    return u"Learn articles are not part of this version yet."_s;
+    return m_learn.unavailableReason();
 }
 
 void HomeScreen::appear()
@@ -211,6 +214,13 @@ bool HomeScreen::hasLink(const QString &name) const
     return !link(name).isEmpty();
 }
 
+void HomeScreen::openLearnLink(const QString &address)
+{
+    const QUrl url(address, QUrl::StrictMode);
+    if (sarn::isOfferedLearnLink(url))
+        m_actions.openOutsideLink(url);
+}
+
 void HomeScreen::openLink(const QString &name)
 {
     const QUrl url = link(name);
@@ -245,6 +255,12 @@ QVariantMap HomeScreen::creatorMenuGeometry(double width, double height) const
 }
 
 namespace sarn {
+bool isOfferedLearnLink(const QUrl &url)
+{
+    return url.isValid() && !url.isRelative() && !url.host().isEmpty() &&
+           (url.scheme() == "https"_L1 || url.scheme() == "http"_L1);
+}
+
 bool isOfferedHomeLink(const QUrl &url)
 {
     if (!url.isValid() || url.isRelative())

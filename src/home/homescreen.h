@@ -12,6 +12,7 @@
 #include <home/create/homecreateflowmodel.h>
 #include <home/gallery/gallerystore.h>
 #include <home/gallery/mysarnsstore.h>
+#include <home/learn/learnstore.h>
 
 #include <QObject>
 #include <QPointer>
@@ -48,6 +49,7 @@ class HomeScreen : public QObject
     Q_PROPERTY(HomeGenerationSubmission *generation READ generation CONSTANT)
     // The cards' menu entries the cloud library offers (download is not built).
     Q_PROPERTY(QVariantMap libraryItemActions READ libraryItemActions CONSTANT)
+    Q_PROPERTY(SarnLearnStore *learn READ learn CONSTANT)
     Q_PROPERTY(bool hasAccountService READ hasAccountService CONSTANT)
     // Why the account button and the cloud pages have nothing; empty when they can.
     Q_PROPERTY(QString accountUnavailableReason READ accountUnavailableReason CONSTANT)
@@ -59,8 +61,8 @@ class HomeScreen : public QObject
 public:
     HomeScreen(HomeNavigationModel &navigation, SarnGalleryStore &gallery,
                SarnMySarnsStore &library, HomeAccountStatus &accountStatus,
-               HomeGenerationSubmission &generation, HomeActions &actions, HomeLinks links,
-               QObject *parent = nullptr);
+               HomeGenerationSubmission &generation, SarnLearnStore &learn, HomeActions &actions,
+               HomeLinks links, QObject *parent = nullptr);
 
     HomeNavigationModel *navigation() const { return &m_navigation; }
     SarnGalleryStore *gallery() const { return &m_gallery; }
@@ -69,6 +71,7 @@ public:
     HomeAccountStatus *accountStatus() const { return &m_accountStatus; }
     HomeGenerationSubmission *generation() const { return &m_generation; }
     QVariantMap libraryItemActions() const;
+    SarnLearnStore *learn() const { return &m_learn; }
     bool hasAccountService() const;
     QString accountUnavailableReason() const;
     QString mySarnsEmptyReason() const;
@@ -96,6 +99,8 @@ public:
     // followUs, website, instagram, linkedIn, email.
     Q_INVOKABLE bool hasLink(const QString &name) const;
     Q_INVOKABLE void openLink(const QString &name);
+    // A learn link card's address, in the desktop's browser: http(s) only.
+    Q_INVOKABLE void openLearnLink(const QString &address);
 
     // Sidebar selection: the gallery row while the unfiltered gallery shows; a tag row while
     // its tag's list shows; four placeholder rows while the first tags load.
@@ -119,6 +124,7 @@ private:
     SarnMySarnsStore &m_library;
     HomeAccountStatus &m_accountStatus;
     HomeGenerationSubmission &m_generation;
+    SarnLearnStore &m_learn;
     HomeActions &m_actions;
     HomeLinks m_links;
     HomeCreateFlowModel *m_create = nullptr;
@@ -127,4 +133,6 @@ private:
 namespace sarn {
 // Only https pages and mailto addresses leave for the desktop's handlers.
 bool isOfferedHomeLink(const QUrl &url);
+// A learn article's links: http(s) pages with a host.
+bool isOfferedLearnLink(const QUrl &url);
 } // namespace sarn

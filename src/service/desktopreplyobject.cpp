@@ -164,7 +164,20 @@ std::optional<QMap<QString, QString>> DesktopReplyObject::optionalTextMap(QStrin
 
 QStringList DesktopReplyObject::textList(QStringView key) const
 {
-    const QJsonArray elements = array(key, required(key));
+    return texts(key, required(key));
+}
+
+std::optional<QStringList> DesktopReplyObject::optionalTextList(QStringView key) const
+{
+    const QJsonValue value = present(key);
+    if (value.isUndefined())
+        return std::nullopt;
+    return texts(key, value);
+}
+
+QStringList DesktopReplyObject::texts(QStringView key, const QJsonValue &value) const
+{
+    const QJsonArray elements = array(key, value);
     QStringList texts;
     texts.reserve(elements.size());
     for (qsizetype index = 0; index < elements.size(); ++index) {

@@ -51,6 +51,7 @@ public:
     std::optional<QMap<QString, QString>> optionalTextMap(QStringView key) const;
     // A list of texts; one that is not a text fails the list.
     QStringList textList(QStringView key) const;
+    std::optional<QStringList> optionalTextList(QStringView key) const;
 
     // A nested record, read by its fromReply(const DesktopReplyObject &).
     template<class Record>
@@ -81,6 +82,27 @@ public:
         return records<Record>(key, value);
     }
 
+    // A list of lists of records, as a list's entries made of runs of text.
+    template<class Record>
+    std::optional<QList<QList<Record>>> optionalNestedList(QStringView key) const
+    {
+        const QJsonValue value = present(key);
+        if (value.isUndefined())
+            return std::nullopt;
+        const QJsonArray rows = array(key, value);
+        QList<QList<Record>> result;
+        result.reserve(rows.size());
+        for (qsizetype index = 0; index < rows.size(); ++index) {
+            const QString rowKey = key + u'[' + QString::number(index) + u']';
+            const QJsonValue row = rows.at(index);
+            if (row.isNull())
+                throw SarnDesktopDecodingError(SarnDesktopDecodingError::Kind::MissingValue,
+                                               keyPath(rowKey));
+            result.append(records<Record>(rowKey, row));
+        }
+        return result;
+    }
+
 private:
     // The value of a required key; throws when it is missing or null.
     QJsonValue required(QStringView key) const;
@@ -90,6 +112,7 @@ private:
     QString keyPath(QStringView key) const;
     DesktopReplyObject object(QStringView key, const QJsonValue &value) const;
     QJsonArray array(QStringView key, const QJsonValue &value) const;
+    QStringList texts(QStringView key, const QJsonValue &value) const;
 
     template<class Record>
     QList<Record> records(QStringView key, const QJsonValue &value) const

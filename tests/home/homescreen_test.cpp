@@ -68,11 +68,13 @@ protected:
         {}
     } tokens;
     HomeGenerationSubmission generation{std::nullopt, tokens, actions, status, library, navigation};
+    SarnLearnStore learn{std::nullopt, nullptr, nullptr, QUrl()};
     HomeScreen home{navigation,
                     gallery,
                     library,
                     status,
                     generation,
+                    learn,
                     actions,
                     HomeLinks{QUrl(), QUrl(u"https://maker.example/"_s),
                               QUrl(u"http://insecure.example/"_s), QUrl(u"file:///etc"_s),

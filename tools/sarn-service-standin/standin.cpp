@@ -2,6 +2,7 @@
 
 #include "standinauth.h"
 #include "standingallery.h"
+#include "standinlearn.h"
 #include "standinwebapi.h"
 
 #include <service/serviceclock.h>
@@ -78,6 +79,7 @@ SarnServiceStandIn::SarnServiceStandIn(SarnServiceClock *clock, QObject *parent)
     , m_clock(clock ? clock : &SarnServiceClock::system())
     , m_auth(std::make_unique<SarnStandInAuth>(*this))
     , m_webAPI(std::make_unique<SarnStandInWebAPI>(*this))
+    , m_learn(std::make_unique<SarnStandInLearn>())
 {}
 
 SarnServiceStandIn::~SarnServiceStandIn() = default;
@@ -162,6 +164,15 @@ QString SarnServiceStandIn::headerViolation(const SarnStandInRequest &request) c
             return u"storage got an accept header"_s;
         return {};
     }
+    if (path.startsWith(u"/api/desktop/learn"_s)) {
+        if (request.headers.contains("authorization"))
+            return u"learn got an authorization header"_s;
+        if (request.headers.contains("x-sarn-desktop-key"))
+            return u"learn got the desktop key"_s;
+        if (request.header("accept") != "application/json")
+            return u"accept is not application/json"_s;
+        return {};
+    }
     if (path.startsWith(u"/api/desktop/gallery"_s)) {
         if (request.headers.contains("authorization"))
             return u"the gallery got a bearer token"_s;
@@ -201,6 +212,8 @@ SarnStandInReply SarnServiceStandIn::answer(SarnStandInRequest &request)
         return *reply;
     if (request.path.startsWith(u"/v1/"_s) || request.path.startsWith(u"/oauth/"_s))
         return m_auth->answer(request);
+    if (request.path.startsWith(u"/api/desktop/learn"_s) || request.path.startsWith(u"/learn/"_s))
+        return m_learn->answer(request, baseURL());
     if (m_gallery && (request.path.startsWith(u"/api/desktop/gallery"_s) ||
                       request.path.startsWith(u"/gallery/"_s)))
         return m_gallery->answer(request, baseURL());

@@ -20,6 +20,7 @@
 class SarnServiceClock;
 class SarnStandInAuth;
 class SarnStandInGallery;
+class SarnStandInLearn;
 class SarnStandInWebAPI;
 
 class SarnServiceStandIn : public QAbstractHttpServer
@@ -57,6 +58,8 @@ public:
     void seedGallery(const QString &samplesFolder, int itemCount = 150);
     SarnStandInGallery *gallery() const { return m_gallery.get(); }
 
+    // The learn articles, always served.
+    SarnStandInLearn &learn() const { return *m_learn; }
     SarnStandInAuth &auth() const { return *m_auth; }
     SarnStandInWebAPI &webAPI() const { return *m_webAPI; }
     SarnServiceClock &clock() const { return *m_clock; }
@@ -87,6 +90,7 @@ private:
     std::unique_ptr<SarnStandInAuth> m_auth;
     std::unique_ptr<SarnStandInWebAPI> m_webAPI;
     std::unique_ptr<SarnStandInGallery> m_gallery;
+    std::unique_ptr<SarnStandInLearn> m_learn;
     quint16 m_port = 0;
     QList<Script> m_scripts;
     QList<SarnStandInRequest> m_requests;

@@ -50,7 +50,11 @@ HomeGalleryCoverSource::HomeGalleryCoverSource(QObject *parent)
 {
     connect(&SarnGalleryCoverLoader::shared(), &SarnGalleryCoverLoader::finished, this,
             [this](const QString &requestKey, const QString &key) {
-                if (requestKey == m_requestKey && !key.isEmpty())
+                if (requestKey != m_requestKey)
+                    return;
+                if (key.isEmpty())
+                    setFailed(true);
+                else
                     show(key);
             });
 }
@@ -86,6 +90,7 @@ int HomeGalleryCoverSource::pixelSize() const
 void HomeGalleryCoverSource::request()
 {
     const std::optional<QUrl> url = sarn::galleryWebAddress(m_address);
+    setFailed(!url);
     if (!url || m_cardSize.isEmpty()) {
         m_requestKey.clear();
         if (!url && !m_source.isEmpty()) {
@@ -101,6 +106,14 @@ void HomeGalleryCoverSource::request()
         return;
     }
     loader.load(*url, pixelSize());
+}
+
+void HomeGalleryCoverSource::setFailed(bool failed)
+{
+    if (failed == m_failed)
+        return;
+    m_failed = failed;
+    Q_EMIT sourceChanged();
 }
 
 void HomeGalleryCoverSource::show(const QString &key)

@@ -39,6 +39,8 @@ class HomeGalleryCoverSource : public QObject
     Q_PROPERTY(QSizeF cardSize READ cardSize WRITE setCardSize NOTIFY requestChanged)
     Q_PROPERTY(QUrl source READ source NOTIFY sourceChanged)
     Q_PROPERTY(int pixelSize READ pixelSize NOTIFY requestChanged)
+    // No picture will come: no web address, or it could not be fetched or decoded.
+    Q_PROPERTY(bool failed READ failed NOTIFY sourceChanged)
     // clang-format on
 
 public:
@@ -50,6 +52,7 @@ public:
     void setCardSize(const QSizeF &size);
     QUrl source() const { return m_source; }
     int pixelSize() const;
+    bool failed() const { return m_failed; }
 
 Q_SIGNALS:
     void requestChanged();
@@ -58,9 +61,11 @@ Q_SIGNALS:
 private:
     void request();
     void show(const QString &key);
+    void setFailed(bool failed);
 
     QString m_address;
     QSizeF m_cardSize;
     QUrl m_source;
     QString m_requestKey;
+    bool m_failed = false;
 };

@@ -1,6 +1,7 @@
 #include "rendererwebengine.h"
 
 #include "enginelog.h"
+#include "pagecontainment.h"
 #include "processmemory.h"
 #include "viewernativechannel.h"
 #include "viewerrequestinterceptor.h"
@@ -60,23 +61,6 @@ sarn::ViewerFeature viewerFeatureOf(RendererWebEngine::Feature feature)
     return sarn::ViewerFeature::Other;
 }
 
-// Peer connections are taken from every frame before its first script runs: their TURN servers
-// are reached over TCP by the engine's own sockets, which no request policy sees, so a tool
-// could talk to any port of this computer or the local network through them. WebTransport goes
-// too: its sessions are QUIC over UDP to the address they name, past the tool network proxy (the
-// engine's flags switch the feature off as well, for workers, which no page script reaches).
-QWebEngineScript noPeerConnectionsScript()
-{
-    QWebEngineScript script;
-    script.setName(u"sarn-no-peer-connections"_s);
-    script.setSourceCode(u"for (const name of ['RTCPeerConnection', 'webkitRTCPeerConnection', "
-                         "'WebTransport']) delete self[name];"_s);
-    script.setInjectionPoint(QWebEngineScript::DocumentCreation);
-    script.setWorldId(QWebEngineScript::MainWorld);
-    script.setRunsOnSubFrames(true);
-    return script;
-}
-
 } // namespace
 
 RendererWebEngine::RendererWebEngine(QObject *parent)
@@ -88,38 +72,20 @@ RendererWebEngine::RendererWebEngine(QObject *parent)
 {
     // The engine has read its flags as the profile was made (a profile needs the engine).
     sarn::restoreStartingChromiumFlags();
-    // Nothing of a tool outlives its view: no disk cache, no cookies, no storage on disk.
-    m_profile->setOffTheRecord(true);
-    m_profile->setHttpCacheType(QQuickWebEngineProfile::MemoryHttpCache);
-    m_profile->setPersistentCookiesPolicy(QQuickWebEngineProfile::NoPersistentCookies);
-    m_profile->setSpellCheckEnabled(false);
+    // Nothing of a tool outlives its view, and it reaches no more than a web page does.
+    sarn::containProfile(*m_profile, *m_requestInterceptor);
     m_profile->installUrlSchemeHandler(sarn::viewerSchemeName(), m_schemeHandler);
-    // A tool reaches the internet as a web page does, never this computer or the local network.
-    m_profile->setUrlRequestInterceptor(m_requestInterceptor);
 
     connect(m_channel, &ViewerNativeChannel::messageReceived, this,
             &RendererWebEngine::forwardMessage);
 }
 
-// The view's own scripts, not the profile's: the engine gives a page's scripts to every frame it
-// makes for the page, in whichever process, while a profile's reach only the processes that were
-// started before a crash (the process started after one would run without the guard). The
-// collection's class is not public; its methods are reached through the meta-object.
+// The view's own scripts (pagecontainment.h): the native channel and the peer connection guard.
 void RendererWebEngine::installPageScripts()
 {
-    auto *scripts = qvariant_cast<QObject *>(m_view->property("userScripts"));
-    if (!scripts) {
+    if (!sarn::installViewScripts(
+            *m_view, {ViewerNativeChannel::pageScript(), sarn::peerConnectionGuardScript()}))
         qCWarning(lcEngineRender) << "the page scripts could not be installed";
-        return;
-    }
-    QMetaObject::invokeMethod(scripts, "clear");
-    const QWebEngineScript script = ViewerNativeChannel::pageScript();
-    if (script.sourceCode().isEmpty() ||
-        !QMetaObject::invokeMethod(scripts, "insert", Q_ARG(QWebEngineScript, script)))
-        qCWarning(lcEngineRender) << "the native channel script could not be installed";
-    if (!QMetaObject::invokeMethod(scripts, "insert",
-                                   Q_ARG(QWebEngineScript, noPeerConnectionsScript())))
-        qCWarning(lcEngineRender) << "the peer connection guard could not be installed";
 }
 
 RendererWebEngine::~RendererWebEngine()

@@ -32,6 +32,17 @@ ViewerNavigation decideViewerNavigation(const QUrl &url, bool isMainFrame, bool 
     return ViewerNavigation::Refuse;
 }
 
+ViewerNavigation decideContainedPageNavigation(const QUrl &url, bool isMainFrame,
+                                               const QUrl &address)
+{
+    if (!isMainFrame)
+        return decideViewerNavigation(url, false, false);
+    if (!isWebAddress(address) ||
+        url.adjusted(QUrl::RemoveFragment) != address.adjusted(QUrl::RemoveFragment))
+        return ViewerNavigation::Refuse;
+    return ViewerNavigation::Allow;
+}
+
 ViewerNavigation decideViewerNewWindow(const QUrl &url, bool userInitiated)
 {
     if (url.isEmpty() || url.scheme() == u"about"_s || url.scheme() == u"data"_s)

@@ -20,6 +20,11 @@ enum class ViewerNavigation {
 // viewer origin, never local files or other schemes.
 ViewerNavigation decideViewerNavigation(const QUrl &url, bool isMainFrame, bool isLinkClick);
 
+// A page chosen by the service (an embedded learn page): its top frame shows only the address it
+// was given (its fragment aside), never another, and its frames below what a tool's frames may.
+ViewerNavigation decideContainedPageNavigation(const QUrl &url, bool isMainFrame,
+                                               const QUrl &address);
+
 // No window is ever opened: a web address the user asked for goes to the system browser; a frame
 // with no address of its own (none, "about" or "data") is offered to the owner; anything else is
 // refused.

@@ -175,6 +175,39 @@ TEST(ViewerNavigation, keepsTheTopFrameOnTheViewerPageAndFramesOffLocalFiles)
     }
 }
 
+TEST(ContainedPageNavigation, keepsTheTopFrameOnItsAddressAndFramesOnTheWeb)
+{
+    using sarn::ViewerNavigation;
+    const QUrl address(u"https://tools.example/embed/1?x=2"_s);
+    struct Case
+    {
+        const char *url;
+        bool mainFrame;
+        ViewerNavigation expected;
+    };
+    const Case cases[] = {
+        {"https://tools.example/embed/1?x=2", true, ViewerNavigation::Allow},
+        {"https://tools.example/embed/1?x=2#part", true, ViewerNavigation::Allow},
+        {"https://tools.example/embed/2", true, ViewerNavigation::Refuse},
+        {"https://elsewhere.example/", true, ViewerNavigation::Refuse},
+        {"file:///etc/passwd", true, ViewerNavigation::Refuse},
+        {"data:text/html,hi", true, ViewerNavigation::Refuse},
+        {"sarn-viewer://viewer/index.html", true, ViewerNavigation::Refuse},
+        {"https://cdn.example/frame.html", false, ViewerNavigation::Allow},
+        {"file:///etc/passwd", false, ViewerNavigation::Refuse},
+    };
+    for (const Case &row : cases) {
+        EXPECT_EQ(sarn::decideContainedPageNavigation(QUrl(QString::fromUtf8(row.url)),
+                                                      row.mainFrame, address),
+                  row.expected)
+            << row.url << (row.mainFrame ? " (top frame)" : " (frame)");
+    }
+    // A page given no web address shows nothing at all.
+    EXPECT_EQ(sarn::decideContainedPageNavigation(QUrl(u"file:///x.html"_s), true,
+                                                  QUrl(u"file:///x.html"_s)),
+              ViewerNavigation::Refuse);
+}
+
 TEST(ViewerNewWindow, opensNoWindowAndOffersOnlyAddresslessFramesToTheOwner)
 {
     using sarn::ViewerNavigation;
