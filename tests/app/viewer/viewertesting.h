@@ -93,6 +93,13 @@ protected:
         if (!QTest::qWaitForWindowExposed(m_window))
             qFatal("the main window was never shown");
     }
+    // Closed first, as the application closes its windows before its engine goes: the pages
+    // the window holds (the home's contained pages) end with its showing.
+    ~MainWindowTest() override
+    {
+        if (m_window)
+            m_window->hide();
+    }
 
     // Opens a bundled sample and waits until the canvas shows it.
     void openSample(const QString &name)
