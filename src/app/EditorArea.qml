@@ -99,10 +99,14 @@ Item {
                 // Over the page, beside it rather than in it: the tool's picture is the page's.
                 CanvasGrid {
                     objectName: "canvasGrid"
+                    readonly property GridBadge settings: editor.contentView.gridBadge
                     anchors.fill: parent
                     z: 1
-                    settings: editor.contentView.gridBadge
                     visible: settings.isVisible && editor.layout.showsEditingAids
+                    marginPercent: settings.marginPercent
+                    opacityPercent: settings.opacityPercent
+                    columns: settings.columns
+                    rows: settings.rows
                 }
 
                 OverlayGuidesLayer {
@@ -201,7 +205,7 @@ Item {
     }
 
     // Projection mode: the surfaces drawn from the canvas picture over the whole window, the
-    // surface editor and the delete keys over them, under the sidebar.
+    // grid, the surface editor and the delete keys over them, under the sidebar.
     ProjectionLayer {
         objectName: "projectionLayer"
         anchors.fill: parent
@@ -209,6 +213,8 @@ Item {
         visible: editor.contentView.projection.isPresented
         projection: editor.contentView.projection
         pictureFeed: editor.contentView.capture.pictureFeed
+        grid: editor.contentView.gridBadge
+        showsGrid: grid.isVisible && editor.layout.showsEditingAids
     }
 
     // The projection layer's buttons: the sidebar's toggle and the way out, in the top corner

@@ -20,7 +20,8 @@ SarnFrameMirrorState::SarnFrameMirrorState(QObject *parent)
 }
 
 void SarnFrameMirrorState::update(const QString &title, double aspectRatio,
-                                  const SarnRenderResolution &renderResolution)
+                                  const SarnRenderResolution &renderResolution,
+                                  const SarnFrameMirrorGrid &grid)
 {
     if (m_title != title) {
         m_title = title;
@@ -35,12 +36,16 @@ void SarnFrameMirrorState::update(const QString &title, double aspectRatio,
         m_renderResolution = renderResolution;
         updateFrame();
     }
+    if (m_grid != grid) {
+        m_grid = grid;
+        Q_EMIT gridChanged();
+    }
 }
 
 void SarnFrameMirrorState::reset()
 {
     update(defaultTitle(), sarn::frameMirrorDefaultAspectRatio,
-           SarnRenderResolution::defaultValue());
+           SarnRenderResolution::defaultValue(), m_grid);
 }
 
 void SarnFrameMirrorState::setViewWidth(double width)

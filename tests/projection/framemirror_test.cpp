@@ -136,28 +136,36 @@ TEST(FrameMirrorGeometry, TheMirroredRatioIsTheCanvasesElseTheRenderSizesElseThe
     }
 }
 
-TEST(FrameMirrorState, UpdatesLimitTheRatioAndResetKeepsNothingOfTheDocument)
+TEST(FrameMirrorState, UpdatesLimitTheRatioAndResetKeepsNothingOfTheDocumentButTheGrid)
 {
     SarnFrameMirrorState state;
     EXPECT_EQ(state.title(), u"Sarn Frame"_s);
     EXPECT_DOUBLE_EQ(state.aspectRatio(), sixteenByNine);
+    // The grid is hidden at first: margin 3 %, opacity 40 %, one column and one row.
+    EXPECT_EQ(state.grid(), (SarnFrameMirrorGrid{false, 3, 40, 1, 1}));
 
     int titles = 0;
     int ratios = 0;
+    int grids = 0;
     QObject::connect(&state, &SarnFrameMirrorState::titleChanged, [&] { ++titles; });
     QObject::connect(&state, &SarnFrameMirrorState::aspectRatioChanged, [&] { ++ratios; });
+    QObject::connect(&state, &SarnFrameMirrorState::gridChanged, [&] { ++grids; });
     const SarnRenderResolution custom(SarnRenderResolution::Mode::Custom, 1600, 400, true);
-    state.update(u"Poster Frame"_s, 40, custom);
+    const SarnFrameMirrorGrid shown{true, 5, 60, 3, 2};
+    state.update(u"Poster Frame"_s, 40, custom, shown);
     EXPECT_EQ(state.title(), u"Poster Frame"_s);
     EXPECT_DOUBLE_EQ(state.aspectRatio(), 20);
     EXPECT_EQ(state.renderResolution(), custom);
+    EXPECT_EQ(state.grid(), shown);
     EXPECT_EQ(titles, 1);
     EXPECT_EQ(ratios, 1);
+    EXPECT_EQ(grids, 1);
 
     // The same values again tell nobody.
-    state.update(u"Poster Frame"_s, 25, custom);
+    state.update(u"Poster Frame"_s, 25, custom, shown);
     EXPECT_EQ(titles, 1);
     EXPECT_EQ(ratios, 1);
+    EXPECT_EQ(grids, 1);
 
     // A custom size is scaled into the window from its top-left corner.
     state.setViewWidth(800);
@@ -169,6 +177,8 @@ TEST(FrameMirrorState, UpdatesLimitTheRatioAndResetKeepsNothingOfTheDocument)
     EXPECT_EQ(state.title(), u"Sarn Frame"_s);
     EXPECT_DOUBLE_EQ(state.aspectRatio(), sixteenByNine);
     EXPECT_EQ(state.renderResolution(), SarnRenderResolution::defaultValue());
+    EXPECT_EQ(state.grid(), shown);
+    EXPECT_EQ(grids, 1);
     // Automatic: the page is as large as the window.
     EXPECT_DOUBLE_EQ(state.renderWidth(), 800);
     EXPECT_DOUBLE_EQ(state.renderHeight(), 400);

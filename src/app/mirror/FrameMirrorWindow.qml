@@ -5,8 +5,9 @@ import Sarn.Viewer
 
 // The frame mirror: the editor's canvas picture alone on black, filling the window from its
 // top-left corner (in projection mode the surfaces drawn from it, as the editor window shows
-// them), a strip along the top that moves the window, and the window buttons and drag pill that
-// show while the pointer is near the top.
+// them), the editor's layout grid over the mirror's page area when it is on, a strip along the
+// top that moves the window, and the window buttons and drag pill that show while the pointer is
+// near the top. The selected overlay's handles are the editor's alone.
 Window {
     id: window
 
@@ -65,6 +66,20 @@ Window {
             }
             surfaces: window.projecting ? window.projection.editor.surfaces : []
             wireframe: window.projecting && window.projection.editor.wireframe
+        }
+
+        // Over the page at its render size and scale, as the mirror's own page would lay it.
+        CanvasGrid {
+            objectName: "mirrorGrid"
+            width: window.mirror.renderWidth
+            height: window.mirror.renderHeight
+            scale: window.mirror.renderScale
+            transformOrigin: Item.TopLeft
+            visible: window.mirror.gridIsVisible
+            marginPercent: window.mirror.gridMarginPercent
+            opacityPercent: window.mirror.gridOpacityPercent
+            columns: window.mirror.gridColumns
+            rows: window.mirror.gridRows
         }
 
         // Moves the window; the top-leading corner is left to the window buttons.

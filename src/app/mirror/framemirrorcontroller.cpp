@@ -10,6 +10,7 @@
 #include <projection/framemirrorgeometry.h>
 #include <projection/framemirrorstate.h>
 #include <runtime/rendererview/rendererview.h>
+#include <settings/preferencesstore.h>
 
 #include <QGuiApplication>
 #include <QQmlEngine>
@@ -70,6 +71,16 @@ FrameMirrorController::FrameMirrorController(MainWindowState &state,
           &CurrentSession::aspectRatioChanged, &CurrentSession::renderResolutionChanged,
           &CurrentSession::measuredRenderChanged})
         connect(&current, signal, this, [this] {
+            if (m_window)
+                sync();
+        });
+    // The mirror shows the grid the editor shows, as it changes.
+    for (auto signal :
+         {&SarnPreferencesStore::gridIsVisibleChanged,
+          &SarnPreferencesStore::gridMarginPercentChanged,
+          &SarnPreferencesStore::gridOpacityPercentChanged,
+          &SarnPreferencesStore::gridColumnsChanged, &SarnPreferencesStore::gridRowsChanged})
+        connect(&preferences, signal, this, [this] {
             if (m_window)
                 sync();
         });
@@ -223,5 +234,8 @@ void FrameMirrorController::sync()
     const double ratio = sarn::frameMirrorAspectRatio(
         document->session.aspectRatio, session.previewAspectRatio(),
         sizeOf(canvas.renderResolution.customOutputSize()), sizeOf(canvas.measuredRenderSize));
-    m_state->update(document->displayTitle() + u" Frame"_s, ratio, canvas.renderResolution);
+    const SarnGridSettings grid = m_settings.windowSettings().gridSettings();
+    m_state->update(document->displayTitle() + u" Frame"_s, ratio, canvas.renderResolution,
+                    {grid.isVisible(), grid.marginPercent(), grid.opacityPercent(), grid.columns(),
+                     grid.rows()});
 }

@@ -2,7 +2,8 @@
 // side: the mirror opened beside the editor, shaped like the frame, cast from the top bar to the
 // other monitor, which it fills; a slider changed in the editor reaching both pages; the monitor
 // unplugged while cast (a notice, the mirror a window again); the poster in the mirror alike to
-// the editor's canvas picture; and the size the user gives the mirror kept for its next opening.
+// the editor's canvas picture; the editor's grid over the mirror, its overlay handles not; and the
+// size the user gives the mirror kept for its next opening.
 // Shots are saved as viewer-mirror-*.png.
 #include "support/quickitems.h"
 #include "viewertesting.h"
@@ -271,7 +272,23 @@ std::pair<int, int> aidPixelsOverShade(const QImage &picture)
     return {red, blue};
 }
 
-TEST_F(ViewerMirror, leavesOutTheGridAndTheHandlesTheEditorShows)
+// How many rows of a picture show the grid's red within two pixels of column x.
+int redRowsNear(const QImage &picture, int x)
+{
+    const QImage image = picture.convertToFormat(QImage::Format_RGB32);
+    int rows = 0;
+    for (int y = 0; y < image.height(); ++y) {
+        const auto *line = reinterpret_cast<const QRgb *>(image.constScanLine(y));
+        bool red = false;
+        for (int column = std::max(x - 2, 0); column <= std::min(x + 2, image.width() - 1);
+             ++column)
+            red = red || qRed(line[column]) > qGreen(line[column]) + 30;
+        rows += red;
+    }
+    return rows;
+}
+
+TEST_F(ViewerMirror, showsTheGridTheEditorShowsButNotItsHandles)
 {
     SarnPreferencesStore &preferences = SarnPreferencesStore::shared();
     preferences.setGridColumns(3);
@@ -306,8 +323,7 @@ TEST_F(ViewerMirror, leavesOutTheGridAndTheHandlesTheEditorShows)
         const qreal ratio = shot.devicePixelRatio();
         return shot.copy(QRectF(place.topLeft() * ratio, place.size() * ratio).toAlignedRect());
     };
-    // Once the mirror shows the tool (its corner, away from the text), none of the editor's
-    // aids are in it.
+    // Once the mirror shows the tool (its corner, away from the text and the lines).
     const auto showsTheTool = [&] {
         const QImage image = mirrored();
         if (image.isNull())
@@ -316,13 +332,32 @@ TEST_F(ViewerMirror, leavesOutTheGridAndTheHandlesTheEditorShows)
         return std::abs(corner.red() - 51) <= 4 && std::abs(corner.blue() - 90) <= 4;
     };
     ASSERT_TRUE(waitUntil(showsTheTool, 20000));
+    // The grid's lines over the whole mirrored canvas: the edge between the second and the third
+    // column (the frame inside the 3 % margin in thirds) down its height. The overlay's handles
+    // stay the editor's.
+    std::pair<int, int> aids;
+    int columnRows = 0;
+    EXPECT_TRUE(waitUntil(
+        [&] {
+            const QImage image = mirrored();
+            aids = aidPixelsOverShade(image);
+            const int margin = image.width() * 3 / 100;
+            columnRows = redRowsNear(image, margin + (image.width() - 2 * margin) * 2 / 3);
+            return aids.first > 200 && columnRows > image.height() * 8 / 10;
+        },
+        20000))
+        << "the mirror shows " << aids.first << " grid pixels, " << columnRows
+        << " rows of the second column's edge";
     const QImage mirror = mirrored();
     saveShot(u"aids"_s, mirror);
-    const auto [red, blue] = aidPixelsOverShade(mirror);
-    EXPECT_EQ(red, 0);
-    EXPECT_EQ(blue, 0);
+    EXPECT_EQ(aidPixelsOverShade(mirror).second, 0);
 
+    // The grid hidden in the editor leaves the mirror too.
     preferences.setGridIsVisible(false);
+    EXPECT_TRUE(waitUntil([&] { return aidPixelsOverShade(mirrored()).first == 0; }, 20000))
+        << aidPixelsOverShade(mirrored()).first << " grid pixels stay in the mirror";
+    EXPECT_TRUE(showsTheTool());
+
     preferences.setGridColumns(1);
     preferences.setGridRows(1);
 }

@@ -1,8 +1,9 @@
 // Projection mode in the real window: entered from the display menu, the canvas picture is warped
 // onto the surface a corner handle was dragged to (real mouse events), a Ctrl-drag inside the
-// surface copies it, Delete removes the copy, the sidebar's card adds and removes a mask, and
-// leaving puts the window back as it was. Opening another document ends the mode. Shots are saved
-// as viewer-projection-*.png for a look by eye.
+// surface copies it, Delete removes the copy, the sidebar's card adds and removes a mask, the
+// editor's grid shows over the whole projection, and leaving puts the window back as it was.
+// Opening another document ends the mode. Shots are saved as viewer-projection-*.png for a look
+// by eye.
 #include "support/eventloopwait.h"
 #include "support/picturelikeness.h"
 #include "support/picturewait.h"
@@ -16,6 +17,7 @@
 #include <editor/session/editorsession.h>
 #include <editor/sidebar/sidebarpanelmodel.h>
 #include <runtime/editorruntime.h>
+#include <settings/preferencesstore.h>
 #include <support/quickitems.h>
 
 #include <QDeadlineTimer>
@@ -286,6 +288,66 @@ TEST_F(ViewerProjection, aSurfaceShowsTheCanvasAtItsAspectRatioTextIncluded)
     projected.picture.save(u"viewer-projection-type-poster.png"_s);
     EXPECT_LT(likeness.mean, 8) << likeness.text();
     EXPECT_LT(likeness.worstTile, 24) << likeness.text();
+
+    // The editor's grid, shown, lies over the whole layer, the projection's page: in the black
+    // above the canvas, the frame's top edge inside the 3 % margin runs across, and the edge
+    // between the second and the third column (the frame in thirds) runs down to the canvas.
+    const QQuickItem *layer = item(u"projectionLayer"_s);
+    const QQuickItem *sidebar = item(u"controlsSidebar"_s);
+    ASSERT_TRUE(layer && sidebar);
+    const QRectF area = layer->mapRectToScene(QRectF(0, 0, layer->width(), layer->height()));
+    const double clearLeft =
+        sidebar->isVisible()
+            ? sidebar->mapRectToScene(QRectF(0, 0, sidebar->width(), sidebar->height())).right()
+            : area.left();
+    const double marginX = area.width() * 3 / 100;
+    const double marginY = area.height() * 3 / 100;
+    // The share of the top edge's points and of the column edge's rows that show the red.
+    const auto gridAboveTheCanvas = [&](const QImage &shot) {
+        const qreal ratio = shot.devicePixelRatio();
+        const auto red = [&](double x, double y) {
+            const QColor c = shot.pixelColor((QPointF(x, y) * ratio).toPoint());
+            return c.red() > 40 && c.red() > c.green() + 30;
+        };
+        double edge = 0;
+        for (double y = area.top() + marginY - 1; y <= area.top() + marginY + 1; ++y) {
+            int points = 0, shown = 0;
+            for (double x = std::max(clearLeft, area.left() + marginX) + 4;
+                 x < area.right() - marginX - 4; x += 4, ++points)
+                shown += red(x, y);
+            edge = std::max(edge, points ? double(shown) / points : 0.0);
+        }
+        const double column = area.left() + marginX + (area.width() - 2 * marginX) * 2 / 3;
+        int rows = 0, shownRows = 0;
+        for (double y = area.top() + marginY + 3; y < rect.top() - 3; ++y, ++rows) {
+            bool shown = false;
+            for (double x = column - 2; x <= column + 2; ++x)
+                shown = shown || red(x, y);
+            shownRows += shown;
+        }
+        return std::pair(edge, rows ? double(shownRows) / rows : 0.0);
+    };
+    std::pair<double, double> grid = gridAboveTheCanvas(m_window->grabWindow());
+    EXPECT_EQ(grid, std::pair(0.0, 0.0)) << "red above the canvas before the grid shows";
+    SarnPreferencesStore &preferences = SarnPreferencesStore::shared();
+    preferences.setGridColumns(3);
+    preferences.setGridRows(2);
+    preferences.setGridIsVisible(true);
+    EXPECT_TRUE(shotShows(
+        [&](const QImage &shot) {
+            grid = gridAboveTheCanvas(shot);
+            return grid.first > 0.9 && grid.second > 0.9;
+        },
+        10000))
+        << "the grid's top edge shows at " << grid.first << " of its points, the column edge at "
+        << grid.second << " of its rows";
+    m_window->grabWindow().save(u"viewer-projection-grid.png"_s);
+    preferences.setGridIsVisible(false);
+    EXPECT_TRUE(shotShows(
+        [&](const QImage &shot) { return gridAboveTheCanvas(shot) == std::pair(0.0, 0.0); }, 10000))
+        << "the grid stays in the projection";
+    preferences.setGridColumns(1);
+    preferences.setGridRows(1);
 
     // The sun's shape against the editor's canvas in the window after leaving.
     click(item(u"exitProjectionButton"_s));

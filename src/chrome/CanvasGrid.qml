@@ -1,27 +1,30 @@
 import QtQuick
-import Sarn.Viewer
 
-// The layout grid over the canvas, drawn by the window and not by the page, so the tool's picture
-// (stills, recordings, the mirror, projection, covers) never holds it. It fills the page at its
-// render size, as the page's own layer would: margin bands, a frame inside the margin and the
-// column and row lines inside the frame, in one red, the whole at the grid's opacity. Lines are
-// one page pixel wide. It never takes the pointer.
+// The layout grid over a view of the tool, drawn by the window and not by the page, so the tool's
+// picture (stills, recordings, covers) never holds it. The editor's canvas, the frame mirror and
+// the projection canvas each lay it over their page's area at its render size, as the page's own
+// layer would: margin bands, a frame inside the margin and the column and row lines inside the
+// frame, in one red, the whole at the grid's opacity. Lines are one page pixel wide. It never
+// takes the pointer; whoever places it says when it shows.
 Item {
     id: grid
 
-    required property GridBadge settings
+    // The grid's settings, each within its range.
+    required property real marginPercent
+    required property real opacityPercent
+    required property int columns
+    required property int rows
 
     readonly property color red: "#ff2304"
-    readonly property real marginX: width * settings.marginPercent / 100
-    readonly property real marginY: height * settings.marginPercent / 100
+    readonly property real marginX: width * marginPercent / 100
+    readonly property real marginY: height * marginPercent / 100
 
-    visible: settings.isVisible
     enabled: false
-    opacity: settings.opacityPercent / 100
+    opacity: opacityPercent / 100
 
     Repeater {
         // The bands: top, bottom, left and right, the sides between the top and bottom ones.
-        model: grid.settings.marginPercent > 0 ? 4 : 0
+        model: grid.marginPercent > 0 ? 4 : 0
         Rectangle {
             required property int index
             readonly property bool across: index < 2
@@ -51,11 +54,11 @@ Item {
             anchors.margins: 1
 
             Repeater {
-                model: Math.max(grid.settings.columns - 1, 0)
+                model: Math.max(grid.columns - 1, 0)
                 Rectangle {
                     required property int index
                     objectName: "canvasGridColumnLine"
-                    x: inside.width * (index + 1) / grid.settings.columns - 0.5
+                    x: inside.width * (index + 1) / grid.columns - 0.5
                     width: 1
                     height: inside.height
                     color: grid.red
@@ -63,11 +66,11 @@ Item {
                 }
             }
             Repeater {
-                model: Math.max(grid.settings.rows - 1, 0)
+                model: Math.max(grid.rows - 1, 0)
                 Rectangle {
                     required property int index
                     objectName: "canvasGridRowLine"
-                    y: inside.height * (index + 1) / grid.settings.rows - 0.5
+                    y: inside.height * (index + 1) / grid.rows - 0.5
                     width: inside.width
                     height: 1
                     color: grid.red
