@@ -189,6 +189,10 @@ ContentView::ContentView(SarnPreferencesStore &preferences, SarnMainViewMode mod
                         [this](const QUrl &) { m_cloud->saveToMySarns(); });
         m_commands->add(C::SharePublicLink, {notStandalone, document},
                         [this](const QUrl &) { m_cloud->sharePublicLink(); });
+        m_toolUpdate = new ToolUpdateFlow(*m_state, *m_account, *m_notice, *m_cloudPreviews, this);
+        // The update card shows what one update costs by the account's last record.
+        connect(m_account, &WindowAccount::snapshotChanged, m_sidebar.get(),
+                &EditorSidebar::refreshUpdateCard);
     }
     // A still of the open document without the badge the still button shows; a recording started
     // or stopped, the primary window's only.

@@ -9,6 +9,7 @@
 #include <app/capture/windowcapture.h>
 #include <app/cloud/clouddocumentflows.h>
 #include <app/cloud/cloudpreviewsource.h>
+#include <app/cloud/toolupdateflow.h>
 #include <app/documents/documentflows.h>
 #include <app/documents/standaloneexportflow.h>
 #include <app/mirror/framemirrorcontroller.h>
@@ -16,6 +17,7 @@
 #include <app/projection/projectionpresentation.h>
 #include <app/window/editorlayout.h>
 #include <app/window/editortopbar.h>
+#include <app/window/fileerrors.h>
 #include <app/window/framemirrorcasting.h>
 #include <app/window/sidebarwindow.h>
 #include <app/windowpresentationrules.h>
@@ -45,6 +47,19 @@ public:
     }
     void presentDocumentInfo() override { m_view.presentDocumentInfo(); }
     void returnToHome() override { m_view.m_flows->returnToHome(); }
+    bool offersToolUpdate() const override { return m_view.m_account != nullptr; }
+    // The flow is made after the sidebar.
+    void submitToolUpdate() override
+    {
+        if (m_view.m_toolUpdate)
+            m_view.m_toolUpdate->submit();
+    }
+    std::optional<qint64> toolUpdateCreditCost() const override
+    {
+        if (!m_view.m_account || !m_view.m_account->desktopAccountSnapshot())
+            return std::nullopt;
+        return m_view.m_account->desktopAccountSnapshot()->credits.costUpdate;
+    }
 
 private:
     ContentView &m_view;
@@ -145,7 +160,9 @@ private:
 
 // The window as the cloud flows see it: a library item's cover from the one canvas picture,
 // through the capture's coordinator; a full local copy through the document flows' Save As.
-class ContentView::CloudPreviewAdapter final : public CloudPreviewSource, public CloudLocalCopy
+class ContentView::CloudPreviewAdapter final : public CloudPreviewSource,
+                                               public CloudLocalCopy,
+                                               public CloudDocumentWork
 {
 public:
     CloudPreviewAdapter(WindowCapture &capture, DocumentFileFlows &flows)
@@ -166,6 +183,25 @@ public:
     void saveFullCopyLocally(std::function<void(bool saved)> done) override
     {
         m_flows.saveDocument(true, std::move(done));
+    }
+    void prepareDocument(const SarnDocument &document, Change change, Done done) override
+    {
+        m_flows.prepareDocument(document, std::move(change),
+                                [done = std::move(done)](const SarnDocumentPreparation &prepared) {
+                                    Prepared answer;
+                                    if (prepared.document) {
+                                        answer.revision = SarnToolRevision{
+                                            *prepared.document, prepared.rendererPayload.base64,
+                                            prepared.rendererPayload.carriesAssets};
+                                    } else {
+                                        try {
+                                            std::rethrow_exception(prepared.error);
+                                        } catch (const std::exception &error) {
+                                            answer.error = sarn::userFacingMessage(error);
+                                        }
+                                    }
+                                    done(answer);
+                                });
     }
 
 private:

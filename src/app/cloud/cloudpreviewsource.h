@@ -1,10 +1,15 @@
 // What the cloud flows ask of the window: of its captures, the cover of the canvas picture for a
 // library item and whether one of the user's own captures is under way; of its document flows,
-// the whole document saved to a local file the user picks.
+// the whole document saved to a local file the user picks, and a document changed on their
+// worker with the page's payload made of it.
 #pragma once
 
 #include <capture/capturerecords.h>
 #include <document/renderresolution.h>
+#include <document/sarndocument.h>
+#include <runtime/editorundosnapshot.h>
+
+#include <QString>
 
 #include <functional>
 #include <optional>
@@ -31,4 +36,23 @@ public:
     // The save panel, then the write; the open document becomes that local file. done learns
     // whether it was written.
     virtual void saveFullCopyLocally(std::function<void(bool saved)> done) = 0;
+};
+
+class CloudDocumentWork
+{
+public:
+    using Change = std::function<SarnDocument(const SarnDocument &)>;
+    // The changed document, else why not (the error's words for the user).
+    struct Prepared
+    {
+        std::optional<SarnToolRevision> revision;
+        QString error;
+    };
+    using Done = std::function<void(const Prepared &)>;
+
+    virtual ~CloudDocumentWork() = default;
+
+    // The document with the editor's unsaved state, changed (when a change is given) on the
+    // document flows' worker, with its payload. done runs on the window's thread.
+    virtual void prepareDocument(const SarnDocument &document, Change change, Done done) = 0;
 };

@@ -48,6 +48,15 @@ public:
     bool canUndo() const;
     bool canRedo() const;
 
+    // --- The tool update -----------------------------------------------------------------------
+    // The update card's instruction (no edit), the request's start and failure, and the tool it
+    // brought as one undo step (EditorToolUpdate).
+
+    void setUpdatePrompt(const QString &prompt);
+    std::optional<QString> beginToolUpdate();
+    void failToolUpdate(const QString &message);
+    void applyToolUpdate(const SarnToolRevision &updated);
+
     // --- The sidebar's layout ---------------------------------------------------------------
 
     void commitLayout(const SarnLayoutCommit &commit);

@@ -2,7 +2,8 @@
 // (cover, upload, commit last, the open document made the item, its file untouched), saved back
 // to the same item, a save cut short mid-upload that leaves the item as it was, the public link
 // from the Share menu on the clipboard, a document over the size limit refused before any
-// request of the web API, and one that its assets put over it saved as a copy without them.
+// request of the web API, and one that its assets put over it saved as a copy without them; the
+// update card's send of the tool to the generation service, its new version and its undo.
 #include "support/quickitems.h"
 #include "vieweraccounttesting.h"
 #include "viewertesting.h"
@@ -10,11 +11,14 @@
 #include <account/authclient.h>
 #include <account/windowaccount.h>
 #include <app/cloud/clouddocumentflows.h>
+#include <app/cloud/toolupdateflow.h>
 #include <app/shell/windowcommand.h>
 #include <app/window/accountsaveprogress.h>
 #include <app/window/errornotice.h>
 #include <app/window/windowdialogs.h>
 #include <editor/session/editorsession.h>
+#include <editor/sidebar/sidebarpanelmodel.h>
+#include <editor/sidebar/updatecardmodel.h>
 #include <imaging/toolpicture.h>
 #include <runtime/editorruntime.h>
 #include <standinwebapi.h>
@@ -324,6 +328,102 @@ TEST_F(ViewerCloudSave, offersACopyWithoutAssetsForADocumentTheyPutOverTheLimit)
     EXPECT_FALSE(m_content->state().runtime().isDocumentDirty());
     EXPECT_EQ(serviceCalls(), QStringList());
     EXPECT_EQ(bytesOf(path), oversized);
+}
+
+// The update card against the stand-in's generation route: a blank instruction sends nothing; a
+// refusal and a request cut short show their words in the card and leave the tool as it was,
+// and a second press while one runs sends nothing more; the answer is a new active version the
+// page loads, unsaved, one undo step that brings the old code back.
+TEST_F(ViewerCloudSave, updatesTheToolFromTheCardAndUndoBringsTheOldCodeBack)
+{
+    SarnServiceStandIn &standIn = *sarn::test::accountStandIn;
+    openCopyOf(u"shader-flow.sarn"_s);
+    ASSERT_TRUE(waitUntilThePageHasDrawnWhatItWasSent());
+    ASSERT_NE(sarn::test::findItem(m_window->contentItem(), u"card:update"_s), nullptr)
+        << "the sidebar shows no update card";
+    const EditorSession &session = m_content->state().session();
+    const SarnDocument before = *session.document();
+    const QString oldCode = before.toolCode();
+    const qsizetype versionsBefore = before.session.historyVersions.size();
+    UpdateCardModel &card = *m_content->sidebarPanel()->update();
+    const QString route = u"/api/desktop/sarn-generator/update"_s;
+    const auto updates = [&] { return standIn.requests(u"POST"_s, route).size(); };
+    const auto waitForTheCard = [&] {
+        return sarn::test::waitUntil([&] { return !card.isUpdating(); }, 60000);
+    };
+    standIn.clearLog();
+
+    card.setPrompt(u"  \n "_s);
+    EXPECT_FALSE(card.canSubmit());
+    m_content->toolUpdate()->submit();
+    EXPECT_EQ(card.errorMessage(), u"Write an update instruction first."_s);
+
+    struct Refusal
+    {
+        const char *name;
+        SarnStandInReply reply;
+        QString words; // what the card says, in part
+    };
+    SarnStandInReply stall;
+    stall.stalls = true;
+    const Refusal refusals[] = {
+        {"the service refuses", SarnStandInReply::error(500, u"The generator is resting."_s),
+         u"The generator is resting."_s},
+        {"the request is cut short", stall, QString()},
+    };
+    card.setPrompt(u"Add a speed slider"_s);
+    for (const Refusal &refusal : refusals) {
+        SCOPED_TRACE(refusal.name);
+        const qsizetype sent = updates();
+        standIn.script(u"POST"_s, route, refusal.reply);
+        card.submit();
+        ASSERT_TRUE(sarn::test::waitUntil([&] { return updates() == sent + 1; }, 60000));
+        card.submit();
+        if (refusal.reply.stalls) {
+            EXPECT_TRUE(card.isUpdating());
+            standIn.releaseStalled();
+        }
+        ASSERT_TRUE(waitForTheCard());
+        EXPECT_EQ(updates(), sent + 1) << "a second press sent another request";
+        EXPECT_FALSE(card.errorMessage().isEmpty());
+        EXPECT_TRUE(card.errorMessage().contains(refusal.words))
+            << card.errorMessage().toStdString();
+        EXPECT_EQ(card.prompt(), u"Add a speed slider"_s);
+        EXPECT_EQ(session.document()->toolCode(), oldCode);
+        EXPECT_FALSE(session.runtime().isDocumentDirty());
+    }
+
+    standIn.clearLog();
+    card.submit();
+    ASSERT_TRUE(waitForTheCard());
+    EXPECT_EQ(card.errorMessage(), QString());
+    const auto sentRequests = standIn.requests(u"POST"_s, route);
+    ASSERT_EQ(sentRequests.size(), 1);
+    const QJsonObject sent = QJsonDocument::fromJson(sentRequests.first().body).object();
+    EXPECT_EQ(sent.value(u"prompt"_s).toString(), u"Add a speed slider"_s);
+    EXPECT_EQ(sent.value(u"currentCode"_s).toString(), oldCode.trimmed());
+    EXPECT_EQ(sent.value(u"sarnId"_s).toString(), before.displayTitle());
+    const QString newCode = u"<!-- updated: Add a speed slider -->\n"_s + oldCode.trimmed();
+    EXPECT_EQ(session.document()->toolCode(), newCode);
+    EXPECT_EQ(session.document()->session.historyVersions.size(),
+              std::max<qsizetype>(versionsBefore, 1) + 1);
+    EXPECT_TRUE(session.runtime().isDocumentDirty());
+    EXPECT_EQ(card.prompt(), QString());
+    EXPECT_TRUE(m_content->commands()->canPerform(WindowCommand::Undo));
+    ASSERT_TRUE(waitUntilThePageHasDrawnWhatItWasSent());
+
+    m_content->commands()->perform(WindowCommand::Undo);
+    ASSERT_TRUE(
+        sarn::test::waitUntil([&] { return session.document()->toolCode() == oldCode; }, 10000));
+    EXPECT_EQ(session.document()->session.historyVersions.size(), versionsBefore);
+    EXPECT_FALSE(session.runtime().isDocumentDirty());
+    ASSERT_TRUE(waitUntilThePageHasDrawnWhatItWasSent());
+
+    m_content->commands()->perform(WindowCommand::Redo);
+    ASSERT_TRUE(
+        sarn::test::waitUntil([&] { return session.document()->toolCode() == newCode; }, 10000));
+    EXPECT_TRUE(session.runtime().isDocumentDirty());
+    ASSERT_TRUE(waitUntilThePageHasDrawnWhatItWasSent());
 }
 
 } // namespace viewercloudsave_test
