@@ -5,6 +5,7 @@
 #include "contentview.h"
 
 #include <app/capture/accountcovercapture.h>
+#include <app/capture/accountpreviewvideo.h>
 #include <app/capture/capturerecordingcontroller.h>
 #include <app/capture/windowcapture.h>
 #include <app/cloud/clouddocumentflows.h>
@@ -173,6 +174,15 @@ public:
     void captureAccountCoverImage(std::optional<SarnRenderSize> outputSize, CoverDone done) override
     {
         m_capture.accountCover().capture(outputSize, std::move(done));
+    }
+    void captureAccountPreviewVideo(VideoDone done) override
+    {
+        m_capture.accountPreview().capture(std::move(done));
+    }
+    void cancelAccountCaptures() override
+    {
+        m_capture.accountCover().cancel();
+        m_capture.accountPreview().cancel();
     }
     bool isUserCaptureUnderWay() const override
     {

@@ -1,7 +1,7 @@
-// What the cloud flows ask of the window: of its captures, the cover of the canvas picture for a
-// library item and whether one of the user's own captures is under way; of its document flows,
-// the whole document saved to a local file the user picks, and a document changed on their
-// worker with the page's payload made of it.
+// What the cloud flows ask of the window: of its captures, the cover and the preview video of the
+// canvas picture for a library item and whether one of the user's own captures is under way; of its
+// document flows, the whole document saved to a local file the user picks, and a document changed
+// on their worker with the page's payload made of it.
 #pragma once
 
 #include <capture/capturerecords.h>
@@ -18,12 +18,17 @@ class CloudPreviewSource
 {
 public:
     using CoverDone = std::function<void(std::optional<SarnAccountCoverImage>)>;
+    using VideoDone = std::function<void(std::optional<SarnDesktopUploadMedia>)>;
 
     virtual ~CloudPreviewSource() = default;
 
     // None when no usable picture came of every attempt; a capture still running is given up.
     virtual void captureAccountCoverImage(std::optional<SarnRenderSize> outputSize,
                                           CoverDone done) = 0;
+    // None when none could be filmed (the user's own recording has the canvas, say).
+    virtual void captureAccountPreviewVideo(VideoDone done) = 0;
+    // Both captures still running end with none.
+    virtual void cancelAccountCaptures() = 0;
     // A still waits for its picture, or a recording runs or is being saved.
     virtual bool isUserCaptureUnderWay() const = 0;
 };

@@ -10,6 +10,8 @@
 
 #include <account/authclient.h>
 #include <account/windowaccount.h>
+#include <app/capture/accountpreviewvideo.h>
+#include <app/capture/windowcapture.h>
 #include <app/cloud/clouddocumentflows.h>
 #include <app/cloud/toolupdateflow.h>
 #include <app/shell/windowcommand.h>
@@ -42,6 +44,9 @@ protected:
     {
         ASSERT_TRUE(m_folder.isValid());
         ASSERT_NE(m_content->cloud(), nullptr);
+        // A short preview video: the video is waited for, not its length.
+        m_content->capture()->accountPreview().setTimes(std::chrono::milliseconds(0),
+                                                        std::chrono::milliseconds(600));
         signInAsAda();
         // Every phase the pill shows, once each time it comes.
         m_connection = QObject::connect(
@@ -164,7 +169,8 @@ TEST_F(ViewerCloudSave, savesASampleToMySarnsSavesItBackAndCopiesItsPublicLink)
         }
     }
     EXPECT_EQ(first.filter(u"PUT /storage/"_s).filter(u".sarn"_s).size(), 1);
-    EXPECT_EQ(first.filter(u"PUT /storage/"_s).size(), 2) << "the document and its cover";
+    EXPECT_EQ(first.filter(u"PUT /storage/"_s).size(), 3)
+        << "the document, its cover and its video";
     EXPECT_EQ(first.mid(commit + 1), QStringList{u"PATCH /api/desktop/my-sarns/"_s + id});
     for (const SarnStandInRequest &put : standIn.requests(u"PUT"_s, u"/storage/.*\\.sarn"_s))
         EXPECT_EQ(QJsonDocument::fromJson(put.body).object().value(u"code"_s),
@@ -174,6 +180,11 @@ TEST_F(ViewerCloudSave, savesASampleToMySarnsSavesItBackAndCopiesItsPublicLink)
     QImage::fromData(covers.first().body).save(u"viewer-cloud-cover.png"_s);
     EXPECT_TRUE(sarn::showsTool(QImage::fromData(covers.first().body)))
         << "the cover is not a picture of the tool";
+    // The preview video, filmed of the canvas picture, is a WebM file.
+    const auto videos = standIn.requests(u"PUT"_s, u"/storage/.*\\.webm"_s);
+    ASSERT_EQ(videos.size(), 1);
+    EXPECT_TRUE(videos.first().body.startsWith("\x1a\x45\xdf\xa3"));
+    EXPECT_LE(videos.first().body.size(), AccountPreviewVideo::maxBytes);
     EXPECT_TRUE(standIn.webAPI().items().contains(id));
 
     // Save sends it back to the same item.
