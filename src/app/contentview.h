@@ -53,6 +53,7 @@ class ApplicationCommands;
 class WindowPresentationCommands;
 class AccountSaveProgress;
 class CloudDocumentFlows;
+class PreviewBackfill;
 class ToolUpdateFlow;
 class DocumentFileFlows;
 class WindowCanvasAttachment;
@@ -188,6 +189,8 @@ public:
     CloudDocumentFlows *cloud() const { return m_cloud; }
     // The update card's send; none in a local-only run.
     ToolUpdateFlow *toolUpdate() const { return m_toolUpdate; }
+    // The preview media a loaded document lacks; none in a standalone package.
+    PreviewBackfill *previewBackfill() const { return m_backfill; }
     WebExportSheet *webExportSheet() const;
     StandaloneExportSheet *standaloneExportSheet() const;
     StandaloneExportFlow &standaloneExport() const { return m_exports->standalone(); }
@@ -332,6 +335,7 @@ private:
     std::unique_ptr<CloudPreviewAdapter> m_cloudPreviews;
     CloudDocumentFlows *m_cloud = nullptr;
     ToolUpdateFlow *m_toolUpdate = nullptr;
+    PreviewBackfill *m_backfill = nullptr;
     ApplicationCommands *m_applicationCommands = nullptr;
     std::unique_ptr<PresentationRulesAdapter> m_presentationRules;
     WindowPresentationCommands *m_presentationCommands = nullptr;

@@ -6,12 +6,15 @@
 
 #include <app/capture/accountcovercapture.h>
 #include <app/capture/accountpreviewvideo.h>
+#include <app/capture/capturefeedbackbadge.h>
 #include <app/capture/capturerecordingcontroller.h>
 #include <app/capture/windowcapture.h>
 #include <app/cloud/clouddocumentflows.h>
 #include <app/cloud/cloudpreviewsource.h>
+#include <app/cloud/previewbackfill.h>
 #include <app/cloud/toolupdateflow.h>
 #include <app/documents/documentflows.h>
+#include <app/documents/documentsaving.h>
 #include <app/documents/standaloneexportflow.h>
 #include <app/mirror/framemirrorcontroller.h>
 #include <app/projection/projectionmodewindow.h>
@@ -25,7 +28,9 @@
 #include <export/standaloneruntime.h>
 #include <runtime/renderer/renderercoordinator.h>
 
+#include <QFutureWatcher>
 #include <QPointer>
+#include <QtConcurrent/QtConcurrentRun>
 
 // The window as its controls sidebar sees it.
 class ContentView::SidebarWindowAdapter final : public SidebarWindow
@@ -189,6 +194,30 @@ public:
         const CaptureRecordingController &state = *m_capture.state();
         return state.isStillCapturePending() || state.isRecordingVideo() ||
                state.isSavingRecording();
+    }
+    void showCaptureFeedback(const CaptureFeedback &feedback) override
+    {
+        m_capture.feedbackBadge().show(feedback, true);
+    }
+    void writeChangedDocument(const SarnDocument &document, Change change, Done done) override
+    {
+        auto *watcher = new QFutureWatcher<Prepared>(&m_flows);
+        QObject::connect(watcher, &QFutureWatcherBase::finished, &m_flows,
+                         [watcher, done = std::move(done)] {
+                             watcher->deleteLater();
+                             done(watcher->result());
+                         });
+        watcher->setFuture(QtConcurrent::run([document, change = std::move(change)] {
+            Prepared written;
+            try {
+                SarnDocument changed = change(document);
+                sarn::writeDocumentText(changed.text, changed.url);
+                written.revision = SarnToolRevision{std::move(changed), QByteArray(), false};
+            } catch (const std::exception &error) {
+                written.error = sarn::userFacingMessage(error);
+            }
+            return written;
+        }));
     }
     void saveFullCopyLocally(std::function<void(bool saved)> done) override
     {

@@ -13,10 +13,11 @@
 
 using namespace Qt::Literals::StringLiterals;
 
-AccountPreviewVideo::AccountPreviewVideo(CanvasFrameSources &canvas,
+AccountPreviewVideo::AccountPreviewVideo(const CurrentSession &session, CanvasFrameSources &canvas,
                                          const CaptureRecordingController &capture,
                                          EditorClock &clock, QObject *parent)
     : QObject(parent)
+    , m_session(session)
     , m_canvas(canvas)
     , m_capture(capture)
     , m_clock(clock)
@@ -33,10 +34,12 @@ AccountPreviewVideo::~AccountPreviewVideo()
 }
 
 void AccountPreviewVideo::setTimes(std::chrono::milliseconds warmUpTime,
-                                   std::chrono::milliseconds recordingTime)
+                                   std::chrono::milliseconds recordingTime,
+                                   std::chrono::milliseconds graceTime)
 {
     m_warmUp = warmUpTime;
     m_duration = recordingTime;
+    m_stopGrace = graceTime;
 }
 
 QSize AccountPreviewVideo::filmedSize(QSize canvas)
@@ -78,7 +81,7 @@ void AccountPreviewVideo::cancel()
 void AccountPreviewVideo::startFilming()
 {
     // The user may have started a recording of their own meanwhile: it keeps the canvas.
-    const QSize size = filmedSize(m_canvas.canvasSize());
+    const QSize size = filmedSize(sarn::filmedCanvasSize(m_session, m_canvas));
     std::unique_ptr<SarnCaptureFrameSource> frames =
         isUserRecording() || size.isEmpty() ? nullptr : m_canvas.makeCanvasFrameSource();
     m_folder = std::make_unique<QTemporaryDir>();
@@ -97,7 +100,7 @@ void AccountPreviewVideo::startFilming()
         m_timer = 0;
         if (!m_run.stop())
             return finish(std::nullopt);
-        m_timer = m_clock.schedule(stopGrace, this, [this] {
+        m_timer = m_clock.schedule(m_stopGrace, this, [this] {
             m_timer = 0;
             finish(std::nullopt);
         });

@@ -21,6 +21,7 @@
 
 class CanvasFrameSources;
 class CaptureRecordingController;
+class CurrentSession;
 
 class AccountPreviewVideo : public QObject
 {
@@ -38,12 +39,15 @@ public:
     using Done = std::function<void(std::optional<SarnDesktopUploadMedia>)>;
 
     // All of them must outlive the capture.
-    AccountPreviewVideo(CanvasFrameSources &canvas, const CaptureRecordingController &capture,
-                        EditorClock &clock, QObject *parent = nullptr);
+    AccountPreviewVideo(const CurrentSession &session, CanvasFrameSources &canvas,
+                        const CaptureRecordingController &capture, EditorClock &clock,
+                        QObject *parent = nullptr);
     ~AccountPreviewVideo() override;
 
-    // Shorter waits for tests and benchmarks, which wait for the video itself.
-    void setTimes(std::chrono::milliseconds warmUpTime, std::chrono::milliseconds recordingTime);
+    // Other waits for tests and benchmarks, which wait for the video itself: a shorter warm-up
+    // and recording, a longer grace on a loaded machine.
+    void setTimes(std::chrono::milliseconds warmUpTime, std::chrono::milliseconds recordingTime,
+                  std::chrono::milliseconds graceTime = stopGrace);
     void setMaxBytes(qint64 bytes) { m_maxBytes = bytes; }
 
     // A capture still running is given up for this one (it learns none at once).
@@ -52,8 +56,8 @@ public:
     void cancel();
     bool isCapturing() const { return bool(m_done); }
 
-    // The size filmed for a canvas of this size: its own, the longer side brought to at most
-    // maxDimension; empty for an empty canvas.
+    // The size filmed for a canvas filmed at this size (sarn::filmedCanvasSize): its own, the
+    // longer side brought to at most maxDimension; empty for an empty canvas.
     static QSize filmedSize(QSize canvas);
 
 private:
@@ -62,11 +66,13 @@ private:
     void takeFile(const QString &path);
     void finish(std::optional<SarnDesktopUploadMedia> video);
 
+    const CurrentSession &m_session;
     CanvasFrameSources &m_canvas;
     const CaptureRecordingController &m_capture;
     EditorClock &m_clock;
     std::chrono::milliseconds m_warmUp = warmUp;
     std::chrono::milliseconds m_duration = duration;
+    std::chrono::milliseconds m_stopGrace = stopGrace;
     qint64 m_maxBytes = maxBytes;
     Done m_done;
     EditorClock::Token m_timer = 0;

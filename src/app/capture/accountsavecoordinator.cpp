@@ -4,6 +4,9 @@
 
 #include <capture/accountcover.h>
 
+#include <QFutureWatcher>
+#include <QtConcurrent/QtConcurrentRun>
+
 AccountSaveCoordinator::AccountSaveCoordinator(CaptureRequestPort &captures, QObject *parent)
     : QObject(parent)
     , m_captures(captures)
@@ -31,5 +34,14 @@ void AccountSaveCoordinator::takeCover(const SarnCaptureEvent &event)
     // Cleared before the save flow runs on, so that whatever it does next starts clean.
     const std::shared_ptr<SarnAccountCoverCaptureContext> context =
         std::exchange(m_coverCapture, nullptr);
-    context->resume(sarn::makeAccountCoverImage(event.dataURL));
+    // Decoding the picture and encoding the cover take a worker's while, not the window's.
+    ++m_coversBeingMade;
+    auto *watcher = new QFutureWatcher<std::optional<SarnAccountCoverImage>>(this);
+    connect(watcher, &QFutureWatcherBase::finished, this, [this, watcher, context] {
+        watcher->deleteLater();
+        --m_coversBeingMade;
+        context->resume(watcher->result());
+    });
+    watcher->setFuture(QtConcurrent::run(
+        [dataURL = event.dataURL] { return sarn::makeAccountCoverImage(dataURL); }));
 }

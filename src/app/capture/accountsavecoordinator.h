@@ -1,7 +1,8 @@
 // The cover a cloud-library save waits for: at most one still, a context whose continuation the
 // save flow waits on. The cover is asked of the canvas picture here and its answer comes back
-// here alone: it completes the cover once and goes no further (no file, preview or badge comes
-// of it). The preview video is filmed of the same picture (AccountPreviewVideo).
+// here alone: made into the cover on a worker, it completes the context once and goes no further
+// (no file, preview or badge comes of it). The preview video is filmed of the same picture
+// (AccountPreviewVideo).
 #pragma once
 
 #include <capture/capturerecords.h>
@@ -30,6 +31,8 @@ public:
     // given up for it (its context is not resumed).
     void captureAccountCover(std::shared_ptr<SarnAccountCoverCaptureContext> context,
                              std::optional<SarnRenderSize> outputSize = std::nullopt);
+    // Answers being made into covers on a worker; their contexts are resumed when each is done.
+    int coversBeingMade() const { return m_coversBeingMade; }
 
 private:
     // The answer to the pending cover: the slot is cleared first, then the context resumed with
@@ -38,4 +41,5 @@ private:
 
     CaptureRequestPort &m_captures;
     std::shared_ptr<SarnAccountCoverCaptureContext> m_coverCapture;
+    int m_coversBeingMade = 0;
 };

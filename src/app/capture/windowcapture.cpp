@@ -102,7 +102,8 @@ WindowCapture::WindowCapture(CurrentSession &session, SarnPreferencesStore &pref
           std::make_unique<CaptureDestination>(preferences, *m_state, *m_panels, notices, clock))
     , m_accounts(std::make_unique<AccountSaveCoordinator>(*m_picture))
     , m_accountCover(std::make_unique<AccountCoverCapture>(*m_accounts, clock))
-    , m_accountPreview(std::make_unique<AccountPreviewVideo>(*m_canvasFrames, *m_state, clock))
+    , m_accountPreview(
+          std::make_unique<AccountPreviewVideo>(session, *m_canvasFrames, *m_state, clock))
     , m_stills(std::make_unique<StillCaptureFlow>(session, preferences, settings, *m_state,
                                                   *m_destination, *m_badge, notices, clock,
                                                   *m_picture, m_stillWork))

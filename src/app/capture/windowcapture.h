@@ -76,6 +76,8 @@ public:
     // A library item's cover, with its retries, and its preview video.
     AccountCoverCapture &accountCover() const { return *m_accountCover; }
     AccountPreviewVideo &accountPreview() const { return *m_accountPreview; }
+    // The toast over the canvas that the captures show.
+    CaptureFeedbackBadge &feedbackBadge() const { return *m_badge; }
     CaptureDestination &destination() const { return *m_destination; }
     StillCaptureFlow &stills() const { return *m_stills; }
 

@@ -31,6 +31,8 @@ public:
     virtual void cancelAccountCaptures() = 0;
     // A still waits for its picture, or a recording runs or is being saved.
     virtual bool isUserCaptureUnderWay() const = 0;
+    // The capture toast over the canvas.
+    virtual void showCaptureFeedback(const CaptureFeedback &feedback) = 0;
 };
 
 class CloudLocalCopy
@@ -60,4 +62,7 @@ public:
     // The document with the editor's unsaved state, changed (when a change is given) on the
     // document flows' worker, with its payload. done runs on the window's thread.
     virtual void prepareDocument(const SarnDocument &document, Change change, Done done) = 0;
+    // The local document changed and written to its file atomically, on the worker; the
+    // revision holds the document written (its payload is left empty).
+    virtual void writeChangedDocument(const SarnDocument &document, Change change, Done done) = 0;
 };

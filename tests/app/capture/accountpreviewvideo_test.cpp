@@ -9,6 +9,7 @@
 #include <app/capture/rendererstreamengine.h>
 #include <capture/captureaudiosource.h>
 #include <capture/captureframesource.h>
+#include <editor/session/currentsession.h>
 
 #include <QFile>
 #include <QTemporaryDir>
@@ -60,7 +61,8 @@ public:
 class AccountPreviewVideoTest : public testing::Test
 {
 protected:
-    void SetUp() override { preview.setTimes(0ms, 500ms); }
+    // The file is waited for however long a loaded machine takes to write it.
+    void SetUp() override { preview.setTimes(0ms, 500ms, 20s); }
 
     std::optional<SarnDesktopUploadMedia> film()
     {
@@ -75,9 +77,10 @@ protected:
         return video;
     }
 
+    CurrentSession session{SarnSessionEnvironment::detached()};
     FakeCanvas canvas;
     CaptureRecordingController capture;
-    AccountPreviewVideo preview{canvas, capture, EditorClock::system()};
+    AccountPreviewVideo preview{session, canvas, capture, EditorClock::system()};
 };
 
 TEST_F(AccountPreviewVideoTest, filmsTheCanvasAsAWebMAtMost1080OnItsLongerSide)

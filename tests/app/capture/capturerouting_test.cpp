@@ -86,6 +86,8 @@ protected:
         coordinator.receiveScriptMessage(
             u"sarnLog"_s, QString::fromUtf8(QJsonDocument(body).toJson(QJsonDocument::Compact)));
         QCoreApplication::sendPostedEvents();
+        // A cover is made on a worker: its context hears of it once that is done.
+        sarn::test::waitUntil([this] { return accounts.coversBeingMade() == 0; }, 20000);
     }
     // The id of the picture the page was last asked for.
     QUuid lastAskedID() const

@@ -45,8 +45,8 @@ protected:
         ASSERT_TRUE(m_folder.isValid());
         ASSERT_NE(m_content->cloud(), nullptr);
         // A short preview video: the video is waited for, not its length.
-        m_content->capture()->accountPreview().setTimes(std::chrono::milliseconds(0),
-                                                        std::chrono::milliseconds(600));
+        m_content->capture()->accountPreview().setTimes(
+            std::chrono::milliseconds(0), std::chrono::milliseconds(600), std::chrono::seconds(20));
         signInAsAda();
         // Every phase the pill shows, once each time it comes.
         m_connection = QObject::connect(
@@ -368,6 +368,17 @@ TEST_F(ViewerCloudSave, updatesTheToolFromTheCardAndUndoBringsTheOldCodeBack)
     EXPECT_FALSE(card.canSubmit());
     m_content->toolUpdate()->submit();
     EXPECT_EQ(card.errorMessage(), u"Write an update instruction first."_s);
+    // The card open with its error, shot for a look by eye.
+    m_content->sidebarPanel()->toggleCardExpanded(u"update"_s);
+    QQuickItem *errorLine = nullptr;
+    ASSERT_TRUE(sarn::test::waitUntil(
+        [&] {
+            errorLine = sarn::test::findItem(m_window->contentItem(), u"updateError"_s);
+            return errorLine && errorLine->isVisible();
+        },
+        10000));
+    ASSERT_TRUE(sarn::test::waitUntilAtRest(errorLine, 5000));
+    m_window->grabWindow().save(u"viewer-tool-update-card.png"_s);
 
     struct Refusal
     {
