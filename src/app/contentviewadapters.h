@@ -30,6 +30,7 @@
 
 #include <QFutureWatcher>
 #include <QPointer>
+#include <QUuid>
 #include <QtConcurrent/QtConcurrentRun>
 
 // The window as its controls sidebar sees it.
@@ -212,7 +213,7 @@ public:
             try {
                 SarnDocument changed = change(document);
                 sarn::writeDocumentText(changed.text, changed.url);
-                written.revision = SarnToolRevision{std::move(changed), QByteArray(), false};
+                written.document = std::move(changed);
             } catch (const std::exception &error) {
                 written.error = sarn::userFacingMessage(error);
             }
@@ -229,9 +230,10 @@ public:
                                 [done = std::move(done)](const SarnDocumentPreparation &prepared) {
                                     Prepared answer;
                                     if (prepared.document) {
-                                        answer.revision = SarnToolRevision{
-                                            *prepared.document, prepared.rendererPayload.base64,
-                                            prepared.rendererPayload.carriesAssets};
+                                        answer.document = prepared.document;
+                                        answer.payload = prepared.rendererPayload.base64;
+                                        answer.payloadCarriesAssets =
+                                            prepared.rendererPayload.carriesAssets;
                                     } else {
                                         try {
                                             std::rethrow_exception(prepared.error);
@@ -241,6 +243,13 @@ public:
                                     }
                                     done(answer);
                                 });
+    }
+    void openAsChanged(const Prepared &prepared) override
+    {
+        if (prepared.document)
+            m_flows.applyDocumentState(*prepared.document,
+                                       {.isDirty = true, .loadID = QUuid::createUuid()},
+                                       {prepared.payload, prepared.payloadCarriesAssets});
     }
 
 private:

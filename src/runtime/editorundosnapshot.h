@@ -6,25 +6,13 @@
 #include <document/controls.h>
 #include <document/overlaystate.h>
 #include <document/renderresolution.h>
-#include <document/sarndocument.h>
 #include <document/typographystate.h>
 
 #include <QMap>
 #include <QString>
 
 #include <atomic>
-#include <memory>
 #include <optional>
-
-// The tool the editor shows: the document and the payload the page loads it from. A tool update
-// makes a new one; an undo step holds the one it was taken under, shared and compared by
-// identity, so a step costs no copy of the document.
-struct SarnToolRevision
-{
-    SarnDocument document;
-    QByteArray payload;
-    bool payloadCarriesAssets = false;
-};
 
 // The editor state captured before an edit. Camera and projector state are left out, so undo
 // never touches them. Asset and overlay states share their texts with the editor's copies, so a
@@ -40,8 +28,6 @@ struct SarnEditorUndoSnapshot
     SarnAssetState assetState;
     SarnTypographyState typographyState;
     SarnOverlayState overlayState;
-    // The tool shown when the snapshot was taken; none before the session knows one.
-    std::shared_ptr<const SarnToolRevision> toolRevision;
 
     // Field by field, in declaration order: the cheap fields first, the large states last.
     bool operator==(const SarnEditorUndoSnapshot &) const = default;

@@ -1,14 +1,14 @@
 // What the cloud flows ask of the window: of its captures, the cover and the preview video of the
 // canvas picture for a library item and whether one of the user's own captures is under way; of its
-// document flows, the whole document saved to a local file the user picks, and a document changed
-// on their worker with the page's payload made of it.
+// document flows, the whole document saved to a local file the user picks, a document changed
+// on their worker with the page's payload made of it, and such a document opened as changed.
 #pragma once
 
 #include <capture/capturerecords.h>
 #include <document/renderresolution.h>
 #include <document/sarndocument.h>
-#include <runtime/editorundosnapshot.h>
 
+#include <QByteArray>
 #include <QString>
 
 #include <functional>
@@ -52,7 +52,10 @@ public:
     // The changed document, else why not (the error's words for the user).
     struct Prepared
     {
-        std::optional<SarnToolRevision> revision;
+        std::optional<SarnDocument> document;
+        // What the page loads the document from (base64 of its active version).
+        QByteArray payload;
+        bool payloadCarriesAssets = false;
         QString error;
     };
     using Done = std::function<void(const Prepared &)>;
@@ -63,6 +66,9 @@ public:
     // document flows' worker, with its payload. done runs on the window's thread.
     virtual void prepareDocument(const SarnDocument &document, Change change, Done done) = 0;
     // The local document changed and written to its file atomically, on the worker; the
-    // revision holds the document written (its payload is left empty).
+    // answer holds the document written (its payload is left empty).
     virtual void writeChangedDocument(const SarnDocument &document, Change change, Done done) = 0;
+    // A prepared document becomes the open one as a switched version does: a session of its own
+    // under a new load of the page, no undo history, changed until it is saved.
+    virtual void openAsChanged(const Prepared &prepared) = 0;
 };

@@ -184,7 +184,7 @@ void PreviewBackfill::embedThumbnail(quint64 generation)
         [self, generation, next](const CloudDocumentWork::Prepared &written) {
             if (!self || !self->m_run || self->m_run->generation != generation)
                 return;
-            if (!written.revision) {
+            if (!written.document) {
                 self->m_notice.presentErrorNotice(written.error);
                 self->m_run->missing.append(previewImage);
                 return next();
@@ -193,7 +193,7 @@ void PreviewBackfill::embedThumbnail(quint64 generation)
             if (!self->goesOn(generation))
                 return self->stop(generation);
             EditorSession &session = self->m_state.session();
-            session.markSaved(written.revision->document, session.dirtySnapshot());
+            session.markSaved(*written.document, session.dirtySnapshot());
             self->m_run->thumbnailEmbedded = true;
             next();
         });

@@ -34,6 +34,20 @@ void ToolUpdateFlow::fail(const QString &message)
     Q_EMIT finished(false);
 }
 
+void ToolUpdateFlow::open(CloudDocumentWork::Prepared updated)
+{
+    // The tool changes, not where the document lives or what it is called: a save or rename
+    // made while the request ran keeps its name and place.
+    const SarnDocument &shown = *m_state.session().document();
+    updated.document->url = shown.url;
+    updated.document->source = shown.source;
+    updated.document->displayName = shown.displayName;
+    updated.document->displayTitleOverride = shown.displayTitleOverride;
+    m_work.openAsChanged(updated);
+    m_notice.clearErrorNotice();
+    Q_EMIT finished(true);
+}
+
 void ToolUpdateFlow::submit()
 {
     EditorSession &session = m_state.session();
@@ -59,9 +73,9 @@ void ToolUpdateFlow::submit()
          instruction = *instruction](const CloudDocumentWork::Prepared &folded) {
             if (!current())
                 return;
-            if (!folded.revision)
+            if (!folded.document)
                 return self->fail(folded.error);
-            const SarnDocument document = folded.revision->document;
+            const SarnDocument document = *folded.document;
             SarnDesktopUpdateSarnRequest request;
             try {
                 request = sarn::makeToolUpdateRequest(document, assets, instruction);
@@ -95,12 +109,9 @@ void ToolUpdateFlow::submit()
                             [self, current](const CloudDocumentWork::Prepared &updated) {
                                 if (!current())
                                     return;
-                                if (!updated.revision)
+                                if (!updated.document)
                                     return self->fail(updated.error);
-                                self->m_state.session().commands().applyToolUpdate(
-                                    *updated.revision);
-                                self->m_notice.clearErrorNotice();
-                                Q_EMIT self->finished(true);
+                                self->open(updated);
                             });
                     });
             });

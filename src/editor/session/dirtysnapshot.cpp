@@ -8,15 +8,9 @@ SarnEditorUndoSnapshot makeEditorUndoSnapshot(const EditorRuntime &runtime,
                                               const SarnCanvasRecord &canvas)
 {
     return SarnEditorUndoSnapshot{
-        runtime.controlValues(),
-        canvas.controlLayout,
-        canvas.aspectRatio,
-        canvas.renderResolution,
-        runtime.assetState(),
-        runtime.typographyState(),
+        runtime.controlValues(), canvas.controlLayout, canvas.aspectRatio,
+        canvas.renderResolution, runtime.assetState(), runtime.typographyState(),
         runtime.overlayState(),
-        // The session's own: it knows the tool it shows.
-        nullptr,
     };
 }
 
@@ -33,8 +27,6 @@ SarnDocumentDirtySnapshot makeDocumentDirtySnapshot(const EditorRuntime &runtime
         runtime.typographyState().persistedState(),
         SarnWebcamPersistedState::fromState(runtime.webcamState()),
         runtime.overlayState(),
-        // The session's own: it knows the document's version.
-        std::nullopt,
     };
 }
 

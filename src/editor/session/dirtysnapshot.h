@@ -35,9 +35,6 @@ struct SarnDocumentDirtySnapshot
     SarnTypographyState typographyState;
     SarnWebcamPersistedState webcamState;
     SarnOverlayState overlayState;
-    // The tool version the document shows: a tool update makes a new one, which only a save
-    // keeps.
-    std::optional<QString> activeVersionID;
 
     bool operator==(const SarnDocumentDirtySnapshot &) const = default;
 };

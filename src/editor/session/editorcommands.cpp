@@ -101,11 +101,6 @@ void EditorCommands::failToolUpdate(const QString &message)
     m_session.toolUpdate().fail(message);
 }
 
-void EditorCommands::applyToolUpdate(const SarnToolRevision &updated)
-{
-    m_session.toolUpdate().apply(updated);
-}
-
 // --- The sidebar's layout -------------------------------------------------------------------
 
 void EditorCommands::commitLayout(const SarnLayoutCommit &commit)

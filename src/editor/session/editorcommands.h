@@ -49,13 +49,12 @@ public:
     bool canRedo() const;
 
     // --- The tool update -----------------------------------------------------------------------
-    // The update card's instruction (no edit), the request's start and failure, and the tool it
-    // brought as one undo step (EditorToolUpdate).
+    // The update card's instruction (no edit), the request's start and failure
+    // (EditorToolUpdate); the tool it brings opens as a changed document in a new session.
 
     void setUpdatePrompt(const QString &prompt);
     std::optional<QString> beginToolUpdate();
     void failToolUpdate(const QString &message);
-    void applyToolUpdate(const SarnToolRevision &updated);
 
     // --- The sidebar's layout ---------------------------------------------------------------
 

@@ -37,8 +37,6 @@ EditorSession::EditorSession(const SarnDocument &document, const SarnSessionLoad
     , m_canvas(SarnCanvasRecord::ofDocument(document.session))
     , m_runtime(new EditorRuntime(this))
     , m_undoModel(new EditorUndoModel(environment.clock, this))
-    , m_toolRevision(std::make_shared<const SarnToolRevision>(SarnToolRevision{
-          document, load.payload.value_or(QByteArray()), load.payloadCarriesAssets}))
 {
     const SarnSessionMetadata &session = document.session;
     m_runtime->setAssetState(session.assets);
@@ -82,7 +80,7 @@ void EditorSession::makeControllers()
                                                      m_environment.clock);
     m_typography = std::make_unique<EditorTypography>(*this, *m_runtime);
     m_projection = std::make_unique<EditorProjection>(*this, m_environment.clock);
-    m_toolUpdate = std::make_unique<EditorToolUpdate>(*this, *m_editing);
+    m_toolUpdate = std::make_unique<EditorToolUpdate>(*this);
     m_commands = std::make_unique<EditorCommands>(*this);
     m_externalControls = std::make_unique<ExternalControlSessionStore>();
     m_externalControlApplier = std::make_unique<ExternalControlApplier>(*this, *m_externalControls);
@@ -122,17 +120,12 @@ bool EditorSession::isDirty() const
 
 SarnEditorUndoSnapshot EditorSession::undoSnapshot() const
 {
-    SarnEditorUndoSnapshot snapshot = sarn::makeEditorUndoSnapshot(*m_runtime, m_canvas);
-    snapshot.toolRevision = m_toolRevision;
-    return snapshot;
+    return sarn::makeEditorUndoSnapshot(*m_runtime, m_canvas);
 }
 
 SarnDocumentDirtySnapshot EditorSession::dirtySnapshot() const
 {
-    SarnDocumentDirtySnapshot snapshot = sarn::makeDocumentDirtySnapshot(*m_runtime, m_canvas);
-    if (m_document)
-        snapshot.activeVersionID = m_document->session.activeHistoryVersionID;
-    return snapshot;
+    return sarn::makeDocumentDirtySnapshot(*m_runtime, m_canvas);
 }
 
 QList<SarnUnsavedChange> EditorSession::unsavedChanges() const
@@ -207,28 +200,6 @@ void EditorSession::reloadRenderer(const QByteArray &payload, bool payloadCarrie
     Q_EMIT loadChanged();
 }
 
-void EditorSession::showToolRevision(const std::shared_ptr<const SarnToolRevision> &revision)
-{
-    if (!m_document || !revision || revision == m_toolRevision)
-        return;
-    m_toolRevision = revision;
-    // The tool changes, not where the document lives or what it is called: a save or rename
-    // made since keeps its name and place.
-    SarnDocument shown = revision->document;
-    shown.url = m_document->url;
-    shown.source = m_document->source;
-    shown.displayName = m_document->displayName;
-    shown.displayTitleOverride = m_document->displayTitleOverride;
-    m_sendsStateAfterRender = true;
-    // Its version's own control settings; the page's report of its schema completes them, and
-    // an undo step puts its own values back over them.
-    QMap<QString, SarnControlValue> values;
-    sarn::addMissingControlValues(values, shown.session.controls);
-    m_runtime->setControlValues(values);
-    setDocument(shown);
-    reloadRenderer(revision->payload, revision->payloadCarriesAssets, QUuid::createUuid());
-}
-
 // --- What the renderer reports --------------------------------------------------------------
 
 void EditorSession::handleDocumentRendered(const QUuid &loadID)
@@ -238,18 +209,6 @@ void EditorSession::handleDocumentRendered(const QUuid &loadID)
     // The page has the assets from the payload, and every change since as an update of its own;
     // only a payload whose stored assets the editor had to complete needs the editor's state.
     const SarnAssetState &assets = m_runtime->assetState();
-    if (std::exchange(m_sendsStateAfterRender, false)) {
-        QList<SarnControlUpdate::Entry> entries;
-        const QMap<QString, SarnControlValue> &values = m_runtime->controlValues();
-        for (auto value = values.cbegin(); value != values.cend(); ++value)
-            entries.append({value.key(), value.value()});
-        if (!entries.isEmpty())
-            m_runtime->send(SarnControlUpdate(entries));
-        m_runtime->send(SarnAssetUpdate(assets));
-        m_runtime->send(SarnTypographyUpdate(m_runtime->typographyState()));
-        m_runtime->send(SarnOverlayUpdate(m_runtime->overlayState()));
-        return;
-    }
     if (!m_payloadCarriesAssets && !assets.isEmpty())
         m_runtime->send(SarnAssetUpdate(assets));
 }

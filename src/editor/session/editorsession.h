@@ -122,7 +122,7 @@ public:
     SidebarDragController &drag() const { return *m_drag; }
     // The typeface choices and this machine's fonts.
     EditorTypography &typography() const { return *m_typography; }
-    // The tool update's instruction and request state, and its result as an edit.
+    // The tool update's instruction and request state.
     EditorToolUpdate &toolUpdate() const { return *m_toolUpdate; }
     // The controllers behind the commands.
     ControlEditing &editing() const { return *m_editing; }
@@ -168,10 +168,6 @@ public:
     void keepEditsUnsaved();
     // The renderer loads the document again under a new load (its page process ended).
     void reloadRenderer(const QByteArray &payload, bool payloadCarriesAssets, const QUuid &loadID);
-
-    // The tool shown now: the document as it was loaded, or the last tool update or undo step
-    // that changed it.
-    const std::shared_ptr<const SarnToolRevision> &toolRevision() const { return m_toolRevision; }
 
     // --- What the renderer reports ---------------------------------------------------------
 
@@ -222,11 +218,6 @@ private:
 
     EditorRuntime &writableRuntime() const { return *m_runtime; }
     void makeControllers();
-    // Shows another tool (a tool update, or its undo or redo): its document under this
-    // document's name and place with its own control values, loaded by the page under a new
-    // load; once it has rendered, the page is given the editor's whole state, which its payload
-    // may not hold.
-    void showToolRevision(const std::shared_ptr<const SarnToolRevision> &revision);
     void setCanvas(const SarnCanvasRecord &canvas);
 
     SarnSessionEnvironment m_environment;
@@ -244,9 +235,6 @@ private:
     // and what the switch knew of the file.
     std::optional<SarnDocumentDirtySnapshot> m_switchedSnapshot;
     std::optional<SarnSavedVersionState> m_savedVersion;
-    std::shared_ptr<const SarnToolRevision> m_toolRevision;
-    // The load of a tool revision: its render is followed by the editor's state.
-    bool m_sendsStateAfterRender = false;
 
     // Made after the state they edit and gone before it, the later ones first.
     std::unique_ptr<ControlEditing> m_editing;

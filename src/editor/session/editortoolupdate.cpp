@@ -1,16 +1,13 @@
 #include "editortoolupdate.h"
 
-#include "controlediting.h"
 #include "editorsession.h"
 
 #include <runtime/editorruntime.h>
-#include <runtime/editorundomodel.h>
 
 using namespace Qt::Literals::StringLiterals;
 
-EditorToolUpdate::EditorToolUpdate(EditorSession &session, ControlEditing &editing)
+EditorToolUpdate::EditorToolUpdate(EditorSession &session)
     : m_session(session)
-    , m_editing(editing)
 {}
 
 void EditorToolUpdate::setPrompt(const QString &prompt)
@@ -37,20 +34,5 @@ void EditorToolUpdate::fail(const QString &message)
 {
     EditorRuntime &runtime = m_session.writableRuntime();
     runtime.setUpdateErrorMessage(message);
-    runtime.setIsUpdatingSarn(false);
-}
-
-void EditorToolUpdate::apply(const SarnToolRevision &updated)
-{
-    if (!m_session.hasDocument())
-        return;
-    m_editing.recordUndoSnapshot();
-    m_session.undoModel().resetCoalescing();
-    m_editing.resetPendingControlUpdates();
-    m_session.showToolRevision(std::make_shared<const SarnToolRevision>(updated));
-    m_editing.updateDocumentDirtyState();
-    EditorRuntime &runtime = m_session.writableRuntime();
-    runtime.setUpdatePrompt(QString());
-    runtime.setUpdateErrorMessage(std::nullopt);
     runtime.setIsUpdatingSarn(false);
 }

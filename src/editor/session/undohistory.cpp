@@ -40,9 +40,6 @@ void UndoHistory::applyUndoStep(StackOperation operation)
 void UndoHistory::restoreUndoSnapshot(const SarnEditorUndoSnapshot &target,
                                       const SarnEditorUndoSnapshot &current)
 {
-    // The tool first: the state below is then sent to the page that shows it.
-    if (target.toolRevision && target.toolRevision != current.toolRevision)
-        m_session.showToolRevision(target.toolRevision);
     SarnCanvasRatioState ratio = m_session.canvas().ratioState(m_session.documentRatio());
     ratio.selectedAspectRatio = target.selectedAspectRatio;
     ratio.selectedRenderResolution = target.selectedRenderResolution;

@@ -3,7 +3,7 @@
 // to the same item, a save cut short mid-upload that leaves the item as it was, the public link
 // from the Share menu on the clipboard, a document over the size limit refused before any
 // request of the web API, and one that its assets put over it saved as a copy without them; the
-// update card's send of the tool to the generation service, its new version and its undo.
+// update card's send of the tool to the generation service and the new version it makes.
 #include "support/quickitems.h"
 #include "vieweraccounttesting.h"
 #include "viewertesting.h"
@@ -18,6 +18,7 @@
 #include <app/window/accountsaveprogress.h>
 #include <app/window/errornotice.h>
 #include <app/window/windowdialogs.h>
+#include <editor/session/editorcommands.h>
 #include <editor/session/editorsession.h>
 #include <editor/sidebar/sidebarpanelmodel.h>
 #include <editor/sidebar/updatecardmodel.h>
@@ -344,17 +345,21 @@ TEST_F(ViewerCloudSave, offersACopyWithoutAssetsForADocumentTheyPutOverTheLimit)
 // The update card against the stand-in's generation route: a blank instruction sends nothing; a
 // refusal and a request cut short show their words in the card and leave the tool as it was,
 // and a second press while one runs sends nothing more; the answer is a new active version the
-// page loads, unsaved, one undo step that brings the old code back.
-TEST_F(ViewerCloudSave, updatesTheToolFromTheCardAndUndoBringsTheOldCodeBack)
+// page loads with the edits made before it, the document changed and its undo history gone; the
+// old version stays in the history, and choosing it there shows the old code again.
+TEST_F(ViewerCloudSave, updatesTheToolFromTheCardAsANewVersionTheHistoryCanLeave)
 {
     SarnServiceStandIn &standIn = *sarn::test::accountStandIn;
     openCopyOf(u"shader-flow.sarn"_s);
     ASSERT_TRUE(waitUntilThePageHasDrawnWhatItWasSent());
     ASSERT_NE(sarn::test::findItem(m_window->contentItem(), u"card:update"_s), nullptr)
         << "the sidebar shows no update card";
-    const EditorSession &session = m_content->state().session();
-    const SarnDocument before = *session.document();
+    // The update opens a session of its own: the open one is asked for each time.
+    const auto session = [&]() -> EditorSession & { return m_content->state().session(); };
+    const SarnDocument before = *session().document();
     const QString oldCode = before.toolCode();
+    ASSERT_TRUE(before.session.activeHistoryVersionID);
+    const QString oldVersion = *before.session.activeHistoryVersionID;
     const qsizetype versionsBefore = before.session.historyVersions.size();
     UpdateCardModel &card = *m_content->sidebarPanel()->update();
     const QString route = u"/api/desktop/sarn-generator/update"_s;
@@ -362,6 +367,27 @@ TEST_F(ViewerCloudSave, updatesTheToolFromTheCardAndUndoBringsTheOldCodeBack)
     const auto waitForTheCard = [&] {
         return sarn::test::waitUntil([&] { return !card.isUpdating(); }, 60000);
     };
+    const QString marker = u"<!-- updated: Add a speed slider -->"_s;
+    // What the page's tool frames hold: "new" when each has the updated code, "old" when none.
+    const QString frames =
+        u"(function () { var all = document.querySelectorAll('iframe.sarn-frame');"
+        u" if (!all.length) return 'none'; var marked = 0;"
+        u" for (var i = 0; i < all.length; ++i) {"
+        u"   if (!all[i].hasAttribute('srcdoc')) return 'no srcdoc';"
+        u"   if (all[i].srcdoc.indexOf('"_s +
+        marker +
+        u"') >= 0) ++marked; }"
+        u" return marked === all.length ? 'new' : marked === 0 ? 'old' : 'both'; })()"_s;
+    const auto pageShows = [&](const QString &code) {
+        return sarn::test::waitUntil(
+            [&] {
+                return m_content->isDocumentRendered() &&
+                       m_content->rendererView()->inputs().previewLoadID == session().loadID() &&
+                       pageValue(frames).toString() == code;
+            },
+            60000);
+    };
+    ASSERT_TRUE(pageShows(u"old"_s)) << pageValue(frames).toString().toStdString();
     standIn.clearLog();
 
     card.setPrompt(u"  \n "_s);
@@ -411,10 +437,14 @@ TEST_F(ViewerCloudSave, updatesTheToolFromTheCardAndUndoBringsTheOldCodeBack)
         EXPECT_TRUE(card.errorMessage().contains(refusal.words))
             << card.errorMessage().toStdString();
         EXPECT_EQ(card.prompt(), u"Add a speed slider"_s);
-        EXPECT_EQ(session.document()->toolCode(), oldCode);
-        EXPECT_FALSE(session.runtime().isDocumentDirty());
+        EXPECT_EQ(session().document()->toolCode(), oldCode);
+        EXPECT_FALSE(session().runtime().isDocumentDirty());
     }
 
+    // An edit before the update: it goes into the new version, its undo step does not survive.
+    session().commands().selectAspectRatio(u"1:1"_s);
+    ASSERT_TRUE(session().commands().canUndo());
+    const QUuid loadBefore = session().loadID();
     standIn.clearLog();
     card.submit();
     ASSERT_TRUE(waitForTheCard());
@@ -425,27 +455,41 @@ TEST_F(ViewerCloudSave, updatesTheToolFromTheCardAndUndoBringsTheOldCodeBack)
     EXPECT_EQ(sent.value(u"prompt"_s).toString(), u"Add a speed slider"_s);
     EXPECT_EQ(sent.value(u"currentCode"_s).toString(), oldCode.trimmed());
     EXPECT_EQ(sent.value(u"sarnId"_s).toString(), before.displayTitle());
-    const QString newCode = u"<!-- updated: Add a speed slider -->\n"_s + oldCode.trimmed();
-    EXPECT_EQ(session.document()->toolCode(), newCode);
-    EXPECT_EQ(session.document()->session.historyVersions.size(),
-              std::max<qsizetype>(versionsBefore, 1) + 1);
-    EXPECT_TRUE(session.runtime().isDocumentDirty());
-    EXPECT_EQ(card.prompt(), QString());
-    EXPECT_TRUE(m_content->commands()->canPerform(WindowCommand::Undo));
-    ASSERT_TRUE(waitUntilThePageHasDrawnWhatItWasSent());
 
+    const SarnDocument updated = *session().document();
+    EXPECT_NE(session().loadID(), loadBefore);
+    EXPECT_EQ(updated.toolCode(), marker + u"\n"_s + oldCode.trimmed());
+    EXPECT_EQ(updated.url, before.url);
+    ASSERT_TRUE(updated.session.activeHistoryVersionID);
+    EXPECT_NE(*updated.session.activeHistoryVersionID, oldVersion);
+    QStringList versionIDs;
+    for (const SarnHistoryVersion &version : updated.session.historyVersions)
+        versionIDs.append(version.id);
+    EXPECT_EQ(versionIDs.size(), versionsBefore + 1);
+    EXPECT_TRUE(versionIDs.contains(oldVersion)) << versionIDs.join(u' ').toStdString();
+    EXPECT_EQ(session().previewAspectRatio(), std::optional<double>(1.0));
+    EXPECT_TRUE(session().runtime().isDocumentDirty());
+    EXPECT_TRUE(m_content->hasUnsavedEdits());
+    EXPECT_FALSE(session().commands().canUndo());
+    EXPECT_FALSE(session().commands().canRedo());
+    // Undo from the menu has nothing to take back.
     m_content->commands()->perform(WindowCommand::Undo);
-    ASSERT_TRUE(
-        sarn::test::waitUntil([&] { return session.document()->toolCode() == oldCode; }, 10000));
-    EXPECT_EQ(session.document()->session.historyVersions.size(), versionsBefore);
-    EXPECT_FALSE(session.runtime().isDocumentDirty());
-    ASSERT_TRUE(waitUntilThePageHasDrawnWhatItWasSent());
+    EXPECT_EQ(session().document()->toolCode(), updated.toolCode());
+    EXPECT_EQ(session().previewAspectRatio(), std::optional<double>(1.0));
+    EXPECT_EQ(card.prompt(), QString());
+    EXPECT_FALSE(card.isUpdating());
+    ASSERT_TRUE(pageShows(u"new"_s)) << pageValue(frames).toString().toStdString();
 
-    m_content->commands()->perform(WindowCommand::Redo);
-    ASSERT_TRUE(
-        sarn::test::waitUntil([&] { return session.document()->toolCode() == newCode; }, 10000));
-    EXPECT_TRUE(session.runtime().isDocumentDirty());
-    ASSERT_TRUE(waitUntilThePageHasDrawnWhatItWasSent());
+    m_content->selectHistoryVersion(oldVersion);
+    ASSERT_TRUE(sarn::test::waitUntil(
+        [&] {
+            const auto &document = session().document();
+            return document && document->session.activeHistoryVersionID == oldVersion;
+        },
+        60000));
+    EXPECT_EQ(session().document()->toolCode(), oldCode);
+    EXPECT_EQ(session().document()->session.historyVersions.size(), versionsBefore + 1);
+    ASSERT_TRUE(pageShows(u"old"_s)) << pageValue(frames).toString().toStdString();
 }
 
 } // namespace viewercloudsave_test
