@@ -7,8 +7,14 @@
 //   bare streamed PUT;
 // - signing in through the window's account sheet, by password and by e-mail code, from the
 //   last step's submit until the signed-in panel shows the account's figures; beside the floor,
-//   the same service calls made bare by the sign-in and web API clients.
+//   the same service calls made bare by the sign-in and web API clients;
+// - a library item's cover and preview video taken of a 1280 x 720 canvas, beside the floor of
+//   the canvas picture alone (one picture; three seconds of pictures at 24 a second);
+// - Save to My Sarns of a 30 MB document through the window: the whole flow, its upload stage
+//   (from "Uploading..." to the service's answer) beside one bare streamed PUT of the same bytes,
+//   the peak memory rise and the GUI thread's longest stall.
 #include "support/eventloop.h"
+#include "support/largedocument.h"
 #include "support/mainwindow.h"
 #include "support/stallprobe.h"
 #include "support/standinprocess.h"
@@ -18,8 +24,17 @@
 #include <account/authclient.h>
 #include <account/authcredentialstore.h>
 #include <account/windowaccount.h>
+#include <app/capture/accountcovercapture.h>
+#include <app/capture/accountpreviewvideo.h>
+#include <app/capture/canvaspicture.h>
+#include <app/capture/canvaspictureframes.h>
+#include <app/capture/windowcapture.h>
+#include <app/cloud/clouddocumentflows.h>
 #include <app/contentview.h>
 #include <app/shell/windowcommand.h>
+#include <app/window/accountsaveprogress.h>
+#include <editor/session/editorcommands.h>
+#include <editor/session/editorsession.h>
 #include <service/desktopaccountclient.h>
 #include <service/serviceclock.h>
 #include <settings/preferencesstore.h>
@@ -318,6 +333,175 @@ void measureSignIn(const QUrl &service)
     SarnAccountServices::install(nullptr);
 }
 
+// Signs the window's account in as Ada, by password.
+void signInWindow(ContentView &content)
+{
+    AuthClient &auth = content.account()->auth();
+    const auto created =
+        runAuth<AuthSignInAttempt>([&](auto done) { auth.createSignIn(adaEmail, done); });
+    const auto attempt = runAuth<AuthSignInAttempt>(
+        [&](auto done) { auth.attemptPassword(created.value(), adaPassword, done); });
+    runAuth<AuthDone>(
+        [&](auto done) { auth.setActiveSession(*attempt.value().createdSessionId, done); });
+}
+
+void measureCoverAndPreview(ContentView &content)
+{
+    content.state().session().commands().applyCustomRenderResolution(1280, 720, true);
+    WindowCapture &capture = *content.capture();
+    SarnCanvasPicture &picture = capture.canvasPicture();
+    if (!waitFor([&] {
+            return picture.canvas() && content.state()
+                                           .session()
+                                           .canvas()
+                                           .renderResolution.customOutputSize()
+                                           .has_value();
+        }))
+        qFatal("the canvas has no custom size");
+    std::printf("\na library item's cover and preview video of a 1280 x 720 canvas\n");
+    for (int round = 0; round < 3; ++round) {
+        const Cost floorCover = measure([&](std::function<void()> finished) {
+            picture.takePicture({1280, 720}, &content, [finished](const QImage &image) {
+                if (image.isNull())
+                    qFatal("no picture of the canvas");
+                finished();
+            });
+        });
+        const Cost cover = measure([&](std::function<void()> finished) {
+            capture.accountCover().capture(SarnRenderSize{1280, 720},
+                                           [finished](std::optional<SarnAccountCoverImage> made) {
+                                               if (!made)
+                                                   qFatal("no cover");
+                                               finished();
+                                           });
+        });
+        // Three seconds of the canvas picture, 24 a second, each picture dropped.
+        int floorFrames = 0;
+        const Cost floorVideo = measure([&](std::function<void()> finished) {
+            auto frames = std::make_shared<SarnCanvasPictureFrames>(picture);
+            QObject::connect(frames.get(), &SarnCaptureFrameSource::frameCaptured, frames.get(),
+                             [&floorFrames] { ++floorFrames; });
+            frames->start({}, AccountPreviewVideo::filmedSize({1280, 720}),
+                          AccountPreviewVideo::framesPerSecond, false);
+            QTimer::singleShot(3000, [frames, finished] {
+                frames->stop();
+                finished();
+            });
+        });
+        AccountPreviewVideo &preview = capture.accountPreview();
+        preview.setTimes(std::chrono::milliseconds(0), std::chrono::milliseconds(3000));
+        qint64 videoBytes = 0;
+        const Cost video = measure([&](std::function<void()> finished) {
+            preview.capture([&videoBytes, finished](std::optional<SarnDesktopUploadMedia> made) {
+                if (!made)
+                    qFatal("no preview video");
+                videoBytes = made->data.size();
+                finished();
+            });
+        });
+        preview.setTimes(AccountPreviewVideo::warmUp, AccountPreviewVideo::duration);
+        std::printf("floor: the canvas picture alone        %7.1f ms   stall %5.1f ms\n",
+                    floorCover.ms, floorCover.stallMs);
+        std::printf("cover: picture, PNG, JPEG of 960       %7.1f ms   stall %5.1f ms\n", cover.ms,
+                    cover.stallMs);
+        std::printf("floor: 3 s of the picture, %3d frames  %7.1f ms   stall %5.1f ms\n",
+                    floorFrames, floorVideo.ms, floorVideo.stallMs);
+        std::printf("video: 3 s filmed to WebM, %7.1f kB %7.1f ms   stall %5.1f ms\n",
+                    double(videoBytes) / 1e3, video.ms, video.stallMs);
+    }
+    std::printf("goal: the cover and the video's time beyond its 3 s within 1000 ms\n");
+}
+
+void measureWindowSave(ContentView &content, const QUrl &service, const QString &path)
+{
+    sarn::bench::openAndWaitUntilRendered(content, path);
+    QNetworkAccessManager network;
+    std::printf("\nSave to My Sarns of %.1f MB through the window, to the stand-in\n",
+                double(QFile(path).size()) / 1e6);
+    for (int round = 0; round < 3; ++round) {
+        const Cost floor = measure([&](std::function<void()> finished) {
+            auto *file = new QFile(path);
+            if (!file->open(QIODevice::ReadOnly))
+                qFatal("cannot read the document");
+            QNetworkRequest request(service.resolved(QUrl(u"storage/floor/source.sarn"_s)));
+            request.setHeader(QNetworkRequest::ContentTypeHeader, u"application/json"_s);
+            QNetworkReply *reply = network.put(request, file);
+            file->setParent(reply);
+            QObject::connect(reply, &QNetworkReply::finished, reply, [reply, finished] {
+                reply->deleteLater();
+                finished();
+            });
+        });
+        AccountSaveProgress &progress = content.accountSaveProgress();
+        QElapsedTimer uploading;
+        double uploadMs = 0;
+        const auto connection =
+            QObject::connect(&progress, &AccountSaveProgress::phaseChanged, [&] {
+                if (progress.title() == u"Uploading..."_s && !uploading.isValid())
+                    uploading.start();
+                if (progress.title() == u"Saved"_s && uploading.isValid() && uploadMs == 0)
+                    uploadMs = double(uploading.nsecsElapsed()) / 1e6;
+            });
+        const Cost save = measure([&](std::function<void()> finished) {
+            content.commands()->perform(WindowCommand::SaveToMySarns);
+            auto *poll = new QTimer(&content);
+            auto started = std::make_shared<bool>(false);
+            QObject::connect(poll, &QTimer::timeout, [&content, poll, finished, started] {
+                *started = *started || content.cloud()->isSavingMySarn();
+                if (*started && !content.cloud()->isSavingMySarn()) {
+                    poll->deleteLater();
+                    finished();
+                }
+            });
+            poll->start(5);
+        });
+        QObject::disconnect(connection);
+        if (uploadMs == 0 || !content.state().session().document()->mySarnsItemID())
+            qFatal("the save did not finish: %s", qPrintable(content.errorNotice()->message()));
+        std::printf(
+            "floor: one bare streamed PUT           %7.1f ms   peak +%5.1f MB   stall %5.1f ms\n",
+            floor.ms, floor.peakRiseMB, floor.stallMs);
+        std::printf("save: upload stage (%.2fx the floor)   %7.1f ms\n", uploadMs / floor.ms,
+                    uploadMs);
+        std::printf(
+            "save: whole flow, its waits included  %7.1f ms   peak +%5.1f MB   stall %5.1f ms\n",
+            save.ms, save.peakRiseMB, save.stallMs);
+    }
+    std::printf("goals: upload stage 1.3x the floor, peak rise %.1f MB (2x the document), stall "
+                "50 ms\n",
+                2 * double(QFile(path).size()) / 1e6);
+}
+
+void measureWindowCaptures(const QUrl &service, const QTemporaryDir &folder)
+{
+    SarnServiceSettings settings;
+    settings.serviceURL = service;
+    settings.authURL = service;
+    settings.siteURL = service.toString();
+    SarnAccountServices::install(std::make_unique<SarnAccountServices>(
+        settings, std::make_unique<MemoryCredentialStore>(), SarnServiceClock::system()));
+    {
+        ContentView content(SarnPreferencesStore::shared(), std::nullopt);
+        QQmlApplicationEngine engine;
+        sarn::bench::showMainWindow(engine, content);
+        if (!content.account())
+            qFatal("the window has no account");
+        signInWindow(content);
+        // A document of 29 MB, so that it stays under the limit with the editor's state.
+        const sarn::bench::LargeDocument large = sarn::bench::largeTypePoster(
+            QStringLiteral(SARN_SOURCE_DIR "/resources/samples/type-poster.sarn"), 29'000'000);
+        const QString path = folder.filePath(u"large.sarn"_s);
+        QFile file(path);
+        if (!file.open(QIODevice::WriteOnly) || file.write(large.text) != large.text.size())
+            qFatal("cannot write the large document");
+        file.close();
+        sarn::bench::openAndWaitUntilRendered(content, path);
+        measureCoverAndPreview(content);
+        measureWindowSave(content, service, path);
+    }
+    SarnAccountServices::install(nullptr);
+}
+
 } // namespace
 
 int main(int argc, char *argv[])
@@ -328,5 +512,6 @@ int main(int argc, char *argv[])
     const QTemporaryDir folder;
     measureSave(standIn.url(), savedDocument(folder));
     measureSignIn(standIn.url());
+    measureWindowCaptures(standIn.url(), folder);
     return 0;
 }

@@ -181,16 +181,33 @@ ContentView::ContentView(SarnPreferencesStore &preferences, SarnMainViewMode mod
     m_overlayTools = std::make_unique<OverlayTools>(*m_state, *m_dialogs, *m_notice, m_settings);
     m_capture = new WindowCapture(m_state->current(), m_preferences, m_settings, *m_dialogs,
                                   *m_notice, *m_layers, EditorClock::system(), this);
-    // The cloud library's save and public link need the hosted services.
+    m_cloudPreviews = std::make_unique<CloudPreviewAdapter>(*m_capture, *m_flows);
+    // A loaded document's missing preview media: a local file's picture needs no account.
+    if (!isStandaloneMode()) {
+        m_backfill =
+            new PreviewBackfill(*m_state, m_settings, m_account, *m_accountSaveProgress, *m_notice,
+                                *m_cloudPreviews, *m_cloudPreviews, EditorClock::system(), this);
+        connect(m_flows.get(), &DocumentFileFlows::documentLoaded, m_backfill,
+                &PreviewBackfill::documentLoaded);
+    }
+    // The cloud library's save and public link need the hosted services; either stops a
+    // backfill still under way.
     if (m_account) {
-        m_cloudPreviews = std::make_unique<CloudPreviewAdapter>(*m_capture, *m_flows);
         m_cloud = new CloudDocumentFlows(*m_state, m_settings, *m_account, *m_accountSaveProgress,
                                          *m_notice, *m_dialogs, *m_cloudPreviews, *m_cloudPreviews,
                                          EditorClock::system(), this);
-        m_commands->add(C::SaveToMySarns, {notStandalone, primary, document},
-                        [this](const QUrl &) { m_cloud->saveToMySarns(); });
-        m_commands->add(C::SharePublicLink, {notStandalone, document},
-                        [this](const QUrl &) { m_cloud->sharePublicLink(); });
+        m_commands->add(C::SaveToMySarns, {notStandalone, primary, document}, [this](const QUrl &) {
+            m_backfill->cancel();
+            m_cloud->saveToMySarns();
+        });
+        m_commands->add(C::SharePublicLink, {notStandalone, document}, [this](const QUrl &) {
+            m_backfill->cancel();
+            m_cloud->sharePublicLink();
+        });
+        m_toolUpdate = new ToolUpdateFlow(*m_state, *m_account, *m_notice, *m_cloudPreviews, this);
+        // The update card shows what one update costs by the account's last record.
+        connect(m_account, &WindowAccount::snapshotChanged, m_sidebar.get(),
+                &EditorSidebar::refreshUpdateCard);
     }
     // A still of the open document without the badge the still button shows; a recording started
     // or stopped, the primary window's only.
@@ -205,6 +222,9 @@ ContentView::ContentView(SarnPreferencesStore &preferences, SarnMainViewMode mod
         m_topBar->setIsStillCapturePending(m_capture->state()->isStillCapturePending());
     });
     m_renderer = std::make_unique<RendererPump>(*m_state, m_settings, m_preferences);
+    if (m_backfill)
+        connect(m_renderer.get(), &RendererPump::documentRendered, m_backfill,
+                &PreviewBackfill::documentRendered);
     m_canvas = new WindowCanvasAttachment(*m_state, *m_renderer, *m_capture, *m_sidebar, *m_flows,
                                           *m_exports, *m_notice, this);
     // The frame mirror: a second page over the same session, shown as a window or cast to a

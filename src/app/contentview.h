@@ -53,6 +53,8 @@ class ApplicationCommands;
 class WindowPresentationCommands;
 class AccountSaveProgress;
 class CloudDocumentFlows;
+class PreviewBackfill;
+class ToolUpdateFlow;
 class DocumentFileFlows;
 class WindowCanvasAttachment;
 class WindowHome;
@@ -187,6 +189,10 @@ public:
     WindowAccount *account() const { return m_account; }
     // None in a local-only run.
     CloudDocumentFlows *cloud() const { return m_cloud; }
+    // The update card's send; none in a local-only run.
+    ToolUpdateFlow *toolUpdate() const { return m_toolUpdate; }
+    // The preview media a loaded document lacks; none in a standalone package.
+    PreviewBackfill *previewBackfill() const { return m_backfill; }
     WebExportSheet *webExportSheet() const;
     StandaloneExportSheet *standaloneExportSheet() const;
     StandaloneExportFlow &standaloneExport() const { return m_exports->standalone(); }
@@ -330,6 +336,8 @@ private:
     // With the account only: the cloud save and public link, over the window's captures.
     std::unique_ptr<CloudPreviewAdapter> m_cloudPreviews;
     CloudDocumentFlows *m_cloud = nullptr;
+    ToolUpdateFlow *m_toolUpdate = nullptr;
+    PreviewBackfill *m_backfill = nullptr;
     ApplicationCommands *m_applicationCommands = nullptr;
     std::unique_ptr<PresentationRulesAdapter> m_presentationRules;
     WindowPresentationCommands *m_presentationCommands = nullptr;

@@ -5,24 +5,33 @@
 #include "contentview.h"
 
 #include <app/capture/accountcovercapture.h>
+#include <app/capture/accountpreviewvideo.h>
+#include <app/capture/capturefeedbackbadge.h>
 #include <app/capture/capturerecordingcontroller.h>
 #include <app/capture/windowcapture.h>
 #include <app/cloud/clouddocumentflows.h>
 #include <app/cloud/cloudpreviewsource.h>
+#include <app/cloud/previewbackfill.h>
+#include <app/cloud/toolupdateflow.h>
 #include <app/documents/documentflows.h>
+#include <app/documents/documentsaving.h>
 #include <app/documents/standaloneexportflow.h>
 #include <app/mirror/framemirrorcontroller.h>
 #include <app/projection/projectionmodewindow.h>
 #include <app/projection/projectionpresentation.h>
 #include <app/window/editorlayout.h>
 #include <app/window/editortopbar.h>
+#include <app/window/fileerrors.h>
 #include <app/window/framemirrorcasting.h>
 #include <app/window/sidebarwindow.h>
 #include <app/windowpresentationrules.h>
 #include <export/standaloneruntime.h>
 #include <runtime/renderer/renderercoordinator.h>
 
+#include <QFutureWatcher>
 #include <QPointer>
+#include <QUuid>
+#include <QtConcurrent/QtConcurrentRun>
 
 // The window as its controls sidebar sees it.
 class ContentView::SidebarWindowAdapter final : public SidebarWindow
@@ -45,6 +54,19 @@ public:
     }
     void presentDocumentInfo() override { m_view.presentDocumentInfo(); }
     void returnToHome() override { m_view.m_flows->returnToHome(); }
+    bool offersToolUpdate() const override { return m_view.m_account != nullptr; }
+    // The flow is made after the sidebar.
+    void submitToolUpdate() override
+    {
+        if (m_view.m_toolUpdate)
+            m_view.m_toolUpdate->submit();
+    }
+    std::optional<qint64> toolUpdateCreditCost() const override
+    {
+        if (!m_view.m_account || !m_view.m_account->desktopAccountSnapshot())
+            return std::nullopt;
+        return m_view.m_account->desktopAccountSnapshot()->credits.costUpdate;
+    }
 
 private:
     ContentView &m_view;
@@ -145,7 +167,9 @@ private:
 
 // The window as the cloud flows see it: a library item's cover from the one canvas picture,
 // through the capture's coordinator; a full local copy through the document flows' Save As.
-class ContentView::CloudPreviewAdapter final : public CloudPreviewSource, public CloudLocalCopy
+class ContentView::CloudPreviewAdapter final : public CloudPreviewSource,
+                                               public CloudLocalCopy,
+                                               public CloudDocumentWork
 {
 public:
     CloudPreviewAdapter(WindowCapture &capture, DocumentFileFlows &flows)
@@ -157,15 +181,75 @@ public:
     {
         m_capture.accountCover().capture(outputSize, std::move(done));
     }
+    void captureAccountPreviewVideo(VideoDone done) override
+    {
+        m_capture.accountPreview().capture(std::move(done));
+    }
+    void cancelAccountCaptures() override
+    {
+        m_capture.accountCover().cancel();
+        m_capture.accountPreview().cancel();
+    }
     bool isUserCaptureUnderWay() const override
     {
         const CaptureRecordingController &state = *m_capture.state();
         return state.isStillCapturePending() || state.isRecordingVideo() ||
                state.isSavingRecording();
     }
+    void showCaptureFeedback(const CaptureFeedback &feedback) override
+    {
+        m_capture.feedbackBadge().show(feedback, true);
+    }
+    void writeChangedDocument(const SarnDocument &document, Change change, Done done) override
+    {
+        auto *watcher = new QFutureWatcher<Prepared>(&m_flows);
+        QObject::connect(watcher, &QFutureWatcherBase::finished, &m_flows,
+                         [watcher, done = std::move(done)] {
+                             watcher->deleteLater();
+                             done(watcher->result());
+                         });
+        watcher->setFuture(QtConcurrent::run([document, change = std::move(change)] {
+            Prepared written;
+            try {
+                SarnDocument changed = change(document);
+                sarn::writeDocumentText(changed.text, changed.url);
+                written.document = std::move(changed);
+            } catch (const std::exception &error) {
+                written.error = sarn::userFacingMessage(error);
+            }
+            return written;
+        }));
+    }
     void saveFullCopyLocally(std::function<void(bool saved)> done) override
     {
         m_flows.saveDocument(true, std::move(done));
+    }
+    void prepareDocument(const SarnDocument &document, Change change, Done done) override
+    {
+        m_flows.prepareDocument(document, std::move(change),
+                                [done = std::move(done)](const SarnDocumentPreparation &prepared) {
+                                    Prepared answer;
+                                    if (prepared.document) {
+                                        answer.document = prepared.document;
+                                        answer.payload = prepared.rendererPayload.base64;
+                                        answer.payloadCarriesAssets =
+                                            prepared.rendererPayload.carriesAssets;
+                                    } else {
+                                        try {
+                                            std::rethrow_exception(prepared.error);
+                                        } catch (const std::exception &error) {
+                                            answer.error = sarn::userFacingMessage(error);
+                                        }
+                                    }
+                                    done(answer);
+                                });
+    }
+    void openAsChanged(const Prepared &prepared) override
+    {
+        if (prepared.document)
+            m_flows.applyDocumentState(*prepared.document,
+                                       {.isDirty = true, .loadID = QUuid::createUuid()},
+                                       {prepared.payload, prepared.payloadCarriesAssets});
     }
 
 private:

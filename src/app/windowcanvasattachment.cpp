@@ -65,7 +65,6 @@ void WindowCanvasAttachment::connectRenderer()
     connect(&m_renderer, &RendererPump::documentRendered, &m_flows,
             &DocumentFileFlows::handleDocumentRendered);
     RendererCoordinator &coordinator = m_renderer.renderer()->coordinator();
-    m_capture.attachRenderer(coordinator);
     connect(&coordinator, &RendererCoordinator::documentLoadFailed, &m_flows,
             &DocumentFileFlows::handleDocumentLoadFailed);
     connect(&coordinator, &RendererCoordinator::pageProcessEnded, &m_flows,

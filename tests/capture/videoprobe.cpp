@@ -153,17 +153,19 @@ QImage lastVideoFrame(const QString &path)
         AVFrame *frame = av_frame_alloc();
         const auto keep = [&] {
             while (avcodec_receive_frame(decoder, frame) >= 0) {
-                QImage image(frame->width, frame->height, QImage::Format_RGB32);
+                // The scaler's vector code may write past the end of a line: two spare rows
+                // below the picture take it, and the scaler is handed its four planes.
+                QImage image(frame->width, frame->height + 2, QImage::Format_RGB32);
                 SwsContext *scale = sws_getContext(
                     frame->width, frame->height, AVPixelFormat(frame->format), frame->width,
                     frame->height, AV_PIX_FMT_BGRA, SWS_BILINEAR, nullptr, nullptr, nullptr);
                 if (scale) {
-                    uint8_t *planes[] = {image.bits()};
-                    const int strides[] = {int(image.bytesPerLine())};
+                    uint8_t *planes[4] = {image.bits(), nullptr, nullptr, nullptr};
+                    const int strides[4] = {int(image.bytesPerLine()), 0, 0, 0};
                     sws_scale(scale, frame->data, frame->linesize, 0, frame->height, planes,
                               strides);
                     sws_freeContext(scale);
-                    picture = image;
+                    picture = image.copy(0, 0, frame->width, frame->height);
                 }
                 av_frame_unref(frame);
             }

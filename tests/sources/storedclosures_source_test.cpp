@@ -30,6 +30,8 @@ const QMap<QString, QString> &keptClosures()
         {u"src/capture/capturerecords.h: m_continuation"_s, u"a pending capture's completion"_s},
         {u"src/app/capture/accountcovercapture.h: m_done"_s,
          u"a pending cover capture's completion"_s},
+        {u"src/app/capture/accountpreviewvideo.h: m_done"_s,
+         u"a pending preview video's completion"_s},
         {u"src/runtime/renderer/capturecommands.h: answer"_s, u"a pending capture's answer"_s},
         {u"src/runtime/engine/rendererwebengine.h: m_pendingScripts"_s,
          u"the completions of the scripts the page has not answered"_s},

@@ -1,8 +1,8 @@
-// The captures a cloud-library save waits for: at most one cover still and one preview video,
-// each a context whose continuation the save flow waits on. The cover is asked of the renderer
-// here and its answer comes back here alone: it completes the cover once and goes no further
-// (no file, preview or badge comes of it). The page recorder's reports of the preview video's
-// recording are taken here; those of any other recording are left to their own recorder.
+// The cover a cloud-library save waits for: at most one still, a context whose continuation the
+// save flow waits on. The cover is asked of the canvas picture here and its answer comes back
+// here alone: made into the cover on a worker, it completes the context once and goes no further
+// (no file, preview or badge comes of it). The preview video is filmed of the same picture
+// (AccountPreviewVideo).
 #pragma once
 
 #include <capture/capturerecords.h>
@@ -14,16 +14,14 @@
 #include <optional>
 
 class CaptureRequestPort;
-class PageRecorderPort;
 
 class AccountSaveCoordinator : public QObject
 {
     Q_OBJECT
 
 public:
-    // Both must outlive the coordinator.
-    AccountSaveCoordinator(CaptureRequestPort &captures, PageRecorderPort &recorder,
-                           QObject *parent = nullptr);
+    // It must outlive the coordinator.
+    explicit AccountSaveCoordinator(CaptureRequestPort &captures, QObject *parent = nullptr);
 
     const std::shared_ptr<SarnAccountCoverCaptureContext> &accountCoverCapture() const
     {
@@ -33,29 +31,15 @@ public:
     // given up for it (its context is not resumed).
     void captureAccountCover(std::shared_ptr<SarnAccountCoverCaptureContext> context,
                              std::optional<SarnRenderSize> outputSize = std::nullopt);
-    const std::shared_ptr<SarnAccountVideoCaptureContext> &accountVideoCapture() const
-    {
-        return m_videoCapture;
-    }
-    // The recorder's reports about its file reach the context from here on.
-    void setAccountVideoCapture(std::shared_ptr<SarnAccountVideoCaptureContext> context);
-
-    // Takes an event of the pending preview video's recording: its type, its pieces for the
-    // recorder, its end (the file read back, checked against the size limit and removed) or
-    // its failure. False for any other recording, which is not the save's. Every report of the
-    // page's recorder comes here.
-    bool takeVideoRecordingEvent(const SarnVideoRecordingEvent &event);
+    // Answers being made into covers on a worker; their contexts are resumed when each is done.
+    int coversBeingMade() const { return m_coversBeingMade; }
 
 private:
     // The answer to the pending cover: the slot is cleared first, then the context resumed with
     // the cover made of the picture (none when no usable cover comes of it).
     void takeCover(const SarnCaptureEvent &event);
-    void failVideoPiece(const std::shared_ptr<SarnAccountVideoCaptureContext> &context,
-                        const QString &reason);
-    void finishVideo(const std::shared_ptr<SarnAccountVideoCaptureContext> &context,
-                     const std::optional<QString> &path);
 
     CaptureRequestPort &m_captures;
     std::shared_ptr<SarnAccountCoverCaptureContext> m_coverCapture;
-    std::shared_ptr<SarnAccountVideoCaptureContext> m_videoCapture;
+    int m_coversBeingMade = 0;
 };

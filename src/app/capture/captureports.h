@@ -1,7 +1,5 @@
-// What the window's captures ask of its renderer. A picture is asked with the answer's handler:
-// only its asker hears the answer, once. The page's recorder takes commands and sends reports;
-// a recording is a stream of reports (started, pieces, its end) rather than one answer, so they
-// come as a signal and each recorder takes only those of the recording it started.
+// What the window's captures ask of its renderer: a picture, asked with the answer's handler, so
+// that only its asker hears the answer, once.
 #pragma once
 
 #include <capture/capturerecords.h>
@@ -27,19 +25,4 @@ public:
     // The asker no longer wants the answer: it is never handed over, and a request still held
     // is never sent.
     virtual void cancelCapture(const QUuid &requestID) = 0;
-};
-
-// The page's video recorder: the window's renderer.
-class PageRecorderPort : public QObject
-{
-    Q_OBJECT
-
-public:
-    using QObject::QObject;
-
-    virtual void sendVideoRecordingCommand(const SarnVideoRecordingCommand &command) = 0;
-
-Q_SIGNALS:
-    // Every report of the page's recorder, for any recording.
-    void videoRecordingEvent(const SarnVideoRecordingEvent &event);
 };

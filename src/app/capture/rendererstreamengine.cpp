@@ -7,6 +7,13 @@
 #include <capture/streamcapturerecorder.h>
 #include <editor/session/currentsession.h>
 
+QSize sarn::filmedCanvasSize(const CurrentSession &session, const CanvasFrameSources &canvas)
+{
+    if (const auto custom = session.session().canvas().renderResolution.customOutputSize())
+        return QSize(int(custom->width), int(custom->height));
+    return canvas.canvasSize();
+}
+
 RendererStreamEngine::RendererStreamEngine(CurrentSession &session, CanvasFrameSources &canvas,
                                            QObject *parent)
     : RecordingEngine(parent)
@@ -32,10 +39,7 @@ RendererStreamEngine::~RendererStreamEngine() = default;
 void RendererStreamEngine::start(const QString &path)
 {
     cancel(true);
-    // The custom output size, else the canvas's own.
-    QSize size = m_canvas.canvasSize();
-    if (const auto custom = m_session.session().canvas().renderResolution.customOutputSize())
-        size = QSize(int(custom->width), int(custom->height));
+    const QSize size = sarn::filmedCanvasSize(m_session, m_canvas);
     std::unique_ptr<SarnCaptureFrameSource> frames =
         size.width() >= 2 && size.height() >= 2 ? m_canvas.makeCanvasFrameSource() : nullptr;
     if (!frames)

@@ -25,6 +25,11 @@ public:
     virtual QSize canvasSize() const = 0;
 };
 
+namespace sarn {
+// The size the canvas picture is filmed at: the custom output size, else the canvas's own.
+QSize filmedCanvasSize(const CurrentSession &session, const CanvasFrameSources &canvas);
+} // namespace sarn
+
 class RendererStreamEngine final : public RecordingEngine
 {
     Q_OBJECT

@@ -1,6 +1,7 @@
 #include "windowcapture.h"
 
 #include "accountcovercapture.h"
+#include "accountpreviewvideo.h"
 #include "accountsavecoordinator.h"
 #include "canvaspicture.h"
 #include "canvaspicturefeed.h"
@@ -11,7 +12,6 @@
 #include "captureregion.h"
 #include "framerecorderengine.h"
 #include "recordinghudcontroller.h"
-#include "renderercaptureport.h"
 #include "rendererstreamengine.h"
 #include "screencaptureengine.h"
 #include "stillcaptureflow.h"
@@ -93,7 +93,6 @@ WindowCapture::WindowCapture(CurrentSession &session, SarnPreferencesStore &pref
     , m_region(new SarnCaptureRegion(this))
     , m_hud(new SarnRecordingHUDController(this))
     , m_panels(std::make_unique<WindowCaptureFolderPanels>(panels))
-    , m_port(std::make_unique<RendererCapturePort>())
     , m_picture(std::make_unique<SarnCanvasPicture>())
     , m_feed(std::make_unique<SarnCanvasPictureFeed>(*m_picture))
     , m_screen(std::make_unique<WindowScreenCaptureSources>(*m_region))
@@ -101,8 +100,10 @@ WindowCapture::WindowCapture(CurrentSession &session, SarnPreferencesStore &pref
     , m_badge(std::make_unique<CaptureFeedbackBadge>(*m_state, clock))
     , m_destination(
           std::make_unique<CaptureDestination>(preferences, *m_state, *m_panels, notices, clock))
-    , m_accounts(std::make_unique<AccountSaveCoordinator>(*m_picture, *m_port))
+    , m_accounts(std::make_unique<AccountSaveCoordinator>(*m_picture))
     , m_accountCover(std::make_unique<AccountCoverCapture>(*m_accounts, clock))
+    , m_accountPreview(
+          std::make_unique<AccountPreviewVideo>(session, *m_canvasFrames, *m_state, clock))
     , m_stills(std::make_unique<StillCaptureFlow>(session, preferences, settings, *m_state,
                                                   *m_destination, *m_badge, notices, clock,
                                                   *m_picture, m_stillWork))
@@ -154,11 +155,6 @@ QString WindowCapture::recordingFormatTitle() const
 {
     return sarn::videoExportFormatTitle(
         sarn::videoExportFormatFromStored(m_preferences.videoExportFormatRawValue()));
-}
-
-void WindowCapture::attachRenderer(RendererCoordinator &coordinator)
-{
-    m_port->attach(coordinator);
 }
 
 void WindowCapture::attachCanvas(QQuickItem *canvas)

@@ -14,6 +14,7 @@
 #include <memory>
 
 class AccountCoverCapture;
+class AccountPreviewVideo;
 class AccountSaveCoordinator;
 class CaptureDestination;
 class CaptureFeedbackBadge;
@@ -26,8 +27,6 @@ class EditorLayers;
 class FileFlowHost;
 class FrameRecorderEngine;
 class MainWindowSettingsSource;
-class RendererCapturePort;
-class RendererCoordinator;
 class RendererStreamEngine;
 class QQuickItem;
 class SarnCanvasPicture;
@@ -74,8 +73,11 @@ public:
     SarnRecordingHUDController *recordingHUD() const { return m_hud; }
     VideoRecordingFlow &recordings() const { return *m_recordings; }
     AccountSaveCoordinator &accountSaveCoordinator() const { return *m_accounts; }
-    // A library item's cover, with its retries.
+    // A library item's cover, with its retries, and its preview video.
     AccountCoverCapture &accountCover() const { return *m_accountCover; }
+    AccountPreviewVideo &accountPreview() const { return *m_accountPreview; }
+    // The toast over the canvas that the captures show.
+    CaptureFeedbackBadge &feedbackBadge() const { return *m_badge; }
     CaptureDestination &destination() const { return *m_destination; }
     StillCaptureFlow &stills() const { return *m_stills; }
 
@@ -85,8 +87,6 @@ public:
     QString recordingFormatTitle() const;
     bool canOpenCaptureSettings() const;
 
-    // The renderer whose recorder records a library save's preview video.
-    void attachRenderer(RendererCoordinator &coordinator);
     // The item holding the page at its render size: every picture of the tool is taken of it.
     void attachCanvas(QQuickItem *canvas);
     SarnCanvasPicture &canvasPicture() const { return *m_picture; }
@@ -134,7 +134,6 @@ private:
     QThreadPool m_stillWork;
     // Each made after what it uses and destroyed before it (in reverse).
     std::unique_ptr<CaptureFolderPanels> m_panels;
-    std::unique_ptr<RendererCapturePort> m_port;
     std::unique_ptr<SarnCanvasPicture> m_picture;
     std::unique_ptr<SarnCanvasPictureFeed> m_feed;
     std::unique_ptr<ScreenCaptureSources> m_screen;
@@ -143,6 +142,7 @@ private:
     std::unique_ptr<CaptureDestination> m_destination;
     std::unique_ptr<AccountSaveCoordinator> m_accounts;
     std::unique_ptr<AccountCoverCapture> m_accountCover;
+    std::unique_ptr<AccountPreviewVideo> m_accountPreview;
     std::unique_ptr<StillCaptureFlow> m_stills;
     std::unique_ptr<ScreenCaptureEngine> m_screenEngine;
     std::unique_ptr<RendererStreamEngine> m_streamEngine;

@@ -205,12 +205,14 @@ void CloudDocumentFlows::saveCurrentDocument(std::optional<QString> token,
     QPointer<CloudDocumentFlows> self(this);
     const auto upload = [self, document, written, uploadPhase, content,
                          done](const QByteArray &text, const QString &sessionToken,
-                               const SarnAccountCoverImage &cover) {
+                               const SarnAccountCoverImage &cover,
+                               const std::optional<SarnDesktopUploadMedia> &video) {
         SarnDesktopSaveInput input;
         input.title = document.displayTitle();
         input.document = SarnDesktopSaveDocument::fromBytes(text);
         input.itemID = document.mySarnsItemID();
         input.coverImage = cover.media;
+        input.coverVideo = video;
         const SarnMainWindowSettings settings = self->m_settings.windowSettings();
         input.aspectRatio =
             cover.aspectRatio ? cover.aspectRatio : sarn::accountUploadAspectRatio(settings);
@@ -260,11 +262,18 @@ void CloudDocumentFlows::saveCurrentDocument(std::optional<QString> token,
                     done(std::nullopt, failureOf(previewNotReadyText));
                     return;
                 }
-                self->setPhase(AccountSaveProgressPhase::PreviewDone);
-                self->m_clock.schedule(previewDonePause, self,
-                                       [upload, text, sessionToken, cover = *cover] {
-                                           upload(text, sessionToken, cover);
-                                       });
+                // A save without a video is still a save.
+                self->m_previews.captureAccountPreviewVideo(
+                    [self, upload, text, sessionToken,
+                     cover = *cover](std::optional<SarnDesktopUploadMedia> video) {
+                        if (!self)
+                            return;
+                        self->setPhase(AccountSaveProgressPhase::PreviewDone);
+                        self->m_clock.schedule(previewDonePause, self,
+                                               [upload, text, sessionToken, cover, video] {
+                                                   upload(text, sessionToken, cover, video);
+                                               });
+                    });
             });
     };
     whenReady(QtConcurrent::run([document, editorState, content] {

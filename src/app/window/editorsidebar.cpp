@@ -47,11 +47,13 @@ EditorSidebar::EditorSidebar(MainWindowState &state, SidebarWindow &window, Side
                                      .media = *m_media,
                                      .geometry = *this,
                                      .postEffects = *this,
-                                     .projection = *this},
+                                     .projection = *this,
+                                     .update = *this},
                                     this))
     , m_manageControls(new ManageControlsModel(*m_arrangement, clock, this))
     , m_postEffectsPopover(new PostEffectsModel(*this, this))
 {
+    m_arrangement->setOffersToolUpdate(!m_mode.isStandaloneMode && window.offersToolUpdate());
     connectState();
     connectSession();
     refreshPanelNow();
@@ -171,6 +173,10 @@ void EditorSidebar::connectSession()
     connect(&runtime, &EditorRuntime::projectorStateChanged, this,
             &EditorSidebar::refreshProjection);
     refreshProjection();
+    for (auto signal : {&EditorRuntime::updatePromptChanged, &EditorRuntime::isUpdatingSarnChanged,
+                        &EditorRuntime::updateErrorMessageChanged})
+        connect(&runtime, signal, this, &EditorSidebar::refreshUpdateCard);
+    refreshUpdateCard();
     // Values change on every slider step: they bypass the card list.
     connect(&runtime, &EditorRuntime::controlValuesChanged, this,
             &EditorSidebar::refreshControlValues);
@@ -261,6 +267,24 @@ void EditorSidebar::refreshMedia()
     media->setLoading(runtime.isLoadingAssets(), assets.loadProgress());
     media->setLoadingFieldKeys(assets.loadingFieldKeys());
     media->setWebcamState(runtime.webcamState());
+}
+
+void EditorSidebar::setUpdatePrompt(const QString &prompt)
+{
+    m_state.session().commands().setUpdatePrompt(prompt);
+}
+
+void EditorSidebar::submitToolUpdate()
+{
+    if (!m_mode.isStandaloneMode && m_window.offersToolUpdate())
+        m_window.submitToolUpdate();
+}
+
+void EditorSidebar::refreshUpdateCard()
+{
+    const EditorRuntime &runtime = m_state.runtime();
+    m_panel->update()->setState({runtime.updatePrompt(), runtime.isUpdatingSarn(),
+                                 runtime.updateErrorMessage(), m_window.toolUpdateCreditCost()});
 }
 
 void EditorSidebar::refreshProjection()

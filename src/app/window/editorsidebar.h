@@ -30,6 +30,7 @@ class EditorSidebar : public QObject,
                       public SidebarControlRequests,
                       public PostEffectRequests,
                       public ProjectorCardRequests,
+                      public SidebarUpdateRequests,
                       public sarn::SidebarGeometryRequests,
                       private sarn::SidebarFeedback
 {
@@ -74,6 +75,12 @@ public:
     void reorderProjectorSurface(const QString &id, qsizetype to) override;
     void resetProjectorSurface(const QString &id) override;
     void resetProjectorMode() override;
+
+    // The update card: the instruction through the session's commands, the send to the window.
+    void setUpdatePrompt(const QString &prompt) override;
+    void submitToolUpdate() override;
+    // The account's record changed: the card's cost follows.
+    void refreshUpdateCard();
 
     // The panel's own geometry requests.
     void setSidebarWidth(double width) override;

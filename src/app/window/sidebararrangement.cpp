@@ -39,7 +39,10 @@ const SarnControlLayout &SidebarArrangement::layout() const
 
 sarn::SidebarCardSources SidebarArrangement::cardSources() const
 {
-    return sarn::SidebarCardSources::fromRuntime(m_state.runtime(), layout(), m_isStandaloneMode);
+    sarn::SidebarCardSources sources =
+        sarn::SidebarCardSources::fromRuntime(m_state.runtime(), layout(), m_isStandaloneMode);
+    sources.hasUpdateContent = m_offersToolUpdate;
+    return sources;
 }
 
 QList<SarnSidebarCard> SidebarArrangement::cards(bool includeHidden) const

@@ -26,6 +26,9 @@ public:
     SidebarArrangement(MainWindowState &state, FileFlowHost &host, sarn::SidebarFeedback &feedback,
                        bool isStandaloneMode);
 
+    // The window can send a tool update: the update card is among the cards.
+    void setOffersToolUpdate(bool offers) { m_offersToolUpdate = offers; }
+
     // The cards as the sidebar shows them, or with the hidden ones too (flagged).
     QList<SarnSidebarCard> cards(bool includeHidden) const;
     sarn::SidebarCardSources cardSources() const;
@@ -65,4 +68,5 @@ private:
     FileFlowHost &m_host;
     sarn::SidebarFeedback &m_feedback;
     const bool m_isStandaloneMode;
+    bool m_offersToolUpdate = false;
 };

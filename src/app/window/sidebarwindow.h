@@ -6,6 +6,8 @@
 
 #include <QString>
 
+#include <optional>
+
 // Fixed for the window's life: whether it runs inside an exported package, and its name.
 struct SidebarWindowMode
 {
@@ -26,4 +28,10 @@ public:
     virtual void presentDocumentInfo() = 0;
     // Asks to save changes, then closes the document.
     virtual void returnToHome() = 0;
+    // The window has the hosted services the tool update needs; fixed for its life.
+    virtual bool offersToolUpdate() const = 0;
+    // Asked only while offersToolUpdate().
+    virtual void submitToolUpdate() = 0;
+    // Credits one update costs, by the account's last record; none without one.
+    virtual std::optional<qint64> toolUpdateCreditCost() const = 0;
 };

@@ -5,6 +5,7 @@
 #include "editoroverlays.h"
 #include "editorprojection.h"
 #include "editorsession.h"
+#include "editortoolupdate.h"
 #include "sessionlog.h"
 #include "undohistory.h"
 
@@ -80,6 +81,24 @@ bool EditorCommands::canUndo() const
 bool EditorCommands::canRedo() const
 {
     return hasDocument() && m_session.undoModel().canRedo();
+}
+
+// --- The tool update ------------------------------------------------------------------------
+
+void EditorCommands::setUpdatePrompt(const QString &prompt)
+{
+    if (hasDocument())
+        m_session.toolUpdate().setPrompt(prompt);
+}
+
+std::optional<QString> EditorCommands::beginToolUpdate()
+{
+    return hasDocument() ? m_session.toolUpdate().begin() : std::nullopt;
+}
+
+void EditorCommands::failToolUpdate(const QString &message)
+{
+    m_session.toolUpdate().fail(message);
 }
 
 // --- The sidebar's layout -------------------------------------------------------------------

@@ -48,6 +48,14 @@ public:
     bool canUndo() const;
     bool canRedo() const;
 
+    // --- The tool update -----------------------------------------------------------------------
+    // The update card's instruction (no edit), the request's start and failure
+    // (EditorToolUpdate); the tool it brings opens as a changed document in a new session.
+
+    void setUpdatePrompt(const QString &prompt);
+    std::optional<QString> beginToolUpdate();
+    void failToolUpdate(const QString &message);
+
     // --- The sidebar's layout ---------------------------------------------------------------
 
     void commitLayout(const SarnLayoutCommit &commit);

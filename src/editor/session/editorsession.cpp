@@ -5,6 +5,7 @@
 #include "editorcommands.h"
 #include "editoroverlays.h"
 #include "editorprojection.h"
+#include "editortoolupdate.h"
 #include "editortypography.h"
 #include "externalcontrolapplier.h"
 #include "undohistory.h"
@@ -79,6 +80,7 @@ void EditorSession::makeControllers()
                                                      m_environment.clock);
     m_typography = std::make_unique<EditorTypography>(*this, *m_runtime);
     m_projection = std::make_unique<EditorProjection>(*this, m_environment.clock);
+    m_toolUpdate = std::make_unique<EditorToolUpdate>(*this);
     m_commands = std::make_unique<EditorCommands>(*this);
     m_externalControls = std::make_unique<ExternalControlSessionStore>();
     m_externalControlApplier = std::make_unique<ExternalControlApplier>(*this, *m_externalControls);

@@ -30,6 +30,7 @@ class EditorOverlays;
 class EditorProjection;
 class RendererCoordinator;
 class EditorRuntime;
+class EditorToolUpdate;
 class EditorTypography;
 class EditorUndoModel;
 class ExternalControlApplier;
@@ -121,6 +122,8 @@ public:
     SidebarDragController &drag() const { return *m_drag; }
     // The typeface choices and this machine's fonts.
     EditorTypography &typography() const { return *m_typography; }
+    // The tool update's instruction and request state.
+    EditorToolUpdate &toolUpdate() const { return *m_toolUpdate; }
     // The controllers behind the commands.
     ControlEditing &editing() const { return *m_editing; }
     UndoHistory &undoHistory() const { return *m_undoHistory; }
@@ -208,6 +211,7 @@ private:
     friend class EditorCommands;
     friend class EditorOverlays;
     friend class EditorProjection;
+    friend class EditorToolUpdate;
     friend class UndoHistory;
     // Tests put the live values in the state a case needs.
     friend class SessionTestAccess;
@@ -240,6 +244,7 @@ private:
     std::unique_ptr<SidebarDragController> m_drag;
     std::unique_ptr<EditorTypography> m_typography;
     std::unique_ptr<EditorProjection> m_projection;
+    std::unique_ptr<EditorToolUpdate> m_toolUpdate;
     std::unique_ptr<EditorCommands> m_commands;
     std::unique_ptr<ExternalControlSessionStore> m_externalControls;
     std::unique_ptr<ExternalControlApplier> m_externalControlApplier;

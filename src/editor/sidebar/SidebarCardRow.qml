@@ -79,6 +79,8 @@ Item {
                     switch (row.kind) {
                     case "ratio":
                         return ratioSection
+                    case "update":
+                        return updateSection
                     case "typography":
                         return typographySection
                     case "webcam":
@@ -143,6 +145,16 @@ Item {
     Component {
         id: ratioSection
         AspectRatioSection {
+            panelModel: row.panelModel
+            cardID: row.cardID
+            title: row.title
+            isExpanded: row.isExpanded
+        }
+    }
+
+    Component {
+        id: updateSection
+        UpdateSection {
             panelModel: row.panelModel
             cardID: row.cardID
             title: row.title

@@ -78,8 +78,7 @@ struct SidebarCardSources
     SarnOverlayState overlayState;
     bool projectionModeOn = false;
     bool isStandaloneMode = false;
-    // The update card has something to show. Its content comes from the hosted service, which
-    // is not built: until then nothing sets this, and no document gets an empty card.
+    // The window can send a tool update (it has the hosted services): the update card shows.
     bool hasUpdateContent = false;
 
     // The runtime's live states with the stored layout.

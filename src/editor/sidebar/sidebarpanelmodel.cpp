@@ -46,6 +46,7 @@ SidebarPanelModel::SidebarPanelModel(const SidebarRequests &requests, QObject *p
     , m_values(new QQmlPropertyMap(this))
     , m_media(new SidebarMediaModel(requests.media, this))
     , m_projection(new ProjectionCardModel(requests.projection, this))
+    , m_update(new UpdateCardModel(requests.update, this))
     , m_hideTarget(new SidebarHideTargetModel(requests.arrangement, feedback(), this))
     , m_postEffects(new PostEffectsModel(requests.postEffects, this))
     , m_externalControls(new SidebarExternalControls(this))

@@ -15,6 +15,7 @@
 #include "sidebarmediamodel.h"
 #include "sidebarplacement.h"
 #include "sidebarrequests.h"
+#include "updatecardmodel.h"
 
 #include <document/controls.h>
 #include <document/typographystate.h>
@@ -98,6 +99,7 @@ class SidebarPanelModel : public QObject, private sarn::SidebarFeedback
     Q_PROPERTY(SidebarMediaModel *media READ media CONSTANT)
     // The projection card, while projection mode lists it.
     Q_PROPERTY(ProjectionCardModel *projection READ projection CONSTANT)
+    Q_PROPERTY(UpdateCardModel *update READ update CONSTANT)
     Q_PROPERTY(SidebarHideTargetModel *hideTarget READ hideTarget CONSTANT)
     // The post-effects card's rows: the effects that are on, in the user's order.
     Q_PROPERTY(PostEffectsModel *postEffects READ postEffects CONSTANT)
@@ -139,6 +141,7 @@ public:
     QQmlPropertyMap *values() const { return m_values; }
     SidebarMediaModel *media() const { return m_media; }
     ProjectionCardModel *projection() const { return m_projection; }
+    UpdateCardModel *update() const { return m_update; }
     SidebarHideTargetModel *hideTarget() const { return m_hideTarget; }
     PostEffectsModel *postEffects() const { return m_postEffects; }
     SidebarExternalControls *externalControls() const { return m_externalControls; }
@@ -291,6 +294,7 @@ private:
     QQmlPropertyMap *m_values = nullptr;
     SidebarMediaModel *m_media = nullptr;
     ProjectionCardModel *m_projection = nullptr;
+    UpdateCardModel *m_update = nullptr;
     SidebarHideTargetModel *m_hideTarget = nullptr;
     PostEffectsModel *m_postEffects = nullptr;
     SidebarExternalControls *m_externalControls = nullptr;

@@ -142,6 +142,15 @@ public:
 };
 
 // The window's side of the panel, by role.
+// The tool update card: its instruction as typed, and its send.
+class SidebarUpdateRequests
+{
+public:
+    virtual ~SidebarUpdateRequests() = default;
+    virtual void setUpdatePrompt(const QString &prompt) = 0;
+    virtual void submitToolUpdate() = 0;
+};
+
 struct SidebarRequests
 {
     SidebarArrangementRequests &arrangement;
@@ -152,4 +161,5 @@ struct SidebarRequests
     sarn::SidebarGeometryRequests &geometry;
     PostEffectRequests &postEffects;
     ProjectorCardRequests &projection;
+    SidebarUpdateRequests &update;
 };

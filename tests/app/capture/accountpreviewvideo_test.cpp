@@ -1,174 +1,139 @@
-// The preview video a library save waits for: the page's recording events for its recording go
-// to a chunk recorder, and the save flow gets the file's bytes once, or nothing, with every file
-// gone afterwards.
-#include "capturetestfakes.h"
+// The preview video of a cloud-library item, filmed of the canvas's frames: a WebM of the
+// canvas at most 1080 on its longer side, handed over once; none, and no file kept, when the
+// user records, there is no canvas or the video is over the limit.
+#include "../../capture/videoprobe.h"
 #include "support/eventloopwait.h"
 
-#include <app/capture/accountsavecoordinator.h>
-#include <capture/webvideochunkrecorder.h>
+#include <app/capture/accountpreviewvideo.h>
+#include <app/capture/capturerecordingcontroller.h>
+#include <app/capture/rendererstreamengine.h>
+#include <capture/captureaudiosource.h>
+#include <capture/captureframesource.h>
+#include <editor/session/currentsession.h>
 
-#include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
+#include <QTimer>
 
 #include <gtest/gtest.h>
 
-#include <memory>
 #include <optional>
 
 namespace accountpreviewvideo_test {
 
 using namespace Qt::Literals::StringLiterals;
-using Kind = SarnVideoRecordingEvent::Kind;
+using namespace std::chrono_literals;
 
-QString piece(const QByteArray &bytes)
+// A canvas of one colour, delivered at the rate asked for.
+class OneColourFrames final : public SarnCaptureFrameSource
 {
-    return u"data:video/webm;base64,"_s + QString::fromLatin1(bytes.toBase64());
-}
-
-class AccountPreviewVideo : public testing::Test
-{
-protected:
-    void SetUp() override
+public:
+    std::optional<SarnRecordingFailure> start(const QRectF &, QSize outputSize, int framesPerSecond,
+                                              bool) override
     {
-        ASSERT_TRUE(m_folder.isValid());
-        m_outputURL = QUrl::fromLocalFile(m_folder.filePath(u"sarn-account-preview.webm"_s));
+        m_picture = QImage(outputSize, QImage::Format_ARGB32_Premultiplied);
+        m_picture.fill(QColor(30, 160, 90));
+        m_timer.setInterval(1000 / framesPerSecond);
+        connect(&m_timer, &QTimer::timeout, this,
+                [this] { Q_EMIT frameCaptured(m_picture, sarn::steadyNanoseconds()); });
+        m_timer.start();
+        return std::nullopt;
     }
+    void stop() override { m_timer.stop(); }
 
-    // A pending preview video of the given limit; the save flow's answers land in m_results.
-    std::shared_ptr<SarnAccountVideoCaptureContext> start(qint64 maxBytes = 5242880)
-    {
-        m_recorder =
-            std::make_shared<SarnWebVideoChunkRecorder>(u"preview.webm"_s, m_folder.path());
-        auto context = std::make_shared<SarnAccountVideoCaptureContext>(
-            m_recordingID, m_outputURL, m_recorder, maxBytes,
-            [this](std::optional<SarnDesktopUploadMedia> media) {
-                m_results.push_back(std::move(media));
-            });
-        m_coordinator.setAccountVideoCapture(context);
-        return context;
-    }
-
-    bool send(Kind kind, const QString &dataURL = {}, const QString &mimeType = {})
-    {
-        SarnVideoRecordingEvent event;
-        event.recordingID = m_recordingID;
-        event.kind = kind;
-        event.dataURL = dataURL;
-        event.mimeType = mimeType;
-        return m_coordinator.takeVideoRecordingEvent(event);
-    }
-
-    bool answered()
-    {
-        return sarn::test::waitUntil([&] { return !m_results.empty(); }, 10000);
-    }
-
-    // Nothing left in the test's folder but the recorder's own (empty) private folder.
-    bool noFileLeft() const
-    {
-        const QFileInfoList left =
-            QDir(m_folder.path()).entryInfoList(QDir::Files | QDir::NoDotAndDotDot | QDir::Hidden);
-        return left.isEmpty() && !QFile::exists(m_recorder->outputPath());
-    }
-
-    QTemporaryDir m_folder;
-    QUrl m_outputURL;
-    const QUuid m_recordingID = QUuid::createUuid();
-    sarn::test::RecordingCapturePort m_captures;
-    sarn::test::RecordingPageRecorder m_page;
-    AccountSaveCoordinator m_coordinator{m_captures, m_page};
-    std::shared_ptr<SarnWebVideoChunkRecorder> m_recorder;
-    std::vector<std::optional<SarnDesktopUploadMedia>> m_results;
+private:
+    QTimer m_timer;
+    QImage m_picture;
 };
 
-TEST_F(AccountPreviewVideo, theRecordedPiecesReachTheSaveOnceAsTheVideo)
+class FakeCanvas final : public CanvasFrameSources
 {
-    start();
-    EXPECT_TRUE(send(Kind::Started, {}, u"video/webm;codecs=vp8"_s));
-    EXPECT_TRUE(send(Kind::Chunk, piece("first ")));
-    EXPECT_TRUE(send(Kind::Chunk, piece("second")));
-    EXPECT_TRUE(send(Kind::Finished));
-    ASSERT_TRUE(answered());
-    ASSERT_EQ(m_results.size(), 1u);
-    ASSERT_TRUE(m_results[0]);
-    EXPECT_EQ(m_results[0]->data, "first second");
-    EXPECT_EQ(m_results[0]->contentType, u"video/webm"_s);
-    EXPECT_FALSE(m_coordinator.accountVideoCapture());
-    EXPECT_TRUE(noFileLeft());
+public:
+    std::unique_ptr<SarnCaptureFrameSource> makeCanvasFrameSource() override
+    {
+        return size.isEmpty() ? nullptr : std::make_unique<OneColourFrames>();
+    }
+    QSize canvasSize() const override { return size; }
 
-    // Events of that recording, or of another one, are the window's from now on.
-    EXPECT_FALSE(send(Kind::Chunk, piece("late")));
-    start();
-    SarnVideoRecordingEvent other;
-    other.recordingID = QUuid::createUuid();
-    EXPECT_FALSE(m_coordinator.takeVideoRecordingEvent(other));
+    QSize size{1920, 1080};
+};
+
+class AccountPreviewVideoTest : public testing::Test
+{
+protected:
+    // The file is waited for however long a loaded machine takes to write it.
+    void SetUp() override { preview.setTimes(0ms, 500ms, 20s); }
+
+    std::optional<SarnDesktopUploadMedia> film()
+    {
+        bool answered = false;
+        std::optional<SarnDesktopUploadMedia> video;
+        preview.capture([&](std::optional<SarnDesktopUploadMedia> made) {
+            EXPECT_FALSE(answered) << "answered twice";
+            answered = true;
+            video = std::move(made);
+        });
+        EXPECT_TRUE(sarn::test::waitUntil([&] { return answered; }, 30000));
+        return video;
+    }
+
+    CurrentSession session{SarnSessionEnvironment::detached()};
+    FakeCanvas canvas;
+    CaptureRecordingController capture;
+    AccountPreviewVideo preview{session, canvas, capture, EditorClock::system()};
+};
+
+TEST_F(AccountPreviewVideoTest, filmsTheCanvasAsAWebMAtMost1080OnItsLongerSide)
+{
+    const std::optional<SarnDesktopUploadMedia> video = film();
+    ASSERT_TRUE(video);
+    EXPECT_EQ(video->contentType, u"video/webm"_s);
+    EXPECT_LE(video->data.size(), AccountPreviewVideo::maxBytes);
+    QTemporaryDir folder;
+    const QString path = folder.filePath(u"preview.webm"_s);
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(video->data);
+    file.close();
+    const VideoProbe probe = probeVideo(path);
+    ASSERT_TRUE(probe.readable);
+    EXPECT_TRUE(probe.formatName.contains(u"webm"_s)) << probe.formatName.toStdString();
+    EXPECT_EQ(probe.width, 1080);
+    EXPECT_EQ(probe.height, 608);
+    EXPECT_GT(probe.videoFrames, 2);
+    const QColor seen = lastVideoFrame(path).pixelColor(540, 304);
+    EXPECT_NEAR(seen.green(), 160, 24) << "not the canvas's picture";
 }
 
-TEST_F(AccountPreviewVideo, thePageRecordersReportsOfItsRecordingReachTheSave)
+TEST_F(AccountPreviewVideoTest, givesNoneWhenTheUserRecordsOrThereIsNoCanvasOrItIsTooLarge)
 {
-    start();
-    const auto report = [this](const QUuid &recordingID, Kind kind, const QString &dataURL) {
-        SarnVideoRecordingEvent event;
-        event.recordingID = recordingID;
-        event.kind = kind;
-        event.dataURL = dataURL;
-        m_page.report(event);
-    };
-    report(m_recordingID, Kind::Chunk, piece("abc"));
-    // Another recording's reports are not the save's.
-    report(QUuid::createUuid(), Kind::Chunk, piece("other"));
-    report(QUuid::createUuid(), Kind::Finished, {});
-    // Fixed, for what must not happen: an answer from another recording's end would come meanwhile.
-    sarn::test::runEventLoop(50);
-    EXPECT_TRUE(m_results.empty());
-    report(m_recordingID, Kind::Finished, {});
-    ASSERT_TRUE(answered());
-    ASSERT_TRUE(m_results[0]);
-    EXPECT_EQ(m_results[0]->data, "abc");
-}
-
-TEST_F(AccountPreviewVideo, everyFailureGivesTheSaveNothingAndLeavesNoFile)
-{
-    struct Case
+    const struct
     {
         const char *name;
+        bool userRecords;
+        QSize canvas;
         qint64 maxBytes;
-        std::vector<std::pair<Kind, QString>> events;
+    } cases[] = {
+        {"the user records", true, {1920, 1080}, AccountPreviewVideo::maxBytes},
+        {"no canvas", false, {}, AccountPreviewVideo::maxBytes},
+        {"over the limit", false, {640, 360}, 64},
     };
-    const Case cases[] = {
-        {"the page failed", 100, {{Kind::Chunk, piece("abc")}, {Kind::Failed, {}}}},
-        {"the page cannot record", 100, {{Kind::Unsupported, {}}}},
-        {"a damaged piece", 100, {{Kind::Chunk, u"data:video/webm;base64,@@@"_s}}},
-        {"no piece at all", 100, {{Kind::Finished, {}}}},
-        {"over the limit", 5, {{Kind::Chunk, piece("abcdef")}, {Kind::Finished, {}}}},
-    };
-    for (const Case &c : cases) {
-        SCOPED_TRACE(c.name);
-        m_results.clear();
-        start(c.maxBytes);
-        for (const auto &[kind, dataURL] : c.events)
-            EXPECT_TRUE(send(kind, dataURL));
-        ASSERT_TRUE(answered());
-        ASSERT_EQ(m_results.size(), 1u);
-        EXPECT_FALSE(m_results[0]);
-        EXPECT_FALSE(m_coordinator.accountVideoCapture());
-        // Fixed: the recorder removes its file on its own thread and tells nobody (a piece still
-        // queued there may create the file first), so no effect can be waited for.
-        sarn::test::runEventLoop(100);
-        EXPECT_TRUE(noFileLeft());
+    for (const auto &row : cases) {
+        SCOPED_TRACE(row.name);
+        capture.setIsRecordingVideo(row.userRecords);
+        canvas.size = row.canvas;
+        preview.setMaxBytes(row.maxBytes);
+        EXPECT_FALSE(film());
+        EXPECT_FALSE(preview.isCapturing());
     }
 }
 
-TEST_F(AccountPreviewVideo, aFileOfExactlyTheLimitIsTaken)
+TEST(AccountPreviewVideoSize, bringsTheLongerSideTo1080AndNeverEnlarges)
 {
-    start(6);
-    send(Kind::Chunk, piece("abcdef"));
-    send(Kind::Finished);
-    ASSERT_TRUE(answered());
-    ASSERT_TRUE(m_results[0]);
-    EXPECT_EQ(m_results[0]->data.size(), 6);
-    EXPECT_EQ(m_results[0]->contentType, u"video/webm"_s); // the type before any "started"
+    EXPECT_EQ(AccountPreviewVideo::filmedSize({3840, 2160}), QSize(1080, 608));
+    EXPECT_EQ(AccountPreviewVideo::filmedSize({1080, 1920}), QSize(608, 1080));
+    EXPECT_EQ(AccountPreviewVideo::filmedSize({640, 480}), QSize(640, 480));
+    EXPECT_EQ(AccountPreviewVideo::filmedSize({}), QSize());
 }
 
 } // namespace accountpreviewvideo_test

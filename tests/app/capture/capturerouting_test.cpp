@@ -11,7 +11,6 @@
 #include <app/capture/capturedestination.h>
 #include <app/capture/capturefeedbackbadge.h>
 #include <app/capture/capturerecordingcontroller.h>
-#include <app/capture/renderercaptureport.h>
 #include <app/capture/stillcaptureflow.h>
 #include <app/window/errornotice.h>
 #include <document/recordidentifier.h>
@@ -58,7 +57,6 @@ protected:
         preferences.setExportSaveLocationRawValue(u"customFolder"_s);
         preferences.setCustomExportFolderPath(captureFolder());
         openDocument();
-        port.attach(coordinator);
         // The view is made, reaches its window, and its page loads and is ready.
         RendererInputs inputs;
         inputs.reloadID = QUuid::createUuid();
@@ -88,6 +86,8 @@ protected:
         coordinator.receiveScriptMessage(
             u"sarnLog"_s, QString::fromUtf8(QJsonDocument(body).toJson(QJsonDocument::Compact)));
         QCoreApplication::sendPostedEvents();
+        // A cover is made on a worker: its context hears of it once that is done.
+        sarn::test::waitUntil([this] { return accounts.coversBeingMade() == 0; }, 20000);
     }
     // The id of the picture the page was last asked for.
     QUuid lastAskedID() const
@@ -108,14 +108,13 @@ protected:
     ManualEditorClock clock;
     FakeScriptHost host;
     RendererCoordinator coordinator{clock};
-    RendererCapturePort port;
     CoordinatorCaptures captures{coordinator};
     SarnErrorNotice notice{clock};
     CaptureRecordingController capture;
     sarn::test::FakeCaptureFolderPanels panels;
     CaptureDestination destination{preferences, capture, panels, notice, clock};
     CaptureFeedbackBadge badge{capture, clock};
-    AccountSaveCoordinator accounts{captures, port};
+    AccountSaveCoordinator accounts{captures};
     QThreadPool work;
     std::unique_ptr<StillCaptureFlow> stills =
         std::make_unique<StillCaptureFlow>(state.current(), preferences, settings, capture,

@@ -102,19 +102,6 @@ private:
     QList<Waiting> m_waiting;
 };
 
-// A page recorder that records the commands it is handed; the test sends its reports.
-class RecordingPageRecorder final : public PageRecorderPort
-{
-public:
-    void sendVideoRecordingCommand(const SarnVideoRecordingCommand &command) override
-    {
-        commands.append(command);
-    }
-    void report(const SarnVideoRecordingEvent &event) { Q_EMIT videoRecordingEvent(event); }
-
-    QList<SarnVideoRecordingCommand> commands;
-};
-
 // A PNG data URL of a picture of this size in one colour, as the page sends it.
 inline QString capturePNGDataURL(int width, int height, QColor colour = QColor(200, 40, 30))
 {

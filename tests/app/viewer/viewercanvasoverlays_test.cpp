@@ -240,7 +240,7 @@ TEST_F(ViewerCanvasOverlays, theLayerMenuOpensForTheUsersRightClickAndNeverForAT
     QSignalSpy refused(&popovers, &OverlayPopovers::contextMenuRefused);
     QSignalSpy requested(&popovers, &OverlayPopovers::contextMenuRequested);
     m_content->openSarnFile(QUrl::fromLocalFile(
-        sarn::test::sourcePath(u"tests/fixtures/renderer/context-forger.sarn"_s)));
+        sarn::test::sourceCopy(u"tests/fixtures/renderer/context-forger.sarn"_s)));
     ASSERT_TRUE(sarn::test::waitUntil([this] { return m_content->isDocumentRendered(); }, 60000));
     ASSERT_TRUE(sarn::test::waitUntil([&] { return refused.count() >= 5; }, 20000))
         << "the page never passed the tool's forged right clicks on";

@@ -2,19 +2,26 @@
 // (cover, upload, commit last, the open document made the item, its file untouched), saved back
 // to the same item, a save cut short mid-upload that leaves the item as it was, the public link
 // from the Share menu on the clipboard, a document over the size limit refused before any
-// request of the web API, and one that its assets put over it saved as a copy without them.
+// request of the web API, and one that its assets put over it saved as a copy without them; the
+// update card's send of the tool to the generation service and the new version it makes.
 #include "support/quickitems.h"
 #include "vieweraccounttesting.h"
 #include "viewertesting.h"
 
 #include <account/authclient.h>
 #include <account/windowaccount.h>
+#include <app/capture/accountpreviewvideo.h>
+#include <app/capture/windowcapture.h>
 #include <app/cloud/clouddocumentflows.h>
+#include <app/cloud/toolupdateflow.h>
 #include <app/shell/windowcommand.h>
 #include <app/window/accountsaveprogress.h>
 #include <app/window/errornotice.h>
 #include <app/window/windowdialogs.h>
+#include <editor/session/editorcommands.h>
 #include <editor/session/editorsession.h>
+#include <editor/sidebar/sidebarpanelmodel.h>
+#include <editor/sidebar/updatecardmodel.h>
 #include <imaging/toolpicture.h>
 #include <runtime/editorruntime.h>
 #include <standinwebapi.h>
@@ -38,6 +45,9 @@ protected:
     {
         ASSERT_TRUE(m_folder.isValid());
         ASSERT_NE(m_content->cloud(), nullptr);
+        // A short preview video: the video is waited for, not its length.
+        m_content->capture()->accountPreview().setTimes(
+            std::chrono::milliseconds(0), std::chrono::milliseconds(600), std::chrono::seconds(20));
         signInAsAda();
         // Every phase the pill shows, once each time it comes.
         m_connection = QObject::connect(
@@ -160,7 +170,8 @@ TEST_F(ViewerCloudSave, savesASampleToMySarnsSavesItBackAndCopiesItsPublicLink)
         }
     }
     EXPECT_EQ(first.filter(u"PUT /storage/"_s).filter(u".sarn"_s).size(), 1);
-    EXPECT_EQ(first.filter(u"PUT /storage/"_s).size(), 2) << "the document and its cover";
+    EXPECT_EQ(first.filter(u"PUT /storage/"_s).size(), 3)
+        << "the document, its cover and its video";
     EXPECT_EQ(first.mid(commit + 1), QStringList{u"PATCH /api/desktop/my-sarns/"_s + id});
     for (const SarnStandInRequest &put : standIn.requests(u"PUT"_s, u"/storage/.*\\.sarn"_s))
         EXPECT_EQ(QJsonDocument::fromJson(put.body).object().value(u"code"_s),
@@ -170,6 +181,11 @@ TEST_F(ViewerCloudSave, savesASampleToMySarnsSavesItBackAndCopiesItsPublicLink)
     QImage::fromData(covers.first().body).save(u"viewer-cloud-cover.png"_s);
     EXPECT_TRUE(sarn::showsTool(QImage::fromData(covers.first().body)))
         << "the cover is not a picture of the tool";
+    // The preview video, filmed of the canvas picture, is a WebM file.
+    const auto videos = standIn.requests(u"PUT"_s, u"/storage/.*\\.webm"_s);
+    ASSERT_EQ(videos.size(), 1);
+    EXPECT_TRUE(videos.first().body.startsWith("\x1a\x45\xdf\xa3"));
+    EXPECT_LE(videos.first().body.size(), AccountPreviewVideo::maxBytes);
     EXPECT_TRUE(standIn.webAPI().items().contains(id));
 
     // Save sends it back to the same item.
@@ -324,6 +340,156 @@ TEST_F(ViewerCloudSave, offersACopyWithoutAssetsForADocumentTheyPutOverTheLimit)
     EXPECT_FALSE(m_content->state().runtime().isDocumentDirty());
     EXPECT_EQ(serviceCalls(), QStringList());
     EXPECT_EQ(bytesOf(path), oversized);
+}
+
+// The update card against the stand-in's generation route: a blank instruction sends nothing; a
+// refusal and a request cut short show their words in the card and leave the tool as it was,
+// and a second press while one runs sends nothing more; the answer is a new active version the
+// page loads with the edits made before it, the document changed and its undo history gone; the
+// old version stays in the history, and choosing it there shows the old code again.
+TEST_F(ViewerCloudSave, updatesTheToolFromTheCardAsANewVersionTheHistoryCanLeave)
+{
+    SarnServiceStandIn &standIn = *sarn::test::accountStandIn;
+    openCopyOf(u"shader-flow.sarn"_s);
+    ASSERT_TRUE(waitUntilThePageHasDrawnWhatItWasSent());
+    ASSERT_NE(sarn::test::findItem(m_window->contentItem(), u"card:update"_s), nullptr)
+        << "the sidebar shows no update card";
+    // The update opens a session of its own: the open one is asked for each time.
+    const auto session = [&]() -> EditorSession & { return m_content->state().session(); };
+    const SarnDocument before = *session().document();
+    const QString oldCode = before.toolCode();
+    ASSERT_TRUE(before.session.activeHistoryVersionID);
+    const QString oldVersion = *before.session.activeHistoryVersionID;
+    const qsizetype versionsBefore = before.session.historyVersions.size();
+    UpdateCardModel &card = *m_content->sidebarPanel()->update();
+    const QString route = u"/api/desktop/sarn-generator/update"_s;
+    const auto updates = [&] { return standIn.requests(u"POST"_s, route).size(); };
+    const auto waitForTheCard = [&] {
+        return sarn::test::waitUntil([&] { return !card.isUpdating(); }, 60000);
+    };
+    const QString marker = u"<!-- updated: Add a speed slider -->"_s;
+    // What the page's tool frames hold: "new" when each has the updated code, "old" when none.
+    const QString frames =
+        u"(function () { var all = document.querySelectorAll('iframe.sarn-frame');"
+        u" if (!all.length) return 'none'; var marked = 0;"
+        u" for (var i = 0; i < all.length; ++i) {"
+        u"   if (!all[i].hasAttribute('srcdoc')) return 'no srcdoc';"
+        u"   if (all[i].srcdoc.indexOf('"_s +
+        marker +
+        u"') >= 0) ++marked; }"
+        u" return marked === all.length ? 'new' : marked === 0 ? 'old' : 'both'; })()"_s;
+    const auto pageShows = [&](const QString &code) {
+        return sarn::test::waitUntil(
+            [&] {
+                return m_content->isDocumentRendered() &&
+                       m_content->rendererView()->inputs().previewLoadID == session().loadID() &&
+                       pageValue(frames).toString() == code;
+            },
+            60000);
+    };
+    ASSERT_TRUE(pageShows(u"old"_s)) << pageValue(frames).toString().toStdString();
+    standIn.clearLog();
+
+    card.setPrompt(u"  \n "_s);
+    EXPECT_FALSE(card.canSubmit());
+    m_content->toolUpdate()->submit();
+    EXPECT_EQ(card.errorMessage(), u"Write an update instruction first."_s);
+    // The card open with its error, shot for a look by eye.
+    m_content->sidebarPanel()->toggleCardExpanded(u"update"_s);
+    QQuickItem *errorLine = nullptr;
+    ASSERT_TRUE(sarn::test::waitUntil(
+        [&] {
+            errorLine = sarn::test::findItem(m_window->contentItem(), u"updateError"_s);
+            return errorLine && errorLine->isVisible();
+        },
+        10000));
+    ASSERT_TRUE(sarn::test::waitUntilAtRest(errorLine, 5000));
+    m_window->grabWindow().save(u"viewer-tool-update-card.png"_s);
+
+    struct Refusal
+    {
+        const char *name;
+        SarnStandInReply reply;
+        QString words; // what the card says, in part
+    };
+    SarnStandInReply stall;
+    stall.stalls = true;
+    const Refusal refusals[] = {
+        {"the service refuses", SarnStandInReply::error(500, u"The generator is resting."_s),
+         u"The generator is resting."_s},
+        {"the request is cut short", stall, QString()},
+    };
+    card.setPrompt(u"Add a speed slider"_s);
+    for (const Refusal &refusal : refusals) {
+        SCOPED_TRACE(refusal.name);
+        const qsizetype sent = updates();
+        standIn.script(u"POST"_s, route, refusal.reply);
+        card.submit();
+        ASSERT_TRUE(sarn::test::waitUntil([&] { return updates() == sent + 1; }, 60000));
+        card.submit();
+        if (refusal.reply.stalls) {
+            EXPECT_TRUE(card.isUpdating());
+            standIn.releaseStalled();
+        }
+        ASSERT_TRUE(waitForTheCard());
+        EXPECT_EQ(updates(), sent + 1) << "a second press sent another request";
+        EXPECT_FALSE(card.errorMessage().isEmpty());
+        EXPECT_TRUE(card.errorMessage().contains(refusal.words))
+            << card.errorMessage().toStdString();
+        EXPECT_EQ(card.prompt(), u"Add a speed slider"_s);
+        EXPECT_EQ(session().document()->toolCode(), oldCode);
+        EXPECT_FALSE(session().runtime().isDocumentDirty());
+    }
+
+    // An edit before the update: it goes into the new version, its undo step does not survive.
+    session().commands().selectAspectRatio(u"1:1"_s);
+    ASSERT_TRUE(session().commands().canUndo());
+    const QUuid loadBefore = session().loadID();
+    standIn.clearLog();
+    card.submit();
+    ASSERT_TRUE(waitForTheCard());
+    EXPECT_EQ(card.errorMessage(), QString());
+    const auto sentRequests = standIn.requests(u"POST"_s, route);
+    ASSERT_EQ(sentRequests.size(), 1);
+    const QJsonObject sent = QJsonDocument::fromJson(sentRequests.first().body).object();
+    EXPECT_EQ(sent.value(u"prompt"_s).toString(), u"Add a speed slider"_s);
+    EXPECT_EQ(sent.value(u"currentCode"_s).toString(), oldCode.trimmed());
+    EXPECT_EQ(sent.value(u"sarnId"_s).toString(), before.displayTitle());
+
+    const SarnDocument updated = *session().document();
+    EXPECT_NE(session().loadID(), loadBefore);
+    EXPECT_EQ(updated.toolCode(), marker + u"\n"_s + oldCode.trimmed());
+    EXPECT_EQ(updated.url, before.url);
+    ASSERT_TRUE(updated.session.activeHistoryVersionID);
+    EXPECT_NE(*updated.session.activeHistoryVersionID, oldVersion);
+    QStringList versionIDs;
+    for (const SarnHistoryVersion &version : updated.session.historyVersions)
+        versionIDs.append(version.id);
+    EXPECT_EQ(versionIDs.size(), versionsBefore + 1);
+    EXPECT_TRUE(versionIDs.contains(oldVersion)) << versionIDs.join(u' ').toStdString();
+    EXPECT_EQ(session().previewAspectRatio(), std::optional<double>(1.0));
+    EXPECT_TRUE(session().runtime().isDocumentDirty());
+    EXPECT_TRUE(m_content->hasUnsavedEdits());
+    EXPECT_FALSE(session().commands().canUndo());
+    EXPECT_FALSE(session().commands().canRedo());
+    // Undo from the menu has nothing to take back.
+    m_content->commands()->perform(WindowCommand::Undo);
+    EXPECT_EQ(session().document()->toolCode(), updated.toolCode());
+    EXPECT_EQ(session().previewAspectRatio(), std::optional<double>(1.0));
+    EXPECT_EQ(card.prompt(), QString());
+    EXPECT_FALSE(card.isUpdating());
+    ASSERT_TRUE(pageShows(u"new"_s)) << pageValue(frames).toString().toStdString();
+
+    m_content->selectHistoryVersion(oldVersion);
+    ASSERT_TRUE(sarn::test::waitUntil(
+        [&] {
+            const auto &document = session().document();
+            return document && document->session.activeHistoryVersionID == oldVersion;
+        },
+        60000));
+    EXPECT_EQ(session().document()->toolCode(), oldCode);
+    EXPECT_EQ(session().document()->session.historyVersions.size(), versionsBefore + 1);
+    ASSERT_TRUE(pageShows(u"old"_s)) << pageValue(frames).toString().toStdString();
 }
 
 } // namespace viewercloudsave_test

@@ -108,7 +108,7 @@ protected:
         ASSERT_TRUE(
             waitUntil([this] { return m_window->screen() == screenNamed(u"SARN-LEFT"_s); }, 10000));
         m_content->openSarnFile(QUrl::fromLocalFile(
-            sarn::test::sourcePath(u"tests/fixtures/renderer/mirror-shade.sarn"_s)));
+            sarn::test::sourceCopy(u"tests/fixtures/renderer/mirror-shade.sarn"_s)));
         ASSERT_TRUE(waitUntil([this] { return m_content->isDocumentRendered(); }, 60000))
             << "the tool was not rendered";
     }

@@ -109,7 +109,7 @@ TEST_F(ViewerRemote, aPhoneIsLetInOnlyByTheUserAndTheCardShowsHowToPair)
 {
     // A tool that paints its one slider's value as the red of the whole canvas.
     m_content->openSarnFile(QUrl::fromLocalFile(
-        sarn::test::sourcePath(u"tests/fixtures/renderer/mirror-shade.sarn"_s)));
+        sarn::test::sourceCopy(u"tests/fixtures/renderer/mirror-shade.sarn"_s)));
     ASSERT_TRUE(sarn::test::waitUntil([this] { return m_content->isDocumentRendered(); }, 60000));
     ASSERT_TRUE(sarn::test::waitUntil([this] { return std::abs(canvasRed() - 51) <= 4; }, 20000));
     openControlsSettings();

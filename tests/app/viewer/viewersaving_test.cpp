@@ -1,16 +1,27 @@
 // Save As in the real window: the save panel proposes the document's name in its folder, its
 // button reads "Save", a name typed with Return is where the document goes and becomes the open
-// document, and choosing a file that exists asks before replacing it.
+// document, and choosing a file that exists asks before replacing it. A file without a picture of
+// itself gets one of its canvas.
 #include "support/eventloopwait.h"
 #include "viewertesting.h"
 
+#include <app/capture/capturerecordingcontroller.h>
+#include <app/capture/windowcapture.h>
+#include <app/cloud/previewbackfill.h>
 #include <app/contentview.h>
+#include <app/window/errornotice.h>
 #include <app/window/mainwindowstate.h>
 #include <app/window/windowdialogs.h>
 #include <document/sarndocument.h>
+#include <editor/session/editorcommands.h>
+#include <editor/session/editorsession.h>
+#include <runtime/editorruntime.h>
 
 #include <QDir>
 #include <QFile>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QQuickItem>
 #include <QQuickWindow>
 #include <QTemporaryDir>
@@ -184,4 +195,84 @@ TEST_F(ViewerSaving, saveAsWritesTheTypedNameAndAsksBeforeReplacingAFile)
     QTest::keyClick(m_window, Qt::Key_Escape);
     EXPECT_TRUE(sarn::test::waitUntil([&] { return !nameField->isVisible(); }, 5000));
     EXPECT_FALSE(m_content->dialogs()->pendingFilePanel());
+}
+
+namespace {
+
+// A copy of the sample without the picture of itself it carries.
+QByteArray withoutPreviewPicture(const QString &sample)
+{
+    QFile file(sourcePath(u"resources/samples/"_s + sample));
+    if (!file.open(QIODevice::ReadOnly))
+        return {};
+    QJsonObject root = QJsonDocument::fromJson(file.readAll()).object();
+    root.remove(u"thumbnail"_s);
+    root.remove(u"previewDataUrl"_s);
+    QJsonArray history = root.value(u"history"_s).toArray();
+    for (QJsonValueRef entry : history) {
+        QJsonObject version = entry.toObject();
+        version.remove(u"thumbnail"_s);
+        version.remove(u"previewDataUrl"_s);
+        entry = version;
+    }
+    if (!history.isEmpty())
+        root.insert(u"history"_s, history);
+    return QJsonDocument(root).toJson();
+}
+
+} // namespace
+
+// A local file without a picture of itself gets one of its canvas written into it once it has
+// rendered, with the toast, and stays clean; one edited right after it rendered is left as it
+// is.
+TEST_F(ViewerSaving, aFileWithoutAPictureOfItselfGetsOneOfItsCanvasUnlessEditedFirst)
+{
+    QTemporaryDir folder;
+    const QByteArray bare = withoutPreviewPicture(u"shader-flow.sarn"_s);
+    ASSERT_FALSE(bare.isEmpty());
+    PreviewBackfill &backfill = *m_content->previewBackfill();
+    const struct
+    {
+        const char *name;
+        bool editsFirst;
+    } cases[] = {{"left unedited", false}, {"edited at once", true}};
+    for (const auto &row : cases) {
+        SCOPED_TRACE(row.name);
+        const QString path = folder.filePath(QString::fromLatin1(row.name) + u".sarn"_s);
+        QFile file(path);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(bare);
+        file.close();
+        bool ended = false;
+        const QMetaObject::Connection connection =
+            QObject::connect(&backfill, &PreviewBackfill::finished, [&] { ended = true; });
+        m_content->openSarnFile(QUrl::fromLocalFile(path));
+        ASSERT_TRUE(sarn::test::waitUntil(
+            [&] {
+                const auto &document = m_content->state().session().document();
+                return document && document->url == QUrl::fromLocalFile(path) &&
+                       m_content->isDocumentRendered();
+            },
+            60000));
+        if (row.editsFirst) {
+            // Any edit: the backfill finds the document changed at its first look.
+            m_content->state().session().commands().selectAspectRatio(u"1:1"_s);
+            ASSERT_TRUE(m_content->state().runtime().isDocumentDirty());
+            ASSERT_TRUE(sarn::test::waitUntil([&] { return !backfill.isRunning(); }, 20000));
+            EXPECT_FALSE(ended);
+            EXPECT_EQ(readFile(path), bare);
+        } else {
+            ASSERT_TRUE(sarn::test::waitUntil([&] { return ended; }, 60000));
+            const QJsonObject written = QJsonDocument::fromJson(readFile(path)).object();
+            EXPECT_TRUE(
+                written.value(u"thumbnail"_s).toString().startsWith(u"data:image/jpeg;base64,"_s));
+            EXPECT_TRUE(m_content->state().session().document()->hasEmbeddedPreviewImage());
+            EXPECT_FALSE(m_content->state().runtime().isDocumentDirty());
+            const auto feedback = m_content->capture()->state()->captureFeedback();
+            ASSERT_TRUE(feedback);
+            EXPECT_EQ(feedback->title, u"Preview media saved"_s);
+            EXPECT_EQ(m_content->errorNotice()->message(), QString());
+        }
+        QObject::disconnect(connection);
+    }
 }

@@ -19,11 +19,14 @@
 
 #include <QDir>
 #include <QElapsedTimer>
+#include <QFile>
+#include <QFileInfo>
 #include <QImage>
 #include <QQmlApplicationEngine>
 #include <QQuickItem>
 #include <QQuickWindow>
 #include <QString>
+#include <QTemporaryDir>
 #include <QTest>
 
 #include <gtest/gtest.h>
@@ -36,6 +39,20 @@ namespace sarn::test {
 inline QString sourcePath(const QString &relative)
 {
     return QDir(qEnvironmentVariable("SARN_SOURCE_ROOT")).filePath(relative);
+}
+
+// A copy of a file of the source tree in a folder of the test program's own, under its name: the
+// window writes into a file it opens (a picture of the canvas into one without), never into the
+// tree.
+inline QString sourceCopy(const QString &relative)
+{
+    static QTemporaryDir folder;
+    const QString path = folder.filePath(QFileInfo(relative).fileName());
+    QFile::remove(path);
+    if (!QFile::copy(sourcePath(relative), path))
+        qFatal("cannot copy %s", qPrintable(relative));
+    QFile::setPermissions(path, QFile::ReadOwner | QFile::WriteOwner);
+    return path;
 }
 
 // The part of the window shot an item covers.

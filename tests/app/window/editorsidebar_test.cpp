@@ -55,8 +55,13 @@ public:
     bool isSidebarPlacementLocked() const override { return false; }
     void presentDocumentInfo() override { requests.append(u"document info"_s); }
     void returnToHome() override { requests.append(u"return to home"_s); }
+    bool offersToolUpdate() const override { return offersUpdate; }
+    void submitToolUpdate() override { requests.append(u"submit update"_s); }
+    std::optional<qint64> toolUpdateCreditCost() const override { return updateCost; }
 
     QStringList requests;
+    bool offersUpdate = false;
+    std::optional<qint64> updateCost;
     bool reduceMotion = false;
     bool isDark = false;
 

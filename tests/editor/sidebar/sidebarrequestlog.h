@@ -23,6 +23,7 @@ class SidebarRequestLog : public SidebarArrangementRequests,
                           public SidebarGeometryRequests,
                           public PostEffectRequests,
                           public ProjectorCardRequests,
+                          public SidebarUpdateRequests,
                           public SidebarFeedback
 {
 public:
@@ -35,7 +36,8 @@ public:
                 .media = *this,
                 .geometry = *this,
                 .postEffects = *this,
-                .projection = *this};
+                .projection = *this,
+                .update = *this};
     }
 
     QString beginSidebarDrag(const SarnSidebarDragEntity &entity) override
@@ -212,6 +214,11 @@ public:
         requestLog.append(QStringLiteral("reset ") + id);
     }
     void resetProjectorMode() override { requestLog.append(QStringLiteral("reset all")); }
+    void setUpdatePrompt(const QString &prompt) override
+    {
+        requestLog.append(QStringLiteral("prompt ") + prompt);
+    }
+    void submitToolUpdate() override { requestLog.append(QStringLiteral("submit update")); }
 
     void setSidebarWidth(double width) override { widthLog.append(width); }
     void setSidebarPlacement(SarnSidebarPlacement side) override { sideLog.append(side); }
