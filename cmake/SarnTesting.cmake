@@ -8,12 +8,12 @@ set(SARN_TEST_COMPILE_OPTIONS "$<$<CONFIG:RelWithDebInfo>:-O0;${SARN_DEBUG_INFO_
 # A test program's files are compiled in batches of SARN_TEST_UNITY_BATCH_SIZE, one compiler run
 # each: most of a test file's time goes to Qt's, GoogleTest's and the tested headers' templates,
 # which a batch instantiates once (the window's GUI tests read seven seconds of headers a batch).
-# Thirty-two, twice the libraries' batch: a test program rarely has more files, so it is compiled
-# in one run instead of a full batch and a short one; test files keep their helpers in namespaces
-# of their own, so larger batches bring no clashes. Their own warnings apply to the whole program (a file with options of its own could not
-# join a batch), and moc's output ends the last batch. An anonymous namespace reaches the files
-# after it in the batch, so a file whose helpers could clash keeps them in a namespace named after
-# the file; a file that cannot is listed here and compiled alone.
+# Thirty-two, twice the libraries' batch: nearly every test program is then one compiler run, not
+# a full batch and a short one that reads the same headers again. Their own warnings apply to the
+# whole program (a file with options of its own could not join a batch), and moc's output ends
+# the last batch. An anonymous namespace reaches the files after it in the batch, so a file whose
+# helpers could clash keeps them in a namespace named after the file; a file that cannot is
+# listed here and compiled alone.
 set(SARN_TEST_FILES_COMPILED_ALONE)
 set(SARN_TEST_UNITY_BATCH_SIZE 32 CACHE STRING "How many files of a test program one compiler run takes")
 
