@@ -5,20 +5,24 @@
 # whose flags must match theirs.
 set(SARN_TEST_COMPILE_OPTIONS "$<$<CONFIG:RelWithDebInfo>:-O0;${SARN_DEBUG_INFO_OPTION}>")
 
-# A test program's files are compiled in batches of SARN_UNITY_BATCH_SIZE, one compiler run each:
-# most of a test file's time goes to Qt's and GoogleTest's templates, which a batch instantiates
-# once. Their own warnings apply to the whole program (a file with options of its own could not
-# join a batch), and moc's output ends the last batch. An anonymous namespace reaches the files
-# after it in the batch, so a file whose helpers could clash keeps them in a namespace named after
-# the file; a file that cannot is listed here and compiled alone.
+# A test program's files are compiled in batches of SARN_TEST_UNITY_BATCH_SIZE, one compiler run
+# each: most of a test file's time goes to Qt's, GoogleTest's and the tested headers' templates,
+# which a batch instantiates once (the window's GUI tests read seven seconds of headers a batch).
+# Thirty-two, twice the libraries' batch: nearly every test program is then one compiler run, not
+# a full batch and a short one that reads the same headers again. Their own warnings apply to the
+# whole program (a file with options of its own could not join a batch), and moc's output ends
+# the last batch. An anonymous namespace reaches the files after it in the batch, so a file whose
+# helpers could clash keeps them in a namespace named after the file; a file that cannot is
+# listed here and compiled alone.
 set(SARN_TEST_FILES_COMPILED_ALONE)
+set(SARN_TEST_UNITY_BATCH_SIZE 32 CACHE STRING "How many files of a test program one compiler run takes")
 
 function(sarn_test_batches name)
     # A fixture in a file's anonymous namespace is fine: a batch includes each file once.
     target_compile_options(${name} PRIVATE ${SARN_WARNINGS} -Wno-subobject-linkage)
     sarn_project_definitions(${name})
     set_target_properties(${name} PROPERTIES UNITY_BUILD ON
-        UNITY_BUILD_BATCH_SIZE ${SARN_UNITY_BATCH_SIZE})
+        UNITY_BUILD_BATCH_SIZE ${SARN_TEST_UNITY_BATCH_SIZE})
     get_target_property(sources ${name} SOURCES)
     get_target_property(source_dir ${name} SOURCE_DIR)
     foreach(source IN LISTS sources)

@@ -32,12 +32,12 @@ SarnOverlayState withEffects(const char *postEffects)
 
 TEST(PostEffectCatalogue, listsTheFifteenEffectsInOrderWithTheirRanges)
 {
-    using Kind = SarnPostEffectDefinition::ControlKind;
+    using ControlKind = SarnPostEffectDefinition::ControlKind;
     const struct
     {
         const char *key;
         const char *label;
-        Kind kind;
+        ControlKind kind;
         double defaultValue;
         double min;
         double max;
@@ -49,7 +49,7 @@ TEST(PostEffectCatalogue, listsTheFifteenEffectsInOrderWithTheirRanges)
     } rows[] = {
         {"brightness",
          "Brightness",
-         Kind::Slider,
+         ControlKind::Slider,
          100,
          0,
          200,
@@ -58,10 +58,20 @@ TEST(PostEffectCatalogue, listsTheFifteenEffectsInOrderWithTheirRanges)
          {},
          "",
          "post-effect-brightness"},
-        {"contrast", "Contrast", Kind::Slider, 100, 0, 200, 1, "%", {}, "", "post-effect-contrast"},
+        {"contrast",
+         "Contrast",
+         ControlKind::Slider,
+         100,
+         0,
+         200,
+         1,
+         "%",
+         {},
+         "",
+         "post-effect-contrast"},
         {"saturation",
          "Saturation",
-         Kind::Slider,
+         ControlKind::Slider,
          100,
          0,
          200,
@@ -70,18 +80,38 @@ TEST(PostEffectCatalogue, listsTheFifteenEffectsInOrderWithTheirRanges)
          {},
          "",
          "post-effect-saturation"},
-        {"hue", "Hue", Kind::Slider, 0, -180, 180, 1, "deg", {}, "", "post-effect-hue"},
-        {"clarity", "Clarity", Kind::Slider, 0, 0, 100, 1, "%", {}, "", "post-effect-clarity"},
-        {"invert", "Invert", Kind::Toggle, 0, 0, 1, 1, "", {}, "", "post-effect-invert"},
-        {"grain", "Grain", Kind::Slider, 0, 0, 100, 1, "%", {}, "", "post-effect-grain"},
-        {"paperTexture", "Paper Texture", Kind::Slider, 0, 0, 100, 1, "%", 2, "",
+        {"hue", "Hue", ControlKind::Slider, 0, -180, 180, 1, "deg", {}, "", "post-effect-hue"},
+        {"clarity",
+         "Clarity",
+         ControlKind::Slider,
+         0,
+         0,
+         100,
+         1,
+         "%",
+         {},
+         "",
+         "post-effect-clarity"},
+        {"invert", "Invert", ControlKind::Toggle, 0, 0, 1, 1, "", {}, "", "post-effect-invert"},
+        {"grain", "Grain", ControlKind::Slider, 0, 0, 100, 1, "%", {}, "", "post-effect-grain"},
+        {"paperTexture", "Paper Texture", ControlKind::Slider, 0, 0, 100, 1, "%", 2, "",
          "post-effect-paper-texture"},
-        {"plasticTexture", "Plastic Texture", Kind::Slider, 0, 0, 100, 1, "%", 2, "",
+        {"plasticTexture", "Plastic Texture", ControlKind::Slider, 0, 0, 100, 1, "%", 2, "",
          "post-effect-plastic-texture"},
-        {"halftone", "Halftone", Kind::Slider, 0, 0, 100, 1, "%", {}, "", "post-effect-halftone"},
+        {"halftone",
+         "Halftone",
+         ControlKind::Slider,
+         0,
+         0,
+         100,
+         1,
+         "%",
+         {},
+         "",
+         "post-effect-halftone"},
         {"threshold",
          "Threshold",
-         Kind::Slider,
+         ControlKind::Slider,
          50,
          0,
          100,
@@ -90,10 +120,20 @@ TEST(PostEffectCatalogue, listsTheFifteenEffectsInOrderWithTheirRanges)
          {},
          "",
          "post-effect-threshold"},
-        {"duotone", "Duotone", Kind::Slider, 0, 0, 100, 1, "%", {}, "", "post-effect-duotone"},
+        {"duotone",
+         "Duotone",
+         ControlKind::Slider,
+         0,
+         0,
+         100,
+         1,
+         "%",
+         {},
+         "",
+         "post-effect-duotone"},
         {"vignette",
          "Vignette",
-         Kind::Slider,
+         ControlKind::Slider,
          0,
          0,
          100,
@@ -102,8 +142,8 @@ TEST(PostEffectCatalogue, listsTheFifteenEffectsInOrderWithTheirRanges)
          {},
          "#000000",
          "post-effect-vignette"},
-        {"bloom", "Bloom", Kind::Slider, 0, 0, 100, 1, "%", {}, "", "post-effect-bloom"},
-        {"blur", "Blur", Kind::Slider, 0, 0, 40, 0.5, "px", {}, "", "post-effect-blur"},
+        {"bloom", "Bloom", ControlKind::Slider, 0, 0, 100, 1, "%", {}, "", "post-effect-bloom"},
+        {"blur", "Blur", ControlKind::Slider, 0, 0, 40, 0.5, "px", {}, "", "post-effect-blur"},
     };
     const QList<SarnPostEffectDefinition> &all = SarnPostEffectDefinition::all();
     ASSERT_EQ(all.size(), std::size(rows));
@@ -124,8 +164,8 @@ TEST(PostEffectCatalogue, listsTheFifteenEffectsInOrderWithTheirRanges)
     EXPECT_FALSE(SarnPostEffectDefinition::fromKey(u"Blur"_s).has_value());
     EXPECT_FALSE(SarnPostEffectDefinition::fromControlKey(u"post-effect-paperTexture"_s));
     EXPECT_EQ(definition("vignette").displayColorDefault(), u"#000000"_s);
-    EXPECT_EQ(SarnPostEffectDefinition::controlKindName(Kind::Toggle), u"toggle"_s);
-    EXPECT_EQ(SarnPostEffectDefinition::controlKindFromName(u"slider"_s), Kind::Slider);
+    EXPECT_EQ(SarnPostEffectDefinition::controlKindName(ControlKind::Toggle), u"toggle"_s);
+    EXPECT_EQ(SarnPostEffectDefinition::controlKindFromName(u"slider"_s), ControlKind::Slider);
     EXPECT_FALSE(SarnPostEffectDefinition::controlKindFromName(u"Slider"_s).has_value());
 }
 

@@ -11,7 +11,19 @@
 
 using namespace Qt::Literals::StringLiterals;
 
-namespace {
+void PrintTo(const SarnTypographyAxis &axis, std::ostream *out)
+{
+    PrintTo(QJsonValue(axis.dictionary()), out);
+}
+
+void PrintTo(const SarnTypographyFaceCSS &css, std::ostream *out)
+{
+    *out << css.fontWeight.toStdString() << '/' << css.fontStyle.toStdString() << '/'
+         << css.fontStretch.toStdString();
+}
+
+namespace typographyface_test {
+
 constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
 constexpr double kInf = std::numeric_limits<double>::infinity();
 
@@ -31,18 +43,6 @@ QStringList keysOf(const QList<SarnTypographyFace> &faces)
 SarnTypographyAxis axis(const char *tag, double min, double max, double step, double value = 0)
 {
     return {text(tag), text(tag), min, max, min, step, value};
-}
-} // namespace
-
-void PrintTo(const SarnTypographyAxis &axis, std::ostream *out)
-{
-    PrintTo(QJsonValue(axis.dictionary()), out);
-}
-
-void PrintTo(const SarnTypographyFaceCSS &css, std::ostream *out)
-{
-    *out << css.fontWeight.toStdString() << '/' << css.fontStyle.toStdString() << '/'
-         << css.fontStretch.toStdString();
 }
 
 TEST(TypographyFace, standardFacesRunFromThinToBlackWithNormalStyleAndStretch)
@@ -336,3 +336,5 @@ TEST(CssFontFamilyStack, quotesNamesThatAreNotPlainWordsAndAppendsTheFallback)
             << family << " | " << fallback;
     }
 }
+
+} // namespace typographyface_test

@@ -1,0 +1,43 @@
+# Run by a test (cmake -DPROGRAM=... -DSUITES=a,b,... -P suites_check.cmake): the GoogleTest
+# program's suites are those its CTest tests run by filter, each by one test. A suite left out
+# would never run, and a filter naming a suite the program lacks runs nothing and still passes.
+cmake_minimum_required(VERSION 3.25)
+execute_process(COMMAND "${PROGRAM}" --gtest_list_tests
+    OUTPUT_VARIABLE listing RESULT_VARIABLE status)
+if(NOT status EQUAL 0)
+    message(FATAL_ERROR "${PROGRAM} --gtest_list_tests ended with ${status}:\n${listing}")
+endif()
+
+# A suite's line starts in the first column and ends with its dot; its cases are indented.
+string(REPLACE "\n" ";" lines "${listing}")
+set(listed)
+foreach(line IN LISTS lines)
+    if(line MATCHES "^([A-Za-z0-9_/]+)\\.")
+        list(APPEND listed "${CMAKE_MATCH_1}")
+    endif()
+endforeach()
+if(NOT listed)
+    message(FATAL_ERROR "${PROGRAM} lists no suites:\n${listing}")
+endif()
+
+string(REPLACE "," ";" filtered "${SUITES}")
+set(problems)
+foreach(suite IN LISTS listed)
+    if(NOT suite IN_LIST filtered)
+        string(APPEND problems "\n  ${suite}: in the program, run by no test")
+    endif()
+endforeach()
+set(seen)
+foreach(suite IN LISTS filtered)
+    if(NOT suite IN_LIST listed)
+        string(APPEND problems "\n  ${suite}: run by a test, not in the program")
+    elseif(suite IN_LIST seen)
+        string(APPEND problems "\n  ${suite}: run by two tests")
+    endif()
+    list(APPEND seen "${suite}")
+endforeach()
+if(problems)
+    message(FATAL_ERROR "${PROGRAM}'s suites and its tests' filters differ:${problems}")
+endif()
+list(LENGTH listed count)
+message(STATUS "${count} suites, each run by one test")
