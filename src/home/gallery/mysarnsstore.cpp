@@ -3,7 +3,6 @@
 #include "gallerycoverloader.h"
 #include "generationjobpoller.h"
 #include "generationjobrules.h"
-#include "mysarnslog.h"
 #include "sessiontokensource.h"
 
 #include <service/serviceclock.h>
@@ -463,4 +462,358 @@ void SarnMySarnsStore::dismissGenerationJob(const QString &jobID)
                         << u"Sarn generation dismiss failed: "_s + r.error().errorDescription();
             });
     });
+}
+
+// --- generation jobs -------------------------------------------------------------------------
+
+void SarnMySarnsStore::trackSubmittedJob(const SarnDesktopGenerationJob &job)
+{
+    m_hasLoaded = true;
+    upsertGenerationJob(job);
+    refreshCountText();
+    startPolling(job.id);
+}
+
+void SarnMySarnsStore::startPolling(const QString &jobID)
+{
+    if (m_pollers.contains(jobID) || !m_services.account || !m_services.tokens)
+        return;
+    auto *poller = new SarnGenerationJobPoller(jobID, *m_services.account, *m_services.tokens,
+                                               *m_services.clock, userContext());
+    m_pollers.insert(jobID, poller);
+    connect(poller, &SarnGenerationJobPoller::fetched, this, &SarnMySarnsStore::pollerFetched);
+    connect(poller, &SarnGenerationJobPoller::ended, this, &SarnMySarnsStore::pollerEnded);
+    poller->start();
+}
+
+void SarnMySarnsStore::pollActiveJobs()
+{
+    for (const SarnDesktopGenerationJob &job : m_jobs) {
+        if (sarn::generation::isRunning(job))
+            startPolling(job.id);
+    }
+}
+
+void SarnMySarnsStore::pollerEnded(const QString &jobID)
+{
+    if (SarnGenerationJobPoller *poller = m_pollers.take(jobID))
+        poller->deleteLater();
+}
+
+void SarnMySarnsStore::pollerFetched(const SarnDesktopGenerationJob &job)
+{
+    if (!sarn::generation::isFinished(job)) {
+        upsertGenerationJob(job);
+        return;
+    }
+    completeJob(job);
+}
+
+void SarnMySarnsStore::completeJob(const SarnDesktopGenerationJob &job)
+{
+    if (job.libraryItem) {
+        upsertLibraryItem(*job.libraryItem);
+        markItemNew(job.libraryItem->id);
+    }
+    if (job.libraryItemId && !job.libraryItemId->isEmpty()) {
+        markItemNew(*job.libraryItemId);
+        // The generated document as the service made it, kept so the new item opens at once.
+        if (job.sessionText && !job.sessionText->isEmpty()) {
+            if (const auto path = sarn::materializedSourcePath(m_services.materializedFolder,
+                                                               *job.libraryItemId)) {
+                QSaveFile file(*path);
+                const QByteArray bytes = job.sessionText->toUtf8();
+                if (!QDir().mkpath(m_services.materializedFolder) ||
+                    !file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() ||
+                    !file.commit())
+                    qCInfo(lcMySarns).noquote()
+                        << u"Sarn.Kelm: failed to cache materialized generated source: "_s +
+                               file.errorString();
+            }
+        }
+    }
+    removeGenerationJobs({job.id});
+    if (!job.libraryItem && m_syncCursor && m_hasLoadedLibraryPage) {
+        // The new item is listed before the notice.
+        syncPages(0, [this, job] { notifyGenerationReady(job); });
+        return;
+    }
+    notifyGenerationReady(job);
+}
+
+void SarnMySarnsStore::notifyGenerationReady(const SarnDesktopGenerationJob &job)
+{
+    const QString message = job.title && !job.title->isEmpty()
+                                ? *job.title + u" finished generating."_s
+                                : u"Your Sarn finished generating."_s;
+    Q_EMIT generationReady(u"Sarn ready"_s, message);
+}
+
+// --- the sync --------------------------------------------------------------------------------
+
+void SarnMySarnsStore::startSyncLoop()
+{
+    if (isSyncLoopRunning() || !m_services.account)
+        return;
+    // The first cycle runs at once.
+    m_isSyncCycleRunning = true;
+    QMetaObject::invokeMethod(
+        userContext(), [this] { runSyncCycle(); }, Qt::QueuedConnection);
+}
+
+void SarnMySarnsStore::scheduleSyncCycle(std::chrono::milliseconds delay)
+{
+    m_isSyncCycleRunning = false;
+    // The cycle runs after the timer's own call: it ends by starting the next wait, which
+    // replaces this timer.
+    m_syncTimer = m_services.clock->start(delay, userContext(), [this] {
+        m_isSyncCycleRunning = true;
+        QMetaObject::invokeMethod(
+            userContext(), [this] { runSyncCycle(); }, Qt::QueuedConnection);
+    });
+}
+
+void SarnMySarnsStore::runSyncCycle()
+{
+    m_isSyncCycleRunning = true;
+    const quint64 epoch = m_epoch;
+    const auto pause = [this, epoch] {
+        if (epoch != m_epoch)
+            return;
+        pruneGenerationJobs();
+        // The pause is measured from the cycle's end, so a late wake never catches up with
+        // a burst of cycles.
+        scheduleSyncCycle(syncPause());
+    };
+    if (!m_syncCursor || !m_hasLoadedLibraryPage)
+        return pause();
+    syncPages(0, pause);
+}
+
+void SarnMySarnsStore::syncNow()
+{
+    if (!m_syncCursor || !m_hasLoadedLibraryPage || !m_services.account)
+        return;
+    syncPages(0, [] {});
+}
+
+void SarnMySarnsStore::syncPages(int requests, std::function<void()> then)
+{
+    if (!m_syncCursor || !m_hasLoadedLibraryPage) {
+        then();
+        return;
+    }
+    const quint64 epoch = m_epoch;
+    withToken(
+        [this, requests, then, epoch](const QString &token) {
+            m_services.account->syncMySarns(
+                token, syncLimit, m_syncCursor, userContext(),
+                [this, requests, then,
+                 epoch](const SarnDesktopResult<SarnDesktopMySarnsSyncResponse> &r) {
+                    if (epoch != m_epoch)
+                        return;
+                    // A failed sync says nothing: the next cycle tries again.
+                    if (!r.ok())
+                        return then();
+                    applySyncResponse(r.value());
+                    if (r.value().hasMore.value_or(false) && requests + 1 < syncRequestsPerCycle)
+                        return syncPages(requests + 1, then);
+                    then();
+                });
+        },
+        [then](const SarnDesktopAccountError &) { then(); });
+}
+
+void SarnMySarnsStore::applySyncResponse(const SarnDesktopMySarnsSyncResponse &response)
+{
+    m_syncCursor = std::max(m_syncCursor.value_or(0), response.cursor);
+    if (!response.removedIds.isEmpty() || !response.items.isEmpty()) {
+        // One new list for the whole response: the grid lays it out once.
+        QList<SarnGalleryItem> items = m_items;
+        for (const QString &id : response.removedIds) {
+            items.removeIf([&](const SarnGalleryItem &item) { return item.libraryItemID == id; });
+            markItemSeen(id);
+        }
+        QList<SarnGalleryItem> changed;
+        for (const SarnDesktopLibraryItem &record : response.items) {
+            const SarnGalleryItem item = galleryItem(record);
+            const auto listed =
+                std::find_if(items.begin(), items.end(), [&](const SarnGalleryItem &i) {
+                    return i.libraryItemID == record.id;
+                });
+            if (listed != items.end())
+                *listed = item;
+            else
+                items.prepend(item);
+            changed.append(item);
+        }
+        m_hasLoaded = true;
+        setItems(std::move(items));
+        pruneGenerationJobs();
+        preloadCovers(changed);
+    }
+    applySyncedGenerationJobs(response.generationJobs.value_or(QList<SarnDesktopGenerationJob>()));
+}
+
+void SarnMySarnsStore::applySyncedGenerationJobs(const QList<SarnDesktopGenerationJob> &jobs)
+{
+    const QList<SarnDesktopGenerationJob> visible =
+        sarn::generation::visibleJobs(jobs, m_items, m_dismissedJobIDs, now());
+    QSet<QString> visibleIDs;
+    for (const SarnDesktopGenerationJob &job : visible) {
+        visibleIDs.insert(job.id);
+        upsertGenerationJob(job);
+        if (sarn::generation::isRunning(job))
+            startPolling(job.id);
+    }
+    // A job listed here that the service now reports finished, and that no poller follows any
+    // more, still ends with its item marked new and the notice.
+    for (const SarnDesktopGenerationJob &job : jobs) {
+        const bool listed =
+            std::any_of(m_jobs.begin(), m_jobs.end(),
+                        [&](const SarnDesktopGenerationJob &j) { return j.id == job.id; });
+        if (listed && sarn::generation::isFinished(job) && !m_pollers.contains(job.id))
+            completeJob(job);
+    }
+    QSet<QString> libraryIDs;
+    for (const SarnGalleryItem &item : m_items) {
+        if (item.libraryItemID)
+            libraryIDs.insert(*item.libraryItemID);
+    }
+    QStringList gone;
+    for (const SarnDesktopGenerationJob &job : m_jobs) {
+        if (visibleIDs.contains(job.id))
+            continue;
+        if (!sarn::generation::isVisible(job, m_items, m_dismissedJobIDs, now()) ||
+            (job.libraryItemId && libraryIDs.contains(*job.libraryItemId)))
+            gone.append(job.id);
+    }
+    removeGenerationJobs(gone);
+    pruneGenerationJobs();
+}
+
+// --- item actions ----------------------------------------------------------------------------
+
+void SarnMySarnsStore::downloadItem(const SarnGalleryItem &item, SarnGalleryCallback<QString> done)
+{
+    if (m_downloadingItemID) {
+        done(SarnGalleryError(SarnGalleryError::Kind::DownloadInProgress));
+        return;
+    }
+    setDownloading(item.id);
+    if (item.libraryItemID && m_newItemIDs.contains(*item.libraryItemID)) {
+        if (const auto path =
+                sarn::materializedSourcePath(m_services.materializedFolder, *item.libraryItemID);
+            path && QFileInfo(*path).size() > 0) {
+            setDownloading(std::nullopt);
+            done(*path);
+            return;
+        }
+    }
+    if (!m_services.gallery) {
+        setDownloading(std::nullopt);
+        done(SarnGalleryError(SarnGalleryError::Kind::NotConfigured));
+        return;
+    }
+    const quint64 epoch = m_epoch;
+    m_services.gallery->downloadItem(item, userContext(),
+                                     [this, epoch, done](const SarnGalleryResult<QString> &r) {
+                                         if (epoch == m_epoch)
+                                             setDownloading(std::nullopt);
+                                         done(r);
+                                     });
+}
+
+void SarnMySarnsStore::renameItem(const QString &libraryItemID, const QString &title,
+                                  SarnDesktopCallback<SarnGalleryItem> done)
+{
+    if (!m_services.account)
+        return done(SarnDesktopAccountError::missingSession());
+    const quint64 epoch = m_epoch;
+    withToken(
+        [this, libraryItemID, title, done, epoch](const QString &token) {
+            m_services.account->renameMySarn(
+                token, libraryItemID, title, userContext(),
+                [this, done, epoch](const SarnDesktopResult<SarnDesktopMySarnMutationResponse> &r) {
+                    if (epoch != m_epoch)
+                        return;
+                    if (!r.ok())
+                        return done(r.error());
+                    upsertLibraryItem(r.value().item);
+                    done(galleryItem(r.value().item));
+                });
+        },
+        done);
+}
+
+void SarnMySarnsStore::duplicateItem(const QString &libraryItemID,
+                                     SarnDesktopCallback<SarnGalleryItem> done)
+{
+    if (!m_services.account)
+        return done(SarnDesktopAccountError::missingSession());
+    const quint64 epoch = m_epoch;
+    withToken(
+        [this, libraryItemID, done, epoch](const QString &token) {
+            m_services.account->duplicateMySarn(
+                token, libraryItemID, userContext(),
+                [this, done, epoch](const SarnDesktopResult<SarnDesktopMySarnMutationResponse> &r) {
+                    if (epoch != m_epoch)
+                        return;
+                    if (!r.ok())
+                        return done(r.error());
+                    upsertLibraryItem(r.value().item);
+                    done(galleryItem(r.value().item));
+                });
+        },
+        done);
+}
+
+void SarnMySarnsStore::deleteItem(const QString &libraryItemID,
+                                  SarnDesktopCallback<SarnDesktopDone> done)
+{
+    if (!m_services.account)
+        return done(SarnDesktopAccountError::missingSession());
+    const quint64 epoch = m_epoch;
+    withToken(
+        [this, libraryItemID, done, epoch](const QString &token) {
+            m_services.account->deleteMySarn(
+                token, libraryItemID, userContext(),
+                [this, libraryItemID, done, epoch](const SarnDesktopResult<SarnDesktopDone> &r) {
+                    if (epoch != m_epoch)
+                        return;
+                    if (!r.ok())
+                        return done(r.error());
+                    QList<SarnGalleryItem> items = m_items;
+                    items.removeIf([&](const SarnGalleryItem &item) {
+                        return item.libraryItemID == libraryItemID;
+                    });
+                    setItems(std::move(items));
+                    markItemSeen(libraryItemID);
+                    done(SarnDesktopDone{});
+                });
+        },
+        done);
+}
+
+void SarnMySarnsStore::createPublicLink(const QString &libraryItemID,
+                                        SarnDesktopCallback<QString> done)
+{
+    if (!m_services.account)
+        return done(SarnDesktopAccountError::missingSession());
+    const quint64 epoch = m_epoch;
+    withToken(
+        [this, libraryItemID, done, epoch](const QString &token) {
+            m_services.account->createPublicLink(
+                token, libraryItemID, userContext(),
+                [this, done, epoch](const SarnDesktopResult<SarnDesktopPublicLinkResponse> &r) {
+                    if (epoch != m_epoch)
+                        return;
+                    if (!r.ok())
+                        return done(r.error());
+                    if (r.value().item)
+                        upsertLibraryItem(*r.value().item);
+                    done(r.value().publicUrl);
+                });
+        },
+        done);
 }
