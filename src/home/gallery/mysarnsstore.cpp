@@ -724,6 +724,21 @@ void SarnMySarnsStore::downloadItem(const SarnGalleryItem &item, SarnGalleryCall
                                      });
 }
 
+// A renamed or duplicated item as the service answers it, listed unless the user changed since.
+SarnDesktopCallback<SarnDesktopMySarnMutationResponse>
+SarnMySarnsStore::mutationAnswer(quint64 epoch, SarnDesktopCallback<SarnGalleryItem> done)
+{
+    return [this, done = std::move(done),
+            epoch](const SarnDesktopResult<SarnDesktopMySarnMutationResponse> &r) {
+        if (epoch != m_epoch)
+            return;
+        if (!r.ok())
+            return done(r.error());
+        upsertLibraryItem(r.value().item);
+        done(galleryItem(r.value().item));
+    };
+}
+
 void SarnMySarnsStore::renameItem(const QString &libraryItemID, const QString &title,
                                   SarnDesktopCallback<SarnGalleryItem> done)
 {
@@ -732,16 +747,8 @@ void SarnMySarnsStore::renameItem(const QString &libraryItemID, const QString &t
     const quint64 epoch = m_epoch;
     withToken(
         [this, libraryItemID, title, done, epoch](const QString &token) {
-            m_services.account->renameMySarn(
-                token, libraryItemID, title, userContext(),
-                [this, done, epoch](const SarnDesktopResult<SarnDesktopMySarnMutationResponse> &r) {
-                    if (epoch != m_epoch)
-                        return;
-                    if (!r.ok())
-                        return done(r.error());
-                    upsertLibraryItem(r.value().item);
-                    done(galleryItem(r.value().item));
-                });
+            m_services.account->renameMySarn(token, libraryItemID, title, userContext(),
+                                             mutationAnswer(epoch, done));
         },
         done);
 }
@@ -754,16 +761,8 @@ void SarnMySarnsStore::duplicateItem(const QString &libraryItemID,
     const quint64 epoch = m_epoch;
     withToken(
         [this, libraryItemID, done, epoch](const QString &token) {
-            m_services.account->duplicateMySarn(
-                token, libraryItemID, userContext(),
-                [this, done, epoch](const SarnDesktopResult<SarnDesktopMySarnMutationResponse> &r) {
-                    if (epoch != m_epoch)
-                        return;
-                    if (!r.ok())
-                        return done(r.error());
-                    upsertLibraryItem(r.value().item);
-                    done(galleryItem(r.value().item));
-                });
+            m_services.account->duplicateMySarn(token, libraryItemID, userContext(),
+                                                mutationAnswer(epoch, done));
         },
         done);
 }

@@ -154,6 +154,8 @@ private:
     // With a token now (none: nothing is sent), for a request of the current user.
     void withToken(std::function<void(const QString &)> then,
                    std::function<void(const SarnDesktopAccountError &)> failed = {});
+    SarnDesktopCallback<SarnDesktopMySarnMutationResponse>
+    mutationAnswer(quint64 epoch, SarnDesktopCallback<SarnGalleryItem> done);
     void startPolling(const QString &jobID);
     void pollActiveJobs();
     void pollerFetched(const SarnDesktopGenerationJob &job);
