@@ -50,6 +50,8 @@ public:
     }
     ~StagingFolder()
     {
+        // Removed while still claimed, so another export's clean-up never removes it as well.
+        m_folder.reset();
         const QMutexLocker lock(&stagingMutex);
         stagingInUse().remove(m_path);
     }
