@@ -11,12 +11,13 @@
 //                             limit (30 MiB), escaped in JSON
 //   Acknowledgement  1 MiB    deletions and the storage upload, whose body is read only for a
 //                             refusal's words
+//   PreviewVideo     16 MiB   a gallery card's looping preview video, held whole while it plays
 #pragma once
 
 #include <QString>
 #include <QtGlobal>
 
-enum class SarnReplyKind { Record, ToolRecord, Acknowledgement };
+enum class SarnReplyKind { Record, ToolRecord, Acknowledgement, PreviewVideo };
 
 namespace sarn {
 
@@ -31,6 +32,8 @@ constexpr qint64 replyByteLimit(SarnReplyKind kind)
         return 64 * mebibyte;
     case SarnReplyKind::Acknowledgement:
         return 1 * mebibyte;
+    case SarnReplyKind::PreviewVideo:
+        return 16 * mebibyte;
     }
     return 0;
 }

@@ -1,5 +1,6 @@
 #include <home/gallery/gallerydates.h>
 #include <home/gallery/gallerymasonry.h>
+#include <home/gallery/gallerypreviewselection.h>
 
 #include <gtest/gtest.h>
 
@@ -164,6 +165,54 @@ TEST(GalleryMasonryLayout, laysTheSkeletonOutByTheSameRule)
     const SarnGalleryMasonryLayout two = layoutSkeleton(460);
     EXPECT_EQ(two.cells.at(0).column, 0);
     EXPECT_EQ(two.cells.at(1).column, 1);
+}
+
+TEST(GalleryPreviews, scoreTheVisibleShareAndTheNearnessToTheMiddle)
+{
+    const QSizeF viewport(800, 600);
+    struct Case
+    {
+        const char *name;
+        QRectF frame;
+        std::optional<double> score;
+    };
+    const Case cases[] = {
+        {"a whole card on the middle", {100, 200, 200, 200}, 3.0},
+        // Its middle on the top edge: half seen, half a viewport from the middle.
+        {"half a card over the top edge", {100, -100, 200, 200}, 1.0 + 0.5},
+        {"12 % seen", {0, 600 - 12, 100, 100}, std::nullopt},
+        {"13 % seen", {0, 600 - 13, 100, 100}, 2 * 0.13 + 1 - (637.0 - 300) / 600},
+        {"one point seen across", {799, 200, 100, 100}, std::nullopt},
+        {"below the viewport", {0, 700, 100, 100}, std::nullopt},
+    };
+    for (const Case &row : cases) {
+        const std::optional<double> score = previewScore(row.frame, viewport);
+        ASSERT_EQ(score.has_value(), row.score.has_value()) << row.name;
+        if (score) {
+            EXPECT_NEAR(*score, *row.score, 1e-9) << row.name;
+        }
+    }
+}
+
+TEST(GalleryPreviews, chooseAtMostSixOfTheBestVideoCards)
+{
+    const QSizeF viewport(1200, 600);
+    QList<SarnPreviewCandidate> seven;
+    for (int i = 0; i < 7; ++i)
+        seven.append({u"card-"_s + QString::number(i), QRectF(i * 150, 200, 140, 200), true});
+    const QStringList chosen = selectPreviewVideos(seven, viewport);
+    EXPECT_EQ(chosen.size(), 6);
+    EXPECT_EQ(maxActivePreviewVideos, 6);
+
+    QList<SarnPreviewCandidate> mixed{
+        {u"edge"_s, QRectF(0, -150, 200, 200), true},
+        {u"no-video"_s, QRectF(300, 200, 200, 200), false},
+        {u"middle"_s, QRectF(600, 200, 200, 200), true},
+        {u"hidden"_s, QRectF(0, 900, 200, 200), true},
+    };
+    EXPECT_EQ(selectPreviewVideos(mixed, viewport), (QStringList{u"middle"_s, u"edge"_s}));
+    EXPECT_EQ(selectPreviewVideos(mixed, viewport, 1), QStringList{u"middle"_s});
+    EXPECT_TRUE(selectPreviewVideos(mixed, viewport, 0).isEmpty());
 }
 
 } // namespace gallerymasonry_test

@@ -1,11 +1,15 @@
 #include "standingallery.h"
 
+#include <capture/videofilewriter.h>
+
 #include <QBuffer>
 #include <QDir>
 #include <QFile>
 #include <QImage>
 #include <QJsonArray>
 #include <QJsonDocument>
+#include <QPainter>
+#include <QTemporaryDir>
 #include <QUrlQuery>
 
 using namespace Qt::Literals::StringLiterals;
@@ -53,6 +57,51 @@ QString standInDate(int index)
     return QDateTime(QDate(2025, 3, 1), QTime(9, 30), Qt::UTC)
         .addSecs(-3600LL * index)
         .toString(Qt::ISODate);
+}
+
+// Two seconds at 24 pictures a second of the cover slowly zooming in and out under a passing
+// light, at most 480 on a side; empty when it cannot be written.
+QByteArray loopingPreview(const QImage &cover)
+{
+    const QImage still = cover.scaled(480, 480, Qt::KeepAspectRatio, Qt::SmoothTransformation)
+                             .convertToFormat(QImage::Format_RGB32);
+    SarnVideoFileSettings settings;
+    settings.width = sarn::evenVideoSide(still.width());
+    settings.height = sarn::evenVideoSide(still.height());
+    settings.framesPerSecond = 24;
+    QTemporaryDir folder;
+    const QString path = folder.filePath(u"preview.mp4"_s);
+    QString failure;
+    std::unique_ptr<SarnVideoFileWriter> writer =
+        SarnVideoFileWriter::open(path, settings, &failure);
+    if (!folder.isValid() || !writer)
+        return {};
+    constexpr int frames = 48;
+    QImage picture(settings.width, settings.height, QImage::Format_RGB32);
+    for (int frame = 0; frame < frames; ++frame) {
+        const double phase = double(frame) / frames;
+        const double zoom = 1.0 + 0.08 * (1 - std::cos(2 * M_PI * phase));
+        QPainter painter(&picture);
+        painter.setRenderHint(QPainter::SmoothPixmapTransform);
+        painter.translate(picture.width() / 2.0, picture.height() / 2.0);
+        painter.scale(zoom, zoom);
+        painter.drawImage(QPointF(-picture.width() / 2.0, -picture.height() / 2.0), still);
+        painter.resetTransform();
+        QLinearGradient light(QPointF(picture.width() * (2 * phase - 0.5), 0),
+                              QPointF(picture.width() * (2 * phase), picture.height()));
+        light.setColorAt(0, QColor(255, 255, 255, 0));
+        light.setColorAt(0.5, QColor(255, 255, 255, 70));
+        light.setColorAt(1, QColor(255, 255, 255, 0));
+        painter.fillRect(picture.rect(), light);
+        painter.end();
+        if (!writer->writeFrame(picture, qint64(frame) * SarnVideoFileWriter::kTimeScale / 24))
+            return {};
+    }
+    if (!writer->finish())
+        return {};
+    writer.reset();
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
 }
 
 } // namespace
@@ -131,6 +180,11 @@ SarnStandInGallery::SarnStandInGallery(const QString &samplesFolder, int itemCou
             item.insert(u"coverImageUrl"_s, QString(u"gallery/files/"_s + sample.covers.at(shape)));
             item.insert(u"aspectRatio"_s, sample.ratios.at(shape));
             item.insert(u"coverBlurDataUrl"_s, sample.blur);
+            if (index % 4 != 3) {
+                const QString video = sample.covers.at(shape).chopped(4) + u"-preview.mp4"_s;
+                m_previewCovers.insert(video, sample.covers.at(shape));
+                item.insert(u"coverVideoUrl"_s, QString(u"gallery/files/"_s + video));
+            }
         }
         m_items.append(item);
     }
@@ -144,12 +198,25 @@ void SarnStandInGallery::setFile(const QString &name, QByteArray bytes, QByteArr
 QJsonObject SarnStandInGallery::withAddresses(QJsonObject item, const QUrl &baseURL) const
 {
     // Seeded addresses are relative to the stand-in; a test's own may be anything.
-    for (const QString &key : {u"coverImageUrl"_s, u"sarnUrl"_s}) {
+    for (const QString &key : {u"coverImageUrl"_s, u"coverVideoUrl"_s, u"sarnUrl"_s}) {
         const QString address = item.value(key).toString();
         if (address.startsWith("gallery/"_L1))
             item.insert(key, baseURL.resolved(QUrl(address)).toString());
     }
     return item;
+}
+
+const SarnStandInGallery::File *SarnStandInGallery::previewVideo(const QString &name) const
+{
+    if (const auto made = m_previewVideos.constFind(name); made != m_previewVideos.cend())
+        return &*made;
+    const auto cover = m_files.constFind(m_previewCovers.value(name));
+    if (cover == m_files.cend())
+        return nullptr;
+    QByteArray bytes = loopingPreview(QImage::fromData(cover->bytes));
+    if (bytes.isEmpty())
+        return nullptr;
+    return &*m_previewVideos.insert(name, {std::move(bytes), "video/mp4"});
 }
 
 SarnStandInReply SarnStandInGallery::answer(const SarnStandInRequest &request,
@@ -203,8 +270,10 @@ SarnStandInReply SarnStandInGallery::answer(const SarnStandInRequest &request,
         return SarnStandInReply::json(200, QJsonDocument(body).toJson(QJsonDocument::Compact));
     }
     if (request.path.startsWith(u"/gallery/files/"_s)) {
-        const auto file = m_files.constFind(request.path.mid(15));
-        if (file == m_files.cend())
+        const QString name = request.path.mid(15);
+        const auto stored = m_files.constFind(name);
+        const File *file = stored != m_files.cend() ? &*stored : previewVideo(name);
+        if (!file)
             return SarnStandInReply::error(404, u"No such gallery file."_s);
         SarnStandInReply reply;
         reply.body = file->bytes;

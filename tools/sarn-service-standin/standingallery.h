@@ -1,6 +1,8 @@
 // The stand-in's seeded public gallery: items made from the bundled sample tools (their covers
-// are the samples' own pictures, cropped to several shapes, with a tiny blurred preview), a few
-// tags, several pages of 60, and the documents themselves, all served on 127.0.0.1. Tests add
+// are the samples' own pictures, cropped to several shapes, with a tiny blurred preview; three
+// items of four have a looping preview video of that picture slowly moving, H.264 in MP4 made by
+// the app's own video writer when it is first asked for), a few tags, several pages of 60, and
+// the documents themselves, all served on 127.0.0.1. Tests add
 // records of their own (a hostile one) in front of the seeded ones.
 #pragma once
 
@@ -39,9 +41,14 @@ private:
         QByteArray contentType;
     };
     QJsonObject withAddresses(QJsonObject item, const QUrl &baseURL) const;
+    // The preview video of a cover, made on its first request.
+    const File *previewVideo(const QString &name) const;
 
     QList<QJsonObject> m_items;
     QList<QJsonObject> m_tags;
     QMap<QString, File> m_files;
+    // Preview video name → the cover it moves.
+    QMap<QString, QString> m_previewCovers;
+    mutable QMap<QString, File> m_previewVideos;
     bool m_reportsTotal = false;
 };

@@ -3,7 +3,8 @@ import Sarn.Chrome
 import Sarn.Gallery
 
 // One card of the gallery grid: the cover (decoded off the GUI thread at the card's size, over
-// its placeholder), the hover caption with title, author and tags, the play button, and a press
+// its placeholder), its looping video over it while the panel lets it play or it is hovered
+// (shown once its first picture was drawn, fading in), the hover caption with title, author and tags, the play button, and a press
 // that opens the item. Hover counts only 0.1 s after the pointer came in and never while the
 // grid scrolls; scrolling, leaving, a new item or the card going away reset it. Tab reaches it
 // and Return opens it. Every text is the service's and shown as plain text.
@@ -15,11 +16,14 @@ Item {
     required property string title
     required property string authorName
     required property string coverURL
+    required property string coverVideoURL
     required property string blurSource
     required property var tagLabels
     required property rect frame
     property bool isDownloading: false
     property bool isGalleryScrolling: false
+    // The panel chose this card to play its video.
+    property bool shouldPlayVideo: false
     property bool isDarkInterface: true
     // The cloud library's item menu; absent in the public gallery.
     property var itemActions: null
@@ -33,6 +37,11 @@ Item {
     property bool isPressing: false
     readonly property bool hoverActive: isHovering && !isGalleryScrolling
     readonly property bool showsPlay: hoverActive || isDownloading
+    readonly property bool showsVideo: (shouldPlayVideo || hoverActive) && coverVideoURL !== ""
+    // The video layer drew its first picture; it stays hidden until then.
+    property bool isVideoReady: false
+    // A layer that comes or goes, or another item's, starts hidden again.
+    onShowsVideoChanged: isVideoReady = false
 
     function resetHover() {
         hoverCommit.stop()
@@ -48,6 +57,7 @@ Item {
     }
     onItemIDChanged: {
         hoverCommit.stop()
+        isVideoReady = false
         isPointerInside = false
         isHovering = false
     }
@@ -111,6 +121,19 @@ Item {
             smooth: true
             opacity: status === Image.Ready ? 1 : 0
             Behavior on opacity { NumberAnimation { duration: 160 } }
+        }
+        Loader {
+            anchors.fill: parent
+            active: root.showsVideo
+            opacity: root.isVideoReady ? 1 : 0
+            Behavior on opacity { NumberAnimation { duration: 160; easing.type: Easing.OutCubic } }
+            sourceComponent: HomeGalleryLoopingVideoView {
+                objectName: "galleryCardVideo"
+                url: root.coverVideoURL
+                posterURL: root.coverURL
+                cornerRadius: 12
+                onReady: root.isVideoReady = true
+            }
         }
         Rectangle {
             anchors.fill: parent

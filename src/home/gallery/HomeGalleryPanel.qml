@@ -6,7 +6,9 @@ import Sarn.Gallery
 // The rounded surface that shows one gallery list (or the cloud library, with its generation
 // jobs) as a masonry of cards: the loading skeleton, the grid, the error state or the empty
 // state, chosen from the store's state; the footer that asks for the next page. Only the cards
-// near the viewport exist (the grid model's window).
+// near the viewport exist (the grid model's window). Whenever card frames change (a scroll, a
+// resize, cards coming) every preview stops; 0.22 s after the last change the most visible
+// video cards, six at most, play.
 Item {
     id: root
 
@@ -20,6 +22,9 @@ Item {
     property string emptyMessage: "Nothing is published in this category."
     readonly property real contentInset: 20
     property bool isGalleryScrolling: false
+    // The items whose cards play their looping video now.
+    property var activePreviewVideoIDs: []
+    property int maxActivePreviewVideos: 6
     signal openItem(string itemID)
     signal itemAction(string itemID, string action)
     signal dismissJob(string jobID)
@@ -31,6 +36,20 @@ Item {
                                          : showsSkeleton ? "skeleton"
                                          : hasItems ? "grid"
                                          : store.errorMessage !== "" ? "error" : "empty"
+
+    function framesChanged() {
+        if (!isGalleryScrolling)
+            isGalleryScrolling = true
+        if (activePreviewVideoIDs.length > 0)
+            activePreviewVideoIDs = []
+        settle.restart()
+    }
+    function resetPreviews() {
+        settle.stop()
+        activePreviewVideoIDs = []
+        isGalleryScrolling = false
+    }
+    onVisibleChanged: visible ? framesChanged() : resetPreviews()
 
     Rectangle {
         anchors.fill: parent
@@ -95,9 +114,11 @@ Item {
             onContentYChanged: {
                 // Told, not bound: a page the window asks for moves the content under it.
                 gridModel.viewportY = contentY - root.contentInset
-                root.isGalleryScrolling = true
-                settle.restart()
+                root.framesChanged()
             }
+            onWidthChanged: root.framesChanged()
+            onHeightChanged: root.framesChanged()
+            onVisibleChanged: visible ? root.framesChanged() : root.resetPreviews()
 
             HomeGalleryGridModel {
                 id: gridModel
@@ -106,6 +127,7 @@ Item {
                 availableWidth: Math.max(1, root.width - 2 * root.contentInset)
                 viewportY: -root.contentInset
                 viewportHeight: grid.height
+                onContentHeightChanged: root.framesChanged()
             }
 
             Repeater {
@@ -144,6 +166,7 @@ Item {
                             height: frame.height
                             isDownloading: root.store !== null && root.store.downloadingItemID === itemID
                             isGalleryScrolling: root.isGalleryScrolling
+                            shouldPlayVideo: root.activePreviewVideoIDs.indexOf(itemID) >= 0
                             isDarkInterface: root.isDarkInterface
                             itemActions: root.itemActions
                             onActivated: root.openItem(itemID)
@@ -189,11 +212,19 @@ Item {
         }
     }
 
-    // Card frames moved less than 0.22 s ago: hover waits until they settle.
+    // Card frames moved less than 0.22 s ago: hover and the previews wait until they settle.
     Timer {
         id: settle
         interval: 220
-        onTriggered: root.isGalleryScrolling = false
+        onTriggered: {
+            if (grid.visible) {
+                const chosen = gridModel.previewVideoIDs(root.contentInset, grid.width,
+                                                         root.maxActivePreviewVideos)
+                if (chosen.join("\n") !== root.activePreviewVideoIDs.join("\n"))
+                    root.activePreviewVideoIDs = chosen
+            }
+            root.isGalleryScrolling = false
+        }
     }
 
     // A new list starts at its top.

@@ -2,6 +2,7 @@
 
 #include "gallerydates.h"
 #include "galleryimagecache.h"
+#include "gallerypreviewselection.h"
 #include "generationjobrules.h"
 
 #include <QUrl>
@@ -147,6 +148,22 @@ QString HomeGalleryGridModel::jobStatusText(double startMs, double nowMs, bool f
     return sarn::generation::jobStatusText((nowMs - startMs) / 1000.0, failed);
 }
 
+QStringList HomeGalleryGridModel::previewVideoIDs(double inset, double viewportWidth,
+                                                  int most) const
+{
+    QList<SarnPreviewCandidate> candidates;
+    for (int row = 0; row < m_window.size(); ++row) {
+        const SarnGalleryItem *item = itemAt(row);
+        if (!item)
+            continue;
+        const QRectF frame = m_layout.cells.at(m_window.at(row)).frame;
+        candidates.append(
+            {item->id, frame.translated(inset, -m_viewportY), item->coverVideoURL().has_value()});
+    }
+    return sarn::gallery::selectPreviewVideos(candidates, QSizeF(viewportWidth, m_viewportHeight),
+                                              most);
+}
+
 int HomeGalleryGridModel::rowCount(const QModelIndex &parent) const
 {
     return parent.isValid() ? 0 : int(m_window.size());
@@ -177,9 +194,10 @@ QVariant HomeGalleryGridModel::data(const QModelIndex &index, int role) const
             return cell.frame;
         case OrderIndexRole:
             return cell.index;
-        case HasVideoRole:
         case IsNewRole:
             return false;
+        case CoverVideoURLRole:
+            return QString();
         case TagLabelsRole:
             return QStringList();
         }
@@ -211,8 +229,10 @@ QVariant HomeGalleryGridModel::data(const QModelIndex &index, int role) const
         const auto url = item->coverImageURL();
         return url ? url->toString(QUrl::FullyEncoded) : QString();
     }
-    case HasVideoRole:
-        return item->coverVideoURL().has_value();
+    case CoverVideoURLRole: {
+        const auto url = item->coverVideoURL();
+        return url ? url->toString(QUrl::FullyEncoded) : QString();
+    }
     case BlurSourceRole:
         // Tiny by design: decoded here, once per id, and kept in the blur cache.
         if (sarn::galleryBlurPlaceholder(*item))
@@ -235,10 +255,19 @@ QVariant HomeGalleryGridModel::data(const QModelIndex &index, int role) const
 
 QHash<int, QByteArray> HomeGalleryGridModel::roleNames() const
 {
-    return {
-        {ItemIDRole, "itemID"},       {TitleRole, "title"},         {AuthorNameRole, "authorName"},
-        {CoverURLRole, "coverURL"},   {HasVideoRole, "hasVideo"},   {BlurSourceRole, "blurSource"},
-        {TagLabelsRole, "tagLabels"}, {FrameRole, "frame"},         {OrderIndexRole, "orderIndex"},
-        {IsJobRole, "isJob"},         {JobFailedRole, "jobFailed"}, {JobStartMsRole, "jobStartMs"},
-        {JobStageRole, "jobStage"},   {IsNewRole, "isNew"},         {PublicURLRole, "publicURL"}};
+    return {{ItemIDRole, "itemID"},
+            {TitleRole, "title"},
+            {AuthorNameRole, "authorName"},
+            {CoverURLRole, "coverURL"},
+            {CoverVideoURLRole, "coverVideoURL"},
+            {BlurSourceRole, "blurSource"},
+            {TagLabelsRole, "tagLabels"},
+            {FrameRole, "frame"},
+            {OrderIndexRole, "orderIndex"},
+            {IsJobRole, "isJob"},
+            {JobFailedRole, "jobFailed"},
+            {JobStartMsRole, "jobStartMs"},
+            {JobStageRole, "jobStage"},
+            {IsNewRole, "isNew"},
+            {PublicURLRole, "publicURL"}};
 }

@@ -33,7 +33,7 @@ public:
         TitleRole,
         AuthorNameRole,
         CoverURLRole,
-        HasVideoRole,
+        CoverVideoURLRole,
         BlurSourceRole,
         TagLabelsRole,
         FrameRole,
@@ -61,6 +61,10 @@ public:
     int columns() const { return m_layout.columns; }
     int cellCount() const { return int(m_layout.cells.size()); }
     const SarnGalleryMasonryLayout &layout() const { return m_layout; }
+
+    // The built cards that play their preview video now (sarn::gallery::selectPreviewVideos),
+    // the viewport being the panel's visible part: as wide as given, the cards inset by inset.
+    Q_INVOKABLE QStringList previewVideoIDs(double inset, double viewportWidth, int most) const;
 
     // A job card's corner text for the time since its start.
     Q_INVOKABLE static QString jobStatusText(double startMs, double nowMs, bool failed);

@@ -1,5 +1,6 @@
 // The home screen against the stand-in's seeded gallery on 127.0.0.1, in the real window: the
-// gallery's first page, more pages on scrolling, a tag, an item opened into the editor, each
+// gallery's first page with six of its video cards playing once it settles, more pages on
+// scrolling, a tag, an item opened into the editor, each
 // error state, and a hostile record shown safely and opened from the keyboard. Shot as
 // viewer-home-*.png.
 #include "support/quickitems.h"
@@ -84,6 +85,19 @@ protected:
                           false);
         QCoreApplication::sendEvent(m_window, &event);
     }
+    // The cards whose video layer exists, and those of them shown (their first picture drawn).
+    std::pair<int, int> videoCards()
+    {
+        int layers = 0;
+        int shown = 0;
+        for (QQuickItem *card : cards()) {
+            if (sarn::test::findItem(card, u"galleryCardVideo"_s)) {
+                ++layers;
+                shown += card->property("isVideoReady").toBool();
+            }
+        }
+        return {layers, shown};
+    }
     void save(const QString &name)
     {
         m_window->grabWindow().save(u"viewer-home-"_s + name + u".png"_s);
@@ -114,9 +128,33 @@ TEST_F(ViewerHome, showsTheGalleryPagesInMoreOnScrollAndFiltersByATag)
         sarn::test::waitUntilAtRest(sarn::test::findItem(card, u"galleryCoverImage"_s), 5000);
     save(u"gallery"_s);
 
+    // Settled, the six most visible of the many video cards in view play, and no more; each
+    // fades in over its cover once its first picture was drawn.
+    QQuickItem *panel = item(u"homeGalleryPanel"_s);
+    ASSERT_TRUE(panel);
+    ASSERT_TRUE(waitUntil([&] { return videoCards().second == 6; }, 60000))
+        << "video layers " << videoCards().first << ", shown " << videoCards().second;
+    EXPECT_EQ(videoCards().first, 6);
+    for (QQuickItem *card : cards()) {
+        if (QQuickItem *video = sarn::test::findItem(card, u"galleryCardVideo"_s)) {
+            EXPECT_TRUE(sarn::test::waitUntilAtRest(video, 5000))
+                << card->objectName().toStdString();
+            EXPECT_EQ(video->property("status").toInt(), 2) // Playing
+                << card->objectName().toStdString();
+        }
+    }
+    save(u"gallery-videos"_s);
+
     QQuickItem *grid = item(u"galleryGrid"_s);
     ASSERT_TRUE(grid);
     // The wheel scrolls the grid; the end of the list, reached as a fling would, pages in more.
+    // While card frames move, no video plays.
+    bool playedWhileScrolling = false;
+    QObject watch;
+    const auto watching = QObject::connect(m_window, &QQuickWindow::afterAnimating, &watch, [&] {
+        if (panel->property("isGalleryScrolling").toBool() && videoCards().first > 0)
+            playedWhileScrolling = true;
+    });
     scrollDown(grid);
     ASSERT_TRUE(waitUntil([&] { return grid->property("contentY").toDouble() > 0; }, 10000));
     grid->setProperty("contentY", grid->property("contentHeight").toDouble() - grid->height());
@@ -126,6 +164,8 @@ TEST_F(ViewerHome, showsTheGalleryPagesInMoreOnScrollAndFiltersByATag)
         << " of " << grid->property("contentHeight").toDouble();
     EXPECT_LT(cards().size(), gallery().itemCount() / 2);
     EXPECT_FALSE(item(u"galleryCard-standin-1"_s)) << "a card far above the viewport still exists";
+    EXPECT_FALSE(playedWhileScrolling);
+    QObject::disconnect(watching);
 
     click(u"homeTag-motion"_s);
     ASSERT_TRUE(waitUntil(

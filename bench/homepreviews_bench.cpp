@@ -1,0 +1,171 @@
+// Six looping preview videos playing in the home's gallery, in the real window (1280 × 820, the
+// scene graph the application chooses), against the service stand-in started as a program of its
+// own on 127.0.0.1 with its seeded gallery (three items of four have a preview video), run by
+// hand under an X server (xvfb-run build/bench/homepreviews_bench [rounds [seconds]]): the window
+// kept drawing frame after frame, as it does while anything animates, for some seconds; the
+// intervals between its swapped frames, p50 and p95, and the process's processor time per second.
+// Floor: the same window in the same run with its previews off (the panel's cap at 0), measured
+// in turn with it, round after round.
+#include "support/eventloop.h"
+#include "support/mainwindow.h"
+#include "support/quickitems.h"
+#include "support/standinprocess.h"
+
+#include <account/accountservices.h>
+#include <account/authcredentialstore.h>
+#include <app/contentview.h>
+#include <home/homenavigationmodel.h>
+#include <home/homescreen.h>
+#include <service/serviceclock.h>
+#include <settings/preferencesstore.h>
+
+#include <QElapsedTimer>
+#include <QQmlApplicationEngine>
+#include <QQuickItem>
+#include <QQuickWindow>
+#include <QtQml/qqmlextensionplugin.h>
+
+#include <cstdio>
+#include <ctime>
+#include <vector>
+
+Q_IMPORT_QML_PLUGIN(Sarn_RendererPlugin)
+Q_IMPORT_QML_PLUGIN(Sarn_ChromePlugin)
+Q_IMPORT_QML_PLUGIN(Sarn_SidebarPlugin)
+Q_IMPORT_QML_PLUGIN(Sarn_ViewerPlugin)
+Q_IMPORT_QML_PLUGIN(Sarn_MirrorPlugin)
+Q_IMPORT_QML_PLUGIN(Sarn_AccountPlugin)
+
+using namespace Qt::Literals::StringLiterals;
+using sarn::bench::percentile;
+using sarn::bench::waitFor;
+
+namespace {
+
+struct Frames
+{
+    std::vector<double> intervalsMs;
+    double cpuPerSecondMs = 0;
+    int playing = 0;
+};
+
+double processCpuMs()
+{
+    timespec now{};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &now);
+    return double(now.tv_sec) * 1e3 + double(now.tv_nsec) / 1e6;
+}
+
+// The cards whose video shows (its first picture drawn).
+int playingCards(QQuickItem *grid)
+{
+    int playing = 0;
+    const std::function<void(QQuickItem *)> walk = [&](QQuickItem *parent) {
+        for (QQuickItem *child : parent->childItems()) {
+            if (child->objectName().startsWith(u"galleryCard-"_s))
+                playing += child->property("isVideoReady").toBool();
+            else
+                walk(child);
+        }
+    };
+    walk(grid);
+    return playing;
+}
+
+// The window asked for a new frame as each one is swapped, for the given time.
+Frames drawFor(QQuickWindow *window, QQuickItem *grid, int seconds)
+{
+    Frames frames;
+    QElapsedTimer clock;
+    double lastSwap = -1;
+    const auto swapped = QObject::connect(
+        window, &QQuickWindow::frameSwapped, window,
+        [&] {
+            const double now = double(clock.nsecsElapsed()) / 1e6;
+            if (lastSwap >= 0)
+                frames.intervalsMs.push_back(now - lastSwap);
+            lastSwap = now;
+            window->update();
+        },
+        Qt::QueuedConnection);
+    const double cpuBefore = processCpuMs();
+    clock.start();
+    window->update();
+    sarn::bench::runFor(seconds * 1000);
+    frames.cpuPerSecondMs = (processCpuMs() - cpuBefore) / (double(clock.nsecsElapsed()) / 1e9);
+    QObject::disconnect(swapped);
+    frames.playing = playingCards(grid);
+    return frames;
+}
+
+void print(const char *name, const Frames &frames)
+{
+    std::printf("%-34s p50 %6.1f ms  p95 %6.1f ms  max %6.1f ms  (%zu frames; %d playing; "
+                "processor %.0f ms a second)\n",
+                name, percentile(frames.intervalsMs, 0.5), percentile(frames.intervalsMs, 0.95),
+                percentile(frames.intervalsMs, 1), frames.intervalsMs.size(), frames.playing,
+                frames.cpuPerSecondMs);
+}
+
+} // namespace
+
+int main(int argc, char *argv[])
+{
+    std::setvbuf(stdout, nullptr, _IOLBF, 0);
+    sarn::bench::WindowBenchApplication application(argc, argv, u"homepreviews-bench"_s);
+    const int rounds = argc > 1 ? std::max(1, atoi(argv[1])) : 3;
+    const int seconds = argc > 2 ? std::max(1, atoi(argv[2])) : 5;
+    sarn::bench::StandInProcess standIn({u"--seeded"_s,
+                                         QStringLiteral(SARN_SOURCE_DIR "/resources/samples"),
+                                         u"--items"_s, u"240"_s});
+    SarnServiceSettings settings;
+    settings.serviceURL = standIn.url();
+    settings.authURL = standIn.url();
+    settings.siteURL = standIn.url().toString();
+    settings.desktopKey = u"bench"_s;
+    SarnAccountServices::install(std::make_unique<SarnAccountServices>(
+        settings, std::make_unique<MemoryCredentialStore>(), SarnServiceClock::system()));
+    std::printf("the stand-in listens at %s; load %s", qPrintable(standIn.url().toString()),
+                qPrintable(sarn::bench::loadAverage()));
+    {
+        ContentView content(SarnPreferencesStore::shared(), std::nullopt);
+        content.home()->selectPage(int(HomeNavigationModel::Page::AllTools));
+        QQmlApplicationEngine engine;
+        QQuickWindow *window = sarn::bench::showMainWindow(engine, content);
+        std::printf("scene graph: %s\n", qPrintable(QQuickWindow::sceneGraphBackend()));
+        window->requestActivate();
+        QQuickItem *panel = nullptr;
+        QQuickItem *grid = nullptr;
+        if (!waitFor([&] {
+                panel = sarn::test::findItem(window->contentItem(), u"homeGalleryPanel"_s);
+                grid = sarn::test::findItem(window->contentItem(), u"galleryGrid"_s);
+                return panel && grid && grid->isVisible() && playingCards(grid) >= 6;
+            }))
+            qFatal("six previews never played: %d", grid ? playingCards(grid) : -1);
+        std::printf("\n%d s of frames drawn one after another, each round with the previews and "
+                    "without\n",
+                    seconds);
+        for (int round = 0; round < rounds; ++round) {
+            panel->setProperty("maxActivePreviewVideos", 6);
+            QMetaObject::invokeMethod(panel, "framesChanged");
+            if (!waitFor([&] { return playingCards(grid) >= 6; }))
+                qFatal("the previews did not come back");
+            const Frames with = drawFor(window, grid, seconds);
+            panel->setProperty("maxActivePreviewVideos", 0);
+            QMetaObject::invokeMethod(panel, "framesChanged");
+            if (!waitFor([&] {
+                    return !panel->property("isGalleryScrolling").toBool() &&
+                           playingCards(grid) == 0;
+                }))
+                qFatal("the previews did not stop");
+            const Frames without = drawFor(window, grid, seconds);
+            std::printf("round %d\n", round + 1);
+            print("  six previews playing", with);
+            print("  floor: the same window without", without);
+        }
+    }
+    std::printf("goal: p95 33 ms with six previews; load now %s",
+                qPrintable(sarn::bench::loadAverage()));
+    SarnAccountServices::install(nullptr);
+    return 0;
+}
