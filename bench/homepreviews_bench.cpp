@@ -78,8 +78,10 @@ Frames drawFor(QQuickWindow *window, QQuickItem *grid, int seconds)
     Frames frames;
     QElapsedTimer clock;
     double lastSwap = -1;
-    const auto swapped = QObject::connect(
-        window, &QQuickWindow::frameSwapped, window,
+    // The swaps still queued when this returns go with their receiver.
+    QObject receiver;
+    QObject::connect(
+        window, &QQuickWindow::frameSwapped, &receiver,
         [&] {
             const double now = double(clock.nsecsElapsed()) / 1e6;
             if (lastSwap >= 0)
@@ -93,7 +95,6 @@ Frames drawFor(QQuickWindow *window, QQuickItem *grid, int seconds)
     window->update();
     sarn::bench::runFor(seconds * 1000);
     frames.cpuPerSecondMs = (processCpuMs() - cpuBefore) / (double(clock.nsecsElapsed()) / 1e9);
-    QObject::disconnect(swapped);
     frames.playing = playingCards(grid);
     return frames;
 }
