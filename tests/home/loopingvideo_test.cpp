@@ -309,6 +309,46 @@ TEST_F(LoopingVideoView, endsItsDecodingAsItGoes)
     EXPECT_TRUE(waitUntil([] { return SarnLoopingVideoDecoder::liveCount() == 0; }, 5000));
 }
 
+TEST_F(LoopingVideoView, restsWhileItsWindowIsInactiveOrItIsHidden)
+{
+    auto layer = view(address(u"bands.mp4"_s));
+    QSignalSpy ready(layer.get(), &HomeGalleryLoopingVideoView::ready);
+    ASSERT_TRUE(waitUntil([&] { return ready.size() == 1; }, 30000));
+    ASSERT_TRUE(waitUntil([&] { return m_window.isActive(); }, 5000));
+    int swaps = 0;
+    QObject counter;
+    QObject::connect(
+        &m_window, &QQuickWindow::frameSwapped, &counter, [&] { ++swaps; }, Qt::QueuedConnection);
+    const auto playsOn = [&] {
+        swaps = 0;
+        return waitUntil([&] { return swaps >= 3; }, 10000);
+    };
+    // Nothing else in the window changes: a frame drawn now is the video's.
+    const auto staysStill = [&] {
+        sarn::test::runEventLoop(200); // fixed: the last picture decoded ahead may still come
+        swaps = 0;
+        sarn::test::runEventLoop(400); // fixed: proving that no picture comes
+        return swaps == 0;
+    };
+    ASSERT_TRUE(playsOn());
+
+    QQuickWindow other;
+    other.resize(100, 100);
+    other.show();
+    other.requestActivate();
+    ASSERT_TRUE(waitUntil([&] { return !m_window.isActive(); }, 5000));
+    EXPECT_TRUE(staysStill()) << "played on in an inactive window";
+    m_window.requestActivate();
+    ASSERT_TRUE(waitUntil([&] { return m_window.isActive(); }, 5000));
+    EXPECT_TRUE(playsOn()) << "did not play again when its window came back";
+
+    layer->setVisible(false);
+    EXPECT_TRUE(staysStill()) << "played on hidden";
+    layer->setVisible(true);
+    EXPECT_TRUE(playsOn());
+    EXPECT_EQ(ready.size(), 1);
+}
+
 TEST_F(LoopingVideoView, showsNoVideoForHostileAddressesAndFiles)
 {
     using Status = HomeGalleryLoopingVideoView::Status;
