@@ -284,6 +284,9 @@ void SarnStandInLibrary::addCover(QJsonObject &item, const Sample &sample) const
         return;
     item.insert(u"coverImageUrl"_s, QString(m_standIn.baseURL().toString() + u"gallery/files/"_s +
                                             sample.name + u"-0.jpg"_s));
+    // The seeded gallery's looping preview of the same cover.
+    item.insert(u"coverVideoUrl"_s, QString(m_standIn.baseURL().toString() + u"gallery/files/"_s +
+                                            sample.name + u"-0-preview.mp4"_s));
     item.insert(u"aspectRatio"_s, 1.0);
 }
 

@@ -145,6 +145,26 @@ TEST_F(ViewerHome, showsTheGalleryPagesInMoreOnScrollAndFiltersByATag)
     }
     save(u"gallery-videos"_s);
 
+    // A video card left out plays its own video while hovered, beside the six, and stops when
+    // the pointer leaves.
+    QQuickItem *left = nullptr;
+    const QRectF viewport = panel->mapRectToScene(QRectF(0, 0, panel->width(), panel->height()));
+    for (QQuickItem *card : cards()) {
+        const QRectF frame = card->mapRectToScene(QRectF(0, 0, card->width(), card->height()));
+        if (!left && viewport.contains(frame) &&
+            !card->property("coverVideoURL").toString().isEmpty() &&
+            !sarn::test::findItem(card, u"galleryCardVideo"_s))
+            left = card;
+    }
+    ASSERT_TRUE(left) << "every video card in view plays";
+    const QPoint over = left->mapToScene(QPointF(left->width() / 2, left->height() / 2)).toPoint();
+    QTest::mouseMove(m_window, over);
+    ASSERT_TRUE(waitUntil([&] { return left->property("isVideoReady").toBool(); }, 30000))
+        << "the hovered card's video never showed";
+    EXPECT_EQ(videoCards(), std::pair(7, 7));
+    QTest::mouseMove(m_window, item(u"homeNavGallery"_s)->mapToScene({10, 10}).toPoint());
+    EXPECT_TRUE(waitUntil([&] { return videoCards().first == 6; }, 10000));
+
     QQuickItem *grid = item(u"galleryGrid"_s);
     ASSERT_TRUE(grid);
     // The wheel scrolls the grid; the end of the list, reached as a fling would, pages in more.
