@@ -3,11 +3,12 @@ import Sarn.Chrome
 import Sarn.Gallery
 
 // One card of the gallery grid: the cover (decoded off the GUI thread at the card's size, over
-// its placeholder), its looping video over it while the panel lets it play or it is hovered
-// (shown once its first picture was drawn, fading in), the hover caption with title, author and tags, the play button, and a press
-// that opens the item. Hover counts only 0.1 s after the pointer came in and never while the
-// grid scrolls; scrolling, leaving, a new item or the card going away reset it. Tab reaches it
-// and Return opens it. Every text is the service's and shown as plain text.
+// its placeholder), its looping video over the cover while the panel lets it play or it is
+// hovered (shown once its first picture was drawn, fading in), the hover caption with title,
+// author and tags, the play button, and a press that opens the item. Hover counts only 0.1 s
+// after the pointer came in and never while the grid scrolls; scrolling, leaving, a new item or
+// the card going away reset it. Tab reaches it and Return opens it. Every text is the service's
+// and shown as plain text.
 Item {
     id: root
 

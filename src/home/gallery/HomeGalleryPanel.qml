@@ -24,6 +24,7 @@ Item {
     property bool isGalleryScrolling: false
     // The items whose cards play their looping video now.
     property var activePreviewVideoIDs: []
+    // The most cards that play at once.
     property int maxActivePreviewVideos: 6
     signal openItem(string itemID)
     signal itemAction(string itemID, string action)
@@ -49,7 +50,6 @@ Item {
         activePreviewVideoIDs = []
         isGalleryScrolling = false
     }
-    onVisibleChanged: visible ? framesChanged() : resetPreviews()
 
     Rectangle {
         anchors.fill: parent
@@ -118,6 +118,7 @@ Item {
             }
             onWidthChanged: root.framesChanged()
             onHeightChanged: root.framesChanged()
+            // Also when the whole panel comes or goes.
             onVisibleChanged: visible ? root.framesChanged() : root.resetPreviews()
 
             HomeGalleryGridModel {
