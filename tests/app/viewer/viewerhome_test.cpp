@@ -416,6 +416,9 @@ TEST_F(ViewerHome, showsAHostileRecordSafely)
     ASSERT_TRUE(waitUntil([&] { return title->isVisible(); }, 10000)) << "no hover caption";
     EXPECT_EQ(title->property("text").toString(), html);
     EXPECT_EQ(title->property("textFormat").toInt(), int(Qt::PlainText));
+    // Its file: video is no video either: hovered, the card plays none.
+    EXPECT_TRUE(fileCard->property("coverVideoURL").toString().isEmpty());
+    EXPECT_FALSE(sarn::test::findItem(fileCard, u"galleryCardVideo"_s));
     save(u"hostile"_s);
 
     // The 16000² cover is refused by the decoding rule (its bytes would hold a gigabyte): the
