@@ -198,6 +198,8 @@ SarnLoopingVideoDecoder::open(QByteArray bytes, QSize pixelSize, double cornerRa
     h.format->flags |= AVFMT_FLAG_CUSTOM_IO;
     h.format->format_whitelist = av_strdup(kFormats);
     h.format->codec_whitelist = av_strdup(kCodecs);
+    // The bytes come from memory: no file or address a container names is ever opened.
+    h.format->protocol_whitelist = av_strdup("");
     // On failure the context is freed and set to null; the reader stays ours.
     if (avformat_open_input(&h.format, nullptr, nullptr, nullptr) < 0)
         return nullptr;

@@ -3,7 +3,8 @@
 // centre) with its corners cut round, so it lies over the cover as it is. The bytes are outside
 // input: only MP4 or QuickTime and Matroska or WebM files of H.264, HEVC, VP8, VP9 or AV1 are
 // read, a picture over 4096 on a side or 4096 × 2304 in all is refused before it is decoded, and
-// a file that shows no picture in a whole pass is no video. Used on one thread at a time.
+// a file that shows no picture in a whole pass is no video; nothing a container names is opened.
+// Used on one thread at a time.
 #pragma once
 
 #include <QByteArray>
