@@ -2,7 +2,7 @@
 
 #include "externalcontroleventqueue.h"
 #include "gamepadinput.h"
-#include "midiinput.h"
+#include "midiinputthread.h"
 
 #include <QCoreApplication>
 #include <QTimer>
@@ -47,7 +47,9 @@ struct ExternalControlInputs::Private
     ChannelState gamepad;
     ChannelState mobile;
     ExternalControlEventQueue queue;
-    MidiInput midiInput;
+    MidiInputThread midiInput;
+    // What the last refresh since the devices started found.
+    MidiInputSnapshot midiFound;
     GamepadInput gamepadInput;
     QTimer midiTimer;
     QTimer gamepadTimer;
@@ -61,6 +63,13 @@ ExternalControlInputs::ExternalControlInputs(Options options, QObject *parent)
     : QObject(parent)
     , d(std::make_unique<Private>(this, std::move(options)))
 {
+    connect(&d->midiInput, &MidiInputThread::refreshed, this,
+            [this](const MidiInputSnapshot &found) {
+                if (!d->midi.running || found == d->midiFound)
+                    return;
+                d->midiFound = found;
+                midiChanged();
+            });
     d->midiTimer.setInterval(d->options.midiRefreshIntervalMs);
     connect(&d->midiTimer, &QTimer::timeout, this,
             [this] { refreshDevices(SarnExternalControlSourceKind::Midi); });
@@ -101,8 +110,7 @@ void ExternalControlInputs::startDevices()
     if (d->options.midi) {
         d->midi.running = true;
         d->midiTimer.start();
-        if (d->midiInput.refresh())
-            midiChanged();
+        d->midiInput.refresh();
     }
     if (d->options.gamepads) {
         if (const std::optional<QString> failure = d->gamepadInput.start()) {
@@ -122,6 +130,7 @@ void ExternalControlInputs::stopDevices()
     d->midiTimer.stop();
     d->gamepadTimer.stop();
     d->midiInput.stop();
+    d->midiFound = {};
     d->gamepadInput.stop();
     const bool hadDevices = !d->midi.devices.isEmpty() || !d->gamepad.devices.isEmpty();
     // The choices stay: they apply again when input starts anew.
@@ -137,10 +146,10 @@ void ExternalControlInputs::stopDevices()
 void ExternalControlInputs::midiChanged()
 {
     ChannelState &midi = d->midi;
-    const bool devicesDiffer = midi.devices != d->midiInput.devices();
-    midi.devices = d->midiInput.devices();
-    midi.access = d->midiInput.access();
-    midi.lastError = d->midiInput.lastError();
+    const bool devicesDiffer = midi.devices != d->midiFound.devices;
+    midi.devices = d->midiFound.devices;
+    midi.access = d->midiFound.access;
+    midi.lastError = d->midiFound.lastError;
     keepSelectionListed(SarnExternalControlSourceKind::Midi);
     if (devicesDiffer)
         Q_EMIT devicesChanged();
@@ -273,8 +282,7 @@ ExternalControlInputs::lastErrorMessage(SarnExternalControlSourceKind kind) cons
 void ExternalControlInputs::refreshDevices(SarnExternalControlSourceKind kind)
 {
     if (kind == SarnExternalControlSourceKind::Midi && d->midi.running) {
-        if (d->midiInput.refresh())
-            midiChanged();
+        d->midiInput.refresh();
     } else if (kind == SarnExternalControlSourceKind::Gamepad && d->gamepad.running) {
         d->gamepadInput.refresh();
         gamepadsChanged();
