@@ -11,15 +11,16 @@ namespace {
 
 // One writer thread: the desktop's list is read, changed and written whole, so two writes never
 // overlap and they land in the order they were asked for. At exit it finishes what it was given.
+struct DesktopListWriter
+{
+    DesktopListWriter() { pool.setMaxThreadCount(1); }
+    QThreadPool pool;
+};
+
 QThreadPool &desktopListWriter()
 {
-    static QThreadPool writer;
-    static const bool once = [] {
-        writer.setMaxThreadCount(1);
-        return true;
-    }();
-    Q_UNUSED(once);
-    return writer;
+    static DesktopListWriter writer;
+    return writer.pool;
 }
 
 // The list is a shared file written with a sync to disk (tens of milliseconds on a busy disk):

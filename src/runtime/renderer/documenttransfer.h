@@ -2,8 +2,8 @@
 // until the viewer is ready, then, one chunk or less, sent in one evaluation; larger, offered at a
 // private address the page reads once, or, where the host serves no documents, pushed into a load
 // buffer of the page in chunks, one evaluation at a time, and joined by the page; either way the
-// page passes it to its runtime. A newer transfer
-// or a reload silently stops an older one; a failed one is held again, to be sent once more.
+// page passes it to its runtime. A newer transfer or a reload silently stops an older one; a
+// failed one is held again, to be sent once more.
 #pragma once
 
 #include "documenttransferreports.h"
