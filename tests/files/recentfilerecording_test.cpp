@@ -1,13 +1,22 @@
 #include "files/recentfilerecording.h"
 #include "files/recentsarnfilestore.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <QFile>
 #include <QSettings>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <chrono>
+#include <condition_variable>
 #include <memory>
+#include <mutex>
+#include <thread>
 
 using namespace Qt::Literals::StringLiterals;
 
@@ -34,6 +43,7 @@ protected:
     }
     QByteArray desktopList() const
     {
+        EXPECT_TRUE(sarn::finishRecentFileRecording());
         QFile file(folder.filePath(u"recently-used.xbel"_s));
         return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
     }
@@ -71,6 +81,47 @@ TEST_F(RecentFileRecordingTest, aWebAddressEntersNeitherList)
                                *settings);
     EXPECT_TRUE(recentPaths().isEmpty());
     EXPECT_TRUE(desktopList().isEmpty());
+}
+
+TEST_F(RecentFileRecordingTest, theDesktopListIsWrittenAfterTheCallHasReturned)
+{
+    // A list that cannot be read before something writes into it: a named pipe. Read on the
+    // caller's thread, the call could not return before the pipe is fed.
+    const QByteArray listPath = QFile::encodeName(folder.filePath(u"recently-used.xbel"_s));
+    ASSERT_EQ(::mkfifo(listPath.constData(), 0600), 0);
+    std::mutex mutex;
+    std::condition_variable changed;
+    bool returned = false;
+    std::atomic<bool> fedAfterTheCall = false;
+    std::thread feeder([&] {
+        // Opening for writing waits for the list's reader.
+        const int pipe = ::open(listPath.constData(), O_WRONLY);
+        if (pipe < 0)
+            return;
+        {
+            std::unique_lock lock(mutex);
+            // A reader on the caller's thread keeps it from returning: the deadline ends that.
+            fedAfterTheCall =
+                changed.wait_for(lock, std::chrono::seconds(10), [&] { return returned; });
+        }
+        const QByteArray empty =
+            "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<xbel version=\"1.0\"/>\n";
+        [[maybe_unused]] const ssize_t written =
+            ::write(pipe, empty.constData(), size_t(empty.size()));
+        ::close(pipe);
+    });
+    const QString path = folder.filePath(u"Plan.sarn"_s);
+    sarn::recordRecentSarnFile(QUrl::fromLocalFile(path), u"Plan"_s, opened, *settings);
+    {
+        const std::lock_guard lock(mutex);
+        returned = true;
+    }
+    changed.notify_all();
+    feeder.join();
+
+    EXPECT_TRUE(fedAfterTheCall) << "the desktop's list was read before the call returned";
+    EXPECT_EQ(recentPaths(), QStringList{path});
+    EXPECT_TRUE(desktopList().contains(QUrl::fromLocalFile(path).toEncoded()));
 }
 
 } // namespace

@@ -49,6 +49,14 @@ void DocumentTransfer::begin(const QByteArray &text, const QUuid &loadID)
     m_activeLoadID = loadID;
     const QUuid transportID = sarn::newRecordIdentifier();
     m_loadTransportID = transportID;
+    // A document of one chunk goes in the call itself: read back from the address, it would wait
+    // for the window's thread, which serves the engine's requests, while that thread makes the
+    // window's part of the new document.
+    if (ScriptHost *host = m_runner.host();
+        host && host->offersDocuments() && text.size() <= sarn::documentChunkLength) {
+        sendInOneCall(text, loadID);
+        return;
+    }
     if (const QUrl address = m_runner.host() ? m_runner.host()->offerDocument(text) : QUrl();
         !address.isEmpty()) {
         sendFromAddress(text, loadID, address);
@@ -110,6 +118,21 @@ void DocumentTransfer::sendFromAddress(const QByteArray &text, const QUuid &load
                      }
                      sarn::logRender(u"sent document base64 length="_s +
                                      QString::number(text.size()) + u" by address"_s);
+                     if (m_runner.host())
+                         m_reports.transferDispatched();
+                 });
+}
+
+void DocumentTransfer::sendInOneCall(const QByteArray &text, const QUuid &loadID)
+{
+    m_runner.run(sarn::loadInOneCallScript(loadID, QString::fromLatin1(text)),
+                 [this, text, loadID](const ScriptOutcome &outcome) {
+                     if (outcome.error()) {
+                         fail(text, loadID, *outcome.error());
+                         return;
+                     }
+                     sarn::logRender(u"sent document base64 length="_s +
+                                     QString::number(text.size()) + u" in one call"_s);
                      if (m_runner.host())
                          m_reports.transferDispatched();
                  });

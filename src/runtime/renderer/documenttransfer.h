@@ -1,8 +1,9 @@
 // Handing the open document (base64 bytes, possibly tens of megabytes) to the viewer page: held
-// until the viewer is ready, then offered at a private address the page reads once, or, where the
-// host serves no documents, pushed into a load buffer of the page in chunks, one evaluation at a
-// time, and joined by the page; either way the page passes it to its loadBase64. A newer transfer
-// or a reload silently stops an older one; a failed one is held again, to be sent once more.
+// until the viewer is ready, then, one chunk or less, sent in one evaluation; larger, offered at a
+// private address the page reads once, or, where the host serves no documents, pushed into a load
+// buffer of the page in chunks, one evaluation at a time, and joined by the page; either way the
+// page passes it to its runtime. A newer transfer or a reload silently stops an older one; a
+// failed one is held again, to be sent once more.
 #pragma once
 
 #include "documenttransferreports.h"
@@ -38,6 +39,7 @@ public:
     const std::optional<QByteArray> &heldText() const { return m_pendingBase64; }
 
 private:
+    void sendInOneCall(const QByteArray &text, const QUuid &loadID);
     void sendFromAddress(const QByteArray &text, const QUuid &loadID, const QUrl &address);
     void sendChunk(const QByteArray &text, qsizetype offset, const QUuid &loadID,
                    const QUuid &transportID);

@@ -66,4 +66,6 @@ public:
     // base64 text encodes, replacing any earlier offer; empty when this host serves no
     // documents, which then go through scripts as base64. The text is shared, not copied.
     virtual QUrl offerDocument(const QByteArray &) { return {}; }
+    // Whether offerDocument gives addresses.
+    virtual bool offersDocuments() const { return false; }
 };

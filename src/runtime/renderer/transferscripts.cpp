@@ -46,6 +46,13 @@ QString loadFromAddressScript(const QUuid &loadID, const QUrl &address, QByteArr
             u',' + QString::number(base64.size()) + u',' + QString::number(byteLength));
 }
 
+QString loadInOneCallScript(const QUuid &loadID, const QString &text)
+{
+    // One expression, the calls in turn: each throws as it would alone, ending it there.
+    return u'(' + loadBufferScript(loadID, text.size()) + u',' + loadChunkScript(loadID, text) +
+           u',' + loadFinishScript(loadID) + u')';
+}
+
 QString deleteLoadBufferScript()
 {
     return pageCallScript(u"discardLoad"_s);

@@ -28,6 +28,8 @@ QString loadFinishScript(const QUuid &loadID);
 // "native-load-dispatched" (with the text's length, as a chunked transfer reports it), or post
 // "native-load-error" with the reason.
 QString loadFromAddressScript(const QUuid &loadID, const QUrl &address, QByteArrayView base64);
+// The three calls in one script, for a text of at most one chunk.
+QString loadInOneCallScript(const QUuid &loadID, const QString &text);
 // Drops the page's load buffer.
 QString deleteLoadBufferScript();
 

@@ -11,6 +11,7 @@
 #include <app/window/fileflowhost.h>
 #include <app/window/mainwindowstate.h>
 #include <editor/session/editorsession.h>
+#include <files/recentfilerecording.h>
 #include <runtime/editorruntime.h>
 #include <settings/preferencesstore.h>
 #include <support/sessiontestaccess.h>
@@ -144,6 +145,7 @@ protected:
 
     QByteArray desktopRecentList() const
     {
+        EXPECT_TRUE(sarn::finishRecentFileRecording());
         QFile list(dataHome.filePath(QStringLiteral("recently-used.xbel")));
         return list.open(QIODevice::ReadOnly) ? list.readAll() : QByteArray();
     }

@@ -1,4 +1,5 @@
 #include "app/documents/documentrenamingfixture.h"
+#include "files/recentfilerecording.h"
 #include "files/recentsarnfilestore.h"
 #include "platform/filetags.h"
 #include "platform/securityscopedfileaccess.h"
@@ -30,6 +31,7 @@ TEST_F(DocumentRenamingTest, renamingMovesTheFileAndTheRecordRecentFilesAccessAn
     const auto bookmarks = SecurityScopedFileAccess::loadBookmarks();
     EXPECT_TRUE(bookmarks.contains(pathOf(u"docs/Plan-Week 2.sarn"_s)));
     EXPECT_FALSE(bookmarks.contains(pathOf(u"docs/Plan.sarn"_s)));
+    ASSERT_TRUE(sarn::finishRecentFileRecording());
     QFile desktopList(pathOf(u"recently-used.xbel"_s));
     ASSERT_TRUE(desktopList.open(QIODevice::ReadOnly));
     EXPECT_TRUE(desktopList.readAll().contains(urlOf(u"docs/Plan-Week 2.sarn"_s).toEncoded()));

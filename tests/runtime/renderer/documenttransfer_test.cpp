@@ -39,6 +39,9 @@ QString joinedChunks(const FakeScriptHost &host)
     return joined;
 }
 
+// One character more than a script's chunk: a host that serves documents offers it.
+constexpr qsizetype overOneChunk = 262145;
+
 QByteArray documentOfLength(qsizetype length, char fill = 'A')
 {
     return QByteArray(length, fill);
@@ -128,7 +131,8 @@ TEST_F(CoordinatorTest, aViewerReadyWhileANewPageLoadsLeavesTheDocumentForTheLoa
     // A new document in a new page: the page being replaced can still say it is ready.
     inputs.reloadID = QUuid::createUuid();
     inputs.previewLoadID = QUuid::createUuid();
-    inputs.documentBase64 = "document"_ba;
+    const QByteArray text = documentOfLength(overOneChunk);
+    inputs.documentBase64 = text;
     coordinator.update(inputs);
     ASSERT_EQ(host.pages.size(), 2);
     post({{u"type"_s, u"viewer-ready"_s}});
@@ -139,7 +143,7 @@ TEST_F(CoordinatorTest, aViewerReadyWhileANewPageLoadsLeavesTheDocumentForTheLoa
     // The new page loads and answers its probe: it gets the document, once.
     coordinator.navigationFinished();
     host.settle();
-    EXPECT_EQ(host.offered, QList<QByteArray>{"document"_ba});
+    EXPECT_EQ(host.offered, QList<QByteArray>{text});
     EXPECT_EQ(host.scriptsContaining(u"window.sarnBridge.loadFromAddress("_s).size(), 1);
 }
 
@@ -152,7 +156,8 @@ TEST_F(CoordinatorTest, aPageThatCannotReadItsDocumentYetGetsItOfferedAgain)
             return FakeScriptHost::throws(u"The preview was not ready."_s);
         return FakeScriptHost::returns(true);
     };
-    inputs.documentBase64 = "document"_ba;
+    const QByteArray text = documentOfLength(overOneChunk);
+    inputs.documentBase64 = text;
     coordinator.update(inputs);
     host.settle();
     EXPECT_EQ(log.count(u"bridge transport warning: The preview was not ready."_s), 1);
@@ -160,8 +165,40 @@ TEST_F(CoordinatorTest, aPageThatCannotReadItsDocumentYetGetsItOfferedAgain)
     host.responder = [](const QString &) { return FakeScriptHost::returns(true); };
     coordinator.update(inputs);
     host.settle();
-    EXPECT_EQ(host.offered, (QList<QByteArray>{"document"_ba, "document"_ba}));
-    EXPECT_EQ(log.count(u"sent document base64 length=8 by address"_s), 1);
+    EXPECT_EQ(host.offered, (QList<QByteArray>{text, text}));
+    EXPECT_EQ(log.count(u"sent document base64 length=262145 by address"_s), 1);
+}
+
+// A document of one chunk or less is not read back from an address: the page would wait for
+// the window's thread to serve it.
+TEST_F(CoordinatorTest, aHostThatServesDocumentsGetsOneOfAChunkInTheCallItselfAndAgainAfterAFailure)
+{
+    host.servesDocuments = true;
+    makeViewerReady();
+    bool failOnce = true;
+    host.responder = [&failOnce](const QString &script) {
+        if (script.contains(finishMarker) && std::exchange(failOnce, false))
+            return FakeScriptHost::throws(u"The preview was not ready."_s);
+        return FakeScriptHost::returns(true);
+    };
+    const QByteArray text = documentOfLength(262144, 'Q');
+    inputs.documentBase64 = text;
+    coordinator.update(inputs);
+    host.settle();
+    EXPECT_EQ(log.count(u"bridge transport warning: The preview was not ready."_s), 1);
+
+    coordinator.update(inputs);
+    host.settle();
+    EXPECT_TRUE(host.offered.isEmpty()) << "a document of one chunk is never offered";
+    const QStringList calls = host.scriptsContaining(bufferMarker);
+    ASSERT_EQ(calls.size(), 2) << "the failed call, then the one sent again";
+    for (const QString &call : calls) {
+        EXPECT_TRUE(call.contains(chunkMarker) && call.contains(finishMarker));
+        EXPECT_TRUE(call.contains(sarn::jsonStringLiteral(QString::fromLatin1(text))));
+        EXPECT_EQ(expectedLengthOf(call), text.size());
+    }
+    EXPECT_EQ(host.count(chunkMarker), 2) << "no chunk in a call of its own";
+    EXPECT_EQ(log.count(u"sent document base64 length=262144 in one call"_s), 1);
 }
 
 TEST_F(CoordinatorTest, holdsTheDocumentUntilTheViewerIsReadyAndSendsOnlyTheLatest)

@@ -59,6 +59,7 @@ public:
         offered.append(bytes);
         return QUrl(QStringLiteral("sarn-viewer://viewer/documents/d%1").arg(offered.size()));
     }
+    bool offersDocuments() const override { return servesDocuments; }
 
     // Answers every waiting evaluation, and those their completions start, in order.
     void settle()
