@@ -161,12 +161,11 @@ TEST_F(ViewerBrowserExport, eachSampleOpenedInChromiumShowsWhatTheCanvasShows)
         ASSERT_TRUE(browser->isReady()) << browser->log().toStdString();
         ASSERT_TRUE(browser->setViewport(size));
         ASSERT_TRUE(browser->open(page)) << browser->log().toStdString();
-        const sarn::test::PictureWait shown =
-            sarn::test::waitForSteadyPicture([&] { return browser->picture(0.5); }, 60000);
-        ASSERT_TRUE(shown) << "the page never held still";
 
-        // The canvas again beside each picture of the browser: a loaded machine may hand either
-        // its last frame late.
+        // The canvas again beside each picture of the browser until the two are alike: a page
+        // still drawing its first frames is not, and a loaded machine may hand either its last
+        // frame late. No wait for the page to hold still first: a screenshot takes a second or
+        // two, and that wait took several for what this one checks anyway.
         PictureLikeness likeness;
         QImage canvas;
         const sarn::test::PictureWait matched =
@@ -176,7 +175,7 @@ TEST_F(ViewerBrowserExport, eachSampleOpenedInChromiumShowsWhatTheCanvasShows)
                                            likeness = likenessOf(browsed, canvas);
                                            return alike(likeness);
                                        },
-                                       30000);
+                                       90000);
         // The figures beside the shots, for a look at how close it came.
         std::cout << sample.name.toStdString() << ": " << likeness.text() << std::endl;
         saveShot(sample.name, matched.picture);

@@ -7,6 +7,7 @@
 #include "viewertesting.h"
 
 #include <app/contentview.h>
+#include <app/window/editorlayout.h>
 #include <app/window/editorsidebar.h>
 #include <app/window/mainwindowstate.h>
 #include <editor/session/editoroverlays.h>
@@ -198,23 +199,29 @@ TEST_F(ViewerCanvasOverlays, theSamplesDrawEveryTextOverlayWholeInsideTheCanvas)
                                  QString::number(size.height()))
                              .toStdString());
             const QVariant before = pageValue(u"window.innerWidth + 'x' + window.innerHeight"_s);
-            const bool resizes = m_window->size() != size;
             m_window->resize(size);
-            // The page takes the canvas's new shape (unless it has a fixed one), comes to rest,
-            // and draws its overlays again: three readings of its size alike, 100 ms apart.
+            // The page takes the canvas's new shape (a fixed one stays), as the layout gives it
+            // for the window's new size, comes to rest, and draws its overlays again: three
+            // readings of its size alike, 100 ms apart.
+            const EditorLayout &layout = m_content->layout();
+            const auto laidOut = [&] {
+                return QVariant(QString::number(qRound(layout.renderWidth())) + u'x' +
+                                QString::number(qRound(layout.renderHeight())));
+            };
             QElapsedTimer waited;
             waited.start();
             QVariant last;
             int still = 0;
-            while (waited.elapsed() < 20000) {
+            bool rested = false;
+            while (!rested && waited.elapsed() < 20000) {
                 sarn::test::runEventLoop(100); // fixed: the time between two readings of its size
                 const QVariant now = pageValue(u"window.innerWidth + 'x' + window.innerHeight"_s);
                 still = now.isValid() && now == last ? still + 1 : 0;
                 last = now;
-                if ((!resizes || now != before || waited.elapsed() > 2000) && still >= 3)
-                    break;
+                rested = m_window->size() == size && now == laidOut() && still >= 3;
             }
-            ASSERT_GE(still, 3) << "the page never came to rest: "
+            ASSERT_TRUE(rested) << "the page never came to rest at its layout's "
+                                << laidOut().toString().toStdString() << ": "
                                 << before.toString().toStdString() << " then "
                                 << last.toString().toStdString();
             const auto textCount = [&] {

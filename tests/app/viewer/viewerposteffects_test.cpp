@@ -96,10 +96,10 @@ protected:
                                        },
                                        60000);
         const bool settled = waited.shown;
-        // What a change ends in, once the drag's last steps and the next frames are drawn.
-        const QImage still = canvasAtRest(waited.picture);
+        // What a change ends in, once the drag's last steps and the next frames are drawn; only
+        // for a caller that keeps it.
         if (shot)
-            *shot = still;
+            *shot = canvasAtRest(waited.picture);
         if (!settled)
             std::printf("mean difference %.1f\n", difference);
         return settled;
