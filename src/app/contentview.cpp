@@ -244,7 +244,7 @@ ContentView::ContentView(SarnPreferencesStore &preferences, SarnMainViewMode mod
     connectState();
     registerWindowCommands();
     m_home = new WindowHome(*m_commands, *m_flows, *m_notice, m_account, isStandaloneMode(), this);
-    m_cloud->feed(m_home->library());
+    m_cloud->listenTo(*m_home);
     // The panel follows the area's width and the window's colours.
     connect(m_layout.get(), &EditorLayout::areaWidthChanged, m_sidebar.get(),
             &EditorSidebar::refreshPanelInputs);

@@ -1,6 +1,7 @@
 #include "windowcloud.h"
 
 #include "cloudwindowwork.h"
+#include "windowhome.h"
 
 #include <account/windowaccount.h>
 #include <app/cloud/clouddocumentflows.h>
@@ -67,8 +68,15 @@ void WindowCloud::listenTo(RendererPump &renderer)
                 &PreviewBackfill::documentRendered);
 }
 
-void WindowCloud::feed(SarnMySarnsStore &library)
+void WindowCloud::listenTo(WindowHome &home)
 {
+    SarnMySarnsStore &library = home.library();
+    if (m_backfill) {
+        connect(&home, &WindowHome::libraryItemOpening, m_backfill,
+                &PreviewBackfill::noteOpenedItem);
+        connect(m_backfill, &PreviewBackfill::librarySaved, &library,
+                &SarnMySarnsStore::upsertLibraryItem);
+    }
     if (m_documents)
         connect(m_documents, &CloudDocumentFlows::librarySaved, &library,
                 &SarnMySarnsStore::upsertLibraryItem);

@@ -20,11 +20,11 @@ class MainWindowState;
 class PreviewBackfill;
 class RendererPump;
 class SarnErrorNotice;
-class SarnMySarnsStore;
 class ToolUpdateFlow;
 class WindowAccount;
 class WindowCapture;
 class WindowDialogs;
+class WindowHome;
 
 class WindowCloud final : public QObject
 {
@@ -66,8 +66,9 @@ public:
 
     // The backfill starts when the page has rendered the load it noted.
     void listenTo(RendererPump &renderer);
-    // What the cloud stores is listed in the library at once.
-    void feed(SarnMySarnsStore &library);
+    // A library item the home opens has its missing cover media filled in; what the cloud
+    // stores is listed in the home's library at once.
+    void listenTo(WindowHome &home);
 
 private:
     std::unique_ptr<CloudWindowWork> m_work;
