@@ -266,17 +266,17 @@ ContentView::ContentView(SarnPreferencesStore &preferences, SarnMainViewMode mod
 
 CloudDocumentFlows *ContentView::cloud() const
 {
-    return m_cloud->documents();
+    return m_cloud ? m_cloud->documents() : nullptr;
 }
 
 ToolUpdateFlow *ContentView::toolUpdate() const
 {
-    return m_cloud->toolUpdate();
+    return m_cloud ? m_cloud->toolUpdate() : nullptr;
 }
 
 PreviewBackfill *ContentView::previewBackfill() const
 {
-    return m_cloud->backfill();
+    return m_cloud ? m_cloud->backfill() : nullptr;
 }
 
 HomeScreen *ContentView::home() const
@@ -290,6 +290,9 @@ ContentView::~ContentView()
     // Its page goes before the state it shows.
     delete m_mirror;
     m_mirror = nullptr;
+    // The cloud work still under way ends while the captures, flows and state it calls are there.
+    delete m_cloud;
+    m_cloud = nullptr;
 }
 
 void ContentView::connectState()

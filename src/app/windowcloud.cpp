@@ -53,9 +53,11 @@ WindowCloud::WindowCloud(const Parts &parts, WindowCommandRegistry &commands, co
             &EditorSidebar::refreshUpdateCard);
 }
 
-// The flows go before the work they call.
+// The flows go before the work they call; a backfill under way stops its captures first.
 WindowCloud::~WindowCloud()
 {
+    if (m_backfill)
+        m_backfill->cancel();
     delete m_toolUpdate;
     delete m_documents;
     delete m_backfill;

@@ -12,6 +12,7 @@
 #include <account/windowaccount.h>
 #include <app/capture/accountpreviewvideo.h>
 #include <app/capture/windowcapture.h>
+#include <app/cloud/previewbackfill.h>
 #include <home/create/homecreateflowmodel.h>
 #include <home/gallery/mysarnsstore.h>
 #include <home/generationsubmission.h>
@@ -320,6 +321,7 @@ TEST_F(ViewerMySarns, anItemWithoutACoverGetsItsPreviewMediaWhenOpened)
     EXPECT_EQ(calls(u"^PUT /storage/.*/cover\\.webm$"_s).size(), 1)
         << stored.join(u", "_s).toStdString();
     EXPECT_FALSE(m_content->state().runtime().isDocumentDirty());
+    EXPECT_TRUE(waitUntil([&] { return !m_content->previewBackfill()->isRunning(); }, 30000));
 }
 
 TEST_F(ViewerMySarns, keepsNothingOfTheUserAfterASignOutNotEvenALateAccountRecord)
