@@ -73,12 +73,8 @@ SarnAccountServices *SarnAccountServices::shared()
         isInstalled() = true;
         const SarnServiceSettings settings = SarnServiceSettings::fromBuildAndEnvironment();
         if (settings.isConfigured()) {
-            // One credential per sign-in service, so a stand-in's never reaches the real one.
-            auto store = std::make_unique<SecretServiceCredentialStore>(
-                u"com.darafenn.SarnKelm.auth"_s, u"device@"_s + settings.authURL.host() + u':' +
-                                                     QString::number(settings.authURL.port(443)));
-            installed() = std::make_unique<SarnAccountServices>(settings, std::move(store),
-                                                                SarnServiceClock::system());
+            installed() = std::make_unique<SarnAccountServices>(
+                settings, deviceCredentialStore(settings), SarnServiceClock::system());
             installed()->auth().restore([](const AuthResult<AuthDone> &) {});
         }
     }
@@ -89,6 +85,14 @@ void SarnAccountServices::install(std::unique_ptr<SarnAccountServices> services)
 {
     isInstalled() = true;
     installed() = std::move(services);
+}
+
+std::unique_ptr<AuthCredentialStore>
+SarnAccountServices::deviceCredentialStore(const SarnServiceSettings &settings)
+{
+    return std::make_unique<SecretServiceCredentialStore>(
+        u"com.darafenn.SarnKelm.auth"_s, u"device@"_s + settings.authURL.host() + u':' +
+                                             QString::number(settings.authURL.port(443)));
 }
 
 QString SarnAccountServices::unavailableReason()

@@ -46,6 +46,10 @@ public:
     static void install(std::unique_ptr<SarnAccountServices> services);
     // Why the account and cloud commands are off in a local-only run.
     static QString unavailableReason();
+    // Where the device credential of the settings' sign-in service is kept across runs: one
+    // entry per sign-in service, so a stand-in's never reaches the real one.
+    static std::unique_ptr<AuthCredentialStore>
+    deviceCredentialStore(const SarnServiceSettings &settings);
 
     const SarnServiceSettings &settings() const { return m_settings; }
     QNetworkAccessManager &network() const { return *m_network; }

@@ -5,6 +5,7 @@
 #include "contentviewadapters.h"
 #include "phoneremotewindows.h"
 #include "windowcanvasattachment.h"
+#include "windowcloud.h"
 #include "windowhome.h"
 #include "windowpresentationcommands.h"
 
@@ -13,7 +14,6 @@
 #include <app/capture/canvaspicturefeed.h>
 #include <app/capture/capturerecordingcontroller.h>
 #include <app/capture/videorecordingflow.h>
-#include <app/cloud/clouddocumentflows.h>
 #include <app/documents/documentflows.h>
 #include <app/documents/documentinfo.h>
 #include <app/documents/documentrenaming.h>
@@ -52,7 +52,6 @@
 #include <editor/sidebar/sidebarpanelmodel.h>
 #include <export/standaloneruntime.h>
 #include <files/recentsarnfilestore.h>
-#include <home/gallery/mysarnsstore.h>
 #include <input/externalcontrolinputs.h>
 #include <platform/desktopmotion.h>
 #include <remote/phoneremote.h>
@@ -181,34 +180,17 @@ ContentView::ContentView(SarnPreferencesStore &preferences, SarnMainViewMode mod
     m_overlayTools = std::make_unique<OverlayTools>(*m_state, *m_dialogs, *m_notice, m_settings);
     m_capture = new WindowCapture(m_state->current(), m_preferences, m_settings, *m_dialogs,
                                   *m_notice, *m_layers, EditorClock::system(), this);
-    m_cloudPreviews = std::make_unique<CloudPreviewAdapter>(*m_capture, *m_flows);
-    // A loaded document's missing preview media: a local file's picture needs no account.
-    if (!isStandaloneMode()) {
-        m_backfill =
-            new PreviewBackfill(*m_state, m_settings, m_account, *m_accountSaveProgress, *m_notice,
-                                *m_cloudPreviews, *m_cloudPreviews, EditorClock::system(), this);
-        connect(m_flows.get(), &DocumentFileFlows::documentLoaded, m_backfill,
-                &PreviewBackfill::documentLoaded);
-    }
-    // The cloud library's save and public link need the hosted services; either stops a
-    // backfill still under way.
-    if (m_account) {
-        m_cloud = new CloudDocumentFlows(*m_state, m_settings, *m_account, *m_accountSaveProgress,
-                                         *m_notice, *m_dialogs, *m_cloudPreviews, *m_cloudPreviews,
-                                         EditorClock::system(), this);
-        m_commands->add(C::SaveToMySarns, {notStandalone, primary, document}, [this](const QUrl &) {
-            m_backfill->cancel();
-            m_cloud->saveToMySarns();
-        });
-        m_commands->add(C::SharePublicLink, {notStandalone, document}, [this](const QUrl &) {
-            m_backfill->cancel();
-            m_cloud->sharePublicLink();
-        });
-        m_toolUpdate = new ToolUpdateFlow(*m_state, *m_account, *m_notice, *m_cloudPreviews, this);
-        // The update card shows what one update costs by the account's last record.
-        connect(m_account, &WindowAccount::snapshotChanged, m_sidebar.get(),
-                &EditorSidebar::refreshUpdateCard);
-    }
+    m_cloud = new WindowCloud({.state = *m_state,
+                               .settings = m_settings,
+                               .account = m_account,
+                               .progress = *m_accountSaveProgress,
+                               .notice = *m_notice,
+                               .dialogs = *m_dialogs,
+                               .capture = *m_capture,
+                               .flows = *m_flows,
+                               .sidebar = *m_sidebar,
+                               .isStandaloneMode = isStandaloneMode()},
+                              *m_commands, {notStandalone, primary, document}, this);
     // A still of the open document without the badge the still button shows; a recording started
     // or stopped, the primary window's only.
     m_capture->addCommands(*m_commands, document, primary);
@@ -222,9 +204,7 @@ ContentView::ContentView(SarnPreferencesStore &preferences, SarnMainViewMode mod
         m_topBar->setIsStillCapturePending(m_capture->state()->isStillCapturePending());
     });
     m_renderer = std::make_unique<RendererPump>(*m_state, m_settings, m_preferences);
-    if (m_backfill)
-        connect(m_renderer.get(), &RendererPump::documentRendered, m_backfill,
-                &PreviewBackfill::documentRendered);
+    m_cloud->listenTo(*m_renderer);
     m_canvas = new WindowCanvasAttachment(*m_state, *m_renderer, *m_capture, *m_sidebar, *m_flows,
                                           *m_exports, *m_notice, this);
     // The frame mirror: a second page over the same session, shown as a window or cast to a
@@ -264,10 +244,7 @@ ContentView::ContentView(SarnPreferencesStore &preferences, SarnMainViewMode mod
     connectState();
     registerWindowCommands();
     m_home = new WindowHome(*m_commands, *m_flows, *m_notice, m_account, isStandaloneMode(), this);
-    // A document saved to the cloud library is listed there at once.
-    if (m_cloud)
-        connect(m_cloud, &CloudDocumentFlows::librarySaved, &m_home->library(),
-                &SarnMySarnsStore::upsertLibraryItem);
+    m_cloud->listenTo(*m_home);
     // The panel follows the area's width and the window's colours.
     connect(m_layout.get(), &EditorLayout::areaWidthChanged, m_sidebar.get(),
             &EditorSidebar::refreshPanelInputs);
@@ -287,6 +264,21 @@ ContentView::ContentView(SarnPreferencesStore &preferences, SarnMainViewMode mod
             &ContentView::processQueuedOpenURLs);
 }
 
+CloudDocumentFlows *ContentView::cloud() const
+{
+    return m_cloud ? m_cloud->documents() : nullptr;
+}
+
+ToolUpdateFlow *ContentView::toolUpdate() const
+{
+    return m_cloud ? m_cloud->toolUpdate() : nullptr;
+}
+
+PreviewBackfill *ContentView::previewBackfill() const
+{
+    return m_cloud ? m_cloud->backfill() : nullptr;
+}
+
 HomeScreen *ContentView::home() const
 {
     return m_home->screen();
@@ -298,6 +290,9 @@ ContentView::~ContentView()
     // Its page goes before the state it shows.
     delete m_mirror;
     m_mirror = nullptr;
+    // The cloud work still under way ends while the captures, flows and state it calls are there.
+    delete m_cloud;
+    m_cloud = nullptr;
 }
 
 void ContentView::connectState()

@@ -55,6 +55,7 @@ class AccountSaveProgress;
 class CloudDocumentFlows;
 class PreviewBackfill;
 class ToolUpdateFlow;
+class WindowCloud;
 class DocumentFileFlows;
 class WindowCanvasAttachment;
 class WindowHome;
@@ -188,11 +189,11 @@ public:
     NativeOverlayOptionsPanel *overlayOptions() const { return m_overlayOptions.get(); }
     WindowAccount *account() const { return m_account; }
     // None in a local-only run.
-    CloudDocumentFlows *cloud() const { return m_cloud; }
+    CloudDocumentFlows *cloud() const;
     // The update card's send; none in a local-only run.
-    ToolUpdateFlow *toolUpdate() const { return m_toolUpdate; }
+    ToolUpdateFlow *toolUpdate() const;
     // The preview media a loaded document lacks; none in a standalone package.
-    PreviewBackfill *previewBackfill() const { return m_backfill; }
+    PreviewBackfill *previewBackfill() const;
     WebExportSheet *webExportSheet() const;
     StandaloneExportSheet *standaloneExportSheet() const;
     StandaloneExportFlow &standaloneExport() const { return m_exports->standalone(); }
@@ -260,7 +261,6 @@ Q_SIGNALS:
     void toolPackageChooserRequested();
 
 private:
-    class CloudPreviewAdapter;
     class DocumentFlowsWindowAdapter;
     class PresentationRulesAdapter;
     class ProjectionOutputAdapter;
@@ -333,11 +333,9 @@ private:
     SarnWindowFileDropReceiver *m_dropReceiver = nullptr;
     QPointer<QQuickWindow> m_window;
     WindowAccount *m_account = nullptr;
-    // With the account only: the cloud save and public link, over the window's captures.
-    std::unique_ptr<CloudPreviewAdapter> m_cloudPreviews;
-    CloudDocumentFlows *m_cloud = nullptr;
-    ToolUpdateFlow *m_toolUpdate = nullptr;
-    PreviewBackfill *m_backfill = nullptr;
+    // The cloud save and public link, the preview backfill and the tool update, over the
+    // window's captures and document flows.
+    WindowCloud *m_cloud = nullptr;
     ApplicationCommands *m_applicationCommands = nullptr;
     std::unique_ptr<PresentationRulesAdapter> m_presentationRules;
     WindowPresentationCommands *m_presentationCommands = nullptr;

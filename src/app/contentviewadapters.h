@@ -3,35 +3,26 @@
 #pragma once
 
 #include "contentview.h"
+#include "windowcloud.h"
 
-#include <app/capture/accountcovercapture.h>
-#include <app/capture/accountpreviewvideo.h>
-#include <app/capture/capturefeedbackbadge.h>
 #include <app/capture/capturerecordingcontroller.h>
 #include <app/capture/windowcapture.h>
 #include <app/cloud/clouddocumentflows.h>
-#include <app/cloud/cloudpreviewsource.h>
-#include <app/cloud/previewbackfill.h>
 #include <app/cloud/toolupdateflow.h>
 #include <app/documents/documentflows.h>
-#include <app/documents/documentsaving.h>
 #include <app/documents/standaloneexportflow.h>
 #include <app/mirror/framemirrorcontroller.h>
 #include <app/projection/projectionmodewindow.h>
 #include <app/projection/projectionpresentation.h>
 #include <app/window/editorlayout.h>
 #include <app/window/editortopbar.h>
-#include <app/window/fileerrors.h>
 #include <app/window/framemirrorcasting.h>
 #include <app/window/sidebarwindow.h>
 #include <app/windowpresentationrules.h>
 #include <export/standaloneruntime.h>
 #include <runtime/renderer/renderercoordinator.h>
 
-#include <QFutureWatcher>
 #include <QPointer>
-#include <QUuid>
-#include <QtConcurrent/QtConcurrentRun>
 
 // The window as its controls sidebar sees it.
 class ContentView::SidebarWindowAdapter final : public SidebarWindow
@@ -58,8 +49,8 @@ public:
     // The flow is made after the sidebar.
     void submitToolUpdate() override
     {
-        if (m_view.m_toolUpdate)
-            m_view.m_toolUpdate->submit();
+        if (m_view.m_cloud && m_view.m_cloud->toolUpdate())
+            m_view.m_cloud->toolUpdate()->submit();
     }
     std::optional<qint64> toolUpdateCreditCost() const override
     {
@@ -155,106 +146,14 @@ public:
     }
     bool saveToMySarns(std::function<void(bool saved)> done) const override
     {
-        if (!m_view.m_cloud)
+        if (!m_view.cloud())
             return false;
-        m_view.m_cloud->saveToMySarns(std::move(done));
+        m_view.cloud()->saveToMySarns(std::move(done));
         return true;
     }
 
 private:
     const ContentView &m_view;
-};
-
-// The window as the cloud flows see it: a library item's cover from the one canvas picture,
-// through the capture's coordinator; a full local copy through the document flows' Save As.
-class ContentView::CloudPreviewAdapter final : public CloudPreviewSource,
-                                               public CloudLocalCopy,
-                                               public CloudDocumentWork
-{
-public:
-    CloudPreviewAdapter(WindowCapture &capture, DocumentFileFlows &flows)
-        : m_capture(capture)
-        , m_flows(flows)
-    {}
-
-    void captureAccountCoverImage(std::optional<SarnRenderSize> outputSize, CoverDone done) override
-    {
-        m_capture.accountCover().capture(outputSize, std::move(done));
-    }
-    void captureAccountPreviewVideo(VideoDone done) override
-    {
-        m_capture.accountPreview().capture(std::move(done));
-    }
-    void cancelAccountCaptures() override
-    {
-        m_capture.accountCover().cancel();
-        m_capture.accountPreview().cancel();
-    }
-    bool isUserCaptureUnderWay() const override
-    {
-        const CaptureRecordingController &state = *m_capture.state();
-        return state.isStillCapturePending() || state.isRecordingVideo() ||
-               state.isSavingRecording();
-    }
-    void showCaptureFeedback(const CaptureFeedback &feedback) override
-    {
-        m_capture.feedbackBadge().show(feedback, true);
-    }
-    void writeChangedDocument(const SarnDocument &document, Change change, Done done) override
-    {
-        auto *watcher = new QFutureWatcher<Prepared>(&m_flows);
-        QObject::connect(watcher, &QFutureWatcherBase::finished, &m_flows,
-                         [watcher, done = std::move(done)] {
-                             watcher->deleteLater();
-                             done(watcher->result());
-                         });
-        watcher->setFuture(QtConcurrent::run([document, change = std::move(change)] {
-            Prepared written;
-            try {
-                SarnDocument changed = change(document);
-                sarn::writeDocumentText(changed.text, changed.url);
-                written.document = std::move(changed);
-            } catch (const std::exception &error) {
-                written.error = sarn::userFacingMessage(error);
-            }
-            return written;
-        }));
-    }
-    void saveFullCopyLocally(std::function<void(bool saved)> done) override
-    {
-        m_flows.saveDocument(true, std::move(done));
-    }
-    void prepareDocument(const SarnDocument &document, Change change, Done done) override
-    {
-        m_flows.prepareDocument(document, std::move(change),
-                                [done = std::move(done)](const SarnDocumentPreparation &prepared) {
-                                    Prepared answer;
-                                    if (prepared.document) {
-                                        answer.document = prepared.document;
-                                        answer.payload = prepared.rendererPayload.base64;
-                                        answer.payloadCarriesAssets =
-                                            prepared.rendererPayload.carriesAssets;
-                                    } else {
-                                        try {
-                                            std::rethrow_exception(prepared.error);
-                                        } catch (const std::exception &error) {
-                                            answer.error = sarn::userFacingMessage(error);
-                                        }
-                                    }
-                                    done(answer);
-                                });
-    }
-    void openAsChanged(const Prepared &prepared) override
-    {
-        if (prepared.document)
-            m_flows.applyDocumentState(*prepared.document,
-                                       {.isDirty = true, .loadID = QUuid::createUuid()},
-                                       {prepared.payload, prepared.payloadCarriesAssets});
-    }
-
-private:
-    WindowCapture &m_capture;
-    DocumentFileFlows &m_flows;
 };
 
 // The window's desktop full screen as projection mode asks for it.

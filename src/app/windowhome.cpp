@@ -203,6 +203,9 @@ void WindowHome::openLibraryItem(const SarnGalleryItem &item)
                 home->m_notice.presentErrorNotice(result.error().message());
                 return;
             }
+            Q_EMIT home->libraryItemOpening(
+                *item.libraryItemID,
+                SarnOpenedPreviewMediaState::forCoverURLs(item.coverImageUrl, item.coverVideoUrl));
             home->m_flows.loadDocument(QUrl::fromLocalFile(result.value()),
                                        SarnDocumentSource::mySarns(*item.libraryItemID), item.title,
                                        discardedEdits);

@@ -3,6 +3,7 @@
 // the home asks; the account's tokens for the library, and its reset when the user changes.
 #pragma once
 
+#include <app/shell/previewbackfill.h>
 #include <home/gallery/sessiontokensource.h>
 #include <home/homeactions.h>
 
@@ -36,6 +37,10 @@ public:
     SarnMySarnsStore &library() const { return *m_library; }
     // Where the create page submits its generation requests.
     HomeGenerationSubmission &generation() const { return *m_generation; }
+
+Q_SIGNALS:
+    // A library item downloaded and about to load: the cover media it had when it was opened.
+    void libraryItemOpening(const QString &itemID, const SarnOpenedPreviewMediaState &media);
 
 private:
     void openGalleryItem(const SarnGalleryItem &item) override;

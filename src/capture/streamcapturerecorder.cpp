@@ -31,14 +31,14 @@ QSize streamCaptureSize(QSizeF outputSize)
 } // namespace sarn
 
 SarnStreamCaptureRecorder::SarnStreamCaptureRecorder(
-    const QString &outputPath, SarnVideoContainer container, int framesPerSecond, bool showsCursor,
+    const QString &outputPath, const SarnVideoFormat &format, int framesPerSecond, bool showsCursor,
     bool capturesSystemAudio, std::unique_ptr<SarnCaptureFrameSource> frameSource,
     std::unique_ptr<SarnCaptureAudioSource> audioSource, QObject *parent)
     : QObject(parent)
     , m_framesPerSecond(std::max(1, framesPerSecond))
     , m_showsCursor(showsCursor)
     , m_capturesSystemAudio(capturesSystemAudio)
-    , m_frameRecorder(outputPath, m_framesPerSecond, container, capturesSystemAudio)
+    , m_frameRecorder(outputPath, m_framesPerSecond, format, capturesSystemAudio)
     , m_frameSource(std::move(frameSource))
     , m_audioSource(std::move(audioSource))
 {

@@ -40,7 +40,7 @@ class SarnStreamCaptureRecorder : public QObject
 public:
     // A frame rate below 1 is taken as 1. Without an audio source, capturesSystemAudio listens to
     // the sound server's monitor (SarnPulseMonitorAudioSource).
-    SarnStreamCaptureRecorder(const QString &outputPath, SarnVideoContainer container,
+    SarnStreamCaptureRecorder(const QString &outputPath, const SarnVideoFormat &format,
                               int framesPerSecond, bool showsCursor, bool capturesSystemAudio,
                               std::unique_ptr<SarnCaptureFrameSource> frameSource,
                               std::unique_ptr<SarnCaptureAudioSource> audioSource = nullptr,

@@ -9,10 +9,10 @@ namespace {
 constexpr int kSampleRate = 48000;
 constexpr int64_t kAudioBitRate = 128'000;
 
-const AVCodec *videoCodecFor(SarnVideoContainer container)
+const AVCodec *videoCodecFor(SarnVideoContainer container, bool vp9)
 {
     if (container == SarnVideoContainer::Webm)
-        return avcodec_find_encoder_by_name("libvpx");
+        return avcodec_find_encoder_by_name(vp9 ? "libvpx-vp9" : "libvpx");
     if (const AVCodec *x264 = avcodec_find_encoder_by_name("libx264"))
         return x264;
     return avcodec_find_encoder(AV_CODEC_ID_H264);
@@ -62,10 +62,11 @@ int64_t videoBitRate(int width, int height)
 
 AVCodecContext *openVideoEncoder(const SarnVideoEncoderSettings &settings, QString *failure)
 {
-    const bool vp8 = settings.container == SarnVideoContainer::Webm;
-    const AVCodec *codec = videoCodecFor(settings.container);
+    const bool webm = settings.container == SarnVideoContainer::Webm;
+    const QString codecName = !webm ? u"H.264"_s : settings.vp9 ? u"VP9"_s : u"VP8"_s;
+    const AVCodec *codec = videoCodecFor(settings.container, settings.vp9);
     if (!codec) {
-        *failure = vp8 ? u"No VP8 encoder is installed."_s : u"No H.264 encoder is installed."_s;
+        *failure = u"No %1 encoder is installed."_s.arg(codecName);
         return nullptr;
     }
     AVCodecContext *encoder = avcodec_alloc_context3(codec);
@@ -82,24 +83,27 @@ AVCodecContext *openVideoEncoder(const SarnVideoEncoderSettings &settings, QStri
     // At least one key frame per nominal second; no reordering, so frames leave as they come.
     encoder->gop_size = fps;
     encoder->max_b_frames = 0;
-    encoder->bit_rate = videoBitRate(settings.width, settings.height);
+    encoder->bit_rate =
+        settings.bitRate > 0 ? settings.bitRate : videoBitRate(settings.width, settings.height);
     encoder->thread_count = 0;
     if (settings.globalHeader)
         encoder->flags |= AV_CODEC_FLAG_GLOBAL_HEADER;
     AVDictionary *options = nullptr;
-    if (vp8) {
-        // A recording runs in real time: no look-ahead, and the encoder's fastest useful speed.
+    if (webm) {
+        // A recording runs in real time: no look-ahead, and the encoder's fastest useful speed
+        // (VP9's over rows of its own threads).
         av_dict_set(&options, "deadline", "realtime", 0);
         av_dict_set(&options, "cpu-used", "8", 0);
         av_dict_set(&options, "lag-in-frames", "0", 0);
+        if (settings.vp9)
+            av_dict_set(&options, "row-mt", "1", 0);
     } else if (codec->priv_class && !settings.preset.isEmpty()) {
         av_dict_set(&options, "preset", settings.preset.constData(), 0);
     }
     const int opened = avcodec_open2(encoder, codec, &options);
     av_dict_free(&options);
     if (opened < 0) {
-        *failure = u"The %1 encoder did not start: %2"_s.arg(vp8 ? u"VP8"_s : u"H.264"_s,
-                                                             sarn::ffmpegReason(opened));
+        *failure = u"The %1 encoder did not start: %2"_s.arg(codecName, sarn::ffmpegReason(opened));
         avcodec_free_context(&encoder);
     }
     return encoder;

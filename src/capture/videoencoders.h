@@ -1,6 +1,7 @@
 // The encoders a recording is written with, one pair per container: H.264 (libx264) and AAC for
-// MP4 and QuickTime movies, VP8 (libvpx) and Opus (libopus) for WebM. The frame recorder's writer
-// and the rewrite of the renderer's recordings both open them here, so both make the same files.
+// MP4 and QuickTime movies, VP8 or VP9 (libvpx) and Opus (libopus) for WebM. The frame recorder's
+// writer and the rewrite of the renderer's recordings both open them here, so both make the same
+// files.
 #pragma once
 
 extern "C" {
@@ -13,6 +14,19 @@ extern "C" {
 
 enum class SarnVideoContainer { Mp4, Mov, Webm };
 
+// What a recording is encoded as: its container (a container alone is a format) and, in WebM,
+// VP9 in place of VP8; a bit rate of 0 takes the one for the picture's size (videoBitRate).
+struct SarnVideoFormat
+{
+    SarnVideoFormat(SarnVideoContainer file = SarnVideoContainer::Mp4)
+        : container(file)
+    {}
+
+    SarnVideoContainer container;
+    bool vp9 = false;
+    int64_t bitRate = 0;
+};
+
 struct SarnVideoEncoderSettings
 {
     SarnVideoContainer container = SarnVideoContainer::Mp4;
@@ -20,7 +34,11 @@ struct SarnVideoEncoderSettings
     int height = 2;
     int framesPerSecond = 30;
     AVRational timeBase{1, 600};
-    // libx264's speed preset; VP8 always runs at its real-time deadline.
+    // WebM only: VP9 in place of VP8.
+    bool vp9 = false;
+    // Bits per second; 0: videoBitRate of the size.
+    int64_t bitRate = 0;
+    // libx264's speed preset; VP8 and VP9 always run at their real-time deadline.
     QByteArray preset = "veryfast";
     // The muxer keeps the codec's set-up in its header (AVFMT_GLOBALHEADER).
     bool globalHeader = false;

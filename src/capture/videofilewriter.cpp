@@ -102,6 +102,8 @@ SarnVideoFileWriter::open(const QString &path, const SarnVideoFileSettings &sett
         return fail(u"The video container is not available."_s);
     SarnVideoEncoderSettings encoderSettings;
     encoderSettings.container = settings.container;
+    encoderSettings.vp9 = settings.vp9;
+    encoderSettings.bitRate = settings.bitRate;
     encoderSettings.width = settings.width;
     encoderSettings.height = settings.height;
     encoderSettings.framesPerSecond = std::max(1, settings.framesPerSecond);

@@ -22,6 +22,9 @@ void quietVideoLibraryLog();
 struct SarnVideoFileSettings
 {
     SarnVideoContainer container = SarnVideoContainer::Mp4;
+    // WebM only: VP9 in place of VP8; a bit rate of 0 takes the size's own.
+    bool vp9 = false;
+    int64_t bitRate = 0;
     int width = 2;
     int height = 2;
     int framesPerSecond = 15;

@@ -5,15 +5,15 @@
 using namespace Qt::Literals::StringLiterals;
 
 SarnVideoFrameRecorder::SarnVideoFrameRecorder(const QString &outputPath, int framesPerSecond,
-                                               SarnVideoContainer container,
+                                               const SarnVideoFormat &format,
                                                bool capturesSystemAudio, QObject *parent)
     : QObject(parent)
     , m_outputPath(outputPath)
     , m_framesPerSecond(framesPerSecond < 2 ? 1 : framesPerSecond)
 {
     m_thread.setObjectName(u"kelm.sarn.viewer.video-frame-recorder"_s);
-    m_worker = new SarnVideoFrameWorker(outputPath, m_framesPerSecond, container,
-                                        capturesSystemAudio, m_queued, m_dropped);
+    m_worker = new SarnVideoFrameWorker(outputPath, m_framesPerSecond, format, capturesSystemAudio,
+                                        m_queued, m_dropped);
     m_worker->moveToThread(&m_thread);
     connect(&m_thread, &QThread::finished, m_worker, &QObject::deleteLater);
     connect(m_worker, &SarnVideoFrameWorker::frameAppended, this,

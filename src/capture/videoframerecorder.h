@@ -34,7 +34,7 @@ public:
 
     // A frame rate below 2 is taken as 1.
     SarnVideoFrameRecorder(const QString &outputPath, int framesPerSecond,
-                           SarnVideoContainer container, bool capturesSystemAudio = false,
+                           const SarnVideoFormat &format, bool capturesSystemAudio = false,
                            QObject *parent = nullptr);
     ~SarnVideoFrameRecorder() override;
 

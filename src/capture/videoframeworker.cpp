@@ -21,14 +21,16 @@ using namespace Qt::Literals::StringLiterals;
 Q_LOGGING_CATEGORY(lcVideoFrameWorker, "kelm.sarn.viewer.video-frame-recorder")
 
 SarnVideoFrameWorker::SarnVideoFrameWorker(const QString &outputPath, int framesPerSecond,
-                                           SarnVideoContainer container, bool capturesSystemAudio,
+                                           const SarnVideoFormat &format, bool capturesSystemAudio,
                                            std::shared_ptr<std::atomic<int>> queued,
                                            std::shared_ptr<std::atomic<int>> dropped)
     : m_outputPath(outputPath)
     , m_queued(std::move(queued))
     , m_dropped(std::move(dropped))
 {
-    m_settings.container = container;
+    m_settings.container = format.container;
+    m_settings.vp9 = format.vp9;
+    m_settings.bitRate = format.bitRate;
     m_settings.hasAudio = capturesSystemAudio;
     m_settings.framesPerSecond = framesPerSecond;
 }

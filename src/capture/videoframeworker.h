@@ -17,7 +17,7 @@ class SarnVideoFrameWorker : public QObject
     Q_OBJECT
 public:
     SarnVideoFrameWorker(const QString &outputPath, int framesPerSecond,
-                         SarnVideoContainer container, bool capturesSystemAudio,
+                         const SarnVideoFormat &format, bool capturesSystemAudio,
                          std::shared_ptr<std::atomic<int>> queued,
                          std::shared_ptr<std::atomic<int>> dropped);
     ~SarnVideoFrameWorker() override;

@@ -161,6 +161,23 @@ SarnDocument SarnDocument::withText(const QByteArray &newText, const std::option
                                     const std::optional<SarnDocumentSource> &newSource,
                                     const std::optional<QString> &newTitle) const
 {
+    requireUtf8(newText);
+    return withParsedText(newText, sarn::readDocumentRoot(newText), newURL, newSource, newTitle);
+}
+
+SarnDocument SarnDocument::withWrittenText(const WrittenText &written,
+                                           const std::optional<QUrl> &newURL,
+                                           const std::optional<SarnDocumentSource> &newSource,
+                                           const std::optional<QString> &newTitle) const
+{
+    return withParsedText(written.text, written.root, newURL, newSource, newTitle);
+}
+
+SarnDocument SarnDocument::withParsedText(const QByteArray &newText, const QJsonObject &root,
+                                          const std::optional<QUrl> &newURL,
+                                          const std::optional<SarnDocumentSource> &newSource,
+                                          const std::optional<QString> &newTitle) const
+{
     SarnDocument document;
     document.url = newURL.value_or(url);
     std::optional<QString> title;
@@ -179,8 +196,6 @@ SarnDocument SarnDocument::withText(const QByteArray &newText, const std::option
                                                                    : std::nullopt;
     }
     document.displayTitleOverride = normalizedTitle(title);
-    requireUtf8(newText);
-    const QJsonObject root = sarn::readDocumentRoot(newText);
     document.session = SarnSessionMetadata::parse(root, document.url.fileName());
     document.displayName = document.url.fileName();
     document.text = newText;
@@ -312,6 +327,11 @@ bool SarnDocument::hasEmbeddedPreviewImage() const
 
 QByteArray SarnDocument::applyingEditorState(const EditorState &state) const
 {
+    return writingEditorState(state).text;
+}
+
+SarnDocument::WrittenText SarnDocument::writingEditorState(const EditorState &state) const
+{
     QJsonObject root = jsonRoot();
     sarn::writeSharedState(root, state);
     if (state.assets) {
@@ -320,7 +340,8 @@ QByteArray SarnDocument::applyingEditorState(const EditorState &state) const
         sarn::setInRootAndActiveEntry(root, u"assets"_s, state.assets->jsonObject());
     }
     sarn::writeTypographyAndCamera(root, state);
-    return sarn::writeDocumentText(root);
+    QByteArray written = sarn::writeDocumentText(root);
+    return {std::move(written), std::move(root)};
 }
 
 QByteArray SarnDocument::applyingEditorStateWithoutAssets(const EditorState &state) const

@@ -161,6 +161,19 @@ struct SarnDocument
     // The new document text holding the state. Throws ReadError (MissingEmbeddedAssetData when
     // an asset item has neither data nor a web address).
     QByteArray applyingEditorState(const EditorState &state) const;
+    // The same text with the root it was written from, which is what the text parses into.
+    struct WrittenText
+    {
+        QByteArray text;
+        QJsonObject root;
+    };
+    WrittenText writingEditorState(const EditorState &state) const;
+    // withText of a text this document wrote: the same document, without parsing the text again
+    // (a cloud save makes the open document of what it uploaded).
+    SarnDocument withWrittenText(const WrittenText &written,
+                                 const std::optional<QUrl> &newURL = std::nullopt,
+                                 const std::optional<SarnDocumentSource> &newSource = std::nullopt,
+                                 const std::optional<QString> &newTitle = std::nullopt) const;
     // The same, with no assets in the root or any version (for size-limited cloud saves).
     QByteArray applyingEditorStateWithoutAssets(const EditorState &state) const;
     // The control schema the renderer reported for a freshly loaded tool.
@@ -178,6 +191,10 @@ struct SarnDocument
     SarnDocument addingUpdatedVersion(const QString &code, const QString &instruction) const;
 
 private:
+    SarnDocument withParsedText(const QByteArray &newText, const QJsonObject &root,
+                                const std::optional<QUrl> &newURL,
+                                const std::optional<SarnDocumentSource> &newSource,
+                                const std::optional<QString> &newTitle) const;
     static SarnDocument readFile(const QUrl &url, const SarnDocumentSource &source,
                                  const std::optional<QString> &displayTitleOverride,
                                  bool remembersBookmark);

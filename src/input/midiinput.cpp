@@ -8,6 +8,7 @@
 #include <unistd.h>
 
 #include <QCollator>
+#include <QDir>
 #include <QFileInfo>
 #include <QHash>
 #include <QRegularExpression>
@@ -31,10 +32,25 @@ void ignoreMidiWarning(RtMidiError::Type, const std::string &, void *) {}
 // libjack prints its failed connection attempts to a server that is not running.
 void ignoreJackMessage(const char *) {}
 
+// The socket a running JACK server listens on (jack_<server>_<uid>_0, or jack_<server>_0 for a
+// server open to every user), in the folder libjack keeps it in.
+bool jackServerSocketExists()
+{
+    const QString server = qEnvironmentVariable("JACK_DEFAULT_SERVER", u"default"_s);
+    return !QDir(u"/dev/shm"_s)
+                .entryList({u"jack_"_s + server + u"_*"_s}, QDir::System | QDir::Files)
+                .isEmpty();
+}
+
 // RtMidi prints a warning when it finds no JACK server; asking first keeps it quiet while none
-// runs, as is usual.
+// runs, as is usual. No client is opened without the server's socket: opening one takes the
+// lock of JACK's metadata database, which every JACK client of the user shares and which a
+// process killed inside it leaves held, so that every later open waits for ever; each window
+// asks once a second.
 bool jackServerRuns()
 {
+    if (!jackServerSocketExists())
+        return false;
     jack_client_t *client = jack_client_open("Sarn.Kelm MIDI", JackNoStartServer, nullptr);
     if (!client)
         return false;

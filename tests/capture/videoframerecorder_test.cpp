@@ -50,12 +50,12 @@ protected:
         std::unique_ptr<QSignalSpy> appended, failed, finished, finishFailed;
     };
 
-    Run makeRecorder(const QString &name, int fps, SarnVideoContainer container,
+    Run makeRecorder(const QString &name, int fps, const SarnVideoFormat &format,
                      bool withSound = false)
     {
         Run run;
-        run.recorder = std::make_unique<SarnVideoFrameRecorder>(folder.filePath(name), fps,
-                                                                container, withSound);
+        run.recorder =
+            std::make_unique<SarnVideoFrameRecorder>(folder.filePath(name), fps, format, withSound);
         run.appended = std::make_unique<QSignalSpy>(run.recorder.get(),
                                                     &SarnVideoFrameRecorder::frameAppended);
         run.failed =
@@ -124,13 +124,22 @@ void appendSound(SarnVideoFrameRecorder &recorder, int fromMs, int toMs, double 
 struct ContainerCase
 {
     const char *name;
-    SarnVideoContainer container;
+    SarnVideoFormat format;
     const char *fileName;
     const char *brand;
     const char *videoCodec;
     // Empty for a recording without sound.
     const char *audioCodec;
 };
+
+// A library item's preview video: VP9 at a bit rate of its own.
+SarnVideoFormat vp9At(int64_t bitsPerSecond)
+{
+    SarnVideoFormat format(SarnVideoContainer::Webm);
+    format.vp9 = true;
+    format.bitRate = bitsPerSecond;
+    return format;
+}
 
 void PrintTo(const ContainerCase &c, std::ostream *out)
 {
@@ -146,7 +155,7 @@ TEST_P(FrameRecorderContainers, WritesTheContainersCodecsAtTheFrameRateAndEvenSi
     const ContainerCase c = GetParam();
     const bool withSound = *c.audioCodec != 0;
     const sarn::test::FileCreationMask mask(022);
-    Run run = makeRecorder(QString::fromLatin1(c.fileName), 15, c.container, withSound);
+    Run run = makeRecorder(QString::fromLatin1(c.fileName), 15, c.format, withSound);
     // The first picture starts the time line; the sound then goes ahead of the rest.
     feed(run, 1, QSize(101, 51), 15);
     if (withSound)
@@ -191,6 +200,7 @@ INSTANTIATE_TEST_SUITE_P(
         ContainerCase{"Mp4", SarnVideoContainer::Mp4, "clip.mp4", "isom", "h264", ""},
         ContainerCase{"Mov", SarnVideoContainer::Mov, "clip.mov", "qt", "h264", ""},
         ContainerCase{"Webm", SarnVideoContainer::Webm, "clip.webm", "", "vp8", ""},
+        ContainerCase{"WebmVp9", vp9At(1'600'000), "clip.webm", "", "vp9", ""},
         ContainerCase{"Mp4WithSound", SarnVideoContainer::Mp4, "clip.mp4", "isom", "h264", "aac"},
         ContainerCase{"MovWithSound", SarnVideoContainer::Mov, "clip.mov", "qt", "h264", "aac"},
         ContainerCase{"WebmWithSound", SarnVideoContainer::Webm, "clip.webm", "", "vp8", "opus"}),

@@ -282,6 +282,47 @@ TEST(EditorStateRewrite, writesAssetsOnlyWhenEveryItemCanBeSaved)
               u"asset data needed to save it."_s);
 }
 
+// The document a written text makes without a second parse is the one parsing it makes, for
+// every kind of root a save meets and wherever the document goes.
+TEST(EditorStateRewrite, aWrittenTextMakesTheDocumentItsParseMakes)
+{
+    const char *const texts[] = {
+        R"({"title":"T"})",
+        R"({"title":"T","ratio":"1:1","cfg":{"speed":{"value":1.5,"type":"range"}}})",
+        R"({"title":"T","assets":{"old":1},"activeVersionId":"a","notes":"\u00e9\n",
+            "history":[{"id":"a","title":"Version 1","code":"<p>a</p>","assets":{"old":2}},
+                       {"id":"b","code":"<p>b</p>","cfg":{"n":{"value":3}}}]})",
+    };
+    EditorState state = typicalState();
+    state.assets = SarnAssetState(u"single-image"_s, u"none"_s, 1, {assetItem("data:x")});
+    const struct
+    {
+        const char *name;
+        std::optional<QUrl> url;
+        std::optional<SarnDocumentSource> source;
+        std::optional<QString> title;
+    } places[] = {
+        {"inPlace", std::nullopt, std::nullopt, std::nullopt},
+        {"toTheLibrary", std::nullopt, SarnDocumentSource::mySarns(u"item-1"_s), u"Stored"_s},
+        {"toAnotherFile", QUrl::fromLocalFile(u"/tmp/y.sarn"_s), std::nullopt, std::nullopt},
+    };
+    for (const char *text : texts) {
+        const SarnDocument original = document(text);
+        const SarnDocument::WrittenText written = original.writingEditorState(state);
+        EXPECT_EQ(written.text, original.applyingEditorState(state));
+        for (const auto &place : places) {
+            SCOPED_TRACE(std::string(text) + " " + place.name);
+            const SarnDocument made =
+                original.withWrittenText(written, place.url, place.source, place.title);
+            const SarnDocument parsed =
+                original.withText(written.text, place.url, place.source, place.title);
+            EXPECT_EQ(made, parsed);
+            EXPECT_EQ(made.jsonRoot(), parsed.jsonRoot());
+            EXPECT_EQ(made.rendererPayload(), parsed.rendererPayload());
+        }
+    }
+}
+
 TEST(EditorStateRewrite, withoutAssetsRemovesAssetsFromEveryVersion)
 {
     EditorState state = typicalState();

@@ -90,9 +90,11 @@ void AccountPreviewVideo::startFilming()
     const QString path =
         m_folder->filePath(u"sarn-account-preview-"_s +
                            QUuid::createUuid().toString(QUuid::WithoutBraces) + u".webm"_s);
-    m_run.start(std::make_unique<SarnStreamCaptureRecorder>(path, SarnVideoContainer::Webm,
-                                                            framesPerSecond, false, false,
-                                                            std::move(frames)),
+    SarnVideoFormat format(SarnVideoContainer::Webm);
+    format.vp9 = true;
+    format.bitRate = bitsPerSecond;
+    m_run.start(std::make_unique<SarnStreamCaptureRecorder>(path, format, framesPerSecond, false,
+                                                            false, std::move(frames)),
                 {}, QSizeF(size));
     if (!m_done)
         return;

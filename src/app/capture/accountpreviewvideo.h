@@ -1,6 +1,7 @@
 // The short preview video of a cloud-library item, filmed of the canvas picture the way the
 // window's recordings film it (a stream recorder over the canvas's frame source): after a
-// warm-up, a few seconds at 24 pictures a second with the longer side at most 1080, as WebM.
+// warm-up, a few seconds at 24 pictures a second with the longer side at most 1080, as WebM
+// (VP9 at 1.6 Mbit/s).
 // The file is written in a private folder of this capture, read back only within the size limit
 // and removed whatever comes of it. None while the user's own recording runs or is saved, when
 // there is no canvas, or when anything fails; the caller decides what that means.
@@ -34,6 +35,8 @@ public:
     static constexpr std::chrono::milliseconds stopGrace{2000};
     static constexpr int framesPerSecond = 24;
     static constexpr int maxDimension = 1080;
+    // VP9 at 1.6 Mbit/s.
+    static constexpr int64_t bitsPerSecond = 1'600'000;
     static constexpr qint64 maxBytes = 5'242'880;
 
     using Done = std::function<void(std::optional<SarnDesktopUploadMedia>)>;

@@ -42,7 +42,7 @@ CloudFlowFailure failureOf(const SarnDesktopAccountError &error)
 // rewritten there, not on the window's thread. Empty with the reason when it cannot be made.
 struct CurrentText
 {
-    QByteArray text;
+    SarnDocument::WrittenText written;
     QString error;
 };
 
@@ -204,12 +204,12 @@ void CloudDocumentFlows::saveCurrentDocument(std::optional<QString> token,
     const SarnDocumentDirtySnapshot written = session.dirtySnapshot();
     QPointer<CloudDocumentFlows> self(this);
     const auto upload = [self, document, written, uploadPhase, content,
-                         done](const QByteArray &text, const QString &sessionToken,
+                         done](const SarnDocument::WrittenText &text, const QString &sessionToken,
                                const SarnAccountCoverImage &cover,
                                const std::optional<SarnDesktopUploadMedia> &video) {
         SarnDesktopSaveInput input;
         input.title = document.displayTitle();
-        input.document = SarnDesktopSaveDocument::fromBytes(text);
+        input.document = SarnDesktopSaveDocument::fromBytes(text.text);
         input.itemID = document.mySarnsItemID();
         input.coverImage = cover.media;
         input.coverVideo = video;
@@ -231,13 +231,14 @@ void CloudDocumentFlows::saveCurrentDocument(std::optional<QString> token,
                     done(item, std::nullopt);
                     return;
                 }
-                // The open document becomes the item, parsed again off the window's thread.
+                // The open document becomes the item, made of the root the text was written
+                // from (not parsed again), off the window's thread.
                 whenReady(
                     QtConcurrent::run([document, text, item]() -> std::optional<SarnDocument> {
                         try {
-                            return document.withText(text, document.url,
-                                                     SarnDocumentSource::mySarns(item.id),
-                                                     item.title);
+                            return document.withWrittenText(text, document.url,
+                                                            SarnDocumentSource::mySarns(item.id),
+                                                            item.title);
                         } catch (const std::exception &) {
                             return std::nullopt;
                         }
@@ -251,7 +252,8 @@ void CloudDocumentFlows::saveCurrentDocument(std::optional<QString> token,
                     });
             });
     };
-    const auto capture = [self, done, upload](const QByteArray &text, const QString &sessionToken) {
+    const auto capture = [self, done, upload](const SarnDocument::WrittenText &text,
+                                              const QString &sessionToken) {
         self->setPhase(AccountSaveProgressPhase::CapturingPreview);
         self->m_previews.captureAccountCoverImage(
             sarn::accountCoverOutputSize(self->m_settings.windowSettings()),
@@ -278,13 +280,14 @@ void CloudDocumentFlows::saveCurrentDocument(std::optional<QString> token,
     };
     whenReady(QtConcurrent::run([document, editorState, content] {
                   try {
-                      return CurrentText{
-                          content == CloudSaveContent::WithoutAssets
-                              ? document.applyingEditorStateWithoutAssets(editorState)
-                              : document.applyingEditorState(editorState),
-                          QString()};
+                      // A copy without assets is never opened: its root is not kept.
+                      if (content == CloudSaveContent::WithoutAssets)
+                          return CurrentText{
+                              {document.applyingEditorStateWithoutAssets(editorState), {}},
+                              QString()};
+                      return CurrentText{document.writingEditorState(editorState), QString()};
                   } catch (const std::exception &error) {
-                      return CurrentText{QByteArray(), QString::fromUtf8(error.what())};
+                      return CurrentText{{}, QString::fromUtf8(error.what())};
                   }
               }),
               this, [self, token, done, capture](const CurrentText &current) {
@@ -293,12 +296,12 @@ void CloudDocumentFlows::saveCurrentDocument(std::optional<QString> token,
                       return;
                   }
                   if (token) {
-                      capture(current.text, *token);
+                      capture(current.written, *token);
                       return;
                   }
                   self->m_account.requireSessionToken(
                       [self, done, capture,
-                       text = current.text](const SarnDesktopResult<QString> &sessionToken) {
+                       text = current.written](const SarnDesktopResult<QString> &sessionToken) {
                           if (!self)
                               return;
                           if (!sessionToken.ok()) {

@@ -123,6 +123,27 @@ TEST_F(LoadDocumentTest, aStuckLoadEndsAfterTwentySecondsCountedFromTheNewestLoa
     EXPECT_EQ(state.session().document()->url.fileName(), u"b.sarn"_s);
 }
 
+// A tool update's answer opens as a changed document under a load of its own: a page that never
+// renders it ends that load with the notice, and the document stays open with both versions.
+TEST_F(LoadDocumentTest, aStuckLoadOfAnUpdatedVersionEndsWithTheNoticeAndLosesNoVersion)
+{
+    openDocument(writeFile(u"a.sarn"_s, sampleDocumentText()));
+    flows->handleDocumentRendered(state.session().loadID());
+    const SarnDocument updated = state.session().document()->addingUpdatedVersion(
+        u"<canvas id=\"updated\"></canvas>"_s, u"Add a speed slider"_s);
+    flows->applyDocumentState(updated, {.isDirty = true, .loadID = QUuid::createUuid()},
+                              {updated.rendererPayload(), true});
+    clock.advance(19s);
+    EXPECT_TRUE(state.canvasPresentation().isPreviewLoading());
+    EXPECT_EQ(notice.message(), QString());
+    clock.advance(2s);
+    EXPECT_FALSE(state.canvasPresentation().isPreviewLoading());
+    EXPECT_EQ(notice.message(), tooLongText);
+    EXPECT_EQ(*state.session().document(), updated);
+    EXPECT_EQ(state.session().document()->session.historyVersions.size(), 2);
+    EXPECT_TRUE(state.runtime().isDocumentDirty());
+}
+
 TEST_F(LoadDocumentTest, aRenderFailureShowsTheCanvasAndItsReasonAndEndsTheTimeOut)
 {
     openDocument(writeFile(u"a.sarn"_s, sampleDocumentText()));

@@ -1,18 +1,23 @@
 // My Sarns in the real window against the stand-in's library: signed in, the page lists the
 // user's items; an item renamed, duplicated and deleted through its card's menu (the stand-in's
 // log shows each call); a generation submitted, its card counting down and finishing into a new
-// item that opens in the editor; a failed job dismissed; and after a sign-out nothing of the
-// user is left, not even an account record that arrives late. Shot as viewer-mysarns-*.png.
+// item that opens in the editor; a failed job dismissed; an item without a cover given its
+// preview media when opened; and after a sign-out nothing of the user is left, not even an
+// account record that arrives late. Shot as viewer-mysarns-*.png.
 #include "support/quickitems.h"
 #include "vieweraccounttesting.h"
 #include "viewertesting.h"
 
 #include <account/authclient.h>
 #include <account/windowaccount.h>
+#include <app/capture/accountpreviewvideo.h>
+#include <app/capture/windowcapture.h>
+#include <app/cloud/previewbackfill.h>
 #include <home/create/homecreateflowmodel.h>
 #include <home/gallery/mysarnsstore.h>
 #include <home/generationsubmission.h>
 #include <home/homescreen.h>
+#include <runtime/editorruntime.h>
 #include <standinlibrary.h>
 #include <standinwebapi.h>
 
@@ -285,6 +290,38 @@ TEST_F(ViewerMySarns, aGenerationCountsDownFinishesIntoAnOpenableItemAndAFailure
         60000))
         << "the generated tool never opened";
     EXPECT_FALSE(library().isMarkedNew(made)) << "opened: no longer new";
+}
+
+// An item without a cover opened from the library: once it renders, its cover and preview video
+// are made of the canvas and stored with the item (the commit last), and the document stays
+// as it was opened.
+TEST_F(ViewerMySarns, anItemWithoutACoverGetsItsPreviewMediaWhenOpened)
+{
+    m_content->capture()->accountPreview().setTimes(
+        std::chrono::milliseconds(0), std::chrono::milliseconds(600), std::chrono::seconds(20));
+    showMySarns();
+    const QString id = m_itemIDs.at(0);
+    sarn::test::accountStandIn->clearLog();
+    click(u"galleryCard-my-"_s + id);
+    ASSERT_TRUE(waitUntil(
+        [&] {
+            const auto &document = m_content->state().session().document();
+            return document && document->mySarnsItemID() == id && m_content->isDocumentRendered();
+        },
+        60000))
+        << "the item never opened";
+    const QString commit = u"PATCH /api/library/"_s + id;
+    ASSERT_TRUE(waitUntil([&] { return !calls(u"^"_s + commit + u"$"_s).isEmpty(); }, 60000))
+        << "no preview media were stored: " << calls(u"."_s).join(u", "_s).toStdString();
+    const QStringList stored = calls(u"^PUT /storage/|^"_s + commit + u"$"_s);
+    ASSERT_FALSE(stored.isEmpty());
+    EXPECT_EQ(stored.last(), commit) << stored.join(u", "_s).toStdString();
+    EXPECT_EQ(calls(u"^PUT /storage/.*/cover\\.(jpg|jpeg)$"_s).size(), 1)
+        << stored.join(u", "_s).toStdString();
+    EXPECT_EQ(calls(u"^PUT /storage/.*/cover\\.webm$"_s).size(), 1)
+        << stored.join(u", "_s).toStdString();
+    EXPECT_FALSE(m_content->state().runtime().isDocumentDirty());
+    EXPECT_TRUE(waitUntil([&] { return !m_content->previewBackfill()->isRunning(); }, 30000));
 }
 
 TEST_F(ViewerMySarns, keepsNothingOfTheUserAfterASignOutNotEvenALateAccountRecord)
