@@ -99,7 +99,14 @@ QImage drawHomeTextureField(const HomeTextureFrame &frame)
             const double across = x + 1 < width ? row[x + 1] : (x > 0 ? row[x - 1] : d);
             const double aa = 1.5 * (std::abs(across - d) + std::abs(double(below[x]) - d));
             const double line = std::fmod(std::max(d, 0.0), spacing);
-            const double mask = 1 - smoothStep(thickness - aa, thickness + aa, line);
+            // A band spans the line's thickness from each multiple of the spacing outward. Both
+            // of its edges are softened, the inner one too (a shader at the device's resolution
+            // could leave it hard; drawn at half of it and scaled up, a hard edge shows steps),
+            // except the first band's, whose inner edge is the blob's own.
+            const double opening = d >= spacing / 2 ? smoothStep(-aa, aa, line) : 1;
+            const double next = smoothStep(-aa, aa, line - spacing);
+            const double mask = std::min(
+                1.0, (1 - smoothStep(thickness - aa, thickness + aa, line)) * opening + next);
             const double inside = smoothStep(-aa, aa, d);
             const double coverage = cornerCoverage(x + 0.5, y + 0.5, width, height, cornerRadius);
             const auto channel = [&](int (*part)(QRgb)) {
