@@ -8,6 +8,7 @@
 #include <QSGTexture>
 #include <QtConcurrent/QtConcurrentRun>
 
+#include <algorithm>
 #include <cmath>
 #include <memory>
 
@@ -247,13 +248,15 @@ void HomeTextureBackground::judge(double milliseconds)
 {
     if (m_forcedQuality || !m_quality || !m_ticker.isActive())
         return;
-    m_judgedMilliseconds += milliseconds;
-    if (++m_judgedCount < HomeTexture::judgedFrames)
+    m_judged.push_back(milliseconds);
+    if (m_judged.size() < std::size_t(HomeTexture::judgedFrames))
         return;
+    // The median: a frame or two slowed by the window's own start does not decide.
+    std::nth_element(m_judged.begin(), m_judged.begin() + std::ptrdiff_t(m_judged.size() / 2),
+                     m_judged.end());
     const HomeTextureQuality next =
-        HomeTexture::qualityAfter(*m_quality, m_judgedMilliseconds / m_judgedCount);
-    m_judgedMilliseconds = 0;
-    m_judgedCount = 0;
+        HomeTexture::qualityAfter(*m_quality, m_judged[m_judged.size() / 2]);
+    m_judged.clear();
     if (next == *m_quality)
         return;
     m_quality = next;

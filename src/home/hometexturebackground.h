@@ -18,6 +18,8 @@
 #include <QTimer>
 #include <QtQml/qqmlregistration.h>
 
+#include <vector>
+
 class HomeTextureBackground : public QQuickItem
 {
     Q_OBJECT
@@ -100,8 +102,8 @@ private:
     // The quality the run fixed, which no measurement changes.
     std::optional<HomeTextureQuality> m_forcedQuality;
     bool m_isOff = false;
-    double m_judgedMilliseconds = 0;
-    int m_judgedCount = 0;
+    // The drawing times of the frames since the rung was last judged.
+    std::vector<double> m_judged;
     bool m_isDark = true;
     qreal m_cornerRadius = 0;
     bool m_hasFirstFrame = false;

@@ -7,14 +7,14 @@ HomeTextureQuality startingQuality(bool softwareScene)
     return softwareScene ? HomeTextureQuality::Half : HomeTextureQuality::Full;
 }
 
-HomeTextureQuality qualityAfter(HomeTextureQuality current, double meanMilliseconds)
+HomeTextureQuality qualityAfter(HomeTextureQuality current, double milliseconds)
 {
     // Three quarters of a frame: the rest is the upload and the window's own drawing.
     switch (current) {
     case HomeTextureQuality::Full:
-        return meanMilliseconds > 12 ? HomeTextureQuality::Half : current;
+        return milliseconds > 12 ? HomeTextureQuality::Half : current;
     case HomeTextureQuality::Half:
-        return meanMilliseconds > 25 ? HomeTextureQuality::Still : current;
+        return milliseconds > 25 ? HomeTextureQuality::Still : current;
     case HomeTextureQuality::Still:
         break;
     }

@@ -20,9 +20,9 @@ inline constexpr int judgedFrames = 20;
 
 // The first rung for a window drawn by the software scene graph or by a GPU.
 HomeTextureQuality startingQuality(bool softwareScene);
-// The rung after judgedFrames frames whose drawing took meanMilliseconds on average: one down
+// The rung after judgedFrames frames whose drawing took a median of `milliseconds`: one down
 // when that is more than the rung's frame allows (a Still picture stays).
-HomeTextureQuality qualityAfter(HomeTextureQuality current, double meanMilliseconds);
+HomeTextureQuality qualityAfter(HomeTextureQuality current, double milliseconds);
 // Pixels drawn per device pixel.
 double resolutionOf(HomeTextureQuality quality);
 // Milliseconds between frames; 0 for a still picture.
