@@ -6,12 +6,14 @@
 #include "vieweraccounttesting.h"
 #include "viewertesting.h"
 
+#include <app/shell/appappearance.h>
 #include <home/gallery/gallerycoverloader.h>
 #include <home/gallery/galleryimagecache.h>
 #include <home/gallery/gallerystore.h>
 #include <home/homenavigationmodel.h>
 #include <home/homescreen.h>
 #include <home/hometexturebackground.h>
+#include <settings/preferencesstore.h>
 #include <standingallery.h>
 #include <zlib.h>
 
@@ -208,7 +210,7 @@ TEST_F(ViewerHome, readsDropToOpenOnlyWhileALocalDocumentIsDragged)
     EXPECT_TRUE(drops.performDrop({QUrl(u"https://example.com/tool.sarn"_s), sample}));
 }
 
-TEST_F(ViewerHome, theCreatePanelsBackdropMovesSeesThePointerAndLetsABlobBeDragged)
+TEST_F(ViewerHome, theCreatePanelsBackdropMovesSeesThePointerLetsABlobBeDraggedAndTakesTheTheme)
 {
     auto *texture = qobject_cast<HomeTextureBackground *>(item(u"homeTextureBackground"_s));
     ASSERT_TRUE(texture);
@@ -270,6 +272,29 @@ TEST_F(ViewerHome, theCreatePanelsBackdropMovesSeesThePointerAndLetsABlobBeDragg
     save(u"backdrop-dragged"_s);
     QTest::mouseRelease(m_window, Qt::LeftButton, {}, to);
     EXPECT_EQ(texture->grabbedBlob(), -1);
+
+    // The theme recolours the next picture.
+    SarnAppAppearance::shared();
+    const QString appearanceBefore = SarnPreferencesStore::shared().appearanceModeRawValue();
+    const QPoint empty =
+        texture->mapToScene(QPointF(texture->width() - 40, texture->height() / 2)).toPoint();
+    for (const bool dark : {true, false}) {
+        SCOPED_TRACE(dark ? "dark" : "light");
+        SarnPreferencesStore::shared().setAppearanceModeRawValue(dark ? u"dark"_s : u"light"_s);
+        ASSERT_TRUE(waitUntil([&] { return texture->isDark() == dark; }, 10000));
+        const int shownBefore = texture->framesShown();
+        ASSERT_TRUE(waitUntil([&] { return texture->framesShown() > shownBefore + 1; }, 30000));
+        const QImage shot = m_window->grabWindow();
+        const QColor seen = shot.pixelColor(empty * shot.devicePixelRatio());
+        // Between the palette's background and line colours (the panel beneath is darker in the
+        // dark theme than both).
+        const HomeTexturePalette palette = HomeTexturePalette::forTheme(dark);
+        EXPECT_GE(seen.red(), qRed(palette.background)) << seen.name().toStdString();
+        EXPECT_LE(seen.red(), qRed(palette.line)) << seen.name().toStdString();
+        if (dark)
+            save(u"backdrop-dark"_s);
+    }
+    SarnPreferencesStore::shared().setAppearanceModeRawValue(appearanceBefore);
 }
 
 TEST_F(ViewerHome, opensAGalleryItemIntoTheEditor)
