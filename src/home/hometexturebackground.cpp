@@ -71,6 +71,9 @@ HomeTextureBackground::HomeTextureBackground(QQuickItem *parent)
     m_clock.start();
     m_ticker.setTimerType(Qt::PreciseTimer);
     connect(&m_ticker, &QTimer::timeout, this, &HomeTextureBackground::tick);
+    m_pointerFlush.setSingleShot(true);
+    m_pointerFlush.setTimerType(Qt::PreciseTimer);
+    connect(&m_pointerFlush, &QTimer::timeout, this, &HomeTextureBackground::flushPointer);
     connect(&m_draw, &QFutureWatcher<Drawn>::finished, this, &HomeTextureBackground::drawFinished);
 }
 
@@ -145,6 +148,7 @@ void HomeTextureBackground::watchWindow(QQuickWindow *window)
     }
     m_window = window;
     m_pointer.reset();
+    m_pointerFlush.stop();
     m_simulation.clearPointer();
     if (!m_window || m_isOff)
         return;
@@ -303,6 +307,7 @@ void HomeTextureBackground::observePointer(const QEvent *event)
         if (m_pointer.isInside())
             m_simulation.clearPointer();
         m_pointer.reset();
+        m_pointerFlush.stop();
         return;
     }
     if (type != QEvent::MouseMove && type != QEvent::MouseButtonPress &&
@@ -316,8 +321,32 @@ void HomeTextureBackground::observePointer(const QEvent *event)
         return;
     const double now = double(m_clock.nsecsElapsed()) / 1e9;
     // Qt's y already points down, as the page's does: no flip.
-    const HomeTexturePointerGate::Outcome outcome =
-        m_pointer.take(pointerKind(mouse), mapFromScene(mouse.scenePosition()), size(), now);
+    apply(m_pointer.take(pointerKind(mouse), mapFromScene(mouse.scenePosition()), size(), now));
+    scheduleFlush();
+}
+
+void HomeTextureBackground::flushPointer()
+{
+    if (isShown())
+        apply(m_pointer.flush(double(m_clock.nsecsElapsed()) / 1e9));
+    scheduleFlush();
+}
+
+void HomeTextureBackground::scheduleFlush()
+{
+    const std::optional<double> due = m_pointer.pendingDueAt();
+    if (!due) {
+        m_pointerFlush.stop();
+        return;
+    }
+    if (m_pointerFlush.isActive())
+        return;
+    const double now = double(m_clock.nsecsElapsed()) / 1e9;
+    m_pointerFlush.start(std::max(0, int(std::ceil((*due - now) * 1000))));
+}
+
+void HomeTextureBackground::apply(const HomeTexturePointerGate::Outcome &outcome)
+{
     using Action = HomeTexturePointerGate::Outcome::Action;
     if (outcome.action == Action::Send)
         m_simulation.setPointer(outcome.position.x(), outcome.position.y(), outcome.isDown);

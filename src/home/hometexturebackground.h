@@ -86,12 +86,17 @@ private:
     void drawFinished();
     void judge(double milliseconds);
     void observePointer(const QEvent *event);
+    void flushPointer();
+    void apply(const HomeTexturePointerGate::Outcome &outcome);
+    void scheduleFlush();
 
     HomeTextureSimulation m_simulation;
     HomeTexturePointerGate m_pointer;
     QElapsedTimer m_clock;
     double m_simulatedUntil = 0;
     QTimer m_ticker;
+    // Sends the move the gate held back once it is due.
+    QTimer m_pointerFlush;
     QFutureWatcher<Drawn> m_draw;
     // Something changed while a picture was being drawn: one more follows it.
     bool m_isRedrawWanted = false;

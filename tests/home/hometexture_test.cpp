@@ -264,6 +264,38 @@ TEST(HomeTexturePointerGate, sendsMovesAtMostEverySixtiethAndEveryButtonChangeAt
     EXPECT_EQ(gate.take(Kind::Moved, {-5, 1}, bounds, 9).action, Action::None);
 }
 
+TEST(HomeTexturePointerGate, sendsTheLastMoveHeldBackOnceItsSixtiethHasPassed)
+{
+    using Kind = HomeTexturePointerGate::Kind;
+    using Action = HomeTexturePointerGate::Outcome::Action;
+    using Outcome = HomeTexturePointerGate::Outcome;
+    const QSizeF bounds(800, 600);
+    HomeTexturePointerGate gate;
+    EXPECT_EQ(gate.pendingDueAt(), std::nullopt);
+    ASSERT_EQ(gate.take(Kind::Moved, {10, 10}, bounds, 2.000).action, Action::Send);
+    EXPECT_EQ(gate.take(Kind::Moved, {20, 10}, bounds, 2.004).action, Action::None);
+    EXPECT_EQ(gate.take(Kind::Moved, {30, 10}, bounds, 2.008).action, Action::None);
+    ASSERT_TRUE(gate.pendingDueAt());
+    EXPECT_NEAR(*gate.pendingDueAt(), 2.0 + 1.0 / 60, 1e-12);
+    EXPECT_EQ(gate.flush(2.010), Outcome{});
+    // The newest of the held moves, where the pointer stopped.
+    EXPECT_EQ(gate.flush(2.017), (Outcome{Action::Send, {30, 10}, false}));
+    EXPECT_EQ(gate.pendingDueAt(), std::nullopt);
+    EXPECT_EQ(gate.flush(2.100), Outcome{});
+    // A press, a drag or a release sent after a held move leaves nothing to send.
+    EXPECT_EQ(gate.take(Kind::Moved, {40, 10}, bounds, 2.020).action, Action::None);
+    EXPECT_EQ(gate.take(Kind::Pressed, {41, 10}, bounds, 2.021).action, Action::Send);
+    EXPECT_EQ(gate.pendingDueAt(), std::nullopt);
+    // Nor does leaving the panel, or the window going.
+    EXPECT_EQ(gate.take(Kind::Moved, {42, 10}, bounds, 2.022).action, Action::None);
+    EXPECT_EQ(gate.take(Kind::Moved, {900, 10}, bounds, 2.023).action, Action::Clear);
+    EXPECT_EQ(gate.flush(3), Outcome{});
+    EXPECT_EQ(gate.take(Kind::Moved, {43, 10}, bounds, 3.000).action, Action::Send);
+    EXPECT_EQ(gate.take(Kind::Moved, {44, 10}, bounds, 3.001).action, Action::None);
+    gate.reset();
+    EXPECT_EQ(gate.flush(4), Outcome{});
+}
+
 TEST(HomeTextureQuality, startsByWhatDrawsTheWindowAndStepsDownWhenFramesRunLong)
 {
     EXPECT_EQ(HomeTexture::startingQuality(true), HomeTextureQuality::Half);

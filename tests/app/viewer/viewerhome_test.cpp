@@ -242,6 +242,16 @@ TEST_F(ViewerHome, theCreatePanelsBackdropMovesSeesThePointerLetsABlobBeDraggedA
     ASSERT_TRUE(waitUntil(
         [&] { return !m_content->home()->navigation()->isCreatorMenuPresented(); }, 10000));
 
+    // A plain move is seen too (at most one every sixtieth of a second, so it is made again until
+    // one passes).
+    const QPoint hover = texture->mapToScene(QPointF(texture->width() / 2, 40)).toPoint();
+    ASSERT_TRUE(waitUntil(
+        [&] {
+            QTest::mouseMove(m_window, hover);
+            return texture->seenPointer() == texture->mapFromScene(QPointF(hover));
+        },
+        10000));
+
     // A press on an empty part of the panel grabs the nearest blob within reach; it follows the
     // drag and is let go on release.
     const QPointF grabAt(texture->width() - 180, 170);
