@@ -171,20 +171,23 @@ bool HomeTextureBackground::isShown() const
 
 void HomeTextureBackground::updateRunning()
 {
+    const bool wasAnimating = m_ticker.isActive();
     // Hidden, minimised, or under an open document: no frames at all.
     const bool animates = isShown() && HomeTexture::frameIntervalOf(*m_quality) > 0;
     if (!animates) {
         m_ticker.stop();
         if (isShown())
             requestDraw();
-        return;
+    } else {
+        m_ticker.setInterval(HomeTexture::frameIntervalOf(*m_quality));
+        if (!m_ticker.isActive()) {
+            m_simulatedUntil = double(m_clock.nsecsElapsed()) / 1e9;
+            m_ticker.start();
+            requestDraw();
+        }
     }
-    m_ticker.setInterval(HomeTexture::frameIntervalOf(*m_quality));
-    if (!m_ticker.isActive()) {
-        m_simulatedUntil = double(m_clock.nsecsElapsed()) / 1e9;
-        m_ticker.start();
-        requestDraw();
-    }
+    if (wasAnimating != m_ticker.isActive())
+        Q_EMIT isAnimatingChanged();
 }
 
 void HomeTextureBackground::tick()

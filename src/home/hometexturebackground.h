@@ -32,6 +32,9 @@ class HomeTextureBackground : public QQuickItem
     Q_PROPERTY(bool hasFirstFrame READ hasFirstFrame NOTIFY hasFirstFrameChanged)
     // "full", "half", "still", or "off" when the run asked for no backdrop.
     Q_PROPERTY(QString quality READ qualityName NOTIFY qualityChanged)
+    // Whether it draws frames now: not while hidden (another page, an open document), minimised,
+    // or a still picture.
+    Q_PROPERTY(bool isAnimating READ isAnimating NOTIFY isAnimatingChanged)
     // Pictures drawn so far.
     Q_PROPERTY(int framesShown READ framesShown NOTIFY framesShownChanged)
     // clang-format on
@@ -47,6 +50,7 @@ public:
     bool hasFirstFrame() const { return m_hasFirstFrame; }
     QString qualityName() const;
     int framesShown() const { return m_framesShown; }
+    bool isAnimating() const { return m_ticker.isActive(); }
 
     // Where a blob is now, in this item's coordinates, where the blobs last saw the pointer, and
     // the blob the pointer holds (-1 for none): what the window's tests watch.
@@ -63,6 +67,7 @@ Q_SIGNALS:
     void hasFirstFrameChanged();
     void qualityChanged();
     void framesShownChanged();
+    void isAnimatingChanged();
 
 protected:
     QSGNode *updatePaintNode(QSGNode *old, UpdatePaintNodeData *) override;

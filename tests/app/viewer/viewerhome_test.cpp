@@ -214,6 +214,8 @@ TEST_F(ViewerHome, theCreatePanelsBackdropMovesSeesThePointerLetsABlobBeDraggedA
 {
     auto *texture = qobject_cast<HomeTextureBackground *>(item(u"homeTextureBackground"_s));
     ASSERT_TRUE(texture);
+    // The run fixes the rung (the test's environment), so pictures keep coming.
+    ASSERT_EQ(texture->qualityName(), u"half"_s);
     EXPECT_FALSE(texture->flags().testFlag(QQuickItem::ItemAcceptsDrops));
     EXPECT_EQ(texture->acceptedMouseButtons(), Qt::NoButton);
     // Nothing shows before its first picture, which then fades in.
@@ -305,6 +307,13 @@ TEST_F(ViewerHome, theCreatePanelsBackdropMovesSeesThePointerLetsABlobBeDraggedA
             save(u"backdrop-dark"_s);
     }
     SarnPreferencesStore::shared().setAppearanceModeRawValue(appearanceBefore);
+
+    // Another page stops its frames; coming back starts them again.
+    EXPECT_TRUE(texture->isAnimating());
+    click(u"homeNavGallery"_s);
+    ASSERT_TRUE(waitUntil([&] { return !texture->isAnimating(); }, 10000));
+    click(u"homeNavCreate"_s);
+    ASSERT_TRUE(waitUntil([&] { return texture->isAnimating(); }, 10000));
 }
 
 TEST_F(ViewerHome, opensAGalleryItemIntoTheEditor)
