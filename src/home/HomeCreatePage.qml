@@ -4,9 +4,10 @@ import Sarn.Chrome
 import Sarn.Create
 import Sarn.Home
 
-// The Build a Tool page: the word mark, the create workspace (the three ways to create a tool
-// and the open button, which reads "Drop to open" while a document is dragged over the window;
-// or the open flow), and the footer with the creator links.
+// The Build a Tool page: its panel with the moving contour backdrop, the word mark, the create
+// workspace (the three ways to create a tool and the open button, which reads "Drop to open"
+// while a document is dragged over the window; or the open flow), and the footer with the
+// creator links.
 Item {
     id: root
 

@@ -24,7 +24,7 @@ struct HomeTexturePalette
     QRgb line = 0;
     QRgb shape = 0;
 
-    // The dark palette for every value but light.
+    // The dark palette, or the light one.
     static HomeTexturePalette forTheme(bool isDark);
     bool operator==(const HomeTexturePalette &) const = default;
 };
