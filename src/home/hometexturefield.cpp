@@ -128,6 +128,13 @@ QImage drawHomeTextureField(const HomeTextureFrame &frame)
         auto *out = reinterpret_cast<QRgb *>(image.scanLine(y));
         for (int x = 0; x < width; ++x) {
             const float d = row[x];
+            // The field changes by at most a pixel a pixel (a smooth minimum of distances, and
+            // halfway values between its samples), so the soft edge is at most 3 wide: deeper
+            // inside a blob than that is its plain colour, without looking further.
+            if (d < -3.5f && !cornerRow) {
+                out[x] = plainShape;
+                continue;
+            }
             const float across = x + 1 < width ? row[x + 1] : (x > 0 ? row[x - 1] : d);
             const float aa = 1.5f * (std::abs(across - d) + std::abs(below[x] - d));
             const float outside = std::max(d, 0.0f);
