@@ -96,5 +96,8 @@ function(sarn_add_gui_test name)
     # A GUI test takes seconds where a unit test takes milliseconds; CTest starts the costliest
     # first when it has no times of its own yet (a fresh checkout, as in CI), so the long ones do
     # not end the run alone on one core. The longest give their usual seconds as COST.
-    set_tests_properties(${name} PROPERTIES LABELS gui TIMEOUT 120 COST 10)
+    # The home's moving backdrop would draw 30 pictures a second in every window test that
+    # shows the home, on CI's two cores: a still picture unless the test watches it move.
+    set_tests_properties(${name} PROPERTIES LABELS gui TIMEOUT 120 COST 10
+        ENVIRONMENT "SARN_HOME_TEXTURE=still")
 endfunction()

@@ -4,9 +4,10 @@ import Sarn.Chrome
 import Sarn.Create
 import Sarn.Home
 
-// The Build a Tool page: the word mark, the create workspace (the three ways to create a tool
-// and the open button, which reads "Drop to open" while a document is dragged over the window;
-// or the open flow), and the footer with the creator links.
+// The Build a Tool page: its panel with the moving contour backdrop, the word mark, the create
+// workspace (the three ways to create a tool and the open button, which reads "Drop to open"
+// while a document is dragged over the window; or the open flow), and the footer with the
+// creator links.
 Item {
     id: root
 
@@ -19,8 +20,38 @@ Item {
         anchors.fill: parent
         radius: 16
         color: root.isDarkInterface ? Qt.rgba(0.06, 0.055, 0.065, 1) : Qt.rgba(0.93, 0.93, 0.93, 1)
-        border.width: 1
-        border.color: Qt.alpha(root.primaryChromeColor, root.isDarkInterface ? 0.11 : 0.08)
+    }
+
+    // The moving contour backdrop, inside the panel's rounded corners. It takes no input (the
+    // window's pointer reaches it passively), and shows nothing until its first picture, which
+    // fades in a moment later.
+    HomeTextureBackground {
+        id: texture
+        objectName: "homeTextureBackground"
+        anchors.fill: parent
+        cornerRadius: 16
+        isDark: root.isDarkInterface
+        Accessible.ignored: true
+        opacity: 0
+        SequentialAnimation on opacity {
+            running: texture.hasFirstFrame
+            PauseAnimation { duration: 80 }
+            NumberAnimation {
+                to: 1
+                duration: 80
+                easing.type: Easing.BezierSpline
+                easing.bezierCurve: [0, 0, 0.58, 1, 1, 1]
+            }
+        }
+    }
+
+    Rectangle {
+        anchors.fill: parent
+        radius: 16
+        color: "transparent"
+        border.width: root.isDropTargeted ? 1.4 : 1
+        border.color: Qt.alpha(root.primaryChromeColor, root.isDropTargeted
+                               ? 0.26 : (root.isDarkInterface ? 0.11 : 0.08))
     }
 
     // A click on the page outside its controls closes the creator menu.

@@ -53,6 +53,22 @@ std::optional<QUrl> firstSarnFileURL(const QList<QUrl> &urls)
     return std::nullopt;
 }
 
+std::optional<QUrl> firstDroppedSarnFileURL(const QList<QUrl> &urls)
+{
+    for (const QUrl &url : urls) {
+        if (!url.isLocalFile())
+            continue;
+        const QFileInfo file(url.toLocalFile());
+        const QString canonical = file.canonicalFilePath();
+        if (canonical.isEmpty() || !QFileInfo(canonical).isFile())
+            continue;
+        const QUrl resolved = QUrl::fromLocalFile(canonical);
+        if (isSarnFileURL(resolved))
+            return resolved;
+    }
+    return std::nullopt;
+}
+
 QString sarnFileNotFoundMessage(const QUrl &url)
 {
     struct stat status = {};
@@ -81,7 +97,7 @@ void SarnWindowFileDropReceiver::setIsEnabled(bool enabled)
 
 bool SarnWindowFileDropReceiver::evaluateDrag(const QList<QUrl> &urls)
 {
-    const bool acceptable = m_isEnabled && sarn::firstSarnFileURL(urls).has_value();
+    const bool acceptable = m_isEnabled && sarn::firstDroppedSarnFileURL(urls).has_value();
     setTargeted(acceptable);
     return acceptable;
 }
@@ -101,7 +117,7 @@ bool SarnWindowFileDropReceiver::performDrop(const QList<QUrl> &urls)
     setTargeted(false);
     if (!m_isEnabled)
         return false;
-    const std::optional<QUrl> url = sarn::firstSarnFileURL(urls);
+    const std::optional<QUrl> url = sarn::firstDroppedSarnFileURL(urls);
     if (!url)
         return false;
     Q_EMIT openURLRequested(*url);

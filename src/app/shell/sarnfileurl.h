@@ -16,6 +16,11 @@ namespace sarn {
 bool isSarnFileURL(const QUrl &url);
 // The first URL, in the given order, that isSarnFileURL accepts.
 std::optional<QUrl> firstSarnFileURL(const QList<QUrl> &urls);
+// What a drop hands on: the first URL, in the given order, that names an existing local file
+// which isSarnFileURL accepts at its canonical path (links followed, "." and ".." resolved), as
+// that path's URL. Web and network addresses, missing files and folders are passed over, and a
+// link is judged by what it leads to, not by its own name.
+std::optional<QUrl> firstDroppedSarnFileURL(const QList<QUrl> &urls);
 // The notice for a .sarn file an open finds nothing at: a link that leads back to itself (at once
 // or through other links) says so, anything else could not be found.
 QString sarnFileNotFoundMessage(const QUrl &url);
@@ -25,8 +30,9 @@ QList<QUrl> commandLineURLs(const QStringList &arguments);
 
 } // namespace sarn
 
-// The logic behind the transparent drop area laid over a main window: it lights up only while a
-// drag carries a .sarn file, and on a drop asks for the first such file to be opened.
+// The logic behind the transparent drop area laid over a main window (the home's panel and its
+// backdrop included): it lights up only while a drag carries a .sarn file, and on a drop asks for
+// the first such file to be opened, by firstDroppedSarnFileURL.
 class SarnWindowFileDropReceiver : public QObject
 {
     Q_OBJECT

@@ -2,6 +2,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 
@@ -120,11 +121,51 @@ TEST(SarnFileURL, picksTheFirstSarnFileInTheGivenOrder)
     EXPECT_EQ(sarn::firstSarnFileURL({}), std::nullopt);
 }
 
+TEST(SarnFileURL, aDropHandsOnOnlyAnExistingLocalDocumentAtItsCanonicalPath)
+{
+    const Files files;
+    const QUrl document = files.write(u"Orbit.sarn"_s, "{}");
+    const QUrl picture = files.write(u"Cover.png"_s, "not really a picture");
+    const QString folder = QFileInfo(document.toLocalFile()).absolutePath();
+    ASSERT_TRUE(QDir(folder).mkpath(u"Inner"_s));
+    ASSERT_TRUE(QDir(folder).mkpath(u"Bundle.sarn"_s));
+    ASSERT_TRUE(QFile::link(picture.toLocalFile(), folder + u"/Link.sarn"_s));
+    ASSERT_TRUE(QFile::link(document.toLocalFile(), folder + u"/Link.png"_s));
+    const QUrl canonical =
+        QUrl::fromLocalFile(QFileInfo(document.toLocalFile()).canonicalFilePath());
+    const struct
+    {
+        const char *name;
+        QUrl dropped;
+        std::optional<QUrl> expected;
+    } rows[] = {
+        {"a document", document, canonical},
+        {"a path through a folder and back",
+         QUrl::fromLocalFile(folder + u"/Inner/../Orbit.sarn"_s), canonical},
+        {"a link with a picture's name to a document", files.missing(u"Link.png"_s), canonical},
+        {"a link with a document's name to a picture", files.missing(u"Link.sarn"_s), {}},
+        {"a folder with a document's name", files.missing(u"Bundle.sarn"_s), {}},
+        {"a missing document", files.missing(u"Gone.sarn"_s), {}},
+        {"a picture", picture, {}},
+        {"a web address", QUrl(u"https://example.com/Orbit.sarn"_s), {}},
+        {"a network share", QUrl(u"smb://server/share/Orbit.sarn"_s), {}},
+        {"a file on another host", QUrl(u"file://server/share/Orbit.sarn"_s), {}},
+        {"no address", QUrl(), {}},
+    };
+    for (const auto &row : rows) {
+        EXPECT_EQ(sarn::firstDroppedSarnFileURL({row.dropped}), row.expected) << row.name;
+        // The first one that passes, in the drop's order.
+        EXPECT_EQ(sarn::firstDroppedSarnFileURL({row.dropped, document}),
+                  row.expected.value_or(canonical))
+            << row.name;
+    }
+}
+
 TEST(SarnWindowFileDropReceiver, highlightsAPictureAndSarnDragAndOpensTheSarnFile)
 {
     const Files files;
     const QUrl picture = files.write(u"Cover.png"_s, "not really a picture");
-    const QUrl document = files.missing(u"Orbit.sarn"_s);
+    const QUrl document = files.write(u"Orbit.sarn"_s, "{}");
     SarnWindowFileDropReceiver receiver;
     QSignalSpy targetedChanges(&receiver, &SarnWindowFileDropReceiver::isTargetedChanged);
     std::optional<bool> targetedWhenOpened;
@@ -143,7 +184,8 @@ TEST(SarnWindowFileDropReceiver, highlightsAPictureAndSarnDragAndOpensTheSarnFil
     EXPECT_EQ(targetedChanges.count(), 1);
 
     EXPECT_TRUE(receiver.performDrop({picture, document}));
-    EXPECT_EQ(opened, QList<QUrl>{document});
+    EXPECT_EQ(opened, QList<QUrl>{QUrl::fromLocalFile(
+                          QFileInfo(document.toLocalFile()).canonicalFilePath())});
     // The highlight is gone before the file is opened.
     EXPECT_EQ(targetedWhenOpened, false);
     EXPECT_EQ(targetedChanges.count(), 2);
@@ -156,12 +198,12 @@ TEST(SarnWindowFileDropReceiver, refusesDragsWithoutASarnFileAndDropsTheirHighli
     SarnWindowFileDropReceiver receiver;
     QSignalSpy opened(&receiver, &SarnWindowFileDropReceiver::openURLRequested);
 
-    ASSERT_TRUE(receiver.evaluateDrag({files.missing(u"Orbit.sarn"_s)}));
+    ASSERT_TRUE(receiver.evaluateDrag({files.write(u"Orbit.sarn"_s, "{}")}));
     EXPECT_FALSE(receiver.evaluateDrag({picture}));
     EXPECT_FALSE(receiver.isTargeted());
     EXPECT_FALSE(receiver.evaluateDrag({}));
 
-    ASSERT_TRUE(receiver.evaluateDrag({files.missing(u"Orbit.sarn"_s)}));
+    ASSERT_TRUE(receiver.evaluateDrag({files.write(u"Orbit.sarn"_s, "{}")}));
     EXPECT_FALSE(receiver.performDrop({picture}));
     EXPECT_FALSE(receiver.isTargeted());
     EXPECT_EQ(opened.count(), 0);
@@ -170,7 +212,7 @@ TEST(SarnWindowFileDropReceiver, refusesDragsWithoutASarnFileAndDropsTheirHighli
 TEST(SarnWindowFileDropReceiver, clearsTheHighlightWhenTheDragLeavesOrEnds)
 {
     const Files files;
-    const QList<QUrl> drag{files.missing(u"Orbit.sarn"_s)};
+    const QList<QUrl> drag{files.write(u"Orbit.sarn"_s, "{}")};
     const struct
     {
         const char *name;
@@ -194,7 +236,7 @@ TEST(SarnWindowFileDropReceiver, clearsTheHighlightWhenTheDragLeavesOrEnds)
 TEST(SarnWindowFileDropReceiver, whenDisabledNeitherHighlightsNorOpens)
 {
     const Files files;
-    const QList<QUrl> drag{files.missing(u"Orbit.sarn"_s)};
+    const QList<QUrl> drag{files.write(u"Orbit.sarn"_s, "{}")};
     SarnWindowFileDropReceiver receiver;
     QSignalSpy enabledChanges(&receiver, &SarnWindowFileDropReceiver::isEnabledChanged);
     QSignalSpy opened(&receiver, &SarnWindowFileDropReceiver::openURLRequested);

@@ -7,11 +7,14 @@
 #include "vieweraccounttesting.h"
 #include "viewertesting.h"
 
+#include <app/shell/appappearance.h>
 #include <home/gallery/gallerycoverloader.h>
 #include <home/gallery/galleryimagecache.h>
 #include <home/gallery/gallerystore.h>
 #include <home/homenavigationmodel.h>
 #include <home/homescreen.h>
+#include <home/hometexturebackground.h>
+#include <settings/preferencesstore.h>
 #include <standingallery.h>
 #include <zlib.h>
 
@@ -265,6 +268,112 @@ TEST_F(ViewerHome, readsDropToOpenOnlyWhileALocalDocumentIsDragged)
     // then waits for a sign-in, with a service configured as here).
     EXPECT_FALSE(drops.performDrop({QUrl(u"https://example.com/tool.sarn"_s)}));
     EXPECT_TRUE(drops.performDrop({QUrl(u"https://example.com/tool.sarn"_s), sample}));
+}
+
+TEST_F(ViewerHome, theCreatePanelsBackdropMovesSeesThePointerLetsABlobBeDraggedAndTakesTheTheme)
+{
+    auto *texture = qobject_cast<HomeTextureBackground *>(item(u"homeTextureBackground"_s));
+    ASSERT_TRUE(texture);
+    // The run fixes the rung (the test's environment), so pictures keep coming.
+    ASSERT_EQ(texture->qualityName(), u"half"_s);
+    EXPECT_FALSE(texture->flags().testFlag(QQuickItem::ItemAcceptsDrops));
+    EXPECT_EQ(texture->acceptedMouseButtons(), Qt::NoButton);
+    // Nothing shows before its first picture, which then fades in.
+    ASSERT_TRUE(waitUntil([&] { return texture->opacity() == 1; }, 30000))
+        << "the backdrop never faded in (" << texture->qualityName().toStdString() << ")";
+    EXPECT_TRUE(texture->hasFirstFrame());
+    const QPointF before = texture->blobCentre(0);
+    const int shown = texture->framesShown();
+    ASSERT_TRUE(waitUntil(
+        [&] { return texture->framesShown() > shown + 1 && texture->blobCentre(0) != before; },
+        30000))
+        << "the backdrop never moved";
+    save(u"backdrop-moving"_s);
+
+    // A button on the panel keeps its click, and the blobs saw the press over it too.
+    QQuickItem *pill = item(u"homeCreatorPill"_s);
+    ASSERT_TRUE(pill);
+    // Where click() presses: the centre, in whole pixels of the window.
+    const QPointF pillCentre = texture->mapFromScene(
+        QPointF(pill->mapToScene(QPointF(pill->width() / 2, pill->height() / 2)).toPoint()));
+    click(u"homeCreatorPill"_s);
+    ASSERT_TRUE(waitUntil([&] { return m_content->home()->navigation()->isCreatorMenuPresented(); },
+                          10000));
+    EXPECT_EQ(texture->seenPointer(), pillCentre);
+    click(u"homeCreatorPill"_s);
+    ASSERT_TRUE(waitUntil(
+        [&] { return !m_content->home()->navigation()->isCreatorMenuPresented(); }, 10000));
+
+    // A plain move is seen too (at most one every sixtieth of a second, so it is made again until
+    // one passes).
+    const QPoint hover = texture->mapToScene(QPointF(texture->width() / 2, 40)).toPoint();
+    ASSERT_TRUE(waitUntil(
+        [&] {
+            QTest::mouseMove(m_window, hover);
+            return texture->seenPointer() == texture->mapFromScene(QPointF(hover));
+        },
+        10000));
+
+    // A press on an empty part of the panel grabs the nearest blob within reach; it follows the
+    // drag and is let go on release.
+    const QPointF grabAt(texture->width() - 180, 170);
+    const auto nearestWithinReach = [&] {
+        for (int i = 0; i < 14; ++i) {
+            if (QLineF(texture->blobCentre(i), grabAt).length() < 240)
+                return true;
+        }
+        return false;
+    };
+    ASSERT_TRUE(waitUntil(nearestWithinReach, 60000)) << "no blob came near the press";
+    const QPoint press = texture->mapToScene(grabAt).toPoint();
+    QTest::mousePress(m_window, Qt::LeftButton, {}, press);
+    ASSERT_TRUE(waitUntil([&] { return texture->grabbedBlob() >= 0; }, 10000));
+    const int held = texture->grabbedBlob();
+    QPoint to = press;
+    for (int step = 0; step < 10; ++step) {
+        to += QPoint(-25, 20);
+        QTest::mouseMove(m_window, to);
+    }
+    const QPointF target = texture->mapFromScene(to);
+    ASSERT_TRUE(
+        waitUntil([&] { return QLineF(texture->blobCentre(held), target).length() < 2; }, 10000))
+        << "the held blob never followed the drag";
+    const int shownWhileHeld = texture->framesShown();
+    ASSERT_TRUE(waitUntil([&] { return texture->framesShown() > shownWhileHeld + 1; }, 30000));
+    EXPECT_EQ(texture->grabbedBlob(), held);
+    save(u"backdrop-dragged"_s);
+    QTest::mouseRelease(m_window, Qt::LeftButton, {}, to);
+    EXPECT_EQ(texture->grabbedBlob(), -1);
+
+    // The theme recolours the next picture.
+    SarnAppAppearance::shared();
+    const QString appearanceBefore = SarnPreferencesStore::shared().appearanceModeRawValue();
+    const QPoint empty =
+        texture->mapToScene(QPointF(texture->width() - 40, texture->height() / 2)).toPoint();
+    for (const bool dark : {true, false}) {
+        SCOPED_TRACE(dark ? "dark" : "light");
+        SarnPreferencesStore::shared().setAppearanceModeRawValue(dark ? u"dark"_s : u"light"_s);
+        ASSERT_TRUE(waitUntil([&] { return texture->isDark() == dark; }, 10000));
+        const int shownBefore = texture->framesShown();
+        ASSERT_TRUE(waitUntil([&] { return texture->framesShown() > shownBefore + 1; }, 30000));
+        const QImage shot = m_window->grabWindow();
+        const QColor seen = shot.pixelColor(empty * shot.devicePixelRatio());
+        // Between the palette's background and line colours (the panel beneath is darker in the
+        // dark theme than both).
+        const HomeTexturePalette palette = HomeTexturePalette::forTheme(dark);
+        EXPECT_GE(seen.red(), qRed(palette.background)) << seen.name().toStdString();
+        EXPECT_LE(seen.red(), qRed(palette.line)) << seen.name().toStdString();
+        if (dark)
+            save(u"backdrop-dark"_s);
+    }
+    SarnPreferencesStore::shared().setAppearanceModeRawValue(appearanceBefore);
+
+    // Another page stops its frames; coming back starts them again.
+    EXPECT_TRUE(texture->isAnimating());
+    click(u"homeNavGallery"_s);
+    ASSERT_TRUE(waitUntil([&] { return !texture->isAnimating(); }, 10000));
+    click(u"homeNavCreate"_s);
+    ASSERT_TRUE(waitUntil([&] { return texture->isAnimating(); }, 10000));
 }
 
 TEST_F(ViewerHome, opensAGalleryItemIntoTheEditor)
