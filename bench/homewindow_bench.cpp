@@ -12,7 +12,8 @@
 //   passed, paging in on the way: the intervals between the window's swapped frames while the
 //   content moves, p50 and p95; beside the floor, a plain QML GridView of 200 Images of the
 //   cards' column width and mean height, the same decoded covers, in a window of the same size
-//   and the same scene graph, scrolled by the same wheel.
+//   and the same scene graph (the home's hidden meanwhile), scrolled by the same wheel. Frames
+//   are timed where they are swapped, so QSG_RENDER_LOOP=threaded measures the other loop.
 #include "support/eventloop.h"
 #include "support/mainwindow.h"
 #include "support/quickitems.h"
@@ -46,8 +47,11 @@
 #include <QWheelEvent>
 #include <QtQml/qqmlextensionplugin.h>
 
+#include <atomic>
 #include <cmath>
 #include <cstdio>
+#include <memory>
+#include <mutex>
 #include <vector>
 
 Q_IMPORT_QML_PLUGIN(Sarn_RendererPlugin)
@@ -167,37 +171,53 @@ FirstCovers measureFirstCovers()
     HomeWindow home;
     home.show();
     run.shownMs = double(clock.nsecsElapsed()) / 1e6;
-    // Looked at as each frame begins (the software scene graph draws on this thread): a frame that
-    // begins with every cover in draws them.
-    int stateAtFrame = 0;
-    const auto looked = QObject::connect(home.window, &QQuickWindow::afterAnimating, [&] {
-        QQuickItem *grid = sarn::test::findItem(home.window->contentItem(), u"galleryGrid"_s);
-        stateAtFrame = grid && grid->isVisible() ? coversState(grid) : 0;
-    });
-    const auto swapped = QObject::connect(home.window, &QQuickWindow::frameSwapped, [&] {
-        const double now = double(clock.nsecsElapsed()) / 1e6;
-        if (stateAtFrame >= 1 && run.coversMs == 0)
-            run.coversMs = now;
-        if (stateAtFrame == 2 && run.opaqueMs == 0)
-            run.opaqueMs = now;
-    });
-    if (!waitFor([&] { return run.opaqueMs > 0; }, 60000)) {
+    // Looked at as each frame is synchronised (the GUI thread waiting, on whichever thread draws):
+    // a frame synchronised with every cover in draws them.
+    struct Seen
+    {
+        int stateAtFrame = 0;
+        std::atomic<double> coversMs = 0;
+        std::atomic<double> opaqueMs = 0;
+    };
+    auto seen = std::make_shared<Seen>();
+    auto since = std::make_shared<QElapsedTimer>(clock);
+    QQuickWindow *window = home.window;
+    const auto looked = QObject::connect(
+        window, &QQuickWindow::beforeSynchronizing, window,
+        [seen, window] {
+            QQuickItem *grid = sarn::test::findItem(window->contentItem(), u"galleryGrid"_s);
+            seen->stateAtFrame = grid && grid->isVisible() ? coversState(grid) : 0;
+        },
+        Qt::DirectConnection);
+    const auto swapped = QObject::connect(
+        window, &QQuickWindow::frameSwapped, window,
+        [seen, since] {
+            const double now = double(since->nsecsElapsed()) / 1e6;
+            if (seen->stateAtFrame >= 1 && seen->coversMs == 0)
+                seen->coversMs = now;
+            if (seen->stateAtFrame == 2 && seen->opaqueMs == 0)
+                seen->opaqueMs = now;
+        },
+        Qt::DirectConnection);
+    if (!waitFor([&] { return seen->opaqueMs > 0; }, 60000)) {
         QQuickItem *grid = home.grid();
-        QStringList seen;
+        QStringList described;
         for (QQuickItem *card : visibleCards(grid)) {
             QQuickItem *cover = sarn::test::findItem(card, u"galleryCoverImage"_s);
-            seen.append(card->objectName() + u' ' +
-                        (cover ? cover->property("status").toString() + u' ' +
-                                     cover->property("source").toString()
-                               : u"no cover"_s));
+            described.append(card->objectName() + u' ' +
+                             (cover ? cover->property("status").toString() + u' ' +
+                                          cover->property("source").toString()
+                                    : u"no cover"_s));
         }
         qFatal("the first page's covers never showed: grid %s, %d items, cards %d, %s",
                grid->isVisible() ? "shown" : "hidden",
                int(home.content.home()->gallery()->itemCount()), int(cards(grid).size()),
-               qPrintable(seen.join(u"; "_s)));
+               qPrintable(described.join(u"; "_s)));
     }
     QObject::disconnect(looked);
     QObject::disconnect(swapped);
+    run.coversMs = seen->coversMs;
+    run.opaqueMs = seen->opaqueMs;
     QQuickItem *grid = home.grid();
     QList<QQuickItem *> shown = visibleCards(grid);
     std::sort(shown.begin(), shown.end(), [](QQuickItem *a, QQuickItem *b) {
@@ -297,44 +317,76 @@ void wheelDown(QQuickWindow *window, QQuickItem *over, const QElapsedTimer &cloc
     QCoreApplication::sendEvent(window, &event);
 }
 
+// What the frames swapped while the content moved were, shared with the thread that draws (the
+// GUI thread under the basic render loop, the window's own under the threaded one).
+struct SwapLog
+{
+    std::mutex mutex;
+    bool done = false;
+    std::vector<double> frameMs;
+    double lastSwap = -1;
+    double syncedY = 0; // the content's place as the frame being drawn took it
+    double lastY = 0;
+    std::atomic<int> swaps = 0;
+};
+
 // Wheels the flickable down every 16 ms until passed() says so; the intervals between frames
 // swapped while its content moved.
 Scroll wheelThrough(QQuickWindow *window, QQuickItem *flickable,
                     const std::function<bool()> &passed)
 {
     Scroll scroll;
-    QElapsedTimer clock;
-    clock.start();
-    double lastSwap = -1;
-    int swaps = 0;
-    double lastY = flickable->property("contentY").toDouble();
-    const auto swapped = QObject::connect(window, &QQuickWindow::frameSwapped, [&] {
-        const double now = double(clock.nsecsElapsed()) / 1e6;
-        const double y = flickable->property("contentY").toDouble();
-        ++swaps;
-        if (lastSwap >= 0 && y != lastY)
-            scroll.frameMs.push_back(now - lastSwap);
-        lastSwap = now;
-        lastY = y;
-    });
+    auto clock = std::make_shared<QElapsedTimer>();
+    clock->start();
+    auto log = std::make_shared<SwapLog>();
+    log->lastY = flickable->property("contentY").toDouble();
+    // Read while the GUI thread waits for the frame's sync, so either loop sees the frame's own
+    // place.
+    const auto synced = QObject::connect(
+        window, &QQuickWindow::beforeSynchronizing, window,
+        [log, flickable] {
+            const std::lock_guard lock(log->mutex);
+            if (!log->done)
+                log->syncedY = flickable->property("contentY").toDouble();
+        },
+        Qt::DirectConnection);
+    const auto swapped = QObject::connect(
+        window, &QQuickWindow::frameSwapped, window,
+        [log, clock] {
+            const std::lock_guard lock(log->mutex);
+            if (log->done)
+                return;
+            const double now = double(clock->nsecsElapsed()) / 1e6;
+            if (log->lastSwap >= 0 && log->syncedY != log->lastY)
+                log->frameMs.push_back(now - log->lastSwap);
+            log->lastSwap = now;
+            log->lastY = log->syncedY;
+            ++log->swaps;
+        },
+        Qt::DirectConnection);
     QTimer wheel;
     wheel.setTimerType(Qt::PreciseTimer);
     // A notch restarts the flick from where the content is: one per frame drawn at most, or a
     // window slower than the wheel would never move.
     int swapsAtNotch = -1;
     QObject::connect(&wheel, &QTimer::timeout, [&] {
+        const int swaps = log->swaps;
         if (swaps == swapsAtNotch)
             return;
         swapsAtNotch = swaps;
-        wheelDown(window, flickable, clock);
+        wheelDown(window, flickable, *clock);
     });
     wheel.start(wheelIntervalMs);
     if (!waitFor(passed, 300000))
         qFatal("the scroll never passed its last card: at %.0f after %.1f s",
-               flickable->property("contentY").toDouble(), double(clock.elapsed()) / 1e3);
+               flickable->property("contentY").toDouble(), double(clock->elapsed()) / 1e3);
     wheel.stop();
+    QObject::disconnect(synced);
     QObject::disconnect(swapped);
-    scroll.seconds = double(clock.nsecsElapsed()) / 1e9;
+    const std::lock_guard lock(log->mutex);
+    log->done = true;
+    scroll.frameMs = log->frameMs;
+    scroll.seconds = double(clock->nsecsElapsed()) / 1e9;
     return scroll;
 }
 
@@ -489,7 +541,10 @@ int main(int argc, char *argv[])
         settings, std::make_unique<MemoryCredentialStore>(), SarnServiceClock::system()));
     std::printf("the stand-in listens at %s; load %s", qPrintable(standIn.url().toString()),
                 qPrintable(sarn::bench::loadAverage()));
-    std::printf("scene graph: %s\n", qPrintable(QQuickWindow::sceneGraphBackend()));
+    std::printf("scene graph: %s, render loop: %s\n", qPrintable(QQuickWindow::sceneGraphBackend()),
+                qEnvironmentVariableIsSet("QSG_RENDER_LOOP")
+                    ? qgetenv("QSG_RENDER_LOOP").constData()
+                    : "Qt's default");
 
     std::printf("\nthe home on the gallery to the first page's covers on screen\n");
     for (int round = 0; round < rounds && only != "scroll"; ++round) {
@@ -509,7 +564,11 @@ int main(int argc, char *argv[])
         // a window made after the last one went.
         HomeWindow home;
         const Scroll app = measureScroll(home, shape);
+        // Hidden meanwhile, so each run has the one window shown: Qt Quick's threaded render loop
+        // advances animations at each frame only for a single window, by a timer for more.
+        home.window->hide();
         const Scroll floor = measureScrollFloor(standIn.url(), shape);
+        home.window->show();
         std::printf("round %d (cells %.0f wide, %.0f high on average)\n", round + 1,
                     shape.columnWidth, shape.meanHeight);
         printScroll("  the gallery", app);

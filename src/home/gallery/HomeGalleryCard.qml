@@ -263,13 +263,17 @@ Item {
         }
     }
 
-    HomeGalleryItemMenu {
+    // Made only where the card has actions: a menu per card would cost the public gallery's
+    // scroll a frame's time for every few cards it brings in.
+    Loader {
         anchors.top: parent.top
         anchors.right: parent.right
         anchors.margins: 8
-        visible: root.itemActions !== null
-        available: root.itemActions !== null ? root.itemActions : ({})
-        hasPublicLink: root.publicURL !== ""
-        onTriggered: action => root.itemAction(action)
+        active: root.itemActions !== null
+        sourceComponent: HomeGalleryItemMenu {
+            available: root.itemActions !== null ? root.itemActions : ({})
+            hasPublicLink: root.publicURL !== ""
+            onTriggered: action => root.itemAction(action)
+        }
     }
 }

@@ -111,9 +111,13 @@ TEST_F(ViewerHome, showsTheGalleryPagesInMoreOnScrollAndFiltersByATag)
 {
     showGallery();
     EXPECT_EQ(gallery().itemCount(), 60);
-    // Only the cards near the viewport exist.
+    // Only the cards near the viewport exist, and none makes the library's item menu (each cost
+    // the scroll a few milliseconds to make).
     EXPECT_GT(cards().size(), 3);
     EXPECT_LT(cards().size(), 40);
+    for (QQuickItem *card : cards())
+        EXPECT_FALSE(sarn::test::findItem(card, u"galleryItemMenuButton"_s))
+            << card->objectName().toStdString();
     ASSERT_TRUE(waitUntil([&] { return gallery().allToolsCountText() == u"150"_s; }, 30000))
         << gallery().allToolsCountText().toStdString();
     // The covers arrive, decoded at the cards' size.
