@@ -466,6 +466,7 @@ struct SubmitActions : HomeActions
     void duplicateLibraryItem(const SarnGalleryItem &) override {}
     void deleteLibraryItem(const SarnGalleryItem &) override {}
     void copyPublicLink(const SarnGalleryItem &) override {}
+    void downloadLibraryItem(const SarnGalleryItem &) override {}
     void openFile() override {}
     void openSettings() override {}
     bool hasAccountService() const override { return true; }
