@@ -3,16 +3,14 @@
 // lists it has seen. SarnGalleryItem is also the card record of the cloud library.
 #pragma once
 
+#include <service/servicepage.h>
+
 #include <QDateTime>
 #include <QList>
 #include <QString>
 #include <QUrl>
 
 #include <optional>
-
-namespace sarn {
-class DesktopReplyObject;
-} // namespace sarn
 
 struct SarnGalleryTag
 {
@@ -54,22 +52,16 @@ struct SarnGalleryItem
     double displayAspectRatio() const;
 };
 
-struct SarnGalleryManifest
+struct SarnGalleryManifest : SarnServicePage<SarnGalleryItem>
 {
-    qint64 version = 0;
-    QString generatedAt;
-    QList<SarnGalleryItem> items;
-    std::optional<QString> nextCursor;
     // From the first of totalCount, total, count, itemCount, totalItems that is not null.
     std::optional<qint64> totalCount;
 
     static SarnGalleryManifest fromReply(const sarn::DesktopReplyObject &object);
 };
 
-struct SarnGalleryTagsResponse
+struct SarnGalleryTagsResponse : SarnServiceStamp
 {
-    qint64 version = 0;
-    QString generatedAt;
     QList<SarnGalleryTag> tags;
 
     static SarnGalleryTagsResponse fromReply(const sarn::DesktopReplyObject &object);
