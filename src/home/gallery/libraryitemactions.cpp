@@ -72,77 +72,67 @@ SarnLibraryItemActions::mutationAnswer(quint64 epoch, SarnDesktopCallback<SarnGa
     };
 }
 
-void SarnLibraryItemActions::renameItem(const QString &libraryItemID, const QString &title,
-                                        SarnDesktopCallback<SarnGalleryItem> done)
+template<class Record, class Send>
+void SarnLibraryItemActions::withAccount(const SarnDesktopCallback<Record> &done, Send send)
 {
     if (!m_account)
         return done(SarnDesktopAccountError::missingSession());
-    const quint64 epoch = m_requests.epoch();
-    m_requests.withToken(
-        [this, libraryItemID, title, done, epoch](const QString &token) {
-            m_account->renameMySarn(token, libraryItemID, title, m_requests.context(),
-                                    mutationAnswer(epoch, done));
-        },
-        done);
+    m_requests.withToken([this, send = std::move(send),
+                          epoch = m_requests.epoch()](const QString &token) { send(token, epoch); },
+                         done);
+}
+
+void SarnLibraryItemActions::renameItem(const QString &libraryItemID, const QString &title,
+                                        SarnDesktopCallback<SarnGalleryItem> done)
+{
+    withAccount(done, [this, libraryItemID, title, done](const QString &token, quint64 epoch) {
+        m_account->renameMySarn(token, libraryItemID, title, m_requests.context(),
+                                mutationAnswer(epoch, done));
+    });
 }
 
 void SarnLibraryItemActions::duplicateItem(const QString &libraryItemID,
                                            SarnDesktopCallback<SarnGalleryItem> done)
 {
-    if (!m_account)
-        return done(SarnDesktopAccountError::missingSession());
-    const quint64 epoch = m_requests.epoch();
-    m_requests.withToken(
-        [this, libraryItemID, done, epoch](const QString &token) {
-            m_account->duplicateMySarn(token, libraryItemID, m_requests.context(),
-                                       mutationAnswer(epoch, done));
-        },
-        done);
+    withAccount(done, [this, libraryItemID, done](const QString &token, quint64 epoch) {
+        m_account->duplicateMySarn(token, libraryItemID, m_requests.context(),
+                                   mutationAnswer(epoch, done));
+    });
 }
 
 void SarnLibraryItemActions::deleteItem(const QString &libraryItemID,
                                         SarnDesktopCallback<SarnDesktopDone> done)
 {
-    if (!m_account)
-        return done(SarnDesktopAccountError::missingSession());
-    const quint64 epoch = m_requests.epoch();
-    m_requests.withToken(
-        [this, libraryItemID, done, epoch](const QString &token) {
-            m_account->deleteMySarn(
-                token, libraryItemID, m_requests.context(),
-                [this, libraryItemID, done, epoch](const SarnDesktopResult<SarnDesktopDone> &r) {
-                    if (!m_requests.isCurrent(epoch))
-                        return;
-                    if (!r.ok())
-                        return done(r.error());
-                    Q_EMIT itemDeleted(libraryItemID);
-                    done(SarnDesktopDone{});
-                });
-        },
-        done);
+    withAccount(done, [this, libraryItemID, done](const QString &token, quint64 epoch) {
+        m_account->deleteMySarn(
+            token, libraryItemID, m_requests.context(),
+            [this, libraryItemID, done, epoch](const SarnDesktopResult<SarnDesktopDone> &r) {
+                if (!m_requests.isCurrent(epoch))
+                    return;
+                if (!r.ok())
+                    return done(r.error());
+                Q_EMIT itemDeleted(libraryItemID);
+                done(SarnDesktopDone{});
+            });
+    });
 }
 
 void SarnLibraryItemActions::createPublicLink(const QString &libraryItemID,
                                               SarnDesktopCallback<QString> done)
 {
-    if (!m_account)
-        return done(SarnDesktopAccountError::missingSession());
-    const quint64 epoch = m_requests.epoch();
-    m_requests.withToken(
-        [this, libraryItemID, done, epoch](const QString &token) {
-            m_account->createPublicLink(
-                token, libraryItemID, m_requests.context(),
-                [this, done, epoch](const SarnDesktopResult<SarnDesktopPublicLinkResponse> &r) {
-                    if (!m_requests.isCurrent(epoch))
-                        return;
-                    if (!r.ok())
-                        return done(r.error());
-                    if (r.value().item)
-                        Q_EMIT itemChanged(*r.value().item);
-                    done(r.value().publicUrl);
-                });
-        },
-        done);
+    withAccount(done, [this, libraryItemID, done](const QString &token, quint64 epoch) {
+        m_account->createPublicLink(
+            token, libraryItemID, m_requests.context(),
+            [this, done, epoch](const SarnDesktopResult<SarnDesktopPublicLinkResponse> &r) {
+                if (!m_requests.isCurrent(epoch))
+                    return;
+                if (!r.ok())
+                    return done(r.error());
+                if (r.value().item)
+                    Q_EMIT itemChanged(*r.value().item);
+                done(r.value().publicUrl);
+            });
+    });
 }
 
 void SarnLibraryItemActions::forgetGenerationJob(const QString &jobID)

@@ -48,6 +48,10 @@ Q_SIGNALS:
     void itemDeleted(const QString &libraryItemID);
 
 private:
+    // send(token, epoch) with a token for the current user; done learns why when there is no
+    // web API or no token.
+    template<class Record, class Send>
+    void withAccount(const SarnDesktopCallback<Record> &done, Send send);
     SarnDesktopCallback<SarnDesktopMySarnMutationResponse>
     mutationAnswer(quint64 epoch, SarnDesktopCallback<SarnGalleryItem> done);
     void setDownloading(std::optional<QString> id);
