@@ -86,6 +86,27 @@ std::optional<qint64> SarnGalleryCountSnapshot::knownCount() const
 
 namespace sarn {
 
+SarnGalleryItem libraryGalleryItem(const SarnDesktopLibraryItem &item)
+{
+    SarnGalleryItem mapped;
+    mapped.id = u"my-"_s + item.id;
+    mapped.slug = item.id;
+    mapped.publicSlug = QString();
+    mapped.title = item.title;
+    mapped.authorName = u"My Sarns"_s;
+    mapped.coverImageUrl = item.coverImageUrl;
+    mapped.coverVideoUrl = item.coverVideoUrl;
+    mapped.coverBlurDataUrl = item.coverBlurDataUrl;
+    mapped.aspectRatio = item.aspectRatio;
+    mapped.sarnUrl = item.sarnUrl;
+    mapped.publicUrl = item.publicUrl;
+    mapped.libraryItemID = item.id;
+    mapped.sortOrder = 0;
+    mapped.createdAt = item.createdAt;
+    mapped.updatedAt = item.updatedAt;
+    return mapped;
+}
+
 std::optional<QUrl> galleryWebAddress(const std::optional<QString> &text)
 {
     if (!text || text->isEmpty())

@@ -3,6 +3,7 @@
 // lists it has seen. SarnGalleryItem is also the card record of the cloud library.
 #pragma once
 
+#include <service/desktoplibraryrecords.h>
 #include <service/servicepage.h>
 
 #include <QDateTime>
@@ -87,6 +88,10 @@ struct SarnGalleryCountSnapshot
 };
 
 namespace sarn {
+
+// A cloud-library item as the grid shows it: id "my-" + its id, its id as slug and library id,
+// "My Sarns" as author, no public slug, no tags, sort order 0.
+SarnGalleryItem libraryGalleryItem(const SarnDesktopLibraryItem &item);
 
 // The address a gallery record names for the web: parsed unchanged, and only http or https
 // with a host; none for anything else (file:, qrc:, data:, a relative path, an empty text).

@@ -82,27 +82,6 @@ QString SarnMySarnsStore::countText() const
            (m_nextCursor ? u"+"_s : QString());
 }
 
-SarnGalleryItem SarnMySarnsStore::galleryItem(const SarnDesktopLibraryItem &item)
-{
-    SarnGalleryItem mapped;
-    mapped.id = u"my-"_s + item.id;
-    mapped.slug = item.id;
-    mapped.publicSlug = QString();
-    mapped.title = item.title;
-    mapped.authorName = u"My Sarns"_s;
-    mapped.coverImageUrl = item.coverImageUrl;
-    mapped.coverVideoUrl = item.coverVideoUrl;
-    mapped.coverBlurDataUrl = item.coverBlurDataUrl;
-    mapped.aspectRatio = item.aspectRatio;
-    mapped.sarnUrl = item.sarnUrl;
-    mapped.publicUrl = item.publicUrl;
-    mapped.libraryItemID = item.id;
-    mapped.sortOrder = 0;
-    mapped.createdAt = item.createdAt;
-    mapped.updatedAt = item.updatedAt;
-    return mapped;
-}
-
 // --- state -----------------------------------------------------------------------------------
 
 void SarnMySarnsStore::setItems(QList<SarnGalleryItem> items)

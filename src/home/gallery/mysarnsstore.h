@@ -165,7 +165,10 @@ public:
     }
 
     // A library item as the grid shows it: id "my-" + its id.
-    static SarnGalleryItem galleryItem(const SarnDesktopLibraryItem &item);
+    static SarnGalleryItem galleryItem(const SarnDesktopLibraryItem &item)
+    {
+        return sarn::libraryGalleryItem(item);
+    }
 
 Q_SIGNALS:
     void loadingChanged();
