@@ -334,12 +334,15 @@ TEST_F(ViewerMySarns, keepsNothingOfTheUserAfterASignOutNotEvenALateAccountRecor
     ASSERT_TRUE(waitUntil([&] { return library().itemCount() == 2; }, 20000));
 }
 
-// The folder the file manager would be asked to show.
+// The folders the file manager is asked to show, while it lives.
 class FolderShown : public QObject
 {
     Q_OBJECT
 
 public:
+    FolderShown() { QDesktopServices::setUrlHandler(u"file"_s, this, "open"); }
+    ~FolderShown() override { QDesktopServices::unsetUrlHandler(u"file"_s); }
+
     QList<QUrl> urls;
 
 public Q_SLOTS:
@@ -354,7 +357,6 @@ TEST_F(ViewerMySarns, downloadsAnItemAndTheOpenDocumentFollowsItsItemRenamedAndD
     QTemporaryDir folder;
     ASSERT_TRUE(folder.isValid());
     FolderShown shown;
-    QDesktopServices::setUrlHandler(u"file"_s, &shown, "open");
 
     // Download .sarn: the save panel proposes the title, the document lands whole in the file.
     chooseFromMenu(first, u"download"_s);
@@ -374,7 +376,6 @@ TEST_F(ViewerMySarns, downloadsAnItemAndTheOpenDocumentFollowsItsItemRenamedAndD
     QTest::keyClick(m_window, Qt::Key_Return);
     QFile written(target + u".sarn"_s);
     ASSERT_TRUE(waitUntil([&] { return !shown.urls.isEmpty(); }, 20000)) << "never shown";
-    QDesktopServices::unsetUrlHandler(u"file"_s);
     EXPECT_EQ(shown.urls.first(), QUrl::fromLocalFile(folder.path()));
     ASSERT_TRUE(written.open(QIODevice::ReadOnly));
     auto &library = sarn::test::accountStandIn->webAPI().library();
