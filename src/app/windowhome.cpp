@@ -73,6 +73,11 @@ WindowHome::WindowHome(WindowCommandRegistry &commands, DocumentFileFlows &flows
     }
     const std::optional<SarnDesktopAccountClient> webAPI = library.account;
     m_library = new SarnMySarnsStore(std::move(library), this);
+    // An item deleted elsewhere: a window showing it no longer saves into it.
+    connect(m_library, &SarnMySarnsStore::itemsRemovedElsewhere, this, [](const QStringList &ids) {
+        for (const QString &id : ids)
+            LibraryItemChanges::shared().announceDeleted(id);
+    });
     // The ready notice of a generated tool, in the window.
     connect(m_library, &SarnMySarnsStore::generationReady, this,
             [this](const QString &, const QString &message) {

@@ -411,6 +411,8 @@ void SarnMySarnsStore::applySyncResponse(const SarnDesktopMySarnsSyncResponse &r
         preloadCovers(changed);
     }
     applySyncedGenerationJobs(response.generationJobs.value_or(QList<SarnDesktopGenerationJob>()));
+    if (!response.removedIds.isEmpty())
+        Q_EMIT itemsRemovedElsewhere(response.removedIds);
 }
 
 void SarnMySarnsStore::applySyncedGenerationJobs(const QList<SarnDesktopGenerationJob> &jobs)

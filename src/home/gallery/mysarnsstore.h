@@ -178,6 +178,8 @@ Q_SIGNALS:
     void newItemsChanged();
     // A generated tool is in the library (the ready notice).
     void generationReady(const QString &title, const QString &message);
+    // The sync says these items were deleted elsewhere (another device, the web site).
+    void itemsRemovedElsewhere(const QStringList &libraryItemIDs);
 
 private:
     void fetchLibraryPage(const std::optional<QString> &cursor,
