@@ -4,6 +4,7 @@
 #include <account/authclient.h>
 #include <account/windowaccount.h>
 #include <app/documents/documentflows.h>
+#include <app/documents/libraryitemchanges.h>
 #include <app/shell/commandregistry.h>
 #include <app/window/errornotice.h>
 #include <buildsettings.h>
@@ -15,6 +16,7 @@
 #include <home/homenavigationmodel.h>
 #include <home/homescreen.h>
 #include <home/learn/learnstore.h>
+#include <platform/fileviewer.h>
 #include <platform/pageopener.h>
 #include <service/serviceclock.h>
 
@@ -71,6 +73,11 @@ WindowHome::WindowHome(WindowCommandRegistry &commands, DocumentFileFlows &flows
     }
     const std::optional<SarnDesktopAccountClient> webAPI = library.account;
     m_library = new SarnMySarnsStore(std::move(library), this);
+    // An item deleted elsewhere: a window showing it no longer saves into it.
+    connect(m_library, &SarnMySarnsStore::itemsRemovedElsewhere, this, [](const QStringList &ids) {
+        for (const QString &id : ids)
+            LibraryItemChanges::shared().announceDeleted(id);
+    });
     // The ready notice of a generated tool, in the window.
     connect(m_library, &SarnMySarnsStore::generationReady, this,
             [this](const QString &, const QString &message) {
@@ -219,9 +226,13 @@ void WindowHome::renameLibraryItem(const SarnGalleryItem &item, const QString &t
     if (!item.libraryItemID)
         return m_notice.presentErrorNotice(u"This My Sarn item is missing its account id."_s);
     QPointer<WindowHome> home(this);
-    m_library->renameItem(*item.libraryItemID, title, [home](const auto &result) {
-        if (home && !result.ok())
-            home->m_notice.presentErrorNotice(result.error().errorDescription());
+    const QString id = *item.libraryItemID;
+    m_library->renameItem(id, title, [home, id](const auto &result) {
+        if (!home)
+            return;
+        if (!result.ok())
+            return home->m_notice.presentErrorNotice(result.error().errorDescription());
+        LibraryItemChanges::shared().announceRenamed(id, result.value().title);
     });
 }
 
@@ -241,13 +252,14 @@ void WindowHome::deleteLibraryItem(const SarnGalleryItem &item)
     if (!item.libraryItemID)
         return m_notice.presentErrorNotice(u"This My Sarn item is missing its account id."_s);
     QPointer<WindowHome> home(this);
-    m_library->deleteItem(*item.libraryItemID, [home](const auto &result) {
+    const QString id = *item.libraryItemID;
+    m_library->deleteItem(id, [home, id](const auto &result) {
         if (!home)
             return;
         if (!result.ok())
-            home->m_notice.presentErrorNotice(result.error().errorDescription());
-        else
-            home->m_notice.clearErrorNotice();
+            return home->m_notice.presentErrorNotice(result.error().errorDescription());
+        LibraryItemChanges::shared().announceDeleted(id);
+        home->m_notice.clearErrorNotice();
     });
 }
 
@@ -267,6 +279,25 @@ void WindowHome::copyPublicLink(const SarnGalleryItem &item)
         clipboard->clear();
         clipboard->setText(result.value());
         home->m_notice.presentTransientNotice(u"Public link copied."_s);
+    });
+}
+
+void WindowHome::downloadLibraryItem(const SarnGalleryItem &item)
+{
+    QPointer<WindowHome> home(this);
+    m_flows.library().chooseDownloadDestination(item.title, [home, item](std::optional<QUrl> to) {
+        if (!home || !to)
+            return;
+        home->m_library->downloadItem(item, [home, to](const auto &result) {
+            if (!home)
+                return;
+            if (!result.ok())
+                return home->m_notice.presentErrorNotice(result.error().message());
+            home->m_flows.library().writeDownload(result.value(), *to, [to](bool written) {
+                if (written)
+                    sarn::showInFileManager(*to);
+            });
+        });
     });
 }
 

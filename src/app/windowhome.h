@@ -55,6 +55,7 @@ private:
     void duplicateLibraryItem(const SarnGalleryItem &item) override;
     void deleteLibraryItem(const SarnGalleryItem &item) override;
     void copyPublicLink(const SarnGalleryItem &item) override;
+    void downloadLibraryItem(const SarnGalleryItem &item) override;
 
     bool hasSession() const override;
     void sessionToken(bool fresh, QObject *context,

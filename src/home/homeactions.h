@@ -17,12 +17,14 @@ public:
     virtual void openGalleryItem(const SarnGalleryItem &item) = 0;
     // The cloud library's item actions, on an item of the library's list: opened as a cloud
     // document, renamed (a name already trimmed and not empty), duplicated, deleted (already
-    // confirmed), its public link copied. Failures become the window's notice.
+    // confirmed), its public link copied, its document downloaded to a file the user picks.
+    // Failures become the window's notice.
     virtual void openLibraryItem(const SarnGalleryItem &item) = 0;
     virtual void renameLibraryItem(const SarnGalleryItem &item, const QString &title) = 0;
     virtual void duplicateLibraryItem(const SarnGalleryItem &item) = 0;
     virtual void deleteLibraryItem(const SarnGalleryItem &item) = 0;
     virtual void copyPublicLink(const SarnGalleryItem &item) = 0;
+    virtual void downloadLibraryItem(const SarnGalleryItem &item) = 0;
     // The window's Open command.
     virtual void openFile() = 0;
     virtual void openSettings() = 0;

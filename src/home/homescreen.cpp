@@ -68,8 +68,8 @@ void HomeScreen::connectCreateToGeneration()
 
 QVariantMap HomeScreen::libraryItemActions() const
 {
-    return {{u"open"_s, true},      {u"rename"_s, true}, {u"duplicate"_s, true},
-            {u"download"_s, false}, {u"delete"_s, true}, {u"publicLink"_s, true}};
+    return {{u"open"_s, true},     {u"rename"_s, true}, {u"duplicate"_s, true},
+            {u"download"_s, true}, {u"delete"_s, true}, {u"publicLink"_s, true}};
 }
 
 bool HomeScreen::hasAccountService() const
@@ -158,6 +158,8 @@ void HomeScreen::libraryItemAction(const QString &itemID, const QString &action,
         m_actions.deleteLibraryItem(item);
     } else if (action == "publicLink"_L1) {
         m_actions.copyPublicLink(item);
+    } else if (action == "download"_L1) {
+        m_actions.downloadLibraryItem(item);
     }
 }
 

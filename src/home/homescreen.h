@@ -47,7 +47,7 @@ class HomeScreen : public QObject
     Q_PROPERTY(HomeAccountStatus *accountStatus READ accountStatus CONSTANT)
     // The create page's submission of a generation request.
     Q_PROPERTY(HomeGenerationSubmission *generation READ generation CONSTANT)
-    // The cards' menu entries the cloud library offers (download is not built).
+    // The cards' menu entries the cloud library offers.
     Q_PROPERTY(QVariantMap libraryItemActions READ libraryItemActions CONSTANT)
     Q_PROPERTY(SarnLearnStore *learn READ learn CONSTANT)
     Q_PROPERTY(bool hasAccountService READ hasAccountService CONSTANT)
@@ -86,7 +86,7 @@ public:
     Q_INVOKABLE void selectTag(const QString &slug);
     Q_INVOKABLE void openGalleryItem(const QString &itemID);
     // A cloud-library card: open, rename (with the name the user typed), duplicate, delete
-    // (after the user confirmed), publicLink. A blank name renames nothing.
+    // (after the user confirmed), publicLink, download. A blank name renames nothing.
     Q_INVOKABLE void libraryItemAction(const QString &itemID, const QString &action,
                                        const QString &title = QString());
     Q_INVOKABLE QString libraryItemTitle(const QString &itemID) const;

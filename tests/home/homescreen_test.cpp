@@ -40,6 +40,10 @@ struct RecordedActions : HomeActions
     {
         libraryCalls.append(u"publicLink "_s + item.id);
     }
+    void downloadLibraryItem(const SarnGalleryItem &item) override
+    {
+        libraryCalls.append(u"download "_s + item.id);
+    }
 
     QStringList opened;
     int openFiles = 0;

@@ -384,6 +384,7 @@ TEST_F(MySarnsStore, aSyncBringsInWhatAnotherDeviceAddedRenamedAndRemoved)
     feed.remove(u"user_ada"_s, removed);
     addItems(u"user_ada"_s, 1);
     const qint64 cursor = *library->syncCursor();
+    QSignalSpy removedElsewhere(library.get(), &SarnMySarnsStore::itemsRemovedElsewhere);
 
     library->syncNow();
     ASSERT_TRUE(
@@ -397,6 +398,9 @@ TEST_F(MySarnsStore, aSyncBringsInWhatAnotherDeviceAddedRenamedAndRemoved)
     EXPECT_EQ(library->itemWithID(u"my-"_s + removed), nullptr);
     EXPECT_FALSE(library->newGeneratedItemIDs().contains(removed));
     EXPECT_GT(*library->syncCursor(), cursor);
+    // Told on, so that a window showing it stops saving into it.
+    ASSERT_EQ(removedElsewhere.size(), 1);
+    EXPECT_EQ(removedElsewhere.first().first().toStringList(), QStringList{removed});
 }
 
 TEST_F(MySarnsStore, keepsNothingOfTheUserBeforeAfterAReset)
@@ -466,6 +470,7 @@ struct SubmitActions : HomeActions
     void duplicateLibraryItem(const SarnGalleryItem &) override {}
     void deleteLibraryItem(const SarnGalleryItem &) override {}
     void copyPublicLink(const SarnGalleryItem &) override {}
+    void downloadLibraryItem(const SarnGalleryItem &) override {}
     void openFile() override {}
     void openSettings() override {}
     bool hasAccountService() const override { return true; }

@@ -2,7 +2,9 @@
 // hosted services' replies only by SarnDesktopCall (src/service/desktopcall.cpp), which reads each
 // up to its route's kind's limit, and the update feed by its own reader, capped at the feed's
 // size. Any other place in src/ that sends a request or waits for a reply fails here: a reply
-// read whole when it finishes can be of any size.
+// read whole when it finishes can be of any size. And a service reply's body is decoded in the
+// service library alone (servicerecordread.h for the small clients), so no client outside it
+// grows a reading of its own.
 #include "cppsourcescan.h"
 
 #include <QRegularExpression>
@@ -78,6 +80,35 @@ TEST(NetworkReplySources, onlyTheCappedReadersReadNetworkReplies)
         << "send requests to the hosted services through SarnDesktopCall "
            "(src/service/desktopcall.h), which reads each reply up to its kind's limit:\n"
         << found.join(u'\n').toStdString();
+}
+
+QList<SourceFinding> bodyDecoding(const QString &code)
+{
+    QList<SourceFinding> found;
+    static const QRegularExpression pattern(
+        uR"(\bDesktopReplyObject\s*::\s*(?:fromBody|recordFromBody)\b)"_s);
+    for (auto it = pattern.globalMatch(code); it.hasNext();) {
+        const QRegularExpressionMatch match = it.next();
+        found.append({match.capturedStart(), match.captured().simplified().remove(u' ')});
+    }
+    return found;
+}
+
+TEST(NetworkReplySources, serviceBodiesAreDecodedInTheServiceLibraryAlone)
+{
+    const QString client = sarn::test::cppCodeOnly(
+        u"try {\n  done(sarn::DesktopReplyObject::recordFromBody<Manifest>(outcome.body));\n"
+        u"} catch (...) {}\nmessage = DesktopReplyObject :: fromBody(body).optionalText(k);"_s);
+    EXPECT_EQ(bodyDecoding(client).size(), 2) << "the scan finds a client's own reading";
+
+    int files = 0;
+    const QStringList outside = sarn::test::findingsUnderSources(
+        QStringLiteral(SARN_SOURCE_DIR), {u"src/service"_s}, bodyDecoding, &files);
+    EXPECT_GT(files, 300);
+    EXPECT_TRUE(outside.isEmpty())
+        << "read a service record through sarn::fetchServiceRecord (src/service/"
+           "servicerecordread.h):\n"
+        << outside.join(u'\n').toStdString();
 }
 
 } // namespace networkreplies_source_test

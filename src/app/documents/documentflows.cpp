@@ -38,6 +38,7 @@ DocumentFileFlows::DocumentFileFlows(MainWindowState &state, FileFlowHost &host,
     , m_loader(m_context, m_loadWatch)
     , m_recovery(m_context, m_loader, m_loadWatch)
     , m_saver(m_context)
+    , m_library(m_context)
 {
     m_fileWork.setMaxThreadCount(1);
     connect(&m_loader, &DocumentLoader::documentLoaded, this, &DocumentFileFlows::documentLoaded);

@@ -21,6 +21,7 @@
 #include "documentsaver.h"
 #include "documentsaving.h"
 #include "filetagaccess.h"
+#include "librarydocumentflows.h"
 #include "opendocumentfile.h"
 
 #include <app/shell/commandregistry.h>
@@ -65,6 +66,9 @@ public:
     ~DocumentFileFlows() override;
 
     bool isStandaloneMode() const { return m_context.isStandaloneMode(); }
+    // What the cloud library's item actions mean for the open document, and the download of an
+    // item's document.
+    LibraryDocumentFlows &library() { return m_library; }
 
     // Opening.
     void openFileWithSavePrompt();
@@ -171,4 +175,5 @@ private:
     DocumentLoader m_loader;
     DocumentPageRecovery m_recovery;
     DocumentSaver m_saver;
+    LibraryDocumentFlows m_library;
 };

@@ -20,7 +20,7 @@ using namespace Qt::Literals::StringLiterals;
 
 namespace {
 
-const QString noDocumentMessage = u"Open a .sarn before exporting for web."_s;
+const QString noWebDocumentMessage = u"Open a .sarn before exporting for web."_s;
 
 QStringList nameFilters(SarnWebExportFormat format)
 {
@@ -68,7 +68,7 @@ void WebExportFlow::presentWebExportSheet(SarnWebExportFormat format)
 {
     const auto &document = m_state.session().document();
     if (!document) {
-        m_notice.presentErrorNotice(noDocumentMessage);
+        m_notice.presentErrorNotice(noWebDocumentMessage);
         return;
     }
     const std::optional<QString> ratio = m_state.session().editorState().ratio;
@@ -113,7 +113,7 @@ void WebExportFlow::exportWeb(const SarnWebExportDraft &draft)
         return;
     const auto &document = m_state.session().document();
     if (!document) {
-        m_notice.presentErrorNotice(noDocumentMessage);
+        m_notice.presentErrorNotice(noWebDocumentMessage);
         return;
     }
     const QUrl startFolder = document->localFolderURL().value_or(
@@ -151,7 +151,7 @@ void WebExportFlow::begin(const SarnWebExportDraft &draft, const QUrl &output)
 {
     const auto &document = m_state.session().document();
     if (!document) {
-        m_notice.presentErrorNotice(noDocumentMessage);
+        m_notice.presentErrorNotice(noWebDocumentMessage);
         return;
     }
     if (isWebExporting())

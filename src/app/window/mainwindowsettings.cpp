@@ -4,6 +4,7 @@
 #include <document/sarndocument.h>
 #include <settings/preferencesstore.h>
 
+#include <QFileInfo>
 #include <QStandardPaths>
 #include <QStringView>
 
@@ -335,8 +336,10 @@ bool SarnMainWindowSettings::isNativeOverlayUIPresented() const
 
 std::optional<QUrl> SarnMainWindowSettings::downloadsDirectoryURL()
 {
+    // A folder the system names but nobody made (a new account's) is none: a panel started there
+    // would offer a place where nothing can be written.
     const QStringList folders = QStandardPaths::standardLocations(QStandardPaths::DownloadLocation);
-    if (folders.isEmpty() || folders.first().isEmpty())
+    if (folders.isEmpty() || folders.first().isEmpty() || !QFileInfo(folders.first()).isDir())
         return std::nullopt;
     return QUrl::fromLocalFile(folders.first());
 }

@@ -171,7 +171,7 @@ struct SarnMainWindowSettings
 
     bool isNativeOverlayUIPresented() const;
 
-    // The user's downloads folder; absent when the system names none.
+    // The user's downloads folder; absent when the system names none or it does not exist.
     static std::optional<QUrl> downloadsDirectoryURL();
     // The about and contact links, made once per process.
     static const QUrl &websiteURL();

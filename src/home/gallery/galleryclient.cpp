@@ -1,20 +1,13 @@
 #include "galleryclient.h"
 
 #include <document/filenametext.h>
-#include <service/desktopcall.h>
-#include <service/desktopdecodingerror.h>
-#include <service/desktopreplyobject.h>
 #include <service/serviceclock.h>
 
 #include <QDir>
-#include <QLoggingCategory>
 #include <QRegularExpression>
 #include <QSaveFile>
-#include <QUrlQuery>
 
 using namespace Qt::Literals::StringLiterals;
-
-Q_LOGGING_CATEGORY(lcGallery, "kelm.sarn.viewer.gallery")
 
 namespace {
 
@@ -31,22 +24,6 @@ QNetworkRequest galleryRequest(const QUrl &url)
     return request;
 }
 
-std::optional<SarnGalleryError> galleryRefusal(const SarnHttpOutcome &outcome)
-{
-    if (!outcome.isHTTP)
-        return SarnGalleryError::transport(outcome.errorText);
-    if (outcome.status >= 200 && outcome.status <= 299)
-        return std::nullopt;
-    if (outcome.status == 401)
-        return SarnGalleryError(SarnGalleryError::Kind::Unauthorized);
-    std::optional<QString> message;
-    try {
-        message = sarn::DesktopReplyObject::fromBody(outcome.body).optionalText(u"error");
-    } catch (const SarnDesktopDecodingError &) {
-    }
-    return SarnGalleryError::server(outcome.status, message);
-}
-
 } // namespace
 
 SarnGalleryClient::SarnGalleryClient(SarnDesktopServiceEndpoint endpoint, QString desktopKey,
@@ -59,69 +36,26 @@ SarnGalleryClient::SarnGalleryClient(SarnDesktopServiceEndpoint endpoint, QStrin
         m_endpoint.clock = &SarnServiceClock::system();
 }
 
-std::optional<QUrl> SarnGalleryClient::endpointURL(const QString &path) const
-{
-    if (!sarn::isAllowedServiceURL(m_endpoint.baseURL))
-        return std::nullopt;
-    QString full = m_endpoint.baseURL.path(QUrl::FullyEncoded);
-    if (!full.endsWith(u'/'))
-        full += u'/';
-    QUrl url = m_endpoint.baseURL;
-    url.setPath(full + path, QUrl::StrictMode);
-    url.setQuery(QString());
-    url.setFragment(QString());
-    if (!url.isValid())
-        return std::nullopt;
-    return url;
-}
-
 std::optional<QUrl> SarnGalleryClient::manifestURL(const std::optional<QString> &tag,
                                                    const std::optional<QString> &cursor,
                                                    int limit) const
 {
-    std::optional<QUrl> url = endpointURL(u"api/desktop/gallery"_s);
-    if (!url)
-        return std::nullopt;
-    QUrlQuery query;
-    query.addQueryItem(u"limit"_s, QString::number(limit));
-    // Sent unchanged: encoded as query values, so no character of them starts another item.
-    const auto encoded = [](const QString &value) {
-        return QString::fromLatin1(QUrl::toPercentEncoding(value));
-    };
-    if (tag && !tag->isEmpty())
-        query.addQueryItem(u"tag"_s, encoded(*tag));
-    if (cursor && !cursor->isEmpty())
-        query.addQueryItem(u"cursor"_s, encoded(*cursor));
-    url->setQuery(query.query(QUrl::FullyEncoded), QUrl::StrictMode);
-    return url;
+    return sarn::servicePageURL(m_endpoint.baseURL, u"api/desktop/gallery"_s, limit, cursor,
+                                {{u"tag"_s, tag}});
 }
 
 template<class Record>
 void SarnGalleryClient::fetch(const std::optional<QUrl> &url, QObject *context,
                               SarnGalleryCallback<Record> done) const
 {
-    if (!url || !m_endpoint.network) {
-        done(SarnGalleryError(SarnGalleryError::Kind::InvalidURL));
-        return;
+    std::optional<QNetworkRequest> request;
+    if (url) {
+        request = galleryRequest(*url);
+        request->setRawHeader("x-sarn-desktop-key", m_desktopKey.toUtf8());
+        request->setRawHeader("accept", "application/json");
     }
-    QNetworkRequest request = galleryRequest(*url);
-    request.setRawHeader("x-sarn-desktop-key", m_desktopKey.toUtf8());
-    request.setRawHeader("accept", "application/json");
-    SarnDesktopCall::start(
-        *m_endpoint.network, *m_endpoint.clock, request, "GET", SarnReplyKind::Record, std::nullopt,
-        nullptr, {m_endpoint.requestTimeout, m_endpoint.resourceTimeout}, context,
-        [done = std::move(done)](const SarnHttpOutcome &outcome) {
-            if (const auto error = galleryRefusal(outcome)) {
-                done(*error);
-                return;
-            }
-            try {
-                done(sarn::DesktopReplyObject::recordFromBody<Record>(outcome.body));
-            } catch (const SarnDesktopDecodingError &error) {
-                qCWarning(lcGallery) << "the gallery sent an unexpected body:" << error.what();
-                done(SarnGalleryError(SarnGalleryError::Kind::InvalidResponse));
-            }
-        });
+    sarn::fetchServiceRecord<Record, SarnGalleryError>(m_endpoint, request, context,
+                                                       std::move(done));
 }
 
 void SarnGalleryClient::fetchManifest(const std::optional<QString> &tag,
@@ -135,8 +69,9 @@ void SarnGalleryClient::fetchManifest(const std::optional<QString> &tag,
 void SarnGalleryClient::fetchTags(QObject *context,
                                   SarnGalleryCallback<SarnGalleryTagsResponse> done) const
 {
-    fetch<SarnGalleryTagsResponse>(endpointURL(u"api/desktop/gallery/tags"_s), context,
-                                   std::move(done));
+    fetch<SarnGalleryTagsResponse>(
+        sarn::serviceRouteURL(m_endpoint.baseURL, u"api/desktop/gallery/tags"_s), context,
+        std::move(done));
 }
 
 QString SarnGalleryClient::downloadDestination(const SarnGalleryItem &item) const
@@ -165,7 +100,7 @@ void SarnGalleryClient::downloadItem(const SarnGalleryItem &item, QObject *conte
         SarnReplyKind::ToolRecord, std::nullopt, nullptr,
         {m_endpoint.requestTimeout, m_endpoint.resourceTimeout}, context,
         [done = std::move(done), destination, folder](const SarnHttpOutcome &outcome) {
-            if (const auto error = galleryRefusal(outcome)) {
+            if (const auto error = sarn::serviceRefusal<SarnGalleryError>(outcome)) {
                 done(*error);
                 return;
             }

@@ -1,37 +1,22 @@
 // The small HTTP client of the public gallery: manifest pages, the tag list, and the download of
 // an item's document into the gallery's cache folder. Gallery requests carry the desktop key and
-// never a bearer token; downloads carry neither. Replies go through the web API client's one
-// reading of service replies (SarnDesktopCall: size caps while reading, time-outs), and are
-// decoded strictly. A plain value: it keeps no state between calls.
+// never a bearer token; downloads carry neither. Replies are read as every small client of the
+// service reads them (servicerecordread.h: size caps while reading, time-outs, strict decoding).
+// A plain value: it keeps no state between calls.
 #pragma once
 
 #include "galleryerror.h"
 #include "galleryrecords.h"
 
 #include <service/desktopaccountclient.h>
+#include <service/servicerecordread.h>
 
 #include <QString>
 
 #include <functional>
-#include <variant>
 
 template<class Record>
-class SarnGalleryResult
-{
-public:
-    SarnGalleryResult(Record record)
-        : m_value(std::move(record))
-    {}
-    SarnGalleryResult(SarnGalleryError error)
-        : m_value(std::move(error))
-    {}
-    bool ok() const { return std::holds_alternative<Record>(m_value); }
-    const Record &value() const { return std::get<Record>(m_value); }
-    const SarnGalleryError &error() const { return std::get<SarnGalleryError>(m_value); }
-
-private:
-    std::variant<Record, SarnGalleryError> m_value;
-};
+using SarnGalleryResult = SarnServiceResult<Record, SarnGalleryError>;
 
 template<class Record>
 using SarnGalleryCallback = std::function<void(const SarnGalleryResult<Record> &)>;
@@ -61,7 +46,6 @@ public:
     QString downloadDestination(const SarnGalleryItem &item) const;
 
 private:
-    std::optional<QUrl> endpointURL(const QString &path) const;
     template<class Record>
     void fetch(const std::optional<QUrl> &url, QObject *context,
                SarnGalleryCallback<Record> done) const;

@@ -10,6 +10,13 @@ SarnGalleryError SarnGalleryError::server(int statusCode, std::optional<QString>
     return error;
 }
 
+SarnGalleryError SarnGalleryError::refusal(int statusCode, std::optional<QString> message)
+{
+    if (statusCode == 401)
+        return SarnGalleryError(Kind::Unauthorized);
+    return server(statusCode, std::move(message));
+}
+
 SarnGalleryError SarnGalleryError::transport(QString words)
 {
     SarnGalleryError error(Kind::Transport);

@@ -24,6 +24,8 @@ public:
 
     static SarnGalleryError server(int statusCode, std::optional<QString> message);
     static SarnGalleryError transport(QString words);
+    // A status outside 2xx: 401 is Unauthorized, any other the server's.
+    static SarnGalleryError refusal(int statusCode, std::optional<QString> message);
     explicit SarnGalleryError(Kind kind)
         : m_kind(kind)
     {}

@@ -55,10 +55,8 @@ double SarnGalleryItem::displayAspectRatio() const
 SarnGalleryManifest SarnGalleryManifest::fromReply(const sarn::DesktopReplyObject &object)
 {
     SarnGalleryManifest manifest;
-    manifest.version = object.integer(u"version");
-    manifest.generatedAt = object.text(u"generatedAt");
-    manifest.items = object.list<SarnGalleryItem>(u"items");
-    manifest.nextCursor = object.optionalText(u"nextCursor");
+    static_cast<SarnServicePage<SarnGalleryItem> &>(manifest) =
+        SarnServicePage<SarnGalleryItem>::fromReply(object);
     // Only until one key gives a value: a bad value under a later key is never read.
     for (const QStringView key : {u"totalCount", u"total", u"count", u"itemCount", u"totalItems"}) {
         if (auto total = object.optionalInteger(key)) {
@@ -72,8 +70,7 @@ SarnGalleryManifest SarnGalleryManifest::fromReply(const sarn::DesktopReplyObjec
 SarnGalleryTagsResponse SarnGalleryTagsResponse::fromReply(const sarn::DesktopReplyObject &object)
 {
     SarnGalleryTagsResponse response;
-    response.version = object.integer(u"version");
-    response.generatedAt = object.text(u"generatedAt");
+    static_cast<SarnServiceStamp &>(response) = SarnServiceStamp::fromReply(object);
     response.tags = object.list<SarnGalleryTag>(u"tags");
     return response;
 }
@@ -88,6 +85,27 @@ std::optional<qint64> SarnGalleryCountSnapshot::knownCount() const
 }
 
 namespace sarn {
+
+SarnGalleryItem libraryGalleryItem(const SarnDesktopLibraryItem &item)
+{
+    SarnGalleryItem mapped;
+    mapped.id = u"my-"_s + item.id;
+    mapped.slug = item.id;
+    mapped.publicSlug = QString();
+    mapped.title = item.title;
+    mapped.authorName = u"My Sarns"_s;
+    mapped.coverImageUrl = item.coverImageUrl;
+    mapped.coverVideoUrl = item.coverVideoUrl;
+    mapped.coverBlurDataUrl = item.coverBlurDataUrl;
+    mapped.aspectRatio = item.aspectRatio;
+    mapped.sarnUrl = item.sarnUrl;
+    mapped.publicUrl = item.publicUrl;
+    mapped.libraryItemID = item.id;
+    mapped.sortOrder = 0;
+    mapped.createdAt = item.createdAt;
+    mapped.updatedAt = item.updatedAt;
+    return mapped;
+}
 
 std::optional<QUrl> galleryWebAddress(const std::optional<QString> &text)
 {

@@ -3,16 +3,15 @@
 // lists it has seen. SarnGalleryItem is also the card record of the cloud library.
 #pragma once
 
+#include <service/desktoplibraryrecords.h>
+#include <service/servicepage.h>
+
 #include <QDateTime>
 #include <QList>
 #include <QString>
 #include <QUrl>
 
 #include <optional>
-
-namespace sarn {
-class DesktopReplyObject;
-} // namespace sarn
 
 struct SarnGalleryTag
 {
@@ -54,22 +53,16 @@ struct SarnGalleryItem
     double displayAspectRatio() const;
 };
 
-struct SarnGalleryManifest
+struct SarnGalleryManifest : SarnServicePage<SarnGalleryItem>
 {
-    qint64 version = 0;
-    QString generatedAt;
-    QList<SarnGalleryItem> items;
-    std::optional<QString> nextCursor;
     // From the first of totalCount, total, count, itemCount, totalItems that is not null.
     std::optional<qint64> totalCount;
 
     static SarnGalleryManifest fromReply(const sarn::DesktopReplyObject &object);
 };
 
-struct SarnGalleryTagsResponse
+struct SarnGalleryTagsResponse : SarnServiceStamp
 {
-    qint64 version = 0;
-    QString generatedAt;
     QList<SarnGalleryTag> tags;
 
     static SarnGalleryTagsResponse fromReply(const sarn::DesktopReplyObject &object);
@@ -95,6 +88,10 @@ struct SarnGalleryCountSnapshot
 };
 
 namespace sarn {
+
+// A cloud-library item as the grid shows it: id "my-" + its id, its id as slug and library id,
+// "My Sarns" as author, no public slug, no tags, sort order 0.
+SarnGalleryItem libraryGalleryItem(const SarnDesktopLibraryItem &item);
 
 // The address a gallery record names for the web: parsed unchanged, and only http or https
 // with a host; none for anything else (file:, qrc:, data:, a relative path, an empty text).

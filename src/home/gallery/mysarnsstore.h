@@ -1,17 +1,25 @@
 // The signed-in user's cloud library ("My Sarns") as the home shows it: the items (as gallery
 // items, so the gallery's grid and cards show them), the generation jobs beside them, the items
-// generated and not opened yet, the loading and error state and the item being opened. It loads
-// the first page and further pages, follows every running job (one poller each), syncs the
-// library's changes in a loop (every 25 s, every 4 s while a job runs) and carries out the item
-// actions. Which jobs are shown is decided by the rules of generationjobrules.h alone.
+// generated and not opened yet, the loading and error state. It loads the first page and further
+// pages and is the one writer of the lists; its parts follow every running job
+// (generationjobpollers.h), sync the library's changes in a loop (librarysyncloop.h) and carry
+// out the item actions (libraryitemactions.h). Which jobs are shown is decided by the rules of
+// generationjobrules.h alone.
 //
 // Everything it holds belongs to one user: reset() (the window calls it on a sign-out or a
-// change of user) drops the lists, ends the loop and the pollers, and bumps the epoch, so an
-// answer of a request made before is never applied. A token is asked for before each request.
+// change of user) drops the lists, ends the loop and the pollers, and drops every request of the
+// user before (libraryrequests.h), so an answer of one is never applied.
 #pragma once
 
 #include "galleryclient.h"
 #include "galleryitemsource.h"
+#include "generationjoblist.h"
+#include "generationjobpollers.h"
+#include "libraryitemactions.h"
+#include "libraryrequests.h"
+#include "librarysyncloop.h"
+#include "materializedsource.h"
+#include "newlibraryitems.h"
 
 #include <service/desktopaccountclient.h>
 
@@ -26,9 +34,7 @@
 #include <optional>
 
 class SarnGalleryCoverLoader;
-class SarnGenerationJobPoller;
 class SarnServiceClock;
-class SarnServiceTimer;
 class SarnSessionTokenSource;
 
 class SarnMySarnsStore : public SarnGalleryItemSource
@@ -52,12 +58,13 @@ class SarnMySarnsStore : public SarnGalleryItemSource
     // clang-format on
 
 public:
-    static constexpr std::chrono::milliseconds idleSyncInterval{25'000};
-    static constexpr std::chrono::milliseconds activeSyncInterval{4'000};
+    static constexpr std::chrono::milliseconds idleSyncInterval = SarnLibrarySyncLoop::idleInterval;
+    static constexpr std::chrono::milliseconds activeSyncInterval =
+        SarnLibrarySyncLoop::activeInterval;
     static constexpr int pageLimit = 20;
-    static constexpr int syncLimit = 80;
-    static constexpr int syncRequestsPerCycle = 5;
-    static inline const QString newItemsKey = QStringLiteral("SarnNewGeneratedMySarnsItemIDs");
+    static constexpr int syncLimit = SarnLibrarySyncLoop::pageLimit;
+    static constexpr int syncRequestsPerCycle = SarnLibrarySyncLoop::requestsPerCycle;
+    static inline const QString newItemsKey = SarnNewLibraryItems::settingsKey;
 
     struct Services
     {
@@ -74,30 +81,36 @@ public:
     ~SarnMySarnsStore() override;
 
     const QList<SarnGalleryItem> &items() const override { return m_items; }
-    const QList<SarnDesktopGenerationJob> &generationJobs() const override { return m_jobs; }
+    const QList<SarnDesktopGenerationJob> &generationJobs() const override
+    {
+        return m_jobList.jobs();
+    }
     qint64 firstSeenMs(const QString &jobID) const override;
     bool isMarkedNew(const SarnGalleryItem &item) const override;
-    const QSet<QString> &newGeneratedItemIDs() const { return m_newItemIDs; }
+    const QSet<QString> &newGeneratedItemIDs() const { return m_newItems.ids(); }
     const std::optional<QString> &errorMessage() const { return m_errorMessage; }
-    const std::optional<qint64> &syncCursor() const { return m_syncCursor; }
-    bool hasLoadedLibraryPage() const { return m_hasLoadedLibraryPage; }
-    bool isSyncLoopRunning() const { return m_syncTimer != nullptr || m_isSyncCycleRunning; }
+    const std::optional<qint64> &syncCursor() const { return m_sync.cursor(); }
+    bool hasLoadedLibraryPage() const { return m_sync.hasLoadedLibraryPage(); }
+    bool isSyncLoopRunning() const { return m_sync.isRunning(); }
     // The loop waits for its next cycle (no request of it on its way).
-    bool isSyncPausing() const { return m_syncTimer && !m_isSyncCycleRunning; }
+    bool isSyncPausing() const { return m_sync.isPausing(); }
     // The job's poller waits for its next fetch.
-    bool isPollerWaiting(const QString &jobID) const;
+    bool isPollerWaiting(const QString &jobID) const { return m_pollers.isWaiting(jobID); }
     // The pause before the loop's next cycle: 4 s while a job runs, else 25 s.
-    std::chrono::milliseconds syncPause() const;
-    QStringList polledJobIDs() const;
+    std::chrono::milliseconds syncPause() const { return m_sync.pause(); }
+    QStringList polledJobIDs() const { return m_pollers.jobIDs(); }
     const SarnGalleryItem *itemWithID(const QString &id) const;
 
     int itemCount() const { return int(m_items.size()); }
-    int jobCount() const { return int(m_jobs.size()); }
+    int jobCount() const { return int(m_jobList.jobs().size()); }
     bool isLoadingInitial() const { return m_isLoadingInitial; }
     bool isLoadingPage() const { return m_isLoadingPage; }
     bool canLoadMore() const;
     QString errorMessageText() const { return m_errorMessage.value_or(QString()); }
-    QString downloadingItemIDText() const { return m_downloadingItemID.value_or(QString()); }
+    QString downloadingItemIDText() const
+    {
+        return m_actions.downloadingItemID().value_or(QString());
+    }
     // "..." while the first load runs with nothing listed; empty before any load; else the
     // number of items and jobs, with "+" while more pages wait.
     QString countText() const;
@@ -114,7 +127,7 @@ public:
     // The Retry button: a new first load.
     Q_INVOKABLE void reload() { loadIfNeeded(); }
     // One sync cycle now (the window coming to the front).
-    Q_INVOKABLE void syncNow();
+    Q_INVOKABLE void syncNow() { m_sync.syncNow(); }
 
     // A job the create request returned: listed and polled.
     void trackSubmittedJob(const SarnDesktopGenerationJob &job);
@@ -129,15 +142,33 @@ public:
 
     // The document of a listed item as a local file: a generated item's kept copy when it is
     // new, else a download. Refused at once while another runs.
-    void downloadItem(const SarnGalleryItem &item, SarnGalleryCallback<QString> done);
+    void downloadItem(const SarnGalleryItem &item, SarnGalleryCallback<QString> done)
+    {
+        m_actions.downloadItem(item, isMarkedNew(item), std::move(done));
+    }
     void renameItem(const QString &libraryItemID, const QString &title,
-                    SarnDesktopCallback<SarnGalleryItem> done);
-    void duplicateItem(const QString &libraryItemID, SarnDesktopCallback<SarnGalleryItem> done);
-    void deleteItem(const QString &libraryItemID, SarnDesktopCallback<SarnDesktopDone> done);
-    void createPublicLink(const QString &libraryItemID, SarnDesktopCallback<QString> done);
+                    SarnDesktopCallback<SarnGalleryItem> done)
+    {
+        m_actions.renameItem(libraryItemID, title, std::move(done));
+    }
+    void duplicateItem(const QString &libraryItemID, SarnDesktopCallback<SarnGalleryItem> done)
+    {
+        m_actions.duplicateItem(libraryItemID, std::move(done));
+    }
+    void deleteItem(const QString &libraryItemID, SarnDesktopCallback<SarnDesktopDone> done)
+    {
+        m_actions.deleteItem(libraryItemID, std::move(done));
+    }
+    void createPublicLink(const QString &libraryItemID, SarnDesktopCallback<QString> done)
+    {
+        m_actions.createPublicLink(libraryItemID, std::move(done));
+    }
 
     // A library item as the grid shows it: id "my-" + its id.
-    static SarnGalleryItem galleryItem(const SarnDesktopLibraryItem &item);
+    static SarnGalleryItem galleryItem(const SarnDesktopLibraryItem &item)
+    {
+        return sarn::libraryGalleryItem(item);
+    }
 
 Q_SIGNALS:
     void loadingChanged();
@@ -147,69 +178,44 @@ Q_SIGNALS:
     void newItemsChanged();
     // A generated tool is in the library (the ready notice).
     void generationReady(const QString &title, const QString &message);
+    // The sync says these items were deleted elsewhere (another device, the web site).
+    void itemsRemovedElsewhere(const QStringList &libraryItemIDs);
 
 private:
     void fetchLibraryPage(const std::optional<QString> &cursor,
                           SarnDesktopCallback<SarnDesktopAccountResponse> done);
-    // With a token now (none: nothing is sent), for a request of the current user.
-    void withToken(std::function<void(const QString &)> then,
-                   std::function<void(const SarnDesktopAccountError &)> failed = {});
-    SarnDesktopCallback<SarnDesktopMySarnMutationResponse>
-    mutationAnswer(quint64 epoch, SarnDesktopCallback<SarnGalleryItem> done);
-    void startPolling(const QString &jobID);
     void pollActiveJobs();
     void pollerFetched(const SarnDesktopGenerationJob &job);
-    void pollerEnded(const QString &jobID);
     void completeJob(const SarnDesktopGenerationJob &job);
     void notifyGenerationReady(const SarnDesktopGenerationJob &job);
-
-    void startSyncLoop();
-    void scheduleSyncCycle(std::chrono::milliseconds delay);
-    void runSyncCycle();
-    // The page loop: up to five requests while the service has more; then().
-    void syncPages(int requests, std::function<void()> then);
     void applySyncResponse(const SarnDesktopMySarnsSyncResponse &response);
     void applySyncedGenerationJobs(const QList<SarnDesktopGenerationJob> &jobs);
+    void removeLibraryItem(const QString &libraryItemID);
 
     void setItems(QList<SarnGalleryItem> items);
-    void setJobs(QList<SarnDesktopGenerationJob> jobs);
+    // Announces a changed job list.
+    void jobsChanged(bool changed);
     void setLoading(bool *flag, bool value);
     void setErrorMessage(std::optional<QString> message);
-    void setDownloading(std::optional<QString> id);
     void preloadCovers(const QList<SarnGalleryItem> &items);
-    void saveNewItemIDs();
+    void newItemsChangedNow();
     void refreshCountText();
-    QDateTime now() const;
-    // The context of the current user's requests: reset() deletes it, which drops them.
-    QObject *userContext() const { return m_userContext.get(); }
 
     Services m_services;
     QList<SarnGalleryItem> m_items;
-    QList<SarnDesktopGenerationJob> m_jobs;
-    QSet<QString> m_newItemIDs;
+    SarnGenerationJobList m_jobList;
+    SarnNewLibraryItems m_newItems;
     bool m_isLoadingInitial = false;
     bool m_isLoadingPage = false;
     std::optional<QString> m_errorMessage;
-    std::optional<QString> m_downloadingItemID;
     QString m_countText;
 
     bool m_hasLoaded = false;
-    bool m_hasLoadedLibraryPage = false;
     std::optional<QString> m_nextCursor;
-    std::optional<qint64> m_syncCursor;
-    QSet<QString> m_dismissedJobIDs;
-    QHash<QString, qint64> m_firstSeenMs;
-    QHash<QString, SarnGenerationJobPoller *> m_pollers;
-    std::unique_ptr<SarnServiceTimer> m_syncTimer;
-    bool m_isSyncCycleRunning = false;
-    // Bumped by reset() and by every first load: an answer of an older one is dropped.
-    quint64 m_epoch = 0;
     quint64 m_loadGeneration = 0;
-    std::unique_ptr<QObject> m_userContext;
+    // The requests' context outlives the parts that send in it.
+    SarnLibraryRequests m_requests;
+    SarnGenerationJobPollers m_pollers;
+    SarnLibrarySyncLoop m_sync;
+    SarnLibraryItemActions m_actions;
 };
-
-namespace sarn {
-// The kept copy of a generated item's document: <folder>/<id>.sarn for an id of letters,
-// digits, "-" and "_" (at most 128 of them); none for any other id, which never names a file.
-std::optional<QString> materializedSourcePath(const QString &folder, const QString &itemID);
-} // namespace sarn

@@ -1,11 +1,6 @@
 #include "learnclient.h"
 
-#include <service/desktopcall.h>
-#include <service/desktopdecodingerror.h>
-#include <service/desktopreplyobject.h>
 #include <service/serviceclock.h>
-
-#include <QUrlQuery>
 
 using namespace Qt::Literals::StringLiterals;
 
@@ -21,25 +16,6 @@ QNetworkRequest learnRequest(const QUrl &url)
     return request;
 }
 
-std::optional<SarnLearnError> learnRefusal(const SarnHttpOutcome &outcome)
-{
-    if (!outcome.isHTTP)
-        return SarnLearnError::transport(outcome.errorText);
-    if (outcome.status >= 200 && outcome.status <= 299)
-        return std::nullopt;
-    std::optional<QString> message;
-    try {
-        message = sarn::DesktopReplyObject::fromBody(outcome.body).optionalText(u"error");
-    } catch (const SarnDesktopDecodingError &) {
-    }
-    return SarnLearnError::server(outcome.status, message);
-}
-
-QString encodedValue(const QString &value)
-{
-    return QString::fromLatin1(QUrl::toPercentEncoding(value));
-}
-
 } // namespace
 
 SarnLearnClient::SarnLearnClient(SarnDesktopServiceEndpoint endpoint)
@@ -49,35 +25,10 @@ SarnLearnClient::SarnLearnClient(SarnDesktopServiceEndpoint endpoint)
         m_endpoint.clock = &SarnServiceClock::system();
 }
 
-std::optional<QUrl> SarnLearnClient::endpointURL(const QString &path) const
-{
-    if (!sarn::isAllowedServiceURL(m_endpoint.baseURL))
-        return std::nullopt;
-    QString full = m_endpoint.baseURL.path(QUrl::FullyEncoded);
-    if (!full.endsWith(u'/'))
-        full += u'/';
-    QUrl url = m_endpoint.baseURL;
-    url.setPath(full + path, QUrl::StrictMode);
-    url.setQuery(QString());
-    url.setFragment(QString());
-    if (!url.isValid())
-        return std::nullopt;
-    return url;
-}
-
 std::optional<QUrl> SarnLearnClient::manifestURL(const std::optional<QString> &cursor,
                                                  int limit) const
 {
-    std::optional<QUrl> url = endpointURL(u"api/desktop/learn"_s);
-    if (!url)
-        return std::nullopt;
-    QUrlQuery query;
-    query.addQueryItem(u"limit"_s, QString::number(limit));
-    // Sent unchanged: encoded as a value, so no "+", "&" or "=" of it reads as anything else.
-    if (cursor && !cursor->isEmpty())
-        query.addQueryItem(u"cursor"_s, encodedValue(*cursor));
-    url->setQuery(query.query(QUrl::FullyEncoded), QUrl::StrictMode);
-    return url;
+    return sarn::servicePageURL(m_endpoint.baseURL, u"api/desktop/learn"_s, limit, cursor);
 }
 
 std::optional<QUrl> SarnLearnClient::postURL(const QString &slug) const
@@ -85,31 +36,17 @@ std::optional<QUrl> SarnLearnClient::postURL(const QString &slug) const
     // A slug comes from the service's list: it names one article, never another route.
     if (slug.isEmpty() || slug == "."_L1 || slug == ".."_L1)
         return std::nullopt;
-    return endpointURL(u"api/desktop/learn/"_s + encodedValue(slug));
+    return sarn::serviceRouteURL(m_endpoint.baseURL,
+                                 u"api/desktop/learn/"_s + sarn::encodedServiceValue(slug));
 }
 
 template<class Record>
 void SarnLearnClient::fetch(const std::optional<QUrl> &url, QObject *context,
                             std::function<void(const SarnLearnResult<Record> &)> done) const
 {
-    if (!url || !m_endpoint.network) {
-        done(SarnLearnError(SarnLearnError::Kind::InvalidURL));
-        return;
-    }
-    SarnDesktopCall::start(
-        *m_endpoint.network, *m_endpoint.clock, learnRequest(*url), "GET", SarnReplyKind::Record,
-        std::nullopt, nullptr, {m_endpoint.requestTimeout, m_endpoint.resourceTimeout}, context,
-        [done = std::move(done)](const SarnHttpOutcome &outcome) {
-            if (const auto error = learnRefusal(outcome)) {
-                done(*error);
-                return;
-            }
-            try {
-                done(sarn::DesktopReplyObject::recordFromBody<Record>(outcome.body));
-            } catch (const SarnDesktopDecodingError &) {
-                done(SarnLearnError(SarnLearnError::Kind::InvalidResponse));
-            }
-        });
+    sarn::fetchServiceRecord<Record, SarnLearnError>(
+        m_endpoint, url ? std::optional(learnRequest(*url)) : std::nullopt, context,
+        std::move(done));
 }
 
 void SarnLearnClient::fetchManifest(const std::optional<QString> &cursor, int limit,

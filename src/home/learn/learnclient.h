@@ -1,34 +1,19 @@
 // The small HTTP client of the learn articles: pages of summaries and single articles. Learn
-// requests carry neither a bearer token nor the desktop key. Replies go through the web API
-// client's one reading of service replies (SarnDesktopCall: size caps while reading, time-outs)
-// and are decoded strictly. A plain value: it keeps no state between calls.
+// requests carry neither a bearer token nor the desktop key. Replies are read as every small
+// client of the service reads them (servicerecordread.h: size caps while reading, time-outs,
+// strict decoding). A plain value: it keeps no state between calls.
 #pragma once
 
 #include "learnerror.h"
 #include "learnrecords.h"
 
 #include <service/desktopaccountclient.h>
+#include <service/servicerecordread.h>
 
 #include <functional>
-#include <variant>
 
 template<class Record>
-class SarnLearnResult
-{
-public:
-    SarnLearnResult(Record record)
-        : m_value(std::move(record))
-    {}
-    SarnLearnResult(SarnLearnError error)
-        : m_value(std::move(error))
-    {}
-    bool ok() const { return std::holds_alternative<Record>(m_value); }
-    const Record &value() const { return std::get<Record>(m_value); }
-    const SarnLearnError &error() const { return std::get<SarnLearnError>(m_value); }
-
-private:
-    std::variant<Record, SarnLearnError> m_value;
-};
+using SarnLearnResult = SarnServiceResult<Record, SarnLearnError>;
 
 template<class Record>
 using SarnLearnCallback = std::function<void(const SarnLearnResult<Record> &)>;
@@ -53,7 +38,6 @@ public:
     std::optional<QUrl> postURL(const QString &slug) const;
 
 private:
-    std::optional<QUrl> endpointURL(const QString &path) const;
     template<class Record>
     void fetch(const std::optional<QUrl> &url, QObject *context,
                std::function<void(const SarnLearnResult<Record> &)> done) const;

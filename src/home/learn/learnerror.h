@@ -18,6 +18,11 @@ public:
 
     static SarnLearnError server(int statusCode, std::optional<QString> message);
     static SarnLearnError transport(QString words);
+    // A status outside 2xx: the server's.
+    static SarnLearnError refusal(int statusCode, std::optional<QString> message)
+    {
+        return server(statusCode, std::move(message));
+    }
     explicit SarnLearnError(Kind kind)
         : m_kind(kind)
     {}

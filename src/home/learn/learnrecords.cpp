@@ -82,10 +82,8 @@ SarnLearnPost SarnLearnPost::fromReply(const sarn::DesktopReplyObject &object)
 SarnLearnManifest SarnLearnManifest::fromReply(const sarn::DesktopReplyObject &object)
 {
     SarnLearnManifest manifest;
-    manifest.version = object.integer(u"version");
-    manifest.generatedAt = object.text(u"generatedAt");
-    manifest.items = object.list<SarnLearnPostSummary>(u"items");
-    manifest.nextCursor = object.optionalText(u"nextCursor");
+    static_cast<SarnServicePage<SarnLearnPostSummary> &>(manifest) =
+        SarnServicePage<SarnLearnPostSummary>::fromReply(object);
     manifest.totalCount = object.optionalInteger(u"totalCount");
     return manifest;
 }
@@ -93,8 +91,7 @@ SarnLearnManifest SarnLearnManifest::fromReply(const sarn::DesktopReplyObject &o
 SarnLearnPostResponse SarnLearnPostResponse::fromReply(const sarn::DesktopReplyObject &object)
 {
     SarnLearnPostResponse response;
-    response.version = object.integer(u"version");
-    response.generatedAt = object.text(u"generatedAt");
+    static_cast<SarnServiceStamp &>(response) = SarnServiceStamp::fromReply(object);
     response.item = object.record<SarnLearnPost>(u"item");
     return response;
 }

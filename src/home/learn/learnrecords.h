@@ -6,6 +6,8 @@
 
 #include "learnblocks.h"
 
+#include <service/servicepage.h>
+
 #include <QList>
 #include <QString>
 #include <QUrl>
@@ -66,21 +68,15 @@ struct SarnLearnPost
     bool operator==(const SarnLearnPost &) const = default;
 };
 
-struct SarnLearnManifest
+struct SarnLearnManifest : SarnServicePage<SarnLearnPostSummary>
 {
-    qint64 version = 0;
-    QString generatedAt;
-    QList<SarnLearnPostSummary> items;
-    std::optional<QString> nextCursor;
     std::optional<qint64> totalCount;
 
     static SarnLearnManifest fromReply(const sarn::DesktopReplyObject &object);
 };
 
-struct SarnLearnPostResponse
+struct SarnLearnPostResponse : SarnServiceStamp
 {
-    qint64 version = 0;
-    QString generatedAt;
     SarnLearnPost item;
 
     static SarnLearnPostResponse fromReply(const sarn::DesktopReplyObject &object);

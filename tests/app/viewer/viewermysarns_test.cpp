@@ -3,7 +3,9 @@
 // log shows each call); a generation submitted, its card counting down and finishing into a new
 // item that opens in the editor; a failed job dismissed; an item without a cover given its
 // preview media when opened; and after a sign-out nothing of the user is left, not even an
-// account record that arrives late. Shot as viewer-mysarns-*.png.
+// account record that arrives late. An item's document downloaded from its menu to a chosen
+// file; the open document of an item renamed and deleted elsewhere follows it, its edits kept.
+// Shot as viewer-mysarns-*.png.
 #include "support/quickitems.h"
 #include "vieweraccounttesting.h"
 #include "viewertesting.h"
@@ -13,6 +15,10 @@
 #include <app/capture/accountpreviewvideo.h>
 #include <app/capture/windowcapture.h>
 #include <app/cloud/previewbackfill.h>
+#include <app/window/editorchrome.h>
+#include <app/window/mainwindowstate.h>
+#include <editor/session/controlediting.h>
+#include <editor/session/editorsession.h>
 #include <home/create/homecreateflowmodel.h>
 #include <home/gallery/mysarnsstore.h>
 #include <home/generationsubmission.h>
@@ -21,7 +27,9 @@
 #include <standinlibrary.h>
 #include <standinwebapi.h>
 
+#include <QDesktopServices>
 #include <QRegularExpression>
+#include <QTemporaryDir>
 
 using namespace Qt::Literals::StringLiterals;
 using sarn::test::waitUntil;
@@ -363,4 +371,96 @@ TEST_F(ViewerMySarns, keepsNothingOfTheUserAfterASignOutNotEvenALateAccountRecor
     ASSERT_TRUE(waitUntil([&] { return library().itemCount() == 2; }, 20000));
 }
 
+// The folders the file manager is asked to show, while it lives.
+class FolderShown : public QObject
+{
+    Q_OBJECT
+
+public:
+    FolderShown() { QDesktopServices::setUrlHandler(u"file"_s, this, "open"); }
+    ~FolderShown() override { QDesktopServices::unsetUrlHandler(u"file"_s); }
+
+    QList<QUrl> urls;
+
+public Q_SLOTS:
+    void open(const QUrl &url) { urls.append(url); }
+};
+
+TEST_F(ViewerMySarns, downloadsAnItemAndTheOpenDocumentFollowsItsItemRenamedAndDeleted)
+{
+    sarn::test::accountStandIn->clearLog();
+    showMySarns();
+    const QString first = m_itemIDs.at(0);
+    QTemporaryDir folder;
+    ASSERT_TRUE(folder.isValid());
+    FolderShown shown;
+
+    // Download .sarn: the save panel proposes the title, the document lands whole in the file.
+    chooseFromMenu(first, u"download"_s);
+    QQuickItem *nameField = nullptr;
+    ASSERT_TRUE(waitUntil(
+        [&] {
+            nameField = item(u"savePanelNameField"_s);
+            return nameField && nameField->isVisible() && nameField->hasActiveFocus();
+        },
+        10000))
+        << "the save panel did not come";
+    EXPECT_EQ(nameField->property("text").toString(), u"canvas-garden.sarn"_s);
+    const QString target = folder.filePath(u"garden"_s);
+    QTest::keyClick(m_window, Qt::Key_A, Qt::ControlModifier);
+    for (const QChar character : target)
+        QTest::keyClick(m_window, character.toLatin1());
+    QTest::keyClick(m_window, Qt::Key_Return);
+    QFile written(target + u".sarn"_s);
+    ASSERT_TRUE(waitUntil([&] { return !shown.urls.isEmpty(); }, 20000)) << "never shown";
+    EXPECT_EQ(shown.urls.first(), QUrl::fromLocalFile(folder.path()));
+    ASSERT_TRUE(written.open(QIODevice::ReadOnly));
+    auto &library = sarn::test::accountStandIn->webAPI().library();
+    EXPECT_EQ(written.readAll(), library.blob(u"library/items/"_s + first + u".sarn"_s));
+    EXPECT_EQ(calls(u"^GET /files/library/items/"_s + first).size(), 1);
+
+    // Opened and edited, then renamed and deleted from a card menu (another window's home does
+    // the same through its own screen).
+    click(u"galleryCard-my-"_s + first);
+    ASSERT_TRUE(waitUntil(
+        [&] {
+            const auto &document = m_content->state().session().document();
+            return document && document->mySarnsItemID() == first &&
+                   m_content->isDocumentRendered();
+        },
+        60000));
+    const auto &document = m_content->state().session().document();
+    const SarnControl *slider = nullptr;
+    for (const SarnControl &control : document->session.controls)
+        if (!slider && control.isSlider() && control.min && control.max)
+            slider = &control;
+    ASSERT_TRUE(slider);
+    m_content->state().session().editing().setControlValue(
+        *slider, SarnControlValue::fromNumber(*slider->max));
+    ASSERT_TRUE(m_content->state().runtime().isDocumentDirty());
+    const QUuid load = m_content->state().session().loadID();
+
+    m_content->home()->libraryItemAction(u"my-"_s + first, u"rename"_s, u"Evening garden"_s);
+    ASSERT_TRUE(waitUntil(
+        [&] { return m_content->chrome().documentTitle() == u"Evening garden"_s; }, 20000));
+    EXPECT_TRUE(m_content->chrome().windowTitle().contains(u"Evening garden"_s))
+        << m_content->chrome().windowTitle().toStdString();
+    EXPECT_EQ(document->mySarnsItemID(), first);
+    save(u"renamed-open"_s);
+
+    m_content->home()->libraryItemAction(u"my-"_s + first, u"delete"_s);
+    ASSERT_TRUE(waitUntil([&] { return !document->mySarnsItemID(); }, 20000));
+    EXPECT_EQ(document->source, SarnDocumentSource::gallery());
+    EXPECT_EQ(m_content->chrome().documentTitle(), u"Evening garden"_s);
+    EXPECT_TRUE(m_content->state().runtime().isDocumentDirty()) << "the edits stay";
+    EXPECT_EQ(m_content->state().session().loadID(), load) << "nothing loaded again";
+    EXPECT_EQ(calls(u"^(PATCH|DELETE|PUT|POST) /api/desktop/my-sarns"_s),
+              (QStringList{u"PATCH /api/desktop/my-sarns/"_s + first,
+                           u"DELETE /api/desktop/my-sarns/"_s + first}));
+    EXPECT_TRUE(sarn::test::accountStandIn->violations().isEmpty())
+        << sarn::test::accountStandIn->violations().join(u'\n').toStdString();
+}
+
 } // namespace viewermysarns_test
+
+#include "viewermysarns_test.moc"

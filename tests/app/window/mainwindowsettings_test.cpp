@@ -2,7 +2,9 @@
 #include <document/sarndocument.h>
 #include <settings/preferencesstore.h>
 
+#include <QDir>
 #include <QSettings>
+#include <QStandardPaths>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -479,6 +481,28 @@ TEST(MainWindowSettings, contactLinkCarriesTheFixedSubjectAndLinksAreMadeOnce)
     if (downloads) {
         EXPECT_TRUE(downloads->isLocalFile());
     }
+}
+
+// A new account's home names a downloads folder nobody made yet: a panel is not started there.
+TEST(MainWindowSettings, theDownloadsFolderIsOfferedOnlyWhenItExists)
+{
+    QTemporaryDir home;
+    ASSERT_TRUE(home.isValid());
+    const QByteArray oldHome = qgetenv("HOME");
+    const QByteArray oldConfig = qgetenv("XDG_CONFIG_HOME");
+    qputenv("HOME", QFile::encodeName(home.path()));
+    qputenv("XDG_CONFIG_HOME", QFile::encodeName(home.filePath(u".config"_s)));
+    const QString downloads =
+        QStandardPaths::standardLocations(QStandardPaths::DownloadLocation).value(0);
+    ASSERT_TRUE(downloads.startsWith(home.path())) << downloads.toStdString();
+    EXPECT_EQ(SarnMainWindowSettings::downloadsDirectoryURL(), std::nullopt);
+    ASSERT_TRUE(QDir().mkpath(downloads));
+    EXPECT_EQ(SarnMainWindowSettings::downloadsDirectoryURL(), QUrl::fromLocalFile(downloads));
+    qputenv("HOME", oldHome);
+    if (oldConfig.isNull())
+        qunsetenv("XDG_CONFIG_HOME");
+    else
+        qputenv("XDG_CONFIG_HOME", oldConfig);
 }
 
 } // namespace

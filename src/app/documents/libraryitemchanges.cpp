@@ -1,0 +1,7 @@
+#include "libraryitemchanges.h"
+
+LibraryItemChanges &LibraryItemChanges::shared()
+{
+    static LibraryItemChanges changes;
+    return changes;
+}

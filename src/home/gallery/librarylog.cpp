@@ -1,0 +1,3 @@
+#include "librarylog.h"
+
+Q_LOGGING_CATEGORY(lcMySarns, "kelm.sarn.viewer.library")
