@@ -123,7 +123,8 @@ private:
 };
 
 // Presses the keys until the stand-in has logged what they start, the window being ready or not
-// at the first press; a press while its flow runs does nothing more.
+// at the first press; a press while its flow runs does nothing more, so one press after another
+// costs nothing, while a press the window missed waits only until the next.
 bool pressUntil(ViewerProcess &viewer, const QString &keys, const std::function<bool()> &started)
 {
     return sarn::test::waitUntil(
@@ -131,7 +132,7 @@ bool pressUntil(ViewerProcess &viewer, const QString &keys, const std::function<
             if (!viewer.isRunning())
                 return false;
             viewer.press(keys);
-            return sarn::test::waitUntil(started, 10000);
+            return sarn::test::waitUntil(started, 1500);
         },
         120000);
 }
