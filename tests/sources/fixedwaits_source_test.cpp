@@ -6,6 +6,7 @@
 // them in the same block. A fixed wait that stays says why in a comment beside it or just above.
 #include "cppsourcescan.h"
 
+#include <QFile>
 #include <QHash>
 #include <QRegularExpression>
 
@@ -249,53 +250,49 @@ QStringList whatIsFound(const QString &source)
     return what;
 }
 
+// The scan's cases, each a piece of test code and what the scan should find in it, are kept in
+// fixedwaits_cases.txt: a case opens with "=== name", its code follows, and each "--- " line is
+// one finding. Outside a C++ file, the cases' fixed waits before a picture are not taken for
+// real ones by a reader or another scan of the tests.
+struct ScanCase
+{
+    QString name;
+    QString source;
+    QStringList found;
+};
+
+QList<ScanCase> scanCases()
+{
+    QFile file(QStringLiteral(SARN_SOURCE_DIR "/tests/sources/fixedwaits_cases.txt"));
+    if (!file.open(QIODevice::ReadOnly))
+        return {};
+    QList<ScanCase> cases;
+    QStringList lines;
+    const auto finish = [&] {
+        if (!cases.isEmpty())
+            cases.last().source = lines.join(u'\n');
+        lines.clear();
+    };
+    for (const QString &line : QString::fromUtf8(file.readAll()).split(u'\n')) {
+        if (line.startsWith(u"=== "_s)) {
+            finish();
+            cases.append({line.mid(4), {}, {}});
+        } else if (line.startsWith(u"--- "_s) && !cases.isEmpty()) {
+            cases.last().found.append(line.mid(4));
+        } else if (!cases.isEmpty() && cases.last().found.isEmpty()) {
+            lines.append(line);
+        }
+    }
+    finish();
+    return cases;
+}
+
 TEST(FixedWaitSources, theScanFindsAFixedWaitDirectlyBeforeALookAtPixels)
 {
-    const struct
-    {
-        const char *name;
-        QString source;
-        QStringList found;
-    } cases[] = {
-        {"before a grab, a pixel and the rule",
-         u"// for the frames\nrunEventLoop(1500);\nconst QImage shot = window->grabWindow();\n"
-         u"QTest::qWait(300); // the popover\nEXPECT_EQ(shot.pixelColor(4, 4), red);\n"
-         u"std::this_thread::sleep_for(100ms); // late\nEXPECT_TRUE(sarn::showsTool(shot));"_s,
-         {u"2: runEventLoop before grabWindow"_s, u"4: qWait before pixelColor"_s,
-          u"6: sleep_for before showsTool"_s}},
-        {"before a helper of the file that grabs",
-         u"QImage canvas() const { return regionOf(m_window->grabWindow(), frame); }\n"
-         u"void check() {\n    // the tool draws\n    sarn::test::runEventLoop(3000);\n"
-         u"    const QImage start = canvas();\n}\nconst auto shot = [&] { return view.grab(); "
-         u"};\n// settle\nQThread::msleep(50);\nsave(shot());"_s,
-         {u"4: runEventLoop before canvas"_s, u"9: msleep before shot"_s}},
-        {"a wait for the effect between them",
-         u"// the press\nrunEventLoop(50);\nASSERT_TRUE(waitUntilAtRest(panel, 5000));\n"
-         u"const QImage shot = m_window->grabWindow();\n// late copies\nrunEventLoop(30);\n"
-         u"const auto shown = sarn::test::waitForToolPicture(grab, 20000);\n"
-         u"EXPECT_TRUE(sarn::showsTool(shown.picture));"_s,
-         {}},
-        {"a helper that waits for the effect",
-         u"bool shotShows(const Check &check) { return waitForPicture(grab, check, 1000).shown; "
-         u"}\n// a turn\nrunEventLoop(20);\nEXPECT_TRUE(shotShows(red));"_s,
-         {}},
-        {"the block ends first, or no look at pixels follows",
-         u"while (!deadline.hasExpired()) {\n    if (check(window->grabWindow()))\n        "
-         u"return true;\n    runEventLoop(200); // between shots\n}\nconst QImage shot = "
-         u"grab();\n// what must not come\nrunEventLoop(100);\nEXPECT_TRUE(events.isEmpty());"_s,
-         {}},
-        {"in comments and texts, and a declaration",
-         u"// runEventLoop(300); grabWindow();\nconst char *tip = \"qWait(10) pixel(1, 2)\";\n"
-         u"inline void runEventLoop(int durationMs)\n{\n    waitUntil([] { return false; }, "
-         u"durationMs);\n}"_s,
-         {}},
-        {"a fixed wait without a reason",
-         u"runEventLoop(100);\nEXPECT_FALSE(called);\n\n/* the turns it takes */\n"
-         u"runEventLoop(20);"_s,
-         {u"1: runEventLoop without a reason"_s}},
-    };
-    for (const auto &row : cases)
-        EXPECT_EQ(whatIsFound(row.source), row.found) << row.name;
+    const QList<ScanCase> cases = scanCases();
+    ASSERT_EQ(cases.size(), 7) << "fixedwaits_cases.txt";
+    for (const ScanCase &row : cases)
+        EXPECT_EQ(whatIsFound(row.source), row.found) << row.name.toStdString();
 }
 
 TEST(FixedWaitSources, noTestLooksAtPixelsAfterAFixedWaitAndEachFixedWaitSaysWhy)
