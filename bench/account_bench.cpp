@@ -33,6 +33,7 @@
 #include <app/contentview.h>
 #include <app/shell/windowcommand.h>
 #include <app/window/accountsaveprogress.h>
+#include <app/windowcloud.h>
 #include <editor/session/editorcommands.h>
 #include <editor/session/editorsession.h>
 #include <service/desktopaccountclient.h>
@@ -447,8 +448,8 @@ void measureWindowSave(ContentView &content, const QUrl &service, const QString 
             auto *poll = new QTimer(&content);
             auto started = std::make_shared<bool>(false);
             QObject::connect(poll, &QTimer::timeout, [&content, poll, finished, started] {
-                *started = *started || content.cloud()->isSavingMySarn();
-                if (*started && !content.cloud()->isSavingMySarn()) {
+                *started = *started || content.cloud().documents()->isSavingMySarn();
+                if (*started && !content.cloud().documents()->isSavingMySarn()) {
                     poll->deleteLater();
                     finished();
                 }

@@ -10,7 +10,6 @@
 #include "windowpresentationcommands.h"
 
 #include <account/accountservices.h>
-#include <account/authclient.h>
 #include <app/capture/canvaspicturefeed.h>
 #include <app/capture/capturerecordingcontroller.h>
 #include <app/capture/videorecordingflow.h>
@@ -24,13 +23,11 @@
 #include <app/mirror/framemirrorcontroller.h>
 #include <app/overlays/overlayoptionspanel.h>
 #include <app/shell/appdelegate.h>
-#include <app/shell/layoutmetrics.h>
 #include <app/shell/openurlqueue.h>
 #include <app/shell/sarnfileurl.h>
 #include <app/shell/softwareupdatecontroller.h>
 #include <app/shell/viewerresources.h>
 #include <app/window/accountsaveprogress.h>
-#include <app/window/canvasgeometry.h>
 #include <app/window/editorchrome.h>
 #include <app/window/editorlayers.h>
 #include <app/window/editorlayout.h>
@@ -41,11 +38,8 @@
 #include <app/window/rendererpump.h>
 #include <app/window/sidebarratiotypography.h>
 #include <app/window/sidebarwindow.h>
-#include <app/window/windowlog.h>
 #include <editor/session/currentsession.h>
-#include <editor/session/editorassets.h>
 #include <editor/session/editorcommands.h>
-#include <editor/session/undohistory.h>
 #include <editor/sidebar/managecontrolsmodel.h>
 #include <editor/sidebar/posteffectsmodel.h>
 #include <editor/sidebar/sidebardragdrop.h>
@@ -56,9 +50,7 @@
 #include <platform/desktopmotion.h>
 #include <remote/phoneremote.h>
 #include <remote/remoteapprovals.h>
-#include <runtime/documentinfoeditor.h>
 #include <runtime/editorruntime.h>
-#include <runtime/editorundomodel.h>
 #include <settings/preferencesstore.h>
 
 #include <QGuiApplication>
@@ -133,12 +125,7 @@ ContentView::ContentView(SarnPreferencesStore &preferences, SarnMainViewMode mod
         services && !isStandaloneMode()) {
         m_account = new WindowAccount(services->auth(), services->webAPI(),
                                       services->settings().siteURL, this);
-        m_openGate = std::make_unique<AccountOpenGate>(*m_account);
-        flows.setOpenGate(m_openGate.get());
-        connect(m_account, &WindowAccount::pendingOpenAdmitted, m_flows.get(),
-                &DocumentFileFlows::resumePendingOpen);
-        connect(m_account, &WindowAccount::pendingOpenDropped, m_flows.get(),
-                &DocumentFileFlows::dropPendingOpen);
+        m_openGate = std::make_unique<AccountOpenGate>(*m_account, flows);
         m_commands->add(C::Account, {}, [this](const QUrl &) { m_account->presentAccountSheet(); });
     }
     // A document loaded from a file grows the window that shows it.
@@ -262,21 +249,6 @@ ContentView::ContentView(SarnPreferencesStore &preferences, SarnMainViewMode mod
     // Files handed to the application wait in the queue until the primary window takes them.
     connect(&SarnViewerOpenURLQueue::notifier(), &SarnViewerOpenURLQueueNotifier::urlsPending, this,
             &ContentView::processQueuedOpenURLs);
-}
-
-CloudDocumentFlows *ContentView::cloud() const
-{
-    return m_cloud ? m_cloud->documents() : nullptr;
-}
-
-ToolUpdateFlow *ContentView::toolUpdate() const
-{
-    return m_cloud ? m_cloud->toolUpdate() : nullptr;
-}
-
-PreviewBackfill *ContentView::previewBackfill() const
-{
-    return m_cloud ? m_cloud->backfill() : nullptr;
 }
 
 HomeScreen *ContentView::home() const

@@ -52,9 +52,6 @@
 class ApplicationCommands;
 class WindowPresentationCommands;
 class AccountSaveProgress;
-class CloudDocumentFlows;
-class PreviewBackfill;
-class ToolUpdateFlow;
 class WindowCloud;
 class DocumentFileFlows;
 class WindowCanvasAttachment;
@@ -188,12 +185,9 @@ public:
     AccountSaveProgress &accountSaveProgress() const { return *m_accountSaveProgress; }
     NativeOverlayOptionsPanel *overlayOptions() const { return m_overlayOptions.get(); }
     WindowAccount *account() const { return m_account; }
-    // None in a local-only run.
-    CloudDocumentFlows *cloud() const;
-    // The update card's send; none in a local-only run.
-    ToolUpdateFlow *toolUpdate() const;
-    // The preview media a loaded document lacks; none in a standalone package.
-    PreviewBackfill *previewBackfill() const;
+    // The window's cloud work: its cloud flows and the update card's send (none in a local-only
+    // run), the preview media a loaded document lacks (none in a standalone package).
+    WindowCloud &cloud() const { return *m_cloud; }
     WebExportSheet *webExportSheet() const;
     StandaloneExportSheet *standaloneExportSheet() const;
     StandaloneExportFlow &standaloneExport() const { return m_exports->standalone(); }

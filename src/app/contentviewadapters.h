@@ -146,9 +146,10 @@ public:
     }
     bool saveToMySarns(std::function<void(bool saved)> done) const override
     {
-        if (!m_view.cloud())
+        CloudDocumentFlows *cloud = m_view.cloud().documents();
+        if (!cloud)
             return false;
-        m_view.cloud()->saveToMySarns(std::move(done));
+        cloud->saveToMySarns(std::move(done));
         return true;
     }
 

@@ -18,6 +18,7 @@
 #include <app/window/accountsaveprogress.h>
 #include <app/window/errornotice.h>
 #include <app/window/windowdialogs.h>
+#include <app/windowcloud.h>
 #include <editor/session/editorcommands.h>
 #include <editor/session/editorsession.h>
 #include <editor/sidebar/sidebarpanelmodel.h>
@@ -44,7 +45,7 @@ protected:
     void SetUp() override
     {
         ASSERT_TRUE(m_folder.isValid());
-        ASSERT_NE(m_content->cloud(), nullptr);
+        ASSERT_NE(m_content->cloud().documents(), nullptr);
         // A short preview video: the video is waited for, not its length.
         m_content->capture()->accountPreview().setTimes(
             std::chrono::milliseconds(0), std::chrono::milliseconds(600), std::chrono::seconds(20));
@@ -117,10 +118,11 @@ protected:
     {
         m_phases.clear();
         m_content->commands()->perform(command);
-        const bool started =
-            sarn::test::waitUntil([&] { return m_content->cloud()->isSavingMySarn(); }, 10000);
+        const bool started = sarn::test::waitUntil(
+            [&] { return m_content->cloud().documents()->isSavingMySarn(); }, 10000);
         return started &&
-               sarn::test::waitUntil([&] { return !m_content->cloud()->isSavingMySarn(); }, 60000);
+               sarn::test::waitUntil(
+                   [&] { return !m_content->cloud().documents()->isSavingMySarn(); }, 60000);
     }
     // The web API's and the storage's requests since the log was last cleared, as
     // "METHOD path".
@@ -208,8 +210,8 @@ TEST_F(ViewerCloudSave, savesASampleToMySarnsSavesItBackAndCopiesItsPublicLink)
     ASSERT_TRUE(sarn::test::waitUntil(
         [&] { return !standIn.requests(u"PUT"_s, u"/storage/.*\\.sarn"_s).isEmpty(); }, 60000));
     standIn.releaseStalled();
-    ASSERT_TRUE(
-        sarn::test::waitUntil([&] { return !m_content->cloud()->isSavingMySarn(); }, 60000));
+    ASSERT_TRUE(sarn::test::waitUntil(
+        [&] { return !m_content->cloud().documents()->isSavingMySarn(); }, 60000));
     EXPECT_FALSE(m_content->errorNotice()->message().isEmpty()) << "the failed save said nothing";
     EXPECT_FALSE(m_content->accountSaveProgress().hasPhase());
     EXPECT_FALSE(serviceCalls().contains(u"PATCH /api/library/"_s + id));
@@ -240,8 +242,8 @@ TEST_F(ViewerCloudSave, savesASampleToMySarnsSavesItBackAndCopiesItsPublicLink)
         << QGuiApplication::clipboard()->text().toStdString();
     EXPECT_EQ(serviceCalls(),
               QStringList{u"POST /api/desktop/my-sarns/"_s + id + u"/public-link"_s});
-    ASSERT_TRUE(
-        sarn::test::waitUntil([&] { return !m_content->cloud()->isSavingMySarn(); }, 10000));
+    ASSERT_TRUE(sarn::test::waitUntil(
+        [&] { return !m_content->cloud().documents()->isSavingMySarn(); }, 10000));
     EXPECT_EQ(m_phases, (QStringList{u"Creating Link..."_s, u"Link Copied"_s}));
     EXPECT_EQ(bytesOf(path), fileBefore);
 }
@@ -308,10 +310,10 @@ TEST_F(ViewerCloudSave, offersACopyWithoutAssetsForADocumentTheyPutOverTheLimit)
     EXPECT_EQ(alert.buttons, (QStringList{u"Save to My Sarns Without Assets"_s,
                                           u"Save Full .sarn Locally"_s, u"Cancel"_s}));
     EXPECT_EQ(serviceCalls(), QStringList());
-    EXPECT_TRUE(m_content->cloud()->isSavingMySarn());
+    EXPECT_TRUE(m_content->cloud().documents()->isSavingMySarn());
     dialogs.finishAlert(alert.id, 0, {});
-    ASSERT_TRUE(
-        sarn::test::waitUntil([&] { return !m_content->cloud()->isSavingMySarn(); }, 60000));
+    ASSERT_TRUE(sarn::test::waitUntil(
+        [&] { return !m_content->cloud().documents()->isSavingMySarn(); }, 60000));
     EXPECT_EQ(m_content->errorNotice()->message(), QString());
     const auto uploads = standIn.requests(u"PUT"_s, u"/storage/.*\\.sarn"_s);
     ASSERT_EQ(uploads.size(), 1);
@@ -333,8 +335,8 @@ TEST_F(ViewerCloudSave, offersACopyWithoutAssetsForADocumentTheyPutOverTheLimit)
     dialogs.finishSavePanel(dialogs.pendingFilePanel()->id, QUrl::fromLocalFile(m_folder.path()),
                             u"kept whole"_s);
     const QString kept = m_folder.filePath(u"kept whole.sarn"_s);
-    ASSERT_TRUE(
-        sarn::test::waitUntil([&] { return !m_content->cloud()->isSavingMySarn(); }, 60000));
+    ASSERT_TRUE(sarn::test::waitUntil(
+        [&] { return !m_content->cloud().documents()->isSavingMySarn(); }, 60000));
     EXPECT_GT(bytesOf(kept).size(), SarnDesktopAccountClient::documentSizeLimit);
     EXPECT_EQ(m_content->state().session().document()->url, QUrl::fromLocalFile(kept));
     EXPECT_FALSE(m_content->state().runtime().isDocumentDirty());
@@ -392,7 +394,7 @@ TEST_F(ViewerCloudSave, updatesTheToolFromTheCardAsANewVersionTheHistoryCanLeave
 
     card.setPrompt(u"  \n "_s);
     EXPECT_FALSE(card.canSubmit());
-    m_content->toolUpdate()->submit();
+    m_content->cloud().toolUpdate()->submit();
     EXPECT_EQ(card.errorMessage(), u"Write an update instruction first."_s);
     // The card open with its error, shot for a look by eye.
     m_content->sidebarPanel()->toggleCardExpanded(u"update"_s);

@@ -17,6 +17,7 @@
 #include <app/cloud/previewbackfill.h>
 #include <app/window/editorchrome.h>
 #include <app/window/mainwindowstate.h>
+#include <app/windowcloud.h>
 #include <editor/session/controlediting.h>
 #include <editor/session/editorsession.h>
 #include <home/create/homecreateflowmodel.h>
@@ -329,7 +330,7 @@ TEST_F(ViewerMySarns, anItemWithoutACoverGetsItsPreviewMediaWhenOpened)
     EXPECT_EQ(calls(u"^PUT /storage/.*/cover\\.webm$"_s).size(), 1)
         << stored.join(u", "_s).toStdString();
     EXPECT_FALSE(m_content->state().runtime().isDocumentDirty());
-    EXPECT_TRUE(waitUntil([&] { return !m_content->previewBackfill()->isRunning(); }, 30000));
+    EXPECT_TRUE(waitUntil([&] { return !m_content->cloud().backfill()->isRunning(); }, 30000));
 }
 
 TEST_F(ViewerMySarns, keepsNothingOfTheUserAfterASignOutNotEvenALateAccountRecord)

@@ -12,6 +12,7 @@
 #include <app/window/errornotice.h>
 #include <app/window/mainwindowstate.h>
 #include <app/window/windowdialogs.h>
+#include <app/windowcloud.h>
 #include <document/sarndocument.h>
 #include <editor/session/editorcommands.h>
 #include <editor/session/editorsession.h>
@@ -230,7 +231,7 @@ TEST_F(ViewerSaving, aFileWithoutAPictureOfItselfGetsOneOfItsCanvasUnlessEditedF
     QTemporaryDir folder;
     const QByteArray bare = withoutPreviewPicture(u"shader-flow.sarn"_s);
     ASSERT_FALSE(bare.isEmpty());
-    PreviewBackfill &backfill = *m_content->previewBackfill();
+    PreviewBackfill &backfill = *m_content->cloud().backfill();
     const struct
     {
         const char *name;
