@@ -1,58 +1,15 @@
 #include "videosize.h"
 
+#include <imaging/memorymediareader.h>
+
 extern "C" {
 #include <libavformat/avformat.h>
 #include <libavutil/mem.h>
 }
 
-#include <cstring>
-
 namespace {
 
 constexpr int kBufferSize = 64 * 1024;
-
-struct MemoryReader
-{
-    const QByteArray *bytes = nullptr;
-    qint64 position = 0;
-};
-
-int readPacket(void *opaque, uint8_t *buffer, int size)
-{
-    auto *reader = static_cast<MemoryReader *>(opaque);
-    const qint64 left = reader->bytes->size() - reader->position;
-    if (left <= 0)
-        return AVERROR_EOF;
-    const int count = int(std::min<qint64>(left, size));
-    std::memcpy(buffer, reader->bytes->constData() + reader->position, size_t(count));
-    reader->position += count;
-    return count;
-}
-
-int64_t seek(void *opaque, int64_t offset, int whence)
-{
-    auto *reader = static_cast<MemoryReader *>(opaque);
-    const qint64 size = reader->bytes->size();
-    if (whence & AVSEEK_SIZE)
-        return size;
-    qint64 target = offset;
-    switch (whence & ~AVSEEK_FORCE) {
-    case SEEK_SET:
-        break;
-    case SEEK_CUR:
-        target += reader->position;
-        break;
-    case SEEK_END:
-        target += size;
-        break;
-    default:
-        return -1;
-    }
-    if (target < 0 || target > size)
-        return -1;
-    reader->position = target;
-    return target;
-}
 
 } // namespace
 
@@ -69,9 +26,9 @@ std::optional<QSizeF> matroskaVideoSize(const QByteArray &bytes)
         av_free(buffer);
         return std::nullopt;
     }
-    MemoryReader reader{&bytes, 0};
-    AVIOContext *io =
-        avio_alloc_context(buffer, kBufferSize, 0, &reader, readPacket, nullptr, seek);
+    MemoryMediaReader reader{&bytes, 0};
+    AVIOContext *io = avio_alloc_context(buffer, kBufferSize, 0, &reader, MemoryMediaReader::read,
+                                         nullptr, MemoryMediaReader::seek);
     AVFormatContext *context = avformat_alloc_context();
     if (!io || !context) {
         if (io)

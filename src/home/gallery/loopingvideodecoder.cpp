@@ -1,5 +1,7 @@
 #include "loopingvideodecoder.h"
 
+#include <imaging/memorymediareader.h>
+
 extern "C" {
 #include <libavcodec/avcodec.h>
 #include <libavformat/avformat.h>
@@ -9,7 +11,6 @@ extern "C" {
 
 #include <algorithm>
 #include <cmath>
-#include <cstring>
 #include <vector>
 
 namespace {
@@ -20,49 +21,6 @@ constexpr const char *kFormats = "mov,mp4,matroska,webm";
 constexpr const char *kCodecs = "h264,hevc,vp8,vp9,libdav1d,av1";
 // Packets read for one picture at most: a file of nothing but undecodable packets ends here.
 constexpr int kStepsPerPicture = 1 << 15;
-
-struct PreviewBytes
-{
-    QByteArray bytes;
-    qint64 position = 0;
-};
-
-int readPreviewBytes(void *opaque, uint8_t *buffer, int size)
-{
-    auto *reader = static_cast<PreviewBytes *>(opaque);
-    const qint64 left = reader->bytes.size() - reader->position;
-    if (left <= 0)
-        return AVERROR_EOF;
-    const int count = int(std::min<qint64>(left, size));
-    std::memcpy(buffer, reader->bytes.constData() + reader->position, size_t(count));
-    reader->position += count;
-    return count;
-}
-
-int64_t seekPreviewBytes(void *opaque, int64_t offset, int whence)
-{
-    auto *reader = static_cast<PreviewBytes *>(opaque);
-    const qint64 size = reader->bytes.size();
-    if (whence & AVSEEK_SIZE)
-        return size;
-    qint64 target = offset;
-    switch (whence & ~AVSEEK_FORCE) {
-    case SEEK_SET:
-        break;
-    case SEEK_CUR:
-        target += reader->position;
-        break;
-    case SEEK_END:
-        target += size;
-        break;
-    default:
-        return -1;
-    }
-    if (target < 0 || target > size)
-        return -1;
-    reader->position = target;
-    return target;
-}
 
 bool allowedCodec(AVCodecID codec)
 {
@@ -130,7 +88,8 @@ void cutCorners(QImage &image, const std::vector<uchar> &coverage, int radius)
 
 struct SarnLoopingVideoDecoder::Handles
 {
-    PreviewBytes reader;
+    QByteArray bytes;
+    sarn::MemoryMediaReader reader;
     AVIOContext *io = nullptr;
     AVFormatContext *format = nullptr;
     AVCodecContext *codec = nullptr;
@@ -180,13 +139,14 @@ SarnLoopingVideoDecoder::open(QByteArray bytes, QSize pixelSize, double cornerRa
         return nullptr;
     std::unique_ptr<SarnLoopingVideoDecoder> decoder(new SarnLoopingVideoDecoder);
     Handles &h = *decoder->m_handles;
-    h.reader.bytes = std::move(bytes);
+    h.bytes = std::move(bytes);
+    h.reader.bytes = &h.bytes;
     h.target = pixelSize;
     auto *buffer = static_cast<unsigned char *>(av_malloc(kIOBufferSize));
     if (!buffer)
         return nullptr;
-    h.io = avio_alloc_context(buffer, kIOBufferSize, 0, &h.reader, readPreviewBytes, nullptr,
-                              seekPreviewBytes);
+    h.io = avio_alloc_context(buffer, kIOBufferSize, 0, &h.reader, sarn::MemoryMediaReader::read,
+                              nullptr, sarn::MemoryMediaReader::seek);
     if (!h.io) {
         av_free(buffer);
         return nullptr;
