@@ -192,6 +192,10 @@ bool ExternalControlInputs::keepSelectionListed(SarnExternalControlSourceKind ki
 
 void ExternalControlInputs::deliver(const SarnExternalControlEvent &event)
 {
+    // A device's source closes on its own thread a little after input stops here: what it read
+    // meanwhile, or what was still queued, belongs to no one any more.
+    if (!isRunning(event.descriptor.sourceKind))
+        return;
     if (acceptsEvent(event))
         Q_EMIT eventArrived(event);
 }
@@ -291,7 +295,14 @@ void ExternalControlInputs::refreshDevices(SarnExternalControlSourceKind kind)
 
 void ExternalControlInputs::simulateEvent(const SarnExternalControlEvent &event)
 {
-    d->queue.push({event});
+    // Not through the devices' queue: no device needs to run for it.
+    QMetaObject::invokeMethod(
+        this,
+        [this, event] {
+            if (acceptsEvent(event))
+                Q_EMIT eventArrived(event);
+        },
+        Qt::QueuedConnection);
 }
 
 void ExternalControlInputs::deliverRemoteEvent(const SarnExternalControlEvent &event)

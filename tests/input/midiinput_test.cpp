@@ -182,8 +182,12 @@ TEST_F(MidiInputTest, DevicesStopWithTheLastLease)
     auto first = inputs.requestInput();
     auto second = inputs.requestInput();
     ASSERT_TRUE(waitForDevices(1));
+    ASSERT_TRUE(waitUntilHeard(*sender));
     first.reset();
     EXPECT_TRUE(inputs.isRunning(Source::Midi));
+    // Sent while the source still listens: it arrives after input stopped and is not handed on.
+    const std::vector<unsigned char> late{0xB0, 0x02, 0x02};
+    sender->sendMessage(&late);
     second.reset();
     EXPECT_FALSE(inputs.isRunning(Source::Midi));
     EXPECT_TRUE(inputs.devices(Source::Midi).isEmpty());
