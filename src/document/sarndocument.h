@@ -191,6 +191,7 @@ struct SarnDocument
     SarnDocument addingUpdatedVersion(const QString &code, const QString &instruction) const;
 
 private:
+    WrittenText writingEditorState(const EditorState &state, bool keepsRoot) const;
     SarnDocument withParsedText(const QByteArray &newText, const QJsonObject &root,
                                 const std::optional<QUrl> &newURL,
                                 const std::optional<SarnDocumentSource> &newSource,
