@@ -204,6 +204,18 @@ SarnDocument SarnDocument::withParsedText(const QByteArray &newText, const QJson
     return document;
 }
 
+SarnDocument SarnDocument::heldBy(const SarnDocumentSource &newSource,
+                                  const std::optional<QString> &newTitle) const
+{
+    SarnDocument document = *this;
+    document.source = newSource;
+    document.displayTitleOverride =
+        normalizedTitle(newTitle                                              ? newTitle
+                        : newSource.kind() != SarnDocumentSource::Kind::Local ? displayTitleOverride
+                                                                              : std::nullopt);
+    return document;
+}
+
 SarnDocument SarnDocument::relocated(const QUrl &newURL, const SarnDocumentSource &newSource) const
 {
     SarnDocument document = *this;

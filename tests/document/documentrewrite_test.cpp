@@ -333,6 +333,8 @@ TEST(EditorStateRewrite, aWrittenTextMakesTheDocumentItsParseMakes)
     } places[] = {
         {"inPlace", std::nullopt, std::nullopt, std::nullopt},
         {"toTheLibrary", std::nullopt, SarnDocumentSource::mySarns(u"item-1"_s), u"Stored"_s},
+        {"toTheLibraryUntitled", std::nullopt, SarnDocumentSource::mySarns(u"item-2"_s),
+         std::nullopt},
         {"toAnotherFile", QUrl::fromLocalFile(u"/tmp/y.sarn"_s), std::nullopt, std::nullopt},
     };
     for (const SarnAssetState &assets : writtenAssetStates()) {
@@ -362,6 +364,10 @@ TEST(EditorStateRewrite, aWrittenTextMakesTheDocumentItsParseMakes)
                 EXPECT_EQ(made, parsed);
                 EXPECT_EQ(made.jsonRoot(), parsed.jsonRoot());
                 EXPECT_EQ(made.rendererPayload(), parsed.rendererPayload());
+                if (place.source && !place.url) {
+                    EXPECT_EQ(original.withWrittenText(written).heldBy(*place.source, place.title),
+                              parsed);
+                }
             }
         }
     }
