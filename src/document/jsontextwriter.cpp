@@ -227,6 +227,22 @@ void JsonTextWriter::escaped(QStringView text)
     append(QByteArrayView(buffer, used));
 }
 
+void JsonTextWriter::escapedAscii(QByteArrayView ascii)
+{
+    // Runs that need no escape (all of a base64 data URL) are copied as they are.
+    qsizetype run = 0;
+    for (qsizetype at = 0; at < ascii.size(); ++at) {
+        const char byte = ascii[at];
+        if (uchar(byte) >= 0x20 && byte != '"' && byte != '\\')
+            continue;
+        append(ascii.sliced(run, at - run));
+        const char16_t unit = char16_t(uchar(byte));
+        escaped(QStringView(&unit, 1));
+        run = at + 1;
+    }
+    append(ascii.sliced(run));
+}
+
 void JsonTextWriter::string(QStringView text)
 {
     beforeValue();
@@ -243,7 +259,7 @@ void JsonTextWriter::utf8String(QByteArrayView utf8)
         const qsizetype end = pieceEnd(utf8, from);
         const QByteArrayView piece = utf8.sliced(from, end - from);
         if (isAscii(piece))
-            escaped(QString::fromLatin1(piece));
+            escapedAscii(piece);
         else
             escaped(QString::fromUtf8(piece));
         from = end;

@@ -71,6 +71,7 @@ private:
     void beforeValue();
     void end(char closing);
     void escaped(QStringView text);
+    void escapedAscii(QByteArrayView ascii);
 
     QByteArray *m_text = nullptr;
     QByteArrayView m_reference; // compared with instead of written, when there is no text

@@ -212,6 +212,11 @@ TEST(JsonTextWriter, readsUtf8StringsAsQtReadsThemWhateverTheirBytes)
                                QByteArray("\xe2\x82"
                                           "a\x80\x80\x80\xff\xf0\x9f\x98",
                                           12)};
+    // ASCII alone, every character of it (those escaped too), longer than a piece.
+    QByteArray ascii;
+    for (int i = 0; i < 200'000; ++i)
+        ascii.append(char(i % 128));
+    texts.append(ascii);
     // Broken and whole sequences of every kind, longer than a piece and ASCII only now and then.
     for (const int asciiEvery : {7, 5000, 0}) {
         QByteArray bytes;
