@@ -7,8 +7,28 @@
 
 using namespace Qt::Literals::StringLiterals;
 using sarn::assetjson::itemArray;
+using sarn::assetjson::itemArrayMember;
 using sarn::assetjson::itemsOf;
 using sarn::assetjson::nonNegativeInteger;
+
+namespace {
+
+// Every member of a field's object but its items, which hold the data URLs.
+QJsonObject fieldMembersBesideItems(const SarnAssetFieldState &field)
+{
+    QJsonObject object{
+        {u"key"_s, field.key},
+        {u"kind"_s, field.kind},
+        {u"revision"_s, field.revision},
+    };
+    if (field.label && !field.label->isEmpty())
+        object.insert(u"label"_s, *field.label);
+    if (field.role && !field.role->isEmpty())
+        object.insert(u"role"_s, *field.role);
+    return object;
+}
+
+} // namespace
 
 SarnAssetFieldState::SarnAssetFieldState(const QString &keyText, const QString &kindText,
                                          const std::optional<QString> &labelText,
@@ -49,17 +69,14 @@ SarnAssetFieldState::fromJsonObject(const QJsonValue &value, const QString &stor
 
 QJsonObject SarnAssetFieldState::jsonObject() const
 {
-    QJsonObject object{
-        {u"key"_s, key},
-        {u"kind"_s, kind},
-        {u"revision"_s, revision},
-        {u"items"_s, itemArray(items)},
-    };
-    if (label && !label->isEmpty())
-        object.insert(u"label"_s, *label);
-    if (role && !role->isEmpty())
-        object.insert(u"role"_s, *role);
+    QJsonObject object = fieldMembersBesideItems(*this);
+    object.insert(u"items"_s, itemArray(items));
     return object;
+}
+
+void SarnAssetFieldState::writeJson(sarn::JsonTextWriter &writer) const
+{
+    writer.object(fieldMembersBesideItems(*this), {{u"items"_s, itemArrayMember(items)}});
 }
 
 QString SarnAssetFieldState::displayLabel() const

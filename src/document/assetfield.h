@@ -10,6 +10,10 @@
 
 #include <optional>
 
+namespace sarn {
+class JsonTextWriter;
+}
+
 struct SarnAssetFieldState
 {
     QString key;
@@ -32,6 +36,8 @@ struct SarnAssetFieldState
                    const QList<SarnAssetItem> &topLevelItems);
 
     QJsonObject jsonObject() const;
+    // The same JSON written in place, the data URLs read from their bytes.
+    void writeJson(sarn::JsonTextWriter &writer) const;
     // The trimmed label, or the key when that is empty.
     QString displayLabel() const;
 

@@ -2,6 +2,7 @@
 
 #include "assetjson_p.h"
 #include "jsontext.h"
+#include "jsontextwriter.h"
 #include "jsonvalues.h"
 #include "recordidentifier.h"
 
@@ -46,6 +47,29 @@ QJsonValue dataUrlValue(const QByteArray &dataUrl)
     if (ascii)
         return QJsonValue(QLatin1StringView(dataUrl));
     return QJsonValue(QString::fromUtf8(dataUrl));
+}
+
+// Every member of an item's object but its data URL, which can be tens of megabytes.
+QJsonObject itemMembersBesideData(const SarnAssetItem &item)
+{
+    QJsonObject object{
+        {u"id"_s, item.id},     {u"kind"_s, item.kind},     {u"name"_s, item.name},
+        {u"mime"_s, item.mime}, {u"mimeType"_s, item.mime}, {u"size"_s, item.size},
+    };
+    if (item.fieldKey && !item.fieldKey->isEmpty())
+        object.insert(u"fieldKey"_s, *item.fieldKey);
+    if (item.url && item.url->toUtf8() != item.dataUrl)
+        object.insert(u"url"_s, *item.url);
+    if (item.svgText && !item.svgText->isEmpty())
+        object.insert(u"svgText"_s, *item.svgText);
+    if (item.manifestJSON) {
+        const QJsonValue manifest = sarn::parseJson(*item.manifestJSON);
+        if (manifest.isObject() || manifest.isArray())
+            object.insert(u"manifest"_s, manifest);
+    }
+    if (item.generationContext && !item.generationContext->isEmpty())
+        object.insert(u"generationContext"_s, *item.generationContext);
+    return object;
 }
 
 // The first key holding a non-blank string (trimmed) or a number (its decimal text).
@@ -143,29 +167,17 @@ QString SarnAssetItem::defaultMime(const QString &kind)
 
 QJsonObject SarnAssetItem::jsonObject() const
 {
-    QJsonObject object{
-        {u"id"_s, id},
-        {u"kind"_s, kind},
-        {u"name"_s, name},
-        {u"mime"_s, mime},
-        {u"mimeType"_s, mime},
-        {u"size"_s, size},
-        {u"dataUrl"_s, dataUrlValue(dataUrl)},
-    };
-    if (fieldKey && !fieldKey->isEmpty())
-        object.insert(u"fieldKey"_s, *fieldKey);
-    if (url && url->toUtf8() != dataUrl)
-        object.insert(u"url"_s, *url);
-    if (svgText && !svgText->isEmpty())
-        object.insert(u"svgText"_s, *svgText);
-    if (manifestJSON) {
-        const QJsonValue manifest = sarn::parseJson(*manifestJSON);
-        if (manifest.isObject() || manifest.isArray())
-            object.insert(u"manifest"_s, manifest);
-    }
-    if (generationContext && !generationContext->isEmpty())
-        object.insert(u"generationContext"_s, *generationContext);
+    QJsonObject object = itemMembersBesideData(*this);
+    object.insert(u"dataUrl"_s, dataUrlValue(dataUrl));
     return object;
+}
+
+void SarnAssetItem::writeJson(sarn::JsonTextWriter &writer) const
+{
+    writer.object(itemMembersBesideData(*this),
+                  {{u"dataUrl"_s, sarn::JsonTextWriter::Member([this](sarn::JsonTextWriter &data) {
+                        data.utf8String(dataUrl);
+                    })}});
 }
 
 SarnAssetItem SarnAssetItem::withFieldKey(const std::optional<QString> &key) const

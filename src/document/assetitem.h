@@ -13,6 +13,10 @@
 
 #include <optional>
 
+namespace sarn {
+class JsonTextWriter;
+}
+
 struct SarnAssetItem
 {
     QString id;
@@ -45,6 +49,8 @@ struct SarnAssetItem
     static QString defaultMime(const QString &kind);
 
     QJsonObject jsonObject() const;
+    // The same JSON written in place, the data URL read from its bytes.
+    void writeJson(sarn::JsonTextWriter &writer) const;
     SarnAssetItem withFieldKey(const std::optional<QString> &key) const;
     // Completes a field item from a matching item of the global list (by id, else by name).
     SarnAssetItem resolved(const QList<SarnAssetItem> &against) const;

@@ -92,4 +92,17 @@ QJsonArray itemArray(const QList<SarnAssetItem> &items)
     return array;
 }
 
+void writeItemArray(JsonTextWriter &writer, const QList<SarnAssetItem> &items)
+{
+    writer.beginArray();
+    for (const SarnAssetItem &item : items)
+        item.writeJson(writer);
+    writer.endArray();
+}
+
+JsonTextWriter::Member itemArrayMember(const QList<SarnAssetItem> &items)
+{
+    return [&items](JsonTextWriter &writer) { writeItemArray(writer, items); };
+}
+
 } // namespace sarn::assetjson

@@ -3,6 +3,7 @@
 #pragma once
 
 #include "assetitem.h"
+#include "jsontextwriter.h"
 
 #include <QJsonArray>
 #include <QJsonObject>
@@ -13,6 +14,8 @@
 #include <optional>
 
 namespace sarn::assetjson {
+
+using sarn::JsonTextWriter;
 
 // The key's text, trimmed, or a number's decimal text.
 std::optional<QString> textValue(const QJsonObject &object, const QString &key);
@@ -25,5 +28,9 @@ qint64 nonNegativeInteger(const QJsonValue &value);
 // The item objects of an array, each filed under fieldKey unless it names its own field.
 QList<SarnAssetItem> itemsOf(const QJsonValue &array, const std::optional<QString> &fieldKey);
 QJsonArray itemArray(const QList<SarnAssetItem> &items);
+// The same array written in place.
+void writeItemArray(JsonTextWriter &writer, const QList<SarnAssetItem> &items);
+// A member that writes the array so.
+JsonTextWriter::Member itemArrayMember(const QList<SarnAssetItem> &items);
 
 } // namespace sarn::assetjson

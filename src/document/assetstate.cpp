@@ -196,6 +196,29 @@ QJsonObject SarnAssetState::jsonObject() const
     return object;
 }
 
+void SarnAssetState::writeJson(sarn::JsonTextWriter &writer) const
+{
+    const QJsonObject members{
+        {u"mode"_s, mode},
+        {u"lastMode"_s, lastMode},
+        {u"revision"_s, revision},
+    };
+    sarn::JsonTextWriter::Member fieldObjects;
+    if (!fields.isEmpty()) {
+        fieldObjects = [this](sarn::JsonTextWriter &fieldWriter) {
+            QMap<QString, sarn::JsonTextWriter::Member> byKey;
+            for (auto it = fields.constBegin(); it != fields.constEnd(); ++it) {
+                const SarnAssetFieldState &field = it.value();
+                byKey.insert(it.key(),
+                             [&field](sarn::JsonTextWriter &one) { field.writeJson(one); });
+            }
+            fieldWriter.object(QJsonObject(), byKey);
+        };
+    }
+    writer.object(members, {{u"items"_s, sarn::assetjson::itemArrayMember(items)},
+                            {u"fields"_s, fieldObjects}});
+}
+
 QString SarnAssetState::jsonString() const
 {
     return sarn::compactJsonText(jsonObject())

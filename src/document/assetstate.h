@@ -15,6 +15,10 @@
 
 #include <optional>
 
+namespace sarn {
+class JsonTextWriter;
+}
+
 struct SarnAssetState
 {
     QString mode = QStringLiteral("none");
@@ -38,6 +42,9 @@ struct SarnAssetState
     static SarnAssetState fromJsonObject(const QJsonValue &assets, const QJsonValue &toolSchema);
 
     QJsonObject jsonObject() const;
+    // The same JSON written in place, the data URLs read from their bytes: a document's text is
+    // written without a second copy of its pictures.
+    void writeJson(sarn::JsonTextWriter &writer) const;
     // Compact JSON text for the renderer.
     QString jsonString() const;
 

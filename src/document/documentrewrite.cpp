@@ -39,6 +39,48 @@ QByteArray writeDocumentText(const QJsonObject &root)
     return *text;
 }
 
+QByteArray writeDocumentText(const QJsonObject &root, const QString &key,
+                             const std::function<void(JsonTextWriter &)> &write,
+                             qsizetype expectedSize, QList<WrittenMember> *written)
+{
+    QByteArray text;
+    text.reserve(expectedSize);
+    JsonTextWriter writer(text, JsonTextWriter::Format::Indented);
+    const auto changed = [&](const QJsonObject &object) {
+        return JsonTextWriter::Member([&, stored = object.value(key)](JsonTextWriter &member) {
+            const qsizetype from = member.written();
+            const int depth = member.depth();
+            write(member);
+            if (written)
+                written->append({stored, from, member.written() - from, depth});
+        });
+    };
+    QMap<QString, JsonTextWriter::Member> changes{{key, changed(root)}};
+    // The entry as updateActiveHistoryEntry changes it.
+    if (const auto index = SarnSessionMetadata::activeHistoryIndex(root)) {
+        const QJsonArray history = root.value(u"history").toArray();
+        changes.insert(u"history"_s, [&, history, index = *index](JsonTextWriter &entries) {
+            entries.beginArray();
+            for (qsizetype i = 0; i < history.size(); ++i) {
+                if (i != index) {
+                    entries.value(history.at(i));
+                    continue;
+                }
+                const QJsonObject entry = history.at(i).toObject();
+                entries.object(entry, {{key, changed(entry)}});
+            }
+            entries.endArray();
+        });
+    }
+    writer.object(root, changes);
+    if (!writer.isWritable()) {
+        throw SarnDocumentReadError(SarnDocumentReadError::Kind::InvalidRoot,
+                                    u"the document holds a number JSON cannot carry"_s);
+    }
+    text.append('\n');
+    return text;
+}
+
 void setJSONValue(const std::optional<QJsonValue> &value, const QString &key, QJsonObject &object)
 {
     if (value && !value->isUndefined())

@@ -1,5 +1,7 @@
 #include "jsontext.h"
 
+#include "jsontextwriter.h"
+
 #include <QJsonDocument>
 
 #include <algorithm>
@@ -9,15 +11,17 @@ namespace sarn {
 
 namespace {
 
-std::optional<QJsonDocument> writableDocument(const QJsonValue &value)
+// The whole text of an object or an array, or nothing when it holds a number JSON cannot carry.
+std::optional<QByteArray> writtenText(const QJsonValue &value, JsonTextWriter::Format format)
 {
-    if (!isWritableJson(value))
+    if (!value.isObject() && !value.isArray())
         return std::nullopt;
-    if (value.isObject())
-        return QJsonDocument(value.toObject());
-    if (value.isArray())
-        return QJsonDocument(value.toArray());
-    return std::nullopt;
+    QByteArray text;
+    JsonTextWriter writer(text, format);
+    writer.value(value);
+    if (!writer.isWritable())
+        return std::nullopt;
+    return text;
 }
 
 QJsonValue topLevelValue(const QJsonDocument &document, const QJsonParseError &error,
@@ -173,13 +177,9 @@ std::optional<QString> documentJsonText(const QJsonValue &value)
 
 std::optional<QByteArray> documentJsonBytes(const QJsonValue &value)
 {
-    const auto document = writableDocument(value);
-    if (!document)
-        return std::nullopt;
-    QByteArray bytes = document->toJson(QJsonDocument::Indented);
-    while (bytes.endsWith('\n'))
-        bytes.chop(1);
-    bytes.append('\n');
+    auto bytes = writtenText(value, JsonTextWriter::Format::Indented);
+    if (bytes)
+        bytes->append('\n');
     return bytes;
 }
 
@@ -215,21 +215,18 @@ QByteArray asciiJsonBytes(const QByteArray &utf8Json)
 
 std::optional<QString> prettyJsonText(const QJsonValue &value)
 {
-    const auto document = writableDocument(value);
-    if (!document)
+    const auto bytes = writtenText(value, JsonTextWriter::Format::Indented);
+    if (!bytes)
         return std::nullopt;
-    QByteArray bytes = document->toJson(QJsonDocument::Indented);
-    while (bytes.endsWith('\n'))
-        bytes.chop(1);
-    return QString::fromUtf8(bytes);
+    return QString::fromUtf8(*bytes);
 }
 
 std::optional<QString> compactJsonText(const QJsonValue &value)
 {
-    const auto document = writableDocument(value);
-    if (!document)
+    const auto bytes = writtenText(value, JsonTextWriter::Format::Compact);
+    if (!bytes)
         return std::nullopt;
-    return QString::fromUtf8(document->toJson(QJsonDocument::Compact));
+    return QString::fromUtf8(*bytes);
 }
 
 QString escapingSlashes(const QString &jsonText)
@@ -241,9 +238,9 @@ QString escapingSlashes(const QString &jsonText)
 
 QString jsonStringLiteral(const QString &text)
 {
-    const QByteArray array = QJsonDocument(QJsonArray{text}).toJson(QJsonDocument::Compact);
-    // "[...]" around exactly one string.
-    return escapingSlashes(QString::fromUtf8(array.mid(1, array.size() - 2)));
+    QByteArray literal;
+    JsonTextWriter(literal, JsonTextWriter::Format::Compact).string(text);
+    return escapingSlashes(QString::fromUtf8(literal));
 }
 
 } // namespace sarn

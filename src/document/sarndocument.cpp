@@ -16,6 +16,7 @@
 #include <QFile>
 #include <QFileInfo>
 
+#include <algorithm>
 #include <cerrno>
 #include <cmath>
 
@@ -203,6 +204,18 @@ SarnDocument SarnDocument::withParsedText(const QByteArray &newText, const QJson
     return document;
 }
 
+SarnDocument SarnDocument::heldBy(const SarnDocumentSource &newSource,
+                                  const std::optional<QString> &newTitle) const
+{
+    SarnDocument document = *this;
+    document.source = newSource;
+    document.displayTitleOverride =
+        normalizedTitle(newTitle                                              ? newTitle
+                        : newSource.kind() != SarnDocumentSource::Kind::Local ? displayTitleOverride
+                                                                              : std::nullopt);
+    return document;
+}
+
 SarnDocument SarnDocument::relocated(const QUrl &newURL, const SarnDocumentSource &newSource) const
 {
     SarnDocument document = *this;
@@ -327,20 +340,48 @@ bool SarnDocument::hasEmbeddedPreviewImage() const
 
 QByteArray SarnDocument::applyingEditorState(const EditorState &state) const
 {
-    return writingEditorState(state).text;
+    return writingEditorState(state, false).text;
 }
 
 SarnDocument::WrittenText SarnDocument::writingEditorState(const EditorState &state) const
 {
+    return writingEditorState(state, true);
+}
+
+SarnDocument::WrittenText SarnDocument::writingEditorState(const EditorState &state,
+                                                           bool keepsRoot) const
+{
     QJsonObject root = jsonRoot();
     sarn::writeSharedState(root, state);
-    if (state.assets) {
-        if (!state.assets->isEmpty() && !state.assets->allItemsHaveSource())
-            throw SarnDocumentReadError(SarnDocumentReadError::Kind::MissingEmbeddedAssetData);
-        sarn::setInRootAndActiveEntry(root, u"assets"_s, state.assets->jsonObject());
-    }
     sarn::writeTypographyAndCamera(root, state);
-    QByteArray written = sarn::writeDocumentText(root);
+    if (!state.assets) {
+        QByteArray written = sarn::writeDocumentText(root);
+        return {std::move(written), keepsRoot ? std::move(root) : QJsonObject()};
+    }
+    const SarnAssetState &assets = *state.assets;
+    if (!assets.isEmpty() && !assets.allItemsHaveSource())
+        throw SarnDocumentReadError(SarnDocumentReadError::Kind::MissingEmbeddedAssetData);
+    // The assets are written from the state's own data URLs, never as a second tree of them. The
+    // text is about as long as the one it replaces, with room for new pictures and edits; room
+    // not written to takes no memory.
+    qsizetype expectedSize = text.size() + text.size() / 8 + (qsizetype(1) << 20);
+    for (const SarnAssetItem &item : assets.allItems())
+        expectedSize += item.dataUrl.size();
+    QList<sarn::WrittenMember> places;
+    QByteArray written = sarn::writeDocumentText(
+        root, u"assets"_s, [&assets](sarn::JsonTextWriter &writer) { assets.writeJson(writer); },
+        expectedSize, &places);
+    if (!keepsRoot)
+        return {std::move(written), QJsonObject()};
+    // The root keeps the assets it holds where they are written alike (the pictures are not
+    // copied again beside the text); the state's tree is made only where they differ.
+    const bool heldAlike = std::all_of(places.cbegin(), places.cend(), [&](const auto &place) {
+        return sarn::JsonTextWriter::writesAs(
+            place.stored, QByteArrayView(written).sliced(place.from, place.size),
+            sarn::JsonTextWriter::Format::Indented, place.depth);
+    });
+    if (!heldAlike)
+        sarn::setInRootAndActiveEntry(root, u"assets"_s, assets.jsonObject());
     return {std::move(written), std::move(root)};
 }
 

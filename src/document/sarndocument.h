@@ -120,6 +120,11 @@ struct SarnDocument
     {
         return withText(newText.toUtf8(), newURL, newSource, newTitle);
     }
+    // The same document held by another place under a title (for any place but a local file, this
+    // one's when none is given), as withText with the place and the title gives it; does not parse
+    // again (a cloud save makes the document while it uploads, and learns its item at the end).
+    SarnDocument heldBy(const SarnDocumentSource &newSource,
+                        const std::optional<QString> &newTitle) const;
     // A copy pointed at another file; never fails, does not parse again.
     SarnDocument relocated(const QUrl &newURL, const SarnDocumentSource &newSource) const;
 
@@ -191,6 +196,7 @@ struct SarnDocument
     SarnDocument addingUpdatedVersion(const QString &code, const QString &instruction) const;
 
 private:
+    WrittenText writingEditorState(const EditorState &state, bool keepsRoot) const;
     SarnDocument withParsedText(const QByteArray &newText, const QJsonObject &root,
                                 const std::optional<QUrl> &newURL,
                                 const std::optional<SarnDocumentSource> &newSource,

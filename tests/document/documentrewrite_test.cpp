@@ -1,6 +1,7 @@
 #include "support/jsonfixtures.h"
 
 #include <document/documentrewrite.h>
+#include <document/editorstaterewrite.h>
 #include <document/jsontext.h>
 #include <document/sarndocument.h>
 
@@ -282,19 +283,47 @@ TEST(EditorStateRewrite, writesAssetsOnlyWhenEveryItemCanBeSaved)
               u"asset data needed to save it."_s);
 }
 
+// The text as it was written before the assets were written in place: the state put into the
+// root as a tree, the whole tree written.
+QByteArray treeWrittenText(const SarnDocument &original, const EditorState &state)
+{
+    QJsonObject root = original.jsonRoot();
+    writeSharedState(root, state);
+    setInRootAndActiveEntry(root, u"assets"_s, state.assets->jsonObject());
+    writeTypographyAndCamera(root, state);
+    return writeDocumentText(root);
+}
+
+// Asset states of every shape: one item, and fields whose items hold texts beyond ASCII, broken
+// UTF-8 in a data URL, SVG text and a manifest.
+QList<SarnAssetState> writtenAssetStates()
+{
+    const SarnAssetItem wide(
+        u"i\u00e9"_s, u"svg"_s, u"backdrop"_s, u"\u00e9t\u00e9.svg"_s, u"image/svg+xml"_s, 12,
+        QByteArray("data:image/svg+xml,\xc3\xa9\xff\"<\n"), u"https://example.invalid/a"_s,
+        u"<svg>\u00e9</svg>"_s, u"{\"b\":[1,2.5],\"a\":\"\u00e9\"}"_s, u"made"_s);
+    const QMap<QString, SarnAssetFieldState> fields{
+        {u"backdrop"_s,
+         SarnAssetFieldState(u"backdrop"_s, u"image"_s, u"Backdrop"_s, std::nullopt, 2, {wide})},
+        {u"\u00e9mpty"_s,
+         SarnAssetFieldState(u"\u00e9mpty"_s, u"image"_s, std::nullopt, u"role"_s, 0, {})},
+    };
+    return {SarnAssetState(u"single-image"_s, u"none"_s, 1, {assetItem("data:x")}),
+            SarnAssetState(u"fields"_s, u"single-image"_s, 3, {assetItem("data:y"), wide}, fields)};
+}
+
 // The document a written text makes without a second parse is the one parsing it makes, for
-// every kind of root a save meets and wherever the document goes.
+// every kind of root a save meets and wherever the document goes, and the text is the one the
+// whole tree gave.
 TEST(EditorStateRewrite, aWrittenTextMakesTheDocumentItsParseMakes)
 {
-    const char *const texts[] = {
+    QList<QByteArray> texts = {
         R"({"title":"T"})",
         R"({"title":"T","ratio":"1:1","cfg":{"speed":{"value":1.5,"type":"range"}}})",
         R"({"title":"T","assets":{"old":1},"activeVersionId":"a","notes":"\u00e9\n",
             "history":[{"id":"a","title":"Version 1","code":"<p>a</p>","assets":{"old":2}},
                        {"id":"b","code":"<p>b</p>","cfg":{"n":{"value":3}}}]})",
     };
-    EditorState state = typicalState();
-    state.assets = SarnAssetState(u"single-image"_s, u"none"_s, 1, {assetItem("data:x")});
     const struct
     {
         const char *name;
@@ -304,21 +333,42 @@ TEST(EditorStateRewrite, aWrittenTextMakesTheDocumentItsParseMakes)
     } places[] = {
         {"inPlace", std::nullopt, std::nullopt, std::nullopt},
         {"toTheLibrary", std::nullopt, SarnDocumentSource::mySarns(u"item-1"_s), u"Stored"_s},
+        {"toTheLibraryUntitled", std::nullopt, SarnDocumentSource::mySarns(u"item-2"_s),
+         std::nullopt},
         {"toAnotherFile", QUrl::fromLocalFile(u"/tmp/y.sarn"_s), std::nullopt, std::nullopt},
     };
-    for (const char *text : texts) {
-        const SarnDocument original = document(text);
-        const SarnDocument::WrittenText written = original.writingEditorState(state);
-        EXPECT_EQ(written.text, original.applyingEditorState(state));
-        for (const auto &place : places) {
-            SCOPED_TRACE(std::string(text) + " " + place.name);
-            const SarnDocument made =
-                original.withWrittenText(written, place.url, place.source, place.title);
-            const SarnDocument parsed =
-                original.withText(written.text, place.url, place.source, place.title);
-            EXPECT_EQ(made, parsed);
-            EXPECT_EQ(made.jsonRoot(), parsed.jsonRoot());
-            EXPECT_EQ(made.rendererPayload(), parsed.rendererPayload());
+    for (const SarnAssetState &assets : writtenAssetStates()) {
+        EditorState state = typicalState();
+        state.assets = assets;
+        // Documents that already hold these assets, in the root alone or in the active entry too
+        // (as a save leaves them), where the root keeps what it holds.
+        QJsonObject holding = json(R"({"title":"T","activeVersionId":"a",
+                                         "history":[{"id":"a","assets":{"old":2}}]})")
+                                  .toObject();
+        holding.insert(u"assets"_s, assets.jsonObject());
+        QList<QByteArray> held = texts;
+        held.append(writeDocumentText(holding));
+        held.append(SarnDocument{}.withText(writeDocumentText(holding)).applyingEditorState(state));
+        for (const QByteArray &text : held) {
+            const SarnDocument original =
+                SarnDocument{}.withText(text, QUrl::fromLocalFile(u"/tmp/x.sarn"_s));
+            const SarnDocument::WrittenText written = original.writingEditorState(state);
+            EXPECT_EQ(written.text, original.applyingEditorState(state));
+            EXPECT_EQ(written.text, treeWrittenText(original, state)) << text.constData();
+            for (const auto &place : places) {
+                SCOPED_TRACE(text.toStdString() + " " + place.name);
+                const SarnDocument made =
+                    original.withWrittenText(written, place.url, place.source, place.title);
+                const SarnDocument parsed =
+                    original.withText(written.text, place.url, place.source, place.title);
+                EXPECT_EQ(made, parsed);
+                EXPECT_EQ(made.jsonRoot(), parsed.jsonRoot());
+                EXPECT_EQ(made.rendererPayload(), parsed.rendererPayload());
+                if (place.source && !place.url) {
+                    EXPECT_EQ(original.withWrittenText(written).heldBy(*place.source, place.title),
+                              parsed);
+                }
+            }
         }
     }
 }

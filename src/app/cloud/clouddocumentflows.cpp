@@ -217,9 +217,22 @@ void CloudDocumentFlows::saveCurrentDocument(std::optional<QString> token,
         input.aspectRatio =
             cover.aspectRatio ? cover.aspectRatio : sarn::accountUploadAspectRatio(settings);
         self->setPhase(uploadPhase);
+        // The open document is made of the root the text was written from (not parsed again)
+        // while the bytes go up, off the window's thread; the answer only names its item. A copy
+        // without assets is never opened.
+        QFuture<std::optional<SarnDocument>> made;
+        if (content == CloudSaveContent::Whole) {
+            made = QtConcurrent::run([document, text]() -> std::optional<SarnDocument> {
+                try {
+                    return document.withWrittenText(text);
+                } catch (const std::exception &) {
+                    return std::nullopt;
+                }
+            });
+        }
         self->m_account.webAPI().saveMySarn(
             std::move(input), sessionToken, self,
-            [self, document, written, text, content,
+            [self, document, written, made, content,
              done](const SarnDesktopResult<SarnDesktopMySarnMutationResponse> &saved) {
                 if (!saved.ok()) {
                     done(std::nullopt, failureOf(saved.error()));
@@ -231,25 +244,20 @@ void CloudDocumentFlows::saveCurrentDocument(std::optional<QString> token,
                     done(item, std::nullopt);
                     return;
                 }
-                // The open document becomes the item, made of the root the text was written
-                // from (not parsed again), off the window's thread.
-                whenReady(
-                    QtConcurrent::run([document, text, item]() -> std::optional<SarnDocument> {
-                        try {
-                            return document.withWrittenText(text, document.url,
-                                                            SarnDocumentSource::mySarns(item.id),
-                                                            item.title);
-                        } catch (const std::exception &) {
-                            return std::nullopt;
-                        }
-                    }),
-                    self, [self, document, written, item, done](std::optional<SarnDocument> made) {
-                        EditorSession &open = self->m_state.session();
-                        // Another document opened meanwhile keeps its own state.
-                        if (made && open.document() == document)
-                            open.markSaved(*made, written);
-                        done(item, std::nullopt);
-                    });
+                // The open document becomes the item.
+                whenReady(made, self,
+                          [self, document, written, item,
+                           done](const std::optional<SarnDocument> &madeDocument) {
+                              EditorSession &open = self->m_state.session();
+                              // Another document opened meanwhile keeps its own state.
+                              if (madeDocument && open.document() == document) {
+                                  open.markSaved(
+                                      madeDocument->heldBy(SarnDocumentSource::mySarns(item.id),
+                                                           item.title),
+                                      written);
+                              }
+                              done(item, std::nullopt);
+                          });
             });
     };
     const auto capture = [self, done, upload](const SarnDocument::WrittenText &text,
