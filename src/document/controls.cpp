@@ -8,6 +8,7 @@
 #include <QJsonArray>
 #include <QRegularExpression>
 
+#include <algorithm>
 #include <cmath>
 
 using namespace Qt::Literals::StringLiterals;
@@ -253,8 +254,39 @@ bool isMultilineControlType(const std::optional<QString> &word)
     return word && word->trimmed().toLower() == u"textarea";
 }
 
+namespace {
+
+bool isKeyCharacter(QChar character)
+{
+    const char16_t code = character.unicode();
+    return (code >= u'a' && code <= u'z') || (code >= u'A' && code <= u'Z') ||
+           (code >= u'0' && code <= u'9') || code == u'_' || code == u'-';
+}
+
+// ASCII text with no run of spaces, no other white space and none at either end: what the
+// cleaning below leaves as it is. Tools of thousands of controls are read on every open and
+// schema report, and nearly every label is such a text.
+bool isCleanText(const QString &text)
+{
+    if (text.isEmpty() || text.front() == u' ' || text.back() == u' ')
+        return false;
+    char16_t before = 0;
+    for (const QChar character : text) {
+        const char16_t code = character.unicode();
+        if (code > 0x7e || (code < 0x20) || (code == u' ' && before == u' '))
+            return false;
+        before = code;
+    }
+    return true;
+}
+
+} // namespace
+
 QString normalizedControlKey(const QString &text)
 {
+    if (!text.isEmpty() && text.front() != u'_' && text.back() != u'_' &&
+        std::all_of(text.cbegin(), text.cend(), isKeyCharacter))
+        return text;
     static const QRegularExpression outside(u"[^A-Za-z0-9_-]+"_s);
     QString key = text.trimmed();
     key.replace(outside, u"_"_s);
@@ -270,9 +302,11 @@ QString normalizedControlKey(const QString &text)
 QString clampedControlText(const std::optional<QString> &text, const QString &fallback,
                            qsizetype maxLength)
 {
+    QString cleaned = text.value_or(fallback);
+    if (isCleanText(cleaned))
+        return firstCharacters(cleaned, maxLength);
     static const QRegularExpression spaces(u"\\s+"_s,
                                            QRegularExpression::UseUnicodePropertiesOption);
-    QString cleaned = text.value_or(fallback);
     cleaned.replace(spaces, u" "_s);
     cleaned = cleaned.trimmed();
     if (cleaned.isEmpty())

@@ -502,9 +502,33 @@ TEST(ControlTexts, cleanKeysAndFoldWords)
         {"a--b", "a--b"},
         {"Mixed Case", "Mixed_Case"},
         {"!!!", ""},
+        {"generated_12", "generated_12"},
+        {"-edge-", "-edge-"},
+        {"_lead", "lead"},
+        {"trail_", "trail"},
     };
     for (const auto &row : keys)
         EXPECT_EQ(normalizedControlKey(qs(row.text)), qs(row.key)) << row.text;
+
+    const struct
+    {
+        const char16_t *text;
+        const char16_t *shown;
+    } labels[] = {
+        {u"Generated 12", u"Generated 12"},
+        {u"  Two   words ", u"Two words"},
+        {u"tab\tand\nline", u"tab and line"},
+        {u"no\u00a0break", u"no break"},
+        {u"\u00dcber  alles", u"\u00dcber alles"},
+        {u"   ", u"fallback"},
+        {u"", u"fallback"},
+        {u"abcdefghijklmnop", u"abcdefghijkl"},
+    };
+    for (const auto &row : labels)
+        EXPECT_EQ(clampedControlText(QString::fromUtf16(row.text), u"fallback"_s, 12),
+                  QString::fromUtf16(row.shown))
+            << QString::fromUtf16(row.text).toStdString();
+    EXPECT_EQ(clampedControlText(std::nullopt, u"fallback"_s, 12), u"fallback"_s);
 
     EXPECT_EQ(normalizedControlType(u" Dropdown "_s), u"dropdown"_s);
     EXPECT_EQ(normalizedControlType(u"spinner"_s), std::nullopt);

@@ -16,7 +16,11 @@ Column {
     required property string cardID
     required property string title
     required property bool isExpanded
-    required property var controls
+    // The card's entry in the card list, whose "controls" role lists the group's controls. It is
+    // read only while rows are made: turning thousands of controls into script values holds the
+    // window up, and a closed card shows none of them.
+    required property var cardEntry
+    readonly property var controls: rowsMade ? cardEntry.controls : []
     // The group's name, which item drags and moves carry (the card id is "group:" and it).
     required property string groupName
     // The list the card scrolls in and the card's entry there: rows are made near the list's
@@ -198,7 +202,7 @@ Column {
     // card has no rows to key, so it does not copy its controls into the model either.
     SidebarControlRowModel {
         id: rows
-        controls: section.rowsMade ? section.controls : []
+        controls: section.controls
     }
 
     SidebarCardHeader {

@@ -19,7 +19,8 @@ Item {
     required property bool showsSectionView
     required property bool hasContextMenu
     required property string groupName
-    required property var controls
+    // The row's model entry: a group card reads its controls from it only while it makes rows.
+    required property var model
 
     objectName: "card:" + cardID
     height: column.height + spacingBelow
@@ -209,7 +210,7 @@ Item {
             cardID: row.cardID
             title: row.title
             isExpanded: row.isExpanded
-            controls: row.controls
+            cardEntry: row.model
             groupName: row.groupName
             viewport: row.ListView.view
             listEntry: row

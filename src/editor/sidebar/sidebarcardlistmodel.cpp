@@ -93,18 +93,22 @@ QVariant SidebarCardListModel::roleValue(const SidebarSectionEntry &entry, int r
     case GroupNameRole:
         return entry.card.group ? entry.card.group->name : QString();
     case ControlsRole:
-        return controlRows(entry);
+        return QVariant::fromValue(entry.card.group ? entry.card.group->controls
+                                                    : QList<SarnControl>());
     default:
         return {};
     }
 }
 
-QVariantList SidebarCardListModel::controlRows(const SidebarSectionEntry &entry)
+QVariant SidebarCardListModel::data(const QModelIndex &index, int role) const
 {
+    QVariant held = KeyedListModel::data(index, role);
+    if (role != ControlsRole || !held.isValid())
+        return held;
     QVariantList rows;
-    if (!entry.card.group)
-        return rows;
-    for (const SarnControl &control : entry.card.group->controls)
+    const QList<SarnControl> controls = held.value<QList<SarnControl>>();
+    rows.reserve(controls.size());
+    for (const SarnControl &control : controls)
         rows.append(sarn::sidebarControlRow(control));
     return rows;
 }

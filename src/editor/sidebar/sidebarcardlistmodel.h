@@ -45,11 +45,14 @@ public:
     const SidebarSectionEntry *entry(const QString &cardID) const;
 
     QHash<int, QByteArray> roleNames() const override;
+    // The controls role is one map per control: key, label, type, rowKind, min, max, step,
+    // unit, options; made when it is read.
+    QVariant data(const QModelIndex &index, int role) const override;
 
-    // What a role shows for an entry.
+    // What a row holds for a role: what the role shows, except the controls role, which holds
+    // the group's controls themselves. A list is diffed on every edit, and only an open card
+    // reads its rows: thousands of maps would be made and compared for nothing.
     static QVariant roleValue(const SidebarSectionEntry &entry, int role);
-    // One map per control: key, label, type, rowKind, min, max, step, unit, options.
-    static QVariantList controlRows(const SidebarSectionEntry &entry);
 
 private:
     QList<SidebarSectionEntry> m_entries;

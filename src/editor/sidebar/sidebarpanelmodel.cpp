@@ -155,8 +155,16 @@ double SidebarPanelModel::placementScale() const
     return m_placementDrag.panelScale(m_inputs.reduceMotion);
 }
 
+QQmlPropertyMap *SidebarPanelModel::values() const
+{
+    if (m_valuesLeftOut)
+        writeValues(true);
+    return m_values;
+}
+
 QObject *SidebarPanelModel::valuesObject() const
 {
+    // Rows read only the entries of open cards, which are always written.
     return m_values;
 }
 
@@ -386,21 +394,28 @@ const SarnControl *SidebarPanelModel::shownControl(const QString &key) const
     return nullptr;
 }
 
-void SidebarPanelModel::refreshValues()
+void SidebarPanelModel::writeValues(bool closedCardsToo) const
 {
     QVariantHash changed;
+    bool leftOut = false;
     for (const SidebarSectionEntry &entry : m_list.entries) {
         if (!entry.card.group)
             continue;
         for (const SarnControl &control : entry.card.group->controls) {
+            const QString key = valueKey(control.key);
+            const QVariant held = m_values->value(key);
+            if (!held.isValid() && !entry.isExpanded && !closedCardsToo) {
+                leftOut = true;
+                continue;
+            }
             const QVariant shown = sarn::sidebarControlValueEntry(
                 control, m_controlValues.value(control.key, control.value));
-            const QString key = valueKey(control.key);
             // Only a changed entry is written, so only its row's bindings run again.
-            if (m_values->value(key) != shown)
+            if (held != shown)
                 changed.insert(key, shown);
         }
     }
+    m_valuesLeftOut = leftOut;
     // At once: each new key rebuilds the map's meta-object, which one by one costs the square
     // of the number of controls.
     if (!changed.isEmpty())

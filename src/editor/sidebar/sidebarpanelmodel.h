@@ -138,7 +138,8 @@ public:
 
     const SidebarPanelInputs &inputs() const { return m_inputs; }
     SidebarCardListModel *cards() const { return m_cards; }
-    QQmlPropertyMap *values() const { return m_values; }
+    // Every value entry, those of closed cards written first.
+    QQmlPropertyMap *values() const;
     SidebarMediaModel *media() const { return m_media; }
     ProjectionCardModel *projection() const { return m_projection; }
     UpdateCardModel *update() const { return m_update; }
@@ -278,7 +279,11 @@ private:
     void pushCursor(sarn::SidebarCursor cursor) override;
     void popCursor() override;
     const SarnControl *shownControl(const QString &key) const;
-    void refreshValues();
+    void refreshValues() { writeValues(false); }
+    // A closed card makes no rows, so the entries it never showed wait until it opens or the
+    // map is asked for here: a closed card of thousands of controls would add as many
+    // properties to the map while the document opens.
+    void writeValues(bool closedCardsToo) const;
     // Runs a placement-drag step and tells QML what it changed.
     void afterPlacementStep(bool wasDragging, double offsetBefore, double scaleBefore);
 
@@ -292,6 +297,8 @@ private:
     sarn::SidebarPlacementDrag m_placementDrag;
     SidebarCardListModel *m_cards = nullptr;
     QQmlPropertyMap *m_values = nullptr;
+    // Entries of closed cards are not in the map yet.
+    mutable bool m_valuesLeftOut = false;
     SidebarMediaModel *m_media = nullptr;
     ProjectionCardModel *m_projection = nullptr;
     UpdateCardModel *m_update = nullptr;

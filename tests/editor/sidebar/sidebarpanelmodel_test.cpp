@@ -73,6 +73,32 @@ TEST(SidebarPanelModel, aListGivenWithItsValuesShowsThemAndNotTheValuesHeldBefor
     EXPECT_EQ(valueEntry(model, u"MotionAmount"_s).value(u"number"_s), 1.0);
 }
 
+// The rows of a card opened after its values changed show those values, not the defaults it
+// held when it was listed closed.
+TEST(SidebarPanelModel, aCardOpenedLaterShowsTheValuesGivenWhileItWasClosed)
+{
+    sarn::test::SidebarRequestLog window;
+    SidebarPanelModel model(window.requests());
+    const QStringList ids{u"Display"_s, u"Motion"_s};
+    model.setSectionList(sectionListFor(ids, {u"Motion"_s}));
+    model.setControlValues({{u"DisplayAmount"_s, SarnControlValue::fromNumber(4.5)}});
+    model.setSectionList(sectionListFor(ids, {u"Display"_s, u"Motion"_s}));
+
+    // What the rows read: the map as QML has it.
+    const auto *shown = qobject_cast<const QQmlPropertyMap *>(model.valuesObject());
+    ASSERT_TRUE(shown);
+    const auto number = [&](const QString &key) {
+        return shown->value(SidebarPanelModel::valueKey(key)).toMap().value(u"number"_s);
+    };
+    EXPECT_EQ(number(u"DisplayAmount"_s), 4.5);
+    EXPECT_EQ(number(u"MotionAmount"_s), 2.0);
+
+    // Closed again, its entry still follows the values.
+    model.setSectionList(sectionListFor(ids));
+    model.setControlValues({{u"DisplayAmount"_s, SarnControlValue::fromNumber(1)}});
+    EXPECT_EQ(number(u"DisplayAmount"_s), 1.0);
+}
+
 TEST(SidebarPanelModel, valuesKeysDoNotClashWithTheMapsOwnMembers)
 {
     sarn::test::SidebarRequestLog window;
