@@ -9,6 +9,7 @@
 #include <app/capture/windowcapture.h>
 #include <app/contentview.h>
 #include <app/mainwindowloading.h>
+#include <app/overlays/overlaytools.h>
 #include <app/window/editorsidebar.h>
 #include <app/window/mainwindowstate.h>
 #include <app/window/windowdialogs.h>
@@ -164,9 +165,9 @@ struct MainWindowParts
 
 // A case in a window of its own, or, in a suite whose SetUpTestSuite calls shareOneWindow(), in
 // the window the suite's cases share: making a window and its page takes a second of processor
-// time a case. A shared window starts each case at the home with no document, the window's
-// size and out of full screen, and is ended after a case that failed, so that nothing a broken
-// case left can decide the next. Cases whose point is a fresh window keep their own.
+// time a case. A shared window starts each case as a new one would (cameBack), and is ended
+// after a case that failed, so that nothing a broken case left can decide the next. Cases whose
+// point is a fresh window keep their own.
 class MainWindowTest : public testing::Test
 {
 protected:
@@ -372,7 +373,9 @@ private:
     }
 
     // Back from what a case before left: full screen, another size, the open document with its
-    // edits (the save question answered "Don't Save"). True when the window shows the home.
+    // edits (the save question answered "Don't Save") and projection mode, which ends with it,
+    // the overlay toolbar opened and its popovers.
+    // True when the window shows the home.
     static bool cameBack(MainWindowParts &parts)
     {
         using namespace Qt::Literals::StringLiterals;
@@ -383,6 +386,11 @@ private:
         if (!waitUntil([&] { return window->visibility() != QWindow::FullScreen; }, 10000))
             return false;
         window->resize(1280, 820);
+        OverlayTools &overlays = *content.overlayTools();
+        overlays.dismissLayersPopover();
+        overlays.dismissPostEffectsPopover();
+        if (overlays.isToolbarExpanded())
+            overlays.toggleExpanded();
         if (content.hasDocument())
             content.sidebar().sidebarLogoReturn();
         return waitUntil(
@@ -393,6 +401,9 @@ private:
                         content.dialogs()->finishAlert(alert->id, dontSave, {});
                 }
                 return !content.hasDocument() && !content.isDocumentRendered() &&
+                       !content.projection()->isPresented() && !overlays.isToolbarExpanded() &&
+                       !overlays.isLayersPopoverPresented() &&
+                       !overlays.isPostEffectsPopoverPresented() &&
                        window->size() == QSize(1280, 820);
             },
             30000);
