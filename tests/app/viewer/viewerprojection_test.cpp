@@ -35,7 +35,7 @@ namespace viewerprojection_test {
 
 using sarn::test::waitUntil;
 
-class ViewerProjection : public sarn::test::SharedMainWindowTest
+class ViewerProjection : public sarn::test::MainWindowTest
 {
 protected:
     // Items made by repeaters have no QObject parent: those are found in the item tree.
