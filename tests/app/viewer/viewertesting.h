@@ -163,11 +163,11 @@ struct MainWindowParts
     QQuickWindow *window = nullptr;
 };
 
-// A case in a window of its own, or, in a suite whose SetUpTestSuite calls shareOneWindow(), in
-// the window the suite's cases share: making a window and its page takes a second of processor
-// time a case. A shared window starts each case as a new one would (cameBack), and is ended
-// after a case that failed, so that nothing a broken case left can decide the next. Cases whose
-// point is a fresh window keep their own.
+// A case in a window of its own, or, in a suite of SharedMainWindowTest (whose SetUpTestSuite
+// calls shareOneWindow()), in the window the suite's cases share: making a window and its page
+// takes a second of processor time a case. A shared window starts each case as a new one would
+// (cameBack), and is ended after a case that failed, so that nothing a broken case left can decide
+// the next. Cases whose point is a fresh window keep their own.
 class MainWindowTest : public testing::Test
 {
 protected:
@@ -372,10 +372,9 @@ private:
         return *parts;
     }
 
-    // Back from what a case before left: full screen, another size, the open document with its
-    // edits (the save question answered "Don't Save") and projection mode, which ends with it,
-    // the overlay toolbar opened and its popovers.
-    // True when the window shows the home.
+    // Back from what a case before left: full screen, another size, the overlay toolbar opened
+    // with its popovers, the open document with its edits (the save question answered "Don't
+    // Save") and projection mode, which ends with it. True when the window shows the home.
     static bool cameBack(MainWindowParts &parts)
     {
         using namespace Qt::Literals::StringLiterals;
