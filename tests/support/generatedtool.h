@@ -66,8 +66,8 @@ inline QJsonObject generatedMenu(int optionCount)
     };
 }
 
-// The sample's text with the given controls appended to the tool schema that every version's
-// page declares in its metadata script.
+// The sample's text with the given controls appended to the tool schema that its page (each
+// version's, for a sample with versions) declares in its metadata script.
 inline QByteArray sampleWithControls(const QString &samplePath, const QJsonArray &controls)
 {
     QFile file(samplePath);
@@ -76,10 +76,7 @@ inline QByteArray sampleWithControls(const QString &samplePath, const QJsonArray
     QJsonObject root = sarn::parseJson(file.readAll()).toObject();
     static const QRegularExpression metadataScript(
         QStringLiteral(R"((<script[^>]*id="sarn-metadata"[^>]*>)([\s\S]*?)(</script>))"));
-    QJsonArray history = root.value(QStringLiteral("history")).toArray();
-    for (qsizetype i = 0; i < history.size(); ++i) {
-        QJsonObject version = history.at(i).toObject();
-        QString code = version.value(QStringLiteral("code")).toString();
+    const auto withControls = [&](QString code) {
         const QRegularExpressionMatch match = metadataScript.match(code);
         if (!match.hasMatch())
             qFatal("the sample's page declares no metadata");
@@ -92,10 +89,20 @@ inline QByteArray sampleWithControls(const QString &samplePath, const QJsonArray
         metadata.insert(QStringLiteral("toolSchema"), schema);
         code.replace(match.capturedStart(2), match.capturedLength(2),
                      sarn::compactJsonText(metadata).value_or(QString()));
-        version.insert(QStringLiteral("code"), code);
+        return code;
+    };
+    if (root.contains(QStringLiteral("code")))
+        root.insert(QStringLiteral("code"),
+                    withControls(root.value(QStringLiteral("code")).toString()));
+    QJsonArray history = root.value(QStringLiteral("history")).toArray();
+    for (qsizetype i = 0; i < history.size(); ++i) {
+        QJsonObject version = history.at(i).toObject();
+        version.insert(QStringLiteral("code"),
+                       withControls(version.value(QStringLiteral("code")).toString()));
         history.replace(i, version);
     }
-    root.insert(QStringLiteral("history"), history);
+    if (!history.isEmpty())
+        root.insert(QStringLiteral("history"), history);
     const std::optional<QByteArray> text = sarn::documentJsonBytes(root);
     if (!text)
         qFatal("the generated tool could not be written");

@@ -29,7 +29,7 @@ using namespace Qt::Literals::StringLiterals;
 
 namespace {
 
-class ViewerBadges : public sarn::test::MainWindowTest
+class ViewerBadges : public sarn::test::SharedMainWindowTest
 {
 protected:
     ViewerBadges() { resetGrid(); }

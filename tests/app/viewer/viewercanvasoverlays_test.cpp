@@ -33,7 +33,7 @@ using namespace Qt::Literals::StringLiterals;
 
 namespace {
 
-class ViewerCanvasOverlays : public sarn::test::MainWindowTest
+class ViewerCanvasOverlays : public sarn::test::SharedMainWindowTest
 {
 protected:
     // The centre of the page's first overlay of a class in the page's own pixels; none while it
@@ -148,7 +148,7 @@ void ViewerCanvasOverlays::dragAndUndo(const QString &kind, const QString &class
 
 TEST_F(ViewerCanvasOverlays, aTextAddedToASampleIsDraggedAsOneUndoStepAndComesBackOnUndo)
 {
-    openSample(u"shader-flow"_s);
+    ASSERT_NO_FATAL_FAILURE(openSampleWithoutOverlays(u"canvas-garden"_s));
     EditorOverlays &overlays = m_content->state().session().overlays();
     overlays.applyOverlayState(m_content->state().runtime().overlayState().addingTextOverlay());
     dragAndUndo(u"text"_s, u"sarn-overlay-text"_s, u"text"_s);

@@ -32,7 +32,7 @@ namespace viewercapture_test {
 using sarn::test::findItem;
 using sarn::test::regionOf;
 
-class ViewerCapture : public sarn::test::MainWindowTest
+class ViewerCapture : public sarn::test::SharedMainWindowTest
 {
 protected:
     void SetUp() override
@@ -42,7 +42,7 @@ protected:
         preferences.setCustomExportFolderPath(m_captures.path());
         preferences.setImageExportFormatRawValue(u"png"_s);
         CaptureRecordingController *state = m_content->capture()->state();
-        QObject::connect(state, &CaptureRecordingController::captureFeedbackChanged, state,
+        QObject::connect(state, &CaptureRecordingController::captureFeedbackChanged, &m_receiver,
                          [this, state] {
                              if (state->hasCaptureFeedback())
                                  m_badges.append(state->captureFeedbackTitle());
@@ -84,6 +84,8 @@ protected:
 
     QTemporaryDir m_captures;
     QStringList m_badges;
+    // The badges' receiver ends with the case: the window may serve the next.
+    QObject m_receiver;
 };
 
 TEST_F(ViewerCapture, eachSampleIsSavedThroughTheStillButtonInEachFormatAtTheRenderSize)

@@ -97,7 +97,7 @@ TEST(ViewerCommands, eachCommandRunsOnlyWhereItsGatesPass)
     }
 }
 
-class ViewerCommandsInTheWindow : public sarn::test::MainWindowTest
+class ViewerCommandsInTheWindow : public sarn::test::SharedMainWindowTest
 {
 protected:
     // The menu item of that title, as the menus hand it to QML.

@@ -52,7 +52,7 @@ TEST_F(ViewerLargeTool, tenThousandControlsOpenWhileTheWindowAnswersAndScrollToT
     {
         QFile file(path);
         const QByteArray text = sarn::test::sampleWithGeneratedControls(
-            sourcePath(u"resources/samples/shader-flow.sarn"_s), controlCount);
+            sourcePath(u"resources/samples/canvas-garden.sarn"_s), controlCount);
         ASSERT_TRUE(file.open(QIODevice::WriteOnly) && file.write(text) == text.size());
     }
     const QString cardName = u"card:group:"_s + sarn::test::generatedGroupName();

@@ -64,7 +64,7 @@ double contrastRatio(const QColor &one, const QColor &other)
     return std::max(a, b) / std::min(a, b);
 }
 
-class ViewerLayout : public sarn::test::MainWindowTest
+class ViewerLayout : public sarn::test::SharedMainWindowTest
 {
 protected:
     ~ViewerLayout() override
@@ -149,7 +149,7 @@ protected:
 
 TEST_F(ViewerLayout, sizesEachMenuToItsLongestTitleAndKey)
 {
-    ASSERT_TRUE(openAndRender(copyOfSample(u"shader-flow"_s, u"shader-flow.sarn"_s)));
+    ASSERT_TRUE(openAndRender(copyOfSample(u"canvas-garden"_s, u"canvas-garden.sarn"_s)));
     QQuickItem *menuBar = item("commandMenuBar");
     ASSERT_TRUE(menuBar);
     // Each menu as the user opens it: a click on its title in the bar.

@@ -29,7 +29,7 @@ namespace {
 
 using sarn::test::findItem;
 
-class ViewerManageControls : public sarn::test::MainWindowTest
+class ViewerManageControls : public sarn::test::SharedMainWindowTest
 {
 protected:
     QQuickItem *item(const QString &name) const { return findItem(m_window->contentItem(), name); }

@@ -40,7 +40,7 @@ namespace {
 constexpr auto pixelDataURL = "data:image/png;base64,iVBORw0KGgoAAAANSUhEUgAAAAEAAAABCAYAAAAfFcSJ"
                               "AAAADUlEQVR42mP8z8BQDwAEhQGAhKmMIQAAAABJRU5ErkJggg==";
 
-class ViewerOverlayOptions : public sarn::test::MainWindowTest
+class ViewerOverlayOptions : public sarn::test::SharedMainWindowTest
 {
 protected:
     ViewerOverlayOptions() { SarnPreferencesStore::shared().setGridIsVisible(false); }
@@ -132,7 +132,7 @@ protected:
 
 TEST_F(ViewerOverlayOptions, dragsAndChoicesEditTheSelectedOverlayAndOutsideInputClosesThePanel)
 {
-    openSample(u"shader-flow"_s);
+    openSample(u"canvas-garden"_s);
     EditorOverlays &overlays = m_content->state().session().overlays();
     overlays.applyOverlayState(
         state().runtime().overlayState().addingTextOverlay().addingImageOverlay(
@@ -227,7 +227,7 @@ TEST_F(ViewerOverlayOptions, theMenusApplyAChoiceAsOneUndoStepAndDrawInTheAppsAp
     const auto restore =
         qScopeGuard([&] { SarnPreferencesStore::shared().setAppearanceModeRawValue(appearance); });
     SarnPreferencesStore::shared().setAppearanceModeRawValue(u"dark"_s);
-    openSample(u"shader-flow"_s);
+    openSample(u"canvas-garden"_s);
     EditorOverlays &overlays = m_content->state().session().overlays();
     overlays.applyOverlayState(
         state().runtime().overlayState().addingTextOverlay().addingImageOverlay(

@@ -32,7 +32,7 @@ namespace {
 
 using sarn::test::collectItems;
 
-class ViewerOverlays : public sarn::test::MainWindowTest
+class ViewerOverlays : public sarn::test::SharedMainWindowTest
 {
 protected:
     QQuickItem *item(const QString &name) const { return m_window->findChild<QQuickItem *>(name); }
@@ -73,7 +73,7 @@ protected:
 
 TEST_F(ViewerOverlays, addsReordersAndLocksOverlaysFromTheToolbarAndUndoesEachStep)
 {
-    openSample(u"shader-flow"_s);
+    ASSERT_NO_FATAL_FAILURE(openSampleWithoutOverlays(u"canvas-garden"_s));
     QQuickItem *expand = item(u"overlayToolbarExpandButton"_s);
     ASSERT_TRUE(expand);
     ASSERT_TRUE(sarn::test::waitUntil([&] { return expand->isVisible(); }, 5000));

@@ -63,7 +63,7 @@ double meanDifference(const QImage &a, const QImage &b)
     return samples ? sum / samples : 0;
 }
 
-class ViewerPostEffects : public sarn::test::MainWindowTest
+class ViewerPostEffects : public sarn::test::SharedMainWindowTest
 {
 protected:
     QQuickItem *item(const QString &name) const { return findItem(m_window->contentItem(), name); }

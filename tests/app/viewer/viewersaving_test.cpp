@@ -36,7 +36,7 @@ namespace {
 
 using sarn::test::sourcePath;
 
-class ViewerSaving : public sarn::test::MainWindowTest
+class ViewerSaving : public sarn::test::SharedMainWindowTest
 {
 protected:
     QQuickItem *item(const QString &name) const { return m_window->findChild<QQuickItem *>(name); }
@@ -229,7 +229,7 @@ QByteArray withoutPreviewPicture(const QString &sample)
 TEST_F(ViewerSaving, aFileWithoutAPictureOfItselfGetsOneOfItsCanvasUnlessEditedFirst)
 {
     QTemporaryDir folder;
-    const QByteArray bare = withoutPreviewPicture(u"shader-flow.sarn"_s);
+    const QByteArray bare = withoutPreviewPicture(u"canvas-garden.sarn"_s);
     ASSERT_FALSE(bare.isEmpty());
     PreviewBackfill &backfill = *m_content->cloud().backfill();
     const struct

@@ -57,7 +57,7 @@ QPoint scenePoint(const QQuickItem *item, QPointF local)
     return item->mapToScene(local).toPoint();
 }
 
-class ViewerSidebar : public sarn::test::MainWindowTest
+class ViewerSidebar : public sarn::test::SharedMainWindowTest
 {
 protected:
     QQuickItem *item(const QString &name) const { return findItem(m_window->contentItem(), name); }

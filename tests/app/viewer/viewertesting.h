@@ -9,6 +9,8 @@
 #include <app/capture/windowcapture.h>
 #include <app/contentview.h>
 #include <app/mainwindowloading.h>
+#include <app/overlays/overlaytools.h>
+#include <app/window/editorsidebar.h>
 #include <app/window/mainwindowstate.h>
 #include <app/window/windowdialogs.h>
 #include <export/standaloneruntime.h>
@@ -22,10 +24,14 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QImage>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QQmlApplicationEngine>
 #include <QQuickItem>
 #include <QQuickWindow>
 #include <QString>
+#include <QStringList>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -52,6 +58,36 @@ inline QString sourceCopy(const QString &relative)
     if (!QFile::copy(sourcePath(relative), path))
         qFatal("cannot copy %s", qPrintable(relative));
     QFile::setPermissions(path, QFile::ReadOwner | QFile::WriteOwner);
+    return path;
+}
+
+// A copy of a bundled sample without the text and image overlays it carries, in the test
+// program's own folder: a tool drawn in 2D for a case that adds its overlays to none (the one
+// sample without any is drawn with WebGL, three times the processor time an open document takes).
+inline QString sampleWithoutOverlays(const QString &name)
+{
+    using namespace Qt::Literals::StringLiterals;
+    static QTemporaryDir folder;
+    QFile sample(sourcePath(u"resources/samples/"_s + name + u".sarn"_s));
+    if (!sample.open(QIODevice::ReadOnly))
+        qFatal("cannot read the sample %s", qPrintable(name));
+    QJsonObject root = QJsonDocument::fromJson(sample.readAll()).object();
+    QStringList overlayIDs;
+    for (const auto *list : {"textOverlays", "imageOverlays"}) {
+        for (const QJsonValue &overlay : root.value(QLatin1String(list)).toArray())
+            overlayIDs.append(overlay.toObject().value(u"id"_s).toString());
+        root.remove(QLatin1String(list));
+    }
+    QJsonArray order;
+    for (const QJsonValue &layer : root.value(u"overlayLayerOrder"_s).toArray())
+        if (!overlayIDs.contains(layer.toString()))
+            order.append(layer);
+    root.insert(u"overlayLayerOrder"_s, order);
+    const QString path = folder.filePath(name + u"-without-overlays.sarn"_s);
+    QFile copy(path);
+    if (!copy.open(QIODevice::WriteOnly | QIODevice::Truncate) ||
+        copy.write(QJsonDocument(root).toJson()) < 0)
+        qFatal("cannot write a copy of the sample %s", qPrintable(name));
     return path;
 }
 
@@ -95,36 +131,75 @@ inline void click(QQuickWindow *window, const QQuickItem *target)
     QTest::mouseClick(window, Qt::LeftButton, {}, centre);
 }
 
-// The application's main window, loaded from its QML, sized and shown.
-class MainWindowTest : public testing::Test
+// The application's main window, loaded from its QML, sized and shown, with the content it
+// shows.
+struct MainWindowParts
 {
-protected:
-    MainWindowTest()
+    MainWindowParts()
     {
         using namespace Qt::Literals::StringLiterals;
-        m_engine.addImportPath(u"qrc:/qt/qml"_s);
-        m_window = sarn::loadMainWindow(m_engine, m_contentView);
-        if (!m_window)
+        engine.addImportPath(u"qrc:/qt/qml"_s);
+        window = sarn::loadMainWindow(engine, contentView);
+        if (!window)
             qFatal("the main window did not load");
-        m_window->resize(1280, 820);
-        if (!QTest::qWaitForWindowExposed(m_window))
+        window->resize(1280, 820);
+        if (!QTest::qWaitForWindowExposed(window))
             qFatal("the main window was never shown");
     }
     // Closed first, as the application closes its windows before its engine goes: the pages
     // the window holds (the home's contained pages) end with its showing.
+    ~MainWindowParts()
+    {
+        if (window)
+            window->hide();
+    }
+    MainWindowParts(const MainWindowParts &) = delete;
+    MainWindowParts &operator=(const MainWindowParts &) = delete;
+
+    // The content outlives the engine that shows it, as in the application.
+    ContentView contentView{SarnPreferencesStore::shared(),
+                            SarnStandaloneRuntime::bundledConfiguration()};
+    QQmlApplicationEngine engine;
+    QQuickWindow *window = nullptr;
+};
+
+// A case in a window of its own, or, in a suite of SharedMainWindowTest (whose SetUpTestSuite
+// calls shareOneWindow()), in the window the suite's cases share: making a window and its page
+// takes a second of processor time a case. A shared window starts each case as a new one would
+// (cameBack), and is ended after a case that failed, so that nothing a broken case left can decide
+// the next. Cases whose point is a fresh window keep their own.
+class MainWindowTest : public testing::Test
+{
+protected:
+    MainWindowTest() = default;
     ~MainWindowTest() override
     {
-        if (m_window)
-            m_window->hide();
+        if (!m_ownParts && HasFailure())
+            sharedParts().reset();
+    }
+
+    // For a suite's SetUpTestSuite and TearDownTestSuite: its cases share one window, ended
+    // with the suite while the application still runs.
+    static void shareOneWindow() { s_sharing = true; }
+    static void endSharedWindow()
+    {
+        s_sharing = false;
+        sharedParts().reset();
     }
 
     // Opens a bundled sample and waits until the canvas shows it.
     void openSample(const QString &name)
     {
         using namespace Qt::Literals::StringLiterals;
-        m_content->openSarnFile(
-            QUrl::fromLocalFile(sourcePath(u"resources/samples/"_s + name + u".sarn"_s)));
-        ASSERT_TRUE(waitUntil([this] { return m_content->isDocumentRendered(); }, 60000))
+        const QUrl url =
+            QUrl::fromLocalFile(sourcePath(u"resources/samples/"_s + name + u".sarn"_s));
+        m_content->openSarnFile(url);
+        ASSERT_TRUE(waitUntil(
+            [&] {
+                const auto &document = m_content->state().session().document();
+                return document && document->url == url && m_content->isDocumentRendered();
+            },
+            60000))
             << "the sample was not rendered";
     }
 
@@ -200,6 +275,13 @@ protected:
             QUrl::fromLocalFile(sourcePath(u"resources/samples/"_s + name + u".sarn"_s)));
     }
 
+    // Opens the copy of a bundled sample without its overlays (sampleWithoutOverlays) and waits
+    // until the canvas shows it.
+    void openSampleWithoutOverlays(const QString &name)
+    {
+        openDroppingEdits(QUrl::fromLocalFile(sampleWithoutOverlays(name)));
+    }
+
     // The same for any document file.
     void openDroppingEdits(const QUrl &url)
     {
@@ -264,12 +346,77 @@ protected:
         return (*result)->error ? QVariant() : (*result)->value;
     }
 
-    // The content outlives the engine that shows it, as in the application.
-    ContentView m_contentView{SarnPreferencesStore::shared(),
-                              SarnStandaloneRuntime::bundledConfiguration()};
+    std::unique_ptr<MainWindowParts> m_ownParts =
+        s_sharing ? nullptr : std::make_unique<MainWindowParts>();
+    MainWindowParts &m_parts = m_ownParts ? *m_ownParts : sharedWindow();
+    ContentView &m_contentView = m_parts.contentView;
     ContentView *m_content = &m_contentView;
-    QQmlApplicationEngine m_engine;
-    QQuickWindow *m_window = nullptr;
+    QQmlApplicationEngine &m_engine = m_parts.engine;
+    QQuickWindow *m_window = m_parts.window;
+
+private:
+    static std::unique_ptr<MainWindowParts> &sharedParts()
+    {
+        static std::unique_ptr<MainWindowParts> parts;
+        return parts;
+    }
+    // The shared window, made now or brought back from what the case before left; a window
+    // that does not come back is replaced.
+    static MainWindowParts &sharedWindow()
+    {
+        std::unique_ptr<MainWindowParts> &parts = sharedParts();
+        if (parts && !cameBack(*parts))
+            parts.reset();
+        if (!parts)
+            parts = std::make_unique<MainWindowParts>();
+        return *parts;
+    }
+
+    // Back from what a case before left: full screen, another size, the overlay toolbar opened
+    // with its popovers, the open document with its edits (the save question answered "Don't
+    // Save") and projection mode, which ends with it. True when the window shows the home.
+    static bool cameBack(MainWindowParts &parts)
+    {
+        using namespace Qt::Literals::StringLiterals;
+        ContentView &content = parts.contentView;
+        QQuickWindow *window = parts.window;
+        if (content.isSarnFullscreen())
+            content.exitPreviewFullscreen();
+        if (!waitUntil([&] { return window->visibility() != QWindow::FullScreen; }, 10000))
+            return false;
+        window->resize(1280, 820);
+        OverlayTools &overlays = *content.overlayTools();
+        overlays.dismissLayersPopover();
+        overlays.dismissPostEffectsPopover();
+        if (overlays.isToolbarExpanded())
+            overlays.toggleExpanded();
+        if (content.hasDocument())
+            content.sidebar().sidebarLogoReturn();
+        return waitUntil(
+            [&] {
+                if (const auto &alert = content.dialogs()->pendingAlert()) {
+                    const int dontSave = int(alert->buttons.indexOf(u"Don't Save"_s));
+                    if (dontSave >= 0)
+                        content.dialogs()->finishAlert(alert->id, dontSave, {});
+                }
+                return !content.hasDocument() && !content.isDocumentRendered() &&
+                       !content.projection()->isPresented() && !overlays.isToolbarExpanded() &&
+                       !overlays.isLayersPopoverPresented() &&
+                       !overlays.isPostEffectsPopoverPresented() &&
+                       window->size() == QSize(1280, 820);
+            },
+            30000);
+    }
+
+    static inline bool s_sharing = false;
+};
+
+// A MainWindowTest whose suite's cases share one window.
+class SharedMainWindowTest : public MainWindowTest
+{
+protected:
+    static void SetUpTestSuite() { shareOneWindow(); }
+    static void TearDownTestSuite() { endSharedWindow(); }
 };
 
 } // namespace sarn::test

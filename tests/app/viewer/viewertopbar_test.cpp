@@ -34,7 +34,7 @@ using sarn::test::collectItems;
 
 using sarn::test::regionOf;
 
-class ViewerTopBar : public sarn::test::MainWindowTest
+class ViewerTopBar : public sarn::test::SharedMainWindowTest
 {
 protected:
     QQuickItem *item(const QString &name) const { return m_window->findChild<QQuickItem *>(name); }

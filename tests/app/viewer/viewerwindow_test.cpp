@@ -195,7 +195,7 @@ TEST_F(ViewerWindow, showsTheSampleFramedWithTheWindowControlsAndGlassChrome)
 
 TEST_F(ViewerWindow, previewFullScreenFillsTheWindowAndEscapeLeavesIt)
 {
-    openSample(u"shader-flow"_s);
+    openSample(u"canvas-garden"_s);
     QQuickItem *frame = item("canvasFrame");
     ASSERT_TRUE(frameHasSettled());
     const QSizeF framed(frame->width(), frame->height());
