@@ -121,6 +121,16 @@ TEST_F(ViewerCapture, eachSampleIsSavedThroughTheStillButtonInEachFormatAtTheRen
         const sarn::test::ToolPicture resized =
             sarn::test::waitForToolPicture([&] { return canvasPicture(QSize(640, 360)); }, 20000);
         ASSERT_TRUE(resized) << resized.why();
+        // The garden grows from its seed, and the page's own picture at the render size has
+        // fewer in-between shades than the window's: the stills are taken once the canvas shows
+        // it grown well past the least a tool shows, not while it is just past it.
+        ASSERT_TRUE(sarn::test::waitUntil(
+            [&] {
+                return sarn::picturePaletteOf(canvasPicture(QSize(640, 360))).distinctShades >=
+                       sarn::kToolPictureLeastShades + 10;
+            },
+            20000))
+            << "the canvas never showed the tool grown";
 
         QQuickItem *button = item(u"stillCaptureButton"_s);
         ASSERT_TRUE(button && button->isVisible() && button->isEnabled());

@@ -110,11 +110,15 @@ protected:
     {
         const std::vector<unsigned char> message{0xB0, static_cast<unsigned char>(controller),
                                                  static_cast<unsigned char>(value)};
-        for (int attempt = 0; attempt < 30 && !done(); ++attempt) {
-            m_knobs->sendMessage(&message);
-            sarn::test::waitUntil(done, 150);
-        }
-        return done();
+        // Until heard, however long the connection takes to join on loaded cores.
+        return sarn::test::waitUntil(
+            [&] {
+                if (done())
+                    return true;
+                m_knobs->sendMessage(&message);
+                return sarn::test::waitUntil(done, 150);
+            },
+            30000);
     }
 
     QString badgeTooltip(const QString &row)
