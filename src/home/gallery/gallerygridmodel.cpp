@@ -78,14 +78,12 @@ void HomeGalleryGridModel::relayout()
     SarnGalleryMasonryLayout layout = sarn::gallery::layoutMasonry(entries, m_availableWidth);
     if (extendsLayout(m_layout, m_entryIDs, layout, ids)) {
         // A page added after the cards laid out leaves each where it was: the cards in the
-        // window stay (made again, each would fade its cover in anew mid-scroll), told only
-        // when their own record changed (a card told anyway lays its tags out again).
+        // window stay (made again, each would fade its cover in anew mid-scroll) and take
+        // their records again.
         m_layout = std::move(layout);
         m_entryIDs = std::move(ids);
-        for (int row = 0; row < m_window.size(); ++row) {
-            if (!keepsRecord(m_layout.cells.at(m_window.at(row)).source))
-                Q_EMIT dataChanged(index(row), index(row));
-        }
+        if (!m_window.isEmpty())
+            Q_EMIT dataChanged(index(0), index(int(m_window.size()) - 1));
     } else {
         // A new list or width moves every card: the window is made again.
         beginResetModel();
@@ -94,22 +92,8 @@ void HomeGalleryGridModel::relayout()
         m_window.clear();
         endResetModel();
     }
-    m_jobsLaidOut = m_store ? m_store->generationJobs() : QList<SarnDesktopGenerationJob>();
-    m_itemsLaidOut = m_store ? m_store->items() : QList<SarnGalleryItem>();
     Q_EMIT layoutChanged();
     updateWindow();
-}
-
-bool HomeGalleryGridModel::keepsRecord(int source) const
-{
-    const auto &jobs = m_store->generationJobs();
-    const auto &items = m_store->items();
-    if (source < m_jobsLaidOut.size())
-        return source < jobs.size() && m_jobsLaidOut.at(source) == jobs.at(source);
-    const qsizetype before = source - m_jobsLaidOut.size();
-    const qsizetype now = source - jobs.size();
-    return before < m_itemsLaidOut.size() && now >= 0 && now < items.size() &&
-           m_itemsLaidOut.at(before) == items.at(now);
 }
 
 bool HomeGalleryGridModel::extendsLayout(const SarnGalleryMasonryLayout &before,

@@ -84,8 +84,6 @@ private:
     // The cells laid out before are the first of those laid out now, each in its place.
     static bool extendsLayout(const SarnGalleryMasonryLayout &before, const QStringList &idsBefore,
                               const SarnGalleryMasonryLayout &after, const QStringList &idsAfter);
-    // The record laid out at the source is the store's there now.
-    bool keepsRecord(int source) const;
     void updateWindow();
     const SarnGalleryItem *itemAt(int row) const;
     const SarnDesktopGenerationJob *jobAt(int row) const;
@@ -96,7 +94,5 @@ private:
     double m_viewportHeight = 0;
     SarnGalleryMasonryLayout m_layout;
     QStringList m_entryIDs; // the laid-out entries' ids, by source
-    QList<SarnDesktopGenerationJob> m_jobsLaidOut;
-    QList<SarnGalleryItem> m_itemsLaidOut;
-    QList<int> m_window; // positions in the layout's cells, ascending
+    QList<int> m_window;    // positions in the layout's cells, ascending
 };
