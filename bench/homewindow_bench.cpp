@@ -11,10 +11,10 @@
 // 200th card has
 //   passed, paging in on the way: the intervals between the window's swapped frames while the
 //   content moves, p50 and p95; beside its floor, the same window and cards scrolled the same
-//   way with flat colour where each card's cover and placeholder were (the home's first window
-//   hidden meanwhile), and a plain QML GridView of 200 Images of the cards' column width and
-//   mean height, the same decoded covers, in a window of the same size and the same scene graph,
-//   scrolled by the same wheel. Frames are timed where they are swapped, so
+//   way with flat colour where each card's cover and placeholder were, each in a process of its
+//   own; then, in the gallery's process, a plain QML GridView of 200 Images of the cards' column
+//   width and mean height, the same decoded covers, in a window of the same size and the same
+//   scene graph, scrolled by the same wheel. Frames are timed where they are swapped, so
 //   QSG_RENDER_LOOP=threaded measures the other loop.
 #include "support/eventloop.h"
 #include "support/mainwindow.h"
@@ -594,6 +594,7 @@ int main(int argc, char *argv[])
     const int rounds = argc > 1 ? std::max(1, atoi(argv[1])) : 3;
     // "covers" or "scroll" runs only that part.
     const QByteArray only = argc > 2 ? QByteArray(argv[2]) : QByteArray();
+    const bool scrollsOnly = only.startsWith("scroll");
     sarn::bench::StandInProcess standIn({u"--seeded"_s,
                                          QStringLiteral(SARN_SOURCE_DIR "/resources/samples"),
                                          u"--items"_s, u"240"_s});
@@ -612,7 +613,7 @@ int main(int argc, char *argv[])
                     : "Qt's default");
 
     std::printf("\nthe home on the gallery to the first page's covers on screen\n");
-    for (int round = 0; round < rounds && only != "scroll"; ++round) {
+    for (int round = 0; round < rounds && !scrollsOnly; ++round) {
         const FirstCovers app = measureFirstCovers();
         const double floor = measureFirstCoversFloor(standIn.url(), app);
         std::printf("round %d: window shown %.1f ms, %d covers in %.1f ms, opaque %.1f ms; "
@@ -623,8 +624,9 @@ int main(int argc, char *argv[])
     std::printf("goal: 1000 ms\n");
 
     if (only == "scroll-gallery" || only == "scroll-flat") {
-        // One round in this process, its first window: a second window of a process's animates
-        // only at every other tick while the first one is still there (hidden or not).
+        // One round in this process, its first window: a second window of a process moved at
+        // every other tick of the animation clock in most rounds while the first was still
+        // there (hidden or not).
         GridShape shape;
         HomeWindow home;
         const bool flat = only == "scroll-flat";
