@@ -10,10 +10,12 @@
 // - the gallery scrolled by the mouse wheel (a notch every 16 ms, one per frame at most) until its
 // 200th card has
 //   passed, paging in on the way: the intervals between the window's swapped frames while the
-//   content moves, p50 and p95; beside the floor, a plain QML GridView of 200 Images of the
-//   cards' column width and mean height, the same decoded covers, in a window of the same size
-//   and the same scene graph (the home's hidden meanwhile), scrolled by the same wheel. Frames
-//   are timed where they are swapped, so QSG_RENDER_LOOP=threaded measures the other loop.
+//   content moves, p50 and p95; beside its floor, the same window and cards scrolled the same
+//   way with flat colour where each card's cover and placeholder were, each in a process of its
+//   own; then, in the gallery's process, a plain QML GridView of 200 Images of the cards' column
+//   width and mean height, the same decoded covers, in a window of the same size and the same
+//   scene graph, scrolled by the same wheel. Frames are timed where they are swapped, so
+//   QSG_RENDER_LOOP=threaded measures the other loop.
 #include "support/eventloop.h"
 #include "support/mainwindow.h"
 #include "support/quickitems.h"
@@ -24,12 +26,14 @@
 #include <app/contentview.h>
 #include <home/gallery/gallerygridmodel.h>
 #include <home/gallery/galleryimagecache.h>
+#include <home/gallery/galleryimageprovider.h>
 #include <home/gallery/gallerystore.h>
 #include <home/homenavigationmodel.h>
 #include <home/homescreen.h>
 #include <service/serviceclock.h>
 #include <settings/preferencesstore.h>
 
+#include <QColor>
 #include <QElapsedTimer>
 #include <QImage>
 #include <QJsonArray>
@@ -38,6 +42,7 @@
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
 #include <QPainter>
+#include <QProcess>
 #include <QQmlApplicationEngine>
 #include <QQmlContext>
 #include <QQuickImageProvider>
@@ -47,6 +52,7 @@
 #include <QWheelEvent>
 #include <QtQml/qqmlextensionplugin.h>
 
+#include <algorithm>
 #include <atomic>
 #include <cmath>
 #include <cstdio>
@@ -397,16 +403,75 @@ struct GridShape
     QRectF viewport; // the grid's, in the window
 };
 
-Scroll measureScroll(HomeWindow &home, GridShape &shape)
+// The floor's cards: each made with flat colour where its cover and placeholder were, asking
+// for no cover, before the frame that first draws it.
+class FlatCovers
+{
+public:
+    explicit FlatCovers(QQuickWindow *window)
+        : m_connection(QObject::connect(window, &QQuickWindow::afterAnimating, window,
+                                        [window] { flattenAll(window); }))
+    {
+        flattenAll(window);
+    }
+    ~FlatCovers() { QObject::disconnect(m_connection); }
+    FlatCovers(const FlatCovers &) = delete;
+    FlatCovers &operator=(const FlatCovers &) = delete;
+
+    static bool allFlat(QQuickItem *grid)
+    {
+        const QList<QQuickItem *> shown = visibleCards(grid);
+        return !shown.isEmpty() && std::all_of(shown.begin(), shown.end(), [](QQuickItem *card) {
+            return card->property(flatMark).toBool();
+        });
+    }
+
+private:
+    static constexpr const char *flatMark = "benchFlat";
+
+    static void flattenAll(QQuickWindow *window)
+    {
+        QQuickItem *grid = sarn::test::findItem(window->contentItem(), u"galleryGrid"_s);
+        if (!grid)
+            return;
+        for (QQuickItem *card : cards(grid)) {
+            if (!card->property(flatMark).toBool())
+                flatten(card);
+        }
+    }
+    static void flatten(QQuickItem *card)
+    {
+        QQuickItem *cover = sarn::test::findItem(card, u"galleryCoverImage"_s);
+        QQuickItem *placeholder = sarn::test::findItem(card, u"galleryCoverPlaceholder"_s);
+        auto *source = card->findChild<HomeGalleryCoverSource *>();
+        if (!cover || !placeholder || !source)
+            qFatal("a card has no cover to replace");
+        source->setAddress(QString());
+        cover->setVisible(false);
+        placeholder->setVisible(false);
+        // A colour of the card's own, as covers differ.
+        const size_t hash = qHash(card->property("itemID").toString());
+        cover->parentItem()->setProperty("color", QColor::fromHsv(int(hash % 360), 90, 150));
+        card->setProperty(flatMark, true);
+    }
+
+    QMetaObject::Connection m_connection;
+};
+
+Scroll measureScroll(HomeWindow &home, GridShape &shape, bool flat)
 {
     clearCovers();
     home.show();
+    std::unique_ptr<FlatCovers> flatCovers;
+    if (flat)
+        flatCovers = std::make_unique<FlatCovers>(home.window);
     QQuickItem *grid = nullptr;
     if (!waitFor([&] {
             grid = sarn::test::findItem(home.window->contentItem(), u"galleryGrid"_s);
-            return grid && grid->isVisible() && coversState(grid) == 2;
+            return grid && grid->isVisible() &&
+                   (flat ? FlatCovers::allFlat(grid) : coversState(grid) == 2);
         }))
-        qFatal("the first page's covers never showed");
+        qFatal("the first page's cards never showed");
     auto *model = grid->findChild<HomeGalleryGridModel *>(u"galleryGridModel"_s);
     if (!model)
         qFatal("the grid has no model");
@@ -529,6 +594,7 @@ int main(int argc, char *argv[])
     const int rounds = argc > 1 ? std::max(1, atoi(argv[1])) : 3;
     // "covers" or "scroll" runs only that part.
     const QByteArray only = argc > 2 ? QByteArray(argv[2]) : QByteArray();
+    const bool scrollsOnly = only.startsWith("scroll");
     sarn::bench::StandInProcess standIn({u"--seeded"_s,
                                          QStringLiteral(SARN_SOURCE_DIR "/resources/samples"),
                                          u"--items"_s, u"240"_s});
@@ -547,7 +613,7 @@ int main(int argc, char *argv[])
                     : "Qt's default");
 
     std::printf("\nthe home on the gallery to the first page's covers on screen\n");
-    for (int round = 0; round < rounds && only != "scroll"; ++round) {
+    for (int round = 0; round < rounds && !scrollsOnly; ++round) {
         const FirstCovers app = measureFirstCovers();
         const double floor = measureFirstCoversFloor(standIn.url(), app);
         std::printf("round %d: window shown %.1f ms, %d covers in %.1f ms, opaque %.1f ms; "
@@ -557,22 +623,49 @@ int main(int argc, char *argv[])
     }
     std::printf("goal: 1000 ms\n");
 
-    std::printf("\n%d cards scrolled by the wheel, frame intervals while moving\n", scrolledCards);
-    for (int round = 0; round < rounds && only != "covers"; ++round) {
+    if (only == "scroll-gallery" || only == "scroll-flat") {
+        // One round in this process, its first window: a second window of a process moved at
+        // every other tick of the animation clock in most rounds while the first was still
+        // there (hidden or not).
         GridShape shape;
-        // The window stays while its floor runs: Qt Quick's software render loop stops animating
-        // a window made after the last one went.
         HomeWindow home;
-        const Scroll app = measureScroll(home, shape);
-        // Hidden meanwhile, so each run has the one window shown: Qt Quick's threaded render loop
-        // advances animations at each frame only for a single window, by a timer for more.
-        home.window->hide();
-        const Scroll floor = measureScrollFloor(standIn.url(), shape);
-        home.window->show();
-        std::printf("round %d (cells %.0f wide, %.0f high on average)\n", round + 1,
-                    shape.columnWidth, shape.meanHeight);
-        printScroll("  the gallery", app);
-        printScroll("  floor: a plain GridView of Images", floor);
+        const bool flat = only == "scroll-flat";
+        const Scroll scroll = measureScroll(home, shape, flat);
+        std::printf("cells %.0f wide, %.0f high on average\n", shape.columnWidth, shape.meanHeight);
+        printScroll(flat ? "  floor: the same cards in flat colour" : "  the gallery", scroll);
+        if (!flat) {
+            // Hidden meanwhile, so the floor's is the one window shown.
+            home.window->hide();
+            printScroll("  a plain GridView of Images (a second window)",
+                        measureScrollFloor(standIn.url(), shape));
+        }
+        SarnAccountServices::install(nullptr);
+        return 0;
+    }
+    std::printf("\n%d cards scrolled by the wheel, frame intervals while moving, each in a "
+                "process of its own\n",
+                scrolledCards);
+    for (int round = 0; round < rounds && only != "covers"; ++round) {
+        std::printf("round %d\n", round + 1);
+        double p95[2] = {0, 0};
+        for (const char *part : {"scroll-gallery", "scroll-flat"}) {
+            QProcess child;
+            child.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+            child.start(QCoreApplication::applicationFilePath(),
+                        {u"1"_s, QString::fromLatin1(part)});
+            if (!child.waitForFinished(600000) || child.exitCode() != 0)
+                qFatal("the %s round stopped", part);
+            for (const QByteArray &line : child.readAllStandardOutput().split('\n')) {
+                if (!line.startsWith("  ") && !line.startsWith("cells"))
+                    continue;
+                std::printf("  %s\n", line.constData());
+                const qsizetype at = line.indexOf("p95");
+                if (at > 0 && !line.contains("GridView"))
+                    p95[qstrcmp(part, "scroll-flat") == 0] =
+                        line.mid(at + 3).trimmed().split(' ').value(0).toDouble();
+            }
+        }
+        std::printf("  the gallery's p95 %.2fx the flat floor's\n", p95[0] / p95[1]);
     }
     std::printf("goal: p95 33 ms; load now %s", qPrintable(sarn::bench::loadAverage()));
     SarnAccountServices::install(nullptr);

@@ -272,13 +272,27 @@ TEST_F(GalleryStore, makesRowsOnlyForTheCellsNearTheViewportAndPagesAtTheEnd)
         EXPECT_LE(frame.top(), 1200);
     }
     EXPECT_EQ(gallery->itemCount(), 60) << "nothing near the end came into view";
-    // Scrolled to the end, the last cells come into view and ask for the next page.
+    // Scrolled to the end, the last cells come into view and ask for the next page, which
+    // leaves the cards in view where they are (no reset makes them again); a new width moves
+    // them all.
+    int resets = 0;
+    QObject::connect(&grid, &QAbstractItemModel::modelReset, [&] { ++resets; });
     grid.setViewportY(grid.contentHeight() - 600);
+    const QString lastShown =
+        grid.data(grid.index(grid.rowCount() - 1), HomeGalleryGridModel::ItemIDRole).toString();
     ASSERT_TRUE(waitUntil([&] { return gallery->itemCount() == 120; }, 20000));
     EXPECT_EQ(grid.cellCount(), 120);
     EXPECT_LT(grid.rowCount(), 30);
     EXPECT_NE(grid.data(grid.index(0), HomeGalleryGridModel::ItemIDRole).toString(),
               u"standin-1"_s);
+    EXPECT_EQ(resets, 0);
+    bool stillShown = false;
+    for (int row = 0; row < grid.rowCount(); ++row)
+        stillShown |=
+            grid.data(grid.index(row), HomeGalleryGridModel::ItemIDRole).toString() == lastShown;
+    EXPECT_TRUE(stillShown) << lastShown.toStdString() << " left the window with the new page";
+    grid.setAvailableWidth(1400);
+    EXPECT_EQ(resets, 1);
 }
 
 } // namespace gallerystore_test

@@ -108,6 +108,7 @@ Item {
             cardSize: Qt.size(root.width, root.height)
         }
         HomeGalleryCoverPlaceholder {
+            objectName: "galleryCoverPlaceholder"
             anchors.fill: parent
             blurSource: root.blurSource
             hasCover: cover.source.toString() !== "" || root.coverURL !== ""

@@ -213,6 +213,12 @@ Item {
         }
     }
 
+    HomeGalleryWheelGlide {
+        anchors.fill: body
+        flickable: grid
+        enabled: grid.visible
+    }
+
     // Card frames moved less than 0.22 s ago: hover and the previews wait until they settle.
     Timer {
         id: settle

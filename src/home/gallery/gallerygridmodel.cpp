@@ -71,13 +71,47 @@ void HomeGalleryGridModel::relayout()
                 {item.id, false, item.displayAspectRatio(),
                  jobs.isEmpty() ? std::nullopt : sarn::parseGalleryDate(item.createdAt)});
     }
-    // A new list or width moves every card: the window is made again.
-    beginResetModel();
-    m_layout = sarn::gallery::layoutMasonry(entries, m_availableWidth);
-    m_window.clear();
-    endResetModel();
+    QStringList ids;
+    ids.reserve(entries.size());
+    for (const SarnGalleryMasonryEntry &entry : std::as_const(entries))
+        ids.append(entry.id);
+    SarnGalleryMasonryLayout layout = sarn::gallery::layoutMasonry(entries, m_availableWidth);
+    if (extendsLayout(m_layout, m_entryIDs, layout, ids)) {
+        // A page added after the cards laid out leaves each where it was: the cards in the
+        // window stay (made again, each would fade its cover in anew mid-scroll) and take
+        // their records again.
+        m_layout = std::move(layout);
+        m_entryIDs = std::move(ids);
+        if (!m_window.isEmpty())
+            Q_EMIT dataChanged(index(0), index(int(m_window.size()) - 1));
+    } else {
+        // A new list or width moves every card: the window is made again.
+        beginResetModel();
+        m_layout = std::move(layout);
+        m_entryIDs = std::move(ids);
+        m_window.clear();
+        endResetModel();
+    }
     Q_EMIT layoutChanged();
     updateWindow();
+}
+
+bool HomeGalleryGridModel::extendsLayout(const SarnGalleryMasonryLayout &before,
+                                         const QStringList &idsBefore,
+                                         const SarnGalleryMasonryLayout &after,
+                                         const QStringList &idsAfter)
+{
+    if (before.columns != after.columns || before.columnWidth != after.columnWidth ||
+        before.cells.size() > after.cells.size())
+        return false;
+    for (qsizetype i = 0; i < before.cells.size(); ++i) {
+        const SarnGalleryMasonryCell &was = before.cells.at(i);
+        const SarnGalleryMasonryCell &is = after.cells.at(i);
+        if (was.source != is.source || was.index != is.index || was.column != is.column ||
+            was.frame != is.frame || idsBefore.value(was.source) != idsAfter.value(is.source))
+            return false;
+    }
+    return true;
 }
 
 void HomeGalleryGridModel::updateWindow()

@@ -9,6 +9,7 @@
 
 #include <QAbstractListModel>
 #include <QPointer>
+#include <QStringList>
 #include <QtQml/qqmlregistration.h>
 
 class HomeGalleryGridModel : public QAbstractListModel
@@ -80,6 +81,9 @@ Q_SIGNALS:
 
 private:
     void relayout();
+    // The cells laid out before are the first of those laid out now, each in its place.
+    static bool extendsLayout(const SarnGalleryMasonryLayout &before, const QStringList &idsBefore,
+                              const SarnGalleryMasonryLayout &after, const QStringList &idsAfter);
     void updateWindow();
     const SarnGalleryItem *itemAt(int row) const;
     const SarnDesktopGenerationJob *jobAt(int row) const;
@@ -89,5 +93,6 @@ private:
     double m_viewportY = 0;
     double m_viewportHeight = 0;
     SarnGalleryMasonryLayout m_layout;
-    QList<int> m_window; // positions in the layout's cells, ascending
+    QStringList m_entryIDs; // the laid-out entries' ids, by source
+    QList<int> m_window;    // positions in the layout's cells, ascending
 };

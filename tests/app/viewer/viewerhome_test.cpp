@@ -81,10 +81,10 @@ protected:
         ASSERT_TRUE(waitUntil([&] { return item(u"galleryCard-standin-1"_s) != nullptr; }, 30000))
             << "the first page never showed";
     }
-    void scrollDown(QQuickItem *over)
+    void scrollDown(QQuickItem *over, int angle = -360)
     {
         const QPointF at = over->mapToScene(QPointF(over->width() / 2, over->height() / 2));
-        QWheelEvent event(at, at, {}, {0, -360}, Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase,
+        QWheelEvent event(at, at, {}, {0, angle}, Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase,
                           false);
         QCoreApplication::sendEvent(m_window, &event);
     }
@@ -182,8 +182,13 @@ TEST_F(ViewerHome, showsTheGalleryPagesInMoreOnScrollAndFiltersByATag)
         if (panel->property("isGalleryScrolling").toBool() && videoCards().first > 0)
             playedWhileScrolling = true;
     });
+    // Three notches at once and then one more: the content lands where the four add up (100
+    // points each), however the glide between went.
     scrollDown(grid);
     ASSERT_TRUE(waitUntil([&] { return grid->property("contentY").toDouble() > 0; }, 10000));
+    scrollDown(grid, -120);
+    EXPECT_TRUE(waitUntil([&] { return grid->property("contentY").toDouble() == 400; }, 10000))
+        << "the wheel left the grid at " << grid->property("contentY").toDouble();
     grid->setProperty("contentY", grid->property("contentHeight").toDouble() - grid->height());
     waitUntil([&] { return gallery().itemCount() >= 120; }, 30000);
     EXPECT_EQ(gallery().itemCount(), 120)
