@@ -118,7 +118,10 @@ protected:
     }
     void pressKeys(int key, Qt::KeyboardModifiers modifiers = {})
     {
+        // A shortcut reaches only the window that has the focus, which a loaded machine hands
+        // over late.
         m_window->requestActivate();
+        EXPECT_TRUE(QTest::qWaitForWindowActive(m_window)) << "the window never took the focus";
         QTest::keyClick(m_window, Qt::Key(key), modifiers);
     }
     // A press, a slow move in steps and, once the sheet drags the row, a release, as a user drags.
