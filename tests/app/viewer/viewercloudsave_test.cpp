@@ -148,9 +148,11 @@ protected:
 TEST_F(ViewerCloudSave, savesASampleToMySarnsSavesItBackAndCopiesItsPublicLink)
 {
     SarnServiceStandIn &standIn = *sarn::test::accountStandIn;
-    const QString path = openCopyOf(u"shader-flow.sarn"_s);
+    // A 2D sample with its code at the root, which the upload must carry as it is.
+    const QString path = openCopyOf(u"type-poster.sarn"_s);
     ASSERT_TRUE(waitUntilThePageHasDrawnWhatItWasSent());
     const QByteArray fileBefore = bytesOf(path);
+    ASSERT_TRUE(QJsonDocument::fromJson(fileBefore).object().value(u"code"_s).isString());
     standIn.clearLog();
 
     // A local document becomes a new item.
