@@ -250,9 +250,9 @@ TEST_F(ViewerCloudSave, savesASampleToMySarnsSavesItBackAndCopiesItsPublicLink)
     EXPECT_EQ(bytesOf(path), fileBefore);
 }
 
-// A 2D sample's tool as a document with versions is: a history of two, the second active, the
-// first with the assets given. The form the WebGL sample has, without keeping software GL busy
-// where the case's point is not the tool.
+// A 2D sample in the form a document with versions takes: a history of two, the second active,
+// the first with the assets given. The WebGL sample has that form too, but keeps software GL busy
+// where a case's point is not the tool.
 QJsonObject withTwoVersions(const QString &sample, const QJsonObject &earlierAssets = {})
 {
     QFile file(sarn::test::sourcePath(u"resources/samples/"_s + sample));
@@ -278,8 +278,9 @@ QByteArray compactText(const QJsonObject &root)
     return QJsonDocument(root).toJson(QJsonDocument::Compact);
 }
 
-// A sample grown past the limit by a note of its own: at its root, with no assets (whose copy
-// without them the save would offer), or in the assets of an earlier version of it.
+// A sample grown past the limit by a note of its own: at its root, its assets removed (a document
+// with assets is offered a copy without them instead of the refusal), or in the assets of an
+// earlier version of it.
 QByteArray oversizedCopyOf(const QString &sample, bool inItsAssets)
 {
     const QString notes(int(SarnDesktopAccountClient::documentSizeLimit), u'n');
