@@ -192,6 +192,9 @@ TEST_F(ViewerBrowserExport, eachSampleOpenedInChromiumShowsWhatTheCanvasShows)
             EXPECT_GT(inkShare(drawn), 0.05) << "the canvas shows no headline";
             EXPECT_GT(inkShare(browsed), 0.05) << "the page shows no headline";
         }
+        // The compared page animates without end: an empty one keeps the browser from drawing
+        // it while the window opens and exports the next sample.
+        EXPECT_TRUE(browser->open(QUrl(u"about:blank"_s))) << browser->log().toStdString();
     }
 }
 

@@ -148,9 +148,11 @@ protected:
 TEST_F(ViewerCloudSave, savesASampleToMySarnsSavesItBackAndCopiesItsPublicLink)
 {
     SarnServiceStandIn &standIn = *sarn::test::accountStandIn;
-    const QString path = openCopyOf(u"shader-flow.sarn"_s);
+    // A 2D sample with its code at the root, which the upload must carry as it is.
+    const QString path = openCopyOf(u"type-poster.sarn"_s);
     ASSERT_TRUE(waitUntilThePageHasDrawnWhatItWasSent());
     const QByteArray fileBefore = bytesOf(path);
+    ASSERT_TRUE(QJsonDocument::fromJson(fileBefore).object().value(u"code"_s).isString());
     standIn.clearLog();
 
     // A local document becomes a new item.
@@ -248,23 +250,19 @@ TEST_F(ViewerCloudSave, savesASampleToMySarnsSavesItBackAndCopiesItsPublicLink)
     EXPECT_EQ(bytesOf(path), fileBefore);
 }
 
-// A sample grown past the limit by a note of its own, at its root or in the assets of an
-// earlier version of it.
-QByteArray oversizedCopyOf(const QString &sample, bool inItsAssets)
+// A 2D sample in the form a document with versions takes: a history of two, the second active,
+// the first with the assets given. The WebGL sample has that form too, but keeps software GL busy
+// where a case's point is not the tool.
+QJsonObject withTwoVersions(const QString &sample, const QJsonObject &earlierAssets = {})
 {
     QFile file(sarn::test::sourcePath(u"resources/samples/"_s + sample));
     if (!file.open(QIODevice::ReadOnly))
         return {};
     QJsonObject root = QJsonDocument::fromJson(file.readAll()).object();
-    const QString notes(int(SarnDesktopAccountClient::documentSizeLimit), u'n');
-    if (!inItsAssets) {
-        root.insert(u"notes"_s, notes);
-        return QJsonDocument(root).toJson(QJsonDocument::Compact);
-    }
-    QJsonObject earlier{{u"id"_s, u"earlier"_s},
-                        {u"title"_s, u"Version 1"_s},
-                        {u"code"_s, root.value(u"code"_s)},
-                        {u"assets"_s, QJsonObject{{u"notes"_s, notes}}}};
+    QJsonObject earlier{
+        {u"id"_s, u"earlier"_s}, {u"title"_s, u"Version 1"_s}, {u"code"_s, root.value(u"code"_s)}};
+    if (!earlierAssets.isEmpty())
+        earlier.insert(u"assets"_s, earlierAssets);
     QJsonObject current{{u"id"_s, u"current"_s},
                         {u"title"_s, u"Version 2"_s},
                         {u"code"_s, root.value(u"code"_s)},
@@ -272,13 +270,39 @@ QByteArray oversizedCopyOf(const QString &sample, bool inItsAssets)
                         {u"assets"_s, root.value(u"assets"_s)}};
     root.insert(u"history"_s, QJsonArray{earlier, current});
     root.insert(u"activeVersionId"_s, u"current"_s);
+    return root;
+}
+
+QByteArray compactText(const QJsonObject &root)
+{
     return QJsonDocument(root).toJson(QJsonDocument::Compact);
+}
+
+// A sample grown past the limit by a note of its own: at its root, its assets removed (a document
+// with assets is offered a copy without them instead of the refusal), or in the assets of an
+// earlier version of it.
+QByteArray oversizedCopyOf(const QString &sample, bool inItsAssets)
+{
+    const QString notes(int(SarnDesktopAccountClient::documentSizeLimit), u'n');
+    if (inItsAssets)
+        return compactText(withTwoVersions(sample, QJsonObject{{u"notes"_s, notes}}));
+    QJsonObject root = withTwoVersions(sample);
+    root.remove(u"assets"_s);
+    QJsonArray history = root.value(u"history"_s).toArray();
+    for (qsizetype at = 0; at < history.size(); ++at) {
+        QJsonObject version = history[at].toObject();
+        version.remove(u"assets"_s);
+        history[at] = version;
+    }
+    root.insert(u"history"_s, history);
+    root.insert(u"notes"_s, notes);
+    return compactText(root);
 }
 
 TEST_F(ViewerCloudSave, refusesADocumentOverTheLimitBeforeAnyRequest)
 {
     SarnServiceStandIn &standIn = *sarn::test::accountStandIn;
-    const QByteArray oversized = oversizedCopyOf(u"shader-flow.sarn"_s, false);
+    const QByteArray oversized = oversizedCopyOf(u"type-poster.sarn"_s, false);
     const QString path = openCopyOf(u"oversized.sarn"_s, oversized);
     standIn.clearLog();
     ASSERT_TRUE(performAndWait(WindowCommand::SaveToMySarns));
@@ -352,7 +376,9 @@ TEST_F(ViewerCloudSave, offersACopyWithoutAssetsForADocumentTheyPutOverTheLimit)
 TEST_F(ViewerCloudSave, updatesTheToolFromTheCardAsANewVersionTheHistoryCanLeave)
 {
     SarnServiceStandIn &standIn = *sarn::test::accountStandIn;
-    openCopyOf(u"shader-flow.sarn"_s);
+    const QJsonObject versions = withTwoVersions(u"canvas-garden.sarn"_s);
+    ASSERT_FALSE(versions.isEmpty());
+    openCopyOf(u"garden versions.sarn"_s, compactText(versions));
     ASSERT_TRUE(waitUntilThePageHasDrawnWhatItWasSent());
     ASSERT_NE(sarn::test::findItem(m_window->contentItem(), u"card:update"_s), nullptr)
         << "the sidebar shows no update card";

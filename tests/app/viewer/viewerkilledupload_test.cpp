@@ -32,7 +32,8 @@ QByteArray bytesOf(const QString &path)
     return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
 }
 
-// The sample grown by a note of its own to a size whose upload takes a while.
+// The sample grown by a note of its own to a size whose upload takes a while. A 2D sample: the
+// kill is the point, and a WebGL one would keep the process's software GL busy meanwhile.
 QByteArray largeCopyOf(const QString &sample)
 {
     QJsonObject root =
@@ -151,8 +152,8 @@ TEST(ViewerKilledUpload, leavesTheFileAndTheLibraryItemAsTheyWereWhenTheAppDiesM
 
     QTemporaryDir folder;
     ASSERT_TRUE(folder.isValid());
-    const QString path = folder.filePath(u"large flow.sarn"_s);
-    const QByteArray fileBefore = largeCopyOf(u"shader-flow.sarn"_s);
+    const QString path = folder.filePath(u"large poster.sarn"_s);
+    const QByteArray fileBefore = largeCopyOf(u"type-poster.sarn"_s);
     {
         QFile file(path);
         ASSERT_TRUE(file.open(QIODevice::WriteOnly));

@@ -252,7 +252,7 @@ TEST_F(ViewerRecording, eachEngineRecordsEachFormat)
 // sidebar held on its side, and no overlay editing on the page.
 TEST_F(ViewerRecording, aScreenRecordingFilmsTheWindowWithoutItsChrome)
 {
-    openSample(u"shader-flow"_s);
+    openSample(u"canvas-garden"_s);
     SarnPreferencesStore::shared().setVideoExportFormatRawValue(u"mp4"_s);
     SarnPreferencesStore::shared().setCaptureEngineRawValue(u"advanced"_s);
     QQuickItem *topBar = findItem(m_window->contentItem(), u"editorTopBar"_s);
@@ -301,7 +301,7 @@ TEST_F(ViewerRecording, aScreenRecordingFilmsTheWindowWithoutItsChrome)
 // stops the recording: the tip lies beside the small panel, never over the button.
 TEST_F(ViewerRecording, theHUDsStopButtonTakesTheClickWhileItsTipShows)
 {
-    openSample(u"shader-flow"_s);
+    openSample(u"canvas-garden"_s);
     SarnPreferencesStore::shared().setVideoExportFormatRawValue(u"mp4"_s);
     SarnPreferencesStore::shared().setCaptureEngineRawValue(u"advanced"_s);
     clickRecordButton();
@@ -375,7 +375,7 @@ TEST_F(ViewerRecording, aRecordedFrameIsWhatTheCanvasShowsItsHtmlTextIncluded)
 
 TEST_F(ViewerRecording, aCancelledRecordingLeavesNoFileAndTheToolbarShowsTheRunningTime)
 {
-    openSample(u"shader-flow"_s);
+    openSample(u"canvas-garden"_s);
     SarnPreferencesStore::shared().setVideoExportFormatRawValue(u"mp4"_s);
     SarnPreferencesStore::shared().setCaptureEngineRawValue(u"standard"_s);
     clickRecordButton();

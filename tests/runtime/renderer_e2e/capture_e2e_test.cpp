@@ -157,10 +157,11 @@ TEST_F(CaptureEndToEnd, aToolWithoutCanvasGivesItsBackground)
 }
 
 // The page records its composed canvas in the first format the engine supports and sends the
-// video in order: "started", its chunks, then "finished" after the last one.
+// video in order: "started", its chunks, then "finished" after the last one. A 2D sample: the
+// order is the point, and WebGL under software GL would take the cores the recording needs.
 TEST_F(CaptureEndToEnd, aRecordingOfASampleComesBackAsOneVideoInOrder)
 {
-    ASSERT_NO_FATAL_FAILURE(open(sarn::test::samplePayload(u"shader-flow"_s)));
+    ASSERT_NO_FATAL_FAILURE(open(sarn::test::samplePayload(u"canvas-garden"_s)));
     RendererCoordinator &coordinator = m_view->coordinator();
     const QUuid recordingID = QUuid::createUuid();
     coordinator.sendVideoRecordingCommand(SarnVideoRecordingCommand(
@@ -207,7 +208,7 @@ TEST_F(CaptureEndToEnd, aRecordingOfASampleComesBackAsOneVideoInOrder)
     // load, so their bytes are not counted closely).
     EXPECT_TRUE(video.contains(QByteArray::fromHex("1f43b675")));
     EXPECT_GT(video.size(), 4000);
-    QFile file(u"recording-shader-flow.webm"_s);
+    QFile file(u"recording-canvas-garden.webm"_s);
     ASSERT_TRUE(file.open(QIODevice::WriteOnly));
     file.write(video);
 }
