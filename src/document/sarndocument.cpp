@@ -181,22 +181,16 @@ SarnDocument SarnDocument::withParsedText(const QByteArray &newText, const QJson
 {
     SarnDocument document;
     document.url = newURL.value_or(url);
-    std::optional<QString> title;
     if (newSource) {
         document.source = *newSource;
-        title = newTitle                                               ? newTitle
-                : newSource->kind() != SarnDocumentSource::Kind::Local ? displayTitleOverride
-                                                                       : std::nullopt;
+        document.displayTitleOverride = titleUnder(*newSource, newTitle);
     } else if (newURL) {
         document.source = SarnDocumentSource::local();
-        title = newTitle;
+        document.displayTitleOverride = normalizedTitle(newTitle);
     } else {
         document.source = source;
-        title = newTitle                                           ? newTitle
-                : source.kind() != SarnDocumentSource::Kind::Local ? displayTitleOverride
-                                                                   : std::nullopt;
+        document.displayTitleOverride = titleUnder(source, newTitle);
     }
-    document.displayTitleOverride = normalizedTitle(title);
     document.session = SarnSessionMetadata::parse(root, document.url.fileName());
     document.displayName = document.url.fileName();
     document.text = newText;
@@ -209,11 +203,17 @@ SarnDocument SarnDocument::heldBy(const SarnDocumentSource &newSource,
 {
     SarnDocument document = *this;
     document.source = newSource;
-    document.displayTitleOverride =
-        normalizedTitle(newTitle                                              ? newTitle
-                        : newSource.kind() != SarnDocumentSource::Kind::Local ? displayTitleOverride
-                                                                              : std::nullopt);
+    document.displayTitleOverride = titleUnder(newSource, newTitle);
     return document;
+}
+
+std::optional<QString> SarnDocument::titleUnder(const SarnDocumentSource &place,
+                                                const std::optional<QString> &newTitle) const
+{
+    if (newTitle)
+        return normalizedTitle(newTitle);
+    return place.kind() != SarnDocumentSource::Kind::Local ? normalizedTitle(displayTitleOverride)
+                                                           : std::nullopt;
 }
 
 SarnDocument SarnDocument::relocated(const QUrl &newURL, const SarnDocumentSource &newSource) const

@@ -197,6 +197,10 @@ struct SarnDocument
 
 private:
     WrittenText writingEditorState(const EditorState &state, bool keepsRoot) const;
+    // The title a copy held by the place has: the one given, else this one's unless the place is
+    // a local file.
+    std::optional<QString> titleUnder(const SarnDocumentSource &place,
+                                      const std::optional<QString> &newTitle) const;
     SarnDocument withParsedText(const QByteArray &newText, const QJsonObject &root,
                                 const std::optional<QUrl> &newURL,
                                 const std::optional<SarnDocumentSource> &newSource,
