@@ -179,14 +179,24 @@ QString SarnAssetState::normalizedFieldKind(const QString &text)
     return sarn::normalizedAssetKind(text);
 }
 
+namespace {
+
+// Every member of the state's object but its items and fields, which hold the data URLs.
+QJsonObject stateMembersBesideItems(const SarnAssetState &state)
+{
+    return {
+        {u"mode"_s, state.mode},
+        {u"lastMode"_s, state.lastMode},
+        {u"revision"_s, state.revision},
+    };
+}
+
+} // namespace
+
 QJsonObject SarnAssetState::jsonObject() const
 {
-    QJsonObject object{
-        {u"mode"_s, mode},
-        {u"lastMode"_s, lastMode},
-        {u"revision"_s, revision},
-        {u"items"_s, itemArray(items)},
-    };
+    QJsonObject object = stateMembersBesideItems(*this);
+    object.insert(u"items"_s, itemArray(items));
     if (!fields.isEmpty()) {
         QJsonObject fieldObjects;
         for (auto it = fields.constBegin(); it != fields.constEnd(); ++it)
@@ -198,11 +208,6 @@ QJsonObject SarnAssetState::jsonObject() const
 
 void SarnAssetState::writeJson(sarn::JsonTextWriter &writer) const
 {
-    const QJsonObject members{
-        {u"mode"_s, mode},
-        {u"lastMode"_s, lastMode},
-        {u"revision"_s, revision},
-    };
     sarn::JsonTextWriter::Member fieldObjects;
     if (!fields.isEmpty()) {
         fieldObjects = [this](sarn::JsonTextWriter &fieldWriter) {
@@ -215,8 +220,9 @@ void SarnAssetState::writeJson(sarn::JsonTextWriter &writer) const
             fieldWriter.object(QJsonObject(), byKey);
         };
     }
-    writer.object(members, {{u"items"_s, sarn::assetjson::itemArrayMember(items)},
-                            {u"fields"_s, fieldObjects}});
+    writer.object(
+        stateMembersBesideItems(*this),
+        {{u"items"_s, sarn::assetjson::itemArrayMember(items)}, {u"fields"_s, fieldObjects}});
 }
 
 QString SarnAssetState::jsonString() const
