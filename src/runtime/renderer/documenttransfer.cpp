@@ -95,15 +95,20 @@ void DocumentTransfer::sendChunk(const QByteArray &text, qsizetype offset, const
     }
     m_runner.run(sarn::loadFinishScript(loadID),
                  [this, text, loadID](const ScriptOutcome &outcome) {
-                     if (outcome.error()) {
-                         fail(text, loadID, *outcome.error());
-                         return;
-                     }
-                     sarn::logRender(u"sent document base64 length="_s +
-                                     QString::number(text.size()) + u" in chunks"_s);
-                     if (m_runner.host())
-                         m_reports.transferDispatched();
+                     finishSending(text, loadID, outcome, u"in chunks");
                  });
+}
+
+void DocumentTransfer::finishSending(const QByteArray &text, const QUuid &loadID,
+                                     const ScriptOutcome &outcome, QStringView how)
+{
+    if (outcome.error()) {
+        fail(text, loadID, *outcome.error());
+        return;
+    }
+    sarn::logRender(u"sent document base64 length="_s + QString::number(text.size()) + u' ' + how);
+    if (m_runner.host())
+        m_reports.transferDispatched();
 }
 
 void DocumentTransfer::sendFromAddress(const QByteArray &text, const QUuid &loadID,
@@ -112,14 +117,7 @@ void DocumentTransfer::sendFromAddress(const QByteArray &text, const QUuid &load
     // One short call: the page reads the document itself and reports as the last chunk would.
     m_runner.run(sarn::loadFromAddressScript(loadID, address, text),
                  [this, text, loadID](const ScriptOutcome &outcome) {
-                     if (outcome.error()) {
-                         fail(text, loadID, *outcome.error());
-                         return;
-                     }
-                     sarn::logRender(u"sent document base64 length="_s +
-                                     QString::number(text.size()) + u" by address"_s);
-                     if (m_runner.host())
-                         m_reports.transferDispatched();
+                     finishSending(text, loadID, outcome, u"by address");
                  });
 }
 
@@ -127,14 +125,7 @@ void DocumentTransfer::sendInOneCall(const QByteArray &text, const QUuid &loadID
 {
     m_runner.run(sarn::loadInOneCallScript(loadID, QString::fromLatin1(text)),
                  [this, text, loadID](const ScriptOutcome &outcome) {
-                     if (outcome.error()) {
-                         fail(text, loadID, *outcome.error());
-                         return;
-                     }
-                     sarn::logRender(u"sent document base64 length="_s +
-                                     QString::number(text.size()) + u" in one call"_s);
-                     if (m_runner.host())
-                         m_reports.transferDispatched();
+                     finishSending(text, loadID, outcome, u"in one call");
                  });
 }
 

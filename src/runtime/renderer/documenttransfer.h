@@ -11,6 +11,7 @@
 
 #include <QByteArray>
 #include <QString>
+#include <QStringView>
 #include <QUrl>
 #include <QUuid>
 
@@ -44,6 +45,9 @@ private:
     void sendChunk(const QByteArray &text, qsizetype offset, const QUuid &loadID,
                    const QUuid &transportID);
     void fail(const QByteArray &text, const QUuid &loadID, const QString &message);
+    // The page's answer to the last call of a transfer, sent the way how tells.
+    void finishSending(const QByteArray &text, const QUuid &loadID, const ScriptOutcome &outcome,
+                       QStringView how);
 
     ScriptRunner &m_runner;
     DocumentTransferReports &m_reports;
