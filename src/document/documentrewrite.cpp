@@ -10,6 +10,16 @@ using namespace Qt::Literals::StringLiterals;
 
 namespace sarn {
 
+namespace {
+
+SarnDocumentReadError unwritableNumber()
+{
+    return SarnDocumentReadError(SarnDocumentReadError::Kind::InvalidRoot,
+                                 u"the document holds a number JSON cannot carry"_s);
+}
+
+} // namespace
+
 QJsonObject readDocumentRoot(const QByteArray &utf8)
 {
     JsonParseFailure failure;
@@ -32,10 +42,8 @@ QJsonObject readDocumentRoot(const QString &text)
 QByteArray writeDocumentText(const QJsonObject &root)
 {
     const auto text = documentJsonBytes(root);
-    if (!text) {
-        throw SarnDocumentReadError(SarnDocumentReadError::Kind::InvalidRoot,
-                                    u"the document holds a number JSON cannot carry"_s);
-    }
+    if (!text)
+        throw unwritableNumber();
     return *text;
 }
 
@@ -73,10 +81,8 @@ QByteArray writeDocumentText(const QJsonObject &root, const QString &key,
         });
     }
     writer.object(root, changes);
-    if (!writer.isWritable()) {
-        throw SarnDocumentReadError(SarnDocumentReadError::Kind::InvalidRoot,
-                                    u"the document holds a number JSON cannot carry"_s);
-    }
+    if (!writer.isWritable())
+        throw unwritableNumber();
     text.append('\n');
     return text;
 }
