@@ -190,16 +190,9 @@ protected:
     // Opens a bundled sample and waits until the canvas shows it.
     void openSample(const QString &name)
     {
-        using namespace Qt::Literals::StringLiterals;
-        const QUrl url =
-            QUrl::fromLocalFile(sourcePath(u"resources/samples/"_s + name + u".sarn"_s));
+        const QUrl url = sampleUrl(name);
         m_content->openSarnFile(url);
-        ASSERT_TRUE(waitUntil(
-            [&] {
-                const auto &document = m_content->state().session().document();
-                return document && document->url == url && m_content->isDocumentRendered();
-            },
-            60000))
+        ASSERT_TRUE(waitUntil([&] { return showsRendered(url); }, 60000))
             << "the sample was not rendered";
     }
 
@@ -268,12 +261,7 @@ protected:
 
     // Opens a sample in place of the open document, whose edits (a custom size, say) are dropped,
     // and waits until the canvas shows it (not the document shown before).
-    void openSampleDroppingEdits(const QString &name)
-    {
-        using namespace Qt::Literals::StringLiterals;
-        openDroppingEdits(
-            QUrl::fromLocalFile(sourcePath(u"resources/samples/"_s + name + u".sarn"_s)));
-    }
+    void openSampleDroppingEdits(const QString &name) { openDroppingEdits(sampleUrl(name)); }
 
     // Opens the copy of a bundled sample without its overlays (sampleWithoutOverlays) and waits
     // until the canvas shows it.
@@ -295,11 +283,23 @@ protected:
                     if (dontSave >= 0)
                         m_content->dialogs()->finishAlert(alert->id, dontSave, {});
                 }
-                const auto &document = m_content->state().session().document();
-                return document && document->url == url && m_content->isDocumentRendered();
+                return showsRendered(url);
             },
             60000))
             << "the sample was not rendered";
+    }
+
+    static QUrl sampleUrl(const QString &name)
+    {
+        using namespace Qt::Literals::StringLiterals;
+        return QUrl::fromLocalFile(sourcePath(u"resources/samples/"_s + name + u".sarn"_s));
+    }
+
+    // Whether the open document is the one at the address, rendered (not the one shown before).
+    bool showsRendered(const QUrl &url) const
+    {
+        const auto &document = m_content->state().session().document();
+        return document && document->url == url && m_content->isDocumentRendered();
     }
 
     // Waits until the window shows the canvas as the page last drew it (a loaded machine hands
