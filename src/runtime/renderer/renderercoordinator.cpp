@@ -4,6 +4,7 @@
 #include "documenttransfer.h"
 #include "outboundcommands.h"
 #include "pagememorywatch.h"
+#include "pagereplacement.h"
 #include "pageresponsiveness.h"
 #include "pagestate.h"
 #include "renderlog.h"
@@ -418,6 +419,12 @@ void RendererCoordinator::endStoppedPage(PageEndReason reason)
     m_isViewerLoaded = false;
     m_isDocumentRendered = false;
     m_readiness->reset();
+    if (ScriptHost *next = m_replacement ? m_replacement->replaceEndedPage() : nullptr) {
+        takeReplacementPage(next);
+        deliverLater(
+            [this, loadID, reason] { Q_EMIT pageEnded(loadID.value_or(QUuid()), reason); });
+        return;
+    }
     m_isEndingStoppedPage = host->endProcess();
     if (m_isEndingStoppedPage) {
         // Should the engine never report the end, the page is let go of all the same.
@@ -427,6 +434,21 @@ void RendererCoordinator::endStoppedPage(PageEndReason reason)
         });
     }
     deliverLater([this, loadID, reason] { Q_EMIT pageEnded(loadID.value_or(QUuid()), reason); });
+}
+
+// The page's view went and took its process along: the engine ends the process of a page it lets
+// go of by itself. A process ended from outside is not safe to leave to the engine: should its
+// view be hidden before the engine has seen the end (a window switching documents hides it), the
+// engine fails as it sees the end, and the application goes with it.
+void RendererCoordinator::takeReplacementPage(ScriptHost *host)
+{
+    sarn::logRender(u"a new page takes the place of the ended one"_s);
+    m_runner->setHost(host);
+    m_hasLoadedLocalViewer = false;
+    m_isPageLoading = false;
+    m_commands->resetForNewPage();
+    m_captures->resetForNewPage();
+    m_pageState->forgetApplied();
 }
 
 void RendererCoordinator::finishEndingStoppedPage()

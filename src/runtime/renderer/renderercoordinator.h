@@ -57,6 +57,7 @@ struct RendererInputs
 
 class CaptureCommands;
 class SparePageSource;
+class PageReplacement;
 class DocumentTransfer;
 class OutboundCommands;
 class PageMemoryWatch;
@@ -101,6 +102,9 @@ public:
     // the page cannot take it, goes into a spare page that is ready instead of loading another.
     // None (the default): every such reload loads a new page.
     void setSparePages(SparePageSource *source) { m_spares = source; }
+    // Where a page comes from that takes the place of one whose tool is ended, the page before
+    // going with its process. None: the page's process is ended and the page kept.
+    void setPageReplacement(PageReplacement *replacement) { m_replacement = replacement; }
     // The view reached a window: the viewer page is loaded 0.05 s later, once per reload.
     void windowAttached();
     // The view left its window: the tool and its media stop.
@@ -208,6 +212,7 @@ private:
     void endPageWatch();
     void endStoppedPage(PageEndReason reason);
     void finishEndingStoppedPage();
+    void takeReplacementPage(ScriptHost *host);
     void forwardPageSignals();
     // Runs the callable on a later turn of the event loop, unless this coordinator is gone.
     template<typename F>
@@ -228,6 +233,7 @@ private:
     std::unique_ptr<PageMemoryWatch> m_memory;
     RuntimeMessageDispatch *m_messages = nullptr;
     SparePageSource *m_spares = nullptr;
+    PageReplacement *m_replacement = nullptr;
 
     QString m_resourceRoot;
     std::optional<QUuid> m_reloadID;

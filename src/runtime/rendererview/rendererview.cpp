@@ -10,6 +10,7 @@
 #include <QQuickWindow>
 
 using namespace Qt::Literals::StringLiterals;
+using namespace std::chrono_literals;
 
 RendererView::RendererView(QQmlEngine &qmlEngine, QQuickItem *container, EditorClock &clock,
                            QObject *parent)
@@ -25,6 +26,7 @@ RendererView::RendererView(QQmlEngine &qmlEngine, QQuickItem *container, EditorC
     if (!m_page.engine)
         return;
     m_coordinator.attachHost(m_page.host.get(), m_inputs.reloadID);
+    m_coordinator.setPageReplacement(this);
     connect(&m_coordinator, &RendererCoordinator::documentRendered, this,
             &RendererView::scheduleSpare);
     windowChanged();
@@ -40,6 +42,7 @@ void RendererView::dismantle()
 {
     m_keepsSparePage = false;
     m_coordinator.setSparePages(nullptr);
+    m_coordinator.setPageReplacement(nullptr);
     m_coordinator.dismantle();
     dropSpare();
     retirePages();
@@ -221,6 +224,24 @@ ScriptHost *RendererView::takeReadyPage()
     m_clock.schedule(retireDelay, this, [this] { retirePages(); });
     Q_EMIT pageSwapped();
     return host;
+}
+
+ScriptHost *RendererView::replaceEndedPage()
+{
+    Page next = makePage(true);
+    if (!next.engine) {
+        destroyPage(next);
+        return nullptr;
+    }
+    Page ended = std::exchange(m_page, std::move(next));
+    m_page.engine->setCameraAllowed(m_inputs.allowsCamera);
+    // Hidden while its process still runs, then gone on the next turn: the engine ends the
+    // process of a view it lets go of, hung or not, within a moment.
+    ended.item->setVisible(false);
+    m_retired.push_back(std::make_unique<Page>(std::move(ended)));
+    m_clock.schedule(0ms, this, [this] { retirePages(); });
+    Q_EMIT pageSwapped();
+    return m_page.host.get();
 }
 
 void RendererView::update(const RendererInputs &inputs)

@@ -7,6 +7,7 @@
 
 #include <runtime/editorclock.h>
 #include <runtime/engine/rendererwebengine.h>
+#include <runtime/renderer/pagereplacement.h>
 #include <runtime/renderer/renderercoordinator.h>
 #include <runtime/renderer/rendererport.h>
 #include <runtime/renderer/sparepage.h>
@@ -23,7 +24,10 @@ class EngineScriptHost;
 class WebViewSizeKeeper;
 class QQmlEngine;
 
-class RendererView : public QObject, public RendererPort, private SparePageSource
+class RendererView : public QObject,
+                     public RendererPort,
+                     private SparePageSource,
+                     private PageReplacement
 {
     Q_OBJECT
 
@@ -62,7 +66,8 @@ public:
     void setRenderSettings(const SarnRenderSettings &settings);
 
 Q_SIGNALS:
-    // The spare page is shown in place of the page before: engine() and item() are new.
+    // Another page (the spare, or a new one for a page whose tool was ended) is shown in place
+    // of the page before: engine() and item() are new.
     void pageSwapped();
 
 private:
@@ -84,6 +89,7 @@ private:
     void dropSpare();
     void retirePages();
     ScriptHost *takeReadyPage() override;
+    ScriptHost *replaceEndedPage() override;
 
     QQmlEngine &m_qmlEngine;
     QPointer<QQuickItem> m_container;

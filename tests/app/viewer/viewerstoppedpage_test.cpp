@@ -124,12 +124,30 @@ TEST_F(ViewerStoppedPage, aToolThatTakesMemoryWithoutEndIsEndedAndTheNextDocumen
     ASSERT_TRUE(resident.has_value()) << "the page's memory cannot be read";
     PageMemoryWatch::setCapForTests(*resident + 300 * 1024 * 1024);
 
+    // The canvas is hidden the moment the page is ended, as the window hides it when it closes
+    // the document for the next one: a view hidden while the engine has not yet seen its
+    // process end took the engine, and the application, down when it did.
+    RendererView *view = m_content->rendererView();
+    const QPointer<RendererWebEngine> greedyEngine = view->engine();
+    QSignalSpy greedyEnd(greedyEngine.data(), &RendererWebEngine::renderProcessEnded);
+    QQuickItem *shownAtTheEnd = nullptr;
+    const QMetaObject::Connection hide =
+        QObject::connect(&coordinator, &RendererCoordinator::pageEnded, view, [&] {
+            shownAtTheEnd = view->item();
+            shownAtTheEnd->setVisible(false);
+        });
     EditorCommands &editing = m_content->state().session().commands();
     ASSERT_TRUE(editing.setControlValue(u"level"_s, SarnControlValue::fromNumber(0.7)));
     ASSERT_TRUE(editing.triggerControlAction(u"grow"_s));
     const bool wasEnded = waitUntil([&] { return ended.count() == 1; }, 60000);
+    QObject::disconnect(hide);
     PageMemoryWatch::setCapForTests(std::nullopt);
     ASSERT_TRUE(wasEnded) << "the page past its memory cap was not ended";
+    ASSERT_TRUE(shownAtTheEnd);
+    EXPECT_NE(view->engine(), greedyEngine) << "the ended page is still shown";
+    // Hidden until the engine has seen the end, or the view is gone.
+    ASSERT_TRUE(waitUntil([&] { return !greedyEngine || greedyEnd.count() > 0; }, 30000));
+    shownAtTheEnd->setVisible(true);
     EXPECT_EQ(ended.at(0).at(1).value<PageEndReason>(), PageEndReason::TooMuchMemory);
     EXPECT_EQ(ended.at(0).at(0).toUuid(), m_content->state().session().loadID());
 

@@ -5,6 +5,7 @@
 #include "coordinatorfixture.h"
 
 #include <runtime/renderer/pagememorywatch.h>
+#include <runtime/renderer/pagereplacement.h>
 #include <runtime/renderer/pageresponsiveness.h>
 #include <runtime/renderer/scriptguard.h>
 
@@ -157,6 +158,60 @@ TEST_F(StoppedPageTest, theNextLoadWaitsUntilTheEngineHasSeenTheEndOrAWhile)
         coordinator.dismantle();
         host.settle();
     }
+}
+
+// A view that makes pages: the ended page's view goes with its process, and a new page takes
+// its place, so the engine is never left to find a process ended from outside.
+class NewPages : public PageReplacement
+{
+public:
+    ScriptHost *replaceEndedPage() override
+    {
+        made.push_back(std::make_unique<FakeScriptHost>());
+        return made.back().get();
+    }
+    std::vector<std::unique_ptr<FakeScriptHost>> made;
+};
+
+TEST_F(StoppedPageTest, anEndedPageIsReplacedByANewOneInsteadOfEndingItsProcess)
+{
+    NewPages views;
+    coordinator.setPageReplacement(&views);
+    makeViewerReady();
+    const QUuid load = QUuid::createUuid();
+    renderDocument("e30=", load);
+    const qsizetype pagesBefore = host.pages.size();
+    clock.advance(PageResponsiveness::probeInterval + PageResponsiveness::answerTimeout);
+    deliver();
+    ASSERT_EQ(stopped.size(), 1u);
+    EXPECT_EQ(stopped.front(), load);
+    EXPECT_EQ(host.endedProcesses, 0);
+    ASSERT_EQ(views.made.size(), 1u);
+    FakeScriptHost &next = *views.made.front();
+
+    // The new page stays empty until a load asks for it: the tool is not run again by itself.
+    coordinator.update(inputs);
+    clock.advance(10s);
+    deliver();
+    EXPECT_TRUE(next.pages.isEmpty());
+    EXPECT_FALSE(coordinator.isDocumentRendered());
+
+    // The next document goes into the new page at once, the old one left alone.
+    inputs.reloadID = QUuid::createUuid();
+    const QUuid nextLoad = QUuid::createUuid();
+    inputs.documentBase64 = QByteArray("eyJhIjoxfQ==");
+    inputs.previewLoadID = nextLoad;
+    coordinator.update(inputs);
+    EXPECT_EQ(next.pages.size(), 1);
+    EXPECT_EQ(host.pages.size(), pagesBefore);
+    coordinator.navigationFinished();
+    next.settle();
+    post({{u"type"_s, u"document-rendered"_s}, {u"nativeLoadID"_s, identifierText(nextLoad)}});
+    deliver();
+    ASSERT_FALSE(rendered.empty());
+    EXPECT_EQ(rendered.back(), nextLoad);
+    EXPECT_EQ(processEnds, 0);
+    coordinator.dismantle();
 }
 
 TEST_F(StoppedPageTest, aReloadOrATearDownEndsTheWatchOfThePageBefore)
