@@ -13,6 +13,7 @@
 // - Save to My Sarns of a 30 MB document through the window: the whole flow, its upload stage
 //   (from "Uploading..." to the service's answer) beside one bare streamed PUT of the same bytes,
 //   the peak memory rise and the GUI thread's longest stall.
+// With the argument "window", only the last two.
 #include "support/eventloop.h"
 #include "support/largedocument.h"
 #include "support/mainwindow.h"
@@ -511,8 +512,11 @@ int main(int argc, char *argv[])
     sarn::bench::StandInProcess standIn;
     std::printf("the stand-in listens at %s\n", qPrintable(standIn.url().toString()));
     const QTemporaryDir folder;
-    measureSave(standIn.url(), savedDocument(folder));
-    measureSignIn(standIn.url());
+    // "window": only the window's cover, preview video and Save to My Sarns.
+    if (!QCoreApplication::arguments().contains(u"window"_s)) {
+        measureSave(standIn.url(), savedDocument(folder));
+        measureSignIn(standIn.url());
+    }
     measureWindowCaptures(standIn.url(), folder);
     return 0;
 }
