@@ -402,14 +402,21 @@ void measureCoverAndPreview(ContentView &content)
             });
         });
         preview.setTimes(AccountPreviewVideo::warmUp, AccountPreviewVideo::duration);
-        std::printf("floor: the canvas picture alone        %7.1f ms   stall %5.1f ms\n",
-                    floorCover.ms, floorCover.stallMs);
-        std::printf("cover: picture, PNG, JPEG of 960       %7.1f ms   stall %5.1f ms\n", cover.ms,
-                    cover.stallMs);
-        std::printf("floor: 3 s of the picture, %3d frames  %7.1f ms   stall %5.1f ms\n",
-                    floorFrames, floorVideo.ms, floorVideo.stallMs);
-        std::printf("video: 3 s filmed to WebM, %7.1f kB %7.1f ms   stall %5.1f ms\n",
-                    double(videoBytes) / 1e3, video.ms, video.stallMs);
+        std::printf(
+            "floor: the canvas picture alone        %7.1f ms   stall %5.1f ms   peak +%5.1f "
+            "MB\n",
+            floorCover.ms, floorCover.stallMs, floorCover.peakRiseMB);
+        std::printf(
+            "cover: picture, PNG, JPEG of 960       %7.1f ms   stall %5.1f ms   peak +%5.1f "
+            "MB\n",
+            cover.ms, cover.stallMs, cover.peakRiseMB);
+        std::printf(
+            "floor: 3 s of the picture, %3d frames  %7.1f ms   stall %5.1f ms   peak +%5.1f "
+            "MB\n",
+            floorFrames, floorVideo.ms, floorVideo.stallMs, floorVideo.peakRiseMB);
+        std::printf("video: 3 s filmed to WebM, %7.1f kB %7.1f ms   stall %5.1f ms   peak +%5.1f "
+                    "MB\n",
+                    double(videoBytes) / 1e3, video.ms, video.stallMs, video.peakRiseMB);
     }
     std::printf("goal: the cover and the video's time beyond its 3 s within 1000 ms\n");
 }
