@@ -13,6 +13,7 @@
 // - Save to My Sarns of a 30 MB document through the window: the whole flow, its upload stage
 //   (from "Uploading..." to the service's answer) beside one bare streamed PUT of the same bytes,
 //   the peak memory rise and the GUI thread's longest stall.
+// With the argument "window", only the last two.
 #include "support/eventloop.h"
 #include "support/largedocument.h"
 #include "support/mainwindow.h"
@@ -401,14 +402,21 @@ void measureCoverAndPreview(ContentView &content)
             });
         });
         preview.setTimes(AccountPreviewVideo::warmUp, AccountPreviewVideo::duration);
-        std::printf("floor: the canvas picture alone        %7.1f ms   stall %5.1f ms\n",
-                    floorCover.ms, floorCover.stallMs);
-        std::printf("cover: picture, PNG, JPEG of 960       %7.1f ms   stall %5.1f ms\n", cover.ms,
-                    cover.stallMs);
-        std::printf("floor: 3 s of the picture, %3d frames  %7.1f ms   stall %5.1f ms\n",
-                    floorFrames, floorVideo.ms, floorVideo.stallMs);
-        std::printf("video: 3 s filmed to WebM, %7.1f kB %7.1f ms   stall %5.1f ms\n",
-                    double(videoBytes) / 1e3, video.ms, video.stallMs);
+        std::printf(
+            "floor: the canvas picture alone        %7.1f ms   stall %5.1f ms   peak +%5.1f "
+            "MB\n",
+            floorCover.ms, floorCover.stallMs, floorCover.peakRiseMB);
+        std::printf(
+            "cover: picture, PNG, JPEG of 960       %7.1f ms   stall %5.1f ms   peak +%5.1f "
+            "MB\n",
+            cover.ms, cover.stallMs, cover.peakRiseMB);
+        std::printf(
+            "floor: 3 s of the picture, %3d frames  %7.1f ms   stall %5.1f ms   peak +%5.1f "
+            "MB\n",
+            floorFrames, floorVideo.ms, floorVideo.stallMs, floorVideo.peakRiseMB);
+        std::printf("video: 3 s filmed to WebM, %7.1f kB %7.1f ms   stall %5.1f ms   peak +%5.1f "
+                    "MB\n",
+                    double(videoBytes) / 1e3, video.ms, video.stallMs, video.peakRiseMB);
     }
     std::printf("goal: the cover and the video's time beyond its 3 s within 1000 ms\n");
 }
@@ -511,8 +519,11 @@ int main(int argc, char *argv[])
     sarn::bench::StandInProcess standIn;
     std::printf("the stand-in listens at %s\n", qPrintable(standIn.url().toString()));
     const QTemporaryDir folder;
-    measureSave(standIn.url(), savedDocument(folder));
-    measureSignIn(standIn.url());
+    // "window": only the window's cover, preview video and Save to My Sarns.
+    if (!QCoreApplication::arguments().contains(u"window"_s)) {
+        measureSave(standIn.url(), savedDocument(folder));
+        measureSignIn(standIn.url());
+    }
     measureWindowCaptures(standIn.url(), folder);
     return 0;
 }

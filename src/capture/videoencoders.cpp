@@ -85,7 +85,7 @@ AVCodecContext *openVideoEncoder(const SarnVideoEncoderSettings &settings, QStri
     encoder->max_b_frames = 0;
     encoder->bit_rate =
         settings.bitRate > 0 ? settings.bitRate : videoBitRate(settings.width, settings.height);
-    encoder->thread_count = 0;
+    encoder->thread_count = std::max(0, settings.threads);
     if (settings.globalHeader)
         encoder->flags |= AV_CODEC_FLAG_GLOBAL_HEADER;
     AVDictionary *options = nullptr;

@@ -16,6 +16,8 @@ enum class SarnVideoContainer { Mp4, Mov, Webm };
 
 // What a recording is encoded as: its container (a container alone is a format) and, in WebM,
 // VP9 in place of VP8; a bit rate of 0 takes the one for the picture's size (videoBitRate).
+// Encoder threads: 0 lets the encoder take one per core; each thread holds buffers of its own
+// (VP9 at 1080 × 608: about 6 MB a thread beside 64 MB for one), so a small video asks for few.
 struct SarnVideoFormat
 {
     SarnVideoFormat(SarnVideoContainer file = SarnVideoContainer::Mp4)
@@ -25,6 +27,7 @@ struct SarnVideoFormat
     SarnVideoContainer container;
     bool vp9 = false;
     int64_t bitRate = 0;
+    int encoderThreads = 0;
 };
 
 struct SarnVideoEncoderSettings
@@ -38,6 +41,8 @@ struct SarnVideoEncoderSettings
     bool vp9 = false;
     // Bits per second; 0: videoBitRate of the size.
     int64_t bitRate = 0;
+    // 0: the encoder's own choice (one per core).
+    int threads = 0;
     // libx264's speed preset; VP8 and VP9 always run at their real-time deadline.
     QByteArray preset = "veryfast";
     // The muxer keeps the codec's set-up in its header (AVFMT_GLOBALHEADER).

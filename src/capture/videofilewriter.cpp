@@ -104,6 +104,7 @@ SarnVideoFileWriter::open(const QString &path, const SarnVideoFileSettings &sett
     encoderSettings.container = settings.container;
     encoderSettings.vp9 = settings.vp9;
     encoderSettings.bitRate = settings.bitRate;
+    encoderSettings.threads = settings.encoderThreads;
     encoderSettings.width = settings.width;
     encoderSettings.height = settings.height;
     encoderSettings.framesPerSecond = std::max(1, settings.framesPerSecond);

@@ -25,6 +25,8 @@ struct SarnVideoFileSettings
     // WebM only: VP9 in place of VP8; a bit rate of 0 takes the size's own.
     bool vp9 = false;
     int64_t bitRate = 0;
+    // 0: the encoder's own choice (one per core).
+    int encoderThreads = 0;
     int width = 2;
     int height = 2;
     int framesPerSecond = 15;

@@ -2,6 +2,10 @@
 
 #include "videoframeworker.h"
 
+#include <malloc.h>
+
+#include <QThreadPool>
+
 using namespace Qt::Literals::StringLiterals;
 
 SarnVideoFrameRecorder::SarnVideoFrameRecorder(const QString &outputPath, int framesPerSecond,
@@ -32,6 +36,11 @@ SarnVideoFrameRecorder::~SarnVideoFrameRecorder()
     cancel();
     m_thread.quit();
     m_thread.wait();
+    // The encoder's buffers (tens of megabytes, freed on its own threads) would otherwise stay in
+    // those threads' heaps, held by the process for good; handing them back takes a moment, off
+    // the caller's thread. The pool is gone once the application ends: nothing is kept then.
+    if (QThreadPool *pool = QThreadPool::globalInstance())
+        pool->start([] { malloc_trim(0); });
 }
 
 void SarnVideoFrameRecorder::setPreset(const QByteArray &preset)

@@ -31,6 +31,7 @@ SarnVideoFrameWorker::SarnVideoFrameWorker(const QString &outputPath, int frames
     m_settings.container = format.container;
     m_settings.vp9 = format.vp9;
     m_settings.bitRate = format.bitRate;
+    m_settings.encoderThreads = format.encoderThreads;
     m_settings.hasAudio = capturesSystemAudio;
     m_settings.framesPerSecond = framesPerSecond;
 }

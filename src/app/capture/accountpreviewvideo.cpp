@@ -93,6 +93,7 @@ void AccountPreviewVideo::startFilming()
     SarnVideoFormat format(SarnVideoContainer::Webm);
     format.vp9 = true;
     format.bitRate = bitsPerSecond;
+    format.encoderThreads = encoderThreads;
     m_run.start(std::make_unique<SarnStreamCaptureRecorder>(path, format, framesPerSecond, false,
                                                             false, std::move(frames)),
                 {}, QSizeF(size));

@@ -37,6 +37,9 @@ public:
     static constexpr int maxDimension = 1080;
     // VP9 at 1.6 Mbit/s.
     static constexpr int64_t bitsPerSecond = 1'600'000;
+    // Two keep up with 24 pictures a second at 1080 (under 10 ms a picture) and hold about 70 MB,
+    // where one per core held twice that and crowded the window's thread while filming.
+    static constexpr int encoderThreads = 2;
     static constexpr qint64 maxBytes = 5'242'880;
 
     using Done = std::function<void(std::optional<SarnDesktopUploadMedia>)>;

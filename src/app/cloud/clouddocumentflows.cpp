@@ -260,12 +260,50 @@ void CloudDocumentFlows::saveCurrentDocument(std::optional<QString> token,
                           });
             });
     };
-    const auto capture = [self, done, upload](const SarnDocument::WrittenText &text,
-                                              const QString &sessionToken) {
+    // The text is written once the preview video has let go of its encoder, so the two never
+    // hold their memory at once; it is written of the document and state taken above, beside the
+    // pause after the preview, and the upload waits for both.
+    const auto write = [self, document, editorState, content, done,
+                        upload](const QString &sessionToken, const SarnAccountCoverImage &cover,
+                                const std::optional<SarnDesktopUploadMedia> &video) {
+        auto paused = std::make_shared<bool>(false);
+        auto made = std::make_shared<std::optional<CurrentText>>();
+        const auto proceed = [self, done, upload, sessionToken, cover, video, paused, made] {
+            if (!self || !*paused || !made->has_value())
+                return;
+            const CurrentText &current = **made;
+            if (!current.error.isEmpty()) {
+                done(std::nullopt, failureOf(current.error));
+                return;
+            }
+            upload(current.written, sessionToken, cover, video);
+        };
+        self->m_clock.schedule(previewDonePause, self, [paused, proceed] {
+            *paused = true;
+            proceed();
+        });
+        whenReady(QtConcurrent::run([document, editorState, content] {
+                      try {
+                          // A copy without assets is never opened: its root is not kept.
+                          if (content == CloudSaveContent::WithoutAssets)
+                              return CurrentText{
+                                  {document.applyingEditorStateWithoutAssets(editorState), {}},
+                                  QString()};
+                          return CurrentText{document.writingEditorState(editorState), QString()};
+                      } catch (const std::exception &error) {
+                          return CurrentText{{}, QString::fromUtf8(error.what())};
+                      }
+                  }),
+                  self, [made, proceed](const CurrentText &current) {
+                      *made = current;
+                      proceed();
+                  });
+    };
+    const auto capture = [self, done, write](const QString &sessionToken) {
         self->setPhase(AccountSaveProgressPhase::CapturingPreview);
         self->m_previews.captureAccountCoverImage(
             sarn::accountCoverOutputSize(self->m_settings.windowSettings()),
-            [self, done, upload, text, sessionToken](std::optional<SarnAccountCoverImage> cover) {
+            [self, done, write, sessionToken](std::optional<SarnAccountCoverImage> cover) {
                 if (!self)
                     return;
                 if (!cover) {
@@ -274,51 +312,29 @@ void CloudDocumentFlows::saveCurrentDocument(std::optional<QString> token,
                 }
                 // A save without a video is still a save.
                 self->m_previews.captureAccountPreviewVideo(
-                    [self, upload, text, sessionToken,
+                    [self, write, sessionToken,
                      cover = *cover](std::optional<SarnDesktopUploadMedia> video) {
                         if (!self)
                             return;
                         self->setPhase(AccountSaveProgressPhase::PreviewDone);
-                        self->m_clock.schedule(previewDonePause, self,
-                                               [upload, text, sessionToken, cover, video] {
-                                                   upload(text, sessionToken, cover, video);
-                                               });
+                        write(sessionToken, cover, video);
                     });
             });
     };
-    whenReady(QtConcurrent::run([document, editorState, content] {
-                  try {
-                      // A copy without assets is never opened: its root is not kept.
-                      if (content == CloudSaveContent::WithoutAssets)
-                          return CurrentText{
-                              {document.applyingEditorStateWithoutAssets(editorState), {}},
-                              QString()};
-                      return CurrentText{document.writingEditorState(editorState), QString()};
-                  } catch (const std::exception &error) {
-                      return CurrentText{{}, QString::fromUtf8(error.what())};
-                  }
-              }),
-              this, [self, token, done, capture](const CurrentText &current) {
-                  if (!current.error.isEmpty()) {
-                      done(std::nullopt, failureOf(current.error));
-                      return;
-                  }
-                  if (token) {
-                      capture(current.written, *token);
-                      return;
-                  }
-                  self->m_account.requireSessionToken(
-                      [self, done, capture,
-                       text = current.written](const SarnDesktopResult<QString> &sessionToken) {
-                          if (!self)
-                              return;
-                          if (!sessionToken.ok()) {
-                              done(std::nullopt, failureOf(sessionToken.error()));
-                              return;
-                          }
-                          capture(text, sessionToken.value());
-                      });
-              });
+    if (token) {
+        capture(*token);
+        return;
+    }
+    m_account.requireSessionToken(
+        [self, done, capture](const SarnDesktopResult<QString> &sessionToken) {
+            if (!self)
+                return;
+            if (!sessionToken.ok()) {
+                done(std::nullopt, failureOf(sessionToken.error()));
+                return;
+            }
+            capture(sessionToken.value());
+        });
 }
 
 void CloudDocumentFlows::sharePublicLink()

@@ -68,8 +68,9 @@ Q_SIGNALS:
     void linkCopied(const QString &link);
 
 private:
-    // The save itself: text, token (given, else asked for), cover, upload, the open document
-    // made the saved item.
+    // The save itself: the document and its editor state taken, token (given, else asked for),
+    // cover and preview video, then the text written of what was taken, upload, the open
+    // document made the saved item.
     void saveCurrentDocument(std::optional<QString> token, AccountSaveProgressPhase uploadPhase,
                              CloudSaveContent content, ItemDone done);
     // A document over the limit because of its embedded assets: the user may save a cloud copy

@@ -1,5 +1,6 @@
 // The cloud library from the window, against the service stand-in: a sample saved to My Sarns
-// (cover, upload, commit last, the open document made the item, its file untouched), saved back
+// (cover, upload, commit last, the open document made the item, its file untouched, an edit made
+// while its preview is filmed left for the next save), saved back
 // to the same item, a save cut short mid-upload that leaves the item as it was, the public link
 // from the Share menu on the clipboard, a document over the size limit refused before any
 // request of the web API, and one that its assets put over it saved as a copy without them; the
@@ -155,14 +156,31 @@ TEST_F(ViewerCloudSave, savesASampleToMySarnsSavesItBackAndCopiesItsPublicLink)
     ASSERT_TRUE(QJsonDocument::fromJson(fileBefore).object().value(u"code"_s).isString());
     standIn.clearLog();
 
-    // A local document becomes a new item.
-    ASSERT_TRUE(performAndWait(WindowCommand::SaveToMySarns));
+    // A local document becomes a new item, with the state it has when the save is asked: a
+    // slider moved while the preview is filmed stays unsaved.
+    std::optional<SarnControl> slider;
+    for (const SarnControl &control : m_content->state().session().document()->session.controls)
+        if (!slider && control.isSlider() && control.min && control.max &&
+            *control.min < *control.max)
+            slider = control;
+    ASSERT_TRUE(slider.has_value()) << "the sample has no slider";
+    const SarnControlValue savedValue =
+        m_content->state().runtime().controlValues().value(slider->key);
+    m_phases.clear();
+    m_content->commands()->perform(WindowCommand::SaveToMySarns);
+    ASSERT_TRUE(sarn::test::waitUntil(
+        [&] { return m_content->accountSaveProgress().title() == u"Capturing Preview"_s; }, 60000));
+    m_content->state().session().commands().setControlValue(
+        *slider, SarnControlValue::fromNumber(
+                     savedValue.numberValue() == slider->max ? *slider->min : *slider->max));
+    ASSERT_TRUE(sarn::test::waitUntil(
+        [&] { return !m_content->cloud().documents()->isSavingMySarn(); }, 60000));
     EXPECT_EQ(m_content->errorNotice()->message(), QString());
     EXPECT_EQ(m_phases, (QStringList{u"Capturing Preview"_s, u"Preview Done"_s, u"Uploading..."_s,
                                      u"Saved"_s}));
     const QString id = itemID();
     ASSERT_FALSE(id.isEmpty()) << "the open document did not become the item";
-    EXPECT_FALSE(m_content->state().runtime().isDocumentDirty());
+    EXPECT_TRUE(m_content->state().runtime().isDocumentDirty());
     EXPECT_EQ(bytesOf(path), fileBefore) << "a cloud save wrote the local file";
     const QStringList first = serviceCalls();
     const qsizetype commit = first.indexOf(u"POST /api/library"_s);
@@ -177,9 +195,17 @@ TEST_F(ViewerCloudSave, savesASampleToMySarnsSavesItBackAndCopiesItsPublicLink)
     EXPECT_EQ(first.filter(u"PUT /storage/"_s).size(), 3)
         << "the document, its cover and its video";
     EXPECT_EQ(first.mid(commit + 1), QStringList{u"PATCH /api/desktop/my-sarns/"_s + id});
-    for (const SarnStandInRequest &put : standIn.requests(u"PUT"_s, u"/storage/.*\\.sarn"_s))
+    for (const SarnStandInRequest &put : standIn.requests(u"PUT"_s, u"/storage/.*\\.sarn"_s)) {
         EXPECT_EQ(QJsonDocument::fromJson(put.body).object().value(u"code"_s),
                   QJsonDocument::fromJson(fileBefore).object().value(u"code"_s));
+        const SarnDocument uploaded =
+            SarnDocument::fromData(put.body, QUrl(), SarnDocumentSource::local());
+        const auto sent =
+            std::find_if(uploaded.session.controls.cbegin(), uploaded.session.controls.cend(),
+                         [&](const SarnControl &control) { return control.key == slider->key; });
+        ASSERT_NE(sent, uploaded.session.controls.cend());
+        EXPECT_EQ(sent->value, savedValue) << "the upload holds the slider moved after the ask";
+    }
     const auto covers = standIn.requests(u"PUT"_s, u"/storage/.*\\.(png|jpg|jpeg|webp)"_s);
     ASSERT_EQ(covers.size(), 1);
     QImage::fromData(covers.first().body).save(u"viewer-cloud-cover.png"_s);
@@ -195,6 +221,7 @@ TEST_F(ViewerCloudSave, savesASampleToMySarnsSavesItBackAndCopiesItsPublicLink)
     // Save sends it back to the same item.
     standIn.clearLog();
     ASSERT_TRUE(performAndWait(WindowCommand::Save));
+    EXPECT_FALSE(m_content->state().runtime().isDocumentDirty());
     EXPECT_EQ(itemID(), id);
     EXPECT_TRUE(serviceCalls().contains(u"PATCH /api/library/"_s + id))
         << serviceCalls().join(u", "_s).toStdString();
