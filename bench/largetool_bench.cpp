@@ -4,7 +4,7 @@
 // inside the tool's frame, support/drawnprobe.h) and the window has drawn, and the longest stall of
 // the GUI thread's event loop meanwhile (and for half a second after), then opening the card and
 // scrolling it to its last control; for the menu, opening it. Opening the card is set beside the
-// same for a card of 100 controls, run first. Control counts given as arguments
+// same for a card of 100 controls, run after the others. Control counts given as arguments
 // (xvfb-run ./largetool_bench 10000) run only those, without the menu.
 #include "support/drawnprobe.h"
 #include "support/eventloop.h"
@@ -209,16 +209,18 @@ int main(int argc, char *argv[])
         bench.scrollToControl(count - 1);
         return card;
     };
-    // A card that holds a screenful of rows whatever is made: what opening any card costs.
+    QList<Step> cards;
+    for (const int count : std::as_const(counts))
+        cards.append(run(count));
+    // Last, so the first count still opens right after the warm-up: a card of a screenful of
+    // rows, what opening any card costs.
     constexpr int referenceCount = 100;
     std::printf("reference: ");
     const Step reference = run(referenceCount);
-    for (const int count : std::as_const(counts)) {
-        const Step card = run(count);
-        std::printf("  the card against the card of %d: %.2fx the time, %.2fx the stall\n",
-                    referenceCount, card.milliseconds / reference.milliseconds,
-                    card.longestStall / reference.longestStall);
-    }
+    for (qsizetype i = 0; i < counts.size(); ++i)
+        std::printf("the card of %d against the card of %d: %.2fx the time, %.2fx the stall\n",
+                    counts.at(i), referenceCount, cards.at(i).milliseconds / reference.milliseconds,
+                    cards.at(i).longestStall / reference.longestStall);
 
     if (!arguments.isEmpty())
         return 0;

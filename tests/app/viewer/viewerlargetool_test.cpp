@@ -85,6 +85,8 @@ TEST_F(ViewerLargeTool, tenThousandControlsOpenWhileTheWindowAnswersAndScrollToT
     ASSERT_TRUE(waitUntil([&] { return item(firstRow) != nullptr; }, 30000));
     EXPECT_GT(rowsMade(), 0);
     EXPECT_LT(rowsMade(), 200) << "rows far from the view were made";
+    EXPECT_LT(countItems(m_window->contentItem(), u"item:"_s), 200)
+        << "places were made for rows far from the view";
 
     QQuickItem *list = item(u"sectionList"_s);
     ASSERT_TRUE(list);
