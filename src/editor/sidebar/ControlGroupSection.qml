@@ -81,9 +81,10 @@ Column {
         }
     }
 
-    // Rows are made within a screen of the list's visible part; a closing card keeps its rows.
+    // Rows are made within a screen of the list's visible part, from the moment the card opens
+    // (its body still of no height); a closing card keeps its rows.
     function updateShownRows() {
-        if (!body.visible || !rowsMade)
+        if (!isExpanded || !rowsMade)
             return
         if (!viewport) {
             rows.showRange(-Infinity, Infinity)
