@@ -3,7 +3,8 @@
 // 100,000 options. For each: the time from opening until the tool's first frame is drawn (a probe
 // inside the tool's frame, support/drawnprobe.h) and the window has drawn, and the longest stall of
 // the GUI thread's event loop meanwhile (and for half a second after), then opening the card and
-// scrolling it to its last control; for the menu, opening it. Control counts given as arguments
+// scrolling it to its last control; for the menu, opening it. Opening the card is set beside the
+// same for a card of 100 controls, run after the others. Control counts given as arguments
 // (xvfb-run ./largetool_bench 10000) run only those, without the menu.
 #include "support/drawnprobe.h"
 #include "support/eventloop.h"
@@ -106,16 +107,17 @@ public:
                         }));
     }
 
-    void expandGeneratedCard()
+    // Until its first row is made and drawn.
+    Step expandGeneratedCard()
     {
         auto *panel = m_content.sidebarPanel();
         const QString first = u"control:"_s + sarn::test::generatedControlKey(0);
-        print(
-            "open the card",
-            measure(
-                m_window,
-                [&] { panel->toggleCardExpanded(u"group:"_s + sarn::test::generatedGroupName()); },
-                [&] { return item(first) != nullptr; }));
+        const Step step = measure(
+            m_window,
+            [&] { panel->toggleCardExpanded(u"group:"_s + sarn::test::generatedGroupName()); },
+            [&] { return item(first) != nullptr; });
+        print("open the card", step);
+        return step;
     }
 
     void scrollToControl(int position)
@@ -198,14 +200,27 @@ int main(int argc, char *argv[])
         for (const QString &argument : arguments)
             counts.append(argument.toInt());
     }
-    for (const int count : std::as_const(counts)) {
+    const auto run = [&](int count) {
         std::printf("%d controls\n", count);
         const QString path = folder.filePath(u"controls-%1.sarn"_s.arg(count));
         write(path, sarn::test::sampleWithGeneratedControls(sample, count));
         bench.open(path, "open to drawn");
-        bench.expandGeneratedCard();
+        const Step card = bench.expandGeneratedCard();
         bench.scrollToControl(count - 1);
-    }
+        return card;
+    };
+    QList<Step> cards;
+    for (const int count : std::as_const(counts))
+        cards.append(run(count));
+    // Last, so the first count still opens right after the warm-up: a card of a screenful of
+    // rows, what opening any card costs.
+    constexpr int referenceCount = 100;
+    std::printf("reference: ");
+    const Step reference = run(referenceCount);
+    for (qsizetype i = 0; i < counts.size(); ++i)
+        std::printf("the card of %d against the card of %d: %.2fx the time, %.2fx the stall\n",
+                    counts.at(i), referenceCount, cards.at(i).milliseconds / reference.milliseconds,
+                    cards.at(i).longestStall / reference.longestStall);
 
     if (!arguments.isEmpty())
         return 0;

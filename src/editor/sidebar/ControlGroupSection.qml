@@ -3,12 +3,12 @@ import QtQuick.Controls
 import Sarn.Chrome
 import Sarn.Sidebar
 
-// A group card: its title and, while open, one row per control, kept by control key so a value
+// A group card: its title and, while open, its controls' rows, kept by control key so a value
 // edit or a reorder moves rows instead of rebuilding them. Each row is a drag source whose drag
 // reorders the group's items live as it enters their rows, and carries the Hide / Rename menu.
-// A row's editors are made only while the row is near the part of the list in view (or in use),
-// so a group of thousands of controls opens at once and scrolls smoothly; a row out of view
-// keeps its place with the height it last had. A closed card holds no rows at all.
+// Rows are made only near the part of the list in view (and while dragged or edited), so a group
+// of thousands of controls opens at once and scrolls smoothly; the rows not made keep their
+// places by the heights they last had. A closed card holds no rows at all.
 Column {
     id: section
 
@@ -16,11 +16,6 @@ Column {
     required property string cardID
     required property string title
     required property bool isExpanded
-    // The card's entry in the card list, whose "controls" role lists the group's controls. It is
-    // read only while rows are made: turning thousands of controls into script values holds the
-    // window up, and a closed card shows none of them.
-    required property var cardEntry
-    readonly property var controls: rowsMade ? cardEntry.controls : []
     // The group's name, which item drags and moves carry (the card id is "group:" and it).
     required property string groupName
     // The list the card scrolls in and the card's entry there: rows are made near the list's
@@ -29,11 +24,7 @@ Column {
     property Item listEntry: null
 
     // Two sliders side by side get squarer tracks.
-    readonly property var sliderTrackCornerRadius: {
-        const list = controls // read once: a list from the model is copied on every read
-        return list.length === 2 && list.every(control => control.isSlider === true) ? 5
-                                                                                    : undefined
-    }
+    readonly property var sliderTrackCornerRadius: rows.isSliderPair ? 5 : undefined
     readonly property var rowMotion: ({isSpring: true, response: 0.24, dampingFraction: 0.84})
 
     // The key of this group's item being dragged, else empty; and how rows look, worked out
@@ -60,37 +51,25 @@ Column {
     readonly property SidebarExternalControls externalControls: panelModel.externalControls
     // The control whose word-list popover is open; one at most per card.
     property string wordsPopoverKey: ""
+    // The control whose row holds the keyboard focus: it stays made wherever it is.
+    property string focusedKey: ""
 
     // The height the first made row of each kind had, for the rows not made yet; a guess until
     // one of the kind was made.
     property var measuredRowHeights: ({})
-    // The rows whose editors are made because they are near the view.
-    property var shownRows: []
     // Rows are made when the card opens and dropped once it has closed (it closes with its rows
     // in place): a closed card of thousands of controls costs nothing to make or update.
     property bool rowsMade: false
-    // Rows made with an open card, as many as two heights of the list hold of the shortest rows
-    // (two tall windows without a list), so a card in view is drawn whole at once; the others
-    // follow the view.
-    readonly property int rowsMadeAtOnce: Math.ceil(2 * (viewport ? viewport.height : 1600) / 38)
 
-    function rowHeightGuess(control) {
-        const kind = control.rowKind
-        const measured = measuredRowHeights[kind]
-        if (measured !== undefined)
-            return measured
-        switch (kind) {
-        case "toggle":
-            return 42
-        case "button":
-            return 38
-        case "slider":
-            return Math.ceil(labelMetrics.height) + 8 + RoundSliderMetrics.height
-        case "asset":
-            return Math.ceil(labelMetrics.height) + 8 + 120
-        default:
-            return Math.ceil(labelMetrics.height) + 8 + 44
-        }
+    readonly property var rowHeightGuesses: {
+        const label = Math.ceil(labelMetrics.height) + 8
+        return Object.assign({
+            toggle: 42,
+            button: 38,
+            slider: label + RoundSliderMetrics.height,
+            asset: label + 120,
+            other: label + 44
+        }, measuredRowHeights)
     }
     // The first made row of a kind whose height does not depend on its value tells the others.
     function rowMeasured(kind, height) {
@@ -102,47 +81,19 @@ Column {
         }
     }
 
-    // Marks the rows within a screen of the list's visible part as shown and the others as not.
+    // Rows are made within a screen of the list's visible part, from the moment the card opens
+    // (its body still of no height); a closing card keeps its rows.
     function updateShownRows() {
-        const count = rowRepeater.count
-        let first = 0
-        let last = count - 1
-        if (!body.visible) {
-            first = count
-        } else if (viewport && count > 0) {
-            const origin = rowColumn.mapToItem(viewport.contentItem, 0, 0)
-            const margin = viewport.height
-            const top = viewport.contentY - origin.y - margin
-            const bottom = viewport.contentY + viewport.height - origin.y + margin
-            first = firstRowEndingBelow(top)
-            last = firstRowEndingBelow(bottom) // rows are in ascending places
-            if (last < count && rowRepeater.itemAt(last).y > bottom)
-                --last
+        if (!isExpanded || !rowsMade)
+            return
+        if (!viewport) {
+            rows.showRange(-Infinity, Infinity)
+            return
         }
-        const next = []
-        for (let i = first; i <= last && i < count; ++i)
-            next.push(rowRepeater.itemAt(i))
-        for (const row of shownRows) {
-            if (row && next.indexOf(row) < 0)
-                row.isShown = false
-        }
-        for (const row of next)
-            row.isShown = true
-        shownRows = next
-    }
-    // The index of the first row whose bottom lies below y, or the row count.
-    function firstRowEndingBelow(y) {
-        let low = 0
-        let high = rowRepeater.count
-        while (low < high) {
-            const middle = (low + high) >> 1
-            const row = rowRepeater.itemAt(middle)
-            if (row.y + row.height > y)
-                high = middle
-            else
-                low = middle + 1
-        }
-        return low
+        const origin = rowColumn.mapToItem(viewport.contentItem, 0, 0)
+        const margin = viewport.height
+        rows.showRange(viewport.contentY - origin.y - margin,
+                       viewport.contentY + viewport.height - origin.y + margin)
     }
     function scheduleShownRows() {
         if (!shownRowsUpdate.running)
@@ -165,14 +116,17 @@ Column {
     spacing: 18
     topPadding: 2
 
+    // Where the rows lie is known at once: the card is drawn with its rows in its first frame.
     onIsExpandedChanged: {
-        if (isExpanded)
+        if (isExpanded) {
             rowsMade = true
+            updateShownRows()
+        }
     }
     Component.onCompleted: {
         if (isExpanded)
             rowsMade = true
-        scheduleShownRows()
+        updateShownRows()
     }
 
     // Once per turn of the event loop, and never after the card is gone.
@@ -199,10 +153,16 @@ Column {
     }
 
     // Keyed by control key: an edit or a reorder moves rows instead of rebuilding them. A closed
-    // card has no rows to key, so it does not copy its controls into the model either.
-    SidebarControlRowModel {
+    // card has no rows to key, so it does not read its controls either.
+    SidebarGroupRowModel {
         id: rows
-        controls: section.controls
+        cards: section.panelModel.cards
+        cardID: section.cardID
+        isActive: section.rowsMade
+        followsControls: section.isExpanded
+        rowSpacing: rowColumn.spacing
+        kindHeights: section.rowHeightGuesses
+        keptKeys: [section.draggedKey, section.focusedKey]
     }
 
     SidebarCardHeader {
@@ -232,57 +192,48 @@ Column {
                 PanelMotion { properties: "y"; motion: section.rowMotion }
             }
             add: Transition {
+                enabled: rows.addedControls
                 PanelMotion { property: "opacity"; from: 0; to: 1; motion: section.rowMotion }
             }
 
             Repeater {
                 id: rowRepeater
-                model: section.rowsMade ? rows : null
+                model: rows
                 delegate: ItemRow {}
                 onCountChanged: section.scheduleShownRows()
+            }
+
+            // The rows below the last one made.
+            Item {
+                width: 1
+                height: rows.spaceAfter
+                visible: height > 0
             }
         }
     }
 
-    // A row's place in the group: its key, its drag-source look and its height stay while its
-    // editors come and go with the view.
+    // A made row: its key, its drag-source look, and above its editors the room of the rows
+    // not made between it and the row before.
     component ItemRow: Item {
         id: item
 
         required property string key
         required property var control
-        required property int index
+        required property real spaceBefore
         readonly property bool isDragSource: section.draggedKey === key
-        // Near the view: the row's editors are made.
-        property bool isShown: false
-        // The height the row had when its editors were last made, until they are made again.
-        property real keptHeight: -1
-        // An editor of the row has the keyboard focus.
-        property bool holdsFocus: false
 
         objectName: "item:" + key
         width: parent ? parent.width : 0
-        height: content.item ? content.item.height
-                             : keptHeight >= 0 ? keptHeight : section.rowHeightGuess(control)
+        height: spaceBefore + content.height
         opacity: isDragSource ? section.dragSourceOpacity : section.restingOpacity
         scale: isDragSource ? section.dragSourceScale : section.restingScale
 
         Behavior on opacity { PanelMotion { motion: section.dragMotion } }
         Behavior on scale { PanelMotion { motion: section.dragMotion } }
 
-        Component.onCompleted: {
-            if (section.isExpanded && index < section.rowsMadeAtOnce) {
-                isShown = true
-                section.shownRows.push(item)
-            }
-        }
-
-        // A row being dragged or edited keeps its editors wherever it is.
-        Loader {
+        RowContent {
             id: content
-            width: item.width
-            active: item.isShown || item.isDragSource || item.holdsFocus
-            sourceComponent: RowContent {}
+            y: item.spaceBefore
         }
     }
 
@@ -290,7 +241,7 @@ Column {
     component RowContent: FocusScope {
         id: shown
 
-        readonly property Item item: parent ? parent.parent : null
+        readonly property Item item: parent
 
         function endDrag(released) {
             if (!preview.Drag.active)
@@ -315,12 +266,14 @@ Column {
         width: parent ? parent.width : 0
         height: row.height
         onActiveFocusChanged: {
-            if (item)
-                item.holdsFocus = activeFocus
+            if (activeFocus)
+                section.focusedKey = item.key
+            else if (section.focusedKey === item.key)
+                section.focusedKey = ""
         }
         onHeightChanged: {
             if (item && height > 0) {
-                item.keptHeight = height
+                rows.keepRowHeight(item.key, height)
                 section.rowMeasured(item.control.rowKind, height)
             }
         }

@@ -19,8 +19,6 @@ Item {
     required property bool showsSectionView
     required property bool hasContextMenu
     required property string groupName
-    // The row's model entry: a group card reads its controls from it only while it makes rows.
-    required property var model
 
     objectName: "card:" + cardID
     height: column.height + spacingBelow
@@ -210,7 +208,6 @@ Item {
             cardID: row.cardID
             title: row.title
             isExpanded: row.isExpanded
-            cardEntry: row.model
             groupName: row.groupName
             viewport: row.ListView.view
             listEntry: row

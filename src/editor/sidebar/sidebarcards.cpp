@@ -354,9 +354,18 @@ QList<SarnControlGroup> makeControlGroups(const QList<SarnControl> &controls,
                                           const SarnControlLayout &layout,
                                           const SarnAssetState &assetState, bool includeHidden)
 {
+    // A tool may have thousands of controls, often in one group: that group keeps the list
+    // itself rather than a copy of every control.
+    const bool oneGroup =
+        std::all_of(controls.cbegin(), controls.cend(),
+                    [&](const SarnControl &c) { return c.group == controls.constFirst().group; });
     QMap<QString, QList<SarnControl>> controlsByGroup;
-    for (const SarnControl &control : controls)
-        controlsByGroup[control.group].append(control);
+    if (oneGroup && !controls.isEmpty()) {
+        controlsByGroup.insert(controls.constFirst().group, controls);
+    } else {
+        for (const SarnControl &control : controls)
+            controlsByGroup[control.group].append(control);
+    }
     const QStringList names =
         orderedByKeyList(sortedGroupNames(controlsByGroup), layout.groupOrder);
     QList<SarnControlGroup> groups;
@@ -371,17 +380,22 @@ SarnControlGroup makeControlGroup(const QString &name, const QList<SarnControl> 
                                   const SarnControlLayout &layout, const SarnAssetState &assetState,
                                   bool includeHidden)
 {
-    QList<SarnControl> ordered = orderedByKeyList(controls, layout.itemOrder.value(name),
-                                                  [](const SarnControl &c) { return c.key; });
-    if (!includeHidden) {
+    SarnControlGroup group{name, layout.groupLabel(name),
+                           orderedByKeyList(controls, layout.itemOrder.value(name),
+                                            [](const SarnControl &c) { return c.key; })};
+    if (!includeHidden && !layout.hiddenItems.isEmpty()) {
         // A set, so a long hidden list costs one look-up per control, not a scan.
         const QSet<QString> hidden(layout.hiddenItems.cbegin(), layout.hiddenItems.cend());
-        ordered.removeIf([&](const SarnControl &c) { return hidden.contains(c.key); });
+        group.controls.removeIf([&](const SarnControl &c) { return hidden.contains(c.key); });
     }
-    SarnControlGroup group{name, layout.groupLabel(name), {}};
-    group.controls.reserve(ordered.size());
-    for (const SarnControl &control : ordered)
-        group.controls.append(makeGroupDisplayControl(control, layout, assetState));
+    // Only the controls shown otherwise are replaced: the others stay shared with the document's.
+    for (qsizetype i = 0; i < group.controls.size(); ++i) {
+        const SarnControl &control = std::as_const(group.controls).at(i);
+        if (!control.isAsset() && layout.itemLabel(control.key, control.label) == control.label)
+            continue;
+        SarnControl shown = makeGroupDisplayControl(control, layout, assetState);
+        group.controls[i] = std::move(shown);
+    }
     return group;
 }
 

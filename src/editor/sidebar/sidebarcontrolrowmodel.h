@@ -1,6 +1,6 @@
-// A group card's rows, one per control key, as a keyed list model: a reorder of the group moves
-// the rows' delegates, so a row being dragged keeps its pointer grab, and a renamed control
-// changes one row's control only.
+// Rows, one per key, as a keyed list model (the projection card's surfaces, the projector's
+// handles; a group card's rows are SidebarGroupRowModel's): a reorder moves the rows' delegates,
+// so a row being dragged keeps its pointer grab, and a renamed entry changes one row only.
 #pragma once
 
 #include "keyedlistmodel.h"

@@ -5,6 +5,7 @@
 
 #include <QFile>
 #include <QQmlWebChannel>
+#include <QtConcurrent/QtConcurrentRun>
 
 using namespace Qt::Literals::StringLiterals;
 
@@ -97,13 +98,49 @@ QString ViewerNativeChannel::pageScriptSource(const QString &webChannelClientScr
 
 void ViewerNativeChannel::receive(const QString &jsonText)
 {
-    std::optional<QJsonObject> body = sarn::readNativeMessage(jsonText);
+    // Over every limit: dropped before it could wait anywhere.
+    if (jsonText.size() > sarn::largeNativeMessageCharacters) {
+        deliver(std::nullopt, jsonText.size());
+        return;
+    }
+    if (!m_reading && jsonText.size() <= largeTextCharacters) {
+        deliver(sarn::readNativeMessage(jsonText), jsonText.size());
+        return;
+    }
+    m_waiting.push_back(jsonText);
+    readWaiting();
+}
+
+void ViewerNativeChannel::readWaiting()
+{
+    while (!m_reading && !m_waiting.empty()) {
+        const QString text = std::move(m_waiting.front());
+        m_waiting.pop_front();
+        if (text.size() <= largeTextCharacters) {
+            deliver(sarn::readNativeMessage(text), text.size());
+            continue;
+        }
+        auto *watcher = new QFutureWatcher<std::optional<QJsonObject>>(this);
+        m_reading = watcher;
+        const qsizetype length = text.size();
+        connect(watcher, &QFutureWatcherBase::finished, this, [this, watcher, length] {
+            watcher->deleteLater();
+            m_reading = nullptr;
+            deliver(watcher->result(), length);
+            readWaiting();
+        });
+        watcher->setFuture(QtConcurrent::run([text] { return sarn::readNativeMessage(text); }));
+    }
+}
+
+void ViewerNativeChannel::deliver(const std::optional<QJsonObject> &body, qsizetype textLength)
+{
     if (!body) {
-        qCWarning(lcEngineRender) << "dropped a page message of" << jsonText.size()
+        qCWarning(lcEngineRender) << "dropped a page message of" << textLength
                                   << "characters: not an object, or over its size limit";
         return;
     }
-    Q_EMIT messageReceived(*body, jsonText.size());
+    Q_EMIT messageReceived(*body, textLength);
 }
 
 #include "viewernativechannel.moc"

@@ -141,6 +141,11 @@ void RendererCoordinator::receiveScriptMessage(const QString &handlerName, const
 
 RendererCoordinator::~RendererCoordinator() = default;
 
+bool RendererCoordinator::isReadingReport() const
+{
+    return m_messages->isReadingReport();
+}
+
 void RendererCoordinator::setViewerResourceRoot(const QString &resourceRoot)
 {
     m_resourceRoot = resourceRoot;
@@ -287,6 +292,7 @@ void RendererCoordinator::adoptSparePage(ScriptHost *host, const QByteArray &tex
                                          const QUuid &loadID)
 {
     sarn::logRender(u"spare page takes the document"_s);
+    m_messages->dropPending();
     m_webExports->pageLost();
     endPageWatch();
     m_readiness->reset();
@@ -312,6 +318,8 @@ void RendererCoordinator::loadLocalViewer()
         return;
     m_hasLoadedLocalViewer = true;
     m_isPageLoading = true;
+    // What the page before still had to say is no one's news.
+    m_messages->dropPending();
     const sarn::ViewerPageLoad page =
         sarn::prepareViewerPage(m_resourceRoot, m_pageState->appearance());
     sarn::logRender(page.logLine);
@@ -326,6 +334,7 @@ void RendererCoordinator::dismantle()
     endPageWatch();
     stopPreviewExecution();
     m_dismantled = true;
+    m_messages->dropPending();
     m_captures->dropCaptures();
     m_webExports->pageLost();
     m_inputsAfterEnd.reset();
@@ -377,6 +386,7 @@ void RendererCoordinator::navigationFailed(const QString &error, bool provisiona
 void RendererCoordinator::renderProcessTerminated()
 {
     m_isPageFresh = false;
+    m_messages->dropPending();
     m_webExports->pageLost();
     endPageWatch();
     if (m_isEndingStoppedPage) {

@@ -154,6 +154,8 @@ public:
                               qsizetype textLength);
 
     bool isViewerLoaded() const { return m_isViewerLoaded; }
+    // Whether a control-schema report is still being read, with the messages after it waiting.
+    bool isReadingReport() const;
     bool isDocumentRendered() const { return m_isDocumentRendered; }
     bool hasLoadedLocalViewer() const { return m_hasLoadedLocalViewer; }
     // The appearance last asked for, for the view's own colours.

@@ -8,6 +8,8 @@
 
 #include <document/recordidentifier.h>
 
+#include <QtConcurrent/QtConcurrentRun>
+
 using namespace Qt::Literals::StringLiterals;
 
 namespace {
@@ -40,7 +42,53 @@ void RuntimeMessageDispatch::receive(const sarn::RuntimeMessageCheck &check)
         if (!logLine.isEmpty())
             sarn::logRender(logLine);
     }
+    if (m_reading) {
+        m_held.push_back(*check.message);
+        return;
+    }
     dispatch(*check.message);
+}
+
+void RuntimeMessageDispatch::dropPending()
+{
+    if (m_reading) {
+        m_reading->disconnect(this);
+        m_reading->deleteLater();
+        m_reading = nullptr;
+    }
+    m_held.clear();
+}
+
+void RuntimeMessageDispatch::readControlSchema(const QJsonObject &body)
+{
+    auto *watcher = new QFutureWatcher<std::optional<SarnControlSchemaEvent>>(this);
+    m_reading = watcher;
+    connect(watcher, &QFutureWatcherBase::finished, this, [this, watcher] {
+        watcher->deleteLater();
+        m_reading = nullptr;
+        controlSchemaRead(watcher->result());
+        while (!m_reading && !m_held.empty()) {
+            const sarn::RuntimeMessage next = std::move(m_held.front());
+            m_held.pop_front();
+            dispatch(next);
+        }
+    });
+    watcher->setFuture(
+        QtConcurrent::run([body] { return SarnControlSchemaEvent::fromDictionary(body); }));
+}
+
+void RuntimeMessageDispatch::controlSchemaRead(const std::optional<SarnControlSchemaEvent> &event)
+{
+    if (!event)
+        return;
+    // Judged when read: a report of the document before must not land in the one after it.
+    const auto &active = m_transfer.activeLoadID();
+    if (!active || *active != event->loadID) {
+        sarn::logRender(u"ignored stale control-schema loadID="_s +
+                        sarn::recordIdentifierText(event->loadID));
+        return;
+    }
+    deliverLater([this, event = *event] { Q_EMIT controlSchemaEvent(event); });
 }
 
 bool RuntimeMessageDispatch::isCurrentLoad(const std::optional<QString> &loadIDText) const
@@ -102,19 +150,9 @@ void RuntimeMessageDispatch::dispatch(const sarn::RuntimeMessage &message)
         deliverLater([this, guides] { Q_EMIT overlayGuidesEvent(guides); });
         return;
     }
-    case Type::ControlSchema: {
-        const auto event = SarnControlSchemaEvent::fromDictionary(body);
-        if (!event)
-            return;
-        const auto &active = m_transfer.activeLoadID();
-        if (!active || *active != event->loadID) {
-            sarn::logRender(u"ignored stale control-schema loadID="_s +
-                            sarn::recordIdentifierText(event->loadID));
-            return;
-        }
-        deliverLater([this, event = *event] { Q_EMIT controlSchemaEvent(event); });
+    case Type::ControlSchema:
+        readControlSchema(body);
         return;
-    }
     case Type::AssetPlaybackState:
         if (const auto state = SarnAssetPlaybackState::fromDictionary(body))
             deliverLater([this, state = *state] { Q_EMIT assetPlaybackEvent(state); });

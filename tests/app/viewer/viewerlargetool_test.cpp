@@ -1,6 +1,6 @@
 // A tool of 10,000 controls in the main window: it opens and renders while the window's event
-// loop keeps turning, its card opens with only the rows near the view made, and the sidebar
-// scrolls down to the last control.
+// loop keeps turning, its card opens with only the rows near the view made, the sidebar scrolls
+// down to the last control, and a row that far down edits the tool as any row does.
 #include "support/eventloopwait.h"
 #include "support/generatedtool.h"
 #include "support/quickitems.h"
@@ -11,10 +11,12 @@
 #include <app/documents/documentflows.h>
 #include <app/window/mainwindowstate.h>
 #include <editor/sidebar/sidebarpanelmodel.h>
+#include <runtime/editorruntime.h>
 
 #include <QFile>
 #include <QQuickItem>
 #include <QTemporaryDir>
+#include <QTest>
 
 #include <gtest/gtest.h>
 
@@ -83,6 +85,8 @@ TEST_F(ViewerLargeTool, tenThousandControlsOpenWhileTheWindowAnswersAndScrollToT
     ASSERT_TRUE(waitUntil([&] { return item(firstRow) != nullptr; }, 30000));
     EXPECT_GT(rowsMade(), 0);
     EXPECT_LT(rowsMade(), 200) << "rows far from the view were made";
+    EXPECT_LT(countItems(m_window->contentItem(), u"item:"_s), 200)
+        << "places were made for rows far from the view";
 
     QQuickItem *list = item(u"sectionList"_s);
     ASSERT_TRUE(list);
@@ -99,6 +103,22 @@ TEST_F(ViewerLargeTool, tenThousandControlsOpenWhileTheWindowAnswersAndScrollToT
         << "the sidebar did not scroll to the last control";
     EXPECT_FALSE(item(firstRow)) << "rows scrolled far away keep their editors";
     EXPECT_LT(rowsMade(), 200) << "rows far from the view were made";
+
+    // Through the session's one door, which holds the value to the control's schema: the
+    // slider's maximum is 10.
+    const QString farSlider = generatedControlKey(controlCount - 4);
+    QQuickItem *number = findItem(item(u"control:"_s + farSlider), u"numberField"_s);
+    ASSERT_TRUE(number) << "the far slider's row shows no number field";
+    m_window->requestActivate();
+    number->forceActiveFocus();
+    QMetaObject::invokeMethod(number, "selectAll");
+    QTest::keyClick(m_window, '9');
+    QTest::keyClick(m_window, '9');
+    QTest::keyClick(m_window, Qt::Key_Return);
+    const EditorRuntime &runtime = m_content->state().runtime();
+    EXPECT_EQ(runtime.controlValues().value(farSlider), SarnControlValue::fromNumber(10));
+    EXPECT_EQ(number->property("text").toString(), u"10"_s);
+    EXPECT_TRUE(runtime.isDocumentDirty());
 
     // The editors dropped on the way go while the application still runs.
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);

@@ -148,6 +148,21 @@ TEST_F(ControlGroupView, aCardHoldsRowsOnlyWhileOpenOrClosing)
     EXPECT_TRUE(find(u"item:x"_s));
 }
 
+// The next document's card of the same name arrives closed: the closing card keeps the rows it
+// has rather than making rows for controls it will not show.
+TEST_F(ControlGroupView, aClosingCardMakesNoRowsForTheNextControls)
+{
+    ASSERT_TRUE(show());
+    QPointer<QQuickItem> a = find(u"item:a"_s);
+    ASSERT_TRUE(a);
+    m_cards[0] = groupCard(u"Look"_s, {u"p"_s, u"q"_s});
+    setExpanded({m_cards.at(1).id});
+    EXPECT_EQ(sarn::test::findItem(m_view->contentItem(), u"item:a"_s), a.data());
+    EXPECT_FALSE(sarn::test::findItem(m_view->contentItem(), u"item:p"_s));
+    EXPECT_TRUE(sarn::test::waitUntil([&] { return !a; }, 5000));
+    EXPECT_FALSE(sarn::test::findItem(m_view->contentItem(), u"item:p"_s));
+}
+
 TEST_F(ControlGroupView, aCardDraggedOverRowsMovesNoItem)
 {
     ASSERT_TRUE(show());

@@ -1,10 +1,17 @@
 // The web engine layer's decisions, without a browser: which viewer addresses name a file, which
 // page messages pass, where frames may go, which addresses a tool may reach and who gets the
 // camera.
+#include "support/eventloopwait.h"
+
 #include <runtime/engine/nativemessage.h>
+#include <runtime/engine/viewernativechannel.h>
 #include <runtime/engine/viewerrequestpolicy.h>
 #include <runtime/engine/viewerurlscheme.h>
 #include <runtime/engine/viewerwebpolicy.h>
+
+#include <QCoreApplication>
+#include <QJsonObject>
+#include <QStringList>
 
 #include <gtest/gtest.h>
 
@@ -130,6 +137,38 @@ TEST(NativeMessage, keepsTheBodyAsPosted)
                                      {u"nativeLoadID"_s, u"A"_s},
                                      {u"n"_s, QJsonArray{1, 2.5, true, QJsonValue::Null}},
                                  }));
+}
+
+// The channel hands bodies on from the window's event loop; one application for the program.
+QCoreApplication &channelApplication()
+{
+    static int argc = 1;
+    static char name[] = "engine_tests";
+    static char *argv[] = {name, nullptr};
+    static QCoreApplication application(argc, argv);
+    return application;
+}
+
+// A tool's report of thousands of controls is a megabyte of text: read off the window's thread,
+// and what the page posted after it waits, so every body leaves in the order it came.
+TEST(NativeMessage, aLargeTextIsReadLaterAndTheTextsAfterItWaitForIt)
+{
+    channelApplication();
+    ViewerNativeChannel channel;
+    QStringList order;
+    QObject::connect(&channel, &ViewerNativeChannel::messageReceived,
+                     [&](const QJsonObject &body, qsizetype) {
+                         order.append(body.value(u"type"_s).toString());
+                     });
+    channel.receive(u"{\"type\":\"viewer-ready\"}"_s);
+    channel.receive(
+        messageOfSize(u"control-schema"_s, ViewerNativeChannel::largeTextCharacters + 1));
+    channel.receive(u"not json"_s);
+    channel.receive(u"{\"type\":\"document-rendered\"}"_s);
+    EXPECT_EQ(order, QStringList{u"viewer-ready"_s});
+    EXPECT_TRUE(channel.isReading());
+    EXPECT_TRUE(sarn::test::waitUntil([&] { return !channel.isReading(); }, 30000));
+    EXPECT_EQ(order, (QStringList{u"viewer-ready"_s, u"control-schema"_s, u"document-rendered"_s}));
 }
 
 TEST(ViewerNavigation, keepsTheTopFrameOnTheViewerPageAndFramesOffLocalFiles)

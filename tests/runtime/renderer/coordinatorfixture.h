@@ -3,6 +3,7 @@
 #pragma once
 
 #include "fakescripthost.h"
+#include "support/eventloopwait.h"
 
 #include <runtime/editorclock.h>
 #include <runtime/renderer/renderercoordinator.h>
@@ -131,8 +132,14 @@ protected:
             QStringLiteral("sarnLog"),
             QString::fromUtf8(QJsonDocument(body).toJson(QJsonDocument::Compact)));
     }
-    // Runs the queued signal deliveries.
-    static void deliver() { QCoreApplication::sendPostedEvents(); }
+    // Runs the queued signal deliveries, once a control-schema report being read on its worker
+    // (and what the page posted after it) has come back.
+    void deliver()
+    {
+        EXPECT_TRUE(sarn::test::waitUntil([this] { return !coordinator.isReadingReport(); }, 30000))
+            << "a control-schema report was never read";
+        QCoreApplication::sendPostedEvents();
+    }
 
     struct Failure
     {

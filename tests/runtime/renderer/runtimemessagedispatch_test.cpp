@@ -303,6 +303,70 @@ TEST_F(CoordinatorTest, eventsReachTheirReceiversInTheOrderThePagePostedThem)
     EXPECT_EQ(order, (std::vector<QString>{u"overlay"_s, u"metrics"_s, u"overlay"_s}));
 }
 
+// A tool's report of its controls may be a megabyte: it is read off the window's thread, and what
+// the page posted after it waits for it.
+TEST_F(CoordinatorTest, aControlSchemaReportIsReadLaterAndKeepsItsPlaceAmongTheMessages)
+{
+    makeViewerReady();
+    inputs.documentBase64 = "document"_ba;
+    coordinator.update(inputs);
+    host.settle();
+    std::vector<QString> order;
+    QObject::connect(&coordinator, &RendererCoordinator::controlSchemaEvent,
+                     [&](const SarnControlSchemaEvent &) { order.push_back(u"schema"_s); });
+    QObject::connect(&coordinator, &RendererCoordinator::overlayUIEvent,
+                     [&](const SarnOverlayUIRuntimeEvent &) { order.push_back(u"overlay"_s); });
+    QObject::connect(&coordinator, &RendererCoordinator::documentRendered,
+                     [&](const QUuid &) { order.push_back(u"rendered"_s); });
+    post({{u"type"_s, u"overlay-ui-state"_s}});
+    post(controlSchema(identifierText(inputs.previewLoadID)));
+    post({{u"type"_s, u"document-rendered"_s},
+          {u"nativeLoadID"_s, identifierText(inputs.previewLoadID)}});
+    post({{u"type"_s, u"overlay-ui-state"_s}});
+    EXPECT_TRUE(coordinator.isReadingReport());
+    // Held behind the report, the rendered document has not been taken yet either.
+    EXPECT_FALSE(coordinator.isDocumentRendered());
+    deliver();
+    EXPECT_EQ(order,
+              (std::vector<QString>{u"overlay"_s, u"schema"_s, u"rendered"_s, u"overlay"_s}));
+    ASSERT_EQ(schemas.size(), 1u);
+    EXPECT_EQ(schemas[0].loadID, inputs.previewLoadID);
+}
+
+TEST_F(CoordinatorTest, aControlSchemaReportReadAfterTheNextDocumentWasSentIsDropped)
+{
+    makeViewerReady();
+    inputs.documentBase64 = "document"_ba;
+    coordinator.update(inputs);
+    host.settle();
+    const QUuid reported = inputs.previewLoadID;
+    post(controlSchema(identifierText(reported)));
+    // Another document goes to the page before the report has been read.
+    inputs.documentBase64 = "another"_ba;
+    inputs.previewLoadID = QUuid::createUuid();
+    coordinator.update(inputs);
+    ASSERT_EQ(coordinator.activeLoadID(), inputs.previewLoadID);
+    deliver();
+    EXPECT_TRUE(schemas.empty());
+    EXPECT_EQ(log.count(u"ignored stale control-schema loadID="_s + identifierText(reported)), 1)
+        << log.lines.join(u'\n').toStdString();
+}
+
+TEST_F(CoordinatorTest, aReportBeingReadAndTheMessagesBehindItGoWithThePage)
+{
+    makeViewerReady();
+    inputs.documentBase64 = "document"_ba;
+    coordinator.update(inputs);
+    host.settle();
+    post(controlSchema(identifierText(inputs.previewLoadID)));
+    post({{u"type"_s, u"render-metrics"_s}});
+    coordinator.dismantle();
+    EXPECT_FALSE(coordinator.isReadingReport());
+    deliver();
+    EXPECT_TRUE(schemas.empty());
+    EXPECT_TRUE(metrics.empty());
+}
+
 TEST(RendererCoordinatorLifetime, eventsOfACoordinatorThatIsGoneAreNeverDelivered)
 {
     testApplication();
