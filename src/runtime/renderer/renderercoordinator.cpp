@@ -453,6 +453,7 @@ void RendererCoordinator::endStoppedPage(PageEndReason reason)
 void RendererCoordinator::takeReplacementPage(ScriptHost *host)
 {
     sarn::logRender(u"a new page takes the place of the ended one"_s);
+    m_messages->dropPending();
     m_runner->setHost(host);
     m_hasLoadedLocalViewer = false;
     m_isPageLoading = false;
