@@ -372,6 +372,15 @@ void ContentView::attachHostWindow(QQuickWindow *window)
         m_overlayOptions->attachWindow(window);
         m_overlayTools->attachWindow(window);
         m_mirror->attachHostWindow(window);
+        // The external-control devices start once the window has drawn its first frame.
+        disconnect(m_firstFrame);
+        m_firstFrame = connect(
+            window, &QQuickWindow::frameSwapped, this,
+            [this] {
+                disconnect(m_firstFrame);
+                m_externalControls->startDevices();
+            },
+            Qt::QueuedConnection);
         // Phones follow the window the user was in last.
         connect(window, &QWindow::activeChanged, this, [this] {
             if (!m_window || !m_window->isActive())
@@ -404,6 +413,11 @@ void ContentView::registerWithDelegate()
     m_commands->refresh();
     if (AppDelegate::isPrimaryViewerWindow(m_window))
         processQueuedOpenURLs();
+}
+
+void ContentView::prepareCanvas(QQmlEngine &engine)
+{
+    m_canvas->prepare(engine);
 }
 
 void ContentView::attachCanvas(QQuickItem *container)

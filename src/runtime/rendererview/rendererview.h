@@ -33,9 +33,13 @@ public:
 
     // Makes the web view in the QML engine, filling container. Fails (a warning, no view) only
     // when the Sarn.Renderer module cannot be loaded.
+    // Without a container the view loads its page outside any window until placeIn().
     RendererView(QQmlEngine &qmlEngine, QQuickItem *container,
                  EditorClock &clock = EditorClock::system(), QObject *parent = nullptr);
     ~RendererView() override;
+
+    // Puts a view made without a container into it, once.
+    void placeIn(QQuickItem *container);
 
     bool isValid() const { return m_page.engine != nullptr; }
     RendererCoordinator &coordinator() override { return m_coordinator; }
@@ -76,6 +80,7 @@ private:
     };
 
     Page makePage(bool visible);
+    void fitIn(Page &page);
     static void destroyPage(Page &page);
     void connectEngine(RendererWebEngine *engine);
     void windowChanged();

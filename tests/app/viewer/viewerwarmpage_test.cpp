@@ -5,6 +5,7 @@
 #include <app/window/mainwindowstate.h>
 #include <runtime/rendererview/rendererview.h>
 
+#include <QPointer>
 #include <QSignalSpy>
 
 using namespace Qt::Literals::StringLiterals;
@@ -29,7 +30,7 @@ TEST_F(ViewerWarmPage, isReadyBeforeAnyDocumentAndTheFirstOpenRendersInIt)
     EXPECT_TRUE(coordinator.isPageFresh());
 
     // The home screen shows; the canvas stays hidden until a document.
-    auto *home = m_window->findChild<QQuickItem *>(u"homeView"_s);
+    QPointer<QQuickItem> home = m_window->findChild<QQuickItem *>(u"homeView"_s);
     auto *canvas = m_window->findChild<QQuickItem *>(u"canvasFrame"_s);
     ASSERT_TRUE(home && canvas);
     EXPECT_TRUE(home->isVisible());
@@ -38,9 +39,12 @@ TEST_F(ViewerWarmPage, isReadyBeforeAnyDocumentAndTheFirstOpenRendersInIt)
     QSignalSpy pageLoads(view->engine(), &RendererWebEngine::loadStarted);
     openSample(u"shader-flow"_s);
     EXPECT_EQ(pageLoads.count(), 0) << "the first document loaded a page of its own";
-    EXPECT_FALSE(home->isVisible());
+    EXPECT_FALSE(home && home->isVisible());
     EXPECT_TRUE(canvas->isVisible());
     EXPECT_FALSE(coordinator.isPageFresh());
+    // The hidden home screen is let go of once the document has rendered.
+    EXPECT_TRUE(waitUntil([&] { return home.isNull(); }, 10000))
+        << "the home screen was kept while the document shows";
 
     // With a document open, the next one goes into a new page, and renders there.
     const QUrl poster =
