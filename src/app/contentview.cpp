@@ -48,9 +48,11 @@
 #include <files/recentsarnfilestore.h>
 #include <input/externalcontrolinputs.h>
 #include <platform/desktopmotion.h>
+#include <platform/freedmemory.h>
 #include <remote/phoneremote.h>
 #include <remote/remoteapprovals.h>
 #include <runtime/editorruntime.h>
+#include <runtime/rendererview/rendererview.h>
 #include <settings/preferencesstore.h>
 
 #include <QGuiApplication>
@@ -214,6 +216,10 @@ ContentView::ContentView(SarnPreferencesStore &preferences, SarnMainViewMode mod
             });
     connect(m_renderer.get(), &RendererPump::isDocumentRenderedChanged, this,
             &ContentView::previewChanged);
+    // What the open freed goes back to the system once the document's first frames and the
+    // spare page made after them have had their time.
+    connect(m_renderer.get(), &RendererPump::documentRendered, this,
+            [] { SarnFreedMemory::shared().releaseAfter(RendererView::spareDelay * 2); });
     // Projection mode; without a document its command says why it cannot start. Its output
     // goes to the frame mirror too, cast to another display when there is one.
     m_projectionWindow = std::make_unique<ProjectionWindowAdapter>(*this);
