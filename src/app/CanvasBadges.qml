@@ -137,10 +137,20 @@ Row {
             }
         }
 
-        GridOptionsPopover {
-            grid: badges.grid
-            isDark: badges.isDark
-            schemeColor: badges.schemeColor
+        // Made when first presented, then kept; over the badge, not over its loader.
+        Loader {
+            active: false
+            Binding on active {
+                value: true
+                when: badges.grid.isPresented
+                restoreMode: Binding.RestoreNone
+            }
+            sourceComponent: GridOptionsPopover {
+                parent: gridButton
+                grid: badges.grid
+                isDark: badges.isDark
+                schemeColor: badges.schemeColor
+            }
         }
     }
 
@@ -178,10 +188,19 @@ Row {
             }
         }
 
-        ResolutionPopover {
-            badge: badges.resolution
-            isDark: badges.isDark
-            schemeColor: badges.schemeColor
+        Loader {
+            active: false
+            Binding on active {
+                value: true
+                when: badges.resolution.isPresented
+                restoreMode: Binding.RestoreNone
+            }
+            sourceComponent: ResolutionPopover {
+                parent: resolutionButton
+                badge: badges.resolution
+                isDark: badges.isDark
+                schemeColor: badges.schemeColor
+            }
         }
     }
 
