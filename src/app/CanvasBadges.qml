@@ -138,13 +138,8 @@ Row {
         }
 
         // Made when first presented, then kept; over the badge, not over its loader.
-        Loader {
-            active: false
-            Binding on active {
-                value: true
-                when: badges.grid.isPresented
-                restoreMode: Binding.RestoreNone
-            }
+        MadeWhenShown {
+            shows: badges.grid.isPresented
             sourceComponent: GridOptionsPopover {
                 parent: gridButton
                 grid: badges.grid
@@ -188,13 +183,8 @@ Row {
             }
         }
 
-        Loader {
-            active: false
-            Binding on active {
-                value: true
-                when: badges.resolution.isPresented
-                restoreMode: Binding.RestoreNone
-            }
+        MadeWhenShown {
+            shows: badges.resolution.isPresented
             sourceComponent: ResolutionPopover {
                 parent: resolutionButton
                 badge: badges.resolution

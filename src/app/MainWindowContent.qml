@@ -141,13 +141,8 @@ Item {
 
     // Each popover, sheet and panel below is made when first shown (hidden, each costs the
     // window's start its making), and kept from then on.
-    Loader {
-        active: false
-        Binding on active {
-            value: true
-            when: content.documentInfo.isPresented
-            restoreMode: Binding.RestoreNone
-        }
+    MadeWhenShown {
+        shows: content.documentInfo.isPresented
         sourceComponent: DocumentInfoPopover {
             objectName: "documentInfoPopover"
             info: content.documentInfo
@@ -247,13 +242,8 @@ Item {
 
     // The Manage Controls sheet, over everything while it is shown. It is modal, so the menu
     // keys (Undo above all) are given to it again.
-    Loader {
-        active: false
-        Binding on active {
-            value: true
-            when: content.manageControls.isPresented
-            restoreMode: Binding.RestoreNone
-        }
+    MadeWhenShown {
+        shows: content.manageControls.isPresented
         sourceComponent: ManageControlsSheet {
             parent: Overlay.overlay
             sheetModel: content.manageControls
@@ -267,13 +257,8 @@ Item {
     }
 
     // The standalone export sheet, over everything while it is shown.
-    Loader {
-        active: false
-        Binding on active {
-            value: true
-            when: content.standaloneExport.isPresented
-            restoreMode: Binding.RestoreNone
-        }
+    MadeWhenShown {
+        shows: content.standaloneExport.isPresented
         sourceComponent: SarnStandaloneExportSheet {
             parent: Overlay.overlay
             sheetModel: content.standaloneExport
@@ -282,13 +267,8 @@ Item {
     }
 
     // The web export sheet, over everything while it is shown.
-    Loader {
-        active: false
-        Binding on active {
-            value: true
-            when: content.webExport.isPresented
-            restoreMode: Binding.RestoreNone
-        }
+    MadeWhenShown {
+        shows: content.webExport.isPresented
         sourceComponent: SarnWebExportSheet {
             parent: Overlay.overlay
             sheetModel: content.webExport
