@@ -32,8 +32,8 @@ public:
     static constexpr std::chrono::milliseconds retireDelay{3000};
 
     // Makes the web view in the QML engine, filling container. Fails (a warning, no view) only
-    // when the Sarn.Renderer module cannot be loaded.
-    // Without a container the view loads its page outside any window until placeIn().
+    // when the Sarn.Renderer module cannot be loaded. Made without a container, the view stays
+    // outside any window (its page may load meanwhile) until placeIn().
     RendererView(QQmlEngine &qmlEngine, QQuickItem *container,
                  EditorClock &clock = EditorClock::system(), QObject *parent = nullptr);
     ~RendererView() override;
