@@ -137,10 +137,15 @@ Row {
             }
         }
 
-        GridOptionsPopover {
-            grid: badges.grid
-            isDark: badges.isDark
-            schemeColor: badges.schemeColor
+        // Made when first presented, then kept; over the badge, not over its loader.
+        MadeWhenShown {
+            shows: badges.grid.isPresented
+            sourceComponent: GridOptionsPopover {
+                parent: gridButton
+                grid: badges.grid
+                isDark: badges.isDark
+                schemeColor: badges.schemeColor
+            }
         }
     }
 
@@ -178,10 +183,14 @@ Row {
             }
         }
 
-        ResolutionPopover {
-            badge: badges.resolution
-            isDark: badges.isDark
-            schemeColor: badges.schemeColor
+        MadeWhenShown {
+            shows: badges.resolution.isPresented
+            sourceComponent: ResolutionPopover {
+                parent: resolutionButton
+                badge: badges.resolution
+                isDark: badges.isDark
+                schemeColor: badges.schemeColor
+            }
         }
     }
 

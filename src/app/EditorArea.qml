@@ -206,15 +206,23 @@ Item {
 
     // Projection mode: the surfaces drawn from the canvas picture over the whole window, the
     // grid, the surface editor and the delete keys over them, under the sidebar.
-    ProjectionLayer {
-        objectName: "projectionLayer"
+    // Made only while projection shows: hidden, its picture view still kept a window-sized
+    // picture (and a copy of it) in memory.
+    // (The layer has an "editor" of its own: its bindings read the loader's names.)
+    Loader {
+        id: projectionLoader
+        readonly property ContentView contentView: editor.contentView
+        readonly property bool showsEditingAids: editor.layout.showsEditingAids
         anchors.fill: parent
         z: 3
-        visible: editor.contentView.projection.isPresented
-        projection: editor.contentView.projection
-        pictureFeed: editor.contentView.capture.pictureFeed
-        grid: editor.contentView.gridBadge
-        showsGrid: grid.isVisible && editor.layout.showsEditingAids
+        active: contentView.projection.isPresented
+        sourceComponent: ProjectionLayer {
+            objectName: "projectionLayer"
+            projection: projectionLoader.contentView.projection
+            pictureFeed: projectionLoader.contentView.capture.pictureFeed
+            grid: projectionLoader.contentView.gridBadge
+            showsGrid: grid.isVisible && projectionLoader.showsEditingAids
+        }
     }
 
     // The projection layer's buttons: the sidebar's toggle and the way out, in the top corner

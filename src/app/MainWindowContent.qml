@@ -28,15 +28,31 @@ Item {
         id: backdrop
         anchors.fill: parent
 
-        HomeView {
-            objectName: "homeView"
+        // The home screen is made while it shows. Once a document shows in its place it goes a
+        // moment after that document has rendered, not amid its first frames.
+        Loader {
+            id: homeLoader
             anchors.fill: parent
             // An exported package shows nothing without its document.
-            visible: !content.hasDocument && !content.isStandaloneMode
-            home: content.home
-            isDarkInterface: chrome.chromeTextColor.hslLightness > 0.5
-            isDropTargeted: content.dropReceiver.isTargeted
-            topInset: topBar.visible ? topBar.height : 0
+            readonly property bool shown: !content.hasDocument && !content.isStandaloneMode
+            property bool lingers: false
+            active: shown || lingers
+            onShownChanged: lingers = !shown
+
+            Timer {
+                running: homeLoader.lingers && content.isDocumentRendered
+                interval: 1000
+                onTriggered: homeLoader.lingers = false
+            }
+
+            sourceComponent: HomeView {
+                objectName: "homeView"
+                visible: homeLoader.shown
+                home: content.home
+                isDarkInterface: chrome.chromeTextColor.hslLightness > 0.5
+                isDropTargeted: content.dropReceiver.isTargeted
+                topInset: topBar.visible ? topBar.height : 0
+            }
         }
 
         EditorArea {
@@ -123,12 +139,17 @@ Item {
         }
     }
 
-    DocumentInfoPopover {
-        objectName: "documentInfoPopover"
-        info: content.documentInfo
-        isDark: chrome.chromeTextColor.hslLightness > 0.5
-        parent: view.documentInfoOpener ? view.documentInfoOpener
-              : view.layout.isSidebarShown ? sidebarTitleAnchor : topBar.titleAnchor
+    // Each popover, sheet and panel below is made when first shown (hidden, each costs the
+    // window's start its making), and kept from then on.
+    MadeWhenShown {
+        shows: content.documentInfo.isPresented
+        sourceComponent: DocumentInfoPopover {
+            objectName: "documentInfoPopover"
+            info: content.documentInfo
+            isDark: chrome.chromeTextColor.hslLightness > 0.5
+            parent: view.documentInfoOpener ? view.documentInfoOpener
+                  : view.layout.isSidebarShown ? sidebarTitleAnchor : topBar.titleAnchor
+        }
     }
 
     // The floating options panel of the selected overlay, over the editor and its top bar.
@@ -221,129 +242,175 @@ Item {
 
     // The Manage Controls sheet, over everything while it is shown. It is modal, so the menu
     // keys (Undo above all) are given to it again.
-    ManageControlsSheet {
-        parent: Overlay.overlay
-        sheetModel: content.manageControls
-        externalControls: content.sidebar.externalControls
+    MadeWhenShown {
+        shows: content.manageControls.isPresented
+        sourceComponent: ManageControlsSheet {
+            parent: Overlay.overlay
+            sheetModel: content.manageControls
+            externalControls: content.sidebar.externalControls
 
-        MenuShortcuts {
-            items: commandMenus.shortcutItems
-            commands: content.commands
+            MenuShortcuts {
+                items: commandMenus.shortcutItems
+                commands: content.commands
+            }
         }
     }
 
     // The standalone export sheet, over everything while it is shown.
-    SarnStandaloneExportSheet {
-        parent: Overlay.overlay
-        sheetModel: content.standaloneExport
-        isDark: chrome.chromeTextColor.hslLightness > 0.5
+    MadeWhenShown {
+        shows: content.standaloneExport.isPresented
+        sourceComponent: SarnStandaloneExportSheet {
+            parent: Overlay.overlay
+            sheetModel: content.standaloneExport
+            isDark: chrome.chromeTextColor.hslLightness > 0.5
+        }
     }
 
     // The web export sheet, over everything while it is shown.
-    SarnWebExportSheet {
-        parent: Overlay.overlay
-        sheetModel: content.webExport
-        isDark: chrome.chromeTextColor.hslLightness > 0.5
+    MadeWhenShown {
+        shows: content.webExport.isPresented
+        sourceComponent: SarnWebExportSheet {
+            parent: Overlay.overlay
+            sheetModel: content.webExport
+            isDark: chrome.chromeTextColor.hslLightness > 0.5
+        }
     }
 
     // The panels and alerts the window's flows ask for (content.dialogs decides what each
     // shows); each answers its request once.
-    FileDialog {
+    // Made when first asked for: panels.made(loader) is the loader's dialog, made now if need be.
+    QtObject {
+        id: panels
+        function made(loader) {
+            loader.active = true
+            return loader.item
+        }
+        // The loader's dialog when it was made and shows the request.
+        function showing(loader, requestID) {
+            return loader.item !== null && loader.item.visible
+                   && loader.item.requestID === requestID
+        }
+    }
+
+    Loader {
         id: filePanel
-        property int requestID: 0
-        onAccepted: content.dialogs.finishFilePanel(requestID, selectedFiles)
-        onRejected: content.dialogs.finishFilePanel(requestID, [])
+        active: false
+        sourceComponent: FileDialog {
+            property int requestID: 0
+            onAccepted: content.dialogs.finishFilePanel(requestID, selectedFiles)
+            onRejected: content.dialogs.finishFilePanel(requestID, [])
+        }
     }
 
-    FolderDialog {
+    Loader {
         id: folderPanel
-        property int requestID: 0
-        onAccepted: content.dialogs.finishFilePanel(requestID, [selectedFolder])
-        onRejected: content.dialogs.finishFilePanel(requestID, [])
+        active: false
+        sourceComponent: FolderDialog {
+            property int requestID: 0
+            onAccepted: content.dialogs.finishFilePanel(requestID, [selectedFolder])
+            onRejected: content.dialogs.finishFilePanel(requestID, [])
+        }
     }
 
-    SavePanel {
+    Loader {
         id: savePanel
-        onSaveChosen: (requestID, folder, fileName) => content.dialogs.finishSavePanel(requestID,
-                                                                                       folder,
-                                                                                       fileName)
-        onCancelled: (requestID) => content.dialogs.finishFilePanel(requestID, [])
+        active: false
+        sourceComponent: SavePanel {
+            // Centred in the view, not in its loader.
+            parent: view
+            onSaveChosen: (requestID, folder, fileName) => content.dialogs.finishSavePanel(
+                              requestID, folder, fileName)
+            onCancelled: (requestID) => content.dialogs.finishFilePanel(requestID, [])
+        }
     }
 
-    AlertDialog {
+    Loader {
         id: alertDialog
-        onAnswered: (requestID, button, text) => content.dialogs.finishAlert(requestID, button,
-                                                                              text)
+        active: false
+        sourceComponent: AlertDialog {
+            parent: view
+            onAnswered: (requestID, button, text) => content.dialogs.finishAlert(requestID, button,
+                                                                                  text)
+        }
     }
 
     Connections {
         target: content.dialogs
         function onFilePanelRequested(request) {
             if (request.savesFile) {
-                savePanel.present(request)
+                panels.made(savePanel).present(request)
                 return
             }
             if (request.choosesFolder) {
-                folderPanel.requestID = request.id
-                folderPanel.title = request.title
-                folderPanel.acceptLabel = request.acceptLabel
-                folderPanel.currentFolder = request.folder
-                folderPanel.open()
-                folderPanel.selectedFolder = request.folder
+                const folder = panels.made(folderPanel)
+                folder.requestID = request.id
+                folder.title = request.title
+                folder.acceptLabel = request.acceptLabel
+                folder.currentFolder = request.folder
+                folder.open()
+                folder.selectedFolder = request.folder
                 return
             }
-            filePanel.requestID = request.id
-            filePanel.title = request.title
-            filePanel.acceptLabel = request.acceptLabel
-            filePanel.nameFilters = request.nameFilters
-            filePanel.defaultSuffix = request.defaultSuffix
-            filePanel.fileMode = request.allowsMultiple ? FileDialog.OpenFiles : FileDialog.OpenFile
-            filePanel.currentFolder = request.folder
-            filePanel.open()
+            const file = panels.made(filePanel)
+            file.requestID = request.id
+            file.title = request.title
+            file.acceptLabel = request.acceptLabel
+            file.nameFilters = request.nameFilters
+            file.defaultSuffix = request.defaultSuffix
+            file.fileMode = request.allowsMultiple ? FileDialog.OpenFiles : FileDialog.OpenFile
+            file.currentFolder = request.folder
+            file.open()
         }
         // Answered elsewhere, or replaced by a newer request: what still shows it goes.
         function onFilePanelFinished(requestID) {
-            if (savePanel.visible && savePanel.requestID === requestID)
-                savePanel.close()
-            if (filePanel.visible && filePanel.requestID === requestID)
-                filePanel.close()
-            if (folderPanel.visible && folderPanel.requestID === requestID)
-                folderPanel.close()
+            if (panels.showing(savePanel, requestID))
+                savePanel.item.close()
+            if (panels.showing(filePanel, requestID))
+                filePanel.item.close()
+            if (panels.showing(folderPanel, requestID))
+                folderPanel.item.close()
         }
         function onAlertFinished(requestID) {
-            if (alertDialog.visible && alertDialog.requestID === requestID)
-                alertDialog.close()
+            if (panels.showing(alertDialog, requestID))
+                alertDialog.item.close()
         }
         function onAlertRequested(request) {
-            alertDialog.requestID = request.id
-            alertDialog.messageText = request.messageText
-            alertDialog.informativeText = request.informativeText
-            alertDialog.buttonTitles = request.buttons
-            alertDialog.isWarning = request.isWarning
-            alertDialog.hasTextField = request.hasTextField
-            alertDialog.text = request.text
-            alertDialog.open()
+            const alert = panels.made(alertDialog)
+            alert.requestID = request.id
+            alert.messageText = request.messageText
+            alert.informativeText = request.informativeText
+            alert.buttonTitles = request.buttons
+            alert.isWarning = request.isWarning
+            alert.hasTextField = request.hasTextField
+            alert.text = request.text
+            alert.open()
         }
     }
 
     // An exported package's about panel names the package; the application's own is the About
     // window.
-    MessageDialog {
+    Loader {
         id: aboutPanel
-        title: "About " + content.applicationName
-        text: content.applicationName
-        informativeText: content.versionDescription
-        buttons: MessageDialog.Ok
+        active: false
+        sourceComponent: MessageDialog {
+            title: "About " + content.applicationName
+            text: content.applicationName
+            informativeText: content.versionDescription
+            buttons: MessageDialog.Ok
+        }
     }
 
-    MessageDialog {
+    Loader {
         id: updateNotice
-        property url pageURL
-        buttons: pageURL.toString().length > 0 ? MessageDialog.Open | MessageDialog.Close
-                                               : MessageDialog.Ok
-        onButtonClicked: (button) => {
-            if (button === MessageDialog.Open)
-                Qt.openUrlExternally(pageURL)
+        active: false
+        sourceComponent: MessageDialog {
+            property url pageURL
+            buttons: pageURL.toString().length > 0 ? MessageDialog.Open | MessageDialog.Close
+                                                   : MessageDialog.Ok
+            onButtonClicked: (button) => {
+                if (button === MessageDialog.Open)
+                    Qt.openUrlExternally(pageURL)
+            }
         }
     }
 
@@ -356,13 +423,14 @@ Item {
 
     Connections {
         target: content
-        function onAboutRequested() { aboutPanel.open() }
+        function onAboutRequested() { panels.made(aboutPanel).open() }
         function onUpdateCheckFinished(title, text, pageURL) {
-            updateNotice.title = title
-            updateNotice.text = text
-            updateNotice.informativeText = ""
-            updateNotice.pageURL = pageURL
-            updateNotice.open()
+            const notice = panels.made(updateNotice)
+            notice.title = title
+            notice.text = text
+            notice.informativeText = ""
+            notice.pageURL = pageURL
+            notice.open()
         }
         function onWindowFullScreenRequested(fullScreen) {
             if (fullScreen) {

@@ -67,6 +67,7 @@ class ApplicationMouseUpWatch;
 class CanvasPressWatch;
 class RendererPump;
 class RendererView;
+class QQmlEngine;
 class SarnPreferencesStore;
 class VersionActions;
 class StandaloneExportFlow;
@@ -203,6 +204,9 @@ public:
 
     // The window hosting this view, told at least once after it exists.
     Q_INVOKABLE void attachHostWindow(QQuickWindow *window);
+    // Makes the renderer's web view in the engine that will make the window, and starts its
+    // page, before the window's QML is made.
+    void prepareCanvas(QQmlEngine &engine);
     // The item the renderer's web view fills.
     Q_INVOKABLE void attachCanvas(QQuickItem *container);
     Q_INVOKABLE void handleAppear();
@@ -306,6 +310,8 @@ private:
     std::unique_ptr<EditorSidebar> m_sidebar;
     // The devices' inputs, to the open session while the window lives.
     std::unique_ptr<ExternalControlRouting> m_externalControls;
+    // Until the window's first frame, after which the devices start.
+    QMetaObject::Connection m_firstFrame;
     std::unique_ptr<GridBadge> m_gridBadge;
     // Calls the sidebar's resolution operations: made after and dropped before it.
     std::unique_ptr<ResolutionBadge> m_resolutionBadge;

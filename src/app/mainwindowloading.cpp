@@ -15,6 +15,8 @@ QQuickWindow *sarn::loadMainWindow(QQmlApplicationEngine &engine, ContentView &c
 {
     const qsizetype before = engine.rootObjects().size();
     sarn::installGalleryImageProviders(engine);
+    // The engine's page starts loading while the window's QML is made.
+    content.prepareCanvas(engine);
     engine.setInitialProperties({{u"content"_s, QVariant::fromValue(&content)},
                                  {u"layout"_s, QVariant::fromValue(&content.layout())},
                                  {u"chrome"_s, QVariant::fromValue(&content.chrome())}});

@@ -31,13 +31,13 @@ WindowCanvasAttachment::WindowCanvasAttachment(MainWindowState &state, RendererP
     , m_notice(notice)
 {}
 
-void WindowCanvasAttachment::attach(QQuickItem *container)
+void WindowCanvasAttachment::prepare(QQmlEngine &engine)
 {
-    QQmlEngine *engine = qmlEngine(container);
-    if (!engine || m_rendererView)
+    if (m_rendererView || m_failed)
         return;
-    auto view = std::make_unique<RendererView>(*engine, container);
+    auto view = std::make_unique<RendererView>(engine, nullptr);
     if (!view->isValid()) {
+        m_failed = true;
         m_notice.presentErrorNotice(u"The preview could not be started."_s);
         return;
     }
@@ -51,13 +51,26 @@ void WindowCanvasAttachment::attach(QQuickItem *container)
     m_capture.attachCanvas(view->item());
     connect(view.get(), &RendererView::pageSwapped, this,
             [this] { m_capture.attachCanvas(m_rendererView->item()); });
+    m_sidebar.panel()->media()->registerImageProvider(&engine);
+    m_renderer.attach(std::move(view));
+    connectRenderer();
+    // The page is asked for now, ahead of the window's QML.
+    m_renderer.sendScheduledInputs();
+}
+
+void WindowCanvasAttachment::attach(QQuickItem *container)
+{
+    QQmlEngine *engine = qmlEngine(container);
+    if (!engine || m_canvasPresses)
+        return;
+    prepare(*engine);
+    if (!m_rendererView)
+        return;
+    m_rendererView->placeIn(container);
     // The page's report of a right click opens the layer menu only after the user's own press.
     m_canvasPresses = new CanvasPressWatch(EditorClock::system(), this);
     m_canvasPresses->watch(container);
     m_state.overlayPopovers().setSecondaryPresses(m_canvasPresses);
-    m_sidebar.panel()->media()->registerImageProvider(engine);
-    m_renderer.attach(std::move(view));
-    connectRenderer();
 }
 
 void WindowCanvasAttachment::connectRenderer()

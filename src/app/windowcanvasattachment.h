@@ -9,6 +9,7 @@ class CanvasPressWatch;
 class DocumentFileFlows;
 class EditorSidebar;
 class MainWindowState;
+class QQmlEngine;
 class QQuickItem;
 class RendererPump;
 class RendererView;
@@ -26,10 +27,12 @@ public:
                            EditorSidebar &sidebar, DocumentFileFlows &flows, WindowExports &exports,
                            SarnErrorNotice &notice, QObject *parent = nullptr);
 
-    // Makes the renderer view in the container, once; a view that cannot start is the window's
-    // notice.
+    // Makes the renderer view, once, and loads its page before the window shows it; a view that
+    // cannot start is the window's notice.
+    void prepare(QQmlEngine &engine);
+    // Puts the view into the canvas area, made there first when prepare() was not called.
     void attach(QQuickItem *container);
-    // None until attached.
+    // None until prepared or attached.
     RendererView *rendererView() const { return m_rendererView; }
 
 private:
@@ -44,4 +47,5 @@ private:
     SarnErrorNotice &m_notice;
     RendererView *m_rendererView = nullptr;
     CanvasPressWatch *m_canvasPresses = nullptr;
+    bool m_failed = false;
 };

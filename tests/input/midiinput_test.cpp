@@ -13,6 +13,11 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <condition_variable>
+#include <mutex>
+#include <thread>
+
 using namespace Qt::Literals::StringLiterals;
 
 namespace midiinput_test {
@@ -197,6 +202,42 @@ TEST_F(MidiInputTest, DevicesStopWithTheLastLease)
     // Fixed, for what must not happen: an event would arrive meanwhile.
     sarn::test::runEventLoop(100);
     EXPECT_TRUE(events.isEmpty());
+}
+
+// A JACK server that does not answer holds a client's open until it does: the sources' own
+// thread waits, never the thread that starts the devices (a window would never show).
+TEST_F(MidiInputTest, AServerThatDoesNotAnswerNeverHoldsTheStart)
+{
+    ASSERT_TRUE(server->isReady());
+    auto sender = openSender("sarn-sliders", "out");
+    server->pause();
+    // Should the start wait for the server, a watchdog has it answer again after a while and
+    // the start is seen to have waited, rather than the test hanging.
+    std::mutex mutex;
+    std::condition_variable started;
+    bool hasStarted = false;
+    bool resumedByWatchdog = false;
+    std::thread watchdog([&] {
+        std::unique_lock lock(mutex);
+        if (!started.wait_for(lock, std::chrono::seconds(30), [&] { return hasStarted; })) {
+            resumedByWatchdog = true;
+            server->resume();
+        }
+    });
+    const auto lease = inputs.requestInput();
+    bool startWaited = false;
+    {
+        const std::lock_guard lock(mutex);
+        hasStarted = true;
+        startWaited = resumedByWatchdog;
+    }
+    started.notify_all();
+    watchdog.join();
+    server->resume();
+    EXPECT_FALSE(startWaited) << "starting the devices waited for the JACK server";
+    EXPECT_TRUE(inputs.isRunning(Source::Midi));
+    // Once the server answers, its sources are listed.
+    EXPECT_TRUE(waitForDevices(1));
 }
 
 TEST(MidiSourceNames, LeaveOutTheSequencerNumbers)

@@ -8,6 +8,7 @@
 
 #include <fcntl.h>
 #include <jack/jack.h>
+#include <signal.h>
 #include <sys/file.h>
 #include <unistd.h>
 
@@ -57,6 +58,18 @@ public:
 
     bool isReady() const { return m_ready; }
 
+    // The server stops answering, as a hung one would: a client's open waits until resume().
+    void pause()
+    {
+        if (m_process.state() == QProcess::Running)
+            ::kill(pid_t(m_process.processId()), SIGSTOP);
+    }
+    void resume()
+    {
+        if (m_process.state() == QProcess::Running)
+            ::kill(pid_t(m_process.processId()), SIGCONT);
+    }
+
 private:
     static constexpr int slotCount = 8;
 
@@ -99,6 +112,7 @@ private:
     {
         if (m_process.state() == QProcess::NotRunning)
             return;
+        resume();
         m_process.terminate();
         if (!m_process.waitForFinished(5000))
             m_process.kill();

@@ -7,7 +7,7 @@
 ExternalControlRouting::ExternalControlRouting(CurrentSession &current,
                                                ExternalControlInputs &inputs, QObject *parent)
     : QObject(parent)
-    , m_lease(inputs.requestInput())
+    , m_inputs(inputs)
 {
     connect(&inputs, &ExternalControlInputs::eventArrived, this,
             [&current](const SarnExternalControlEvent &event) {
@@ -16,3 +16,9 @@ ExternalControlRouting::ExternalControlRouting(CurrentSession &current,
 }
 
 ExternalControlRouting::~ExternalControlRouting() = default;
+
+void ExternalControlRouting::startDevices()
+{
+    if (!m_lease)
+        m_lease = m_inputs.requestInput();
+}

@@ -156,6 +156,12 @@ bool RendererPump::event(QEvent *event)
     return true;
 }
 
+void RendererPump::sendScheduledInputs()
+{
+    if (m_inputsScheduled)
+        flushInputs();
+}
+
 void RendererPump::flushInputs()
 {
     m_inputsScheduled = false;

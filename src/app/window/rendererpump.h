@@ -44,6 +44,9 @@ public:
 
     // Takes the renderer and gives it the current inputs on the next turn. Once only.
     void attach(std::unique_ptr<RendererPort> renderer);
+    // The inputs go now rather than on the next turn: a renderer attached before its window is
+    // made loads its page at once.
+    void sendScheduledInputs();
     // Null until attached.
     RendererPort *renderer() const { return m_renderer.get(); }
     // The renderer has shown the window's current load.

@@ -68,18 +68,7 @@ RendererView::Page RendererView::makePage(bool visible)
     QQmlEngine::setObjectOwnership(item, QQmlEngine::CppOwnership);
     page.item = item;
     item->setVisible(visible);
-    item->setParentItem(m_container);
-    item->setParent(m_container);
-    if (QQuickItem *container = m_container) {
-        // The view follows its container's size, and the page gets exactly that size.
-        page.sizeKeeper = std::make_unique<WebViewSizeKeeper>(item);
-        const auto fill = [keeper = page.sizeKeeper.get(), container] {
-            keeper->resize(container->size());
-        };
-        connect(container, &QQuickItem::widthChanged, item, fill);
-        connect(container, &QQuickItem::heightChanged, item, fill);
-        fill();
-    }
+    fitIn(page);
     page.engine = item->property("engine").value<RendererWebEngine *>();
     page.host = std::make_unique<EngineScriptHost>(page.engine);
     if (page.engine) {
@@ -88,6 +77,32 @@ RendererView::Page RendererView::makePage(bool visible)
     }
     connect(item, &QQuickItem::windowChanged, this, &RendererView::windowChanged);
     return page;
+}
+
+void RendererView::fitIn(Page &page)
+{
+    QQuickItem *container = m_container;
+    QQuickItem *item = page.item;
+    if (!container || !item)
+        return;
+    item->setParentItem(container);
+    item->setParent(container);
+    // The view follows its container's size, and the page gets exactly that size.
+    page.sizeKeeper = std::make_unique<WebViewSizeKeeper>(item);
+    const auto fill = [keeper = page.sizeKeeper.get(), container] {
+        keeper->resize(container->size());
+    };
+    connect(container, &QQuickItem::widthChanged, item, fill);
+    connect(container, &QQuickItem::heightChanged, item, fill);
+    fill();
+}
+
+void RendererView::placeIn(QQuickItem *container)
+{
+    if (!container || m_container)
+        return;
+    m_container = container;
+    fitIn(m_page);
 }
 
 void RendererView::destroyPage(Page &page)

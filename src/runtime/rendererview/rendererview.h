@@ -36,10 +36,14 @@ public:
     static constexpr std::chrono::milliseconds retireDelay{3000};
 
     // Makes the web view in the QML engine, filling container. Fails (a warning, no view) only
-    // when the Sarn.Renderer module cannot be loaded.
+    // when the Sarn.Renderer module cannot be loaded. Made without a container, the view stays
+    // outside any window (its page may load meanwhile) until placeIn().
     RendererView(QQmlEngine &qmlEngine, QQuickItem *container,
                  EditorClock &clock = EditorClock::system(), QObject *parent = nullptr);
     ~RendererView() override;
+
+    // Puts a view made without a container into it, once.
+    void placeIn(QQuickItem *container);
 
     bool isValid() const { return m_page.engine != nullptr; }
     RendererCoordinator &coordinator() override { return m_coordinator; }
@@ -81,6 +85,7 @@ private:
     };
 
     Page makePage(bool visible);
+    void fitIn(Page &page);
     static void destroyPage(Page &page);
     void connectEngine(RendererWebEngine *engine);
     void windowChanged();

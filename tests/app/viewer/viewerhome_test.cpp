@@ -394,7 +394,9 @@ TEST_F(ViewerHome, opensAGalleryItemIntoTheEditor)
     const auto document = m_content->state().session().document();
     ASSERT_TRUE(document);
     EXPECT_TRUE(document->isGallery());
-    EXPECT_FALSE(item(u"homeView"_s)->isVisible());
+    // Hidden, or already let go of.
+    const QQuickItem *home = item(u"homeView"_s);
+    EXPECT_FALSE(home && home->isVisible());
 }
 
 TEST_F(ViewerHome, saysWhyTheGalleryIsEmptyOrUnavailable)

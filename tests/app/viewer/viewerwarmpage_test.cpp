@@ -5,6 +5,7 @@
 #include <app/window/mainwindowstate.h>
 #include <runtime/rendererview/rendererview.h>
 
+#include <QPointer>
 #include <QSignalSpy>
 
 using namespace Qt::Literals::StringLiterals;
@@ -29,18 +30,34 @@ TEST_F(ViewerWarmPage, isReadyBeforeAnyDocumentAndTheFirstOpenRendersInIt)
     EXPECT_TRUE(coordinator.isPageFresh());
 
     // The home screen shows; the canvas stays hidden until a document.
-    auto *home = m_window->findChild<QQuickItem *>(u"homeView"_s);
+    QPointer<QQuickItem> home = m_window->findChild<QQuickItem *>(u"homeView"_s);
     auto *canvas = m_window->findChild<QQuickItem *>(u"canvasFrame"_s);
     ASSERT_TRUE(home && canvas);
     EXPECT_TRUE(home->isVisible());
     EXPECT_FALSE(canvas->isVisible());
+    // Popovers, sheets and panels are made when first shown. The hidden popups a new window still
+    // makes at start, beside the command menus and tool tips, are the top bar's menus and
+    // popovers and the home library's two dialogs; any other is one too many.
+    QStringList hiddenPopups;
+    for (const QObject *object : m_window->findChildren<QObject *>())
+        if (object->inherits("QQuickPopup") && !object->inherits("QQuickMenu") &&
+            !object->inherits("QQuickToolTip"))
+            hiddenPopups.append(object->objectName());
+    hiddenPopups.sort();
+    EXPECT_EQ(hiddenPopups,
+              (QStringList{u"captureToolbarMenu"_s, u"displayMenu"_s, u"libraryDeleteDialog"_s,
+                           u"libraryRenameDialog"_s, u"overlayLayersPopup"_s, u"postEffectsPopup"_s,
+                           u"shareExportMenu"_s, u"versionHistoryPopover"_s}));
 
     QSignalSpy pageLoads(view->engine(), &RendererWebEngine::loadStarted);
     openSample(u"shader-flow"_s);
     EXPECT_EQ(pageLoads.count(), 0) << "the first document loaded a page of its own";
-    EXPECT_FALSE(home->isVisible());
+    EXPECT_FALSE(home && home->isVisible());
     EXPECT_TRUE(canvas->isVisible());
     EXPECT_FALSE(coordinator.isPageFresh());
+    // The hidden home screen is let go of once the document has rendered.
+    EXPECT_TRUE(waitUntil([&] { return home.isNull(); }, 10000))
+        << "the home screen was kept while the document shows";
 
     // With a document open, the next one goes into a new page, and renders there.
     const QUrl poster =
