@@ -146,9 +146,9 @@ void ViewerCanvasOverlays::dragAndUndo(const QString &kind, const QString &class
     m_window->grabWindow().save(u"viewer-canvas-overlay-"_s + shotName + u"-undone.png"_s);
 }
 
-TEST_F(ViewerCanvasOverlays, aTextAddedToASampleIsDraggedAsOneUndoStepAndComesBackOnUndo)
+TEST_F(ViewerCanvasOverlays, aTextAddedToAToolIsDraggedAsOneUndoStepAndComesBackOnUndo)
 {
-    ASSERT_NO_FATAL_FAILURE(openSampleWithoutOverlays(u"canvas-garden"_s));
+    ASSERT_NO_FATAL_FAILURE(openStillTool());
     EditorOverlays &overlays = m_content->state().session().overlays();
     overlays.applyOverlayState(m_content->state().runtime().overlayState().addingTextOverlay());
     dragAndUndo(u"text"_s, u"sarn-overlay-text"_s, u"text"_s);
