@@ -431,7 +431,7 @@ TEST_F(ViewerSidebar, aRowsMenuOpensAtTheClickAndHidesTheControl)
 // force again.
 TEST_F(ViewerSidebar, theNumberAndColourFieldsShowWhatTheToolTook)
 {
-    ASSERT_NO_FATAL_FAILURE(openSample(u"shader-flow"_s));
+    ASSERT_NO_FATAL_FAILURE(openStillCopyOf(u"shader-flow"_s));
     EditorRuntime &runtime = sarn::test::writableRuntime(m_content->state());
     QQuickItem *number = openRowItem(u"Motion"_s, u"warp"_s, u"numberField"_s);
     ASSERT_TRUE(number) << "the warp row shows no number field";

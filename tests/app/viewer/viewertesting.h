@@ -103,9 +103,10 @@ inline QString stillToolCopy()
 }
 
 // A copy of a bundled sample drawn by the still tool, in the test program's own folder: the
-// sample's controls (its page's metadata), their values, its assets, overlays and effects, with
-// the still tool's page around them in place of its own. For a case about the window's handling
-// of the sample's controls, overlays or assets rather than about how the sample draws.
+// sample's controls (its page's metadata), their values, its saved versions, assets, overlays and
+// effects, with the still tool's page around them in place of its own (each version's). For a case
+// about the window's handling of the sample's controls, overlays or assets rather than about how
+// the sample draws.
 inline QString stillCopyOf(const QString &name)
 {
     using namespace Qt::Literals::StringLiterals;
@@ -116,10 +117,8 @@ inline QString stillCopyOf(const QString &name)
             qFatal("cannot read %s", qPrintable(path));
         return QJsonDocument::fromJson(file.readAll()).object();
     };
-    QJsonObject root = read(sourcePath(u"resources/samples/"_s + name + u".sarn"_s));
     const QString still =
         read(sourcePath(u"tests/fixtures/renderer/still-tool.sarn"_s)).value(u"code"_s).toString();
-    const QString sampleCode = root.value(u"code"_s).toString();
     // The metadata script: from its opening tag to the end of its element.
     const auto metadata = [](const QString &code) -> std::pair<qsizetype, qsizetype> {
         const qsizetype start = code.indexOf(u"<script id=\"sarn-metadata\""_s);
@@ -127,12 +126,26 @@ inline QString stillCopyOf(const QString &name)
         return {start, end < 0 ? -1 : end + 9};
     };
     const auto [stillStart, stillEnd] = metadata(still);
-    const auto [sampleStart, sampleEnd] = metadata(sampleCode);
-    if (stillEnd < 0 || sampleEnd < 0)
-        qFatal("the sample %s or the still tool has no metadata", qPrintable(name));
-    root.insert(u"code"_s,
-                QString(still).replace(stillStart, stillEnd - stillStart,
-                                       sampleCode.mid(sampleStart, sampleEnd - sampleStart)));
+    const auto stillWith = [&](QJsonObject &holder) {
+        const QString code = holder.value(u"code"_s).toString();
+        const auto [start, end] = metadata(code);
+        if (stillEnd < 0 || end < 0)
+            qFatal("the sample %s or the still tool has no metadata", qPrintable(name));
+        holder.insert(u"code"_s, QString(still).replace(stillStart, stillEnd - stillStart,
+                                                        code.mid(start, end - start)));
+    };
+    QJsonObject root = read(sourcePath(u"resources/samples/"_s + name + u".sarn"_s));
+    // The page of the document, or of each of its saved versions.
+    if (root.contains(u"code"_s))
+        stillWith(root);
+    QJsonArray history = root.value(u"history"_s).toArray();
+    for (QJsonValueRef entry : history) {
+        QJsonObject version = entry.toObject();
+        stillWith(version);
+        entry = version;
+    }
+    if (!history.isEmpty())
+        root.insert(u"history"_s, history);
     const QString path = folder.filePath(name + u"-still.sarn"_s);
     QFile copy(path);
     if (!copy.open(QIODevice::WriteOnly | QIODevice::Truncate) ||

@@ -318,7 +318,7 @@ TEST_F(ViewerTopBar, theDocumentInfoPopoverHidesTheSidebarBeneathIt)
 
 TEST_F(ViewerTopBar, showsTheSavePillWhileALibrarySaveRunsAndTurnsSharingOffMeanwhile)
 {
-    openSample(u"shader-flow"_s);
+    openStillCopyOf(u"shader-flow"_s);
     QQuickItem *share = item(u"shareExportButton"_s);
     ASSERT_TRUE(share && share->isEnabled());
     EXPECT_FALSE(item(u"saveProgressPill"_s));

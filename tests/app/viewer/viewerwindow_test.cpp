@@ -278,7 +278,7 @@ TEST_F(ViewerWindow, renamesTheOpenFileFromTheDocumentInfoPopover)
 
 TEST_F(ViewerWindow, switchesToASavedVersionAndRendersIt)
 {
-    openSample(u"shader-flow"_s);
+    openStillCopyOf(u"shader-flow"_s);
     const QVariantList versions = m_content->historyVersions();
     ASSERT_GE(versions.size(), 2);
     QString other;
