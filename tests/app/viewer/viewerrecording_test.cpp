@@ -252,7 +252,7 @@ TEST_F(ViewerRecording, eachEngineRecordsEachFormat)
 // sidebar held on its side, and no overlay editing on the page.
 TEST_F(ViewerRecording, aScreenRecordingFilmsTheWindowWithoutItsChrome)
 {
-    openSample(u"canvas-garden"_s);
+    openStillTool();
     SarnPreferencesStore::shared().setVideoExportFormatRawValue(u"mp4"_s);
     SarnPreferencesStore::shared().setCaptureEngineRawValue(u"advanced"_s);
     QQuickItem *topBar = findItem(m_window->contentItem(), u"editorTopBar"_s);

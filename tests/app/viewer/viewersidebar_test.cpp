@@ -474,7 +474,7 @@ TEST_F(ViewerSidebar, theNumberAndColourFieldsShowWhatTheToolTook)
 // The poster's headline is a textarea: its two lines are shown, and Return types a third.
 TEST_F(ViewerSidebar, aTextareaShowsItsLineBreaksAndTakesNewOnes)
 {
-    ASSERT_NO_FATAL_FAILURE(openSample(u"type-poster"_s));
+    ASSERT_NO_FATAL_FAILURE(openStillCopyOf(u"type-poster"_s));
     EditorRuntime &runtime = sarn::test::writableRuntime(m_content->state());
     QQuickItem *area = openRowItem(u"Words"_s, u"headline"_s, u"textArea"_s);
     ASSERT_TRUE(area) << "the headline is not edited over several lines";

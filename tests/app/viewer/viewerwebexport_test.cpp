@@ -103,7 +103,7 @@ TEST_F(ViewerWebExport, eachSampleExportsAsAPageThatDrawsTheToolWithTheNetworkRe
 TEST_F(ViewerWebExport, aReactExportHoldsTheComponentAndTheSheetShowsItsEstimate)
 {
     QTemporaryDir folder;
-    openSampleDroppingEdits(u"type-poster"_s);
+    openStillCopyOf(u"type-poster"_s);
     m_window->requestActivate();
     ASSERT_TRUE(waitUntil([this] { return m_window->isActive(); }, 5000));
     chooseMenuEntry(u"Export"_s, u"Export for React..."_s);
