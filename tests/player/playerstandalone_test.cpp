@@ -76,8 +76,8 @@ struct Sample
     bool comparesStill;
     // The archive carries the built player; the others carry a small stand-in in its place,
     // checked once unpacked and then replaced by the built player (the archive's writer treats
-    // the player's bytes as any file's: packing the 13 MB player three times at the highest
-    // levels cost the test more than its players).
+    // the player's bytes as any file's, and packing the built player three times at the highest
+    // levels took half of the test's processor time).
     bool packsTheBuiltPlayer;
 };
 
