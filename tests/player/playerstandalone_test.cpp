@@ -1,6 +1,7 @@
 // A standalone export as the one who receives it runs it: each sample is exported as a package
-// beside the built player at test time (a ZIP or an xz tarball) and unpacked; its launcher, or
-// the player itself, started with no argument shows the tool; the package opened in the player
+// beside the built player at test time (a ZIP or an xz tarball; the built player packed once, a
+// stand-in in the others, swapped for the built player once unpacked) and unpacked; its launcher,
+// or the player itself, started with no argument shows the tool; the package opened in the player
 // shows it in the editor's main view with the sidebar the package asks for, toggled off and on,
 // a slider changes the canvas, a still matches the canvas, the canvas keeps the document's
 // aspect, and the package's files stay as they were. The shots are saved as player-standalone-*.png
@@ -73,14 +74,23 @@ struct Sample
     // The still is compared with the canvas; a shader that moves faster than two pictures can be
     // taken together is left out of that one check.
     bool comparesStill;
+    // The archive carries the built player; the others carry a small stand-in in its place,
+    // checked once unpacked and then replaced by the built player (the archive's writer treats
+    // the player's bytes as any file's, and packing the built player three times at the highest
+    // levels took half of the test's processor time).
+    bool packsTheBuiltPlayer;
 };
 
 const Sample samples[] = {
     {"type-poster", "Poster Tool", Format::Zip, true, true, 1080.0 / 1350.0, QSize(1080, 1350),
-     true},
-    {"shader-flow", "Flow Tool", Format::Zip, true, false, 16.0 / 9.0, std::nullopt, false},
-    {"canvas-garden", "Garden Tool", Format::Dmg, false, true, std::nullopt, std::nullopt, true},
+     true, true},
+    {"shader-flow", "Flow Tool", Format::Zip, true, false, 16.0 / 9.0, std::nullopt, false, false},
+    {"canvas-garden", "Garden Tool", Format::Dmg, false, true, std::nullopt, std::nullopt, true,
+     false},
 };
+
+// What the stand-in player holds: a program that does nothing, as the exporter's own tests use.
+constexpr QByteArrayView standInPlayer = "#!/bin/sh\n# stands in for sarn-player\nexit 1\n";
 
 QString sourcePath(const QString &relative)
 {
@@ -162,6 +172,15 @@ protected:
     {
         s_work = new QTemporaryDir;
         ASSERT_TRUE(s_work->isValid());
+        const QString standIn = s_work->filePath(u"stand-in/sarn-player"_s);
+        ASSERT_TRUE(QDir().mkpath(QFileInfo(standIn).path()));
+        {
+            QFile file(standIn);
+            ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+            ASSERT_EQ(file.write(standInPlayer.data(), standInPlayer.size()), standInPlayer.size());
+        }
+        QFile::setPermissions(standIn, QFileDevice::ReadOwner | QFileDevice::WriteOwner |
+                                           QFileDevice::ExeOwner);
         const QImage icon = PlayerIconProvider::defaultIcon();
         for (const Sample &sample : samples) {
             SarnStandaloneExportJob job;
@@ -172,7 +191,8 @@ protected:
             job.draft.configuration.showsControlsSidebar = sample.showsControlsSidebar;
             job.draft.distributionFormat = sample.format;
             job.applicationIcon = icon;
-            job.playerExecutable = QStringLiteral(SARN_PLAYER_PROGRAM);
+            job.playerExecutable =
+                sample.packsTheBuiltPlayer ? QStringLiteral(SARN_PLAYER_PROGRAM) : standIn;
             job.viewerFolder = sourcePath(u"src/runtime/viewer"_s);
             job.outputPath = s_work->filePath(QString::fromLatin1(sample.file));
             job.temporaryFolder = s_work->path();
@@ -357,6 +377,22 @@ TEST_F(PlayerStandalone, eachExportedSampleStartsUnpackedAndPlaysInTheEditorsVie
         ASSERT_EQ(exported.result(), QString());
         const QString package = packageOf(sample);
         ASSERT_TRUE(QFileInfo(package + u"/manifest.json"_s).isFile());
+        const QString player = unpackedFolder(sample) + u"/sarn-player"_s;
+        EXPECT_TRUE(QFileInfo(player).isExecutable());
+        if (!sample.packsTheBuiltPlayer) {
+            // The stand-in came out of the archive as it went in; the built player takes its
+            // place for the rest.
+            EXPECT_EQ(readAll(player), standInPlayer.toByteArray());
+            ASSERT_TRUE(QFile::remove(player));
+            ASSERT_TRUE(QFile::copy(QStringLiteral(SARN_PLAYER_PROGRAM), player));
+            ASSERT_TRUE(QFile::setPermissions(
+                player, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner));
+        } else {
+            const auto digest = [](const QString &path) {
+                return QCryptographicHash::hash(readAll(path), QCryptographicHash::Sha256).toHex();
+            };
+            EXPECT_EQ(digest(player), digest(QStringLiteral(SARN_PLAYER_PROGRAM)));
+        }
         const QMap<QString, QByteArray> packageFiles = digestsUnder(package);
         startsUnpackedAndShowsTheTool(sample);
 

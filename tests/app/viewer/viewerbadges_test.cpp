@@ -106,10 +106,10 @@ protected:
 
 TEST_F(ViewerBadges, aCustomResolutionFromThePopoverLaysThePageOutAtItUntilAutoIsChosen)
 {
-    // A free tool at the automatic size drawn on a 2D canvas: the shader sample at a custom size
-    // under software GL could keep its page from answering for the watch's eight seconds on a
-    // loaded machine, which ended the page mid-case.
-    openSample(u"canvas-garden"_s);
+    // A free tool at the automatic size drawn on a 2D canvas, still between edits: the shader
+    // sample at a custom size under software GL could keep its page from answering for the
+    // watch's eight seconds on a loaded machine, which ended the page mid-case.
+    openStillTool();
     ResolutionBadge *badge = m_content->resolutionBadge();
     QQuickItem *sizePill = shownItem(u"resolutionBadge"_s);
     ASSERT_TRUE(sizePill) << "the badge never learnt the render size";

@@ -146,9 +146,9 @@ void ViewerCanvasOverlays::dragAndUndo(const QString &kind, const QString &class
     m_window->grabWindow().save(u"viewer-canvas-overlay-"_s + shotName + u"-undone.png"_s);
 }
 
-TEST_F(ViewerCanvasOverlays, aTextAddedToASampleIsDraggedAsOneUndoStepAndComesBackOnUndo)
+TEST_F(ViewerCanvasOverlays, aTextAddedToAToolIsDraggedAsOneUndoStepAndComesBackOnUndo)
 {
-    ASSERT_NO_FATAL_FAILURE(openSampleWithoutOverlays(u"canvas-garden"_s));
+    ASSERT_NO_FATAL_FAILURE(openStillTool());
     EditorOverlays &overlays = m_content->state().session().overlays();
     overlays.applyOverlayState(m_content->state().runtime().overlayState().addingTextOverlay());
     dragAndUndo(u"text"_s, u"sarn-overlay-text"_s, u"text"_s);
@@ -156,7 +156,7 @@ TEST_F(ViewerCanvasOverlays, aTextAddedToASampleIsDraggedAsOneUndoStepAndComesBa
 
 TEST_F(ViewerCanvasOverlays, aPictureOnAScaledDownPageFollowsTheMouse)
 {
-    openSample(u"type-poster"_s);
+    openStillCopyOf(u"type-poster"_s);
     const QVariant laidOut = pageValue(u"window.innerWidth"_s);
     ASSERT_GT(laidOut.toDouble(), m_content->rendererView()
                                       ->item()
@@ -168,7 +168,8 @@ TEST_F(ViewerCanvasOverlays, aPictureOnAScaledDownPageFollowsTheMouse)
 
 // Every text overlay of the bundled samples is drawn whole: its lines fit its box and the box lies
 // inside the canvas, in the window's usual shape and in a wide, low one (the samples of a free
-// ratio take the canvas's shape).
+// ratio take the canvas's shape). The page draws the overlays over the tool: the samples' still
+// copies hold them, their ratios and sizes.
 TEST_F(ViewerCanvasOverlays, theSamplesDrawEveryTextOverlayWholeInsideTheCanvas)
 {
     // The boxes that do not, each as "the text: why".
@@ -187,13 +188,8 @@ TEST_F(ViewerCanvasOverlays, theSamplesDrawEveryTextOverlayWholeInsideTheCanvas)
         });
         return cut.join('\n');
     })())"_s;
-    bool first = true;
     for (const QString &sample : {u"canvas-garden"_s, u"type-poster"_s}) {
-        if (first)
-            openSample(sample);
-        else
-            openSampleDroppingEdits(sample);
-        first = false;
+        openStillCopyOf(sample);
         for (const QSize &size : {QSize(1280, 820), QSize(1800, 560)}) {
             SCOPED_TRACE(QString(sample + u" at "_s + QString::number(size.width()) + u"x"_s +
                                  QString::number(size.height()))

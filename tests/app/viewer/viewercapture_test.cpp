@@ -191,7 +191,7 @@ TEST_F(ViewerCapture, eachSampleIsSavedThroughTheStillButtonInEachFormatAtTheRen
 
 TEST_F(ViewerCapture, twoStillsInOneSecondGetTheCounterAndTheMenuShortcutShowsNoBadge)
 {
-    openSample(u"shader-flow"_s);
+    openStillTool();
     // A small picture is quick to take: two of them fit in one second.
     m_content->sidebar().ratioTypography().applyCustomRenderResolution(320, 180, false);
     ASSERT_TRUE(sarn::test::waitUntil(
@@ -373,7 +373,7 @@ TEST_F(ViewerCapture, theStillLeavesOutTheGridAndTheHandlesTheCanvasShows)
 
 TEST_F(ViewerCapture, theCaptureRegionFollowsTheCanvasWhenTheWindowResizes)
 {
-    openSample(u"canvas-garden"_s);
+    openStillTool();
     const SarnCaptureRegion *region = m_content->capture()->region();
     const QQuickItem *canvas = item(u"canvasFrame"_s);
     ASSERT_TRUE(canvas);

@@ -31,8 +31,6 @@ using namespace Qt::Literals::StringLiterals;
 
 namespace {
 
-using sarn::test::sourcePath;
-
 const QStringList saveChangesButtons{u"Save"_s, u"Don't Save"_s, u"Cancel"_s};
 
 // What the desktop's close button sends a window: the window manager's delete request.
@@ -174,18 +172,17 @@ TEST_F(ViewerClosing, aNewUsersHourKeepsEveryEditTheySaved)
     QTemporaryDir folder;
     const QUrl mine = QUrl::fromLocalFile(folder.filePath(u"my-garden.sarn"_s));
 
-    ASSERT_NO_FATAL_FAILURE(openSample(u"canvas-garden"_s));
+    QUrl tool;
+    ASSERT_NO_FATAL_FAILURE(tool = openStillTool());
     const SarnControl slider = firstSlider();
     ASSERT_FALSE(slider.key.isEmpty());
     const double firstEdit = edit(slider, 0.8);
 
-    // Save As to a new name: the edit is in the new file, the sample stays as it was.
+    // Save As to a new name: the edit is in the new file, the opened one stays as it was.
     ASSERT_NO_FATAL_FAILURE(saveAs(mine));
     EXPECT_EQ(valueInFile(mine, slider.key), SarnControlValue::fromNumber(firstEdit));
-    EXPECT_NE(
-        valueInFile(QUrl::fromLocalFile(sourcePath(u"resources/samples/canvas-garden.sarn"_s)),
-                    slider.key),
-        SarnControlValue::fromNumber(firstEdit));
+    EXPECT_NE(valueInFile(tool, slider.key), SarnControlValue::fromNumber(firstEdit));
+    EXPECT_EQ(valueInFile(tool, slider.key), slider.value);
 
     ASSERT_NO_FATAL_FAILURE(reopen(mine));
     EXPECT_EQ(m_content->state().runtime().controlValues().value(slider.key),
@@ -219,8 +216,7 @@ TEST_F(ViewerClosing, theDesktopsCloseRequestAsksTooAndCancelKeepsEverything)
 {
     QTemporaryDir folder;
     const QUrl copy = QUrl::fromLocalFile(folder.filePath(u"garden.sarn"_s));
-    ASSERT_TRUE(
-        QFile::copy(sourcePath(u"resources/samples/canvas-garden.sarn"_s), copy.toLocalFile()));
+    ASSERT_TRUE(QFile::copy(sarn::test::stillToolCopy(), copy.toLocalFile()));
     ASSERT_NO_FATAL_FAILURE(reopen(copy));
     const SarnControl slider = firstSlider();
     const SarnControlValue saved = valueInFile(copy, slider.key);

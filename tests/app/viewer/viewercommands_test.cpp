@@ -126,7 +126,7 @@ TEST_F(ViewerCommandsInTheWindow, theMenusAndShortcutsOfferOnlyWhatTheWindowCanD
         EXPECT_FALSE(m_content->commands()->canPerform(command));
 
     QSignalSpy menus(m_content, &ContentView::menusChanged);
-    openSample(u"type-poster"_s);
+    openStillTool();
     EXPECT_GE(menus.count(), 1);
     for (const QString &title : documentTitles)
         EXPECT_TRUE(menuItem(title).value(u"enabled"_s).toBool()) << title.toStdString();
@@ -140,7 +140,7 @@ TEST_F(ViewerCommandsInTheWindow, aRunWithoutAServiceOpensDocumentsAndSaysWhyAcc
 {
     // These tests run with no hosted service, as the default build does.
     ASSERT_EQ(m_content->account(), nullptr);
-    openSample(u"type-poster"_s);
+    openStillTool();
     EXPECT_TRUE(m_content->hasDocument());
     for (const QString &title : {u"Account..."_s, u"Save to My Sarns"_s}) {
         SCOPED_TRACE(title.toStdString());

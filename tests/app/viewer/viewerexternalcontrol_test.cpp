@@ -150,7 +150,7 @@ TEST_F(ViewerExternalControl, aVirtualKnobAndGamepadDriveTheWindowAndTheirLeavin
     ASSERT_TRUE(pad.isAttached());
 
     m_window->resize(1500, 1000);
-    ASSERT_NO_FATAL_FAILURE(openSample(u"canvas-garden"_s));
+    ASSERT_NO_FATAL_FAILURE(openStillCopyOf(u"canvas-garden"_s));
     EditorRuntime &runtime = sarn::test::writableRuntime(m_content->state());
     // Under "Auto-detect" every device's input is taken: both are heard as soon as they are
     // listed.

@@ -28,8 +28,6 @@ using namespace Qt::Literals::StringLiterals;
 
 namespace {
 
-using sarn::test::sourcePath;
-
 double luminance(const QColor &colour)
 {
     const QColor rgb = colour.toRgb();
@@ -83,14 +81,23 @@ protected:
         return item->mapRectToScene(QRectF(0, 0, item->width(), item->height()));
     }
 
-    // A sample copied under another name, so the title is that name.
-    QUrl copyOfSample(const QString &sample, const QString &name)
+    // The still tool under another name (the title is that name), at a ratio of its own when given
+    // one ("4:5" at the poster's 1080 x 1350, "16:9"): the window's layout of a tool of that shape.
+    QUrl copyOfStillTool(const QString &name, const QString &ratio = {})
     {
-        const QString path = m_folder.filePath(name);
-        QFile::remove(path);
-        if (!QFile::copy(sourcePath(u"resources/samples/"_s + sample + u".sarn"_s), path))
-            ADD_FAILURE() << "could not copy " << sample.toStdString();
-        return QUrl::fromLocalFile(path);
+        QFile fixture(sarn::test::stillToolCopy());
+        if (!fixture.open(QIODevice::ReadOnly))
+            ADD_FAILURE() << "could not read the still tool";
+        QJsonObject root = QJsonDocument::fromJson(fixture.readAll()).object();
+        if (!ratio.isEmpty())
+            root.insert(u"ratio"_s, ratio);
+        if (ratio == u"4:5")
+            root.insert(u"resolution"_s, QJsonObject{{u"mode"_s, u"custom"_s},
+                                                     {u"width"_s, 1080},
+                                                     {u"height"_s, 1350},
+                                                     {u"aspectLocked"_s, true},
+                                                     {u"previousRatio"_s, u"4/5"_s}});
+        return writeFile(name, QJsonDocument(root).toJson());
     }
 
     QUrl writeFile(const QString &name, const QByteArray &bytes)
@@ -149,7 +156,7 @@ protected:
 
 TEST_F(ViewerLayout, sizesEachMenuToItsLongestTitleAndKey)
 {
-    ASSERT_TRUE(openAndRender(copyOfSample(u"canvas-garden"_s, u"canvas-garden.sarn"_s)));
+    ASSERT_TRUE(openAndRender(copyOfStillTool(u"still-tool.sarn"_s)));
     QQuickItem *menuBar = item("commandMenuBar");
     ASSERT_TRUE(menuBar);
     // Each menu as the user opens it: a click on its title in the bar.
@@ -300,7 +307,7 @@ TEST_F(ViewerLayout, remakesOnlyTheMenuItemsWhoseKindsChanged)
         return nullptr;
     };
 
-    ASSERT_TRUE(openAndRender(copyOfSample(u"type-poster"_s, u"menus-first.sarn"_s)));
+    ASSERT_TRUE(openAndRender(copyOfStillTool(u"menus-first.sarn"_s)));
     QPointer<QObject> edit = menuTitled(u"Edit"_s);
     QPointer<QObject> file = menuTitled(u"File"_s);
     ASSERT_TRUE(edit && file);
@@ -312,7 +319,7 @@ TEST_F(ViewerLayout, remakesOnlyTheMenuItemsWhoseKindsChanged)
     const QList<QPointer<QQuickItem>> recentEntries = entriesOf(recent);
     ASSERT_FALSE(recentEntries.isEmpty());
 
-    ASSERT_TRUE(openAndRender(copyOfSample(u"type-poster"_s, u"menus-second.sarn"_s)));
+    ASSERT_TRUE(openAndRender(copyOfStillTool(u"menus-second.sarn"_s)));
     EXPECT_EQ(menuTitled(u"Edit"_s), edit.data()) << "the same rows: the same menu";
     EXPECT_EQ(itemsOf(edit), editItems);
     EXPECT_EQ(entriesOf(edit), editEntries) << "and the same items";
@@ -342,19 +349,19 @@ TEST_F(ViewerLayout, keepsTheTitleAndTheCanvasClearOfTheMenusTheControlsAndEachO
 {
     const struct
     {
-        const char *sample;
+        const char *ratio;
         QString fileName;
         bool leastSize;
     } cases[] = {
-        {"type-poster", u"type-poster.sarn"_s, false},
-        {"canvas-garden", u"canvas-garden.sarn"_s, false},
-        {"shader-flow",
-         u"a shader flow with a title long enough to run into the menus and the buttons.sarn"_s,
+        {"4:5", u"portrait.sarn"_s, false},
+        {"", u"free.sarn"_s, false},
+        {"16:9",
+         u"a landscape tool with a title long enough to run into the menus and the buttons.sarn"_s,
          true},
     };
     for (const auto &row : cases) {
-        SCOPED_TRACE(row.sample);
-        ASSERT_TRUE(openAndRender(copyOfSample(QString::fromLatin1(row.sample), row.fileName)));
+        SCOPED_TRACE(row.ratio);
+        ASSERT_TRUE(openAndRender(copyOfStillTool(row.fileName, QString::fromLatin1(row.ratio))));
         // The window grows for a newly loaded document; the size is set once it has.
         const QSize size = row.leastSize ? m_window->minimumSize() : QSize(1280, 820);
         m_window->resize(size);
@@ -401,7 +408,7 @@ TEST_F(ViewerLayout, keepsTheTitleAndTheCanvasClearOfTheMenusTheControlsAndEachO
 
 TEST_F(ViewerLayout, drawsTheTitleAndMenusToReadInEitherAppearance)
 {
-    ASSERT_TRUE(openAndRender(copyOfSample(u"canvas-garden"_s, u"canvas-garden.sarn"_s)));
+    ASSERT_TRUE(openAndRender(copyOfStillTool(u"still-tool.sarn"_s)));
     QQuickItem *title = item("documentTitleButton");
     ASSERT_TRUE(title);
     const auto *label = title->property("contentItem").value<QQuickItem *>();
@@ -480,10 +487,10 @@ TEST_F(ViewerLayout, showsAnErrorNamingItsFileClearOfTheControlsUntilDismissed)
 
     // Over the editor it names the open document and keeps clear of the bar and the sidebar;
     // Escape dismisses it.
-    ASSERT_TRUE(openAndRender(copyOfSample(u"canvas-garden"_s, u"canvas-garden.sarn"_s)));
+    ASSERT_TRUE(openAndRender(copyOfStillTool(u"still-tool.sarn"_s)));
     m_content->errorNotice()->presentErrorNotice(u"The tool could not be shown."_s);
     ASSERT_TRUE(sarn::test::waitUntil(shown, 5000));
-    EXPECT_EQ(noticeText("errorNoticeFile"), u"canvas-garden.sarn"_s);
+    EXPECT_EQ(noticeText("errorNoticeFile"), u"still-tool.sarn"_s);
     for (const char *control : {"windowControls", "commandMenuBar", "documentTitleButton",
                                 "topBarButtons", "controlsSidebar"}) {
         SCOPED_TRACE(control);
@@ -524,6 +531,6 @@ TEST_F(ViewerLayout, saysOnTheCanvasWhenADocumentHasNoToolCode)
     }
 
     // A document with code shows its canvas.
-    ASSERT_TRUE(openAndRender(copyOfSample(u"canvas-garden"_s, u"canvas-garden.sarn"_s)));
+    ASSERT_TRUE(openAndRender(copyOfStillTool(u"still-tool.sarn"_s)));
     EXPECT_FALSE(message->isVisible());
 }

@@ -141,7 +141,7 @@ protected:
 TEST_F(ViewerManageControls, showsRenamesReordersAndResetsEachStepUndoable)
 {
     m_window->resize(1400, 1000);
-    ASSERT_NO_FATAL_FAILURE(openSample(u"canvas-garden"_s));
+    ASSERT_NO_FATAL_FAILURE(openStillCopyOf(u"canvas-garden"_s));
     ASSERT_TRUE(sarn::test::waitUntil([&] { return item(u"card:group:Motion"_s); }, 20000))
         << "the sample's cards are not shown";
 
@@ -284,7 +284,7 @@ TEST_F(ViewerManageControls, showsRenamesReordersAndResetsEachStepUndoable)
 TEST_F(ViewerManageControls, aBoundControlShowsTheSidebarRowsBadgeInTheSheet)
 {
     m_window->resize(1400, 1000);
-    ASSERT_NO_FATAL_FAILURE(openSample(u"canvas-garden"_s));
+    ASSERT_NO_FATAL_FAILURE(openStillCopyOf(u"canvas-garden"_s));
     ExternalControlSessionStore &store = m_content->state().session().externalControls();
     const auto depth = SarnExternalControlBindingTarget::controlValue(u"depth"_s);
     store.beginBind(depth, u"Branching"_s);
@@ -338,7 +338,7 @@ TEST_F(ViewerManageControls, aBoundControlShowsTheSidebarRowsBadgeInTheSheet)
 
 TEST_F(ViewerManageControls, theHiddenControlsNoticeOpensTheSheet)
 {
-    ASSERT_NO_FATAL_FAILURE(openSample(u"canvas-garden"_s));
+    ASSERT_NO_FATAL_FAILURE(openStillCopyOf(u"canvas-garden"_s));
     ASSERT_TRUE(sarn::test::waitUntil([&] { return item(u"card:group:Motion"_s); }, 20000));
     for (const QString &id : sidebarCardIDs())
         panel()->hideCard(id);

@@ -132,7 +132,7 @@ protected:
 
 TEST_F(ViewerOverlayOptions, dragsAndChoicesEditTheSelectedOverlayAndOutsideInputClosesThePanel)
 {
-    openSample(u"canvas-garden"_s);
+    openStillTool();
     EditorOverlays &overlays = m_content->state().session().overlays();
     overlays.applyOverlayState(
         state().runtime().overlayState().addingTextOverlay().addingImageOverlay(
@@ -227,7 +227,7 @@ TEST_F(ViewerOverlayOptions, theMenusApplyAChoiceAsOneUndoStepAndDrawInTheAppsAp
     const auto restore =
         qScopeGuard([&] { SarnPreferencesStore::shared().setAppearanceModeRawValue(appearance); });
     SarnPreferencesStore::shared().setAppearanceModeRawValue(u"dark"_s);
-    openSample(u"canvas-garden"_s);
+    openStillTool();
     EditorOverlays &overlays = m_content->state().session().overlays();
     overlays.applyOverlayState(
         state().runtime().overlayState().addingTextOverlay().addingImageOverlay(

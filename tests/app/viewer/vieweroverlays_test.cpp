@@ -73,7 +73,7 @@ protected:
 
 TEST_F(ViewerOverlays, addsReordersAndLocksOverlaysFromTheToolbarAndUndoesEachStep)
 {
-    ASSERT_NO_FATAL_FAILURE(openSampleWithoutOverlays(u"canvas-garden"_s));
+    ASSERT_NO_FATAL_FAILURE(openStillTool());
     QQuickItem *expand = item(u"overlayToolbarExpandButton"_s);
     ASSERT_TRUE(expand);
     ASSERT_TRUE(sarn::test::waitUntil([&] { return expand->isVisible(); }, 5000));
@@ -212,9 +212,8 @@ TEST_F(ViewerOverlays, addsReordersAndLocksOverlaysFromTheToolbarAndUndoesEachSt
 TEST_F(ViewerOverlays, aTextTypedOnTheCanvasIsSavedAndTheDeleteKeyRemovesIt)
 {
     QTemporaryDir folder;
-    const QString path = folder.filePath(u"garden.sarn"_s);
-    ASSERT_TRUE(
-        QFile::copy(sarn::test::sourcePath(u"resources/samples/canvas-garden.sarn"_s), path));
+    const QString path = folder.filePath(u"tool.sarn"_s);
+    ASSERT_TRUE(QFile::copy(sarn::test::stillToolCopy(), path));
     QFile::setPermissions(path, QFile::ReadOwner | QFile::WriteOwner);
     m_content->openSarnFile(QUrl::fromLocalFile(path));
     ASSERT_TRUE(sarn::test::waitUntil([&] { return m_content->isDocumentRendered(); }, 60000));

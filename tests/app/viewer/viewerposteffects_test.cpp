@@ -163,16 +163,32 @@ protected:
 TEST_F(ViewerPostEffects, effectsFromThePopoverAndTheCardChangeTheCanvasAndUndoBringsItBack)
 {
     m_window->resize(1500, 980);
-    ASSERT_NO_FATAL_FAILURE(openSample(u"type-poster"_s));
+    // The still tool with two effects of its own, paper texture and contrast (the poster's): the
+    // pictures compared are the effects', not the tool's motion.
+    QTemporaryDir folder;
+    const QString documentPath = folder.filePath(u"textured.sarn"_s);
+    {
+        QFile fixture(sarn::test::stillToolCopy());
+        ASSERT_TRUE(fixture.open(QIODevice::ReadOnly));
+        QJsonObject root = QJsonDocument::fromJson(fixture.readAll()).object();
+        root.insert(
+            u"postEffects"_s,
+            QJsonObject{{u"paperTexture"_s,
+                         QJsonObject{{u"enabled"_s, true}, {u"value"_s, 35}, {u"variant"_s, 2}}},
+                        {u"contrast"_s, QJsonObject{{u"enabled"_s, true}, {u"value"_s, 106}}}});
+        QFile file(documentPath);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(QJsonDocument(root).toJson());
+    }
+    ASSERT_NO_FATAL_FAILURE(openDroppingEdits(QUrl::fromLocalFile(documentPath)));
     ASSERT_NO_FATAL_FAILURE(waitUntilTheWindowShowsTheLoad());
     EditorRuntime &runtime = sarn::test::writableRuntime(m_content->state());
     QQuickItem *popover = showPopover();
     ASSERT_TRUE(popover);
     const auto *effects = m_content->postEffects();
     ASSERT_TRUE(effects);
-    // The sample's own effects: paper texture and contrast.
     ASSERT_TRUE(sarn::test::waitUntil([&] { return effects->activeCount() == 2; }, 10000));
-    // The tool has drawn and laid its text out, with its pass.
+    // The tool has drawn, with its pass.
     const sarn::test::ToolPicture drawn =
         sarn::test::waitForToolPicture([this] { return canvas(); }, 30000);
     ASSERT_TRUE(drawn) << drawn.why();

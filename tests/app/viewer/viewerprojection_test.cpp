@@ -124,7 +124,7 @@ TEST_F(ViewerProjection, warpsTheCanvasEditsSurfacesAndLeavesTheWindowAsItWas)
               ProjectionMode::noDocumentMessage());
     EXPECT_FALSE(projection->isPresented());
 
-    openSample(u"canvas-garden"_s);
+    openStillTool();
     const QRect geometry = m_window->geometry();
     const QWindow::Visibility visibility = m_window->visibility();
     const bool sidebarPinned = m_content->state().presentation().isSidebarPinnedOpen();
@@ -367,13 +367,13 @@ TEST_F(ViewerProjection, aSurfaceShowsTheCanvasAtItsAspectRatioTextIncluded)
 
 TEST_F(ViewerProjection, openingAnotherDocumentEndsTheModeWithTheDefaultSurfaces)
 {
-    openSample(u"canvas-garden"_s);
+    openStillTool();
     enterFromTheDisplayMenu();
     ASSERT_TRUE(waitUntil([&] { return m_window->visibility() == QWindow::FullScreen; }, 10000));
     m_content->sidebarPanel()->projection()->createCopy();
     ASSERT_EQ(projector().surfaces.size(), 2);
 
-    openSampleDroppingEdits(u"shader-flow"_s);
+    openStillCopyOf(u"shader-flow"_s);
     EXPECT_FALSE(m_content->projection()->isPresented());
     EXPECT_EQ(projector(), SarnProjectorState::defaultState());
     EXPECT_TRUE(waitUntil([&] { return !showsProjection(); }, 10000));

@@ -252,7 +252,7 @@ TEST_F(ViewerRecording, eachEngineRecordsEachFormat)
 // sidebar held on its side, and no overlay editing on the page.
 TEST_F(ViewerRecording, aScreenRecordingFilmsTheWindowWithoutItsChrome)
 {
-    openSample(u"canvas-garden"_s);
+    openStillTool();
     SarnPreferencesStore::shared().setVideoExportFormatRawValue(u"mp4"_s);
     SarnPreferencesStore::shared().setCaptureEngineRawValue(u"advanced"_s);
     QQuickItem *topBar = findItem(m_window->contentItem(), u"editorTopBar"_s);
@@ -301,7 +301,7 @@ TEST_F(ViewerRecording, aScreenRecordingFilmsTheWindowWithoutItsChrome)
 // stops the recording: the tip lies beside the small panel, never over the button.
 TEST_F(ViewerRecording, theHUDsStopButtonTakesTheClickWhileItsTipShows)
 {
-    openSample(u"canvas-garden"_s);
+    openStillTool();
     SarnPreferencesStore::shared().setVideoExportFormatRawValue(u"mp4"_s);
     SarnPreferencesStore::shared().setCaptureEngineRawValue(u"advanced"_s);
     clickRecordButton();
@@ -375,7 +375,7 @@ TEST_F(ViewerRecording, aRecordedFrameIsWhatTheCanvasShowsItsHtmlTextIncluded)
 
 TEST_F(ViewerRecording, aCancelledRecordingLeavesNoFileAndTheToolbarShowsTheRunningTime)
 {
-    openSample(u"canvas-garden"_s);
+    openStillTool();
     SarnPreferencesStore::shared().setVideoExportFormatRawValue(u"mp4"_s);
     SarnPreferencesStore::shared().setCaptureEngineRawValue(u"standard"_s);
     clickRecordButton();
@@ -385,7 +385,7 @@ TEST_F(ViewerRecording, aCancelledRecordingLeavesNoFileAndTheToolbarShowsTheRunn
     m_window->grabWindow().save(QDir::current().filePath(u"viewer-recording-running.png"_s));
 
     // Opening a document cancels the recording and removes what it wrote.
-    openSampleDroppingEdits(u"type-poster"_s);
+    openStillCopyOf(u"type-poster"_s);
     EXPECT_FALSE(capture()->isRecordingVideo());
     EXPECT_FALSE(capture()->isSavingRecording());
     // Fixed, for what must not happen: a recorder still finishing would write its file meanwhile.

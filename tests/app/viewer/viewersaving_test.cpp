@@ -34,8 +34,6 @@ using namespace Qt::Literals::StringLiterals;
 
 namespace {
 
-using sarn::test::sourcePath;
-
 class ViewerSaving : public sarn::test::SharedMainWindowTest
 {
 protected:
@@ -124,7 +122,7 @@ TEST_F(ViewerSaving, saveAsWritesTheTypedNameAndAsksBeforeReplacingAFile)
 {
     QTemporaryDir folder;
     const QString original = folder.filePath(u"garden.sarn"_s);
-    ASSERT_TRUE(QFile::copy(sourcePath(u"resources/samples/canvas-garden.sarn"_s), original));
+    ASSERT_TRUE(QFile::copy(sarn::test::stillToolCopy(), original));
     const QString other = folder.filePath(u"other.sarn"_s);
     {
         QFile file(other);
@@ -200,10 +198,10 @@ TEST_F(ViewerSaving, saveAsWritesTheTypedNameAndAsksBeforeReplacingAFile)
 
 namespace {
 
-// A copy of the sample without the picture of itself it carries.
-QByteArray withoutPreviewPicture(const QString &sample)
+// The document at the path without the picture of itself it may carry.
+QByteArray withoutPreviewPicture(const QString &path)
 {
-    QFile file(sourcePath(u"resources/samples/"_s + sample));
+    QFile file(path);
     if (!file.open(QIODevice::ReadOnly))
         return {};
     QJsonObject root = QJsonDocument::fromJson(file.readAll()).object();
@@ -229,7 +227,7 @@ QByteArray withoutPreviewPicture(const QString &sample)
 TEST_F(ViewerSaving, aFileWithoutAPictureOfItselfGetsOneOfItsCanvasUnlessEditedFirst)
 {
     QTemporaryDir folder;
-    const QByteArray bare = withoutPreviewPicture(u"canvas-garden.sarn"_s);
+    const QByteArray bare = withoutPreviewPicture(sarn::test::stillToolCopy());
     ASSERT_FALSE(bare.isEmpty());
     PreviewBackfill &backfill = *m_content->cloud().backfill();
     const struct

@@ -134,7 +134,7 @@ protected:
 
 TEST_F(ViewerSettings, everyChoiceReachesTheOpenWindowAndIsKept)
 {
-    openSample(u"canvas-garden"_s);
+    openStillTool();
     m_content->sidebar().ratioTypography().applyCustomRenderResolution(320, 180, false);
     m_window->requestActivate();
     ASSERT_TRUE(QTest::qWaitForWindowActive(m_window));
@@ -270,8 +270,7 @@ TEST_F(ViewerSettings, everyChoiceReachesTheOpenWindowAndIsKept)
         window->show();
         ASSERT_TRUE(QTest::qWaitForWindowExposed(window));
         EXPECT_TRUE(isDarkColour(window->color())) << "the dark appearance";
-        reopened.openSarnFile(
-            QUrl::fromLocalFile(sarn::test::sourcePath(u"resources/samples/canvas-garden.sarn"_s)));
+        reopened.openSarnFile(QUrl::fromLocalFile(sarn::test::stillToolCopy()));
         EXPECT_TRUE(sarn::test::waitUntil(
             [&] { return window->color() == QColor(0x73, 0x75, 0x7a); }, 30000))
             << "the gray editor background";
@@ -296,7 +295,7 @@ TEST_F(ViewerSettings, everyChoiceReachesTheOpenWindowAndIsKept)
 
 TEST_F(ViewerSettings, captureSettingsOpenOnTheirSectionAndAboutShowsThisBuild)
 {
-    openSample(u"shader-flow"_s);
+    openStillTool();
     m_window->requestActivate();
     ASSERT_TRUE(QTest::qWaitForWindowActive(m_window));
     chooseMenuEntry(u"Export"_s, u"Export Settings..."_s);

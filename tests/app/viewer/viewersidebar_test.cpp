@@ -122,7 +122,7 @@ protected:
 
 TEST_F(ViewerSidebar, showsTheCardsBesideTheCanvasAndASliderChangesTheTool)
 {
-    ASSERT_NO_FATAL_FAILURE(openSample(u"canvas-garden"_s));
+    ASSERT_NO_FATAL_FAILURE(openStillCopyOf(u"canvas-garden"_s));
 
     QQuickItem *sidebar = item(u"controlsSidebar"_s);
     QQuickItem *frame = item(u"canvasFrame"_s);
@@ -216,7 +216,7 @@ TEST_F(ViewerSidebar, showsTheCardsBesideTheCanvasAndASliderChangesTheTool)
 TEST_F(ViewerSidebar, showsEveryRowKindAndAnImageSetFieldAfterARemoval)
 {
     m_window->resize(1500, 1200);
-    ASSERT_NO_FATAL_FAILURE(openSample(u"canvas-garden"_s));
+    ASSERT_NO_FATAL_FAILURE(openStillCopyOf(u"canvas-garden"_s));
     EditorRuntime &runtime = sarn::test::writableRuntime(m_content->state());
     ASSERT_TRUE(
         sarn::test::waitUntil([&] { return item(u"card:group:Assets"_s) != nullptr; }, 20000))
@@ -336,7 +336,7 @@ TEST_F(ViewerSidebar, theCameraCardTurnsTheCameraOnAndShowsThePagesAnswer)
 // as one undo step and is drawn in its own tile.
 TEST_F(ViewerSidebar, addsAPickedPictureToAnImageSetField)
 {
-    ASSERT_NO_FATAL_FAILURE(openSample(u"canvas-garden"_s));
+    ASSERT_NO_FATAL_FAILURE(openStillCopyOf(u"canvas-garden"_s));
     EditorRuntime &runtime = sarn::test::writableRuntime(m_content->state());
     ASSERT_TRUE(
         sarn::test::waitUntil([&] { return item(u"card:group:Assets"_s) != nullptr; }, 20000));
@@ -389,7 +389,7 @@ TEST_F(ViewerSidebar, addsAPickedPictureToAnImageSetField)
 // A right-click on a row opens its menu where the pointer is, and "Hide" hides the control.
 TEST_F(ViewerSidebar, aRowsMenuOpensAtTheClickAndHidesTheControl)
 {
-    ASSERT_NO_FATAL_FAILURE(openSample(u"canvas-garden"_s));
+    ASSERT_NO_FATAL_FAILURE(openStillCopyOf(u"canvas-garden"_s));
     EditorRuntime &runtime = sarn::test::writableRuntime(m_content->state());
     ASSERT_TRUE(
         sarn::test::waitUntil([&] { return item(u"card:group:Colour"_s) != nullptr; }, 20000));
@@ -431,7 +431,7 @@ TEST_F(ViewerSidebar, aRowsMenuOpensAtTheClickAndHidesTheControl)
 // force again.
 TEST_F(ViewerSidebar, theNumberAndColourFieldsShowWhatTheToolTook)
 {
-    ASSERT_NO_FATAL_FAILURE(openSample(u"shader-flow"_s));
+    ASSERT_NO_FATAL_FAILURE(openStillCopyOf(u"shader-flow"_s));
     EditorRuntime &runtime = sarn::test::writableRuntime(m_content->state());
     QQuickItem *number = openRowItem(u"Motion"_s, u"warp"_s, u"numberField"_s);
     ASSERT_TRUE(number) << "the warp row shows no number field";
@@ -474,7 +474,7 @@ TEST_F(ViewerSidebar, theNumberAndColourFieldsShowWhatTheToolTook)
 // The poster's headline is a textarea: its two lines are shown, and Return types a third.
 TEST_F(ViewerSidebar, aTextareaShowsItsLineBreaksAndTakesNewOnes)
 {
-    ASSERT_NO_FATAL_FAILURE(openSample(u"type-poster"_s));
+    ASSERT_NO_FATAL_FAILURE(openStillCopyOf(u"type-poster"_s));
     EditorRuntime &runtime = sarn::test::writableRuntime(m_content->state());
     QQuickItem *area = openRowItem(u"Words"_s, u"headline"_s, u"textArea"_s);
     ASSERT_TRUE(area) << "the headline is not edited over several lines";
@@ -500,7 +500,7 @@ TEST_F(ViewerSidebar, aTextareaShowsItsLineBreaksAndTakesNewOnes)
 // brings it back. The shot of the targeted bar is saved for a look by eye.
 TEST_F(ViewerSidebar, aCardDroppedOnTheHideTargetIsHiddenAndUndoBringsItBack)
 {
-    ASSERT_NO_FATAL_FAILURE(openSample(u"canvas-garden"_s));
+    ASSERT_NO_FATAL_FAILURE(openStillCopyOf(u"canvas-garden"_s));
     const QString cardID = u"group:Colour"_s;
     ASSERT_TRUE(sarn::test::waitUntil([&] { return item(u"card:"_s + cardID) != nullptr; }, 20000));
     QQuickItem *header = findItem(item(u"card:"_s + cardID), u"cardHeaderArea"_s);
@@ -553,7 +553,7 @@ TEST_F(ViewerSidebar, aCardDroppedOnTheHideTargetIsHiddenAndUndoBringsItBack)
 // what is typed replaces it.
 TEST_F(ViewerSidebar, theRenamePromptOpensWithTheNameSelectedInAFocusedField)
 {
-    ASSERT_NO_FATAL_FAILURE(openSample(u"canvas-garden"_s));
+    ASSERT_NO_FATAL_FAILURE(openStillCopyOf(u"canvas-garden"_s));
     QQuickItem *card = nullptr;
     ASSERT_TRUE(sarn::test::waitUntil(
         [&] { return (card = item(u"card:group:Colour"_s)) != nullptr; }, 20000));

@@ -90,8 +90,7 @@ TEST_F(ViewerStoppedPage, aToolThatNeverReturnsIsEndedAndTheNextDocumentRendersI
     // Hung again, then another document: it renders in the same window.
     ASSERT_TRUE(editing.triggerControlAction(u"hang"_s));
     ASSERT_TRUE(waitUntil([&] { return stopped.count() == 2; }, int(probeTime.count()) + 10000));
-    const QUrl poster =
-        QUrl::fromLocalFile(sarn::test::sourcePath(u"resources/samples/type-poster.sarn"_s));
+    const QUrl poster = QUrl::fromLocalFile(sarn::test::stillToolCopy());
     m_content->openSarnFile(poster);
     ASSERT_TRUE(waitUntil(
         [&] {
@@ -166,8 +165,7 @@ TEST_F(ViewerStoppedPage, aToolThatTakesMemoryWithoutEndIsEndedAndTheNextDocumen
     m_window->grabWindow().save(u"viewer-greedy-page.png"_s);
 
     // The next document renders in the same window, and the ended page was no crash.
-    const QUrl poster =
-        QUrl::fromLocalFile(sarn::test::sourcePath(u"resources/samples/type-poster.sarn"_s));
+    const QUrl poster = QUrl::fromLocalFile(sarn::test::stillToolCopy());
     m_content->openSarnFile(poster);
     ASSERT_TRUE(waitUntil(
         [&] {

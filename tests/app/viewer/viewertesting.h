@@ -91,6 +91,69 @@ inline QString sampleWithoutOverlays(const QString &name)
     return path;
 }
 
+// A copy of the still tool (tests/fixtures/renderer/still-tool.sarn) in the test program's own
+// folder: a 2D canvas of many shades that draws once, and again on each control change or resize,
+// then asks for no frame. For a case whose point is the window around a tool (its chrome, menus,
+// panels, overlays, sidebar, saving and closing): a bundled sample animates without end, a core of
+// processor time every second it is open, the still tool a fifteenth of that.
+inline QString stillToolCopy()
+{
+    using namespace Qt::Literals::StringLiterals;
+    return sourceCopy(u"tests/fixtures/renderer/still-tool.sarn"_s);
+}
+
+// A copy of a bundled sample drawn by the still tool, in the test program's own folder: the
+// sample's controls (its page's metadata), their values, its saved versions, assets, overlays and
+// effects, with the still tool's page around them in place of its own (each version's). For a case
+// about the window's handling of the sample's controls, overlays or assets rather than about how
+// the sample draws.
+inline QString stillCopyOf(const QString &name)
+{
+    using namespace Qt::Literals::StringLiterals;
+    static QTemporaryDir folder;
+    const auto read = [](const QString &path) {
+        QFile file(path);
+        if (!file.open(QIODevice::ReadOnly))
+            qFatal("cannot read %s", qPrintable(path));
+        return QJsonDocument::fromJson(file.readAll()).object();
+    };
+    const QString still =
+        read(sourcePath(u"tests/fixtures/renderer/still-tool.sarn"_s)).value(u"code"_s).toString();
+    // The metadata script: from its opening tag to the end of its element.
+    const auto metadata = [](const QString &code) -> std::pair<qsizetype, qsizetype> {
+        const qsizetype start = code.indexOf(u"<script id=\"sarn-metadata\""_s);
+        const qsizetype end = start < 0 ? -1 : code.indexOf(u"</script>"_s, start);
+        return {start, end < 0 ? -1 : end + 9};
+    };
+    const auto [stillStart, stillEnd] = metadata(still);
+    const auto stillWith = [&](QJsonObject &holder) {
+        const QString code = holder.value(u"code"_s).toString();
+        const auto [start, end] = metadata(code);
+        if (stillEnd < 0 || end < 0)
+            qFatal("the sample %s or the still tool has no metadata", qPrintable(name));
+        holder.insert(u"code"_s, QString(still).replace(stillStart, stillEnd - stillStart,
+                                                        code.mid(start, end - start)));
+    };
+    QJsonObject root = read(sourcePath(u"resources/samples/"_s + name + u".sarn"_s));
+    // The page of the document, or of each of its saved versions.
+    if (root.contains(u"code"_s))
+        stillWith(root);
+    QJsonArray history = root.value(u"history"_s).toArray();
+    for (QJsonValueRef entry : history) {
+        QJsonObject version = entry.toObject();
+        stillWith(version);
+        entry = version;
+    }
+    if (!history.isEmpty())
+        root.insert(u"history"_s, history);
+    const QString path = folder.filePath(name + u"-still.sarn"_s);
+    QFile copy(path);
+    if (!copy.open(QIODevice::WriteOnly | QIODevice::Truncate) ||
+        copy.write(QJsonDocument(root).toJson()) < 0)
+        qFatal("cannot write a still copy of the sample %s", qPrintable(name));
+    return path;
+}
+
 // The part of the window shot an item covers.
 inline QImage regionOf(const QImage &shot, const QQuickItem *item)
 {
@@ -268,6 +331,21 @@ protected:
     void openSampleWithoutOverlays(const QString &name)
     {
         openDroppingEdits(QUrl::fromLocalFile(sampleWithoutOverlays(name)));
+    }
+
+    // Opens a fresh copy of the still tool (stillToolCopy) in place of the open document and
+    // waits until the canvas shows it; its address, for a case that reads the file.
+    QUrl openStillTool()
+    {
+        const QUrl url = QUrl::fromLocalFile(stillToolCopy());
+        openDroppingEdits(url);
+        return url;
+    }
+
+    // Opens the still copy of a bundled sample (stillCopyOf) and waits until the canvas shows it.
+    void openStillCopyOf(const QString &name)
+    {
+        openDroppingEdits(QUrl::fromLocalFile(stillCopyOf(name)));
     }
 
     // The same for any document file.

@@ -131,7 +131,7 @@ TEST_F(ViewerTopBar, switchesTheCanvasToAnotherVersionThroughTheHistorySelector)
 
 TEST_F(ViewerTopBar, offersFullScreenProjectionAndTheWebExportsAndTheUnbuiltFlowsDisabled)
 {
-    openSample(u"canvas-garden"_s);
+    openStillTool();
     QQuickItem *display = item(u"displayButton"_s);
     ASSERT_TRUE(display && display->isVisible());
     click(display);
@@ -194,7 +194,7 @@ TEST_F(ViewerTopBar, offersFullScreenProjectionAndTheWebExportsAndTheUnbuiltFlow
 
 TEST_F(ViewerTopBar, hangsTheDocumentInfoPopoverUnderTheTitleThatShowsIt)
 {
-    openSample(u"canvas-garden"_s);
+    openStillTool();
     QQuickItem *sidebarTitle = item(u"fileInfoButton"_s);
     QQuickItem *sidebar = item(u"controlsSidebar"_s);
     QQuickItem *barTitle = item(u"documentTitleCapsule"_s);
@@ -255,8 +255,7 @@ TEST_F(ViewerTopBar, aOneLetterTitleKeepsItsCapsuleAndTheWayToTheInfoPopover)
 {
     QTemporaryDir folder;
     const QString path = folder.filePath(u"r.sarn"_s);
-    ASSERT_TRUE(
-        QFile::copy(sarn::test::sourcePath(u"resources/samples/canvas-garden.sarn"_s), path));
+    ASSERT_TRUE(QFile::copy(sarn::test::stillToolCopy(), path));
     m_content->openSarnFile(QUrl::fromLocalFile(path));
     ASSERT_TRUE(sarn::test::waitUntil([&] { return m_content->isDocumentRendered(); }, 60000));
     QQuickItem *capsule = item(u"documentTitleCapsule"_s);
@@ -276,7 +275,7 @@ TEST_F(ViewerTopBar, aOneLetterTitleKeepsItsCapsuleAndTheWayToTheInfoPopover)
 // panel reads the same whether the sidebar beneath it is drawn or not.
 TEST_F(ViewerTopBar, theDocumentInfoPopoverHidesTheSidebarBeneathIt)
 {
-    openSample(u"canvas-garden"_s);
+    openStillTool();
     QQuickItem *sidebar = item(u"controlsSidebar"_s);
     ASSERT_TRUE(sidebar);
     m_content->presentDocumentInfo();
@@ -319,7 +318,7 @@ TEST_F(ViewerTopBar, theDocumentInfoPopoverHidesTheSidebarBeneathIt)
 
 TEST_F(ViewerTopBar, showsTheSavePillWhileALibrarySaveRunsAndTurnsSharingOffMeanwhile)
 {
-    openSample(u"shader-flow"_s);
+    openStillCopyOf(u"shader-flow"_s);
     QQuickItem *share = item(u"shareExportButton"_s);
     ASSERT_TRUE(share && share->isEnabled());
     EXPECT_FALSE(item(u"saveProgressPill"_s));

@@ -50,7 +50,7 @@ TEST_F(ViewerWarmPage, isReadyBeforeAnyDocumentAndTheFirstOpenRendersInIt)
                            u"shareExportMenu"_s, u"versionHistoryPopover"_s}));
 
     QSignalSpy pageLoads(view->engine(), &RendererWebEngine::loadStarted);
-    openSample(u"shader-flow"_s);
+    openStillTool();
     EXPECT_EQ(pageLoads.count(), 0) << "the first document loaded a page of its own";
     EXPECT_FALSE(home && home->isVisible());
     EXPECT_TRUE(canvas->isVisible());
@@ -60,8 +60,7 @@ TEST_F(ViewerWarmPage, isReadyBeforeAnyDocumentAndTheFirstOpenRendersInIt)
         << "the home screen was kept while the document shows";
 
     // With a document open, the next one goes into a new page, and renders there.
-    const QUrl poster =
-        QUrl::fromLocalFile(sarn::test::sourcePath(u"resources/samples/type-poster.sarn"_s));
+    const QUrl poster = QUrl::fromLocalFile(sarn::test::stillCopyOf(u"type-poster"_s));
     m_content->openSarnFile(poster);
     ASSERT_TRUE(waitUntil(
         [&] {
@@ -79,7 +78,7 @@ TEST_F(ViewerWarmPage, theNextDocumentGoesIntoTheSparePageMadeWhileIdle)
 {
     RendererView *view = m_content->rendererView();
     ASSERT_NE(view, nullptr);
-    openSample(u"shader-flow"_s);
+    openStillTool();
     ASSERT_TRUE(waitUntil([&] { return view->hasReadySparePage(); }, 30000))
         << "no spare page was made ready after the first document";
     RendererWebEngine *before = view->engine();
@@ -87,8 +86,7 @@ TEST_F(ViewerWarmPage, theNextDocumentGoesIntoTheSparePageMadeWhileIdle)
     QSignalSpy beforeLoads(before, &RendererWebEngine::loadStarted);
     QSignalSpy swaps(view, &RendererView::pageSwapped);
 
-    const QUrl poster =
-        QUrl::fromLocalFile(sarn::test::sourcePath(u"resources/samples/type-poster.sarn"_s));
+    const QUrl poster = QUrl::fromLocalFile(sarn::test::stillCopyOf(u"type-poster"_s));
     m_content->openSarnFile(poster);
     ASSERT_TRUE(waitUntil([&] { return swaps.count() == 1; }, 30000));
     RendererWebEngine *after = view->engine();

@@ -103,7 +103,7 @@ TEST_F(ViewerWebExport, eachSampleExportsAsAPageThatDrawsTheToolWithTheNetworkRe
 TEST_F(ViewerWebExport, aReactExportHoldsTheComponentAndTheSheetShowsItsEstimate)
 {
     QTemporaryDir folder;
-    openSampleDroppingEdits(u"type-poster"_s);
+    openStillCopyOf(u"type-poster"_s);
     m_window->requestActivate();
     ASSERT_TRUE(waitUntil([this] { return m_window->isActive(); }, 5000));
     chooseMenuEntry(u"Export"_s, u"Export for React..."_s);
@@ -137,7 +137,7 @@ TEST_F(ViewerWebExport, aReactExportHoldsTheComponentAndTheSheetShowsItsEstimate
 TEST_F(ViewerWebExport, anAnswerTooLargeForOneMessageEndsInANoticeNotInAStuckSheet)
 {
     QTemporaryDir folder;
-    openSampleDroppingEdits(u"canvas-garden"_s);
+    openStillTool();
     ASSERT_TRUE(m_content->rendererView());
     m_content->rendererView()->coordinator().setWebExportCharacterLimit(2000);
     const QString path = folder.filePath(u"garden.html"_s);
@@ -194,7 +194,8 @@ TEST_F(ViewerStandaloneExport, aZipExportUnpacksIntoAPlayerThatShowsTheTool)
     QTemporaryDir folder;
     QTemporaryDir temporary;
     m_content->standaloneExport().setTemporaryFolder(temporary.path());
-    openSampleDroppingEdits(u"canvas-garden"_s);
+    QUrl tool;
+    ASSERT_NO_FATAL_FAILURE(tool = openStillTool());
     const QString output = folder.filePath(u"garden.zip"_s);
     {
         QFile old(output);
@@ -212,7 +213,7 @@ TEST_F(ViewerStandaloneExport, aZipExportUnpacksIntoAPlayerThatShowsTheTool)
     ASSERT_TRUE(
         waitUntil([this] { return m_content->dialogs()->pendingFilePanel().has_value(); }, 10000));
     EXPECT_EQ(QDir::cleanPath(m_content->dialogs()->pendingFilePanel()->folder.toLocalFile()),
-              QDir::cleanPath(sarn::test::sourcePath(u"resources/samples"_s)));
+              QDir::cleanPath(QFileInfo(tool.toLocalFile()).path()));
     const QString proposed = typeIntoSavePanel({}, false);
     EXPECT_TRUE(proposed.endsWith(u".zip"_s)) << proposed.toStdString();
     ASSERT_TRUE(waitUntil([this] { return !m_content->dialogs()->pendingAlert(); }, 5000));

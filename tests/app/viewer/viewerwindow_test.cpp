@@ -31,7 +31,6 @@ using namespace Qt::Literals::StringLiterals;
 namespace {
 
 using sarn::test::regionOf;
-using sarn::test::sourcePath;
 
 using sarn::picturePaletteOf;
 
@@ -195,7 +194,7 @@ TEST_F(ViewerWindow, showsTheSampleFramedWithTheWindowControlsAndGlassChrome)
 
 TEST_F(ViewerWindow, previewFullScreenFillsTheWindowAndEscapeLeavesIt)
 {
-    openSample(u"canvas-garden"_s);
+    openStillTool();
     QQuickItem *frame = item("canvasFrame");
     ASSERT_TRUE(frameHasSettled());
     const QSizeF framed(frame->width(), frame->height());
@@ -230,7 +229,8 @@ TEST_F(ViewerWindow, opensFilesHandedToTheApplicationAndRecentFilesChosenFromThe
     // the primary window takes it; Open Recent hands its entry's file to the window's commands.
     m_window->requestActivate();
     ASSERT_TRUE(sarn::test::waitUntil([this] { return m_content->isPrimaryViewerWindow(); }, 5000));
-    const QUrl handed = QUrl::fromLocalFile(sourcePath(u"resources/samples/canvas-garden.sarn"_s));
+    QTemporaryDir folder;
+    const QUrl handed = QUrl::fromLocalFile(sarn::test::stillToolCopy());
     SarnViewerOpenURLQueue::enqueue(handed);
     ASSERT_TRUE(sarn::test::waitUntil(
         [&] {
@@ -240,7 +240,8 @@ TEST_F(ViewerWindow, opensFilesHandedToTheApplicationAndRecentFilesChosenFromThe
         60000));
     EXPECT_TRUE(SarnViewerOpenURLQueue::drainAll().isEmpty());
 
-    const QUrl recent = QUrl::fromLocalFile(sourcePath(u"resources/samples/type-poster.sarn"_s));
+    const QUrl recent = QUrl::fromLocalFile(folder.filePath(u"recent.sarn"_s));
+    ASSERT_TRUE(QFile::copy(handed.toLocalFile(), recent.toLocalFile()));
     m_content->commands()->perform(WindowCommand::OpenRecentFile, recent);
     ASSERT_TRUE(sarn::test::waitUntil(
         [&] {
@@ -255,7 +256,7 @@ TEST_F(ViewerWindow, renamesTheOpenFileFromTheDocumentInfoPopover)
 {
     QTemporaryDir folder;
     const QString original = folder.filePath(u"garden.sarn"_s);
-    ASSERT_TRUE(QFile::copy(sourcePath(u"resources/samples/canvas-garden.sarn"_s), original));
+    ASSERT_TRUE(QFile::copy(sarn::test::stillToolCopy(), original));
     m_content->openSarnFile(QUrl::fromLocalFile(original));
     ASSERT_TRUE(sarn::test::waitUntil([this] { return m_content->isDocumentRendered(); }, 60000));
 
@@ -277,7 +278,7 @@ TEST_F(ViewerWindow, renamesTheOpenFileFromTheDocumentInfoPopover)
 
 TEST_F(ViewerWindow, switchesToASavedVersionAndRendersIt)
 {
-    openSample(u"shader-flow"_s);
+    openStillCopyOf(u"shader-flow"_s);
     const QVariantList versions = m_content->historyVersions();
     ASSERT_GE(versions.size(), 2);
     QString other;

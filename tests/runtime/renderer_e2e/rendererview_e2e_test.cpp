@@ -24,6 +24,7 @@ using namespace Qt::Literals::StringLiterals;
 namespace {
 
 using sarn::test::samplePayload;
+using sarn::test::stillToolPayload;
 
 // The share of grid pixels that pass the test.
 double shareOf(const QImage &image, const std::function<bool(const QColor &)> &test)
@@ -175,7 +176,7 @@ TEST_F(RendererViewEndToEnd, anUpdateSentBeforeTheDocumentIsRenderedIsAppliedAft
 
 TEST_F(RendererViewEndToEnd, aMessageOfAnEarlierLoadIsDropped)
 {
-    const QUuid current = open(samplePayload(u"type-poster"_s));
+    const QUuid current = open(stillToolPayload());
     const QString stale = sarn::recordIdentifierText(QUuid::createUuid());
     postFromPage(
         u"{type: 'document-rendered', status: 'failed', message: 'old', nativeLoadID: '"_s + stale +
@@ -196,7 +197,7 @@ TEST_F(RendererViewEndToEnd, aMessageOfAnEarlierLoadIsDropped)
 
 TEST_F(RendererViewEndToEnd, anEvaluationCutShortByANewPageIsAnsweredOnceWithAnError)
 {
-    open(samplePayload(u"type-poster"_s));
+    open(stillToolPayload());
     EngineScriptHost host(m_view->engine());
     std::vector<ScriptOutcome> outcomes;
     // Busy long enough for the next page to begin before the answer can come.
@@ -213,7 +214,7 @@ TEST_F(RendererViewEndToEnd, anEvaluationCutShortByANewPageIsAnsweredOnceWithAnE
 
 TEST_F(RendererViewEndToEnd, anEvaluationGivesTheValueOrTheError)
 {
-    open(samplePayload(u"type-poster"_s));
+    open(stillToolPayload());
     EngineScriptHost host(m_view->engine());
     std::vector<ScriptOutcome> outcomes;
     const auto keep = [&](const ScriptOutcome &outcome) { outcomes.push_back(outcome); };
@@ -228,7 +229,7 @@ TEST_F(RendererViewEndToEnd, anEvaluationGivesTheValueOrTheError)
 
 TEST_F(RendererViewEndToEnd, aNavigationThePageStartsAndIsRefusedCutsNoEvaluationShort)
 {
-    open(samplePayload(u"type-poster"_s));
+    open(stillToolPayload());
     EngineScriptHost host(m_view->engine());
     std::vector<ScriptOutcome> outcomes;
     host.evaluate(u"(function(){location.href='sarn-viewer://viewer/index.html?elsewhere';"

@@ -25,17 +25,29 @@ inline QString rendererSourcePath(const QString &relative)
     return QDir(qEnvironmentVariable("SARN_SOURCE_ROOT")).filePath(relative);
 }
 
-// A bundled sample (its name without ".sarn") as the renderer receives it.
-inline QByteArray samplePayload(const QString &name)
+// A document of the source tree as the renderer receives it.
+inline QByteArray documentPayload(const QString &relative)
 {
-    const QString path =
-        rendererSourcePath(QStringLiteral("resources/samples/") + name + QStringLiteral(".sarn"));
+    const QString path = rendererSourcePath(relative);
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly))
         qFatal("cannot read %s", qPrintable(path));
     return SarnDocument::fromData(file.readAll(), QUrl::fromLocalFile(path),
                                   SarnDocumentSource::local())
         .rendererPayload();
+}
+
+// A bundled sample (its name without ".sarn") as the renderer receives it.
+inline QByteArray samplePayload(const QString &name)
+{
+    return documentPayload(QStringLiteral("resources/samples/") + name + QStringLiteral(".sarn"));
+}
+
+// The still tool, which draws once and then asks for no frame, for a case about the page's
+// messages rather than a sample's drawing (a sample animates without end, a core a second).
+inline QByteArray stillToolPayload()
+{
+    return documentPayload(QStringLiteral("tests/fixtures/renderer/still-tool.sarn"));
 }
 
 // A black 1280 × 800 window showing one renderer view over the runtime of the source tree.
