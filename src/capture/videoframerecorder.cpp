@@ -2,7 +2,7 @@
 
 #include "videoframeworker.h"
 
-#include <malloc.h>
+#include <platform/freedmemory.h>
 
 #include <QThreadPool>
 
@@ -40,7 +40,7 @@ SarnVideoFrameRecorder::~SarnVideoFrameRecorder()
     // those threads' heaps, held by the process for good; handing them back takes a moment, off
     // the caller's thread. The pool is gone once the application ends: nothing is kept then.
     if (QThreadPool *pool = QThreadPool::globalInstance())
-        pool->start([] { malloc_trim(0); });
+        pool->start([] { SarnFreedMemory::releaseNow(); });
 }
 
 void SarnVideoFrameRecorder::setPreset(const QByteArray &preset)
