@@ -48,11 +48,9 @@
 #include <files/recentsarnfilestore.h>
 #include <input/externalcontrolinputs.h>
 #include <platform/desktopmotion.h>
-#include <platform/freedmemory.h>
 #include <remote/phoneremote.h>
 #include <remote/remoteapprovals.h>
 #include <runtime/editorruntime.h>
-#include <runtime/rendererview/rendererview.h>
 #include <settings/preferencesstore.h>
 
 #include <QGuiApplication>
@@ -216,10 +214,6 @@ ContentView::ContentView(SarnPreferencesStore &preferences, SarnMainViewMode mod
             });
     connect(m_renderer.get(), &RendererPump::isDocumentRenderedChanged, this,
             &ContentView::previewChanged);
-    // What the open freed goes back to the system once the document's first frames and the
-    // spare page made after them have had their time.
-    connect(m_renderer.get(), &RendererPump::documentRendered, this,
-            [] { SarnFreedMemory::shared().releaseAfter(RendererView::spareDelay * 2); });
     // Projection mode; without a document its command says why it cannot start. Its output
     // goes to the frame mirror too, cast to another display when there is one.
     m_projectionWindow = std::make_unique<ProjectionWindowAdapter>(*this);
@@ -378,15 +372,7 @@ void ContentView::attachHostWindow(QQuickWindow *window)
         m_overlayOptions->attachWindow(window);
         m_overlayTools->attachWindow(window);
         m_mirror->attachHostWindow(window);
-        // The external-control devices start once the window has drawn its first frame.
-        disconnect(m_firstFrame);
-        m_firstFrame = connect(
-            window, &QQuickWindow::frameSwapped, this,
-            [this] {
-                disconnect(m_firstFrame);
-                m_externalControls->startDevices();
-            },
-            Qt::QueuedConnection);
+        m_externalControls->startDevicesAfterFirstFrameOf(*window);
         // Phones follow the window the user was in last.
         connect(window, &QWindow::activeChanged, this, [this] {
             if (!m_window || !m_window->isActive())

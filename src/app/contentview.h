@@ -310,8 +310,6 @@ private:
     std::unique_ptr<EditorSidebar> m_sidebar;
     // The devices' inputs, to the open session while the window lives.
     std::unique_ptr<ExternalControlRouting> m_externalControls;
-    // Until the window's first frame, after which the devices start.
-    QMetaObject::Connection m_firstFrame;
     std::unique_ptr<GridBadge> m_gridBadge;
     // Calls the sidebar's resolution operations: made after and dropped before it.
     std::unique_ptr<ResolutionBadge> m_resolutionBadge;

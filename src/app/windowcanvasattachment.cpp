@@ -11,6 +11,7 @@
 #include <app/window/rendererpump.h>
 #include <editor/session/currentsession.h>
 #include <editor/sidebar/sidebarpanelmodel.h>
+#include <platform/freedmemory.h>
 #include <runtime/rendererview/rendererview.h>
 
 #include <QQmlEngine>
@@ -77,6 +78,10 @@ void WindowCanvasAttachment::connectRenderer()
 {
     connect(&m_renderer, &RendererPump::documentRendered, &m_flows,
             &DocumentFileFlows::handleDocumentRendered);
+    // What the open freed goes back to the system once the document's first frames and the
+    // spare page made after them have had their time.
+    connect(&m_renderer, &RendererPump::documentRendered, this,
+            [] { SarnFreedMemory::shared().releaseAfter(RendererView::spareDelay * 2); });
     RendererCoordinator &coordinator = m_renderer.renderer()->coordinator();
     connect(&coordinator, &RendererCoordinator::documentLoadFailed, &m_flows,
             &DocumentFileFlows::handleDocumentLoadFailed);

@@ -4,6 +4,8 @@
 #include <editor/session/currentsession.h>
 #include <input/externalcontrolinputs.h>
 
+#include <QQuickWindow>
+
 ExternalControlRouting::ExternalControlRouting(CurrentSession &current,
                                                ExternalControlInputs &inputs, QObject *parent)
     : QObject(parent)
@@ -16,6 +18,18 @@ ExternalControlRouting::ExternalControlRouting(CurrentSession &current,
 }
 
 ExternalControlRouting::~ExternalControlRouting() = default;
+
+void ExternalControlRouting::startDevicesAfterFirstFrameOf(QQuickWindow &window)
+{
+    disconnect(m_firstFrame);
+    m_firstFrame = connect(
+        &window, &QQuickWindow::frameSwapped, this,
+        [this] {
+            disconnect(m_firstFrame);
+            startDevices();
+        },
+        Qt::QueuedConnection);
+}
 
 void ExternalControlRouting::startDevices()
 {

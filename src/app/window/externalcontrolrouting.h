@@ -1,6 +1,6 @@
 // Hands the window's open session every input the process's devices admit, and keeps the
-// devices running from startDevices() while the window lives. The session binds or routes each
-// one.
+// devices running from the window's first frame while the window lives. The session binds or
+// routes each one.
 #pragma once
 
 #include <QObject>
@@ -10,6 +10,7 @@
 class CurrentSession;
 class ExternalControlInputLease;
 class ExternalControlInputs;
+class QQuickWindow;
 
 class ExternalControlRouting : public QObject
 {
@@ -20,11 +21,15 @@ public:
                            QObject *parent = nullptr);
     ~ExternalControlRouting() override;
 
-    // The devices start, once: the window calls it after its first frame, so that opening them
-    // (and a device system that is slow to answer) never holds the window's showing.
-    void startDevices();
+    // The devices start, once, after the window's next frame, so that opening them (and a device
+    // system that is slow to answer) never holds the window's showing. Another window given
+    // before that frame takes the first one's place.
+    void startDevicesAfterFirstFrameOf(QQuickWindow &window);
 
 private:
+    void startDevices();
+
     ExternalControlInputs &m_inputs;
+    QMetaObject::Connection m_firstFrame;
     std::shared_ptr<ExternalControlInputLease> m_lease;
 };
