@@ -226,18 +226,12 @@ ScriptHost *RendererView::takeReadyPage()
     ScriptHost *host = m_spare.take();
     if (!host)
         return nullptr;
-    Page before = std::exchange(m_page, std::move(m_sparePage));
-    m_sparePage = Page();
-    m_page.item->setZ(0);
-    m_page.item->setOpacity(1);
-    m_page.engine->setCameraAllowed(m_inputs.allowsCamera);
-    before.item->setVisible(false);
-    // Hidden, the page before draws nothing and its animations stop; it and its process go a
-    // moment later, once the next document has had its time (tearing a view down holds the GUI
-    // thread a while).
-    m_retired.push_back(std::make_unique<Page>(std::move(before)));
-    m_clock.schedule(retireDelay, this, [this] { retirePages(); });
-    Q_EMIT pageSwapped();
+    Page spare = std::exchange(m_sparePage, Page());
+    spare.item->setZ(0);
+    spare.item->setOpacity(1);
+    // The page before and its process go a moment later, once the next document has had its time
+    // (tearing a view down holds the GUI thread a while).
+    showInPlace(std::move(spare), retireDelay);
     return host;
 }
 
@@ -248,15 +242,21 @@ ScriptHost *RendererView::replaceEndedPage()
         destroyPage(next);
         return nullptr;
     }
-    Page ended = std::exchange(m_page, std::move(next));
-    m_page.engine->setCameraAllowed(m_inputs.allowsCamera);
-    // Hidden while its process still runs, then gone on the next turn: the engine ends the
-    // process of a view it lets go of, hung or not, within a moment.
-    ended.item->setVisible(false);
-    m_retired.push_back(std::make_unique<Page>(std::move(ended)));
-    m_clock.schedule(0ms, this, [this] { retirePages(); });
-    Q_EMIT pageSwapped();
+    // The ended page goes on the next turn, hidden while its process still runs: the engine ends
+    // the process of a view it lets go of, hung or not, within a moment.
+    showInPlace(std::move(next), 0ms);
     return m_page.host.get();
+}
+
+// Hidden, the page before draws nothing and its animations stop; it goes after the delay.
+void RendererView::showInPlace(Page next, std::chrono::milliseconds retireAfter)
+{
+    Page before = std::exchange(m_page, std::move(next));
+    m_page.engine->setCameraAllowed(m_inputs.allowsCamera);
+    before.item->setVisible(false);
+    m_retired.push_back(std::make_unique<Page>(std::move(before)));
+    m_clock.schedule(retireAfter, this, [this] { retirePages(); });
+    Q_EMIT pageSwapped();
 }
 
 void RendererView::update(const RendererInputs &inputs)

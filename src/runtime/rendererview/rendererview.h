@@ -95,6 +95,8 @@ private:
     void retirePages();
     ScriptHost *takeReadyPage() override;
     ScriptHost *replaceEndedPage() override;
+    // Shows next in place of the page shown, which goes retireAfter later.
+    void showInPlace(Page next, std::chrono::milliseconds retireAfter);
 
     QQmlEngine &m_qmlEngine;
     QPointer<QQuickItem> m_container;
