@@ -85,10 +85,7 @@ protected:
     // one ("4:5" at the poster's 1080 x 1350, "16:9"): the window's layout of a tool of that shape.
     QUrl copyOfStillTool(const QString &name, const QString &ratio = {})
     {
-        QFile fixture(sarn::test::stillToolCopy());
-        if (!fixture.open(QIODevice::ReadOnly))
-            ADD_FAILURE() << "could not read the still tool";
-        QJsonObject root = QJsonDocument::fromJson(fixture.readAll()).object();
+        QJsonObject root = sarn::test::readDocumentObject(sarn::test::stillToolCopy());
         if (!ratio.isEmpty())
             root.insert(u"ratio"_s, ratio);
         if (ratio == u"4:5")

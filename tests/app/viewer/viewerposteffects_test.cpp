@@ -166,20 +166,14 @@ TEST_F(ViewerPostEffects, effectsFromThePopoverAndTheCardChangeTheCanvasAndUndoB
     // The still tool with two effects of its own, paper texture and contrast (the poster's): the
     // pictures compared are the effects', not the tool's motion.
     QTemporaryDir folder;
-    const QString documentPath = folder.filePath(u"textured.sarn"_s);
-    {
-        QFile fixture(sarn::test::stillToolCopy());
-        ASSERT_TRUE(fixture.open(QIODevice::ReadOnly));
-        QJsonObject root = QJsonDocument::fromJson(fixture.readAll()).object();
-        root.insert(
-            u"postEffects"_s,
-            QJsonObject{{u"paperTexture"_s,
-                         QJsonObject{{u"enabled"_s, true}, {u"value"_s, 35}, {u"variant"_s, 2}}},
-                        {u"contrast"_s, QJsonObject{{u"enabled"_s, true}, {u"value"_s, 106}}}});
-        QFile file(documentPath);
-        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-        file.write(QJsonDocument(root).toJson());
-    }
+    QJsonObject root = sarn::test::readDocumentObject(sarn::test::stillToolCopy());
+    root.insert(
+        u"postEffects"_s,
+        QJsonObject{{u"paperTexture"_s,
+                     QJsonObject{{u"enabled"_s, true}, {u"value"_s, 35}, {u"variant"_s, 2}}},
+                    {u"contrast"_s, QJsonObject{{u"enabled"_s, true}, {u"value"_s, 106}}}});
+    const QString documentPath =
+        sarn::test::writtenDocumentCopy(folder.filePath(u"textured.sarn"_s), root);
     ASSERT_NO_FATAL_FAILURE(openDroppingEdits(QUrl::fromLocalFile(documentPath)));
     ASSERT_NO_FATAL_FAILURE(waitUntilTheWindowShowsTheLoad());
     EditorRuntime &runtime = sarn::test::writableRuntime(m_content->state());

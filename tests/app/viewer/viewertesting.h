@@ -61,6 +61,25 @@ inline QString sourceCopy(const QString &relative)
     return path;
 }
 
+// A document's JSON object, read whole; the test program ends when it cannot be read.
+inline QJsonObject readDocumentObject(const QString &path)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        qFatal("cannot read %s", qPrintable(path));
+    return QJsonDocument::fromJson(file.readAll()).object();
+}
+
+// Writes a document's JSON object to path and answers path; the test program ends when it cannot.
+inline QString writtenDocumentCopy(const QString &path, const QJsonObject &root)
+{
+    QFile copy(path);
+    if (!copy.open(QIODevice::WriteOnly | QIODevice::Truncate) ||
+        copy.write(QJsonDocument(root).toJson()) < 0)
+        qFatal("cannot write %s", qPrintable(path));
+    return path;
+}
+
 // A copy of a bundled sample without the text and image overlays it carries, in the test
 // program's own folder: a tool drawn in 2D for a case that adds its overlays to none (the one
 // sample without any is drawn with WebGL, three times the processor time an open document takes).
@@ -68,10 +87,7 @@ inline QString sampleWithoutOverlays(const QString &name)
 {
     using namespace Qt::Literals::StringLiterals;
     static QTemporaryDir folder;
-    QFile sample(sourcePath(u"resources/samples/"_s + name + u".sarn"_s));
-    if (!sample.open(QIODevice::ReadOnly))
-        qFatal("cannot read the sample %s", qPrintable(name));
-    QJsonObject root = QJsonDocument::fromJson(sample.readAll()).object();
+    QJsonObject root = readDocumentObject(sourcePath(u"resources/samples/"_s + name + u".sarn"_s));
     QStringList overlayIDs;
     for (const auto *list : {"textOverlays", "imageOverlays"}) {
         for (const QJsonValue &overlay : root.value(QLatin1String(list)).toArray())
@@ -83,12 +99,7 @@ inline QString sampleWithoutOverlays(const QString &name)
         if (!overlayIDs.contains(layer.toString()))
             order.append(layer);
     root.insert(u"overlayLayerOrder"_s, order);
-    const QString path = folder.filePath(name + u"-without-overlays.sarn"_s);
-    QFile copy(path);
-    if (!copy.open(QIODevice::WriteOnly | QIODevice::Truncate) ||
-        copy.write(QJsonDocument(root).toJson()) < 0)
-        qFatal("cannot write a copy of the sample %s", qPrintable(name));
-    return path;
+    return writtenDocumentCopy(folder.filePath(name + u"-without-overlays.sarn"_s), root);
 }
 
 // A copy of the still tool (tests/fixtures/renderer/still-tool.sarn) in the test program's own
@@ -111,14 +122,10 @@ inline QString stillCopyOf(const QString &name)
 {
     using namespace Qt::Literals::StringLiterals;
     static QTemporaryDir folder;
-    const auto read = [](const QString &path) {
-        QFile file(path);
-        if (!file.open(QIODevice::ReadOnly))
-            qFatal("cannot read %s", qPrintable(path));
-        return QJsonDocument::fromJson(file.readAll()).object();
-    };
     const QString still =
-        read(sourcePath(u"tests/fixtures/renderer/still-tool.sarn"_s)).value(u"code"_s).toString();
+        readDocumentObject(sourcePath(u"tests/fixtures/renderer/still-tool.sarn"_s))
+            .value(u"code"_s)
+            .toString();
     // The metadata script: from its opening tag to the end of its element.
     const auto metadata = [](const QString &code) -> std::pair<qsizetype, qsizetype> {
         const qsizetype start = code.indexOf(u"<script id=\"sarn-metadata\""_s);
@@ -134,7 +141,7 @@ inline QString stillCopyOf(const QString &name)
         holder.insert(u"code"_s, QString(still).replace(stillStart, stillEnd - stillStart,
                                                         code.mid(start, end - start)));
     };
-    QJsonObject root = read(sourcePath(u"resources/samples/"_s + name + u".sarn"_s));
+    QJsonObject root = readDocumentObject(sourcePath(u"resources/samples/"_s + name + u".sarn"_s));
     // The page of the document, or of each of its saved versions.
     if (root.contains(u"code"_s))
         stillWith(root);
@@ -146,12 +153,7 @@ inline QString stillCopyOf(const QString &name)
     }
     if (!history.isEmpty())
         root.insert(u"history"_s, history);
-    const QString path = folder.filePath(name + u"-still.sarn"_s);
-    QFile copy(path);
-    if (!copy.open(QIODevice::WriteOnly | QIODevice::Truncate) ||
-        copy.write(QJsonDocument(root).toJson()) < 0)
-        qFatal("cannot write a still copy of the sample %s", qPrintable(name));
-    return path;
+    return writtenDocumentCopy(folder.filePath(name + u"-still.sarn"_s), root);
 }
 
 // The part of the window shot an item covers.
