@@ -304,6 +304,9 @@ TEST_F(ViewerLayout, remakesOnlyTheMenuItemsWhoseKindsChanged)
         return nullptr;
     };
 
+    // The shared window's earlier tests may have filled the list to its cap, where one more file
+    // keeps the submenu's length and so its items.
+    m_content->commands()->perform(WindowCommand::ClearRecentFiles);
     ASSERT_TRUE(openAndRender(copyOfStillTool(u"menus-first.sarn"_s)));
     QPointer<QObject> edit = menuTitled(u"Edit"_s);
     QPointer<QObject> file = menuTitled(u"File"_s);
