@@ -77,10 +77,12 @@ double inProcess(const QString &path, PreviewController::State *ended)
     preview.open(path);
     if (!waitFor(
             [&] {
-                const bool settled = hasSettled(preview.controller());
-                return settled &&
+                // Into the live page as soon as it is made: the page gets a small document
+                // with its load, so its tool frame comes long before the preview settles.
+                const bool isDrawn = drawn();
+                return hasSettled(preview.controller()) &&
                        (preview.controller().state() != PreviewController::State::Rendered ||
-                        drawn());
+                        isDrawn);
             },
             30000))
         qFatal("the preview never settled");

@@ -7,6 +7,9 @@
 #include <document/documentrewrite.h>
 #include <document/filenametext.h>
 #include <document/jsontext.h>
+#include <fcntl.h>
+#include <sys/file.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <QDir>
@@ -15,10 +18,13 @@
 #include <QFileInfo>
 #include <QJsonArray>
 #include <QMutex>
+#include <QRandomGenerator>
 #include <QSaveFile>
 #include <QSet>
 #include <QStandardPaths>
-#include <QTemporaryDir>
+
+#include <cerrno>
+#include <cstring>
 
 using namespace Qt::Literals::StringLiterals;
 
@@ -34,38 +40,98 @@ QSet<QString> &stagingInUse()
     return folders;
 }
 
-// A staging folder made and claimed in one step under the lock: another export's clean-up of
-// stale folders must never find it made but not yet claimed.
+// A staging folder made and claimed in one step: another export's clean-up of stale folders, in
+// this process or another (two windows' processes share the temporary folder), must never remove
+// it. The claim is a lock file beside the folder, taken before the folder is made and held with
+// flock(2) until it is removed; the kernel lets go of it when the process ends, so a folder a
+// crashed export left behind is stale at once.
 class StagingFolder
 {
 public:
-    explicit StagingFolder(const QString &folderTemplate)
+    explicit StagingFolder(const QString &temporaryFolder)
     {
         const QMutexLocker lock(&stagingMutex);
-        m_folder.emplace(folderTemplate);
-        if (m_folder->isValid()) {
-            m_path = QDir(m_folder->path()).absolutePath();
-            stagingInUse().insert(m_path);
+        for (int attempt = 0; attempt < 64 && m_path.isEmpty(); ++attempt) {
+            const QString path =
+                QDir(temporaryFolder)
+                    .absoluteFilePath(SarnStandaloneExporter::stagingPrefix + randomName());
+            const QByteArray claimPath = QFile::encodeName(path) + claimSuffix;
+            const int claim =
+                ::open(claimPath.constData(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
+            if (claim < 0) {
+                if (errno == EEXIST)
+                    continue;
+                m_error = QString::fromLocal8Bit(std::strerror(errno));
+                return;
+            }
+            if (::flock(claim, LOCK_EX | LOCK_NB) == 0 &&
+                ::mkdir(QFile::encodeName(path).constData(), 0700) == 0) {
+                m_claim = claim;
+                m_path = path;
+                stagingInUse().insert(m_path);
+                return;
+            }
+            const int failure = errno;
+            ::unlink(claimPath.constData());
+            ::close(claim);
+            if (failure != EEXIST) {
+                m_error = QString::fromLocal8Bit(std::strerror(failure));
+                return;
+            }
         }
+        if (m_error.isEmpty())
+            m_error = u"no unused name"_s;
     }
     ~StagingFolder()
     {
+        if (m_path.isEmpty())
+            return;
         // Removed while still claimed, so another export's clean-up never removes it as well.
-        m_folder.reset();
+        QDir(m_path).removeRecursively();
+        const QByteArray claimPath = QFile::encodeName(m_path) + claimSuffix;
+        ::unlink(claimPath.constData());
+        ::close(m_claim);
         const QMutexLocker lock(&stagingMutex);
         stagingInUse().remove(m_path);
     }
     StagingFolder(const StagingFolder &) = delete;
     StagingFolder &operator=(const StagingFolder &) = delete;
 
-    bool isValid() const { return m_folder->isValid(); }
-    QString errorString() const { return m_folder->errorString(); }
-    QString path() const { return m_folder->path(); }
+    bool isValid() const { return !m_path.isEmpty(); }
+    QString errorString() const { return m_error; }
+    QString path() const { return m_path; }
+
+    static constexpr const char *claimSuffix = ".claim";
 
 private:
-    std::optional<QTemporaryDir> m_folder;
+    static QString randomName()
+    {
+        static constexpr char letters[] =
+            "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789";
+        QString name;
+        for (int i = 0; i < 10; ++i)
+            name += QLatin1Char(letters[QRandomGenerator::system()->bounded(62)]);
+        return name;
+    }
+
     QString m_path;
+    QString m_error;
+    int m_claim = -1;
 };
+
+// Whether another export still stages in the folder: its claim beside it is held.
+bool isClaimedElsewhere(const QString &folder)
+{
+    const QByteArray claimPath = QFile::encodeName(folder) + StagingFolder::claimSuffix;
+    const int claim = ::open(claimPath.constData(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW);
+    if (claim < 0)
+        return false;
+    const bool held = ::flock(claim, LOCK_EX | LOCK_NB) != 0;
+    if (!held)
+        ::unlink(claimPath.constData());
+    ::close(claim);
+    return held;
+}
 
 void writeFileAtomically(const QString &path, const QByteArray &bytes)
 {
@@ -270,7 +336,8 @@ void SarnStandaloneExporter::removeStaleStagingFolders(const QString &temporaryF
     for (const QString &name : names) {
         const QString path = folder.absoluteFilePath(name);
         const QFileInfo info(path);
-        if (info.isSymLink() || info.ownerId() != ::getuid() || stagingInUse().contains(path))
+        if (info.isSymLink() || info.ownerId() != ::getuid() || stagingInUse().contains(path) ||
+            isClaimedElsewhere(path))
             continue;
         QDir(path).removeRecursively();
     }
@@ -302,7 +369,7 @@ QString SarnStandaloneExporter::run(const SarnStandaloneExportJob &job, const Pr
     const QString temporary =
         job.temporaryFolder.isEmpty() ? QDir::tempPath() : job.temporaryFolder;
     removeStaleStagingFolders(temporary);
-    const StagingFolder staging(temporary + u'/' + stagingPrefix + u"XXXXXX"_s);
+    const StagingFolder staging(temporary);
     if (!staging.isValid())
         throw SarnStandaloneExportError::file(
             u"The export's staging folder could not be created: "_s + staging.errorString());

@@ -5,8 +5,12 @@
 #include <export/standaloneexporterror.h>
 #include <export/standaloneicon.h>
 #include <export/standalonelauncher.h>
+#include <fcntl.h>
+#include <sys/file.h>
+#include <unistd.h>
 
 #include <QBuffer>
+#include <QDeadlineTimer>
 #include <QDir>
 #include <QFile>
 #include <QJsonArray>
@@ -372,6 +376,42 @@ TEST_F(StandaloneExportRun, exportsRunningAtOnceKeepEachOthersStagingFolders)
         thread.join();
     for (const QStringList &failed : failures)
         EXPECT_TRUE(failed.isEmpty()) << failed.join(u"; "_s).toStdString();
+    EXPECT_TRUE(stagingFolders().isEmpty());
+}
+
+// Another process's export (a second window's process) stages in the same temporary folder: its
+// folder stays while its claim is held, and goes with the next export once that process is gone.
+TEST_F(StandaloneExportRun, anotherProcesssStagingFolderStaysUntilThatProcessEnds)
+{
+    const QString other = job.temporaryFolder + u"/.sarn-export-staging-other"_s;
+    writeFile(other + u"/sarn-player"_s, "#!/bin/sh\n");
+    const QString claim = other + u".claim"_s;
+    writeFile(claim, "");
+    QProcess holder;
+    holder.start(u"flock"_s, {u"--exclusive"_s, claim, u"cat"_s});
+    ASSERT_TRUE(holder.waitForStarted(30000));
+    const auto heldElsewhere = [&] {
+        const int fd = ::open(QFile::encodeName(claim).constData(), O_RDONLY | O_CLOEXEC);
+        const bool held = fd >= 0 && ::flock(fd, LOCK_EX | LOCK_NB) != 0;
+        if (fd >= 0)
+            ::close(fd);
+        return held;
+    };
+    QDeadlineTimer deadline(30000);
+    while (!heldElsewhere() && !deadline.hasExpired())
+        std::this_thread::yield();
+    ASSERT_TRUE(heldElsewhere()) << "the other process never took its claim";
+
+    job.outputPath = work.filePath(u"out/first"_s);
+    SarnStandaloneExporter::run(job);
+    EXPECT_TRUE(QFile::exists(other + u"/sarn-player"_s)) << "an export in use was removed";
+
+    holder.closeWriteChannel();
+    ASSERT_TRUE(holder.waitForFinished(30000));
+    job.outputPath = work.filePath(u"out/second"_s);
+    SarnStandaloneExporter::run(job);
+    EXPECT_FALSE(QFile::exists(other));
+    EXPECT_FALSE(QFile::exists(claim));
     EXPECT_TRUE(stagingFolders().isEmpty());
 }
 
