@@ -8,6 +8,7 @@
 
 #include <QByteArray>
 #include <QByteArrayView>
+#include <QCborValue>
 #include <QJsonObject>
 #include <QJsonValue>
 #include <QList>
@@ -72,6 +73,8 @@ private:
     void end(char closing);
     void escaped(QStringView text);
     void escapedAscii(QByteArrayView ascii);
+    // A text member of an object, from the object's own storage.
+    void storedText(const QCborValueConstRef &stored, const QJsonValue &value);
 
     QByteArray *m_text = nullptr;
     QByteArrayView m_reference; // compared with instead of written, when there is no text

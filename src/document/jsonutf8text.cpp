@@ -52,6 +52,14 @@ std::optional<QByteArray> utf8Of(const std::optional<QString> &text)
 
 } // namespace
 
+std::optional<QByteArrayView> sarn::cborTextBytes(const QByteArray &cbor)
+{
+    const std::optional<CborTextHead> head = textHead(cbor);
+    if (!head)
+        return std::nullopt;
+    return QByteArrayView(cbor).sliced(head->size);
+}
+
 std::optional<QByteArray> sarn::nonEmptyUtf8Text(const QJsonObject &object, const QString &key)
 {
     const QJsonValue value = object.value(key);

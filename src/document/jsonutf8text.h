@@ -5,6 +5,7 @@
 #pragma once
 
 #include <QByteArray>
+#include <QByteArrayView>
 #include <QJsonObject>
 #include <QString>
 
@@ -14,5 +15,9 @@ namespace sarn {
 
 // nonEmptyText (jsonvalues.h) of the member, as UTF-8.
 std::optional<QByteArray> nonEmptyUtf8Text(const QJsonObject &object, const QString &key);
+
+// The UTF-8 bytes of a text string in CBOR (as QCborValue::toCbor writes a stored text); none
+// for anything else.
+std::optional<QByteArrayView> cborTextBytes(const QByteArray &cbor);
 
 } // namespace sarn

@@ -31,6 +31,7 @@ TEST(JsonUtf8Text, readsWhatTheTextReaderReadsAsUtf8)
         {"other scripts inside", u"data:,caf\u00e9 \u2192 \U0001F600"_s,
          u"data:,caf\u00e9 \u2192 \U0001F600"_s.toUtf8()},
         {"a space of another script at its end", u"data:,x\u00a0"_s, "data:,x"_ba},
+        {"a lone surrogate", QString(u"data:,"_s + QChar(char16_t(0xd83d))), "data:,?"_ba},
         {"only white space", u"  \n"_s, std::nullopt},
         {"empty", u""_s, std::nullopt},
         {"a number", 42, "42"_ba},
