@@ -1,7 +1,8 @@
 // Writes JSON text in the very bytes of Qt's own writer (indented or compact, keys in the order the
 // object holds them), straight into one growing UTF-8 buffer. A string is escaped from its stored
 // form into that buffer, never through an escaped copy, and one given as UTF-8 (a data URL of tens
-// of megabytes) is read in pieces, never widened to UTF-16 whole. An object can be written with
+// of megabytes), or stored as ASCII in an object written, is read in pieces, never widened to
+// UTF-16 whole. An object can be written with
 // some of its members replaced, added or left out, so a caller writes a changed tree without
 // changing, and so copying, the tree first.
 #pragma once

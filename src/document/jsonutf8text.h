@@ -1,7 +1,7 @@
 // A text member of a JSON object as UTF-8, read from the object's own storage. QJsonValue only
 // hands a text out as UTF-16, so a data URL of tens of megabytes read that way is held twice over
-// on the way (its UTF-16 copy, then the UTF-8 one); read here it is held once, in a buffer of its
-// own size.
+// on the way (its UTF-16 copy, then the UTF-8 one); read here it is held once at a time, ending in
+// a buffer of its own size.
 #pragma once
 
 #include <QByteArray>
