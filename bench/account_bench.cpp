@@ -13,7 +13,9 @@
 // - Save to My Sarns of a 30 MB document through the window: the whole flow, its upload stage
 //   (from "Uploading..." to the service's answer) beside one bare streamed PUT of the same bytes,
 //   the peak memory rise and the GUI thread's longest stall.
-// With the argument "window", only the last two.
+// - one PUT of a cover's and of a preview video's size through the service call the uploads use,
+//   beside one bare QNetworkReply PUT of the same bytes.
+// With the argument "window", only the last three.
 #include "support/eventloop.h"
 #include "support/largedocument.h"
 #include "support/mainwindow.h"
@@ -38,9 +40,11 @@
 #include <editor/session/editorcommands.h>
 #include <editor/session/editorsession.h>
 #include <service/desktopaccountclient.h>
+#include <service/desktopcall.h>
 #include <service/serviceclock.h>
 #include <settings/preferencesstore.h>
 
+#include <QBuffer>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QNetworkAccessManager>
@@ -444,14 +448,25 @@ void measureWindowSave(ContentView &content, const QUrl &service, const QString 
         AccountSaveProgress &progress = content.accountSaveProgress();
         QElapsedTimer uploading;
         double uploadMs = 0;
+        // Where the peak is reached: the peak's and the memory's rise as each phase begins.
+        qint64 startKiB = 0;
+        QString phases;
         const auto connection =
             QObject::connect(&progress, &AccountSaveProgress::phaseChanged, [&] {
                 if (progress.title() == u"Uploading..."_s && !uploading.isValid())
                     uploading.start();
                 if (progress.title() == u"Saved"_s && uploading.isValid() && uploadMs == 0)
                     uploadMs = double(uploading.nsecsElapsed()) / 1e6;
+                if (!progress.title().isEmpty())
+                    phases += u"  %1: peak +%2, now +%3"_s.arg(
+                        progress.title(),
+                        QString::number(double(statusKiB("VmHWM:") - startKiB) * 1024 / 1e6, 'f',
+                                        1),
+                        QString::number(double(statusKiB("VmRSS:") - startKiB) * 1024 / 1e6, 'f',
+                                        1));
             });
         const Cost save = measure([&](std::function<void()> finished) {
+            startKiB = statusKiB("VmRSS:");
             content.commands()->perform(WindowCommand::SaveToMySarns);
             auto *poll = new QTimer(&content);
             auto started = std::make_shared<bool>(false);
@@ -475,10 +490,60 @@ void measureWindowSave(ContentView &content, const QUrl &service, const QString 
         std::printf(
             "save: whole flow, its waits included  %7.1f ms   peak +%5.1f MB   stall %5.1f ms\n",
             save.ms, save.peakRiseMB, save.stallMs);
+        std::printf("save: MB as each phase began:%s\n", qPrintable(phases));
     }
     std::printf("goals: upload stage 1.3x the floor, peak rise %.1f MB (2x the document), stall "
                 "50 ms\n",
                 2 * double(QFile(path).size()) / 1e6);
+}
+
+// One PUT of a cover's and of a preview video's size, through the service call the uploads
+// use, beside the floor of a bare QNetworkReply PUT of the same bytes; each on a kept connection.
+void measureSmallPuts(const QUrl &service)
+{
+    QNetworkAccessManager callNetwork;
+    QNetworkAccessManager bareNetwork;
+    QObject context;
+    const QUrl url = service.resolved(QUrl(u"storage/floor/cover"_s));
+    const auto wait = [](bool &done) {
+        if (!waitFor([&] { return done; }, 30000))
+            qFatal("the PUT never finished");
+    };
+    std::printf("\none PUT of a cover's and a video's size to the stand-in, 9 runs each\n");
+    for (const qint64 size : {qint64(120'000), qint64(1'000'000)}) {
+        const QByteArray body(size, 'x');
+        std::vector<double> call;
+        std::vector<double> bare;
+        for (int run = 0; run < 9; ++run) {
+            QElapsedTimer timer;
+            bool done = false;
+            timer.start();
+            SarnDesktopCall::start(callNetwork, SarnServiceClock::system(), QNetworkRequest(url),
+                                   "PUT", SarnReplyKind::Acknowledgement, body, nullptr, {},
+                                   &context, [&done](const SarnHttpOutcome &) { done = true; });
+            wait(done);
+            call.push_back(double(timer.nsecsElapsed()) / 1e6);
+            done = false;
+            auto *buffer = new QBuffer;
+            buffer->setData(body);
+            buffer->open(QIODevice::ReadOnly);
+            QNetworkRequest request(url);
+            request.setHeader(QNetworkRequest::ContentTypeHeader, u"application/json"_s);
+            timer.start();
+            QNetworkReply *reply = bareNetwork.put(request, buffer);
+            buffer->setParent(reply);
+            QObject::connect(reply, &QNetworkReply::finished, reply, [reply, &done] {
+                reply->deleteLater();
+                done = true;
+            });
+            wait(done);
+            bare.push_back(double(timer.nsecsElapsed()) / 1e6);
+        }
+        std::printf("%7.1f kB  floor: bare PUT p50 %6.1f ms max %6.1f ms   service call p50 %6.1f "
+                    "ms max %6.1f ms\n",
+                    double(size) / 1e3, percentile(bare, 0.5), percentile(bare, 1),
+                    percentile(call, 0.5), percentile(call, 1));
+    }
 }
 
 void measureWindowCaptures(const QUrl &service, const QTemporaryDir &folder)
@@ -525,5 +590,6 @@ int main(int argc, char *argv[])
         measureSignIn(standIn.url());
     }
     measureWindowCaptures(standIn.url(), folder);
+    measureSmallPuts(standIn.url());
     return 0;
 }

@@ -3,9 +3,11 @@
 #include "assetjson_p.h"
 #include "jsontext.h"
 #include "jsontextwriter.h"
+#include "jsonutf8text.h"
 #include "jsonvalues.h"
 #include "recordidentifier.h"
 
+#include <QAnyStringView>
 #include <QLocale>
 #include <QStringView>
 
@@ -121,13 +123,18 @@ std::optional<SarnAssetItem> SarnAssetItem::fromJsonObject(const QJsonValue &val
     item.name = firstText(object, {u"name"_s, u"fileName"_s, u"filename"_s}).value_or(u"Asset"_s);
     const auto urlCandidate =
         firstText(object, {u"url"_s, u"src"_s, u"objectUrl"_s, u"objectURL"_s});
-    std::optional<QString> dataUrl = firstText(object, {u"dataUrl"_s, u"dataURL"_s, u"data_url"_s});
+    std::optional<QByteArray> dataUrl;
+    for (const QString &key : {u"dataUrl"_s, u"dataURL"_s, u"data_url"_s}) {
+        if ((dataUrl = sarn::nonEmptyUtf8Text(object, key)))
+            break;
+    }
     if (!dataUrl && urlCandidate && urlCandidate->startsWith(u"data:"_s))
-        dataUrl = urlCandidate;
+        dataUrl = fittedUtf8(*urlCandidate);
     if (dataUrl)
-        item.dataUrl = fittedUtf8(*dataUrl);
+        item.dataUrl = *dataUrl;
     // A data URL given as "url" is not kept twice.
-    if (urlCandidate && urlCandidate != dataUrl)
+    if (urlCandidate &&
+        (!dataUrl || !QAnyStringView::equal(*urlCandidate, QUtf8StringView(*dataUrl))))
         item.url = urlCandidate;
 
     const QJsonValue manifest = object.value(u"manifest"_s);

@@ -1,5 +1,8 @@
 #include "jsontextwriter.h"
 
+#include "jsonutf8text.h"
+
+#include <QCborMap>
 #include <QJsonArray>
 #include <QMetaType>
 #include <QVariant>
@@ -267,6 +270,20 @@ void JsonTextWriter::utf8String(QByteArrayView utf8)
     append('"');
 }
 
+void JsonTextWriter::storedText(const QCborValueConstRef &stored, const QJsonValue &value)
+{
+    // A text of ASCII (every data URL a file gave) is written from its UTF-8 form, so one of tens
+    // of megabytes is not widened to UTF-16 on the way; any other goes the QString way, which
+    // also writes what UTF-8 cannot hold (a lone surrogate, which the UTF-8 form turns into "?").
+    const QByteArray cbor = stored.toCbor();
+    if (const std::optional<QByteArrayView> text = sarn::cborTextBytes(cbor);
+        text && isAscii(*text) && !text->contains('?')) {
+        utf8String(*text);
+        return;
+    }
+    string(value.toString());
+}
+
 void JsonTextWriter::value(const QJsonValue &value)
 {
     switch (value.type()) {
@@ -331,7 +348,10 @@ void JsonTextWriter::object(const QJsonObject &object, const QMap<QString, Membe
         key(name);
         (*member)(*this);
     };
-    for (auto it = object.constBegin(); it != object.constEnd(); ++it) {
+    // The same storage as a CBOR map, in the same order: its texts can be read as UTF-8.
+    const QCborMap stored = QCborMap::fromJsonObject(object);
+    auto storedMember = stored.constBegin();
+    for (auto it = object.constBegin(); it != object.constEnd(); ++it, ++storedMember) {
         const QString name = it.key();
         for (; next != added.constEnd() && *next < name; ++next)
             writeChange(*next);
@@ -340,7 +360,10 @@ void JsonTextWriter::object(const QJsonObject &object, const QMap<QString, Membe
             continue;
         }
         key(name);
-        value(it.value());
+        if (it.value().isString())
+            storedText(storedMember.value(), it.value());
+        else
+            value(it.value());
     }
     for (; next != added.constEnd(); ++next)
         writeChange(*next);

@@ -1,13 +1,15 @@
 // Writes JSON text in the very bytes of Qt's own writer (indented or compact, keys in the order the
 // object holds them), straight into one growing UTF-8 buffer. A string is escaped from its stored
 // form into that buffer, never through an escaped copy, and one given as UTF-8 (a data URL of tens
-// of megabytes) is read in pieces, never widened to UTF-16 whole. An object can be written with
+// of megabytes), or stored as ASCII in an object written, is read in pieces, never widened to
+// UTF-16 whole. An object can be written with
 // some of its members replaced, added or left out, so a caller writes a changed tree without
 // changing, and so copying, the tree first.
 #pragma once
 
 #include <QByteArray>
 #include <QByteArrayView>
+#include <QCborValue>
 #include <QJsonObject>
 #include <QJsonValue>
 #include <QList>
@@ -72,6 +74,8 @@ private:
     void end(char closing);
     void escaped(QStringView text);
     void escapedAscii(QByteArrayView ascii);
+    // A text member of an object, from the object's own storage.
+    void storedText(const QCborValueConstRef &stored, const QJsonValue &value);
 
     QByteArray *m_text = nullptr;
     QByteArrayView m_reference; // compared with instead of written, when there is no text

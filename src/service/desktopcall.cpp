@@ -1,5 +1,6 @@
 #include "desktopcall.h"
 
+#include "lowdelayconnections.h"
 #include "serviceclock.h"
 
 #include <QBuffer>
@@ -7,6 +8,7 @@
 #include <QNetworkAccessManager>
 
 #include <algorithm>
+#include <utility>
 
 using namespace Qt::Literals::StringLiterals;
 
@@ -54,6 +56,17 @@ void SarnDesktopCall::start(QNetworkAccessManager &network, SarnServiceClock &cl
             call->m_idle->restart();
     };
     connect(reply, &QNetworkReply::uploadProgress, call, moved);
+    if (call->m_device) {
+        // A body's last piece would wait for the peer's delayed acknowledgement
+        // (lowdelayconnections.h): no delay once the body flows, and again once it is all sent.
+        const QUrl peer = request.url();
+        connect(reply, &QNetworkReply::uploadProgress, call, [call, peer](qint64 sent, qint64) {
+            if (sent > 0 && !std::exchange(call->m_sendsWithoutDelay, true))
+                sarn::sendWithoutDelayTo(peer);
+        });
+        connect(reply, &QNetworkReply::requestSent, call,
+                [peer] { sarn::sendWithoutDelayTo(peer); });
+    }
     connect(reply, &QNetworkReply::downloadProgress, call, moved);
     connect(reply, &QNetworkReply::metaDataChanged, call, &SarnDesktopCall::checkAnnouncedLength);
     connect(reply, &QNetworkReply::readyRead, call, &SarnDesktopCall::readArrived);

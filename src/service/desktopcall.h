@@ -87,4 +87,5 @@ private:
     std::unique_ptr<SarnServiceTimer> m_idle;
     std::unique_ptr<SarnServiceTimer> m_total;
     bool m_timedOut = false;
+    bool m_sendsWithoutDelay = false;
 };

@@ -182,6 +182,13 @@ TEST(JsonTextWriter, writesTheBytesOfQtsWriterForEveryKindOfValue)
          QJsonArray{loneHigh, loneLow, QString(loneHigh + u"a"_s), QString(loneLow + loneHigh),
                     QString(u"x"_s + loneHigh), QString(loneHigh + loneHigh + loneLow)}},
         {"a long string", QJsonObject{{u"code"_s, longMixedString()}}},
+        {"texts as members, read from their storage",
+         QJsonObject{
+             {u"ascii"_s, QString(u"data:image/png;base64,"_s + QString(100000, u'A') + u"/\"x"_s)},
+             {u"high"_s, loneHigh},
+             {u"pair"_s, QString(loneLow + loneHigh)},
+             {u"script"_s, u"caf\u00e9 \U0001F600"_s},
+             {u"empty"_s, u""_s}}},
         {"scalars", QJsonArray{true, false, QJsonValue::Null, u""_s}},
         {"integers",
          QJsonArray{0, -1, 42, qint64(1) << 53, (qint64(1) << 53) + 1,
