@@ -41,18 +41,17 @@ TEST_F(ViewerWarmPage, isReadyBeforeAnyDocumentAndTheFirstOpenRendersInIt)
     EXPECT_TRUE(home->isVisible());
     EXPECT_FALSE(canvas->isVisible());
     // Popovers, sheets and panels are made when first shown. The hidden popups a new window still
-    // makes at start, beside the command menus and tool tips, are the top bar's menus and
-    // popovers and the home library's two dialogs; any other is one too many.
+    // makes at start, beside the command menus and tool tips, are the top bar's menus, its
+    // version history popover and the home library's two dialogs; any other is one too many.
     QStringList hiddenPopups;
     for (const QObject *object : m_window->findChildren<QObject *>())
         if (object->inherits("QQuickPopup") && !object->inherits("QQuickMenu") &&
             !object->inherits("QQuickToolTip"))
             hiddenPopups.append(object->objectName());
     hiddenPopups.sort();
-    EXPECT_EQ(hiddenPopups,
-              (QStringList{u"captureToolbarMenu"_s, u"displayMenu"_s, u"libraryDeleteDialog"_s,
-                           u"libraryRenameDialog"_s, u"overlayLayersPopup"_s, u"postEffectsPopup"_s,
-                           u"shareExportMenu"_s, u"versionHistoryPopover"_s}));
+    EXPECT_EQ(hiddenPopups, (QStringList{u"captureToolbarMenu"_s, u"displayMenu"_s,
+                                         u"libraryDeleteDialog"_s, u"libraryRenameDialog"_s,
+                                         u"shareExportMenu"_s, u"versionHistoryPopover"_s}));
 
     QSignalSpy pageLoads(view->engine(), &RendererWebEngine::loadStarted);
     openStillTool();
