@@ -20,6 +20,7 @@
 
 #include <app/contentview.h>
 #include <app/mainviewplugins.h>
+#include <app/shell/openurlqueue.h>
 #include <runtime/renderer/renderercoordinator.h>
 #include <settings/preferencesstore.h>
 #include <unistd.h>
@@ -112,15 +113,21 @@ int windowSide(int argc, char *argv[], const QString &path)
     sarn::bench::WindowBenchApplication application(argc, argv, u"memory-bench"_s);
     ContentView content(SarnPreferencesStore::shared(), std::nullopt);
     QQmlApplicationEngine engine;
+    // The probe goes into the page before the page loads, which it does while the window is made.
+    engine.addImportPath(u"qrc:/qt/qml"_s);
+    content.prepareCanvas(engine);
+    sarn::bench::DrawnProbe probe(engine);
+    if (!content.rendererView())
+        qFatal("the window's renderer has no page");
+    probe.attach(content.rendererView()->item());
+    // As the application opens a file it was started with: queued for its first window, and
+    // read while that window is made.
+    SarnViewerOpenURLQueue::enqueue(QUrl::fromLocalFile(path));
+    content.openLaunchFiles();
     sarn::bench::showMainWindow(engine, content);
     // The steps of the start, each said as it happens for the parent to time.
     std::printf("shown\n");
     std::fflush(stdout);
-    sarn::bench::DrawnProbe probe(engine);
-    probe.attachAmong(sarn::bench::rendererContainer(content));
-    // As the application opens a file it was started with: once its window is made, while its
-    // page still loads.
-    content.openSarnFile(QUrl::fromLocalFile(path));
     if (!waitFor([&] { return content.rendererView()->coordinator().isViewerLoaded(); }, 120000))
         qFatal("the window's page was never ready");
     std::printf("ready\n");

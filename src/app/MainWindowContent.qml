@@ -33,8 +33,10 @@ Item {
         Loader {
             id: homeLoader
             anchors.fill: parent
-            // An exported package shows nothing without its document.
+            // An exported package shows nothing without its document; nor does a window started
+            // with a file while that file is read.
             readonly property bool shown: !content.hasDocument && !content.isStandaloneMode
+                                          && !content.isOpeningLaunchFile
             property bool lingers: false
             active: shown || lingers
             onShownChanged: lingers = !shown

@@ -84,37 +84,45 @@ TopBarCapsule {
                 chromeColor: toolbar.chromeColor
                 isActive: toolbar.tools.isLayersPopoverPresented
                 property bool wasOpen: false
-                onPressed: wasOpen = layersPopup.visible
+                onPressed: wasOpen = layersPopup.item !== null && layersPopup.item.visible
                 onClicked: wasOpen ? toolbar.tools.dismissLayersPopover()
                                    : toolbar.tools.presentLayersPopover()
 
-                TopBarPopup {
+                // Made when first shown, and kept.
+                MadeWhenShown {
                     id: layersPopup
-                    objectName: "overlayLayersPopup"
-                    x: (layersButton.width - width) / 2
-                    y: layersButton.height + 14
-                    margins: 8
-                    transformOrigin: Popup.Top
-                    isDark: toolbar.isDark
-                    background: null
-                    onClosed: toolbar.tools.dismissLayersPopover()
-                    contentItem: OverlayLayersPopover {
-                        model: toolbar.tools.layers
-                        panelForeground: toolbar.chromeColor
-                        panelIsDark: toolbar.isDark
+                    shows: toolbar.tools.isLayersPopoverPresented
+                    sourceComponent: TopBarPopup {
+                        id: layersPopover
+                        objectName: "overlayLayersPopup"
+                        parent: layersButton
+                        x: (layersButton.width - width) / 2
+                        y: layersButton.height + 14
+                        margins: 8
+                        transformOrigin: Popup.Top
+                        isDark: toolbar.isDark
+                        background: null
+                        onClosed: toolbar.tools.dismissLayersPopover()
+                        contentItem: OverlayLayersPopover {
+                            model: toolbar.tools.layers
+                            panelForeground: toolbar.chromeColor
+                            panelIsDark: toolbar.isDark
 
-                        // The window's own is kept from the keys while the popover is open.
-                        OverlayDeleteShortcut {
-                            tools: toolbar.tools
-                            active: layersPopup.visible
+                            // The window's own is kept from the keys while the popover is open.
+                            OverlayDeleteShortcut {
+                                tools: toolbar.tools
+                                active: layersPopover.visible
+                            }
                         }
-                    }
-                    Component.onCompleted: toolbar.syncPopup(layersPopup,
-                                                             toolbar.tools.isLayersPopoverPresented)
-                    Connections {
-                        target: toolbar.tools
-                        function onPresentationChanged() {
-                            toolbar.syncPopup(layersPopup, toolbar.tools.isLayersPopoverPresented)
+                        Component.onCompleted: toolbar.syncPopup(
+                                                   layersPopover,
+                                                   toolbar.tools.isLayersPopoverPresented)
+                        Connections {
+                            target: toolbar.tools
+                            function onPresentationChanged() {
+                                toolbar.syncPopup(layersPopover,
+                                                  toolbar.tools.isLayersPopoverPresented)
+                            }
                         }
                     }
                 }
@@ -128,31 +136,40 @@ TopBarCapsule {
                 chromeColor: toolbar.chromeColor
                 isActive: toolbar.tools.isPostEffectsPopoverPresented
                 property bool wasOpen: false
-                onPressed: wasOpen = effectsPopup.visible
+                onPressed: wasOpen = effectsPopup.item !== null && effectsPopup.item.visible
                 onClicked: wasOpen ? toolbar.tools.dismissPostEffectsPopover()
                                    : toolbar.tools.presentPostEffectsPopover()
 
-                TopBarPopup {
+                // Made when first shown, and kept: its rows cost the window's start otherwise.
+                MadeWhenShown {
                     id: effectsPopup
-                    objectName: "postEffectsPopup"
-                    x: (effectsButton.width - width) / 2
-                    y: effectsButton.height + 14
-                    margins: 8
-                    transformOrigin: Popup.Top
-                    isDark: toolbar.isDark
-                    background: null
-                    onClosed: toolbar.tools.dismissPostEffectsPopover()
-                    contentItem: PostEffectsPopover {
-                        objectName: "postEffectsPopoverContent"
-                        effects: toolbar.postEffects
-                        panelForeground: toolbar.chromeColor
-                        panelIsDark: toolbar.isDark
-                    }
-                    Connections {
-                        target: toolbar.tools
-                        function onPresentationChanged() {
-                            toolbar.syncPopup(effectsPopup,
-                                              toolbar.tools.isPostEffectsPopoverPresented)
+                    shows: toolbar.tools.isPostEffectsPopoverPresented
+                    sourceComponent: TopBarPopup {
+                        id: effectsPopover
+                        objectName: "postEffectsPopup"
+                        parent: effectsButton
+                        x: (effectsButton.width - width) / 2
+                        y: effectsButton.height + 14
+                        margins: 8
+                        transformOrigin: Popup.Top
+                        isDark: toolbar.isDark
+                        background: null
+                        onClosed: toolbar.tools.dismissPostEffectsPopover()
+                        contentItem: PostEffectsPopover {
+                            objectName: "postEffectsPopoverContent"
+                            effects: toolbar.postEffects
+                            panelForeground: toolbar.chromeColor
+                            panelIsDark: toolbar.isDark
+                        }
+                        Component.onCompleted: toolbar.syncPopup(
+                                                   effectsPopover,
+                                                   toolbar.tools.isPostEffectsPopoverPresented)
+                        Connections {
+                            target: toolbar.tools
+                            function onPresentationChanged() {
+                                toolbar.syncPopup(effectsPopover,
+                                                  toolbar.tools.isPostEffectsPopoverPresented)
+                            }
                         }
                     }
                 }

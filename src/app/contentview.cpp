@@ -473,6 +473,26 @@ void ContentView::processQueuedOpenURLs()
     m_isDrainingQueue = false;
 }
 
+void ContentView::openLaunchFiles()
+{
+    if (m_window || isStandaloneMode())
+        return;
+    m_isDrainingQueue = true;
+    m_flows->openQueuedURLs();
+    m_isDrainingQueue = false;
+    // Not a .sarn file: the notice says so, and the home screen shows at once.
+    if (!m_flows->pendingExternalOpen())
+        return;
+    m_isOpeningLaunchFile = true;
+    connect(
+        m_flows.get(), &DocumentFileFlows::externalOpenEnded, this,
+        [this] {
+            m_isOpeningLaunchFile = false;
+            Q_EMIT launchFileOpened();
+        },
+        Qt::SingleShotConnection);
+}
+
 void ContentView::showError(const QString &message)
 {
     m_notice->presentErrorNotice(message);

@@ -133,6 +133,9 @@ class ContentView : public QObject, private CommandTargetWindow, private WindowQ
     Q_PROPERTY(SarnRemoteApprovals *remoteApprovals READ remoteApprovals CONSTANT)
     // The home screen, shown while no document is open.
     Q_PROPERTY(HomeScreen *home READ home CONSTANT)
+    // The file the application was started with is being read: the home screen is not made for
+    // the moment before it shows.
+    Q_PROPERTY(bool isOpeningLaunchFile READ isOpeningLaunchFile NOTIFY launchFileOpened)
     // clang-format on
 
 public:
@@ -237,6 +240,11 @@ public:
 
     // Drains the open-URL queue when this window is the primary one.
     void processQueuedOpenURLs();
+    // Opens the files the application was started with (waiting in the open-URL queue) in this
+    // view before its window is made: the page, made first, takes the document as soon as it
+    // is ready, and the window is made with the document. Only a view without a window.
+    void openLaunchFiles();
+    bool isOpeningLaunchFile() const { return m_isOpeningLaunchFile; }
     // Whether closing the window now would drop unsaved edits.
     bool hasUnsavedEdits() const;
     // The desktop session is ending: asks about unsaved edits now and answers whether it may
@@ -257,6 +265,8 @@ Q_SIGNALS:
     // The File menu's Open of a view whose program shows tool packages: the program asks for
     // one and shows it in a view of its own.
     void toolPackageChooserRequested();
+    // The file the application was started with was read, or could not be.
+    void launchFileOpened();
 
 private:
     class DocumentFlowsWindowAdapter;
@@ -328,6 +338,7 @@ private:
     WindowCanvasAttachment *m_canvas = nullptr;
     // Its page listens to the same session as the renderer's.
     FrameMirrorController *m_mirror = nullptr;
+    bool m_isOpeningLaunchFile = false;
     SarnWindowFileDropReceiver *m_dropReceiver = nullptr;
     QPointer<QQuickWindow> m_window;
     WindowAccount *m_account = nullptr;

@@ -73,23 +73,30 @@ int main(int argc, char *argv[])
                          if (!mayEnd)
                              manager.cancel();
                      });
+    // Heard before the window is made, whose making runs the event loop: files handed over
+    // meanwhile wait in the open-URL queue for the window.
+    AppDelegate delegate;
+    QObject::connect(&instance, &SingleInstanceChannel::urlsReceived, &app,
+                     [&delegate](const QList<QUrl> &urls) { delegate.openURLs(urls); });
+    QObject::connect(&instance, &SingleInstanceChannel::reopenRequested, &app,
+                     [&delegate] { delegate.shouldHandleReopen(); });
+
+    // The files the application was started with are read while its window is made, and the
+    // first goes to the page as soon as the page is ready.
+    if (!launchURLs.isEmpty()) {
+        delegate.openURLs(launchURLs);
+        content.openLaunchFiles();
+    }
+
     QQmlApplicationEngine engine;
     engine.addImportPath(u"qrc:/qt/qml"_s);
     if (!sarn::loadMainWindow(engine, content))
         return 1;
 
-    AppDelegate delegate;
     delegate.didFinishLaunching();
     if (!standaloneConfiguration)
         QTimer::singleShot(0, &app,
                            [] { SarnSoftwareUpdateController::shared().scheduleAutomaticProbe(); });
-
-    QObject::connect(&instance, &SingleInstanceChannel::urlsReceived, &app,
-                     [&delegate](const QList<QUrl> &urls) { delegate.openURLs(urls); });
-    QObject::connect(&instance, &SingleInstanceChannel::reopenRequested, &app,
-                     [&delegate] { delegate.shouldHandleReopen(); });
-    if (!launchURLs.isEmpty())
-        delegate.openURLs(launchURLs);
 
     return QGuiApplication::exec();
 }

@@ -6,10 +6,30 @@
 #include <app/window/editorlayout.h>
 #include <home/gallery/galleryimageprovider.h>
 
+#include <QEventLoop>
 #include <QQmlApplicationEngine>
+#include <QQmlComponent>
 #include <QQuickWindow>
 
 using namespace Qt::Literals::StringLiterals;
+
+namespace {
+
+// Reads and compiles the window's QML types on the engine's loader thread while the event loop
+// runs: the browser engine does its part of the page's navigation on this thread, so the page
+// loads meanwhile instead of waiting until the window has been made. The types stay in the
+// engine's cache for the load that follows.
+void loadTypesWhileThePageLoads(QQmlEngine &engine, const QUrl &url)
+{
+    QQmlComponent types(&engine);
+    QEventLoop loop;
+    QObject::connect(&types, &QQmlComponent::statusChanged, &loop, &QEventLoop::quit);
+    types.loadUrl(url, QQmlComponent::Asynchronous);
+    while (types.isLoading())
+        loop.exec();
+}
+
+} // namespace
 
 QQuickWindow *sarn::loadMainWindow(QQmlApplicationEngine &engine, ContentView &content)
 {
@@ -20,7 +40,9 @@ QQuickWindow *sarn::loadMainWindow(QQmlApplicationEngine &engine, ContentView &c
     engine.setInitialProperties({{u"content"_s, QVariant::fromValue(&content)},
                                  {u"layout"_s, QVariant::fromValue(&content.layout())},
                                  {u"chrome"_s, QVariant::fromValue(&content.chrome())}});
-    engine.load(QUrl(u"qrc:/qt/qml/Sarn/Viewer/Main.qml"_s));
+    const QUrl url(u"qrc:/qt/qml/Sarn/Viewer/Main.qml"_s);
+    loadTypesWhileThePageLoads(engine, url);
+    engine.load(url);
     if (engine.rootObjects().size() == before)
         return nullptr;
     return qobject_cast<QQuickWindow *>(engine.rootObjects().constLast());

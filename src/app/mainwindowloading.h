@@ -9,7 +9,8 @@ namespace sarn {
 
 // Loads Main.qml into the engine with the content view, its editor layout and its chrome as the
 // window's required properties. The window, or null when the QML could not be loaded. The
-// content view must outlive the window.
+// content view must outlive the window. The event loop runs while the window's types are read
+// (the engine's page loads meanwhile), so what is connected to events must be before the call.
 QQuickWindow *loadMainWindow(QQmlApplicationEngine &engine, ContentView &content);
 
 } // namespace sarn

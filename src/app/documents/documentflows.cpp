@@ -103,6 +103,11 @@ void DocumentFileFlows::processQueuedOpenURLs()
     }
     if (!m_context.window.isPrimaryViewerWindow())
         return;
+    openQueuedURLs();
+}
+
+void DocumentFileFlows::openQueuedURLs()
+{
     for (const QUrl &url : SarnViewerOpenURLQueue::drainAll())
         openSarnFile(url);
 }
@@ -116,6 +121,7 @@ void DocumentFileFlows::openPendingExternalFile()
         RecentSarnFileStore::remove(pending.originalURL, m_context.preferences.settings());
         m_context.notice.presentErrorNotice(sarn::sarnFileNotFoundMessage(pending.resolvedURL),
                                             sarn::noticeFileName(pending.resolvedURL));
+        Q_EMIT externalOpenEnded();
         return;
     }
     QPointer<DocumentFileFlows> self(this);
@@ -131,6 +137,8 @@ void DocumentFileFlows::loadExternalSarnFile(const QUrl &resolvedURL, const QUrl
     QPointer<DocumentFileFlows> self(this);
     loadDocument(resolvedURL, SarnDocumentSource::local(), std::nullopt, keepDiscardedEdits,
                  [self, resolvedURL, originalURL](bool opened) {
+                     if (self)
+                         Q_EMIT self->externalOpenEnded();
                      if (!self || !opened ||
                          SecurityScopedFileAccess::standardizedPath(resolvedURL) ==
                              SecurityScopedFileAccess::standardizedPath(originalURL))

@@ -77,6 +77,8 @@ public:
     // once only the last one opens.
     void openSarnFile(const QUrl &url);
     void processQueuedOpenURLs();
+    // Opens every file waiting in the open-URL queue, in this window whatever it is.
+    void openQueuedURLs();
     const std::optional<PendingExternalSarnOpen> &pendingExternalOpen() const
     {
         return m_pendingOpen;
@@ -157,6 +159,8 @@ Q_SIGNALS:
     // A document was loaded from a file: the window grows to show it, unless its frame is to be
     // kept (a document that did not come from a local file).
     void documentLoaded(bool preservesWindowFrame);
+    // A file handed over (openSarnFile) was opened, or could not be found or read.
+    void externalOpenEnded();
 
 private:
     void openPendingExternalFile();

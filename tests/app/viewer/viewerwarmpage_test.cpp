@@ -1,10 +1,15 @@
 // The window's viewer page starts with the window, before any document: the home screen shows
-// meanwhile with the canvas hidden, and the first document opens into that page.
+// meanwhile with the canvas hidden, and the first document opens into that page; a window
+// started with a file opens it into that page without a home screen.
 #include "viewertesting.h"
 
+#include <app/shell/openurlqueue.h>
+#include <app/window/errornotice.h>
 #include <app/window/mainwindowstate.h>
+#include <editor/session/currentsession.h>
 #include <runtime/rendererview/rendererview.h>
 
+#include <QDir>
 #include <QPointer>
 #include <QSignalSpy>
 
@@ -36,18 +41,17 @@ TEST_F(ViewerWarmPage, isReadyBeforeAnyDocumentAndTheFirstOpenRendersInIt)
     EXPECT_TRUE(home->isVisible());
     EXPECT_FALSE(canvas->isVisible());
     // Popovers, sheets and panels are made when first shown. The hidden popups a new window still
-    // makes at start, beside the command menus and tool tips, are the top bar's menus and
-    // popovers and the home library's two dialogs; any other is one too many.
+    // makes at start, beside the command menus and tool tips, are the top bar's menus, its
+    // version history popover and the home library's two dialogs; any other is one too many.
     QStringList hiddenPopups;
     for (const QObject *object : m_window->findChildren<QObject *>())
         if (object->inherits("QQuickPopup") && !object->inherits("QQuickMenu") &&
             !object->inherits("QQuickToolTip"))
             hiddenPopups.append(object->objectName());
     hiddenPopups.sort();
-    EXPECT_EQ(hiddenPopups,
-              (QStringList{u"captureToolbarMenu"_s, u"displayMenu"_s, u"libraryDeleteDialog"_s,
-                           u"libraryRenameDialog"_s, u"overlayLayersPopup"_s, u"postEffectsPopup"_s,
-                           u"shareExportMenu"_s, u"versionHistoryPopover"_s}));
+    EXPECT_EQ(hiddenPopups, (QStringList{u"captureToolbarMenu"_s, u"displayMenu"_s,
+                                         u"libraryDeleteDialog"_s, u"libraryRenameDialog"_s,
+                                         u"shareExportMenu"_s, u"versionHistoryPopover"_s}));
 
     QSignalSpy pageLoads(view->engine(), &RendererWebEngine::loadStarted);
     openStillTool();
@@ -107,4 +111,53 @@ TEST_F(ViewerWarmPage, theNextDocumentGoesIntoTheSparePageMadeWhileIdle)
     // And another spare is made for the document after.
     EXPECT_TRUE(waitUntil([&] { return view->hasReadySparePage(); }, 30000));
     m_window->grabWindow().save(u"viewer-spare-page.png"_s);
+}
+
+// A window started with a file reads it while the window is made, and the window is made for
+// it: the home screen is never made, and the page it loaded before the window takes the
+// document. A file that is not there leaves the home screen to show, with the notice.
+TEST_F(ViewerWarmPage, aWindowStartedWithAFileShowsItWithoutMakingTheHomeScreen)
+{
+    struct Case
+    {
+        QString path;
+        bool opens;
+    };
+    const Case cases[] = {
+        {sarn::test::stillToolCopy(), true},
+        {QDir(QDir::tempPath()).filePath(u"sarn-no-such-launch-file.sarn"_s), false},
+    };
+    for (const Case &launch : cases) {
+        SCOPED_TRACE(launch.path.toStdString());
+        ContentView started(SarnPreferencesStore::shared(),
+                            SarnStandaloneRuntime::bundledConfiguration());
+        SarnViewerOpenURLQueue::enqueue(QUrl::fromLocalFile(launch.path));
+        started.openLaunchFiles();
+        QQmlApplicationEngine engine;
+        engine.addImportPath(u"qrc:/qt/qml"_s);
+        QQuickWindow *window = sarn::loadMainWindow(engine, started);
+        ASSERT_TRUE(window);
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(window));
+        RendererView *view = started.rendererView();
+        ASSERT_NE(view, nullptr);
+        QSignalSpy pageLoads(view->engine(), &RendererWebEngine::loadStarted);
+        const auto homeShows = [&] {
+            const auto *home = window->findChild<QQuickItem *>(u"homeView"_s);
+            return home && home->isVisible();
+        };
+        if (launch.opens) {
+            EXPECT_FALSE(window->findChild<QQuickItem *>(u"homeView"_s))
+                << "the home screen was made for a window started with a file";
+            ASSERT_TRUE(waitUntil([&] { return started.isDocumentRendered(); }, 60000));
+            EXPECT_EQ(started.state().session().document()->url, QUrl::fromLocalFile(launch.path));
+            EXPECT_FALSE(window->findChild<QQuickItem *>(u"homeView"_s));
+            EXPECT_EQ(pageLoads.count(), 0) << "the document loaded a page of its own";
+        } else {
+            ASSERT_TRUE(waitUntil(homeShows, 30000)) << "no home screen without the file";
+            EXPECT_FALSE(started.hasDocument());
+            EXPECT_FALSE(started.errorNotice()->message().isEmpty());
+        }
+        EXPECT_FALSE(started.isOpeningLaunchFile());
+        window->close();
+    }
 }
