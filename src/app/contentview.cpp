@@ -484,13 +484,17 @@ void ContentView::openLaunchFiles()
     if (!m_flows->pendingExternalOpen())
         return;
     m_isOpeningLaunchFile = true;
-    connect(
-        m_flows.get(), &DocumentFileFlows::externalOpenEnded, this,
-        [this] {
-            m_isOpeningLaunchFile = false;
-            Q_EMIT launchFileOpened();
-        },
-        Qt::SingleShotConnection);
+    // Opened, not found, dropped, or waiting for a sign-in: either way the home screen may be
+    // made now, so the window is never left with neither.
+    const auto ended = [this] {
+        if (!std::exchange(m_isOpeningLaunchFile, false))
+            return;
+        Q_EMIT launchFileOpened();
+    };
+    connect(m_flows.get(), &DocumentFileFlows::externalOpenEnded, this, ended,
+            Qt::SingleShotConnection);
+    connect(m_flows.get(), &DocumentFileFlows::externalOpenHeld, this, ended,
+            Qt::SingleShotConnection);
 }
 
 void ContentView::showError(const QString &message)

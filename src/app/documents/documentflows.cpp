@@ -112,10 +112,21 @@ void DocumentFileFlows::openQueuedURLs()
         openSarnFile(url);
 }
 
+void DocumentFileFlows::dropPendingOpen()
+{
+    if (!std::exchange(m_pendingOpen, std::nullopt))
+        return;
+    Q_EMIT externalOpenEnded();
+}
+
 void DocumentFileFlows::openPendingExternalFile()
 {
-    if (!m_pendingOpen || (m_openGate && !m_openGate->admitsOpen()))
+    if (!m_pendingOpen)
         return;
+    if (m_openGate && !m_openGate->admitsOpen()) {
+        Q_EMIT externalOpenHeld();
+        return;
+    }
     const PendingExternalSarnOpen pending = *std::exchange(m_pendingOpen, std::nullopt);
     if (!SecurityScopedFileAccess::fileExists(pending.resolvedURL)) {
         RecentSarnFileStore::remove(pending.originalURL, m_context.preferences.settings());

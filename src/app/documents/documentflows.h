@@ -88,7 +88,7 @@ public:
     void setOpenGate(DocumentOpenGate *gate) { m_openGate = gate; }
     // The gate lets the waiting file open, or drops it.
     void resumePendingOpen() { openPendingExternalFile(); }
-    void dropPendingOpen() { m_pendingOpen.reset(); }
+    void dropPendingOpen();
     void reloadDocument();
     // Open Recent, Save and Save As on the file commands' gates (saving needs a document too),
     // Reload on the document's.
@@ -159,8 +159,11 @@ Q_SIGNALS:
     // A document was loaded from a file: the window grows to show it, unless its frame is to be
     // kept (a document that did not come from a local file).
     void documentLoaded(bool preservesWindowFrame);
-    // A file handed over (openSarnFile) was opened, or could not be found or read.
+    // A file handed over (openSarnFile) was opened, or could not be found or read, or its gate
+    // dropped it.
     void externalOpenEnded();
+    // A file handed over waits at its gate (the account sheet asks for a sign-in first).
+    void externalOpenHeld();
 
 private:
     void openPendingExternalFile();

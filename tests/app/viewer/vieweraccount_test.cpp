@@ -9,6 +9,7 @@
 #include <account/authclient.h>
 #include <account/windowaccount.h>
 #include <app/shell/appappearance.h>
+#include <app/shell/openurlqueue.h>
 #include <app/shell/windowcommand.h>
 #include <settings/preferencesstore.h>
 
@@ -282,6 +283,37 @@ TEST_F(ViewerAccount, aFileWaitsForASignInAndClosingTheSheetDropsIt)
     // Fixed, for what must not happen: a document still waiting would open meanwhile.
     sarn::test::runEventLoop(200);
     EXPECT_FALSE(m_content->hasDocument());
+}
+
+// A window started with a file while no one is signed in: the sheet asks first, over the home
+// screen (the window is never left with neither home nor document), and closing it leaves the
+// home screen.
+TEST_F(ViewerAccount, aWindowStartedWithAFileAsksForASignInOverTheHomeScreen)
+{
+    ASSERT_FALSE(m_content->account()->auth().currentUser().has_value());
+    ContentView started(SarnPreferencesStore::shared(),
+                        SarnStandaloneRuntime::bundledConfiguration());
+    SarnViewerOpenURLQueue::enqueue(QUrl::fromLocalFile(sarn::test::stillToolCopy()));
+    started.openLaunchFiles();
+    QQmlApplicationEngine engine;
+    engine.addImportPath(u"qrc:/qt/qml"_s);
+    QQuickWindow *window = sarn::loadMainWindow(engine, started);
+    ASSERT_TRUE(window);
+    const auto homeShows = [&] {
+        const auto *home = window->findChild<QQuickItem *>(u"homeView"_s);
+        return home && home->isVisible();
+    };
+    ASSERT_TRUE(sarn::test::waitUntil(
+        [&] { return started.account() && started.account()->isAccountAuthPresented(); }, 10000));
+    ASSERT_TRUE(sarn::test::waitUntil(homeShows, 30000)) << "nothing behind the sheet";
+    EXPECT_FALSE(started.isOpeningLaunchFile());
+    EXPECT_FALSE(started.hasDocument());
+    started.account()->sheet()->dismiss();
+    ASSERT_TRUE(
+        sarn::test::waitUntil([&] { return !started.account()->isAccountAuthPresented(); }, 5000));
+    EXPECT_TRUE(homeShows());
+    EXPECT_FALSE(started.hasDocument());
+    window->close();
 }
 
 } // namespace vieweraccount_test
