@@ -175,18 +175,7 @@ private:
     // The rows placed in the card whose editors are not made yet.
     int rowsAwaited() const
     {
-        int awaited = 0;
-        const std::function<void(QQuickItem *)> visit = [&](QQuickItem *at) {
-            if (at->objectName().startsWith(u"item:"_s)) {
-                awaited += countItems(at, u"control:"_s) == 0 ? 1 : 0;
-                return;
-            }
-            const QList<QQuickItem *> children = at->childItems();
-            for (QQuickItem *child : children)
-                visit(child);
-        };
-        visit(m_window->contentItem());
-        return awaited;
+        return sarn::test::countItemsNot(m_window->contentItem(), u"item:"_s, "isMade");
     }
 
     ContentView &m_content;

@@ -50,9 +50,14 @@ protected:
         m_model.externalControls()->setStore(&m_store);
     }
 
+    // What the row's menu offers, read while it is open; it is closed again after.
     QStringList menuTexts(const QString &rowKey)
     {
+        openMenu(rowKey);
         QObject *menu = find(u"item:"_s + rowKey)->findChild<QObject *>(u"itemMenu"_s);
+        if (!menu ||
+            !sarn::test::waitUntil([&] { return menu->property("opened").toBool(); }, 5000))
+            return {u"no menu"_s};
         QStringList texts;
         for (int i = 0; i < menu->property("count").toInt(); ++i) {
             QQuickItem *entry = nullptr;
@@ -61,6 +66,9 @@ protected:
             if (entry && entry->height() > 0 && !entry->property("text").toString().isEmpty())
                 texts.append(entry->property("text").toString());
         }
+        QTest::keyClick(m_view.get(), Qt::Key_Escape);
+        if (!sarn::test::waitUntil([&] { return !menu->property("visible").toBool(); }, 5000))
+            return {u"the menu stayed open"_s};
         return texts;
     }
 
