@@ -494,7 +494,6 @@ Column {
                         section.externalControls.cancelBind()
                 }
             }
-
         }
 
         Component {
@@ -531,7 +530,6 @@ Column {
                         section.wordsPopoverKey = ""
                 }
             }
-
         }
 
         Component {
@@ -545,9 +543,8 @@ Column {
                 readonly property var bindEntries: {
                     if (section.externalControls.revision < 0)
                         return undefined
-                    return section.externalControls.bindMenuEntries(shown.item.key,
-                                                                    shown.item.control.bindKind || "",
-                                                                    shown.item.control.label)
+                    return section.externalControls.bindMenuEntries(
+                        shown.item.key, shown.item.control.bindKind || "", shown.item.control.label)
                 }
 
                 SymbolMenuItem {

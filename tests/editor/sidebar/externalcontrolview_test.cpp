@@ -155,7 +155,9 @@ TEST_F(ExternalControlRowsView, aTextRowEditsItsWordListInThePopover)
     EXPECT_EQ(field->property("text"), QString()) << "the field is emptied";
     QQuickItem *chip = find(u"textWordListPopover"_s, u"wordChip:Bonjour"_s);
     ASSERT_TRUE(chip);
-    EXPECT_GT(chip->x(), 0) << "the second chip sits beside the first";
+    // The chips are laid out in the frame after the word comes.
+    EXPECT_TRUE(sarn::test::waitUntil([&] { return chip->x() > 0; }, 5000))
+        << "the second chip sits beside the first";
 
     valueLog.clear();
     click(sarn::test::findItem(chip, u"wordChipText"_s));
