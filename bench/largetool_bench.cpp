@@ -3,9 +3,10 @@
 // 100,000 options. For each: the time from opening until the tool's first frame is drawn (a probe
 // inside the tool's frame, support/drawnprobe.h) and the window has drawn, and the longest stall of
 // the GUI thread's event loop meanwhile (and for half a second after), then opening the card and
-// scrolling it to its last control; for the menu, opening it. Opening the card is set beside the
-// same for a card of 100 controls, run after the others. Control counts given as arguments
-// (xvfb-run ./largetool_bench 10000) run only those, without the menu.
+// scrolling it to its last control, each until every row placed near the view has its editors;
+// for the menu, opening it. Opening the card is set beside the same for a card of 100 controls,
+// run after the others. Control counts given as arguments (xvfb-run ./largetool_bench 10000) run
+// only those, without the menu.
 #include "support/drawnprobe.h"
 #include "support/eventloop.h"
 #include "support/generatedtool.h"
@@ -107,16 +108,28 @@ public:
                         }));
     }
 
-    // Until its first row is made and drawn.
+    // Until every row placed near the view is made and drawn; when its first row came is
+    // printed beside it.
     Step expandGeneratedCard()
     {
         auto *panel = m_content.sidebarPanel();
         const QString first = u"control:"_s + sarn::test::generatedControlKey(0);
+        QElapsedTimer sinceOpen;
+        double firstRow = -1;
         const Step step = measure(
             m_window,
-            [&] { panel->toggleCardExpanded(u"group:"_s + sarn::test::generatedGroupName()); },
-            [&] { return item(first) != nullptr; });
+            [&] {
+                sinceOpen.start();
+                panel->toggleCardExpanded(u"group:"_s + sarn::test::generatedGroupName());
+            },
+            [&] {
+                if (firstRow < 0 && item(first))
+                    firstRow = double(sinceOpen.nsecsElapsed()) / 1e6;
+                return firstRow >= 0 && rowsAwaited() == 0;
+            });
         print("open the card", step);
+        std::printf("  its first row made after %.1f ms, %d rows made\n", firstRow,
+                    countItems(m_window->contentItem(), u"control:"_s));
         return step;
     }
 
@@ -130,7 +143,7 @@ public:
                   [&] {
                       // Rows made on the way may change the list's length: follow its end.
                       QMetaObject::invokeMethod(list, "positionViewAtEnd");
-                      return item(name) != nullptr;
+                      return item(name) != nullptr && rowsAwaited() == 0;
                   }));
         std::printf("  rows made at the end: %d\n",
                     countItems(m_window->contentItem(), u"control:"_s));
@@ -158,6 +171,12 @@ public:
 
 private:
     QQuickItem *item(const QString &name) const { return findItem(m_window->contentItem(), name); }
+
+    // The rows placed in the card whose editors are not made yet.
+    int rowsAwaited() const
+    {
+        return sarn::test::countItemsNot(m_window->contentItem(), u"item:"_s, "isMade");
+    }
 
     ContentView &m_content;
     QQuickWindow *m_window;

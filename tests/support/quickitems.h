@@ -42,6 +42,19 @@ inline int countItems(QQuickItem *root, const QString &prefix)
     return count;
 }
 
+// How many items of the tree whose object name starts with the prefix do not hold the flag (a
+// boolean property) true: rows placed whose editors are not made yet, say.
+inline int countItemsNot(QQuickItem *root, const QString &prefix, const char *flag)
+{
+    if (!root)
+        return 0;
+    int count = root->objectName().startsWith(prefix) && !root->property(flag).toBool() ? 1 : 0;
+    const QList<QQuickItem *> children = root->childItems();
+    for (QQuickItem *child : children)
+        count += countItemsNot(child, prefix, flag);
+    return count;
+}
+
 // Every item of that name under an item (not the item itself), in tree order.
 inline void collectItems(QQuickItem *under, const QString &name, QList<QQuickItem *> &found)
 {

@@ -60,6 +60,33 @@ Column {
     // Rows are made when the card opens and dropped once it has closed (it closes with its rows
     // in place): a closed card of thousands of controls costs nothing to make or update.
     property bool rowsMade: false
+    // A row's editors came since the column was last laid out: the rows below it move to their
+    // places at once rather than sliding there, as a reorder does.
+    property bool editorsArrived: false
+    // The rows placed whose editors are still to be made, top first. They are made a few a
+    // turn of the event loop, for as long as the turn's budget lasts, so opening a card or
+    // scrolling never holds the window for long; the window draws between the turns.
+    property var rowsAwaitingEditors: []
+    readonly property int editorBudgetMs: 8
+
+    function awaitEditors(place) {
+        rowsAwaitingEditors.push(place)
+        if (!editorMaking.running)
+            editorMaking.start()
+    }
+    // A row scrolled away or dropped before its editors came.
+    function forgetEditors(place) {
+        const index = rowsAwaitingEditors.indexOf(place)
+        if (index >= 0)
+            rowsAwaitingEditors.splice(index, 1)
+    }
+    function makeAwaitedEditors() {
+        const started = Date.now()
+        while (rowsAwaitingEditors.length > 0 && Date.now() - started < editorBudgetMs)
+            rowsAwaitingEditors.shift().editorsWanted = true
+        if (rowsAwaitingEditors.length > 0)
+            editorMaking.start()
+    }
 
     readonly property var rowHeightGuesses: {
         const label = Math.ceil(labelMetrics.height) + 8
@@ -135,6 +162,11 @@ Column {
         interval: 0
         onTriggered: section.updateShownRows()
     }
+    Timer {
+        id: editorMaking
+        interval: 0
+        onTriggered: section.makeAwaitedEditors()
+    }
 
     FontMetrics {
         id: labelMetrics
@@ -187,8 +219,10 @@ Column {
             width: parent.width
             spacing: 14
             onHeightChanged: section.scheduleShownRows()
+            onPositioningComplete: section.editorsArrived = false
 
             move: Transition {
+                enabled: !section.editorsArrived
                 PanelMotion { properties: "y"; motion: section.rowMotion }
             }
             add: Transition {
@@ -213,27 +247,39 @@ Column {
     }
 
     // A made row: its key, its drag-source look, and above its editors the room of the rows
-    // not made between it and the row before.
+    // not made between it and the row before. Its editors are made over the next turns, a few
+    // rows a turn; until then the row takes the height it last had, or its kind's.
     component ItemRow: Item {
-        id: item
+        id: place
 
         required property string key
         required property var control
         required property real spaceBefore
+        required property real heldHeight
         readonly property bool isDragSource: section.draggedKey === key
+        property bool editorsWanted: false
+        readonly property bool isMade: content.item !== null
+        onIsMadeChanged: section.editorsArrived = true
+        Component.onCompleted: section.awaitEditors(place)
+        Component.onDestruction: section.forgetEditors(place)
 
         objectName: "item:" + key
         width: parent ? parent.width : 0
-        height: spaceBefore + content.height
+        height: spaceBefore + (isMade ? content.item.height : heldHeight)
         opacity: isDragSource ? section.dragSourceOpacity : section.restingOpacity
         scale: isDragSource ? section.dragSourceScale : section.restingScale
 
         Behavior on opacity { PanelMotion { motion: section.dragMotion } }
         Behavior on scale { PanelMotion { motion: section.dragMotion } }
 
-        RowContent {
+        Loader {
             id: content
-            y: item.spaceBefore
+            y: place.spaceBefore
+            width: place.width
+            active: place.editorsWanted
+            sourceComponent: Component {
+                RowContent { item: place }
+            }
         }
     }
 
@@ -241,7 +287,7 @@ Column {
     component RowContent: FocusScope {
         id: shown
 
-        readonly property Item item: parent
+        required property Item item
 
         function endDrag(released) {
             if (!preview.Drag.active)
@@ -293,8 +339,10 @@ Column {
             onPressed: mouse => {
                 pressScene = mapToItem(null, mouse.x, mouse.y)
                 // At the click, not wherever the desktop's pointer happens to be.
-                if (mouse.button === Qt.RightButton)
-                    menu.popup(dragArea, mouse.x, mouse.y)
+                if (mouse.button === Qt.RightButton) {
+                    menuLoader.active = true
+                    menuLoader.item.popup(dragArea, mouse.x, mouse.y)
+                }
             }
             onPositionChanged: mouse => {
                 if (!(mouse.buttons & Qt.LeftButton))
@@ -333,23 +381,36 @@ Column {
             sliderTrackCornerRadius: section.sliderTrackCornerRadius
         }
 
-        SidebarDragSourceOutline {
-            visible: shown.item.isDragSource
+        // The parts of a row few rows ever show are made when first shown: the drag's outline
+        // and label, the bind's panel, the word list and the menu.
+        Loader {
+            active: shown.item.isDragSource
             x: -8
             y: -7
             width: shown.width + 16
             height: shown.height + 14
-            color: ChromeMetrics.scaledOpacity(section.panelModel.primaryChromeColor, 0.28)
+            sourceComponent: SidebarDragSourceOutline {
+                color: ChromeMetrics.scaledOpacity(section.panelModel.primaryChromeColor, 0.28)
+            }
         }
 
-        SidebarDragPreview {
+        Item {
             id: preview
             visible: false
             z: 1000
-            title: section.panelModel.itemDragPreview(row.control.label).title
-            subtitle: section.panelModel.itemDragPreview(row.control.label).subtitle
+            width: previewLook.width
+            height: previewLook.height
             Drag.hotSpot.x: 20
             Drag.hotSpot.y: height / 2
+
+            Loader {
+                id: previewLook
+                active: preview.visible
+                sourceComponent: SidebarDragPreview {
+                    title: section.panelModel.itemDragPreview(row.control.label).title
+                    subtitle: section.panelModel.itemDragPreview(row.control.label).subtitle
+                }
+            }
         }
 
         ExternalControlBadge {
@@ -371,140 +432,178 @@ Column {
             return section.externalControls.isListeningFor(shown.item.key)
                    && section.wordsPopoverKey !== shown.item.key
         }
-        onShowsBindStatusChanged: showsBindStatus ? bindStatus.open() : bindStatus.close()
+        onShowsBindStatusChanged: shown.showPopup(bindStatus, showsBindStatus)
         readonly property bool showsWordList: section.wordsPopoverKey === shown.item.key
-        onShowsWordListChanged: showsWordList ? wordList.open() : wordList.close()
+        onShowsWordListChanged: shown.showPopup(wordList, showsWordList)
         Component.onCompleted: {
             if (showsBindStatus)
-                bindStatus.open()
+                shown.showPopup(bindStatus, true)
             if (showsWordList)
-                wordList.open()
+                shown.showPopup(wordList, true)
+        }
+        // A popup is made when first opened and kept from then on.
+        function showPopup(loader, isShown) {
+            if (isShown) {
+                loader.active = true
+                loader.item.open()
+            } else if (loader.item) {
+                loader.item.close()
+            }
         }
 
-        Popup {
+        Loader {
             id: bindStatus
-            objectName: "bindStatusPopup"
-            x: shown.width + 12
-            y: 0
-            padding: 0
-            closePolicy: Popup.CloseOnEscape | Popup.CloseOnPressOutside
-            // Kept inside the window when the row sits near its edge.
-            margins: 8
-            background: Rectangle {
-                radius: 14
-                color: ChromeMetrics.surfaceColor(section.panelModel.isDarkInterface)
-            }
-            contentItem: ExternalControlBindStatusView {
-                title: section.externalControls.request.title || shown.item.control.label
-                warningMessage: section.externalControls.request.warning || ""
-                isDark: section.panelModel.isDarkInterface
-                onCancel: section.externalControls.cancelBind()
-            }
-            onClosed: {
-                if (section.externalControls.isListeningFor(shown.item.key))
-                    section.externalControls.cancelBind()
-            }
+            active: false
+            sourceComponent: bindStatusPopup
         }
-
-        Popup {
+        Loader {
             id: wordList
-            objectName: "wordListPopup"
-            x: shown.width + 12
-            y: 0
-            padding: 0
-            focus: true
-            closePolicy: Popup.CloseOnEscape | Popup.CloseOnPressOutside
-            // Kept inside the window when the row sits near its edge.
-            margins: 8
-            background: Rectangle {
-                radius: 14
-                color: ChromeMetrics.surfaceColor(section.panelModel.isDarkInterface)
-            }
-            contentItem: Loader {
-                active: wordList.visible
-                sourceComponent: TextWordListPopover {
-                    externalControls: section.externalControls
-                    controlKey: shown.item.key
-                    title: shown.item.control.label
-                    seed: row.entry.text !== undefined ? row.entry.text : ""
-                    isDark: section.panelModel.isDarkInterface
-                    onSelectWord: word => section.panelModel.updateControl(shown.item.key, word)
+            active: false
+            sourceComponent: wordListPopup
+        }
+        Loader {
+            id: menuLoader
+            active: false
+            sourceComponent: itemMenu
+        }
+
+        Component {
+            id: bindStatusPopup
+
+            Popup {
+                objectName: "bindStatusPopup"
+                parent: shown
+                x: shown.width + 12
+                y: 0
+                padding: 0
+                closePolicy: Popup.CloseOnEscape | Popup.CloseOnPressOutside
+                // Kept inside the window when the row sits near its edge.
+                margins: 8
+                background: Rectangle {
+                    radius: 14
+                    color: ChromeMetrics.surfaceColor(section.panelModel.isDarkInterface)
                 }
-            }
-            onClosed: {
-                if (section.wordsPopoverKey === shown.item.key)
-                    section.wordsPopoverKey = ""
+                contentItem: ExternalControlBindStatusView {
+                    title: section.externalControls.request.title || shown.item.control.label
+                    warningMessage: section.externalControls.request.warning || ""
+                    isDark: section.panelModel.isDarkInterface
+                    onCancel: section.externalControls.cancelBind()
+                }
+                onClosed: {
+                    if (section.externalControls.isListeningFor(shown.item.key))
+                        section.externalControls.cancelBind()
+                }
             }
         }
 
-        Menu {
-            id: menu
-            objectName: "itemMenu"
+        Component {
+            id: wordListPopup
 
-            readonly property var bindEntries: {
-                if (section.externalControls.revision < 0)
-                    return undefined
-                return section.externalControls.bindMenuEntries(shown.item.key,
-                                                                shown.item.control.bindKind || "",
-                                                                shown.item.control.label)
-            }
-
-            SymbolMenuItem {
-                objectName: "hideItem"
-                text: "Hide"
-                symbolName: "eye.slash"
-                onTriggered: section.panelModel.hideControlItem(shown.item.key)
-            }
-            MenuSeparator {}
-            SymbolMenuItem {
-                objectName: "renameItem"
-                text: "Rename"
-                symbolName: "pencil"
-                onTriggered: section.panelModel.renameControlItem(shown.item.key)
-            }
-            MenuSeparator {}
-            SymbolMenuItem {
-                objectName: "removeExternalBinds"
-                readonly property bool isShown: {
-                    if (section.externalControls.revision < 0)
-                        return undefined
-                    return section.externalControls.hasBindings(shown.item.key)
+            Popup {
+                id: wordListPanel
+                objectName: "wordListPopup"
+                parent: shown
+                x: shown.width + 12
+                y: 0
+                padding: 0
+                focus: true
+                closePolicy: Popup.CloseOnEscape | Popup.CloseOnPressOutside
+                // Kept inside the window when the row sits near its edge.
+                margins: 8
+                background: Rectangle {
+                    radius: 14
+                    color: ChromeMetrics.surfaceColor(section.panelModel.isDarkInterface)
                 }
-                visible: isShown
-                height: isShown ? implicitHeight : 0
-                text: "Remove External Binds"
-                symbolName: "xmark.circle"
-                onTriggered: section.externalControls.removeAllBindings(shown.item.key)
-            }
-
-            // The bind entries sit between the second divider and the remove entry.
-            Instantiator {
-                model: menu.bindEntries
-                delegate: SymbolMenuItem {
-                    required property var modelData
-                    objectName: modelData.name
-                    text: modelData.title
-                    symbolName: modelData.symbol
-                    onTriggered: {
-                        // A change of the store makes the entries again, this one included: it
-                        // waits until the menu has closed, with everything read before.
-                        const key = shown.item.key
-                        const card = section
-                        const store = section.externalControls
-                        const chosen = modelData
-                        const seed = row.entry.text !== undefined ? row.entry.text : ""
-                        Qt.callLater(() => {
-                            if (chosen.opensWordList) {
-                                store.ensureWordList(key, seed)
-                                card.wordsPopoverKey = key
-                            }
-                            if (chosen.kind !== "")
-                                store.beginBind(chosen.kind, key, chosen.requestTitle)
-                        })
+                contentItem: Loader {
+                    active: wordListPanel.visible
+                    sourceComponent: TextWordListPopover {
+                        externalControls: section.externalControls
+                        controlKey: shown.item.key
+                        title: shown.item.control.label
+                        seed: row.entry.text !== undefined ? row.entry.text : ""
+                        isDark: section.panelModel.isDarkInterface
+                        onSelectWord: word => section.panelModel.updateControl(shown.item.key, word)
                     }
                 }
-                onObjectAdded: (index, object) => menu.insertItem(4 + index, object)
-                onObjectRemoved: (index, object) => menu.removeItem(object)
+                onClosed: {
+                    if (section.wordsPopoverKey === shown.item.key)
+                        section.wordsPopoverKey = ""
+                }
+            }
+        }
+
+        Component {
+            id: itemMenu
+
+            Menu {
+                id: rowMenu
+                objectName: "itemMenu"
+                parent: dragArea
+
+                readonly property var bindEntries: {
+                    if (section.externalControls.revision < 0)
+                        return undefined
+                    return section.externalControls.bindMenuEntries(
+                        shown.item.key, shown.item.control.bindKind || "", shown.item.control.label)
+                }
+
+                SymbolMenuItem {
+                    objectName: "hideItem"
+                    text: "Hide"
+                    symbolName: "eye.slash"
+                    onTriggered: section.panelModel.hideControlItem(shown.item.key)
+                }
+                MenuSeparator {}
+                SymbolMenuItem {
+                    objectName: "renameItem"
+                    text: "Rename"
+                    symbolName: "pencil"
+                    onTriggered: section.panelModel.renameControlItem(shown.item.key)
+                }
+                MenuSeparator {}
+                SymbolMenuItem {
+                    objectName: "removeExternalBinds"
+                    readonly property bool isShown: {
+                        if (section.externalControls.revision < 0)
+                            return undefined
+                        return section.externalControls.hasBindings(shown.item.key)
+                    }
+                    visible: isShown
+                    height: isShown ? implicitHeight : 0
+                    text: "Remove External Binds"
+                    symbolName: "xmark.circle"
+                    onTriggered: section.externalControls.removeAllBindings(shown.item.key)
+                }
+
+                // The bind entries sit between the second divider and the remove entry.
+                Instantiator {
+                    model: rowMenu.bindEntries
+                    delegate: SymbolMenuItem {
+                        required property var modelData
+                        objectName: modelData.name
+                        text: modelData.title
+                        symbolName: modelData.symbol
+                        onTriggered: {
+                            // A change of the store makes the entries again, this one included: it
+                            // waits until the menu has closed, with everything read before.
+                            const key = shown.item.key
+                            const card = section
+                            const store = section.externalControls
+                            const chosen = modelData
+                            const seed = row.entry.text !== undefined ? row.entry.text : ""
+                            Qt.callLater(() => {
+                                if (chosen.opensWordList) {
+                                    store.ensureWordList(key, seed)
+                                    card.wordsPopoverKey = key
+                                }
+                                if (chosen.kind !== "")
+                                    store.beginBind(chosen.kind, key, chosen.requestTitle)
+                            })
+                        }
+                    }
+                    onObjectAdded: (index, object) => rowMenu.insertItem(4 + index, object)
+                    onObjectRemoved: (index, object) => rowMenu.removeItem(object)
+                }
             }
         }
     }

@@ -23,7 +23,7 @@ Item {
         return text.length > 0 ? text : "Select"
     }
     readonly property bool showsHoverRing: hover.hovered && !isDisabled
-    readonly property bool isMenuOpen: optionMenu.opened
+    readonly property bool isMenuOpen: optionMenu.item !== null && optionMenu.item.opened
 
     signal picked(string value)
 
@@ -85,17 +85,26 @@ Item {
         objectName: "pickerArea"
         anchors.fill: parent
         enabled: !picker.isDisabled
-        onClicked: optionMenu.popup(picker, 0, picker.height)
+        onClicked: {
+            optionMenu.active = true
+            optionMenu.item.popup(picker, 0, picker.height)
+        }
     }
 
-    OptionListMenu {
+    // Made when first opened and kept from then on: a sidebar of many pickers makes no menu
+    // until one is used.
+    Loader {
         id: optionMenu
-        objectName: "pickerMenu"
-        options: picker.options
-        selection: picker.selection
-        minimumWidth: Math.max(200, picker.width)
-        isDark: picker.panelIsDark
-        foreground: picker.panelForeground
-        onChosen: value => picker.picked(value)
+        active: false
+        sourceComponent: OptionListMenu {
+            objectName: "pickerMenu"
+            parent: picker
+            options: picker.options
+            selection: picker.selection
+            minimumWidth: Math.max(200, picker.width)
+            isDark: picker.panelIsDark
+            foreground: picker.panelForeground
+            onChosen: value => picker.picked(value)
+        }
     }
 }

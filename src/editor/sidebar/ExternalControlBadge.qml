@@ -23,7 +23,7 @@ Item {
 
     objectName: "externalControlBadge"
     visible: badgeState.isVisible === true
-    implicitWidth: visible ? content.implicitWidth + 12 : 0
+    implicitWidth: visible && look.item ? look.item.contentWidth + 12 : 0
     implicitHeight: visible ? 18 : 0
     opacity: visible ? 1 : 0
     scale: visible ? 1 : 0.88
@@ -31,59 +31,71 @@ Item {
     Behavior on opacity { NumberAnimation { duration: 140; easing.type: Easing.OutQuad } }
     Behavior on scale { NumberAnimation { duration: 140; easing.type: Easing.OutQuad } }
 
-    Rectangle {
+    // Made while the badge shows: most rows are bound to nothing, and their badges make
+    // nothing.
+    Loader {
+        id: look
         anchors.fill: parent
-        radius: height / 2
-        color: ChromeMetrics.scaledOpacity(badge.foregroundColor, badge.isListening ? 0.13 : 0.075)
-        border.width: 1
-        border.color: ChromeMetrics.scaledOpacity(badge.foregroundColor,
-                                                  badge.isListening ? 0.22 : 0.1)
-    }
+        active: badge.visible
+        sourceComponent: Item {
+            readonly property real contentWidth: content.implicitWidth
 
-    Row {
-        id: content
-        anchors.centerIn: parent
-        spacing: 4
+            Rectangle {
+                anchors.fill: parent
+                radius: height / 2
+                color: ChromeMetrics.scaledOpacity(badge.foregroundColor,
+                                                   badge.isListening ? 0.13 : 0.075)
+                border.width: 1
+                border.color: ChromeMetrics.scaledOpacity(badge.foregroundColor,
+                                                          badge.isListening ? 0.22 : 0.1)
+            }
 
-        BusyIndicator {
-            visible: badge.isListening
-            running: visible
-            width: 12
-            height: 12
-            anchors.verticalCenter: parent.verticalCenter
-        }
-        SymbolImage {
-            visible: !badge.isListening
-            anchors.verticalCenter: parent.verticalCenter
-            name: "dot.radiowaves.left.and.right"
-            size: 11
-            color: ChromeMetrics.scaledOpacity(badge.foregroundColor, 0.62)
-        }
-        Text {
-            objectName: "badgeCount"
-            visible: (badge.badgeState.count || 0) >= 2
-            anchors.verticalCenter: parent.verticalCenter
-            textFormat: Text.PlainText
-            text: String(badge.badgeState.count || 0)
-            color: ChromeMetrics.scaledOpacity(badge.foregroundColor,
-                                               badge.isListening ? 0.92 : 0.62)
-            font.pixelSize: 9
-            font.bold: true
-        }
-    }
+            Row {
+                id: content
+                anchors.centerIn: parent
+                spacing: 4
 
-    HoverHandler { id: hover }
-    // Device names come from the devices: shown as plain text.
-    ToolTip {
-        id: tip
-        objectName: "badgeTooltip"
-        visible: hover.hovered
-        text: badge.badgeState.tooltip || ""
-        contentItem: Text {
-            textFormat: Text.PlainText
-            text: tip.text
-            font: tip.font
-            color: tip.palette.toolTipText
+                BusyIndicator {
+                    visible: badge.isListening
+                    running: visible
+                    width: 12
+                    height: 12
+                    anchors.verticalCenter: parent.verticalCenter
+                }
+                SymbolImage {
+                    visible: !badge.isListening
+                    anchors.verticalCenter: parent.verticalCenter
+                    name: "dot.radiowaves.left.and.right"
+                    size: 11
+                    color: ChromeMetrics.scaledOpacity(badge.foregroundColor, 0.62)
+                }
+                Text {
+                    objectName: "badgeCount"
+                    visible: (badge.badgeState.count || 0) >= 2
+                    anchors.verticalCenter: parent.verticalCenter
+                    textFormat: Text.PlainText
+                    text: String(badge.badgeState.count || 0)
+                    color: ChromeMetrics.scaledOpacity(badge.foregroundColor,
+                                                       badge.isListening ? 0.92 : 0.62)
+                    font.pixelSize: 9
+                    font.bold: true
+                }
+            }
+
+            HoverHandler { id: hover }
+            // Device names come from the devices: shown as plain text.
+            ToolTip {
+                id: tip
+                objectName: "badgeTooltip"
+                visible: hover.hovered
+                text: badge.badgeState.tooltip || ""
+                contentItem: Text {
+                    textFormat: Text.PlainText
+                    text: tip.text
+                    font: tip.font
+                    color: tip.palette.toolTipText
+                }
+            }
         }
     }
     Accessible.name: badge.badgeState.tooltip || ""

@@ -252,7 +252,8 @@ Item {
                 objectName: "colorSwatch"
 
                 readonly property string helpText: "Choose color"
-                readonly property bool isColorPickerPresented: picker.opened
+                readonly property bool isColorPickerPresented: picker.item !== null
+                                                               && picker.item.opened
                 readonly property color swatchColor: controlRow.entry.swatch !== undefined
                                                      ? controlRow.entry.swatch : "white"
 
@@ -286,22 +287,30 @@ Item {
                 }
 
                 HoverHandler { id: swatchHover }
-                ToolTip.visible: swatchHover.hovered && !picker.opened
+                ToolTip.visible: swatchHover.hovered && !isColorPickerPresented
                 ToolTip.text: helpText
                 ToolTip.delay: 600
 
                 TapHandler {
-                    onTapped: picker.opened ? picker.close() : picker.open()
+                    onTapped: {
+                        picker.active = true
+                        picker.item.opened ? picker.item.close() : picker.item.open()
+                    }
                 }
 
-                ColorPickerPopover {
+                // Made when first opened and kept from then on.
+                Loader {
                     id: picker
-                    objectName: "colorPicker"
-                    color: swatch.swatchColor
-                    showsAlpha: false
-                    panelForeground: controlRow.fg
-                    panelIsDark: controlRow.isDark
-                    onColorPicked: (value, hexText) => controlRow.write(hexText)
+                    active: false
+                    sourceComponent: ColorPickerPopover {
+                        objectName: "colorPicker"
+                        parent: swatch
+                        color: swatch.swatchColor
+                        showsAlpha: false
+                        panelForeground: controlRow.fg
+                        panelIsDark: controlRow.isDark
+                        onColorPicked: (value, hexText) => controlRow.write(hexText)
+                    }
                 }
             }
 

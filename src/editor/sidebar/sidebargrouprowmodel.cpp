@@ -115,7 +115,10 @@ void SidebarGroupRowModel::keepRowHeight(const QString &key, double height)
 
 QHash<int, QByteArray> SidebarGroupRowModel::roleNames() const
 {
-    return {{KeyRole, "key"}, {ControlRole, "control"}, {SpaceBeforeRole, "spaceBefore"}};
+    return {{KeyRole, "key"},
+            {ControlRole, "control"},
+            {SpaceBeforeRole, "spaceBefore"},
+            {HeldHeightRole, "heldHeight"}};
 }
 
 void SidebarGroupRowModel::readControls()
@@ -148,7 +151,8 @@ void SidebarGroupRowModel::refresh(bool addsControls)
     for (qsizetype i = 0; i < shown.rows.size(); ++i) {
         const SarnControl &control = m_controls.at(shown.rows.at(i));
         rows.append({control.key,
-                     {control.key, sarn::sidebarControlRow(control), shown.spaceBefore.at(i)}});
+                     {control.key, sarn::sidebarControlRow(control), shown.spaceBefore.at(i),
+                      shown.heights.at(i)}});
     }
     if (addsControls != m_addedControls) {
         m_addedControls = addsControls;

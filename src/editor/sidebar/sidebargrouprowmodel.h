@@ -1,7 +1,8 @@
 // A group card's rows, made only for the part of the card near the list's view and for the rows
 // that must stay (one being dragged, one holding the keyboard focus), so a group of thousands of
 // controls opens with a screenful of rows. Each row tells the room the rows not made take just
-// above it; the room below the last is spaceAfter. Keyed by control key: a reorder or an edit
+// above it and the height it holds until its editors are made; the room below the last is
+// spaceAfter. Keyed by control key: a reorder or an edit
 // moves or changes rows instead of making them again. The controls are read from the card list
 // in C++, never turned into script values.
 #pragma once
@@ -47,6 +48,7 @@ public:
         KeyRole = Qt::UserRole + 1,
         ControlRole,
         SpaceBeforeRole,
+        HeldHeightRole,
     };
     Q_ENUM(Role)
 

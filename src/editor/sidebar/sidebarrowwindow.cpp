@@ -42,6 +42,7 @@ SidebarRowWindow::Shown SidebarRowWindow::shown(double top, double bottom,
         if ((y + rowHeight >= top && y <= bottom) || kept.contains(row.key)) {
             shown.rows.append(index);
             shown.spaceBefore.append(y - madeEnd);
+            shown.heights.append(rowHeight);
             madeEnd = y + rowHeight + m_spacing;
         }
         y += rowHeight + m_spacing;

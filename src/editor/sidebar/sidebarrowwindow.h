@@ -18,12 +18,14 @@ public:
         QString kind;
     };
     // The rows to make, in their order, each with the room the rows not made take just above it
-    // (their heights and the spacing between them), and the room those below the last take.
+    // (their heights and the spacing between them), and the room those below the last take; and
+    // the height each row made is counted at, which it holds until its editors are made.
     struct Shown
     {
         QList<qsizetype> rows;
         QList<double> spaceBefore;
         double spaceAfter = 0;
+        QList<double> heights;
 
         bool operator==(const Shown &) const = default;
     };

@@ -148,6 +148,27 @@ TEST_F(ControlGroupView, aCardHoldsRowsOnlyWhileOpenOrClosing)
     EXPECT_TRUE(find(u"item:x"_s));
 }
 
+// An opening card places its rows at once, each holding a height, and makes their editors on the
+// turns after: the window draws between them.
+TEST_F(ControlGroupView, anOpeningCardPlacesItsRowsAtOnceAndMakesTheirEditorsAfter)
+{
+    setExpanded({m_cards.at(1).id});
+    ASSERT_TRUE(show());
+
+    setExpanded({m_cards.at(0).id, m_cards.at(1).id});
+    QQuickItem *root = m_view->contentItem();
+    for (const QString &key : {u"a"_s, u"b"_s, u"c"_s}) {
+        QQuickItem *place = sarn::test::findItem(root, u"item:"_s + key);
+        ASSERT_TRUE(place) << key.toStdString();
+        EXPECT_FALSE(place->property("isMade").toBool()) << key.toStdString();
+        EXPECT_GT(place->height(), 0) << key.toStdString();
+        EXPECT_FALSE(sarn::test::findItem(place, u"control:"_s + key)) << key.toStdString();
+    }
+    ASSERT_TRUE(waitForRowEditors());
+    for (const QString &key : {u"a"_s, u"b"_s, u"c"_s})
+        EXPECT_TRUE(find(u"item:"_s + key, u"slider"_s)) << key.toStdString();
+}
+
 // The next document's card of the same name arrives closed: the closing card keeps the rows it
 // has rather than making rows for controls it will not show.
 TEST_F(ControlGroupView, aClosingCardMakesNoRowsForTheNextControls)
@@ -197,8 +218,11 @@ TEST_F(ControlGroupView, rowMenuHidesOrRenamesItsControl)
     ASSERT_TRUE(show());
     QQuickItem *row = find(u"item:b"_s);
     ASSERT_TRUE(row);
+    EXPECT_FALSE(row->findChild<QObject *>(u"itemMenu"_s)) << "a row's menu is made when opened";
+    QTest::mouseClick(m_view.get(), Qt::RightButton, {}, labelPoint(u"b"_s));
     QObject *menu = row->findChild<QObject *>(u"itemMenu"_s);
     ASSERT_TRUE(menu);
+    ASSERT_TRUE(sarn::test::waitUntil([&] { return menu->property("opened").toBool(); }, 5000));
     ASSERT_EQ(menu->property("count"), 6);
     QStringList entries;
     for (int i = 0; i < 6; ++i) {
@@ -216,6 +240,8 @@ TEST_F(ControlGroupView, rowMenuHidesOrRenamesItsControl)
     QMetaObject::invokeMethod(menu, "itemAt", Q_RETURN_ARG(QQuickItem *, remove), Q_ARG(int, 5));
     ASSERT_TRUE(remove);
     EXPECT_FALSE(remove->property("isShown").toBool());
+    QTest::keyClick(m_view.get(), Qt::Key_Escape);
+    ASSERT_TRUE(sarn::test::waitUntil([&] { return !menu->property("visible").toBool(); }, 5000));
 
     const std::pair<QString, QString> choices[] = {{u"hideItem"_s, u"hide item b"_s},
                                                    {u"renameItem"_s, u"rename item b"_s}};

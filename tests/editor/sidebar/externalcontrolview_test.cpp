@@ -50,9 +50,14 @@ protected:
         m_model.externalControls()->setStore(&m_store);
     }
 
+    // What the row's menu offers, read while it is open; it is closed again after.
     QStringList menuTexts(const QString &rowKey)
     {
+        openMenu(rowKey);
         QObject *menu = find(u"item:"_s + rowKey)->findChild<QObject *>(u"itemMenu"_s);
+        if (!menu ||
+            !sarn::test::waitUntil([&] { return menu->property("opened").toBool(); }, 5000))
+            return {u"no menu"_s};
         QStringList texts;
         for (int i = 0; i < menu->property("count").toInt(); ++i) {
             QQuickItem *entry = nullptr;
@@ -61,6 +66,9 @@ protected:
             if (entry && entry->height() > 0 && !entry->property("text").toString().isEmpty())
                 texts.append(entry->property("text").toString());
         }
+        QTest::keyClick(m_view.get(), Qt::Key_Escape);
+        if (!sarn::test::waitUntil([&] { return !menu->property("visible").toBool(); }, 5000))
+            return {u"the menu stayed open"_s};
         return texts;
     }
 
@@ -147,7 +155,9 @@ TEST_F(ExternalControlRowsView, aTextRowEditsItsWordListInThePopover)
     EXPECT_EQ(field->property("text"), QString()) << "the field is emptied";
     QQuickItem *chip = find(u"textWordListPopover"_s, u"wordChip:Bonjour"_s);
     ASSERT_TRUE(chip);
-    EXPECT_GT(chip->x(), 0) << "the second chip sits beside the first";
+    // The chips are laid out in the frame after the word comes.
+    EXPECT_TRUE(sarn::test::waitUntil([&] { return chip->x() > 0; }, 5000))
+        << "the second chip sits beside the first";
 
     valueLog.clear();
     click(sarn::test::findItem(chip, u"wordChipText"_s));

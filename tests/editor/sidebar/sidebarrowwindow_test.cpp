@@ -1,6 +1,6 @@
 // Which rows of a long group are made: those reaching into the range in view and the rows kept
-// (dragged or focused), each with the room of the rows not made above it, so the made rows sit
-// where they would with every row made.
+// (dragged or focused), each with the room of the rows not made above it and the height it holds
+// until its editors are made, so the made rows sit where they would with every row made.
 #include <editor/sidebar/sidebarrowwindow.h>
 
 #include <gtest/gtest.h>
@@ -60,20 +60,20 @@ INSTANTIATE_TEST_SUITE_P(
              20,
              60,
              {},
-             {{1, 2, 3}, {15, 0, 0}, 35}},
+             {{1, 2, 3}, {15, 0, 0}, 35, {20, 10, 20}}},
         Case{"a kept row far below, the room between it and the rows in range before it",
              nullptr,
              0,
              5,
              {u"r5"_s},
-             {{0, 5}, {0, 80}, 0}},
-        Case{"no row in range: all of them is room", nullptr, 200, 300, {}, {{}, {}, 115}},
+             {{0, 5}, {0, 80}, 0, {10, 20}}},
+        Case{"no row in range: all of them is room", nullptr, 200, 300, {}, {{}, {}, 115, {}}},
         Case{"a row made before keeps the height it had",
              [](SidebarRowWindow &window) { window.keepHeight(u"r0"_s, 30); },
              20,
              40,
              {},
-             {{0, 1}, {0, 0}, 75}},
+             {{0, 1}, {0, 0}, 75, {30, 20}}},
         Case{"a kind without a height of its own takes the fallback",
              [](SidebarRowWindow &window) {
                  window.setRows({{u"a"_s, u"other"_s}});
@@ -81,7 +81,7 @@ INSTANTIATE_TEST_SUITE_P(
              100,
              200,
              {},
-             {{}, {}, 30}},
+             {{}, {}, 30, {}}},
         Case{"no rows", [](SidebarRowWindow &window) { window.setRows({}); }, 0, 100, {}, {}}));
 
 TEST(RowWindowHeights, aHeightKeptAgainIsNoChange)

@@ -70,6 +70,9 @@ protected:
         m_view->show();
         if (!QTest::qWaitForWindowExposed(m_view.get()))
             return nullptr;
+        // A card's rows get their editors over the frames after it shows.
+        if (!waitForRowEditors())
+            return nullptr;
         return m_view->rootObject();
     }
 
@@ -91,6 +94,22 @@ protected:
         if (!QTest::qWaitForWindowExposed(m_view.get()))
             return nullptr;
         return item;
+    }
+
+    // Until every row placed in the open cards has its editors and the window has drawn them
+    // where they are laid out.
+    bool waitForRowEditors()
+    {
+        if (!waitUntil(
+                [&] {
+                    return countItemsNot(m_view->contentItem(), QStringLiteral("item:"),
+                                         "isMade") == 0;
+                },
+                5000))
+            return false;
+        QSignalSpy frames(m_view.get(), &QQuickWindow::frameSwapped);
+        m_view->update();
+        return waitUntil([&] { return !frames.isEmpty(); }, 5000);
     }
 
     // The named item inside the named one (popups included), once it is laid out and shown.
