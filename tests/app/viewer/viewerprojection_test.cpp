@@ -260,7 +260,14 @@ TEST_F(ViewerProjection, aSurfaceShowsTheCanvasAtItsAspectRatioTextIncluded)
         u"wave"_s, SarnControlValue::fromBool(false)));
     const QQuickItem *frame = item(u"canvasFrame"_s);
     ASSERT_TRUE(frame);
-    ASSERT_FALSE(waitForCurrentCanvas(frame).isNull()) << "the window never caught up";
+    // The sun is compared below: on a loaded machine the poster's first frames come before it.
+    const auto showsTheSun = [&](QImage &canvas) {
+        canvas = waitForCurrentCanvas(frame);
+        return !canvas.isNull() && !sunIn(canvas).isEmpty();
+    };
+    QImage canvas;
+    ASSERT_TRUE(waitUntil([&] { return showsTheSun(canvas); }, 30000))
+        << "the window never showed the poster's sun";
 
     enterFromTheDisplayMenu();
     QQuickItem *overlay = item(u"projectorHandlesOverlay"_s);
@@ -282,7 +289,7 @@ TEST_F(ViewerProjection, aSurfaceShowsTheCanvasAtItsAspectRatioTextIncluded)
         },
         [&](const QImage &shown) {
             likeness = sarn::test::likenessOf(shown, canvasPicture());
-            return likeness.mean < 8 && likeness.worstTile < 24;
+            return likeness.mean < 8 && likeness.worstTile < 24 && !sunIn(shown).isEmpty();
         },
         20000);
     projected.picture.save(u"viewer-projection-type-poster.png"_s);
@@ -353,8 +360,8 @@ TEST_F(ViewerProjection, aSurfaceShowsTheCanvasAtItsAspectRatioTextIncluded)
     click(item(u"exitProjectionButton"_s));
     ASSERT_TRUE(waitUntil([&] { return !m_content->projection()->isPresented(); }, 5000));
     ASSERT_TRUE(sarn::test::waitUntilAtRest(item(u"canvasFrame"_s), 10000));
-    const QImage canvas = waitForCurrentCanvas(frame);
-    ASSERT_FALSE(canvas.isNull()) << "the window never caught up";
+    ASSERT_TRUE(waitUntil([&] { return showsTheSun(canvas); }, 30000))
+        << "the window never caught up";
 
     const QRect sunBefore = sunIn(canvas);
     const QRect sunProjected = sunIn(projected.picture);
