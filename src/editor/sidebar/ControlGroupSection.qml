@@ -535,75 +535,12 @@ Column {
         Component {
             id: itemMenu
 
-            Menu {
-                id: rowMenu
-                objectName: "itemMenu"
+            SidebarRowMenu {
                 parent: dragArea
-
-                readonly property var bindEntries: {
-                    if (section.externalControls.revision < 0)
-                        return undefined
-                    return section.externalControls.bindMenuEntries(
-                        shown.item.key, shown.item.control.bindKind || "", shown.item.control.label)
-                }
-
-                SymbolMenuItem {
-                    objectName: "hideItem"
-                    text: "Hide"
-                    symbolName: "eye.slash"
-                    onTriggered: section.panelModel.hideControlItem(shown.item.key)
-                }
-                MenuSeparator {}
-                SymbolMenuItem {
-                    objectName: "renameItem"
-                    text: "Rename"
-                    symbolName: "pencil"
-                    onTriggered: section.panelModel.renameControlItem(shown.item.key)
-                }
-                MenuSeparator {}
-                SymbolMenuItem {
-                    objectName: "removeExternalBinds"
-                    readonly property bool isShown: {
-                        if (section.externalControls.revision < 0)
-                            return undefined
-                        return section.externalControls.hasBindings(shown.item.key)
-                    }
-                    visible: isShown
-                    height: isShown ? implicitHeight : 0
-                    text: "Remove External Binds"
-                    symbolName: "xmark.circle"
-                    onTriggered: section.externalControls.removeAllBindings(shown.item.key)
-                }
-
-                // The bind entries sit between the second divider and the remove entry.
-                Instantiator {
-                    model: rowMenu.bindEntries
-                    delegate: SymbolMenuItem {
-                        required property var modelData
-                        objectName: modelData.name
-                        text: modelData.title
-                        symbolName: modelData.symbol
-                        onTriggered: {
-                            // A change of the store makes the entries again, this one included: it
-                            // waits until the menu has closed, with everything read before.
-                            const key = shown.item.key
-                            const card = section
-                            const store = section.externalControls
-                            const chosen = modelData
-                            const seed = row.entry.text !== undefined ? row.entry.text : ""
-                            Qt.callLater(() => {
-                                if (chosen.opensWordList) {
-                                    store.ensureWordList(key, seed)
-                                    card.wordsPopoverKey = key
-                                }
-                                if (chosen.kind !== "")
-                                    store.beginBind(chosen.kind, key, chosen.requestTitle)
-                            })
-                        }
-                    }
-                    onObjectAdded: (index, object) => rowMenu.insertItem(4 + index, object)
-                    onObjectRemoved: (index, object) => rowMenu.removeItem(object)
-                }
+                card: section
+                itemKey: shown.item.key
+                control: shown.item.control
+                seedText: row.entry.text !== undefined ? row.entry.text : ""
             }
         }
     }
