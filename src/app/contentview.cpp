@@ -111,6 +111,7 @@ ContentView::ContentView(SarnPreferencesStore &preferences, SarnMainViewMode mod
     m_flows = std::make_unique<DocumentFileFlows>(*m_state, *m_dialogs, *m_notice, m_preferences,
                                                   *m_flowsWindow);
     DocumentFileFlows &flows = *m_flows;
+    connect(&flows, &DocumentFileFlows::launchFileOpened, this, &ContentView::launchFileOpened);
     // A program that shows tool packages opens another one in a view of its own.
     if (mode.opensToolPackages && isStandaloneMode())
         m_commands->add(C::OpenPanel, {},
@@ -334,15 +335,7 @@ void ContentView::presentDocumentInfo()
 
 QVariantList ContentView::historyVersions() const
 {
-    const auto &document = m_state->session().document();
-    if (!document || !windowSettings().allowsHistorySelection())
-        return {};
-    QVariantList versions;
-    for (const SarnHistoryVersion &version : document->session.historyVersions)
-        versions.append(QVariantMap{{u"id"_s, version.id},
-                                    {u"title"_s, version.displayTitle()},
-                                    {u"isActive"_s, version.isActive}});
-    return versions;
+    return m_versions->historyEntries(windowSettings().allowsHistorySelection());
 }
 
 void ContentView::selectHistoryVersion(const QString &versionID)
@@ -403,8 +396,7 @@ void ContentView::registerWithDelegate()
     AppDelegate::registerViewerWindow(m_window, hasDocument(),
                                       m_state->runtime().isDocumentDirty());
     m_commands->refresh();
-    if (AppDelegate::isPrimaryViewerWindow(m_window))
-        processQueuedOpenURLs();
+    processQueuedOpenURLs();
 }
 
 void ContentView::prepareCanvas(QQmlEngine &engine)
@@ -465,8 +457,7 @@ void ContentView::processQueuedOpenURLs()
 {
     // Opening a file registers the window again, which asks for a drain: the running one
     // takes every URL already.
-    if (m_isDrainingQueue || isStandaloneMode() || !m_window ||
-        !AppDelegate::isPrimaryViewerWindow(m_window))
+    if (m_isDrainingQueue || isStandaloneMode() || !isPrimaryViewerWindow())
         return;
     m_isDrainingQueue = true;
     m_flows->processQueuedOpenURLs();
@@ -475,26 +466,14 @@ void ContentView::processQueuedOpenURLs()
 
 void ContentView::openLaunchFiles()
 {
-    if (m_window || isStandaloneMode())
-        return;
-    m_isDrainingQueue = true;
-    m_flows->openQueuedURLs();
-    m_isDrainingQueue = false;
-    // Not a .sarn file: the notice says so, and the home screen shows at once.
-    if (!m_flows->pendingExternalOpen())
-        return;
-    m_isOpeningLaunchFile = true;
-    // Opened, not found, dropped, or waiting for a sign-in: either way the home screen may be
-    // made now, so the window is never left with neither.
-    const auto ended = [this] {
-        if (!std::exchange(m_isOpeningLaunchFile, false))
-            return;
-        Q_EMIT launchFileOpened();
-    };
-    connect(m_flows.get(), &DocumentFileFlows::externalOpenEnded, this, ended,
-            Qt::SingleShotConnection);
-    connect(m_flows.get(), &DocumentFileFlows::externalOpenHeld, this, ended,
-            Qt::SingleShotConnection);
+    // Before the window is made, so no drain of the queue (which needs the window) runs beside.
+    if (!m_window && !isStandaloneMode())
+        m_flows->openLaunchFiles();
+}
+
+bool ContentView::isOpeningLaunchFile() const
+{
+    return m_flows->isOpeningLaunchFile();
 }
 
 void ContentView::showError(const QString &message)

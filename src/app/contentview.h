@@ -244,7 +244,7 @@ public:
     // view before its window is made: the page, made first, takes the document as soon as it
     // is ready, and the window is made with the document. Only a view without a window.
     void openLaunchFiles();
-    bool isOpeningLaunchFile() const { return m_isOpeningLaunchFile; }
+    bool isOpeningLaunchFile() const;
     // Whether closing the window now would drop unsaved edits.
     bool hasUnsavedEdits() const;
     // The desktop session is ending: asks about unsaved edits now and answers whether it may
@@ -338,7 +338,6 @@ private:
     WindowCanvasAttachment *m_canvas = nullptr;
     // Its page listens to the same session as the renderer's.
     FrameMirrorController *m_mirror = nullptr;
-    bool m_isOpeningLaunchFile = false;
     SarnWindowFileDropReceiver *m_dropReceiver = nullptr;
     QPointer<QQuickWindow> m_window;
     WindowAccount *m_account = nullptr;

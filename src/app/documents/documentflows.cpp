@@ -42,6 +42,8 @@ DocumentFileFlows::DocumentFileFlows(MainWindowState &state, FileFlowHost &host,
 {
     m_fileWork.setMaxThreadCount(1);
     connect(&m_loader, &DocumentLoader::documentLoaded, this, &DocumentFileFlows::documentLoaded);
+    // Opened, not found or dropped by its gate: the launch's open has ended too.
+    connect(this, &DocumentFileFlows::externalOpenEnded, this, &DocumentFileFlows::endLaunchOpen);
 }
 
 DocumentFileFlows::~DocumentFileFlows()
@@ -119,12 +121,26 @@ void DocumentFileFlows::dropPendingOpen()
     Q_EMIT externalOpenEnded();
 }
 
+void DocumentFileFlows::openLaunchFiles()
+{
+    openQueuedURLs();
+    // Not a .sarn file: the notice says so, and the home screen shows at once.
+    m_isOpeningLaunchFile = m_pendingOpen.has_value();
+}
+
+void DocumentFileFlows::endLaunchOpen()
+{
+    if (std::exchange(m_isOpeningLaunchFile, false))
+        Q_EMIT launchFileOpened();
+}
+
 void DocumentFileFlows::openPendingExternalFile()
 {
     if (!m_pendingOpen)
         return;
     if (m_openGate && !m_openGate->admitsOpen()) {
-        Q_EMIT externalOpenHeld();
+        // The window is never left with neither home nor document behind the gate's sheet.
+        endLaunchOpen();
         return;
     }
     const PendingExternalSarnOpen pending = *std::exchange(m_pendingOpen, std::nullopt);

@@ -89,6 +89,10 @@ public:
     // The gate lets the waiting file open, or drops it.
     void resumePendingOpen() { openPendingExternalFile(); }
     void dropPendingOpen();
+    // Opens the files the application was started with, before the window is made; while the
+    // first is read, isOpeningLaunchFile holds.
+    void openLaunchFiles();
+    bool isOpeningLaunchFile() const { return m_isOpeningLaunchFile; }
     void reloadDocument();
     // Open Recent, Save and Save As on the file commands' gates (saving needs a document too),
     // Reload on the document's.
@@ -162,10 +166,12 @@ Q_SIGNALS:
     // A file handed over (openSarnFile) was opened, or could not be found or read, or its gate
     // dropped it.
     void externalOpenEnded();
-    // A file handed over waits at its gate (the account sheet asks for a sign-in first).
-    void externalOpenHeld();
+    // The file the application was started with is open, could not be opened, or waits at its
+    // gate: the window may show its home screen from now on.
+    void launchFileOpened();
 
 private:
+    void endLaunchOpen();
     void openPendingExternalFile();
     void loadExternalSarnFile(const QUrl &resolvedURL, const QUrl &originalURL,
                               bool keepDiscardedEdits);
@@ -178,6 +184,7 @@ private:
     const DocumentFlowsContext m_context;
     DocumentOpenGate *m_openGate = nullptr;
     std::optional<PendingExternalSarnOpen> m_pendingOpen;
+    bool m_isOpeningLaunchFile = false;
     DocumentLoadWatch m_loadWatch;
     DocumentLoader m_loader;
     DocumentPageRecovery m_recovery;

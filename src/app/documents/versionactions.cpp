@@ -24,6 +24,19 @@ VersionActions::VersionActions(MainWindowState &state, FileFlowHost &host, SarnE
     , m_clock(clock)
 {}
 
+QVariantList VersionActions::historyEntries(bool allowsSelection) const
+{
+    const auto &document = m_state.session().document();
+    if (!document || !allowsSelection)
+        return {};
+    QVariantList versions;
+    for (const SarnHistoryVersion &version : document->session.historyVersions)
+        versions.append(QVariantMap{{u"id"_s, version.id},
+                                    {u"title"_s, version.displayTitle()},
+                                    {u"isActive"_s, version.isActive}});
+    return versions;
+}
+
 void VersionActions::selectHistoryVersion(const QString &id)
 {
     EditorSession &session = m_state.session();

@@ -20,6 +20,7 @@
 #include <QPointer>
 #include <QString>
 #include <QUuid>
+#include <QVariantList>
 
 #include <chrono>
 #include <exception>
@@ -41,6 +42,9 @@ public:
                    DocumentStateHost &documents, EditorClock &clock = EditorClock::system(),
                    QObject *parent = nullptr);
 
+    // The open document's saved versions as the window lists them (id, title, isActive); none
+    // when the window offers no selection.
+    QVariantList historyEntries(bool allowsSelection) const;
     // Makes the version the active one, after the slide-out. The document then counts as changed
     // (the file names another version) until it is saved, or until the file's own version is
     // shown again with nothing else changed.
