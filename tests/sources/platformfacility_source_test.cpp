@@ -1,7 +1,8 @@
 // Folders, files, classes and texts are named after what they are here, never after the other
 // platform's facility they stand in for: the previewer is the previewer. Read from what git
 // tracks, paths and contents alike.
-#include <QProcess>
+#include "gitsourcetree.h"
+
 #include <QRegularExpression>
 #include <QStringList>
 
@@ -20,28 +21,17 @@ const QString &facilityPattern()
     return pattern;
 }
 
-// What git prints for the arguments, one entry per line; none when git cannot run here.
-std::optional<QStringList> git(const QStringList &arguments)
-{
-    QProcess process;
-    process.start(u"git"_s, QStringList{u"-C"_s, QStringLiteral(SARN_SOURCE_DIR)} + arguments);
-    // git grep exits with 1 when nothing matches.
-    if (!process.waitForFinished(30000) || process.exitStatus() != QProcess::NormalExit ||
-        process.exitCode() > 1)
-        return std::nullopt;
-    return QString::fromUtf8(process.readAllStandardOutput()).split(u'\n', Qt::SkipEmptyParts);
-}
-
 TEST(PlatformFacilityNames, noTrackedPathOrTextNamesTheFacilityThePreviewerStandsInFor)
 {
-    const auto tracked = git({u"ls-files"_s});
+    const auto tracked = sarn::test::gitInSourceTree({u"ls-files"_s});
     if (!tracked)
         GTEST_SKIP() << "the source tree is not a git checkout";
     ASSERT_GT(tracked->size(), 100);
     const QRegularExpression name(facilityPattern(), QRegularExpression::CaseInsensitiveOption);
     EXPECT_EQ(tracked->filter(name), QStringList());
 
-    const auto texts = git({u"grep"_s, u"-n"_s, u"-I"_s, u"-i"_s, u"-E"_s, facilityPattern()});
+    const auto texts = sarn::test::gitInSourceTree(
+        {u"grep"_s, u"-n"_s, u"-I"_s, u"-i"_s, u"-E"_s, facilityPattern()});
     ASSERT_TRUE(texts);
     EXPECT_EQ(*texts, QStringList());
 }
