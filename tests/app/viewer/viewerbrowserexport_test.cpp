@@ -19,6 +19,7 @@
 #include <QJsonObject>
 #include <QTemporaryDir>
 
+#include <cmath>
 #include <iostream>
 
 namespace viewerbrowserexport_test {
@@ -140,12 +141,26 @@ TEST_F(ViewerBrowserExport, eachSampleOpenedInChromiumShowsWhatTheCanvasShows)
         const QString copy = stillCopy(sample.name, sample.still, sample.stopsClock, folder.path());
         ASSERT_FALSE(copy.isEmpty());
         openDroppingEdits(QUrl::fromLocalFile(copy));
-        // The page measures its canvas after the load.
+        // The page measures its canvas after the load. A tool that sized its canvas while its
+        // frame was still being laid out is measured at a few pixels until it lays out again
+        // (a loaded machine showed 2 x 2): the size is taken once it has the canvas's shape.
         const auto &canvasRecord = m_content->state().session().canvas();
-        ASSERT_TRUE(waitUntil([&] { return canvasRecord.measuredRenderSize.has_value(); }, 20000));
-        const QSize size(int(canvasRecord.measuredRenderSize->width),
-                         int(canvasRecord.measuredRenderSize->height));
-        ASSERT_FALSE(size.isEmpty());
+        QSize size;
+        QSize shown;
+        ASSERT_TRUE(waitUntil(
+            [&] {
+                if (!canvasRecord.measuredRenderSize)
+                    return false;
+                size = QSize(int(canvasRecord.measuredRenderSize->width),
+                             int(canvasRecord.measuredRenderSize->height));
+                shown = canvasPicture().size();
+                return size.width() >= 64 && size.height() >= 64 && !shown.isEmpty() &&
+                       std::abs(double(size.width()) / size.height() -
+                                double(shown.width()) / shown.height()) < 0.02;
+            },
+            30000))
+            << "the page measured " << size.width() << " x " << size.height()
+            << " for a canvas shown at " << shown.width() << " x " << shown.height();
         const sarn::test::PictureWait still =
             sarn::test::waitForSteadyPicture([&] { return canvasPicture(size / 2); }, 30000);
         ASSERT_TRUE(still) << "the canvas never held still";
