@@ -8,6 +8,7 @@
 #include <QList>
 #include <QPointer>
 #include <QQuickItem>
+#include <QQuickWindow>
 #include <QRectF>
 #include <QString>
 
@@ -28,6 +29,20 @@ inline QQuickItem *findItem(QQuickItem *root, const QString &name)
             return found;
     }
     return nullptr;
+}
+
+// The item of that name in the window's scene, whether the window's objects or the item tree
+// hold it. An item a Loader lets go of leaves the scene at once but is deleted later: until then
+// it is still the window's child object, and findChild alone finds it first.
+inline QQuickItem *windowItem(const QQuickWindow *window, const QString &name)
+{
+    if (!window)
+        return nullptr;
+    const QList<QQuickItem *> children = window->findChildren<QQuickItem *>(name);
+    for (QQuickItem *child : children)
+        if (child->window() == window)
+            return child;
+    return findItem(window->contentItem(), name);
 }
 
 // How many items of the tree have an object name that starts with the prefix.

@@ -72,7 +72,7 @@ protected:
 
     QQuickItem *item(const char *name) const
     {
-        return m_window->findChild<QQuickItem *>(QString::fromLatin1(name));
+        return sarn::test::windowItem(m_window, QString::fromLatin1(name));
     }
 
     // Where an item is drawn, in the window.

@@ -35,7 +35,7 @@ using sarn::test::collectItems;
 class ViewerOverlays : public sarn::test::SharedMainWindowTest
 {
 protected:
-    QQuickItem *item(const QString &name) const { return m_window->findChild<QQuickItem *>(name); }
+    QQuickItem *item(const QString &name) const { return sarn::test::windowItem(m_window, name); }
     // An item of the window's scene, popups included, by its name.
     QQuickItem *sceneItem(const QString &name) const
     {

@@ -38,13 +38,7 @@ using sarn::test::waitUntil;
 class ViewerProjection : public sarn::test::MainWindowTest
 {
 protected:
-    // Items made by repeaters have no QObject parent: those are found in the item tree.
-    QQuickItem *item(const QString &name) const
-    {
-        if (auto *found = m_window->findChild<QQuickItem *>(name))
-            return found;
-        return sarn::test::findItem(m_window->contentItem(), name);
-    }
+    QQuickItem *item(const QString &name) const { return sarn::test::windowItem(m_window, name); }
 
     static QPoint centreOf(const QQuickItem *target)
     {

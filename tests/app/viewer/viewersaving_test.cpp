@@ -37,7 +37,7 @@ namespace {
 class ViewerSaving : public sarn::test::SharedMainWindowTest
 {
 protected:
-    QQuickItem *item(const QString &name) const { return m_window->findChild<QQuickItem *>(name); }
+    QQuickItem *item(const QString &name) const { return sarn::test::windowItem(m_window, name); }
 
     // The visible button with this title, wherever it is drawn in the window (popups included).
     QQuickItem *button(const QString &title) const

@@ -37,7 +37,7 @@ using sarn::test::regionOf;
 class ViewerTopBar : public sarn::test::SharedMainWindowTest
 {
 protected:
-    QQuickItem *item(const QString &name) const { return m_window->findChild<QQuickItem *>(name); }
+    QQuickItem *item(const QString &name) const { return sarn::test::windowItem(m_window, name); }
 
     void click(const QQuickItem *target)
     {
@@ -321,10 +321,13 @@ TEST_F(ViewerTopBar, showsTheSavePillWhileALibrarySaveRunsAndTurnsSharingOffMean
     openStillCopyOf(u"shader-flow"_s);
     QQuickItem *share = item(u"shareExportButton"_s);
     ASSERT_TRUE(share && share->isEnabled());
+    AccountSaveProgress &progress = m_content->accountSaveProgress();
+    // The "Saved" of the last document's picture, written into its file as it opened, goes by
+    // itself once its time is up.
+    EXPECT_TRUE(sarn::test::waitUntil([&] { return !progress.hasPhase(); }, 5000));
     EXPECT_FALSE(item(u"saveProgressPill"_s));
 
     // As the cloud flows hold it: busy from start to end, a phase at a time.
-    AccountSaveProgress &progress = m_content->accountSaveProgress();
     progress.setIsSavingMySarn(true);
     progress.setPhase(AccountSaveProgressPhase::SavingToMySarns);
     QQuickItem *pill = nullptr;
