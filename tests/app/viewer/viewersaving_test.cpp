@@ -242,6 +242,8 @@ TEST_F(ViewerSaving, aFileWithoutAPictureOfItselfGetsOneOfItsCanvasUnlessEditedF
         ASSERT_TRUE(file.open(QIODevice::WriteOnly));
         file.write(bare);
         file.close();
+        // The last document's backfill ends first: its end is not this one's.
+        ASSERT_TRUE(sarn::test::waitUntil([&] { return !backfill.isRunning(); }, 60000));
         bool ended = false;
         const QMetaObject::Connection connection =
             QObject::connect(&backfill, &PreviewBackfill::finished, [&] { ended = true; });
