@@ -5,6 +5,7 @@
 // from the Share menu on the clipboard, a document over the size limit refused before any
 // request of the web API, and one that its assets put over it saved as a copy without them; the
 // update card's send of the tool to the generation service and the new version it makes.
+#include "support/picturewait.h"
 #include "support/quickitems.h"
 #include "vieweraccounttesting.h"
 #include "viewertesting.h"
@@ -152,6 +153,11 @@ TEST_F(ViewerCloudSave, savesASampleToMySarnsSavesItBackAndCopiesItsPublicLink)
     // A 2D sample with its code at the root, which the upload must carry as it is.
     const QString path = openCopyOf(u"type-poster.sarn"_s);
     ASSERT_TRUE(waitUntilThePageHasDrawnWhatItWasSent());
+    // The cover is a picture of the canvas as it shows: on a loaded machine the window may still
+    // show the page's loading frame after the page has drawn the tool.
+    const sarn::test::ToolPicture shown =
+        sarn::test::waitForToolPicture([&] { return canvasPicture(); }, 30000);
+    ASSERT_TRUE(shown) << shown.why();
     const QByteArray fileBefore = bytesOf(path);
     ASSERT_TRUE(QJsonDocument::fromJson(fileBefore).object().value(u"code"_s).isString());
     standIn.clearLog();
