@@ -9,6 +9,7 @@
 #include <standin.h>
 #include <standinlearn.h>
 
+#include <QMetaMethod>
 #include <QNetworkAccessManager>
 
 #include <gtest/gtest.h>
@@ -18,6 +19,13 @@ using namespace std::chrono_literals;
 using sarn::test::waitUntil;
 
 namespace learnstore_test {
+
+// The loader, with a look at whether anyone still listens to it.
+struct CoverLoader : SarnGalleryCoverLoader
+{
+    using QObject::isSignalConnected;
+    using SarnGalleryCoverLoader::SarnGalleryCoverLoader;
+};
 
 class LearnStore : public testing::Test
 {
@@ -74,7 +82,7 @@ protected:
     SarnServiceStandIn m_standIn;
     SarnManualServiceClock m_clock;
     QNetworkAccessManager m_network;
-    SarnGalleryCoverLoader m_covers{&m_network};
+    CoverLoader m_covers{&m_network};
 };
 
 TEST_F(LearnStore, asksForPagesAndArticlesWithoutCredentialsAndSlugsAsOneSegment)
@@ -291,6 +299,26 @@ TEST_F(LearnStore, stopsPagingAfterAFailedPageUntilAskedAgain)
         waitUntil([&] { return learn->itemCount() == SarnStandInLearn::articleCount; }, 20000));
     EXPECT_EQ(requestsFor(u"/api/desktop/learn"_s), 3);
     EXPECT_FALSE(learn->nextPageFailed());
+}
+
+// The cover loader outlives every window: a store that goes while its covers are on their way
+// leaves the loader nothing to call. A cover that came in after its window had closed reached
+// the store gone with it (a crash in a window test).
+TEST_F(LearnStore, goneWhileItsCoversLoadLeavesTheLoaderNothingToCall)
+{
+    SarnStandInReply late = SarnStandInReply::json(404, "{}");
+    late.delayMs = 1500;
+    m_standIn.script(u"GET"_s, u"/learn/media/.*"_s, late, -1);
+    const QMetaMethod finished = QMetaMethod::fromSignal(&SarnGalleryCoverLoader::finished);
+    ASSERT_FALSE(m_covers.isSignalConnected(finished));
+    auto learn = store();
+    learn->loadIfNeeded();
+    ASSERT_TRUE(waitUntil([&] { return m_covers.isSignalConnected(finished); }, 20000))
+        << "the page's covers were never asked for";
+    learn.reset();
+    EXPECT_FALSE(m_covers.isSignalConnected(finished));
+    // The covers answer afterwards, to no one.
+    EXPECT_TRUE(waitUntil([&] { return m_covers.pendingCount() == 0; }, 20000));
 }
 
 } // namespace learnstore_test

@@ -6,6 +6,7 @@
 #include <home/gallery/galleryimagecache.h>
 #include <service/serviceclock.h>
 
+#include <QPointer>
 #include <QSet>
 
 using namespace Qt::Literals::StringLiterals;
@@ -286,7 +287,9 @@ void SarnLearnStore::preloadCovers(const QList<SarnLearnPostSummary> &items,
     {
         QSet<QString> pending;
         std::function<void()> then;
-        std::unique_ptr<QObject> context = std::make_unique<QObject>();
+        // The loader's answers reach the batch through a child of the store: the loader outlives
+        // every window, and an answer after the store has gone must find no one.
+        QPointer<QObject> context;
     };
     auto batch = std::make_shared<Batch>();
     batch->then = std::move(then);
@@ -299,16 +302,18 @@ void SarnLearnStore::preloadCovers(const QList<SarnLearnPostSummary> &items,
         batch->then();
         return;
     }
+    batch->context = new QObject(this);
     // Ends once: when every cover is in, or at the time-out, whichever comes first.
     const auto end = [batch] {
         if (!batch->then)
             return;
         const auto next = std::move(batch->then);
         batch->then = nullptr;
-        batch->context.release()->deleteLater();
+        if (batch->context)
+            batch->context->deleteLater();
         next();
     };
-    connect(m_coverLoader, &SarnGalleryCoverLoader::finished, batch->context.get(),
+    connect(m_coverLoader, &SarnGalleryCoverLoader::finished, batch->context.data(),
             [batch, end](const QString &requestKey, const QString &) {
                 if (batch->pending.remove(requestKey) && batch->pending.isEmpty())
                     end();
