@@ -3,6 +3,7 @@
 // desktop's close request: each close asks about the unsaved edits first, and what the user
 // saved is there when the file is opened again.
 #include "support/eventloopwait.h"
+#include "support/quickitems.h"
 #include "viewertesting.h"
 
 #include <app/contentview.h>
@@ -120,7 +121,7 @@ protected:
         m_content->commands()->perform(WindowCommand::SaveAs);
         ASSERT_TRUE(sarn::test::waitUntil(
             [this] {
-                const auto *field = m_window->findChild<QQuickItem *>(u"savePanelNameField"_s);
+                const auto *field = sarn::test::windowItem(m_window, u"savePanelNameField"_s);
                 return field && field->isVisible() && field->hasActiveFocus();
             },
             10000))
@@ -154,7 +155,7 @@ protected:
 
     void clickCloseButton()
     {
-        QQuickItem *controls = m_window->findChild<QQuickItem *>(u"windowControls"_s);
+        QQuickItem *controls = sarn::test::windowItem(m_window, u"windowControls"_s);
         ASSERT_TRUE(controls);
         // The top bar floats in: its buttons take clicks once it is there.
         ASSERT_TRUE(sarn::test::waitUntil(

@@ -3,6 +3,7 @@
 // another, the notice naming its file clear of the window's controls until dismissed, and a
 // document without tool code saying so on its canvas. Geometry is read from the window's items.
 #include "support/eventloopwait.h"
+#include "support/quickitems.h"
 #include "viewertesting.h"
 
 #include <app/contentview.h>

@@ -3,6 +3,7 @@
 // document, and choosing a file that exists asks before replacing it. A file without a picture of
 // itself gets one of its canvas.
 #include "support/eventloopwait.h"
+#include "support/quickitems.h"
 #include "viewertesting.h"
 
 #include <app/capture/capturerecordingcontroller.h>

@@ -3,6 +3,7 @@
 // frameless window, and preview full screen entered from the command and left with Escape.
 #include "support/eventloopwait.h"
 #include "support/picturewait.h"
+#include "support/quickitems.h"
 #include "viewertesting.h"
 
 #include <app/contentview.h>
