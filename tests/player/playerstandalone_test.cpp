@@ -28,6 +28,7 @@
 #include <settings/storedpreferences.h>
 #include <support/archiveunpack.h>
 #include <support/eventloopwait.h>
+#include <support/heldstill.h>
 #include <support/picturelikeness.h>
 #include <support/picturewait.h>
 #include <support/quickitems.h>
@@ -36,6 +37,7 @@
 #include <QDirIterator>
 #include <QFuture>
 #include <QGuiApplication>
+#include <QJsonObject>
 #include <QProcess>
 #include <QQmlApplicationEngine>
 #include <QQuickWindow>
@@ -79,14 +81,19 @@ struct Sample
     // the player's bytes as any file's, and packing the built player three times at the highest
     // levels took half of the test's processor time).
     bool packsTheBuiltPlayer;
+    // The package holds the tool still (heldstill.h): the poster's rings turn and its sun drifts
+    // with the clock and its letters wave, and between the window's picture and the still taken
+    // after it the poster had moved beyond the still's bounds (2 runs in 8 on two loaded cores).
+    bool holdsStill;
 };
 
 const Sample samples[] = {
     {"type-poster", "Poster Tool", Format::Zip, true, true, 1080.0 / 1350.0, QSize(1080, 1350),
-     true, true},
-    {"shader-flow", "Flow Tool", Format::Zip, true, false, 16.0 / 9.0, std::nullopt, false, false},
-    {"canvas-garden", "Garden Tool", Format::Dmg, false, true, std::nullopt, std::nullopt, true,
+     true, true, true},
+    {"shader-flow", "Flow Tool", Format::Zip, true, false, 16.0 / 9.0, std::nullopt, false, false,
      false},
+    {"canvas-garden", "Garden Tool", Format::Dmg, false, true, std::nullopt, std::nullopt, true,
+     false, false},
 };
 
 // What the stand-in player holds: a program that does nothing, as the exporter's own tests use.
@@ -186,6 +193,12 @@ protected:
             SarnStandaloneExportJob job;
             job.documentText = readAll(sourcePath(u"resources/samples/"_s +
                                                   QString::fromLatin1(sample.file) + u".sarn"_s));
+            if (sample.holdsStill) {
+                const std::optional<QString> held = sarn::test::heldStillText(
+                    job.documentText, QJsonObject{{u"wave"_s, false}}, true);
+                ASSERT_TRUE(held) << sample.file << " is not a document";
+                job.documentText = held->toUtf8();
+            }
             job.draft = SarnStandaloneExportDraft::defaultDraft(nullptr);
             job.draft.configuration.appName = QString::fromLatin1(sample.appName);
             job.draft.configuration.showsControlsSidebar = sample.showsControlsSidebar;

@@ -5,17 +5,16 @@
 // tiles (below 12); the poster's headline region is compared alone and must hold ink. Shots are
 // saved as viewer-browserexport-*.png.
 #include "support/chromiumwindow.h"
+#include "support/heldstill.h"
 #include "support/picturelikeness.h"
 #include "viewertesting.h"
 #include "viewerwebexporttesting.h"
 
 #include <app/window/mainwindowstate.h>
-#include <document/jsontext.h>
 #include <editor/session/editorsession.h>
 
 #include <QDir>
 #include <QFile>
-#include <QJsonArray>
 #include <QJsonObject>
 #include <QTemporaryDir>
 
@@ -65,16 +64,6 @@ protected:
     }
 };
 
-// The random numbers a tool draws, from one seed: the same on every load.
-const QString seededRandom =
-    u"<script>(function () { var s = 7; Math.random = function () { "
-    u"s = (s * 16807) % 2147483647; return (s - 1) / 2147483646; }; })();</script>"_s;
-// Every animation frame at the time origin: what a tool moves by the clock holds still.
-const QString frozenClock =
-    u"<script>(function () { var next = window.requestAnimationFrame.bind(window); "
-    u"window.requestAnimationFrame = function (draw) { "
-    u"return next(function () { draw(0); }); }; })();</script>"_s;
-
 // A copy of the sample in the folder with the values as its own (so the tool starts with them on
 // every load), its random numbers seeded and, when asked, its clock stopped; its path, empty when
 // the sample could not be read.
@@ -84,31 +73,10 @@ QString stillCopy(const QString &name, const QJsonObject &values, bool stopsCloc
     QFile sample(sarn::test::sourcePath(u"resources/samples/"_s + name + u".sarn"_s));
     if (!sample.open(QIODevice::ReadOnly))
         return {};
-    QJsonObject document = sarn::parseJson(sample.readAll()).toObject();
-    const auto hold = [&](QJsonObject version) {
-        QJsonObject cfg = version.value(u"cfg"_s).toObject();
-        for (auto it = values.begin(); it != values.end(); ++it)
-            cfg.insert(it.key(), QJsonObject{{u"value"_s, it.value()}});
-        version.insert(u"cfg"_s, cfg);
-        QString code = version.value(u"code"_s).toString();
-        const qsizetype head = code.indexOf(u"<head>"_s, 0, Qt::CaseInsensitive);
-        if (head >= 0)
-            version.insert(
-                u"code"_s,
-                code.insert(head + 6, seededRandom + (stopsClock ? frozenClock : QString())));
-        return version;
-    };
-    if (document.contains(u"code"_s))
-        document = hold(document);
-    QJsonArray history = document.value(u"history"_s).toArray();
-    for (qsizetype at = 0; at < history.size(); ++at)
-        if (history[at][u"id"_s] == document.value(u"activeVersionId"_s))
-            history[at] = hold(history[at].toObject());
-    if (!history.isEmpty())
-        document.insert(u"history"_s, history);
+    const std::optional<QString> text =
+        sarn::test::heldStillText(sample.readAll(), values, stopsClock);
     const QString path = QDir(folder).filePath(name + u".sarn"_s);
     QFile copy(path);
-    const std::optional<QString> text = sarn::compactJsonText(document);
     if (!text || !copy.open(QIODevice::WriteOnly) || copy.write(text->toUtf8()) < 0)
         return {};
     return path;
