@@ -24,6 +24,8 @@
 #include <QJsonObject>
 #include <QtEndian>
 
+#include <algorithm>
+
 using namespace Qt::Literals::StringLiterals;
 using sarn::test::waitUntil;
 
@@ -324,12 +326,25 @@ TEST_F(ViewerHome, theCreatePanelsBackdropMovesSeesThePointerLetsABlobBeDraggedA
         10000));
 
     // A press on an empty part of the panel grabs the nearest blob within reach; it follows the
-    // drag and is let go on release.
-    const QPointF grabAt(texture->width() - 180, 170);
+    // drag and is let go on release. The blobs start at random places and within seconds only
+    // drift, so a fixed point can stay out of every blob's reach for minutes: the press goes to
+    // the point nearest a blob in one of two empty parts of the panel (the band above the
+    // creators' cards, the strip right of them), placed so the drag down and to the left stays
+    // where a held blob can go.
+    const QRectF aboveTheCards(360, 110, texture->width() - 470, 55);
+    const QRectF rightOfTheCards(texture->width() - 215, 110, 105, texture->height() - 420);
+    QPointF grabAt;
     const auto nearestWithinReach = [&] {
         for (int i = 0; i < 14; ++i) {
-            if (QLineF(texture->blobCentre(i), grabAt).length() < 240)
-                return true;
+            const QPointF centre = texture->blobCentre(i);
+            for (const QRectF &part : {aboveTheCards, rightOfTheCards}) {
+                const QPointF nearest(std::clamp(centre.x(), part.left(), part.right()),
+                                      std::clamp(centre.y(), part.top(), part.bottom()));
+                if (QLineF(centre, nearest).length() < 240) {
+                    grabAt = nearest;
+                    return true;
+                }
+            }
         }
         return false;
     };
