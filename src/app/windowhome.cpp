@@ -130,10 +130,11 @@ WindowHome::~WindowHome()
 void WindowHome::openGalleryItem(const SarnGalleryItem &item)
 {
     QPointer<WindowHome> home(this);
-    m_flows.confirmSaveChanges([home, item](bool discardedEdits) {
+    // A download that fails leaves the open document as it was, its edits unsaved.
+    m_flows.confirmReplacingDocument([home, item] {
         if (!home)
             return;
-        home->m_gallery->downloadItem(item, [home, discardedEdits](const auto &result) {
+        home->m_gallery->downloadItem(item, [home](const auto &result) {
             if (!home)
                 return;
             if (!result.ok()) {
@@ -141,7 +142,7 @@ void WindowHome::openGalleryItem(const SarnGalleryItem &item)
                 return;
             }
             home->m_flows.loadDocument(QUrl::fromLocalFile(result.value()),
-                                       SarnDocumentSource::gallery(), std::nullopt, discardedEdits);
+                                       SarnDocumentSource::gallery());
         });
     });
 }
@@ -200,10 +201,10 @@ void WindowHome::openLibraryItem(const SarnGalleryItem &item)
         return;
     }
     QPointer<WindowHome> home(this);
-    m_flows.confirmSaveChanges([home, item](bool discardedEdits) {
+    m_flows.confirmReplacingDocument([home, item] {
         if (!home)
             return;
-        home->m_library->downloadItem(item, [home, item, discardedEdits](const auto &result) {
+        home->m_library->downloadItem(item, [home, item](const auto &result) {
             if (!home)
                 return;
             if (!result.ok()) {
@@ -214,8 +215,8 @@ void WindowHome::openLibraryItem(const SarnGalleryItem &item)
                 *item.libraryItemID,
                 SarnOpenedPreviewMediaState::forCoverURLs(item.coverImageUrl, item.coverVideoUrl));
             home->m_flows.loadDocument(QUrl::fromLocalFile(result.value()),
-                                       SarnDocumentSource::mySarns(*item.libraryItemID), item.title,
-                                       discardedEdits);
+                                       SarnDocumentSource::mySarns(*item.libraryItemID),
+                                       item.title);
             home->m_library->markItemSeen(*item.libraryItemID);
         });
     });

@@ -55,22 +55,22 @@ DocumentFileFlows::~DocumentFileFlows()
 void DocumentFileFlows::openFileWithSavePrompt()
 {
     QPointer<DocumentFileFlows> self(this);
-    confirmSaveChanges([self](bool) {
+    confirmReplacingDocument([self] {
         if (self)
-            self->chooseFileToPreview();
+            self->chooseFileToPreview(true);
     });
 }
 
-void DocumentFileFlows::chooseFileToPreview()
+void DocumentFileFlows::chooseFileToPreview(bool editsGivenUp)
 {
     QPointer<DocumentFileFlows> self(this);
     m_context.host.presentOpenPanel(openPanelStartFolder(), u"Choose a .sarn file to preview."_s,
-                                    [self](std::optional<QUrl> chosen) {
+                                    [self, editsGivenUp](std::optional<QUrl> chosen) {
                                         if (!self || !chosen)
                                             return;
                                         self->m_panelFolders.rememberChoice(*chosen);
                                         SecurityScopedFileAccess::rememberBookmark(*chosen);
-                                        self->openSarnFile(*chosen);
+                                        self->openSarnFile(*chosen, editsGivenUp);
                                     });
 }
 
@@ -79,7 +79,7 @@ QUrl DocumentFileFlows::openPanelStartFolder() const
     return m_panelFolders.openPanelStart();
 }
 
-void DocumentFileFlows::openSarnFile(const QUrl &url)
+void DocumentFileFlows::openSarnFile(const QUrl &url, bool editsGivenUp)
 {
     qCDebug(lcWindow) << "opening" << url.toDisplayString();
     const QUrl resolved = SecurityScopedFileAccess::resolvedURL(url);
@@ -91,7 +91,7 @@ void DocumentFileFlows::openSarnFile(const QUrl &url)
     SecurityScopedFileAccess::rememberBookmark(resolved);
     // One pending open per window: a newer file replaces one still waiting.
     const bool isScheduled = m_pendingOpen.has_value();
-    m_pendingOpen = PendingExternalSarnOpen{url, resolved};
+    m_pendingOpen = PendingExternalSarnOpen{url, resolved, editsGivenUp};
     if (!isScheduled)
         QMetaObject::invokeMethod(this, &DocumentFileFlows::openPendingExternalFile,
                                   Qt::QueuedConnection);
@@ -151,18 +151,21 @@ void DocumentFileFlows::openPendingExternalFile()
         Q_EMIT externalOpenEnded();
         return;
     }
+    if (pending.editsGivenUp) {
+        loadExternalSarnFile(pending.resolvedURL, pending.originalURL);
+        return;
+    }
     QPointer<DocumentFileFlows> self(this);
-    confirmSaveChanges([self, pending](bool discardedEdits) {
+    confirmReplacingDocument([self, pending] {
         if (self)
-            self->loadExternalSarnFile(pending.resolvedURL, pending.originalURL, discardedEdits);
+            self->loadExternalSarnFile(pending.resolvedURL, pending.originalURL);
     });
 }
 
-void DocumentFileFlows::loadExternalSarnFile(const QUrl &resolvedURL, const QUrl &originalURL,
-                                             bool keepDiscardedEdits)
+void DocumentFileFlows::loadExternalSarnFile(const QUrl &resolvedURL, const QUrl &originalURL)
 {
     QPointer<DocumentFileFlows> self(this);
-    loadDocument(resolvedURL, SarnDocumentSource::local(), std::nullopt, keepDiscardedEdits,
+    loadDocument(resolvedURL, SarnDocumentSource::local(), std::nullopt,
                  [self, resolvedURL, originalURL](bool opened) {
                      if (self)
                          Q_EMIT self->externalOpenEnded();
@@ -193,10 +196,9 @@ void DocumentFileFlows::reloadDocument()
     // Taken before the prompt: a cloud save in the prompt replaces the record.
     const SarnDocument document = *m_context.state.session().document();
     QPointer<DocumentFileFlows> self(this);
-    confirmSaveChanges([self, document](bool discardedEdits) {
+    confirmReplacingDocument([self, document] {
         if (self)
-            self->loadDocument(document.url, document.source, document.displayTitleOverride,
-                               discardedEdits);
+            self->loadDocument(document.url, document.source, document.displayTitleOverride);
     });
 }
 
@@ -216,12 +218,22 @@ void DocumentFileFlows::addCommands(WindowCommandRegistry &commands,
     commands.add(C::Reload, {document}, [this](const QUrl &) { reloadDocument(); });
 }
 
-void DocumentFileFlows::confirmSaveChanges(std::function<void(bool discardedEdits)> next,
-                                           std::function<void()> kept)
+void DocumentFileFlows::confirmSaveChanges(std::function<void()> next, std::function<void()> kept)
+{
+    askToSaveChanges(std::move(next), std::move(kept), true);
+}
+
+void DocumentFileFlows::confirmReplacingDocument(std::function<void()> next)
+{
+    askToSaveChanges(std::move(next), {}, false);
+}
+
+void DocumentFileFlows::askToSaveChanges(std::function<void()> next, std::function<void()> kept,
+                                         bool dropsEdits)
 {
     const EditorSession &session = m_context.state.session();
     if (!session.isDirty() || !session.hasDocument()) {
-        next(false);
+        next();
         return;
     }
     auto keep = [kept = std::move(kept)] {
@@ -231,19 +243,20 @@ void DocumentFileFlows::confirmSaveChanges(std::function<void(bool discardedEdit
     QPointer<DocumentFileFlows> self(this);
     m_context.host.presentAlert(
         sarn::saveChangesAlert(*session.document(), session.unsavedChanges()),
-        [self, next = std::move(next), keep](int button, const QString &) {
+        [self, next = std::move(next), keep, dropsEdits](int button, const QString &) {
             if (!self)
                 return;
             if (button == 0) {
                 self->saveDocument(false, [next, keep](bool saved) {
                     if (saved)
-                        next(false);
+                        next();
                     else
                         keep();
                 });
             } else if (button == 1) {
-                self->m_context.state.session().discardEdits();
-                next(true);
+                if (dropsEdits)
+                    self->m_context.state.session().discardEdits();
+                next();
             } else {
                 keep();
             }
@@ -268,9 +281,9 @@ QByteArray DocumentFileFlows::documentTextWithCurrentState(const SarnDocument &d
 
 void DocumentFileFlows::loadDocument(const QUrl &url, const SarnDocumentSource &source,
                                      const std::optional<QString> &titleOverride,
-                                     bool keepDiscardedEdits, std::function<void(bool opened)> done)
+                                     std::function<void(bool opened)> done)
 {
-    m_loader.loadDocument(url, source, titleOverride, keepDiscardedEdits, std::move(done));
+    m_loader.loadDocument(url, source, titleOverride, std::move(done));
 }
 
 void DocumentFileFlows::applyDocumentState(const SarnDocument &document,
@@ -329,7 +342,7 @@ void DocumentFileFlows::returnToHome()
     if (isStandaloneMode())
         return;
     QPointer<DocumentFileFlows> self(this);
-    confirmSaveChanges([self](bool) {
+    confirmSaveChanges([self] {
         if (self)
             self->closeDocumentAnimated();
     });

@@ -47,6 +47,9 @@ struct PendingExternalSarnOpen
 {
     QUrl originalURL;
     QUrl resolvedURL;
+    // The user already chose "Don't Save" for the open document's edits on the way here (the
+    // Open command asks before its panel): they are not asked about again.
+    bool editsGivenUp = false;
 
     bool operator==(const PendingExternalSarnOpen &) const = default;
 };
@@ -72,10 +75,12 @@ public:
 
     // Opening.
     void openFileWithSavePrompt();
-    void chooseFileToPreview();
+    // The open panel; the chosen file opens (editsGivenUp as openSarnFile takes it).
+    void chooseFileToPreview(bool editsGivenUp = false);
     // Files handed over open on the next turn of the event loop, so of several handed over at
-    // once only the last one opens.
-    void openSarnFile(const QUrl &url);
+    // once only the last one opens. editsGivenUp: the user already chose "Don't Save" for this
+    // open.
+    void openSarnFile(const QUrl &url, bool editsGivenUp = false);
     void processQueuedOpenURLs();
     // Opens every file waiting in the open-URL queue, in this window whatever it is.
     void openQueuedURLs();
@@ -106,12 +111,11 @@ public:
 
     // Loading. The file is read and parsed on a worker while the window shows the loading
     // state; done learns whether the document opened. A file that cannot be read leaves the
-    // open document as it is; keepDiscardedEdits: the user just chose "Don't Save" for it, so
-    // its edits count as unsaved again. A newer load, a close or a reload makes a read still
-    // running void: its result is dropped and done learns false.
+    // open document as it is, its unsaved edits too. A newer load, a close or a reload makes a
+    // read still running void: its result is dropped and done learns false.
     void loadDocument(const QUrl &url, const SarnDocumentSource &source,
                       const std::optional<QString> &titleOverride = std::nullopt,
-                      bool keepDiscardedEdits = false, std::function<void(bool opened)> done = {});
+                      std::function<void(bool opened)> done = {});
     // Whether a file is being read for the editor.
     bool isReadingDocument() const { return m_loader.isReadingDocument(); }
     // Whether a read or a save, wanted or dropped, has not finished yet.
@@ -152,12 +156,16 @@ public:
     void requestSaveDestination(const SarnDocument &document, bool isGalleryDocument,
                                 std::function<void(std::optional<QUrl>)> done);
     QByteArray documentTextWithCurrentState(const SarnDocument &document) const override;
-    // Runs next at once without unsaved edits; otherwise asks first, and runs it after a
-    // successful save or "Don't Save". next learns whether edits were discarded. kept, when
-    // given, runs instead when the edits stay unsaved: "Cancel", a save that failed or was
-    // cancelled, a question that went unanswered.
-    void confirmSaveChanges(std::function<void(bool discardedEdits)> next,
-                            std::function<void()> kept = {});
+    // Before the window or its document closes: runs next at once without unsaved edits;
+    // otherwise asks first, and runs it after a successful save or "Don't Save", which drops
+    // the edits. kept, when given, runs instead when the edits stay unsaved: "Cancel", a save
+    // that failed or was cancelled, a question that went unanswered.
+    void confirmSaveChanges(std::function<void()> next, std::function<void()> kept = {});
+    // Before another document takes the open one's place: the same question, but "Don't Save"
+    // gives the edits up only to the document that comes: they stay, unsaved, until it is
+    // shown, so a step that ends without one (a panel cancelled, a download or read that
+    // failed) leaves the document as it was. next runs after a save or "Don't Save".
+    void confirmReplacingDocument(std::function<void()> next);
 
 Q_SIGNALS:
     // A document was loaded from a file: the window grows to show it, unless its frame is to be
@@ -173,8 +181,9 @@ Q_SIGNALS:
 private:
     void endLaunchOpen();
     void openPendingExternalFile();
-    void loadExternalSarnFile(const QUrl &resolvedURL, const QUrl &originalURL,
-                              bool keepDiscardedEdits);
+    void loadExternalSarnFile(const QUrl &resolvedURL, const QUrl &originalURL);
+    // The question of both confirmations; dropsEdits: "Don't Save" marks the edits dropped.
+    void askToSaveChanges(std::function<void()> next, std::function<void()> kept, bool dropsEdits);
 
     // Reads, preparations and writes run one at a time, in the order asked. The flows wait for
     // a write under way to finish before they go.

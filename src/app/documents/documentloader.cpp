@@ -26,7 +26,7 @@ DocumentLoader::DocumentLoader(const DocumentFlowsContext &context, DocumentLoad
 
 void DocumentLoader::loadDocument(const QUrl &url, const SarnDocumentSource &source,
                                   const std::optional<QString> &titleOverride,
-                                  bool keepDiscardedEdits, std::function<void(bool opened)> done)
+                                  std::function<void(bool opened)> done)
 {
     // What the canvas showed before any read began, to go back to when this one fails.
     CanvasPresentation &canvas = m_context.state.canvasPresentation();
@@ -34,7 +34,7 @@ void DocumentLoader::loadDocument(const QUrl &url, const SarnDocumentSource &sou
         m_pendingRead ? m_pendingRead->canvasBefore : canvas.state();
     dropPendingRead();
     const quint64 generation = m_readGeneration;
-    m_pendingRead = PendingRead{url, keepDiscardedEdits, canvasBefore, std::move(done)};
+    m_pendingRead = PendingRead{url, canvasBefore, std::move(done)};
     // The canvas waits in its loading state while the file is read, as it does for the
     // renderer afterwards.
     canvas.startLoading();
@@ -71,11 +71,9 @@ void DocumentLoader::readFinished(quint64 generation, const SarnDocumentRead &re
     };
     if (!read.document) {
         // A file that cannot be read replaces nothing: the open document stays, and with it the
-        // edits the user gave up only in exchange for the new one.
+        // edits the user gave up only in exchange for the new one (still unsaved).
         if (m_context.state.session().hasDocument()) {
             m_context.state.canvasPresentation().goBackTo(pending.canvasBefore);
-            if (pending.keepDiscardedEdits)
-                m_context.state.session().keepEditsUnsaved();
         } else {
             resetDocumentState(Reset::Failure);
         }
@@ -178,7 +176,7 @@ void DocumentLoader::loadEmbeddedStandaloneDocument()
     if (const auto configuration = m_context.window.standaloneConfiguration())
         title = configuration->appName;
     QPointer<DocumentLoader> self(this);
-    loadDocument(*url, SarnDocumentSource::local(), title, false, [self](bool) {
+    loadDocument(*url, SarnDocumentSource::local(), title, [self](bool) {
         if (!self || !self->m_context.state.session().hasDocument())
             return;
         SarnMainWindowSettings settings;

@@ -30,11 +30,10 @@ public:
                    QObject *parent = nullptr);
 
     // done learns whether the document opened. A file that cannot be read leaves the open
-    // document as it is; keepDiscardedEdits: the user just chose "Don't Save" for it, so its
-    // edits count as unsaved again. A newer load, a close or a reload makes a read still running
-    // void: its result is dropped and done learns false.
+    // document as it is, its unsaved edits too. A newer load, a close or a reload makes a read
+    // still running void: its result is dropped and done learns false.
     void loadDocument(const QUrl &url, const SarnDocumentSource &source,
-                      const std::optional<QString> &titleOverride, bool keepDiscardedEdits,
+                      const std::optional<QString> &titleOverride,
                       std::function<void(bool opened)> done);
     bool isReadingDocument() const { return m_pendingRead.has_value(); }
     // Whether a read or a preparation, wanted or not any more, has not finished yet.
@@ -70,7 +69,6 @@ private:
     struct PendingRead
     {
         QUrl url;
-        bool keepDiscardedEdits = false;
         CanvasPresentation::State canvasBefore;
         std::function<void(bool opened)> done;
     };

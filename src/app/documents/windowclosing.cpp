@@ -113,7 +113,7 @@ bool WindowClosing::confirmSessionEnd()
         if (waiting)
             waiting->quit();
     };
-    m_flows.confirmSaveChanges([finish](bool) { finish(true); }, [finish] { finish(false); });
+    m_flows.confirmSaveChanges([finish] { finish(true); }, [finish] { finish(false); });
     if (!answer->has_value())
         loop.exec();
     return answer->value_or(false);
@@ -127,7 +127,7 @@ void WindowClosing::askBeforeClosing()
     QPointer<WindowClosing> self(this);
     const int question = ++m_question;
     m_flows.confirmSaveChanges(
-        [self](bool) {
+        [self] {
             if (self)
                 self->closeAfterAnswer();
         },

@@ -185,12 +185,6 @@ void EditorSession::discardEdits()
     m_runtime->setIsDocumentDirty(false);
 }
 
-void EditorSession::keepEditsUnsaved()
-{
-    if (m_document)
-        m_runtime->setIsDocumentDirty(true);
-}
-
 void EditorSession::reloadRenderer(const QByteArray &payload, bool payloadCarriesAssets,
                                    const QUuid &loadID)
 {

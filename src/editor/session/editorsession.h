@@ -164,8 +164,6 @@ public:
     void relocate(const SarnDocument &relocated);
     // The user chose to drop the edits: the document stops counting as changed.
     void discardEdits();
-    // A replacement that failed to load leaves the edits the user gave up for it unsaved again.
-    void keepEditsUnsaved();
     // The renderer loads the document again under a new load (its page process ended).
     void reloadRenderer(const QByteArray &payload, bool payloadCarriesAssets, const QUuid &loadID);
 

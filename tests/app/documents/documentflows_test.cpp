@@ -212,6 +212,33 @@ TEST_F(OpenDocumentTest, dontSaveFollowedByAFailedReadKeepsTheEditsUnsaved)
                                 u"JSON: unterminated object at line 1, column 3."_s);
 }
 
+TEST_F(OpenDocumentTest, theOpenCommandsDontSaveGivesTheEditsUpOnlyToTheFileThatOpens)
+{
+    const QUrl open = writeFile(u"a.sarn"_s, sampleDocumentText());
+    openDocument(open);
+    makeDirty();
+    // The panel cancelled after "Don't Save": nothing took the document's place.
+    flows->openFileWithSavePrompt();
+    host.answerAlert(1);
+    host.answerOpenPanel(std::nullopt);
+    settle();
+    EXPECT_EQ(state.session().document()->url, open);
+    EXPECT_TRUE(state.runtime().isDocumentDirty()) << "the edits no longer count as unsaved";
+    EXPECT_EQ(state.runtime().controlValues().value(u"speed"_s), SarnControlValue::fromNumber(7));
+
+    // A file chosen after "Don't Save" opens without a second question.
+    const QUrl chosen = writeFile(u"b.sarn"_s, sampleDocumentText());
+    flows->openFileWithSavePrompt();
+    ASSERT_EQ(host.alerts.size(), 2);
+    host.answerAlert(1);
+    host.answerOpenPanel(chosen);
+    settle();
+    EXPECT_EQ(host.alerts.size(), 2) << "the question was asked again";
+    ASSERT_TRUE(state.session().document());
+    EXPECT_EQ(state.session().document()->url, chosen);
+    EXPECT_FALSE(state.runtime().isDocumentDirty());
+}
+
 TEST_F(OpenDocumentTest, aBadFileHandedOverKeepsTheCleanDocumentOpen)
 {
     const QUrl open = writeFile(u"a.sarn"_s, sampleDocumentText());
@@ -260,7 +287,7 @@ TEST_F(OpenDocumentTest, savingACloudDocumentFromThePromptSaysWhyAndRunsNoNextSt
                              SarnDocumentSource::mySarns(u"5"_s)));
     makeDirty();
     int nextRuns = 0;
-    flows->confirmSaveChanges([&](bool) { ++nextRuns; });
+    flows->confirmSaveChanges([&] { ++nextRuns; });
     EXPECT_EQ(host.alerts.first().buttons.first(), u"Save to My Sarns"_s);
     host.answerAlert(0);
     EXPECT_EQ(nextRuns, 0);

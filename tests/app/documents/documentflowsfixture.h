@@ -106,7 +106,7 @@ protected:
                       const std::optional<QString> &titleOverride = std::nullopt)
     {
         std::optional<bool> opened;
-        flows->loadDocument(url, source, titleOverride, false, [&](bool ok) { opened = ok; });
+        flows->loadDocument(url, source, titleOverride, [&](bool ok) { opened = ok; });
         EXPECT_TRUE(waitUntil([&] { return opened.has_value(); }, fileWorkTimeoutMs));
         return opened.value_or(false);
     }

@@ -388,7 +388,7 @@ TEST_F(LoadDocumentTest, theFileIsReadOffTheWindowsThreadWhileTheCanvasShowsItsL
 
     std::optional<bool> opened;
     flows->loadDocument(writeFile(u"broken.sarn"_s, "[1, 2]"), SarnDocumentSource::local(),
-                        std::nullopt, false, [&](bool ok) { opened = ok; });
+                        std::nullopt, [&](bool ok) { opened = ok; });
     // Nothing answered yet: the read runs on while the window goes on.
     EXPECT_EQ(opened, std::nullopt);
     EXPECT_TRUE(flows->isReadingDocument());
@@ -410,9 +410,9 @@ TEST_F(LoadDocumentTest, aReadOvertakenByANewerOpenOrACloseIsDropped)
     const QUrl newer = writeFile(u"newer.sarn"_s, sampleDocumentText(u"Newer"_s));
     std::optional<bool> olderOpened;
     std::optional<bool> newerOpened;
-    flows->loadDocument(older, SarnDocumentSource::local(), std::nullopt, false,
+    flows->loadDocument(older, SarnDocumentSource::local(), std::nullopt,
                         [&](bool ok) { olderOpened = ok; });
-    flows->loadDocument(newer, SarnDocumentSource::local(), std::nullopt, false,
+    flows->loadDocument(newer, SarnDocumentSource::local(), std::nullopt,
                         [&](bool ok) { newerOpened = ok; });
     ASSERT_TRUE(waitForFileWork());
     EXPECT_EQ(olderOpened, false);
@@ -426,7 +426,7 @@ TEST_F(LoadDocumentTest, aReadOvertakenByANewerOpenOrACloseIsDropped)
 
     // A close while a file is read: the window stays on the home screen.
     std::optional<bool> closedOpened;
-    flows->loadDocument(older, SarnDocumentSource::local(), std::nullopt, false,
+    flows->loadDocument(older, SarnDocumentSource::local(), std::nullopt,
                         [&](bool ok) { closedOpened = ok; });
     flows->closeDocument();
     ASSERT_TRUE(waitForFileWork());

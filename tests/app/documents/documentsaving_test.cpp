@@ -516,7 +516,7 @@ TEST_F(SaveDocumentTest, aSaveOvertakenByAReloadOfItsFileLeavesTheReloadedDocume
     makeDirty();
     std::optional<bool> reloaded;
     std::optional<bool> result;
-    flows->loadDocument(url, SarnDocumentSource::local(), std::nullopt, false,
+    flows->loadDocument(url, SarnDocumentSource::local(), std::nullopt,
                         [&](bool ok) { reloaded = ok; });
     flows->saveDocument(false, [&](bool saved) { result = saved; });
     ASSERT_TRUE(waitForFileWork());
