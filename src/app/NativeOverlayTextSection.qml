@@ -52,8 +52,11 @@ Column {
                 font.pixelSize: 13
                 background: null
                 Accessible.name: "Text"
+                // Written as typed: Undo and Redo here are the window's; the words follow the
+                // panel's text through the binding above.
+                property bool editsDocumentLive: true
                 onTextChanged: {
-                    if (activeFocus)
+                    if (activeFocus && text !== section.panel.text)
                         section.panel.setText(text)
                 }
                 onActiveFocusChanged: {

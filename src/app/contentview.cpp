@@ -23,6 +23,7 @@
 #include <app/mirror/framemirrorcontroller.h>
 #include <app/overlays/overlayoptionspanel.h>
 #include <app/shell/appdelegate.h>
+#include <app/shell/documentfieldundokeys.h>
 #include <app/shell/openurlqueue.h>
 #include <app/shell/sarnfileurl.h>
 #include <app/shell/softwareupdatecontroller.h>
@@ -137,6 +138,7 @@ ContentView::ContentView(SarnPreferencesStore &preferences, SarnMainViewMode mod
     m_versions = std::make_unique<VersionActions>(*m_state, *m_dialogs, *m_notice, *m_flows);
     m_renaming = std::make_unique<DocumentRenaming>(*m_state, *m_dialogs, *m_notice);
     m_closing = std::make_unique<WindowClosing>(*m_state, *m_flows);
+    m_fieldUndoKeys = std::make_unique<DocumentFieldUndoKeys>(*m_commands);
     m_documentInfo = new DocumentInfoController(*m_state, *m_dialogs, *m_notice, *m_renaming,
                                                 FileTagAccess::system(), this);
     SidebarWindowMode sidebarMode;
@@ -362,6 +364,7 @@ void ContentView::attachHostWindow(QQuickWindow *window)
     if (m_window != window) {
         m_window = window;
         m_closing->attach(window);
+        m_fieldUndoKeys->attach(window);
         m_overlayOptions->attachWindow(window);
         m_overlayTools->attachWindow(window);
         m_mirror->attachHostWindow(window);

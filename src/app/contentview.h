@@ -74,6 +74,7 @@ class StandaloneExportFlow;
 class StandaloneExportSheet;
 class WebExportFlow;
 class WindowClosing;
+class DocumentFieldUndoKeys;
 
 class ContentView : public QObject, private CommandTargetWindow, private WindowQmlEngine
 {
@@ -315,6 +316,8 @@ private:
     std::unique_ptr<DocumentRenaming> m_renaming;
     // Asks before the window closes with unsaved edits.
     std::unique_ptr<WindowClosing> m_closing;
+    // Undo and Redo in a field that edits the document as it is typed are the window's.
+    std::unique_ptr<DocumentFieldUndoKeys> m_fieldUndoKeys;
     DocumentInfoController *m_documentInfo = nullptr;
     std::unique_ptr<SidebarWindowAdapter> m_sidebarWindow;
     std::unique_ptr<EditorSidebar> m_sidebar;

@@ -335,6 +335,13 @@ Item {
                 clip: true
                 selectByMouse: true
                 verticalAlignment: TextInput.AlignVCenter
+                // Written as typed: Undo and Redo here are the window's, which then shows the
+                // colour they brought back.
+                property bool editsDocumentLive: true
+                function showDocumentValue() {
+                    isTyping = false
+                    text = currentText
+                }
                 onTextEdited: {
                     isTyping = true
                     controlRow.write(text)
@@ -416,6 +423,14 @@ Item {
                     wrapMode: TextEdit.Wrap
                     selectByMouse: true
                     onCursorRectangleChanged: areaScroll.follow(cursorRectangle)
+                    // Written as typed: Undo and Redo here are the window's, which then shows
+                    // the text they brought back.
+                    property bool editsDocumentLive: true
+                    function showDocumentValue() {
+                        const shown = controlRow.entry.text !== undefined ? controlRow.entry.text : ""
+                        if (text !== shown)
+                            text = shown
+                    }
                     // Only while focused is a change the user's: the binding below writes the
                     // value's text without focus.
                     onTextChanged: {
@@ -496,6 +511,14 @@ Item {
         clip: true
         selectByMouse: true
         verticalAlignment: TextInput.AlignVCenter
+        // Written as typed: Undo and Redo here are the window's, which then shows the text they
+        // brought back.
+        property bool editsDocumentLive: true
+        function showDocumentValue() {
+            const shown = controlRow.entry.text !== undefined ? controlRow.entry.text : ""
+            if (text !== shown)
+                text = shown
+        }
         onTextEdited: controlRow.write(text)
 
         Binding on text {

@@ -496,6 +496,52 @@ TEST_F(ViewerSidebar, aTextareaShowsItsLineBreaksAndTakesNewOnes)
     m_window->grabWindow().save(u"viewer-sidebar-textarea.png"_s);
 }
 
+// Ctrl+Z typed in a field that writes the tool's text as it is typed takes the typing back as
+// one step of the window's undo, and never records itself: the next Ctrl+Z does not bring the
+// word back, Ctrl+Shift+Z does.
+TEST_F(ViewerSidebar, undoInATextFieldTakesTheTypingBackWithoutRecordingItself)
+{
+    ASSERT_NO_FATAL_FAILURE(openStillCopyOf(u"type-poster"_s));
+    EditorRuntime &runtime = sarn::test::writableRuntime(m_content->state());
+    const EditorUndoModel &undo = m_content->state().undoModel();
+    const struct
+    {
+        const char *key;
+        const char *field;
+    } fields[] = {{"subline", "textField"}, {"headline", "textArea"}};
+    for (const auto &row : fields) {
+        SCOPED_TRACE(row.key);
+        const QString key = QString::fromLatin1(row.key);
+        QQuickItem *field = openRowItem(u"Words"_s, key, QString::fromLatin1(row.field));
+        ASSERT_TRUE(field) << "the row shows no text field";
+        const SarnControlValue before = runtime.controlValues().value(key);
+        const QString shownBefore = field->property("text").toString();
+        const qsizetype stepsBefore = undo.undoStack().size();
+
+        typeInto(field, u"Hello"_s);
+        ASSERT_EQ(runtime.controlValues().value(key), SarnControlValue::fromText(u"Hello"_s));
+        EXPECT_EQ(undo.undoStack().size(), stepsBefore + 1) << "the typing was not one step";
+
+        QTest::keyClick(m_window, Qt::Key_Z, Qt::ControlModifier);
+        EXPECT_EQ(runtime.controlValues().value(key), before);
+        EXPECT_EQ(field->property("text").toString(), shownBefore);
+        EXPECT_EQ(undo.undoStack().size(), stepsBefore);
+        EXPECT_EQ(undo.redoStack().size(), 1) << "the undo recorded itself as an edit";
+
+        QTest::keyClick(m_window, Qt::Key_Z, Qt::ControlModifier);
+        EXPECT_NE(runtime.controlValues().value(key), SarnControlValue::fromText(u"Hello"_s))
+            << "the word just undone came back";
+
+        QTest::keyClick(m_window, Qt::Key_Z, Qt::ControlModifier | Qt::ShiftModifier);
+        while (runtime.controlValues().value(key) != SarnControlValue::fromText(u"Hello"_s) &&
+               undo.canRedo())
+            QTest::keyClick(m_window, Qt::Key_Z, Qt::ControlModifier | Qt::ShiftModifier);
+        EXPECT_EQ(runtime.controlValues().value(key), SarnControlValue::fromText(u"Hello"_s));
+        EXPECT_EQ(field->property("text").toString(), u"Hello"_s);
+        field->setFocus(false);
+    }
+}
+
 // A card dragged by its header onto the red target under the sidebar is hidden, and Ctrl+Z
 // brings it back. The shot of the targeted bar is saved for a look by eye.
 TEST_F(ViewerSidebar, aCardDroppedOnTheHideTargetIsHiddenAndUndoBringsItBack)
