@@ -2,8 +2,11 @@ import QtQuick
 import QtQuick.Controls
 import QtQuick.Layouts
 
-// A question with the flow's own button titles (the first is the default) and, when asked
-// for, a text field; answers with the index of the chosen button and the field's text.
+// A question with the flow's own button titles and, when asked for, a text field; answers with
+// the index of the chosen button and the field's text. The first button is the default
+// (Return and Enter, and the focus when it opens), but for a destructive question, whose first
+// button loses something for good: its default is the last (Cancel), and the first takes a
+// click, or the Delete key.
 Dialog {
     id: alert
     property int requestID: 0
@@ -11,7 +14,9 @@ Dialog {
     property string informativeText
     property var buttonTitles: []
     property bool isWarning: false
+    property bool isDestructive: false
     property bool hasTextField: false
+    readonly property int defaultButton: isDestructive ? buttonTitles.length - 1 : 0
     property alias text: field.text
     signal answered(int requestID, int button, string text)
 
@@ -26,10 +31,17 @@ Dialog {
         onActivated: alert.answer(alert.buttonTitles.length - 1)
     }
 
-    // A prompt opens ready for typing: the field focused, its text selected so typing replaces it.
+    // A prompt opens ready for typing: the field focused, its text selected so typing replaces
+    // it; a question with its default button focused, so that its keys reach it.
     onOpened: {
-        if (!alert.hasTextField)
+        if (!alert.hasTextField) {
+            for (let i = 0; i < buttonRow.children.length; ++i) {
+                const button = buttonRow.children[i]
+                if (button.button === alert.defaultButton)
+                    button.forceActiveFocus()
+            }
             return
+        }
         field.forceActiveFocus()
         field.selectAll()
     }
@@ -41,6 +53,17 @@ Dialog {
 
     contentItem: ColumnLayout {
         spacing: 12
+        Keys.onPressed: (event) => {
+            if (alert.hasTextField || alert.buttonTitles.length === 0)
+                return
+            if (event.key === Qt.Key_Return || event.key === Qt.Key_Enter) {
+                alert.answer(alert.defaultButton)
+                event.accepted = true
+            } else if (event.key === Qt.Key_Delete && alert.isDestructive) {
+                alert.answer(0)
+                event.accepted = true
+            }
+        }
         Label {
             Layout.fillWidth: true
             text: alert.messageText
@@ -65,6 +88,7 @@ Dialog {
             onAccepted: alert.answer(0)
         }
         RowLayout {
+            id: buttonRow
             Layout.alignment: Qt.AlignRight
             spacing: 8
             Repeater {
@@ -73,9 +97,13 @@ Dialog {
                 delegate: Button {
                     required property string modelData
                     required property int index
+                    readonly property int button: alert.buttonTitles.length - 1 - index
+                    objectName: "alertButton" + button
                     text: modelData
-                    highlighted: index === alert.buttonTitles.length - 1
-                    onClicked: alert.answer(alert.buttonTitles.length - 1 - index)
+                    highlighted: button === alert.defaultButton
+                    palette.buttonText: alert.isDestructive && button === 0
+                                        ? "#d70015" : alert.palette.buttonText
+                    onClicked: alert.answer(button)
                 }
             }
         }

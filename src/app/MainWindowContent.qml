@@ -383,6 +383,7 @@ Item {
             alert.informativeText = request.informativeText
             alert.buttonTitles = request.buttons
             alert.isWarning = request.isWarning
+            alert.isDestructive = request.isDestructive
             alert.hasTextField = request.hasTextField
             alert.text = request.text
             alert.open()

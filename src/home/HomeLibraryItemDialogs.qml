@@ -72,14 +72,31 @@ Item {
         }
     }
 
+    // A deletion for good: Cancel is the default (Return, Enter, and the focus when it opens);
+    // Delete takes a click, or the Delete key.
     Dialog {
         id: deleteDialog
         objectName: "libraryDeleteDialog"
         modal: true
         anchors.centerIn: parent
         width: 420
+        onOpened: cancelDeleteButton.forceActiveFocus()
+        function confirm() {
+            deleteDialog.close()
+            root.deletionConfirmed(root.itemID)
+        }
         contentItem: ColumnLayout {
             spacing: 12
+            // The keys reach here from the focused button.
+            Keys.onPressed: (event) => {
+                if (event.key === Qt.Key_Return || event.key === Qt.Key_Enter) {
+                    deleteDialog.close()
+                    event.accepted = true
+                } else if (event.key === Qt.Key_Delete) {
+                    deleteDialog.confirm()
+                    event.accepted = true
+                }
+            }
             // The title is the server's text: plain, never markup.
             Label {
                 id: deleteQuestion
@@ -101,17 +118,17 @@ Item {
                 Layout.alignment: Qt.AlignRight
                 spacing: 8
                 Button {
+                    id: cancelDeleteButton
+                    objectName: "libraryDeleteCancelButton"
                     text: "Cancel"
+                    highlighted: true
                     onClicked: deleteDialog.close()
                 }
                 Button {
                     objectName: "libraryDeleteButton"
                     text: "Delete"
-                    highlighted: true
-                    onClicked: {
-                        deleteDialog.close()
-                        root.deletionConfirmed(root.itemID)
-                    }
+                    palette.buttonText: "#d70015"
+                    onClicked: deleteDialog.confirm()
                 }
             }
         }

@@ -141,6 +141,7 @@ FileFlowHost::Alert VersionActions::historyVersionDeletionAlert(const SarnHistor
                             u"versions and document settings stay in place."_s;
     alert.buttons = {u"Delete"_s, u"Cancel"_s};
     alert.isWarning = true;
+    alert.isDestructive = true;
     return alert;
 }
 

@@ -42,6 +42,9 @@ public:
         QStringList buttons;
         bool isWarning = false;
         std::optional<QString> textField;
+        // The first button loses something for good (a deletion): the last one (Cancel) is the
+        // default then.
+        bool isDestructive = false;
     };
     virtual void presentAlert(const Alert &alert,
                               std::function<void(int button, const QString &text)> done) = 0;

@@ -241,6 +241,7 @@ void WindowDialogs::presentAlert(const Alert &alert,
     request.informativeText = alert.informativeText;
     request.buttons = alert.buttons;
     request.isWarning = alert.isWarning;
+    request.isDestructive = alert.isDestructive;
     request.hasTextField = alert.textField.has_value();
     request.text = alert.textField.value_or(QString());
     const std::optional<int> supersededID =

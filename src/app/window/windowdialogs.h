@@ -61,7 +61,8 @@ public:
     bool operator==(const FilePanelRequest &) const = default;
 };
 
-// One alert as the view shows it: the buttons in order, the first the default.
+// One alert as the view shows it: the buttons in order, the first the default, but for a
+// destructive question, whose default is its last (Cancel).
 struct AlertRequest
 {
     Q_GADGET
@@ -70,6 +71,7 @@ struct AlertRequest
     Q_PROPERTY(QString informativeText MEMBER informativeText)
     Q_PROPERTY(QStringList buttons MEMBER buttons)
     Q_PROPERTY(bool isWarning MEMBER isWarning)
+    Q_PROPERTY(bool isDestructive MEMBER isDestructive)
     Q_PROPERTY(bool hasTextField MEMBER hasTextField)
     Q_PROPERTY(QString text MEMBER text)
 
@@ -79,6 +81,7 @@ public:
     QString informativeText;
     QStringList buttons;
     bool isWarning = false;
+    bool isDestructive = false;
     bool hasTextField = false;
     QString text;
 

@@ -197,7 +197,16 @@ TEST_F(ViewerMySarns, renamesDuplicatesAndDeletesAnItemFromItsMenu)
     // The server's title is shown as it is, never as markup.
     EXPECT_EQ(question->property("text").toString(), u"Delete <b>type</b>-poster?"_s);
     EXPECT_EQ(question->property("textFormat").toInt(), int(Qt::PlainText));
-    click(u"libraryDeleteButton"_s);
+    // Return answers with the question's default, which for a deletion for good is Cancel.
+    m_window->requestActivate();
+    ASSERT_TRUE(waitUntil([&] { return m_window->isActive(); }, 5000));
+    QTest::keyClick(m_window, Qt::Key_Return);
+    ASSERT_TRUE(waitUntil([&] { return !question->isVisible(); }, 10000))
+        << "Return did not answer the question";
+    // The deletion takes a click on Delete, or its own key.
+    chooseFromMenu(m_itemIDs.at(1), u"delete"_s);
+    ASSERT_TRUE(waitUntil([&] { return question->isVisible(); }, 10000));
+    QTest::keyClick(m_window, Qt::Key_Delete);
     ASSERT_TRUE(waitUntil([&] { return library().itemCount() == 2; }, 20000));
     EXPECT_EQ(library().itemWithID(u"my-"_s + m_itemIDs.at(1)), nullptr);
     EXPECT_EQ(calls(u"^(PATCH|POST|DELETE) /api/desktop/my-sarns/"_s),

@@ -312,3 +312,48 @@ TEST_F(ViewerWindow, switchesToASavedVersionAndRendersIt)
     EXPECT_TRUE(m_content->state().runtime().isDocumentDirty());
     EXPECT_TRUE(m_content->hasUnsavedEdits());
 }
+
+// Deleting a saved version is for good: Return in its question answers Cancel, the default; the
+// deletion takes a click on Delete, or the Delete key.
+TEST_F(ViewerWindow, aVersionsDeletionQuestionDefaultsToCancel)
+{
+    openStillCopyOf(u"shader-flow"_s);
+    QString other;
+    for (const QVariant &version : m_content->historyVersions())
+        if (!version.toMap().value(u"isActive"_s).toBool())
+            other = version.toMap().value(u"id"_s).toString();
+    ASSERT_FALSE(other.isEmpty());
+    const auto hasVersion = [&] {
+        for (const QVariant &version : m_content->historyVersions())
+            if (version.toMap().value(u"id"_s).toString() == other)
+                return true;
+        return false;
+    };
+    m_window->requestActivate();
+    ASSERT_TRUE(sarn::test::waitUntil([&] { return m_window->isActive(); }, 5000));
+    // The question as it shows in the window, with the focus on its default button.
+    const auto askToDelete = [&] {
+        m_content->deleteHistoryVersion(other);
+        QQuickItem *cancel = nullptr;
+        EXPECT_TRUE(sarn::test::waitUntil(
+            [&] {
+                cancel = sarn::test::windowItem(m_window, u"alertButton1"_s);
+                return cancel && cancel->hasActiveFocus();
+            },
+            10000))
+            << "the question never showed with its default button focused";
+        return cancel;
+    };
+
+    ASSERT_TRUE(askToDelete());
+    EXPECT_TRUE(
+        sarn::test::windowItem(m_window, u"alertButton1"_s)->property("highlighted").toBool());
+    QTest::keyClick(m_window, Qt::Key_Return);
+    ASSERT_TRUE(sarn::test::waitUntil([&] { return !m_content->dialogs()->pendingAlert(); }, 5000));
+    EXPECT_TRUE(hasVersion()) << "Return deleted the version";
+
+    ASSERT_TRUE(askToDelete());
+    QTest::keyClick(m_window, Qt::Key_Delete);
+    EXPECT_TRUE(sarn::test::waitUntil([&] { return !hasVersion(); }, 10000))
+        << "the Delete key did not delete the version";
+}
