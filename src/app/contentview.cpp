@@ -97,9 +97,8 @@ ContentView::ContentView(SarnPreferencesStore &preferences, SarnMainViewMode mod
                                  : SarnAccountServices::unavailableReason(),
                              mode.opensToolPackages && isStandaloneMode()},
         this);
-    connect(this, &ContentView::menusChanged, this, [this] { m_menus->invalidate(); });
     connect(m_commands, &WindowCommandRegistry::availabilityChanged, this,
-            &ContentView::menusChanged);
+            &ContentView::refreshMenus);
 
     // The gates of the window's commands. File commands act only in the primary window; the
     // others in the window whose menu or shortcut was used.
@@ -246,12 +245,20 @@ ContentView::ContentView(SarnPreferencesStore &preferences, SarnMainViewMode mod
     connect(m_chrome.get(), &EditorChrome::colorsChanged, m_layers, &EditorLayers::refresh);
     // The File menu's enabled items follow the window the menus address, and the commands whether
     // this one is the primary window.
-    connect(qGuiApp, &QGuiApplication::focusWindowChanged, this, &ContentView::menusChanged);
+    connect(qGuiApp, &QGuiApplication::focusWindowChanged, this, &ContentView::refreshMenus);
     connect(qGuiApp, &QGuiApplication::focusWindowChanged, m_commands,
             &WindowCommandRegistry::refresh);
     // Files handed to the application wait in the queue until the primary window takes them.
     connect(&SarnViewerOpenURLQueue::notifier(), &SarnViewerOpenURLQueueNotifier::urlsPending, this,
             &ContentView::processQueuedOpenURLs);
+}
+
+void ContentView::refreshMenus()
+{
+    // Before the announcement: the QML that reads the menus (the shortcuts among them) hears a
+    // signal before any slot connected to it, and would read the last ones.
+    m_menus->invalidate();
+    Q_EMIT menusChanged();
 }
 
 HomeScreen *ContentView::home() const
@@ -284,9 +291,9 @@ void ContentView::connectState()
     connect(&s.presentation(), &WindowPresentation::isSarnFullscreenChanged, this,
             &ContentView::presentationChanged);
     connect(&m_preferences, &SarnPreferencesStore::recentFilesStorageChanged, this,
-            &ContentView::menusChanged);
+            &ContentView::refreshMenus);
     // Queued: a load or save records the recent file after the document changes.
-    connect(&current, &CurrentSession::documentChanged, this, &ContentView::menusChanged,
+    connect(&current, &CurrentSession::documentChanged, this, &ContentView::refreshMenus,
             Qt::QueuedConnection);
     connect(&current, &CurrentSession::dirtyChanged, this, &ContentView::registerWithDelegate);
 }

@@ -270,6 +270,8 @@ Q_SIGNALS:
     void launchFileOpened();
 
 private:
+    // The menus are made again from the window's state, then announced.
+    void refreshMenus();
     class DocumentFlowsWindowAdapter;
     class PresentationRulesAdapter;
     class ProjectionOutputAdapter;

@@ -8,6 +8,7 @@
 #include "support/picturewait.h"
 #include "support/quickitems.h"
 #include "vieweraccounttesting.h"
+#include "viewermenus.h"
 #include "viewertesting.h"
 
 #include <account/authclient.h>
@@ -136,6 +137,24 @@ protected:
                 calls.append(request.method + u' ' + request.path);
         return calls;
     }
+    bool menuItemEnabled(const QString &title) const
+    {
+        const std::optional<bool> enabled = sarn::test::menuBarItemEnabled(*m_content, title);
+        EXPECT_TRUE(enabled.has_value()) << "no menu item " << title.toStdString();
+        return enabled.value_or(false);
+    }
+    // Presses Save to My Sarns' key, once the key is on or off as the menu bar's item shows.
+    void pressSaveToMySarns()
+    {
+        const bool enabled = menuItemEnabled(u"Save to My Sarns"_s);
+        QObject *shortcut = sarn::test::menuKey(m_window, u"Ctrl+Alt+S"_s);
+        ASSERT_TRUE(shortcut) << "Save to My Sarns has no key";
+        EXPECT_EQ(shortcut->property("enabled").toBool(), enabled)
+            << "the key is out of step with its menu item";
+        m_window->requestActivate();
+        ASSERT_TRUE(sarn::test::waitUntil([&] { return m_window->isActive(); }, 5000));
+        QTest::keyClick(m_window, Qt::Key_S, Qt::ControlModifier | Qt::AltModifier);
+    }
     QString itemID() const
     {
         const auto &document = m_content->state().session().document();
@@ -173,7 +192,9 @@ TEST_F(ViewerCloudSave, savesASampleToMySarnsSavesItBackAndCopiesItsPublicLink)
     const SarnControlValue savedValue =
         m_content->state().runtime().controlValues().value(slider->key);
     m_phases.clear();
-    m_content->commands()->perform(WindowCommand::SaveToMySarns);
+    // Through the menu item's key, as the item shows enabled.
+    ASSERT_TRUE(menuItemEnabled(u"Save to My Sarns"_s));
+    pressSaveToMySarns();
     ASSERT_TRUE(sarn::test::waitUntil(
         [&] { return m_content->accountSaveProgress().title() == u"Capturing Preview"_s; }, 60000));
     m_content->state().session().commands().setControlValue(
@@ -224,12 +245,16 @@ TEST_F(ViewerCloudSave, savesASampleToMySarnsSavesItBackAndCopiesItsPublicLink)
     EXPECT_LE(videos.first().body.size(), AccountPreviewVideo::maxBytes);
     EXPECT_TRUE(standIn.webAPI().items().contains(id));
 
-    // Save sends it back to the same item.
+    // Save sends it back to the same item. Save to My Sarns shows off for an item, and its key
+    // does nothing then: only the Save after it reaches the service.
     standIn.clearLog();
+    EXPECT_TRUE(
+        sarn::test::waitUntil([&] { return !menuItemEnabled(u"Save to My Sarns"_s); }, 5000));
+    pressSaveToMySarns();
     ASSERT_TRUE(performAndWait(WindowCommand::Save));
     EXPECT_FALSE(m_content->state().runtime().isDocumentDirty());
     EXPECT_EQ(itemID(), id);
-    EXPECT_TRUE(serviceCalls().contains(u"PATCH /api/library/"_s + id))
+    EXPECT_EQ(serviceCalls().count(u"PATCH /api/library/"_s + id), 1)
         << serviceCalls().join(u", "_s).toStdString();
     EXPECT_FALSE(serviceCalls().contains(u"POST /api/library"_s));
     EXPECT_EQ(standIn.webAPI().items().size(), 1);

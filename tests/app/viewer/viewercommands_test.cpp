@@ -1,5 +1,6 @@
 // The window's commands as its features registered them: which can run with and without a
 // document, in a standalone package or not, and the menus and shortcuts that follow them.
+#include "viewermenus.h"
 #include "viewertesting.h"
 
 #include <app/shell/commandregistry.h>
@@ -112,6 +113,18 @@ protected:
         ADD_FAILURE() << "no menu item " << title.toStdString();
         return {};
     }
+    // Every item of the menu bar with a key: the key is on exactly while the item is, whatever
+    // last changed them.
+    void expectEveryKeyInStepWithItsItem() const
+    {
+        for (const sarn::test::MenuBarItem &item : sarn::test::menuBarItems(*m_content)) {
+            if (item.shortcut.isEmpty())
+                continue;
+            const QObject *key = sarn::test::menuKey(m_window, item.shortcut);
+            ASSERT_TRUE(key) << item.title.toStdString() << " has no key";
+            EXPECT_EQ(key->property("enabled").toBool(), item.enabled) << item.title.toStdString();
+        }
+    }
 };
 
 TEST_F(ViewerCommandsInTheWindow, theMenusAndShortcutsOfferOnlyWhatTheWindowCanDoNow)
@@ -124,10 +137,12 @@ TEST_F(ViewerCommandsInTheWindow, theMenusAndShortcutsOfferOnlyWhatTheWindowCanD
     EXPECT_TRUE(menuItem(u"Open .sarn..."_s).value(u"enabled"_s).toBool());
     for (const WindowCommand command : {C::StillCapture, C::Save, C::SaveAs})
         EXPECT_FALSE(m_content->commands()->canPerform(command));
+    expectEveryKeyInStepWithItsItem();
 
     QSignalSpy menus(m_content, &ContentView::menusChanged);
     openStillTool();
     EXPECT_GE(menus.count(), 1);
+    expectEveryKeyInStepWithItsItem();
     for (const QString &title : documentTitles)
         EXPECT_TRUE(menuItem(title).value(u"enabled"_s).toBool()) << title.toStdString();
     EXPECT_TRUE(menuItem(u"Export HTML..."_s).value(u"enabled"_s).toBool());
