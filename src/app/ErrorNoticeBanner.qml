@@ -6,7 +6,9 @@ import Sarn.Viewer
 // The window's notice: a symbol, an error's title (the kind of failure, "Something went wrong"
 // when it has none), the name of the file it is about and the message, centred at the top of the lane it is given. An error stays until its
 // close button (or the window's Escape) dismisses it or a newer notice takes its place; other
-// notices go by themselves. Texts from files and pages are shown as plain text.
+// notices go by themselves, but not while the pointer is over them. A file written for the user
+// (a capture) comes with a button that shows it in its folder. Texts from files and pages are
+// shown as plain text.
 Rectangle {
     id: banner
 
@@ -37,6 +39,9 @@ Rectangle {
     MouseArea {
         anchors.fill: parent
         hoverEnabled: true
+    }
+    HoverHandler {
+        onHoveredChanged: banner.notice.setIsHovered(hovered)
     }
 
     Column {
@@ -81,6 +86,29 @@ Rectangle {
             opacity: 0.8
             wrapMode: Text.Wrap
             font.pixelSize: 14
+        }
+        TactileGlassButton {
+            id: actionButton
+            objectName: "errorNoticeAction"
+            visible: banner.notice.actionTitle.length > 0
+            hoverEnabled: true
+            Accessible.name: banner.notice.actionTitle
+            onClicked: banner.notice.performAction()
+            Rectangle {
+                width: actionLabel.implicitWidth + 24
+                height: 28
+                radius: height / 2
+                color: Qt.rgba(1, 1, 1, actionButton.hovered ? 0.24 : 0.16)
+                Text {
+                    id: actionLabel
+                    anchors.centerIn: parent
+                    textFormat: Text.PlainText
+                    text: banner.notice.actionTitle
+                    color: "white"
+                    font.pixelSize: 13
+                    font.weight: Font.Medium
+                }
+            }
         }
     }
 

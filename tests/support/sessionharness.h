@@ -58,6 +58,10 @@ public:
         shownNotice = message;
     }
     void clearErrorNotice() override { shownNotice.reset(); }
+    void presentSavedFile(const QString &message, const QString &) override
+    {
+        shownNotice = message;
+    }
     bool isShown() const { return shownNotice.has_value(); }
 
     // Finishes a held load with its result.

@@ -231,9 +231,11 @@ void StillCaptureFlow::stillSaved(quint64 generation, const std::optional<QStrin
 
     if (result.isWritten) {
         qCDebug(lcWindow) << "still capture saved" << save.path;
-        m_badge.show(CaptureFeedback(u"Saved "_s + sarn::imageExportFormatTitle(save.format),
-                                     QFileInfo(save.path).fileName(), u"camera.fill"_s),
+        const QString saved = u"Saved "_s + sarn::imageExportFormatTitle(save.format);
+        m_badge.show(CaptureFeedback(saved, QFileInfo(save.path).fileName(), u"camera.fill"_s),
                      showsButtonFeedback);
+        // However it was asked for, the still is said, with its file and a way to it.
+        m_notices.presentSavedFile(saved, save.path);
     } else if (result.errorMessage) {
         m_notices.presentErrorNotice(*result.errorMessage);
     }

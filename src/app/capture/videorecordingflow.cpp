@@ -176,9 +176,11 @@ void VideoRecordingFlow::engineSaved(RecordingEngine *engine, const QString &pat
     m_capture.setIsRecordingVideo(false);
     m_capture.setIsSavingRecording(false);
     m_capture.setIsUsingStreamCapture(false);
-    m_badge.show(CaptureFeedback(u"Saved "_s + sarn::videoFormatLabel(path),
-                                 QFileInfo(path).fileName(), u"video.fill"_s),
+    const QString saved = u"Saved "_s + sarn::videoFormatLabel(path);
+    m_badge.show(CaptureFeedback(saved, QFileInfo(path).fileName(), u"video.fill"_s),
                  takeCompletionFeedback());
+    // However it was stopped, the recording is said, with its file and a way to it.
+    m_notices.presentSavedFile(saved, path);
     Q_EMIT recordingSaved(path);
 }
 

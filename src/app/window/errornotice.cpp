@@ -4,7 +4,9 @@
 #include "windowlog.h"
 
 #include <document/sarndocument.h>
+#include <platform/fileviewer.h>
 
+#include <QFileInfo>
 #include <QUrl>
 
 using namespace Qt::Literals::StringLiterals;
@@ -37,6 +39,46 @@ void SarnErrorNotice::presentError(const std::exception &error, const QString &f
 void SarnErrorNotice::presentTransientNotice(const QString &message, const QString &fileName)
 {
     present(message, fileName, QString());
+    m_isTransient = true;
+    scheduleDismissal();
+}
+
+void SarnErrorNotice::presentSavedFile(const QString &message, const QString &path)
+{
+    present(message, QFileInfo(path).fileName(), QString(), path);
+    m_isTransient = true;
+    scheduleDismissal();
+}
+
+QString SarnErrorNotice::actionTitle() const
+{
+    return m_savedFilePath.isEmpty() ? QString() : u"Show in Folder"_s;
+}
+
+void SarnErrorNotice::performAction()
+{
+    if (!m_savedFilePath.isEmpty())
+        sarn::showInFileManager(QUrl::fromLocalFile(m_savedFilePath));
+}
+
+void SarnErrorNotice::setIsHovered(bool hovered)
+{
+    if (hovered == m_isHovered)
+        return;
+    m_isHovered = hovered;
+    if (!m_isTransient)
+        return;
+    if (hovered)
+        cancelDismissal();
+    else
+        scheduleDismissal();
+}
+
+void SarnErrorNotice::scheduleDismissal()
+{
+    cancelDismissal();
+    if (m_isHovered)
+        return;
     m_dismissal = m_clock.schedule(lifetime, this, [this] {
         m_dismissal.reset();
         clearErrorNotice();
@@ -51,7 +93,9 @@ void SarnErrorNotice::clearErrorNotice()
     m_message.clear();
     m_title.clear();
     m_fileName.clear();
+    m_savedFilePath.clear();
     m_isError = false;
+    m_isTransient = false;
     Q_EMIT messageChanged();
 }
 
@@ -60,21 +104,24 @@ void SarnErrorNotice::setDocumentFileName(const QString &fileName)
     m_documentFileName = fileName;
 }
 
-void SarnErrorNotice::present(const QString &message, const QString &fileName, const QString &title)
+void SarnErrorNotice::present(const QString &message, const QString &fileName, const QString &title,
+                              const QString &savedFilePath)
 {
     cancelDismissal();
+    m_isTransient = false;
     const bool isError = !title.isEmpty();
     const QString text = sarn::friendlyErrorText(message);
     const QString file = fileName.isEmpty() ? m_documentFileName : fileName;
     qCInfo(lcWindow).noquote() << (isError ? QString(u"error notice: "_s + title + u":"_s)
                                            : u"notice:"_s)
                                << (file.isEmpty() ? text : text + u" ("_s + file + u")"_s);
-    const bool changes =
-        text != m_message || title != m_title || file != m_fileName || isError != m_isError;
+    const bool changes = text != m_message || title != m_title || file != m_fileName ||
+                         isError != m_isError || savedFilePath != m_savedFilePath;
     m_message = text;
     m_title = title;
     m_fileName = file;
     m_isError = isError;
+    m_savedFilePath = savedFilePath;
     if (changes)
         Q_EMIT messageChanged();
     Q_EMIT presented(m_message);

@@ -30,6 +30,8 @@ class SarnErrorNotice : public QObject, public SessionNotices
     Q_PROPERTY(QString fileName READ fileName NOTIFY messageChanged)
     // An error waits for the user; a transient notice goes by itself.
     Q_PROPERTY(bool isError READ isError NOTIFY messageChanged)
+    // The notice's button ("Show in Folder" for a file written), empty when it has none.
+    Q_PROPERTY(QString actionTitle READ actionTitle NOTIFY messageChanged)
 
 public:
     static constexpr std::chrono::milliseconds lifetime{4500};
@@ -41,9 +43,12 @@ public:
     const QString &title() const { return m_title; }
     const QString &fileName() const { return m_fileName; }
     bool isError() const { return m_isError; }
+    QString actionTitle() const;
+    // The file a notice of a file written shows in its folder; empty otherwise.
+    const QString &savedFilePath() const { return m_savedFilePath; }
     bool isShown() const { return !m_message.isEmpty(); }
     // Whether it goes by itself.
-    bool isTransient() const { return m_dismissal.has_value(); }
+    bool isTransient() const { return m_isTransient; }
 
     // An error about a file; without one, about the open document's file.
     void presentErrorNotice(const QString &message, const QString &fileName);
@@ -51,6 +56,12 @@ public:
     void presentError(const std::exception &error, const QString &fileName = {});
     // A notice that reports no failure.
     void presentTransientNotice(const QString &message, const QString &fileName = {});
+    // A transient notice naming the file, whose button shows it in the desktop's file manager.
+    void presentSavedFile(const QString &message, const QString &path) override;
+    // The notice's button: shows the file written in its folder.
+    Q_INVOKABLE void performAction();
+    // A transient notice stays while the pointer is over it, and goes its full time after.
+    Q_INVOKABLE void setIsHovered(bool hovered);
     // Hides the notice now: a later success made it stale, or the user dismissed it.
     Q_INVOKABLE void clearErrorNotice() override;
 
@@ -63,7 +74,9 @@ Q_SIGNALS:
     void presented(const QString &message);
 
 private:
-    void present(const QString &message, const QString &fileName, const QString &title);
+    void present(const QString &message, const QString &fileName, const QString &title,
+                 const QString &savedFilePath = {});
+    void scheduleDismissal();
     void cancelDismissal();
 
     EditorClock &m_clock;
@@ -71,6 +84,9 @@ private:
     QString m_title;
     QString m_fileName;
     bool m_isError = false;
+    QString m_savedFilePath;
+    bool m_isHovered = false;
+    bool m_isTransient = false;
     QString m_documentFileName;
     std::optional<EditorClock::Token> m_dismissal;
 };

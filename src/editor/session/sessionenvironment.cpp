@@ -20,6 +20,7 @@ class SilentNotices final : public SessionNotices
 public:
     void presentErrorNotice(const QString &) override {}
     void clearErrorNotice() override {}
+    void presentSavedFile(const QString &, const QString &) override {}
 };
 
 } // namespace

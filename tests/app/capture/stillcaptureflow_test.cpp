@@ -158,7 +158,10 @@ TEST_F(StillCaptureFlowTest, aStillFromTheButtonIsWrittenInEachFormatAndShowsThe
         EXPECT_EQ(capture.captureFeedback()->title, row.title);
         EXPECT_EQ(capture.captureFeedback()->detail, QFileInfo(target).fileName());
         EXPECT_EQ(capture.captureFeedback()->symbolName, u"camera.fill"_s);
-        EXPECT_FALSE(notice.isShown());
+        // The window's notice says it too, naming the file it shows in its folder.
+        EXPECT_FALSE(notice.isError());
+        EXPECT_EQ(notice.message(), row.title);
+        EXPECT_EQ(notice.savedFilePath(), target);
         clock.advance(1s);
     }
     EXPECT_EQ(writtenFiles().size(), 3);
@@ -276,7 +279,8 @@ TEST_F(StillCaptureFlowTest, aSlowAnswerOfALoadedPageIsStillSaved)
     EXPECT_FALSE(notice.isShown());
     answerLast(sarn::test::capturePNGDataURL(4, 4));
     EXPECT_EQ(writtenFiles().size(), 1);
-    EXPECT_FALSE(notice.isShown());
+    EXPECT_FALSE(notice.isError());
+    EXPECT_EQ(notice.message(), u"Saved PNG"_s);
 }
 
 TEST_F(StillCaptureFlowTest, theFlyoutShowsThePreviousPictureAndLeavesAfterItsFlight)

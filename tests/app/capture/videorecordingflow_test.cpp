@@ -245,6 +245,8 @@ TEST_F(VideoRecordingFlowTest, aCanvasThatCannotBeFilmedHandsOverToTheFrameRecor
                                  CaptureError::Kind::CaptureWindowUnavailable, u"h264"_s},
                             Case{"no canvas, WebM", u"webm"_s, false, std::nullopt, u"vp8"_s}}) {
         SCOPED_TRACE(row.name);
+        // The last row's recording was said; this one's handover must say nothing.
+        notice.clearErrorNotice();
         preferences.setVideoExportFormatRawValue(row.format);
         canvas.hasCanvas = row.hasCanvas;
         canvas.startFailure = row.startFailure

@@ -59,6 +59,7 @@ class Notices : public SessionNotices
 public:
     void presentErrorNotice(const QString &message) override { shown.append(message); }
     void clearErrorNotice() override {}
+    void presentSavedFile(const QString &, const QString &) override {}
     QStringList shown;
 };
 

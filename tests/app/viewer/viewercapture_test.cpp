@@ -2,6 +2,7 @@
 // real mouse events as PNG, JPEG and WebP at a custom render size, the files decoded and looked
 // at; two stills in one second; the menu's shortcut; the capture region after a resize. Shots of
 // the toolbar, the flyout and the badge are saved as viewer-capture-*.png.
+#include "support/fileopenrecorder.h"
 #include "support/picturelikeness.h"
 #include "support/picturewait.h"
 #include "support/quickitems.h"
@@ -11,6 +12,7 @@
 #include <app/capture/captureregion.h>
 #include <app/capture/windowcapture.h>
 #include <app/window/editorsidebar.h>
+#include <app/window/errornotice.h>
 #include <app/window/mainwindowstate.h>
 #include <app/window/sidebarratiotypography.h>
 #include <capture/accountcover.h>
@@ -219,14 +221,29 @@ TEST_F(ViewerCapture, twoStillsInOneSecondGetTheCounterAndTheMenuShortcutShowsNo
     }
     EXPECT_EQ(QFileInfo(second).completeBaseName(), QFileInfo(first).completeBaseName() + u"-2"_s);
 
-    // The menu command's shortcut saves silently.
+    // The menu command's shortcut shows no badge by the button, but the window says what it
+    // wrote, with a button that shows the file in its folder.
     const qsizetype badges = m_badges.size();
     const QStringList before = files();
     m_window->requestActivate();
     ASSERT_TRUE(QTest::qWaitForWindowActive(m_window));
     QTest::keyClick(m_window, Qt::Key_C, Qt::ControlModifier | Qt::ShiftModifier);
-    EXPECT_FALSE(waitForNewFile(before).isEmpty()) << "the shortcut saved nothing";
+    const QString written = waitForNewFile(before);
+    ASSERT_FALSE(written.isEmpty()) << "the shortcut saved nothing";
     EXPECT_EQ(m_badges.size(), badges);
+    const SarnErrorNotice &notice = *m_content->errorNotice();
+    EXPECT_EQ(notice.message(), u"Saved PNG"_s);
+    EXPECT_EQ(notice.fileName(), QFileInfo(written).fileName());
+    EXPECT_FALSE(notice.isError());
+    QQuickItem *showInFolder = sarn::test::windowItem(m_window, u"errorNoticeAction"_s);
+    ASSERT_TRUE(showInFolder && showInFolder->isVisible()) << "the notice has no Show in Folder";
+    sarn::test::FileOpenRecorder opened;
+    ASSERT_TRUE(sarn::test::waitUntilAtRest(showInFolder, 5000));
+    click(showInFolder);
+    // Without the desktop's file manager on the session bus, the folder opens.
+    EXPECT_TRUE(sarn::test::waitUntil([&] { return !opened.urls.isEmpty(); }, 10000))
+        << "Show in Folder showed nothing";
+    EXPECT_EQ(opened.urls.value(0), QUrl::fromLocalFile(m_captures.path()));
 }
 
 // The still is the canvas as it shows: compared with the window's own picture of the canvas

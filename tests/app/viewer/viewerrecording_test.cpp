@@ -15,9 +15,11 @@
 #include <app/capture/videorecordingflow.h>
 #include <app/capture/windowcapture.h>
 #include <app/window/editorsidebar.h>
+#include <app/window/errornotice.h>
 #include <app/window/mainwindowstate.h>
 #include <app/window/sidebarratiotypography.h>
 #include <app/window/windowdialogs.h>
+#include <capture/captureoutput.h>
 #include <editor/sidebar/sidebarpanelmodel.h>
 
 #include <QDir>
@@ -174,8 +176,13 @@ protected:
             [&] { return !capture()->isRecordingVideo() && !capture()->isSavingRecording(); },
             60000));
         QObject::disconnect(connection);
-        if (m_content->errorNotice()->isShown())
-            ADD_FAILURE() << m_content->errorNotice()->message().toStdString();
+        const SarnErrorNotice &notice = *m_content->errorNotice();
+        if (notice.isError())
+            ADD_FAILURE() << notice.message().toStdString();
+        // However the recording was stopped, the window says what it wrote, and where.
+        EXPECT_EQ(notice.message(), u"Saved "_s + sarn::videoFormatLabel(saved));
+        EXPECT_EQ(notice.fileName(), QFileInfo(saved).fileName());
+        EXPECT_EQ(notice.savedFilePath(), saved);
         EXPECT_FALSE(m_content->capture()->recordingHUD()->isShown());
         EXPECT_EQ(files().size(), before.size() + 1) << files().join(u", "_s).toStdString();
         return {saved, recorded};

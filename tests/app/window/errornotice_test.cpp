@@ -60,6 +60,40 @@ TEST_F(NoticeLifeTest, anErrorAfterATransientNoticeOutlivesTheTransientOnesTime)
     EXPECT_FALSE(notice.isShown());
 }
 
+TEST_F(NoticeLifeTest, aFileWrittenIsNamedWithItsButtonAndWaitsWhileThePointerIsOverIt)
+{
+    notice.presentSavedFile(u"Saved PNG"_s, u"/captures/sarn-capture-1.png"_s);
+    EXPECT_EQ(notice.message(), u"Saved PNG"_s);
+    EXPECT_EQ(notice.fileName(), u"sarn-capture-1.png"_s);
+    EXPECT_EQ(notice.actionTitle(), u"Show in Folder"_s);
+    EXPECT_FALSE(notice.isError());
+    EXPECT_TRUE(notice.isTransient());
+
+    // The pointer over it holds it; it goes its whole time after the pointer left.
+    clock.advance(4s);
+    notice.setIsHovered(true);
+    clock.advance(1h);
+    EXPECT_TRUE(notice.isShown());
+    notice.setIsHovered(false);
+    clock.advance(4s);
+    EXPECT_TRUE(notice.isShown());
+    clock.advance(SarnErrorNotice::lifetime - 4s);
+    EXPECT_FALSE(notice.isShown());
+    EXPECT_EQ(notice.actionTitle(), QString());
+
+    // The same words about another file are news; a later error has no button.
+    QSignalSpy changes(&notice, &SarnErrorNotice::messageChanged);
+    notice.presentSavedFile(u"Saved PNG"_s, u"/captures/a.png"_s);
+    notice.presentSavedFile(u"Saved PNG"_s, u"/captures/b.png"_s);
+    EXPECT_EQ(changes.size(), 2);
+    EXPECT_EQ(notice.savedFilePath(), u"/captures/b.png"_s);
+    notice.presentErrorNotice(u"The disk is full."_s);
+    EXPECT_EQ(notice.actionTitle(), QString());
+    EXPECT_FALSE(notice.isTransient());
+    clock.advance(1h);
+    EXPECT_TRUE(notice.isShown());
+}
+
 TEST_F(NoticeLifeTest, namesTheFileTheCallerNamesElseTheOpenDocuments)
 {
     const struct
