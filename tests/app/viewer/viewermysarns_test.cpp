@@ -1,11 +1,11 @@
 // My Sarns in the real window against the stand-in's library: signed in, the page lists the
 // user's items; an item renamed, duplicated and deleted through its card's menu (the stand-in's
 // log shows each call); a generation submitted, its card counting down and finishing into a new
-// item that opens in the editor; a failed job dismissed; an item without a cover given its
-// preview media when opened; and after a sign-out nothing of the user is left, not even an
-// account record that arrives late. An item's document downloaded from its menu to a chosen
-// file; the open document of an item renamed and deleted elsewhere follows it, its edits kept.
-// Shot as viewer-mysarns-*.png.
+// item that opens in the editor; a failed job showing the service's reason, then dismissed; an
+// item without a cover given its preview media when opened; and after a sign-out nothing of the
+// user is left, not even an account record that arrives late. An item's document downloaded
+// from its menu to a chosen file; the open document of an item renamed and deleted elsewhere
+// follows it, its edits kept. Shot as viewer-mysarns-*.png.
 #include "support/quickitems.h"
 #include "vieweraccounttesting.h"
 #include "viewertesting.h"
@@ -279,6 +279,23 @@ TEST_F(ViewerMySarns, aGenerationCountsDownFinishesIntoAnOpenableItemAndAFailure
         },
         10000))
         << "the stage never came";
+    // Under the stage, the service's reason, as plain text and within the card.
+    QQuickItem *reason = item(u"generationJobFailureReason-"_s + failedID);
+    ASSERT_TRUE(reason) << "the card gives no reason";
+    EXPECT_TRUE(reason->isVisible());
+    EXPECT_EQ(reason->property("text").toString(), u"The generator could not make this Sarn."_s);
+    EXPECT_EQ(reason->property("textFormat").toInt(), int(Qt::PlainText));
+    EXPECT_FALSE(reason->property("truncated").toBool());
+    QQuickItem *jobCard = item(u"generationJobCard-"_s + failedID);
+    ASSERT_TRUE(jobCard);
+    const QRectF within = reason->mapRectToItem(jobCard, reason->boundingRect());
+    EXPECT_TRUE(QRectF(0, 0, jobCard->width(), jobCard->height()).contains(within));
+    QQuickItem *title = item(u"generationJobTitle-"_s + failedID);
+    ASSERT_TRUE(title);
+    EXPECT_LE(
+        reason->mapToItem(jobCard, QPointF(0, reason->property("contentHeight").toReal())).y(),
+        title->mapToItem(jobCard, QPointF(0, 0)).y())
+        << "the reason runs into the title";
     save(u"job-failed"_s);
     click(u"generationJobDismiss-"_s + failedID);
     ASSERT_TRUE(waitUntil([&] { return library().jobCount() == 0; }, 10000));
