@@ -128,6 +128,10 @@ ContentView::ContentView(SarnPreferencesStore &preferences, SarnMainViewMode mod
                                       services->settings().siteURL, this);
         m_openGate = std::make_unique<AccountOpenGate>(*m_account, flows);
         m_commands->add(C::Account, {}, [this](const QUrl &) { m_account->presentAccountSheet(); });
+        // A session the service no longer knows: said once; the window shows itself signed out
+        // and keeps the open document as it is.
+        connect(m_account, &WindowAccount::sessionEnded, this,
+                [this] { m_notice->presentError(SarnDesktopAccountError::sessionEnded()); });
     }
     // A document loaded from a file grows the window that shows it.
     connect(m_flows.get(), &DocumentFileFlows::documentLoaded, this,

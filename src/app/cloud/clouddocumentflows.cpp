@@ -86,10 +86,32 @@ void CloudDocumentFlows::setPhase(std::optional<AccountSaveProgressPhase> phase)
 void CloudDocumentFlows::fail(const CloudFlowFailure &failure)
 {
     setPhase(std::nullopt);
-    if (failure.accountError)
-        m_notice.presentError(*failure.accountError);
-    else
+    if (!failure.accountError) {
         m_notice.presentErrorNotice(failure.message);
+        return;
+    }
+    const SarnDesktopAccountError &error = *failure.accountError;
+    if (error.kind() == SarnDesktopAccountError::Kind::Unauthorized) {
+        // The service refused the token: asked for a new one, the session tells whether it still
+        // stands. One the service no longer knows opens the sheet to sign in again.
+        QPointer<CloudDocumentFlows> self(this);
+        m_account.requireSessionToken([self, error](const SarnDesktopResult<QString> &token) {
+            if (!self)
+                return;
+            const auto kind = token.ok() ? error.kind() : token.error().kind();
+            if (kind == SarnDesktopAccountError::Kind::SessionEnded ||
+                kind == SarnDesktopAccountError::Kind::MissingSession)
+                self->fail(failureOf(token.error()));
+            else
+                self->m_notice.presentError(error);
+        });
+        return;
+    }
+    // A session that ended was said as it ended (the account's notice): not twice in a row.
+    if (error.kind() == SarnDesktopAccountError::Kind::SessionEnded &&
+        m_notice.message() == error.errorDescription())
+        return;
+    m_notice.presentError(error);
 }
 
 void CloudDocumentFlows::sayStored(const QString &videoLeftOut)
