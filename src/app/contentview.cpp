@@ -10,6 +10,7 @@
 #include "windowpresentationcommands.h"
 
 #include <account/accountservices.h>
+#include <account/authclient.h>
 #include <app/capture/canvaspicturefeed.h>
 #include <app/capture/capturerecordingcontroller.h>
 #include <app/capture/videorecordingflow.h>
@@ -132,6 +133,12 @@ ContentView::ContentView(SarnPreferencesStore &preferences, SarnMainViewMode mod
         // and keeps the open document as it is.
         connect(m_account, &WindowAccount::sessionEnded, this,
                 [this] { m_notice->presentError(SarnDesktopAccountError::sessionEnded()); });
+        // Signed in again, that notice is out of date.
+        connect(&m_account->auth(), &AuthClient::currentUserChanged, this, [this] {
+            if (m_account->auth().currentUser() &&
+                m_notice->message() == SarnDesktopAccountError::sessionEnded().errorDescription())
+                m_notice->clearErrorNotice();
+        });
     }
     // A document loaded from a file grows the window that shows it.
     connect(m_flows.get(), &DocumentFileFlows::documentLoaded, this,

@@ -455,8 +455,10 @@ TEST_F(ViewerMySarns, aSessionTheServiceForgotIsSaidOnceAndSignsOutKeepingTheDoc
                 {"a cloud save", true, u"session-ended-save"_s}};
     for (const auto &way : ways) {
         SCOPED_TRACE(way.name);
-        if (!auth.currentUser())
+        if (!auth.currentUser()) {
             signInAsAda();
+            EXPECT_NE(notice.message(), ended) << "signed in again, the notice still says it ended";
+        }
         // Signed in with a token kept and the list shown.
         bool fetched = false;
         account.refreshDesktopAccount(true, [&] { fetched = true; });
