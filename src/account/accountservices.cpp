@@ -106,5 +106,7 @@ SarnDesktopAccountClient SarnAccountServices::webAPI() const
     endpoint.baseURL = m_settings.serviceURL;
     endpoint.network = m_network.get();
     endpoint.clock = &m_clock;
+    // A token the web API refuses is the sign-in client's to drop.
+    endpoint.refusals = m_auth.get();
     return SarnDesktopAccountClient(endpoint);
 }

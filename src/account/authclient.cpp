@@ -205,6 +205,8 @@ void AuthClient::setSignedIn(std::optional<AuthUser> user, std::optional<AuthSes
         ++m_epoch;
         m_token.reset();
     }
+    if (user)
+        m_sessionEnded = false;
     m_user = std::move(user);
     m_session = std::move(session);
     if (sessionChanged)
@@ -379,6 +381,9 @@ void AuthClient::getToken(AuthCallback<std::optional<QString>> done)
          [this, sessionId, done = std::move(done)](const std::optional<AuthError> &error,
                                                    const QJsonObject &response) {
              if (error) {
+                 if (error->kind() == AuthError::Kind::Service &&
+                     error->code() == u"session_not_found"_s)
+                     endSession(sessionId);
                  done(*error);
                  return;
              }
@@ -391,6 +396,28 @@ void AuthClient::getToken(AuthCallback<std::optional<QString>> done)
                  m_token = CachedToken{sessionId, jwt.toString(), *expires};
              done(std::optional<QString>(jwt.toString()));
          });
+}
+
+void AuthClient::endSession(const QString &sessionId)
+{
+    // Only the session signed in now; the answer about an older one changes nothing.
+    if (!m_session || m_session->id != sessionId)
+        return;
+    m_sessionEnded = true;
+    setSignedIn(std::nullopt, std::nullopt);
+    Q_EMIT sessionEnded();
+}
+
+void AuthClient::bearerTokenRefused(const QString &token)
+{
+    // A token already replaced says nothing about the session now.
+    if (!m_session || (m_token && m_token->jwt != token))
+        return;
+    m_token.reset();
+    if (m_isCheckingSession)
+        return;
+    m_isCheckingSession = true;
+    getToken([this](const AuthResult<std::optional<QString>> &) { m_isCheckingSession = false; });
 }
 
 void AuthClient::signOut(AuthCallback<AuthDone> done)

@@ -5,15 +5,19 @@
 // The service knows this computer by a device credential it hands out on the first call and
 // takes back on every later one; the client keeps it in the credential store (the desktop's
 // Secret Service) and restores the signed-in state from it at start. Session tokens live in
-// memory only, reused until 10 s before they expire. Google sign-in shows the provider's page in
-// the desktop's browser, which comes back to a listener on this computer's loopback. Nothing the
-// service sends or the user types is logged. A reply to a call that started before a sign-out or a
-// change of user changes nothing: the call fails instead.
+// memory only, reused until 10 s before they expire; one the web API refuses is dropped, and the
+// service is asked for a new one, which tells whether it still knows the session. A session it
+// no longer knows (it ended it, or forgot it) leaves the client signed out, said once. Google
+// sign-in shows the provider's page in the desktop's browser, which comes back to a listener on
+// this computer's loopback. Nothing the service sends or the user types is logged. A reply to a
+// call that started before a sign-out or a change of user changes nothing: the call fails
+// instead.
 #pragma once
 
 #include "authrecords.h"
 
 #include <platform/pageopener.h>
+#include <service/bearertokenrefusals.h>
 #include <service/desktopcall.h>
 
 #include <QObject>
@@ -64,7 +68,7 @@ struct AuthTransferResult
     bool operator==(const AuthTransferResult &) const = default;
 };
 
-class AuthClient : public QObject
+class AuthClient : public QObject, public SarnBearerTokenRefusals
 {
     Q_OBJECT
 
@@ -114,6 +118,11 @@ public:
     void getToken(AuthCallback<std::optional<QString>> done);
     // The next getToken asks the service for a new token (the kept one was just refused).
     void forgetCachedToken() { m_token.reset(); }
+    // The web API refused this token: when it is the one kept (or none is), it is dropped and
+    // a new one asked for, which finds out whether the session still stands.
+    void bearerTokenRefused(const QString &token) override;
+    // Signed out because the service no longer knew the session, until the next sign-in.
+    bool hasSessionEnded() const { return m_sessionEnded; }
     // Ends every session of this computer; afterwards there is no current user.
     void signOut(AuthCallback<AuthDone> done);
 
@@ -129,6 +138,9 @@ public:
 Q_SIGNALS:
     void currentUserChanged();
     void currentSessionChanged();
+    // The service no longer knows the session this computer was signed in with: the client is
+    // signed out now (currentUserChanged came first). Once per session.
+    void sessionEnded();
 
 private:
     using Parse = std::function<void(const QJsonObject &response)>;
@@ -153,6 +165,8 @@ private:
     void browserReturned(quint64 number, const QString &nonce);
     void finishWebSignIn(quint64 number, const AuthResult<AuthTransferResult> &result);
     void setSignedIn(std::optional<AuthUser> user, std::optional<AuthSession> session);
+    // The service answered that the session is not one it knows.
+    void endSession(const QString &sessionId);
 
     QUrl m_baseURL;
     QNetworkAccessManager &m_network;
@@ -170,6 +184,9 @@ private:
         qint64 expiresMs = 0;
     };
     std::optional<CachedToken> m_token;
+    // A token asked for because the web API refused the kept one, still on its way.
+    bool m_isCheckingSession = false;
+    bool m_sessionEnded = false;
     SarnPageOpener *m_openURL = &SarnPageOpener::desktop();
     std::unique_ptr<WebSignIn> m_webSignIn;
     quint64 m_lastWebSignIn = 0;

@@ -35,6 +35,7 @@ WindowAccount::WindowAccount(AuthClient &auth, SarnDesktopAccountClient webAPI, 
             Q_EMIT pendingOpenAdmitted();
         }
     });
+    connect(&m_auth, &AuthClient::sessionEnded, this, &WindowAccount::sessionEnded);
 }
 
 WindowAccount::~WindowAccount() = default;
@@ -108,7 +109,8 @@ void WindowAccount::requireSessionToken(SarnDesktopCallback<QString> done)
 {
     if (!m_auth.currentSession()) {
         presentAccountSheet();
-        done(SarnDesktopAccountError::missingSession());
+        done(m_auth.hasSessionEnded() ? SarnDesktopAccountError::sessionEnded()
+                                      : SarnDesktopAccountError::missingSession());
         return;
     }
     QPointer<WindowAccount> self(this);
@@ -116,6 +118,12 @@ void WindowAccount::requireSessionToken(SarnDesktopCallback<QString> done)
         [self, done = std::move(done)](const AuthResult<std::optional<QString>> &token) {
             if (!self)
                 return;
+            // The service answered that it no longer knows the session.
+            if (!token.ok() && !self->m_auth.currentSession() && self->m_auth.hasSessionEnded()) {
+                self->presentAccountSheet();
+                done(SarnDesktopAccountError::sessionEnded());
+                return;
+            }
             if (!token.ok()) {
                 done(SarnDesktopAccountError::transport(QNetworkReply::UnknownNetworkError,
                                                         token.error().description()));

@@ -2,7 +2,8 @@
 // while it does), the account record last fetched for the signed-in user, and the one place the
 // window gets a session token for the hosted web API, opening the sheet when nobody is signed
 // in. Opening a document waits for a signed-in account here (admitsOpen): once one arrives the
-// waiting open goes ahead, and closing the sheet drops it.
+// waiting open goes ahead, and closing the sheet drops it. A session the service no longer
+// knows is announced once (sessionEnded); asked for a token after that, the sheet opens.
 #pragma once
 
 #include <service/desktopaccount.h>
@@ -45,8 +46,8 @@ public:
     bool isLoadingDesktopAccountSnapshot() const { return m_isLoadingSnapshot; }
     void setIsLoadingDesktopAccountSnapshot(bool loading);
 
-    // The current session's token; nobody signed in, or no token: the sheet opens and the error
-    // comes back.
+    // The current session's token; nobody signed in, a session the service no longer knows, or
+    // no token: the sheet opens and the error comes back.
     void requireSessionToken(SarnDesktopCallback<QString> done);
     // Fetches the signed-in user's record (limit 1) unless one of that user is held (force
     // fetches anyway); never reports a failure.
@@ -62,6 +63,8 @@ Q_SIGNALS:
     void loadingSnapshotChanged();
     void pendingOpenAdmitted();
     void pendingOpenDropped();
+    // The service no longer knows the session: nobody is signed in now. Once per session.
+    void sessionEnded();
 
 private:
     void sheetAuthenticated();

@@ -26,7 +26,12 @@ void CloudWindowWork::captureAccountCoverImage(std::optional<SarnRenderSize> out
 
 void CloudWindowWork::captureAccountPreviewVideo(VideoDone done)
 {
-    m_capture.accountPreview().capture(std::move(done));
+    AccountPreviewVideo &preview = m_capture.accountPreview();
+    preview.capture(
+        [&preview, done = std::move(done)](std::optional<SarnDesktopUploadMedia> video) {
+            const QString whyNone = video ? QString() : preview.failure();
+            done(std::move(video), whyNone);
+        });
 }
 
 void CloudWindowWork::cancelAccountCaptures()

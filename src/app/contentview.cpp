@@ -10,6 +10,7 @@
 #include "windowpresentationcommands.h"
 
 #include <account/accountservices.h>
+#include <account/authclient.h>
 #include <app/capture/canvaspicturefeed.h>
 #include <app/capture/capturerecordingcontroller.h>
 #include <app/capture/videorecordingflow.h>
@@ -128,6 +129,16 @@ ContentView::ContentView(SarnPreferencesStore &preferences, SarnMainViewMode mod
                                       services->settings().siteURL, this);
         m_openGate = std::make_unique<AccountOpenGate>(*m_account, flows);
         m_commands->add(C::Account, {}, [this](const QUrl &) { m_account->presentAccountSheet(); });
+        // A session the service no longer knows: said once; the window shows itself signed out
+        // and keeps the open document as it is.
+        connect(m_account, &WindowAccount::sessionEnded, this,
+                [this] { m_notice->presentError(SarnDesktopAccountError::sessionEnded()); });
+        // Signed in again, that notice is out of date.
+        connect(&m_account->auth(), &AuthClient::currentUserChanged, this, [this] {
+            if (m_account->auth().currentUser() &&
+                m_notice->message() == SarnDesktopAccountError::sessionEnded().errorDescription())
+                m_notice->clearErrorNotice();
+        });
     }
     // A document loaded from a file grows the window that shows it.
     connect(m_flows.get(), &DocumentFileFlows::documentLoaded, this,

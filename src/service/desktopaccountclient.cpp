@@ -60,6 +60,21 @@ std::optional<SarnDesktopAccountError> validate(const SarnHttpOutcome &outcome)
     return SarnDesktopAccountError::fromRefusal(outcome.status, outcome.body);
 }
 
+// The bearer token a request of the web API carries; empty for one without.
+QString bearerTokenOf(const QNetworkRequest &request)
+{
+    const QByteArray header = request.rawHeader("Authorization");
+    return header.startsWith("Bearer ") ? QString::fromUtf8(header.sliced(7)) : QString();
+}
+
+// A call answered 401 tells the endpoint's listener which token was refused.
+void tellRefusal(SarnBearerTokenRefusals *refusals, const QString &token,
+                 const SarnHttpOutcome &outcome)
+{
+    if (refusals && !token.isEmpty() && outcome.isHTTP && outcome.status == 401)
+        refusals->bearerTokenRefused(token);
+}
+
 QNetworkRequest baseRequest(const QUrl &url, std::chrono::milliseconds timeout)
 {
     QNetworkRequest request(url);
@@ -222,8 +237,10 @@ void SarnDesktopAccountClient::send(const std::optional<QNetworkRequest> &reques
     SarnDesktopCall::start(
         *m_endpoint.network, *m_endpoint.clock, sent, method, replyKind, std::move(body), nullptr,
         {timeout, m_endpoint.resourceTimeout}, context,
-        [done = std::move(done), name](const SarnHttpOutcome &outcome) {
+        [done = std::move(done), name, refusals = m_endpoint.refusals,
+         token = bearerTokenOf(sent)](const SarnHttpOutcome &outcome) {
             qCDebug(lcService) << name << "answered" << outcome.status;
+            tellRefusal(refusals, token, outcome);
             if (const auto refusal = validate(outcome)) {
                 done(*refusal);
                 return;
@@ -248,7 +265,9 @@ void SarnDesktopAccountClient::sendWithoutRecord(const std::optional<QNetworkReq
     SarnDesktopCall::start(*m_endpoint.network, *m_endpoint.clock, *request, method,
                            SarnReplyKind::Acknowledgement, std::nullopt, nullptr,
                            {m_endpoint.requestTimeout, m_endpoint.resourceTimeout}, context,
-                           [done = std::move(done)](const SarnHttpOutcome &outcome) {
+                           [done = std::move(done), refusals = m_endpoint.refusals,
+                            token = bearerTokenOf(*request)](const SarnHttpOutcome &outcome) {
+                               tellRefusal(refusals, token, outcome);
                                if (const auto refusal = validate(outcome))
                                    done(*refusal);
                                else
@@ -437,8 +456,10 @@ void SarnDesktopAccountClient::requestUploadToken(
     SarnDesktopCall::start(
         *m_endpoint.network, *m_endpoint.clock, *request, "POST", SarnReplyKind::Record, body,
         nullptr, {m_endpoint.requestTimeout, m_endpoint.resourceTimeout}, context,
-        [done = std::move(done)](const SarnHttpOutcome &outcome) {
+        [done = std::move(done), refusals = m_endpoint.refusals,
+         token = bearerTokenOf(*request)](const SarnHttpOutcome &outcome) {
             using Ticket = std::optional<SarnDesktopLibraryUploadResponse>;
+            tellRefusal(refusals, token, outcome);
             if (outcome.isHTTP && outcome.status == 501) {
                 done(Ticket());
                 return;

@@ -9,6 +9,7 @@
 // header, body or full address of a call is ever logged.
 #pragma once
 
+#include "bearertokenrefusals.h"
 #include "desktopaccount.h"
 #include "desktopgenerationrecords.h"
 #include "desktopgenerationrequests.h"
@@ -37,6 +38,8 @@ struct SarnDesktopServiceEndpoint
     std::chrono::milliseconds requestTimeout{60'000};
     std::chrono::milliseconds updateTimeout{200'000}; // the tool update's
     std::chrono::milliseconds resourceTimeout{600'000};
+    // Told of every token a call was refused with; none by default. Outlives every call.
+    SarnBearerTokenRefusals *refusals = nullptr;
 };
 
 // The document a save sends: bytes already in memory, or a file it is streamed from.

@@ -41,6 +41,11 @@ SarnDesktopAccountError SarnDesktopAccountError::missingToken()
     return {Kind::MissingToken, 0, std::nullopt};
 }
 
+SarnDesktopAccountError SarnDesktopAccountError::sessionEnded()
+{
+    return {Kind::SessionEnded, 0, std::nullopt};
+}
+
 SarnDesktopAccountError SarnDesktopAccountError::invalidURL()
 {
     return {Kind::InvalidURL, 0, std::nullopt};
@@ -115,6 +120,8 @@ QString SarnDesktopAccountError::errorDescription() const
         return u"No active Clerk session was found."_s;
     case Kind::MissingToken:
         return u"Could not create a session token for this account."_s;
+    case Kind::SessionEnded:
+        return u"Your session has ended. Sign in again to use My Sarns."_s;
     case Kind::InvalidURL:
         return u"The Sarn.Kelm account URL is invalid."_s;
     case Kind::InvalidResponse:

@@ -20,6 +20,7 @@ public:
         Server,          // any other status outside 200–299, or a document too large to send
         MissingSession,  // raised by callers: nobody is signed in
         MissingToken,    // raised by callers: the session gave no token
+        SessionEnded,    // raised by callers: the sign-in service no longer knows the session
         InvalidURL,      // a request address could not be formed
         InvalidResponse, // not an HTTP answer, or a success body that does not fit its record
         Transport,       // the network's own failure (offline, refused, timed out)
@@ -31,6 +32,7 @@ public:
     static SarnDesktopAccountError server(int status, std::optional<QString> message);
     static SarnDesktopAccountError missingSession();
     static SarnDesktopAccountError missingToken();
+    static SarnDesktopAccountError sessionEnded();
     static SarnDesktopAccountError invalidURL();
     static SarnDesktopAccountError invalidResponse();
     static SarnDesktopAccountError transport(QNetworkReply::NetworkError code, QString text);

@@ -218,6 +218,44 @@ TEST_F(AuthClientTest, signingOutEndsTheSessionsAndGivesNoToken)
     EXPECT_EQ(tokenRequests(), before);
 }
 
+// The web API refused a token: an older one changes nothing; the kept one is dropped and a new
+// one asked for, which the service gives while it knows the session; once it has forgotten it
+// (a restart), the client is signed out and says so once, until the next sign-in.
+TEST_F(AuthClientTest, aRefusedTokenIsDroppedAndASessionTheServiceForgotSignsOutOnce)
+{
+    ASSERT_TRUE(signInAsAda());
+    const auto first = token();
+    ASSERT_TRUE(first);
+    QSignalSpy ended(&m_client, &AuthClient::sessionEnded);
+    m_client.bearerTokenRefused(u"an older token"_s);
+    EXPECT_EQ(token(), first);
+    EXPECT_EQ(tokenRequests(), 1);
+
+    m_client.bearerTokenRefused(*first);
+    ASSERT_TRUE(sarn::test::waitUntil([&] { return tokenRequests() == 2; }, 20000));
+    const auto renewed = token();
+    ASSERT_TRUE(renewed);
+    EXPECT_NE(renewed, first);
+    EXPECT_EQ(currentUserID(), u"user_ada"_s);
+    EXPECT_EQ(ended.count(), 0);
+
+    m_standIn.auth().forgetSessions();
+    m_client.bearerTokenRefused(*renewed);
+    ASSERT_TRUE(sarn::test::waitUntil([&] { return !m_client.currentUser(); }, 20000));
+    EXPECT_EQ(m_client.currentSession(), std::nullopt);
+    EXPECT_EQ(ended.count(), 1);
+    EXPECT_TRUE(m_client.hasSessionEnded());
+    const qsizetype asked = tokenRequests();
+    m_client.bearerTokenRefused(*renewed);
+    EXPECT_EQ(token(), std::nullopt);
+    EXPECT_EQ(tokenRequests(), asked) << "a token was asked for with nobody signed in";
+    EXPECT_EQ(ended.count(), 1);
+
+    ASSERT_TRUE(signInAsAda());
+    EXPECT_FALSE(m_client.hasSessionEnded());
+    EXPECT_TRUE(token());
+}
+
 TEST_F(AuthClientTest, aNewRunRestoresTheSignInFromTheStoredCredential)
 {
     ASSERT_TRUE(signInAsAda());

@@ -3,6 +3,7 @@
 // to its item, a failed job, the item actions, a reset's late answers and the job rules.
 #include "support/eventloopwait.h"
 
+#include <document/texttools.h>
 #include <home/gallery/gallerygridmodel.h>
 #include <home/gallery/generationjobrules.h>
 #include <home/gallery/mysarnsstore.h>
@@ -760,6 +761,46 @@ TEST(GenerationJobRules, wordTheJobCardsStageTitleAndCountdown)
     EXPECT_EQ(sarn::generation::jobStageLabel(job), u"Failed"_s);
     job.status = u"done"_s;
     EXPECT_EQ(sarn::generation::jobDisplayTitle(job), u"Neon grid"_s);
+}
+
+TEST(GenerationJobRules, giveAFailedJobsReasonOnOneLineAndCutToLength)
+{
+    const QString long200 = QString(200, u'x');
+    // A family emoji of four people joined into one character, many times over.
+    QString families;
+    for (int i = 0; i < 200; ++i)
+        families += u"\U0001F468\u200D\U0001F469\u200D\U0001F467\u200D\U0001F466"_s;
+    const struct
+    {
+        const char *name;
+        QString status;
+        std::optional<QString> message;
+        QString reason;
+    } cases[] = {
+        {"a failure with its reason", u"failed"_s, u"The generator could not make this Sarn."_s,
+         u"The generator could not make this Sarn."_s},
+        {"markup stays as it is", u"error"_s, u"<b>Quota</b> &amp; more"_s,
+         u"<b>Quota</b> &amp; more"_s},
+        {"lines and controls", u"failed"_s, u"  Out of\ncredits\t\u0007today.\r\n"_s,
+         u"Out of credits today."_s},
+        {"no reason given", u"failed"_s, std::nullopt, QString()},
+        {"a blank reason", u"failed"_s, u" \n "_s, QString()},
+        {"a running job says none", u"running"_s, u"stale words"_s, QString()},
+        {"a long reason is cut", u"failed"_s, long200, QString(159, u'x') + u"\u2026"_s},
+    };
+    for (const auto &row : cases) {
+        SCOPED_TRACE(row.name);
+        SarnDesktopGenerationJob job;
+        job.status = row.status;
+        job.errorMessage = row.message;
+        EXPECT_EQ(sarn::generation::jobFailureReason(job), row.reason);
+    }
+    SarnDesktopGenerationJob job;
+    job.status = u"failed"_s;
+    job.errorMessage = families;
+    const QString cut = sarn::generation::jobFailureReason(job);
+    EXPECT_EQ(sarn::characterCount(cut), sarn::generation::maxJobFailureCharacters);
+    EXPECT_TRUE(families.startsWith(cut.chopped(1))) << "a character was split";
 }
 
 TEST(GenerationJobRules, keepAGeneratedDocumentOnlyUnderAPlainID)

@@ -16,6 +16,18 @@ namespace desktopaccountclient_test {
 class DesktopAccountClient : public sarn::test::ServiceStandInTest
 {
 protected:
+    // Every token a call was refused with, as the sign-in client hears of it.
+    struct HeardRefusals final : SarnBearerTokenRefusals
+    {
+        void bearerTokenRefused(const QString &token) override { tokens.append(token); }
+        QStringList tokens;
+    };
+    SarnDesktopAccountClient client()
+    {
+        SarnDesktopServiceEndpoint hearing = endpoint();
+        hearing.refusals = &m_refusals;
+        return SarnDesktopAccountClient(hearing);
+    }
     std::optional<SarnDesktopResult<SarnDesktopAccountResponse>>
     fetch(int limit = 8, std::optional<QString> cursor = {})
     {
@@ -37,6 +49,8 @@ protected:
         }
         return result->ok() ? std::nullopt : std::optional(result->error());
     }
+
+    HeardRefusals m_refusals;
 };
 
 struct RefusalCase
@@ -299,6 +313,7 @@ TEST_F(DesktopAccountClient, everyOperationReportsARefusalAndABrokenAnswer)
         ASSERT_TRUE(error);
         EXPECT_EQ(error->kind(), Kind::Unauthorized);
         EXPECT_EQ(error->errorDescription(), u"Session expired."_s);
+        EXPECT_EQ(m_refusals.tokens, QStringList{m_token}) << "the refused token went unheard";
 
         m_standIn.script(operation.method, operation.path, SarnStandInReply::json(503, ""));
         error = operation.call();
@@ -314,8 +329,10 @@ TEST_F(DesktopAccountClient, everyOperationReportsARefusalAndABrokenAnswer)
         } else {
             EXPECT_FALSE(error) << error->errorDescription().toStdString();
         }
-        // Each answer came from its own endpoint.
+        // Each answer came from its own endpoint; only the 401 refused the token.
         EXPECT_EQ(m_standIn.requests(operation.method, operation.path).size(), 3);
+        EXPECT_EQ(m_refusals.tokens.size(), 1);
+        m_refusals.tokens.clear();
         m_standIn.clearLog();
     }
 }

@@ -96,6 +96,17 @@ int SarnStandInAuth::activeSessionCount() const
                              [](const Session &session) { return session.active; }));
 }
 
+void SarnStandInAuth::forgetSessions()
+{
+    m_clientTokens.clear();
+    m_lastActiveSession.clear();
+    m_signIns.clear();
+    m_signUps.clear();
+    m_sessions.clear();
+    m_tokens.clear();
+    m_transferableSignIn.clear();
+}
+
 QString SarnStandInAuth::issueUploadSignature(const QString &pathname)
 {
     const QString signature = randomText();

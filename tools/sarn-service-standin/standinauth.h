@@ -82,6 +82,9 @@ public:
     // Every session token and device credential handed out so far.
     QStringList issuedSecrets() const;
     int activeSessionCount() const;
+    // Forgets every device, sign-in, session and token handed out, as a restart of the service
+    // would; the users stay.
+    void forgetSessions();
 
     QString issueUploadSignature(const QString &pathname);
     bool takeUploadSignature(const QString &pathname, const QString &signature);

@@ -6,12 +6,19 @@
 #include <capture/captureframesource.h>
 #include <capture/streamcapturerecorder.h>
 
+#include <QDir>
 #include <QFile>
 #include <QUuid>
 
 #include <cmath>
 
 using namespace Qt::Literals::StringLiterals;
+
+namespace {
+
+const QString canvasNotFilmedText = u"The canvas could not be filmed."_s;
+
+} // namespace
 
 AccountPreviewVideo::AccountPreviewVideo(const CurrentSession &session, CanvasFrameSources &canvas,
                                          const CaptureRecordingController &capture,
@@ -23,8 +30,11 @@ AccountPreviewVideo::AccountPreviewVideo(const CurrentSession &session, CanvasFr
     , m_clock(clock)
 {
     connect(&m_run, &StreamRecordingRun::saved, this, &AccountPreviewVideo::takeFile);
-    connect(&m_run, &StreamRecordingRun::failed, this, [this] { finish(std::nullopt); });
-    connect(&m_run, &StreamRecordingRun::startFailed, this, [this] { finish(std::nullopt); });
+    const auto failed = [this](const SarnRecordingFailure &failure) {
+        finish(std::nullopt, failure.message.isEmpty() ? canvasNotFilmedText : failure.message);
+    };
+    connect(&m_run, &StreamRecordingRun::failed, this, failed);
+    connect(&m_run, &StreamRecordingRun::startFailed, this, failed);
 }
 
 AccountPreviewVideo::~AccountPreviewVideo()
@@ -60,7 +70,9 @@ bool AccountPreviewVideo::isUserRecording() const
 void AccountPreviewVideo::capture(Done done)
 {
     cancel();
+    m_failure.clear();
     if (isUserRecording()) {
+        m_failure = u"Your own recording is using the canvas."_s;
         if (done)
             done(std::nullopt);
         return;
@@ -75,18 +87,24 @@ void AccountPreviewVideo::capture(Done done)
 void AccountPreviewVideo::cancel()
 {
     if (m_done)
-        finish(std::nullopt);
+        finish(std::nullopt, u"The preview video was cancelled."_s);
 }
 
 void AccountPreviewVideo::startFilming()
 {
     // The user may have started a recording of their own meanwhile: it keeps the canvas.
     const QSize size = filmedSize(sarn::filmedCanvasSize(m_session, m_canvas));
+    if (isUserRecording())
+        return finish(std::nullopt, u"Your own recording is using the canvas."_s);
     std::unique_ptr<SarnCaptureFrameSource> frames =
-        isUserRecording() || size.isEmpty() ? nullptr : m_canvas.makeCanvasFrameSource();
-    m_folder = std::make_unique<QTemporaryDir>();
-    if (!frames || !m_folder->isValid())
-        return finish(std::nullopt);
+        size.isEmpty() ? nullptr : m_canvas.makeCanvasFrameSource();
+    if (!frames)
+        return finish(std::nullopt, canvasNotFilmedText);
+    const QString parent = m_folderParent.isEmpty() ? QDir::tempPath() : m_folderParent;
+    m_folder = std::make_unique<QTemporaryDir>(parent + u"/sarn-account-preview-XXXXXX"_s);
+    if (!m_folder->isValid())
+        return finish(std::nullopt, u"The temporary folder could not be used ("_s +
+                                        m_folder->errorString() + u")."_s);
     const QString path =
         m_folder->filePath(u"sarn-account-preview-"_s +
                            QUuid::createUuid().toString(QUuid::WithoutBraces) + u".webm"_s);
@@ -102,10 +120,10 @@ void AccountPreviewVideo::startFilming()
     m_timer = m_clock.schedule(m_duration, this, [this] {
         m_timer = 0;
         if (!m_run.stop())
-            return finish(std::nullopt);
+            return finish(std::nullopt, canvasNotFilmedText);
         m_timer = m_clock.schedule(m_stopGrace, this, [this] {
             m_timer = 0;
-            finish(std::nullopt);
+            finish(std::nullopt, u"The preview video took too long to write."_s);
         });
     });
 }
@@ -120,16 +138,20 @@ void AccountPreviewVideo::takeFile(const QString &path)
         bytes = file.readAll();
     file.close();
     QFile::remove(path);
-    if (bytes.isEmpty() || bytes.size() > m_maxBytes)
-        return finish(std::nullopt);
+    if (size > m_maxBytes || bytes.size() > m_maxBytes)
+        return finish(std::nullopt, u"The preview video was too large to upload."_s);
+    if (bytes.isEmpty())
+        return finish(std::nullopt, u"The preview video could not be read."_s);
     SarnDesktopUploadMedia media;
     media.data = bytes;
     media.contentType = u"video/webm"_s;
     finish(media);
 }
 
-void AccountPreviewVideo::finish(std::optional<SarnDesktopUploadMedia> video)
+void AccountPreviewVideo::finish(std::optional<SarnDesktopUploadMedia> video,
+                                 const QString &failure)
 {
+    m_failure = video ? QString() : failure;
     m_clock.cancel(m_timer);
     m_timer = 0;
     m_run.cancel(true);

@@ -4,7 +4,8 @@
 // (VP9 at 1.6 Mbit/s).
 // The file is written in a private folder of this capture, read back only within the size limit
 // and removed whatever comes of it. None while the user's own recording runs or is saved, when
-// there is no canvas, or when anything fails; the caller decides what that means.
+// there is no canvas, or when anything fails, with the reason in a sentence; the caller decides
+// what that means.
 #pragma once
 
 #include "streamrecordingrun.h"
@@ -55,12 +56,17 @@ public:
     void setTimes(std::chrono::milliseconds warmUpTime, std::chrono::milliseconds recordingTime,
                   std::chrono::milliseconds graceTime = stopGrace);
     void setMaxBytes(qint64 bytes) { m_maxBytes = bytes; }
+    // Where the capture's private folder is made: the system's temporary folder unless told
+    // (tests name one that cannot be used).
+    void setFolderParent(const QString &folder) { m_folderParent = folder; }
 
     // A capture still running is given up for this one (it learns none at once).
     void capture(Done done);
     // Ends the running capture with none.
     void cancel();
     bool isCapturing() const { return bool(m_done); }
+    // Why the last capture gave none, in a sentence for the user; empty after a video.
+    const QString &failure() const { return m_failure; }
 
     // The size filmed for a canvas filmed at this size (sarn::filmedCanvasSize): its own, the
     // longer side brought to at most maxDimension; empty for an empty canvas.
@@ -70,7 +76,7 @@ private:
     bool isUserRecording() const;
     void startFilming();
     void takeFile(const QString &path);
-    void finish(std::optional<SarnDesktopUploadMedia> video);
+    void finish(std::optional<SarnDesktopUploadMedia> video, const QString &failure = {});
 
     const CurrentSession &m_session;
     CanvasFrameSources &m_canvas;
@@ -80,6 +86,8 @@ private:
     std::chrono::milliseconds m_duration = duration;
     std::chrono::milliseconds m_stopGrace = stopGrace;
     qint64 m_maxBytes = maxBytes;
+    QString m_folderParent;
+    QString m_failure;
     Done m_done;
     EditorClock::Token m_timer = 0;
     std::unique_ptr<QTemporaryDir> m_folder;

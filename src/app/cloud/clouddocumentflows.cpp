@@ -86,10 +86,41 @@ void CloudDocumentFlows::setPhase(std::optional<AccountSaveProgressPhase> phase)
 void CloudDocumentFlows::fail(const CloudFlowFailure &failure)
 {
     setPhase(std::nullopt);
-    if (failure.accountError)
-        m_notice.presentError(*failure.accountError);
-    else
+    if (!failure.accountError) {
         m_notice.presentErrorNotice(failure.message);
+        return;
+    }
+    const SarnDesktopAccountError &error = *failure.accountError;
+    if (error.kind() == SarnDesktopAccountError::Kind::Unauthorized) {
+        // The service refused the token: asked for a new one, the session tells whether it still
+        // stands. One the service no longer knows opens the sheet to sign in again.
+        QPointer<CloudDocumentFlows> self(this);
+        m_account.requireSessionToken([self, error](const SarnDesktopResult<QString> &token) {
+            if (!self)
+                return;
+            const auto kind = token.ok() ? error.kind() : token.error().kind();
+            if (kind == SarnDesktopAccountError::Kind::SessionEnded ||
+                kind == SarnDesktopAccountError::Kind::MissingSession)
+                self->fail(failureOf(token.error()));
+            else
+                self->m_notice.presentError(error);
+        });
+        return;
+    }
+    // A session that ended was said as it ended (the account's notice): not twice in a row.
+    if (error.kind() == SarnDesktopAccountError::Kind::SessionEnded &&
+        m_notice.message() == error.errorDescription())
+        return;
+    m_notice.presentError(error);
+}
+
+void CloudDocumentFlows::sayStored(const QString &videoLeftOut)
+{
+    if (videoLeftOut.isEmpty())
+        m_notice.clearErrorNotice();
+    else
+        m_notice.presentErrorNotice(u"Saved to My Sarns without its preview video. "_s +
+                                    videoLeftOut);
 }
 
 void CloudDocumentFlows::saveToMySarns(std::function<void(bool saved)> done)
@@ -107,7 +138,7 @@ void CloudDocumentFlows::saveToMySarns(std::function<void(bool saved)> done)
     m_progress.setIsSavingMySarn(true);
     QPointer<CloudDocumentFlows> self(this);
     saveCurrentDocument(std::nullopt, AccountSaveProgressPhase::Uploading, CloudSaveContent::Whole,
-                        [self, completion](std::optional<SarnDesktopLibraryItem> item,
+                        [self, completion](std::optional<CloudSavedItem> item,
                                            std::optional<CloudFlowFailure> failure) {
                             if (!self)
                                 return;
@@ -116,7 +147,7 @@ void CloudDocumentFlows::saveToMySarns(std::function<void(bool saved)> done)
                                 return;
                             }
                             if (item) {
-                                self->m_notice.clearErrorNotice();
+                                self->sayStored(item->videoLeftOut);
                                 self->setPhase(AccountSaveProgressPhase::Saved);
                             } else {
                                 self->fail(*failure);
@@ -165,12 +196,12 @@ void CloudDocumentFlows::presentTooLargeAlert(std::function<void(bool saved)> co
             // step that waited for the save does not run.
             self->saveCurrentDocument(std::nullopt, AccountSaveProgressPhase::Uploading,
                                       CloudSaveContent::WithoutAssets,
-                                      [self, end](std::optional<SarnDesktopLibraryItem> item,
+                                      [self, end](std::optional<CloudSavedItem> item,
                                                   std::optional<CloudFlowFailure> failure) {
                                           if (!self)
                                               return;
                                           if (item) {
-                                              self->m_notice.clearErrorNotice();
+                                              self->sayStored(item->videoLeftOut);
                                               self->setPhase(AccountSaveProgressPhase::Saved);
                                           } else {
                                               self->fail(*failure);
@@ -206,7 +237,8 @@ void CloudDocumentFlows::saveCurrentDocument(std::optional<QString> token,
     const auto upload = [self, document, written, uploadPhase, content,
                          done](const SarnDocument::WrittenText &text, const QString &sessionToken,
                                const SarnAccountCoverImage &cover,
-                               const std::optional<SarnDesktopUploadMedia> &video) {
+                               const std::optional<SarnDesktopUploadMedia> &video,
+                               const QString &videoLeftOut) {
         SarnDesktopSaveInput input;
         input.title = document.displayTitle();
         input.document = SarnDesktopSaveDocument::fromBytes(text.text);
@@ -232,7 +264,7 @@ void CloudDocumentFlows::saveCurrentDocument(std::optional<QString> token,
         }
         self->m_account.webAPI().saveMySarn(
             std::move(input), sessionToken, self,
-            [self, document, written, made, content,
+            [self, document, written, made, content, videoLeftOut,
              done](const SarnDesktopResult<SarnDesktopMySarnMutationResponse> &saved) {
                 if (!saved.ok()) {
                     done(std::nullopt, failureOf(saved.error()));
@@ -241,12 +273,12 @@ void CloudDocumentFlows::saveCurrentDocument(std::optional<QString> token,
                 const SarnDesktopLibraryItem item = saved.value().item;
                 Q_EMIT self->librarySaved(item);
                 if (content == CloudSaveContent::WithoutAssets) {
-                    done(item, std::nullopt);
+                    done(CloudSavedItem{item, videoLeftOut}, std::nullopt);
                     return;
                 }
                 // The open document becomes the item.
                 whenReady(made, self,
-                          [self, document, written, item,
+                          [self, document, written, item, videoLeftOut,
                            done](const std::optional<SarnDocument> &madeDocument) {
                               EditorSession &open = self->m_state.session();
                               // Another document opened meanwhile keeps its own state.
@@ -256,7 +288,7 @@ void CloudDocumentFlows::saveCurrentDocument(std::optional<QString> token,
                                                            item.title),
                                       written);
                               }
-                              done(item, std::nullopt);
+                              done(CloudSavedItem{item, videoLeftOut}, std::nullopt);
                           });
             });
     };
@@ -265,10 +297,12 @@ void CloudDocumentFlows::saveCurrentDocument(std::optional<QString> token,
     // pause after the preview, and the upload waits for both.
     const auto write = [self, document, editorState, content, done,
                         upload](const QString &sessionToken, const SarnAccountCoverImage &cover,
-                                const std::optional<SarnDesktopUploadMedia> &video) {
+                                const std::optional<SarnDesktopUploadMedia> &video,
+                                const QString &videoLeftOut) {
         auto paused = std::make_shared<bool>(false);
         auto made = std::make_shared<std::optional<CurrentText>>();
-        const auto proceed = [self, done, upload, sessionToken, cover, video, paused, made] {
+        const auto proceed = [self, done, upload, sessionToken, cover, video, videoLeftOut, paused,
+                              made] {
             if (!self || !*paused || !made->has_value())
                 return;
             const CurrentText &current = **made;
@@ -276,7 +310,7 @@ void CloudDocumentFlows::saveCurrentDocument(std::optional<QString> token,
                 done(std::nullopt, failureOf(current.error));
                 return;
             }
-            upload(current.written, sessionToken, cover, video);
+            upload(current.written, sessionToken, cover, video, videoLeftOut);
         };
         self->m_clock.schedule(previewDonePause, self, [paused, proceed] {
             *paused = true;
@@ -310,14 +344,17 @@ void CloudDocumentFlows::saveCurrentDocument(std::optional<QString> token,
                     done(std::nullopt, failureOf(previewNotReadyText));
                     return;
                 }
-                // A save without a video is still a save.
+                // A save without a video is still a save, which says what it left out.
                 self->m_previews.captureAccountPreviewVideo(
-                    [self, write, sessionToken,
-                     cover = *cover](std::optional<SarnDesktopUploadMedia> video) {
+                    [self, write, sessionToken, cover = *cover](
+                        std::optional<SarnDesktopUploadMedia> video, const QString &whyNone) {
                         if (!self)
                             return;
                         self->setPhase(AccountSaveProgressPhase::PreviewDone);
-                        write(sessionToken, cover, video);
+                        const QString leftOut =
+                            video ? QString()
+                                  : (whyNone.isEmpty() ? u"It could not be filmed."_s : whyNone);
+                        write(sessionToken, cover, video, leftOut);
                     });
             });
     };
@@ -368,26 +405,28 @@ void CloudDocumentFlows::sharePublicLink()
         }
         self->saveCurrentDocument(
             token.value(), AccountSaveProgressPhase::SavingToMySarns, CloudSaveContent::Whole,
-            [self, sessionToken = token.value()](std::optional<SarnDesktopLibraryItem> item,
+            [self, sessionToken = token.value()](std::optional<CloudSavedItem> saved,
                                                  std::optional<CloudFlowFailure> failure) {
                 if (!self)
                     return;
-                if (!item) {
+                if (!saved) {
                     self->fail(*failure);
                     self->m_progress.setIsSavingMySarn(false);
                     return;
                 }
-                self->createLink(sessionToken, item->id);
+                self->createLink(sessionToken, saved->item.id, saved->videoLeftOut);
             });
     });
 }
 
-void CloudDocumentFlows::createLink(const QString &token, const QString &itemID)
+void CloudDocumentFlows::createLink(const QString &token, const QString &itemID,
+                                    const QString &videoLeftOut)
 {
     setPhase(AccountSaveProgressPhase::CreatingLink);
     QPointer<CloudDocumentFlows> self(this);
     m_account.webAPI().createPublicLink(
-        token, itemID, this, [self](const SarnDesktopResult<SarnDesktopPublicLinkResponse> &link) {
+        token, itemID, this,
+        [self, videoLeftOut](const SarnDesktopResult<SarnDesktopPublicLinkResponse> &link) {
             if (!link.ok()) {
                 self->fail(failureOf(link.error()));
             } else {
@@ -396,7 +435,7 @@ void CloudDocumentFlows::createLink(const QString &token, const QString &itemID)
                 QClipboard *clipboard = QGuiApplication::clipboard();
                 clipboard->clear();
                 clipboard->setText(link.value().publicUrl);
-                self->m_notice.clearErrorNotice();
+                self->sayStored(videoLeftOut);
                 self->setPhase(AccountSaveProgressPhase::LinkCopied);
                 Q_EMIT self->linkCopied(link.value().publicUrl);
             }

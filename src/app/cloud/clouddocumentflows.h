@@ -33,6 +33,14 @@ struct CloudFlowFailure
     QString message;
 };
 
+// What a save stored: the item, and why its preview video was left out (empty when it went up
+// with the document).
+struct CloudSavedItem
+{
+    SarnDesktopLibraryItem item;
+    QString videoLeftOut;
+};
+
 // What a save uploads: the whole document, or a copy without its embedded assets.
 enum class CloudSaveContent { Whole, WithoutAssets };
 
@@ -45,7 +53,7 @@ public:
     static constexpr std::chrono::milliseconds previewDonePause{180};
 
     using ItemDone =
-        std::function<void(std::optional<SarnDesktopLibraryItem>, std::optional<CloudFlowFailure>)>;
+        std::function<void(std::optional<CloudSavedItem>, std::optional<CloudFlowFailure>)>;
 
     // All of them must outlive the flows.
     CloudDocumentFlows(MainWindowState &state, const MainWindowSettingsSource &settings,
@@ -77,7 +85,11 @@ private:
     // without them, or the whole document to a local file.
     bool offersSaveWithoutAssets(const CloudFlowFailure &failure) const;
     void presentTooLargeAlert(std::function<void(bool saved)> completion);
-    void createLink(const QString &token, const QString &itemID);
+    // videoLeftOut: why the save before it went without a preview video, if it did.
+    void createLink(const QString &token, const QString &itemID, const QString &videoLeftOut = {});
+    // A save (and a link) that ended well: the notice cleared, or, when the preview video was
+    // left out, saying so.
+    void sayStored(const QString &videoLeftOut);
     void fail(const CloudFlowFailure &failure);
     void setPhase(std::optional<AccountSaveProgressPhase> phase);
 

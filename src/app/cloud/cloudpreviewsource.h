@@ -18,14 +18,16 @@ class CloudPreviewSource
 {
 public:
     using CoverDone = std::function<void(std::optional<SarnAccountCoverImage>)>;
-    using VideoDone = std::function<void(std::optional<SarnDesktopUploadMedia>)>;
+    // With none, why not: a sentence for the user.
+    using VideoDone =
+        std::function<void(std::optional<SarnDesktopUploadMedia>, const QString &whyNone)>;
 
     virtual ~CloudPreviewSource() = default;
 
     // None when no usable picture came of every attempt; a capture still running is given up.
     virtual void captureAccountCoverImage(std::optional<SarnRenderSize> outputSize,
                                           CoverDone done) = 0;
-    // None when none could be filmed (the user's own recording has the canvas, say).
+    // None when none could be filmed (the user's own recording has the canvas, say), and why.
     virtual void captureAccountPreviewVideo(VideoDone done) = 0;
     // Both captures still running end with none.
     virtual void cancelAccountCaptures() = 0;

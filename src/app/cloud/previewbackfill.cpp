@@ -128,7 +128,7 @@ void PreviewBackfill::begin(quint64 generation)
         return captureCover(generation);
     QPointer<PreviewBackfill> self(this);
     m_previews.captureAccountPreviewVideo(
-        [self, generation](std::optional<SarnDesktopUploadMedia> video) {
+        [self, generation](std::optional<SarnDesktopUploadMedia> video, const QString &) {
             if (!self || !self->goesOn(generation))
                 return self ? self->stop(generation) : void();
             if (!video)

@@ -141,6 +141,7 @@ Item {
                             required property string itemID
                             required property string jobStage
                             required property bool jobFailed
+                            required property string jobFailureReason
                             required property double jobStartMs
                             required property rect frame
                             objectName: "generationJobCard-" + itemID
@@ -151,6 +152,7 @@ Item {
                             jobID: itemID
                             stage: jobStage
                             failed: jobFailed
+                            failureReason: jobFailureReason
                             startMs: jobStartMs
                             texts: gridModel
                             isDarkInterface: root.isDarkInterface

@@ -5,7 +5,8 @@ import Sarn.Gallery
 
 // A generation job among the cloud library's cards: a dark tile with slowly moving light, the
 // stage in a pill beside a spinner, the two-minute countdown in the corner and the title at the
-// bottom. A failed job holds still, says "Failed" and offers its dismiss button.
+// bottom. A failed job holds still, says "Failed" with the service's reason under it and offers
+// its dismiss button.
 Item {
     id: root
 
@@ -13,6 +14,8 @@ Item {
     required property string title
     required property string stage
     required property bool failed
+    // Why it failed, in the service's words (already on one line and cut to length): plain text.
+    property string failureReason: ""
     // When the countdown started (ms since the epoch).
     required property double startMs
     property bool isDarkInterface: true
@@ -159,6 +162,31 @@ Item {
     }
 
     Text {
+        objectName: "generationJobFailureReason-" + root.jobID
+        visible: root.failed && root.failureReason !== ""
+        // Between the pill and the title: a long reason is cut where the title begins.
+        anchors.top: pill.bottom
+        anchors.bottom: titleText.visible ? titleText.top : parent.bottom
+        anchors.left: parent.left
+        anchors.right: parent.right
+        anchors.topMargin: Math.max(10, 0.4 * root.c)
+        anchors.bottomMargin: Math.max(8, 0.3 * root.c)
+        anchors.leftMargin: Math.max(20, 0.07 * root.width)
+        anchors.rightMargin: Math.max(20, 0.07 * root.width)
+        textFormat: Text.PlainText
+        text: root.failureReason
+        horizontalAlignment: Text.AlignHCenter
+        verticalAlignment: Text.AlignTop
+        wrapMode: Text.Wrap
+        maximumLineCount: 3
+        elide: Text.ElideRight
+        font.pixelSize: Math.max(12, 0.62 * root.c)
+        color: Qt.rgba(1, 1, 1, 0.78)
+    }
+
+    Text {
+        id: titleText
+        objectName: "generationJobTitle-" + root.jobID
         visible: root.title !== ""
         anchors.left: parent.left
         anchors.right: parent.right

@@ -214,6 +214,8 @@ QVariant HomeGalleryGridModel::data(const QModelIndex &index, int role) const
             return sarn::generation::jobDisplayTitle(*job);
         case JobStageRole:
             return sarn::generation::jobStageLabel(*job);
+        case JobFailureReasonRole:
+            return sarn::generation::jobFailureReason(*job);
         case IsJobRole:
             return true;
         case JobFailedRole:
@@ -250,6 +252,7 @@ QVariant HomeGalleryGridModel::data(const QModelIndex &index, int role) const
     case IsNewRole:
         return m_store->isMarkedNew(*item);
     case JobStageRole:
+    case JobFailureReasonRole:
         return QString();
     case PublicURLRole:
         return item->publicUrl.value_or(QString());
@@ -302,6 +305,7 @@ QHash<int, QByteArray> HomeGalleryGridModel::roleNames() const
             {JobFailedRole, "jobFailed"},
             {JobStartMsRole, "jobStartMs"},
             {JobStageRole, "jobStage"},
+            {JobFailureReasonRole, "jobFailureReason"},
             {IsNewRole, "isNew"},
             {PublicURLRole, "publicURL"}};
 }

@@ -39,13 +39,15 @@ public:
         TagLabelsRole,
         FrameRole,
         OrderIndexRole,
-        // A generation job's cell: its id, title, whether it failed, where its countdown starts.
+        // A generation job's cell: its id, title, whether it failed, where its countdown starts,
+        // and why it failed.
         IsJobRole,
         JobFailedRole,
         JobStartMsRole,
         JobStageRole,
         IsNewRole,
         PublicURLRole,
+        JobFailureReasonRole,
     };
 
     explicit HomeGalleryGridModel(QObject *parent = nullptr);

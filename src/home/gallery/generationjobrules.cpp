@@ -2,6 +2,8 @@
 
 #include "gallerydates.h"
 
+#include <document/texttools.h>
+
 #include <cmath>
 
 using namespace Qt::Literals::StringLiterals;
@@ -190,6 +192,25 @@ QString jobStatusText(double elapsedSeconds, bool failed)
         return QString::number(remaining / 60) + u':' +
                QString::number(remaining % 60).rightJustified(2, u'0') + u"MIN"_s;
     return (elapsed / 8) % 2 == 1 ? u"Last Details..."_s : u"Almost done..."_s;
+}
+
+QString jobFailureReason(const SarnDesktopGenerationJob &job)
+{
+    if (!isFailed(job) || !job.errorMessage)
+        return {};
+    QString reason;
+    reason.reserve(std::min<qsizetype>(job.errorMessage->size(), 4 * maxJobFailureCharacters));
+    for (const QChar character : *job.errorMessage) {
+        // Line breaks and tabs become spaces, other control characters are left out.
+        if (character.isSpace())
+            reason.append(u' ');
+        else if (character.category() != QChar::Other_Control)
+            reason.append(character);
+    }
+    reason = reason.simplified();
+    if (sarn::characterCount(reason, maxJobFailureCharacters + 1) > maxJobFailureCharacters)
+        return sarn::firstCharacters(reason, maxJobFailureCharacters - 1).trimmed() + u"\u2026"_s;
+    return reason;
 }
 
 } // namespace sarn::generation

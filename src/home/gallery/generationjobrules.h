@@ -49,4 +49,11 @@ QString jobStageLabel(const SarnDesktopGenerationJob &job);
 QString jobDisplayTitle(const SarnDesktopGenerationJob &job);
 QString jobStatusText(double elapsedSeconds, bool failed);
 
+// The most a failed job's card shows of the service's reason, in user-perceived characters.
+inline constexpr qsizetype maxJobFailureCharacters = 160;
+// Why a failed job failed, in the service's words, for its card: on one line, control characters
+// left out, cut with "…" past maxJobFailureCharacters; empty for a job that did not fail or whose
+// service gave no reason. Shown as plain text.
+QString jobFailureReason(const SarnDesktopGenerationJob &job);
+
 } // namespace sarn::generation

@@ -1,6 +1,7 @@
 // The preview video of a cloud-library item, filmed of the canvas's frames: a WebM of the
-// canvas at most 1080 on its longer side, handed over once; none, and no file kept, when the
-// user records, there is no canvas or the video is over the limit.
+// canvas at most 1080 on its longer side, handed over once; none, and no file kept, with the
+// reason, when the user records, there is no canvas, the video is over the limit or the
+// temporary folder cannot be used.
 #include "../../capture/videoprobe.h"
 #include "support/eventloopwait.h"
 
@@ -105,27 +106,66 @@ TEST_F(AccountPreviewVideoTest, filmsTheCanvasAsAWebMAtMost1080OnItsLongerSide)
     EXPECT_NEAR(seen.green(), 160, 24) << "not the canvas's picture";
 }
 
-TEST_F(AccountPreviewVideoTest, givesNoneWhenTheUserRecordsOrThereIsNoCanvasOrItIsTooLarge)
+TEST_F(AccountPreviewVideoTest, givesNoneAndSaysWhyWhenItCannotFilmOrKeepTheVideo)
 {
+    // A file where the temporary folder should be: nothing can be made in it, not even by root.
+    QTemporaryDir scratch;
+    ASSERT_TRUE(scratch.isValid());
+    const QString notAFolder = scratch.filePath(u"not-a-folder"_s);
+    QFile blocker(notAFolder);
+    ASSERT_TRUE(blocker.open(QIODevice::WriteOnly));
+    blocker.close();
     const struct
     {
         const char *name;
         bool userRecords;
         QSize canvas;
         qint64 maxBytes;
+        QString folderParent;
+        QString why;
     } cases[] = {
-        {"the user records", true, {1920, 1080}, AccountPreviewVideo::maxBytes},
-        {"no canvas", false, {}, AccountPreviewVideo::maxBytes},
-        {"over the limit", false, {640, 360}, 64},
+        {"the user records",
+         true,
+         {1920, 1080},
+         AccountPreviewVideo::maxBytes,
+         QString(),
+         u"Your own recording is using the canvas."_s},
+        {"no canvas",
+         false,
+         {},
+         AccountPreviewVideo::maxBytes,
+         QString(),
+         u"The canvas could not be filmed."_s},
+        {"over the limit",
+         false,
+         {640, 360},
+         64,
+         QString(),
+         u"The preview video was too large to upload."_s},
+        {"no temporary folder",
+         false,
+         {640, 360},
+         AccountPreviewVideo::maxBytes,
+         notAFolder,
+         u"The temporary folder could not be used ("_s},
     };
     for (const auto &row : cases) {
         SCOPED_TRACE(row.name);
         capture.setIsRecordingVideo(row.userRecords);
         canvas.size = row.canvas;
         preview.setMaxBytes(row.maxBytes);
+        preview.setFolderParent(row.folderParent);
         EXPECT_FALSE(film());
         EXPECT_FALSE(preview.isCapturing());
+        EXPECT_TRUE(preview.failure().startsWith(row.why)) << preview.failure().toStdString();
     }
+    // Filmed after all: no reason is left over from before.
+    capture.setIsRecordingVideo(false);
+    canvas.size = {640, 360};
+    preview.setMaxBytes(AccountPreviewVideo::maxBytes);
+    preview.setFolderParent(QString());
+    EXPECT_TRUE(film());
+    EXPECT_EQ(preview.failure(), QString());
 }
 
 TEST(AccountPreviewVideoSize, bringsTheLongerSideTo1080AndNeverEnlarges)

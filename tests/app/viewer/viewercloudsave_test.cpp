@@ -1,10 +1,11 @@
 // The cloud library from the window, against the service stand-in: a sample saved to My Sarns
 // (cover, upload, commit last, the open document made the item, its file untouched, an edit made
-// while its preview is filmed left for the next save), saved back
-// to the same item, a save cut short mid-upload that leaves the item as it was, the public link
-// from the Share menu on the clipboard, a document over the size limit refused before any
-// request of the web API, and one that its assets put over it saved as a copy without them; the
-// update card's send of the tool to the generation service and the new version it makes.
+// while its preview is filmed left for the next save), saved back to the same item, a save cut
+// short mid-upload that leaves the item as it was, a save that could film no preview video
+// saying so, the public link from the Share menu on the clipboard, a document over the size
+// limit refused before any request of the web API, and one that its assets put over it saved as
+// a copy without them; the update card's send of the tool to the generation service and the new
+// version it makes.
 #include "support/picturewait.h"
 #include "support/quickitems.h"
 #include "vieweraccounttesting.h"
@@ -36,6 +37,7 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 
 using namespace Qt::Literals::StringLiterals;
@@ -306,6 +308,49 @@ TEST_F(ViewerCloudSave, savesASampleToMySarnsSavesItBackAndCopiesItsPublicLink)
         [&] { return !m_content->cloud().documents()->isSavingMySarn(); }, 10000));
     EXPECT_EQ(m_phases, (QStringList{u"Creating Link..."_s, u"Link Copied"_s}));
     EXPECT_EQ(bytesOf(path), fileBefore);
+}
+
+// The temporary folder unusable for the preview video: the save goes ahead with the document and
+// its cover, and the notice says it went without the video, and why.
+TEST_F(ViewerCloudSave, saysASaveWentWithoutItsPreviewVideoWhenNoneCouldBeFilmed)
+{
+    SarnServiceStandIn &standIn = *sarn::test::accountStandIn;
+    openCopyOf(u"type-poster.sarn"_s);
+    ASSERT_TRUE(waitUntilThePageHasDrawnWhatItWasSent());
+    const sarn::test::ToolPicture shown =
+        sarn::test::waitForToolPicture([&] { return canvasPicture(); }, 30000);
+    ASSERT_TRUE(shown) << shown.why();
+    // A file where the temporary folder should be: nothing can be made in it, not even by root.
+    const QString notAFolder = m_folder.filePath(u"not-a-folder"_s);
+    QFile blocker(notAFolder);
+    ASSERT_TRUE(blocker.open(QIODevice::WriteOnly));
+    blocker.close();
+    AccountPreviewVideo &preview = m_content->capture()->accountPreview();
+    preview.setFolderParent(notAFolder);
+    standIn.clearLog();
+    const bool ended = performAndWait(WindowCommand::SaveToMySarns);
+    preview.setFolderParent(QString());
+    ASSERT_TRUE(ended);
+    EXPECT_FALSE(itemID().isEmpty()) << "the document was not saved";
+    EXPECT_FALSE(m_content->state().runtime().isDocumentDirty());
+    EXPECT_EQ(m_phases.value(m_phases.size() - 1), u"Saved"_s)
+        << m_phases.join(u", "_s).toStdString();
+    const QStringList stored = serviceCalls().filter(u"PUT /storage/"_s);
+    EXPECT_EQ(stored.filter(u".sarn"_s).size(), 1) << stored.join(u", "_s).toStdString();
+    EXPECT_EQ(stored.filter(QRegularExpression(u"/cover\\.(jpg|jpeg)$"_s)).size(), 1)
+        << stored.join(u", "_s).toStdString();
+    EXPECT_EQ(stored.filter(u".webm"_s).size(), 0) << stored.join(u", "_s).toStdString();
+    const SarnErrorNotice &notice = *m_content->errorNotice();
+    EXPECT_TRUE(notice.isError()) << "a half-done save said nothing that stays";
+    EXPECT_TRUE(notice.message().startsWith(u"Saved to My Sarns without its preview video. "
+                                            u"The temporary folder could not be used ("_s))
+        << notice.message().toStdString();
+    QQuickItem *banner = sarn::test::findItem(m_window->contentItem(), u"errorNotice"_s);
+    ASSERT_TRUE(banner);
+    ASSERT_TRUE(sarn::test::waitUntil([&] { return banner->opacity() == 1; }, 10000))
+        << "the notice never showed";
+    ASSERT_TRUE(sarn::test::waitUntilAtRest(banner, 5000));
+    m_window->grabWindow().save(u"viewer-cloud-without-video.png"_s);
 }
 
 // A 2D sample in the form a document with versions takes: a history of two, the second active,

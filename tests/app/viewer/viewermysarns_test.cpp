@@ -1,21 +1,26 @@
 // My Sarns in the real window against the stand-in's library: signed in, the page lists the
 // user's items; an item renamed, duplicated and deleted through its card's menu (the stand-in's
 // log shows each call); a generation submitted, its card counting down and finishing into a new
-// item that opens in the editor; a failed job dismissed; an item without a cover given its
-// preview media when opened; and after a sign-out nothing of the user is left, not even an
-// account record that arrives late. An item's document downloaded from its menu to a chosen
-// file; the open document of an item renamed and deleted elsewhere follows it, its edits kept.
-// Shot as viewer-mysarns-*.png.
+// item that opens in the editor; a failed job showing the service's reason, then dismissed; an
+// item without a cover given its preview media when opened; and after a sign-out nothing of the
+// user is left, not even an account record that arrives late; a session the service forgot said
+// once, the window signed out and the open document kept. An item's document downloaded
+// from its menu to a chosen file; the open document of an item renamed and deleted elsewhere
+// follows it, its edits kept. Shot as viewer-mysarns-*.png.
 #include "support/quickitems.h"
 #include "vieweraccounttesting.h"
 #include "viewertesting.h"
 
+#include <account/accountauthsheet.h>
 #include <account/authclient.h>
 #include <account/windowaccount.h>
 #include <app/capture/accountpreviewvideo.h>
 #include <app/capture/windowcapture.h>
+#include <app/cloud/clouddocumentflows.h>
 #include <app/cloud/previewbackfill.h>
+#include <app/shell/windowcommand.h>
 #include <app/window/editorchrome.h>
+#include <app/window/errornotice.h>
 #include <app/window/mainwindowstate.h>
 #include <app/windowcloud.h>
 #include <editor/session/controlediting.h>
@@ -23,6 +28,7 @@
 #include <home/create/homecreateflowmodel.h>
 #include <home/gallery/mysarnsstore.h>
 #include <home/generationsubmission.h>
+#include <home/homeaccountstatus.h>
 #include <home/homescreen.h>
 #include <runtime/editorruntime.h>
 #include <standinlibrary.h>
@@ -288,6 +294,23 @@ TEST_F(ViewerMySarns, aGenerationCountsDownFinishesIntoAnOpenableItemAndAFailure
         },
         10000))
         << "the stage never came";
+    // Under the stage, the service's reason, as plain text and within the card.
+    QQuickItem *reason = item(u"generationJobFailureReason-"_s + failedID);
+    ASSERT_TRUE(reason) << "the card gives no reason";
+    EXPECT_TRUE(reason->isVisible());
+    EXPECT_EQ(reason->property("text").toString(), u"The generator could not make this Sarn."_s);
+    EXPECT_EQ(reason->property("textFormat").toInt(), int(Qt::PlainText));
+    EXPECT_FALSE(reason->property("truncated").toBool());
+    QQuickItem *jobCard = item(u"generationJobCard-"_s + failedID);
+    ASSERT_TRUE(jobCard);
+    const QRectF within = reason->mapRectToItem(jobCard, reason->boundingRect());
+    EXPECT_TRUE(QRectF(0, 0, jobCard->width(), jobCard->height()).contains(within));
+    QQuickItem *title = item(u"generationJobTitle-"_s + failedID);
+    ASSERT_TRUE(title);
+    EXPECT_LE(
+        reason->mapToItem(jobCard, QPointF(0, reason->property("contentHeight").toReal())).y(),
+        title->mapToItem(jobCard, QPointF(0, 0)).y())
+        << "the reason runs into the title";
     save(u"job-failed"_s);
     click(u"generationJobDismiss-"_s + failedID);
     ASSERT_TRUE(waitUntil([&] { return library().jobCount() == 0; }, 10000));
@@ -379,6 +402,120 @@ TEST_F(ViewerMySarns, keepsNothingOfTheUserAfterASignOutNotEvenALateAccountRecor
     ASSERT_TRUE(waitUntil([&] { return account.desktopAccountSnapshot().has_value(); }, 20000));
     EXPECT_EQ(account.desktopAccountSnapshot()->clerkUserId, u"user_ada"_s);
     ASSERT_TRUE(waitUntil([&] { return library().itemCount() == 2; }, 20000));
+}
+
+// The stand-in forgets every session, as a restart of the service would, while Ada has an item
+// open with an edit: the next request of the library's sync, or a cloud save, has its token
+// refused and finds the session gone. That is said once; the window shows itself signed out
+// with none of her list, the open document keeps its edits, and a cloud save then asks her to
+// sign in again.
+TEST_F(ViewerMySarns, aSessionTheServiceForgotIsSaidOnceAndSignsOutKeepingTheDocument)
+{
+    m_content->capture()->accountPreview().setTimes(
+        std::chrono::milliseconds(0), std::chrono::milliseconds(600), std::chrono::seconds(20));
+    showMySarns();
+    const QString id = m_itemIDs.at(0);
+    click(u"galleryCard-my-"_s + id);
+    ASSERT_TRUE(waitUntil(
+        [&] {
+            const auto &document = m_content->state().session().document();
+            return document && document->mySarnsItemID() == id && m_content->isDocumentRendered();
+        },
+        60000))
+        << "the item never opened";
+    const SarnControl *slider = nullptr;
+    for (const SarnControl &control : m_content->state().session().document()->session.controls)
+        if (!slider && control.isSlider() && control.min && control.max)
+            slider = &control;
+    ASSERT_TRUE(slider);
+    const QString key = slider->key;
+    m_content->state().session().editing().setControlValue(
+        *slider, SarnControlValue::fromNumber(*slider->max));
+    const SarnControlValue edited = m_content->state().runtime().controlValues().value(key);
+    ASSERT_TRUE(m_content->state().runtime().isDocumentDirty());
+    ASSERT_TRUE(waitUntil([&] { return !m_content->cloud().backfill()->isRunning(); }, 30000));
+    const QUuid load = m_content->state().session().loadID();
+    const auto documentKept = [&] {
+        const auto &document = m_content->state().session().document();
+        EXPECT_TRUE(document && document->mySarnsItemID() == id) << "the open document changed";
+        EXPECT_EQ(m_content->state().session().loadID(), load) << "the document loaded again";
+        EXPECT_TRUE(m_content->state().runtime().isDocumentDirty()) << "the edit was lost";
+        EXPECT_EQ(m_content->state().runtime().controlValues().value(key), edited);
+    };
+
+    WindowAccount &account = *m_content->account();
+    AuthClient &auth = account.auth();
+    const SarnErrorNotice &notice = *m_content->errorNotice();
+    const QString ended = SarnDesktopAccountError::sessionEnded().errorDescription();
+    QStringList said;
+    const QMetaObject::Connection saying = QObject::connect(
+        &notice, &SarnErrorNotice::presented, [&](const QString &text) { said.append(text); });
+    const auto saveWaited = [&] {
+        m_content->commands()->perform(WindowCommand::SaveToMySarns);
+        EXPECT_TRUE(
+            waitUntil([&] { return !m_content->cloud().documents()->isSavingMySarn(); }, 60000));
+    };
+    const struct
+    {
+        const char *name;
+        bool bySaving;
+        QString shot;
+    } ways[] = {{"the library's sync", false, u"session-ended-sync"_s},
+                {"a cloud save", true, u"session-ended-save"_s}};
+    for (const auto &way : ways) {
+        SCOPED_TRACE(way.name);
+        if (!auth.currentUser()) {
+            signInAsAda();
+            EXPECT_NE(notice.message(), ended) << "signed in again, the notice still says it ended";
+        }
+        // Signed in with a token kept and the list shown.
+        bool fetched = false;
+        account.refreshDesktopAccount(true, [&] { fetched = true; });
+        ASSERT_TRUE(waitUntil([&] { return fetched; }, 20000));
+        library().loadIfNeeded();
+        ASSERT_TRUE(waitUntil([&] { return library().itemCount() == 2; }, 20000));
+        ASSERT_TRUE(m_content->home()->accountStatus()->isSignedIn());
+        said.clear();
+
+        sarn::test::accountStandIn->auth().forgetSessions();
+        if (way.bySaving)
+            saveWaited();
+        else
+            library().syncNow();
+        ASSERT_TRUE(waitUntil([&] { return !auth.currentUser(); }, 30000))
+            << "still signed in: " << said.join(u" | "_s).toStdString();
+        // The save's own answers come in after the sign-out's: all of them are waited for.
+        if (way.bySaving) {
+            ASSERT_TRUE(waitUntil([&] { return account.isAccountAuthPresented(); }, 20000))
+                << "the save did not ask to sign in again";
+        }
+        EXPECT_EQ(said.count(ended), 1) << said.join(u" | "_s).toStdString();
+        EXPECT_EQ(notice.message(), ended);
+        EXPECT_TRUE(notice.isError());
+        EXPECT_FALSE(m_content->home()->accountStatus()->isSignedIn());
+        EXPECT_EQ(library().itemCount(), 0) << "the old list is still shown";
+        EXPECT_EQ(m_content->home()->mySarnsCountText(), QString());
+        documentKept();
+        QQuickItem *banner = item(u"errorNotice"_s);
+        ASSERT_TRUE(banner);
+        ASSERT_TRUE(waitUntil([&] { return banner->opacity() == 1; }, 10000))
+            << "the notice never showed";
+        ASSERT_TRUE(sarn::test::waitUntilAtRest(banner, 5000));
+        save(way.shot);
+
+        // A cloud save now asks to sign in again, and says nothing twice.
+        if (account.sheet())
+            account.sheet()->dismiss();
+        ASSERT_TRUE(waitUntil([&] { return !account.isAccountAuthPresented(); }, 10000));
+        saveWaited();
+        ASSERT_TRUE(waitUntil([&] { return account.isAccountAuthPresented(); }, 20000));
+        EXPECT_FALSE(account.sheet()->isSignedIn());
+        EXPECT_EQ(said.count(ended), 1) << said.join(u" | "_s).toStdString();
+        documentKept();
+        account.sheet()->dismiss();
+        ASSERT_TRUE(waitUntil([&] { return !account.isAccountAuthPresented(); }, 10000));
+    }
+    QObject::disconnect(saying);
 }
 
 // The folders the file manager is asked to show, while it lives.
