@@ -152,6 +152,11 @@ public:
         cloud->saveToMySarns(std::move(done));
         return true;
     }
+    bool isSavingToMySarns() const override
+    {
+        const CloudDocumentFlows *cloud = m_view.cloud().documents();
+        return cloud && cloud->isSavingMySarn();
+    }
 
 private:
     const ContentView &m_view;

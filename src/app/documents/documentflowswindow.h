@@ -25,4 +25,7 @@ public:
     // Saves the open library item to the cloud library; done learns whether it was saved. False
     // when the window has no cloud save (a local-only run): done is not called.
     virtual bool saveToMySarns(std::function<void(bool saved)> /*done*/) const { return false; }
+    // Whether a save to the cloud library runs: until it ends, the open document may be about
+    // to become the library item.
+    virtual bool isSavingToMySarns() const { return false; }
 };

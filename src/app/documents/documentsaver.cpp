@@ -34,6 +34,13 @@ void DocumentSaver::saveDocument(bool saveAs, std::function<void(bool saved)> do
         finish(false);
         return;
     }
+    // A save to the cloud library under way may yet make the document its item: a Save now
+    // would go where that one no longer does (the local file). A press meanwhile does nothing, as
+    // a second Save to My Sarns does; the save's pill shows it running. Save As asks for a file.
+    if (!saveAs && m_context.window.isSavingToMySarns()) {
+        finish(false);
+        return;
+    }
     const SarnDocument document = *m_context.state.session().document();
     const SarnDocumentSource::Kind kind = document.source.kind();
     if (!saveAs && kind == SarnDocumentSource::Kind::MySarns) {

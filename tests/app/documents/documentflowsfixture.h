@@ -49,10 +49,12 @@ public:
     }
     bool isPrimaryViewerWindow() const override { return isPrimary; }
     std::optional<QUrl> embeddedDocumentURL() const override { return embeddedDocument; }
+    bool isSavingToMySarns() const override { return savingToMySarns; }
 
     std::optional<SarnStandaloneAppConfiguration> configuration;
     bool isPrimary = true;
     std::optional<QUrl> embeddedDocument;
+    bool savingToMySarns = false;
 };
 
 class DocumentFlowsTest : public ::testing::Test

@@ -331,6 +331,25 @@ TEST_F(SaveDocumentTest, savesALocalDocumentInPlaceWithTheEditorStateAndUnknownK
     EXPECT_EQ(readFile(url), written);
 }
 
+TEST_F(SaveDocumentTest, saveWaitsOutACloudSaveThatMayMakeTheDocumentItsItem)
+{
+    const QUrl url = writeFile(u"tool.sarn"_s, sampleDocumentText());
+    openDocument(url);
+    makeDirty();
+    const QByteArray before = readFile(url);
+    window.savingToMySarns = true;
+    std::optional<bool> result;
+    flows->saveDocument(false, [&](bool saved) { result = saved; });
+    ASSERT_TRUE(waitForFileWork());
+    EXPECT_EQ(result, false);
+    EXPECT_EQ(readFile(url), before) << "Save wrote the file the cloud save was taking over";
+    EXPECT_TRUE(state.runtime().isDocumentDirty());
+
+    // Save As asks for a file of its own meanwhile.
+    flows->saveDocument(true);
+    EXPECT_EQ(host.savePanelCount, 1);
+}
+
 TEST_F(SaveDocumentTest, savesAGalleryDocumentThroughThePanelAndThenInPlace)
 {
     const QUrl download = writeFile(u"download.sarn"_s, sampleDocumentText());

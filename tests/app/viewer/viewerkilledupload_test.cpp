@@ -190,8 +190,9 @@ TEST(ViewerKilledUpload, leavesTheFileAndTheLibraryItemAsTheyWereWhenTheAppDiesM
         30000));
     EXPECT_EQ(bytesOf(path), fileBefore) << "a cloud save wrote the local file";
 
-    // The item saved back (the command again: a press while the first save still runs does
-    // nothing), its document's upload held open, and the process killed during it.
+    // The item saved back with Save (Save to My Sarns is off for an item; a press while the
+    // first save still runs does nothing), its document's upload held open, and the process
+    // killed during it.
     const QJsonObject itemBefore = standIn.webAPI().items().value(id);
     standIn.clearLog();
     SarnStandInReply hold;
@@ -200,7 +201,7 @@ TEST(ViewerKilledUpload, leavesTheFileAndTheLibraryItemAsTheyWereWhenTheAppDiesM
     const auto uploading = [&] {
         return !standIn.requests(u"PUT"_s, u"/storage/.*\\.sarn"_s).isEmpty();
     };
-    ASSERT_TRUE(pressUntil(viewer, u"ctrl+alt+s"_s, uploading)) << "the save back never uploaded";
+    ASSERT_TRUE(pressUntil(viewer, u"ctrl+s"_s, uploading)) << "the save back never uploaded";
     ASSERT_TRUE(viewer.kill());
     standIn.releaseStalled();
 
