@@ -224,6 +224,78 @@ TEST_F(ViewerWindow, previewFullScreenFillsTheWindowAndEscapeLeavesIt)
         sarn::test::waitUntil([&] { return qAbs(frame->width() - framed.width()) < 2.0; }, 10000));
 }
 
+// The part of the shot that is not the black around the picture; empty when all of it is.
+QRect pictureBounds(const QImage &shot)
+{
+    const QImage rgb = shot.convertToFormat(QImage::Format_RGB32);
+    int left = rgb.width();
+    int top = rgb.height();
+    int right = -1;
+    int bottom = -1;
+    for (int y = 0; y < rgb.height(); ++y) {
+        const auto *row = reinterpret_cast<const QRgb *>(rgb.constScanLine(y));
+        for (int x = 0; x < rgb.width(); ++x) {
+            if (std::max({qRed(row[x]), qGreen(row[x]), qBlue(row[x])}) <= 24)
+                continue;
+            left = std::min(left, x);
+            right = std::max(right, x);
+            top = std::min(top, y);
+            bottom = std::max(bottom, y);
+        }
+    }
+    return right < 0 ? QRect() : QRect(QPoint(left, top), QPoint(right, bottom));
+}
+
+TEST_F(ViewerWindow, previewFullScreenCentresAFixedRatioToolOnBlack)
+{
+    // A portrait poster at its 1080 x 1350 and a 16:9 tool at the window's own size, both drawn
+    // by the still tool (many shades, none of them black): in the landscape full-screen window
+    // the one has black bars at its sides, the other above and below, each the same on both
+    // sides.
+    const struct
+    {
+        QString sample;
+        double ratio;
+        bool barsAtTheSides;
+    } tools[] = {{u"type-poster"_s, 0.8, true}, {u"shader-flow"_s, 16.0 / 9.0, false}};
+    for (const auto &tool : tools) {
+        SCOPED_TRACE(tool.sample.toStdString());
+        openStillCopyOf(tool.sample);
+        m_content->enterPreviewFullscreen();
+        ASSERT_TRUE(sarn::test::waitUntil(
+            [this] { return m_window->visibility() == QWindow::FullScreen; }, 10000));
+        // The window's picture once it shows the tool at its shape over the whole screen.
+        QImage shot;
+        QRect box;
+        const bool shown = sarn::test::waitUntil(
+            [&] {
+                shot = m_window->grabWindow();
+                box = pictureBounds(shot);
+                const QSize screen = shot.size();
+                const int longSide = tool.barsAtTheSides ? box.height() - screen.height()
+                                                         : box.width() - screen.width();
+                return !box.isEmpty() && std::abs(longSide) <= 1 &&
+                       std::abs(double(box.width()) / box.height() - tool.ratio) < 0.01;
+            },
+            20000);
+        shot.save(u"viewer-fullscreen-"_s + tool.sample + u".png"_s);
+        ASSERT_TRUE(shown) << "the picture covers " << box.x() << ", " << box.y() << " "
+                           << box.width() << " x " << box.height() << " of " << shot.width()
+                           << " x " << shot.height();
+        const int leftBar = box.left();
+        const int rightBar = shot.width() - 1 - box.right();
+        const int topBar = box.top();
+        const int bottomBar = shot.height() - 1 - box.bottom();
+        EXPECT_LE(std::abs(leftBar - rightBar), 1) << "bars " << leftBar << " and " << rightBar;
+        EXPECT_LE(std::abs(topBar - bottomBar), 1) << "bars " << topBar << " and " << bottomBar;
+        EXPECT_GT(tool.barsAtTheSides ? leftBar : topBar, 20) << "no letterbox";
+
+        m_content->exitPreviewFullscreen();
+        ASSERT_TRUE(sarn::test::waitUntil(
+            [this] { return m_window->visibility() != QWindow::FullScreen; }, 10000));
+    }
+}
+
 TEST_F(ViewerWindow, opensFilesHandedToTheApplicationAndRecentFilesChosenFromTheMenu)
 {
     // A file handed over from outside (a second launch, the desktop) waits in the queue until
