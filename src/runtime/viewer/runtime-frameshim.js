@@ -22,8 +22,10 @@
      * tool that canvas's captureStream(). One frame is in flight at a time, so a slow tool
      * never queues bitmaps.
      */
-    function toolFrameShim(win, boot, kit, makeAssets, makePostPass, makeSnapshots) {
+    function toolFrameShim(win, boot, kit, makeAssets, makePostPass, makeSnapshots, addFaces) {
         'use strict';
+        // The shipped faces the tool names, ready before any of its script runs.
+        if (typeof addFaces === 'function') addFaces(win, boot && boot.fontFaces);
         var CHANNEL = 'sarn-frame-v1';
         var host = win.parent;
         var framed = !!host && host !== win;
@@ -314,6 +316,7 @@
                 });
                 break;
             case 'typography':
+                if (typeof addFaces === 'function') addFaces(win, data.fontFaces);
                 setTypography(data.typography);
                 emit('typography', [typography]);
                 break;
