@@ -276,9 +276,29 @@
             return [win.innerWidth * ratio, win.innerHeight * ratio];
         }
 
+        // The frame's size as the tool last heard of it. A tool measures its page once as it
+        // starts and again on each resize; a frame given its size only after that (a page still
+        // opening its window) gets no resize event of its own from every engine, and the tool
+        // would keep what it laid out for no size at all (a headline of 0 px). Each animation
+        // frame tells it of a size it has not heard of.
+        var heardSize = [win.innerWidth, win.innerHeight];
+        win.addEventListener('resize', function () {
+            heardSize = [win.innerWidth, win.innerHeight];
+        }, true);
+        function tellUnheardSize() {
+            if (win.innerWidth === heardSize[0] && win.innerHeight === heardSize[1]) return;
+            heardSize = [win.innerWidth, win.innerHeight];
+            try {
+                win.dispatchEvent(new win.Event('resize'));
+            } catch (error) {
+                // nothing listens
+            }
+        }
+
         var frames = 0;
         var windowStart = win.performance.now();
         function tick() {
+            tellUnheardSize();
             frames++;
             var elapsed = win.performance.now() - windowStart;
             if (elapsed >= 500) {
