@@ -198,6 +198,17 @@ Column {
         onPicked: value => section.panel.selectFontFamily(value)
     }
 
+    Text {
+        objectName: "fontNotice"
+        visible: text.length > 0
+        width: section.width
+        textFormat: Text.PlainText
+        text: section.panel.fontNotice
+        color: section.fg(0.56)
+        font.pixelSize: 12
+        wrapMode: Text.Wrap
+    }
+
     NativeOverlayPickerRow {
         objectName: "fontWeightRow"
         visible: section.panel.showsWeight

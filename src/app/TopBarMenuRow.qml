@@ -16,6 +16,8 @@ Item {
     property string unavailableHelpText
     // Said on hover while the row is available; empty for none.
     property string helpText
+    // A row that is a toggle shows its check mark while on.
+    property bool checked: false
 
     signal activated()
     signal closeRequested()
@@ -28,6 +30,8 @@ Item {
     height: 36
     Accessible.role: Accessible.MenuItem
     Accessible.name: title
+    Accessible.checkable: checked
+    Accessible.checked: checked
 
     // Tracked on an unavailable row too, for its tooltip.
     HoverHandler {
@@ -78,11 +82,24 @@ Item {
                 }
                 Text {
                     anchors.verticalCenter: parent.verticalCenter
+                    width: row.width - 15 - 20 - 12 - (row.checked ? 34 : 15)
+                    elide: Text.ElideRight
                     textFormat: Text.PlainText
                     text: row.title
                     font.pixelSize: 14
                     color: row.chrome(1)
                 }
+            }
+
+            SymbolImage {
+                objectName: "checkMark"
+                anchors.right: parent.right
+                anchors.rightMargin: 14
+                anchors.verticalCenter: parent.verticalCenter
+                visible: row.checked
+                name: "checkmark"
+                size: 13
+                color: row.chrome(0.86)
             }
         }
     }

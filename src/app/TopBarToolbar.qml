@@ -15,6 +15,12 @@ TopBarCapsule {
     readonly property bool isShareExportMenuPresented: shareMenu.visible
     readonly property bool isDisplayMenuPresented: displayMenu.visible
     readonly property string unavailableHelpText: "Not available yet"
+    readonly property string stopCastingHelpText: "Choose again, or press Escape on the display, to stop casting"
+
+    // A cast row while the mirror is on its display: the display by name and size.
+    function castingTitle(option) {
+        return "Casting to " + option.title + " (" + option.detail + ")"
+    }
 
     width: buttons.implicitWidth + 14
     height: topBarModel.toolbarHeight
@@ -137,21 +143,26 @@ TopBarCapsule {
                         onActivated: toolbar.topBarModel.enterFullscreen()
                     }
                     // One display: one row that does not name it; several: a row for each;
-                    // none: the row, off.
+                    // none: the row, off. Each is a toggle: while the mirror is cast to its
+                    // display it is checked and names the display, and choosing it again ends
+                    // the cast.
                     TopBarMenuRow {
                         objectName: "castToDisplayRow"
+                        readonly property var option: toolbar.topBarModel.castDisplayOptions.length === 1
+                                                      ? toolbar.topBarModel.castDisplayOptions[0] : null
                         visible: toolbar.topBarModel.castDisplayOptions.length < 2
-                        title: "Cast to Display"
+                        checked: option !== null && option.isCasting
+                        title: checked ? toolbar.castingTitle(option) : "Cast to Display"
                         systemName: "airplayvideo"
                         chromeColor: toolbar.chromeColor
                         available: toolbar.topBarModel.canCastToDisplay
-                        helpText: toolbar.topBarModel.castDisplayHelpText
+                        helpText: checked ? toolbar.stopCastingHelpText
+                                          : toolbar.topBarModel.castDisplayHelpText
                         unavailableHelpText: "No other display is connected"
                         onCloseRequested: displayMenu.close()
                         onActivated: {
-                            const options = toolbar.topBarModel.castDisplayOptions;
-                            if (options.length === 1)
-                                toolbar.topBarModel.castToDisplay(options[0].id);
+                            if (option !== null)
+                                toolbar.topBarModel.toggleCastToDisplay(option.id);
                         }
                     }
                     Repeater {
@@ -160,14 +171,16 @@ TopBarCapsule {
                         TopBarMenuRow {
                             required property var modelData
                             objectName: "castToDisplayRow-" + modelData.id
-                            title: "Cast to " + modelData.title
+                            checked: modelData.isCasting
+                            title: checked ? toolbar.castingTitle(modelData) : "Cast to " + modelData.title
                             systemName: "display"
                             chromeColor: toolbar.chromeColor
-                            helpText: toolbar.topBarModel.castDisplayHelpText.length > 0
+                            helpText: checked ? toolbar.stopCastingHelpText
+                                      : toolbar.topBarModel.castDisplayHelpText.length > 0
                                       ? modelData.detail + ". " + toolbar.topBarModel.castDisplayHelpText
                                       : modelData.detail
                             onCloseRequested: displayMenu.close()
-                            onActivated: toolbar.topBarModel.castToDisplay(modelData.id)
+                            onActivated: toolbar.topBarModel.toggleCastToDisplay(modelData.id)
                         }
                     }
                     TopBarMenuRow {

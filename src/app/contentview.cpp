@@ -213,8 +213,14 @@ ContentView::ContentView(SarnPreferencesStore &preferences, SarnMainViewMode mod
                                          sarn::viewerResourceRoot(), this);
     m_commands->add(C::LivePreviewWindow, {document},
                     [this](const QUrl &) { m_mirror->showFrameMirrorWindow(); });
+    m_commands->add(C::StopCasting, {[this] { return !m_mirror->castingDisplayID().isEmpty(); }},
+                    [this](const QUrl &) { m_mirror->stopCasting(); });
     connect(m_mirror, &FrameMirrorController::castDisplaysChanged, m_topBar.get(),
             &EditorTopBarModel::refreshCastDisplays);
+    connect(m_mirror, &FrameMirrorController::castingChanged, this, [this] {
+        m_topBar->refreshCastDisplays();
+        m_commands->refresh();
+    });
     // While a screen capture films the window: no chrome, square corners, the sidebar on its
     // side and no overlay editing on the canvas.
     connect(m_capture->state(), &CaptureRecordingController::isUsingStreamCaptureChanged, this,

@@ -118,6 +118,15 @@ public:
         if (m_view.m_mirror)
             m_view.m_mirror->castFrameMirror(optionID);
     }
+    QString castingDisplayID() const override
+    {
+        return m_view.m_mirror ? m_view.m_mirror->castingDisplayID() : QString();
+    }
+    void stopCasting() override
+    {
+        if (m_view.m_mirror)
+            m_view.m_mirror->stopCasting();
+    }
     QString castDisplayHelpText() const override
     {
         return FrameMirrorController::castPlacementHelpText();

@@ -1,6 +1,8 @@
 // Turns a stream of pictures into one video file: H.264 in MP4 or QuickTime, or VP8 in WebM. The
 // caller hands over each picture (decoded, or its PNG, JPEG or WebP bytes) with the seconds
-// elapsed since the recording started; the recorder turns them into presentation times. With
+// elapsed since the recording started; the file is at a constant frame rate, each picture in the
+// slot its time falls in, repeated over slots the clock passed without one and left out of a
+// slot already filled, so that the file keeps to the clock whatever rate the pictures came at. With
 // capturesSystemAudio the file also gets a sound track (AAC, or Opus in WebM), fed with samples
 // stamped on the pictures' time line; stretches without sound are silent.
 //

@@ -101,12 +101,33 @@ std::optional<SarnRecordingFailure> SarnVideoFrameWorker::encodeFrame(const QIma
         if (auto failure = configureWriter(picture.size()))
             return failure;
     }
-    const qint64 pts = presentationTime(elapsedSeconds);
-    if (!m_writer->writeFrame(fittedPicture(picture), pts))
+    const qint64 slot = frameSlot(elapsedSeconds);
+    // The clock has not moved on to the next slot: this picture would only push the ones after
+    // it off the clock.
+    if (m_lastSlot && slot <= *m_lastSlot)
+        return std::nullopt;
+    const QImage fitted = fittedPicture(picture);
+    // The clock moved on by more than a slot: the last picture stays on screen meanwhile.
+    for (qint64 held = m_lastSlot ? *m_lastSlot + 1 : slot; held < slot; ++held) {
+        if (!writeSlot(m_lastPicture, held))
+            return SarnRecordingFailure::of(CaptureError::Kind::CouldNotEncodeFrame);
+    }
+    if (!writeSlot(fitted, slot))
         return SarnRecordingFailure::of(CaptureError::Kind::CouldNotEncodeFrame);
     ++m_appendedFrameCount;
-    m_lastPresentationTime = pts;
+    m_lastPicture = fitted;
     return std::nullopt;
+}
+
+bool SarnVideoFrameWorker::writeSlot(const QImage &picture, qint64 slot)
+{
+    // 600 units a second divide by every rate offered; another rate is rounded to the unit.
+    const qint64 pts =
+        std::llround(double(slot) * SarnVideoFileWriter::kTimeScale / m_settings.framesPerSecond);
+    if (!m_writer->writeFrame(picture, pts))
+        return false;
+    m_lastSlot = slot;
+    return true;
 }
 
 std::optional<SarnRecordingFailure> SarnVideoFrameWorker::configureWriter(QSize pictureSize)
@@ -137,17 +158,22 @@ std::optional<SarnRecordingFailure> SarnVideoFrameWorker::configureWriter(QSize 
     return std::nullopt;
 }
 
-qint64 SarnVideoFrameWorker::presentationTime(double elapsedSeconds)
+qint64 SarnVideoFrameWorker::frameSlot(double elapsedSeconds)
 {
+    // A stall longer than this is not filled in picture by picture: the file's time line
+    // leaves the rest of it out.
+    constexpr double kLongestHeldSeconds = 10;
     if (!m_firstFrameElapsed)
         m_firstFrameElapsed = elapsedSeconds;
+    const double fps = m_settings.framesPerSecond;
     const double seconds = std::max(0.0, elapsedSeconds - *m_firstFrameElapsed);
-    qint64 pts = std::llround(seconds * SarnVideoFileWriter::kTimeScale);
-    // Times only ever move forward: a picture no later than the last one gets the next slot.
-    if (m_lastPresentationTime && pts <= *m_lastPresentationTime)
-        pts =
-            *m_lastPresentationTime + SarnVideoFileWriter::kTimeScale / m_settings.framesPerSecond;
-    return pts;
+    qint64 slot = std::llround(std::min(seconds * fps, 1e15)) - m_skippedSlots;
+    if (m_lastSlot && slot - *m_lastSlot > qint64(kLongestHeldSeconds * fps)) {
+        const qint64 next = *m_lastSlot + 1;
+        m_skippedSlots += slot - next;
+        slot = next;
+    }
+    return slot;
 }
 
 QImage SarnVideoFrameWorker::fittedPicture(const QImage &picture) const

@@ -1,6 +1,10 @@
 // The part of the frame recorder that runs on its thread: timing, the stretch to the video size,
 // the sound's place on the time line, the writer and the temporary file. Only
 // SarnVideoFrameRecorder makes and drives it.
+//
+// The file is at a constant frame rate: each picture takes the slot of 1/fps its time since the
+// first picture falls nearest to. A picture for a slot already filled is left out; slots the
+// clock passed without a picture show the last picture again.
 #pragma once
 
 #include "recordingfailure.h"
@@ -39,7 +43,8 @@ Q_SIGNALS:
 private:
     std::optional<SarnRecordingFailure> encodeFrame(const QImage &picture, double elapsedSeconds);
     std::optional<SarnRecordingFailure> configureWriter(QSize pictureSize);
-    qint64 presentationTime(double elapsedSeconds);
+    qint64 frameSlot(double elapsedSeconds);
+    bool writeSlot(const QImage &picture, qint64 slot);
     QImage fittedPicture(const QImage &picture) const;
     void discardOutput();
 
@@ -50,7 +55,10 @@ private:
     std::unique_ptr<SarnVideoFileWriter> m_writer;
     QString m_temporaryPath;
     std::optional<double> m_firstFrameElapsed;
-    std::optional<qint64> m_lastPresentationTime;
+    std::optional<qint64> m_lastSlot;
+    // Slots the clock has passed beyond the file's time line (see frameSlot).
+    qint64 m_skippedSlots = 0;
+    QImage m_lastPicture;
     int m_appendedFrameCount = 0;
     bool m_didFinish = false;
 };

@@ -281,29 +281,89 @@ TEST_F(FrameRecorderTest, IgnoresSoundWithoutASoundTrackOrBeforeTheFirstPicture)
     EXPECT_LT(soundOnsetSeconds(path), 0);
 }
 
-TEST_F(FrameRecorderTest, TimesThatDoNotMoveForwardGetTheNextFrameSlot)
+// Pictures at times that keep to no rate: gaps of 5 ms to half a second in a fixed order, and
+// now and then a second picture in the same instant.
+QList<double> unevenTimes(int count)
 {
-    // Every picture at the same instant or earlier: each is placed 1/fps after the one before.
-    // Pictures of another size are stretched to the first one's.
-    Run run = makeRecorder(u"same.mp4"_s, 30, SarnVideoContainer::Mp4);
-    for (int i = 0; i < 60; ++i) {
+    const double gaps[] = {0.016, 0.005, 0.041, 0.0, 0.07, 0.033, 0.2, 0.012, 0.5, 0.024, 0.0};
+    QList<double> times{0.25};
+    for (int i = 1; i < count; ++i)
+        times.append(times.last() + gaps[i % std::size(gaps)]);
+    return times;
+}
+
+struct ClockCase
+{
+    const char *name;
+    SarnVideoFormat format;
+    const char *fileName;
+    int fps;
+    QList<double> times;
+    // Alternates the pictures' size with another, which is stretched to the first.
+    bool mixesSizes = false;
+    int expectedFrames = 0;
+};
+
+void PrintTo(const ClockCase &c, std::ostream *out)
+{
+    *out << c.name;
+}
+
+class FrameRecorderClock : public FrameRecorderTest, public ::testing::WithParamInterface<ClockCase>
+{};
+
+// What ffprobe reads of the file: one frame for every 1/fps from the first picture to the last,
+// each of the same duration, none further from its slot than the container's time unit; the
+// clock's gaps are filled with the picture before, a second picture for a slot is left out.
+TEST_P(FrameRecorderClock, WritesAConstantFrameRateWhateverTheTimesOfThePictures)
+{
+    const ClockCase &c = GetParam();
+    Run run = makeRecorder(QString::fromLatin1(c.fileName), c.fps, c.format);
+    for (qsizetype i = 0; i < c.times.size(); ++i) {
         ASSERT_TRUE(sarn::test::waitUntil(
             [&] {
                 return run.recorder->queuedFrameCount() < SarnVideoFrameRecorder::kMaxQueuedFrames;
             },
             10000));
-        run.recorder->appendFrame(movingPicture(i % 2 ? QSize(90, 30) : QSize(64, 64), i),
-                                  i == 0 ? 5.0 : 4.0);
+        const QSize size = c.mixesSizes && i % 2 ? QSize(90, 30) : QSize(64, 64);
+        run.recorder->appendFrame(movingPicture(size, int(i)), c.times[i]);
     }
     run.recorder->finish();
     ASSERT_TRUE(waitForEnd(run));
     ASSERT_EQ(run.finished->size(), 1);
-    const VideoProbe probe = probeVideo(folder.filePath(u"same.mp4"_s));
-    EXPECT_EQ(probe.videoFrames, 60);
+    EXPECT_EQ(run.recorder->droppedFrameCount(), 0);
+    const QString path = folder.filePath(QString::fromLatin1(c.fileName));
+    const VideoProbe probe = probeVideo(path);
     EXPECT_EQ(probe.width, 64);
     EXPECT_EQ(probe.height, 64);
-    EXPECT_NEAR(probe.durationSeconds, 2.0, 0.2);
+
+    const VideoFrameTimings timings = ffprobeFrameTimings(path);
+    ASSERT_TRUE(timings.readable) << timings.error.toStdString();
+    ASSERT_EQ(timings.frames.size(), c.expectedFrames);
+    const double slot = 1.0 / c.fps;
+    const double unit = std::max(timings.timeBaseSeconds, 1e-9);
+    for (qsizetype i = 0; i < timings.frames.size(); ++i) {
+        SCOPED_TRACE("frame " + std::to_string(i));
+        EXPECT_EQ(timings.frames[i].duration, timings.frames[0].duration);
+        EXPECT_NEAR(timings.frames[i].durationSeconds, slot, unit);
+        EXPECT_NEAR(timings.frames[i].ptsSeconds - timings.frames[0].ptsSeconds, double(i) * slot,
+                    unit);
+    }
 }
+
+// 40 uneven times span 3.052 s from the first: 91.56 slots at 30 a second, 183.12 at 60.
+INSTANTIATE_TEST_SUITE_P(
+    Cases, FrameRecorderClock,
+    ::testing::Values(ClockCase{"unevenPicturesInMp4", SarnVideoContainer::Mp4, "uneven.mp4", 30,
+                                unevenTimes(40), false, 93},
+                      ClockCase{"unevenPicturesInWebmAtSixty", SarnVideoContainer::Webm,
+                                "uneven.webm", 60, unevenTimes(40), false, 184},
+                      // Every picture at the same instant or earlier: the clock never reaches the
+                      // next slot, so the first picture is the whole recording. The others, of
+                      // another size, would have been stretched to its size.
+                      ClockCase{"timesThatDoNotMoveForward", SarnVideoContainer::Mp4, "same.mp4",
+                                30, QList<double>{5.0} + QList<double>(59, 4.0), true, 1}),
+    [](const auto &testCase) { return std::string(testCase.param.name); });
 
 TEST_F(FrameRecorderTest, DecodesImageBytesAndRefusesWhatIsNotAPicture)
 {
@@ -381,12 +441,15 @@ TEST_F(FrameRecorderTest, DropsAndCountsPicturesWhileTheEncoderIsBehind)
     ASSERT_TRUE(ended);
     ASSERT_EQ(run.finished->size(), 1);
     EXPECT_EQ(run.appended->size(), 100);
+    // The file still keeps to the clock: a dropped picture's slot shows the one before it.
+    const int dropped = run.recorder->droppedFrameCount();
+    EXPECT_GT(dropped, 0);
+    EXPECT_LE(dropped, 100 - SarnVideoFrameRecorder::kMaxQueuedFrames);
     const VideoProbe probe = probeVideo(folder.filePath(u"burst.mp4"_s));
-    EXPECT_GE(probe.videoFrames, SarnVideoFrameRecorder::kMaxQueuedFrames);
-    EXPECT_LT(probe.videoFrames, 100);
-    EXPECT_EQ(run.recorder->droppedFrameCount(), 100 - probe.videoFrames);
+    EXPECT_GE(probe.videoFrames, 100 - dropped);
+    EXPECT_LE(probe.videoFrames, 100);
     EXPECT_EQ(printed, "Sarn.Kelm recording: encoder backpressure dropped " +
-                           std::to_string(100 - probe.videoFrames) + "/100 frames\n");
+                           std::to_string(dropped) + "/100 frames\n");
 }
 
 TEST_F(FrameRecorderTest, AnOutputFolderThatCannotBeMadeFailsEachPicture)

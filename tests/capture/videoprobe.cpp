@@ -8,6 +8,10 @@ extern "C" {
 
 #include <QCryptographicHash>
 #include <QFile>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QProcess>
 
 #include <algorithm>
 #include <cmath>
@@ -183,4 +187,37 @@ QImage lastVideoFrame(const QString &path)
     avcodec_free_context(&decoder);
     avformat_close_input(&format);
     return picture;
+}
+
+VideoFrameTimings ffprobeFrameTimings(const QString &path)
+{
+    using namespace Qt::Literals::StringLiterals;
+    VideoFrameTimings timings;
+    QProcess probe;
+    probe.start(u"ffprobe"_s,
+                {u"-v"_s, u"error"_s, u"-select_streams"_s, u"v:0"_s, u"-show_entries"_s,
+                 u"stream=time_base:frame=pts,pkt_duration"_s, u"-of"_s, u"json"_s, path});
+    if (!probe.waitForFinished(60000) || probe.exitStatus() != QProcess::NormalExit ||
+        probe.exitCode() != 0) {
+        timings.error =
+            probe.errorString() + u": "_s + QString::fromUtf8(probe.readAllStandardError());
+        return timings;
+    }
+    const QJsonObject answer = QJsonDocument::fromJson(probe.readAllStandardOutput()).object();
+    const QStringList timeBase = answer[u"streams"_s][0][u"time_base"_s].toString().split(u'/');
+    if (timeBase.size() != 2 || timeBase[1].toDouble() <= 0) {
+        timings.error = u"no time base"_s;
+        return timings;
+    }
+    timings.timeBaseSeconds = timeBase[0].toDouble() / timeBase[1].toDouble();
+    for (const QJsonValue &frame : answer[u"frames"_s].toArray()) {
+        VideoFrameTiming timing;
+        timing.pts = frame[u"pts"_s].toInteger();
+        timing.duration = frame[u"pkt_duration"_s].toInteger();
+        timing.ptsSeconds = double(timing.pts) * timings.timeBaseSeconds;
+        timing.durationSeconds = double(timing.duration) * timings.timeBaseSeconds;
+        timings.frames.append(timing);
+    }
+    timings.readable = true;
+    return timings;
 }

@@ -3,6 +3,7 @@
 
 #include <QByteArray>
 #include <QImage>
+#include <QList>
 #include <QString>
 
 struct VideoProbe
@@ -34,3 +35,24 @@ QImage lastVideoFrame(const QString &path);
 // When the sound track first gets louder than threshold (decoded, in seconds on the file's time
 // line); negative when it never does or the file has no sound.
 double soundOnsetSeconds(const QString &path, float threshold = 0.1f);
+
+// Each video frame's time as ffprobe reads the file, in the order shown: its presentation time
+// and duration in seconds, and the same as counts of the stream's time base.
+struct VideoFrameTiming
+{
+    qint64 pts = 0;
+    qint64 duration = 0;
+    double ptsSeconds = 0;
+    double durationSeconds = 0;
+};
+
+struct VideoFrameTimings
+{
+    // False when ffprobe is missing or could not read the file.
+    bool readable = false;
+    double timeBaseSeconds = 0;
+    QList<VideoFrameTiming> frames;
+    QString error;
+};
+
+VideoFrameTimings ffprobeFrameTimings(const QString &path);

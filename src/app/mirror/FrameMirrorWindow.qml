@@ -17,6 +17,13 @@ Window {
     property CanvasPictureFeed pictureFeed: null
     property ProjectionMode projection: null
     readonly property bool projecting: projection !== null && projection.isPresented
+    // Told by the window's controller: the window fills a display it is cast to.
+    property bool isCasting: false
+    // The editor's key that stops a cast, which stops it here too.
+    property string stopCastingKey: ""
+
+    // Escape or the stop key while cast: the cast ends (the controller closes the window).
+    signal stopCastingRequested()
 
     flags: Qt.Window | Qt.FramelessWindowHint
     color: "black"
@@ -95,6 +102,13 @@ Window {
             anchors.fill: parent
             z: 10
             window: window
+        }
+
+        Shortcut {
+            sequences: window.stopCastingKey.length > 0 ? ["Escape", window.stopCastingKey]
+                                                        : ["Escape"]
+            enabled: window.isCasting
+            onActivated: window.stopCastingRequested()
         }
 
         WindowResizeEdges {

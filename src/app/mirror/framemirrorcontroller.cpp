@@ -2,6 +2,7 @@
 
 #include "framemirrorwindowcontroller.h"
 
+#include <app/shell/commandmenus.h>
 #include <app/window/errornotice.h>
 #include <app/window/mainwindowsettingssource.h>
 #include <app/window/mainwindowstate.h>
@@ -176,6 +177,12 @@ FrameMirrorWindowController *FrameMirrorController::openFrameMirrorWindow()
             });
     connect(m_window.get(), &FrameMirrorWindowController::castScreenLost, this,
             [this] { m_notice.presentErrorNotice(displayUnavailableMessage()); });
+    connect(m_window.get(), &FrameMirrorWindowController::castingChanged, this,
+            &FrameMirrorController::castingChanged);
+    // Not from inside the window's own key handling: stopping closes that window.
+    connect(m_window.get(), &FrameMirrorWindowController::stopCastingRequested, this,
+            &FrameMirrorController::stopCasting, Qt::QueuedConnection);
+    m_window->window()->setProperty("stopCastingKey", sarn::stopCastingShortcut());
     Q_EMIT windowChanged();
     return m_window.get();
 }
@@ -201,6 +208,19 @@ bool FrameMirrorController::castFrameMirror(const QString &optionID)
     return false;
 }
 
+QString FrameMirrorController::castingDisplayID() const
+{
+    if (!m_window || !m_window->isCasting() || !m_window->castScreen())
+        return {};
+    return sarn::castDisplayID(describe(*m_window->castScreen()));
+}
+
+void FrameMirrorController::stopCasting()
+{
+    if (m_window && m_window->isCasting())
+        closeFrameMirrorWindow();
+}
+
 void FrameMirrorController::closeFrameMirrorWindow()
 {
     if (m_window)
@@ -219,6 +239,7 @@ void FrameMirrorController::dropWindow()
     m_rendererView = nullptr;
     m_window.reset();
     Q_EMIT windowChanged();
+    Q_EMIT castingChanged();
 }
 
 void FrameMirrorController::sync()

@@ -50,6 +50,8 @@ public:
 
     QList<SarnCastDisplayOption> castDisplayOptions() const override;
     bool castFrameMirror(const QString &optionID) override;
+    QString castingDisplayID() const override;
+    void stopCasting() override;
     void showFrameMirrorWindow() override;
     bool hasFrameMirrorWindow() const override { return m_window != nullptr; }
     void closeFrameMirrorWindow() override;
@@ -65,6 +67,8 @@ Q_SIGNALS:
     void castDisplaysChanged();
     // A mirror window opened or closed.
     void windowChanged();
+    // A cast began or ended, or moved to another display.
+    void castingChanged();
 
 private:
     // The window, opened hidden when none is; none without a document or its payload.

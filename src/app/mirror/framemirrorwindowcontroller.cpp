@@ -79,6 +79,8 @@ FrameMirrorWindowController::FrameMirrorWindowController(QQmlEngine &engine,
                 close();
         });
     connect(qApp, &QCoreApplication::aboutToQuit, this, &FrameMirrorWindowController::close);
+    // Escape and the stop key on the window itself, while it is cast.
+    connect(m_window, SIGNAL(stopCastingRequested()), this, SIGNAL(stopCastingRequested()));
 }
 
 FrameMirrorWindowController::~FrameMirrorWindowController()
@@ -173,6 +175,7 @@ void FrameMirrorWindowController::showWindow()
         applyWindowedLimits();
         applyContentSize(m_intendedContentSize);
     }
+    noteCasting();
     m_hasBeenShown = true;
     m_window->show();
     m_window->raise();
@@ -199,6 +202,7 @@ void FrameMirrorWindowController::castTo(QScreen *screen)
             m_isCasting = true;
             m_castScreen = screen;
             m_castReachedFullScreen = true;
+            noteCasting();
             return;
         }
         // Another screen: full screen is asked for again once the window is there.
@@ -215,6 +219,7 @@ void FrameMirrorWindowController::castTo(QScreen *screen)
         m_requestedSize = screen->geometry().size();
         m_window->setGeometry(screen->geometry());
     }
+    noteCasting();
     m_hasBeenShown = true;
     if (!m_window->isVisible())
         m_window->show();
@@ -245,8 +250,22 @@ void FrameMirrorWindowController::markClosed()
     const bool first = !m_isClosing;
     m_isClosing = true;
     m_settleTimer.stop();
+    m_isCasting = false;
+    m_castScreen = nullptr;
+    noteCasting();
     if (first)
         Q_EMIT closed();
+}
+
+void FrameMirrorWindowController::noteCasting()
+{
+    QScreen *now = m_isCasting ? m_castScreen.data() : nullptr;
+    if (now == m_toldCastScreen)
+        return;
+    m_toldCastScreen = now;
+    if (m_window)
+        m_window->setProperty("isCasting", now != nullptr);
+    Q_EMIT castingChanged();
 }
 
 void FrameMirrorWindowController::aspectRatioChanged()
@@ -324,6 +343,7 @@ void FrameMirrorWindowController::windowStateChanged(Qt::WindowState state)
         return;
     m_isCasting = false;
     m_castScreen = nullptr;
+    noteCasting();
     m_intendedContentSize = sarn::frameMirrorFittedContentSize(
         visibleFrame(), m_state.aspectRatio(), sarn::frameMirrorPreferredLongSide);
     applyWindowedLimits();

@@ -66,6 +66,10 @@ Q_SIGNALS:
     void closed();
     // The screen being cast to went away; the window is back as a window.
     void castScreenLost();
+    // A cast began, moved to another screen or ended (castScreen tells which).
+    void castingChanged();
+    // The user asked the cast window to stop casting (Escape or the stop key on it).
+    void stopCastingRequested();
 
 private:
     std::optional<QRectF> visibleFrame() const;
@@ -80,12 +84,15 @@ private:
     void screenRemoved(QScreen *screen);
     void markClosed();
     void remember(const QSizeF &size);
+    // Tells castingChanged when the cast's screen is not the one last told.
+    void noteCasting();
 
     SarnFrameMirrorState &m_state;
     SarnPreferencesStore &m_preferences;
     QPointer<QQuickWindow> m_parentWindow;
     QPointer<QQuickWindow> m_window;
     QPointer<QScreen> m_castScreen;
+    QPointer<QScreen> m_toldCastScreen;
     QSizeF m_intendedContentSize;
     // The size last asked of the window system.
     QSize m_requestedSize;

@@ -8,6 +8,7 @@
 #include <app/window/mainwindowstate.h>
 #include <document/jsonvalues.h>
 #include <document/numbertext.h>
+#include <editor/canvas/facesubstitution.h>
 #include <editor/canvas/fontlisting.h>
 #include <editor/canvas/hexcolortext.h>
 #include <editor/session/currentsession.h>
@@ -273,6 +274,13 @@ QVariantList NativeOverlayOptionsPanel::fontFamilyOptions() const
     if (!m_selection)
         return {};
     return optionList(sarn::fontFamilyOptions(*m_selection, m_fontSourceMode, m_inventory));
+}
+
+QString NativeOverlayOptionsPanel::fontNotice() const
+{
+    if (!m_selection || m_selection->kind != u"text")
+        return {};
+    return sarn::faceSubstitution(fontFamily(), m_selection->fallbackFamily).notice();
 }
 
 bool NativeOverlayOptionsPanel::showsWeight() const

@@ -67,6 +67,8 @@ class NativeOverlayOptionsPanel : public QObject
     Q_PROPERTY(QString localFontsError READ localFontsError NOTIFY contentChanged)
     Q_PROPERTY(QString fontFamily READ fontFamily NOTIFY contentChanged)
     Q_PROPERTY(QVariantList fontFamilyOptions READ fontFamilyOptions NOTIFY contentChanged)
+    // Said under the Font row while the overlay's face is not on this computer.
+    Q_PROPERTY(QString fontNotice READ fontNotice NOTIFY contentChanged)
     Q_PROPERTY(bool showsWeight READ showsWeight NOTIFY contentChanged)
     Q_PROPERTY(QVariantList faceOptions READ faceOptions NOTIFY contentChanged)
     Q_PROPERTY(QString selectedFaceKey READ selectedFaceKey NOTIFY contentChanged)
@@ -129,6 +131,7 @@ public:
     const SarnTypographyFontInventory &fontInventory() const { return m_inventory; }
     QString fontFamily() const;
     QVariantList fontFamilyOptions() const;
+    QString fontNotice() const;
     bool showsWeight() const;
     QVariantList faceOptions() const;
     QString selectedFaceKey() const;

@@ -142,9 +142,12 @@ QList<SarnMenuItem> windowItems(const SarnCommandMenuInputs &inputs)
               << item(inputs, u"Manage Controls"_s, u"slider.horizontal.3"_s, u"Ctrl+E"_s,
                       C::ManageControls);
     }
+    // The display menu, which casts, shows where full screen is allowed.
     if (!standalone || standalone->allowsFullscreen)
         items << item(inputs, u"Sarn Full Screen"_s, u"arrow.up.left.and.arrow.down.right"_s,
-                      u"Ctrl+Shift+F"_s, C::TogglePreviewFullscreen);
+                      u"Ctrl+Shift+F"_s, C::TogglePreviewFullscreen)
+              << item(inputs, u"Stop Casting"_s, u"airplayvideo"_s, sarn::stopCastingShortcut(),
+                      C::StopCasting);
     return items;
 }
 
@@ -191,6 +194,11 @@ QString sarn::quitShortcut()
 {
     const QString standard = QKeySequence(QKeySequence::Quit).toString(QKeySequence::PortableText);
     return standard.isEmpty() ? u"Ctrl+Q"_s : standard;
+}
+
+QString sarn::stopCastingShortcut()
+{
+    return u"Ctrl+Shift+D"_s;
 }
 
 QList<SarnMenuItem> sarn::openRecentMenuItems(const QString &recentFilesJSON,

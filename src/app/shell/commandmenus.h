@@ -72,6 +72,8 @@ QList<SarnMenu> commandMenus(const SarnCommandMenuInputs &inputs);
 
 // The desktop's key for Quit, Ctrl+Q where it names none.
 QString quitShortcut();
+// The key that stops casting the frame mirror, in the editor's window and on the mirror itself.
+QString stopCastingShortcut();
 
 // The Open Recent submenu's items alone; they can be chosen while their commands would run.
 QList<SarnMenuItem> openRecentMenuItems(const QString &recentFilesJSON,

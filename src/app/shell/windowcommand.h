@@ -34,6 +34,8 @@ enum class WindowCommand {
     GridOptions,
     TogglePreviewFullscreen,
     LivePreviewWindow,
+    // Ends the frame mirror's cast to another display.
+    StopCasting,
     // Enters projection mode, or leaves it.
     ToggleProjectionMode,
     About,

@@ -76,11 +76,14 @@ SarnCanvasFrame SarnCanvasFrame::editorCanvas(const SarnViewerSize &containerSiz
 }
 
 SarnCanvasFrame SarnCanvasFrame::fullWindowCanvas(const SarnViewerSize &containerSize,
+                                                  const std::optional<double> &aspectRatio,
                                                   const SarnRenderResolution &resolution)
 {
     SarnCanvasFrame frame;
     frame.containerSize = containerSize;
-    frame.fittedSize = SarnViewerLayoutMetrics::aspectFitSize(std::nullopt, containerSize.width,
+    // Fitted as the editor fits it, so that the picture keeps its shape and its centre on any
+    // screen; frameRect centres it.
+    frame.fittedSize = SarnViewerLayoutMetrics::aspectFitSize(aspectRatio, containerSize.width,
                                                               containerSize.height);
     frame.metrics = resolution.frameMetrics(frame.fittedSize.width, frame.fittedSize.height);
     frame.cornerRadius = 0;

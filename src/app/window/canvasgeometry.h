@@ -75,8 +75,10 @@ struct SarnCanvasFrame
                                         const std::optional<double> &aspectRatio,
                                         const SarnRenderResolution &resolution,
                                         bool isUsingStreamCapture);
-    // The in-window full screen: the whole container, on black, unframed.
+    // The in-window full screen, unframed on black: a free ratio fills the container, a fixed
+    // one is the largest of its shape inside it, centred (letterboxed).
     static SarnCanvasFrame fullWindowCanvas(const SarnViewerSize &containerSize,
+                                            const std::optional<double> &aspectRatio,
                                             const SarnRenderResolution &resolution);
 
     // The fitted frame centred in the container.

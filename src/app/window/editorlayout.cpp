@@ -59,21 +59,22 @@ SarnEditorAreaLayout SarnEditorAreaLayout::forWindow(const SarnViewerSize &areaS
     const SarnEditorGeometry geometry = sarn::editorGeometry(
         SarnEditorGeometryInputs::fromWindow(areaSize, settings, state, *document));
 
-    // The framed canvas is centred in the area less the insets; the full-window one fills it.
+    // The framed canvas is centred in the area less the insets; the full-window one in the area.
     const SarnViewerContentInsets &insets = geometry.previewInsets;
     const SarnViewerSize canvasArea =
         fullWindow ? areaSize
                    : SarnViewerSize{std::max(width - insets.horizontal(), 1.0),
                                     std::max(height - insets.vertical(), 1.0)};
+    const std::optional<double> aspectRatio =
+        SarnCanvasAspectSource::fromDocument(*document, session.canvas().aspectRatio,
+                                             session.previewAspectRatio())
+            .aspectRatio();
     const SarnCanvasFrame frame =
-        fullWindow
-            ? SarnCanvasFrame::fullWindowCanvas(canvasArea, session.canvas().renderResolution)
-            : SarnCanvasFrame::editorCanvas(
-                  canvasArea,
-                  SarnCanvasAspectSource::fromDocument(*document, session.canvas().aspectRatio,
-                                                       session.previewAspectRatio())
-                      .aspectRatio(),
-                  session.canvas().renderResolution, isUsingStreamCapture);
+        fullWindow ? SarnCanvasFrame::fullWindowCanvas(canvasArea, aspectRatio,
+                                                       session.canvas().renderResolution)
+                   : SarnCanvasFrame::editorCanvas(canvasArea, aspectRatio,
+                                                   session.canvas().renderResolution,
+                                                   isUsingStreamCapture);
     layout.canvasFrame =
         frame.frameRect().translated(fullWindow ? 0 : insets.left, fullWindow ? 0 : insets.top);
     layout.canvasCornerRadius = frame.cornerRadius;

@@ -354,10 +354,18 @@ QVariantList EditorTopBarModel::castDisplayOptionsList() const
     QVariantList options;
     if (!hasDocument())
         return options;
+    const QString casting = m_window.castingDisplayID();
     for (const SarnCastDisplayOption &option : m_window.castDisplayOptions())
-        options.append(QVariantMap{
-            {u"id"_s, option.id}, {u"title"_s, option.title}, {u"detail"_s, option.detail}});
+        options.append(QVariantMap{{u"id"_s, option.id},
+                                   {u"title"_s, option.title},
+                                   {u"detail"_s, option.detail},
+                                   {u"isCasting"_s, !casting.isEmpty() && option.id == casting}});
     return options;
+}
+
+QString EditorTopBarModel::castingDisplayID() const
+{
+    return m_window.castingDisplayID();
 }
 
 QString EditorTopBarModel::castDisplayHelpText() const
@@ -374,4 +382,13 @@ void EditorTopBarModel::castToDisplay(const QString &optionID)
 {
     if (canCastToDisplay())
         m_window.castToDisplay(optionID);
+}
+
+void EditorTopBarModel::toggleCastToDisplay(const QString &optionID)
+{
+    const QString casting = m_window.castingDisplayID();
+    if (!casting.isEmpty() && casting == optionID)
+        m_window.stopCasting();
+    else
+        castToDisplay(optionID);
 }

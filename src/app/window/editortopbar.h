@@ -36,6 +36,9 @@ public:
     // The displays the frame mirror can be cast to, read anew each time, and casting it.
     virtual QList<SarnCastDisplayOption> castDisplayOptions() const = 0;
     virtual void castToDisplay(const QString &optionID) = 0;
+    // The display the mirror is cast to (its option's id), empty while it is not; ending it.
+    virtual QString castingDisplayID() const = 0;
+    virtual void stopCasting() = 0;
     // Said beside the cast rows; empty for nothing.
     virtual QString castDisplayHelpText() const = 0;
 };
@@ -166,8 +169,10 @@ class EditorTopBarModel : public QObject
     Q_PROPERTY(bool canExportHTML READ canExportHTML NOTIFY actionsChanged)
     Q_PROPERTY(bool canExportReact READ canExportReact NOTIFY actionsChanged)
     Q_PROPERTY(bool canCastToDisplay READ canCastToDisplay NOTIFY actionsChanged)
-    // The displays the mirror can be cast to: {id, title, detail} each.
+    // The displays the mirror can be cast to: {id, title, detail, isCasting} each.
     Q_PROPERTY(QVariantList castDisplayOptions READ castDisplayOptionsList NOTIFY actionsChanged)
+    // The display the mirror is cast to, as its option's id; empty while it is not cast.
+    Q_PROPERTY(QString castingDisplayID READ castingDisplayID NOTIFY actionsChanged)
     Q_PROPERTY(QString castDisplayHelpText READ castDisplayHelpText NOTIFY actionsChanged)
     Q_PROPERTY(bool canPresentProjectionMode READ canPresentProjectionMode NOTIFY actionsChanged)
 
@@ -229,6 +234,7 @@ public:
     bool canExportReact() const;
     bool canCastToDisplay() const;
     QVariantList castDisplayOptionsList() const;
+    QString castingDisplayID() const;
     QString castDisplayHelpText() const;
     // The displays may have changed.
     void refreshCastDisplays();
@@ -252,6 +258,8 @@ public:
     Q_INVOKABLE void presentProjectionMode();
     // Casts the mirror to the display of that option.
     Q_INVOKABLE void castToDisplay(const QString &optionID);
+    // A cast row as a toggle: casts to its display, or ends the cast when it is on that display.
+    Q_INVOKABLE void toggleCastToDisplay(const QString &optionID);
 
 Q_SIGNALS:
     void layoutChanged();

@@ -1,6 +1,6 @@
 // What the window's other features may ask of its frame mirror: the displays it can be cast to,
-// casting it, showing it as a window, and closing it. Projection mode casts the mirror as it
-// presents its output and closes it again when it owned it.
+// casting it and stopping the cast, showing it as a window, and closing it. Projection mode casts
+// the mirror as it presents its output and closes it again when it owned it.
 #pragma once
 
 #include <projection/castdisplayoption.h>
@@ -19,6 +19,11 @@ public:
     // display gone since the list was read shows a notice and casts nothing. False when nothing
     // was cast.
     virtual bool castFrameMirror(const QString &optionID) = 0;
+    // The display the mirror is cast to, as its option's id; empty while it is not cast.
+    virtual QString castingDisplayID() const = 0;
+    // Ends the cast: the mirror window closes and the display shows what it showed before.
+    // Nothing happens while the mirror is not cast.
+    virtual void stopCasting() = 0;
     // Opens the mirror, with an open document, and shows it as a window.
     virtual void showFrameMirrorWindow() = 0;
     virtual bool hasFrameMirrorWindow() const = 0;

@@ -90,6 +90,17 @@ Column {
                     isDisabled: section.data_.pickersDisabled
                     onPicked: value => section.panelModel.setTypographyFamily(value)
                 }
+
+                Text {
+                    objectName: "typefaceNotice"
+                    visible: text.length > 0
+                    width: parent.width
+                    textFormat: Text.PlainText
+                    text: section.data_.faceNotice || ""
+                    color: section.chrome(0.56)
+                    font.pixelSize: 12
+                    wrapMode: Text.Wrap
+                }
             }
 
             Column {

@@ -4,6 +4,7 @@
 
 #include <document/numbertext.h>
 #include <document/renderresolution.h>
+#include <editor/canvas/facesubstitution.h>
 #include <editor/canvas/fontlisting.h>
 #include <settings/storedpreferences.h>
 
@@ -111,6 +112,8 @@ QVariantMap typographyCardData(const SarnTypographyState &state, bool isLoadingF
         {u"pickersDisabled"_s, isLoadingFonts},
         {u"familyOptions"_s, familyOptions},
         {u"familySelection"_s, family},
+        // Said under the picker while the document's face is not on this computer.
+        {u"faceNotice"_s, sarn::faceSubstitution(family, state.fallbackFamily).notice()},
         {u"showsFacePicker"_s, !state.hasAxes() && state.faces.size() >= 2},
         {u"faceOptions"_s, faceOptions},
         {u"faceSelection"_s, typographyFaceSelection(state)},

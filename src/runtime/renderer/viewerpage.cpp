@@ -1,8 +1,15 @@
 #include "viewerpage.h"
 
+#include <document/typefacestandins.h>
+
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QHash>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QMutex>
 #include <QRegularExpression>
 #include <QStringDecoder>
 
@@ -78,8 +85,13 @@ std::optional<QString> locateViewerResource(const QString &resourceRoot, const Q
 }
 
 QString buildViewerShellPage(const QString &styleSheet, const QString &runtimeScript,
-                             const QString &viewerScript, RendererAppearance appearance)
+                             const QString &viewerScript, RendererAppearance appearance,
+                             const QString &faceTable)
 {
+    const QString table = faceTable.isEmpty()
+                              ? QString()
+                              : u"<script type=\"application/json\" id=\"sarn-face-table\">"_s +
+                                    escapingClosingTag(faceTable, u"script"_s) + u"</script>\n"_s;
     return u"<!DOCTYPE html>\n<html lang=\"en\" data-sarn-appearance=\""_s +
            appearanceRawValue(appearance) + u"\" style=\"color-scheme: "_s +
            appearanceColorScheme(appearance) +
@@ -89,9 +101,54 @@ QString buildViewerShellPage(const QString &styleSheet, const QString &runtimeSc
            escapingClosingTag(styleSheet, u"style"_s) +
            u"\n</style>\n</head>\n<body>\n<main id=\"app\" class=\"app-shell\">"
            "<section class=\"preview-loading-surface\" role=\"status\" "
-           "aria-label=\"Loading Sarn\"></section></main>\n<script>\n"_s +
-           escapingClosingTag(runtimeScript, u"script"_s) + u"\n</script>\n<script>\n"_s +
-           escapingClosingTag(viewerScript, u"script"_s) + u"\n</script>\n</body>\n</html>\n"_s;
+           "aria-label=\"Loading Sarn\"></section></main>\n"_s +
+           table + u"<script>\n"_s + escapingClosingTag(runtimeScript, u"script"_s) +
+           u"\n</script>\n<script>\n"_s + escapingClosingTag(viewerScript, u"script"_s) +
+           u"\n</script>\n</body>\n</html>\n"_s;
+}
+
+QString faceTableJson(const QString &folder)
+{
+    // A face's file is read once per run: every page built carries it.
+    static QMutex mutex;
+    static QHash<QString, QString> encoded;
+    QJsonArray standIns;
+    for (const SarnFamilyStandIn &entry : basicFamilyStandIns()) {
+        QJsonArray faces;
+        for (const SarnLocalFaceNames &face : entry.faces)
+            faces.append(
+                QJsonObject{{u"weight"_s, face.weight},
+                            {u"italic"_s, face.italic},
+                            {u"localNames"_s, QJsonArray::fromStringList(face.localNames)}});
+        standIns.append(QJsonObject{
+            {u"family"_s, entry.family}, {u"standIn"_s, entry.standIn}, {u"faces"_s, faces}});
+    }
+    QJsonArray bundled;
+    for (const SarnBundledFace &face : bundledFaces()) {
+        const QString path = QDir(folder).filePath(face.fileName);
+        QString base64;
+        {
+            const QMutexLocker locker(&mutex);
+            auto found = encoded.constFind(path);
+            if (found == encoded.cend()) {
+                QFile file(path);
+                const QByteArray bytes =
+                    file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+                found = encoded.insert(path, QString::fromLatin1(bytes.toBase64()));
+            }
+            base64 = *found;
+        }
+        if (base64.isEmpty())
+            continue;
+        bundled.append(QJsonObject{{u"family"_s, face.family},
+                                   {u"weight"_s, face.weightRange},
+                                   {u"stretch"_s, face.stretchRange},
+                                   {u"style"_s, face.styleRange},
+                                   {u"base64"_s, base64}});
+    }
+    return QString::fromUtf8(
+        QJsonDocument(QJsonObject{{u"standIns"_s, standIns}, {u"bundled"_s, bundled}})
+            .toJson(QJsonDocument::Compact));
 }
 
 const QString &viewerFallbackPage()
@@ -156,8 +213,9 @@ ViewerPageLoad prepareViewerPage(const QString &resourceRoot, RendererAppearance
     const ReadText viewer = readUtf8File(*viewerPath);
     if (viewer.error)
         return {viewerFallbackPage(), {}, readFailedLine(*viewer.error)};
-    return {buildViewerShellPage(style.text, runtime.text, viewer.text, appearance), folder,
-            u"loadLocalViewer inline resourcesURL="_s + folder};
+    return {buildViewerShellPage(style.text, runtime.text, viewer.text, appearance,
+                                 faceTableJson(folder)),
+            folder, u"loadLocalViewer inline resourcesURL="_s + folder};
 }
 
 } // namespace sarn

@@ -14,11 +14,19 @@ namespace sarn {
 std::optional<QString> locateViewerResource(const QString &resourceRoot, const QString &name,
                                             const QString &extension);
 
-// The shell page with the style sheet and both scripts inlined, in that order. A "</style" in
-// the style sheet or "</script" in a script, in any letter case, gets a backslash after its "<",
-// so that no resource text ends its element early.
+// The shell page with the style sheet and both scripts inlined, in that order, the face table
+// (faceTableJson) before them when there is one. A "</style" in the style sheet or "</script" in
+// a script, in any letter case, gets a backslash after its "<", so that no resource text ends
+// its element early.
 QString buildViewerShellPage(const QString &styleSheet, const QString &runtimeScript,
-                             const QString &viewerScript, RendererAppearance appearance);
+                             const QString &viewerScript, RendererAppearance appearance,
+                             const QString &faceTable = {});
+
+// What the runtime maps for every page it builds (typefacestandins.h), as JSON: {"standIns":
+// [{family, standIn, faces: [{weight, italic, localNames}]}], "bundled": [{family, weight,
+// stretch, style, base64}]}, each bundled face's file read from the folder (a face whose file
+// is missing or unreadable left out).
+QString faceTableJson(const QString &folder);
 
 // The fixed "Preview unavailable" page; it has no bridge, so the viewer never becomes ready.
 const QString &viewerFallbackPage();

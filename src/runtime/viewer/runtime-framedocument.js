@@ -20,6 +20,7 @@
     var isSafePostEffectFilter = core.isSafePostEffectFilter;
     var postEffectFilterElement = core.postEffectFilterElement;
     var frameSnapshotTaker = core.frameSnapshotTaker;
+    var addFrameFaces = core.addFrameFaces;
 
     // JSON that is safe inside a script element of an HTML document.
     function scriptJson(value) {
@@ -93,15 +94,26 @@
     // before anything of the tool can run (right after a leading doctype, so the document keeps
     // its mode), and how many large media its table carries. The engine turns a long text into
     // a Blob's bytes slowly; a medium given as bytes (see mediaTableParts) is only copied.
+    // The boot's faces (toolFaces): their rules go into a style element ahead of everything,
+    // the shipped faces' bytes to the shim with the rest of the boot.
     function buildFrameDocumentParts(code, boot, literalBytes) {
-        var packed = packMedia(boot);
-        var before = '<script>(' + toolFrameShim.toString() + ')(window, (' +
+        var given = isObject(boot) ? boot : {};
+        var faces = isObject(given.faces) ? given.faces : null;
+        var shimBoot = {};
+        Object.keys(given).forEach(function (key) {
+            if (key !== 'faces') shimBoot[key] = given[key];
+        });
+        if (faces && Array.isArray(faces.faces) && faces.faces.length > 0) shimBoot.fontFaces = faces.faces;
+        var rules = faces && typeof faces.rules === 'string' && faces.rules ?
+            '<style>' + faces.rules.replace(/<\/style/gi, '<\\/style') + '</style>' : '';
+        var packed = packMedia(shimBoot);
+        var before = rules + '<script>(' + toolFrameShim.toString() + ')(window, (' +
             unpackMedia.toString() + ')(' + scriptJson(packed.value) + ', ';
         var after = '), (' + assetKit.toString() + ')(' + scriptJson(LIMITS) +
             '), ' + assetFrameRuntime.toString() + ', function (win) { return (' +
             postPassFrameRenderer.toString() + ')(win, ' + isSafePostEffectFilter.toString() +
             ', ' + postEffectFilterElement.toString() + '); }, ' +
-            frameSnapshotTaker.toString() + ');</' +
+            frameSnapshotTaker.toString() + ', ' + addFrameFaces.toString() + ');</' +
             'script>';
         var text = typeof code === 'string' ? code : '';
         var doctype = LEADING_DOCTYPE.exec(text);

@@ -22,8 +22,10 @@
      * tool that canvas's captureStream(). One frame is in flight at a time, so a slow tool
      * never queues bitmaps.
      */
-    function toolFrameShim(win, boot, kit, makeAssets, makePostPass, makeSnapshots) {
+    function toolFrameShim(win, boot, kit, makeAssets, makePostPass, makeSnapshots, addFaces) {
         'use strict';
+        // The shipped faces the tool names, ready before any of its script runs.
+        if (typeof addFaces === 'function') addFaces(win, boot && boot.fontFaces);
         var CHANNEL = 'sarn-frame-v1';
         var host = win.parent;
         var framed = !!host && host !== win;
@@ -274,9 +276,29 @@
             return [win.innerWidth * ratio, win.innerHeight * ratio];
         }
 
+        // The frame's size as the tool last heard of it. A tool measures its page once as it
+        // starts and again on each resize; a frame given its size only after that (a page still
+        // opening its window) gets no resize event of its own from every engine, and the tool
+        // would keep what it laid out for no size at all (a headline of 0 px). Each animation
+        // frame tells it of a size it has not heard of.
+        var heardSize = [win.innerWidth, win.innerHeight];
+        win.addEventListener('resize', function () {
+            heardSize = [win.innerWidth, win.innerHeight];
+        }, true);
+        function tellUnheardSize() {
+            if (win.innerWidth === heardSize[0] && win.innerHeight === heardSize[1]) return;
+            heardSize = [win.innerWidth, win.innerHeight];
+            try {
+                win.dispatchEvent(new win.Event('resize'));
+            } catch (error) {
+                // nothing listens
+            }
+        }
+
         var frames = 0;
         var windowStart = win.performance.now();
         function tick() {
+            tellUnheardSize();
             frames++;
             var elapsed = win.performance.now() - windowStart;
             if (elapsed >= 500) {
@@ -314,6 +336,7 @@
                 });
                 break;
             case 'typography':
+                if (typeof addFaces === 'function') addFaces(win, data.fontFaces);
                 setTypography(data.typography);
                 emit('typography', [typography]);
                 break;

@@ -88,13 +88,26 @@
             var overlays = core.readOverlayState(document);
             postPass = core.postEffectPass(overlays.postEffects, core.postEffectOrderOf(document));
         }
-        return core.buildFrameDocument(core.toolCode(document), {
+        var code = core.toolCode(document);
+        var typography = core.toolTypography(document.typographyUi);
+        return core.buildFrameDocument(code, {
             cfg: core.toolConfig(controls, assetState),
-            typography: core.toolTypography(document.typographyUi),
+            typography: typography,
             devicePixelRatio: null,
             assets: core.toolAssetState(assetState, controls),
             postPass: postPass,
+            faces: core.toolFaces(core.pageFaceTable(), code, typography),
         }).html;
+    }
+
+    // The exported page's own faces, for the text overlays it lays over the tool: the basic
+    // families' mapping and the shipped faces the overlays name.
+    function overlayFaceRules(layers) {
+        var table = core.pageFaceTable();
+        var named = (layers || []).filter(function (layer) { return layer.kind === 'text'; })
+            .map(function (layer) { return layer.text.fontFamily; }).join('\n');
+        return [core.standInRules(table)].concat(core.bundledFacesNamed(table, named)
+            .map(core.bundledFaceRule)).join('\n');
     }
 
     var FRAME_SANDBOX = 'allow-scripts allow-pointer-lock';
@@ -235,6 +248,7 @@
             'body { display: flex; align-items: center; justify-content: center; }\n' +
             '.sarn-export-stage { position: relative; ' + stageStyle + ' }\n' +
             '.sarn-export-stage > iframe { position: absolute; inset: 0; width: 100%; height: 100%; border: 0; display: block; }\n' +
+            (layers ? overlayFaceRules(layers).replace(/<\/style/gi, '<\\/style') + '\n' : '') +
             '</style>\n</head>\n<body>\n<div class="sarn-export-stage">' +
             '<iframe title="' + htmlText(title) + '" sandbox="' + FRAME_SANDBOX + '" referrerpolicy="no-referrer" ' +
             'srcdoc="' + htmlText(toolHtml) + '"></iframe></div>\n' + overlayScript(layers) + '</body>\n</html>\n';

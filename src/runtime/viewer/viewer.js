@@ -38,6 +38,15 @@
     feedVideo.playsInline = true;
     feedVideo.setAttribute('aria-hidden', 'true');
 
+    // The basic families and the shipped faces for the overlays drawn on this page; the tool's
+    // frame gets its own (toolFaces).
+    var faceTable = core.pageFaceTable(page);
+    var faceRules = element('style', '', page.head);
+    faceRules.textContent = core.standInRules(faceTable);
+    core.addFrameFaces(window, core.toolFaces(faceTable, faceTable.bundled.map(function (face) {
+        return face.family;
+    }).join('\n'), null).faces);
+
     function setStatus(text, isError) {
         statusSurface.textContent = text || '';
         statusSurface.classList.toggle('is-visible', !!text);
@@ -92,9 +101,11 @@
         frame.title = 'Sarn';
         var ratio = currentRatioOverride();
         if (ratio !== null) frame.setAttribute('data-sarn-device-pixel-ratio-override', String(ratio));
-        var built = core.buildFrameDocumentParts(core.toolCode(current.document), {
+        var code = core.toolCode(current.document);
+        var built = core.buildFrameDocumentParts(code, {
             cfg: current.config, typography: current.typography, devicePixelRatio: ratio,
             assets: current.toolAssets, postPass: current.postPass,
+            faces: core.toolFaces(faceTable, code, current.typography),
         }, literalBytes);
         if (built.largeMedia > 0) {
             // The engine copies a srcdoc through its browser side, on the application's GUI
@@ -483,7 +494,10 @@
     function updateTypography(state) {
         if (!load) return false;
         load.typography = core.toolTypography(state);
-        return sendToFrame(core.frameMessage('typography', { typography: load.typography }));
+        // A shipped face chosen after the load goes with the typography that names it.
+        var faces = core.toolFaces(faceTable, '', load.typography).faces;
+        return sendToFrame(core.frameMessage('typography', faces.length > 0 ?
+            { typography: load.typography, fontFaces: faces } : { typography: load.typography }));
     }
 
     function updateOverlays(state) {
@@ -534,6 +548,7 @@
     function previewHtml(code) {
         return core.buildPreviewHtml(code, {
             cfg: {}, typography: core.toolTypography(null), devicePixelRatio: null,
+            faces: core.toolFaces(faceTable, code, null),
         });
     }
 

@@ -101,7 +101,8 @@ TEST(CommandMenus, laysOutEveryMenuInOrderOutsideStandaloneMode)
     EXPECT_EQ(itemTitles(itemsOf(menus, u"Canvas"_s)),
               (QStringList{u"Resolution..."_s, u"Grid..."_s}));
     EXPECT_EQ(itemTitles(itemsOf(menus, u"Window"_s)),
-              (QStringList{u"Reload Sarn"_s, u"Manage Controls"_s, u"Sarn Full Screen"_s}));
+              (QStringList{u"Reload Sarn"_s, u"Manage Controls"_s, u"Sarn Full Screen"_s,
+                           u"Stop Casting"_s}));
     EXPECT_EQ(itemTitles(itemsOf(menus, u"Help"_s)),
               (QStringList{u"About Sarn.Kelm"_s, u"Check for Updates..."_s, u"Account..."_s}));
 }
@@ -136,6 +137,7 @@ TEST(CommandMenus, givesEachItemItsSymbolShortcutAndCommand)
         {u"Manage Controls"_s, u"slider.horizontal.3"_s, u"Ctrl+E"_s, C::ManageControls},
         {u"Sarn Full Screen"_s, u"arrow.up.left.and.arrow.down.right"_s, u"Ctrl+Shift+F"_s,
          C::TogglePreviewFullscreen},
+        {u"Stop Casting"_s, u"airplayvideo"_s, u"Ctrl+Shift+D"_s, C::StopCasting},
         {u"Quit"_s, {}, u"Ctrl+Q"_s, C::Quit},
     };
     // The window cannot capture now: its item shows, but cannot be chosen.
@@ -284,7 +286,7 @@ TEST(CommandMenus, standaloneModeShowsWhatItsConfigurationAllows)
         {"everything",
          standaloneConfiguration(true, true, true, true),
          {u"Capture Image"_s, u"Capture Video"_s, s, u"Export Settings..."_s},
-         {u"Reload Sarn"_s, u"Toggle Sidebar"_s, u"Sarn Full Screen"_s}},
+         {u"Reload Sarn"_s, u"Toggle Sidebar"_s, u"Sarn Full Screen"_s, u"Stop Casting"_s}},
     };
     for (const Case &row : cases) {
         SCOPED_TRACE(row.name);

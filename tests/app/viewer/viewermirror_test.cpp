@@ -221,6 +221,68 @@ TEST_F(ViewerMirror, isCastToTheOtherMonitorFromTheTopBarAndFollowsTheEditor)
               FrameMirrorController::displayUnavailableMessage());
 }
 
+// A cast ends three ways: its row in the display menu, checked and naming the display while on,
+// chosen again; Escape on the cast mirror; and the window's Stop Casting key. Each closes the
+// mirror, and the Window menu's Stop Casting is on only while something is cast.
+TEST_F(ViewerMirror, aCastIsStoppedByItsRowByEscapeOnTheMirrorAndByTheKey)
+{
+    const QList<SarnCastDisplayOption> options = mirror().castDisplayOptions();
+    ASSERT_EQ(options.size(), 1);
+    const QRect right = screenNamed(u"SARN-RIGHT"_s)->geometry();
+    const auto castAndWait = [&] {
+        m_content->topBarModel()->toggleCastToDisplay(options[0].id);
+        return waitUntil(
+            [&] {
+                QQuickWindow *window = mirrorWindow();
+                return window && window->geometry() == right &&
+                       window->windowStates().testFlag(Qt::WindowFullScreen);
+            },
+            10000);
+    };
+    const auto closed = [&] { return waitUntil([&] { return !mirrorWindow(); }, 10000); };
+    const auto clickWhenAtRest = [&](QQuickItem *target) {
+        ASSERT_TRUE(target);
+        ASSERT_TRUE(waitUntil([&] { return target->isVisible(); }, 5000));
+        ASSERT_TRUE(sarn::test::waitUntilAtRest(target, 5000));
+        sarn::test::click(m_window, target);
+    };
+    EXPECT_FALSE(m_content->commands()->canPerform(WindowCommand::StopCasting));
+
+    // The row: checked and naming the display while the mirror is on it.
+    ASSERT_TRUE(castAndWait()) << "the mirror was not cast";
+    EXPECT_EQ(mirror().castingDisplayID(), options[0].id);
+    EXPECT_TRUE(m_content->commands()->canPerform(WindowCommand::StopCasting));
+    clickWhenAtRest(sarn::test::windowItem(m_window, u"displayButton"_s));
+    QQuickItem *row = sarn::test::windowItem(m_window, u"castToDisplayRow"_s);
+    ASSERT_TRUE(row);
+    ASSERT_TRUE(waitUntil([&] { return row->isVisible(); }, 5000));
+    EXPECT_TRUE(row->property("checked").toBool());
+    EXPECT_EQ(row->property("title").toString(), u"Casting to SARN-RIGHT (1280 x 800)"_s);
+    saveShot(u"casting-row"_s, m_window->grabWindow());
+    clickWhenAtRest(row);
+    ASSERT_TRUE(closed()) << "choosing the checked row left the mirror open";
+    EXPECT_TRUE(mirror().castingDisplayID().isEmpty());
+    EXPECT_FALSE(m_content->commands()->canPerform(WindowCommand::StopCasting));
+    EXPECT_FALSE(row->property("checked").toBool());
+    EXPECT_EQ(row->property("title").toString(), u"Cast to Display"_s);
+
+    // Escape on the mirror filling the other monitor.
+    ASSERT_TRUE(castAndWait()) << "the mirror was not cast again";
+    QQuickWindow *cast = mirrorWindow();
+    cast->requestActivate();
+    ASSERT_TRUE(waitUntil([&] { return cast->isActive(); }, 5000));
+    QTest::keyClick(cast, Qt::Key_Escape);
+    ASSERT_TRUE(closed()) << "Escape on the mirror left it open";
+
+    // The window's key, from the editor.
+    ASSERT_TRUE(castAndWait()) << "the mirror was not cast a third time";
+    m_window->requestActivate();
+    ASSERT_TRUE(waitUntil([&] { return m_window->isActive(); }, 5000));
+    QTest::keyClick(m_window, Qt::Key_D, Qt::ControlModifier | Qt::ShiftModifier);
+    ASSERT_TRUE(closed()) << "the Stop Casting key left the mirror open";
+    EXPECT_FALSE(m_content->commands()->canPerform(WindowCommand::StopCasting));
+}
+
 // The mirror shows the editor's canvas: its picture of the poster, against the canvas picture
 // of the same moment (both scaled to 96 x 120), differs little in the mean per channel and in
 // the worst of 6 x 6 tiles, the HTML headline included, at the document's ratio.

@@ -215,6 +215,22 @@ void expectPlayable(const QString &path, const QString &format, double rate, dou
     EXPECT_LE(frameRate, rate + 0.5);
     EXPECT_NEAR(probe.durationSeconds, recorded, recorded * 0.1)
         << path.toStdString() << " recorded " << recorded;
+
+    // Constant frame rate, as ffprobe reads the file: every frame lasts as long as the others,
+    // 1/rate, and follows the one before by that (to the container's unit of time), however
+    // unevenly the page drew.
+    const VideoFrameTimings timings = ffprobeFrameTimings(path);
+    ASSERT_TRUE(timings.readable) << timings.error.toStdString();
+    ASSERT_GT(timings.frames.size(), 2);
+    const double unit = std::max(timings.timeBaseSeconds, 1e-9);
+    int uneven = 0;
+    for (qsizetype i = 1; i < timings.frames.size(); ++i) {
+        const double gap = timings.frames[i].ptsSeconds - timings.frames[i - 1].ptsSeconds;
+        uneven += timings.frames[i].duration != timings.frames[0].duration ||
+                  std::abs(gap - 1 / rate) > unit;
+    }
+    EXPECT_EQ(uneven, 0) << "of " << timings.frames.size() << " frames at " << rate << " a second";
+    EXPECT_NEAR(timings.frames[0].durationSeconds, 1 / rate, unit);
 }
 
 TEST_F(ViewerRecording, eachEngineRecordsEachFormat)

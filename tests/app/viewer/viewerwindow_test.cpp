@@ -2,6 +2,7 @@
 // the render resolution and casting its shadow, the window controls and the glass buttons of the
 // frameless window, and preview full screen entered from the command and left with Escape.
 #include "support/eventloopwait.h"
+#include "support/picturelikeness.h"
 #include "support/picturewait.h"
 #include "support/quickitems.h"
 #include "viewertesting.h"
@@ -13,11 +14,15 @@
 #include <chrome/chromemetrics.h>
 #include <chrome/windowcontrols.h>
 #include <document/sarndocument.h>
+#include <document/typefacestandins.h>
 #include <runtime/editorruntime.h>
 #include <runtime/rendererview/rendererview.h>
 
 #include <QDir>
 #include <QFile>
+#include <QFontDatabase>
+#include <QJsonArray>
+#include <QJsonObject>
 #include <QQmlApplicationEngine>
 #include <QQmlComponent>
 #include <QQuickItem>
@@ -26,6 +31,8 @@
 #include <QTest>
 
 #include <gtest/gtest.h>
+
+#include <iostream>
 
 using namespace Qt::Literals::StringLiterals;
 
@@ -222,6 +229,177 @@ TEST_F(ViewerWindow, previewFullScreenFillsTheWindowAndEscapeLeavesIt)
     EXPECT_TRUE(item("editorTopBar")->isVisible());
     EXPECT_TRUE(
         sarn::test::waitUntil([&] { return qAbs(frame->width() - framed.width()) < 2.0; }, 10000));
+}
+
+// The part of the shot that is not the black around the picture; empty when all of it is.
+QRect pictureBounds(const QImage &shot)
+{
+    const QImage rgb = shot.convertToFormat(QImage::Format_RGB32);
+    int left = rgb.width();
+    int top = rgb.height();
+    int right = -1;
+    int bottom = -1;
+    for (int y = 0; y < rgb.height(); ++y) {
+        const auto *row = reinterpret_cast<const QRgb *>(rgb.constScanLine(y));
+        for (int x = 0; x < rgb.width(); ++x) {
+            if (std::max({qRed(row[x]), qGreen(row[x]), qBlue(row[x])}) <= 24)
+                continue;
+            left = std::min(left, x);
+            right = std::max(right, x);
+            top = std::min(top, y);
+            bottom = std::max(bottom, y);
+        }
+    }
+    return right < 0 ? QRect() : QRect(QPoint(left, top), QPoint(right, bottom));
+}
+
+TEST_F(ViewerWindow, previewFullScreenCentresAFixedRatioToolOnBlack)
+{
+    // A portrait poster at its 1080 x 1350 and a 16:9 tool at the window's own size, both drawn
+    // by the still tool (many shades, none of them black): in the landscape full-screen window
+    // the one has black bars at its sides, the other above and below, each the same on both
+    // sides.
+    const struct
+    {
+        QString sample;
+        double ratio;
+        bool barsAtTheSides;
+    } tools[] = {{u"type-poster"_s, 0.8, true}, {u"shader-flow"_s, 16.0 / 9.0, false}};
+    for (const auto &tool : tools) {
+        SCOPED_TRACE(tool.sample.toStdString());
+        openStillCopyOf(tool.sample);
+        m_content->enterPreviewFullscreen();
+        ASSERT_TRUE(sarn::test::waitUntil(
+            [this] { return m_window->visibility() == QWindow::FullScreen; }, 10000));
+        // The window's picture once it shows the tool at its shape over the whole screen.
+        QImage shot;
+        QRect box;
+        const bool shown = sarn::test::waitUntil(
+            [&] {
+                shot = m_window->grabWindow();
+                box = pictureBounds(shot);
+                const QSize screen = shot.size();
+                const int longSide = tool.barsAtTheSides ? box.height() - screen.height()
+                                                         : box.width() - screen.width();
+                return !box.isEmpty() && std::abs(longSide) <= 1 &&
+                       std::abs(double(box.width()) / box.height() - tool.ratio) < 0.01;
+            },
+            20000);
+        shot.save(u"viewer-fullscreen-"_s + tool.sample + u".png"_s);
+        ASSERT_TRUE(shown) << "the picture covers " << box.x() << ", " << box.y() << " "
+                           << box.width() << " x " << box.height() << " of " << shot.width()
+                           << " x " << shot.height();
+        const int leftBar = box.left();
+        const int rightBar = shot.width() - 1 - box.right();
+        const int topBar = box.top();
+        const int bottomBar = shot.height() - 1 - box.bottom();
+        EXPECT_LE(std::abs(leftBar - rightBar), 1) << "bars " << leftBar << " and " << rightBar;
+        EXPECT_LE(std::abs(topBar - bottomBar), 1) << "bars " << topBar << " and " << bottomBar;
+        EXPECT_GT(tool.barsAtTheSides ? leftBar : topBar, 20) << "no letterbox";
+
+        m_content->exitPreviewFullscreen();
+        ASSERT_TRUE(sarn::test::waitUntil(
+            [this] { return m_window->visibility() != QWindow::FullScreen; }, 10000));
+    }
+}
+
+// A tool that sets one line of text in each cell of a grid of three columns: each basic family
+// in the document's own stack, that stack without the family (what draws when it is missing),
+// and the family's stand-in by its own name; in the last row the shipped Roboto Flex at two
+// widths and the stack's fallback. Black on white, each cell at whole pixels of the page's
+// 1000 x 1100.
+QString basicFacesTool(const QString &folder)
+{
+    using namespace Qt::Literals::StringLiterals;
+    QStringList stacks;
+    for (const SarnFamilyStandIn &entry : sarn::basicFamilyStandIns()) {
+        const bool isFallback = entry.family == u"Arial"_s;
+        // A family of one heavy face (Impact) stands in as its stand-in's bold.
+        const bool heavy = entry.faces.first().localNames.last().endsWith(u" Bold"_s);
+        stacks << u"'"_s + entry.family + u"', Arial, sans-serif"_s
+               << (isFallback ? u"sans-serif"_s : u"Arial, sans-serif"_s)
+               << u"'"_s + entry.standIn + (heavy ? u"'; font-weight: 700"_s : u"'"_s);
+    }
+    stacks << u"'Roboto Flex', Arial, sans-serif; font-variation-settings: 'wght' 800, 'wdth' 30"_s
+           << u"'Roboto Flex', Arial, sans-serif; font-variation-settings: 'wght' 800, 'wdth' 151"_s
+           << u"Arial, sans-serif; font-weight: 800"_s;
+    QString cells;
+    for (qsizetype i = 0; i < stacks.size(); ++i)
+        cells += u"<div style=\"left: %1px; top: %2px; font-family: %3\">RGat1 Quiet</div>"_s.arg(
+            QString::number((i % 3) * 334), QString::number((i / 3) * 100), stacks[i]);
+    const QString code =
+        u"<!doctype html><html><head><style>html, body { margin: 0; height: 100%; "
+        "background: white; overflow: hidden; } div { position: absolute; width: 330px; "
+        "height: 90px; overflow: hidden; white-space: nowrap; font-size: 52px; color: black; "
+        "line-height: 1; }</style></head><body>"_s +
+        cells + u"</body></html>"_s;
+    const QJsonObject root{{u"title"_s, u"Basic faces"_s},
+                           {u"ratio"_s, u"1000:1100"_s},
+                           {u"resolution"_s, QJsonObject{{u"mode"_s, u"custom"_s},
+                                                         {u"width"_s, 1000},
+                                                         {u"height"_s, 1100},
+                                                         {u"aspectLocked"_s, true},
+                                                         {u"previousRatio"_s, u"10/11"_s}}},
+                           {u"code"_s, code}};
+    return sarn::test::writtenDocumentCopy(QDir(folder).filePath(u"basic-faces.sarn"_s), root);
+}
+
+// The share of the pixels of two pictures of one size whose grey differs by more than a quarter.
+double differingShare(const QImage &a, const QImage &b)
+{
+    const QImage left = a.convertToFormat(QImage::Format_Grayscale8);
+    const QImage right = b.convertToFormat(QImage::Format_Grayscale8).scaled(left.size());
+    qint64 differing = 0;
+    for (int y = 0; y < left.height(); ++y) {
+        const uchar *l = left.constScanLine(y);
+        const uchar *r = right.constScanLine(y);
+        for (int x = 0; x < left.width(); ++x)
+            differing += std::abs(int(l[x]) - int(r[x])) > 64;
+    }
+    return double(differing) / std::max<qint64>(1, qint64(left.width()) * left.height());
+}
+
+TEST_F(ViewerWindow, drawsEachBasicFaceOrItsStandInAndTheShippedVariableFace)
+{
+    QTemporaryDir folder;
+    openDroppingEdits(QUrl::fromLocalFile(basicFacesTool(folder.path())));
+    ASSERT_TRUE(waitUntilThePageHasDrawnWhatItWasSent());
+    // The page's faces come in as they load: the picture once it holds still.
+    const sarn::test::PictureWait steady =
+        sarn::test::waitForSteadyPicture([&] { return canvasPicture(); }, 30000);
+    ASSERT_TRUE(steady) << "the canvas never held still";
+    const QImage picture = steady.picture;
+    picture.save(u"viewer-basic-faces.png"_s);
+    ASSERT_GE(picture.width(), 300);
+    // The cells as the page placed them, 330 x 90 every 334 across and 100 down on its 1000.
+    const auto cell = [&](int index) {
+        const double scale = picture.width() / 1000.0;
+        return picture.copy(
+            QRectF((index % 3) * 334 * scale, (index / 3) * 100 * scale, 330 * scale, 90 * scale)
+                .toRect());
+    };
+    const QStringList installed = QFontDatabase::families();
+    const QList<SarnFamilyStandIn> &families = sarn::basicFamilyStandIns();
+    for (qsizetype row = 0; row < families.size(); ++row) {
+        const SarnFamilyStandIn &entry = families[row];
+        SCOPED_TRACE(entry.family.toStdString());
+        const QImage face = cell(int(row * 3));
+        const double fromFallback = differingShare(face, cell(int(row * 3 + 1)));
+        std::cout << entry.family.toStdString() << ": " << fromFallback * 100
+                  << " % apart from the fallback" << std::endl;
+        EXPECT_GT(fromFallback, 0.01) << "draws the same as a missing face";
+        // Without the family itself on this computer, its stand-in draws it.
+        if (!installed.contains(entry.family, Qt::CaseInsensitive)) {
+            EXPECT_LT(differingShare(face, cell(int(row * 3 + 2))), 0.002)
+                << "does not draw " << entry.standIn.toStdString();
+        }
+    }
+    // Roboto Flex takes its width axis: the narrow and the wide line differ from each other and
+    // from the fallback.
+    const int flex = int(families.size() * 3);
+    EXPECT_GT(differingShare(cell(flex), cell(flex + 1)), 0.01) << "the width axis does nothing";
+    EXPECT_GT(differingShare(cell(flex), cell(flex + 2)), 0.01) << "Roboto Flex is not drawn";
+    EXPECT_GT(differingShare(cell(flex + 1), cell(flex + 2)), 0.01) << "Roboto Flex is not drawn";
 }
 
 TEST_F(ViewerWindow, opensFilesHandedToTheApplicationAndRecentFilesChosenFromTheMenu)

@@ -114,6 +114,42 @@ TEST(CanvasFrame, laysThePageOutAtTheRenderSizeAndScalesItIntoTheFittedSize)
     EXPECT_TRUE(frame.isFramed);
 }
 
+TEST(CanvasFrame, centresAFixedRatioInTheFullWindowOnBlack)
+{
+    // A portrait poster at its custom size and a landscape tool at the window's own size, each
+    // letterboxed on a landscape and a portrait screen: the picture keeps its shape and sits in
+    // the middle, wherever the black bars fall.
+    const SarnRenderResolution poster(SarnRenderResolution::Mode::Custom, 1080, 1350, true);
+    const SarnRenderResolution automatic;
+    const struct
+    {
+        const char *name;
+        SarnCanvasFrame frame;
+        QRectF picture;
+    } cases[] = {
+        {"portraitOnALandscapeScreen",
+         SarnCanvasFrame::fullWindowCanvas({1600, 1000}, 0.8, poster),
+         {400, 0, 800, 1000}},
+        {"portraitOnAPortraitScreen",
+         SarnCanvasFrame::fullWindowCanvas({1000, 1600}, 0.8, poster),
+         {0, 175, 1000, 1250}},
+        {"landscapeOnALandscapeScreen",
+         SarnCanvasFrame::fullWindowCanvas({1600, 1000}, 16.0 / 9.0, automatic),
+         {0, 50, 1600, 900}},
+        {"landscapeOnAPortraitScreen",
+         SarnCanvasFrame::fullWindowCanvas({900, 1600}, 16.0 / 9.0, automatic),
+         {0, 546.875, 900, 506.25}},
+    };
+    for (const auto &row : cases) {
+        SCOPED_TRACE(row.name);
+        expectRect(row.frame.frameRect(), row.picture);
+        // The page fills the frame it is scaled into, from the frame's corner.
+        expectRect(row.frame.scaledRenderRect().translated(row.frame.frameRect().topLeft()),
+                   row.picture);
+        EXPECT_FALSE(row.frame.isFramed);
+    }
+}
+
 TEST(CanvasFrame, followsTheRatioStreamCaptureAndFullWindowRules)
 {
     const SarnRenderResolution automatic;
@@ -145,13 +181,13 @@ TEST(CanvasFrame, followsTheRatioStreamCaptureAndFullWindowRules)
          false,
          true},
         {"fullWindowFillsTheContainerUnframed",
-         SarnCanvasFrame::fullWindowCanvas({1280, 720}, automatic),
+         SarnCanvasFrame::fullWindowCanvas({1280, 720}, std::nullopt, automatic),
          {1280, 720},
          0,
          false,
          false},
         {"fullWindowOfAnEmptyContainerIsOnePoint",
-         SarnCanvasFrame::fullWindowCanvas({0, 0}, automatic),
+         SarnCanvasFrame::fullWindowCanvas({0, 0}, std::nullopt, automatic),
          {1, 1},
          0,
          false,

@@ -162,17 +162,18 @@ INSTANTIATE_TEST_SUITE_P(
                    true,
                    {3 + 994 - 18, 158.9375 + 18},
                    {360, 390}},
-        // The overlay anchor stays where the framed canvas puts it.
-        LayoutCase{"fullScreenFillsTheAreaUnframedWithoutTheSidebar",
+        // The 16:9 canvas across the whole area, centred between bars above and below; the
+        // overlay anchor stays where the framed canvas puts it.
+        LayoutCase{"fullScreenLetterboxesTheCanvasUnframedWithoutTheSidebar",
                    u"leading"_s,
                    300,
                    true,
                    true,
                    automatic,
-                   {0, 0, 1000, 800},
+                   {0, 118.75, 1000, 562.5},
                    0,
                    false,
-                   {1000, 800, 1},
+                   {1000, 562.5, 1},
                    false,
                    {16, 80, 300, 704},
                    true,

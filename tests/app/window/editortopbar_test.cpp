@@ -183,10 +183,21 @@ public:
     void selectHistoryVersion(const QString &id) override { calls << u"select "_s + id; }
     void deleteHistoryVersion(const QString &id) override { calls << u"delete "_s + id; }
     QList<SarnCastDisplayOption> castDisplayOptions() const override { return displays; }
-    void castToDisplay(const QString &id) override { calls << u"cast "_s + id; }
+    void castToDisplay(const QString &id) override
+    {
+        calls << u"cast "_s + id;
+        casting = id;
+    }
+    QString castingDisplayID() const override { return casting; }
+    void stopCasting() override
+    {
+        calls << u"stop casting"_s;
+        casting.clear();
+    }
     QString castDisplayHelpText() const override { return {}; }
 
     QList<SarnCastDisplayOption> displays;
+    QString casting;
 };
 
 class EditorTopBarTest : public sarn::test::WindowModelsTest
@@ -330,6 +341,33 @@ TEST_F(EditorTopBarTest, castsToADisplayOnlyWithADocumentAndAnotherDisplay)
     EXPECT_EQ(option.value(u"detail"_s).toString(), u"1920 x 1080"_s);
     bar.castToDisplay(u"screen-HDMI-1"_s);
     EXPECT_EQ(window.calls, QStringList{u"cast screen-HDMI-1"_s});
+}
+
+TEST_F(EditorTopBarTest, aCastRowIsAToggleCheckedOnTheDisplayCastTo)
+{
+    openDocument();
+    window.displays = {{u"screen-HDMI-1"_s, u"HDMI-1"_s, u"1920 x 1080"_s},
+                       {u"screen-DP-2"_s, u"DP-2"_s, u"2560 x 1440"_s}};
+    const auto checked = [&] {
+        QStringList on;
+        for (const QVariant &option : bar.castDisplayOptionsList())
+            if (option.toMap().value(u"isCasting"_s).toBool())
+                on << option.toMap().value(u"id"_s).toString();
+        return on;
+    };
+    EXPECT_TRUE(checked().isEmpty());
+    EXPECT_TRUE(bar.castingDisplayID().isEmpty());
+
+    // On: that display's row is checked. Another row moves the cast; the checked row ends it.
+    bar.toggleCastToDisplay(u"screen-HDMI-1"_s);
+    EXPECT_EQ(checked(), QStringList{u"screen-HDMI-1"_s});
+    EXPECT_EQ(bar.castingDisplayID(), u"screen-HDMI-1"_s);
+    bar.toggleCastToDisplay(u"screen-DP-2"_s);
+    EXPECT_EQ(checked(), QStringList{u"screen-DP-2"_s});
+    bar.toggleCastToDisplay(u"screen-DP-2"_s);
+    EXPECT_TRUE(checked().isEmpty());
+    EXPECT_EQ(window.calls,
+              (QStringList{u"cast screen-HDMI-1"_s, u"cast screen-DP-2"_s, u"stop casting"_s}));
 }
 
 TEST_F(EditorTopBarTest, showsThePillWhileASaveHasAPhaseAndDisablesSharingMeanwhile)

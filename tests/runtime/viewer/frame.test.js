@@ -132,3 +132,29 @@ test('the page accepts only well-formed frame messages of known kinds', () => {
         assert.deepEqual(core.checkFrameMessage(data), expected, JSON.stringify(data));
     }
 });
+
+test('a frame given its size after the tool measured it tells the tool, once', () => {
+    // The tool lays out for the size it starts with and again on each resize; the frame here
+    // has no size yet as the tool starts, and gets its size with no resize event of its own.
+    const frames = [];
+    const heard = [];
+    const win = toolFrame.bootFrame(BOOT, (window) => {
+        window.innerWidth = 0;
+        window.innerHeight = 0;
+        window.requestAnimationFrame = (callback) => frames.push(callback);
+    });
+    win.addEventListener('resize', () => heard.push(win.innerWidth + 'x' + win.innerHeight));
+    const nextFrame = () => frames.splice(0).forEach((callback) => callback(0));
+    nextFrame();
+    assert.deepEqual(heard, []);
+    win.innerWidth = 540;
+    win.innerHeight = 675;
+    nextFrame();
+    nextFrame();
+    assert.deepEqual(heard, ['540x675']);
+    // A resize the engine reports itself is not told again.
+    win.innerWidth = 800;
+    win.dispatchEvent(new win.Event('resize'));
+    nextFrame();
+    assert.deepEqual(heard, ['540x675', '800x675']);
+});
