@@ -164,6 +164,8 @@ ContentView::ContentView(SarnPreferencesStore &preferences, SarnMainViewMode mod
     m_topBarWindow = std::make_unique<TopBarWindowAdapter>(*this);
     m_topBar = std::make_unique<EditorTopBarModel>(*m_state, m_preferences, m_settings, *m_commands,
                                                    *m_topBarWindow, *m_accountSaveProgress);
+    if (!m_account)
+        m_topBar->setAccountUnavailableReason(SarnAccountServices::unavailableReason());
     m_overlayOptions = std::make_unique<NativeOverlayOptionsPanel>(*m_state, *m_layout);
     m_overlayTools = std::make_unique<OverlayTools>(*m_state, *m_dialogs, *m_notice, m_settings);
     m_capture = new WindowCapture(m_state->current(), m_preferences, m_settings, *m_dialogs,
