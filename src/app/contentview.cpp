@@ -234,6 +234,9 @@ ContentView::ContentView(SarnPreferencesStore &preferences, SarnMainViewMode mod
     connectState();
     registerWindowCommands();
     m_home = new WindowHome(*m_commands, *m_flows, *m_notice, m_account, isStandaloneMode(), this);
+    // A cloud document's title, changed in its info popover, renames its library item.
+    if (m_account)
+        m_documentInfo->setCloudRenaming(m_home);
     m_cloud->listenTo(*m_home);
     // The panel follows the area's width and the window's colours.
     connect(m_layout.get(), &EditorLayout::areaWidthChanged, m_sidebar.get(),
