@@ -5,6 +5,7 @@
 #include "contentviewadapters.h"
 #include "phoneremotewindows.h"
 #include "windowcanvasattachment.h"
+#include "windowcanvasicon.h"
 #include "windowcloud.h"
 #include "windowhome.h"
 #include "windowpresentationcommands.h"
@@ -186,8 +187,9 @@ ContentView::ContentView(SarnPreferencesStore &preferences, SarnMainViewMode mod
     m_capture->addCommands(*m_commands, document, primary);
     // The web exports: HTML and React through the sheet and the renderer page; the standalone
     // package through its sheet and the exporter's worker. An exported tool exports nothing.
+    m_canvasIcon = std::make_unique<WindowCanvasIcon>(*m_state, m_settings, *m_capture, *m_notice);
     m_exports = std::make_unique<WindowExports>(*m_state, *m_dialogs, *m_notice, *m_commands,
-                                                QList{document, notStandalone});
+                                                QList{document, notStandalone}, m_canvasIcon.get());
     // A recording running when the window closes is stopped and saved first.
     m_closing->setWork(m_capture);
     connect(m_capture->state(), &CaptureRecordingController::stillCaptureChanged, this, [this] {
