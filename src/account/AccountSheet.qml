@@ -307,28 +307,84 @@ Item {
                 }
             }
             // The code screens' links: a new code, the switch to another method (a link for
-            // one, a menu for more) and "Start over", with "or" between them.
+            // one, a menu for more) and "Start over", with "or" between them. The items stay
+            // made while the screen shows (the sheet tells of every change at once): only what
+            // shows of them follows the sheet.
             Row {
+                id: codeLinks
                 objectName: "accountCodeLinks"
+                readonly property string links: sheet.phase === "code" ? "resend or startOver"
+                                                                       : sheet.secondFactorLinks.join(" ")
+                readonly property bool resends: links.indexOf("resend") >= 0
+                readonly property bool switches: links.indexOf("switch") >= 0
+                // The other methods, one a line: a text, so that an equal list changes nothing.
+                readonly property string methodTitles: sheet.otherSecondFactorTitles.join("\n")
+                readonly property bool switchesByMenu: switches && methodTitles.indexOf("\n") >= 0
                 visible: sheet.phase === "code" || sheet.phase === "secondFactor"
                 Layout.alignment: Qt.AlignHCenter
                 spacing: 7
-                Repeater {
-                    model: sheet.phase === "code" ? ["resend", "or", "startOver"]
-                                                  : sheet.secondFactorLinks
-                    delegate: Loader {
-                        required property string modelData
-                        anchors.verticalCenter: parent ? parent.verticalCenter : undefined
-                        sourceComponent: {
-                            switch (modelData) {
-                            case "resend": return resendLink
-                            case "or": return orWord
-                            case "switch":
-                                return sheet.otherSecondFactorTitles.length > 1 ? methodMenuButton : methodLink
-                            default: return startOverLink
+                AuthLink {
+                    objectName: "accountResendLink"
+                    visible: codeLinks.resends
+                    anchors.verticalCenter: parent.verticalCenter
+                    text: sheet.loadingAction === "resendSecondFactorCode" ? "Sending..." : "Send a new code"
+                    onClicked: sheet.phase === "code" ? sheet.resendCodeTapped() : sheet.resendSecondFactorCodeTapped()
+                }
+                OrWord { visible: codeLinks.resends && codeLinks.switches }
+                AuthLink {
+                    objectName: "accountMethodLink"
+                    visible: codeLinks.switches && !codeLinks.switchesByMenu
+                    anchors.verticalCenter: parent.verticalCenter
+                    text: sheet.secondFactorSwitchTitle
+                    onClicked: sheet.chooseSecondFactor(0)
+                }
+                // Two or more other methods: "Use another method" opens their menu.
+                AuthLink {
+                    id: menuButton
+                    objectName: "accountMethodMenuButton"
+                    visible: codeLinks.switchesByMenu
+                    anchors.verticalCenter: parent.verticalCenter
+                    text: "Use another method"
+                    onClicked: methodMenu.open()
+                    Menu {
+                        id: methodMenu
+                        // The method chosen: taken once the menu has closed, since the choice
+                        // changes the list of other methods the menu shows.
+                        property int chosen: -1
+                        objectName: "accountMethodMenu"
+                        y: menuButton.height + 4
+                        onClosed: {
+                            const index = chosen
+                            chosen = -1
+                            if (index >= 0)
+                                sheet.chooseSecondFactor(index)
+                        }
+                        Instantiator {
+                            model: codeLinks.methodTitles === "" ? [] : codeLinks.methodTitles.split("\n")
+                            delegate: MenuItem {
+                                id: methodItem
+                                required property string modelData
+                                required property int index
+                                objectName: "accountMethodMenuItem-" + index
+                                text: modelData
+                                contentItem: Label {
+                                    text: methodItem.text; textFormat: Text.PlainText
+                                    font.pixelSize: 14; color: methodItem.palette.windowText
+                                    verticalAlignment: Text.AlignVCenter
+                                }
+                                onTriggered: methodMenu.chosen = index
                             }
+                            onObjectAdded: (index, object) => methodMenu.insertItem(index, object)
+                            onObjectRemoved: (index, object) => methodMenu.removeItem(object)
                         }
                     }
+                }
+                OrWord { visible: codeLinks.resends || codeLinks.switches }
+                AuthLink {
+                    objectName: "accountStartOverLink"
+                    anchors.verticalCenter: parent.verticalCenter
+                    text: "Start over"
+                    onClicked: sheet.resetAuthFlow(true)
                 }
             }
             RowLayout {
@@ -436,78 +492,10 @@ Item {
         }
     }
 
-    Component {
-        id: resendLink
-        AuthLink {
-            objectName: "accountResendLink"
-            text: sheet.loadingAction === "resendSecondFactorCode" ? "Sending..." : "Send a new code"
-            onClicked: sheet.phase === "code" ? sheet.resendCodeTapped() : sheet.resendSecondFactorCodeTapped()
-        }
-    }
-    Component {
-        id: orWord
-        Label {
-            text: "or"; textFormat: Text.PlainText; font.pixelSize: 14
-            color: Qt.rgba(ink.r, ink.g, ink.b, 0.42)
-        }
-    }
-    Component {
-        id: startOverLink
-        AuthLink {
-            objectName: "accountStartOverLink"
-            text: "Start over"
-            onClicked: sheet.resetAuthFlow(true)
-        }
-    }
-    Component {
-        id: methodLink
-        AuthLink {
-            objectName: "accountMethodLink"
-            text: sheet.secondFactorSwitchTitle
-            onClicked: sheet.chooseSecondFactor(0)
-        }
-    }
-    // Two or more other methods: "Use another method" opens their menu.
-    Component {
-        id: methodMenuButton
-        AuthLink {
-            id: menuButton
-            objectName: "accountMethodMenuButton"
-            text: sheet.secondFactorSwitchTitle
-            onClicked: methodMenu.open()
-            Menu {
-                id: methodMenu
-                // The method chosen: taken once the menu has closed, since the choice changes the
-                // list of other methods the menu shows.
-                property int chosen: -1
-                objectName: "accountMethodMenu"
-                y: menuButton.height + 4
-                onClosed: {
-                    const index = chosen
-                    chosen = -1
-                    if (index >= 0)
-                        sheet.chooseSecondFactor(index)
-                }
-                Instantiator {
-                    model: sheet.otherSecondFactorTitles
-                    delegate: MenuItem {
-                        id: methodItem
-                        required property string modelData
-                        required property int index
-                        objectName: "accountMethodMenuItem-" + index
-                        text: modelData
-                        contentItem: Label {
-                            text: methodItem.text; textFormat: Text.PlainText
-                            font.pixelSize: 14; color: methodItem.palette.windowText
-                            verticalAlignment: Text.AlignVCenter
-                        }
-                        onTriggered: methodMenu.chosen = index
-                    }
-                    onObjectAdded: (index, object) => methodMenu.insertItem(index, object)
-                    onObjectRemoved: (index, object) => methodMenu.removeItem(object)
-                }
-            }
-        }
+    component OrWord: Label {
+        anchors.verticalCenter: parent ? parent.verticalCenter : undefined
+        text: "or"; textFormat: Text.PlainText; font.pixelSize: 14
+        color: Qt.rgba(ink.r, ink.g, ink.b, 0.42)
     }
 
     // The G of the Google mark, drawn: four arcs turned 10 degrees and the bar.
@@ -560,6 +548,8 @@ Item {
         property bool accent: false
         enabled: !root.busy
         hoverEnabled: true
+        // Reached by Tab; a click leaves the keyboard where it was (in the code boxes, say).
+        focusPolicy: Qt.TabFocus
         font.pixelSize: 14
         leftPadding: 6; rightPadding: 6; topPadding: 4; bottomPadding: 4
         implicitWidth: linkLabel.implicitWidth + leftPadding + rightPadding
@@ -648,7 +638,9 @@ Item {
                     width: 62
                     height: 76
                     radius: 18
-                    scale: active ? 1.018 : 1
+                    // The software scene graph draws a scaled rounded box with seams at its
+                    // corners: there the active box keeps its size.
+                    scale: active && GraphicsInfo.api !== GraphicsInfo.Software ? 1.018 : 1
                     // The fill with the glass's tint over it, a shade deeper while the row is
                     // hovered or holds the keyboard.
                     color: Qt.rgba(ink.r, ink.g, ink.b,

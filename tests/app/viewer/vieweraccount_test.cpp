@@ -148,11 +148,17 @@ TEST_F(ViewerAccount, signsInWithACodeAndASecondFactorShowsThePanelAndSignsOut)
     EXPECT_EQ(sheet()->secondFactorTitle(), u"Two-step verification"_s);
 
     // Two other methods: a menu of them between "or"s, and "Start over".
-    ASSERT_TRUE(sarn::test::waitUntil([&] { return item(u"accountMethodMenuButton"_s); }, 5000));
+    ASSERT_TRUE(sarn::test::waitUntil(
+        [&] {
+            const QQuickItem *menu = item(u"accountMethodMenuButton"_s);
+            return menu && menu->isVisible();
+        },
+        5000));
     EXPECT_EQ(item(u"accountMethodMenuButton"_s)->property("text").toString(),
               u"Use another method"_s);
     EXPECT_EQ(sheet()->secondFactorLinks(), (QStringList{u"switch"_s, u"or"_s, u"startOver"_s}));
-    EXPECT_EQ(item(u"accountResendLink"_s), nullptr);
+    EXPECT_FALSE(item(u"accountResendLink"_s)->isVisible());
+    EXPECT_FALSE(item(u"accountMethodLink"_s)->isVisible());
     click(u"accountMethodMenuButton"_s);
     ASSERT_TRUE(sarn::test::waitUntil(
         [&] {
