@@ -112,60 +112,130 @@ Item {
                 }
                 Component.onCompleted: forceActiveFocus()
             }
-            AuthField {
-                id: passwordField
-                objectName: "accountPasswordField"
+            // The password, masked unless its reveal button shows it; the button leaves the caret
+            // in the entry.
+            Rectangle {
+                id: passwordRow
                 visible: sheet.phase === "signInPassword"
-                placeholderText: "Password"
-                echoMode: sheet.isPasswordVisible ? TextInput.Normal : TextInput.Password
-                inputMethodHints: Qt.ImhSensitiveData | Qt.ImhNoPredictiveText
-                text: sheet.password
-                onTextEdited: sheet.password = text
-                onAccepted: sheet.submitPassword()
+                Layout.fillWidth: true
+                implicitHeight: 50
+                radius: 25
+                readonly property bool hovered: passwordHover.hovered
+                color: Qt.rgba(ink.r, ink.g, ink.b, dark ? 0.075 : 0.045)
+                border.color: Qt.rgba(ink.r, ink.g, ink.b, hovered || passwordField.activeFocus ? 0.18 : 0.075)
+                Behavior on border.color { ColorAnimation { duration: 140; easing.type: Easing.OutQuad } }
+                HoverHandler { id: passwordHover }
+                RowLayout {
+                    anchors.fill: parent
+                    anchors.leftMargin: 18
+                    anchors.rightMargin: 7
+                    spacing: 8
+                    TextField {
+                        id: passwordField
+                        objectName: "accountPasswordField"
+                        Layout.fillWidth: true
+                        Layout.fillHeight: true
+                        leftPadding: 0
+                        rightPadding: 0
+                        placeholderText: "Password"
+                        echoMode: sheet.isPasswordVisible ? TextInput.Normal : TextInput.Password
+                        inputMethodHints: Qt.ImhSensitiveData | Qt.ImhNoPredictiveText
+                        font.pixelSize: 14
+                        color: Qt.rgba(ink.r, ink.g, ink.b, 0.9)
+                        placeholderTextColor: Qt.rgba(ink.r, ink.g, ink.b, dark ? 0.38 : 0.36)
+                        enabled: !root.busy || activeFocus
+                        background: null
+                        text: sheet.password
+                        onTextEdited: sheet.password = text
+                        onAccepted: sheet.submitPassword()
+                    }
+                    AbstractButton {
+                        id: revealButton
+                        objectName: "accountPasswordRevealButton"
+                        readonly property string help: sheet.isPasswordVisible ? "Hide password" : "Show password"
+                        Layout.preferredWidth: 38
+                        Layout.preferredHeight: 38
+                        focusPolicy: Qt.NoFocus
+                        ToolTip.visible: hovered
+                        ToolTip.text: help
+                        Accessible.name: help
+                        contentItem: Item {
+                            SymbolImage {
+                                anchors.centerIn: parent
+                                name: sheet.isPasswordVisible ? "eye.slash.fill" : "eye.fill"
+                                size: 15
+                                color: Qt.rgba(ink.r, ink.g, ink.b, passwordRow.hovered ? 0.82 : 0.58)
+                            }
+                        }
+                        onClicked: {
+                            sheet.isPasswordVisible = !sheet.isPasswordVisible
+                            passwordField.forceActiveFocus()
+                        }
+                    }
+                }
             }
-            // The code screens: the code as typed or pasted; six digits submit by themselves.
+            // The second-factor screen's title and what it asks for.
             ColumnLayout {
-                visible: sheet.phase === "code" || (sheet.phase === "secondFactor")
+                visible: sheet.phase === "secondFactor"
+                Layout.fillWidth: true
+                Layout.bottomMargin: 2
                 spacing: 7
                 Label {
-                    visible: sheet.phase === "secondFactor"
+                    objectName: "accountSecondFactorTitle"
                     text: sheet.secondFactorTitle; textFormat: Text.PlainText
-                    font.pixelSize: 22; font.weight: Font.DemiBold; color: ink
+                    font.pixelSize: 22; font.weight: Font.DemiBold
+                    color: Qt.rgba(ink.r, ink.g, ink.b, 0.94)
                     Layout.alignment: Qt.AlignHCenter
                 }
                 Label {
-                    visible: sheet.phase === "secondFactor"
                     text: sheet.secondFactorSubtitle; textFormat: Text.PlainText
+                    font.pixelSize: 14
                     wrapMode: Text.Wrap; horizontalAlignment: Text.AlignHCenter
                     color: secondaryInk; Layout.fillWidth: true
                 }
-                AuthField {
-                    id: codeField
-                    objectName: "accountCodeField"
-                    placeholderText: sheet.isBackupCodeSelected ? "Backup code" : "6-digit code"
-                    inputMethodHints: sheet.isBackupCodeSelected ? Qt.ImhNone : Qt.ImhDigitsOnly
-                    font.pixelSize: 22; horizontalAlignment: TextInput.AlignHCenter
-                    text: sheet.code
-                    onVisibleChanged: if (visible) forceActiveFocus()
-                    onTextEdited: {
-                        sheet.code = text
-                        if (!sheet.isBackupCodeSelected && sheet.emailCodeDigits.length === 6 && !root.busy) {
-                            if (sheet.phase === "code") sheet.submitEmailCode()
-                            else sheet.submitSecondFactor()
-                        }
-                    }
-                    onAccepted: sheet.phase === "code" ? sheet.submitEmailCode() : sheet.submitSecondFactor()
-                }
+            }
+            // The code screens' six boxes: digits typed or pasted; the sixth submits by itself.
+            AuthCodeInput {
+                id: codeInput
+                visible: sheet.phase === "code" || (sheet.phase === "secondFactor" && !sheet.isBackupCodeSelected)
+                Layout.alignment: Qt.AlignHCenter
+                Layout.maximumWidth: 440
+                onSubmitted: sheet.phase === "code" ? sheet.submitEmailCode() : sheet.submitSecondFactor()
+            }
+            ColumnLayout {
+                visible: sheet.phase === "code"
+                Layout.fillWidth: true
+                spacing: 5
                 Label {
-                    visible: sheet.phase === "code"
                     text: "We sent a verification code to"; textFormat: Text.PlainText
-                    font.weight: Font.DemiBold; color: ink; Layout.alignment: Qt.AlignHCenter
+                    font.pixelSize: 15; font.weight: Font.DemiBold
+                    color: Qt.rgba(ink.r, ink.g, ink.b, 0.92)
+                    horizontalAlignment: Text.AlignHCenter; Layout.fillWidth: true
                 }
                 Label {
-                    visible: sheet.phase === "code"
+                    objectName: "accountCodeAddress"
                     text: sheet.normalizedEmail; textFormat: Text.PlainText
-                    color: ink; elide: Text.ElideMiddle; Layout.alignment: Qt.AlignHCenter
+                    font.pixelSize: 15
+                    color: dark ? Qt.rgba(1, 1, 1, 0.94) : Qt.rgba(0, 0, 0, 0.82)
+                    // One line: a long address shrinks a little, then loses its middle.
+                    fontSizeMode: Text.HorizontalFit; minimumPixelSize: 11
+                    elide: Text.ElideMiddle
+                    horizontalAlignment: Text.AlignHCenter; Layout.fillWidth: true
                 }
+            }
+            AuthField {
+                id: backupCodeField
+                objectName: "accountBackupCodeField"
+                visible: sheet.phase === "secondFactor" && sheet.isBackupCodeSelected
+                placeholderText: "Backup code"
+                inputMethodHints: Qt.ImhNoPredictiveText | Qt.ImhNoAutoUppercase
+                text: sheet.code
+                // A moment later, as the sheet focuses a screen's field: the method menu that
+                // chose the backup code gives the keyboard back as it closes.
+                onVisibleChanged: if (visible) backupFocus.start()
+                onTextEdited: sheet.code = text
+                onAccepted: sheet.submitSecondFactor()
+                Timer { id: backupFocus; interval: 120; onTriggered: backupCodeField.forceActiveFocus() }
             }
             AuthButton {
                 id: primaryButton
@@ -200,6 +270,8 @@ Item {
                 BusyIndicator { running: root.busy && sheet.loadingAction !== "google"; visible: running; width: 22; height: 22
                                 anchors.verticalCenter: parent.verticalCenter; anchors.right: parent.right; anchors.rightMargin: 14 }
             }
+            // The legal footer: its two links underlined in the sheet's ink, a little darker than
+            // the words around them (drawn opaque over the card, so its contrast is what shows).
             Label {
                 visible: sheet.phase === "signUpDetails"
                 textFormat: Text.StyledText
@@ -207,8 +279,12 @@ Item {
                 text: "By continuing, you agree to the <a href='terms-of-use'>Terms of Use</a> and <a href='privacy-policy'>Privacy Policy.</a>"
                 onLinkActivated: (link) => sheet.openExternalLink(link)
                 color: Qt.rgba(ink.r, ink.g, ink.b, 0.46); font.pixelSize: 12
-                linkColor: ChromeMetrics.linkColor(root.dark)
+                linkColor: Qt.tint(card.color, Qt.rgba(ink.r, ink.g, ink.b, 0.56))
+                fontSizeMode: Text.HorizontalFit
+                minimumPixelSize: 10
+                Layout.maximumWidth: parent.width
                 Layout.alignment: Qt.AlignHCenter
+                HoverHandler { cursorShape: parent.hoveredLink ? Qt.PointingHandCursor : Qt.ArrowCursor }
             }
             Label {
                 objectName: "accountErrorLine"
@@ -218,6 +294,7 @@ Item {
                 wrapMode: Text.Wrap; horizontalAlignment: Text.AlignHCenter; Layout.fillWidth: true
             }
             Flow {
+                visible: sheet.phase === "signInEmail" || sheet.phase === "signInPassword"
                 Layout.alignment: Qt.AlignHCenter
                 spacing: 7
                 AuthLink {
@@ -228,19 +305,85 @@ Item {
                     visible: sheet.phase === "signInPassword"; text: "Use email code instead"
                     onClicked: sheet.switchPhase("signInEmail")
                 }
+            }
+            // The code screens' links: a new code, the switch to another method (a link for
+            // one, a menu for more) and "Start over", with "or" between them. The items stay
+            // made while the screen shows (the sheet tells of every change at once): only what
+            // shows of them follows the sheet.
+            Row {
+                id: codeLinks
+                objectName: "accountCodeLinks"
+                readonly property string links: sheet.phase === "code" ? "resend or startOver"
+                                                                       : sheet.secondFactorLinks.join(" ")
+                readonly property bool resends: links.indexOf("resend") >= 0
+                readonly property bool switches: links.indexOf("switch") >= 0
+                // The other methods, one a line: a text, so that an equal list changes nothing.
+                readonly property string methodTitles: sheet.otherSecondFactorTitles.join("\n")
+                readonly property bool switchesByMenu: switches && methodTitles.indexOf("\n") >= 0
+                visible: sheet.phase === "code" || sheet.phase === "secondFactor"
+                Layout.alignment: Qt.AlignHCenter
+                spacing: 7
                 AuthLink {
-                    visible: sheet.phase === "code" || (sheet.phase === "secondFactor" && sheet.selectedFactorSendsCode)
+                    objectName: "accountResendLink"
+                    visible: codeLinks.resends
+                    anchors.verticalCenter: parent.verticalCenter
                     text: sheet.loadingAction === "resendSecondFactorCode" ? "Sending..." : "Send a new code"
                     onClicked: sheet.phase === "code" ? sheet.resendCodeTapped() : sheet.resendSecondFactorCodeTapped()
                 }
-                Repeater {
-                    model: sheet.phase === "secondFactor" ? sheet.otherSecondFactorTitles : []
-                    AuthLink { required property string modelData; required property int index
-                               text: modelData; onClicked: sheet.chooseSecondFactor(index) }
+                OrWord { visible: codeLinks.resends && codeLinks.switches }
+                AuthLink {
+                    objectName: "accountMethodLink"
+                    visible: codeLinks.switches && !codeLinks.switchesByMenu
+                    anchors.verticalCenter: parent.verticalCenter
+                    text: sheet.secondFactorSwitchTitle
+                    onClicked: sheet.chooseSecondFactor(0)
                 }
+                // Two or more other methods: "Use another method" opens their menu.
+                AuthLink {
+                    id: menuButton
+                    objectName: "accountMethodMenuButton"
+                    visible: codeLinks.switchesByMenu
+                    anchors.verticalCenter: parent.verticalCenter
+                    text: "Use another method"
+                    onClicked: methodMenu.open()
+                    Menu {
+                        id: methodMenu
+                        // The method chosen: taken once the menu has closed, since the choice
+                        // changes the list of other methods the menu shows.
+                        property int chosen: -1
+                        objectName: "accountMethodMenu"
+                        y: menuButton.height + 4
+                        onClosed: {
+                            const index = chosen
+                            chosen = -1
+                            if (index >= 0)
+                                sheet.chooseSecondFactor(index)
+                        }
+                        Instantiator {
+                            model: codeLinks.methodTitles === "" ? [] : codeLinks.methodTitles.split("\n")
+                            delegate: MenuItem {
+                                id: methodItem
+                                required property string modelData
+                                required property int index
+                                objectName: "accountMethodMenuItem-" + index
+                                text: modelData
+                                contentItem: Label {
+                                    text: methodItem.text; textFormat: Text.PlainText
+                                    font.pixelSize: 14; color: methodItem.palette.windowText
+                                    verticalAlignment: Text.AlignVCenter
+                                }
+                                onTriggered: methodMenu.chosen = index
+                            }
+                            onObjectAdded: (index, object) => methodMenu.insertItem(index, object)
+                            onObjectRemoved: (index, object) => methodMenu.removeItem(object)
+                        }
+                    }
+                }
+                OrWord { visible: codeLinks.resends || codeLinks.switches }
                 AuthLink {
                     objectName: "accountStartOverLink"
-                    visible: sheet.phase === "code" || sheet.phase === "secondFactor"; text: "Start over"
+                    anchors.verticalCenter: parent.verticalCenter
+                    text: "Start over"
                     onClicked: sheet.resetAuthFlow(true)
                 }
             }
@@ -253,6 +396,7 @@ Item {
                     textFormat: Text.PlainText; color: Qt.rgba(ink.r, ink.g, ink.b, 0.46)
                 }
                 AuthLink {
+                    accent: true
                     text: sheet.phase === "signInEmail" ? "Create an account" : "Sign in"
                     onClicked: sheet.switchPhase(sheet.phase === "signInEmail" ? "signUpDetails" : "signInEmail")
                 }
@@ -348,6 +492,12 @@ Item {
         }
     }
 
+    component OrWord: Label {
+        anchors.verticalCenter: parent ? parent.verticalCenter : undefined
+        text: "or"; textFormat: Text.PlainText; font.pixelSize: 14
+        color: Qt.rgba(ink.r, ink.g, ink.b, 0.42)
+    }
+
     // The G of the Google mark, drawn: four arcs turned 10 degrees and the bar.
     component GoogleGlyph: Canvas {
         onPaint: {
@@ -378,6 +528,9 @@ Item {
     component AuthField: TextField {
         Layout.fillWidth: true
         implicitHeight: 50
+        leftPadding: 18
+        rightPadding: 18
+        font.pixelSize: 14
         color: Qt.rgba(ink.r, ink.g, ink.b, 0.9)
         placeholderTextColor: Qt.rgba(ink.r, ink.g, ink.b, 0.38)
         enabled: !root.busy || activeFocus
@@ -389,11 +542,159 @@ Item {
         contentItem: Label { text: parent.text; textFormat: Text.PlainText; color: Qt.rgba(ink.r, ink.g, ink.b, parent.enabled ? 0.92 : 0.3); horizontalAlignment: Text.AlignHCenter; verticalAlignment: Text.AlignVCenter; font.weight: Font.DemiBold }
         background: Rectangle { radius: 25; color: Qt.rgba(ink.r, ink.g, ink.b, parent.hovered ? 0.15 : 0.08); border.color: Qt.rgba(ink.r, ink.g, ink.b, 0.3) }
     }
+    // A button that reads like a link: its capsule shows only under the pointer, which lifts it.
     component AuthLink: AbstractButton {
+        id: link
+        property bool accent: false
         enabled: !root.busy
-        implicitWidth: linkLabel.implicitWidth + 12
-        implicitHeight: linkLabel.implicitHeight + 8
-        contentItem: Label { id: linkLabel; text: parent.text; textFormat: Text.PlainText; color: Qt.rgba(ink.r, ink.g, ink.b, parent.enabled ? 0.9 : 0.28); horizontalAlignment: Text.AlignHCenter }
+        hoverEnabled: true
+        // Reached by Tab; a click leaves the keyboard where it was (in the code boxes, say).
+        focusPolicy: Qt.TabFocus
+        font.pixelSize: 14
+        leftPadding: 6; rightPadding: 6; topPadding: 4; bottomPadding: 4
+        implicitWidth: linkLabel.implicitWidth + leftPadding + rightPadding
+        implicitHeight: linkLabel.implicitHeight + topPadding + bottomPadding
+        transform: Translate { y: link.hovered ? -1 : 0; Behavior on y { NumberAnimation { duration: 160 } } }
+        background: Rectangle {
+            radius: height / 2
+            scale: link.hovered ? 1 : 0.84
+            color: link.hovered ? Qt.rgba(ink.r, ink.g, ink.b, dark ? 0.12 : 0.065) : "transparent"
+            border.width: link.hovered ? 1 : 0
+            border.color: Qt.rgba(ink.r, ink.g, ink.b, dark ? 0.2 : 0.12)
+            Behavior on scale { NumberAnimation { duration: 180; easing.type: Easing.OutBack } }
+        }
+        contentItem: Label {
+            id: linkLabel
+            text: link.text; textFormat: Text.PlainText
+            font: link.font
+            color: Qt.rgba(ink.r, ink.g, ink.b,
+                           !link.enabled ? 0.28
+                                         : link.accent ? (link.hovered ? 0.98 : 0.9)
+                                                       : (link.hovered ? 0.94 : 0.84))
+            horizontalAlignment: Text.AlignHCenter
+        }
+    }
+    // The one-time code as six boxes over one nearly invisible entry that holds the keyboard
+    // focus: digits only, six at most (anything else typed or pasted is dropped); the box that
+    // takes the next digit is highlighted and shows a caret blinking at the desktop's rhythm; the
+    // sixth digit submits by itself unless a flow runs, Return submits whatever is there.
+    component AuthCodeInput: Item {
+        id: codeBoxes
+        signal submitted()
+        readonly property string code: sheet.code
+        readonly property bool focused: entry.activeFocus
+        readonly property int activeBox: focused ? Math.min(code.length, 5) : -1
+        property bool caretShown: true
+        implicitWidth: 6 * 62 + 5 * 8
+        implicitHeight: 76
+        objectName: "accountCodeBoxes"
+
+        function restartCaret() {
+            caretBlink.stop()
+            caretShown = true
+            if (focused && code.length < 6 && sheet.caretBlinkPhase > 0)
+                caretBlink.start()
+        }
+        // The sheet's code changed elsewhere (a resend empties it).
+        onCodeChanged: {
+            if (entry.text !== code)
+                entry.text = code
+            restartCaret()
+        }
+        onFocusedChanged: restartCaret()
+        onVisibleChanged: {
+            if (visible) {
+                entry.text = code
+                focusSoon.start()
+            } else {
+                caretBlink.stop()
+            }
+        }
+        Component.onCompleted: if (visible) focusSoon.start()
+
+        Timer { id: focusSoon; interval: 120; onTriggered: entry.forceActiveFocus() }
+        Timer {
+            id: caretBlink
+            interval: Math.max(1, sheet.caretBlinkPhase)
+            repeat: true
+            onTriggered: codeBoxes.caretShown = !codeBoxes.caretShown
+        }
+        HoverHandler { id: boxesHover }
+        // A click anywhere on the row, between the boxes too, gives the entry the keyboard.
+        TapHandler { onTapped: entry.forceActiveFocus() }
+
+        Row {
+            anchors.centerIn: parent
+            spacing: 8
+            Repeater {
+                model: 6
+                delegate: Rectangle {
+                    id: box
+                    required property int index
+                    readonly property bool active: index === codeBoxes.activeBox
+                    readonly property string character: index < codeBoxes.code.length ? codeBoxes.code.charAt(index) : ""
+                    readonly property bool showsCaret: active && character === "" && codeBoxes.caretShown
+                    objectName: "accountCodeBox" + index
+                    width: 62
+                    height: 76
+                    radius: 18
+                    // The software scene graph draws a scaled rounded box with seams at its
+                    // corners: there the active box keeps its size.
+                    scale: active && GraphicsInfo.api !== GraphicsInfo.Software ? 1.018 : 1
+                    // The fill with the glass's tint over it, a shade deeper while the row is
+                    // hovered or holds the keyboard.
+                    color: Qt.rgba(ink.r, ink.g, ink.b,
+                                   (dark ? 0.186 : 0.112) + (boxesHover.hovered || codeBoxes.focused ? 0.03 : 0))
+                    border.width: active ? 1.35 : 1
+                    border.color: Qt.rgba(ink.r, ink.g, ink.b, active ? 0.34 : 0.12)
+                    Behavior on scale { NumberAnimation { duration: 140; easing.type: Easing.OutQuad } }
+                    Label {
+                        anchors.centerIn: parent
+                        text: box.character; textFormat: Text.PlainText
+                        font.pixelSize: 24; font.weight: Font.DemiBold
+                        color: Qt.rgba(ink.r, ink.g, ink.b, 0.92)
+                        opacity: box.character === "" ? 0 : 1
+                        scale: box.character === "" ? 0.86 : 1
+                        Behavior on opacity { NumberAnimation { duration: 120 } }
+                        Behavior on scale { NumberAnimation { duration: 120 } }
+                    }
+                    Rectangle {
+                        objectName: "accountCodeCaret"
+                        anchors.centerIn: parent
+                        width: 2
+                        height: 30
+                        radius: 1.5
+                        color: Qt.rgba(ink.r, ink.g, ink.b, 0.82)
+                        visible: box.active && box.character === ""
+                        opacity: codeBoxes.caretShown ? 1 : 0
+                    }
+                }
+            }
+        }
+        TextInput {
+            id: entry
+            objectName: "accountCodeField"
+            anchors.centerIn: parent
+            width: 2
+            height: 2
+            opacity: 0.01
+            color: "transparent"
+            selectionColor: "transparent"
+            cursorVisible: false
+            font.pixelSize: 1
+            inputMethodHints: Qt.ImhDigitsOnly | Qt.ImhNoPredictiveText
+            onTextEdited: {
+                const kept = sheet.codeInputText(text)
+                if (kept !== text)
+                    text = kept
+                sheet.code = kept
+                codeBoxes.restartCaret()
+                if (kept.length === 6 && !root.busy)
+                    codeBoxes.submitted()
+            }
+            Keys.onReturnPressed: codeBoxes.submitted()
+            Keys.onEnterPressed: codeBoxes.submitted()
+        }
     }
     component AccountCard: Rectangle {
         default property alias content: holder.data

@@ -3,10 +3,13 @@
 #include "accountpaneltext.h"
 #include "accountsheetrequests.h"
 #include "authclient.h"
+#include "authcodeinput.h"
 #include "authsecondfactors.h"
 #include "windowaccount.h"
 
 #include <QDesktopServices>
+#include <QGuiApplication>
+#include <QStyleHints>
 #include <QUrl>
 
 using namespace Qt::Literals::StringLiterals;
@@ -128,15 +131,10 @@ QString SarnAccountAuthSheet::normalizedEmail() const
 
 QString SarnAccountAuthSheet::emailCodeDigits() const
 {
-    // Decimal digits of any script, each as its ASCII digit: other numeric characters (a
-    // fraction, a Roman numeral) can never be part of a code the service accepts.
+    // The digits the code input keeps, each as its ASCII digit.
     QString digits;
-    for (const QChar character : m_code) {
-        if (digits.size() == 6)
-            break;
-        if (character.category() == QChar::Number_DecimalDigit)
-            digits.append(QChar(u'0' + character.digitValue()));
-    }
+    for (const QChar character : sarn::authCodeInputText(m_code))
+        digits.append(QChar(u'0' + character.digitValue()));
     return digits;
 }
 
@@ -202,6 +200,26 @@ QStringList SarnAccountAuthSheet::otherSecondFactorTitles() const
     for (const AuthFactor &factor : otherSecondFactors())
         titles.append(secondFactorMethodTitle(factor));
     return titles;
+}
+
+QString SarnAccountAuthSheet::secondFactorSwitchTitle() const
+{
+    return sarn::secondFactorSwitchTitle(otherSecondFactors());
+}
+
+QStringList SarnAccountAuthSheet::secondFactorLinks() const
+{
+    return sarn::secondFactorLinkRow(m_selectedSecondFactor, otherSecondFactors());
+}
+
+int SarnAccountAuthSheet::caretBlinkPhase() const
+{
+    return sarn::caretBlinkPhaseMs(QGuiApplication::styleHints()->cursorFlashTime()).value_or(0);
+}
+
+QString SarnAccountAuthSheet::codeInputText(const QString &typed)
+{
+    return sarn::authCodeInputText(typed);
 }
 
 std::optional<SarnDesktopAccount> SarnAccountAuthSheet::displayedAccount() const

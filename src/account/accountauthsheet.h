@@ -50,6 +50,13 @@ class SarnAccountAuthSheet : public QObject
     Q_PROPERTY(QString secondFactorSubtitle READ secondFactorSubtitle NOTIFY changed)
     // [{title}] of the other methods, in the order of preference.
     Q_PROPERTY(QStringList otherSecondFactorTitles READ otherSecondFactorTitles NOTIFY changed)
+    // The link naming the one other method, or the menu's label when there are more.
+    Q_PROPERTY(QString secondFactorSwitchTitle READ secondFactorSwitchTitle NOTIFY changed)
+    // The second-factor screen's links: "resend", "or", "switch", "startOver" (see
+    // sarn::secondFactorLinkRow).
+    Q_PROPERTY(QStringList secondFactorLinks READ secondFactorLinks NOTIFY changed)
+    // How long the code input's caret is shown, then hidden, in ms; 0: it does not blink.
+    Q_PROPERTY(int caretBlinkPhase READ caretBlinkPhase CONSTANT)
     // "loaded", "loading" or "bare".
     Q_PROPERTY(QString panelState READ panelState NOTIFY changed)
     Q_PROPERTY(QString profileDisplayName READ profileDisplayName NOTIFY changed)
@@ -117,6 +124,11 @@ public:
     QString secondFactorSubtitle() const;
     QList<AuthFactor> otherSecondFactors() const;
     QStringList otherSecondFactorTitles() const;
+    QString secondFactorSwitchTitle() const;
+    QStringList secondFactorLinks() const;
+    int caretBlinkPhase() const;
+    // What the code input keeps of a typed or pasted text (sarn::authCodeInputText).
+    Q_INVOKABLE static QString codeInputText(const QString &typed);
     QString panelState() const;
     QString profileDisplayName() const;
     QString profileSecondLine() const;

@@ -88,6 +88,42 @@ QString sarn::secondFactorMethodTitle(const AuthFactor &factor)
     return u"Another method"_s;
 }
 
+QString sarn::secondFactorSwitchTitle(const QList<AuthFactor> &others)
+{
+    if (others.isEmpty())
+        return QString();
+    if (others.size() > 1)
+        return u"Use another method"_s;
+    const QString &strategy = others.first().strategy;
+    if (strategy == u"email_code"_s)
+        return u"Use email code instead"_s;
+    if (strategy == u"phone_code"_s)
+        return u"Use SMS instead"_s;
+    if (strategy == u"totp"_s)
+        return u"Use authenticator instead"_s;
+    if (strategy == u"backup_code"_s)
+        return u"Use backup code"_s;
+    return u"Use another method"_s;
+}
+
+QStringList sarn::secondFactorLinkRow(const std::optional<AuthFactor> &selected,
+                                      const QList<AuthFactor> &others)
+{
+    const bool sendsCode = secondFactorSendsCode(selected);
+    const bool switches = !others.isEmpty();
+    QStringList row;
+    if (sendsCode)
+        row << u"resend"_s;
+    if (sendsCode && switches)
+        row << u"or"_s;
+    if (switches)
+        row << u"switch"_s;
+    if (sendsCode || switches)
+        row << u"or"_s;
+    row << u"startOver"_s;
+    return row;
+}
+
 QString sarn::secondFactorTitle(const std::optional<AuthFactor> &factor)
 {
     const QString strategy = factorStrategy(factor);

@@ -7,6 +7,7 @@
 
 #include <QList>
 #include <QString>
+#include <QStringList>
 
 #include <optional>
 
@@ -25,6 +26,14 @@ bool isBackupCode(const std::optional<AuthFactor> &factor);
 
 // The method's name in the list of other methods.
 QString secondFactorMethodTitle(const AuthFactor &factor);
+// The switch to another method: with one, a link naming it ("Use SMS instead"); with more, the
+// menu's label, "Use another method"; empty with none.
+QString secondFactorSwitchTitle(const QList<AuthFactor> &others);
+// The second-factor screen's links, left to right, of "resend", "or", "switch" and "startOver":
+// a resend where the chosen method sends its code, the switch where there is another method,
+// an "or" between each two, and "Start over" always.
+QStringList secondFactorLinkRow(const std::optional<AuthFactor> &selected,
+                                const QList<AuthFactor> &others);
 // The screen's title and subtitle for the chosen factor.
 QString secondFactorTitle(const std::optional<AuthFactor> &factor);
 QString secondFactorSubtitle(const std::optional<AuthFactor> &factor);

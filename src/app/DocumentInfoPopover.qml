@@ -84,8 +84,6 @@ Popup {
             objectName: "documentInfoName"
             showsFocus: true
             text: popover.info.name
-            // Cloud documents cannot be renamed from here yet.
-            readOnly: popover.info.isCloudDocument
             onTextEdited: popover.info.name = text
         }
 

@@ -190,6 +190,7 @@ Item {
         id: phoneRequest
         z: 8.5
         approvals: content.remoteApprovals
+        programName: content.applicationName
         lane: view.layout.noticeLane
     }
 

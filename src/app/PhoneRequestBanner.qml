@@ -26,7 +26,9 @@ Rectangle {
     border.color: Qt.rgba(1, 1, 1, 0.12)
     border.width: 1
     Accessible.role: Accessible.AlertMessage
-    Accessible.name: "A phone asks to control Sarn.Kelm"
+    // The program the phone would control, as its window names itself.
+    property string programName: "Sarn.Kelm"
+    Accessible.name: "A phone asks to control " + programName
     Behavior on opacity { NumberAnimation { duration: 180; easing.type: Easing.InOutQuad } }
     // A click gives no button the focus and each request starts with none focused, so the
     // keyboard reaches them by Tab only.
@@ -64,7 +66,7 @@ Rectangle {
             Text {
                 anchors.verticalCenter: parent.verticalCenter
                 textFormat: Text.PlainText
-                text: "A phone asks to control Sarn.Kelm"
+                text: "A phone asks to control " + banner.programName
                 color: "white"
                 font.pixelSize: 15
                 font.weight: Font.DemiBold

@@ -129,12 +129,15 @@ Popup {
                                 height: 22
                                 color: Qt.rgba(sheet.primaryColor.r, sheet.primaryColor.g, sheet.primaryColor.b, sheet.isDark ? 0.16 : 0.12)
                             }
-                            // No canvas capture is offered to the sheet yet: the button stays off.
+                            // Off while its picture is taken (it shows the progress) or an
+                            // export runs, and where the window takes no picture of its canvas.
                             IconButton {
                                 objectName: "standaloneCanvasIconButton"
                                 symbol: "camera.fill"
                                 help: "Use the canvas as the icon"
-                                enabled: false
+                                busy: sheet.sheetModel.isCapturingCanvasIcon
+                                enabled: sheet.sheetModel.canUseCanvasAsIcon
+                                onClicked: sheet.sheetModel.useCanvasAsIcon()
                             }
                         }
                     }
@@ -367,18 +370,29 @@ Popup {
         id: iconButton
         property string symbol
         property string help
+        // Its work runs: a small progress indicator in place of the symbol.
+        property bool busy: false
         width: 42
         height: 42
-        opacity: enabled ? 1 : 0.4
+        opacity: enabled || busy ? 1 : 0.4
         Accessible.name: help
         ToolTip.visible: hovered
         ToolTip.text: help
         contentItem: Item {
             SymbolImage {
                 anchors.centerIn: parent
+                visible: !iconButton.busy
                 name: iconButton.symbol
                 size: 14
                 color: Qt.rgba(sheet.primaryColor.r, sheet.primaryColor.g, sheet.primaryColor.b, 0.88)
+            }
+            BusyIndicator {
+                objectName: "iconButtonProgress"
+                anchors.centerIn: parent
+                width: 18
+                height: 18
+                running: iconButton.busy
+                visible: running
             }
         }
     }

@@ -75,7 +75,8 @@ TopBarCapsule {
                         chromeColor: toolbar.chromeColor
                         objectName: "sharePublicLinkRow"
                         available: toolbar.topBarModel.canSharePublicLink
-                        unavailableHelpText: toolbar.unavailableHelpText
+                        unavailableHelpText: toolbar.topBarModel.sharePublicLinkUnavailableText
+                                             || toolbar.unavailableHelpText
                         onCloseRequested: shareMenu.close()
                         onActivated: toolbar.topBarModel.sharePublicLink()
                     }

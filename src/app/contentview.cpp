@@ -5,6 +5,7 @@
 #include "contentviewadapters.h"
 #include "phoneremotewindows.h"
 #include "windowcanvasattachment.h"
+#include "windowcanvasicon.h"
 #include "windowcloud.h"
 #include "windowhome.h"
 #include "windowpresentationcommands.h"
@@ -176,6 +177,8 @@ ContentView::ContentView(SarnPreferencesStore &preferences, SarnMainViewMode mod
     m_topBarWindow = std::make_unique<TopBarWindowAdapter>(*this);
     m_topBar = std::make_unique<EditorTopBarModel>(*m_state, m_preferences, m_settings, *m_commands,
                                                    *m_topBarWindow, *m_accountSaveProgress);
+    if (!m_account)
+        m_topBar->setAccountUnavailableReason(SarnAccountServices::unavailableReason());
     m_overlayOptions = std::make_unique<NativeOverlayOptionsPanel>(*m_state, *m_layout);
     m_overlayTools = std::make_unique<OverlayTools>(*m_state, *m_dialogs, *m_notice, m_settings);
     m_capture = new WindowCapture(m_state->current(), m_preferences, m_settings, *m_dialogs,
@@ -196,8 +199,9 @@ ContentView::ContentView(SarnPreferencesStore &preferences, SarnMainViewMode mod
     m_capture->addCommands(*m_commands, document, primary);
     // The web exports: HTML and React through the sheet and the renderer page; the standalone
     // package through its sheet and the exporter's worker. An exported tool exports nothing.
+    m_canvasIcon = std::make_unique<WindowCanvasIcon>(*m_state, m_settings, *m_capture, *m_notice);
     m_exports = std::make_unique<WindowExports>(*m_state, *m_dialogs, *m_notice, *m_commands,
-                                                QList{document, notStandalone});
+                                                QList{document, notStandalone}, m_canvasIcon.get());
     // A recording running when the window closes is stopped and saved first.
     m_closing->setWork(m_capture);
     connect(m_capture->state(), &CaptureRecordingController::stillCaptureChanged, this, [this] {
@@ -250,6 +254,9 @@ ContentView::ContentView(SarnPreferencesStore &preferences, SarnMainViewMode mod
     connectState();
     registerWindowCommands();
     m_home = new WindowHome(*m_commands, *m_flows, *m_notice, m_account, isStandaloneMode(), this);
+    // A cloud document's title, changed in its info popover, renames its library item.
+    if (m_account)
+        m_documentInfo->setCloudRenaming(m_home);
     m_cloud->listenTo(*m_home);
     // The panel follows the area's width and the window's colours.
     connect(m_layout.get(), &EditorLayout::areaWidthChanged, m_sidebar.get(),

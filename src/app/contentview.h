@@ -55,6 +55,7 @@ class AccountSaveProgress;
 class WindowCloud;
 class DocumentFileFlows;
 class WindowCanvasAttachment;
+class WindowCanvasIcon;
 class WindowHome;
 class DocumentRenaming;
 class EditorChrome;
@@ -353,6 +354,8 @@ private:
     std::unique_ptr<PresentationRulesAdapter> m_presentationRules;
     WindowPresentationCommands *m_presentationCommands = nullptr;
     std::unique_ptr<DocumentOpenGate> m_openGate;
+    // The standalone sheet's picture of the canvas: made before and dropped after the exports.
+    std::unique_ptr<WindowCanvasIcon> m_canvasIcon;
     std::unique_ptr<WindowExports> m_exports;
     // The home screen over the window's documents, account and commands.
     WindowHome *m_home = nullptr;

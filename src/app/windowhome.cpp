@@ -226,8 +226,13 @@ void WindowHome::renameLibraryItem(const SarnGalleryItem &item, const QString &t
 {
     if (!item.libraryItemID)
         return m_notice.presentErrorNotice(u"This My Sarn item is missing its account id."_s);
+    renameCloudItem(*item.libraryItemID, title);
+}
+
+void WindowHome::renameCloudItem(const QString &libraryItemID, const QString &title)
+{
     QPointer<WindowHome> home(this);
-    const QString id = *item.libraryItemID;
+    const QString id = libraryItemID;
     m_library->renameItem(id, title, [home, id](const auto &result) {
         if (!home)
             return;
@@ -276,10 +281,12 @@ void WindowHome::copyPublicLink(const SarnGalleryItem &item)
             home->m_notice.presentErrorNotice(result.error().errorDescription());
             return;
         }
+        const QString &link = result.value();
         QClipboard *clipboard = QGuiApplication::clipboard();
         clipboard->clear();
-        clipboard->setText(result.value());
-        home->m_notice.presentTransientNotice(u"Public link copied."_s);
+        clipboard->setText(link);
+        home->m_notice.clearErrorNotice();
+        home->m_flows.library().presentCopiedPublicLink(link);
     });
 }
 

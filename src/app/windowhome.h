@@ -3,6 +3,7 @@
 // the home asks; the account's tokens for the library, and its reset when the user changes.
 #pragma once
 
+#include <app/documents/documentinfo.h>
 #include <app/shell/previewbackfill.h>
 #include <home/gallery/sessiontokensource.h>
 #include <home/homeactions.h>
@@ -21,7 +22,10 @@ class SarnLearnStore;
 class WindowAccount;
 class WindowCommandRegistry;
 
-class WindowHome final : public QObject, private HomeActions, private SarnSessionTokenSource
+class WindowHome final : public QObject,
+                         public CloudItemRenaming,
+                         private HomeActions,
+                         private SarnSessionTokenSource
 {
     Q_OBJECT
 
@@ -37,6 +41,9 @@ public:
     SarnMySarnsStore &library() const { return *m_library; }
     // Where the create page submits its generation requests.
     HomeGenerationSubmission &generation() const { return *m_generation; }
+    // The item renamed on the service (a failure in the notice); every window showing its
+    // document takes the new title.
+    void renameCloudItem(const QString &libraryItemID, const QString &title) override;
 
 Q_SIGNALS:
     // A library item downloaded and about to load: the cover media it had when it was opened.

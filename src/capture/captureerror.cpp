@@ -11,8 +11,6 @@ QString messageOf(CaptureError::Kind kind)
     switch (kind) {
     case K::InvalidSnapshot:
         return u"The preview image was not ready. Try again in a moment."_s;
-    case K::InvalidVideoChunk:
-        return u"The recording data was incomplete. Try recording again."_s;
     case K::NoRecording:
         return u"There isn't an active recording to save."_s;
     case K::NoFrames:

@@ -11,7 +11,6 @@ class CaptureError : public std::exception
 public:
     enum class Kind {
         InvalidSnapshot,
-        InvalidVideoChunk,
         NoRecording,
         NoFrames,
         CouldNotEncodeImage,

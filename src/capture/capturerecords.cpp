@@ -1,10 +1,7 @@
 #include "capturerecords.h"
 
-#include "webvideochunkrecorder.h"
-
 #include <document/recordidentifier.h>
 
-#include <QFile>
 #include <QJsonValue>
 
 #include <utility>
@@ -220,32 +217,6 @@ void SarnAccountCoverCaptureContext::resume(std::optional<SarnAccountCoverImage>
     const Continuation continuation = std::exchange(m_continuation, nullptr);
     if (continuation)
         continuation(std::move(image));
-}
-
-SarnAccountVideoCaptureContext::SarnAccountVideoCaptureContext(
-    const QUuid &recordingID, const QUrl &outputURL,
-    std::shared_ptr<SarnWebVideoChunkRecorder> recorder, qint64 maxBytes, Continuation continuation)
-    : m_recordingID(recordingID)
-    , m_outputURL(outputURL)
-    , m_recorder(std::move(recorder))
-    , m_maxBytes(maxBytes)
-    , m_continuation(std::move(continuation))
-    , m_mimeType(u"video/webm"_s)
-{}
-
-void SarnAccountVideoCaptureContext::resume(std::optional<SarnDesktopUploadMedia> media)
-{
-    const Continuation continuation = std::exchange(m_continuation, nullptr);
-    if (continuation)
-        continuation(std::move(media));
-}
-
-void SarnAccountVideoCaptureContext::discardOutput()
-{
-    if (m_recorder)
-        m_recorder->close(true);
-    if (m_outputURL.isLocalFile())
-        QFile::remove(m_outputURL.toLocalFile());
 }
 
 // Overlay import

@@ -1,5 +1,5 @@
 // The records that carry still captures and video recordings between the window, the renderer
-// bridge and the feedback views, and the pending captures of a cloud-library save.
+// bridge and the feedback views, and the pending cover capture of a cloud-library save.
 //
 // None is written to disk: the bridge writes their fields into its script calls and builds the
 // inbound events from the renderer's messages. Enumerations carry their wire form.
@@ -24,7 +24,6 @@
 
 // Recorders: reference objects that the editor state only holds (compared by identity).
 class SarnVideoFrameRecorder;
-class SarnWebVideoChunkRecorder;
 class SarnStreamCaptureRecorder;
 
 // One picture wanted from the renderer; the answer carries the id back.
@@ -186,45 +185,6 @@ public:
 private:
     const QUuid m_requestID;
     Continuation m_continuation;
-};
-
-// A pending preview-video recording of the canvas for a cloud-library item. A reference
-// object like the cover context.
-class SarnAccountVideoCaptureContext
-{
-public:
-    using Continuation = std::function<void(std::optional<SarnDesktopUploadMedia>)>;
-
-    SarnAccountVideoCaptureContext(const QUuid &recordingID, const QUrl &outputURL,
-                                   std::shared_ptr<SarnWebVideoChunkRecorder> recorder,
-                                   qint64 maxBytes, Continuation continuation);
-    SarnAccountVideoCaptureContext(const SarnAccountVideoCaptureContext &) = delete;
-    SarnAccountVideoCaptureContext &operator=(const SarnAccountVideoCaptureContext &) = delete;
-
-    // Events of another recording are not for this context.
-    const QUuid &recordingID() const { return m_recordingID; }
-    // The temporary file the chunks are written to.
-    const QUrl &outputURL() const { return m_outputURL; }
-    const std::shared_ptr<SarnWebVideoChunkRecorder> &recorder() const { return m_recorder; }
-    // The largest video file the save flow accepts.
-    qint64 maxBytes() const { return m_maxBytes; }
-    // "video/webm" until the recording reports its own type.
-    const QString &mimeType() const { return m_mimeType; }
-    void setMimeType(const QString &mimeType) { m_mimeType = mimeType; }
-
-    // Hands the video (none when no usable file came back) to the waiting save flow, once.
-    void resume(std::optional<SarnDesktopUploadMedia> media);
-    // Drops what was recorded: the recorder is closed with its file removed, then the output
-    // file is removed; a file that was never made is no error.
-    void discardOutput();
-
-private:
-    const QUuid m_recordingID;
-    const QUrl m_outputURL;
-    const std::shared_ptr<SarnWebVideoChunkRecorder> m_recorder;
-    const qint64 m_maxBytes;
-    Continuation m_continuation;
-    QString m_mimeType;
 };
 
 // An overlay file of a kind that cannot become an overlay.

@@ -1,5 +1,7 @@
 #include "documenterror.h"
 
+#include <platform/programname.h>
+
 #include <cerrno>
 
 using namespace Qt::Literals::StringLiterals;
@@ -11,8 +13,9 @@ std::optional<sarn::FileFailureWords> sarn::fileFailureWords(int systemCode)
     case EPERM:
         return FileFailureWords{
             u"Permission needed"_s,
-            u"Sarn.Kelm needs permission to use this file or folder. Check its "_s
-            u"permissions and try again."_s};
+            sarn::programName() +
+                u" needs permission to use this file or folder. Check its permissions and try "
+                u"again."_s};
     case ENOENT:
         return FileFailureWords{
             u"File not found"_s,
@@ -28,8 +31,9 @@ std::optional<sarn::FileFailureWords> sarn::fileFailureWords(int systemCode)
             u"Read-only"_s, u"This folder is read-only. Choose another folder and try again."_s};
     case EBADMSG: // what file systems report for checksum failures
     case EUCLEAN:
-        return FileFailureWords{u"The file is damaged"_s,
-                                u"This file looks damaged, so Sarn.Kelm cannot open it."_s};
+        return FileFailureWords{u"The file is damaged"_s, u"This file looks damaged, so "_s +
+                                                              sarn::programName() +
+                                                              u" cannot open it."_s};
     default:
         return std::nullopt;
     }

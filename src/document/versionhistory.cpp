@@ -9,6 +9,7 @@
 
 #include <QJsonArray>
 #include <QLocale>
+#include <QRegularExpression>
 
 using namespace Qt::Literals::StringLiterals;
 
@@ -49,20 +50,25 @@ QString historyVersionTitle(qint64 number)
 
 bool instructionKeepsControlValues(const QString &instruction)
 {
-    static const QString kResetWords[] = {
-        u"reset"_s,     u"resetar"_s,  u"reseta"_s,  u"redefinir"_s,    u"redefina"_s,
-        u"reiniciar"_s, u"reinicie"_s, u"default"_s, u"from scratch"_s, u"start over"_s,
-        u"do zero"_s,   u"padrão"_s,   u"padrao"_s,
-    };
+    // Whole words only: "preset" or "defaulted" ask for no reset, "defaults" and "resets" do.
+    static const QRegularExpression kResetWords = [] {
+        const QStringList words = {
+            u"reset"_s,     u"resetar"_s,  u"reseta"_s,  u"redefinir"_s,    u"redefina"_s,
+            u"reiniciar"_s, u"reinicie"_s, u"default"_s, u"from scratch"_s, u"start over"_s,
+            u"do zero"_s,   u"padrão"_s,   u"padrao"_s,
+        };
+        QStringList escaped;
+        for (const QString &word : words)
+            escaped.append(QRegularExpression::escape(word));
+        return QRegularExpression(u"(?<![\\p{L}\\p{M}\\p{N}_])(?:"_s + escaped.join(u'|') +
+                                      u")s?(?![\\p{L}\\p{M}\\p{N}_])"_s,
+                                  QRegularExpression::UseUnicodePropertiesOption);
+    }();
     // Composed form, so that an accent typed as a combining mark still spells "padrão".
     const QString text = instruction.trimmed().toLower().normalized(QString::NormalizationForm_C);
     if (text.isEmpty())
         return true;
-    for (const QString &word : kResetWords) {
-        if (text.contains(word))
-            return false;
-    }
-    return true;
+    return !kResetWords.match(text).hasMatch();
 }
 
 QJsonObject historyEntry(const QJsonObject &state, qsizetype index, const QDateTime &now)

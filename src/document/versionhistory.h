@@ -25,7 +25,8 @@ QString historyTimeLabel(const QDateTime &time);
 // "Version 03", "Version 12".
 QString historyVersionTitle(qint64 number);
 
-// False when the instruction asks for a reset (in English or Portuguese, in any letter case).
+// False when the instruction asks for a reset (in English or Portuguese, in any letter case):
+// one of the reset words as a word of its own, not inside a longer one.
 bool instructionKeepsControlValues(const QString &instruction);
 
 } // namespace sarn

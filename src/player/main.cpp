@@ -11,6 +11,7 @@
 
 #include <app/shell/sarnfileurl.h>
 #include <app/shell/singleinstance.h>
+#include <platform/programname.h>
 #include <runtime/editorclock.h>
 #include <runtime/engine/webengineenvironment.h>
 #include <settings/preferencesstore.h>
@@ -49,7 +50,9 @@ int main(int argc, char *argv[])
 
     QGuiApplication app(argc, argv);
     QGuiApplication::setApplicationName(u"sarn-player"_s);
-    QGuiApplication::setApplicationDisplayName(u"Sarn.Player"_s);
+    QGuiApplication::setApplicationDisplayName(sarn::playerProgramName);
+    // What the editor's shared code tells the user names the player.
+    sarn::setProgramName(sarn::playerProgramName);
     QGuiApplication::setOrganizationName(u"Kelm"_s);
     QGuiApplication::setDesktopFileName(u"kelm.sarn.player"_s);
 

@@ -5,6 +5,7 @@
 #include <document/nameorder.h>
 #include <export/standaloneruntime.h>
 #include <imaging/imagedecoding.h>
+#include <platform/programname.h>
 #include <platform/regularfile.h>
 #include <settings/hexcolortext.h>
 
@@ -21,7 +22,6 @@ using namespace Qt::Literals::StringLiterals;
 
 namespace {
 
-const QString playerName = u"Sarn.Player"_s;
 // Icons are shown at most at 112 points, twice that on a dense screen.
 constexpr int iconDecodeSide = 256;
 constexpr qint64 maximumIconBytes = 64 * 1024 * 1024;
@@ -62,7 +62,7 @@ QString SarnPlayerModel::displayName() const
 {
     if (m_package)
         return sarn::resolvedDisplayName(m_package->manifest);
-    return m_previewDisplayName.value_or(playerName);
+    return m_previewDisplayName.value_or(sarn::playerProgramName);
 }
 
 QImage SarnPlayerModel::shownIcon() const

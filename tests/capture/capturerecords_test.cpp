@@ -344,22 +344,6 @@ TEST(AccountCaptureContexts, resumeTheWaitingSaveFlowOnlyOnce)
     EXPECT_EQ(covers.front(), std::optional("jpeg"_ba));
     EXPECT_EQ(cover.requestID(), kKnownID);
 
-    std::vector<std::optional<QString>> videos;
-    SarnAccountVideoCaptureContext *self = nullptr;
-    SarnAccountVideoCaptureContext video(
-        kKnownID, QUrl::fromLocalFile(u"/tmp/preview.webm"_s), nullptr, 5'242'880,
-        [&](std::optional<SarnDesktopUploadMedia> media) {
-            videos.push_back(media ? std::optional(media->contentType) : std::nullopt);
-            self->resume(SarnDesktopUploadMedia{"again"_ba, u"video/mp4"_s});
-        });
-    self = &video;
-    EXPECT_EQ(video.mimeType(), u"video/webm"_s);
-    video.setMimeType(u"video/mp4"_s);
-    video.resume(std::nullopt);
-    video.resume(SarnDesktopUploadMedia{"late"_ba, video.mimeType()});
-    EXPECT_EQ(videos, (std::vector<std::optional<QString>>{std::nullopt}));
-    EXPECT_EQ(video.mimeType(), u"video/mp4"_s);
-
     SarnAccountCoverCaptureContext withoutCaller(kKnownID, nullptr);
     withoutCaller.resume(std::nullopt);
 }

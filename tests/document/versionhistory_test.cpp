@@ -480,7 +480,7 @@ TEST(HistoryVersionTitle, padsNumbersBelowTenToTwoDigits)
         EXPECT_EQ(historyVersionTitle(c.number), qs(c.title)) << c.number;
 }
 
-TEST(ResetInstruction, keepsTheValuesUnlessAResetWordAppearsAnywhere)
+TEST(ResetInstruction, keepsTheValuesUnlessAResetWordAppearsAsAWordOfItsOwn)
 {
     const struct
     {
@@ -505,6 +505,20 @@ TEST(ResetInstruction, keepsTheValuesUnlessAResetWordAppearsAnywhere)
         {"Volta ao PADRÃO", false},
         // The same word with its accent typed as a separate combining mark.
         {"volta ao padra\xCC\x83o", false},
+        // A word that holds a reset word is no reset.
+        {"Add a preset menu", true},
+        {"keep the presets", true},
+        {"the defaulted colours stay", true},
+        {"undefault", true},
+        {"zero padraoes", true},
+        {"reset_button", true},
+        // Beside punctuation, digits and line breaks it still is one, and so are its plurals.
+        {"(reset)", false},
+        {"reset-button please", false},
+        {"colours:default.", false},
+        {"resets the colours", false},
+        {"redo it\nfrom scratch!", false},
+        {"\"Start over\"", false},
     };
     for (const auto &c : cases)
         EXPECT_EQ(instructionKeepsControlValues(qs(c.instruction)), c.keeps) << c.instruction;

@@ -2,6 +2,7 @@
 
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QNetworkReply>
 #include <QRegularExpression>
 #include <QTemporaryFile>
 
@@ -37,6 +38,16 @@ protected:
             made.append(request.method + u' ' + path);
         }
         return made;
+    }
+    // What a plain GET of the address answers: its status and body.
+    std::pair<int, QByteArray> fetch(const QString &address)
+    {
+        QNetworkReply *reply = m_network.get(QNetworkRequest(QUrl(address)));
+        sarn::test::waitUntil([&] { return reply->isFinished(); }, 20000);
+        const int status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
+        const QByteArray body = reply->readAll();
+        reply->deleteLater();
+        return {status, body};
     }
     QJsonObject bodyOf(const QString &method, const QString &path) const
     {
@@ -80,6 +91,25 @@ TEST_F(DesktopLibrarySave, uploadsThenCommitsAndRenamesANewItem)
     EXPECT_EQ(commit.value(u"aspectRatio"_s).toDouble(), 1.5);
     EXPECT_TRUE(m_standIn.violations().isEmpty())
         << m_standIn.violations().join(u'\n').toStdString();
+
+    // The item shows what was uploaded for it, as the library lists it.
+    const SarnDesktopLibraryItem &item = result->value().item;
+    ASSERT_TRUE(item.coverImageUrl && item.coverVideoUrl);
+    EXPECT_EQ(fetch(*item.coverImageUrl), std::pair(200, QByteArray("png-bytes")));
+    EXPECT_EQ(fetch(*item.coverVideoUrl), std::pair(200, QByteArray("webm-bytes")));
+    EXPECT_EQ(item.aspectRatio, 1.5);
+
+    // Its public address leads nowhere until it is published, then to its page.
+    const QString page = m_standIn.baseURL().toString() + u"p/"_s + item.id;
+    EXPECT_EQ(fetch(page).first, 404);
+    const auto link = run<SarnDesktopPublicLinkResponse>(
+        [&](auto done) { client().createPublicLink(m_token, item.id, &m_context, done); });
+    ASSERT_TRUE(link && link->ok());
+    EXPECT_EQ(link->value().publicUrl, page);
+    const auto [status, html] = fetch(page);
+    EXPECT_EQ(status, 200);
+    EXPECT_TRUE(html.contains("<h1>Waves</h1>")) << html.toStdString();
+    EXPECT_TRUE(html.contains(item.coverImageUrl->toUtf8())) << html.toStdString();
 }
 
 TEST_F(DesktopLibrarySave, updatesAnItemInItsOwnFolder)

@@ -1,7 +1,7 @@
-// sarn-service-standin [--port N] [--seeded SAMPLES [--items N]] [--job-seconds S]: the local
-// stand-in of the hosted services, for trying the account flows, the gallery, the cloud library
-// and generation by hand. It listens on 127.0.0.1 only and prints its address, and every code the
-// sign-in service "sends", on standard output.
+// sarn-service-standin [--port N] [--seeded SAMPLES [--items N]] [--job-seconds S]
+// [--two-step-user]: the local stand-in of the hosted services, for trying the account flows, the
+// gallery, the cloud library and generation by hand. It listens on 127.0.0.1 only and prints its
+// address, and every code the sign-in service "sends", on standard output.
 #include "standin.h"
 #include "standinauth.h"
 #include "standingallery.h"
@@ -34,9 +34,23 @@ int main(int argc, char *argv[])
     const QCommandLineOption jobOption(
         u"job-seconds"_s, u"How long a generation job runs (default 5)."_s, u"seconds"_s, u"5"_s);
     parser.addOption(jobOption);
+    const QCommandLineOption twoStepOption(
+        u"two-step-user"_s,
+        u"Also know grace@example.com, whose sign-in asks for a second step (an authenticator, "
+        u"an SMS or a backup code)."_s);
+    parser.addOption(twoStepOption);
     parser.process(app);
 
     SarnServiceStandIn standIn;
+    if (parser.isSet(twoStepOption))
+        standIn.auth().addUser({u"user_grace"_s,
+                                u"grace@example.com"_s,
+                                u"correct horse battery"_s,
+                                u"Grace"_s,
+                                u"Hopper"_s,
+                                {{u"totp"_s, QString(), QString()},
+                                 {u"phone_code"_s, u"phone_grace"_s, u"+1 ***42"_s},
+                                 {u"backup_code"_s, QString(), QString()}}});
     if (parser.isSet(seededOption)) {
         standIn.seedGallery(parser.value(seededOption),
                             std::max(1, parser.value(itemsOption).toInt()));
@@ -55,6 +69,9 @@ int main(int argc, char *argv[])
             << " items; any desktop key is taken (SARN_DESKTOP_KEY=standin)" << Qt::endl;
     out << "a prompt with the word \"fail\" in it makes a job that fails" << Qt::endl;
     out << "user ada@example.com, password \"correct horse battery\", codes 424242" << Qt::endl;
+    if (parser.isSet(twoStepOption))
+        out << "user grace@example.com, the same password and codes, then a second step"
+            << Qt::endl;
     qsizetype printed = 0;
     QObject::connect(&standIn, &SarnServiceStandIn::requestLogged, &app,
                      [&](const SarnStandInRequest &request) {

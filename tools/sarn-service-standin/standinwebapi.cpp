@@ -105,6 +105,17 @@ SarnStandInReply SarnStandInWebAPI::saveInline(const QString &userID, const QStr
     QJsonObject item = m_library.makeItem(id, body.value(u"title"_s).toString(), path);
     if (body.contains(u"aspectRatio"_s))
         item.insert(u"aspectRatio"_s, body.value(u"aspectRatio"_s));
+    // The cover and preview sent with the document are stored and served beside it.
+    static const std::pair<QString, QString> media[] = {
+        {u"coverImageBase64"_s, u"coverImageUrl"_s}, {u"coverVideoBase64"_s, u"coverVideoUrl"_s}};
+    for (const auto &[bytesKey, urlKey] : media) {
+        if (!body.value(bytesKey).isString())
+            continue;
+        const QString mediaPath = u"library/items/"_s + id + u'-' + urlKey;
+        m_library.setBlob(mediaPath,
+                          QByteArray::fromBase64(body.value(bytesKey).toString().toLatin1()));
+        item.insert(urlKey, QString(m_standIn.baseURL().toString() + u"files/"_s + mediaPath));
+    }
     m_library.put(userID, item);
     return ok({{u"version"_s, 1}, {u"item"_s, item}});
 }
@@ -118,13 +129,44 @@ SarnStandInReply SarnStandInWebAPI::commit(const QString &userID, const QString 
         return SarnStandInReply::error(400, u"The document was not uploaded."_s);
     if (!itemID.isEmpty() && m_library.items().contains(itemID) && !m_library.owns(userID, itemID))
         return SarnStandInReply::error(404, u"No such item."_s);
+    // The cover and preview the save uploaded beside the document become the item's media.
+    static const std::pair<QString, QString> media[] = {{u"coverImagePath"_s, u"coverImageUrl"_s},
+                                                        {u"coverVideoPath"_s, u"coverVideoUrl"_s}};
+    for (const auto &[pathKey, urlKey] : media) {
+        const QString path = body.value(pathKey).toString();
+        if (body.contains(pathKey) && (!path.startsWith(prefix) || !m_library.hasBlob(path)))
+            return SarnStandInReply::error(400, u"The cover media was not uploaded."_s);
+    }
     const QString id = itemID.isEmpty() ? m_library.newItemID() : itemID;
     QJsonObject item = m_library.items().value(
         id, m_library.makeItem(id, body.value(u"title"_s).toString(), blob));
     item.insert(u"sarnUrl"_s, QString(m_standIn.baseURL().toString() + u"files/"_s + blob));
+    for (const auto &[pathKey, urlKey] : media) {
+        if (body.contains(pathKey))
+            item.insert(urlKey, QString(m_standIn.baseURL().toString() + u"files/"_s +
+                                        body.value(pathKey).toString()));
+    }
+    if (body.value(u"aspectRatio"_s).isDouble())
+        item.insert(u"aspectRatio"_s, body.value(u"aspectRatio"_s));
     item.insert(u"updatedAt"_s, stamp(m_standIn.clock().nowMs()));
     m_library.put(userID, item);
     return ok({{u"id"_s, id}, {u"url"_s, item.value(u"openUrl"_s)}});
+}
+
+SarnStandInReply SarnStandInWebAPI::publicPage(const QString &itemID) const
+{
+    const QJsonObject item = m_library.items().value(itemID);
+    if (!item.contains(u"publicUrl"_s))
+        return SarnStandInReply::error(404, u"No such public Sarn."_s);
+    const QString title = item.value(u"title"_s).toString().toHtmlEscaped();
+    QString page = u"<!doctype html>\n<html lang=\"en\"><head><meta charset=\"utf-8\"><title>"_s +
+                   title + u"</title></head>\n<body><h1>"_s + title + u"</h1>\n"_s;
+    if (const QString cover = item.value(u"coverImageUrl"_s).toString(); !cover.isEmpty())
+        page += u"<img alt=\"\" src=\""_s + cover.toHtmlEscaped() + u"\">\n"_s;
+    page += u"<p><a href=\""_s + item.value(u"sarnUrl"_s).toString().toHtmlEscaped() +
+            u"\">Download the .sarn</a></p>\n</body></html>\n"_s;
+    return SarnStandInReply{
+        200, page.toUtf8(), {{"content-type", "text/html; charset=utf-8"}}, std::nullopt, false};
 }
 
 SarnStandInReply SarnStandInWebAPI::job(const QString &userID, const QString &id)
@@ -203,6 +245,9 @@ SarnStandInReply SarnStandInWebAPI::answer(const SarnStandInRequest &request)
                                 std::nullopt,
                                 false};
     }
+    // A published item's public page, as anyone with the link opens it.
+    if (path.startsWith(u"/p/"_s) && method == u"GET"_s)
+        return publicPage(path.mid(3));
     if (!path.startsWith(u"/api/"_s))
         return SarnStandInReply::error(404, u"No such route."_s);
     const QByteArray bearer = request.header("authorization").mid(7);

@@ -37,6 +37,8 @@ private:
                                 const QJsonObject &body);
     SarnStandInReply commit(const QString &userID, const QString &itemID, const QJsonObject &body);
     SarnStandInReply job(const QString &userID, const QString &id);
+    // The page a public link opens: the item's title and cover; 404 unless it was published.
+    SarnStandInReply publicPage(const QString &itemID) const;
     SarnStandInReply itemAction(const QString &userID, const QString &id, const QString &action,
                                 const QString &method, const QJsonObject &body);
 

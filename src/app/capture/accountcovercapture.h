@@ -36,6 +36,8 @@ public:
     void capture(std::optional<SarnRenderSize> outputSize, Done done);
     // Ends the running capture with none.
     void cancel();
+    // A capture is under way (its attempts, or the pause between them).
+    bool isCapturing() const { return bool(m_done); }
 
 private:
     void attempt();

@@ -6,6 +6,7 @@
 #include <capture/capturenaming.h>
 #include <document/sarndocument.h>
 #include <editor/session/sessionnotices.h>
+#include <platform/programname.h>
 #include <runtime/editorclock.h>
 #include <settings/preferencesstore.h>
 #include <settings/storedpreferences.h>
@@ -36,12 +37,13 @@ CaptureDestination::CaptureDestination(SarnPreferencesStore &preferences,
 
 QString CaptureDestination::sessionPanelMessage()
 {
-    return u"Choose where Sarn.Kelm should save exports for this .sarn session."_s;
+    return u"Choose where "_s + sarn::programName() +
+           u" should save exports for this .sarn session."_s;
 }
 
 QString CaptureDestination::customPanelMessage()
 {
-    return u"Choose where Sarn.Kelm should save exports."_s;
+    return u"Choose where "_s + sarn::programName() + u" should save exports."_s;
 }
 
 QString CaptureDestination::panelPrompt()

@@ -160,11 +160,13 @@ void DocumentInfoController::commitDocumentInfo(const SarnDocument &document)
         m_notice.presentErrorNotice(emptyNameMessage());
         return;
     }
-    if (document.mySarnsItemID()) {
+    if (const std::optional<QString> itemID = document.mySarnsItemID()) {
         if (title == document.displayTitle())
             return;
-        // Renaming in the cloud library is not built yet: say so, and keep the title.
-        m_notice.presentErrorNotice(cloudRenameUnavailableMessage());
+        if (!m_cloudRenaming)
+            return m_notice.presentErrorNotice(cloudRenameUnavailableMessage());
+        // The open document of the item takes the service's title when the rename is done.
+        m_cloudRenaming->renameCloudItem(*itemID, title);
         return;
     }
     commitLocalDocument(document, title);
@@ -281,7 +283,8 @@ QString DocumentInfoController::emptyNameMessage()
 
 QString DocumentInfoController::cloudRenameUnavailableMessage()
 {
-    return u"Renaming in My Sarns is not available yet."_s;
+    return u"Renaming in My Sarns needs the Sarn.Kelm account service, which this build does not "
+           u"use."_s;
 }
 
 QString DocumentInfoController::tagListText(const QStringList &tags)

@@ -22,6 +22,15 @@ class DocumentInfoEditor;
 class FileFlowHost;
 class MainWindowState;
 
+// Where a cloud-library document's new title goes: the window's library, which renames the item
+// on the service, says a failure itself and announces the new title to every window.
+class CloudItemRenaming
+{
+public:
+    virtual ~CloudItemRenaming() = default;
+    virtual void renameCloudItem(const QString &libraryItemID, const QString &title) = 0;
+};
+
 class DocumentInfoController : public QObject
 {
     Q_OBJECT
@@ -40,6 +49,10 @@ public:
                            DocumentFileRelocation &relocation,
                            const FileTagAccess &tags = FileTagAccess::system(),
                            QObject *parent = nullptr);
+
+    // The window's library, once it is made; none in a run without the hosted services, where
+    // committing a cloud document's title says why it stays.
+    void setCloudRenaming(CloudItemRenaming *renaming) { m_cloudRenaming = renaming; }
 
     QString name() const;
     void setName(const QString &value);
@@ -72,7 +85,7 @@ public:
     // Tag names from the text: split at ",", each trimmed, empty ones dropped.
     static QStringList parseTagList(const QString &text);
     static QString tagListText(const QStringList &tags);
-    // What committing a new title for a cloud-library document says.
+    // What committing a new title for a cloud-library document says without a library to ask.
     static QString cloudRenameUnavailableMessage();
     // The folder holding a file URL (no trailing slash but for "/").
     static QUrl folderURL(const QUrl &fileURL);
@@ -100,6 +113,7 @@ private:
     SarnErrorNotice &m_notice;
     DocumentFileRelocation &m_relocation;
     const FileTagAccess &m_tags;
+    CloudItemRenaming *m_cloudRenaming = nullptr;
     // The document the popover was last opened for.
     std::optional<SarnDocument> m_document;
 };

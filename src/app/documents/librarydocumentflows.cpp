@@ -93,6 +93,16 @@ void LibraryDocumentFlows::chooseDownloadDestination(const QString &title,
         });
 }
 
+void LibraryDocumentFlows::presentCopiedPublicLink(const QString &link)
+{
+    // The alert shows the service's text as plain text.
+    FileFlowHost::Alert alert;
+    alert.messageText = u"Public link copied"_s;
+    alert.informativeText = link;
+    alert.buttons = {u"OK"_s};
+    m_context.host.presentAlert(alert, [](int, const QString &) {});
+}
+
 void LibraryDocumentFlows::writeDownload(const QString &downloadedPath, const QUrl &destination,
                                          std::function<void(bool written)> done)
 {

@@ -3,7 +3,8 @@
 // document of an item deleted there stops being a cloud document (it becomes a gallery document
 // under its title, so Save asks where to write it and never uploads into the item that is gone);
 // either way its edits, its canvas and its undo steps stay as they are and nothing is loaded again.
-// And an item's document downloaded to a file the user picks, written whole or not at all.
+// And an item's document downloaded to a file the user picks, written whole or not at all; the
+// alert that shows a copied public link.
 #pragma once
 
 #include "documentflowscontext.h"
@@ -34,6 +35,9 @@ public:
     // is shown in the notice and leaves no part of a file. done learns whether it was written.
     void writeDownload(const QString &downloadedPath, const QUrl &destination,
                        std::function<void(bool written)> done);
+
+    // An item's public link is on the clipboard: an alert says so and shows the link.
+    void presentCopiedPublicLink(const QString &link);
 
     // "Title.sarn" from the item's title: trimmed, "/" as "-", a trailing ".sarn" dropped;
     // "Untitled.sarn" when nothing is left.

@@ -1,5 +1,7 @@
 #include "standaloneexportflow.h"
 
+#include "canvasiconsource.h"
+
 #include <app/shell/viewerresources.h>
 #include <app/window/errornotice.h>
 #include <app/window/fileerrors.h>
@@ -91,13 +93,18 @@ struct StandaloneExportFlow::Outcome
 };
 
 StandaloneExportFlow::StandaloneExportFlow(MainWindowState &state, WindowDialogs &dialogs,
-                                           SarnErrorNotice &notice, QObject *parent)
+                                           SarnErrorNotice &notice, CanvasIconSource *canvasIcon,
+                                           QObject *parent)
     : QObject(parent)
     , m_state(state)
     , m_dialogs(dialogs)
     , m_notice(notice)
+    , m_canvasIcon(canvasIcon)
     , m_sheet(new StandaloneExportSheet(this))
 {
+    m_sheet->setCanCaptureCanvasIcon(m_canvasIcon != nullptr);
+    connect(m_sheet, &StandaloneExportSheet::canvasIconRequested, this,
+            &StandaloneExportFlow::useCanvasAsIcon);
     connect(m_sheet, &StandaloneExportSheet::exportRequested, this,
             &StandaloneExportFlow::exportStandaloneApp);
     connect(m_sheet, &StandaloneExportSheet::cancelRequested, this, [this] {
@@ -117,7 +124,19 @@ void StandaloneExportFlow::presentStandaloneExportSheet()
         m_notice.presentErrorNotice(noDocumentMessage);
         return;
     }
+    ++m_showing;
     m_sheet->present(&*document);
+}
+
+void StandaloneExportFlow::useCanvasAsIcon()
+{
+    if (!m_canvasIcon)
+        return m_sheet->finishCanvasIconCapture(std::nullopt);
+    m_canvasIcon->captureCanvasIcon([guard = QPointer<StandaloneExportFlow>(this),
+                                     showing = m_showing](const std::optional<QUrl> &icon) {
+        if (guard && guard->m_showing == showing)
+            guard->m_sheet->finishCanvasIconCapture(icon);
+    });
 }
 
 void StandaloneExportFlow::chooseIconImage()

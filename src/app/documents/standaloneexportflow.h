@@ -15,6 +15,7 @@
 
 #include <optional>
 
+class CanvasIconSource;
 class MainWindowState;
 class SarnErrorNotice;
 class WindowDialogs;
@@ -31,8 +32,9 @@ class StandaloneExportFlow : public QObject
     Q_OBJECT
 
 public:
+    // canvasIcon: where the sheet's canvas icon comes from; none: the sheet offers none.
     StandaloneExportFlow(MainWindowState &state, WindowDialogs &dialogs, SarnErrorNotice &notice,
-                         QObject *parent = nullptr);
+                         CanvasIconSource *canvasIcon = nullptr, QObject *parent = nullptr);
     ~StandaloneExportFlow() override;
 
     StandaloneExportSheet *sheet() const { return m_sheet; }
@@ -54,6 +56,7 @@ Q_SIGNALS:
 private:
     struct Outcome;
     void chooseIconImage();
+    void useCanvasAsIcon();
     void chooseOutput(const SarnStandaloneExportDraft &draft, const QUrl &chosen);
     void begin(const SarnStandaloneExportDraft &draft, const QUrl &output);
     void finish(const Outcome &outcome, SarnStandaloneDistributionFormat format);
@@ -61,7 +64,10 @@ private:
     MainWindowState &m_state;
     WindowDialogs &m_dialogs;
     SarnErrorNotice &m_notice;
+    CanvasIconSource *m_canvasIcon = nullptr;
     StandaloneExportSheet *m_sheet = nullptr;
+    // Moves on with each showing of the sheet: a picture taken for an earlier one is dropped.
+    quint64 m_showing = 0;
     QString m_temporaryFolder;
     bool m_isExporting = false;
 };

@@ -36,6 +36,8 @@ StandaloneExportSheet::StandaloneExportSheet(QObject *parent)
 {
     connect(this, &StandaloneExportSheet::draftChanged, this,
             &StandaloneExportSheet::swatchesChanged);
+    connect(this, &StandaloneExportSheet::exportStateChanged, this,
+            &StandaloneExportSheet::canvasIconChanged);
 }
 
 void StandaloneExportSheet::changeConfiguration(const SarnStandaloneAppConfiguration &configuration)
@@ -239,6 +241,9 @@ void StandaloneExportSheet::present(const SarnDocument *document)
     m_draft = SarnStandaloneExportDraft::defaultDraft(document);
     m_iconPreview.clear();
     m_progress = 0;
+    // A picture still being taken for an earlier showing is not this draft's.
+    m_isCapturingCanvasIcon = false;
+    Q_EMIT canvasIconChanged();
     Q_EMIT draftChanged();
     Q_EMIT exportStateChanged();
     Q_EMIT progressChanged();
@@ -297,4 +302,36 @@ void StandaloneExportSheet::cancel()
 void StandaloneExportSheet::chooseIconImage()
 {
     Q_EMIT iconImageRequested();
+}
+
+bool StandaloneExportSheet::canUseCanvasAsIcon() const
+{
+    return m_canCaptureCanvasIcon && !m_isCapturingCanvasIcon && !m_isExporting;
+}
+
+void StandaloneExportSheet::setCanCaptureCanvasIcon(bool can)
+{
+    if (can == m_canCaptureCanvasIcon)
+        return;
+    m_canCaptureCanvasIcon = can;
+    Q_EMIT canvasIconChanged();
+}
+
+void StandaloneExportSheet::useCanvasAsIcon()
+{
+    if (!canUseCanvasAsIcon())
+        return;
+    m_isCapturingCanvasIcon = true;
+    Q_EMIT canvasIconChanged();
+    Q_EMIT canvasIconRequested();
+}
+
+void StandaloneExportSheet::finishCanvasIconCapture(const std::optional<QUrl> &icon)
+{
+    if (!m_isCapturingCanvasIcon)
+        return;
+    if (icon)
+        setIconURL(*icon);
+    m_isCapturingCanvasIcon = false;
+    Q_EMIT canvasIconChanged();
 }

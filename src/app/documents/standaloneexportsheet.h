@@ -49,6 +49,10 @@ class StandaloneExportSheet : public QObject
     Q_PROPERTY(bool isExporting READ isExporting NOTIFY exportStateChanged)
     // The running export's share done, 0 to 1.
     Q_PROPERTY(double progress READ progress NOTIFY progressChanged)
+    // "Use the canvas as the icon": offered where the window can take the canvas's picture, off
+    // while one is being taken (its button shows the progress) or an export runs.
+    Q_PROPERTY(bool canUseCanvasAsIcon READ canUseCanvasAsIcon NOTIFY canvasIconChanged)
+    Q_PROPERTY(bool isCapturingCanvasIcon READ isCapturingCanvasIcon NOTIFY canvasIconChanged)
     // clang-format on
 
 public:
@@ -99,6 +103,10 @@ public:
     bool canExport() const;
     bool isExporting() const { return m_isExporting; }
     double progress() const { return m_progress; }
+    bool canUseCanvasAsIcon() const;
+    bool isCapturingCanvasIcon() const { return m_isCapturingCanvasIcon; }
+    // Whether the window offers a picture of its canvas at all.
+    void setCanCaptureCanvasIcon(bool can);
 
     // Shows the sheet with a fresh draft of the document.
     void present(const SarnDocument *document);
@@ -112,6 +120,10 @@ public:
     Q_INVOKABLE void cancel();
     // Asks the flow for the icon picture panel.
     Q_INVOKABLE void chooseIconImage();
+    // Asks the flow for a picture of the canvas, unless one is being taken.
+    Q_INVOKABLE void useCanvasAsIcon();
+    // The picture taken for it: the icon, when there is one; either way the button is free.
+    void finishCanvasIconCapture(const std::optional<QUrl> &icon);
 
 Q_SIGNALS:
     void presentedChanged();
@@ -123,6 +135,8 @@ Q_SIGNALS:
     void exportRequested(const SarnStandaloneExportDraft &draft);
     void cancelRequested();
     void iconImageRequested();
+    void canvasIconRequested();
+    void canvasIconChanged();
 
 private:
     void changeConfiguration(const SarnStandaloneAppConfiguration &configuration);
@@ -133,5 +147,7 @@ private:
     bool m_isExporting = false;
     bool m_isDarkInterface = false;
     bool m_isColorPickerPresented = false;
+    bool m_canCaptureCanvasIcon = false;
+    bool m_isCapturingCanvasIcon = false;
     double m_progress = 0;
 };

@@ -32,8 +32,9 @@ private:
 
 WindowExports::WindowExports(MainWindowState &state, WindowDialogs &dialogs,
                              SarnErrorNotice &notice, WindowCommandRegistry &commands,
-                             const QList<WindowCommandRegistry::Gate> &gates)
-    : m_standalone(std::make_unique<StandaloneExportFlow>(state, dialogs, notice))
+                             const QList<WindowCommandRegistry::Gate> &gates,
+                             CanvasIconSource *canvasIcon)
+    : m_standalone(std::make_unique<StandaloneExportFlow>(state, dialogs, notice, canvasIcon))
     , m_web(std::make_unique<WebExportFlow>(state, dialogs, notice))
 {
     using C = WindowCommand;

@@ -9,6 +9,7 @@
 
 #include <memory>
 
+class CanvasIconSource;
 class MainWindowState;
 class RendererCoordinator;
 class SarnErrorNotice;
@@ -20,9 +21,11 @@ class WindowDialogs;
 class WindowExports
 {
 public:
-    // gates: what every export command needs (a document; not an exported tool).
+    // gates: what every export command needs (a document; not an exported tool). canvasIcon:
+    // the standalone sheet's picture of the canvas, if the window takes one.
     WindowExports(MainWindowState &state, WindowDialogs &dialogs, SarnErrorNotice &notice,
-                  WindowCommandRegistry &commands, const QList<WindowCommandRegistry::Gate> &gates);
+                  WindowCommandRegistry &commands, const QList<WindowCommandRegistry::Gate> &gates,
+                  CanvasIconSource *canvasIcon = nullptr);
     ~WindowExports();
 
     // The web export asks the window's page and takes its answers.

@@ -256,6 +256,22 @@ bool EditorTopBarModel::canSharePublicLink() const
     return !isShareExportDisabled() && m_commands.canPerform(WindowCommand::SharePublicLink);
 }
 
+QString EditorTopBarModel::sharePublicLinkUnavailableText() const
+{
+    // The command is registered only where a hosted service is configured.
+    if (m_commands.isRegistered(WindowCommand::SharePublicLink))
+        return QString();
+    return m_accountUnavailableReason;
+}
+
+void EditorTopBarModel::setAccountUnavailableReason(const QString &reason)
+{
+    if (reason == m_accountUnavailableReason)
+        return;
+    m_accountUnavailableReason = reason;
+    Q_EMIT actionsChanged();
+}
+
 bool EditorTopBarModel::canExportHTML() const
 {
     return !isShareExportDisabled() && m_commands.canPerform(WindowCommand::WebExportHTML);

@@ -165,6 +165,8 @@ class EditorTopBarModel : public QObject
     Q_PROPERTY(bool canToggleSidebar READ canToggleSidebar NOTIFY actionsChanged)
     Q_PROPERTY(bool canEnterFullscreen READ canEnterFullscreen NOTIFY actionsChanged)
     Q_PROPERTY(bool canSharePublicLink READ canSharePublicLink NOTIFY actionsChanged)
+    // Why the share row is off when this run has no account service; else empty.
+    Q_PROPERTY(QString sharePublicLinkUnavailableText READ sharePublicLinkUnavailableText NOTIFY actionsChanged)
     Q_PROPERTY(bool canExportStandaloneApp READ canExportStandaloneApp NOTIFY actionsChanged)
     Q_PROPERTY(bool canExportHTML READ canExportHTML NOTIFY actionsChanged)
     Q_PROPERTY(bool canExportReact READ canExportReact NOTIFY actionsChanged)
@@ -229,6 +231,9 @@ public:
     bool canToggleSidebar() const;
     bool canEnterFullscreen() const;
     bool canSharePublicLink() const;
+    QString sharePublicLinkUnavailableText() const;
+    // Said where an account command is offered when the run has none (as the menus say it).
+    void setAccountUnavailableReason(const QString &reason);
     bool canExportStandaloneApp() const;
     bool canExportHTML() const;
     bool canExportReact() const;
@@ -276,6 +281,7 @@ private:
     EditorTopBarWindow &m_window;
     AccountSaveProgress &m_saveProgress;
     bool m_isStillCapturePending = false;
+    QString m_accountUnavailableReason;
     HistoryVersionList m_versions;
     double m_barWidth = 0;
     double m_menuBarWidth = 0;

@@ -155,7 +155,8 @@ Item {
             visible: header.panelModel.isStandaloneMode
             anchors.verticalCenter: parent.verticalCenter
             color: header.chrome(0.9)
-            Accessible.name: "Sarn.Kelm"
+            // Only the player runs in standalone mode.
+            Accessible.name: "Sarn.Player"
         }
 
         TactileGlassButton {

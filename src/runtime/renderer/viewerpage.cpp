@@ -1,6 +1,7 @@
 #include "viewerpage.h"
 
 #include <document/typefacestandins.h>
+#include <platform/programname.h>
 
 #include <QDir>
 #include <QFile>
@@ -151,15 +152,15 @@ QString faceTableJson(const QString &folder)
             .toJson(QJsonDocument::Compact));
 }
 
-const QString &viewerFallbackPage()
+QString viewerFallbackPage()
 {
-    static const QString page =
-        u"<!DOCTYPE html>\n<html>\n<head><meta charset=\"utf-8\"></head>\n"
-        "<body style=\"font-family: system-ui, sans-serif; padding: 32px; background: #101113; "
-        "color: white;\">\n<h1>Preview unavailable</h1>\n"
-        "<p>Sarn.Kelm could not load the preview files. Reopen the app and try again.</p>\n"
-        "</body>\n</html>\n"_s;
-    return page;
+    // The program's name is ours, never markup.
+    return u"<!DOCTYPE html>\n<html>\n<head><meta charset=\"utf-8\"></head>\n"
+           "<body style=\"font-family: system-ui, sans-serif; padding: 32px; background: #101113; "
+           "color: white;\">\n<h1>Preview unavailable</h1>\n<p>"_s +
+           sarn::programName().toHtmlEscaped() +
+           u" could not load the preview files. Reopen the app and try again.</p>\n"
+           "</body>\n</html>\n"_s;
 }
 
 RuntimeCoreScript readRuntimeCoreScript(const QString &folder)

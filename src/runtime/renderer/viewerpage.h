@@ -29,7 +29,7 @@ QString buildViewerShellPage(const QString &styleSheet, const QString &runtimeSc
 QString faceTableJson(const QString &folder);
 
 // The fixed "Preview unavailable" page; it has no bridge, so the viewer never becomes ready.
-const QString &viewerFallbackPage();
+QString viewerFallbackPage();
 
 // The editor runtime core as the page runs it: the files that the folder's
 // "runtime-modules.txt" names, one plain file name per line, read as UTF-8 and joined in that

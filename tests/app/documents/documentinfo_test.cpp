@@ -287,25 +287,58 @@ TEST_F(DocumentInfoTest, aFailedMoveWritesNoTagsAndKeepsTheLocation)
     EXPECT_EQ(drafts().documentInfoDirectoryURL(), file(u"/work"_s));
 }
 
-TEST_F(DocumentInfoTest, aNewTitleForACloudDocumentIsRefusedWithANotice)
+// The renames a cloud document's popover asks of the window's library.
+class RecordedCloudRenaming : public CloudItemRenaming
 {
-    for (const QString &typed : {u"Moodboard"_s, u" Moodboard 2 "_s}) {
-        SCOPED_TRACE(typed.toStdString());
-        errors.clear();
+public:
+    void renameCloudItem(const QString &libraryItemID, const QString &title) override
+    {
+        renames.append(libraryItemID + u" -> "_s + title);
+    }
+
+    QStringList renames;
+};
+
+TEST_F(DocumentInfoTest, aNewTitleForACloudDocumentRenamesItsLibraryItem)
+{
+    RecordedCloudRenaming library;
+    controller.setCloudRenaming(&library);
+    const struct
+    {
+        const char *typed;
+        QStringList renames;
+    } cases[] = {
+        // Its own title again, or nothing but spaces: no call to the service.
+        {"Moodboard", {}},
+        {" Moodboard ", {}},
+        {"   ", {}},
+        {" Moodboard 2 ", {u"item-7 -> Moodboard 2"_s}},
+        {"Plan/Week 2.SARN", {u"item-7 -> Plan-Week 2"_s}},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.typed);
+        library.renames.clear();
         open(cloudDocument());
-        controller.setName(typed);
+        controller.setName(QString::fromUtf8(c.typed));
         controller.commit();
 
-        const QStringList expected =
-            typed == u"Moodboard"_s
-                ? QStringList{}
-                : QStringList{DocumentInfoController::cloudRenameUnavailableMessage()};
-        EXPECT_EQ(errors, expected);
+        EXPECT_EQ(library.renames, c.renames);
+        // The record follows the service's answer, not the typed text.
         EXPECT_EQ(state.session().document()->displayTitle(), u"Moodboard"_s);
         EXPECT_FALSE(controller.isPresented());
         EXPECT_TRUE(moves.isEmpty());
         EXPECT_TRUE(writes.isEmpty());
     }
+
+    // Without a library to ask (a run without the hosted services) the title stays, and the
+    // notice says why.
+    controller.setCloudRenaming(nullptr);
+    errors.clear();
+    open(cloudDocument());
+    controller.setName(u"Moodboard 3"_s);
+    controller.commit();
+    EXPECT_EQ(errors, QStringList{DocumentInfoController::cloudRenameUnavailableMessage()});
+    EXPECT_EQ(state.session().document()->displayTitle(), u"Moodboard"_s);
 }
 
 TEST_F(DocumentInfoTest, aFolderChosenWhileThePopoverStaysOpenCommitsWhenItCloses)

@@ -40,6 +40,8 @@ protected:
         ASSERT_TRUE(sarn::test::waitUntil(
             [&] { return target->isVisible() && target->isEnabled(); }, 10000))
             << name.toStdString() << " never became usable";
+        // The card grows and shrinks with its screen: the click lands where the item rests.
+        ASSERT_TRUE(sarn::test::waitUntilAtRest(target, 10000)) << name.toStdString();
         const QPointF centre =
             target->mapToScene(QPointF(target->width() / 2, target->height() / 2));
         QTest::mouseClick(m_window, Qt::LeftButton, {}, centre.toPoint());
@@ -98,7 +100,9 @@ TEST_F(ViewerAccount, signsInWithACodeAndASecondFactorShowsThePanelAndSignsOut)
                             u"secret"_s,
                             u"Grace"_s,
                             u"Hopper"_s,
-                            {{u"totp"_s, QString(), QString()}}});
+                            {{u"totp"_s, QString(), QString()},
+                             {u"phone_code"_s, u"phone_grace"_s, u"+1 ***42"_s},
+                             {u"backup_code"_s, QString(), QString()}}});
     ASSERT_NE(m_content->account(), nullptr);
     m_content->commands()->perform(WindowCommand::Account);
     ASSERT_TRUE(
@@ -115,20 +119,75 @@ TEST_F(ViewerAccount, signsInWithACodeAndASecondFactorShowsThePanelAndSignsOut)
     ASSERT_FALSE(standIn.auth().sentCodes().isEmpty());
     EXPECT_EQ(standIn.auth().sentCodes().last().address, u"grace@example.com"_s);
 
-    // The code from the mail, typed: the sixth digit submits it.
+    // The code from the mail, typed into the six boxes: a dash and a letter go nowhere, the next
+    // box is the active one with the caret, and the sixth digit submits the code.
     ASSERT_TRUE(sarn::test::waitUntil(
         [&] {
             return item(u"accountCodeField"_s) && item(u"accountCodeField"_s)->hasActiveFocus();
         },
         10000));
-    type(standIn.auth().sentCodes().last().code);
+    EXPECT_TRUE(item(u"accountCodeBox0"_s)->property("active").toBool());
+    EXPECT_EQ(item(u"accountCodeAddress"_s)->property("text").toString(), u"grace@example.com"_s);
+    const QString mailed = standIn.auth().sentCodes().last().code;
+    type(mailed.left(2) + u"-x"_s + mailed.mid(2, 1));
+    EXPECT_EQ(sheet()->code(), mailed.left(3));
+    for (int box = 0; box < 6; ++box) {
+        SCOPED_TRACE(box);
+        const QQuickItem *shown = item(u"accountCodeBox"_s + QString::number(box));
+        EXPECT_EQ(shown->property("character").toString(),
+                  box < 3 ? mailed.mid(box, 1) : QString());
+        EXPECT_EQ(shown->property("active").toBool(), box == 3);
+    }
+    EXPECT_TRUE(
+        sarn::test::findItem(item(u"accountCodeBox3"_s), u"accountCodeCaret"_s)->isVisible());
+    m_window->grabWindow().save(u"viewer-account-code-boxes.png"_s);
+    type(mailed.mid(3));
     ASSERT_TRUE(sarn::test::waitUntil(
         [&] { return sheet() && sheet()->phaseName() == u"secondFactor"_s; }, 10000))
         << sheet()->errorMessage().toStdString();
     EXPECT_EQ(sheet()->secondFactorTitle(), u"Two-step verification"_s);
-    sarn::test::waitUntil([&] { return item(u"accountCodeField"_s)->hasActiveFocus(); }, 5000);
-    click(u"accountCodeField"_s);
-    type(u"424242"_s);
+
+    // Two other methods: a menu of them between "or"s, and "Start over".
+    ASSERT_TRUE(sarn::test::waitUntil(
+        [&] {
+            const QQuickItem *menu = item(u"accountMethodMenuButton"_s);
+            return menu && menu->isVisible();
+        },
+        5000));
+    EXPECT_EQ(item(u"accountMethodMenuButton"_s)->property("text").toString(),
+              u"Use another method"_s);
+    EXPECT_EQ(sheet()->secondFactorLinks(), (QStringList{u"switch"_s, u"or"_s, u"startOver"_s}));
+    EXPECT_FALSE(item(u"accountResendLink"_s)->isVisible());
+    EXPECT_FALSE(item(u"accountMethodLink"_s)->isVisible());
+    click(u"accountMethodMenuButton"_s);
+    ASSERT_TRUE(sarn::test::waitUntil(
+        [&] {
+            const QQuickItem *entry = item(u"accountMethodMenuItem-1"_s);
+            return entry && entry->isVisible();
+        },
+        5000));
+    EXPECT_EQ(item(u"accountMethodMenuItem-0"_s)->property("text").toString(),
+              u"SMS code to +1 ***42"_s);
+    EXPECT_EQ(item(u"accountMethodMenuItem-1"_s)->property("text").toString(), u"Backup code"_s);
+    m_window->grabWindow().save(u"viewer-account-method-menu.png"_s);
+    click(u"accountMethodMenuItem-1"_s);
+
+    // The backup code, once the menu has gone: typed with spaces around it, sent trimmed.
+    ASSERT_TRUE(sarn::test::waitUntil(
+        [&] {
+            const QQuickItem *entry = item(u"accountMethodMenuItem-0"_s);
+            const QQuickItem *field = item(u"accountBackupCodeField"_s);
+            return (!entry || !entry->isVisible()) && sheet()->isBackupCodeSelected() && field &&
+                   field->hasActiveFocus();
+        },
+        10000))
+        << sheet()->errorMessage().toStdString();
+    EXPECT_EQ(sheet()->secondFactorTitle(), u"Enter a backup code"_s);
+    EXPECT_FALSE(item(u"accountCodeBoxes"_s)->isVisible());
+    EXPECT_EQ(sheet()->otherSecondFactorTitles(),
+              (QStringList{u"Authenticator app"_s, u"SMS code to +1 ***42"_s}));
+    type(u" 424242 "_s);
+    click(u"accountPrimaryButton"_s);
     ASSERT_TRUE(sarn::test::waitUntil(
         [&] { return sheet() && sheet()->isSignedIn() && sheet()->panelState() == u"loaded"_s; },
         10000))
@@ -153,6 +212,49 @@ TEST_F(ViewerAccount, signsInWithACodeAndASecondFactorShowsThePanelAndSignsOut)
         [&] { return !m_content->account()->isAccountAuthPresented(); }, 5000));
 
     expectNoSecretStoredOrLogged(log);
+}
+
+// TextInput's echo modes, as QML numbers them.
+constexpr int normalEcho = 0;
+constexpr int passwordEcho = 2;
+
+TEST_F(ViewerAccount, revealsThePasswordAndKeepsTheCaretInIt)
+{
+    m_content->commands()->perform(WindowCommand::Account);
+    ASSERT_TRUE(
+        sarn::test::waitUntil([&] { return item(u"accountEmailField"_s) != nullptr; }, 10000));
+    sheet()->usePasswordInstead();
+    QQuickItem *password = nullptr;
+    ASSERT_TRUE(sarn::test::waitUntil(
+        [&] {
+            password = item(u"accountPasswordField"_s);
+            return password && password->isVisible();
+        },
+        5000));
+    click(u"accountPasswordField"_s);
+    type(u"hunter2"_s);
+    EXPECT_EQ(password->property("echoMode").toInt(), passwordEcho);
+    QQuickItem *reveal = item(u"accountPasswordRevealButton"_s);
+    EXPECT_EQ(reveal->property("help").toString(), u"Show password"_s);
+
+    // From another field: the password shows, and the caret is in it again.
+    click(u"accountEmailField"_s);
+    ASSERT_FALSE(password->hasActiveFocus());
+    click(u"accountPasswordRevealButton"_s);
+    EXPECT_TRUE(sheet()->isPasswordVisible());
+    EXPECT_EQ(password->property("echoMode").toInt(), normalEcho);
+    EXPECT_TRUE(password->hasActiveFocus());
+    EXPECT_EQ(reveal->property("help").toString(), u"Hide password"_s);
+    type(u"!"_s);
+    EXPECT_EQ(sheet()->password(), u"hunter2!"_s);
+    m_window->grabWindow().save(u"viewer-account-password-shown.png"_s);
+
+    click(u"accountPasswordRevealButton"_s);
+    EXPECT_FALSE(sheet()->isPasswordVisible());
+    EXPECT_EQ(password->property("echoMode").toInt(), passwordEcho);
+    click(u"accountCloseButton"_s);
+    ASSERT_TRUE(sarn::test::waitUntil(
+        [&] { return !m_content->account()->isAccountAuthPresented(); }, 5000));
 }
 
 // WCAG's contrast ratio of two opaque colours.

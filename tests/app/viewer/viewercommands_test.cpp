@@ -1,5 +1,6 @@
 // The window's commands as its features registered them: which can run with and without a
 // document, in a standalone package or not, and the menus and shortcuts that follow them.
+#include "support/quickitems.h"
 #include "viewermenus.h"
 #include "viewertesting.h"
 
@@ -165,6 +166,23 @@ TEST_F(ViewerCommandsInTheWindow, aRunWithoutAServiceOpensDocumentsAndSaysWhyAcc
                   u"This build has no Sarn.Kelm account service configured."_s);
     }
     EXPECT_FALSE(m_content->commands()->canPerform(C::Account));
+
+    // The top bar's share row says the same where it is offered.
+    QQuickItem *share = sarn::test::findItem(m_window->contentItem(), u"shareExportButton"_s);
+    ASSERT_NE(share, nullptr);
+    sarn::test::click(m_window, share);
+    QQuickItem *row = nullptr;
+    ASSERT_TRUE(sarn::test::waitUntil(
+        [&] {
+            row = sarn::test::findItem(m_window->contentItem(), u"sharePublicLinkRow"_s);
+            return row && row->isVisible();
+        },
+        10000));
+    EXPECT_FALSE(row->property("available").toBool());
+    EXPECT_EQ(row->property("shownHelpText").toString(),
+              u"This build has no Sarn.Kelm account service configured."_s);
+    sarn::test::click(m_window, share);
+    EXPECT_TRUE(sarn::test::waitUntil([&] { return !row->isVisible(); }, 5000));
 }
 
 } // namespace viewercommands_test

@@ -22,6 +22,7 @@
 #include <app/window/editorchrome.h>
 #include <app/window/errornotice.h>
 #include <app/window/mainwindowstate.h>
+#include <app/window/windowdialogs.h>
 #include <app/windowcloud.h>
 #include <editor/session/controlediting.h>
 #include <editor/session/editorsession.h>
@@ -34,7 +35,9 @@
 #include <standinlibrary.h>
 #include <standinwebapi.h>
 
+#include <QClipboard>
 #include <QDesktopServices>
+#include <QGuiApplication>
 #include <QRegularExpression>
 #include <QTemporaryDir>
 
@@ -222,6 +225,25 @@ TEST_F(ViewerMySarns, renamesDuplicatesAndDeletesAnItemFromItsMenu)
     EXPECT_TRUE(sarn::test::accountStandIn->violations().isEmpty())
         << sarn::test::accountStandIn->violations().join(u'\n').toStdString();
     save(u"after-actions"_s);
+
+    // The item's public link: on the clipboard, and shown in the alert that says so.
+    chooseFromMenu(first, u"publicLink"_s);
+    const QString link = sarn::test::accountStandIn->baseURL().toString() + u"p/"_s + first;
+    std::optional<AlertRequest> alert;
+    ASSERT_TRUE(waitUntil(
+        [&] {
+            alert = m_content->dialogs()->pendingAlert();
+            return alert.has_value();
+        },
+        20000))
+        << m_content->errorNotice()->message().toStdString();
+    EXPECT_EQ(alert->messageText, u"Public link copied"_s);
+    EXPECT_EQ(alert->informativeText, link);
+    EXPECT_EQ(alert->buttons, QStringList{u"OK"_s});
+    EXPECT_EQ(QGuiApplication::clipboard()->text(), link);
+    save(u"link-copied"_s);
+    m_content->dialogs()->finishAlert(alert->id, 0, {});
+    EXPECT_TRUE(waitUntil([&] { return !m_content->dialogs()->pendingAlert(); }, 10000));
 }
 
 TEST_F(ViewerMySarns, aGenerationCountsDownFinishesIntoAnOpenableItemAndAFailureIsDismissed)
@@ -587,6 +609,30 @@ TEST_F(ViewerMySarns, downloadsAnItemAndTheOpenDocumentFollowsItsItemRenamedAndD
     ASSERT_TRUE(m_content->state().runtime().isDocumentDirty());
     const QUuid load = m_content->state().session().loadID();
 
+    // Renamed from its info popover, as a user types it: the item on the service, the window's
+    // title with it, and the edits stay.
+    m_content->presentDocumentInfo();
+    QQuickItem *infoName = nullptr;
+    ASSERT_TRUE(waitUntil(
+        [&] {
+            infoName = item(u"documentInfoName"_s);
+            return infoName && infoName->isVisible() && infoName->hasActiveFocus();
+        },
+        10000));
+    ASSERT_TRUE(sarn::test::waitUntilAtRest(infoName, 5000));
+    EXPECT_FALSE(infoName->property("readOnly").toBool());
+    QTest::keyClick(m_window, Qt::Key_A, Qt::ControlModifier);
+    for (const char key : QByteArray("Dusk garden"))
+        QTest::keyClick(m_window, key);
+    QTest::keyClick(m_window, Qt::Key_Return);
+    ASSERT_TRUE(
+        waitUntil([&] { return m_content->chrome().documentTitle() == u"Dusk garden"_s; }, 20000))
+        << m_content->errorNotice()->message().toStdString();
+    EXPECT_EQ(m_content->home()->library()->itemWithID(u"my-"_s + first)->title, u"Dusk garden"_s);
+    EXPECT_EQ(document->mySarnsItemID(), first);
+    EXPECT_TRUE(m_content->state().runtime().isDocumentDirty());
+    save(u"renamed-from-info"_s);
+
     m_content->home()->libraryItemAction(u"my-"_s + first, u"rename"_s, u"Evening garden"_s);
     ASSERT_TRUE(waitUntil(
         [&] { return m_content->chrome().documentTitle() == u"Evening garden"_s; }, 20000));
@@ -603,6 +649,7 @@ TEST_F(ViewerMySarns, downloadsAnItemAndTheOpenDocumentFollowsItsItemRenamedAndD
     EXPECT_EQ(m_content->state().session().loadID(), load) << "nothing loaded again";
     EXPECT_EQ(calls(u"^(PATCH|DELETE|PUT|POST) /api/desktop/my-sarns"_s),
               (QStringList{u"PATCH /api/desktop/my-sarns/"_s + first,
+                           u"PATCH /api/desktop/my-sarns/"_s + first,
                            u"DELETE /api/desktop/my-sarns/"_s + first}));
     EXPECT_TRUE(sarn::test::accountStandIn->violations().isEmpty())
         << sarn::test::accountStandIn->violations().join(u'\n').toStdString();

@@ -6,16 +6,20 @@
 // unpacked and its own player shows the tool.
 #include "support/archiveunpack.h"
 #include "support/eventloopwait.h"
+#include "support/picturelikeness.h"
 #include "support/picturewait.h"
 #include "support/quickitems.h"
 #include "viewertesting.h"
 #include "viewerwebexporttesting.h"
 
+#include <app/capture/capturerecordingcontroller.h>
+#include <app/capture/windowcapture.h>
 #include <app/contentview.h>
 #include <app/documents/standaloneexportflow.h>
 #include <app/documents/webexportflow.h>
 #include <app/documents/webexportsheet.h>
 #include <app/window/errornotice.h>
+#include <imaging/toolpicture.h>
 #include <runtime/engine/toolnetworkproxy.h>
 #include <runtime/renderer/renderercoordinator.h>
 #include <runtime/renderer/webexportcommands.h>
@@ -203,8 +207,37 @@ TEST_F(ViewerStandaloneExport, aZipExportUnpacksIntoAPlayerThatShowsTheTool)
         old.write("the old archive");
     }
 
-    // A save panel cancelled leaves the old file and no staging folder.
+    // The canvas as the icon: the button shows its progress, then the preview holds the picture
+    // of the canvas, the one captures and covers take.
     openStandaloneSheet();
+    QQuickItem *canvasIcon = item(u"standaloneCanvasIconButton"_s);
+    ASSERT_TRUE(canvasIcon);
+    ASSERT_TRUE(waitUntil([&] { return canvasIcon->isEnabled(); }, 5000));
+    // While another capture waits for its picture: said, and no icon.
+    m_content->capture()->state()->setIsStillCapturePending(true);
+    click(canvasIcon);
+    ASSERT_TRUE(waitUntil([&] { return !standaloneSheet().isCapturingCanvasIcon(); }, 5000));
+    EXPECT_EQ(m_content->errorNotice()->message(),
+              u"Finish the current capture before creating an icon."_s);
+    EXPECT_FALSE(standaloneSheet().draft().iconURL.has_value());
+    m_content->capture()->state()->setIsStillCapturePending(false);
+    m_content->errorNotice()->clearErrorNotice();
+    click(canvasIcon);
+    ASSERT_TRUE(standaloneSheet().isCapturingCanvasIcon());
+    EXPECT_FALSE(canvasIcon->isEnabled());
+    EXPECT_TRUE(sarn::test::findItem(canvasIcon, u"iconButtonProgress"_s)->isVisible());
+    ASSERT_TRUE(waitUntil([&] { return !standaloneSheet().isCapturingCanvasIcon(); }, 30000));
+    const QUrl iconFile = standaloneSheet().draft().iconURL.value_or(QUrl());
+    ASSERT_TRUE(iconFile.isLocalFile()) << m_content->errorNotice()->message().toStdString();
+    EXPECT_TRUE(iconFile.fileName().startsWith(u"sarn-standalone-icon-"_s))
+        << iconFile.toString().toStdString();
+    const QImage captured(iconFile.toLocalFile());
+    EXPECT_TRUE(sarn::showsTool(captured))
+        << sarn::paletteText(sarn::picturePaletteOf(captured)).toStdString();
+    EXPECT_FALSE(standaloneSheet().iconPreview().isEmpty());
+    EXPECT_TRUE(canvasIcon->isEnabled());
+
+    // A save panel cancelled leaves the old file and no staging folder.
     EXPECT_EQ(item(u"standaloneExportButton"_s)->property("text").toString(), u"Export ZIP"_s);
     EXPECT_TRUE(sarn::test::waitUntilAtRest(item(u"standaloneExportButton"_s), 5000));
     m_window->grabWindow().save(QDir::current().filePath(u"viewer-standalone-sheet.png"_s));
@@ -272,6 +305,18 @@ TEST_F(ViewerStandaloneExport, aZipExportUnpacksIntoAPlayerThatShowsTheTool)
         EXPECT_TRUE(names.contains(expected))
             << expected.toStdString() << " in " << names.join(u", "_s).left(600).toStdString();
     EXPECT_TRUE(QFileInfo(unpacked.filePath(u"sarn-player"_s)).isExecutable());
+
+    // The package's icon is the captured canvas framed: its middle is the picture's middle.
+    const QImage packageIcon(unpacked.filePath(package + u"icon.png"_s));
+    ASSERT_FALSE(packageIcon.isNull());
+    const int side = packageIcon.width();
+    const int square = std::min(captured.width(), captured.height());
+    const QRect pictureMiddle((captured.width() - square) / 2 + square * 192 / 1000,
+                              (captured.height() - square) / 2 + square * 192 / 1000,
+                              square * 616 / 1000, square * 616 / 1000);
+    const auto likeness = sarn::test::likenessOf(
+        packageIcon.copy(side / 4, side / 4, side / 2, side / 2), captured.copy(pictureMiddle));
+    EXPECT_LT(likeness.mean, 16) << likeness.text();
 
     // The unpacked player, alone with its package, shows the tool.
     QTemporaryDir home;

@@ -322,6 +322,26 @@ TEST_F(EditorTopBarTest, offersTheFlowsThatDoNotExistYetDisabledAndTheyDoNothing
     EXPECT_TRUE(window.calls.isEmpty());
 }
 
+TEST_F(EditorTopBarTest, saysWhySharingALinkIsOffOnlyWhileTheRunHasNoAccountService)
+{
+    openDocument();
+    EXPECT_EQ(bar.sharePublicLinkUnavailableText(), QString());
+    QSignalSpy actions(&bar, &EditorTopBarModel::actionsChanged);
+    bar.setAccountUnavailableReason(u"No account service here."_s);
+    EXPECT_EQ(actions.size(), 1);
+    EXPECT_FALSE(bar.canSharePublicLink());
+    EXPECT_EQ(bar.sharePublicLinkUnavailableText(), u"No account service here."_s);
+
+    // With the command there, the row is off only for a while (a save runs) and says nothing
+    // of a missing service.
+    commands.add(WindowCommand::SharePublicLink, {}, [this](const QUrl &) { calls << u"share"_s; });
+    EXPECT_TRUE(bar.canSharePublicLink());
+    EXPECT_EQ(bar.sharePublicLinkUnavailableText(), QString());
+    saveProgress.setIsSavingMySarn(true);
+    EXPECT_FALSE(bar.canSharePublicLink());
+    EXPECT_EQ(bar.sharePublicLinkUnavailableText(), QString());
+}
+
 TEST_F(EditorTopBarTest, castsToADisplayOnlyWithADocumentAndAnotherDisplay)
 {
     window.displays = {{u"screen-HDMI-1"_s, u"HDMI-1"_s, u"1920 x 1080"_s}};
