@@ -52,8 +52,10 @@ WindowHome::WindowHome(WindowCommandRegistry &commands, DocumentFileFlows &flows
     library.covers = &SarnGalleryCoverLoader::shared();
     library.tokens = this;
     library.clock = &SarnServiceClock::system();
-    library.materializedFolder = QStandardPaths::writableLocation(QStandardPaths::AppDataLocation) +
-                                 u"/GenerationAssets/MaterializedSources"_s;
+    library.assetsFolder =
+        QStandardPaths::writableLocation(QStandardPaths::AppDataLocation) + u"/GenerationAssets"_s;
+    library.materializedFolder = library.assetsFolder + u"/MaterializedSources"_s;
+    library.oversized = this;
     if (m_account && !isStandaloneMode) {
         library.account = m_account->webAPI();
         library.clock = m_account->webAPI().endpoint().clock ? m_account->webAPI().endpoint().clock
@@ -78,10 +80,11 @@ WindowHome::WindowHome(WindowCommandRegistry &commands, DocumentFileFlows &flows
         for (const QString &id : ids)
             LibraryItemChanges::shared().announceDeleted(id);
     });
-    // The ready notice of a generated tool, in the window.
+    // The ready notice of a generated tool, in the window; passed on for the desktop's.
     connect(m_library, &SarnMySarnsStore::generationReady, this,
-            [this](const QString &, const QString &message) {
+            [this](const QString &title, const QString &message) {
                 m_notice.presentTransientNotice(message);
+                Q_EMIT generationReady(title, message);
             });
     m_accountStatus = new HomeAccountStatus(this);
     m_generation = new HomeGenerationSubmission(webAPI, *this, *this, *m_accountStatus, *m_library,
@@ -320,6 +323,30 @@ void WindowHome::presentAccountSheet()
 {
     if (m_account)
         m_account->presentAccountSheet();
+}
+
+void WindowHome::askAboutOversizedGeneration(const QString &messageText,
+                                             const QString &informativeText,
+                                             const QStringList &buttons,
+                                             std::function<void(int button)> done)
+{
+    FileFlowHost::Alert alert;
+    alert.isWarning = true;
+    alert.messageText = messageText;
+    alert.informativeText = informativeText;
+    alert.buttons = buttons;
+    m_flows.library().askLibraryQuestion(alert, std::move(done));
+}
+
+void WindowHome::saveFullGeneratedDocument(const QString &title, const QString &text,
+                                           const QString &message, const QString &prompt,
+                                           std::function<void(SarnFullDocumentSave)> done)
+{
+    m_flows.library().saveGeneratedDocument(
+        title, text, message, prompt,
+        [done = std::move(done)](bool written, const std::optional<QString> &error) {
+            done(SarnFullDocumentSave{written, error});
+        });
 }
 
 void WindowHome::openOutsideLink(const QUrl &url)

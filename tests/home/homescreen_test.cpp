@@ -61,7 +61,8 @@ protected:
     HomeNavigationModel navigation;
     SarnGalleryStore gallery{std::nullopt, nullptr};
     SarnManualServiceClock clock;
-    SarnMySarnsStore library{SarnMySarnsStore::Services{{}, {}, nullptr, nullptr, &clock, {}}};
+    SarnMySarnsStore library{
+        SarnMySarnsStore::Services{{}, {}, nullptr, nullptr, &clock, {}, {}, nullptr}};
     RecordedActions actions;
     HomeAccountStatus status;
     struct NoTokens : SarnSessionTokenSource

@@ -1,7 +1,9 @@
 #include "mysarnsstore.h"
 
 #include "gallerycoverloader.h"
+#include "generationassetcache.h"
 #include "generationjobrules.h"
+#include "librarylog.h"
 
 #include <service/serviceclock.h>
 
@@ -164,6 +166,8 @@ void SarnMySarnsStore::reset()
     m_pollers.clear();
     // Every request of the user before goes with its context; their answers never arrive.
     m_requests.reset();
+    m_localAssetsByJobID.clear();
+    m_completingJobIDs.clear();
     m_hasLoaded = false;
     m_nextCursor.reset();
     jobsChanged(m_jobList.reset());
@@ -293,6 +297,8 @@ void SarnMySarnsStore::upsertGenerationJob(const SarnDesktopGenerationJob &job)
 
 void SarnMySarnsStore::removeGenerationJobs(const QStringList &ids)
 {
+    for (const QString &id : ids)
+        m_localAssetsByJobID.remove(id);
     jobsChanged(m_jobList.remove(ids));
 }
 
@@ -320,17 +326,27 @@ void SarnMySarnsStore::upsertLibraryItem(const SarnDesktopLibraryItem &record)
 
 void SarnMySarnsStore::dismissGenerationJob(const QString &jobID)
 {
+    m_localAssetsByJobID.remove(jobID);
     jobsChanged(m_jobList.dismiss(jobID));
     m_actions.forgetGenerationJob(jobID);
 }
 
 // --- generation jobs -------------------------------------------------------------------------
 
-void SarnMySarnsStore::trackSubmittedJob(const SarnDesktopGenerationJob &job)
+void SarnMySarnsStore::trackSubmittedJob(const SarnDesktopGenerationJob &job,
+                                         const SarnAssetState &assets)
 {
     m_hasLoaded = true;
     upsertGenerationJob(job);
     refreshCountText();
+    if (!assets.isEmpty()) {
+        m_localAssetsByJobID.insert(job.id, assets);
+        // Also on disk: a job that finishes after the app was closed is still patched.
+        if (const auto failure =
+                sarn::generationassets::saveAssets(m_services.assetsFolder, assets, job.id))
+            qCInfo(lcMySarns).noquote()
+                << u"Sarn.Kelm: failed to keep the generation's local assets: "_s + *failure;
+    }
     m_pollers.follow(job.id);
 }
 
@@ -349,28 +365,6 @@ void SarnMySarnsStore::pollerFetched(const SarnDesktopGenerationJob &job)
         return;
     }
     completeJob(job);
-}
-
-void SarnMySarnsStore::completeJob(const SarnDesktopGenerationJob &job)
-{
-    if (job.libraryItem) {
-        upsertLibraryItem(*job.libraryItem);
-        markItemNew(job.libraryItem->id);
-    }
-    if (job.libraryItemId && !job.libraryItemId->isEmpty()) {
-        markItemNew(*job.libraryItemId);
-        // The generated document as the service made it, kept so the new item opens at once.
-        if (job.sessionText && !job.sessionText->isEmpty())
-            sarn::keepMaterializedSource(m_services.materializedFolder, *job.libraryItemId,
-                                         *job.sessionText);
-    }
-    removeGenerationJobs({job.id});
-    if (!job.libraryItem && m_sync.cursor() && m_sync.hasLoadedLibraryPage()) {
-        // The new item is listed before the notice.
-        m_sync.syncPages([this, job] { notifyGenerationReady(job); });
-        return;
-    }
-    notifyGenerationReady(job);
 }
 
 void SarnMySarnsStore::notifyGenerationReady(const SarnDesktopGenerationJob &job)
