@@ -6,6 +6,7 @@
 #include <app/documents/documentflows.h>
 #include <app/documents/libraryitemchanges.h>
 #include <app/shell/commandregistry.h>
+#include <app/shell/softwareupdatecontroller.h>
 #include <app/window/errornotice.h>
 #include <buildsettings.h>
 #include <home/gallery/gallerycoverloader.h>
@@ -103,9 +104,31 @@ WindowHome::WindowHome(WindowCommandRegistry &commands, DocumentFileFlows &flows
     m_learn = new SarnLearnStore(std::move(learnClient), &SarnGalleryCoverLoader::shared(), nullptr,
                                  articles, this);
     HomeLinks links;
+    links.followUs = QUrl(QString::fromUtf8(SARN_FOLLOW_US_URL), QUrl::StrictMode);
     links.website = QUrl(QString::fromUtf8(SARN_MAKER_SITE_URL));
+    links.instagram = QUrl(QString::fromUtf8(SARN_MAKER_INSTAGRAM_URL), QUrl::StrictMode);
+    links.linkedIn = QUrl(QString::fromUtf8(SARN_MAKER_LINKEDIN_URL), QUrl::StrictMode);
+    links.email = sarn::mailLink(QString::fromUtf8(SARN_MAKER_EMAIL),
+                                 QString::fromUtf8(SARN_MAKER_EMAIL_SUBJECT));
+    if (SarnAccountServices *services = SarnAccountServices::shared();
+        services && m_account && !isStandaloneMode)
+        links.claudeConnector = sarn::claudeConnectorURL(
+            services->settings().claudeURL, QUrl(services->settings().siteURL, QUrl::StrictMode));
     m_screen = new HomeScreen(*m_navigation, *m_gallery, *m_library, *m_accountStatus,
                               *m_generation, *m_learn, *this, links, this);
+    // The sidebar's update pill, while the updater knows of a newer build (an exported tool's
+    // window has no updater).
+    if (!isStandaloneMode) {
+        SarnSoftwareUpdateController &updates = SarnSoftwareUpdateController::shared();
+        const auto showUpdate = [this, &updates] {
+            const auto &update = updates.availableUpdate();
+            m_screen->setAvailableUpdateVersion(update ? std::optional(update->displayVersion)
+                                                       : std::nullopt);
+        };
+        connect(&updates, &SarnSoftwareUpdateController::availableUpdateChanged, m_screen,
+                showUpdate);
+        showUpdate();
+    }
     // The create page asks for the sheet before a request when nobody is signed in.
     HomeCreateFlowModel *create = m_screen->create();
     create->setIsSignedIn(isSignedIn());
@@ -312,6 +335,11 @@ void WindowHome::openFile()
 void WindowHome::openSettings()
 {
     m_commands.perform(WindowCommand::Settings);
+}
+
+void WindowHome::checkForUpdates()
+{
+    m_commands.perform(WindowCommand::CheckForUpdates);
 }
 
 bool WindowHome::isSignedIn() const

@@ -54,6 +54,7 @@ private:
     void openGalleryItem(const SarnGalleryItem &item) override;
     void openFile() override;
     void openSettings() override;
+    void checkForUpdates() override;
     bool hasAccountService() const override { return m_account != nullptr; }
     bool isSignedIn() const override;
     void presentAccountSheet() override;

@@ -68,6 +68,8 @@ Item {
             Item {
                 width: 50
                 height: 50
+                // The row's columns stand on its bottom edge.
+                y: parent.height - height
                 LiquidGlassIconButton {
                     objectName: "homeAccountButton"
                     anchors.fill: parent
@@ -122,15 +124,30 @@ Item {
                 ToolTip.text: root.home.accountUnavailableReason
                 Accessible.description: root.home.accountUnavailableReason
             }
-            LiquidGlassIconButton {
-                objectName: "homeSettingsButton"
+            // The update pill while a newer build is known, then the settings button.
+            Column {
+                objectName: "homeSettingsColumn"
                 width: 50
-                height: 50
-                systemName: "gearshape.fill"
-                size: 50
-                isDark: root.isDarkInterface
-                helpText: "Settings"
-                onClicked: root.home.openSettings()
+                spacing: 7
+                HomeUpdatePill {
+                    objectName: "homeUpdateButton"
+                    anchors.horizontalCenter: parent.horizontalCenter
+                    width: Math.min(implicitWidth, parent.width + 14)
+                    visible: root.home.availableUpdateVersion !== ""
+                    helpText: root.home.updateHelpText
+                    isDarkInterface: root.isDarkInterface
+                    onClicked: root.home.installUpdate()
+                }
+                LiquidGlassIconButton {
+                    objectName: "homeSettingsButton"
+                    width: 50
+                    height: 50
+                    systemName: "gearshape.fill"
+                    size: 50
+                    isDark: root.isDarkInterface
+                    helpText: "Settings"
+                    onClicked: root.home.openSettings()
+                }
             }
         }
 

@@ -747,6 +747,7 @@ struct SubmitActions : HomeActions
     void downloadLibraryItem(const SarnGalleryItem &) override {}
     void openFile() override {}
     void openSettings() override {}
+    void checkForUpdates() override {}
     bool hasAccountService() const override { return true; }
     bool isSignedIn() const override { return signedIn; }
     void presentAccountSheet() override { ++sheets; }
