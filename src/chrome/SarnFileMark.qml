@@ -1,40 +1,43 @@
 import QtQuick
+import Sarn.Chrome
 
-// The product mark: a folded sheet, 26 points square, drawn in one colour.
+// The product's square mark, 26 points square unless told: its picture in its own colours,
+// else the drawn mark (a red-orange tile with a white capsule and a dark dot, the capsule and
+// dot keeping their sizes whatever the tile's).
 Item {
     id: mark
-
-    property color color: "white"
 
     implicitWidth: 26
     implicitHeight: 26
 
-    Rectangle {
-        x: 5
-        y: 2
-        width: 16
-        height: 22
-        radius: 3
-        color: "transparent"
-        border.width: 1.6
-        border.color: mark.color
+    BrandPicture {
+        id: picture
+        objectName: "sarnFileMarkPicture"
+        anchors.fill: parent
+        resourceName: "SarnLogoIcon"
+        extension: "png"
     }
 
     Rectangle {
-        x: 9
-        y: 10
-        width: 8
-        height: 1.6
-        radius: 0.8
-        color: mark.color
-    }
-
-    Rectangle {
-        x: 9
-        y: 14
-        width: 8
-        height: 1.6
-        radius: 0.8
-        color: mark.color
+        objectName: "sarnFileMarkFallback"
+        anchors.fill: parent
+        visible: !picture.isLoaded
+        radius: 10
+        color: Qt.rgba(1, 0.13, 0.03, 1)
+        Rectangle {
+            anchors.centerIn: parent
+            width: 30
+            height: 16
+            radius: 8
+            color: "white"
+        }
+        Rectangle {
+            anchors.centerIn: parent
+            anchors.horizontalCenterOffset: -3
+            width: 14
+            height: 14
+            radius: 7
+            color: Qt.rgba(0.08, 0.09, 0.09, 1)
+        }
     }
 }

@@ -154,7 +154,6 @@ Item {
         SarnFileMark {
             visible: header.panelModel.isStandaloneMode
             anchors.verticalCenter: parent.verticalCenter
-            color: header.chrome(0.9)
             Accessible.name: "Sarn.Kelm"
         }
 
@@ -186,7 +185,6 @@ Item {
 
                 SarnFileMark {
                     anchors.centerIn: parent
-                    color: header.chrome(0.9)
                 }
             }
         }

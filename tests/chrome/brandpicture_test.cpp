@@ -1,0 +1,74 @@
+// The brand's pictures: each one a view names is shipped and decodes, a template takes the
+// colour it is given and keeps only its shape, an ordinary picture its own colours, and a
+// missing one gives nothing (so the view draws its fallback).
+#include <chrome/brandpicture.h>
+
+#include <QImage>
+
+#include <gtest/gtest.h>
+
+using namespace Qt::Literals::StringLiterals;
+
+namespace brandpicture_test {
+
+// The colours of the image's opaque pixels.
+QSet<QRgb> opaqueColours(const QImage &image)
+{
+    QSet<QRgb> colours;
+    for (int y = 0; y < image.height(); ++y) {
+        for (int x = 0; x < image.width(); ++x) {
+            const QRgb pixel = image.pixel(x, y);
+            if (qAlpha(pixel) == 255)
+                colours.insert(pixel & 0xffffffu);
+        }
+    }
+    return colours;
+}
+
+TEST(BrandPicture, drawsEveryShippedPictureFittedAndTemplatesInTheirColour)
+{
+    struct Case
+    {
+        QString name;
+        QString extension;
+        bool isTemplate;
+    };
+    for (const Case &row : QList<Case>{{u"SarnKelmLogo"_s, u"svg"_s, true},
+                                       {u"HomeAllToolsIcon"_s, u"svg"_s, true},
+                                       {u"SarnLogoIcon"_s, u"png"_s, false}}) {
+        SCOPED_TRACE(row.name.toStdString());
+        ASSERT_FALSE(sarn::brandPicturePath(row.name, row.extension).isEmpty());
+        const QColor ink(255, 35, 4);
+        const QImage picture = sarn::renderBrandPicture(row.name, row.extension, QSize(120, 60),
+                                                        row.isTemplate ? ink : QColor());
+        ASSERT_FALSE(picture.isNull());
+        EXPECT_EQ(picture.size(), QSize(120, 60));
+        const QSet<QRgb> colours = opaqueColours(picture);
+        ASSERT_FALSE(colours.isEmpty()) << "nothing drawn";
+        if (row.isTemplate)
+            EXPECT_EQ(colours, QSet<QRgb>{ink.rgb() & 0xffffffu});
+        else
+            EXPECT_GT(colours.size(), 2) << "its own colours";
+        // Fitted with its aspect ratio kept: a wide frame leaves its sides empty.
+        if (row.name == u"SarnLogoIcon"_s) {
+            EXPECT_EQ(qAlpha(picture.pixel(5, 30)), 0);
+            EXPECT_EQ(qAlpha(picture.pixel(60, 30)), 255);
+        }
+    }
+}
+
+TEST(BrandPicture, givesNothingForAPictureThatIsMissingOrNamedOutsideTheFolder)
+{
+    for (const auto &[name, extension] :
+         QList<std::pair<QString, QString>>{{u"NoSuchPicture"_s, u"svg"_s},
+                                            {u"SarnKelmLogo"_s, u"png"_s},
+                                            {u"../symbols/folder"_s, u"svg"_s},
+                                            {u""_s, u"svg"_s}}) {
+        SCOPED_TRACE(QString(name + u'.' + extension).toStdString());
+        EXPECT_TRUE(sarn::brandPicturePath(name, extension).isEmpty());
+        EXPECT_TRUE(sarn::renderBrandPicture(name, extension, QSize(20, 20)).isNull());
+    }
+    EXPECT_TRUE(sarn::renderBrandPicture(u"SarnKelmLogo"_s, u"svg"_s, QSize()).isNull());
+}
+
+} // namespace brandpicture_test
