@@ -206,8 +206,15 @@ Item {
             store: root.home.library
             itemActions: root.home.libraryItemActions
             errorTitle: "My Sarns unavailable"
-            emptyTitle: "No Sarns yet"
-            emptyMessage: "Tools you save or generate appear here."
+            // Nobody signed in: no loading and no error of the store, the way to sign in.
+            showsStoreState: root.home.accountStatus.isSignedIn
+            emptyTitle: root.home.accountStatus.isSignedIn ? "No My Sarns yet"
+                                                           : "Sign in to see My Sarns"
+            emptyMessage: root.home.accountStatus.isSignedIn
+                          ? "Saved Sarns from your account will appear here."
+                          : "Use the account button to connect this computer to your Sarn.Kelm account."
+            handlesRetry: true
+            onRetry: root.home.retryLibrary()
             primaryChromeColor: root.primaryChromeColor
             isDarkInterface: root.isDarkInterface
             onOpenItem: (itemID) => root.home.libraryItemAction(itemID, "open")

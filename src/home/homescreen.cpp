@@ -28,6 +28,8 @@ HomeScreen::HomeScreen(HomeNavigationModel &navigation, SarnGalleryStore &galler
 {
     connect(&m_library, &SarnMySarnsStore::countTextChanged, this,
             &HomeScreen::mySarnsCountTextChanged);
+    connect(&m_accountStatus, &HomeAccountStatus::changed, this,
+            &HomeScreen::mySarnsCountTextChanged);
     // The create page's account sheet and its skill flow's "Learn" are the home's.
     connect(m_create, &HomeCreateFlowModel::accountSheetRequested, this,
             [this] { m_actions.presentAccountSheet(); });
@@ -183,6 +185,24 @@ QString HomeScreen::libraryItemTitle(const QString &itemID) const
 void HomeScreen::dismissGenerationJob(const QString &jobID)
 {
     m_library.dismissGenerationJob(jobID);
+}
+
+QString HomeScreen::mySarnsCountText() const
+{
+    if (hasAccountService() && !m_actions.isSignedIn())
+        return {};
+    return m_library.countText();
+}
+
+void HomeScreen::retryLibrary()
+{
+    if (!hasAccountService())
+        return;
+    if (!m_actions.isSignedIn()) {
+        m_actions.presentAccountSheet();
+        return;
+    }
+    m_library.reload();
 }
 
 void HomeScreen::openFile()

@@ -83,7 +83,8 @@ public:
     QString accountUnavailableReason() const;
     QString mySarnsEmptyReason() const;
     QString learnEmptyReason() const;
-    QString mySarnsCountText() const { return m_library.countText(); }
+    // Empty while nobody is signed in: the library shown is nobody's.
+    QString mySarnsCountText() const;
     QString availableUpdateVersion() const { return m_availableUpdateVersion; }
     QString updateHelpText() const;
     // The window tells what its updater found; none: no pill.
@@ -102,6 +103,9 @@ public:
                                        const QString &title = QString());
     Q_INVOKABLE QString libraryItemTitle(const QString &itemID) const;
     Q_INVOKABLE void dismissGenerationJob(const QString &jobID);
+    // My Sarns' Retry: a new first load for the signed-in user; nobody signed in, the sheet that
+    // signs in (a load without an account can only fail).
+    Q_INVOKABLE void retryLibrary();
     Q_INVOKABLE void openFile();
     Q_INVOKABLE void openSettings();
     // The update pill: the updater's own check and dialogs; nothing while no update is known.

@@ -1,7 +1,9 @@
 // The brand's pictures: each one a view names is shipped and decodes, a template takes the
 // colour it is given and keeps only its shape, an ordinary picture its own colours, and a
-// missing one gives nothing (so the view draws its fallback).
+// missing one gives nothing (so the view draws its fallback). And the corner pieces that round
+// a card over the panel it sits on.
 #include <chrome/brandpicture.h>
+#include <chrome/cornermask.h>
 
 #include <QImage>
 
@@ -72,3 +74,30 @@ TEST(BrandPicture, givesNothingForAPictureThatIsMissingOrNamedOutsideTheFolder)
 }
 
 } // namespace brandpicture_test
+
+namespace cornermask_test {
+
+TEST(CornerMask, coversEachCornerOutsideItsQuarterCircleAndNothingInside)
+{
+    const QColor surface(20, 30, 40, 128); // drawn opaque whatever its alpha
+    const int size = 24;
+    struct Case
+    {
+        sarn::Corner corner;
+        QPoint outer; // the square's outermost pixel
+        QPoint inner; // next to the quarter circle's centre
+    };
+    for (const Case &row : QList<Case>{{sarn::Corner::TopLeft, {0, 0}, {size - 2, size - 2}},
+                                       {sarn::Corner::TopRight, {size - 1, 0}, {1, size - 2}},
+                                       {sarn::Corner::BottomLeft, {0, size - 1}, {size - 2, 1}},
+                                       {sarn::Corner::BottomRight, {size - 1, size - 1}, {1, 1}}}) {
+        SCOPED_TRACE(int(row.corner));
+        const QImage piece = sarn::cornerMaskImage(size, row.corner, surface);
+        ASSERT_EQ(piece.size(), QSize(size, size));
+        EXPECT_EQ(piece.pixel(row.outer), QColor(20, 30, 40).rgba());
+        EXPECT_EQ(qAlpha(piece.pixel(row.inner)), 0);
+    }
+    EXPECT_TRUE(sarn::cornerMaskImage(0, sarn::Corner::TopLeft, surface).isNull());
+}
+
+} // namespace cornermask_test

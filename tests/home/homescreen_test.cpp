@@ -191,6 +191,22 @@ TEST_F(HomeScreenRules, opensOnlyHttpsAndMailLinksAndClosesTheMenuFirst)
     EXPECT_EQ(menus.count(), 0) << "nothing open, nothing to animate";
 }
 
+TEST_F(HomeScreenRules, signedOutMySarnsCountsNothingAndItsRetryAsksForASignIn)
+{
+    actions.service = true;
+    SarnDesktopGenerationJob job;
+    job.id = u"job-1"_s;
+    job.status = u"running"_s;
+    library.trackSubmittedJob(job);
+    ASSERT_EQ(library.countText(), u"1"_s);
+    EXPECT_EQ(home.mySarnsCountText(), QString()) << "nobody's library counts nothing";
+    home.retryLibrary();
+    EXPECT_EQ(actions.sheets, 1);
+    EXPECT_FALSE(library.isLoadingInitial()) << "no load that can only fail";
+    actions.signedIn = true;
+    EXPECT_EQ(home.mySarnsCountText(), library.countText());
+}
+
 TEST_F(HomeScreenRules, theClaudeFlowOpensTheConnectorSignedInAndTheSheetSignedOut)
 {
     HomeCreateFlowModel &create = *home.create();
