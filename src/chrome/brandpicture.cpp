@@ -1,7 +1,8 @@
 #include "brandpicture.h"
 
+#include <imaging/imagedecoding.h>
+
 #include <QFile>
-#include <QImageReader>
 #include <QPainter>
 #include <QQuickWindow>
 #include <QRegularExpression>
@@ -43,11 +44,15 @@ QImage renderBrandPicture(const QString &name, const QString &extension, QSize s
             return {};
         renderer.render(&painter, centred(renderer.defaultSize()));
     } else {
-        QImageReader reader(path);
-        const QImage decoded = reader.read();
-        if (decoded.isNull())
+        QFile file(path);
+        if (!file.open(QIODevice::ReadOnly))
             return {};
-        painter.drawImage(centred(decoded.size()), decoded);
+        SarnImageDecodeRule rule;
+        rule.maximumSide = 4096;
+        const std::optional<QImage> decoded = sarn::decodeImage(file.readAll(), rule);
+        if (!decoded)
+            return {};
+        painter.drawImage(centred(decoded->size()), *decoded);
     }
     if (templateColor.isValid()) {
         // Only the picture's shape counts: every painted pixel takes the colour, keeping its

@@ -4,6 +4,7 @@
 // a card over the panel it sits on.
 #include <chrome/brandpicture.h>
 #include <chrome/cornermask.h>
+#include <imaging/toolpicture.h>
 
 #include <QImage>
 
@@ -13,18 +14,21 @@ using namespace Qt::Literals::StringLiterals;
 
 namespace brandpicture_test {
 
-// The colours of the image's opaque pixels.
-QSet<QRgb> opaqueColours(const QImage &image)
+// How many pixels are opaque, and whether every one of them is drawn in `ink`.
+std::pair<int, bool> opaqueInk(const QImage &image, const QColor &ink)
 {
-    QSet<QRgb> colours;
+    int opaque = 0;
+    bool allInk = true;
     for (int y = 0; y < image.height(); ++y) {
         for (int x = 0; x < image.width(); ++x) {
-            const QRgb pixel = image.pixel(x, y);
-            if (qAlpha(pixel) == 255)
-                colours.insert(pixel & 0xffffffu);
+            const QColor pixel = QColor::fromRgba(image.pixel(x, y));
+            if (pixel.alpha() != 255)
+                continue;
+            ++opaque;
+            allInk = allInk && pixel.rgb() == ink.rgb();
         }
     }
-    return colours;
+    return {opaque, allInk};
 }
 
 TEST(BrandPicture, drawsEveryShippedPictureFittedAndTemplatesInTheirColour)
@@ -45,12 +49,12 @@ TEST(BrandPicture, drawsEveryShippedPictureFittedAndTemplatesInTheirColour)
                                                         row.isTemplate ? ink : QColor());
         ASSERT_FALSE(picture.isNull());
         EXPECT_EQ(picture.size(), QSize(120, 60));
-        const QSet<QRgb> colours = opaqueColours(picture);
-        ASSERT_FALSE(colours.isEmpty()) << "nothing drawn";
+        const auto [opaque, allInk] = opaqueInk(picture, ink);
+        ASSERT_GT(opaque, 0) << "nothing drawn";
         if (row.isTemplate)
-            EXPECT_EQ(colours, QSet<QRgb>{ink.rgb() & 0xffffffu});
+            EXPECT_TRUE(allInk) << "a template takes the colour it is given";
         else
-            EXPECT_GT(colours.size(), 2) << "its own colours";
+            EXPECT_GT(sarn::picturePaletteOf(picture).distinctShades, 2) << "its own colours";
         // Fitted with its aspect ratio kept: a wide frame leaves its sides empty.
         if (row.name == u"SarnLogoIcon"_s) {
             EXPECT_EQ(qAlpha(picture.pixel(5, 30)), 0);

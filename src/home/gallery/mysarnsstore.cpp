@@ -28,6 +28,8 @@ SarnMySarnsStore::SarnMySarnsStore(Services services, QObject *parent)
     , m_sync(pointerTo(m_services.account), m_requests, *m_services.clock)
     , m_actions(pointerTo(m_services.account), pointerTo(m_services.gallery), m_requests,
                 m_services.materializedFolder)
+    , m_completions(pointerTo(m_services.account), m_requests,
+                    {m_services.assetsFolder, m_services.materializedFolder}, m_services.oversized)
 {
     Q_ASSERT(m_services.clock);
     connect(&m_pollers, &SarnGenerationJobPollers::fetched, this, &SarnMySarnsStore::pollerFetched);
@@ -40,6 +42,17 @@ SarnMySarnsStore::SarnMySarnsStore(Services services, QObject *parent)
             &SarnMySarnsStore::upsertLibraryItem);
     connect(&m_actions, &SarnLibraryItemActions::itemDeleted, this,
             &SarnMySarnsStore::removeLibraryItem);
+    connect(&m_completions, &SarnGenerationCompletions::itemSaved, this,
+            [this](const SarnDesktopLibraryItem &item) {
+                upsertLibraryItem(item);
+                markItemNew(item.id);
+            });
+    connect(&m_completions, &SarnGenerationCompletions::failed, this,
+            [this](const QString &message) { setErrorMessage(message); });
+    connect(&m_completions, &SarnGenerationCompletions::failureCleared, this,
+            [this] { setErrorMessage(std::nullopt); });
+    connect(&m_completions, &SarnGenerationCompletions::finished, this,
+            &SarnMySarnsStore::finishCompletion);
 }
 SarnMySarnsStore::~SarnMySarnsStore() = default;
 
@@ -167,7 +180,7 @@ void SarnMySarnsStore::reset()
     // Every request of the user before goes with its context; their answers never arrive.
     m_requests.reset();
     m_localAssetsByJobID.clear();
-    m_completingJobIDs.clear();
+    m_completions.reset();
     m_hasLoaded = false;
     m_nextCursor.reset();
     jobsChanged(m_jobList.reset());
@@ -365,6 +378,48 @@ void SarnMySarnsStore::pollerFetched(const SarnDesktopGenerationJob &job)
         return;
     }
     completeJob(job);
+}
+
+void SarnMySarnsStore::completeJob(const SarnDesktopGenerationJob &job)
+{
+    if (m_completions.isCompleting(job.id))
+        return;
+    // Read before anything below drops the job (and its assets in memory).
+    std::optional<SarnAssetState> assets;
+    if (const auto kept = m_localAssetsByJobID.constFind(job.id);
+        kept != m_localAssetsByJobID.cend())
+        assets = *kept;
+    else
+        assets = sarn::generationassets::loadAssets(m_services.assetsFolder, job.id);
+    if (job.libraryItem) {
+        upsertLibraryItem(*job.libraryItem);
+        markItemNew(job.libraryItem->id);
+    }
+    if (job.libraryItemId && !job.libraryItemId->isEmpty()) {
+        markItemNew(*job.libraryItemId);
+        if (job.sessionText && !job.sessionText->isEmpty()) {
+            // The document as the library holds it, kept so the new item opens at once.
+            sarn::keepMaterializedSource(m_services.materializedFolder, *job.libraryItemId,
+                                         *job.sessionText);
+            if (assets) {
+                // Ends in finishCompletion, once the full document is saved or the user chose.
+                m_completions.complete(job, *assets);
+                return;
+            }
+        }
+    }
+    finishCompletion(job);
+}
+
+void SarnMySarnsStore::finishCompletion(const SarnDesktopGenerationJob &job)
+{
+    removeGenerationJobs({job.id});
+    if (!job.libraryItem && m_sync.cursor() && m_sync.hasLoadedLibraryPage()) {
+        // The new item is listed before the notice.
+        m_sync.syncPages([this, job] { notifyGenerationReady(job); });
+        return;
+    }
+    notifyGenerationReady(job);
 }
 
 void SarnMySarnsStore::notifyGenerationReady(const SarnDesktopGenerationJob &job)

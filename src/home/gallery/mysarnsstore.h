@@ -13,6 +13,7 @@
 
 #include "galleryclient.h"
 #include "galleryitemsource.h"
+#include "generationcompletions.h"
 #include "generationjoblist.h"
 #include "generationjobpollers.h"
 #include "libraryitemactions.h"
@@ -200,14 +201,6 @@ private:
     void pollActiveJobs();
     void pollerFetched(const SarnDesktopGenerationJob &job);
     void completeJob(const SarnDesktopGenerationJob &job);
-    // The generated document with the job's assets embedded, over the library item.
-    void uploadPatchedDocument(const SarnDesktopGenerationJob &job, const QString &patched);
-    void handleOversizedDocument(const SarnDesktopGenerationJob &job, const QString &patched);
-    void keepWithoutAssets(const SarnDesktopGenerationJob &job);
-    void saveFullDocumentLocally(const SarnDesktopGenerationJob &job, const QString &patched);
-    // saveMySarn of the text over the job's library item, for the current user only.
-    void saveOverJobItem(const SarnDesktopGenerationJob &job, const QString &text,
-                         SarnDesktopCallback<SarnDesktopLibraryItem> done);
     // The end of every completion: the job goes, the library syncs when it must, the notice.
     void finishCompletion(const SarnDesktopGenerationJob &job);
     void notifyGenerationReady(const SarnDesktopGenerationJob &job);
@@ -243,6 +236,5 @@ private:
     SarnLibraryItemActions m_actions;
     // The assets of submitted jobs, until their completion ends or the user changes.
     QHash<QString, SarnAssetState> m_localAssetsByJobID;
-    // Jobs whose completion waits for an upload or the user's answer.
-    QSet<QString> m_completingJobIDs;
+    SarnGenerationCompletions m_completions;
 };

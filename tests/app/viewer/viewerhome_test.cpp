@@ -281,6 +281,16 @@ TEST_F(ViewerHome, closesTheCreatorMenuWithEscapeOrAClickThatReachesNothingElse)
 
 TEST_F(ViewerHome, readsDropToOpenOnlyWhileALocalDocumentIsDragged)
 {
+    // The word mark, the methods' icons and the gallery row's icon are the shipped pictures; the
+    // drawn stand-ins stay hidden.
+    ASSERT_TRUE(item(u"homeLogoPicture"_s));
+    EXPECT_TRUE(item(u"homeLogoPicture"_s)->property("isLoaded").toBool());
+    EXPECT_FALSE(item(u"homeLogoFallback"_s)->isVisible());
+    ASSERT_TRUE(item(u"homeNavGalleryIconPicture"_s));
+    EXPECT_TRUE(item(u"homeNavGalleryIconPicture"_s)->isVisible());
+    ASSERT_TRUE(item(u"createToolIconPicture"_s));
+    EXPECT_TRUE(item(u"createToolIconPicture"_s)->property("isLoaded").toBool());
+
     QQuickItem *label = item(u"homeOpenButtonLabel"_s);
     ASSERT_TRUE(label);
     const auto text = [&] { return label->property("text").toString(); };
