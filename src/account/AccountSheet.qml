@@ -17,9 +17,14 @@ Item {
     readonly property color secondaryInk: dark ? Qt.rgba(1, 1, 1, 0.56) : Qt.rgba(0, 0, 0, 0.54)
     readonly property bool busy: sheet.loadingAction !== ""
 
-    // Taps on the backdrop go nowhere beneath it.
-    MouseArea { anchors.fill: parent; onClicked: {} }
-    Rectangle { anchors.fill: parent; color: Qt.rgba(0, 0, 0, 0.35) }
+    // The dimmed backdrop: a click on it closes the sheet, as its close button does, and
+    // reaches nothing beneath.
+    MouseArea {
+        objectName: "accountSheetBackdrop"
+        anchors.fill: parent
+        onClicked: sheet.dismiss()
+    }
+    Rectangle { anchors.fill: parent; color: dark ? Qt.rgba(0, 0, 0, 0.26) : Qt.rgba(1, 1, 1, 0.34) }
 
     Rectangle {
         id: card
@@ -33,6 +38,9 @@ Item {
         radius: 24
         color: dark ? Qt.rgba(0.075, 0.075, 0.08, 0.97) : Qt.rgba(0.965, 0.962, 0.95, 0.97)
         border.color: dark ? Qt.rgba(1, 1, 1, 0.14) : Qt.rgba(0, 0, 0, 0.12)
+
+        // A click on the card's empty parts stays on the card.
+        MouseArea { anchors.fill: parent }
 
         ColumnLayout {
             id: screens

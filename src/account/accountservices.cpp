@@ -45,6 +45,7 @@ SarnServiceSettings SarnServiceSettings::fromBuildAndEnvironment()
     settings.authURL = auth.isEmpty() ? settings.serviceURL : allowedOrEmpty(auth);
     settings.siteURL = setting("SARN_SITE_URL", SARN_SITE_URL);
     settings.desktopKey = setting("SARN_DESKTOP_KEY", SARN_DESKTOP_KEY);
+    settings.claudeURL = allowedOrEmpty(setting("SARN_CLAUDE_URL", SARN_CLAUDE_URL));
     if (!settings.siteURL.isEmpty() && !settings.siteURL.endsWith(u'/'))
         settings.siteURL += u'/';
     return settings;

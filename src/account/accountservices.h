@@ -24,6 +24,9 @@ struct SarnServiceSettings
     QUrl serviceURL;
     QUrl authURL;
     QString siteURL;
+    // The Claude assistant's site (SARN_CLAUDE_URL), whose connector page adds the product's
+    // MCP endpoint; https, or http on loopback, else empty.
+    QUrl claudeURL;
     // The gallery's public client key (SARN_DESKTOP_KEY at run time, else the build's).
     QString desktopKey;
 

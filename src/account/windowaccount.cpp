@@ -63,10 +63,11 @@ void WindowAccount::dismissSheet()
 
 void WindowAccount::sheetAuthenticated()
 {
+    // A completed sign-in closes the sheet: what waited for it goes on.
+    dismissSheet();
     refreshDesktopAccount(true);
     if (m_hasPendingOpen) {
         m_hasPendingOpen = false;
-        dismissSheet();
         Q_EMIT pendingOpenAdmitted();
     }
 }

@@ -6,6 +6,7 @@
 #include <app/documents/documentflows.h>
 #include <app/documents/libraryitemchanges.h>
 #include <app/shell/commandregistry.h>
+#include <app/shell/softwareupdatecontroller.h>
 #include <app/window/errornotice.h>
 #include <buildsettings.h>
 #include <home/gallery/gallerycoverloader.h>
@@ -52,8 +53,10 @@ WindowHome::WindowHome(WindowCommandRegistry &commands, DocumentFileFlows &flows
     library.covers = &SarnGalleryCoverLoader::shared();
     library.tokens = this;
     library.clock = &SarnServiceClock::system();
-    library.materializedFolder = QStandardPaths::writableLocation(QStandardPaths::AppDataLocation) +
-                                 u"/GenerationAssets/MaterializedSources"_s;
+    library.assetsFolder =
+        QStandardPaths::writableLocation(QStandardPaths::AppDataLocation) + u"/GenerationAssets"_s;
+    library.materializedFolder = library.assetsFolder + u"/MaterializedSources"_s;
+    library.oversized = this;
     if (m_account && !isStandaloneMode) {
         library.account = m_account->webAPI();
         library.clock = m_account->webAPI().endpoint().clock ? m_account->webAPI().endpoint().clock
@@ -78,10 +81,11 @@ WindowHome::WindowHome(WindowCommandRegistry &commands, DocumentFileFlows &flows
         for (const QString &id : ids)
             LibraryItemChanges::shared().announceDeleted(id);
     });
-    // The ready notice of a generated tool, in the window.
+    // The ready notice of a generated tool, in the window; passed on for the desktop's.
     connect(m_library, &SarnMySarnsStore::generationReady, this,
-            [this](const QString &, const QString &message) {
+            [this](const QString &title, const QString &message) {
                 m_notice.presentTransientNotice(message);
+                Q_EMIT generationReady(title, message);
             });
     m_accountStatus = new HomeAccountStatus(this);
     m_generation = new HomeGenerationSubmission(webAPI, *this, *this, *m_accountStatus, *m_library,
@@ -100,9 +104,31 @@ WindowHome::WindowHome(WindowCommandRegistry &commands, DocumentFileFlows &flows
     m_learn = new SarnLearnStore(std::move(learnClient), &SarnGalleryCoverLoader::shared(), nullptr,
                                  articles, this);
     HomeLinks links;
+    links.followUs = QUrl(QString::fromUtf8(SARN_FOLLOW_US_URL), QUrl::StrictMode);
     links.website = QUrl(QString::fromUtf8(SARN_MAKER_SITE_URL));
+    links.instagram = QUrl(QString::fromUtf8(SARN_MAKER_INSTAGRAM_URL), QUrl::StrictMode);
+    links.linkedIn = QUrl(QString::fromUtf8(SARN_MAKER_LINKEDIN_URL), QUrl::StrictMode);
+    links.email = sarn::mailLink(QString::fromUtf8(SARN_MAKER_EMAIL),
+                                 QString::fromUtf8(SARN_MAKER_EMAIL_SUBJECT));
+    if (SarnAccountServices *services = SarnAccountServices::shared();
+        services && m_account && !isStandaloneMode)
+        links.claudeConnector = sarn::claudeConnectorURL(
+            services->settings().claudeURL, QUrl(services->settings().siteURL, QUrl::StrictMode));
     m_screen = new HomeScreen(*m_navigation, *m_gallery, *m_library, *m_accountStatus,
                               *m_generation, *m_learn, *this, links, this);
+    // The sidebar's update pill, while the updater knows of a newer build (an exported tool's
+    // window has no updater).
+    if (!isStandaloneMode) {
+        SarnSoftwareUpdateController &updates = SarnSoftwareUpdateController::shared();
+        const auto showUpdate = [this, &updates] {
+            const auto &update = updates.availableUpdate();
+            m_screen->setAvailableUpdateVersion(update ? std::optional(update->displayVersion)
+                                                       : std::nullopt);
+        };
+        connect(&updates, &SarnSoftwareUpdateController::availableUpdateChanged, m_screen,
+                showUpdate);
+        showUpdate();
+    }
     // The create page asks for the sheet before a request when nobody is signed in.
     HomeCreateFlowModel *create = m_screen->create();
     create->setIsSignedIn(isSignedIn());
@@ -319,6 +345,11 @@ void WindowHome::openSettings()
     m_commands.perform(WindowCommand::Settings);
 }
 
+void WindowHome::checkForUpdates()
+{
+    m_commands.perform(WindowCommand::CheckForUpdates);
+}
+
 bool WindowHome::isSignedIn() const
 {
     return m_account && m_account->auth().currentUser().has_value();
@@ -328,6 +359,30 @@ void WindowHome::presentAccountSheet()
 {
     if (m_account)
         m_account->presentAccountSheet();
+}
+
+void WindowHome::askAboutOversizedGeneration(const QString &messageText,
+                                             const QString &informativeText,
+                                             const QStringList &buttons,
+                                             std::function<void(int button)> done)
+{
+    FileFlowHost::Alert alert;
+    alert.isWarning = true;
+    alert.messageText = messageText;
+    alert.informativeText = informativeText;
+    alert.buttons = buttons;
+    m_flows.library().askLibraryQuestion(alert, std::move(done));
+}
+
+void WindowHome::saveFullGeneratedDocument(const QString &title, const QString &text,
+                                           const QString &message, const QString &prompt,
+                                           std::function<void(SarnFullDocumentSave)> done)
+{
+    m_flows.library().saveGeneratedDocument(
+        title, text, message, prompt,
+        [done = std::move(done)](bool written, const std::optional<QString> &error) {
+            done(SarnFullDocumentSave{written, error});
+        });
 }
 
 void WindowHome::openOutsideLink(const QUrl &url)

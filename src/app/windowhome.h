@@ -5,6 +5,7 @@
 
 #include <app/documents/documentinfo.h>
 #include <app/shell/previewbackfill.h>
+#include <home/gallery/oversizedgeneration.h>
 #include <home/gallery/sessiontokensource.h>
 #include <home/homeactions.h>
 
@@ -25,7 +26,8 @@ class WindowCommandRegistry;
 class WindowHome final : public QObject,
                          public CloudItemRenaming,
                          private HomeActions,
-                         private SarnSessionTokenSource
+                         private SarnSessionTokenSource,
+                         private SarnOversizedGenerationHost
 {
     Q_OBJECT
 
@@ -48,11 +50,16 @@ public:
 Q_SIGNALS:
     // A library item downloaded and about to load: the cover media it had when it was opened.
     void libraryItemOpening(const QString &itemID, const SarnOpenedPreviewMediaState &media);
+    // A generated tool is in the library: "Sarn ready" and "<title> finished generating.",
+    // once per finished job (the window shows the message as its notice; a desktop
+    // notification takes both).
+    void generationReady(const QString &title, const QString &message);
 
 private:
     void openGalleryItem(const SarnGalleryItem &item) override;
     void openFile() override;
     void openSettings() override;
+    void checkForUpdates() override;
     bool hasAccountService() const override { return m_account != nullptr; }
     bool isSignedIn() const override;
     void presentAccountSheet() override;
@@ -67,6 +74,12 @@ private:
     bool hasSession() const override;
     void sessionToken(bool fresh, QObject *context,
                       std::function<void(const std::optional<QString> &)> done) override;
+    void askAboutOversizedGeneration(const QString &messageText, const QString &informativeText,
+                                     const QStringList &buttons,
+                                     std::function<void(int button)> done) override;
+    void saveFullGeneratedDocument(const QString &title, const QString &text,
+                                   const QString &message, const QString &prompt,
+                                   std::function<void(SarnFullDocumentSave)> done) override;
     // Another user, or nobody: the library of the one before goes.
     void accountUserChanged();
     void refreshAccountStatus();

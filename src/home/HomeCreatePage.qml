@@ -103,8 +103,8 @@ Item {
             anchors.left: parent.left
             anchors.bottom: parent.bottom
             title: "Follow us"
-            enabled: root.home.hasLink("followUs")
-            disabledReason: "This build has no address for this link."
+            isAvailable: root.home.hasLink("followUs")
+            disabledReason: root.home.linkUnavailableReason("followUs")
             primaryChromeColor: root.primaryChromeColor
             isDarkInterface: root.isDarkInterface
             onClicked: root.home.openLink("followUs")

@@ -1,9 +1,10 @@
 import QtQuick
+import QtQuick.Controls
 import QtQuick.Shapes
 import Sarn.Home
 
 // The creator-links menu over its footer pill: four rows on a rounded panel whose pointer
-// points down at the pill. A link the build does not have shows disabled.
+// points down at the pill. A link the build does not have shows disabled, saying why.
 Item {
     id: root
 
@@ -54,30 +55,44 @@ Item {
                 { name: "linkedIn", title: "LinkedIn" },
                 { name: "email", title: "Email" }
             ]
-            delegate: MouseArea {
+            delegate: Item {
+                id: row
                 required property var modelData
-                objectName: "creatorLink-" + modelData.name
                 width: rows.width
                 height: 32
-                hoverEnabled: true
-                enabled: root.home.hasLink(modelData.name)
-                onClicked: root.home.openLink(modelData.name)
-                Accessible.role: Accessible.Button
-                Accessible.name: modelData.title
-                Rectangle {
-                    anchors.fill: parent
-                    anchors.leftMargin: 6
-                    anchors.rightMargin: 6
-                    radius: 8
-                    color: parent.containsMouse && parent.enabled ? Qt.alpha(root.primaryChromeColor, 0.08) : "transparent"
+                // A disabled row takes no hover: its reason needs a hover of its own.
+                HoverHandler {
+                    id: reasonHover
+                    enabled: !link.enabled
                 }
-                Text {
-                    anchors.centerIn: parent
-                    textFormat: Text.PlainText
-                    text: parent.modelData.title
-                    font.pixelSize: 13
-                    font.weight: Font.Medium
-                    color: Qt.alpha(root.primaryChromeColor, parent.enabled ? 0.86 : 0.32)
+                ToolTip.visible: reasonHover.hovered
+                ToolTip.delay: 400
+                ToolTip.text: root.home.linkUnavailableReason(row.modelData.name)
+                MouseArea {
+                    id: link
+                    objectName: "creatorLink-" + row.modelData.name
+                    anchors.fill: parent
+                    hoverEnabled: true
+                    enabled: root.home.hasLink(row.modelData.name)
+                    onClicked: root.home.openLink(row.modelData.name)
+                    Accessible.role: Accessible.Button
+                    Accessible.name: row.modelData.title
+                    Accessible.description: root.home.linkUnavailableReason(row.modelData.name)
+                    Rectangle {
+                        anchors.fill: parent
+                        anchors.leftMargin: 6
+                        anchors.rightMargin: 6
+                        radius: 8
+                        color: link.containsMouse && link.enabled ? Qt.alpha(root.primaryChromeColor, 0.08) : "transparent"
+                    }
+                    Text {
+                        anchors.centerIn: parent
+                        textFormat: Text.PlainText
+                        text: row.modelData.title
+                        font.pixelSize: 13
+                        font.weight: Font.Medium
+                        color: Qt.alpha(root.primaryChromeColor, link.enabled ? 0.86 : 0.32)
+                    }
                 }
             }
         }

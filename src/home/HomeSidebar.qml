@@ -90,6 +90,7 @@ Item {
                     width: parent.width
                     title: "Tool Gallery"
                     systemImage: "wrench.and.screwdriver"
+                    iconResourceName: "HomeAllToolsIcon"
                     hasCount: true
                     count: root.gallery.allToolsCountText
                     primaryChromeColor: root.primaryChromeColor

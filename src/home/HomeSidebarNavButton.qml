@@ -13,6 +13,9 @@ TactileGlassButton {
     property bool isSelected: false
     property bool isIndented: false
     property string systemImage
+    // A template picture among the brand's shown in place of the symbol when it loads (the
+    // gallery row's all-tools icon).
+    property string iconResourceName
     property color primaryChromeColor: "white"
 
     implicitWidth: 166
@@ -31,12 +34,30 @@ TactileGlassButton {
             anchors.leftMargin: 10
             anchors.verticalCenter: parent.verticalCenter
             spacing: 8
-            SymbolImage {
+            Item {
                 anchors.verticalCenter: parent.verticalCenter
                 visible: root.systemImage !== "" && !root.isIndented
-                name: root.systemImage
-                size: 14
-                color: Qt.alpha(root.primaryChromeColor, root.isSelected ? 0.88 : 0.56)
+                width: 14
+                height: 14
+                BrandPicture {
+                    id: iconPicture
+                    objectName: root.objectName + "IconPicture"
+                    anchors.centerIn: parent
+                    width: 16
+                    height: 10
+                    visible: isLoaded
+                    resourceName: root.iconResourceName
+                    extension: "svg"
+                    isTemplate: true
+                    color: Qt.alpha(root.primaryChromeColor, root.isSelected ? 0.88 : 0.56)
+                }
+                SymbolImage {
+                    anchors.centerIn: parent
+                    visible: !iconPicture.isLoaded
+                    name: root.systemImage
+                    size: 14
+                    color: Qt.alpha(root.primaryChromeColor, root.isSelected ? 0.88 : 0.56)
+                }
             }
             Text {
                 objectName: root.objectName + "Title"

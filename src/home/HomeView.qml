@@ -68,6 +68,8 @@ Item {
             Item {
                 width: 50
                 height: 50
+                // The row's columns stand on its bottom edge.
+                y: parent.height - height
                 LiquidGlassIconButton {
                     objectName: "homeAccountButton"
                     anchors.fill: parent
@@ -122,15 +124,30 @@ Item {
                 ToolTip.text: root.home.accountUnavailableReason
                 Accessible.description: root.home.accountUnavailableReason
             }
-            LiquidGlassIconButton {
-                objectName: "homeSettingsButton"
+            // The update pill while a newer build is known, then the settings button.
+            Column {
+                objectName: "homeSettingsColumn"
                 width: 50
-                height: 50
-                systemName: "gearshape.fill"
-                size: 50
-                isDark: root.isDarkInterface
-                helpText: "Settings"
-                onClicked: root.home.openSettings()
+                spacing: 7
+                HomeUpdatePill {
+                    objectName: "homeUpdateButton"
+                    anchors.horizontalCenter: parent.horizontalCenter
+                    width: Math.min(implicitWidth, parent.width + 14)
+                    visible: root.home.availableUpdateVersion !== ""
+                    helpText: root.home.updateHelpText
+                    isDarkInterface: root.isDarkInterface
+                    onClicked: root.home.installUpdate()
+                }
+                LiquidGlassIconButton {
+                    objectName: "homeSettingsButton"
+                    width: 50
+                    height: 50
+                    systemName: "gearshape.fill"
+                    size: 50
+                    isDark: root.isDarkInterface
+                    helpText: "Settings"
+                    onClicked: root.home.openSettings()
+                }
             }
         }
 
@@ -189,8 +206,15 @@ Item {
             store: root.home.library
             itemActions: root.home.libraryItemActions
             errorTitle: "My Sarns unavailable"
-            emptyTitle: "No Sarns yet"
-            emptyMessage: "Tools you save or generate appear here."
+            // Nobody signed in: no loading and no error of the store, the way to sign in.
+            showsStoreState: root.home.accountStatus.isSignedIn
+            emptyTitle: root.home.accountStatus.isSignedIn ? "No My Sarns yet"
+                                                           : "Sign in to see My Sarns"
+            emptyMessage: root.home.accountStatus.isSignedIn
+                          ? "Saved Sarns from your account will appear here."
+                          : "Use the account button to connect this computer to your Sarn.Kelm account."
+            handlesRetry: true
+            onRetry: root.home.retryLibrary()
             primaryChromeColor: root.primaryChromeColor
             isDarkInterface: root.isDarkInterface
             onOpenItem: (itemID) => root.home.libraryItemAction(itemID, "open")

@@ -107,7 +107,9 @@ void HomeGenerationSubmission::submit(const SarnDesktopGenerateValue &value)
                     return;
                 }
                 const SarnDesktopGenerationJob job = result.value().job;
-                m_library.trackSubmittedJob(job);
+                // The create page's draft holds no local assets (its reference image went in
+                // the request): the job is followed with none to embed.
+                m_library.trackSubmittedJob(job, SarnAssetState::defaultState());
                 m_navigation.select(HomeNavigationModel::Page::MySarns);
                 m_library.loadIfNeeded();
                 Q_EMIT submitted(job);

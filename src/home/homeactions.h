@@ -28,6 +28,8 @@ public:
     // The window's Open command.
     virtual void openFile() = 0;
     virtual void openSettings() = 0;
+    // The updater's check the user asks for, with its own dialogs.
+    virtual void checkForUpdates() = 0;
     // Whether a hosted account can be used in this run, whether someone is signed in, and the
     // sheet that signs in.
     virtual bool hasAccountService() const = 0;

@@ -3,6 +3,11 @@
 #include "homeactions.h"
 #include "homecreatormenu.h"
 
+#include <service/desktopaccountclient.h>
+
+#include <QRegularExpression>
+#include <QUrlQuery>
+
 using namespace Qt::Literals::StringLiterals;
 using Page = HomeNavigationModel::Page;
 
@@ -22,6 +27,8 @@ HomeScreen::HomeScreen(HomeNavigationModel &navigation, SarnGalleryStore &galler
     , m_create(new HomeCreateFlowModel(this))
 {
     connect(&m_library, &SarnMySarnsStore::countTextChanged, this,
+            &HomeScreen::mySarnsCountTextChanged);
+    connect(&m_accountStatus, &HomeAccountStatus::changed, this,
             &HomeScreen::mySarnsCountTextChanged);
     // The create page's account sheet and its skill flow's "Learn" are the home's.
     connect(m_create, &HomeCreateFlowModel::accountSheetRequested, this,
@@ -47,6 +54,12 @@ void HomeScreen::connectCreateToGeneration()
 {
     m_create->setCanSubmit(m_generation.isAvailable());
     m_create->setCanDownloadSkill(m_generation.isAvailable());
+    // The create page asks for the connector only when someone is signed in.
+    m_create->setCanOpenConnector(!m_links.claudeConnector.isEmpty());
+    connect(m_create, &HomeCreateFlowModel::connectorRequested, this, [this] {
+        if (!m_links.claudeConnector.isEmpty())
+            m_actions.openOutsideLink(m_links.claudeConnector);
+    });
     connect(m_create, &HomeCreateFlowModel::submitRequested, &m_generation,
             &HomeGenerationSubmission::submit);
     connect(m_create, &HomeCreateFlowModel::skillDownloadRequested, &m_generation,
@@ -174,6 +187,24 @@ void HomeScreen::dismissGenerationJob(const QString &jobID)
     m_library.dismissGenerationJob(jobID);
 }
 
+QString HomeScreen::mySarnsCountText() const
+{
+    if (hasAccountService() && !m_actions.isSignedIn())
+        return {};
+    return m_library.countText();
+}
+
+void HomeScreen::retryLibrary()
+{
+    if (!hasAccountService())
+        return;
+    if (!m_actions.isSignedIn()) {
+        m_actions.presentAccountSheet();
+        return;
+    }
+    m_library.reload();
+}
+
 void HomeScreen::openFile()
 {
     m_actions.openFile();
@@ -182,6 +213,28 @@ void HomeScreen::openFile()
 void HomeScreen::openSettings()
 {
     m_actions.openSettings();
+}
+
+QString HomeScreen::updateHelpText() const
+{
+    return m_availableUpdateVersion.isEmpty() ? QString()
+                                              : u"Install Sarn.Kelm "_s + m_availableUpdateVersion;
+}
+
+void HomeScreen::setAvailableUpdateVersion(const std::optional<QString> &version)
+{
+    // A found update always shows the pill, whatever its version text.
+    const QString shown = version ? (version->trimmed().isEmpty() ? u"?"_s : *version) : QString();
+    if (shown == m_availableUpdateVersion)
+        return;
+    m_availableUpdateVersion = shown;
+    Q_EMIT availableUpdateChanged();
+}
+
+void HomeScreen::installUpdate()
+{
+    if (!m_availableUpdateVersion.isEmpty())
+        m_actions.checkForUpdates();
 }
 
 void HomeScreen::presentAccount()
@@ -214,6 +267,23 @@ QUrl HomeScreen::link(const QString &name) const
 bool HomeScreen::hasLink(const QString &name) const
 {
     return !link(name).isEmpty();
+}
+
+QString HomeScreen::linkUnavailableReason(const QString &name) const
+{
+    if (hasLink(name))
+        return {};
+    if (name == "followUs"_L1)
+        return u"This build has no address for the Sarn.Kelm social page."_s;
+    if (name == "website"_L1)
+        return u"This build has no address for the maker's website."_s;
+    if (name == "instagram"_L1)
+        return u"This build has no address for the maker's Instagram page."_s;
+    if (name == "linkedIn"_L1)
+        return u"This build has no address for the maker's LinkedIn page."_s;
+    if (name == "email"_L1)
+        return u"This build has no e-mail address for the maker."_s;
+    return {};
 }
 
 void HomeScreen::openLearnLink(const QString &address)
@@ -257,6 +327,40 @@ QVariantMap HomeScreen::creatorMenuGeometry(double width, double height) const
 }
 
 namespace sarn {
+QUrl claudeConnectorURL(const QUrl &assistant, const QUrl &site)
+{
+    if (!isAllowedServiceURL(assistant) || !isAllowedServiceURL(site))
+        return {};
+    QUrl base = assistant;
+    if (!base.path().endsWith(u'/'))
+        base.setPath(base.path() + u'/');
+    QUrl root = site;
+    if (!root.path().endsWith(u'/'))
+        root.setPath(root.path() + u'/');
+    const QUrl endpoint = root.resolved(QUrl(u"api/mcp"_s));
+    QUrl page = base.resolved(QUrl(u"customize/connectors"_s));
+    page.setQuery(
+        u"modal=add-custom-connector&connectorName=Sarn.Kelm&connectorUrl="_s +
+            QString::fromLatin1(QUrl::toPercentEncoding(endpoint.toString(QUrl::FullyEncoded))),
+        QUrl::StrictMode);
+    return page;
+}
+
+QUrl mailLink(const QString &address, const QString &subject)
+{
+    static const QRegularExpression mailbox(u"^[^@\\s?&#/:]+@[^@\\s?&#/:]+$"_s);
+    const QString trimmed = address.trimmed();
+    if (!mailbox.match(trimmed).hasMatch())
+        return {};
+    QUrl url(u"mailto:"_s + trimmed, QUrl::StrictMode);
+    if (!subject.isEmpty()) {
+        QUrlQuery query;
+        query.addQueryItem(u"subject"_s, QString::fromLatin1(QUrl::toPercentEncoding(subject)));
+        url.setQuery(query);
+    }
+    return url;
+}
+
 bool isOfferedLearnLink(const QUrl &url)
 {
     return url.isValid() && !url.isRelative() && !url.host().isEmpty() &&

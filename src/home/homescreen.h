@@ -22,7 +22,8 @@
 
 class HomeActions;
 
-// The outside pages of the footer and the creator-links menu; an empty one is not offered.
+// The outside pages of the footer and the creator-links menu, and the Claude assistant's
+// connector page of the create page's MCP flow; an empty one is not offered.
 struct HomeLinks
 {
     QUrl followUs;
@@ -30,6 +31,7 @@ struct HomeLinks
     QUrl instagram;
     QUrl linkedIn;
     QUrl email;
+    QUrl claudeConnector;
 };
 
 class HomeScreen : public QObject
@@ -56,6 +58,11 @@ class HomeScreen : public QObject
     Q_PROPERTY(QString mySarnsEmptyReason READ mySarnsEmptyReason CONSTANT)
     Q_PROPERTY(QString learnEmptyReason READ learnEmptyReason CONSTANT)
     Q_PROPERTY(QString mySarnsCountText READ mySarnsCountText NOTIFY mySarnsCountTextChanged)
+    // The newer build the updater found, as people read its version; empty while there is none
+    // (the sidebar's update pill shows only then).
+    Q_PROPERTY(QString availableUpdateVersion READ availableUpdateVersion NOTIFY availableUpdateChanged)
+    // "Install Sarn.Kelm <version>": the pill's help and accessible name.
+    Q_PROPERTY(QString updateHelpText READ updateHelpText NOTIFY availableUpdateChanged)
     // clang-format on
 
 public:
@@ -76,7 +83,12 @@ public:
     QString accountUnavailableReason() const;
     QString mySarnsEmptyReason() const;
     QString learnEmptyReason() const;
-    QString mySarnsCountText() const { return m_library.countText(); }
+    // Empty while nobody is signed in: the library shown is nobody's.
+    QString mySarnsCountText() const;
+    QString availableUpdateVersion() const { return m_availableUpdateVersion; }
+    QString updateHelpText() const;
+    // The window tells what its updater found; none: no pill.
+    void setAvailableUpdateVersion(const std::optional<QString> &version);
 
     // The home's first appearance: the gallery's first load.
     Q_INVOKABLE void appear();
@@ -91,13 +103,20 @@ public:
                                        const QString &title = QString());
     Q_INVOKABLE QString libraryItemTitle(const QString &itemID) const;
     Q_INVOKABLE void dismissGenerationJob(const QString &jobID);
+    // My Sarns' Retry: a new first load for the signed-in user; nobody signed in, the sheet that
+    // signs in (a load without an account can only fail).
+    Q_INVOKABLE void retryLibrary();
     Q_INVOKABLE void openFile();
     Q_INVOKABLE void openSettings();
+    // The update pill: the updater's own check and dialogs; nothing while no update is known.
+    Q_INVOKABLE void installUpdate();
     Q_INVOKABLE void presentAccount();
     Q_INVOKABLE void toggleCreatorMenu();
     Q_INVOKABLE void dismissMenus();
     // followUs, website, instagram, linkedIn, email.
     Q_INVOKABLE bool hasLink(const QString &name) const;
+    // Why a link is offered disabled; empty for one that opens.
+    Q_INVOKABLE QString linkUnavailableReason(const QString &name) const;
     Q_INVOKABLE void openLink(const QString &name);
     // A learn link card's address, in the desktop's browser: http(s) only.
     Q_INVOKABLE void openLearnLink(const QString &address);
@@ -114,6 +133,7 @@ public:
 
 Q_SIGNALS:
     void mySarnsCountTextChanged();
+    void availableUpdateChanged();
 
 private:
     QUrl link(const QString &name) const;
@@ -128,9 +148,18 @@ private:
     HomeActions &m_actions;
     HomeLinks m_links;
     HomeCreateFlowModel *m_create = nullptr;
+    QString m_availableUpdateVersion;
 };
 
 namespace sarn {
+// The assistant's page that adds the product's MCP endpoint as a custom connector:
+// <assistant>customize/connectors?modal=add-custom-connector&connectorName=Sarn.Kelm&connectorUrl=
+// <site>api/mcp, the endpoint's address percent-encoded whole. Empty unless both addresses are
+// https (or http on loopback) with a host.
+QUrl claudeConnectorURL(const QUrl &assistant, const QUrl &site);
+// "mailto:<address>", with "?subject=" and the subject when there is one; empty for an address
+// that is blank or holds anything but one plain mailbox.
+QUrl mailLink(const QString &address, const QString &subject);
 // Only https pages and mailto addresses leave for the desktop's handlers.
 bool isOfferedHomeLink(const QUrl &url);
 // A learn article's links: http(s) pages with a host.

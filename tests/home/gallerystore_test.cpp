@@ -171,6 +171,35 @@ TEST_F(GalleryStore, saysWhyAListFailedInTheGallerysWords)
     }
 }
 
+TEST_F(GalleryStore, showsLoadingWhileTheTagsLoadThenTheFirstPagesError)
+{
+    // A service that answers each request only a minute later, with a failure.
+    SarnStandInReply late = SarnStandInReply::json(503, "");
+    late.delayMs = 60'000;
+    m_standIn.script(u"GET"_s, u"/api/desktop/gallery/tags"_s, late);
+    m_standIn.script(u"GET"_s, u"/api/desktop/gallery"_s, late);
+    auto gallery = store();
+    gallery->loadIfNeeded();
+    ASSERT_TRUE(waitUntil(
+        [&] { return m_standIn.requests(u"GET"_s, u"/api/desktop/gallery/tags"_s).size() == 1; },
+        20000));
+    EXPECT_TRUE(gallery->isLoadingInitial()) << "loading, not an empty gallery";
+    EXPECT_TRUE(gallery->isLoadingTags());
+    EXPECT_EQ(gallery->allToolsCountText(), u"..."_s);
+    EXPECT_EQ(gallery->errorMessageText(), QString());
+
+    // The tags fail: the first page is asked for, still loading, the tags' error not shown.
+    m_standInClock.advance(std::chrono::milliseconds(60'000));
+    ASSERT_TRUE(waitUntil([&] { return manifestRequests().size() == 1; }, 20000));
+    EXPECT_TRUE(gallery->isLoadingInitial());
+    EXPECT_EQ(gallery->allToolsCountText(), u"..."_s);
+    EXPECT_EQ(gallery->errorMessageText(), QString());
+    m_standInClock.advance(std::chrono::milliseconds(60'000));
+    ASSERT_TRUE(waitUntil([&] { return !gallery->isLoadingInitial(); }, 20000));
+    EXPECT_EQ(gallery->errorMessageText(), u"The gallery returned status 503."_s);
+    EXPECT_EQ(gallery->itemCount(), 0);
+}
+
 TEST_F(GalleryStore, downloadsAnItemOnceAtATimeAndRefusesLocalAddresses)
 {
     auto gallery = store();

@@ -1,5 +1,6 @@
 // The create page's tables: the three flows and their texts, the draft and the request made of
 // it, the size rules of its views, and the flow model's submission and variant rules.
+#include <chrome/brandpicture.h>
 #include <home/create/homecreatedefinitions.h>
 #include <home/create/homecreatedraft.h>
 #include <home/create/homecreateflowmodel.h>
@@ -29,6 +30,10 @@ TEST(HomeCreateDefinitions, theTableHoldsTheThreeFlowsInOrderWithTheirTexts)
         EXPECT_EQ(all[i].kind == HomeCreateFlowKind::Prompt, isCredits);
         EXPECT_EQ(all[i].instructionText.isEmpty(), isCredits);
         EXPECT_EQ(all[i].footerSymbolName.has_value(), !isCredits);
+        // Each method's icon is a picture the app ships, drawn in its own colours.
+        EXPECT_FALSE(
+            sarn::renderBrandPicture(all[i].iconResourceName, u"svg"_s, QSize(42, 42)).isNull())
+            << all[i].iconResourceName.toStdString();
     }
     EXPECT_EQ(all[0].compactTitle.size(), 29);
     EXPECT_EQ(all[1].compactTitle.size(), 22);

@@ -6,6 +6,7 @@
 #include <service/serviceclock.h>
 
 #include <QSignalSpy>
+#include <QUrlQuery>
 
 #include <gtest/gtest.h>
 
@@ -19,6 +20,7 @@ struct RecordedActions : HomeActions
     void openGalleryItem(const SarnGalleryItem &item) override { opened.append(item.id); }
     void openFile() override { ++openFiles; }
     void openSettings() override { ++settings; }
+    void checkForUpdates() override { ++updateChecks; }
     bool hasAccountService() const override { return service; }
     bool isSignedIn() const override { return signedIn; }
     void presentAccountSheet() override { ++sheets; }
@@ -48,6 +50,7 @@ struct RecordedActions : HomeActions
     QStringList opened;
     int openFiles = 0;
     int settings = 0;
+    int updateChecks = 0;
     int sheets = 0;
     bool service = false;
     bool signedIn = false;
@@ -61,7 +64,8 @@ protected:
     HomeNavigationModel navigation;
     SarnGalleryStore gallery{std::nullopt, nullptr};
     SarnManualServiceClock clock;
-    SarnMySarnsStore library{SarnMySarnsStore::Services{{}, {}, nullptr, nullptr, &clock, {}}};
+    SarnMySarnsStore library{
+        SarnMySarnsStore::Services{{}, {}, nullptr, nullptr, &clock, {}, {}, nullptr}};
     RecordedActions actions;
     HomeAccountStatus status;
     struct NoTokens : SarnSessionTokenSource
@@ -82,7 +86,9 @@ protected:
                     actions,
                     HomeLinks{QUrl(), QUrl(u"https://maker.example/"_s),
                               QUrl(u"http://insecure.example/"_s), QUrl(u"file:///etc"_s),
-                              QUrl(u"mailto:hello@maker.example?subject=Sarn"_s)}};
+                              QUrl(u"mailto:hello@maker.example?subject=Sarn"_s),
+                              sarn::claudeConnectorURL(QUrl(u"https://claude.example/"_s),
+                                                       QUrl(u"https://sarn.example/"_s))}};
 };
 
 TEST_F(HomeScreenRules, movesBetweenPagesAndTheTagListAsTheSidebarAsks)
@@ -171,6 +177,11 @@ TEST_F(HomeScreenRules, opensOnlyHttpsAndMailLinksAndClosesTheMenuFirst)
     EXPECT_FALSE(home.hasLink(u"instagram"_s)) << "http is not offered";
     EXPECT_FALSE(home.hasLink(u"linkedIn"_s)) << "file: is not offered";
     EXPECT_FALSE(home.hasLink(u"followUs"_s)) << "no address in this build";
+    EXPECT_EQ(home.linkUnavailableReason(u"website"_s), QString());
+    EXPECT_EQ(home.linkUnavailableReason(u"followUs"_s),
+              u"This build has no address for the Sarn.Kelm social page."_s);
+    EXPECT_EQ(home.linkUnavailableReason(u"instagram"_s),
+              u"This build has no address for the maker's Instagram page."_s);
     home.openLink(u"instagram"_s);
     home.openLink(u"website"_s);
     EXPECT_FALSE(navigation.isCreatorMenuPresented());
@@ -178,6 +189,113 @@ TEST_F(HomeScreenRules, opensOnlyHttpsAndMailLinksAndClosesTheMenuFirst)
     QSignalSpy menus(&navigation, &HomeNavigationModel::menusChanged);
     home.dismissMenus();
     EXPECT_EQ(menus.count(), 0) << "nothing open, nothing to animate";
+}
+
+TEST_F(HomeScreenRules, signedOutMySarnsCountsNothingAndItsRetryAsksForASignIn)
+{
+    actions.service = true;
+    SarnDesktopGenerationJob job;
+    job.id = u"job-1"_s;
+    job.status = u"running"_s;
+    library.trackSubmittedJob(job);
+    ASSERT_EQ(library.countText(), u"1"_s);
+    EXPECT_EQ(home.mySarnsCountText(), QString()) << "nobody's library counts nothing";
+    home.retryLibrary();
+    EXPECT_EQ(actions.sheets, 1);
+    EXPECT_FALSE(library.isLoadingInitial()) << "no load that can only fail";
+    actions.signedIn = true;
+    EXPECT_EQ(home.mySarnsCountText(), library.countText());
+}
+
+TEST_F(HomeScreenRules, theClaudeFlowOpensTheConnectorSignedInAndTheSheetSignedOut)
+{
+    HomeCreateFlowModel &create = *home.create();
+    EXPECT_TRUE(create.canOpenConnector());
+    create.setIsSignedIn(false);
+    create.performPrimaryAction(u"claudeMCP"_s);
+    EXPECT_EQ(actions.sheets, 1);
+    EXPECT_TRUE(actions.links.isEmpty()) << "nothing opens for nobody";
+    create.setIsSignedIn(true);
+    create.performPrimaryAction(u"claudeMCP"_s);
+    ASSERT_EQ(actions.links.size(), 1);
+    EXPECT_EQ(actions.links.first().host(), u"claude.example"_s);
+    EXPECT_EQ(actions.links.first().path(), u"/customize/connectors"_s);
+
+    // A build without the connector's address offers the flow disabled, saying why.
+    HomeScreen without{navigation, gallery, library, status,
+                       generation, learn,   actions, HomeLinks{}};
+    EXPECT_FALSE(without.create()->canOpenConnector());
+    EXPECT_EQ(without.create()->connectorUnavailableReason(),
+              u"This build has no address for the Claude connector."_s);
+    without.create()->setIsSignedIn(true);
+    without.create()->performPrimaryAction(u"claudeMCP"_s);
+    EXPECT_EQ(actions.links.size(), 1);
+}
+
+TEST_F(HomeScreenRules, showsTheUpdatePillOnlyForAFoundUpdate)
+{
+    QSignalSpy changes(&home, &HomeScreen::availableUpdateChanged);
+    EXPECT_EQ(home.availableUpdateVersion(), QString());
+    home.installUpdate();
+    EXPECT_EQ(actions.updateChecks, 0) << "no feed, no update: nothing to install";
+    home.setAvailableUpdateVersion(u"1.3"_s);
+    EXPECT_EQ(home.availableUpdateVersion(), u"1.3"_s);
+    EXPECT_EQ(home.updateHelpText(), u"Install Sarn.Kelm 1.3"_s);
+    home.setAvailableUpdateVersion(u"1.3"_s);
+    EXPECT_EQ(changes.size(), 1);
+    home.installUpdate();
+    EXPECT_EQ(actions.updateChecks, 1);
+    home.setAvailableUpdateVersion(std::nullopt);
+    EXPECT_EQ(home.availableUpdateVersion(), QString());
+    EXPECT_EQ(home.updateHelpText(), QString());
+}
+
+TEST(HomeLinkSettings, composeTheConnectorPageAndTheMailLinkOrNothing)
+{
+    struct Case
+    {
+        QString assistant;
+        QString site;
+        QString endpoint; // empty: no connector
+    };
+    for (const Case &row : QList<Case>{
+             {u"https://claude.ai/"_s, u"https://sarn.example/"_s,
+              u"https://sarn.example/api/mcp"_s},
+             {u"https://claude.ai"_s, u"https://sarn.example/app"_s,
+              u"https://sarn.example/app/api/mcp"_s},
+             {u"http://127.0.0.1:8765/"_s, u"http://127.0.0.1:8765/"_s,
+              u"http://127.0.0.1:8765/api/mcp"_s},
+             {u"http://claude.example/"_s, u"https://sarn.example/"_s, QString()},
+             {u"https://claude.ai/"_s, u""_s, QString()},
+             {u""_s, u"https://sarn.example/"_s, QString()},
+             {u"https://claude.ai/"_s, u"file:///etc/"_s, QString()},
+         }) {
+        SCOPED_TRACE(QString(row.assistant + u" + "_s + row.site).toStdString());
+        const QUrl page = sarn::claudeConnectorURL(QUrl(row.assistant), QUrl(row.site));
+        if (row.endpoint.isEmpty()) {
+            EXPECT_TRUE(page.isEmpty()) << page.toString().toStdString();
+            continue;
+        }
+        EXPECT_EQ(page.path(), u"/customize/connectors"_s);
+        const QUrlQuery query(page);
+        EXPECT_EQ(query.queryItemValue(u"modal"_s), u"add-custom-connector"_s);
+        EXPECT_EQ(query.queryItemValue(u"connectorName"_s), u"Sarn.Kelm"_s);
+        EXPECT_EQ(query.queryItemValue(u"connectorUrl"_s, QUrl::FullyDecoded), row.endpoint);
+        // The endpoint travels percent-encoded whole: no ":" or "/" of it is left bare.
+        const QString raw = page.toString(QUrl::FullyEncoded);
+        EXPECT_FALSE(raw.mid(raw.indexOf(u"connectorUrl="_s)).contains(u'/')) << raw.toStdString();
+    }
+
+    EXPECT_EQ(sarn::mailLink(u" hello@maker.example "_s, QString()),
+              QUrl(u"mailto:hello@maker.example"_s));
+    const QUrl withSubject = sarn::mailLink(u"hello@maker.example"_s, u"Hi & bye"_s);
+    EXPECT_EQ(QUrlQuery(withSubject).queryItemValue(u"subject"_s, QUrl::FullyDecoded),
+              u"Hi & bye"_s);
+    for (const QString &hostile :
+         {u""_s, u"no-at-sign"_s, u"a@b?cc=x@y"_s, u"a b@c"_s, u"a@b@c"_s, u"x@y/z"_s}) {
+        SCOPED_TRACE(hostile.toStdString());
+        EXPECT_TRUE(sarn::mailLink(hostile, QString()).isEmpty());
+    }
 }
 
 TEST(CreatorMenuOutline, pointsAtItsPillAndKeepsClearOfTheCorners)

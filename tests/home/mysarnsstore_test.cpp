@@ -5,6 +5,7 @@
 
 #include <document/texttools.h>
 #include <home/gallery/gallerygridmodel.h>
+#include <home/gallery/generationassetcache.h>
 #include <home/gallery/generationjobrules.h>
 #include <home/gallery/mysarnsstore.h>
 #include <home/gallery/sessiontokensource.h>
@@ -78,7 +79,7 @@ protected:
         m_standIn.webAPI().setJobDurationMs(6000);
     }
 
-    std::unique_ptr<SarnMySarnsStore> store()
+    std::unique_ptr<SarnMySarnsStore> store(SarnOversizedGenerationHost *oversized = nullptr)
     {
         SarnDesktopServiceEndpoint endpoint;
         endpoint.baseURL = m_standIn.baseURL();
@@ -90,6 +91,8 @@ protected:
         services.tokens = &m_tokens;
         services.clock = &m_clock;
         services.materializedFolder = m_folder.filePath(u"made"_s);
+        services.assetsFolder = m_folder.filePath(u"assets"_s);
+        services.oversized = oversized;
         return std::make_unique<SarnMySarnsStore>(services);
     }
     void addItems(const QString &userID, int count)
@@ -272,6 +275,277 @@ TEST_F(MySarnsStore, followsASubmittedJobToItsNewItemWithinOnePoll)
     ASSERT_TRUE(waitUntil([&] { return opened.has_value(); }, 20000));
     EXPECT_TRUE(opened->ok());
     EXPECT_EQ(count(u"GET"_s, u"/files/.*"_s), 1);
+}
+
+// The assets a job was submitted with: one picture, embedded as a data URL, in the form a
+// document's reader gives it (its field made).
+SarnAssetState submittedAssets()
+{
+    const SarnAssetState state(
+        u"image"_s, u"image"_s, 1,
+        {SarnAssetItem(u"asset-1"_s, u"image"_s, std::nullopt, u"ref.png"_s, u"image/png"_s, 4,
+                       "data:image/png;base64,UE5HIQ==")});
+    return SarnAssetState::fromJsonObject(state.jsonObject(), QJsonValue());
+}
+
+// The alert and the save panel of a generated document too large for the library, answered
+// as the user would, once each.
+struct AnsweringHost : SarnOversizedGenerationHost
+{
+    void askAboutOversizedGeneration(const QString &message, const QString &informative,
+                                     const QStringList &shown,
+                                     std::function<void(int)> done) override
+    {
+        messages.append(message);
+        informatives.append(informative);
+        buttons = shown;
+        QMetaObject::invokeMethod(
+            qApp, [done, answer = button] { done(answer); }, Qt::QueuedConnection);
+    }
+    void saveFullGeneratedDocument(const QString &title, const QString &text,
+                                   const QString &message, const QString &prompt,
+                                   std::function<void(SarnFullDocumentSave)> done) override
+    {
+        savedTitles.append(title);
+        savedTexts.append(text);
+        panelMessage = message;
+        panelPrompt = prompt;
+        QMetaObject::invokeMethod(
+            qApp, [done, answer = save] { done(answer); }, Qt::QueuedConnection);
+    }
+
+    int button = 2;
+    SarnFullDocumentSave save;
+    QStringList messages, informatives, buttons, savedTitles, savedTexts;
+    QString panelMessage, panelPrompt;
+};
+
+// The document the library holds for an item now, as the stand-in stores it.
+QString storedDocument(SarnServiceStandIn &standIn, const QString &itemID)
+{
+    const QString url = standIn.webAPI().items().value(itemID).value(u"sarnUrl"_s).toString();
+    const QString files = standIn.baseURL().toString() + u"files/"_s;
+    return url.startsWith(files)
+               ? QString::fromUtf8(standIn.webAPI().storedBlob(url.mid(files.size())))
+               : QString();
+}
+
+TEST_F(MySarnsStore, aFinishedJobsDocumentGoesBackWithTheAssetsItWasSubmittedWith)
+{
+    m_standIn.webAPI().setJobDurationMs(1);
+    auto library = store();
+    loaded(*library);
+    QSignalSpy ready(library.get(), &SarnMySarnsStore::generationReady);
+    const SarnDesktopGenerationJob job = submit(u"with my picture"_s);
+    library->trackSubmittedJob(job, submittedAssets());
+    const auto kept = sarn::generationassets::loadAssets(m_folder.filePath(u"assets"_s), job.id);
+    ASSERT_TRUE(kept.has_value()) << "kept on disk while the job runs";
+    EXPECT_EQ(*kept, submittedAssets());
+
+    nextPoll(*library, job.id);
+    ASSERT_TRUE(waitUntil([&] { return ready.size() == 1; }, 20000));
+    EXPECT_EQ(ready.at(0).at(0).toString(), u"Sarn ready"_s);
+    EXPECT_EQ(ready.at(0).at(1).toString(), u"with my picture finished generating."_s);
+    EXPECT_EQ(library->jobCount(), 0);
+    EXPECT_EQ(library->errorMessage(), std::nullopt);
+    const QString itemID = *library->items().first().libraryItemID;
+    EXPECT_EQ(library->items().first().title, u"with my picture"_s);
+
+    // The library's copy, and the one kept here, carry the picture at the root and in every
+    // version, with nothing else of the service's document changed.
+    const QString saved = storedDocument(m_standIn, itemID);
+    const QJsonObject root = QJsonDocument::fromJson(saved.toUtf8()).object();
+    ASSERT_FALSE(root.isEmpty()) << saved.left(200).toStdString();
+    EXPECT_EQ(SarnAssetState::fromJsonObject(root[u"assets"_s], QJsonValue()), submittedAssets());
+    EXPECT_TRUE(saved.contains(u"data:image/png;base64,UE5HIQ=="_s));
+    EXPECT_TRUE(saved.endsWith(u"}\n"_s) && !saved.endsWith(u"\n\n"_s));
+    std::optional<SarnGalleryResult<QString>> opened;
+    library->downloadItem(library->items().first(), [&](const auto &r) { opened = r; });
+    ASSERT_TRUE(opened && opened->ok());
+    QFile keptCopy(opened->value());
+    ASSERT_TRUE(keptCopy.open(QIODevice::ReadOnly));
+    EXPECT_EQ(QString::fromUtf8(keptCopy.readAll()), saved);
+    EXPECT_FALSE(QFile::exists(m_folder.filePath(u"assets/"_s + job.id + u".json"_s)))
+        << "the assets go once the full document is saved";
+    EXPECT_TRUE(m_standIn.violations().isEmpty())
+        << m_standIn.violations().join(u", "_s).toStdString();
+}
+
+TEST_F(MySarnsStore, aJobThatFinishesAfterARestartIsPatchedFromItsAssetFile)
+{
+    m_standIn.webAPI().setJobDurationMs(3000);
+    const SarnDesktopGenerationJob job = submit(u"after a restart"_s);
+    // The app that submitted it kept the assets and quit.
+    ASSERT_EQ(sarn::generationassets::saveAssets(m_folder.filePath(u"assets"_s), submittedAssets(),
+                                                 job.id),
+              std::nullopt);
+    auto library = store();
+    QSignalSpy ready(library.get(), &SarnMySarnsStore::generationReady);
+    loaded(*library);
+    ASSERT_EQ(library->polledJobIDs(), QStringList{job.id}) << "a listed job is followed again";
+    for (int poll = 0; poll < 2 && ready.isEmpty(); ++poll)
+        nextPoll(*library, job.id);
+    ASSERT_TRUE(waitUntil([&] { return ready.size() == 1; }, 20000));
+    const QString saved = storedDocument(m_standIn, *library->items().first().libraryItemID);
+    EXPECT_TRUE(saved.contains(u"data:image/png;base64,UE5HIQ=="_s))
+        << saved.left(200).toStdString();
+}
+
+struct OversizedCase
+{
+    const char *name;
+    int button;
+    SarnFullDocumentSave save;
+    bool secondUpload;
+    bool keepsAssets;
+    std::optional<QString> error;
+};
+
+TEST_F(MySarnsStore, aDocumentTooLargeForTheLibraryGoesWhereTheUserSays)
+{
+    const QList<OversizedCase> cases{
+        {"kept without assets", 0, {}, true, false, std::nullopt},
+        {"saved as a file", 1, {true, std::nullopt}, false, false, std::nullopt},
+        {"a file that could not be written",
+         1,
+         {false, u"The disk is full."_s},
+         false,
+         true,
+         u"The disk is full."_s},
+        {"the save panel cancelled", 1, {}, false, true, std::nullopt},
+        {"cancelled", 2, {}, false, true, std::nullopt},
+        {"the alert closed otherwise", -1, {}, false, true, std::nullopt},
+    };
+    m_standIn.webAPI().setJobDurationMs(1);
+    for (const OversizedCase &row : cases) {
+        SCOPED_TRACE(row.name);
+        AnsweringHost host;
+        host.button = row.button;
+        host.save = row.save;
+        m_standIn.clearLog();
+        auto library = store(&host);
+        loaded(*library);
+        QSignalSpy ready(library.get(), &SarnMySarnsStore::generationReady);
+        SarnDesktopGenerationJob job = submit(u"a huge picture"_s);
+        // The service refuses the full document's upload as too large.
+        m_standIn.script(u"POST"_s, u"/api/library/upload-token"_s,
+                         SarnStandInReply::error(413, u"Request entity too large"_s));
+        const qsizetype uploadsBefore = count(u"POST"_s, u"/api/library/upload-token"_s);
+        library->trackSubmittedJob(job, submittedAssets());
+        nextPoll(*library, job.id);
+        ASSERT_TRUE(waitUntil([&] { return ready.size() == 1; }, 20000));
+        EXPECT_EQ(library->jobCount(), 0);
+
+        ASSERT_EQ(host.messages, QStringList{u"This generated Sarn is too large for My Sarns"_s});
+        EXPECT_EQ(host.informatives.first(),
+                  u"a huge picture finished generating, but the embedded local assets put the "
+                  u".sarn over the My Sarns limit. You can keep the cloud item without those "
+                  u"assets, or save the full .sarn locally on this computer."_s);
+        EXPECT_EQ(host.buttons, (QStringList{u"Keep in My Sarns Without Assets"_s,
+                                             u"Save Full .sarn Locally"_s, u"Cancel"_s}));
+        const qsizetype uploads = count(u"POST"_s, u"/api/library/upload-token"_s) - uploadsBefore;
+        EXPECT_EQ(uploads, row.secondUpload ? 2 : 1);
+        const QString itemID = *library->items().first().libraryItemID;
+        const QString inLibrary = storedDocument(m_standIn, itemID);
+        EXPECT_FALSE(inLibrary.contains(u"UE5HIQ=="_s)) << "the library never holds the assets";
+        if (row.button == 1) {
+            ASSERT_EQ(host.savedTexts.size(), 1);
+            EXPECT_TRUE(host.savedTexts.first().contains(u"data:image/png;base64,UE5HIQ=="_s));
+            EXPECT_EQ(host.savedTitles.first(), u"a huge picture"_s);
+            EXPECT_EQ(host.panelMessage,
+                      u"Save the full generated .sarn with embedded assets on this computer."_s);
+            EXPECT_EQ(host.panelPrompt, u"Save"_s);
+        } else {
+            EXPECT_TRUE(host.savedTexts.isEmpty());
+        }
+        EXPECT_EQ(QFile::exists(m_folder.filePath(u"assets/"_s + job.id + u".json"_s)),
+                  row.keepsAssets);
+        EXPECT_EQ(library->errorMessage(), row.error);
+        EXPECT_TRUE(library->isMarkedNew(library->items().first()));
+    }
+}
+
+TEST(GenerationAssetCache, patchesTheRootAndEveryVersionOrSaysWhyNot)
+{
+    const SarnAssetState assets = submittedAssets();
+    struct Case
+    {
+        const char *name;
+        QString document;
+        int patchedVersions; // -1: refused
+        QString error;
+    };
+    const QString notSession = u"This file doesn't look like a Sarn session."_s;
+    const QList<Case> cases{
+        {"two versions",
+         uR"({"title":"t","assets":{"mode":"none"},"history":[{"id":"a"},{"id":"b"}]})"_s,
+         2,
+         {}},
+        {"a number among the versions", uR"({"title":"t","history":[{"id":"a"},3]})"_s, 0, {}},
+        {"no history", uR"({"title":"t/u","code":"<a href=\"https://x/y\">"})"_s, 0, {}},
+        {"an array at the top", u"[1,2]"_s, -1, notSession},
+    };
+    for (const Case &row : cases) {
+        SCOPED_TRACE(row.name);
+        const auto patched = sarn::generationassets::patchedDocument(row.document, assets);
+        if (row.patchedVersions < 0) {
+            EXPECT_FALSE(patched.text.has_value());
+            EXPECT_EQ(patched.errorMessage, row.error);
+            continue;
+        }
+        ASSERT_TRUE(patched.text.has_value()) << patched.errorMessage.toStdString();
+        EXPECT_TRUE(patched.text->endsWith(u"}\n"_s) && !patched.text->endsWith(u"\n\n"_s));
+        EXPECT_FALSE(patched.text->contains(u"\\/"_s)) << "slashes stay as they are";
+        const QJsonObject root = QJsonDocument::fromJson(patched.text->toUtf8()).object();
+        EXPECT_EQ(root[u"assets"_s].toObject(), assets.jsonObject());
+        int versions = 0;
+        for (const QJsonValue &version : root[u"history"_s].toArray())
+            versions += version.toObject()[u"assets"_s].toObject() == assets.jsonObject() ? 1 : 0;
+        EXPECT_EQ(versions, row.patchedVersions);
+        EXPECT_EQ(root[u"title"_s], QJsonDocument::fromJson(row.document.toUtf8())[u"title"_s]);
+    }
+    for (const QString &unreadable : {u"not json"_s, u"42"_s, u"\"text\""_s}) {
+        SCOPED_TRACE(unreadable.toStdString());
+        const auto patched = sarn::generationassets::patchedDocument(unreadable, assets);
+        EXPECT_FALSE(patched.text.has_value());
+        EXPECT_FALSE(patched.errorMessage.isEmpty());
+    }
+    // An asset with nothing to embed refuses before the document is read.
+    SarnAssetState blank = assets;
+    blank.items[0].dataUrl = "   ";
+    const QString lacking = u"This generated Sarn references a local asset, but the app could "
+                            u"not find the embedded asset data to save it."_s;
+    EXPECT_EQ(sarn::generationassets::patchedDocument(u"{}"_s, blank).errorMessage, lacking);
+    EXPECT_EQ(sarn::generationassets::patchedDocument(u"{}"_s, SarnAssetState()).errorMessage,
+              lacking);
+}
+
+TEST(GenerationAssetCache, keepsAJobsAssetsUnderAPlainIdAndReadsNothingElse)
+{
+    QTemporaryDir folder;
+    const QString assets = folder.filePath(u"GenerationAssets"_s);
+    namespace cache = sarn::generationassets;
+    EXPECT_EQ(cache::saveAssets(assets, SarnAssetState(), u"job-1"_s), std::nullopt);
+    EXPECT_FALSE(QFileInfo::exists(assets)) << "an empty state writes nothing";
+    EXPECT_EQ(cache::loadAssets(assets, u"job-1"_s), std::nullopt);
+    ASSERT_EQ(cache::saveAssets(assets, submittedAssets(), u"job-1"_s), std::nullopt);
+    EXPECT_EQ(cache::loadAssets(assets, u"job-1"_s), submittedAssets());
+    for (const QString &hostile : {u"../job-1"_s, u"a/b"_s, u""_s, u".."_s, u"x y"_s}) {
+        SCOPED_TRACE(hostile.toStdString());
+        EXPECT_NE(cache::saveAssets(assets, submittedAssets(), hostile), std::nullopt);
+        EXPECT_EQ(cache::loadAssets(assets, hostile), std::nullopt);
+    }
+    for (const QByteArray &stored : QList<QByteArray>{R"({"mode":"none"})", "not json", "[]"}) {
+        SCOPED_TRACE(stored.toStdString());
+        QFile file(assets + u"/job-2.json"_s);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(stored);
+        file.close();
+        EXPECT_EQ(cache::loadAssets(assets, u"job-2"_s), std::nullopt);
+    }
+    cache::removeAssets(assets, u"job-1"_s);
+    cache::removeAssets(assets, u"job-9"_s); // nothing there: nothing happens
+    EXPECT_EQ(cache::loadAssets(assets, u"job-1"_s), std::nullopt);
 }
 
 TEST_F(MySarnsStore, aFailedJobStaysAsAFailedCardUntilDismissed)
@@ -474,6 +748,7 @@ struct SubmitActions : HomeActions
     void downloadLibraryItem(const SarnGalleryItem &) override {}
     void openFile() override {}
     void openSettings() override {}
+    void checkForUpdates() override {}
     bool hasAccountService() const override { return true; }
     bool isSignedIn() const override { return signedIn; }
     void presentAccountSheet() override { ++sheets; }

@@ -1,14 +1,22 @@
 // sarn-service-standin [--port N] [--seeded SAMPLES [--items N]] [--job-seconds S]
-// [--two-step-user]: the local stand-in of the hosted services, for trying the account flows, the
-// gallery, the cloud library and generation by hand. It listens on 127.0.0.1 only and prints its
-// address, and every code the sign-in service "sends", on standard output.
+// [--two-step-user] [--embed-host NAME]: the local stand-in of the hosted services, for trying the
+// account flows, the gallery, the cloud library and generation by hand. It listens on 127.0.0.1
+// only and prints its address, and every code the sign-in service "sends", on standard output.
+//
+// The learn articles' embedded pages are contained as tools are, and a tool never reaches this
+// computer: they are addressed by a name (learn-embeds.standin.test unless told), written to a
+// hosts file whose path is printed with the two variables that let the app's tool network
+// reach this stand-in's port, and only it, under that name.
 #include "standin.h"
 #include "standinauth.h"
 #include "standingallery.h"
+#include "standinlearn.h"
 #include "standinwebapi.h"
 
 #include <QCommandLineParser>
 #include <QCoreApplication>
+#include <QDir>
+#include <QSaveFile>
 #include <QTextStream>
 
 #include <algorithm>
@@ -39,6 +47,10 @@ int main(int argc, char *argv[])
         u"Also know grace@example.com, whose sign-in asks for a second step (an authenticator, "
         u"an SMS or a backup code)."_s);
     parser.addOption(twoStepOption);
+    const QCommandLineOption embedOption(
+        u"embed-host"_s, u"Name the learn articles' embedded pages are served under."_s, u"name"_s,
+        u"learn-embeds.standin.test"_s);
+    parser.addOption(embedOption);
     parser.process(app);
 
     SarnServiceStandIn standIn;
@@ -64,6 +76,17 @@ int main(int argc, char *argv[])
     }
     QTextStream out(stdout);
     out << "listening " << standIn.baseURL().toString() << Qt::endl;
+    const QString embedHost = parser.value(embedOption).trimmed().toLower();
+    const QString hostsPath = QDir::temp().filePath(u"sarn-service-standin-"_s +
+                                                    QString::number(standIn.port()) + u".hosts"_s);
+    QSaveFile hosts(hostsPath);
+    if (!embedHost.isEmpty() && hosts.open(QIODevice::WriteOnly) &&
+        hosts.write(QByteArray("127.0.0.1 ") + embedHost.toLatin1() + '\n') > 0 && hosts.commit()) {
+        standIn.learn().setEmbedHost(embedHost);
+        out << "learn's embedded pages are served as " << embedHost
+            << "; to show them, start the app with SARN_TEST_TOOL_HOSTS=" << hostsPath
+            << " SARN_TEST_TOOL_PUBLIC=127.0.0.1:" << standIn.port() << Qt::endl;
+    }
     if (standIn.gallery())
         out << "gallery of " << standIn.gallery()->itemCount()
             << " items; any desktop key is taken (SARN_DESKTOP_KEY=standin)" << Qt::endl;

@@ -1,6 +1,7 @@
 #include "standin.h"
 
 #include "standinauth.h"
+#include "standinconnector.h"
 #include "standingallery.h"
 #include "standinlearn.h"
 #include "standinwebapi.h"
@@ -214,6 +215,8 @@ SarnStandInReply SarnServiceStandIn::answer(SarnStandInRequest &request)
         return m_auth->answer(request);
     if (request.path.startsWith(u"/api/desktop/learn"_s) || request.path.startsWith(u"/learn/"_s))
         return m_learn->answer(request, baseURL());
+    if (sarn::standin::isConnectorPage(request))
+        return sarn::standin::connectorPage(request);
     if (m_gallery && (request.path.startsWith(u"/api/desktop/gallery"_s) ||
                       request.path.startsWith(u"/gallery/"_s)))
         return m_gallery->answer(request, baseURL());

@@ -9,9 +9,11 @@
 #include <app/window/mainwindowstate.h>
 #include <document/sarndocument.h>
 #include <editor/session/editorsession.h>
+#include <platform/securityscopedfileaccess.h>
 
 #include <QFile>
 #include <QFutureWatcher>
+#include <QPointer>
 #include <QStringDecoder>
 #include <QtConcurrent>
 
@@ -73,6 +75,47 @@ void LibraryDocumentFlows::itemDeleted(const QString &libraryItemID)
     untied.source = SarnDocumentSource::gallery();
     untied.displayTitleOverride = open->displayTitle();
     session.relocate(untied);
+}
+
+void LibraryDocumentFlows::saveGeneratedDocument(
+    const QString &title, const QString &text, const QString &message, const QString &prompt,
+    std::function<void(bool written, const std::optional<QString> &error)> done)
+{
+    QPointer<LibraryDocumentFlows> self(this);
+    m_context.host.presentSavePanel(
+        SarnMainWindowSettings::downloadsDirectoryURL().value_or(QUrl()), suggestedFileName(title),
+        message, prompt, [self, text, done](std::optional<QUrl> chosen) {
+            if (!self || !chosen) {
+                done(false, std::nullopt);
+                return;
+            }
+            const QUrl destination = sarn::normalizedSaveDestination(*chosen);
+            auto *watcher = new QFutureWatcher<std::optional<QString>>(self);
+            connect(watcher, &QFutureWatcherBase::finished, self, [watcher, destination, done] {
+                watcher->deleteLater();
+                const std::optional<QString> failure = watcher->result();
+                if (!failure)
+                    SecurityScopedFileAccess::rememberBookmark(destination);
+                done(!failure, failure);
+            });
+            const FileTagAccess &tags = self->m_context.fileTags;
+            watcher->setFuture(QtConcurrent::run(
+                &self->m_context.fileWork,
+                [bytes = text.toUtf8(), destination, &tags]() -> std::optional<QString> {
+                    try {
+                        sarn::writeDocumentText(bytes, destination, tags);
+                        return std::nullopt;
+                    } catch (const SarnSystemError &error) {
+                        return sarn::userFacingMessage(error);
+                    }
+                }));
+        });
+}
+
+void LibraryDocumentFlows::askLibraryQuestion(const FileFlowHost::Alert &alert,
+                                              std::function<void(int)> done)
+{
+    m_context.host.presentAlert(alert, [done](int button, const QString &) { done(button); });
 }
 
 QString LibraryDocumentFlows::suggestedFileName(const QString &title)

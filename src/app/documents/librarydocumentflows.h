@@ -10,6 +10,8 @@
 #include "documentflowscontext.h"
 #include "libraryitemchanges.h"
 
+#include <app/window/fileflowhost.h>
+
 #include <QObject>
 #include <QString>
 #include <QUrl>
@@ -38,6 +40,15 @@ public:
 
     // An item's public link is on the clipboard: an alert says so and shows the link.
     void presentCopiedPublicLink(const QString &link);
+    // A generated document too large for the library, kept as a file instead: the panel (in
+    // Downloads, proposing the title as a file name, with the message and confirm button given),
+    // then the text written whole on the file worker and the file remembered. done learns
+    // whether it was written, or the words of why not (none when the panel was cancelled).
+    void saveGeneratedDocument(
+        const QString &title, const QString &text, const QString &message, const QString &prompt,
+        std::function<void(bool written, const std::optional<QString> &error)> done);
+    // A question of the library's, in the window's alert.
+    void askLibraryQuestion(const FileFlowHost::Alert &alert, std::function<void(int)> done);
 
     // "Title.sarn" from the item's title: trimmed, "/" as "-", a trailing ".sarn" dropped;
     // "Untitled.sarn" when nothing is left.

@@ -154,7 +154,6 @@ Item {
         SarnFileMark {
             visible: header.panelModel.isStandaloneMode
             anchors.verticalCenter: parent.verticalCenter
-            color: header.chrome(0.9)
             // Only the player runs in standalone mode.
             Accessible.name: "Sarn.Player"
         }
@@ -187,7 +186,6 @@ Item {
 
                 SarnFileMark {
                     anchors.centerIn: parent
-                    color: header.chrome(0.9)
                 }
             }
         }

@@ -1,17 +1,27 @@
 import QtQuick
 import Sarn.Chrome
 
-// The icon of one create method: its artwork, else the method's symbol on a tile of its colour.
+// The icon of one create method: its picture ("<resourceName>.svg" among the brand's) in its
+// own colours, fitted to the frame; else the method's symbol on a tile of its colour.
 Item {
     id: root
 
-    // The artwork's name, for when the build ships it; until then the drawn tile shows.
     property string resourceName
     property string fallbackSystemName
     property color fallbackFill: "#ff2304"
 
-    Rectangle {
+    BrandPicture {
+        id: picture
+        objectName: "createToolIconPicture"
         anchors.fill: parent
+        resourceName: root.resourceName
+        extension: "svg"
+    }
+
+    Rectangle {
+        objectName: "createToolIconFallback"
+        anchors.fill: parent
+        visible: !picture.isLoaded
         radius: 8
         color: root.fallbackFill
         SymbolImage {

@@ -26,6 +26,8 @@ Item {
     // The panel chose this card to play its video.
     property bool shouldPlayVideo: false
     property bool isDarkInterface: true
+    // The panel's colour around the card, which its rounded corners show.
+    property color surroundColor: isDarkInterface ? "black" : "white"
     // The cloud library's item menu; absent in the public gallery.
     property var itemActions: null
     signal activated()
@@ -198,6 +200,13 @@ Item {
             HomeGalleryTagRow {
                 labels: root.tagLabels
             }
+        }
+        // Every layer above is clipped square: the corners are rounded over them all.
+        RoundedCorners {
+            objectName: "galleryCardCorners"
+            anchors.fill: parent
+            radius: 12
+            color: root.surroundColor
         }
         Rectangle {
             anchors.fill: parent

@@ -20,6 +20,11 @@ Item {
     property string errorTitle: "Gallery unavailable"
     property string emptyTitle: "No Sarns yet"
     property string emptyMessage: "Nothing is published in this category."
+    // False while the store's state is not the user's to see (nobody signed in to My Sarns): its
+    // first load and its error are not shown, only what it lists, else the empty state.
+    property bool showsStoreState: true
+    // True: Retry is the page's (the retry signal), not a reload of the store.
+    property bool handlesRetry: false
     readonly property real contentInset: 20
     property bool isGalleryScrolling: false
     // The items whose cards play their looping video now.
@@ -29,14 +34,16 @@ Item {
     signal openItem(string itemID)
     signal itemAction(string itemID, string action)
     signal dismissJob(string jobID)
+    signal retry()
 
     readonly property bool hasItems: store !== null && (store.itemCount > 0 || (store.jobCount || 0) > 0)
-    readonly property bool showsSkeleton: store !== null && store.isAvailable
+    readonly property bool showsSkeleton: store !== null && store.isAvailable && showsStoreState
                                           && store.isLoadingInitial && !hasItems
     readonly property string contentState: store === null || !store.isAvailable ? "unavailable"
                                          : showsSkeleton ? "skeleton"
                                          : hasItems ? "grid"
-                                         : store.errorMessage !== "" ? "error" : "empty"
+                                         : showsStoreState && store.errorMessage !== "" ? "error"
+                                         : "empty"
 
     function framesChanged() {
         if (!isGalleryScrolling)
@@ -51,10 +58,14 @@ Item {
         isGalleryScrolling = false
     }
 
+    // The panel's fill, which the cards' rounded corners show.
+    readonly property color surfaceColor: isDarkInterface ? Qt.rgba(0.03, 0.028, 0.032, 0.97)
+                                                          : Qt.rgba(0.945, 0.945, 0.945, 1)
+
     Rectangle {
         anchors.fill: parent
         radius: 16
-        color: root.isDarkInterface ? Qt.rgba(0.03, 0.028, 0.032, 0.97) : Qt.rgba(0.945, 0.945, 0.945, 1)
+        color: root.surfaceColor
         border.width: 1
         border.color: Qt.alpha(root.primaryChromeColor, root.isDarkInterface ? 0.11 : 0.08)
     }
@@ -90,7 +101,7 @@ Item {
                    : root.emptyMessage
             systemName: root.contentState === "empty" ? "square.grid.2x2" : "exclamationmark.triangle.fill"
             canRetry: root.contentState !== "unavailable"
-            onRetry: root.store.reload()
+            onRetry: root.handlesRetry ? root.retry() : root.store.reload()
         }
 
         Flickable {
@@ -156,6 +167,7 @@ Item {
                             startMs: jobStartMs
                             texts: gridModel
                             isDarkInterface: root.isDarkInterface
+                            surroundColor: root.surfaceColor
                             canDismiss: root.itemActions !== null
                             onDismissed: root.dismissJob(itemID)
                         }
@@ -171,6 +183,7 @@ Item {
                             isGalleryScrolling: root.isGalleryScrolling
                             shouldPlayVideo: root.activePreviewVideoIDs.indexOf(itemID) >= 0
                             isDarkInterface: root.isDarkInterface
+                            surroundColor: root.surfaceColor
                             itemActions: root.itemActions
                             onActivated: root.openItem(itemID)
                             onItemAction: action => root.itemAction(itemID, action)

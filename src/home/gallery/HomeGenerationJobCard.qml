@@ -19,6 +19,8 @@ Item {
     // When the countdown started (ms since the epoch).
     required property double startMs
     property bool isDarkInterface: true
+    // The panel's colour around the card, which its rounded corners show.
+    property color surroundColor: isDarkInterface ? "black" : "white"
     property bool canDismiss: false
     // The grid's model, which words the corner text.
     property HomeGalleryGridModel texts: null
@@ -44,8 +46,6 @@ Item {
         radius: 12
         clip: true
         color: root.failed ? Qt.rgba(0.07, 0.064, 0.073, 1) : Qt.rgba(0.052, 0.052, 0.06, 1)
-        border.width: 1
-        border.color: Qt.rgba(1, 1, 1, 0.08)
 
         // The moving light: two soft discs drifting on slow sines.
         Rectangle {
@@ -73,6 +73,19 @@ Item {
                 GradientStop { position: 0; color: "transparent" }
                 GradientStop { position: 1; color: Qt.rgba(0.2, 0.42, 0.95, 0.24) }
             }
+        }
+        // The drifting lights are clipped square: the corners are rounded over them.
+        RoundedCorners {
+            anchors.fill: parent
+            radius: 12
+            color: root.surroundColor
+        }
+        Rectangle {
+            anchors.fill: parent
+            radius: 12
+            color: "transparent"
+            border.width: 1
+            border.color: Qt.rgba(1, 1, 1, 0.08)
         }
     }
 

@@ -157,10 +157,20 @@ void SarnGalleryStore::loadIfNeeded()
         return;
     m_hasLoaded = true;
     const auto firstPage = [this] { loadSelectedFirstPage(true); };
-    if (!m_hasLoadedTags)
+    if (!m_hasLoadedTags) {
+        showLoadingWhileTagsLoad();
         loadTags(false, firstPage);
-    else
+    } else {
         firstPage();
+    }
+}
+
+void SarnGalleryStore::showLoadingWhileTagsLoad()
+{
+    // The first page waits for the tags: nothing is shown meanwhile, which is loading, not an
+    // empty gallery.
+    if (m_items.isEmpty())
+        setLoading(&m_isLoadingInitial, true);
 }
 
 void SarnGalleryStore::reload()
@@ -176,6 +186,7 @@ void SarnGalleryStore::reload()
     m_firstPageCache.clear();
     refreshCountText();
     m_hasLoaded = true;
+    showLoadingWhileTagsLoad();
     loadTags(true, [this] { loadSelectedFirstPage(true); });
 }
 

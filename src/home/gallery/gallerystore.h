@@ -103,6 +103,7 @@ Q_SIGNALS:
     void countTextChanged();
 
 private:
+    void showLoadingWhileTagsLoad();
     void loadTags(bool force, std::function<void()> then);
     // thenPreload: the first load and the reload preload the likely next lists afterwards.
     void loadSelectedFirstPage(bool thenPreload = false);

@@ -1,7 +1,9 @@
 #include "mysarnsstore.h"
 
 #include "gallerycoverloader.h"
+#include "generationassetcache.h"
 #include "generationjobrules.h"
+#include "librarylog.h"
 
 #include <service/serviceclock.h>
 
@@ -26,6 +28,8 @@ SarnMySarnsStore::SarnMySarnsStore(Services services, QObject *parent)
     , m_sync(pointerTo(m_services.account), m_requests, *m_services.clock)
     , m_actions(pointerTo(m_services.account), pointerTo(m_services.gallery), m_requests,
                 m_services.materializedFolder)
+    , m_completions(pointerTo(m_services.account), m_requests,
+                    {m_services.assetsFolder, m_services.materializedFolder}, m_services.oversized)
 {
     Q_ASSERT(m_services.clock);
     connect(&m_pollers, &SarnGenerationJobPollers::fetched, this, &SarnMySarnsStore::pollerFetched);
@@ -38,6 +42,17 @@ SarnMySarnsStore::SarnMySarnsStore(Services services, QObject *parent)
             &SarnMySarnsStore::upsertLibraryItem);
     connect(&m_actions, &SarnLibraryItemActions::itemDeleted, this,
             &SarnMySarnsStore::removeLibraryItem);
+    connect(&m_completions, &SarnGenerationCompletions::itemSaved, this,
+            [this](const SarnDesktopLibraryItem &item) {
+                upsertLibraryItem(item);
+                markItemNew(item.id);
+            });
+    connect(&m_completions, &SarnGenerationCompletions::failed, this,
+            [this](const QString &message) { setErrorMessage(message); });
+    connect(&m_completions, &SarnGenerationCompletions::failureCleared, this,
+            [this] { setErrorMessage(std::nullopt); });
+    connect(&m_completions, &SarnGenerationCompletions::finished, this,
+            &SarnMySarnsStore::finishCompletion);
 }
 SarnMySarnsStore::~SarnMySarnsStore() = default;
 
@@ -164,6 +179,8 @@ void SarnMySarnsStore::reset()
     m_pollers.clear();
     // Every request of the user before goes with its context; their answers never arrive.
     m_requests.reset();
+    m_localAssetsByJobID.clear();
+    m_completions.reset();
     m_hasLoaded = false;
     m_nextCursor.reset();
     jobsChanged(m_jobList.reset());
@@ -293,6 +310,8 @@ void SarnMySarnsStore::upsertGenerationJob(const SarnDesktopGenerationJob &job)
 
 void SarnMySarnsStore::removeGenerationJobs(const QStringList &ids)
 {
+    for (const QString &id : ids)
+        m_localAssetsByJobID.remove(id);
     jobsChanged(m_jobList.remove(ids));
 }
 
@@ -320,17 +339,27 @@ void SarnMySarnsStore::upsertLibraryItem(const SarnDesktopLibraryItem &record)
 
 void SarnMySarnsStore::dismissGenerationJob(const QString &jobID)
 {
+    m_localAssetsByJobID.remove(jobID);
     jobsChanged(m_jobList.dismiss(jobID));
     m_actions.forgetGenerationJob(jobID);
 }
 
 // --- generation jobs -------------------------------------------------------------------------
 
-void SarnMySarnsStore::trackSubmittedJob(const SarnDesktopGenerationJob &job)
+void SarnMySarnsStore::trackSubmittedJob(const SarnDesktopGenerationJob &job,
+                                         const SarnAssetState &assets)
 {
     m_hasLoaded = true;
     upsertGenerationJob(job);
     refreshCountText();
+    if (!assets.isEmpty()) {
+        m_localAssetsByJobID.insert(job.id, assets);
+        // Also on disk: a job that finishes after the app was closed is still patched.
+        if (const auto failure =
+                sarn::generationassets::saveAssets(m_services.assetsFolder, assets, job.id))
+            qCInfo(lcMySarns).noquote()
+                << u"Sarn.Kelm: failed to keep the generation's local assets: "_s + *failure;
+    }
     m_pollers.follow(job.id);
 }
 
@@ -353,17 +382,37 @@ void SarnMySarnsStore::pollerFetched(const SarnDesktopGenerationJob &job)
 
 void SarnMySarnsStore::completeJob(const SarnDesktopGenerationJob &job)
 {
+    if (m_completions.isCompleting(job.id))
+        return;
+    // Read before anything below drops the job (and its assets in memory).
+    std::optional<SarnAssetState> assets;
+    if (const auto kept = m_localAssetsByJobID.constFind(job.id);
+        kept != m_localAssetsByJobID.cend())
+        assets = *kept;
+    else
+        assets = sarn::generationassets::loadAssets(m_services.assetsFolder, job.id);
     if (job.libraryItem) {
         upsertLibraryItem(*job.libraryItem);
         markItemNew(job.libraryItem->id);
     }
     if (job.libraryItemId && !job.libraryItemId->isEmpty()) {
         markItemNew(*job.libraryItemId);
-        // The generated document as the service made it, kept so the new item opens at once.
-        if (job.sessionText && !job.sessionText->isEmpty())
+        if (job.sessionText && !job.sessionText->isEmpty()) {
+            // The document as the library holds it, kept so the new item opens at once.
             sarn::keepMaterializedSource(m_services.materializedFolder, *job.libraryItemId,
                                          *job.sessionText);
+            if (assets) {
+                // Ends in finishCompletion, once the full document is saved or the user chose.
+                m_completions.complete(job, *assets);
+                return;
+            }
+        }
     }
+    finishCompletion(job);
+}
+
+void SarnMySarnsStore::finishCompletion(const SarnDesktopGenerationJob &job)
+{
     removeGenerationJobs({job.id});
     if (!job.libraryItem && m_sync.cursor() && m_sync.hasLoadedLibraryPage()) {
         // The new item is listed before the notice.

@@ -13,6 +13,7 @@
 
 #include "galleryclient.h"
 #include "galleryitemsource.h"
+#include "generationcompletions.h"
 #include "generationjoblist.h"
 #include "generationjobpollers.h"
 #include "libraryitemactions.h"
@@ -20,7 +21,9 @@
 #include "librarysyncloop.h"
 #include "materializedsource.h"
 #include "newlibraryitems.h"
+#include "oversizedgeneration.h"
 
+#include <document/assetstate.h>
 #include <service/desktopaccountclient.h>
 
 #include <QHash>
@@ -75,6 +78,12 @@ public:
         SarnServiceClock *clock = nullptr;
         // Where generated documents are kept so a new item opens without a download.
         QString materializedFolder;
+        // Where the assets a job was submitted with wait for its document
+        // (generationassetcache.h).
+        QString assetsFolder;
+        // Asks what to do with a generated document too large for the library; none: the
+        // cloud item stays as the service made it.
+        SarnOversizedGenerationHost *oversized = nullptr;
     };
 
     explicit SarnMySarnsStore(Services services, QObject *parent = nullptr);
@@ -129,8 +138,11 @@ public:
     // One sync cycle now (the window coming to the front).
     Q_INVOKABLE void syncNow() { m_sync.syncNow(); }
 
-    // A job the create request returned: listed and polled.
-    void trackSubmittedJob(const SarnDesktopGenerationJob &job);
+    // A job the create request returned: listed and polled. Assets it was submitted with (none
+    // from the home's create page) are kept, in memory and in their file, until its document is
+    // patched with them and saved.
+    void trackSubmittedJob(const SarnDesktopGenerationJob &job,
+                           const SarnAssetState &assets = SarnAssetState::defaultState());
     void upsertGenerationJob(const SarnDesktopGenerationJob &job);
     void removeGenerationJobs(const QStringList &ids);
     void pruneGenerationJobs();
@@ -176,7 +188,9 @@ Q_SIGNALS:
     void downloadingChanged();
     void countTextChanged();
     void newItemsChanged();
-    // A generated tool is in the library (the ready notice).
+    // A generated tool is in the library: once per finished job, whatever became of its
+    // upload. title is "Sarn ready", message "<job title> finished generating." (the window's
+    // notice and the desktop notification).
     void generationReady(const QString &title, const QString &message);
     // The sync says these items were deleted elsewhere (another device, the web site).
     void itemsRemovedElsewhere(const QStringList &libraryItemIDs);
@@ -187,6 +201,8 @@ private:
     void pollActiveJobs();
     void pollerFetched(const SarnDesktopGenerationJob &job);
     void completeJob(const SarnDesktopGenerationJob &job);
+    // The end of every completion: the job goes, the library syncs when it must, the notice.
+    void finishCompletion(const SarnDesktopGenerationJob &job);
     void notifyGenerationReady(const SarnDesktopGenerationJob &job);
     void applySyncResponse(const SarnDesktopMySarnsSyncResponse &response);
     void applySyncedGenerationJobs(const QList<SarnDesktopGenerationJob> &jobs);
@@ -218,4 +234,7 @@ private:
     SarnGenerationJobPollers m_pollers;
     SarnLibrarySyncLoop m_sync;
     SarnLibraryItemActions m_actions;
+    // The assets of submitted jobs, until their completion ends or the user changes.
+    QHash<QString, SarnAssetState> m_localAssetsByJobID;
+    SarnGenerationCompletions m_completions;
 };

@@ -297,17 +297,22 @@ Loader {
         Item {
             width: root.availableWidth
             implicitHeight: root.block.htmlUrl !== "" ? 360 : 340
+            // A page that was refused or did not load shows what an embed without a page does:
+            // its still with the "Interactive" badge, never an empty box.
+            readonly property bool showsPage: root.block.htmlUrl !== "" && !frame.isFailed
             HomeLearnHTMLFrameSurface {
-                visible: root.block.htmlUrl !== ""
+                id: frame
+                visible: parent.showsPage
                 anchors.fill: parent
                 url: root.block.htmlUrl
                 cornerRadius: 12
                 isNearView: root.isNearView && root.block.htmlUrl !== ""
             }
             LearnRemoteImage {
-                visible: root.block.htmlUrl === ""
+                objectName: "learnEmbedStill"
+                visible: !parent.showsPage
                 anchors.fill: parent
-                urlString: root.block.htmlUrl === "" ? root.block.src : ""
+                urlString: parent.showsPage ? "" : root.block.src
                 alt: root.block.alt
                 badge: root.block.badge
             }

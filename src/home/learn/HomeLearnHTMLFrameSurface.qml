@@ -15,15 +15,18 @@ Item {
     property bool isNearView: true
     readonly property bool isLoaded: page.item !== null && page.item.page !== null
                                      && page.item.page.isLoaded
+    // The page was refused or did not load: the one who shows the frame shows a stand-in.
+    readonly property bool isFailed: page.item !== null && page.item.page !== null
+                                     && page.item.page.hasFailed
 
     HomeLearnSkeletonSurface {
         anchors.fill: parent
         primaryChromeColor: root.primaryChromeColor
         isDarkInterface: root.isDarkInterface
         cornerRadius: root.cornerRadius
-        opacity: root.isLoaded ? 0 : 1
+        opacity: root.isLoaded || root.isFailed ? 0 : 1
         Behavior on opacity {
-            enabled: root.isLoaded
+            enabled: root.isLoaded || root.isFailed
             NumberAnimation { duration: 160; easing.type: Easing.OutCubic }
         }
     }

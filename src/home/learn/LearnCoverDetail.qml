@@ -12,7 +12,8 @@ Rectangle {
     property bool isPlaybackAllowed: true
     property Item viewport: null
 
-    readonly property string page: cover.html || ""
+    // A live page that was refused or did not load gives way to the cover's other forms.
+    readonly property string page: frame.isFailed ? "" : (cover.html || "")
     readonly property string video: cover.video || ""
     readonly property string still: cover.previewImage || ""
 
@@ -21,9 +22,10 @@ Rectangle {
     clip: true
 
     HomeLearnHTMLFrameSurface {
+        id: frame
         anchors.fill: parent
         visible: root.page !== ""
-        url: root.page
+        url: root.cover.html || ""
         cornerRadius: 0
         primaryChromeColor: root.primaryChromeColor
         isDarkInterface: root.isDarkInterface

@@ -17,6 +17,10 @@ WebEngineView {
     readonly property bool isLoaded: loadedAddress.toString() !== ""
                                      && loadedAddress === address
     property url loadedAddress
+    // The page at `address` could not be shown: refused, or its load failed. Whoever shows the
+    // page shows its stand-in instead of waiting for it.
+    readonly property bool hasFailed: failedAddress.toString() !== "" && failedAddress === address
+    property url failedAddress
     readonly property ContainedPageEngine engine: pageEngine
 
     ContainedPageEngine {
@@ -63,12 +67,15 @@ WebEngineView {
 
     function load() {
         loadedAddress = ""
-        if (!pageEngine.allows(address))
+        failedAddress = ""
+        if (!pageEngine.allows(address)) {
+            failedAddress = address
             url = "about:blank"
-        else if (showsVideo)
+        } else if (showsVideo) {
             loadHtml(pageEngine.videoPage(address), address)
-        else
+        } else {
             url = address
+        }
     }
 
     onNavigationRequested: request => pageEngine.handleNavigation(request, root.address,
@@ -81,6 +88,9 @@ WebEngineView {
         if (loadingInfo.status === WebEngineView.LoadSucceededStatus
                 && loadingInfo.url.toString() !== "about:blank")
             loadedAddress = root.address
+        else if (loadingInfo.status === WebEngineView.LoadFailedStatus
+                 && loadingInfo.url.toString() !== "about:blank")
+            failedAddress = root.address
     }
     onContextMenuRequested: request => {
         request.accepted = true

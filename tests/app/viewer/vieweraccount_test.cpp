@@ -188,10 +188,15 @@ TEST_F(ViewerAccount, signsInWithACodeAndASecondFactorShowsThePanelAndSignsOut)
               (QStringList{u"Authenticator app"_s, u"SMS code to +1 ***42"_s}));
     type(u" 424242 "_s);
     click(u"accountPrimaryButton"_s);
+    // A completed sign-in closes the sheet; opened again it shows the account.
+    ASSERT_TRUE(sarn::test::waitUntil(
+        [&] { return !m_content->account()->isAccountAuthPresented(); }, 10000));
+    EXPECT_TRUE(m_content->account()->auth().currentUser().has_value());
+    m_content->commands()->perform(WindowCommand::Account);
     ASSERT_TRUE(sarn::test::waitUntil(
         [&] { return sheet() && sheet()->isSignedIn() && sheet()->panelState() == u"loaded"_s; },
         10000))
-        << sheet()->errorMessage().toStdString() << sheet()->accountErrorMessage().toStdString();
+        << (sheet() ? sheet()->accountErrorMessage().toStdString() : std::string());
     EXPECT_EQ(sheet()->profileDisplayName(), u"Grace Hopper"_s);
     ASSERT_TRUE(sarn::test::waitUntil(
         [&] {
@@ -300,7 +305,14 @@ TEST_F(ViewerAccount, theSheetTakesTheAppearanceAndSaysASignInWithoutAKeyringIsF
             << link.name().toStdString() << " on " << card.name().toStdString();
         m_window->grabWindow().save(dark ? u"viewer-account-sheet-dark.png"_s
                                          : u"viewer-account-sheet-light.png"_s);
-        click(u"accountCloseButton"_s);
+        // A click on the card stays on it; one on the dimmed backdrop closes the sheet.
+        const QQuickItem *cardItem = item(u"accountSheetCard"_s);
+        const QPoint onCard = cardItem->mapToScene({cardItem->width() / 2, 20}).toPoint();
+        QTest::mouseClick(m_window, Qt::LeftButton, {}, onCard);
+        EXPECT_TRUE(m_content->account()->isAccountAuthPresented());
+        const QPoint beside = cardItem->mapToScene({-12, cardItem->height() / 2}).toPoint();
+        ASSERT_GT(beside.x(), 0);
+        QTest::mouseClick(m_window, Qt::LeftButton, {}, beside);
         ASSERT_TRUE(sarn::test::waitUntil(
             [&] { return !m_content->account()->isAccountAuthPresented(); }, 5000));
     }
@@ -340,9 +352,13 @@ TEST_F(ViewerAccount, signsInWithGoogleThroughTheBrowserAndShowsThePanel)
     QNetworkAccessManager browser;
     QNetworkReply *page = browser.get(QNetworkRequest(opened[0]));
     ASSERT_TRUE(sarn::test::waitUntil(
+        [&] { return !m_content->account()->isAccountAuthPresented(); }, 10000))
+        << "a completed sign-in closes the sheet";
+    EXPECT_TRUE(m_content->account()->auth().currentUser().has_value());
+    m_content->commands()->perform(WindowCommand::Account);
+    ASSERT_TRUE(sarn::test::waitUntil(
         [&] { return sheet() && sheet()->isSignedIn() && sheet()->panelState() == u"loaded"_s; },
-        10000))
-        << sheet()->errorMessage().toStdString();
+        10000));
     ASSERT_TRUE(sarn::test::waitUntil([&] { return page->isFinished(); }, 5000));
     EXPECT_TRUE(page->readAll().contains("You can return to Sarn.Kelm"));
     page->deleteLater();

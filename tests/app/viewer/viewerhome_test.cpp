@@ -136,6 +136,34 @@ TEST_F(ViewerHome, showsTheGalleryPagesInMoreOnScrollAndFiltersByATag)
     for (QQuickItem *card : cards())
         sarn::test::waitUntilAtRest(sarn::test::findItem(card, u"galleryCoverImage"_s), 5000);
     save(u"gallery"_s);
+    // A card's cover is rounded at its corners: its corner pixel is the panel's, beside it.
+    {
+        QQuickItem *shown = nullptr;
+        for (QQuickItem *card : cards()) {
+            QQuickItem *cover = sarn::test::findItem(card, u"galleryCoverImage"_s);
+            if (cover && cover->property("status").toInt() == 1 && card->isVisible()) {
+                shown = card;
+                break;
+            }
+        }
+        ASSERT_TRUE(shown);
+        const QImage shot = m_window->grabWindow();
+        const qreal ratio = shot.devicePixelRatio();
+        const auto pixelAt = [&](QPointF local) {
+            return QColor(shot.pixel((shown->mapToScene(local) * ratio).toPoint()));
+        };
+        const QColor corner = pixelAt({1, 1});
+        const QColor panelBeside = pixelAt({-6, shown->height() / 2});
+        const QColor inside = pixelAt({shown->width() / 2, shown->height() / 2});
+        const auto distance = [](const QColor &a, const QColor &b) {
+            return std::abs(a.red() - b.red()) + std::abs(a.green() - b.green()) +
+                   std::abs(a.blue() - b.blue());
+        };
+        EXPECT_LE(distance(corner, panelBeside), 12)
+            << corner.name().toStdString() << " at the corner, " << panelBeside.name().toStdString()
+            << " beside the card";
+        EXPECT_GT(distance(inside, panelBeside), 12) << "the cover itself shows inside";
+    }
 
     // Settled, the six most visible of the many video cards in view play, and no more; each
     // fades in over its cover once its first picture was drawn.
@@ -253,6 +281,16 @@ TEST_F(ViewerHome, closesTheCreatorMenuWithEscapeOrAClickThatReachesNothingElse)
 
 TEST_F(ViewerHome, readsDropToOpenOnlyWhileALocalDocumentIsDragged)
 {
+    // The word mark, the methods' icons and the gallery row's icon are the shipped pictures; the
+    // drawn stand-ins stay hidden.
+    ASSERT_TRUE(item(u"homeLogoPicture"_s));
+    EXPECT_TRUE(item(u"homeLogoPicture"_s)->property("isLoaded").toBool());
+    EXPECT_FALSE(item(u"homeLogoFallback"_s)->isVisible());
+    ASSERT_TRUE(item(u"homeNavGalleryIconPicture"_s));
+    EXPECT_TRUE(item(u"homeNavGalleryIconPicture"_s)->isVisible());
+    ASSERT_TRUE(item(u"createToolIconPicture"_s));
+    EXPECT_TRUE(item(u"createToolIconPicture"_s)->property("isLoaded").toBool());
+
     QQuickItem *label = item(u"homeOpenButtonLabel"_s);
     ASSERT_TRUE(label);
     const auto text = [&] { return label->property("text").toString(); };

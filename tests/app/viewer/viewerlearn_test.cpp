@@ -231,6 +231,44 @@ TEST_F(ViewerLearn, refusesAnEmbeddedPagesProbesAndSaysWhenAnArticleFails)
         waitUntil([&] { return learn().itemCount() == SarnStandInLearn::articleCount; }, 30000));
     ASSERT_TRUE(
         waitUntil([&] { return card(u"An embedded page that probes"_s) != nullptr; }, 30000));
+
+    // An embedded page that does not load shows the block's still with its badge, not an empty
+    // box that waits for ever.
+    sarn::test::accountStandIn->script(u"GET"_s, u"/learn/media/embed.html"_s,
+                                       SarnStandInReply::error(403, u"Not for you."_s), -1);
+    open(u"Every kind of block"_s);
+    ASSERT_TRUE(isShown(u"learnDetailView"_s));
+    QQuickItem *detail = item(u"learnDetailView"_s);
+    QQuickItem *scroller = item(u"learnDetailScroller"_s);
+    const QList<QQuickItem *> linkCards = items(u"learnLinkCard"_s, detail);
+    ASSERT_FALSE(linkCards.isEmpty());
+    scroller->setProperty(
+        "contentY",
+        linkCards.at(0)->mapToItem(scroller->childItems().at(0), QPointF(0, 0)).y() - 80);
+    ASSERT_TRUE(waitUntil(
+        [&] {
+            const QList<QQuickItem *> stills = items(u"learnEmbedStill"_s, detail);
+            return stills.size() == 2 && std::all_of(stills.cbegin(), stills.cend(),
+                                                     [](QQuickItem *s) { return s->isVisible(); });
+        },
+        60000))
+        << "the refused page left its frame empty: " << [&] {
+               std::string said;
+               for (QQuickItem *page : items(u"learnEmbeddedPage"_s, detail))
+                   said += page->property("url").toUrl().toString().toStdString() + " loaded " +
+                           std::to_string(page->property("isLoaded").toBool()) + " failed " +
+                           std::to_string(page->property("hasFailed").toBool()) + "; ";
+               return said;
+           }();
+    for (QQuickItem *still : items(u"learnEmbedStill"_s, detail)) {
+        QQuickItem *badge = item(u"learnImageBadge"_s, still);
+        ASSERT_TRUE(badge);
+        EXPECT_TRUE(badge->isVisible()) << "the still says what it stands for";
+    }
+    save(u"refused-embed"_s);
+    back();
+    sarn::test::accountStandIn->clearScripts();
+
     open(u"An embedded page that probes"_s);
     QQuickItem *page = nullptr;
     ASSERT_TRUE(waitUntil(

@@ -136,6 +136,11 @@ TEST_F(ViewerSidebar, showsTheCardsBesideTheCanvasAndASliderChangesTheTool)
         },
         10000))
         << "the panel does not sit beside the canvas";
+    // The header's mark is the product's picture, not its drawn stand-in.
+    QQuickItem *mark = item(u"sarnFileMarkPicture"_s);
+    ASSERT_TRUE(mark);
+    EXPECT_TRUE(mark->property("isLoaded").toBool());
+    EXPECT_FALSE(item(u"sarnFileMarkFallback"_s)->isVisible());
 
     // The tool reports its controls once it runs; a group card with a slider shows up.
     std::pair<QString, QString> slider;
