@@ -8,6 +8,7 @@
 #include <home/gallery/galleryimageprovider.h>
 #include <home/gallery/gallerystore.h>
 #include <service/serviceclock.h>
+#include <service/servicemedia.h>
 #include <standin.h>
 #include <standingallery.h>
 
@@ -31,6 +32,8 @@ protected:
         if (!m_standIn.start())
             ADD_FAILURE() << "the stand-in could not listen on 127.0.0.1";
         m_standIn.seedGallery(QString::fromUtf8(SARN_SAMPLES_DIR), 150);
+        // The stand-in is the service: its covers come from its own origin.
+        SarnServiceMedia::shared().setServiceBase(m_standIn.baseURL());
     }
 
     SarnGalleryClient client(const QString &key = u"test-key"_s)
@@ -53,7 +56,7 @@ protected:
     SarnManualServiceClock m_standInClock;
     SarnServiceStandIn m_standIn{&m_standInClock};
     QNetworkAccessManager m_network;
-    SarnGalleryCoverLoader m_covers{&m_network};
+    SarnGalleryCoverLoader m_covers;
     QTemporaryDir m_downloads;
 };
 
