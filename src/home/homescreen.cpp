@@ -3,6 +3,8 @@
 #include "homeactions.h"
 #include "homecreatormenu.h"
 
+#include <service/servicelinks.h>
+
 using namespace Qt::Literals::StringLiterals;
 using Page = HomeNavigationModel::Page;
 
@@ -259,8 +261,7 @@ QVariantMap HomeScreen::creatorMenuGeometry(double width, double height) const
 namespace sarn {
 bool isOfferedLearnLink(const QUrl &url)
 {
-    return url.isValid() && !url.isRelative() && !url.host().isEmpty() &&
-           (url.scheme() == "https"_L1 || url.scheme() == "http"_L1);
+    return serviceLink(url.toString(QUrl::FullyEncoded)).url.has_value();
 }
 
 bool isOfferedHomeLink(const QUrl &url)

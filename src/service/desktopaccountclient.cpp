@@ -3,6 +3,7 @@
 #include "desktopcall.h"
 #include "desktoplibrarysave.h"
 #include "serviceclock.h"
+#include "servicelinks.h"
 #include "servicemedia.h"
 
 #include <QBuffer>
@@ -351,9 +352,24 @@ void SarnDesktopAccountClient::createPublicLink(
     const QString &token, const QString &id, QObject *context,
     SarnDesktopCallback<SarnDesktopPublicLinkResponse> done) const
 {
+    // The link is copied and pasted elsewhere: only a web address is one.
     send<SarnDesktopPublicLinkResponse>(
         makeRequest(u"api/desktop/my-sarns"_s, token, id, u"public-link"_s), "POST",
-        SarnReplyKind::Record, std::nullopt, m_endpoint.requestTimeout, context, std::move(done));
+        SarnReplyKind::Record, std::nullopt, m_endpoint.requestTimeout, context,
+        [done = std::move(done)](const SarnDesktopResult<SarnDesktopPublicLinkResponse> &result) {
+            if (!result.ok())
+                return done(result);
+            const SarnServiceLink link = sarn::serviceLink(result.value().publicUrl);
+            if (!link.url) {
+                qCWarning(lcService).noquote()
+                    << "refused the public link the service sent:" << link.refusal;
+                return done(SarnDesktopAccountError::decoding(
+                    u"The public link the service sent was refused: "_s + link.refusal + u'.'));
+            }
+            SarnDesktopPublicLinkResponse checked = result.value();
+            checked.publicUrl = link.url->toString(QUrl::FullyEncoded);
+            done(checked);
+        });
 }
 
 void SarnDesktopAccountClient::createGenerationJob(
