@@ -15,12 +15,13 @@ bool usePlainToolTips(QQmlEngine &engine)
     component.setData("import QtQuick\n"
                       "import QtQuick.Controls\n"
                       "Item {\n"
-                      "    property bool plain: {\n"
+                      "    property bool plain: false\n"
+                      "    Component.onCompleted: {\n"
                       "        const text = ToolTip.toolTip ? ToolTip.toolTip.contentItem : null\n"
                       "        if (!text || text.textFormat === undefined)\n"
-                      "            return false\n"
+                      "            return\n"
                       "        text.textFormat = Text.PlainText\n"
-                      "        return text.textFormat === Text.PlainText\n"
+                      "        plain = text.textFormat === Text.PlainText\n"
                       "    }\n"
                       "}\n",
                       QUrl());

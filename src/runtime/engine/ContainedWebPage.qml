@@ -18,6 +18,8 @@ WebEngineView {
                                      && loadedAddress === address
     property url loadedAddress
     readonly property ContainedPageEngine engine: pageEngine
+    // Why the page was ended (too much memory, no answer); empty while it lives.
+    readonly property string endedNotice: pageEngine.endedNotice
 
     ContainedPageEngine {
         id: pageEngine
