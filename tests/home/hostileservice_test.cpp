@@ -16,15 +16,18 @@
 #include <home/learn/learnclient.h>
 #include <home/learn/learnstore.h>
 #include <runtime/engine/toolnetworkproxy.h>
+#include <service/desktopaccountclient.h>
 #include <service/serviceclock.h>
 #include <service/servicemedia.h>
 #include <standin.h>
+#include <standinauth.h>
 #include <standingallery.h>
 
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QNetworkAccessManager>
+#include <QTcpServer>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -95,6 +98,17 @@ protected:
     QNetworkAccessManager m_network;
     QTemporaryDir m_downloads;
 };
+
+// The stand-in a test or a developer runs is reached from this computer alone.
+TEST_F(HostileService, theStandInListensOnLoopbackOnly)
+{
+    ASSERT_FALSE(m_standIn.servers().isEmpty());
+    for (const QTcpServer *server : m_standIn.servers()) {
+        EXPECT_TRUE(server->isListening());
+        EXPECT_TRUE(server->serverAddress().isLoopback())
+            << server->serverAddress().toString().toStdString();
+    }
+}
 
 TEST_F(HostileService, anAddressTakesTheServicesOwnOriginOrTheCheckedWebOrNothing)
 {
@@ -303,6 +317,51 @@ TEST_F(HostileService, learnPicturesTakeTheSameRoadsAndTheSameRule)
     ASSERT_TRUE(waitUntil([&] { return loader.pendingCount() == 0; }, 30000));
     EXPECT_TRUE(m_trap.heard().isEmpty()) << m_trap.heard().join(u", "_s).toStdString();
     EXPECT_EQ(SarnGalleryImageCache::covers().count(), 0);
+}
+
+// The session token goes to the service's own routes and nowhere else: not where a route of it
+// redirects, not with a cover or a document however the request was made, not on a redirect
+// of theirs.
+TEST_F(HostileService, sendsTheTokenToTheServicesOwnRoutesOnly)
+{
+    const QString token = m_standIn.auth().issueTokenFor(u"user_ada"_s);
+    SarnStandInReply away;
+    away.status = 307;
+    away.headers = {{"location", trap(u"http"_s, u"127.0.0.1"_s, u"/me"_s).toUtf8()}};
+    m_standIn.script(u"GET"_s, u"/api/desktop/me"_s, away, -1);
+    SarnDesktopServiceEndpoint endpoint;
+    endpoint.baseURL = m_standIn.baseURL();
+    endpoint.network = &m_network;
+    endpoint.clock = &SarnServiceClock::system();
+    QObject context;
+    std::optional<bool> answered;
+    SarnDesktopAccountClient(endpoint).fetchAccount(
+        token, 1, std::nullopt, &context, [&](const auto &result) { answered = result.ok(); });
+    ASSERT_TRUE(waitUntil([&] { return answered.has_value(); }, 20000));
+    EXPECT_FALSE(*answered) << "a redirect is a refusal";
+
+    // A cover asked for with the token by mistake, and sent on by the service's own address.
+    SarnStandInReply onward;
+    onward.status = 302;
+    onward.headers = {{"location", "/gallery/files/onward.png"}};
+    m_standIn.script(u"GET"_s, u"/gallery/files/moved.png"_s, onward, -1);
+    m_standIn.gallery()->setFile(u"onward.png"_s, sarn::test::webpBomb(8, 8), "image/webp");
+    QNetworkRequest request(m_standIn.baseURL().resolved(QUrl(u"gallery/files/moved.png"_s)));
+    request.setRawHeader("Authorization", "Bearer " + token.toUtf8());
+    request.setRawHeader("Cookie", "session=1");
+    std::optional<SarnHttpOutcome> fetched;
+    SarnServiceMedia::shared().fetch(request, SarnReplyKind::Record, SarnServiceClock::system(), {},
+                                     &context,
+                                     [&](const SarnHttpOutcome &outcome) { fetched = outcome; });
+    ASSERT_TRUE(waitUntil([&] { return fetched.has_value(); }, 20000));
+    EXPECT_EQ(fetched->status, 200);
+    EXPECT_EQ(fetched->body, sarn::test::webpBomb(8, 8));
+    for (const SarnStandInRequest &logged : m_standIn.requests(u"GET"_s, u"/gallery/.*"_s)) {
+        EXPECT_FALSE(logged.headers.contains("authorization")) << logged.path.toStdString();
+        EXPECT_FALSE(logged.headers.contains("cookie")) << logged.path.toStdString();
+    }
+    EXPECT_EQ(m_standIn.requests(u"GET"_s, u"/gallery/files/onward.png"_s).size(), 1);
+    EXPECT_TRUE(m_trap.heard().isEmpty()) << m_trap.heard().join(u", "_s).toStdString();
 }
 
 } // namespace hostileservice_test
