@@ -5,7 +5,6 @@
 // network proxy (a real one, with the names it answers itself), and decoded by the rule of
 // service pictures.
 #include "support/eventloopwait.h"
-#include "support/hostilepictures.h"
 #include "support/loopbackhttpserver.h"
 
 #include <home/gallery/galleryclient.h>
@@ -22,6 +21,7 @@
 #include <standin.h>
 #include <standinauth.h>
 #include <standingallery.h>
+#include <standinhostilepictures.h>
 
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -240,8 +240,9 @@ TEST_F(HostileService, decodesNoPictureLargerThanItIsShown)
 {
     for (int i = 0; i < 12; ++i)
         m_standIn.gallery()->setFile(u"bomb-"_s + QString::number(i) + u".webp"_s,
-                                     sarn::test::webpBomb(8192, 8192, quint8(i)), "image/webp");
-    m_standIn.gallery()->setFile(u"large.webp"_s, sarn::test::webpBomb(4096, 4096), "image/webp");
+                                     sarn::standin::webpBomb(8192, 8192, quint8(i)), "image/webp");
+    m_standIn.gallery()->setFile(u"large.webp"_s, sarn::standin::webpBomb(4096, 4096),
+                                 "image/webp");
     SarnGalleryCoverLoader loader;
     QHash<QString, QString> ended;
     QObject::connect(&loader, &SarnGalleryCoverLoader::finished, &loader,
@@ -271,7 +272,7 @@ TEST_F(HostileService, decodesNoPictureLargerThanItIsShown)
 // A learn list whose covers name this computer or decompress to gigabytes.
 TEST_F(HostileService, learnPicturesTakeTheSameRoadsAndTheSameRule)
 {
-    m_standIn.gallery()->setFile(u"bomb.webp"_s, sarn::test::webpBomb(8192, 8192), "image/webp");
+    m_standIn.gallery()->setFile(u"bomb.webp"_s, sarn::standin::webpBomb(8192, 8192), "image/webp");
     QJsonArray items;
     QStringList pictures = localAddresses(u"/learn.png"_s);
     pictures.append(m_standIn.baseURL().resolved(QUrl(u"gallery/files/bomb.webp"_s)).toString());
@@ -345,7 +346,7 @@ TEST_F(HostileService, sendsTheTokenToTheServicesOwnRoutesOnly)
     onward.status = 302;
     onward.headers = {{"location", "/gallery/files/onward.png"}};
     m_standIn.script(u"GET"_s, u"/gallery/files/moved.png"_s, onward, -1);
-    m_standIn.gallery()->setFile(u"onward.png"_s, sarn::test::webpBomb(8, 8), "image/webp");
+    m_standIn.gallery()->setFile(u"onward.png"_s, sarn::standin::webpBomb(8, 8), "image/webp");
     QNetworkRequest request(m_standIn.baseURL().resolved(QUrl(u"gallery/files/moved.png"_s)));
     request.setRawHeader("Authorization", "Bearer " + token.toUtf8());
     request.setRawHeader("Cookie", "session=1");
@@ -355,7 +356,7 @@ TEST_F(HostileService, sendsTheTokenToTheServicesOwnRoutesOnly)
                                      [&](const SarnHttpOutcome &outcome) { fetched = outcome; });
     ASSERT_TRUE(waitUntil([&] { return fetched.has_value(); }, 20000));
     EXPECT_EQ(fetched->status, 200);
-    EXPECT_EQ(fetched->body, sarn::test::webpBomb(8, 8));
+    EXPECT_EQ(fetched->body, sarn::standin::webpBomb(8, 8));
     for (const SarnStandInRequest &logged : m_standIn.requests(u"GET"_s, u"/gallery/.*"_s)) {
         EXPECT_FALSE(logged.headers.contains("authorization")) << logged.path.toStdString();
         EXPECT_FALSE(logged.headers.contains("cookie")) << logged.path.toStdString();

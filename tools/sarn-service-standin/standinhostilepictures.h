@@ -1,13 +1,15 @@
-// Pictures a hostile service sends: a lossless WebP of a few dozen bytes that declares any size
-// up to 16384 × 16384 and decodes, whole, to that many pixels of one colour (a decompression
-// bomb), written bit by bit as the format lays it out: the header, no transforms, no colour
-// cache, and five prefix codes of one symbol each, so that no pixel takes a bit.
+// Pictures a hostile service sends, for the stand-in's hostile covers and the tests and
+// benchmarks that serve them: a lossless WebP of a few dozen bytes that declares any size up to
+// 16384 × 16384 and decodes, whole, to that many pixels of one colour (a decompression bomb),
+// written bit by bit as the format lays it out: the header, no transforms, no colour cache, and
+// five prefix codes of one symbol each, so that no pixel takes a bit. Header-only, so a test
+// that decodes pictures needs nothing else of the stand-in.
 #pragma once
 
 #include <QByteArray>
 #include <QtGlobal>
 
-namespace sarn::test {
+namespace sarn::standin {
 
 namespace hostilepictures_detail {
 
@@ -83,4 +85,4 @@ inline QByteArray webpBomb(int width, int height, quint8 red = 200)
     return webp;
 }
 
-} // namespace sarn::test
+} // namespace sarn::standin
