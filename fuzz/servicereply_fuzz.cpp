@@ -6,7 +6,6 @@
 
 #include <home/gallery/galleryrecords.h>
 #include <home/learn/learnrecords.h>
-
 #include <service/desktopaccount.h>
 #include <service/desktopaccounterror.h>
 #include <service/desktopgenerationrecords.h>
