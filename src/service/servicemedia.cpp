@@ -134,8 +134,9 @@ void SarnServiceMedia::refuse(const QUrl &url, const QString &why, QObject *cont
     SarnHttpOutcome outcome;
     outcome.networkError = QNetworkReply::ProtocolUnknownError;
     outcome.errorText = u"The address was refused: "_s + why + u'.';
-    // Never before the caller's own call has returned.
-    QTimer::singleShot(0, context, [done = std::move(done), outcome] { done(outcome); });
+    // Never before the caller's own call has returned, and never after its context is gone.
+    QTimer::singleShot(0, context ? context : this,
+                       [done = std::move(done), outcome] { done(outcome); });
 }
 
 void SarnServiceMedia::fetch(QNetworkRequest request, SarnReplyKind kind, SarnServiceClock &clock,
