@@ -1,8 +1,11 @@
-// A reply body of the hosted services, read as every record the web API client takes and as a
-// refusal's body: the service is outside input, so each reader either reads its record or fails
-// with its decoding error, never anything else, and reads the same body the same way twice.
+// A reply body of the hosted services, read as every record the web API client takes (the
+// cloud library's among them), as the gallery's and the learn articles' pages and records, and
+// as a refusal's body: the service is outside input, so each reader either reads its record or
+// fails with its decoding error, never anything else, and reads the same body the same way twice.
 #include "fuzzsupport.h"
 
+#include <home/gallery/galleryrecords.h>
+#include <home/learn/learnrecords.h>
 #include <service/desktopaccount.h>
 #include <service/desktopaccounterror.h>
 #include <service/desktopgenerationrecords.h>
@@ -65,6 +68,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     read<SarnDesktopLibraryCommitResponse>(body);
     readTwice<SarnDesktopLibraryItem>(body, "a library item");
     readTwice<SarnDesktopGenerationJob>(body, "a generation job");
+    read<SarnGalleryManifest>(body);
+    read<SarnGalleryTagsResponse>(body);
+    readTwice<SarnGalleryItem>(body, "a gallery item");
+    read<SarnLearnManifest>(body);
+    read<SarnLearnPostResponse>(body);
+    readTwice<SarnLearnPost>(body, "a learn article");
     // A refusal's body never fails to be read: at worst it has no words of its own.
     for (const int status : {401, 413, 500}) {
         const SarnDesktopAccountError error = SarnDesktopAccountError::fromRefusal(status, body);

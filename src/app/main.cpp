@@ -11,6 +11,7 @@
 #include <app/shell/sarnfileurl.h>
 #include <app/shell/singleinstance.h>
 #include <app/shell/softwareupdatecontroller.h>
+#include <chrome/plaintooltips.h>
 #include <export/standaloneruntime.h>
 #include <runtime/engine/webengineenvironment.h>
 #include <settings/preferencesstore.h>
@@ -90,6 +91,7 @@ int main(int argc, char *argv[])
 
     QQmlApplicationEngine engine;
     engine.addImportPath(u"qrc:/qt/qml"_s);
+    sarn::usePlainToolTips(engine);
     if (!sarn::loadMainWindow(engine, content))
         return 1;
 

@@ -4,6 +4,7 @@
 
 #include <app/window/editorchrome.h>
 #include <app/window/editorlayout.h>
+#include <chrome/plaintooltips.h>
 #include <home/gallery/galleryimageprovider.h>
 
 #include <QEventLoop>
@@ -34,6 +35,7 @@ void loadTypesWhileThePageLoads(QQmlEngine &engine, const QUrl &url)
 QQuickWindow *sarn::loadMainWindow(QQmlApplicationEngine &engine, ContentView &content)
 {
     const qsizetype before = engine.rootObjects().size();
+    sarn::usePlainToolTips(engine);
     sarn::installGalleryImageProviders(engine);
     // The engine's page starts loading while the window's QML is made.
     content.prepareCanvas(engine);

@@ -19,7 +19,9 @@
 #include <home/learn/learnstore.h>
 #include <platform/fileviewer.h>
 #include <platform/pageopener.h>
+#include <runtime/engine/toolnetworkproxy.h>
 #include <service/serviceclock.h>
+#include <service/servicemedia.h>
 
 #include <QClipboard>
 #include <QGuiApplication>
@@ -39,6 +41,14 @@ WindowHome::WindowHome(WindowCommandRegistry &commands, DocumentFileFlows &flows
     , m_account(account)
     , m_navigation(new HomeNavigationModel(this))
 {
+    // What the service names by address is fetched from the service's own origin or, anywhere
+    // else, through the tool network proxy, which keeps it off this computer and the local
+    // network; without the proxy, only the service's own origin is reached.
+    SarnServiceMedia &media = SarnServiceMedia::shared();
+    if (SarnAccountServices *services = SarnAccountServices::shared())
+        media.setServiceBase(services->webAPI().endpoint().baseURL);
+    if (const sarn::ToolNetworkProxy *proxy = sarn::toolNetworkProxy())
+        media.setCheckingProxyPort(proxy->port());
     // The gallery needs the service's address and the build's desktop key; a local-only run
     // has neither, and its gallery page says so.
     std::optional<SarnGalleryClient> client;

@@ -4,6 +4,7 @@
 #include "homecreatormenu.h"
 
 #include <service/desktopaccountclient.h>
+#include <service/servicelinks.h>
 
 #include <QRegularExpression>
 #include <QUrlQuery>
@@ -363,8 +364,7 @@ QUrl mailLink(const QString &address, const QString &subject)
 
 bool isOfferedLearnLink(const QUrl &url)
 {
-    return url.isValid() && !url.isRelative() && !url.host().isEmpty() &&
-           (url.scheme() == "https"_L1 || url.scheme() == "http"_L1);
+    return serviceLink(url.toString(QUrl::FullyEncoded)).url.has_value();
 }
 
 bool isOfferedHomeLink(const QUrl &url)

@@ -91,6 +91,8 @@ std::optional<QImage> decodeImage(const QByteArray &bytes, const SarnImageDecode
     if (!declared.isValid() || declared.isEmpty() || declared.width() > rule.maximumSide ||
         declared.height() > rule.maximumSide)
         return std::nullopt;
+    if (rule.maximumPixels > 0 && qint64(declared.width()) * declared.height() > rule.maximumPixels)
+        return std::nullopt;
     if (rule.scaledSize) {
         const QSize scaled = rule.scaledSize(declared);
         if (!scaled.isEmpty() && scaled != declared)

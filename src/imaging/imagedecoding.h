@@ -27,6 +27,8 @@ struct SarnImageDecodeRule
                                    SarnImageFormat::Webp};
     // A header that declares a longer side is refused before decoding.
     int maximumSide = sarn::kMaximumCoverSide;
+    // A header that declares more pixels than this is refused before decoding; 0: no such limit.
+    qint64 maximumPixels = 0;
     // What the decoder may allocate, in megabytes.
     int allocationLimitMB = 256;
     // Applies the orientation the image records (photos).

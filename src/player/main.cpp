@@ -11,6 +11,7 @@
 
 #include <app/shell/sarnfileurl.h>
 #include <app/shell/singleinstance.h>
+#include <chrome/plaintooltips.h>
 #include <platform/programname.h>
 #include <runtime/editorclock.h>
 #include <runtime/engine/webengineenvironment.h>
@@ -71,6 +72,7 @@ int main(int argc, char *argv[])
 
     QQmlApplicationEngine engine;
     engine.addImportPath(u"qrc:/qt/qml"_s);
+    sarn::usePlainToolTips(engine);
     engine.addImageProvider(u"sarnplayer"_s, new PlayerIconProvider(model));
     engine.setInitialProperties({{u"model"_s, QVariant::fromValue(&model)},
                                  {u"mainView"_s, QVariant::fromValue(&mainView)},

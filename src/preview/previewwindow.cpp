@@ -1,5 +1,6 @@
 #include "previewwindow.h"
 
+#include <chrome/plaintooltips.h>
 #include <runtime/rendererview/rendererview.h>
 
 #include <QQmlComponent>
@@ -13,6 +14,7 @@ PreviewWindow::PreviewWindow(const QString &viewerResourceRoot, QObject *parent)
     , m_controller(viewerResourceRoot)
 {
     m_engine.addImportPath(u"qrc:/qt/qml"_s);
+    sarn::usePlainToolTips(m_engine);
     connect(&m_controller, &PreviewController::stateChanged, this, &PreviewWindow::stateChanged);
 }
 

@@ -76,10 +76,11 @@ void MobileRemoteHost::refuseToListen(const QString &reason)
     m_listenRefusal = reason;
 }
 
-void MobileRemoteHost::setDeadlines(int greetingMs, int idleMs)
+void MobileRemoteHost::setDeadlines(int greetingMs, int idleMs, int waitingMs)
 {
     m_greetingDeadlineMs = greetingMs;
     m_idleDeadlineMs = idleMs;
+    m_waitingDeadlineMs = waitingMs;
 }
 
 quint16 MobileRemoteHost::serverPort() const
@@ -187,14 +188,16 @@ void MobileRemoteHost::adopt(QTcpSocket *socket)
         const auto it = m_peers.constFind(id);
         if (it == m_peers.constEnd())
             return;
-        it->connection->cancelFor(it->hasGreeted
-                                      ? u"no message for %1 ms"_s.arg(m_idleDeadlineMs)
-                                      : u"no greeting within %1 ms"_s.arg(m_greetingDeadlineMs));
+        const bool unanswered = !it->isAllowed && it->answerDeadline.hasExpired();
+        it->connection->cancelFor(
+            !it->hasGreeted ? u"no greeting within %1 ms"_s.arg(m_greetingDeadlineMs)
+            : unanswered    ? u"not allowed within %1 ms"_s.arg(m_waitingDeadlineMs)
+                            : u"no message for %1 ms"_s.arg(m_idleDeadlineMs));
     });
     connect(connection, &SarnRemoteConnection::messageReceived, this,
             [this, id](const SarnRemoteMessage &message) { handleMessage(id, message); });
     connect(connection, &SarnRemoteConnection::closed, this, [this, id] { removePeer(id); });
-    m_peers.insert(id, Peer{connection, deadline, false, false, QString(),
+    m_peers.insert(id, Peer{connection, deadline, QDeadlineTimer(), false, false, QString(),
                             shownAddress(connection->peerAddress())});
     m_ungreeted.append(id);
     deadline->start(m_greetingDeadlineMs);
@@ -234,9 +237,10 @@ void MobileRemoteHost::handleMessage(const QUuid &id, const SarnRemoteMessage &m
     const auto it = m_peers.constFind(id);
     if (it == m_peers.constEnd())
         return;
-    // Any message keeps a greeted phone; only its hello lets a newcomer stay past its deadline.
+    // Any message keeps a greeted phone, though never one waiting past the answer's deadline;
+    // only its hello lets a newcomer stay past its own.
     if (it->hasGreeted)
-        it->deadline->start(m_idleDeadlineMs);
+        restartDeadline(m_peers[id]);
     const bool isAllowed = it->isAllowed;
     switch (message.type) {
     case SarnRemoteMessageType::Hello:
@@ -283,18 +287,23 @@ bool MobileRemoteHost::greet(const QUuid &id, const SarnRemoteMessage &message)
 {
     Peer &peer = m_peers[id];
     const QString clientID = message.client ? message.client->id : QString();
-    int greeted = 0;
+    const bool isAllowed = m_approvals.isAllowedFrom(clientID, peer.address);
+    int allowed = 0;
+    int waiting = 0;
     bool isConnectedAlready = false;
     for (auto it = m_peers.cbegin(); it != m_peers.cend(); ++it) {
         if (!it->hasGreeted || it->connection->isCancelled())
             continue;
-        ++greeted;
+        ++(it->isAllowed ? allowed : waiting);
         isConnectedAlready =
             isConnectedAlready || (!clientID.isEmpty() && it->clientID == clientID);
     }
-    if (greeted >= maximumPeers) {
+    // Strangers and allowed phones count apart: however many wait at the prompt, a phone the
+    // user let in finds its place.
+    if (isAllowed ? allowed >= maximumPeers : waiting >= maximumWaiting) {
         qCWarning(lcRemote).noquote()
-            << "Remote turned away a phone from" << peer.address << "- too many phones";
+            << "Remote turned away a phone from" << peer.address
+            << (isAllowed ? "- too many phones" : "- too many phones waiting to be allowed");
         peer.connection->cancel();
         return false;
     }
@@ -309,10 +318,20 @@ bool MobileRemoteHost::greet(const QUuid &id, const SarnRemoteMessage &message)
     // Who a connection is stays what its first greeting said.
     peer.hasGreeted = true;
     peer.clientID = clientID;
-    peer.isAllowed = m_approvals.isAllowedFrom(clientID, peer.address);
+    peer.isAllowed = isAllowed;
+    if (!isAllowed)
+        peer.answerDeadline = QDeadlineTimer(m_waitingDeadlineMs);
     m_ungreeted.removeOne(id);
-    peer.deadline->start(m_idleDeadlineMs);
+    restartDeadline(peer);
     return true;
+}
+
+void MobileRemoteHost::restartDeadline(Peer &peer) const
+{
+    qint64 wait = m_idleDeadlineMs;
+    if (!peer.isAllowed)
+        wait = std::min(wait, peer.answerDeadline.remainingTime());
+    peer.deadline->start(int(std::max<qint64>(0, wait)));
 }
 
 void MobileRemoteHost::decide(const QUuid &id, bool allowed)
@@ -325,6 +344,7 @@ void MobileRemoteHost::decide(const QUuid &id, bool allowed)
         return;
     }
     it->isAllowed = true;
+    restartDeadline(*it);
     sendWelcome(id);
 }
 

@@ -7,15 +7,19 @@
 //
 // Peers are untrusted. A connection must greet (say hello) within greetingDeadlineMs; until it
 // has, it holds one of the places of its own (maximumUngreeted), and a newcomer beyond them
-// closes the one waiting longest, so silent sockets never keep a phone out. A greeted phone
-// takes one of maximumPeers places and is closed after idleDeadlineMs without a message (a
-// ping counts). An identifier already connected cannot connect again, and a remembered one heard
-// from another address is asked about again.
+// closes the one waiting longest, so silent sockets never keep a phone out. A greeted phone the
+// user has not allowed waits for the answer in one of the few places of strangers
+// (maximumWaiting; one beyond them is turned away at its greeting) for at most
+// waitingDeadlineMs, pings or not, so strangers at the prompt never keep an allowed phone out.
+// An allowed phone takes one of maximumPeers places. A greeted phone is closed after
+// idleDeadlineMs without a message (a ping counts). An identifier already connected cannot connect
+// again, and a remembered one heard from another address is asked about again.
 #pragma once
 
 #include "remoteconnection.h"
 #include "remotestatepublisher.h"
 
+#include <QDeadlineTimer>
 #include <QHash>
 #include <QHostAddress>
 #include <QObject>
@@ -40,8 +44,13 @@ class MobileRemoteHost : public QObject
         int connectedClientCount READ connectedClientCount NOTIFY connectedClientCountChanged)
 
 public:
-    // Greeted phones beyond this many are turned away at their greeting.
+    // Allowed phones beyond this many are turned away at their greeting.
     static constexpr int maximumPeers = 8;
+    // Phones waiting for the user's answer beyond this many are turned away at their greeting:
+    // the user answers one at a time, and a new phone is seldom more than one.
+    static constexpr int maximumWaiting = 3;
+    // How long a phone may wait for the user's answer; its question goes with it.
+    static constexpr int waitingDeadlineMs = 60000;
     // Connections that have not greeted yet, held apart from the phones' places: as many, so
     // phones that all connect at once (the app started again, say) all get to greet.
     static constexpr int maximumUngreeted = 8;
@@ -66,7 +75,7 @@ public:
     void refuseToListen(const QString &reason);
     quint16 serverPort() const;
     // Shorter deadlines for tests; a call affects connections accepted after it.
-    void setDeadlines(int greetingMs, int idleMs);
+    void setDeadlines(int greetingMs, int idleMs, int waitingMs = waitingDeadlineMs);
 
     // Takes an accepted connection's socket over as a new peer (the accept path; fuzzing hands
     // it sockets of its own).
@@ -103,8 +112,11 @@ private:
     struct Peer
     {
         SarnRemoteConnection *connection = nullptr; // a child of the host
-        // The greeting's, then the idle deadline; a child of the connection.
+        // The greeting's, then the answer's (for a phone not allowed yet), then the idle
+        // deadline; a child of the connection.
         QTimer *deadline = nullptr;
+        // When a phone not allowed yet stops waiting for the answer, whatever it sends.
+        QDeadlineTimer answerDeadline;
         bool hasGreeted = false;
         bool isAllowed = false;
         QString clientID;
@@ -122,6 +134,8 @@ private:
     void broadcast(const SarnRemoteMessage &message);
     void decide(const QUuid &id, bool allowed);
     void dropPhonesOf(const QString &clientID);
+    // The idle deadline of a greeted phone from now, and never past its answer's.
+    void restartDeadline(Peer &peer) const;
     SarnRemoteSessionInfo currentSession() const;
     void setRunning(bool running, const QString &status);
 
@@ -136,6 +150,7 @@ private:
     QList<QUuid> m_ungreeted;
     int m_greetingDeadlineMs = greetingDeadlineMs;
     int m_idleDeadlineMs = idleDeadlineMs;
+    int m_waitingDeadlineMs = waitingDeadlineMs;
     std::optional<QString> m_listenRefusal;
     bool m_isRunning = false;
     QString m_statusText;

@@ -54,7 +54,13 @@ SarnControlValue remoteControlValue(const SarnRemoteControlValue &value, const S
         const std::optional<double> number = parseFiniteNumber(text);
         return number ? SarnControlValue::fromNumber(*number) : SarnControlValue::fromText(text);
     }
-    return SarnControlValue::fromText(remoteTextValue(value));
+    // Any other control takes the value as it came: a flag or a number for a text is refused
+    // by the session's door, never turned into its words.
+    if (const bool *flag = std::get_if<bool>(&value.value))
+        return SarnControlValue::fromBool(*flag);
+    if (const double *number = std::get_if<double>(&value.value))
+        return SarnControlValue::fromNumber(*number);
+    return SarnControlValue::fromText(std::get<QString>(value.value));
 }
 
 std::optional<int> remoteVariantNumber(const SarnRemoteControlValue &value)

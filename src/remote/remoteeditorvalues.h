@@ -27,8 +27,9 @@ std::optional<double> remoteNumberValue(const SarnRemoteControlValue &value);
 bool remoteBoolValue(const SarnRemoteControlValue &value);
 // What a phone asks a control of the document to take: a flag for a toggle; for a slider a
 // number, or a text that is wholly a finite number read as one, anything else kept as it came
-// (a flag, another text); a text for every other control. The session's editing door checks it
-// against the control (a slider refuses a flag or a text); nothing here is stored unchecked.
+// (a flag, another text); for every other control the value as it came. The session's editing
+// door checks it against the control (a slider refuses a flag or a text, a text a flag or a
+// number); nothing here is stored unchecked.
 SarnControlValue remoteControlValue(const SarnRemoteControlValue &value,
                                     const SarnControl &control);
 // A post effect's variant number: a text of digits, else the number cut toward zero, else 1;

@@ -136,9 +136,9 @@ SarnRemoteFullControlEvent SarnRemoteFullControlEvent::fromJson(const SarnRemote
     event.kind = *kind;
     event.sectionID = json.text(u"sectionID");
     event.controlID = json.optionalText(u"controlID");
-    // null reads as no value; an object or array as the empty text.
+    // null reads as no value, and so does an object or an array: no control holds one.
     const QJsonValue value = json.present(u"value");
-    if (!value.isUndefined())
+    if (value.isBool() || value.isDouble() || value.isString())
         event.value = SarnRemoteControlValue::fromJson(value);
     event.isExpanded = json.optionalFlag(u"isExpanded");
     event.clientID = json.text(u"clientID");

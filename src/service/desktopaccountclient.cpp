@@ -3,6 +3,8 @@
 #include "desktopcall.h"
 #include "desktoplibrarysave.h"
 #include "serviceclock.h"
+#include "servicelinks.h"
+#include "servicemedia.h"
 
 #include <QBuffer>
 #include <QFile>
@@ -97,6 +99,19 @@ bool hasLineBreak(const QString &text)
 } // namespace
 
 namespace sarn {
+
+bool isUploadTicketHeader(const QString &name)
+{
+    const QString lower = name.trimmed().toLower();
+    static const QStringList exact{u"content-type"_s,        u"content-md5"_s,
+                                   u"content-disposition"_s, u"content-language"_s,
+                                   u"content-encoding"_s,    u"cache-control"_s};
+    static const QStringList prefixes{u"x-amz-"_s, u"x-goog-"_s, u"x-ms-"_s};
+    if (exact.contains(lower))
+        return true;
+    return std::any_of(prefixes.cbegin(), prefixes.cend(),
+                       [&](const QString &prefix) { return lower.startsWith(prefix); });
+}
 
 std::optional<QString> coverImageExtension(const QString &contentType)
 {
@@ -356,9 +371,24 @@ void SarnDesktopAccountClient::createPublicLink(
     const QString &token, const QString &id, QObject *context,
     SarnDesktopCallback<SarnDesktopPublicLinkResponse> done) const
 {
+    // The link is copied and pasted elsewhere: only a web address is one.
     send<SarnDesktopPublicLinkResponse>(
         makeRequest(u"api/desktop/my-sarns"_s, token, id, u"public-link"_s), "POST",
-        SarnReplyKind::Record, std::nullopt, m_endpoint.requestTimeout, context, std::move(done));
+        SarnReplyKind::Record, std::nullopt, m_endpoint.requestTimeout, context,
+        [done = std::move(done)](const SarnDesktopResult<SarnDesktopPublicLinkResponse> &result) {
+            if (!result.ok())
+                return done(result);
+            const SarnServiceLink link = sarn::serviceLink(result.value().publicUrl);
+            if (!link.url) {
+                qCWarning(lcService).noquote()
+                    << "refused the public link the service sent:" << link.refusal;
+                return done(SarnDesktopAccountError::decoding(
+                    u"The public link the service sent was refused: "_s + link.refusal + u'.'));
+            }
+            SarnDesktopPublicLinkResponse checked = result.value();
+            checked.publicUrl = link.url->toString(QUrl::FullyEncoded);
+            done(checked);
+        });
 }
 
 void SarnDesktopAccountClient::createGenerationJob(
@@ -510,9 +540,13 @@ void SarnDesktopAccountClient::uploadBlob(const QString &token, std::unique_ptr<
             }
             const SarnDesktopLibraryUploadResponse &upload = *ticket.value();
             const QUrl url(*upload.uploadUrl, QUrl::StrictMode);
-            // Storage takes the bytes only over https (or on this computer): an address that
-            // would send them in the clear, or is no address, is no upload.
-            if (!url.isValid() || url.isRelative() || !sarn::isAllowedServiceURL(url)) {
+            // Storage takes the bytes over the roads of what the service names: its own origin,
+            // or https to a public host; an address that is neither is no upload.
+            if (!url.isValid() || url.isRelative() ||
+                SarnServiceMedia::roadOf(url, endpoint.baseURL).isRefused()) {
+                qCInfo(lcService).noquote()
+                    << "the upload ticket names an address uploads never go to:"
+                    << url.toString(QUrl::RemoveUserInfo | QUrl::RemoveQuery);
                 done(false);
                 return;
             }
@@ -526,6 +560,11 @@ void SarnDesktopAccountClient::uploadBlob(const QString &token, std::unique_ptr<
                         done(SarnDesktopAccountError::invalidResponse());
                         return;
                     }
+                    if (!sarn::isUploadTicketHeader(header.key())) {
+                        qCInfo(lcService).noquote()
+                            << "left out a header the upload ticket names:" << header.key();
+                        continue;
+                    }
                     put.setRawHeader(header.key().toUtf8(), header.value().toUtf8());
                 }
             } else {
@@ -533,14 +572,14 @@ void SarnDesktopAccountClient::uploadBlob(const QString &token, std::unique_ptr<
             }
             if (!guard)
                 return;
-            SarnDesktopCall::start(*endpoint.network, *endpoint.clock, put, "PUT",
-                                   SarnReplyKind::Acknowledgement, std::nullopt, std::move(*device),
-                                   {endpoint.requestTimeout, endpoint.resourceTimeout}, guard,
-                                   [done](const SarnHttpOutcome &outcome) {
-                                       if (const auto refusal = validate(outcome))
-                                           done(*refusal);
-                                       else
-                                           done(true);
-                                   });
+            SarnServiceMedia::shared().send(
+                put, "PUT", endpoint.baseURL, SarnReplyKind::Acknowledgement, std::move(*device),
+                *endpoint.clock, {endpoint.requestTimeout, endpoint.resourceTimeout}, guard,
+                [done](const SarnHttpOutcome &outcome) {
+                    if (const auto refusal = validate(outcome))
+                        done(*refusal);
+                    else
+                        done(true);
+                });
         });
 }

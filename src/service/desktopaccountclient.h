@@ -165,4 +165,10 @@ std::optional<QString> coverVideoExtension(const QString &contentType);
 // http on the loopback address, or https: the only addresses the hosted-service clients talk to.
 bool isAllowedServiceURL(const QUrl &url);
 
+// Whether an upload ticket's header is one storage uploads name: the body's own description
+// (content-type, content-md5, content-disposition, content-language, content-encoding), its
+// cache-control, and the storage services' own x-amz-, x-goog- and x-ms- headers. Anything
+// else a ticket names (an Authorization, a Cookie, a Host, a key of ours) is left out.
+bool isUploadTicketHeader(const QString &name);
+
 } // namespace sarn

@@ -8,6 +8,7 @@
 #include <home/gallery/galleryimageprovider.h>
 #include <home/gallery/gallerystore.h>
 #include <service/serviceclock.h>
+#include <service/servicemedia.h>
 #include <standin.h>
 #include <standingallery.h>
 
@@ -31,6 +32,8 @@ protected:
         if (!m_standIn.start())
             ADD_FAILURE() << "the stand-in could not listen on 127.0.0.1";
         m_standIn.seedGallery(QString::fromUtf8(SARN_SAMPLES_DIR), 150);
+        // The stand-in is the service: its covers come from its own origin.
+        SarnServiceMedia::shared().setServiceBase(m_standIn.baseURL());
     }
 
     SarnGalleryClient client(const QString &key = u"test-key"_s)
@@ -53,7 +56,7 @@ protected:
     SarnManualServiceClock m_standInClock;
     SarnServiceStandIn m_standIn{&m_standInClock};
     QNetworkAccessManager m_network;
-    SarnGalleryCoverLoader m_covers{&m_network};
+    SarnGalleryCoverLoader m_covers;
     QTemporaryDir m_downloads;
 };
 
@@ -198,6 +201,40 @@ TEST_F(GalleryStore, showsLoadingWhileTheTagsLoadThenTheFirstPagesError)
     ASSERT_TRUE(waitUntil([&] { return !gallery->isLoadingInitial(); }, 20000));
     EXPECT_EQ(gallery->errorMessageText(), u"The gallery returned status 503."_s);
     EXPECT_EQ(gallery->itemCount(), 0);
+}
+
+// A hostile page is refused whole, and the gallery loads the next answer as if it never came:
+// one of 100,000 items (past the reply's size cap), one nested past the reader's depth, one
+// whose last item is broken.
+TEST_F(GalleryStore, refusesAHostilePageWholeAndStaysUsable)
+{
+    const QByteArray item =
+        R"({"id":"x","slug":"x","publicSlug":"","title":"t","authorName":"",)"
+        R"("sarnUrl":"","sortOrder":0,"tags":[],"createdAt":"","updatedAt":""})";
+    QByteArray many = R"({"version":1,"generatedAt":"g","items":[)";
+    for (int i = 0; i < 100000; ++i)
+        many += (i ? "," : "") + item;
+    many += "]}";
+    const QByteArray deep = R"({"version":1,"generatedAt":"g","items":[{"tags":)" +
+                            QByteArray(5000, '[') + QByteArray(5000, ']') + "}]}";
+    const QByteArray broken =
+        R"({"version":1,"generatedAt":"g","items":[)" + item + "," + item + R"(,{"id":"y"}]})";
+    for (const QByteArray &body : {many, deep, broken}) {
+        SCOPED_TRACE(body.size());
+        m_standIn.clearScripts();
+        m_standIn.script(u"GET"_s, u"/api/desktop/gallery"_s, SarnStandInReply::json(200, body),
+                         -1);
+        auto gallery = store();
+        gallery->loadIfNeeded();
+        ASSERT_TRUE(waitUntil([&] { return !gallery->errorMessageText().isEmpty(); }, 30000));
+        EXPECT_EQ(gallery->itemCount(), 0);
+        EXPECT_FALSE(gallery->isLoadingInitial());
+        m_standIn.clearScripts();
+        gallery->reload();
+        ASSERT_TRUE(waitUntil([&] { return gallery->itemCount() == 60; }, 20000))
+            << "the gallery never loaded again";
+        EXPECT_TRUE(gallery->errorMessageText().isEmpty());
+    }
 }
 
 TEST_F(GalleryStore, downloadsAnItemOnceAtATimeAndRefusesLocalAddresses)

@@ -6,6 +6,7 @@
 #include <home/learn/learnclient.h>
 #include <home/learn/learnstore.h>
 #include <service/serviceclock.h>
+#include <service/servicemedia.h>
 #include <standin.h>
 #include <standinlearn.h>
 
@@ -34,6 +35,8 @@ protected:
     {
         if (!m_standIn.start())
             ADD_FAILURE() << "the stand-in could not listen on 127.0.0.1";
+        // The stand-in is the service: its pictures come from its own origin.
+        SarnServiceMedia::shared().setServiceBase(m_standIn.baseURL());
     }
 
     SarnLearnClient client() const
@@ -82,7 +85,7 @@ protected:
     SarnServiceStandIn m_standIn;
     SarnManualServiceClock m_clock;
     QNetworkAccessManager m_network;
-    CoverLoader m_covers{&m_network};
+    CoverLoader m_covers;
 };
 
 TEST_F(LearnStore, asksForPagesAndArticlesWithoutCredentialsAndSlugsAsOneSegment)

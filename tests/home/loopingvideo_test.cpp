@@ -6,6 +6,7 @@
 #include <capture/videofilewriter.h>
 #include <home/gallery/homegalleryloopingvideoview.h>
 #include <home/gallery/loopingvideodecoder.h>
+#include <service/servicemedia.h>
 #include <standin.h>
 #include <standingallery.h>
 
@@ -209,6 +210,8 @@ protected:
         m_standIn.seedGallery(QString::fromUtf8(SARN_SAMPLES_DIR), 4);
         m_standIn.gallery()->setFile(u"bands.mp4"_s, bandsVideo(), "video/mp4");
         m_standIn.gallery()->setFile(u"loop.webm"_s, fixture(u"learn/loop.webm"_s), "video/webm");
+        // The stand-in is the service: its videos come from its own origin.
+        SarnServiceMedia::shared().setServiceBase(m_standIn.baseURL());
         m_window.resize(320, 240);
         m_window.show();
         m_window.requestActivate();

@@ -1,5 +1,7 @@
 #include <fcntl.h>
 #include <imaging/imagedecoding.h>
+#include <imaging/servicepictures.h>
+#include <standinhostilepictures.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -144,4 +146,62 @@ TEST(ImageDecoding, neverFollowsADrawingToAFileItNames)
     }
     EXPECT_TRUE(finished) << "the decoder opened the pipe the drawing names";
     EXPECT_EQ(decoding.get(), std::nullopt);
+}
+
+// What a service relays is decoded at the size it is shown, and a header that claims far more
+// pixels than any card shows is refused before a pixel is decoded, however few bytes it takes.
+TEST(ServicePictures, refuseBombsAndComeAtTheSizeTheyAreShown)
+{
+    const struct
+    {
+        const char *name;
+        QByteArray bytes;
+        int maxPixelSize;
+        std::optional<QSize> decoded;
+    } cases[] = {
+        {"a 32-byte WebP of 8192 x 8192", sarn::standin::webpBomb(8192, 8192), 960, std::nullopt},
+        {"a WebP of 16384 x 16384", sarn::standin::webpBomb(16384, 16384), 960, std::nullopt},
+        {"one row past the pixel limit", sarn::standin::webpBomb(4096, 4097), 960, std::nullopt},
+        {"the pixel limit itself", sarn::standin::webpBomb(4096, 4096), 640, QSize(640, 640)},
+        {"a long thin one", sarn::standin::webpBomb(16384, 16), 960, QSize(960, 1)},
+        {"a small one, never enlarged", sarn::standin::webpBomb(100, 50), 640, QSize(100, 50)},
+        {"a JPEG", encoded(2000, 1000, "JPEG"), 640, QSize(640, 320)},
+        {"a PNG", encoded(300, 600, "PNG"), 320, QSize(160, 320)},
+        {"a header claiming 100000 x 100000", pngClaiming(100000, 100000), 960, std::nullopt},
+        {"a GIF", gifPixel(), 960, std::nullopt},
+    };
+    for (const auto &row : cases) {
+        SCOPED_TRACE(row.name);
+        EXPECT_LT(row.bytes.size(), 1024 * 1024);
+        const std::optional<QImage> image = sarn::decodeServicePicture(row.bytes, row.maxPixelSize);
+        EXPECT_EQ(image ? std::optional<QSize>(image->size()) : std::nullopt, row.decoded);
+    }
+    // The bomb is no bomb to the reader: it says what it claims.
+    EXPECT_EQ(sarn::declaredImageSize(sarn::standin::webpBomb(8192, 8192), {}), QSize(8192, 8192));
+    EXPECT_LE(sarn::standin::webpBomb(8192, 8192).size(), 40);
+    EXPECT_EQ(sarn::servicePictureBudgetInUse(), 0);
+}
+
+TEST(ServicePictures, manyDecodingAtOnceHoldNoMoreThanTheirOneBudget)
+{
+    const QByteArray atTheLimit = sarn::standin::webpBomb(4096, 4096);
+    const qint64 oneCost = sarn::servicePictureDecodeCost(QSize(4096, 4096), QSize(320, 320));
+    EXPECT_GT(oneCost, sarn::kServicePictureDecodeBudget / 2) << "two would not fit together";
+    std::vector<std::future<std::optional<QImage>>> decodes;
+    for (int i = 0; i < 6; ++i)
+        decodes.push_back(std::async(std::launch::async,
+                                     [&] { return sarn::decodeServicePicture(atTheLimit, 320); }));
+    const QByteArray small = encoded(200, 100, "PNG");
+    for (int i = 0; i < 6; ++i)
+        decodes.push_back(
+            std::async(std::launch::async, [&] { return sarn::decodeServicePicture(small, 320); }));
+    for (auto &decode : decodes) {
+        const std::optional<QImage> image = decode.get();
+        ASSERT_TRUE(image);
+        EXPECT_LE(std::max(image->width(), image->height()), 320);
+    }
+    EXPECT_LE(sarn::servicePictureBudgetPeak(), sarn::kServicePictureDecodeBudget);
+    EXPECT_GE(sarn::servicePictureBudgetPeak(),
+              std::min(oneCost, sarn::kServicePictureDecodeBudget));
+    EXPECT_EQ(sarn::servicePictureBudgetInUse(), 0);
 }

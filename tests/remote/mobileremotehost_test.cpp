@@ -225,28 +225,6 @@ TEST_F(Remote, AGarbageFrameClosesOnlyThatPhone)
     EXPECT_FALSE(pong->mobileBindings);
 }
 
-TEST_F(Remote, TurnsAwayPhonesBeyondItsLimit)
-{
-    host.start();
-    std::vector<std::unique_ptr<FakePhone>> phones;
-    for (int index = 0; index < MobileRemoteHost::maximumPeers; ++index) {
-        phones.push_back(connectedPhone());
-        phones.back()->hello(u"phone-"_s + QString::number(index));
-        ASSERT_TRUE(phones.back()->waitFor(SarnRemoteMessageType::Welcome, 2));
-    }
-    // The places are the greeted phones': the ninth is turned away at its greeting.
-    auto extra = connectedPhone();
-    extra->hello(u"phone-extra"_s);
-    EXPECT_TRUE(extra->isClosed());
-    EXPECT_EQ(extra->received.size(), 1) << "only the welcome of its arrival";
-    EXPECT_TRUE(sarn::test::waitUntil(
-        [&] { return host.connectedClientCount() == MobileRemoteHost::maximumPeers; }, 5000));
-
-    host.stop();
-    EXPECT_EQ(host.connectedClientCount(), 0);
-    EXPECT_TRUE(phones.front()->isClosed());
-}
-
 // A phone the user let in once, gone again: its next connection from the same address greets
 // its way in with no question.
 void allowOnce(Remote &remote, const QString &clientID)
@@ -270,6 +248,48 @@ bool isLetInAndPings(FakePhone &phone)
     phone.ping();
     return phone.waitFor(SarnRemoteMessageType::Pong) != nullptr &&
            phone.socket.state() == QAbstractSocket::ConnectedState;
+}
+
+TEST_F(Remote, TurnsAwayPhonesBeyondTheirPlaces)
+{
+    host.publisher().publishViewerState(viewerState(u"e30="_s));
+    host.start();
+    for (int index = 0; index <= MobileRemoteHost::maximumPeers; ++index)
+        allowOnce(*this, u"phone-"_s + QString::number(index));
+    // Strangers wait at the prompt in places of their own: the next one is turned away at its
+    // greeting.
+    std::vector<std::unique_ptr<FakePhone>> strangers;
+    for (int index = 0; index < MobileRemoteHost::maximumWaiting; ++index) {
+        strangers.push_back(connectedPhone());
+        strangers.back()->hello(u"stranger-"_s + QString::number(index));
+        ASSERT_TRUE(strangers.back()->waitFor(SarnRemoteMessageType::Welcome, 2));
+    }
+    auto stranger = connectedPhone();
+    stranger->hello(u"stranger-extra"_s);
+    EXPECT_TRUE(stranger->isClosed());
+    EXPECT_EQ(stranger->received.size(), 1) << "only the welcome of its arrival";
+    // The allowed phones' places are theirs, however many wait: the ninth is turned away.
+    std::vector<std::unique_ptr<FakePhone>> phones;
+    for (int index = 0; index < MobileRemoteHost::maximumPeers; ++index) {
+        phones.push_back(connectedPhone());
+        phones.back()->hello(u"phone-"_s + QString::number(index));
+        ASSERT_TRUE(isLetInAndPings(*phones.back())) << index;
+    }
+    auto extra = connectedPhone();
+    extra->hello(u"phone-"_s + QString::number(MobileRemoteHost::maximumPeers));
+    EXPECT_TRUE(extra->isClosed());
+    EXPECT_EQ(extra->received.size(), 1) << "only the welcome of its arrival";
+    EXPECT_TRUE(sarn::test::waitUntil(
+        [&] {
+            return host.connectedClientCount() ==
+                   MobileRemoteHost::maximumPeers + MobileRemoteHost::maximumWaiting;
+        },
+        5000));
+
+    host.stop();
+    EXPECT_EQ(host.connectedClientCount(), 0);
+    EXPECT_TRUE(phones.front()->isClosed());
+    EXPECT_TRUE(strangers.front()->isClosed());
 }
 
 TEST_F(Remote, SilentSocketsNeverKeepAnAllowedPhoneOut)
@@ -316,6 +336,49 @@ TEST_F(Remote, SilentSocketsNeverKeepAnAllowedPhoneOut)
         silent.clear();
         ASSERT_TRUE(sarn::test::waitUntil([&] { return host.connectedClientCount() == 0; }, 5000));
     }
+}
+
+// Strangers that greet and wait at the prompt, pinging, for as long as they may: an allowed
+// phone gets in all the while, and each stranger leaves with its question at the answer's
+// deadline, making room for a phone that asks next.
+TEST_F(Remote, StrangersWaitingAtThePromptNeverKeepAnAllowedPhoneOut)
+{
+    host.publisher().publishViewerState(viewerState(u"e30="_s));
+    host.setDeadlines(600000, 600000, 1500);
+    host.start();
+    allowOnce(*this, u"ada"_s);
+    std::vector<std::unique_ptr<FakePhone>> strangers;
+    for (int index = 0; index < 8; ++index) {
+        strangers.push_back(connectedPhone());
+        strangers.back()->hello(u"stranger-"_s + QString::number(index));
+    }
+    ASSERT_TRUE(sarn::test::waitUntil(
+        [&] { return host.connectedClientCount() == MobileRemoteHost::maximumWaiting; }, 5000));
+    EXPECT_TRUE(approvals.hasRequest());
+
+    FakePhone phone(host.serverPort());
+    phone.hello(u"ada"_s);
+    EXPECT_TRUE(isLetInAndPings(phone));
+    for (const auto &stranger : strangers) {
+        if (stranger->socket.state() == QAbstractSocket::ConnectedState)
+            stranger->ping();
+    }
+    ASSERT_TRUE(sarn::test::waitUntil(
+        [&] {
+            return std::all_of(strangers.cbegin(), strangers.cend(), [](const auto &stranger) {
+                return stranger->socket.state() == QAbstractSocket::UnconnectedState;
+            });
+        },
+        10000))
+        << "a stranger waited past the answer's deadline";
+    EXPECT_FALSE(approvals.hasRequest());
+    phone.ping();
+    EXPECT_TRUE(phone.waitFor(SarnRemoteMessageType::Pong));
+
+    auto newcomer = connectedPhone();
+    newcomer->hello(u"grace"_s);
+    EXPECT_TRUE(sarn::test::waitUntil([&] { return approvals.hasRequest(); }, 5000));
+    EXPECT_EQ(approvals.requestName(), u"Ada's phone"_s);
 }
 
 TEST_F(Remote, ClosesAConnectionThatDoesNotGreetInTimeButKeepsOneThatDid)

@@ -15,7 +15,9 @@
 #include <support/remotephone.h>
 #include <support/sessionharness.h>
 
+#include <QJsonArray>
 #include <QJsonDocument>
+#include <QJsonObject>
 #include <QtEndian>
 
 #include <gtest/gtest.h>
@@ -195,6 +197,12 @@ TEST_F(RemoteEditorLinkTest, APhonesEditsAndReadingsStoreOnlyWhatTheControlsCanH
         {"the text Infinity", u"size"_s, u"Infinity"_s, refused},
         {"a text beyond every number", u"size"_s, u"1e999"_s, refused},
         {"a phone's yes for a switch", u"glow"_s, u"YES"_s, true},
+        // A text takes a text only: nothing else turns into its words or empties it.
+        {"a flag for a text", u"title"_s, false, refused},
+        {"a number for a text", u"title"_s, 3, refused},
+        {"a list for a text", u"title"_s, QJsonArray{u"x"_s}, refused},
+        {"an object for a text", u"title"_s, QJsonObject{{u"a"_s, 1}}, refused},
+        {"the text of a flag", u"title"_s, u"false"_s, u"false"_s},
     };
     sarn::test::checkHeldValues(current.session(), rows, [&](const sarn::test::HostileValue &row) {
         sendPanelValue(*phone, row.key, row.sent);

@@ -54,8 +54,12 @@ TEST(RemoteEditorValues, GiveEachControlKindItsValue)
               SarnControlValue::fromBool(true));
     EXPECT_EQ(sarn::remoteControlValue(Value::number(0.4), toggle),
               SarnControlValue::fromBool(false));
-    EXPECT_EQ(sarn::remoteControlValue(Value::number(3), text),
-              SarnControlValue::fromText(u"3.0"_s));
+    // A text takes a text: a number or a flag stays what it is, for the door to refuse.
+    EXPECT_EQ(sarn::remoteControlValue(Value::number(3), text), SarnControlValue::fromNumber(3));
+    EXPECT_EQ(sarn::remoteControlValue(Value::boolean(false), text),
+              SarnControlValue::fromBool(false));
+    EXPECT_EQ(sarn::remoteControlValue(Value::text(u"false"_s), text),
+              SarnControlValue::fromText(u"false"_s));
 }
 
 TEST(RemoteEditorValues, ReadVariantNumbers)

@@ -136,7 +136,7 @@ TEST(RemoteMessages, ReadControlValuesBareAndNeverFail)
     }
 }
 
-TEST(RemoteMessages, ReadFullControlEventValuesAsAbsentOnlyForNull)
+TEST(RemoteMessages, ReadFullControlEventValuesAsAbsentForNullAndWhatNoControlHolds)
 {
     const auto event = [](const QString &value) {
         return read(message(uR"("type":"fullControlEvent","protocolVersion":1,"fullControlEvent":)"
@@ -150,7 +150,10 @@ TEST(RemoteMessages, ReadFullControlEventValuesAsAbsentOnlyForNull)
     EXPECT_FALSE(bare->fullControlEvent->value);
     EXPECT_FALSE(bare->fullControlEvent->isExpanded);
     EXPECT_FALSE(event(u",\"value\":null"_s)->fullControlEvent->value);
-    EXPECT_TRUE(*event(u",\"value\":{}"_s)->fullControlEvent->value ==
+    // An object or a list is no control's value: never the empty text it would empty one with.
+    EXPECT_FALSE(event(u",\"value\":{}"_s)->fullControlEvent->value);
+    EXPECT_FALSE(event(u",\"value\":[\"x\"]"_s)->fullControlEvent->value);
+    EXPECT_TRUE(*event(u",\"value\":\"\""_s)->fullControlEvent->value ==
                 SarnRemoteControlValue::text(QString()));
     EXPECT_TRUE(*event(u",\"value\":0"_s)->fullControlEvent->value ==
                 SarnRemoteControlValue::number(0));

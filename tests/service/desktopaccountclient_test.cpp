@@ -404,4 +404,49 @@ TEST_F(DesktopAccountClient, dropsTheAnswerOfACallWhoseContextIsGone)
     EXPECT_FALSE(called);
 }
 
+// A public link is copied to be pasted and opened elsewhere: whatever else a hostile service
+// answers is refused, saying why, and nothing is handed on to copy.
+TEST_F(DesktopAccountClient, takesOnlyAWebAddressWithAHostAsAPublicLink)
+{
+    const struct
+    {
+        QString publicUrl;
+        QString refusal; // empty: taken
+    } cases[] = {
+        {u"https://sarn.example.com/p/waves"_s, QString()},
+        {u"http://sarn.example.com/p/waves?from=app"_s, QString()},
+        {u"javascript:alert(document.cookie)"_s, u"it is a javascript: address"_s},
+        {u"file:///etc/passwd"_s, u"it is a file: address"_s},
+        {u"data:text/html,%3Cscript%3Ealert(1)%3C/script%3E"_s, u"it is a data: address"_s},
+        {u"data:text/html,<script>alert(1)</script>"_s, u"not a web address"_s},
+        {u"sarn://open?file=/etc/passwd"_s, u"it is a sarn: address"_s},
+        {u"https://"_s, u"it names no host"_s},
+        {u"//evil.example.com/p"_s, u"not a web address"_s},
+        {u"https://ada@evil.example.com/p"_s, u"a user name"_s},
+        {u" https://sarn.example.com/p"_s, u"not a web address"_s},
+        {QString(), u"it is empty"_s},
+    };
+    for (const auto &row : cases) {
+        SCOPED_TRACE(row.publicUrl.toStdString());
+        m_standIn.script(
+            u"POST"_s, u"/api/desktop/my-sarns/item-1/public-link"_s,
+            SarnStandInReply::json(200, QJsonDocument(QJsonObject{{u"publicSlug"_s, u"waves"_s},
+                                                                  {u"publicUrl"_s, row.publicUrl}})
+                                            .toJson()));
+        const auto link = run<SarnDesktopPublicLinkResponse>(
+            [&](auto done) { client().createPublicLink(m_token, u"item-1"_s, &m_context, done); });
+        ASSERT_TRUE(link);
+        if (row.refusal.isEmpty()) {
+            ASSERT_TRUE(link->ok()) << link->error().errorDescription().toStdString();
+            EXPECT_EQ(link->value().publicUrl, row.publicUrl);
+        } else {
+            ASSERT_FALSE(link->ok());
+            EXPECT_TRUE(link->error().errorDescription().startsWith(
+                u"The public link the service sent was refused: "_s));
+            EXPECT_TRUE(link->error().errorDescription().contains(row.refusal))
+                << link->error().errorDescription().toStdString();
+        }
+    }
+}
+
 } // namespace desktopaccountclient_test

@@ -1,3 +1,4 @@
+#include "support/loopbackhttpserver.h"
 #include "support/servicestandin.h"
 
 #include <QJsonDocument>
@@ -235,6 +236,93 @@ TEST_F(DesktopLibrarySave, takesAnUploadAddressInTheClearAsNoUpload)
     ASSERT_TRUE(save(input("{}"))->ok());
     EXPECT_EQ(steps(), (QStringList{u"GET /api/desktop/me"_s, u"POST /api/library/upload-token"_s,
                                     u"POST /api/desktop/my-sarns"_s}));
+}
+
+// A ticket from a hostile service names where the document goes: this computer or the local
+// network over plain http is no upload (the save goes inline, to the service itself), an https
+// address is reached only through the checked road (none here: the save fails, saying so), and
+// of the ticket's headers only those of the upload protocol are sent.
+TEST_F(DesktopLibrarySave, sendsTheDocumentOnlyWhereUploadsGoAndOnlyTheUploadsHeaders)
+{
+    sarn::test::LoopbackHttpServer elsewhere([](const sarn::test::HttpExchange &) {
+        return sarn::test::HttpReply{200, "{}"};
+    });
+    sarn::test::LoopbackHttpServer secondLoopback(
+        [](const sarn::test::HttpExchange &) {
+            return sarn::test::HttpReply{200, "{}"};
+        },
+        QHostAddress(u"127.0.0.2"_s));
+    ASSERT_TRUE(elsewhere.isListening());
+    ASSERT_TRUE(secondLoopback.isListening());
+    const QString port = QString::number(elsewhere.port());
+    const struct
+    {
+        QString uploadUrl;
+        bool goesInline;
+    } cases[] = {
+        {u"http://127.0.0.2:%1/storage/x"_s.arg(secondLoopback.port()), true},
+        {u"http://localhost:"_s + port + u"/storage/x"_s, true},
+        {u"http://127.0.0.1:"_s + port + u"/storage/x"_s, true},
+        {u"http://[::1]:"_s + port + u"/storage/x"_s, true},
+        {u"ftp://127.0.0.1:"_s + port + u"/x"_s, true},
+        {u"https://uploads.example.test:"_s + port + u"/x"_s, false},
+    };
+    for (const auto &row : cases) {
+        SCOPED_TRACE(row.uploadUrl.toStdString());
+        m_standIn.clearLog();
+        m_standIn.script(
+            u"POST"_s, u"/api/library/upload-token"_s,
+            SarnStandInReply::json(200, QJsonDocument(QJsonObject{
+                                                          {u"uploadUrl"_s, row.uploadUrl},
+                                                      })
+                                            .toJson()));
+        const auto result = save(input(R"({"secret":true})"));
+        ASSERT_TRUE(result);
+        if (row.goesInline) {
+            ASSERT_TRUE(result->ok()) << result->error().errorDescription().toStdString();
+            EXPECT_EQ(steps(),
+                      (QStringList{u"GET /api/desktop/me"_s, u"POST /api/library/upload-token"_s,
+                                   u"POST /api/desktop/my-sarns"_s}));
+        } else {
+            ASSERT_FALSE(result->ok());
+            EXPECT_TRUE(result->error().errorDescription().contains(u"refused"_s))
+                << result->error().errorDescription().toStdString();
+        }
+    }
+    EXPECT_EQ(elsewhere.connections(), 0);
+    EXPECT_EQ(secondLoopback.connections(), 0);
+
+    m_standIn.clearLog();
+    const QString storage = m_standIn.baseURL().toString() + u"storage/elsewhere"_s;
+    const QJsonObject headers{{u"Authorization"_s, u"Bearer not-yours"_s},
+                              {u"Cookie"_s, u"session=stolen"_s},
+                              {u"Host"_s, u"evil.example"_s},
+                              {u"x-sarn-desktop-key"_s, u"k"_s},
+                              {u"Content-Type"_s, u"application/x-sarn"_s},
+                              {u"x-amz-meta-owner"_s, u"ada"_s}};
+    m_standIn.script(
+        u"POST"_s, u"/api/library/upload-token"_s,
+        SarnStandInReply::json(
+            200, QJsonDocument(QJsonObject{{u"uploadUrl"_s, storage}, {u"headers"_s, headers}})
+                     .toJson()));
+    m_standIn.script(u"PUT"_s, u"/storage/elsewhere"_s, SarnStandInReply::json(200, "{}"));
+    m_standIn.script(u"POST"_s, u"/api/library"_s,
+                     SarnStandInReply::json(200, R"({"id":"item-x"})"));
+    m_standIn.script(u"PATCH"_s, u"/api/desktop/my-sarns/item-x"_s,
+                     SarnStandInReply::json(200, R"({"item":{"id":"item-x","title":"Waves",
+                         "sarnUrl":"s","openUrl":"o","createdAt":"","updatedAt":""}})"));
+    const auto saved = save(input("{}"));
+    ASSERT_TRUE(saved && saved->ok()) << saved->error().errorDescription().toStdString();
+    const auto puts = m_standIn.requests(u"PUT"_s, u"/storage/elsewhere"_s);
+    ASSERT_EQ(puts.size(), 1);
+    EXPECT_FALSE(puts[0].headers.contains("authorization"));
+    EXPECT_FALSE(puts[0].headers.contains("cookie"));
+    EXPECT_FALSE(puts[0].headers.contains("x-sarn-desktop-key"));
+    EXPECT_EQ(puts[0].header("host"), "127.0.0.1:" + QByteArray::number(m_standIn.port()));
+    EXPECT_EQ(puts[0].header("content-type"), "application/x-sarn");
+    EXPECT_EQ(puts[0].header("x-amz-meta-owner"), "ada");
+    EXPECT_TRUE(m_standIn.violations().isEmpty())
+        << m_standIn.violations().join(u'\n').toStdString();
 }
 
 } // namespace desktoplibrarysave_test

@@ -4,7 +4,10 @@
 // size. Any other place in src/ that sends a request or waits for a reply fails here: a reply
 // read whole when it finishes can be of any size. And a service reply's body is decoded in the
 // service library alone (servicerecordread.h for the small clients), so no client outside it
-// grows a reading of its own.
+// grows a reading of its own. What the services name by address (covers, preview videos,
+// documents, learn pictures, storage uploads) goes the roads of SarnServiceMedia alone, which
+// judge every address and every redirect: an exchange is started elsewhere only by the clients of
+// the services' own routes, which follow no redirect.
 #include "cppsourcescan.h"
 
 #include <QRegularExpression>
@@ -108,6 +111,38 @@ TEST(NetworkReplySources, serviceBodiesAreDecodedInTheServiceLibraryAlone)
     EXPECT_TRUE(outside.isEmpty())
         << "read a service record through sarn::fetchServiceRecord (src/service/"
            "servicerecordread.h):\n"
+        << outside.join(u'\n').toStdString();
+}
+
+QList<SourceFinding> exchangeStarts(const QString &code)
+{
+    QList<SourceFinding> found;
+    static const QRegularExpression pattern(uR"(\bSarnDesktopCall\s*::\s*start\s*\()"_s);
+    for (auto it = pattern.globalMatch(code); it.hasNext();) {
+        const QRegularExpressionMatch match = it.next();
+        found.append({match.capturedStart(), match.captured().simplified().remove(u' ')});
+    }
+    return found;
+}
+
+TEST(NetworkReplySources, whatTheServicesNameGoesOnlyTheServiceMediaRoads)
+{
+    const QString loader = sarn::test::cppCodeOnly(
+        u"// SarnDesktopCall::start(network, ...)\nSarnDesktopCall :: start(\n  *m_network, "
+        u"clock, request);\nSarnDesktopCall::Finished done;"_s);
+    EXPECT_EQ(exchangeStarts(loader).size(), 1) << "the scan finds an exchange of its own";
+
+    int files = 0;
+    const QStringList outside = sarn::test::findingsUnderSources(
+        QStringLiteral(SARN_SOURCE_DIR),
+        {u"src/service/desktopcall.cpp"_s, u"src/service/servicemedia.cpp"_s,
+         u"src/service/servicerecordread.h"_s, u"src/service/desktopaccountclient.cpp"_s,
+         u"src/account/authclient.cpp"_s},
+        exchangeStarts, &files);
+    EXPECT_GT(files, 300);
+    EXPECT_TRUE(outside.isEmpty())
+        << "fetch what a service names through SarnServiceMedia (src/service/servicemedia.h), "
+           "which judges every address and redirect:\n"
         << outside.join(u'\n').toStdString();
 }
 

@@ -1,7 +1,8 @@
-// sarn-service-standin [--port N] [--seeded SAMPLES [--items N]] [--job-seconds S]
-// [--two-step-user] [--embed-host NAME]: the local stand-in of the hosted services, for trying the
-// account flows, the gallery, the cloud library and generation by hand. It listens on 127.0.0.1
-// only and prints its address, and every code the sign-in service "sends", on standard output.
+// sarn-service-standin [--port N] [--seeded SAMPLES [--items N] [--bomb-covers N [--bomb-side S]]]
+// [--job-seconds S] [--two-step-user] [--embed-host NAME]: the local stand-in of the hosted
+// services, for trying the account flows, the gallery, the cloud library and generation by hand,
+// and the gallery against covers that are decompression bombs. It listens on 127.0.0.1 only and
+// prints its address, and every code the sign-in service "sends", on standard output.
 //
 // The learn articles' embedded pages are contained as tools are, and a tool never reaches this
 // computer: they are addressed by a name (learn-embeds.standin.test unless told), written to a
@@ -10,12 +11,15 @@
 #include "standin.h"
 #include "standinauth.h"
 #include "standingallery.h"
+#include "standinhostilepictures.h"
 #include "standinlearn.h"
 #include "standinwebapi.h"
 
 #include <QCommandLineParser>
 #include <QCoreApplication>
 #include <QDir>
+#include <QJsonArray>
+#include <QJsonObject>
 #include <QSaveFile>
 #include <QTextStream>
 
@@ -39,6 +43,16 @@ int main(int argc, char *argv[])
         u"items"_s, u"How many items the seeded gallery holds (150 unless told)."_s, u"count"_s,
         u"150"_s);
     parser.addOption(itemsOption);
+    const QCommandLineOption bombsOption(
+        u"bomb-covers"_s,
+        u"List this many items first whose covers are lossless WebPs of a few bytes that "
+        u"decompress to a side of --bomb-side pixels."_s,
+        u"count"_s, u"0"_s);
+    parser.addOption(bombsOption);
+    const QCommandLineOption bombSideOption(
+        u"bomb-side"_s, u"The bomb covers' side in pixels (8192 unless told, at most 16384)."_s,
+        u"pixels"_s, u"8192"_s);
+    parser.addOption(bombSideOption);
     const QCommandLineOption jobOption(
         u"job-seconds"_s, u"How long a generation job runs (default 5)."_s, u"seconds"_s, u"5"_s);
     parser.addOption(jobOption);
@@ -67,6 +81,26 @@ int main(int argc, char *argv[])
         standIn.seedGallery(parser.value(seededOption),
                             std::max(1, parser.value(itemsOption).toInt()));
         standIn.webAPI().library().seed(parser.value(seededOption));
+        const int side = std::clamp(parser.value(bombSideOption).toInt(), 1, 16384);
+        for (int bomb = std::max(0, parser.value(bombsOption).toInt()); bomb-- > 0;) {
+            const QString id = u"bomb-"_s + QString::number(bomb + 1);
+            standIn.gallery()->setFile(id + u".webp"_s,
+                                       sarn::standin::webpBomb(side, side, quint8(bomb * 20)),
+                                       "image/webp");
+            standIn.gallery()->prependItem(QJsonObject{
+                {u"id"_s, id},
+                {u"slug"_s, id},
+                {u"publicSlug"_s, u"seed"_s},
+                {u"title"_s, QString(u"A cover of "_s + QString::number(side) + u" squared"_s)},
+                {u"authorName"_s, u"Stand-in Studio"_s},
+                {u"sarnUrl"_s, u"gallery/files/none.sarn"_s},
+                {u"coverImageUrl"_s, QString(u"gallery/files/"_s + id + u".webp"_s)},
+                {u"aspectRatio"_s, 1.0},
+                {u"sortOrder"_s, 0},
+                {u"tags"_s, QJsonArray()},
+                {u"createdAt"_s, u"2025-03-01T09:30:00Z"_s},
+                {u"updatedAt"_s, u"2025-03-01T09:30:00Z"_s}});
+        }
     }
     standIn.webAPI().setJobDurationMs(std::max<qint64>(1, parser.value(jobOption).toLongLong()) *
                                       1000);
@@ -90,6 +124,9 @@ int main(int argc, char *argv[])
     if (standIn.gallery())
         out << "gallery of " << standIn.gallery()->itemCount()
             << " items; any desktop key is taken (SARN_DESKTOP_KEY=standin)" << Qt::endl;
+    if (parser.value(bombsOption).toInt() > 0)
+        out << "the first " << parser.value(bombsOption).toInt()
+            << " gallery items' covers are decompression bombs" << Qt::endl;
     out << "a prompt with the word \"fail\" in it makes a job that fails" << Qt::endl;
     out << "user ada@example.com, password \"correct horse battery\", codes 424242" << Qt::endl;
     if (parser.isSet(twoStepOption))

@@ -2,6 +2,7 @@
 
 #include <app/window/fileerrors.h>
 #include <document/filenametext.h>
+#include <document/texttools.h>
 #include <editor/session/editorsession.h>
 #include <platform/securityscopedfileaccess.h>
 
@@ -52,7 +53,16 @@ QByteArray documentTextWithCurrentState(const SarnDocument &document, const Edit
 QString cleanedFileTitle(const QString &title)
 {
     QString cleaned = title.trimmed();
-    cleaned.replace(u'/', u'-');
+    // One name in one folder: no separator, and no control character (a NUL ends the name, a
+    // line break or an escape sequence would reach a terminal that lists it).
+    for (QChar &c : cleaned) {
+        if (c == u'/' || c.category() == QChar::Other_Control)
+            c = u'-';
+    }
+    // Within what a file system takes for a name, with room for the extension, cut between
+    // characters.
+    for (qsizetype bytes = cleaned.toUtf8().size(); bytes > 200; bytes = cleaned.toUtf8().size())
+        cleaned = firstCharacters(cleaned, characterCount(cleaned) * 200 / bytes);
     if (cleaned.endsWith(sarnSuffix, Qt::CaseInsensitive))
         cleaned.chop(sarnSuffix.size());
     return withoutLeadingNameMarks(cleaned);

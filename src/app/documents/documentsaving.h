@@ -24,9 +24,9 @@ namespace sarn {
 // SarnDocumentReadError.
 QByteArray documentTextWithCurrentState(const SarnDocument &document, const EditorSession &session);
 
-// A file title from a display title: trimmed, "/" as "-", one trailing ".sarn" (any case)
-// removed, then leading dots and spaces removed, so that it names a visible file in the folder
-// it is put in; empty when nothing is left.
+// A file title from a display title: trimmed, "/" and control characters as "-", at most 200
+// bytes of UTF-8, one trailing ".sarn" (any case) removed, then leading dots and spaces removed,
+// so that it names one visible file in the folder it is put in; empty when nothing is left.
 QString cleanedFileTitle(const QString &title);
 // What Save says about a cloud-library document in a run that cannot upload it.
 QString cloudSaveUnavailableMessage();

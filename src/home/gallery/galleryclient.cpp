@@ -2,6 +2,7 @@
 
 #include <document/filenametext.h>
 #include <service/serviceclock.h>
+#include <service/servicemedia.h>
 
 #include <QDir>
 #include <QRegularExpression>
@@ -95,9 +96,10 @@ void SarnGalleryClient::downloadItem(const SarnGalleryItem &item, QObject *conte
     }
     const QString destination = downloadDestination(item);
     const QString folder = m_downloadFolder;
-    SarnDesktopCall::start(
-        *m_endpoint.network, *m_endpoint.clock, galleryRequest(*url), "GET",
-        SarnReplyKind::ToolRecord, std::nullopt, nullptr,
+    // The document's address is the item's, not a route of the service: no key goes with it,
+    // and it takes the roads of what the service names.
+    SarnServiceMedia::shared().fetch(
+        galleryRequest(*url), m_endpoint.baseURL, SarnReplyKind::ToolRecord, *m_endpoint.clock,
         {m_endpoint.requestTimeout, m_endpoint.resourceTimeout}, context,
         [done = std::move(done), destination, folder](const SarnHttpOutcome &outcome) {
             if (const auto error = sarn::serviceRefusal<SarnGalleryError>(outcome)) {

@@ -3,25 +3,32 @@
 #include "galleryimagecache.h"
 #include "galleryrecords.h"
 
-#include <imaging/imagedecoding.h>
+#include <imaging/servicepictures.h>
 #include <service/desktopcall.h>
 #include <service/serviceclock.h>
+#include <service/servicemedia.h>
 
 #include <QCoreApplication>
-#include <QNetworkAccessManager>
 #include <QPointer>
-#include <QThreadPool>
 
 #include <cmath>
 
 using namespace Qt::Literals::StringLiterals;
 
-SarnGalleryCoverLoader::SarnGalleryCoverLoader(QNetworkAccessManager *network, QObject *parent)
+SarnGalleryCoverLoader::SarnGalleryCoverLoader(SarnServiceMedia *media, QObject *parent)
     : QObject(parent)
-    , m_network(network ? network : new QNetworkAccessManager(this))
-{}
+    , m_media(media ? *media : SarnServiceMedia::shared())
+{
+    // The budget of service pictures bounds their memory; two threads keep many covers from
+    // holding the process's pool while they wait for it.
+    m_decoders.setMaxThreadCount(2);
+}
 
-SarnGalleryCoverLoader::~SarnGalleryCoverLoader() = default;
+// Decodes still running finish first: they hold the loader's pool.
+SarnGalleryCoverLoader::~SarnGalleryCoverLoader()
+{
+    m_decoders.waitForDone();
+}
 
 SarnGalleryCoverLoader &SarnGalleryCoverLoader::shared()
 {
@@ -85,41 +92,28 @@ void SarnGalleryCoverLoader::start(const QUrl &url, int maxPixelSize, const QStr
     m_pending.insert(requestKey);
     QNetworkRequest request(url);
     request.setAttribute(QNetworkRequest::CacheLoadControlAttribute, QNetworkRequest::PreferCache);
-    // Redirects stay on the web: never from https down to http, never to another scheme.
-    request.setAttribute(QNetworkRequest::RedirectPolicyAttribute,
-                         QNetworkRequest::NoLessSafeRedirectPolicy);
-    request.setTransferTimeout(0);
     const std::chrono::milliseconds thirtySeconds{30'000};
-    SarnDesktopCall::start(
-        *m_network, SarnServiceClock::system(), request, "GET", SarnReplyKind::Record, std::nullopt,
-        nullptr, {thirtySeconds, thirtySeconds}, this,
-        [this, requestKey, maxPixelSize](const SarnHttpOutcome &outcome) {
+    m_media.fetch(
+        request, SarnReplyKind::Record, SarnServiceClock::system(), {thirtySeconds, thirtySeconds},
+        this, [this, requestKey, maxPixelSize](const SarnHttpOutcome &outcome) {
             if (!outcome.isHTTP || outcome.status < 200 || outcome.status > 299) {
                 decoded(requestKey, false);
                 return;
             }
             QPointer<SarnGalleryCoverLoader> self(this);
-            QThreadPool::globalInstance()->start(
-                [self, requestKey, maxPixelSize, bytes = outcome.body] {
-                    SarnImageDecodeRule rule;
-                    rule.autoTransform = true;
-                    rule.scaledSize = [maxPixelSize](const QSize &declared) {
-                        if (std::max(declared.width(), declared.height()) <= maxPixelSize)
-                            return declared;
-                        return declared.scaled(maxPixelSize, maxPixelSize, Qt::KeepAspectRatio);
-                    };
-                    std::optional<QImage> image = sarn::decodeImage(bytes, rule);
-                    if (image)
-                        SarnGalleryImageCache::covers().insert(requestKey, *image);
-                    const bool ok = image.has_value();
-                    QMetaObject::invokeMethod(
-                        QCoreApplication::instance(),
-                        [self, requestKey, ok] {
-                            if (self)
-                                self->decoded(requestKey, ok);
-                        },
-                        Qt::QueuedConnection);
-                });
+            m_decoders.start([self, requestKey, maxPixelSize, bytes = outcome.body] {
+                std::optional<QImage> image = sarn::decodeServicePicture(bytes, maxPixelSize);
+                if (image)
+                    SarnGalleryImageCache::covers().insert(requestKey, *image);
+                const bool ok = image.has_value();
+                QMetaObject::invokeMethod(
+                    QCoreApplication::instance(),
+                    [self, requestKey, ok] {
+                        if (self)
+                            self->decoded(requestKey, ok);
+                    },
+                    Qt::QueuedConnection);
+            });
         });
 }
 

@@ -1,17 +1,19 @@
-// Fetches gallery covers and decodes them off the GUI thread, by the one decoding rule, at the
-// pixel size they are shown at (or 960 for the stores' preloads), into the shared cover cache.
-// Only http(s) addresses are fetched: anything else a record names is "no cover". Requests for
-// one address and size while one runs join it. A cover is read up to 4 MiB, and its header is
-// checked before a pixel is decoded.
+// Fetches gallery covers and learn pictures and decodes them off the GUI thread, by the rule of
+// service pictures (imaging/servicepictures.h), at the pixel size they are shown at (or 960 for
+// the stores' preloads), into the shared cover cache. Addresses go the service media's roads
+// (service/servicemedia.h): anything they refuse is "no cover". Requests for one address and size
+// while one runs join it. A cover is read up to 4 MiB, and its header is checked before a pixel
+// is decoded; two decode at a time, on threads of the loader's own.
 #pragma once
 
 #include <QHash>
 #include <QObject>
 #include <QSet>
 #include <QString>
+#include <QThreadPool>
 #include <QUrl>
 
-class QNetworkAccessManager;
+class SarnServiceMedia;
 
 class SarnGalleryCoverLoader : public QObject
 {
@@ -20,9 +22,8 @@ class SarnGalleryCoverLoader : public QObject
 public:
     static constexpr int preloadPixelSize = 960;
 
-    // network: the manager requests go through; the loader makes its own when none is given.
-    explicit SarnGalleryCoverLoader(QNetworkAccessManager *network = nullptr,
-                                    QObject *parent = nullptr);
+    // media: the roads requests go; the process's unless given.
+    explicit SarnGalleryCoverLoader(SarnServiceMedia *media = nullptr, QObject *parent = nullptr);
     ~SarnGalleryCoverLoader() override;
 
     // The process's loader, on the GUI thread.
@@ -51,6 +52,7 @@ private:
     void start(const QUrl &url, int maxPixelSize, const QString &requestKey);
     void decoded(const QString &requestKey, bool ok);
 
-    QNetworkAccessManager *m_network;
+    SarnServiceMedia &m_media;
     QSet<QString> m_pending;
+    QThreadPool m_decoders;
 };

@@ -254,8 +254,11 @@ QVariant HomeGalleryGridModel::data(const QModelIndex &index, int role) const
     case JobStageRole:
     case JobFailureReasonRole:
         return QString();
-    case PublicURLRole:
-        return item->publicUrl.value_or(QString());
+    case PublicURLRole: {
+        // A link only when it is one: the card copies and offers it.
+        const std::optional<QUrl> link = sarn::galleryWebAddress(item->publicUrl);
+        return link ? link->toString(QUrl::FullyEncoded) : QString();
+    }
     case ItemIDRole:
         return item->id;
     case TitleRole:

@@ -1,6 +1,7 @@
 #include "galleryrecords.h"
 
 #include <service/desktopreplyobject.h>
+#include <service/servicelinks.h>
 
 #include <algorithm>
 
@@ -109,15 +110,9 @@ SarnGalleryItem libraryGalleryItem(const SarnDesktopLibraryItem &item)
 
 std::optional<QUrl> galleryWebAddress(const std::optional<QString> &text)
 {
-    if (!text || text->isEmpty())
+    if (!text)
         return std::nullopt;
-    const QUrl url(*text, QUrl::StrictMode);
-    if (!url.isValid() || url.host().isEmpty())
-        return std::nullopt;
-    const QString scheme = url.scheme();
-    if (scheme != "http"_L1 && scheme != "https"_L1)
-        return std::nullopt;
-    return url;
+    return serviceLink(*text).url;
 }
 
 } // namespace sarn

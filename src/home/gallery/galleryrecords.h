@@ -93,8 +93,9 @@ namespace sarn {
 // "My Sarns" as author, no public slug, no tags, sort order 0.
 SarnGalleryItem libraryGalleryItem(const SarnDesktopLibraryItem &item);
 
-// The address a gallery record names for the web: parsed unchanged, and only http or https
-// with a host; none for anything else (file:, qrc:, data:, a relative path, an empty text).
+// The address a gallery record names for the web, by the rule of service links
+// (service/servicelinks.h): parsed unchanged, and only http or https with a host; none for
+// anything else (file:, qrc:, data:, javascript:, a relative path, an empty text).
 std::optional<QUrl> galleryWebAddress(const std::optional<QString> &text);
 
 } // namespace sarn

@@ -4,13 +4,13 @@
 
 #include <service/desktopcall.h>
 #include <service/serviceclock.h>
+#include <service/servicemedia.h>
 
 #include <QCoreApplication>
-#include <QNetworkAccessManager>
 
-SarnPreviewVideoLoader::SarnPreviewVideoLoader(QNetworkAccessManager *network, QObject *parent)
+SarnPreviewVideoLoader::SarnPreviewVideoLoader(SarnServiceMedia *media, QObject *parent)
     : QObject(parent)
-    , m_network(network ? network : new QNetworkAccessManager(this))
+    , m_media(media ? *media : SarnServiceMedia::shared())
 {}
 
 SarnPreviewVideoLoader::~SarnPreviewVideoLoader() = default;
@@ -38,16 +38,10 @@ void SarnPreviewVideoLoader::load(const QUrl &url)
         return;
     }
     m_pending.insert(url);
-    QNetworkRequest request(url);
-    // Redirects stay on the web: never from https down to http, never to another scheme.
-    request.setAttribute(QNetworkRequest::RedirectPolicyAttribute,
-                         QNetworkRequest::NoLessSafeRedirectPolicy);
-    request.setTransferTimeout(0);
     const std::chrono::milliseconds thirtySeconds{30'000};
-    SarnDesktopCall::start(
-        *m_network, SarnServiceClock::system(), request, "GET", SarnReplyKind::PreviewVideo,
-        std::nullopt, nullptr, {thirtySeconds, thirtySeconds}, this,
-        [this, url](const SarnHttpOutcome &outcome) {
+    m_media.fetch(
+        QNetworkRequest(url), SarnReplyKind::PreviewVideo, SarnServiceClock::system(),
+        {thirtySeconds, thirtySeconds}, this, [this, url](const SarnHttpOutcome &outcome) {
             const bool ok = outcome.isHTTP && outcome.status >= 200 && outcome.status <= 299;
             fetched(url, ok ? outcome.body : QByteArray());
         });

@@ -1,5 +1,6 @@
-// Fetches the gallery cards' preview videos, whole, for their playback: only http(s) addresses
-// (anything else a record names is "no video"), each read up to the preview video's limit while
+// Fetches the gallery cards' preview videos, whole, for their playback, by the service media's
+// roads (service/servicemedia.h: anything they refuse is "no video"), each read up to the
+// preview video's limit while
 // it arrives (16 MiB, desktopreplylimits.h). The last few videos fetched are kept in memory, so a
 // card that plays again does not fetch again; requests for one address while one runs join it.
 #pragma once
@@ -11,7 +12,7 @@
 #include <QString>
 #include <QUrl>
 
-class QNetworkAccessManager;
+class SarnServiceMedia;
 
 class SarnPreviewVideoLoader : public QObject
 {
@@ -20,9 +21,8 @@ class SarnPreviewVideoLoader : public QObject
 public:
     static constexpr qint64 cacheBytes = 64 * 1024 * 1024;
 
-    // network: the manager requests go through; the loader makes its own when none is given.
-    explicit SarnPreviewVideoLoader(QNetworkAccessManager *network = nullptr,
-                                    QObject *parent = nullptr);
+    // media: the roads requests go; the process's unless given.
+    explicit SarnPreviewVideoLoader(SarnServiceMedia *media = nullptr, QObject *parent = nullptr);
     ~SarnPreviewVideoLoader() override;
 
     // The process's loader, on the GUI thread.
@@ -38,7 +38,7 @@ Q_SIGNALS:
 private:
     void fetched(const QUrl &url, const QByteArray &bytes);
 
-    QNetworkAccessManager *m_network;
+    SarnServiceMedia &m_media;
     QSet<QUrl> m_pending;
     // Costs in KiB.
     QCache<QUrl, QByteArray> m_recent{int(cacheBytes / 1024)};

@@ -306,6 +306,7 @@ Loader {
                 anchors.fill: parent
                 url: root.block.htmlUrl
                 cornerRadius: 12
+                isDarkInterface: root.isDarkInterface
                 isNearView: root.isNearView && root.block.htmlUrl !== ""
             }
             LearnRemoteImage {

@@ -22,6 +22,8 @@ WebEngineView {
     readonly property bool hasFailed: failedAddress.toString() !== "" && failedAddress === address
     property url failedAddress
     readonly property ContainedPageEngine engine: pageEngine
+    // Why the page was ended (too much memory, no answer); empty while it lives.
+    readonly property string endedNotice: pageEngine.endedNotice
 
     ContainedPageEngine {
         id: pageEngine

@@ -1,5 +1,6 @@
 #include "containedpageengine.h"
 
+#include "containedpagewatch.h"
 #include "enginelog.h"
 #include "pagecontainment.h"
 #include "viewerrequestinterceptor.h"
@@ -12,7 +13,9 @@ ContainedPageEngine::ContainedPageEngine(QObject *parent)
     : QObject(parent)
     , m_profile(new QQuickWebEngineProfile(this))
     , m_requestInterceptor(new ViewerRequestInterceptor(this))
+    , m_watch(new ContainedPageWatch(this))
 {
+    connect(m_watch, &ContainedPageWatch::ended, this, &ContainedPageEngine::ended);
     // The engine has read its flags as the profile was made (a profile needs the engine).
     sarn::restoreStartingChromiumFlags();
     sarn::containProfile(*m_profile, *m_requestInterceptor);
@@ -27,7 +30,13 @@ void ContainedPageEngine::setView(QQuickItem *view)
     m_view = view;
     if (m_view && !sarn::installViewScripts(*m_view, {sarn::peerConnectionGuardScript()}))
         qCWarning(lcEngineRender) << "the contained page's scripts could not be installed";
+    m_watch->watch(m_view);
     Q_EMIT viewChanged();
+}
+
+QString ContainedPageEngine::endedNotice() const
+{
+    return m_watch->notice();
 }
 
 int ContainedPageEngine::refusedRequestCount() const

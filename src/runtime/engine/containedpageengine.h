@@ -2,7 +2,8 @@
 // as a learn article's embedded tool, shown like a tool is: its own profile that keeps nothing
 // and judges every request (pagecontainment.h), behind the tool network proxy like every page of
 // the process; no native channel, no permissions, no windows, no downloads, no file access, and
-// its top frame never leaves the address it was given.
+// its top frame never leaves the address it was given; and it is ended, saying why, when it holds
+// more memory than a page may or stops answering (containedpagewatch.h).
 #pragma once
 
 #include <QObject>
@@ -14,6 +15,7 @@
 #include <QWebEngineNewWindowRequest>
 #include <QtQml/qqmlregistration.h>
 
+class ContainedPageWatch;
 class ViewerRequestInterceptor;
 
 class ContainedPageEngine : public QObject
@@ -22,6 +24,8 @@ class ContainedPageEngine : public QObject
     QML_ELEMENT
     Q_PROPERTY(QQuickItem *view READ view WRITE setView NOTIFY viewChanged)
     Q_PROPERTY(QQuickWebEngineProfile *profile READ profile CONSTANT)
+    // Why the page was ended, for the user; empty while it lives.
+    Q_PROPERTY(QString endedNotice READ endedNotice NOTIFY ended)
 
 public:
     explicit ContainedPageEngine(QObject *parent = nullptr);
@@ -33,6 +37,7 @@ public:
     // Requests of the page refused for reaching this computer or the local network.
     int refusedRequestCount() const;
     int refusedNavigationCount() const { return m_refusedNavigations; }
+    QString endedNotice() const;
 
     // ---- called by ContainedWebPage.qml ----
 
@@ -47,10 +52,12 @@ public:
 
 Q_SIGNALS:
     void viewChanged();
+    void ended();
 
 private:
     QPointer<QQuickItem> m_view;
     QQuickWebEngineProfile *m_profile;
     ViewerRequestInterceptor *m_requestInterceptor;
+    ContainedPageWatch *m_watch;
     int m_refusedNavigations = 0;
 };

@@ -4,11 +4,27 @@
 #include <unistd.h>
 
 #include <QByteArray>
+#include <QCoreApplication>
 #include <QList>
+#include <QObject>
+#include <QVariant>
 
 #include <cerrno>
+#include <csignal>
 
 namespace sarn {
+
+qint64 renderProcessOf(const QObject *view)
+{
+    const qint64 pid = view ? view->property("renderProcessPid").toLongLong() : 0;
+    return pid <= 1 || pid == QCoreApplication::applicationPid() ? 0 : pid;
+}
+
+bool endRenderProcessOf(const QObject *view)
+{
+    const qint64 pid = renderProcessOf(view);
+    return pid != 0 && ::kill(static_cast<pid_t>(pid), SIGKILL) == 0;
+}
 
 std::optional<qint64> residentBytesOfProcess(qint64 pid)
 {

@@ -6,7 +6,15 @@
 
 #include <optional>
 
+class QObject;
+
 namespace sarn {
+
+// The process a web view's page runs in (its renderProcessPid); 0 before it has one, and never
+// this process nor a process group.
+qint64 renderProcessOf(const QObject *view);
+// Ends that process at once; whether there was one to end.
+bool endRenderProcessOf(const QObject *view);
 
 // The process's resident memory in bytes (what /proc/<pid>/status calls VmRSS); none when there
 // is no such process or it cannot be read.

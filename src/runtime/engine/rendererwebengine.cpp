@@ -10,8 +10,6 @@
 #include "viewerwebpolicy.h"
 #include "webengineenvironment.h"
 
-#include <signal.h>
-
 #include <QCoreApplication>
 #include <QJSEngine>
 #include <QWebEngineLoadingInfo>
@@ -188,9 +186,7 @@ void RendererWebEngine::stop()
 
 qint64 RendererWebEngine::renderProcessPid() const
 {
-    const qint64 pid = m_view ? m_view->property("renderProcessPid").toLongLong() : 0;
-    // Never this process, nor a process group.
-    return pid <= 1 || pid == QCoreApplication::applicationPid() ? 0 : pid;
+    return sarn::renderProcessOf(m_view);
 }
 
 bool RendererWebEngine::endRenderProcess()
@@ -199,7 +195,7 @@ bool RendererWebEngine::endRenderProcess()
     if (pid == 0)
         return false;
     qCWarning(lcEngineRender) << "ending the page's process" << pid;
-    return ::kill(static_cast<pid_t>(pid), SIGKILL) == 0;
+    return sarn::endRenderProcessOf(m_view);
 }
 
 std::optional<qint64> RendererWebEngine::renderProcessResidentBytes() const

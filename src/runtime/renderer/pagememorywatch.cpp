@@ -1,38 +1,22 @@
 #include "pagememorywatch.h"
 
-#include <unistd.h>
+#include <runtime/engine/pagewatchrules.h>
 
-#include <algorithm>
 #include <utility>
-
-namespace {
-
-std::optional<qint64> &capForTests()
-{
-    static std::optional<qint64> cap;
-    return cap;
-}
-
-} // namespace
 
 qint64 PageMemoryWatch::defaultCap()
 {
-    const long pages = ::sysconf(_SC_PHYS_PAGES);
-    const long pageSize = ::sysconf(_SC_PAGESIZE);
-    if (pages <= 0 || pageSize <= 0)
-        return largestCap;
-    return std::min(largestCap, qint64(pages) * pageSize / 2);
+    return sarn::defaultPageMemoryCap();
 }
 
 qint64 PageMemoryWatch::cap()
 {
-    static const qint64 computed = defaultCap();
-    return capForTests().value_or(computed);
+    return sarn::pageMemoryCap();
 }
 
 void PageMemoryWatch::setCapForTests(std::optional<qint64> cap)
 {
-    capForTests() = cap;
+    sarn::setPageMemoryCapForTests(cap);
 }
 
 PageMemoryWatch::PageMemoryWatch(ScriptRunner &runner, EditorClock &clock, QObject *context,

@@ -6,12 +6,14 @@
 // to take the computer's memory.
 //
 // The cap is the lesser of 2 GiB and half of this computer's memory: far beyond what a graphic
-// tool needs, and well short of what the rest of the desktop needs.
+// tool needs, and well short of what the rest of the desktop needs. It is the one cap of every
+// page we show (runtime/engine/pagewatchrules.h), the service's contained pages' too.
 #pragma once
 
 #include "scriptrunner.h"
 
 #include <runtime/editorclock.h>
+#include <runtime/engine/pagewatchrules.h>
 
 #include <QObject>
 
@@ -24,7 +26,7 @@ class PageMemoryWatch : public QObject
 
 public:
     static constexpr std::chrono::milliseconds lookInterval{250};
-    static constexpr qint64 largestCap = qint64(2) << 30;
+    static constexpr qint64 largestCap = sarn::kLargestPageMemoryCap;
 
     // The lesser of largestCap and half of the computer's memory.
     static qint64 defaultCap();

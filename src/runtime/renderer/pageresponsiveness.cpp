@@ -1,26 +1,18 @@
 #include "pageresponsiveness.h"
 
+#include <runtime/engine/pagewatchrules.h>
+
 #include <utility>
-
-namespace {
-
-PageResponsiveness::Times &currentTimes()
-{
-    static PageResponsiveness::Times times{PageResponsiveness::probeInterval,
-                                           PageResponsiveness::answerTimeout};
-    return times;
-}
-
-} // namespace
 
 PageResponsiveness::Times PageResponsiveness::times()
 {
-    return currentTimes();
+    const sarn::PageAnswerTimes times = sarn::pageAnswerTimes();
+    return {times.probeInterval, times.answerTimeout};
 }
 
 void PageResponsiveness::setTimesForTests(Times times)
 {
-    currentTimes() = times;
+    sarn::setPageAnswerTimesForTests({times.probeInterval, times.answerTimeout});
 }
 
 PageResponsiveness::PageResponsiveness(ScriptRunner &runner, EditorClock &clock, QObject *context,

@@ -2,11 +2,13 @@
 // there is every two seconds; a page that gives no answer within eight has stopped responding. A
 // tool caught in an endless loop holds the thread it shares with the page, so its page can answer
 // nothing, and the engine would keep that process (and every document opened into it) stuck.
+// The times are those of every page we show (runtime/engine/pagewatchrules.h).
 #pragma once
 
 #include "scriptrunner.h"
 
 #include <runtime/editorclock.h>
+#include <runtime/engine/pagewatchrules.h>
 
 #include <QObject>
 
@@ -17,8 +19,10 @@ class PageResponsiveness : public QObject
     Q_OBJECT
 
 public:
-    static constexpr std::chrono::milliseconds probeInterval{2000};
-    static constexpr std::chrono::milliseconds answerTimeout{8000};
+    static constexpr std::chrono::milliseconds probeInterval =
+        sarn::PageAnswerTimes{}.probeInterval;
+    static constexpr std::chrono::milliseconds answerTimeout =
+        sarn::PageAnswerTimes{}.answerTimeout;
 
     // The times a watch keeps: the two above, unless a test of the real window shortened them
     // (otherwise each tool it hangs on purpose spins a whole core for ten seconds).

@@ -90,6 +90,9 @@ TEST_F(LibraryDocumentFlowsTest, theDownloadPanelProposesTheTitleAsAFileName)
         {u"a/b.SARN"_s, u"a-b.sarn"_s},
         {u"  \n"_s, u"Untitled.sarn"_s},
         {u"../../.bashrc"_s, u"bashrc.sarn"_s},
+        {u"/etc/passwd"_s, u"etc-passwd.sarn"_s},
+        {u"Bell\aEscape\x1b[2J\r\nNul"_s + QChar(0) + u"end"_s, u"Bell-Escape-[2J--Nul-end.sarn"_s},
+        {QString(300, u'\u00e9'), QString(100, u'\u00e9') + u".sarn"_s},
     };
     for (const auto &[title, name] : cases)
         EXPECT_EQ(LibraryDocumentFlows::suggestedFileName(title), name) << title.toStdString();

@@ -1,8 +1,9 @@
 // The home screen against the stand-in's seeded gallery on 127.0.0.1, in the real window: the
 // gallery's first page with six of its video cards playing once it settles, more pages on
 // scrolling, a tag, an item opened into the editor, each
-// error state, and a hostile record shown safely and opened from the keyboard. Shot as
-// viewer-home-*.png.
+// error state, and a hostile record shown safely (its markup as text, tool tips included) and
+// opened from the keyboard. Shot as viewer-home-*.png.
+#include "support/loopbackhttpserver.h"
 #include "support/quickitems.h"
 #include "vieweraccounttesting.h"
 #include "viewertesting.h"
@@ -21,6 +22,7 @@
 #include <QBuffer>
 #include <QImage>
 #include <QJsonArray>
+#include <QJsonDocument>
 #include <QJsonObject>
 #include <QtEndian>
 
@@ -565,6 +567,20 @@ TEST_F(ViewerHome, showsAHostileRecordSafely)
     };
     seeded.prependItem(hostile(u"hostile-huge"_s, u"gallery/files/huge.png"_s, u"Huge"_s));
     seeded.prependItem(hostile(u"hostile-file"_s, u"file:///etc/passwd"_s, html));
+    // A tag whose label is markup naming a picture on this computer.
+    sarn::test::LoopbackTrap trap;
+    ASSERT_TRUE(trap.isListening());
+    const QString tagLabel =
+        u"<b>Tag</b><img src=\"http://127.0.0.1:%1/tag.png\">"_s.arg(trap.tcpPort());
+    const QJsonObject tags{
+        {u"version"_s, 1},
+        {u"generatedAt"_s, u"2025-03-01T09:30:00Z"_s},
+        {u"tags"_s, QJsonArray{QJsonObject{
+                        {u"slug"_s, u"hostile"_s}, {u"label"_s, tagLabel}, {u"count"_s, 1}}}}};
+    sarn::test::accountStandIn->script(
+        u"GET"_s, u"/api/desktop/gallery/tags"_s,
+        SarnStandInReply::json(200, QJsonDocument(tags).toJson(QJsonDocument::Compact)), -1);
+    gallery().reload();
     QStringList coverResults;
     QObject::connect(&SarnGalleryCoverLoader::shared(), &SarnGalleryCoverLoader::finished, m_window,
                      [&](const QString &request, const QString &key) {
@@ -593,6 +609,39 @@ TEST_F(ViewerHome, showsAHostileRecordSafely)
     EXPECT_TRUE(fileCard->property("coverVideoURL").toString().isEmpty());
     EXPECT_FALSE(sarn::test::findItem(fileCard, u"galleryCardVideo"_s));
     save(u"hostile"_s);
+
+    // The tag's tool tip shows its label as the characters it is made of.
+    QQuickItem *tagRow = nullptr;
+    ASSERT_TRUE(waitUntil([&] { return (tagRow = item(u"homeTag-hostile"_s)) != nullptr; }, 30000));
+    ASSERT_TRUE(waitUntil([&] { return tagRow->isVisible(); }, 10000));
+    QTest::mouseMove(m_window, tagRow->mapToScene({20, tagRow->height() / 2}).toPoint());
+    QQuickItem *tip = nullptr;
+    ASSERT_TRUE(waitUntil(
+        [&] {
+            // The tool tip's text: the label's characters in a popup, not the row's own title.
+            const std::function<QQuickItem *(QQuickItem *, bool)> walk =
+                [&](QQuickItem *under, bool inPopup) -> QQuickItem * {
+                for (QQuickItem *child : under->childItems()) {
+                    const bool popup = inPopup || QByteArray(child->metaObject()->className()) ==
+                                                      "QQuickPopupItem";
+                    if (popup && child->isVisible() &&
+                        child->property("text").toString() == tagLabel &&
+                        child->property("textFormat").isValid())
+                        return child;
+                    if (QQuickItem *found = walk(child, popup))
+                        return found;
+                }
+                return nullptr;
+            };
+            tip = walk(m_window->contentItem(), false);
+            return tip != nullptr;
+        },
+        10000))
+        << "the tag's tool tip never showed";
+    EXPECT_EQ(tip->property("textFormat").toInt(), int(Qt::PlainText));
+    save(u"hostile-tag"_s);
+    QTest::mouseMove(m_window, centre.toPoint());
+    EXPECT_TRUE(trap.heard().isEmpty()) << trap.heard().join(u", "_s).toStdString();
 
     // The 16000² cover is refused by the decoding rule (its bytes would hold a gigabyte): the
     // card keeps its placeholder and nothing of it is cached.

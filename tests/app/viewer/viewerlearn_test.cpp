@@ -3,8 +3,9 @@
 // handed to the desktop's browser, the looping video, the failing article's words, an embedded
 // page's probes all refused, and articles seen before opened with the service gone. The
 // embedded pages are addressed by a name the tool network proxy treats as the web, so the
-// stand-in's own port counts as public while loopback and the local network stay refused. Shot
-// as viewer-learn-*.png.
+// stand-in's own port counts as public while loopback and the local network stay refused; a
+// greedy and a hung embedded page ended, each saying why, the article kept. Shot as
+// viewer-learn-*.png.
 #include "support/quickitems.h"
 #include "vieweraccounttesting.h"
 #include "viewertesting.h"
@@ -12,12 +13,15 @@
 #include <home/homescreen.h>
 #include <home/learn/learnstore.h>
 #include <runtime/engine/containedpageengine.h>
+#include <runtime/engine/pagewatchrules.h>
 #include <runtime/engine/toolnetworkproxy.h>
 #include <standinlearn.h>
 
 #include <QDesktopServices>
+#include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QScopeGuard>
 #include <QTcpServer>
 
 using namespace Qt::Literals::StringLiterals;
@@ -319,6 +323,101 @@ TEST_F(ViewerLearn, refusesAnEmbeddedPagesProbesAndSaysWhenAnArticleFails)
         back();
     }
     EXPECT_EQ(sarn::test::accountStandIn->listen(QHostAddress::LocalHost, port), port);
+}
+
+// An article whose embedded pages are a greedy one, which takes memory as fast as it can, and a
+// hung one, which stops answering once loaded: each is ended as a tool's page would be, says so
+// in its place, and the article stays with everything else in it.
+TEST_F(ViewerLearn, endsAGreedyAndAHungEmbeddedPageSayingWhyAndKeepsTheArticle)
+{
+    sarn::setPageMemoryCapForTests(qint64(600) << 20);
+    sarn::setPageAnswerTimesForTests(
+        {std::chrono::milliseconds(400), std::chrono::milliseconds(2500)});
+    const auto restore = qScopeGuard([] {
+        sarn::setPageMemoryCapForTests(std::nullopt);
+        sarn::setPageAnswerTimesForTests({});
+    });
+    const auto page = [](const char *script) {
+        SarnStandInReply reply;
+        reply.body = QByteArray("<!doctype html><html><body><p>embedded</p><script>") + script +
+                     "</script></body></html>";
+        reply.headers = {{"content-type", "text/html; charset=utf-8"}};
+        return reply;
+    };
+    sarn::test::accountStandIn->script(
+        u"GET"_s, u"/learn/media/greedy.html"_s,
+        page("const kept = []; setInterval(() => { for (let i = 0; i < 4; ++i) "
+             "kept.push(new Uint8Array(16 << 20).fill(7)); }, 20);"),
+        -1);
+    sarn::test::accountStandIn->script(u"GET"_s, u"/learn/media/hung.html"_s,
+                                       page("setTimeout(() => { for (;;) {} }, 300);"), -1);
+    QJsonObject article;
+    for (const QJsonObject &summary : sarn::test::accountStandIn->learn().summaries()) {
+        if (summary.value(u"slug"_s).toString() == u"article-8"_s)
+            article = summary;
+    }
+    ASSERT_FALSE(article.isEmpty());
+    const QString embeds =
+        u"http://learn-embed.test:"_s + QString::number(sarn::test::accountStandIn->port());
+    const auto paragraph = [](const QString &text) {
+        return QJsonObject{{u"type"_s, u"paragraph"_s},
+                           {u"children"_s, QJsonArray{QJsonObject{{u"text"_s, text}}}}};
+    };
+    article.insert(
+        u"blocks"_s,
+        QJsonArray{paragraph(u"Before the pages."_s),
+                   QJsonObject{{u"type"_s, u"sarnEmbed"_s},
+                               {u"htmlUrl"_s, QString(embeds + u"/learn/media/greedy.html"_s)},
+                               {u"alt"_s, u"A greedy page"_s}},
+                   paragraph(u"Between the pages."_s),
+                   QJsonObject{{u"type"_s, u"sarnEmbed"_s},
+                               {u"htmlUrl"_s, QString(embeds + u"/learn/media/hung.html"_s)},
+                               {u"alt"_s, u"A hung page"_s}},
+                   paragraph(u"After the pages."_s)});
+    sarn::test::accountStandIn->script(
+        u"GET"_s, u"/api/desktop/learn/article-8"_s,
+        SarnStandInReply::json(200, QJsonDocument(QJsonObject{{u"version"_s, 1},
+                                                              {u"generatedAt"_s, u"g"_s},
+                                                              {u"item"_s, article}})
+                                        .toJson()),
+        -1);
+
+    clickAt(item(u"homeNavLearn"_s));
+    ASSERT_TRUE(waitUntil([&] { return card(u"Learn article 8"_s) != nullptr; }, 30000));
+    open(u"Learn article 8"_s);
+    const auto notices = [&] {
+        QStringList shown;
+        for (QQuickItem *notice : items(u"learnEmbedEndedNotice"_s, item(u"learnDetailView"_s))) {
+            if (notice->isVisible())
+                shown.append(notice->property("text").toString());
+        }
+        shown.sort();
+        return shown;
+    };
+    ASSERT_TRUE(waitUntil([&] { return notices().size() == 2; }, 60000))
+        << notices().join(u" | "_s).toStdString();
+    EXPECT_EQ(notices(),
+              (QStringList{u"This embedded page stopped responding, so it was ended."_s,
+                           u"This embedded page used too much memory, so it was ended."_s}));
+    // The article stays, every other block in it, and its pages are not made again.
+    EXPECT_TRUE(isShown(u"learnDetailView"_s));
+    EXPECT_EQ(learn().selectedPost()->summary.slug, u"article-8"_s);
+    EXPECT_TRUE(items(u"learnEmbeddedPage"_s, item(u"learnDetailView"_s)).isEmpty());
+    // Shown where the pages were.
+    QQuickItem *first = items(u"learnEmbedEndedNotice"_s, item(u"learnDetailView"_s)).value(0);
+    for (QQuickItem *scroller = first; scroller; scroller = scroller->parentItem()) {
+        if (scroller->inherits("QQuickFlickable")) {
+            scroller->setProperty(
+                "contentY",
+                first->mapToItem(scroller->property("contentItem").value<QQuickItem *>(),
+                                 QPointF(0, 0))
+                        .y() -
+                    200);
+            break;
+        }
+    }
+    save(u"ended-embeds"_s);
+    back();
 }
 
 } // namespace viewerlearn_test

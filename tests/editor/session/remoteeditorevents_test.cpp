@@ -61,7 +61,7 @@ TEST(RemoteEditorEvents, SetDocumentControlsByTheirKindAndPublishAfter)
     phone.events.handleFullControlEvent(setValue(u"mode"_s, SarnRemoteControlValue::text(u"b"_s)));
     EXPECT_EQ(phone.window.runtime.controlValues().value(u"mode"_s),
               SarnControlValue::fromText(u"b"_s));
-    // A menu takes only its options: the number 2 is the text "2.0", which it does not offer.
+    // A menu takes only its options: the number 2 is none of them.
     phone.events.handleFullControlEvent(setValue(u"mode"_s, SarnRemoteControlValue::number(2)));
     EXPECT_EQ(phone.window.runtime.controlValues().value(u"mode"_s),
               SarnControlValue::fromText(u"b"_s));
