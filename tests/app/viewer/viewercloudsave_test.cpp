@@ -66,30 +66,9 @@ protected:
     void TearDown() override
     {
         QObject::disconnect(m_connection);
-        AuthClient &auth = m_content->account()->auth();
-        bool signedOut = false;
-        auth.signOut([&](const AuthResult<AuthDone> &) { signedOut = true; });
-        sarn::test::waitUntil([&] { return signedOut; }, 10000);
+        sarn::test::signOut(*m_content);
     }
-    void signInAsAda()
-    {
-        AuthClient &auth = m_content->account()->auth();
-        std::optional<AuthResult<AuthSignInAttempt>> attempt;
-        auth.createSignIn(u"ada@example.com"_s, [&](const auto &created) {
-            if (!created.ok()) {
-                attempt = created;
-                return;
-            }
-            auth.attemptPassword(created.value(), u"correct horse battery"_s,
-                                 [&](const auto &tried) { attempt = tried; });
-        });
-        ASSERT_TRUE(sarn::test::waitUntil([&] { return attempt.has_value(); }, 20000));
-        ASSERT_TRUE(attempt->ok() && attempt->value().createdSessionId);
-        bool active = false;
-        auth.setActiveSession(*attempt->value().createdSessionId,
-                              [&](const AuthResult<AuthDone> &done) { active = done.ok(); });
-        ASSERT_TRUE(sarn::test::waitUntil([&] { return active; }, 20000));
-    }
+    void signInAsAda() { sarn::test::signInAsAda(*m_content); }
     // A copy of the sample in a folder of the test's, opened in the window.
     QString openCopyOf(const QString &sample, const QByteArray &replacement = {})
     {

@@ -76,32 +76,8 @@ protected:
             library.remove(u"user_ada"_s, id);
         signOut();
     }
-    void signInAsAda()
-    {
-        AuthClient &auth = m_content->account()->auth();
-        std::optional<AuthResult<AuthSignInAttempt>> attempt;
-        auth.createSignIn(u"ada@example.com"_s, [&](const auto &created) {
-            if (!created.ok()) {
-                attempt = created;
-                return;
-            }
-            auth.attemptPassword(created.value(), u"correct horse battery"_s,
-                                 [&](const auto &tried) { attempt = tried; });
-        });
-        ASSERT_TRUE(waitUntil([&] { return attempt.has_value(); }, 20000));
-        ASSERT_TRUE(attempt->ok() && attempt->value().createdSessionId);
-        bool active = false;
-        auth.setActiveSession(*attempt->value().createdSessionId,
-                              [&](const AuthResult<AuthDone> &done) { active = done.ok(); });
-        ASSERT_TRUE(waitUntil([&] { return active; }, 20000));
-    }
-    void signOut()
-    {
-        bool signedOut = false;
-        m_content->account()->auth().signOut(
-            [&](const AuthResult<AuthDone> &) { signedOut = true; });
-        waitUntil([&] { return signedOut; }, 10000);
-    }
+    void signInAsAda() { sarn::test::signInAsAda(*m_content); }
+    void signOut() { sarn::test::signOut(*m_content); }
     QQuickItem *item(const QString &name)
     {
         return sarn::test::findItem(m_window->contentItem(), name);
