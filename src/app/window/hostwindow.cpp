@@ -83,7 +83,9 @@ QString SarnHostWindowConfiguration::hostWindowTitle(
         return standaloneConfiguration->appName;
     if (!document)
         return u"Sarn.Kelm"_s;
-    return u"Sarn.Kelm - "_s + document->displayTitle();
+    // The desktop's own form, "document — application": Qt leaves a title that already ends
+    // with the application's name as it is, so the name shows once.
+    return document->displayTitle() + u" \u2014 Sarn.Kelm"_s;
 }
 
 std::optional<QRectF> SarnHostWindowConfiguration::grownHomeFrame(QSizeF contentSize,

@@ -118,8 +118,8 @@ struct SarnHostWindowConfiguration
     static SarnHostWindowConfiguration fromWindow(const MainWindowState &state,
                                                   const SarnMainWindowSettings &settings);
 
-    // The standalone app's name; else "Sarn.Kelm", followed by " - " and the document's title
-    // when one is open.
+    // The standalone app's name; else the open document's title followed by " — Sarn.Kelm", or
+    // "Sarn.Kelm" alone without one.
     static QString
     hostWindowTitle(const std::optional<SarnStandaloneAppConfiguration> &standaloneConfiguration,
                     const std::optional<SarnDocument> &document);
