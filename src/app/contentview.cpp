@@ -233,6 +233,15 @@ ContentView::ContentView(SarnPreferencesStore &preferences, SarnMainViewMode mod
     registerWindowCommands();
     m_home = new WindowHome(*m_commands, *m_flows, *m_notice, m_account, isStandaloneMode(), this);
     m_cloud->listenTo(*m_home);
+    // The desktop notice the user clicked brings its window forward.
+    connect(m_home, &WindowHome::noticeClicked, this, [this] {
+        if (!m_window)
+            return;
+        if (m_window->visibility() == QWindow::Minimized)
+            m_window->showNormal();
+        m_window->raise();
+        m_window->requestActivate();
+    });
     // The panel follows the area's width and the window's colours.
     connect(m_layout.get(), &EditorLayout::areaWidthChanged, m_sidebar.get(),
             &EditorSidebar::refreshPanelInputs);

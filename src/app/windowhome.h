@@ -41,6 +41,8 @@ public:
 Q_SIGNALS:
     // A library item downloaded and about to load: the cover media it had when it was opened.
     void libraryItemOpening(const QString &itemID, const SarnOpenedPreviewMediaState &media);
+    // The user clicked this home's desktop notice: the window comes forward.
+    void noticeClicked();
 
 private:
     void openGalleryItem(const SarnGalleryItem &item) override;
@@ -62,6 +64,8 @@ private:
                       std::function<void(const std::optional<QString> &)> done) override;
     // Another user, or nobody: the library of the one before goes.
     void accountUserChanged();
+    // A desktop notice was clicked: this home's opens the item it told of.
+    void desktopNoticeActivated(const QString &key);
     void refreshAccountStatus();
 
     WindowCommandRegistry &m_commands;
@@ -77,4 +81,6 @@ private:
     SarnLearnStore *m_learn = nullptr;
     HomeScreen *m_screen = nullptr;
     QString m_libraryUserID;
+    // Begins the keys of this home's desktop notices: every window hears every click.
+    QString m_noticeKeyPrefix;
 };

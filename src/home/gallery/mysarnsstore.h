@@ -176,8 +176,10 @@ Q_SIGNALS:
     void downloadingChanged();
     void countTextChanged();
     void newItemsChanged();
-    // A generated tool is in the library (the ready notice).
-    void generationReady(const QString &title, const QString &message);
+    // A generated tool is in the library (the ready notice): its library item, empty when the
+    // job named none.
+    void generationReady(const QString &title, const QString &message,
+                         const QString &libraryItemID);
     // The sync says these items were deleted elsewhere (another device, the web site).
     void itemsRemovedElsewhere(const QStringList &libraryItemIDs);
 
