@@ -79,6 +79,7 @@ Item {
         onSetHovering: (isHovering) => hovering = isHovering
         // An open menu of the bar keeps it shown while the pointer is in the menu.
         readonly property bool active: hovering || commandMenus.openMenuCount > 0
+                                       || topBar.foldedMenuOpenCount > 0
         onActiveChanged: chrome.setToolbarHotspotActive(active)
     }
 

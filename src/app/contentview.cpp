@@ -386,6 +386,11 @@ void ContentView::attachHostWindow(QQuickWindow *window)
                 m_account->refreshDesktopAccount(false);
             m_home->library().syncNow();
         });
+        // A window smaller than its new least size (the home's once a document closes, the top
+        // bar's once the sidebar is pinned) grows to it about its centre: the window system
+        // leaves a window its size when only the limit changes.
+        for (auto signal : {&QWindow::minimumWidthChanged, &QWindow::minimumHeightChanged})
+            connect(window, signal, this, &ContentView::growToMinimumSize, Qt::QueuedConnection);
         connect(window, &QWindow::windowStateChanged, this, [this](Qt::WindowState windowState) {
             if (windowState == Qt::WindowFullScreen)
                 m_presentationCommands->windowFullScreenChanged(true);
@@ -394,6 +399,19 @@ void ContentView::attachHostWindow(QQuickWindow *window)
         });
     }
     registerWithDelegate();
+}
+
+void ContentView::growToMinimumSize()
+{
+    if (!m_window || m_window->windowStates() &
+                         (Qt::WindowMaximized | Qt::WindowFullScreen | Qt::WindowMinimized))
+        return;
+    const QMarginsF margins(m_window->frameMargins());
+    const auto frame = SarnHostWindowConfiguration::grownFrame(
+        QSizeF(m_window->size()), QSizeF(m_window->minimumSize()),
+        QRectF(m_window->frameGeometry()), margins);
+    if (frame)
+        m_window->setGeometry(frame->marginsRemoved(margins).toRect());
 }
 
 void ContentView::registerWithDelegate()

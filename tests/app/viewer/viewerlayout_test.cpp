@@ -132,9 +132,12 @@ protected:
     }
 
     // Where the menu bar's titles are drawn: every title of it, not only the bar's own measure.
+    // Where the menus are: their titles, or the one button they fold into short of room.
     QRectF menuTitlesRect() const
     {
         QQuickItem *menuBar = item("commandMenuBar");
+        if (!menuBar->isVisible())
+            return sceneRect(item("foldedMenuButton"));
         QRectF drawn = sceneRect(menuBar);
         for (int index = 0; index < menuBar->property("count").toInt(); ++index) {
             QQuickItem *barItem = nullptr;

@@ -291,7 +291,8 @@ TEST_F(ViewerWindow, opensFilesHandedToTheApplicationAndRecentFilesChosenFromThe
                    m_content->state().session().document()->url == recent;
         },
         60000));
-    EXPECT_TRUE(m_window->title().endsWith(m_content->chrome().documentTitle()));
+    EXPECT_TRUE(m_window->title().startsWith(m_content->chrome().documentTitle() + u" \u2014 "_s))
+        << m_window->title().toStdString();
 }
 
 TEST_F(ViewerWindow, renamesTheOpenFileFromTheDocumentInfoPopover)
@@ -315,7 +316,8 @@ TEST_F(ViewerWindow, renamesTheOpenFileFromTheDocumentInfoPopover)
     EXPECT_FALSE(info->isPresented());
     ASSERT_TRUE(m_content->state().session().document());
     EXPECT_EQ(m_content->state().session().document()->url, QUrl::fromLocalFile(renamed));
-    EXPECT_TRUE(m_window->title().endsWith(u"meadow"_s)) << m_window->title().toStdString();
+    EXPECT_TRUE(m_window->title().startsWith(u"meadow \u2014 "_s))
+        << m_window->title().toStdString();
 }
 
 TEST_F(ViewerWindow, switchesToASavedVersionAndRendersIt)

@@ -170,13 +170,16 @@ TEST(HostWindow, aSmallHomeWindowGrowsAroundItsCentreAndALargeOneKeepsItsFrame)
     };
     for (const Case &row : cases) {
         SCOPED_TRACE(row.name);
-        EXPECT_EQ(SarnHostWindowConfiguration::grownHomeFrame(row.content, row.frame, margins),
-                  row.grown);
+        EXPECT_EQ(
+            SarnHostWindowConfiguration::grownFrame(
+                row.content, SarnHostWindowConfiguration::homeMinimumSize, row.frame, margins),
+            row.grown);
     }
 
     // A decorated frame grows by the same amount as its content.
-    const auto decorated = SarnHostWindowConfiguration::grownHomeFrame(
-        QSizeF(500, 400), QRectF(0, 0, 502, 430), QMarginsF(1, 29, 1, 1));
+    const auto decorated = SarnHostWindowConfiguration::grownFrame(
+        QSizeF(500, 400), SarnHostWindowConfiguration::homeMinimumSize, QRectF(0, 0, 502, 430),
+        QMarginsF(1, 29, 1, 1));
     ASSERT_TRUE(decorated);
     EXPECT_EQ(decorated->size(), QSizeF(611, 630));
     EXPECT_EQ(decorated->center(), QPointF(251, 215));
