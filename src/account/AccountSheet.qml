@@ -19,6 +19,11 @@ Item {
 
     // Taps on the backdrop go nowhere beneath it.
     MouseArea { anchors.fill: parent; onClicked: {} }
+    // Escape closes the sheet, signed in or not, whatever it shows.
+    Shortcut {
+        sequence: "Escape"
+        onActivated: root.sheet.dismiss()
+    }
     Rectangle { anchors.fill: parent; color: Qt.rgba(0, 0, 0, 0.35) }
 
     Rectangle {

@@ -64,8 +64,9 @@ TopBarCapsule {
             implicitWidth: toolGroup.width
             implicitHeight: toolGroup.height
 
-            // Escape folds the shelf once no popover of its tools is over it; inside the shelf,
-            // so it reaches the shelf while it is open.
+            // Escape folds the shelf, whatever has the keyboard, once no popover of its tools is
+            // over it (the topmost popover takes Escape first): a key of the shelf's content, so
+            // it reaches the shelf while the shelf is the window's topmost popup.
             Shortcut {
                 sequence: "Escape"
                 enabled: shelf.opened && !toolbar.tools.isLayersPopoverPresented

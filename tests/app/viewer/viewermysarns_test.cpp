@@ -165,6 +165,28 @@ TEST_F(ViewerMySarns, renamesDuplicatesAndDeletesAnItemFromItsMenu)
     save(u"items"_s);
     const QString first = m_itemIDs.at(0);
 
+    // The "…" button opens the menu and a second click on it closes it; Escape closes it too
+    // (in the window the user is in).
+    m_window->requestActivate();
+    ASSERT_TRUE(waitUntil([&] { return m_window->isActive(); }, 5000));
+    QQuickItem *menuButton =
+        sarn::test::findItem(item(u"galleryCard-my-"_s + first), u"galleryItemMenuButton"_s);
+    const auto menuShows = [&] {
+        QQuickItem *entry = item(u"galleryItemMenu-open"_s);
+        return entry && entry->isVisible();
+    };
+    for (const bool byEscape : {false, true}) {
+        SCOPED_TRACE(byEscape ? "Escape" : "the button again");
+        click(menuButton, u"the menu button"_s);
+        ASSERT_TRUE(waitUntil(menuShows, 10000)) << "the menu did not open";
+        ASSERT_TRUE(sarn::test::waitUntilAtRest(item(u"galleryItemMenu-open"_s), 5000));
+        if (byEscape)
+            QTest::keyClick(m_window, Qt::Key_Escape);
+        else
+            click(menuButton, u"the menu button"_s);
+        EXPECT_TRUE(waitUntil([&] { return !menuShows(); }, 5000)) << "the menu stays open";
+    }
+
     chooseFromMenu(first, u"rename"_s);
     QQuickItem *field = nullptr;
     ASSERT_TRUE(waitUntil(

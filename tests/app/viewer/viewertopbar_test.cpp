@@ -493,6 +493,28 @@ TEST_F(ViewerTopBar, atItsLeastSizeEveryClusterHasItsPlaceAndEveryButtonTakesAPr
                     << name.toStdString() << " lies outside the window";
                 EXPECT_TRUE(takesAPress(button)) << name.toStdString() << " takes no press";
             }
+            // Escape closes the topmost popover only: the layers over the hanging tools, then
+            // the tools themselves.
+            if (expanded && bar.hangsOverlayTools()) {
+                m_window->requestActivate();
+                ASSERT_TRUE(sarn::test::waitUntil([&] { return m_window->isActive(); }, 5000));
+                click(item(u"overlayLayersButton"_s));
+                ASSERT_TRUE(
+                    sarn::test::waitUntil([&] { return tools.isLayersPopoverPresented(); }, 5000));
+                QTest::keyClick(m_window, Qt::Key_Escape);
+                ASSERT_TRUE(
+                    sarn::test::waitUntil([&] { return !tools.isLayersPopoverPresented(); }, 5000))
+                    << "Escape leaves the layers open";
+                EXPECT_TRUE(tools.isToolbarExpanded()) << "Escape folded the tools with the layers";
+                // Once the layers are gone from the window.
+                const QObject *layers = m_window->findChild<QObject *>(u"overlayLayersPopup"_s);
+                ASSERT_TRUE(layers);
+                ASSERT_TRUE(sarn::test::waitUntil(
+                    [&] { return !layers->property("visible").toBool(); }, 5000));
+                QTest::keyClick(m_window, Qt::Key_Escape);
+                EXPECT_TRUE(sarn::test::waitUntil([&] { return !tools.isToolbarExpanded(); }, 5000))
+                    << "Escape leaves the hanging tools";
+            }
         }
         if (tools.isToolbarExpanded())
             tools.toggleExpanded();
@@ -512,6 +534,28 @@ TEST_F(ViewerTopBar, atItsLeastSizeEveryClusterHasItsPlaceAndEveryButtonTakesAPr
 
 // A double click on the bar's empty part maximises the window, as a title bar's does, and
 // another gives it back its size.
+// The share and display menus close with Escape, whatever has the keyboard.
+TEST_F(ViewerTopBar, escapeClosesTheOpenMenuOfTheBar)
+{
+    openSample(u"shader-flow"_s);
+    // The keys go to the window the user is in.
+    m_window->requestActivate();
+    ASSERT_TRUE(sarn::test::waitUntil([&] { return m_window->isActive(); }, 5000));
+    for (const QString &name : {u"shareExportButton"_s, u"displayButton"_s}) {
+        SCOPED_TRACE(name.toStdString());
+        QQuickItem *button = sarn::test::findItem(item(u"editorTopBar"_s), name);
+        ASSERT_TRUE(button);
+        click(button);
+        ASSERT_TRUE(
+            sarn::test::waitUntil([&] { return button->property("isActive").toBool(); }, 5000))
+            << "the menu did not open";
+        QTest::keyClick(m_window, Qt::Key_Escape);
+        EXPECT_TRUE(
+            sarn::test::waitUntil([&] { return !button->property("isActive").toBool(); }, 5000))
+            << "Escape leaves the menu open";
+    }
+}
+
 TEST_F(ViewerTopBar, aDoubleClickOnTheBarZoomsTheWindowAndAnotherGivesItsSizeBack)
 {
     openSample(u"shader-flow"_s);
