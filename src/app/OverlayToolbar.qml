@@ -41,37 +41,46 @@ TopBarCapsule {
             popup.close()
     }
 
-    // The shelf the tools hang in while the bar has no room for them.
-    function syncShelf() {
-        syncPopup(shelf, isExpanded && hangsTools)
-    }
-    onIsExpandedChanged: syncShelf()
-    onHangsToolsChanged: syncShelf()
+    // The shelf the tools hang in while the bar has no room for them: made when first shown,
+    // and kept.
+    readonly property bool showsShelf: isExpanded && hangsTools
+    readonly property Item shelfContent: shelfLoader.item ? shelfLoader.item.contentItem : null
 
-    TopBarPopup {
-        id: shelf
-        objectName: "overlayToolsShelf"
-        parent: expandButton
-        x: expandButton.width - width + 7
-        y: expandButton.height + 14
-        padding: 7
-        isDark: toolbar.isDark
-        // It stays as the expanded toolbar does, until its button or Escape folds it.
-        closePolicy: Popup.CloseOnEscape
-        onClosed: if (toolbar.isExpanded && toolbar.hangsTools) toolbar.tools.toggleExpanded()
-        contentItem: Item {
-            id: shelfContent
-            implicitWidth: toolGroup.width
-            implicitHeight: toolGroup.height
+    MadeWhenShown {
+        id: shelfLoader
+        shows: toolbar.showsShelf
+        sourceComponent: TopBarPopup {
+            id: shelf
+            objectName: "overlayToolsShelf"
+            parent: expandButton
+            x: expandButton.width - width + 7
+            y: expandButton.height + 14
+            padding: 7
+            isDark: toolbar.isDark
+            // It stays as the expanded toolbar does, until its button or Escape folds it.
+            closePolicy: Popup.CloseOnEscape
+            onClosed: if (toolbar.showsShelf) toolbar.tools.toggleExpanded()
+            contentItem: Item {
+                implicitWidth: toolGroup.width
+                implicitHeight: toolGroup.height
 
-            // Escape folds the shelf, whatever has the keyboard, once no popover of its tools is
-            // over it (the topmost popover takes Escape first): a key of the shelf's content, so
-            // it reaches the shelf while the shelf is the window's topmost popup.
-            Shortcut {
-                sequence: "Escape"
-                enabled: shelf.opened && !toolbar.tools.isLayersPopoverPresented
-                         && !toolbar.tools.isPostEffectsPopoverPresented
-                onActivated: shelf.close()
+                // Escape folds the shelf, whatever has the keyboard, once no popover of its
+                // tools is over it (the topmost popover takes Escape first): a key of the
+                // shelf's content, so it reaches the shelf while the shelf is the window's
+                // topmost popup.
+                Shortcut {
+                    sequence: "Escape"
+                    enabled: shelf.opened && !toolbar.tools.isLayersPopoverPresented
+                             && !toolbar.tools.isPostEffectsPopoverPresented
+                    onActivated: shelf.close()
+                }
+            }
+            Component.onCompleted: toolbar.syncPopup(shelf, toolbar.showsShelf)
+            Connections {
+                target: toolbar
+                function onShowsShelfChanged() {
+                    toolbar.syncPopup(shelf, toolbar.showsShelf)
+                }
             }
         }
     }
@@ -86,7 +95,7 @@ TopBarCapsule {
         Row {
             id: toolGroup
             // In the capsule, before the button, or in the shelf below it.
-            parent: toolbar.hangsTools ? shelfContent : buttons
+            parent: toolbar.hangsTools && toolbar.shelfContent ? toolbar.shelfContent : buttons
             spacing: 4
             visible: toolbar.isExpanded
             opacity: toolbar.isExpanded ? 1 : 0
