@@ -24,6 +24,11 @@ Item {
         anchors.fill: parent
         onClicked: sheet.dismiss()
     }
+    // Escape closes the sheet, signed in or not, whatever it shows.
+    Shortcut {
+        sequence: "Escape"
+        onActivated: root.sheet.dismiss()
+    }
     Rectangle { anchors.fill: parent; color: dark ? Qt.rgba(0, 0, 0, 0.26) : Qt.rgba(1, 1, 1, 0.34) }
 
     Rectangle {

@@ -29,18 +29,28 @@ Item {
     // The bar's title was clicked to open the document info: it hangs under that title.
     signal documentInfoRequested()
 
+    // Menus of the folded menu button that are open: the floating capsule stays while one is.
+    property int foldedMenuOpenCount: 0
+
     height: model.barHeight
 
     Binding { target: bar.model; property: "barWidth"; value: bar.width }
-    Binding { target: bar.model; property: "menuBarWidth"; value: menuSlot.width }
+    // The menus' width as they show in a row, whether they show so now or not.
+    Binding {
+        target: bar.model
+        property: "menuBarWidth"
+        value: menuSlot.children.length > 0 ? menuSlot.children[0].implicitWidth : 0
+    }
 
     readonly property var capsuleSpring: ({response: 0.24, dampingFraction: 0.86})
     readonly property var groupSpring: ({response: 0.28, dampingFraction: 0.86})
 
-    // The bar's empty parts move the window.
+    // The bar's empty parts move the window; a double click on them zooms it, as a title bar's.
     WindowDragRegion {
+        objectName: "topBarDragRegion"
         anchors.fill: parent
         excludedRect: bar.canvasRect
+        zoomsOnDoubleClick: true
     }
 
     TopBarCapsule {
@@ -70,6 +80,7 @@ Item {
             anchors.fill: parent
             excludedTopLeadingSize: Qt.size(bar.model.firstCellLeadingPadding + 54 + 28,
                                             bar.model.toolbarHeight)
+            zoomsOnDoubleClick: true
         }
 
         Row {
@@ -103,6 +114,57 @@ Item {
                 anchors.verticalCenter: parent.verticalCenter
                 height: 36
                 width: childrenRect.width
+                visible: !bar.model.collapsesMenus
+            }
+
+            // Short of room, the menus fold into this button, each a submenu of its menu.
+            TopBarIconButton {
+                id: foldedMenuButton
+                objectName: "foldedMenuButton"
+                visible: bar.model.collapsesMenus
+                anchors.verticalCenter: parent.verticalCenter
+                systemName: "line.3.horizontal"
+                helpText: "Menu"
+                chromeColor: bar.chromeColor
+                property bool wasOpen: false
+                onPressed: wasOpen = foldedMenu.visible
+                onClicked: {
+                    if (wasOpen)
+                        foldedMenu.close()
+                    else
+                        foldedMenu.popup(foldedMenuButton, 0, foldedMenuButton.height + 10)
+                }
+
+                Menu {
+                    id: foldedMenu
+                    objectName: "foldedMenu"
+                    onOpened: bar.foldedMenuOpenCount += 1
+                    onClosed: bar.foldedMenuOpenCount = Math.max(0, bar.foldedMenuOpenCount - 1)
+
+                    Instantiator {
+                        model: bar.model.collapsesMenus ? bar.contentView.menuModel : null
+                        delegate: CommandMenu {
+                            required title
+                            required property MenuListModel submenu
+                            itemModel: submenu
+                            contentView: bar.contentView
+                            keyGap: 32
+                            widestMenu: 560
+                            onOpenCountMoved: delta => bar.foldedMenuOpenCount = Math.max(
+                                                  0, bar.foldedMenuOpenCount + delta)
+                        }
+                        onObjectAdded: (index, object) => foldedMenu.insertMenu(index, object)
+                        // Taken, not removed: the instantiator destroys what it made.
+                        onObjectRemoved: (index, object) => {
+                            for (let i = 0; i < foldedMenu.count; ++i) {
+                                if (foldedMenu.menuAt(i) === object) {
+                                    foldedMenu.takeMenu(i)
+                                    return
+                                }
+                            }
+                        }
+                    }
+                }
             }
         }
 
@@ -256,9 +318,8 @@ Item {
         readonly property real trailingEdge: trailingToolbar.visible
                                              ? trailingToolbar.x - 10
                                              : bar.width - bar.model.expandedInset
-        // Like the overlay tools, which give way first: the document's title keeps its place.
+        // The window is never narrower than the bar with every toolbar (minimumBarWidth).
         visible: bar.model.hasDocument && capture.showsToolbar
-                 && trailingEdge - width - 10 - bar.model.historyGroupX >= 48
         x: trailingEdge - width
         y: bar.model.contentTopInset
         chromeColor: bar.chromeColor
@@ -275,9 +336,9 @@ Item {
         readonly property real trailingEdge: captureToolbar.visible ? captureToolbar.x
                                              : trailingToolbar.visible ? trailingToolbar.x
                                              : bar.width - bar.model.expandedInset + 10
-        // In a window too narrow for it and the document's title, the title keeps its place.
-        readonly property real roomBefore: trailingEdge - 10 - bar.model.historyGroupX
-        visible: bar.model.hasDocument && tools.showsToolbar && roomBefore - width - 10 >= 48
+        // Short of room its tools hang below its button instead of widening it.
+        hangsTools: bar.model.hangsOverlayTools
+        visible: bar.model.hasDocument && tools.showsToolbar
         x: trailingEdge - 10 - width
         y: bar.model.contentTopInset
         chromeColor: bar.chromeColor

@@ -22,7 +22,9 @@ ApplicationWindow {
     flags: Qt.Window | Qt.FramelessWindowHint
     width: 1180
     height: 800
-    minimumWidth: Math.max(layout.minimumWindowWidth, sarnChromeMinimumSize.width)
+    // The top bar keeps a place for each of its controls: the window is never narrower.
+    minimumWidth: Math.max(layout.minimumWindowWidth, sarnChromeMinimumSize.width,
+                           content.topBar.minimumBarWidth)
     minimumHeight: Math.max(layout.minimumWindowHeight, sarnChromeMinimumSize.height)
     visible: true
     title: chrome.windowTitle

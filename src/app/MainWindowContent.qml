@@ -79,6 +79,7 @@ Item {
         onSetHovering: (isHovering) => hovering = isHovering
         // An open menu of the bar keeps it shown while the pointer is in the menu.
         readonly property bool active: hovering || commandMenus.openMenuCount > 0
+                                       || topBar.foldedMenuOpenCount > 0
         onActiveChanged: chrome.setToolbarHotspotActive(active)
     }
 
@@ -194,15 +195,28 @@ Item {
         lane: view.layout.noticeLane
     }
 
-    // The account sheet over everything, while the window's account shows it.
+    // The account sheet over everything, while the window's account shows it: modal, so that
+    // nothing beneath takes the pointer, shows its tooltips or hears its keys (Escape above all,
+    // which is the sheet's) while it is up.
     Loader {
         objectName: "accountSheetLoader"
-        anchors.fill: parent
-        z: 20
         active: content.account !== null && content.account.isAccountAuthPresented
-        sourceComponent: AccountSheet {
-            sheet: content.account.sheet
-            dark: content.topBar.isDarkInterface
+        sourceComponent: Popup {
+            objectName: "accountSheetPopup"
+            parent: Overlay.overlay
+            width: parent ? parent.width : 0
+            height: parent ? parent.height : 0
+            padding: 0
+            modal: true
+            // The sheet dims the window itself and closes as its model says.
+            Overlay.modal: Item {}
+            closePolicy: Popup.NoAutoClose
+            background: null
+            visible: true
+            contentItem: AccountSheet {
+                sheet: content.account.sheet
+                dark: content.topBar.isDarkInterface
+            }
         }
     }
 

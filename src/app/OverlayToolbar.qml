@@ -6,8 +6,10 @@ import Sarn.Viewer
 
 // The overlay capsule of the top bar. Collapsed it shows only the "plus" button; expanded, four
 // tools come in before it: add an image or video, add a text, the layers popover and the
-// post-effects popover. Collapsing closes both popovers. Its state and every action are the
-// window's (`OverlayTools`); this file draws and animates.
+// post-effects popover. In a bar without room for them (`hangsTools`) the four hang below the
+// button in a shelf of their own instead, which Escape folds away. Collapsing closes both
+// popovers. Its state and every action are the window's (`OverlayTools`); this file draws and
+// animates.
 TopBarCapsule {
     id: toolbar
 
@@ -17,7 +19,9 @@ TopBarCapsule {
     required property PostEffectsModel postEffects
     property color chromeColor: "white"
     property bool reduceMotion: false
+    property bool hangsTools: false
     readonly property bool isExpanded: tools.isToolbarExpanded
+    readonly property bool showsToolsInline: isExpanded && !hangsTools
     readonly property var spring: ({response: 0.26, dampingFraction: 0.86})
 
     width: buttons.implicitWidth + 14
@@ -37,14 +41,61 @@ TopBarCapsule {
             popup.close()
     }
 
-    Row {
+    // The shelf the tools hang in while the bar has no room for them: made when first shown,
+    // and kept.
+    readonly property bool showsShelf: isExpanded && hangsTools
+    readonly property Item shelfContent: shelfLoader.item ? shelfLoader.item.contentItem : null
+
+    MadeWhenShown {
+        id: shelfLoader
+        shows: toolbar.showsShelf
+        sourceComponent: TopBarPopup {
+            id: shelf
+            objectName: "overlayToolsShelf"
+            parent: expandButton
+            x: expandButton.width - width + 7
+            y: expandButton.height + 14
+            padding: 7
+            isDark: toolbar.isDark
+            // It stays as the expanded toolbar does, until its button or Escape folds it.
+            closePolicy: Popup.CloseOnEscape
+            onClosed: if (toolbar.showsShelf) toolbar.tools.toggleExpanded()
+            contentItem: Item {
+                implicitWidth: toolGroup.width
+                implicitHeight: toolGroup.height
+
+                // Escape folds the shelf, whatever has the keyboard, once no popover of its
+                // tools is over it (the topmost popover takes Escape first): a key of the
+                // shelf's content, so it reaches the shelf while the shelf is the window's
+                // topmost popup.
+                Shortcut {
+                    sequence: "Escape"
+                    enabled: shelf.opened && !toolbar.tools.isLayersPopoverPresented
+                             && !toolbar.tools.isPostEffectsPopoverPresented
+                    onActivated: shelf.close()
+                }
+            }
+            Component.onCompleted: toolbar.syncPopup(shelf, toolbar.showsShelf)
+            Connections {
+                target: toolbar
+                function onShowsShelfChanged() {
+                    toolbar.syncPopup(shelf, toolbar.showsShelf)
+                }
+            }
+        }
+    }
+
+    Item {
         id: buttons
         x: 7
         anchors.verticalCenter: parent.verticalCenter
-        spacing: 4
+        implicitWidth: (toolbar.showsToolsInline ? toolGroup.width + 4 : 0) + expandButton.width
+        implicitHeight: expandButton.height
 
         Row {
             id: toolGroup
+            // In the capsule, before the button, or in the shelf below it.
+            parent: toolbar.hangsTools && toolbar.shelfContent ? toolbar.shelfContent : buttons
             spacing: 4
             visible: toolbar.isExpanded
             opacity: toolbar.isExpanded ? 1 : 0
@@ -177,7 +228,9 @@ TopBarCapsule {
         }
 
         TopBarButton {
+            id: expandButton
             objectName: "overlayToolbarExpandButton"
+            x: toolbar.showsToolsInline ? toolGroup.width + 4 : 0
             systemName: "plus"
             helpText: toolbar.isExpanded ? "Collapse overlay tools" : "Expand overlay tools"
             chromeColor: toolbar.chromeColor

@@ -2,7 +2,8 @@ import QtQuick
 import QtQuick.Controls
 
 // A popover of the top bar: it hangs below its button, closes on Escape or a press outside,
-// and comes in with a fade and a scale from 0.96 about the corner it hangs from.
+// and comes in with a fade and a scale from 0.96 about the corner it hangs from. Open, it is the
+// topmost of what Escape closes: the window's keys beneath it wait while it is open.
 Popup {
     id: popup
 
@@ -14,6 +15,10 @@ Popup {
     background: TopBarPopoverBackground {
         isDark: popup.isDark
     }
+
+    // Open, it has the keyboard, so Escape closes it whatever had the keyboard before (the
+    // canvas's page would take Escape for itself).
+    focus: true
 
     enter: Transition {
         ParallelAnimation {

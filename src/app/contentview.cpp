@@ -258,6 +258,15 @@ ContentView::ContentView(SarnPreferencesStore &preferences, SarnMainViewMode mod
     if (m_account)
         m_documentInfo->setCloudRenaming(m_home);
     m_cloud->listenTo(*m_home);
+    // The desktop notice the user clicked brings its window forward.
+    connect(m_home, &WindowHome::noticeClicked, this, [this] {
+        if (!m_window)
+            return;
+        if (m_window->visibility() == QWindow::Minimized)
+            m_window->showNormal();
+        m_window->raise();
+        m_window->requestActivate();
+    });
     // The panel follows the area's width and the window's colours.
     connect(m_layout.get(), &EditorLayout::areaWidthChanged, m_sidebar.get(),
             &EditorSidebar::refreshPanelInputs);
@@ -411,6 +420,11 @@ void ContentView::attachHostWindow(QQuickWindow *window)
                 m_account->refreshDesktopAccount(false);
             m_home->library().syncNow();
         });
+        // A window smaller than its new least size (the home's once a document closes, the top
+        // bar's once the sidebar is pinned) grows to it about its centre: the window system
+        // leaves a window its size when only the limit changes.
+        for (auto signal : {&QWindow::minimumWidthChanged, &QWindow::minimumHeightChanged})
+            connect(window, signal, this, &ContentView::growToMinimumSize, Qt::QueuedConnection);
         connect(window, &QWindow::windowStateChanged, this, [this](Qt::WindowState windowState) {
             if (windowState == Qt::WindowFullScreen)
                 m_presentationCommands->windowFullScreenChanged(true);
@@ -419,6 +433,19 @@ void ContentView::attachHostWindow(QQuickWindow *window)
         });
     }
     registerWithDelegate();
+}
+
+void ContentView::growToMinimumSize()
+{
+    if (!m_window || m_window->windowStates() &
+                         (Qt::WindowMaximized | Qt::WindowFullScreen | Qt::WindowMinimized))
+        return;
+    const QMarginsF margins(m_window->frameMargins());
+    const auto frame = SarnHostWindowConfiguration::grownFrame(
+        QSizeF(m_window->size()), QSizeF(m_window->minimumSize()),
+        QRectF(m_window->frameGeometry()), margins);
+    if (frame)
+        m_window->setGeometry(frame->marginsRemoved(margins).toRect());
 }
 
 void ContentView::registerWithDelegate()

@@ -290,6 +290,8 @@ private:
     void connectState();
     void showError(const QString &message);
     void registerWithDelegate();
+    // Grows the window to its least size when it is smaller.
+    void growToMinimumSize();
     // The window the menus address: the focused viewer window, else the primary one.
     bool isCommandTargetWindow() const override;
     QQmlEngine *windowQmlEngine() const override;

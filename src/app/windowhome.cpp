@@ -17,6 +17,7 @@
 #include <home/homenavigationmodel.h>
 #include <home/homescreen.h>
 #include <home/learn/learnstore.h>
+#include <platform/desktopnotifications.h>
 #include <platform/fileviewer.h>
 #include <platform/pageopener.h>
 #include <runtime/engine/toolnetworkproxy.h>
@@ -28,6 +29,7 @@
 #include <QPointer>
 #include <QStandardPaths>
 #include <QTimer>
+#include <QUuid>
 
 using namespace Qt::Literals::StringLiterals;
 
@@ -91,12 +93,17 @@ WindowHome::WindowHome(WindowCommandRegistry &commands, DocumentFileFlows &flows
         for (const QString &id : ids)
             LibraryItemChanges::shared().announceDeleted(id);
     });
-    // The ready notice of a generated tool, in the window; passed on for the desktop's.
+    // The ready notice of a generated tool, in the window and on the desktop, whose notice opens
+    // the item when clicked.
+    m_noticeKeyPrefix = QUuid::createUuid().toString(QUuid::WithoutBraces) + u'/';
     connect(m_library, &SarnMySarnsStore::generationReady, this,
-            [this](const QString &title, const QString &message) {
+            [this](const QString &title, const QString &message, const QString &itemID) {
                 m_notice.presentTransientNotice(message);
+                SarnDesktopNotifications::shared().post(title, message, m_noticeKeyPrefix + itemID);
                 Q_EMIT generationReady(title, message);
             });
+    connect(&SarnDesktopNotifications::shared(), &SarnDesktopNotifications::activated, this,
+            &WindowHome::desktopNoticeActivated);
     m_accountStatus = new HomeAccountStatus(this);
     m_generation = new HomeGenerationSubmission(webAPI, *this, *this, *m_accountStatus, *m_library,
                                                 *m_navigation, this);
@@ -228,6 +235,19 @@ void WindowHome::sessionToken(bool fresh, QObject *context,
             return;
         done(token.ok() ? token.value() : std::nullopt);
     });
+}
+
+void WindowHome::desktopNoticeActivated(const QString &key)
+{
+    if (!key.startsWith(m_noticeKeyPrefix))
+        return;
+    const QString itemID = key.mid(m_noticeKeyPrefix.size());
+    Q_EMIT noticeClicked();
+    m_navigation->select(HomeNavigationModel::Page::MySarns);
+    for (const SarnGalleryItem &item : m_library->items()) {
+        if (!itemID.isEmpty() && item.libraryItemID == itemID)
+            return openLibraryItem(item);
+    }
 }
 
 void WindowHome::openLibraryItem(const SarnGalleryItem &item)

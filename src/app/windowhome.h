@@ -54,6 +54,8 @@ Q_SIGNALS:
     // once per finished job (the window shows the message as its notice; a desktop
     // notification takes both).
     void generationReady(const QString &title, const QString &message);
+    // The user clicked this home's desktop notice: the window comes forward.
+    void noticeClicked();
 
 private:
     void openGalleryItem(const SarnGalleryItem &item) override;
@@ -82,6 +84,8 @@ private:
                                    std::function<void(SarnFullDocumentSave)> done) override;
     // Another user, or nobody: the library of the one before goes.
     void accountUserChanged();
+    // A desktop notice was clicked: this home's opens the item it told of.
+    void desktopNoticeActivated(const QString &key);
     void refreshAccountStatus();
 
     WindowCommandRegistry &m_commands;
@@ -97,4 +101,6 @@ private:
     SarnLearnStore *m_learn = nullptr;
     HomeScreen *m_screen = nullptr;
     QString m_libraryUserID;
+    // Begins the keys of this home's desktop notices: every window hears every click.
+    QString m_noticeKeyPrefix;
 };

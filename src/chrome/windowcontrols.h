@@ -84,6 +84,8 @@ class WindowControls : public QObject
     Q_PROPERTY(QRectF hitArea READ hitArea CONSTANT)
     Q_PROPERTY(QVariantList buttonFrames READ buttonFrames CONSTANT)
     Q_PROPERTY(int fadeDuration READ fadeDuration CONSTANT)
+    // The zoom button's index, for what zooms as it does (a title bar's double click).
+    Q_PROPERTY(int zoomButton READ zoomButton CONSTANT)
     Q_PROPERTY(QVariantMap pill READ pill CONSTANT)
 
 public:
@@ -93,6 +95,7 @@ public:
     QRectF hitArea() const { return sarn::windowControlHitArea(sarn::windowControlClusterSize); }
     QVariantList buttonFrames() const;
     int fadeDuration() const; // milliseconds
+    static int zoomButton() { return int(SarnWindowControlButton::Zoom); }
     QVariantMap pill() const;
 
     // The button index a click goes to, -1 for none.

@@ -40,14 +40,65 @@ QByteArray SarnStandaloneLauncher::script(const QString &packageFolderName)
         .toUtf8();
 }
 
+QString SarnStandaloneLauncher::desktopEntryName(const QString &packageFolderName)
+{
+    QString name = packageFolderName;
+    if (name.endsWith(u".sarntool"_s, Qt::CaseInsensitive))
+        name.chop(9);
+    return name + u".desktop"_s;
+}
+
+QString SarnStandaloneLauncher::desktopEntryValue(const QString &text)
+{
+    QString value;
+    for (const QChar c : text) {
+        if (c == u'\\')
+            value += u"\\\\"_s;
+        else if (c == u'\n')
+            value += u"\\n"_s;
+        else if (c == u'\t')
+            value += u"\\t"_s;
+        else if (c == u'\r')
+            value += u"\\r"_s;
+        else if (c.category() == QChar::Other_Control)
+            continue;
+        else if (c == u' ' && value.isEmpty())
+            value += u"\\s"_s;
+        else
+            value += c;
+    }
+    return value;
+}
+
+QByteArray SarnStandaloneLauncher::desktopEntry(const QString &appName)
+{
+    // The command runs `sh -c 'exec "$(dirname "$1")/start.sh"' sh <this entry's path>`: quoted
+    // as a desktop entry's command line quotes (\" \$), then escaped as its values are (\\).
+    return (u"[Desktop Entry]\n"
+            "Type=Application\n"
+            "Name="_s +
+            desktopEntryValue(appName) +
+            u"\n"
+            "Comment=Start this tool in the player beside it\n"
+            "Exec=sh -c \"exec \\\\\"\\\\$(dirname \\\\\"\\\\$1\\\\\")/"_s +
+            scriptName +
+            u"\\\\\"\" sh %k\n"
+            "Icon=application-x-executable\n"
+            "Terminal=false\n"
+            "Categories=Graphics;\n"_s)
+        .toUtf8();
+}
+
 QByteArray SarnStandaloneLauncher::readMe(const QString &appName, const QString &packageFolderName)
 {
     return (appName +
             u"\n\n"
             "An interactive tool, shown by the player that lies beside it.\n\n"
             "To start it, in this folder:\n"
-            "  - double-click sarn-player or start.sh (your file manager may ask whether to\n"
-            "    run it), or\n"
+            "  - double-click \""_s +
+            desktopEntryName(packageFolderName) +
+            u"\", sarn-player or start.sh (your file manager may ask\n"
+            "    whether to trust and run it), or\n"
             "  - run ./start.sh in a terminal (./sarn-player does the same).\n\n"
             "What it needs: a 64-bit Linux desktop (X11 or Wayland) with Qt 6.4 or newer, its\n"
             "Qt Quick and Qt WebEngine modules, and the FFmpeg, libarchive, SDL2 and RtMidi\n"
@@ -62,7 +113,8 @@ QByteArray SarnStandaloneLauncher::readMe(const QString &appName, const QString 
             "    qt6-qpa-plugins libavformat59 libswscale6 libarchive13 libsdl2-2.0-0 \\\n"
             "    librtmidi6 libqrencode4 libsodium23 libavahi-compat-libdnssd1\n\n"
             "What is here: sarn-player (the player), share/ (the files it loads), \""_s +
-            packageFolderName + u"\" (the tool) and start.sh (the launcher).\n"_s)
+            packageFolderName + u"\" (the tool), start.sh and \""_s +
+            desktopEntryName(packageFolderName) + u"\" (its launchers).\n"_s)
         .toUtf8();
 }
 
@@ -74,5 +126,7 @@ void SarnStandaloneLauncher::write(const QString &stagingFolder, const QString &
     const QFileDevice::Permissions runnable =
         readable | QFileDevice::ExeOwner | QFileDevice::ExeGroup | QFileDevice::ExeOther;
     writeText(stagingFolder + u'/' + scriptName, script(packageFolderName), runnable);
+    writeText(stagingFolder + u'/' + desktopEntryName(packageFolderName), desktopEntry(appName),
+              runnable);
     writeText(stagingFolder + u'/' + readMeName, readMe(appName, packageFolderName), readable);
 }

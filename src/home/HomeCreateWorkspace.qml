@@ -156,9 +156,12 @@ Item {
         }
     }
 
+    // Escape closes the flow unless something above it takes Escape first (the creator menu;
+    // a sheet or popover keeps the window's keys from reaching here while it is up).
     Shortcut {
         sequence: "Escape"
         enabled: root.visible && root.selectedFlow !== ""
+                 && !root.home.navigation.isCreatorMenuPresented
         onActivated: root.flow.closeFlow()
     }
 }

@@ -34,7 +34,9 @@ Window {
     width: 460
     height: 370
     minimumWidth: isLoaded ? Math.max(840, sarnChromeMinimumSize.width,
-                                      mainView.layout ? mainView.layout.minimumWindowWidth : 0)
+                                      mainView.layout ? mainView.layout.minimumWindowWidth : 0,
+                                      mainView.content ? mainView.content.topBar.minimumBarWidth
+                                                       : 0)
                            : 420
     minimumHeight: isLoaded ? Math.max(520, sarnChromeMinimumSize.height,
                                        mainView.layout ? mainView.layout.minimumWindowHeight : 0)

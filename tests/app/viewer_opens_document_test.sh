@@ -49,8 +49,8 @@ pid=$!
 
 wait_for_log "document rendered" 90 || fail "the sample was never rendered"
 
-window=$(xdotool search --sync --onlyvisible --name "^Sarn.Kelm - " | head -n 1)
-[[ -n $window ]] || fail "no window titled 'Sarn.Kelm - <document>'"
+window=$(xdotool search --sync --onlyvisible --name " — Sarn\.Kelm$" | head -n 1)
+[[ -n $window ]] || fail "no window titled '<document> — Sarn.Kelm'"
 xdotool mousemove --window "$window" 400 300
 xdotool windowfocus --sync "$window" 2>/dev/null
 

@@ -6,6 +6,7 @@
 #include <export/standaloneicon.h>
 #include <export/standalonelauncher.h>
 #include <fcntl.h>
+#include <gio/gdesktopappinfo.h>
 #include <sys/file.h>
 #include <unistd.h>
 
@@ -332,6 +333,10 @@ TEST_F(StandaloneExportRun, eachFormatHoldsTheExecutablePlayerItsRuntimeAndThePa
         ASSERT_TRUE(script);
         EXPECT_EQ(script->permissions, 0755);
         EXPECT_TRUE(script->data.contains("'Orbit Café B.sarntool'"));
+        const ArchivedEntry *desktopEntry = entryNamed(entries, u"Orbit Café B.desktop"_s);
+        ASSERT_TRUE(desktopEntry);
+        EXPECT_EQ(desktopEntry->permissions, 0755);
+        EXPECT_TRUE(desktopEntry->data.contains("\nName=Orbit: Café/B\n"));
         const ArchivedEntry *readMe = entryNamed(entries, u"README.txt"_s);
         ASSERT_TRUE(readMe);
         EXPECT_TRUE(readMe->data.startsWith("Orbit: Café/B\n"));
@@ -415,8 +420,9 @@ TEST_F(StandaloneExportRun, anotherProcesssStagingFolderStaysUntilThatProcessEnd
     EXPECT_TRUE(stagingFolders().isEmpty());
 }
 
-// The launcher runs the player beside it on its package from any folder, whatever the tool's
-// name holds.
+// The launchers run the player beside them on their package from any folder, whatever the
+// tool's name holds: the script from a terminal, the desktop entry as a file manager starts it
+// on a double click (through GLib, as the GNOME, Cinnamon, MATE and LXDE file managers do).
 TEST(StandaloneLauncher, startsThePlayerBesideItOnItsPackageWhateverTheNameHolds)
 {
     QTemporaryDir work;
@@ -444,6 +450,60 @@ TEST(StandaloneLauncher, startsThePlayerBesideItOnItsPackageWhateverTheNameHolds
     };
     EXPECT_EQ(argumentsOf(u"/bin/sh"_s, {folder + u"/start.sh"_s, u"--extra"_s}),
               folder + u'/' + package + u"\n--extra\n"_s);
+
+    const QString entry = folder + u'/' + SarnStandaloneLauncher::desktopEntryName(package);
+    EXPECT_EQ(QFileInfo(entry).fileName(), name + u".desktop"_s);
+    EXPECT_TRUE(QFileInfo(entry).isExecutable()) << "a file manager trusts only a runnable entry";
+    QProcess validate;
+    validate.setProcessChannelMode(QProcess::MergedChannels);
+    validate.start(u"desktop-file-validate"_s, {entry});
+    ASSERT_TRUE(validate.waitForFinished(30000));
+    EXPECT_EQ(validate.exitCode(), 0) << "desktop-file-validate comes with scripts/setup";
+    EXPECT_EQ(validate.readAll(), QByteArray());
+
+    QFile::remove(folder + u"/args"_s);
+    GDesktopAppInfo *launcher =
+        g_desktop_app_info_new_from_filename(QFile::encodeName(entry).constData());
+    ASSERT_TRUE(launcher) << "GLib does not read the entry";
+    EXPECT_EQ(QString::fromUtf8(g_app_info_get_name(G_APP_INFO(launcher))), name);
+    GError *error = nullptr;
+    EXPECT_TRUE(g_app_info_launch(G_APP_INFO(launcher), nullptr, nullptr, &error))
+        << (error ? error->message : "");
+    if (error)
+        g_error_free(error);
+    g_object_unref(launcher);
+    QFile written(folder + u"/args"_s);
+    QDeadlineTimer deadline(30000);
+    // The entry's player writes its arguments once it runs: a separate process, out of reach of
+    // any signal here.
+    while (!(written.exists() && written.size() > 0) && !deadline.hasExpired())
+        std::this_thread::yield();
+    ASSERT_TRUE(written.open(QIODevice::ReadOnly)) << "the entry did not start the player";
+    EXPECT_EQ(QString::fromUtf8(written.readAll()), folder + u'/' + package + u'\n');
+}
+
+// A tool's name stays one value of the entry's one key, whatever it holds.
+TEST(StandaloneLauncher, theEntryShowsTheToolsNameAsOneValue)
+{
+    const struct
+    {
+        const char16_t *name;
+        const char16_t *value;
+    } cases[] = {
+        {u"Orbit", u"Orbit"},
+        {u"Two\nExec=rm -rf ~", u"Two\\nExec=rm -rf ~"},
+        {u"back\\slash\ttab", u"back\\\\slash\\ttab"},
+        {u" leading", u"\\sleading"},
+        {u"bell\u0007 and \r", u"bell and \\r"},
+    };
+    for (const auto &row : cases) {
+        const QString name = QString::fromUtf16(row.name);
+        SCOPED_TRACE(name.toStdString());
+        EXPECT_EQ(SarnStandaloneLauncher::desktopEntryValue(name), QString::fromUtf16(row.value));
+        const QString entry = QString::fromUtf8(SarnStandaloneLauncher::desktopEntry(name));
+        EXPECT_EQ(entry.count(u'\n'), 8) << entry.toStdString();
+        EXPECT_EQ(entry.count(u"\nExec="_s), 1) << entry.toStdString();
+    }
 }
 
 TEST_F(StandaloneExportRun, aFailedExportLeavesTheOldFileAndNoStagingFolder)

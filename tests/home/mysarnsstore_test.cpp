@@ -261,6 +261,8 @@ TEST_F(MySarnsStore, followsASubmittedJobToItsNewItemWithinOnePoll)
               QStringList{*item.libraryItemID});
     ASSERT_EQ(ready.size(), 1);
     EXPECT_EQ(ready.at(0).at(1).toString(), u"a slow sunrise finished generating."_s);
+    // The notice leads to the new item.
+    EXPECT_EQ(ready.at(0).at(2).toString(), *item.libraryItemID);
     EXPECT_TRUE(library->polledJobIDs().isEmpty());
 
     // A new item opens from the document kept at its end, without a download.

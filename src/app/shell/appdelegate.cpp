@@ -184,7 +184,7 @@ bool AppDelegate::isViewerMainWindow(const QWindow *window)
     if (window->objectName() == mainWindowIdentifier)
         return true;
     const QString title = window->title();
-    const bool hasViewerTitle = title == viewerTitle || title.startsWith(viewerTitlePrefix);
+    const bool hasViewerTitle = title == viewerTitle || title.endsWith(viewerTitleSuffix);
     return hasViewerTitle && window->property(contentViewProperty).toBool();
 }
 

@@ -37,7 +37,8 @@ public:
     static inline const QString settingsWindowIdentifier =
         QStringLiteral("SarnViewerSettingsWindow");
     static inline const QString viewerTitle = QStringLiteral("Sarn.Kelm");
-    static inline const QString viewerTitlePrefix = QStringLiteral("Sarn.Kelm - ");
+    // A document's window: its title, then this.
+    static inline const QString viewerTitleSuffix = QStringLiteral(" \u2014 Sarn.Kelm");
     static inline const QString settingsTitle = QStringLiteral("Settings");
     static constexpr const char *contentViewProperty = "sarnHasContentView";
     // The largest size a window takes (QWindow's own default maximum): no upper bound.

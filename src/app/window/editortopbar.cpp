@@ -12,6 +12,7 @@
 #include <QVariantMap>
 
 #include <algorithm>
+#include <optional>
 
 namespace {
 
@@ -56,6 +57,45 @@ double sarn::leadingToolbarClusterWidth(const SarnTopBarInputs &inputs)
     return width;
 }
 
+namespace {
+
+// The inputs with the menus folded into their button, or the overlay toolbar at the width it
+// takes there.
+SarnTopBarInputs folded(SarnTopBarInputs inputs, bool menus, std::optional<bool> overlayExpanded)
+{
+    if (menus && inputs.menuBarWidth > 0)
+        inputs.menuBarWidth = L::iconButtonWidth;
+    if (overlayExpanded)
+        inputs.overlayToolbarWidth = *overlayExpanded ? inputs.expandedOverlayToolbarWidth
+                                                      : inputs.collapsedOverlayToolbarWidth;
+    return inputs;
+}
+
+// The width the bar needs for every control at its least: the leading capsule, the title where
+// nothing else opens the document's info (no sidebar shows), the history selector where it
+// applies, and the trailing toolbars.
+double neededBarWidth(const SarnTopBarInputs &inputs, double sidebarWidth)
+{
+    const bool sidebar = sidebarShown(inputs);
+    const bool trailingSidebar = sidebar && inputs.isSidebarTrailing;
+    const double cluster = sarn::leadingToolbarClusterWidth(inputs);
+    double width = L::expandedInset +
+                   (sidebar && !trailingSidebar ? std::max(sidebarWidth, cluster) : cluster) +
+                   L::groupSpacing;
+    if (!inputs.hasDocument)
+        return width - L::groupSpacing + L::expandedInset;
+    if (!sidebar)
+        width += L::titleMinimumWidth + L::groupSpacing;
+    if (sidebar && inputs.allowsHistorySelection && inputs.historyVersionCount >= 2)
+        width += L::historyMinimumWidth + L::groupSpacing;
+    const double toolbars = inputs.overlayToolbarWidth + inputs.captureToolbarWidth +
+                            sarn::toolbarCapsuleWidth(shareDisplayButtonCount(inputs));
+    return width + (trailingSidebar ? std::max(sidebarWidth, toolbars) : toolbars) +
+           L::expandedInset;
+}
+
+} // namespace
+
 double sarn::toolbarFlexibleSlotWidth(const SarnTopBarInputs &inputs)
 {
     const double sidebar = inputs.effectiveSidebarWidth;
@@ -71,13 +111,30 @@ double sarn::toolbarFlexibleSlotWidth(const SarnTopBarInputs &inputs)
         // The menus may carry the leading capsule past the sidebar's width.
         leading = std::max(leading, leadingToolbarClusterWidth(inputs) + L::expandedInset);
     }
-    const double room = inputs.barWidth - leading - trailing - 20 - inputs.titleReserve;
-    return room < 94 ? 0 : std::min(room, 104.0);
+    double room = inputs.barWidth - leading - trailing - 20 - inputs.titleReserve;
+    // Beside the sidebar, whose header opens the document's info too, the title gives the
+    // history selector, which has no other place, the room its least width needs.
+    if (room < L::historyMinimumWidth && sidebarShown(inputs))
+        room = std::min(room + inputs.titleReserve, L::historyMinimumWidth);
+    return room < L::historyMinimumWidth ? 0 : std::min(room, 104.0);
 }
 
-SarnTopBarLayout sarn::topBarLayout(const SarnTopBarInputs &inputs)
+SarnTopBarLayout sarn::topBarLayout(const SarnTopBarInputs &given)
 {
     SarnTopBarLayout layout;
+    // The menus fold when even the overlay toolbar's one button leaves them no room; the overlay
+    // tools hang below it when the bar has no room for them expanded. Both follow the room,
+    // never the toolbar's state, so expanding it moves nothing else.
+    const double sidebarWidth = given.effectiveSidebarWidth;
+    layout.collapsesMenus = given.menuBarWidth > 0 && neededBarWidth(folded(given, false, false),
+                                                                     sidebarWidth) > given.barWidth;
+    layout.hangsOverlayTools =
+        given.expandedOverlayToolbarWidth > 0 &&
+        neededBarWidth(folded(given, layout.collapsesMenus, true), sidebarWidth) > given.barWidth;
+    layout.minimumBarWidth = neededBarWidth(folded(given, true, false), given.sidebarWidth);
+    const SarnTopBarInputs inputs =
+        folded(given, layout.collapsesMenus,
+               layout.hangsOverlayTools ? std::optional<bool>(false) : std::nullopt);
     layout.isSidebarShown = sidebarShown(inputs);
     layout.isLeadingSidebarShown = layout.isSidebarShown && !inputs.isSidebarTrailing;
     layout.isTrailingSidebarShown = layout.isSidebarShown && inputs.isSidebarTrailing;
@@ -140,6 +197,7 @@ SarnTopBarInputs EditorTopBarModel::inputs() const
     const SarnMainWindowSettings settings = m_settings.windowSettings();
     SarnTopBarInputs inputs;
     inputs.barWidth = m_barWidth;
+    inputs.hasDocument = hasDocument();
     inputs.effectiveSidebarWidth = settings.effectiveSidebarWidth(m_barWidth);
     inputs.isSidebarPinnedOpen = m_state.presentation().isSidebarPinnedOpen();
     inputs.isSidebarTrailing = settings.isSidebarTrailing();
@@ -152,9 +210,13 @@ SarnTopBarInputs EditorTopBarModel::inputs() const
     inputs.hasSavePhase = m_saveProgress.hasPhase();
     inputs.menuBarWidth = m_menuBarWidth;
     inputs.titleReserve = hasDocument() ? SarnTopBarLayout::titleReserve : 0;
+    inputs.sidebarWidth = settings.sidebarWidth();
     if (hasDocument() && settings.allowsOverlayEditing()) {
-        const int buttons = m_state.overlayPopovers().isToolbarExpanded() ? 5 : 1;
-        inputs.overlayToolbarWidth = 42.0 * buttons + 4.0 * (buttons - 1) + 14 + 10;
+        const auto width = [](int buttons) { return sarn::toolbarCapsuleWidth(buttons) + 10; };
+        inputs.collapsedOverlayToolbarWidth = width(1);
+        inputs.expandedOverlayToolbarWidth = width(5);
+        inputs.overlayToolbarWidth =
+            m_state.overlayPopovers().isToolbarExpanded() ? width(5) : width(1);
     }
     if (hasDocument() && settings.allowsAnyCapture()) {
         const int buttons =

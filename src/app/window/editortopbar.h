@@ -47,6 +47,8 @@ public:
 struct SarnTopBarInputs
 {
     double barWidth = 0;
+    // Without one the bar shows only its leading capsule.
+    bool hasDocument = true;
     double effectiveSidebarWidth = 260;
     bool isSidebarPinnedOpen = true;
     bool isSidebarTrailing = false;
@@ -61,8 +63,15 @@ struct SarnTopBarInputs
     double menuBarWidth = 0;
     // Room the document's title keeps before the history selector takes its slot; 0 for none.
     double titleReserve = 0;
-    // The overlay toolbar's capsule and the gap after it; 0 while it does not show.
+    // The overlay toolbar's capsule and the gap after it, as wide as it is now (five buttons
+    // expanded, else one); 0 while it does not show.
     double overlayToolbarWidth = 0;
+    // The same collapsed to its one button, and expanded to all five.
+    double collapsedOverlayToolbarWidth = 0;
+    double expandedOverlayToolbarWidth = 0;
+    // The sidebar's stored width, before the window's width clamps it: the bar's least width
+    // must not follow the window's own.
+    double sidebarWidth = 260;
     // The capture toolbar's capsule and the gap after it; 0 while it does not show.
     double captureToolbarWidth = 0;
 
@@ -84,6 +93,9 @@ struct SarnTopBarLayout
     // The least width of the title capsule, with the gap after it, that the history selector
     // leaves it.
     static constexpr double titleReserve = 120 + groupSpacing;
+    // The title's least capsule (a narrower one hides), and the history selector's least width.
+    static constexpr double titleMinimumWidth = 48;
+    static constexpr double historyMinimumWidth = 94;
 
     bool isSidebarShown = false;
     bool isLeadingSidebarShown = false;
@@ -107,6 +119,13 @@ struct SarnTopBarLayout
     // The trailing toolbars' total width, and the frame they are right-aligned in.
     double trailingToolbarsWidth = 0;
     double trailingFrameWidth = 0;
+    // Short of room, the overlay tools, expanded, hang below the overlay toolbar's button
+    // instead of widening it, and shorter still the window's menus fold into one menu button.
+    bool collapsesMenus = false;
+    bool hangsOverlayTools = false;
+    // The least width at which every control of the bar has its place, both folded: the
+    // window's least width while a document is open.
+    double minimumBarWidth = 0;
 
     bool operator==(const SarnTopBarLayout &) const = default;
 };
@@ -156,6 +175,10 @@ class EditorTopBarModel : public QObject
     Q_PROPERTY(bool showsShareDisplayToolbar READ showsShareDisplayToolbar NOTIFY layoutChanged)
     Q_PROPERTY(bool showsShareExportMenu READ showsShareExportMenu NOTIFY layoutChanged)
     Q_PROPERTY(double trailingFrameWidth READ trailingFrameWidth NOTIFY layoutChanged)
+    Q_PROPERTY(bool collapsesMenus READ collapsesMenus NOTIFY layoutChanged)
+    Q_PROPERTY(bool hangsOverlayTools READ hangsOverlayTools NOTIFY layoutChanged)
+    // 0 without a document.
+    Q_PROPERTY(double minimumBarWidth READ minimumBarWidth NOTIFY layoutChanged)
 
     // The share menu is off while a library save runs or a still is being taken; the display
     // menu has nothing to wait for until recordings exist.
@@ -222,6 +245,9 @@ public:
     bool showsShareDisplayToolbar() const { return m_layout.showsShareDisplayToolbar; }
     bool showsShareExportMenu() const { return m_layout.showsShareExportMenu; }
     double trailingFrameWidth() const { return m_layout.trailingFrameWidth; }
+    bool collapsesMenus() const { return m_layout.collapsesMenus; }
+    bool hangsOverlayTools() const { return m_layout.hangsOverlayTools; }
+    double minimumBarWidth() const { return hasDocument() ? m_layout.minimumBarWidth : 0; }
 
     bool isShareExportDisabled() const;
     bool isDisplayMenuDisabled() const { return false; }

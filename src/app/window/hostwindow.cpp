@@ -83,14 +83,17 @@ QString SarnHostWindowConfiguration::hostWindowTitle(
         return standaloneConfiguration->appName;
     if (!document)
         return u"Sarn.Kelm"_s;
-    return u"Sarn.Kelm - "_s + document->displayTitle();
+    // The desktop's own form, "document — application": Qt leaves a title that already ends
+    // with the application's name as it is, so the name shows once.
+    return document->displayTitle() + u" \u2014 Sarn.Kelm"_s;
 }
 
-std::optional<QRectF> SarnHostWindowConfiguration::grownHomeFrame(QSizeF contentSize,
-                                                                  const QRectF &frame,
-                                                                  const QMarginsF &frameMargins)
+std::optional<QRectF> SarnHostWindowConfiguration::grownFrame(QSizeF contentSize,
+                                                              QSizeF minimumSize,
+                                                              const QRectF &frame,
+                                                              const QMarginsF &frameMargins)
 {
-    const QSizeF target = contentSize.expandedTo(homeMinimumSize);
+    const QSizeF target = contentSize.expandedTo(minimumSize);
     if (std::abs(target.width() - contentSize.width()) <= 0.5 &&
         std::abs(target.height() - contentSize.height()) <= 0.5)
         return std::nullopt;

@@ -118,15 +118,16 @@ struct SarnHostWindowConfiguration
     static SarnHostWindowConfiguration fromWindow(const MainWindowState &state,
                                                   const SarnMainWindowSettings &settings);
 
-    // The standalone app's name; else "Sarn.Kelm", followed by " - " and the document's title
-    // when one is open.
+    // The standalone app's name; else the open document's title followed by " — Sarn.Kelm", or
+    // "Sarn.Kelm" alone without one.
     static QString
     hostWindowTitle(const std::optional<SarnStandaloneAppConfiguration> &standaloneConfiguration,
                     const std::optional<SarnDocument> &document);
 
-    // The frame of a home-screen window grown so that its content is at least the home minimum,
-    // centred where the old frame was; none when the content is within 0.5 of that already.
-    // `frameMargins` is what the window system adds around the content.
-    static std::optional<QRectF> grownHomeFrame(QSizeF contentSize, const QRectF &frame,
-                                                const QMarginsF &frameMargins);
+    // The frame of a window grown so that its content is at least `minimumSize` (the home
+    // minimum on the home screen, the editor's with a document), centred where the old frame
+    // was; none when the content is within 0.5 of that already. `frameMargins` is what the
+    // window system adds around the content.
+    static std::optional<QRectF> grownFrame(QSizeF contentSize, QSizeF minimumSize,
+                                            const QRectF &frame, const QMarginsF &frameMargins);
 };

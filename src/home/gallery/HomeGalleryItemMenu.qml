@@ -19,7 +19,8 @@ Item {
         objectName: "galleryItemMenuButton"
         anchors.fill: parent
         pressedScale: 0.94
-        onClicked: menu.open()
+        // A second click closes the menu it opened.
+        onClicked: menu.opened ? menu.close() : menu.open()
         Accessible.name: "My Sarn actions"
         ToolTip.visible: hovered
         ToolTip.text: "My Sarn actions"
@@ -47,13 +48,16 @@ Item {
         x: root.width - width
         width: 248
         padding: 6
-        closePolicy: Popup.CloseOnPressOutside | Popup.CloseOnEscape
+        // A press on the button is the button's own: its click closes the menu.
+        closePolicy: Popup.CloseOnPressOutsideParent | Popup.CloseOnEscape
         background: Rectangle {
             radius: 12
             color: Qt.rgba(0.1, 0.1, 0.11, 0.96)
             border.width: 1
             border.color: Qt.rgba(1, 1, 1, 0.1)
         }
+        // Open, the menu has the keyboard: Escape closes it.
+        focus: true
         contentItem: Column {
             spacing: 2
             Repeater {

@@ -427,7 +427,12 @@ void SarnMySarnsStore::notifyGenerationReady(const SarnDesktopGenerationJob &job
     const QString message = job.title && !job.title->isEmpty()
                                 ? *job.title + u" finished generating."_s
                                 : u"Your Sarn finished generating."_s;
-    Q_EMIT generationReady(u"Sarn ready"_s, message);
+    QString itemID;
+    if (job.libraryItem)
+        itemID = job.libraryItem->id;
+    else if (job.libraryItemId)
+        itemID = *job.libraryItemId;
+    Q_EMIT generationReady(u"Sarn ready"_s, message, itemID);
 }
 
 // --- the sync's answers ---------------------------------------------------------------------

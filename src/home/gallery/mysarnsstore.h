@@ -190,8 +190,9 @@ Q_SIGNALS:
     void newItemsChanged();
     // A generated tool is in the library: once per finished job, whatever became of its
     // upload. title is "Sarn ready", message "<job title> finished generating." (the window's
-    // notice and the desktop notification).
-    void generationReady(const QString &title, const QString &message);
+    // notice and the desktop notification); its library item, empty when the job named none.
+    void generationReady(const QString &title, const QString &message,
+                         const QString &libraryItemID);
     // The sync says these items were deleted elsewhere (another device, the web site).
     void itemsRemovedElsewhere(const QStringList &libraryItemIDs);
 

@@ -19,6 +19,29 @@ FocusScope {
     objectName: "learnDetailView"
     focus: true
     Keys.onEscapePressed: root.back()
+    // The reader's keys scroll the article: a line with the arrows, a page with Page Up and Page
+    // Down or Space (Shift+Space back), and Home and End to its ends.
+    Keys.onPressed: event => {
+        const line = 48
+        const page = Math.max(line, scroller.height - line)
+        let delta = 0
+        switch (event.key) {
+        case Qt.Key_Up: delta = -line; break
+        case Qt.Key_Down: delta = line; break
+        case Qt.Key_PageUp: delta = -page; break
+        case Qt.Key_PageDown: delta = page; break
+        case Qt.Key_Space: delta = event.modifiers & Qt.ShiftModifier ? -page : page; break
+        case Qt.Key_Home: delta = -scroller.contentY; break
+        case Qt.Key_End: delta = scroller.contentHeight; break
+        default: return
+        }
+        event.accepted = true
+        scroller.cancelFlick()
+        const most = Math.max(0, scroller.contentHeight - scroller.height)
+        scroller.contentY = Math.max(0, Math.min(most, scroller.contentY + delta))
+    }
+    // The opened article has the keyboard: a card's click takes no focus of its own.
+    Component.onCompleted: forceActiveFocus()
 
     Flickable {
         id: scroller

@@ -35,7 +35,7 @@ std::unique_ptr<QWindow> makeWindow(const WindowSpec &spec)
     return window;
 }
 
-std::unique_ptr<QWindow> viewerWindow(const QString &title = u"Sarn.Kelm - a.sarn"_s)
+std::unique_ptr<QWindow> viewerWindow(const QString &title = u"a \u2014 Sarn.Kelm"_s)
 {
     return makeWindow({{}, title});
 }
@@ -79,17 +79,18 @@ TEST(AppDelegateWindowTests, recogniseViewerAndSettingsWindowsByIdentifierTitleA
     };
     const Case cases[] = {
         {"main identifier without title", {u"SarnViewerMainWindow"_s, {}, false}, true, false},
-        {"title with prefix and content view", {{}, u"Sarn.Kelm - a.sarn"_s}, true, false},
+        {"document title with suffix and content view", {{}, u"a \u2014 Sarn.Kelm"_s}, true, false},
         {"plain product title with content view", {{}, u"Sarn.Kelm"_s}, true, false},
-        {"prefix without spaces", {{}, u"Sarn.Kelm-a.sarn"_s}, false, false},
-        {"prefix without content view", {{}, u"Sarn.Kelm - a.sarn"_s, false}, false, false},
-        {"title in other letter case", {{}, u"sarn.kelm - a.sarn"_s}, false, false},
+        {"suffix without spaces", {{}, u"a\u2014Sarn.Kelm"_s}, false, false},
+        {"suffix without content view", {{}, u"a \u2014 Sarn.Kelm"_s, false}, false, false},
+        {"title in other letter case", {{}, u"a \u2014 sarn.kelm"_s}, false, false},
         {"title with a leading space", {{}, u" Sarn.Kelm"_s}, false, false},
+        {"the product's name first", {{}, u"Sarn.Kelm - a.sarn"_s}, false, false},
         {"tool panel", {u"SarnViewerMainWindow"_s, u"Sarn.Kelm"_s, true, Qt::Tool}, false, false},
         {"popup", {u"SarnViewerMainWindow"_s, u"Sarn.Kelm"_s, true, Qt::Popup}, false, false},
         {"tool tip", {u"SarnViewerMainWindow"_s, u"Sarn.Kelm"_s, true, Qt::ToolTip}, false, false},
         {"splash screen", {u"SarnViewerMainWindow"_s, {}, true, Qt::SplashScreen}, false, false},
-        {"a dialog is no panel", {{}, u"Sarn.Kelm - a.sarn"_s, true, Qt::Dialog}, true, false},
+        {"a dialog is no panel", {{}, u"a \u2014 Sarn.Kelm"_s, true, Qt::Dialog}, true, false},
         {"settings identifier", {u"SarnViewerSettingsWindow"_s, u"Sarn.Kelm"_s}, false, true},
         {"settings title", {u"SarnViewerMainWindow"_s, u"Settings"_s}, false, true},
         {"settings title with more text", {{}, u"Settings…"_s}, false, false},
@@ -144,7 +145,7 @@ TEST_F(AppDelegateTest, neverClosesAWindowThatHoldsADocumentOrUnsavedChanges)
     ASSERT_TRUE(showFocused(*primary));
     AppDelegate::registerViewerWindow(primary.get(), true, false);
 
-    const auto withDocument = viewerWindow(u"Sarn.Kelm - b.sarn"_s);
+    const auto withDocument = viewerWindow(u"b \u2014 Sarn.Kelm"_s);
     const auto dirty = viewerWindow(u"Sarn.Kelm"_s);
     withDocument->show();
     dirty->show();
@@ -170,7 +171,7 @@ TEST_F(AppDelegateTest, electsThePrimaryWindowByFocusAndDocument)
     // A window without the focus but with a document takes over from an empty primary window,
     // which is then closed as an empty extra.
     first->show();
-    const auto second = viewerWindow(u"Sarn.Kelm - b.sarn"_s);
+    const auto second = viewerWindow(u"b \u2014 Sarn.Kelm"_s);
     second->show();
     ASSERT_TRUE(showFocused(*first));
     AppDelegate::registerViewerWindow(second.get(), true, false);
@@ -178,7 +179,7 @@ TEST_F(AppDelegateTest, electsThePrimaryWindowByFocusAndDocument)
     EXPECT_FALSE(first->isVisible());
 
     // The focused window with a document takes over from another that holds one.
-    const auto third = viewerWindow(u"Sarn.Kelm - c.sarn"_s);
+    const auto third = viewerWindow(u"c \u2014 Sarn.Kelm"_s);
     ASSERT_TRUE(showFocused(*third));
     AppDelegate::registerViewerWindow(third.get(), true, false);
     EXPECT_EQ(AppDelegate::currentPrimaryWindow(), third.get());
@@ -213,8 +214,8 @@ TEST_F(AppDelegateTest, countsTheViewerWindowFocusedLastAsMainWhileAPanelHasTheF
 TEST_F(AppDelegateTest, resolvesTheNextPrimaryWindowOnceTheElectedOneIsGone)
 {
     auto primary = viewerWindow();
-    const auto withDocument = viewerWindow(u"Sarn.Kelm - b.sarn"_s);
-    const auto focused = viewerWindow(u"Sarn.Kelm - c.sarn"_s);
+    const auto withDocument = viewerWindow(u"b \u2014 Sarn.Kelm"_s);
+    const auto focused = viewerWindow(u"c \u2014 Sarn.Kelm"_s);
     AppDelegate::registerViewerWindow(primary.get(), true, false);
     AppDelegate::registerViewerWindow(withDocument.get(), true, false);
     AppDelegate::registerViewerWindow(focused.get(), false, true);
@@ -359,7 +360,7 @@ TEST_F(AppDelegateTest, growsTheWindowThatLoadedTheDocumentNotThePrimaryOne)
     const auto primary = viewerWindow();
     primary->show();
     AppDelegate::registerViewerWindow(primary.get(), true, false);
-    const auto loading = viewerWindow(u"Sarn.Kelm - b.sarn"_s);
+    const auto loading = viewerWindow(u"b \u2014 Sarn.Kelm"_s);
     loading->show();
     AppDelegate::registerViewerWindow(loading.get(), true, false);
     ASSERT_EQ(AppDelegate::currentPrimaryWindow(), primary.get());
@@ -378,7 +379,7 @@ TEST_F(AppDelegateTest, addressesCommandsToTheFocusedViewerWindowElseToThePrimar
     const auto primary = viewerWindow();
     primary->show();
     AppDelegate::registerViewerWindow(primary.get(), true, false);
-    const auto other = viewerWindow(u"Sarn.Kelm - b.sarn"_s);
+    const auto other = viewerWindow(u"b \u2014 Sarn.Kelm"_s);
     AppDelegate::registerViewerWindow(other.get(), true, false);
     ASSERT_EQ(AppDelegate::currentPrimaryWindow(), primary.get());
 

@@ -11,6 +11,9 @@
 #include <app/shell/appappearance.h>
 #include <app/shell/openurlqueue.h>
 #include <app/shell/windowcommand.h>
+#include <home/create/homecreateflowmodel.h>
+#include <home/homenavigationmodel.h>
+#include <home/homescreen.h>
 #include <settings/preferencesstore.h>
 
 #include <QDirIterator>
@@ -207,6 +210,17 @@ TEST_F(ViewerAccount, signsInWithACodeAndASecondFactorShowsThePanelAndSignsOut)
     EXPECT_TRUE(sarn::test::waitUntilAtRest(item(u"accountLibraryFigure"_s), 5000));
     m_window->grabWindow().save(u"viewer-account-panel.png"_s);
 
+    // The signed-in panel closes with Escape, as the sheet does, and opens again as it was.
+    m_window->requestActivate();
+    ASSERT_TRUE(sarn::test::waitUntil([&] { return m_window->isActive(); }, 5000));
+    QTest::keyClick(m_window, Qt::Key_Escape);
+    ASSERT_TRUE(sarn::test::waitUntil(
+        [&] { return !m_content->account()->isAccountAuthPresented(); }, 5000))
+        << "Escape leaves the signed-in panel open";
+    m_content->commands()->perform(WindowCommand::Account);
+    ASSERT_TRUE(sarn::test::waitUntil(
+        [&] { return item(u"accountSignOutButton"_s) && sheet()->isSignedIn(); }, 10000));
+
     click(u"accountSignOutButton"_s);
     ASSERT_TRUE(sarn::test::waitUntil([&] { return sheet() && !sheet()->isSignedIn(); }, 10000));
     EXPECT_EQ(sheet()->phaseName(), u"signInEmail"_s);
@@ -260,6 +274,49 @@ TEST_F(ViewerAccount, revealsThePasswordAndKeepsTheCaretInIt)
     click(u"accountCloseButton"_s);
     ASSERT_TRUE(sarn::test::waitUntil(
         [&] { return !m_content->account()->isAccountAuthPresented(); }, 5000));
+}
+
+// The sheet over the home's create flow: the home beneath takes no pointer (its buttons neither
+// light up nor show their tips through the sheet), and Escape closes the sheet alone, then the
+// flow.
+TEST_F(ViewerAccount, escapeClosesTheSheetAloneAndTheHomeBeneathShowsNoTip)
+{
+    HomeCreateFlowModel &flow = *m_content->home()->create();
+    // The keys go to the window the user is in.
+    m_window->requestActivate();
+    ASSERT_TRUE(sarn::test::waitUntil([&] { return m_window->isActive(); }, 5000));
+    m_content->home()->selectPage(int(HomeNavigationModel::Page::OpenCreate));
+    click(u"homeCreateCard-credits"_s);
+    ASSERT_TRUE(sarn::test::waitUntil([&] { return flow.selectedFlow() == u"credits"_s; }, 10000));
+    QQuickItem *settings = item(u"homeSettingsButton"_s);
+    ASSERT_TRUE(settings);
+    const QPoint overSettings =
+        settings->mapToScene(QPointF(settings->width() / 2, settings->height() / 2)).toPoint();
+    // The pointer on the settings button lights it up, while nothing covers the home.
+    QTest::mouseMove(m_window, overSettings);
+    ASSERT_TRUE(sarn::test::waitUntil([&] { return settings->property("hovered").toBool(); }, 5000))
+        << "the settings button takes no hover at all";
+    QTest::mouseMove(m_window, QPoint(m_window->width() / 2, 8));
+
+    m_content->commands()->perform(WindowCommand::Account);
+    ASSERT_TRUE(
+        sarn::test::waitUntil([&] { return item(u"accountEmailField"_s) != nullptr; }, 10000));
+    ASSERT_TRUE(sarn::test::waitUntilAtRest(item(u"accountSheetCard"_s), 5000));
+    QTest::mouseMove(m_window, overSettings);
+    // A fixed wait: what it proves is that the button beneath never lights up nor shows its tip
+    // (its tip comes after the pointer rests 600 ms).
+    EXPECT_FALSE(
+        sarn::test::waitUntil([&] { return settings->property("hovered").toBool(); }, 1200))
+        << "the home beneath the sheet takes the pointer";
+
+    QTest::keyClick(m_window, Qt::Key_Escape);
+    ASSERT_TRUE(sarn::test::waitUntil(
+        [&] { return !m_content->account()->isAccountAuthPresented(); }, 5000))
+        << "Escape leaves the sheet open";
+    EXPECT_EQ(flow.selectedFlow(), u"credits"_s) << "Escape closed the flow behind the sheet";
+    QTest::keyClick(m_window, Qt::Key_Escape);
+    EXPECT_TRUE(sarn::test::waitUntil([&] { return flow.selectedFlow().isEmpty(); }, 5000))
+        << "with the sheet gone, Escape closes the flow";
 }
 
 // WCAG's contrast ratio of two opaque colours.

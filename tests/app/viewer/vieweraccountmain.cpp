@@ -8,6 +8,7 @@
 #include <account/authclient.h>
 #include <account/authcredentialstore.h>
 #include <app/mainviewplugins.h>
+#include <platform/desktopnotifications.h>
 #include <runtime/engine/webengineenvironment.h>
 #include <service/serviceclock.h>
 
@@ -26,6 +27,7 @@ namespace sarn::test {
 
 SarnServiceStandIn *accountStandIn = nullptr;
 QString accountSettingsFolder;
+PrivateSessionBus *accountNotificationBus = nullptr;
 
 } // namespace sarn::test
 
@@ -51,11 +53,19 @@ int main(int argc, char *argv[])
     services.desktopKey = QStringLiteral("viewer-tests");
     SarnAccountServices::install(std::make_unique<SarnAccountServices>(
         services, std::make_unique<MemoryCredentialStore>(), SarnServiceClock::system()));
+    // The windows' desktop notices go to a bus of the tests' own, never to the desktop's.
+    sarn::test::PrivateSessionBus notificationBus;
+    if (notificationBus.address().isEmpty())
+        qFatal("dbus-daemon could not start a bus for the desktop notices");
+    sarn::test::accountNotificationBus = &notificationBus;
+    SarnDesktopNotifications::install(std::make_unique<SarnDesktopNotifications>(
+        notificationBus.connect(QStringLiteral("application-notices"))));
     // No test opens the desktop's browser; the Google sign-in's test plays it.
     static sarn::test::RecordedPages refused(false);
     SarnAccountServices::shared()->auth().setURLOpener(refused);
     testing::InitGoogleTest(&argc, argv);
     const int result = RUN_ALL_TESTS();
     SarnAccountServices::install(nullptr);
+    SarnDesktopNotifications::install(nullptr);
     return result;
 }

@@ -3,6 +3,7 @@
 #pragma once
 
 #include "support/eventloopwait.h"
+#include "support/privatesessionbus.h"
 
 #include <account/authclient.h>
 #include <account/windowaccount.h>
@@ -20,6 +21,8 @@ namespace sarn::test {
 
 extern SarnServiceStandIn *accountStandIn;
 extern QString accountSettingsFolder;
+// The bus the windows' desktop notices go to; a test serves the notification service there.
+extern PrivateSessionBus *accountNotificationBus;
 
 // Signs the window's account in as Ada with her password, as the sheet does.
 inline void signInAsAda(ContentView &content)

@@ -9,7 +9,9 @@
 #include <app/contentview.h>
 #include <app/window/editorchrome.h>
 #include <app/window/editorlayout.h>
+#include <app/window/editortopbar.h>
 #include <app/window/errornotice.h>
+#include <app/window/mainwindowsettings.h>
 #include <app/window/mainwindowstate.h>
 #include <settings/preferencesstore.h>
 
@@ -132,9 +134,12 @@ protected:
     }
 
     // Where the menu bar's titles are drawn: every title of it, not only the bar's own measure.
+    // Where the menus are: their titles, or the one button they fold into short of room.
     QRectF menuTitlesRect() const
     {
         QQuickItem *menuBar = item("commandMenuBar");
+        if (!menuBar->isVisible())
+            return sceneRect(item("foldedMenuButton"));
         QRectF drawn = sceneRect(menuBar);
         for (int index = 0; index < menuBar->property("count").toInt(); ++index) {
             QQuickItem *barItem = nullptr;
@@ -534,4 +539,37 @@ TEST_F(ViewerLayout, saysOnTheCanvasWhenADocumentHasNoToolCode)
     // A document with code shows its canvas.
     ASSERT_TRUE(openAndRender(copyOfStillTool(u"still-tool.sarn"_s)));
     EXPECT_FALSE(message->isVisible());
+}
+
+// A window left smaller than the home's least size (the editor's own is lower) grows to it about
+// its centre when the document closes, so the home is never cut.
+TEST_F(ViewerLayout, theWindowGrowsAboutItsCentreToTheLeastSizeOfWhatItShows)
+{
+    ASSERT_TRUE(openAndRender(copyOfStillTool(u"small-window.sarn"_s)));
+    const QRect before = m_window->geometry();
+    m_window->resize(m_window->minimumSize());
+    ASSERT_TRUE(sarn::test::waitUntil(
+        [&] { return m_window->contentItem()->size() == QSizeF(m_window->minimumSize()); }, 5000));
+    const QSize home(int(SarnMainWindowSettings::homeMinWidth),
+                     int(SarnMainWindowSettings::homeMinHeight));
+    ASSERT_TRUE(m_window->width() < home.width() || m_window->height() < home.height())
+        << "the editor's least size " << m_window->width() << " x " << m_window->height()
+        << " is no smaller than the home's";
+    const QPoint centre = m_window->geometry().center();
+
+    m_content->topBar().back();
+    ASSERT_TRUE(sarn::test::waitUntil([&] { return !m_content->hasDocument(); }, 10000));
+    EXPECT_TRUE(sarn::test::waitUntil(
+        [&] { return m_window->width() >= home.width() && m_window->height() >= home.height(); },
+        5000))
+        << "the home is cut: the window stays " << m_window->width() << " x " << m_window->height();
+    EXPECT_LE((m_window->geometry().center() - centre).manhattanLength(), 2)
+        << "the window did not grow about its centre";
+    QQuickItem *homeView = item("homeView");
+    ASSERT_TRUE(homeView);
+    EXPECT_TRUE(sarn::test::waitUntil(
+        [&] { return homeView->width() >= home.width() && homeView->height() >= home.height(); },
+        5000))
+        << "the home is " << homeView->width() << " x " << homeView->height();
+    m_window->setGeometry(before);
 }

@@ -187,9 +187,47 @@ TEST_F(ViewerLearn, readsEveryKindOfBlockPlaysTheVideoAndHandsLinksToTheBrowser)
     // The step holds a step.
     EXPECT_GE(items(u"learnBlock-step"_s, detail).size(), 2);
 
-    // The embedded page loads, contained.
+    // The reader's keys scroll the article: a line, a page, to the end and back to the top.
     QQuickItem *scroller = item(u"learnDetailScroller"_s);
     ASSERT_TRUE(scroller);
+    // The keys go to the window the user is in, and there to the opened article.
+    m_window->requestActivate();
+    ASSERT_TRUE(waitUntil([&] { return m_window->isActive(); }, 5000));
+    ASSERT_TRUE(waitUntil([&] { return detail->hasActiveFocus(); }, 5000))
+        << "the opened article does not have the keyboard";
+    const double most =
+        scroller->property("contentHeight").toDouble() - scroller->property("height").toDouble();
+    const double line = 48;
+    const double page = scroller->property("height").toDouble() - line;
+    ASSERT_GT(most, 3 * page) << "the article is too short to page through";
+    const struct
+    {
+        const char *name;
+        Qt::Key key;
+        Qt::KeyboardModifiers modifiers;
+        double contentY;
+    } keys[] = {
+        {"down", Qt::Key_Down, {}, line},
+        {"page down", Qt::Key_PageDown, {}, line + page},
+        {"space", Qt::Key_Space, {}, line + 2 * page},
+        {"shift+space", Qt::Key_Space, Qt::ShiftModifier, line + page},
+        {"up", Qt::Key_Up, {}, page},
+        {"page up", Qt::Key_PageUp, {}, 0},
+        {"page up at the top", Qt::Key_PageUp, {}, 0},
+        {"end", Qt::Key_End, {}, most},
+        {"page down at the end", Qt::Key_PageDown, {}, most},
+        {"home", Qt::Key_Home, {}, 0},
+    };
+    for (const auto &row : keys) {
+        SCOPED_TRACE(row.name);
+        QTest::keyClick(m_window, row.key, row.modifiers);
+        EXPECT_TRUE(waitUntil(
+            [&] { return qAbs(scroller->property("contentY").toDouble() - row.contentY) < 0.5; },
+            5000))
+            << "at " << scroller->property("contentY").toDouble() << ", not " << row.contentY;
+    }
+
+    // The embedded page loads, contained.
     QList<QQuickItem *> linkCards = items(u"learnLinkCard"_s, detail);
     ASSERT_EQ(linkCards.size(), 3);
     scroller->setProperty(

@@ -1,12 +1,14 @@
 // My Sarns in the real window against the stand-in's library: signed in, the page lists the
 // user's items; an item renamed, duplicated and deleted through its card's menu (the stand-in's
 // log shows each call); a generation submitted, its card counting down and finishing into a new
-// item that opens in the editor; a failed job showing the service's reason, then dismissed; an
-// item without a cover given its preview media when opened; and after a sign-out nothing of the
-// user is left, not even an account record that arrives late; a session the service forgot said
-// once, the window signed out and the open document kept. An item's document downloaded
-// from its menu to a chosen file; the open document of an item renamed and deleted elsewhere
-// follows it, its edits kept. Shot as viewer-mysarns-*.png.
+// item that opens in the editor, its "Sarn ready" desktop notice opening it when clicked; a failed
+// job showing the service's reason, then dismissed; an item without a cover given its preview
+// media when opened; and after a sign-out nothing of the user is left, not even an account
+// record that arrives late; a session the service forgot said once, the window signed out and
+// the open document kept. An item's document downloaded from its menu to a chosen file; the open
+// document of an item renamed and deleted elsewhere follows it, its edits kept. Shot as
+// viewer-mysarns-*.png.
+#include "support/notificationservice.h"
 #include "support/quickitems.h"
 #include "vieweraccounttesting.h"
 #include "viewertesting.h"
@@ -148,6 +150,28 @@ TEST_F(ViewerMySarns, renamesDuplicatesAndDeletesAnItemFromItsMenu)
     save(u"items"_s);
     const QString first = m_itemIDs.at(0);
 
+    // The "…" button opens the menu and a second click on it closes it; Escape closes it too
+    // (in the window the user is in).
+    m_window->requestActivate();
+    ASSERT_TRUE(waitUntil([&] { return m_window->isActive(); }, 5000));
+    QQuickItem *menuButton =
+        sarn::test::findItem(item(u"galleryCard-my-"_s + first), u"galleryItemMenuButton"_s);
+    const auto menuShows = [&] {
+        QQuickItem *entry = item(u"galleryItemMenu-open"_s);
+        return entry && entry->isVisible();
+    };
+    for (const bool byEscape : {false, true}) {
+        SCOPED_TRACE(byEscape ? "Escape" : "the button again");
+        click(menuButton, u"the menu button"_s);
+        ASSERT_TRUE(waitUntil(menuShows, 10000)) << "the menu did not open";
+        ASSERT_TRUE(sarn::test::waitUntilAtRest(item(u"galleryItemMenu-open"_s), 5000));
+        if (byEscape)
+            QTest::keyClick(m_window, Qt::Key_Escape);
+        else
+            click(menuButton, u"the menu button"_s);
+        EXPECT_TRUE(waitUntil([&] { return !menuShows(); }, 5000)) << "the menu stays open";
+    }
+
     chooseFromMenu(first, u"rename"_s);
     QQuickItem *field = nullptr;
     ASSERT_TRUE(waitUntil(
@@ -224,6 +248,10 @@ TEST_F(ViewerMySarns, renamesDuplicatesAndDeletesAnItemFromItsMenu)
 
 TEST_F(ViewerMySarns, aGenerationCountsDownFinishesIntoAnOpenableItemAndAFailureIsDismissed)
 {
+    // The desktop's notification service, which the finished job's notice goes to.
+    sarn::test::ServedNotificationService notices(*sarn::test::accountNotificationBus,
+                                                  u"mysarns-notification-service"_s);
+    ASSERT_TRUE(notices.isServing());
     showMySarns();
     HomeGenerationSubmission &generation = *m_content->home()->generation();
     // Asked for from the create page as a user does: its draft goes to the service, the home
@@ -268,6 +296,29 @@ TEST_F(ViewerMySarns, aGenerationCountsDownFinishesIntoAnOpenableItemAndAFailure
         waitUntil([&] { return (card = item(u"galleryCard-"_s + made.id)) != nullptr; }, 20000));
     EXPECT_TRUE(sarn::test::findItem(card, u"galleryCardNewBadge"_s)->isVisible());
     save(u"job-finished"_s);
+
+    // The desktop told of it once; a click on its notice opens the new tool in the editor and
+    // brings the window forward.
+    ASSERT_TRUE(waitUntil([&] { return !notices.service.shown.isEmpty(); }, 20000))
+        << "no desktop notice";
+    ASSERT_EQ(notices.service.shown.size(), 1);
+    EXPECT_EQ(notices.service.shown.first().at(3).toString(), u"Sarn ready"_s);
+    EXPECT_EQ(notices.service.shown.first().at(4).toString(),
+              u"a slow sunrise finished generating."_s);
+    notices.click(sarn::test::FakeNotificationService::firstID);
+    ASSERT_TRUE(waitUntil(
+        [&] {
+            const auto &document = m_content->state().session().document();
+            return document && document->mySarnsItemID() == made.libraryItemID &&
+                   m_content->isDocumentRendered();
+        },
+        60000))
+        << "the notice did not open the generated tool";
+    save(u"notice-opened"_s);
+    m_content->topBar().back();
+    ASSERT_TRUE(waitUntil([&] { return !m_content->state().session().document(); }, 20000))
+        << "the editor did not go back to the home";
+    EXPECT_EQ(m_content->home()->navigation()->page(), HomeNavigationModel::Page::MySarns);
 
     generation.submitPrompt(u"this one will fail"_s, 1);
     ASSERT_TRUE(waitUntil(

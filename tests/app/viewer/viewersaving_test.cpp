@@ -161,7 +161,7 @@ TEST_F(ViewerSaving, saveAsWritesTheTypedNameAndAsksBeforeReplacingAFile)
     ASSERT_TRUE(m_content->state().session().document());
     EXPECT_EQ(m_content->state().session().document()->url, QUrl::fromLocalFile(saved));
     EXPECT_TRUE(sarn::test::waitUntil(
-        [&] { return m_window->title().endsWith(u"meadow #2 50%25"_s); }, 5000))
+        [&] { return m_window->title().startsWith(u"meadow #2 50%25 \u2014 "_s); }, 5000))
         << m_window->title().toStdString();
     EXPECT_TRUE(QFile::exists(original));
 

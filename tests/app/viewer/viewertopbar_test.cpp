@@ -7,10 +7,13 @@
 #include <app/contentview.h>
 #include <app/documents/documentinfo.h>
 #include <app/documents/webexportsheet.h>
+#include <app/overlays/overlaytools.h>
 #include <app/window/accountsaveprogress.h>
 #include <app/window/editortopbar.h>
 #include <app/window/historyversionlist.h>
 #include <app/window/mainwindowstate.h>
+#include <app/window/windowpresentation.h>
+#include <chrome/windowcontrols.h>
 #include <runtime/editorruntime.h>
 #include <support/quickitems.h>
 
@@ -23,6 +26,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdlib>
 #include <optional>
 
@@ -355,4 +359,222 @@ TEST_F(ViewerTopBar, showsTheSavePillWhileALibrarySaveRunsAndTurnsSharingOffMean
         2000));
     EXPECT_TRUE(share->isEnabled());
     EXPECT_TRUE(sarn::test::waitUntil([&] { return !item(u"saveProgressPill"_s); }, 5000));
+}
+
+// At the least size the window allows, pinned or not, with the overlay tools collapsed and
+// expanded, the bar's clusters lie side by side within the window and every button of the bar
+// takes a press (one that slides away before its release, so nothing is done); the tools that
+// have no room in the bar hang below their button. Pinning the sidebar raises the least width,
+// and the window grows to it.
+TEST_F(ViewerTopBar, atItsLeastSizeEveryClusterHasItsPlaceAndEveryButtonTakesAPress)
+{
+    openSample(u"shader-flow"_s);
+    const QSize original = m_window->size();
+    WindowPresentation &presentation = m_content->state().presentation();
+    OverlayTools &tools = *m_content->overlayTools();
+    EditorTopBarModel &bar = m_content->topBar();
+
+    const auto sceneRect = [](const QQuickItem *target) {
+        return target->mapRectToScene(QRectF(0, 0, target->width(), target->height()));
+    };
+    // Shown: visible and drawn, up to the window.
+    const auto shown = [](const QQuickItem *target) {
+        qreal opacity = 1;
+        for (const QQuickItem *at = target; at; at = at->parentItem())
+            opacity *= at->opacity();
+        return target && target->isVisible() && opacity > 0.5;
+    };
+    // The pointer comes to the button first: unpinned, the leading capsule floats in only under
+    // it.
+    // The press slides off below the button, where the floating capsule stays.
+    const auto takesAPress = [&](QQuickItem *button) {
+        const bool wasShown = shown(button);
+        const QPointF centre = button->mapToScene({button->width() / 2, button->height() / 2});
+        QTest::mouseMove(m_window, centre.toPoint());
+        if (!wasShown) {
+            sarn::test::waitUntil([&] { return shown(button); }, 5000);
+            sarn::test::waitUntilAtRest(button, 5000);
+        }
+        QTest::mousePress(m_window, Qt::LeftButton, {}, centre.toPoint());
+        const bool pressed =
+            sarn::test::waitUntil([&] { return button->property("pressed").toBool(); }, 2000);
+        const QPoint away = (centre + QPointF(0, 50)).toPoint();
+        QTest::mouseMove(m_window, away);
+        QTest::mouseRelease(m_window, Qt::LeftButton, {}, away);
+        return pressed;
+    };
+
+    for (const bool pinned : {true, false}) {
+        if (presentation.isSidebarPinnedOpen() != pinned)
+            bar.toggleSidebar();
+        ASSERT_TRUE(sarn::test::waitUntil(
+            [&] { return m_window->minimumWidth() >= int(std::ceil(bar.minimumBarWidth())); },
+            5000))
+            << "the window's least width " << m_window->minimumWidth() << ", the bar's "
+            << bar.minimumBarWidth();
+        m_window->resize(m_window->minimumSize());
+        ASSERT_TRUE(sarn::test::waitUntil(
+            [&] { return qAbs(item(u"editorTopBar"_s)->width() - m_window->width()) < 1; }, 5000));
+        for (const bool expanded : {false, true}) {
+            SCOPED_TRACE((pinned ? "pinned, " : "unpinned, ") +
+                         std::string(expanded ? "expanded" : "collapsed"));
+            if (tools.isToolbarExpanded() != expanded)
+                tools.toggleExpanded();
+            // Unpinned, the leading capsule floats in while the pointer is at the window's
+            // corner.
+            QTest::mouseMove(m_window, QPoint(40, 30));
+            ASSERT_TRUE(
+                sarn::test::waitUntil([&] { return shown(item(u"leadingCapsule"_s)); }, 5000));
+            QList<QQuickItem *> clusters;
+            for (const QString &name :
+                 {u"leadingCapsule"_s, u"documentTitleCapsule"_s, u"versionHistorySelector"_s,
+                  u"overlayToolbar"_s, u"captureToolbar"_s, u"topBarButtons"_s}) {
+                QQuickItem *cluster = item(name);
+                ASSERT_TRUE(cluster) << name.toStdString();
+                if (cluster->isVisible()) {
+                    ASSERT_TRUE(sarn::test::waitUntilAtRest(cluster, 10000)) << name.toStdString();
+                }
+                if (shown(cluster))
+                    clusters.append(cluster);
+            }
+            QStringList names;
+            for (const QQuickItem *cluster : clusters)
+                names << cluster->objectName();
+            for (const QString &needed : {u"leadingCapsule"_s, u"overlayToolbar"_s,
+                                          u"captureToolbar"_s, u"topBarButtons"_s})
+                EXPECT_TRUE(names.contains(needed))
+                    << needed.toStdString()
+                    << " is out of reach; shown: " << names.join(u", "_s).toStdString();
+            // The document's info: the sidebar's header opens it while the sidebar shows, the
+            // bar's title otherwise; the history, beside a pinned sidebar.
+            EXPECT_TRUE(pinned || names.contains(u"documentTitleCapsule"_s));
+            EXPECT_EQ(names.contains(u"versionHistorySelector"_s), pinned);
+            for (qsizetype i = 0; i < clusters.size(); ++i) {
+                const QRectF one = sceneRect(clusters.at(i));
+                EXPECT_GE(one.left(), 0) << names.at(i).toStdString();
+                EXPECT_LE(one.right(), m_window->width()) << names.at(i).toStdString();
+                for (qsizetype j = i + 1; j < clusters.size(); ++j)
+                    EXPECT_FALSE(one.intersects(sceneRect(clusters.at(j))))
+                        << names.at(i).toStdString() << " overlaps " << names.at(j).toStdString();
+            }
+
+            QStringList buttons{u"backButton"_s,
+                                bar.collapsesMenus() ? u"foldedMenuButton"_s : QString(),
+                                u"reloadButton"_s,
+                                u"toggleSidebarButton"_s,
+                                u"overlayToolbarExpandButton"_s,
+                                u"stillCaptureButton"_s,
+                                u"recordButton"_s,
+                                u"shareExportButton"_s,
+                                u"displayButton"_s};
+            if (!pinned)
+                buttons << u"documentTitleButton"_s;
+            if (expanded)
+                buttons << u"addImageOverlayButton"_s << u"addTextOverlayButton"_s
+                        << u"overlayLayersButton"_s << u"postEffectsButton"_s;
+            buttons.removeAll(QString());
+            if (expanded) {
+                // Inline or hanging below the toolbar's button, the tools come to rest.
+                ASSERT_TRUE(sarn::test::waitUntilAtRest(item(u"overlayLayersButton"_s), 10000));
+                EXPECT_EQ(sceneRect(item(u"overlayLayersButton"_s)).top() >
+                              sceneRect(item(u"overlayToolbar"_s)).bottom(),
+                          bar.hangsOverlayTools());
+            }
+            for (const QString &name : std::as_const(buttons)) {
+                // The bar's own (the sidebar's header has a back button too), else where it
+                // hangs.
+                QQuickItem *button = sarn::test::findItem(item(u"editorTopBar"_s), name);
+                if (!button)
+                    button = item(name);
+                ASSERT_TRUE(button) << name.toStdString();
+                EXPECT_TRUE(shown(button)) << name.toStdString() << " is hidden";
+                const QRectF place = sceneRect(button);
+                EXPECT_TRUE(QRectF(0, 0, m_window->width(), m_window->height()).contains(place))
+                    << name.toStdString() << " lies outside the window";
+                EXPECT_TRUE(takesAPress(button)) << name.toStdString() << " takes no press";
+            }
+            // Escape closes the topmost popover only: the layers over the hanging tools, then
+            // the tools themselves.
+            if (expanded && bar.hangsOverlayTools()) {
+                m_window->requestActivate();
+                ASSERT_TRUE(sarn::test::waitUntil([&] { return m_window->isActive(); }, 5000));
+                click(item(u"overlayLayersButton"_s));
+                ASSERT_TRUE(
+                    sarn::test::waitUntil([&] { return tools.isLayersPopoverPresented(); }, 5000));
+                QTest::keyClick(m_window, Qt::Key_Escape);
+                ASSERT_TRUE(
+                    sarn::test::waitUntil([&] { return !tools.isLayersPopoverPresented(); }, 5000))
+                    << "Escape leaves the layers open";
+                EXPECT_TRUE(tools.isToolbarExpanded()) << "Escape folded the tools with the layers";
+                // Once the layers are gone from the window.
+                const QObject *layers = m_window->findChild<QObject *>(u"overlayLayersPopup"_s);
+                ASSERT_TRUE(layers);
+                ASSERT_TRUE(sarn::test::waitUntil(
+                    [&] { return !layers->property("visible").toBool(); }, 5000));
+                QTest::keyClick(m_window, Qt::Key_Escape);
+                EXPECT_TRUE(sarn::test::waitUntil([&] { return !tools.isToolbarExpanded(); }, 5000))
+                    << "Escape leaves the hanging tools";
+            }
+        }
+        if (tools.isToolbarExpanded())
+            tools.toggleExpanded();
+    }
+    // Unpinned at its least width, the window grows to the pinned bar's once the sidebar is
+    // pinned again.
+    const int unpinnedWidth = m_window->width();
+    bar.toggleSidebar();
+    ASSERT_TRUE(sarn::test::waitUntil(
+        [&] { return m_window->width() >= std::ceil(bar.minimumBarWidth()); }, 5000))
+        << "the window stays " << m_window->width() << " wide for a bar of "
+        << bar.minimumBarWidth();
+    EXPECT_GT(m_window->width(), unpinnedWidth);
+    EXPECT_EQ(m_window->width(), m_window->minimumWidth());
+    m_window->resize(original);
+}
+
+// A double click on the bar's empty part maximises the window, as a title bar's does, and
+// another gives it back its size.
+// The share and display menus close with Escape, whatever has the keyboard.
+TEST_F(ViewerTopBar, escapeClosesTheOpenMenuOfTheBar)
+{
+    openSample(u"shader-flow"_s);
+    // The keys go to the window the user is in.
+    m_window->requestActivate();
+    ASSERT_TRUE(sarn::test::waitUntil([&] { return m_window->isActive(); }, 5000));
+    for (const QString &name : {u"shareExportButton"_s, u"displayButton"_s}) {
+        SCOPED_TRACE(name.toStdString());
+        QQuickItem *button = sarn::test::findItem(item(u"editorTopBar"_s), name);
+        ASSERT_TRUE(button);
+        click(button);
+        ASSERT_TRUE(
+            sarn::test::waitUntil([&] { return button->property("isActive").toBool(); }, 5000))
+            << "the menu did not open";
+        QTest::keyClick(m_window, Qt::Key_Escape);
+        EXPECT_TRUE(
+            sarn::test::waitUntil([&] { return !button->property("isActive").toBool(); }, 5000))
+            << "Escape leaves the menu open";
+    }
+}
+
+TEST_F(ViewerTopBar, aDoubleClickOnTheBarZoomsTheWindowAndAnotherGivesItsSizeBack)
+{
+    openSample(u"shader-flow"_s);
+    QQuickItem *topBar = item(u"editorTopBar"_s);
+    QQuickItem *capture = item(u"captureToolbar"_s);
+    ASSERT_TRUE(topBar && capture && sarn::test::waitUntilAtRest(capture, 10000));
+    // Above the capsules (12 from the top) and below the window's resize band (6), over no
+    // canvas.
+    const QPointF empty(m_window->width() / 2.0, 9);
+    ASSERT_TRUE(sarn::dragRegionTakesPress(topBar->mapFromScene(empty), topBar->size(), {},
+                                           topBar->property("canvasRect").toRectF()))
+        << "the point is no empty part of the bar";
+    QTest::mouseDClick(m_window, Qt::LeftButton, {}, empty.toPoint());
+    EXPECT_TRUE(sarn::test::waitUntil(
+        [&] { return m_window->windowStates().testFlag(Qt::WindowMaximized); }, 5000))
+        << "the window is not maximised";
+    QTest::mouseDClick(m_window, Qt::LeftButton, {}, empty.toPoint());
+    EXPECT_TRUE(sarn::test::waitUntil(
+        [&] { return !m_window->windowStates().testFlag(Qt::WindowMaximized); }, 5000));
+    if (m_window->windowStates().testFlag(Qt::WindowMaximized))
+        m_window->showNormal();
 }

@@ -17,6 +17,7 @@
 #include <document/typefacestandins.h>
 #include <runtime/editorruntime.h>
 #include <runtime/rendererview/rendererview.h>
+#include <xcb/xcb.h>
 
 #include <QDir>
 #include <QFile>
@@ -29,9 +30,12 @@
 #include <QQuickWindow>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QtGui/qguiapplication_platform.h>
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+#include <cstring>
 #include <iostream>
 
 using namespace Qt::Literals::StringLiterals;
@@ -49,6 +53,33 @@ bool hasColour(const QImage &image, const std::function<bool(const QColor &)> &t
             if (test(image.pixelColor(x, y)))
                 return true;
     return false;
+}
+
+// The window's name as the desktop reads it: its _NET_WM_NAME, through the X server.
+QString desktopWindowName(QWindow *window)
+{
+    auto *x11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>();
+    if (!x11)
+        return u"(the test needs the X11 platform)"_s;
+    xcb_connection_t *connection = x11->connection();
+    const auto atom = [connection](const char *name) {
+        xcb_intern_atom_reply_t *reply = xcb_intern_atom_reply(
+            connection, xcb_intern_atom(connection, 0, uint16_t(std::strlen(name)), name), nullptr);
+        const xcb_atom_t found = reply ? reply->atom : xcb_atom_t(XCB_ATOM_NONE);
+        std::free(reply);
+        return found;
+    };
+    xcb_get_property_reply_t *reply =
+        xcb_get_property_reply(connection,
+                               xcb_get_property(connection, 0, xcb_window_t(window->winId()),
+                                                atom("_NET_WM_NAME"), atom("UTF8_STRING"), 0, 1024),
+                               nullptr);
+    if (!reply)
+        return {};
+    const QString name = QString::fromUtf8(static_cast<const char *>(xcb_get_property_value(reply)),
+                                           xcb_get_property_value_length(reply));
+    std::free(reply);
+    return name;
 }
 
 class ViewerWindow : public sarn::test::MainWindowTest
@@ -77,9 +108,18 @@ protected:
 
 TEST_F(ViewerWindow, showsTheSampleFramedWithTheWindowControlsAndGlassChrome)
 {
+    // The application's name, as the program gives it: the window system adds it to a title
+    // that does not end with it.
+    const QString displayName = QGuiApplication::applicationDisplayName();
+    QGuiApplication::setApplicationDisplayName(u"Sarn.Kelm"_s);
     openSample(u"canvas-garden"_s);
     EXPECT_TRUE(m_window->flags().testFlag(Qt::FramelessWindowHint));
-    EXPECT_TRUE(m_window->title().startsWith(u"Sarn.Kelm - "_s)) << m_window->title().toStdString();
+    // The desktop reads the document and the application, the application's name once.
+    const QString expectedName = u"canvas-garden \u2014 Sarn.Kelm"_s;
+    EXPECT_TRUE(
+        sarn::test::waitUntil([&] { return desktopWindowName(m_window) == expectedName; }, 5000))
+        << desktopWindowName(m_window).toStdString();
+    QGuiApplication::setApplicationDisplayName(displayName);
 
     // A credit pill on the window, as the panels will show it.
     QQmlComponent pill(&m_engine);
@@ -428,7 +468,8 @@ TEST_F(ViewerWindow, opensFilesHandedToTheApplicationAndRecentFilesChosenFromThe
                    m_content->state().session().document()->url == recent;
         },
         60000));
-    EXPECT_TRUE(m_window->title().endsWith(m_content->chrome().documentTitle()));
+    EXPECT_TRUE(m_window->title().startsWith(m_content->chrome().documentTitle() + u" \u2014 "_s))
+        << m_window->title().toStdString();
 }
 
 TEST_F(ViewerWindow, renamesTheOpenFileFromTheDocumentInfoPopover)
@@ -452,7 +493,8 @@ TEST_F(ViewerWindow, renamesTheOpenFileFromTheDocumentInfoPopover)
     EXPECT_FALSE(info->isPresented());
     ASSERT_TRUE(m_content->state().session().document());
     EXPECT_EQ(m_content->state().session().document()->url, QUrl::fromLocalFile(renamed));
-    EXPECT_TRUE(m_window->title().endsWith(u"meadow"_s)) << m_window->title().toStdString();
+    EXPECT_TRUE(m_window->title().startsWith(u"meadow \u2014 "_s))
+        << m_window->title().toStdString();
 }
 
 TEST_F(ViewerWindow, switchesToASavedVersionAndRendersIt)

@@ -69,7 +69,7 @@ TEST_F(EditorChromeTest, namesTheWindowAfterTheOpenDocument)
     // A local document goes by its file's name.
     openDocument();
     EXPECT_EQ(changes.count(), 1);
-    EXPECT_EQ(chrome.windowTitle(), u"Sarn.Kelm - wide"_s);
+    EXPECT_EQ(chrome.windowTitle(), u"wide \u2014 Sarn.Kelm"_s);
     EXPECT_EQ(chrome.documentTitle(), u"wide"_s);
 
     state.current().close();

@@ -76,12 +76,80 @@ TEST(TopBarLayout, givesTheHistorySelectorItsSlotOnlyWhereItFits)
     trailing.barWidth -= 0.5;
     EXPECT_EQ(sarn::toolbarFlexibleSlotWidth(trailing), 0);
 
-    // The title keeps its room first.
-    SarnTopBarInputs titled = pinnedLeading(544 + 130);
+    // The title keeps its room while the selector has its least width; beside the sidebar,
+    // whose header opens the document's info too, it gives the selector what that width needs,
+    // and no more.
+    SarnTopBarInputs titled = pinnedLeading(544 + 136);
     titled.titleReserve = 130;
+    EXPECT_EQ(sarn::toolbarFlexibleSlotWidth(titled), 100);
+    titled.barWidth = 544 + 129;
     EXPECT_EQ(sarn::toolbarFlexibleSlotWidth(titled), 94);
-    titled.barWidth -= 1;
+    titled.barWidth = 544;
+    EXPECT_EQ(sarn::toolbarFlexibleSlotWidth(titled), 94);
+    titled.barWidth = 543.9;
     EXPECT_EQ(sarn::toolbarFlexibleSlotWidth(titled), 0);
+}
+
+// Short of room the overlay tools, expanded, hang below their button, and shorter still the
+// menus fold into one button; the bar's least width holds every control with both folded, and
+// the toolbar's state moves none of it. Leading sidebar 300 wide, menus 200 wide, capture and
+// share toolbars of two buttons.
+TEST(TopBarLayout, foldsTheMenusThenHangsTheOverlayToolsAndNeverLosesAControl)
+{
+    const auto withToolbars = [](double barWidth, bool pinned, bool expanded) {
+        SarnTopBarInputs inputs = pinnedLeading(barWidth, 300);
+        inputs.sidebarWidth = 300;
+        inputs.isSidebarPinnedOpen = pinned;
+        inputs.menuBarWidth = 200;
+        inputs.titleReserve = SarnTopBarLayout::titleReserve;
+        inputs.collapsedOverlayToolbarWidth = 56 + 10;
+        inputs.expandedOverlayToolbarWidth = 240 + 10;
+        inputs.overlayToolbarWidth = expanded ? 250 : 66;
+        inputs.captureToolbarWidth = 102 + 10;
+        return inputs;
+    };
+    // Pinned: 16 + 430 (the capsule with its menus) + 10 + 94 + 10 (history) + 66 + 112 + 102 +
+    // 16 = 856 with the overlay toolbar's one button; folded, the capsule is 300 wide (the
+    // sidebar's), 726 in all. Unpinned: no history but the title's 48 + 10: 16 + 260 + 10 + 58
+    // + 280 + 16 = 640 folded.
+    const struct
+    {
+        const char *name;
+        double barWidth;
+        bool pinned;
+        bool menus;
+        bool overlayHangs;
+        double minimum;
+    } cases[] = {
+        {"room for everything", 1400, true, false, false, 726},
+        {"the overlay tools expanded need 184 more", 1040, true, false, false, 726},
+        {"the overlay tools hang", 1039.9, true, false, true, 726},
+        {"inline menus just fit", 856, true, false, true, 726},
+        {"the menus fold", 855.9, true, true, true, 726},
+        {"unpinned, at its least", 640, false, true, true, 640},
+    };
+    for (const auto &row : cases) {
+        SCOPED_TRACE(row.name);
+        for (const bool expanded : {false, true}) {
+            const SarnTopBarLayout layout =
+                sarn::topBarLayout(withToolbars(row.barWidth, row.pinned, expanded));
+            EXPECT_EQ(layout.collapsesMenus, row.menus) << "expanded " << expanded;
+            EXPECT_EQ(layout.hangsOverlayTools, row.overlayHangs) << "expanded " << expanded;
+            EXPECT_EQ(layout.minimumBarWidth, row.minimum) << "expanded " << expanded;
+            // At any width the window allows, the history selector keeps its place.
+            EXPECT_EQ(layout.showsHistory, row.pinned);
+        }
+    }
+    // The least width follows the sidebar's stored width, never the window's: a window as narrow
+    // as its least width clamps the sidebar it shows, and its least width stays.
+    SarnTopBarInputs narrow = withToolbars(726, true, false);
+    narrow.effectiveSidebarWidth = 0.48 * 726;
+    EXPECT_EQ(sarn::topBarLayout(narrow).minimumBarWidth, 726);
+    // Without a document the bar holds its leading capsule alone.
+    SarnTopBarInputs home = withToolbars(1000, true, false);
+    home.hasDocument = false;
+    EXPECT_FALSE(sarn::topBarLayout(home).collapsesMenus);
+    EXPECT_EQ(sarn::topBarLayout(home).minimumBarWidth, 16 + 300 + 16);
 }
 
 TEST(TopBarLayout, showsTheHistoryAndThePillOnlyBesideAPinnedSidebar)

@@ -45,15 +45,15 @@ TEST(HostWindow, titleAndRepresentedFileFollowTheDocumentAndStandaloneMode)
         documentFrom(QUrl::fromLocalFile(u"/work/Aurora.sarn"_s), SarnDocumentSource::local());
     const Case cases[] = {
         {"home screen", std::nullopt, std::nullopt, u"Sarn.Kelm"_s, std::nullopt},
-        {"local file", local, std::nullopt, u"Sarn.Kelm - Aurora"_s, u"/work/Aurora.sarn"_s},
+        {"local file", local, std::nullopt, u"Aurora \u2014 Sarn.Kelm"_s, u"/work/Aurora.sarn"_s},
         {"gallery document",
          documentFrom(QUrl::fromLocalFile(u"/tmp/g/123.sarn"_s), SarnDocumentSource::gallery(),
                       u"Neon Rain"_s),
-         std::nullopt, u"Sarn.Kelm - Neon Rain"_s, std::nullopt},
+         std::nullopt, u"Neon Rain \u2014 Sarn.Kelm"_s, std::nullopt},
         {"cloud document",
          documentFrom(QUrl(u"https://example.com/items/7"_s), SarnDocumentSource::mySarns(u"7"_s),
                       u"Moodboard"_s),
-         std::nullopt, u"Sarn.Kelm - Moodboard"_s, std::nullopt},
+         std::nullopt, u"Moodboard \u2014 Sarn.Kelm"_s, std::nullopt},
         {"standalone with a local document", local, u"Aurora Player"_s, u"Aurora Player"_s,
          std::nullopt},
         {"standalone without a document", std::nullopt, u"Aurora Player"_s, u"Aurora Player"_s,
@@ -170,13 +170,16 @@ TEST(HostWindow, aSmallHomeWindowGrowsAroundItsCentreAndALargeOneKeepsItsFrame)
     };
     for (const Case &row : cases) {
         SCOPED_TRACE(row.name);
-        EXPECT_EQ(SarnHostWindowConfiguration::grownHomeFrame(row.content, row.frame, margins),
-                  row.grown);
+        EXPECT_EQ(
+            SarnHostWindowConfiguration::grownFrame(
+                row.content, SarnHostWindowConfiguration::homeMinimumSize, row.frame, margins),
+            row.grown);
     }
 
     // A decorated frame grows by the same amount as its content.
-    const auto decorated = SarnHostWindowConfiguration::grownHomeFrame(
-        QSizeF(500, 400), QRectF(0, 0, 502, 430), QMarginsF(1, 29, 1, 1));
+    const auto decorated = SarnHostWindowConfiguration::grownFrame(
+        QSizeF(500, 400), SarnHostWindowConfiguration::homeMinimumSize, QRectF(0, 0, 502, 430),
+        QMarginsF(1, 29, 1, 1));
     ASSERT_TRUE(decorated);
     EXPECT_EQ(decorated->size(), QSizeF(611, 630));
     EXPECT_EQ(decorated->center(), QPointF(251, 215));
@@ -194,7 +197,7 @@ TEST(HostWindow, configuringTwiceFromTheSameWindowGivesTheSameConfiguration)
     const SarnHostWindowConfiguration first =
         SarnHostWindowConfiguration::fromWindow(state, settings);
     EXPECT_EQ(SarnHostWindowConfiguration::fromWindow(state, settings), first);
-    EXPECT_EQ(first.title, u"Sarn.Kelm - Aurora"_s);
+    EXPECT_EQ(first.title, u"Aurora \u2014 Sarn.Kelm"_s);
     EXPECT_EQ(first.appearance, SarnAppearanceMode::Light);
     const SarnViewerSize minimum = settings.minimumEditorWindowSize();
     EXPECT_EQ(first.minimumSize, QSizeF(minimum.width, minimum.height));
