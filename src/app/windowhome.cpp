@@ -100,7 +100,6 @@ WindowHome::WindowHome(WindowCommandRegistry &commands, DocumentFileFlows &flows
             [this](const QString &title, const QString &message, const QString &itemID) {
                 m_notice.presentTransientNotice(message);
                 SarnDesktopNotifications::shared().post(title, message, m_noticeKeyPrefix + itemID);
-                Q_EMIT generationReady(title, message);
             });
     connect(&SarnDesktopNotifications::shared(), &SarnDesktopNotifications::activated, this,
             &WindowHome::desktopNoticeActivated);

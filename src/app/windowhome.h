@@ -50,10 +50,6 @@ public:
 Q_SIGNALS:
     // A library item downloaded and about to load: the cover media it had when it was opened.
     void libraryItemOpening(const QString &itemID, const SarnOpenedPreviewMediaState &media);
-    // A generated tool is in the library: "Sarn ready" and "<title> finished generating.",
-    // once per finished job (the window shows the message as its notice; a desktop
-    // notification takes both).
-    void generationReady(const QString &title, const QString &message);
     // The user clicked this home's desktop notice: the window comes forward.
     void noticeClicked();
 
