@@ -3,6 +3,7 @@
 // what it delivers; the window layer provides the real one.
 #pragma once
 
+#include "captureaudiosource.h"
 #include "recordingfailure.h"
 
 #include <QImage>
@@ -27,6 +28,8 @@ public:
                                                       int framesPerSecond, bool showsCursor) = 0;
     // Stops filming; no picture is delivered after it returns. Harmless when not started.
     virtual void stop() = 0;
+    // Now, on the clock its pictures are timed by.
+    virtual qint64 clockNanoseconds() const { return sarn::steadyNanoseconds(); }
 
 Q_SIGNALS:
     // One complete picture of outputSize; time on the steady clock (sarn::steadyNanoseconds).

@@ -163,6 +163,7 @@ void SarnStreamCaptureRecorder::stop()
     if (m_cancelled || m_stopRequested || m_phase == Phase::Stopping || m_phase == Phase::Ended)
         return;
     m_stopRequested = true;
+    m_stopTime = m_frameSource->clockNanoseconds();
     stopSources();
     // The start's step ends the stop when it has torn down what it made.
     if (m_phase == Phase::Starting)
@@ -179,7 +180,10 @@ void SarnStreamCaptureRecorder::finishRecording()
             this, [this] { report(m_failure); }, Qt::QueuedConnection);
         return;
     }
-    m_frameRecorder.finish();
+    std::optional<double> stoppedAt;
+    if (m_firstPictureTime && m_stopTime)
+        stoppedAt = double(*m_stopTime - *m_firstPictureTime) / 1e9;
+    m_frameRecorder.finish(stoppedAt);
 }
 
 void SarnStreamCaptureRecorder::cancel(bool removeOutput)

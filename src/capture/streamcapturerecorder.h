@@ -105,6 +105,8 @@ private:
     QRectF m_sourceRect;
     QSize m_outputSize;
     std::optional<qint64> m_firstPictureTime;
+    // When the stop was asked for, on the pictures' clock: the video lasts until then.
+    std::optional<qint64> m_stopTime;
     std::optional<SarnRecordingFailure> m_failure;
     QString m_completedPath;
 };

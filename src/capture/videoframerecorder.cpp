@@ -97,9 +97,11 @@ void SarnVideoFrameRecorder::appendAudio(const QByteArray &interleavedFloat,
         Qt::QueuedConnection);
 }
 
-void SarnVideoFrameRecorder::finish()
+void SarnVideoFrameRecorder::finish(std::optional<double> stoppedAtSeconds)
 {
-    QMetaObject::invokeMethod(m_worker, &SarnVideoFrameWorker::finish, Qt::QueuedConnection);
+    QMetaObject::invokeMethod(
+        m_worker, [worker = m_worker, stoppedAtSeconds] { worker->finish(stoppedAtSeconds); },
+        Qt::QueuedConnection);
 }
 
 void SarnVideoFrameRecorder::cancel()

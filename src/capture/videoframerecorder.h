@@ -57,8 +57,10 @@ public:
     // (a hole is filled with silence, an overlap cut; see placeAudio). Ignored without
     // capturesSystemAudio, and until the first picture is encoded.
     void appendAudio(const QByteArray &interleavedFloat, qint64 offsetNanoseconds);
-    // Completes the file after the pictures handed over before; finished or finishFailed.
-    void finish();
+    // Completes the file after the pictures handed over before; finished or finishFailed. With
+    // the time the recording stopped (on the pictures' clock), the last picture stays on screen
+    // until then: the file lasts as long as the recording ran.
+    void finish(std::optional<double> stoppedAtSeconds = std::nullopt);
     // Stops without a report; the unfinished file is removed and the output left as it was.
     void cancel();
 

@@ -193,13 +193,26 @@ QImage SarnVideoFrameWorker::fittedPicture(const QImage &picture) const
     return canvas;
 }
 
-void SarnVideoFrameWorker::finish()
+void SarnVideoFrameWorker::finish(std::optional<double> stoppedAtSeconds)
 {
     m_didFinish = true;
     if (!m_writer || m_appendedFrameCount == 0) {
         discardOutput();
         Q_EMIT finishFailed(SarnRecordingFailure::of(CaptureError::Kind::NoFrames));
         return;
+    }
+    // The last picture stays on screen until the recording stopped, as it did on the canvas: a
+    // picture late or left out at the end (a busy machine) must not cut the video short.
+    if (stoppedAtSeconds && m_firstFrameElapsed && m_lastSlot) {
+        const qint64 end = frameSlot(*stoppedAtSeconds);
+        for (qint64 held = *m_lastSlot + 1; held < end; ++held) {
+            if (!writeSlot(m_lastPicture, held)) {
+                discardOutput();
+                Q_EMIT finishFailed(
+                    SarnRecordingFailure::of(CaptureError::Kind::CouldNotEncodeFrame));
+                return;
+            }
+        }
     }
     if (const int dropped = m_dropped->load(); dropped > 0) {
         std::printf("Sarn.Kelm recording: encoder backpressure dropped %d/%d frames\n", dropped,

@@ -31,7 +31,7 @@ public:
     void appendFrameData(quint64 sequence, const QByteArray &bytes, double elapsedSeconds);
     void appendAudio(const QByteArray &interleavedFloat, qint64 offsetNanoseconds);
     void countDropped(quint64 sequence);
-    void finish();
+    void finish(std::optional<double> stoppedAtSeconds = std::nullopt);
     void cancel();
 
 Q_SIGNALS:

@@ -302,6 +302,8 @@ struct ClockCase
     // Alternates the pictures' size with another, which is stretched to the first.
     bool mixesSizes = false;
     int expectedFrames = 0;
+    // When the recording stopped, on the pictures' clock; none: at the last picture.
+    std::optional<double> stoppedAt = std::nullopt;
 };
 
 void PrintTo(const ClockCase &c, std::ostream *out)
@@ -328,7 +330,7 @@ TEST_P(FrameRecorderClock, WritesAConstantFrameRateWhateverTheTimesOfThePictures
         const QSize size = c.mixesSizes && i % 2 ? QSize(90, 30) : QSize(64, 64);
         run.recorder->appendFrame(movingPicture(size, int(i)), c.times[i]);
     }
-    run.recorder->finish();
+    run.recorder->finish(c.stoppedAt);
     ASSERT_TRUE(waitForEnd(run));
     ASSERT_EQ(run.finished->size(), 1);
     EXPECT_EQ(run.recorder->droppedFrameCount(), 0);
@@ -362,7 +364,11 @@ INSTANTIATE_TEST_SUITE_P(
                       // next slot, so the first picture is the whole recording. The others, of
                       // another size, would have been stretched to its size.
                       ClockCase{"timesThatDoNotMoveForward", SarnVideoContainer::Mp4, "same.mp4",
-                                30, QList<double>{5.0} + QList<double>(59, 4.0), true, 1}),
+                                30, QList<double>{5.0} + QList<double>(59, 4.0), true, 1},
+                      // Stopped 4 s after the first picture, 0.95 s after the last (a busy page
+                      // drew nothing more): the last picture stays until the stop, 120 slots.
+                      ClockCase{"aStopAfterTheLastPicture", SarnVideoContainer::Webm, "held.webm",
+                                30, unevenTimes(40), false, 120, 4.25}),
     [](const auto &testCase) { return std::string(testCase.param.name); });
 
 TEST_F(FrameRecorderTest, DecodesImageBytesAndRefusesWhatIsNotAPicture)

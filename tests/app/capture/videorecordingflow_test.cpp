@@ -53,10 +53,13 @@ public:
         return m_startFailure;
     }
     void stop() override { filming = false; }
+    // The pictures' clock is film()'s: the stop comes as its last picture is taken.
+    qint64 clockNanoseconds() const override { return now; }
 
     QRectF sourceRect;
     QSize outputSize;
     bool filming = false;
+    qint64 now = 0;
 
 private:
     std::optional<SarnRecordingFailure> m_startFailure;
@@ -107,7 +110,8 @@ void film(FakeFrameSource &source, QSize size, std::chrono::milliseconds duratio
     const int count = int(duration.count() * 30 / 1000);
     for (int i = 0; i < count; ++i) {
         picture.fill(QColor::fromHsv(i * 8 % 360, 200, 200));
-        Q_EMIT source.frameCaptured(picture, start + qint64(i) * 1'000'000'000 / 30);
+        source.now = start + qint64(i) * 1'000'000'000 / 30;
+        Q_EMIT source.frameCaptured(picture, source.now);
         sarn::test::waitUntil([] { return false; }, 2);
     }
 }
