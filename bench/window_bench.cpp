@@ -179,7 +179,18 @@ double openAndWait(ContentView &content, const Probed &probed, const QString &pa
 void closeAndWait(ContentView &content)
 {
     content.sidebar().sidebarLogoReturn();
-    if (!waitFor([&] { return !content.hasDocument(); }, 10000))
+    // The control changes leave edits: they are dropped when the save question comes.
+    const bool closed = waitFor(
+        [&] {
+            if (const auto &alert = content.dialogs()->pendingAlert()) {
+                const int dontSave = int(alert->buttons.indexOf(u"Don't Save"_s));
+                if (dontSave >= 0)
+                    content.dialogs()->finishAlert(alert->id, dontSave, {});
+            }
+            return !content.hasDocument();
+        },
+        10000);
+    if (!closed)
         qFatal("the document never closed");
     // The close's new page goes out on the pump's next turn.
     sarn::bench::runFor(100);
@@ -523,7 +534,7 @@ void measureControlChanges(ContentView &content, QQuickWindow &window, FloorProc
     // not shown to be met.
     verdicts.add(
         u"a control change, the app's share of p99 <= 32 ms"_s,
-        u"%1 ms (90 %% of resamples %2 to %3 ms; window p99 %4 ms)"_s.arg(p99.value, 0, 'f', 1)
+        u"%1 ms (90 % of resamples %2 to %3 ms; window p99 %4 ms)"_s.arg(p99.value, 0, 'f', 1)
             .arg(p99.low, 0, 'f', 1)
             .arg(p99.high, 0, 'f', 1)
             .arg(percentile(joined(application), 0.99), 0, 'f', 1),
