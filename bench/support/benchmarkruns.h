@@ -15,6 +15,11 @@ namespace sarn::bench {
 class KeptRunsReporter : public benchmark::ConsoleReporter
 {
 public:
+    // No colours: a colour's end would stand on the line the verdicts start on.
+    KeptRunsReporter()
+        : ConsoleReporter(OO_Tabular)
+    {}
+
     void ReportRuns(const std::vector<Run> &runs) override
     {
         for (const Run &run : runs)
