@@ -4,23 +4,25 @@
 // - a save of a document of the cloud library's size limit (30 MiB) from its file: the time to
 //   the service's answer, how far this process's peak memory rose above its memory before, and
 //   the longest stall of the GUI thread's event loop; beside the floor, the same file sent in one
-//   bare streamed PUT;
+//   bare streamed PUT with the socket option the service call sets (barePut);
 // - signing in through the window's account sheet, by password and by e-mail code, from the
 //   last step's submit until the signed-in panel shows the account's figures; beside the floor,
 //   the same service calls made bare by the sign-in and web API clients;
 // - a library item's cover and preview video taken of a 1280 x 720 canvas, beside the floor of
 //   the canvas picture alone (one picture; three seconds of pictures at 24 a second);
 // - Save to My Sarns of a 30 MB document through the window: the whole flow, its upload stage
-//   (from "Uploading..." to the service's answer) beside one bare streamed PUT of the same bytes,
-//   the peak memory rise and the GUI thread's longest stall.
+//   (from "Uploading..." to the service's answer) beside one bare streamed PUT of the same bytes
+//   (the same socket option), the peak memory rise and the GUI thread's longest stall.
 // - one PUT of a cover's and of a preview video's size through the service call the uploads use,
 //   beside one bare QNetworkReply PUT of the same bytes.
-// With the argument "window", only the last three.
+// With the argument "window", only the last three. The last line says which goals were met
+// (support/verdict.h), each over every round.
 #include "support/eventloop.h"
 #include "support/largedocument.h"
 #include "support/mainwindow.h"
 #include "support/stallprobe.h"
 #include "support/standinprocess.h"
+#include "support/verdict.h"
 
 #include <account/accountauthsheet.h>
 #include <account/accountservices.h>
@@ -41,6 +43,7 @@
 #include <editor/session/editorsession.h>
 #include <service/desktopaccountclient.h>
 #include <service/desktopcall.h>
+#include <service/lowdelayconnections.h>
 #include <service/serviceclock.h>
 #include <settings/preferencesstore.h>
 
@@ -55,7 +58,10 @@
 #include <QTemporaryDir>
 #include <QtQml/qqmlextensionplugin.h>
 
+#include <algorithm>
 #include <cstdio>
+#include <memory>
+#include <utility>
 #include <vector>
 
 Q_IMPORT_QML_PLUGIN(Sarn_RendererPlugin)
@@ -67,6 +73,7 @@ Q_IMPORT_QML_PLUGIN(Sarn_AccountPlugin)
 
 using namespace Qt::Literals::StringLiterals;
 using sarn::bench::percentile;
+using sarn::bench::Verdicts;
 using sarn::bench::waitFor;
 using sarn::test::StallProbe;
 
@@ -96,6 +103,25 @@ struct Cost
     double peakRiseMB = 0;
     double stallMs = 0;
 };
+
+// The floor's PUT: a bare QNetworkReply with the socket option the service call sets
+// (lowdelayconnections.h: no delay once the body flows, and again once it is all sent), so the
+// floor's last piece does not wait for a delayed acknowledgement the application avoids.
+QNetworkReply *barePut(QNetworkAccessManager &network, const QNetworkRequest &request,
+                       QIODevice *body)
+{
+    QNetworkReply *reply = network.put(request, body);
+    const QUrl peer = request.url();
+    auto flowing = std::make_shared<bool>(false);
+    QObject::connect(reply, &QNetworkReply::uploadProgress, reply,
+                     [peer, flowing](qint64 sent, qint64) {
+                         if (sent > 0 && !std::exchange(*flowing, true))
+                             sarn::sendWithoutDelayTo(peer);
+                     });
+    QObject::connect(reply, &QNetworkReply::requestSent, reply,
+                     [peer] { sarn::sendWithoutDelayTo(peer); });
+    return reply;
+}
 
 Cost measure(const std::function<void(std::function<void()> finished)> &work)
 {
@@ -166,7 +192,7 @@ QString savedDocument(const QTemporaryDir &folder)
     return path;
 }
 
-void measureSave(const QUrl &service, const QString &document)
+void measureSave(const QUrl &service, const QString &document, Verdicts &verdicts)
 {
     QNetworkAccessManager network;
     MemoryCredentialStore store;
@@ -187,6 +213,9 @@ void measureSave(const QUrl &service, const QString &document)
     std::printf("\na save of %.1f MB (the size limit) from its file, to the stand-in\n",
                 double(QFile(document).size()) / 1e6);
     std::printf("%-36s %9s %16s %14s\n", "", "time", "peak memory rise", "longest stall");
+    double worstRise = 0;
+    double worstStall = 0;
+    double worstFloorStall = 0;
     for (int round = 0; round < 3; ++round) {
         const Cost floor = measure([&](std::function<void()> finished) {
             auto *file = new QFile(document);
@@ -194,7 +223,7 @@ void measureSave(const QUrl &service, const QString &document)
                 qFatal("cannot read the document");
             QNetworkRequest request(service.resolved(QUrl(u"storage/floor/source.sarn"_s)));
             request.setHeader(QNetworkRequest::ContentTypeHeader, u"application/json"_s);
-            QNetworkReply *reply = network.put(request, file);
+            QNetworkReply *reply = barePut(network, request, file);
             file->setParent(reply);
             QObject::connect(reply, &QNetworkReply::finished, reply, [reply, finished] {
                 reply->deleteLater();
@@ -226,9 +255,20 @@ void measureSave(const QUrl &service, const QString &document)
                     floor.ms, floor.peakRiseMB, floor.stallMs);
         std::printf("%-36s %6.0f ms %13.1f MB %11.1f ms\n", "save: account, upload, commit, rename",
                     save.ms, save.peakRiseMB, save.stallMs);
+        worstRise = std::max(worstRise, save.peakRiseMB);
+        worstStall = std::max(worstStall, save.stallMs);
+        worstFloorStall = std::max(worstFloorStall, floor.stallMs);
     }
+    const double limitMB = 2 * double(SarnDesktopAccountClient::documentSizeLimit) / 1e6;
     std::printf("goals: peak memory rise at most %.1f MB (2x the document), stall 50 ms\n",
-                2 * double(SarnDesktopAccountClient::documentSizeLimit) / 1e6);
+                limitMB);
+    verdicts.atMost(
+        u"a save of the size limit from its file, peak memory rise <= 2x the document"_s, worstRise,
+        limitMB, u"+%1 MB at most in 3 rounds"_s.arg(worstRise, 0, 'f', 1),
+        u"goal %1 MB"_s.arg(limitMB, 0, 'f', 1));
+    verdicts.atMost(u"a save of the size limit from its file, GUI stall <= 50 ms"_s, worstStall, 50,
+                    u"%1 ms at most in 3 rounds"_s.arg(worstStall, 0, 'f', 1),
+                    u"the bare PUT's %1 ms"_s.arg(worstFloorStall, 0, 'f', 1));
 }
 
 QQuickItem *findItem(QQuickItem *root, const QString &name)
@@ -295,7 +335,7 @@ double signInThroughTheSheet(ContentView &content, QQuickWindow &window, bool by
     return ms;
 }
 
-void measureSignIn(const QUrl &service)
+void measureSignIn(const QUrl &service, Verdicts &verdicts)
 {
     SarnServiceSettings settings;
     settings.serviceURL = service;
@@ -335,6 +375,10 @@ void measureSignIn(const QUrl &service)
         row("sheet: password submitted to panel", byPassword);
         row("sheet: e-mail code submitted to panel", byCode);
         std::printf("goal: 1000 ms\n");
+        const double slowest = std::max(percentile(byPassword, 1), percentile(byCode, 1));
+        verdicts.atMost(u"sign-in to the signed-in panel on screen <= 1000 ms"_s, slowest, 1000,
+                        u"max %1 ms of %2 runs each"_s.arg(slowest, 0, 'f', 1).arg(signInRuns),
+                        u"the bare calls' max %1 ms"_s.arg(percentile(bare, 1), 0, 'f', 1));
     }
     SarnAccountServices::install(nullptr);
 }
@@ -351,7 +395,7 @@ void signInWindow(ContentView &content)
         [&](auto done) { auth.setActiveSession(*attempt.value().createdSessionId, done); });
 }
 
-void measureCoverAndPreview(ContentView &content)
+void measureCoverAndPreview(ContentView &content, Verdicts &verdicts)
 {
     content.state().session().commands().applyCustomRenderResolution(1280, 720, true);
     WindowCapture &capture = *content.capture();
@@ -365,6 +409,9 @@ void measureCoverAndPreview(ContentView &content)
         }))
         qFatal("the canvas has no custom size");
     std::printf("\na library item's cover and preview video of a 1280 x 720 canvas\n");
+    double worstCover = 0;
+    double worstBeyond = -1e9;
+    double worstFloorCover = 0;
     for (int round = 0; round < 3; ++round) {
         const Cost floorCover = measure([&](std::function<void()> finished) {
             picture.takePicture({1280, 720}, &content, [finished](const QImage &image) {
@@ -421,16 +468,29 @@ void measureCoverAndPreview(ContentView &content)
         std::printf("video: 3 s filmed to WebM, %7.1f kB %7.1f ms   stall %5.1f ms   peak +%5.1f "
                     "MB\n",
                     double(videoBytes) / 1e3, video.ms, video.stallMs, video.peakRiseMB);
+        worstCover = std::max(worstCover, cover.ms);
+        worstFloorCover = std::max(worstFloorCover, floorCover.ms);
+        worstBeyond = std::max(worstBeyond, video.ms - 3000);
     }
     std::printf("goal: the cover and the video's time beyond its 3 s within 1000 ms\n");
+    verdicts.atMost(u"a library item's cover <= 1000 ms"_s, worstCover, 1000,
+                    u"%1 ms at most in 3 rounds"_s.arg(worstCover, 0, 'f', 1),
+                    u"the canvas picture alone %1 ms at most"_s.arg(worstFloorCover, 0, 'f', 1));
+    verdicts.atMost(u"the preview video, its time beyond its 3 s <= 1000 ms"_s, worstBeyond, 1000,
+                    u"%1 ms at most in 3 rounds"_s.arg(worstBeyond, 0, 'f', 1), u"no floor"_s);
 }
 
-void measureWindowSave(ContentView &content, const QUrl &service, const QString &path)
+void measureWindowSave(ContentView &content, const QUrl &service, const QString &path,
+                       Verdicts &verdicts)
 {
     sarn::bench::openAndWaitUntilRendered(content, path);
     QNetworkAccessManager network;
     std::printf("\nSave to My Sarns of %.1f MB through the window, to the stand-in\n",
                 double(QFile(path).size()) / 1e6);
+    double worstRatio = 0;
+    double worstRise = 0;
+    double worstStall = 0;
+    double worstFloorStall = 0;
     for (int round = 0; round < 3; ++round) {
         const Cost floor = measure([&](std::function<void()> finished) {
             auto *file = new QFile(path);
@@ -438,7 +498,7 @@ void measureWindowSave(ContentView &content, const QUrl &service, const QString 
                 qFatal("cannot read the document");
             QNetworkRequest request(service.resolved(QUrl(u"storage/floor/source.sarn"_s)));
             request.setHeader(QNetworkRequest::ContentTypeHeader, u"application/json"_s);
-            QNetworkReply *reply = network.put(request, file);
+            QNetworkReply *reply = barePut(network, request, file);
             file->setParent(reply);
             QObject::connect(reply, &QNetworkReply::finished, reply, [reply, finished] {
                 reply->deleteLater();
@@ -491,10 +551,20 @@ void measureWindowSave(ContentView &content, const QUrl &service, const QString 
             "save: whole flow, its waits included  %7.1f ms   peak +%5.1f MB   stall %5.1f ms\n",
             save.ms, save.peakRiseMB, save.stallMs);
         std::printf("save: MB as each phase began:%s\n", qPrintable(phases));
+        worstRatio = std::max(worstRatio, uploadMs / floor.ms);
+        worstRise = std::max(worstRise, save.peakRiseMB);
+        worstStall = std::max(worstStall, save.stallMs);
+        worstFloorStall = std::max(worstFloorStall, floor.stallMs);
     }
-    std::printf("goals: upload stage 1.3x the floor, peak rise %.1f MB (2x the document), stall "
-                "50 ms\n",
-                2 * double(QFile(path).size()) / 1e6);
+    std::printf("goals: upload stage 1.3x the floor, peak rise 60 MB, stall 50 ms\n");
+    verdicts.atMost(u"Save to My Sarns, the upload stage <= 1.3x a bare streamed PUT"_s, worstRatio,
+                    1.3, u"%1x at most in 3 rounds"_s.arg(worstRatio, 0, 'f', 2),
+                    u"one bare streamed PUT, the same socket option"_s);
+    verdicts.atMost(u"Save to My Sarns, peak memory rise <= 60 MB"_s, worstRise, 60,
+                    u"+%1 MB at most in 3 rounds"_s.arg(worstRise, 0, 'f', 1), u"no floor"_s);
+    verdicts.atMost(u"Save to My Sarns, GUI stall <= 50 ms"_s, worstStall, 50,
+                    u"%1 ms at most in 3 rounds"_s.arg(worstStall, 0, 'f', 1),
+                    u"the bare PUT's %1 ms"_s.arg(worstFloorStall, 0, 'f', 1));
 }
 
 // One PUT of a cover's and of a preview video's size, through the service call the uploads
@@ -530,7 +600,7 @@ void measureSmallPuts(const QUrl &service)
             QNetworkRequest request(url);
             request.setHeader(QNetworkRequest::ContentTypeHeader, u"application/json"_s);
             timer.start();
-            QNetworkReply *reply = bareNetwork.put(request, buffer);
+            QNetworkReply *reply = barePut(bareNetwork, request, buffer);
             buffer->setParent(reply);
             QObject::connect(reply, &QNetworkReply::finished, reply, [reply, &done] {
                 reply->deleteLater();
@@ -546,7 +616,7 @@ void measureSmallPuts(const QUrl &service)
     }
 }
 
-void measureWindowCaptures(const QUrl &service, const QTemporaryDir &folder)
+void measureWindowCaptures(const QUrl &service, const QTemporaryDir &folder, Verdicts &verdicts)
 {
     SarnServiceSettings settings;
     settings.serviceURL = service;
@@ -570,8 +640,8 @@ void measureWindowCaptures(const QUrl &service, const QTemporaryDir &folder)
             qFatal("cannot write the large document");
         file.close();
         sarn::bench::openAndWaitUntilRendered(content, path);
-        measureCoverAndPreview(content);
-        measureWindowSave(content, service, path);
+        measureCoverAndPreview(content, verdicts);
+        measureWindowSave(content, service, path, verdicts);
     }
     SarnAccountServices::install(nullptr);
 }
@@ -584,12 +654,13 @@ int main(int argc, char *argv[])
     sarn::bench::StandInProcess standIn;
     std::printf("the stand-in listens at %s\n", qPrintable(standIn.url().toString()));
     const QTemporaryDir folder;
+    Verdicts verdicts;
     // "window": only the window's cover, preview video and Save to My Sarns.
     if (!QCoreApplication::arguments().contains(u"window"_s)) {
-        measureSave(standIn.url(), savedDocument(folder));
-        measureSignIn(standIn.url());
+        measureSave(standIn.url(), savedDocument(folder), verdicts);
+        measureSignIn(standIn.url(), verdicts);
     }
-    measureWindowCaptures(standIn.url(), folder);
+    measureWindowCaptures(standIn.url(), folder, verdicts);
     measureSmallPuts(standIn.url());
-    return 0;
+    return verdicts.finish();
 }

@@ -1,7 +1,11 @@
 // Reading picked files into asset items: a 60 MB video (the video limit) and a full image set
 // of twenty 4 MB images, read whole and encoded as data URLs. The loader runs off the GUI
 // thread; this is how long the user waits for the progress to finish. Beside the video, the
-// system's base64 tool encodes the same file, the floor the loader's read is measured against.
+// system's base64 tool encodes the same file, the floor the loader's read is measured against. The
+// last line says whether the goal was met (support/verdict.h).
+#include "support/benchmarkruns.h"
+#include "support/verdict.h"
+
 #include <editor/sidebar/assetloader.h>
 
 #include <QFile>
@@ -92,3 +96,20 @@ void readsAFullImageSet(benchmark::State &state)
 BENCHMARK(readsAFullImageSet)->Unit(benchmark::kMillisecond);
 
 } // namespace
+
+int main(int argc, char **argv)
+{
+    sarn::bench::KeptRunsReporter reporter;
+    sarn::bench::runBenchmarks(argc, argv, reporter);
+    sarn::bench::Verdicts verdicts;
+    const std::string read = "readsOneLargeVideo/real_time";
+    const std::string floor = "base64ToolOverTheSameVideo/real_time";
+    if (reporter.has(read) && reporter.has(floor)) {
+        const double ratio = reporter.realMs(read) / reporter.realMs(floor);
+        verdicts.atMost(
+            u"a 60 MB asset read <= 2x base64"_s, ratio, 2,
+            u"%1 ms (%2x)"_s.arg(reporter.realMs(read), 0, 'f', 1).arg(ratio, 0, 'f', 2),
+            u"base64 %1 ms"_s.arg(reporter.realMs(floor), 0, 'f', 1));
+    }
+    return verdicts.finish();
+}

@@ -7,6 +7,7 @@
 // per picture on the GUI thread. Under Mesa's software OpenGL the read-back's time includes
 // finishing the frame's own drawing, which the swap would otherwise wait for.
 #include "support/eventloopwait.h"
+#include "support/verdict.h"
 #include "support/windowframes.h"
 
 #include <app/capture/windowcanvasframesource.h>
@@ -128,5 +129,6 @@ int main(int argc, char **argv)
     grabForComparison(window.get());
     for (const int framesPerSecond : {30, 60})
         film(window.get(), framesPerSecond, "still");
-    return 0;
+    // Figures only: no goal of its own.
+    return sarn::bench::Verdicts().finish();
 }

@@ -3,8 +3,11 @@
 // off the GUI thread), with the GUI thread's longest stall meanwhile and the bytes a request then
 // sends; beside it the floor, the same decode and scale alone on one thread. Then typing into
 // the prompt box of the real view, its longest stall beside a bare TextArea's.
+// The last line says whether the goals were met (support/verdict.h).
 //
 //     QT_QPA_PLATFORM=offscreen build/bench/create_bench [rounds]
+#include "support/verdict.h"
+
 #include <home/create/homecreateflowmodel.h>
 #include <home/create/homecreatereference.h>
 #include <imaging/imagedecoding.h>
@@ -37,7 +40,7 @@ double median(QList<double> values)
     return values.isEmpty() ? 0 : values[values.size() / 2];
 }
 
-void pasteRounds(int rounds, const QByteArray &png)
+void pasteRounds(int rounds, const QByteArray &png, sarn::bench::Verdicts &verdicts)
 {
     QList<double> pipeline, stalls, floors;
     qint64 sentBytes = 0;
@@ -83,6 +86,9 @@ void pasteRounds(int rounds, const QByteArray &png)
     std::printf("  floor, decode and scale to 2048 alone: median %.1f ms\n", median(floors));
     std::printf("  sent: %lld bytes of JPEG at 2048x1152; the request body %lld bytes\n",
                 qlonglong(sentBytes), qlonglong(bodyBytes));
+    verdicts.atMost(u"a 4K reference image pasted to its tile <= 300 ms"_s, median(pipeline), 300,
+                    u"median %1 ms of %2"_s.arg(median(pipeline), 0, 'f', 1).arg(rounds),
+                    u"decode and scale alone %1 ms"_s.arg(median(floors), 0, 'f', 1));
 }
 
 // Types the text into the window's focused editor; the longest stall meanwhile.
@@ -102,7 +108,7 @@ double typeInto(QQuickWindow &window, QQuickItem *editor, const QString &text)
     return probe.stop();
 }
 
-void typingRounds()
+void typingRounds(sarn::bench::Verdicts &verdicts)
 {
     QQmlEngine engine;
     engine.addImportPath(u"qrc:/qt/qml"_s);
@@ -159,6 +165,9 @@ void typingRounds()
     std::printf("typing %lld characters after a %lld-character prompt: longest GUI stall %.1f ms "
                 "in the prompt box (floor, a bare TextArea: %.1f ms)\n",
                 qlonglong(typed.size()), qlonglong(longPrompt.size()), box, floor);
+    verdicts.atMost(u"typing after a long prompt, GUI stall <= 16 ms"_s, box, 16,
+                    sarn::bench::figureText(box, " ms"),
+                    u"a bare TextArea %1 ms"_s.arg(floor, 0, 'f', 1));
 }
 
 // A photo-like 4K picture: gradients with a little noise, as a camera or a render gives.
@@ -185,7 +194,8 @@ int main(int argc, char **argv)
 {
     QGuiApplication app(argc, argv);
     const int rounds = argc > 1 ? std::max(1, atoi(argv[1])) : 5;
-    pasteRounds(rounds, photoLikePNG());
-    typingRounds();
-    return 0;
+    sarn::bench::Verdicts verdicts;
+    pasteRounds(rounds, photoLikePNG(), verdicts);
+    typingRounds(verdicts);
+    return verdicts.finish();
 }

@@ -1,7 +1,9 @@
 // Reading, reducing and rewriting a large document, beside what Qt's JSON reader and writer alone
 // need for the same text (the floor). The document: 30 versions of a tool, each carrying its own
 // embedded image asset, about 30 MB of text in all.
+#include "support/benchmarkruns.h"
 #include "support/largemedia.h"
+#include "support/verdict.h"
 
 #include <document/sarndocument.h>
 
@@ -149,3 +151,11 @@ void sessionOnly(benchmark::State &state)
 
 BENCHMARK(decodeOnly)->Unit(benchmark::kMillisecond);
 BENCHMARK(sessionOnly)->Unit(benchmark::kMillisecond);
+
+// Figures only: these have no goal of their own (support/verdict.h says so on the last line).
+int main(int argc, char **argv)
+{
+    sarn::bench::KeptRunsReporter reporter;
+    sarn::bench::runBenchmarks(argc, argv, reporter);
+    return sarn::bench::Verdicts().finish();
+}

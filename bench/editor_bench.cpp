@@ -3,8 +3,11 @@
 // keeps 100 snapshots; they must share the media, not copy it. The peak memory is reset after the
 // set-up (the picture made and put in the state), so the growth is the ticks' own; beside it the
 // floor, the same ticks on the same state without the picture: a copy of the media per tick
-// would grow past the floor by 40 MB a step.
+// would grow past the floor by 40 MB a step. The last line says whether the media was shared: the
+// growth with it within half a copy of it of the floor's (support/verdict.h).
+#include "support/benchmarkruns.h"
 #include "support/largemedia.h"
+#include "support/verdict.h"
 
 #include <document/overlaystate.h>
 #include <runtime/controlupdatebatcher.h>
@@ -105,8 +108,23 @@ BENCHMARK(sliderTicksWithUndo)
 int main(int argc, char **argv)
 {
     QCoreApplication application(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    sarn::bench::KeptRunsReporter reporter;
+    sarn::bench::runBenchmarks(argc, argv, reporter);
+    sarn::bench::Verdicts verdicts;
+    const std::string media = "sliderTicksWithUndo/media:1/iterations:1000";
+    const std::string floor = "sliderTicksWithUndo/media:0/iterations:1000";
+    if (reporter.has(media) && reporter.has(floor)) {
+        const auto counter = [&](const std::string &name, const char *key) {
+            return double(reporter.run(name).counters.at(key));
+        };
+        const double growth = counter(media, "growthMB");
+        const double floorGrowth = counter(floor, "growthMB");
+        const double mediaMB = counter(media, "mediaMB");
+        verdicts.atMost(
+            u"100 undo steps of slider ticks share the 20 MB picture"_s, growth,
+            floorGrowth + mediaMB / 2, u"growth %1 MB with the picture"_s.arg(growth, 0, 'f', 2),
+            u"without it %1 MB (a copy of the picture %2 MB)"_s.arg(floorGrowth, 0, 'f', 2)
+                .arg(mediaMB, 0, 'f', 1));
+    }
+    return verdicts.finish();
 }

@@ -4,9 +4,12 @@
 // longest gap between ticks of a 1 ms timer) and the cover cache's bytes against its limit.
 // Beside it the floor: the same covers fetched by a bare QNetworkAccessManager and decoded with
 // QImage::fromData and scaled on the GUI thread, the plainest way. Then the masonry of 10,000
-// items beside a bare loop over the same heights.
+// items beside a bare loop over the same heights. The last line says whether the goals were met
+// (support/verdict.h).
 //
 //     build/bench/gallery_bench [rounds]
+#include "support/verdict.h"
+
 #include <home/gallery/gallerycoverloader.h>
 #include <home/gallery/galleryimagecache.h>
 #include <home/gallery/gallerymasonry.h>
@@ -77,6 +80,8 @@ int main(int argc, char *argv[])
     const QList<int> buckets{480, 560, 640, 720, 760};
 
     QNetworkAccessManager network;
+    double worstStall = 0;
+    double worstFloorStall = 0;
     for (int round = 0; round < rounds; ++round) {
         SarnGalleryImageCache::covers().clear();
         SarnGalleryCoverLoader loader(&network);
@@ -126,6 +131,8 @@ int main(int argc, char *argv[])
                     pipeline.longestStallMs, floor.ms, floor.longestStallMs,
                     static_cast<long long>(SarnGalleryImageCache::covers().totalCost()),
                     static_cast<long long>(SarnGalleryImageCache::covers().costLimit()));
+        worstStall = std::max(worstStall, pipeline.longestStallMs);
+        worstFloorStall = std::max(worstFloorStall, floor.longestStallMs);
     }
 
     // The cache under far more covers than it holds: never above its limit.
@@ -156,5 +163,12 @@ int main(int argc, char *argv[])
     std::printf(
         "masonry of 10000 items: %.2f ms (height %.0f)  floor, a bare loop: %.2f ms (%.0f)\n",
         layoutMs, layout.height, bareMs, sum);
-    return 0;
+    sarn::bench::Verdicts verdicts;
+    verdicts.atMost(u"a first page's covers through the loader, GUI stall <= 50 ms"_s, worstStall,
+                    50, u"%1 ms at most in %2 rounds"_s.arg(worstStall, 0, 'f', 1).arg(rounds),
+                    u"decoded on the GUI thread %1 ms"_s.arg(worstFloorStall, 0, 'f', 1));
+    verdicts.add(u"the cover cache never above its limit"_s, u"%1 bytes at most"_s.arg(highest),
+                 u"its limit %1 bytes"_s.arg(SarnGalleryImageCache::covers().costLimit()),
+                 highest <= SarnGalleryImageCache::covers().costLimit());
+    return verdicts.finish();
 }

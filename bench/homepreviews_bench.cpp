@@ -5,11 +5,13 @@
 // kept drawing frame after frame, as it does while anything animates, for some seconds; the
 // intervals between its swapped frames, p50 and p95, and the process's processor time per second.
 // Floor: the same window in the same run with its previews off (the panel's cap at 0), measured
-// in turn with it, round after round.
+// in turn with it, round after round. The last line says whether the goal was met
+// (support/verdict.h).
 #include "support/eventloop.h"
 #include "support/mainwindow.h"
 #include "support/quickitems.h"
 #include "support/standinprocess.h"
+#include "support/verdict.h"
 
 #include <account/accountservices.h>
 #include <account/authcredentialstore.h>
@@ -25,6 +27,7 @@
 #include <QQuickWindow>
 #include <QtQml/qqmlextensionplugin.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <ctime>
 #include <vector>
@@ -128,6 +131,8 @@ int main(int argc, char *argv[])
         settings, std::make_unique<MemoryCredentialStore>(), SarnServiceClock::system()));
     std::printf("the stand-in listens at %s; load %s", qPrintable(standIn.url().toString()),
                 qPrintable(sarn::bench::loadAverage()));
+    double worst = 0;
+    double worstFloor = 0;
     {
         ContentView content(SarnPreferencesStore::shared(), std::nullopt);
         content.home()->selectPage(int(HomeNavigationModel::Page::AllTools));
@@ -163,10 +168,16 @@ int main(int argc, char *argv[])
             std::printf("round %d\n", round + 1);
             print("  six previews playing", with);
             print("  floor: the same window without", without);
+            worst = std::max(worst, percentile(with.intervalsMs, 0.95));
+            worstFloor = std::max(worstFloor, percentile(without.intervalsMs, 0.95));
         }
     }
     std::printf("goal: p95 33 ms with six previews; load now %s",
                 qPrintable(sarn::bench::loadAverage()));
     SarnAccountServices::install(nullptr);
-    return 0;
+    sarn::bench::Verdicts verdicts;
+    verdicts.atMost(u"six previews playing, frame p95 <= 33 ms"_s, worst, 33,
+                    u"p95 %1 ms at most in %2 rounds"_s.arg(worst, 0, 'f', 1).arg(rounds),
+                    u"the same window without them p95 %1 ms"_s.arg(worstFloor, 0, 'f', 1));
+    return verdicts.finish();
 }

@@ -11,6 +11,7 @@
 #include "support/eventloop.h"
 #include "support/mainwindow.h"
 #include "support/quickitems.h"
+#include "support/verdict.h"
 
 #include <app/contentview.h>
 #include <home/hometexturebackground.h>
@@ -182,5 +183,6 @@ int main(int argc, char *argv[])
                 frame.pixels.width(), frame.pixels.height(), panelSize.width(), panelSize.height(),
                 percentile(drawn, 0.5), percentile(drawn, 0.95), percentile(filled, 0.5));
     std::printf("load %s", qPrintable(sarn::bench::loadAverage()));
-    return 0;
+    // Figures only: no goal of its own.
+    return sarn::bench::Verdicts().finish();
 }

@@ -20,6 +20,7 @@
 #include "support/mainwindow.h"
 #include "support/quickitems.h"
 #include "support/standinprocess.h"
+#include "support/verdict.h"
 
 #include <account/accountservices.h>
 #include <account/authcredentialstore.h>
@@ -613,6 +614,9 @@ int main(int argc, char *argv[])
                     : "Qt's default");
 
     std::printf("\nthe home on the gallery to the first page's covers on screen\n");
+    sarn::bench::Verdicts verdicts;
+    double slowestCovers = 0;
+    double slowestFloor = 0;
     for (int round = 0; round < rounds && !scrollsOnly; ++round) {
         const FirstCovers app = measureFirstCovers();
         const double floor = measureFirstCoversFloor(standIn.url(), app);
@@ -620,8 +624,15 @@ int main(int argc, char *argv[])
                     "floor %.1f ms; %.2fx\n",
                     round + 1, app.shownMs, int(app.itemIDs.size()), app.coversMs, app.opaqueMs,
                     floor, app.coversMs / floor);
+        slowestCovers = std::max(slowestCovers, app.coversMs);
+        slowestFloor = std::max(slowestFloor, floor);
     }
     std::printf("goal: 1000 ms\n");
+    if (!scrollsOnly)
+        verdicts.atMost(u"the home to the first page's covers on screen <= 1000 ms"_s,
+                        slowestCovers, 1000,
+                        u"%1 ms at most in %2 rounds"_s.arg(slowestCovers, 0, 'f', 1).arg(rounds),
+                        u"the floor's %1 ms at most"_s.arg(slowestFloor, 0, 'f', 1));
 
     if (only == "scroll-gallery" || only == "scroll-flat") {
         // One round in this process, its first window: a second window of a process moved at
@@ -645,6 +656,8 @@ int main(int argc, char *argv[])
     std::printf("\n%d cards scrolled by the wheel, frame intervals while moving, each in a "
                 "process of its own\n",
                 scrolledCards);
+    double worstScroll = 0;
+    double worstFlat = 0;
     for (int round = 0; round < rounds && only != "covers"; ++round) {
         std::printf("round %d\n", round + 1);
         double p95[2] = {0, 0};
@@ -666,8 +679,14 @@ int main(int argc, char *argv[])
             }
         }
         std::printf("  the gallery's p95 %.2fx the flat floor's\n", p95[0] / p95[1]);
+        worstScroll = std::max(worstScroll, p95[0]);
+        worstFlat = std::max(worstFlat, p95[1]);
     }
     std::printf("goal: p95 33 ms; load now %s", qPrintable(sarn::bench::loadAverage()));
     SarnAccountServices::install(nullptr);
-    return 0;
+    if (only != "covers")
+        verdicts.atMost(u"cards scrolled by the wheel, frame p95 <= 33 ms"_s, worstScroll, 33,
+                        u"p95 %1 ms at most in %2 rounds"_s.arg(worstScroll, 0, 'f', 1).arg(rounds),
+                        u"the same cards in flat colour p95 %1 ms"_s.arg(worstFlat, 0, 'f', 1));
+    return verdicts.finish();
 }

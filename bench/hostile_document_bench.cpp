@@ -2,7 +2,10 @@
 // instances or controls that repeat one id or key, and a "cfg" whose entries match none of them.
 // Each must read in well under a second; the renderer's control-schema report pays the same. And a
 // file of a gigabyte of zeros, which is refused by its first byte, in a blink and without its bytes
-// in memory.
+// in memory. The last line says which goals were met (support/verdict.h).
+#include "support/benchmarkruns.h"
+#include "support/verdict.h"
+
 #include <document/controlmessages.h>
 #include <document/jsontext.h>
 #include <document/sarndocument.h>
@@ -141,3 +144,23 @@ BENCHMARK(instancesWithOneId)
 BENCHMARK(controlsWithOneKey)->Unit(benchmark::kMillisecond);
 BENCHMARK(controlsWithUnmatchedCfg)->Unit(benchmark::kMillisecond);
 BENCHMARK(controlSchemaReport)->Unit(benchmark::kMillisecond);
+
+int main(int argc, char **argv)
+{
+    sarn::bench::KeptRunsReporter reporter;
+    sarn::bench::runBenchmarks(argc, argv, reporter);
+    sarn::bench::Verdicts verdicts;
+    const auto judge = [&](const std::string &name, const QString &goal, double boundMs) {
+        if (!reporter.has(name))
+            return;
+        const double ms = reporter.realMs(name);
+        verdicts.atMost(goal, ms, boundMs, sarn::bench::figureText(ms, " ms", 3), u"no floor"_s);
+    };
+    judge("gigabyteOfZeros", u"a gigabyte of zeros refused <= 1 ms"_s, 1);
+    judge("instancesWithOneId/" + std::to_string(kInstances),
+          u"1 MB of overlay instances sharing one id read <= 1000 ms"_s, 1000);
+    judge("controlsWithOneKey", u"controls sharing one key read <= 1000 ms"_s, 1000);
+    judge("controlsWithUnmatchedCfg", u"a cfg matching no control read <= 1000 ms"_s, 1000);
+    judge("controlSchemaReport", u"the control-schema report of those controls <= 1000 ms"_s, 1000);
+    return verdicts.finish();
+}

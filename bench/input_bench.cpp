@@ -6,8 +6,10 @@
 //    thread's longest stall, what arrived, and that only superseded fader values were dropped;
 //  - a resting and a trembling game-controller stick (an SDL virtual joystick): the events sent.
 // The JACK server (dummy driver) is the bench's own, under a private server name.
+// The last line says which goals were met (support/verdict.h).
 #include "support/eventloopwait.h"
 #include "support/stallprobe.h"
+#include "support/verdict.h"
 
 #include <RtMidi.h>
 #include <SDL.h>
@@ -52,6 +54,9 @@ double percentile(std::vector<double> values, double p)
     return values[std::min(values.size() - 1, size_t(p * double(values.size())))];
 }
 
+// The goals this run judges, said on its last line (support/verdict.h).
+sarn::bench::Verdicts verdicts;
+
 void idleCpu()
 {
     ExternalControlInputs inputs;
@@ -63,6 +68,8 @@ void idleCpu()
     sarn::test::runEventLoop(10000); // fixed: the idle time measured
     const double share = (cpuSeconds() - cpuBefore) / (double(wall.nsecsElapsed()) / 1e9) * 100;
     std::printf("idle, no device, 10 s: %.3f %% of a core (goal < 1 %%)\n", share);
+    verdicts.add(u"idle with no device < 1 % of a core"_s, sarn::bench::figureText(share, " %", 3),
+                 u"no floor"_s, share < 1);
 }
 
 struct JackServer
@@ -168,6 +175,12 @@ void midiLatency(ExternalControlInputs &inputs, RtMidiOut &sender)
                 "arrived); goal p99 within 16 ms beyond the driver's period (5.3 ms)\n",
                 count, percentile(hub, 0.5), percentile(hub, 0.99), hub.size(),
                 percentile(floor, 0.5), percentile(floor, 0.99), floor.size());
+    verdicts.atMost(u"a MIDI note to its event, p99 within 16 ms beyond the driver's 5.3 ms"_s,
+                    percentile(hub, 0.99), 16 + 5.3,
+                    u"p99 %1 ms (%2 of %3 arrived)"_s.arg(percentile(hub, 0.99), 0, 'f', 2)
+                        .arg(hub.size())
+                        .arg(count),
+                    u"a bare RtMidi callback p99 %1 ms"_s.arg(percentile(floor, 0.99), 0, 'f', 2));
 }
 
 std::atomic<int> floorNotes = 0;
@@ -244,6 +257,16 @@ void midiLoad(ExternalControlInputs &inputs, RtMidiOut &sender)
                 "each controller %s (goal: only superseded values dropped)\n",
                 perSecond, seconds, stall, notesReceived, notesSent.load(), floorNotes.load(),
                 controllersReceived, controllersSent.load(), lastValuesKept ? "kept" : "LOST");
+    verdicts.atMost(u"1,000 MIDI messages a second, GUI stall < 50 ms"_s, stall, 50,
+                    sarn::bench::figureText(stall, " ms"), u"no floor"_s);
+    verdicts.add(u"1,000 MIDI messages a second, every note arrives"_s,
+                 u"%1 of %2"_s.arg(notesReceived).arg(notesSent.load()),
+                 u"a bare RtMidi input %1"_s.arg(floorNotes.load()),
+                 notesReceived == notesSent.load());
+    verdicts.add(u"1,000 MIDI messages a second, only superseded fader values dropped"_s,
+                 lastValuesKept ? u"the last of each controller kept"_s
+                                : u"a controller's last value lost"_s,
+                 u"no floor"_s, lastValuesKept);
 }
 
 void gamepadStick()
@@ -287,6 +310,9 @@ void gamepadStick()
     std::printf("gamepad stick, a reading a millisecond for 2 s: resting %d events (goal 0); the "
                 "move half way %d; trembling under the change filter %d events (goal 0)\n",
                 resting, moved, trembling);
+    verdicts.add(u"a resting and a trembling gamepad stick send no event"_s,
+                 u"resting %1, trembling %2 events"_s.arg(resting).arg(trembling), u"no floor"_s,
+                 resting == 0 && trembling == 0);
     SDL_JoystickClose(joystick);
     SDL_JoystickDetachVirtual(index);
 }
@@ -333,5 +359,5 @@ int main(int argc, char **argv)
     QObject::disconnect(warmUp);
     midiLatency(inputs, sender);
     midiLoad(inputs, sender);
-    return 0;
+    return verdicts.finish();
 }

@@ -6,7 +6,7 @@
 // scrolling it to its last control, each until every row placed near the view has its editors;
 // for the menu, opening it. Opening the card is set beside the same for a card of 100 controls,
 // run after the others. Control counts given as arguments (xvfb-run ./largetool_bench 10000) run
-// only those, without the menu.
+// only those, without the menu. The last line says which goals were met (support/verdict.h).
 #include "support/drawnprobe.h"
 #include "support/eventloop.h"
 #include "support/generatedtool.h"
@@ -14,6 +14,7 @@
 #include "support/quickitems.h"
 #include "support/samples.h"
 #include "support/stallprobe.h"
+#include "support/verdict.h"
 
 #include <app/contentview.h>
 #include <app/mainviewplugins.h>
@@ -93,19 +94,21 @@ public:
         , m_probe(qml)
     {}
 
-    void open(const QString &path, const char *what)
+    Step open(const QString &path, const char *what)
     {
         m_probe.attachAmong(sarn::bench::rendererContainer(m_content));
         const int before = m_probe.drawn();
-        print(what, measure(
-                        m_window, [&] { m_content.openSarnFile(QUrl::fromLocalFile(path)); },
-                        [&] {
-                            m_probe.attachAmong(sarn::bench::rendererContainer(m_content));
-                            const std::optional<SarnDocument> &document =
-                                m_content.state().session().document();
-                            return document && document->url == QUrl::fromLocalFile(path) &&
-                                   m_content.isDocumentRendered() && m_probe.drawn() > before;
-                        }));
+        const Step step = measure(
+            m_window, [&] { m_content.openSarnFile(QUrl::fromLocalFile(path)); },
+            [&] {
+                m_probe.attachAmong(sarn::bench::rendererContainer(m_content));
+                const std::optional<SarnDocument> &document =
+                    m_content.state().session().document();
+                return document && document->url == QUrl::fromLocalFile(path) &&
+                       m_content.isDocumentRendered() && m_probe.drawn() > before;
+            });
+        print(what, step);
+        return step;
     }
 
     // Until every row placed near the view is made and drawn; when its first row came is
@@ -219,13 +222,27 @@ int main(int argc, char *argv[])
         for (const QString &argument : arguments)
             counts.append(argument.toInt());
     }
+    sarn::bench::Verdicts verdicts;
     const auto run = [&](int count) {
         std::printf("%d controls\n", count);
         const QString path = folder.filePath(u"controls-%1.sarn"_s.arg(count));
         write(path, sarn::test::sampleWithGeneratedControls(sample, count));
-        bench.open(path, "open to drawn");
+        const Step opened = bench.open(path, "open to drawn");
         const Step card = bench.expandGeneratedCard();
         bench.scrollToControl(count - 1);
+        if (count == 10000) {
+            verdicts.atMost(u"10,000 controls open to drawn <= 2000 ms"_s, opened.milliseconds,
+                            2000, sarn::bench::figureText(opened.milliseconds, " ms"),
+                            u"no floor"_s);
+            verdicts.atMost(u"10,000 controls open, no GUI stall over 100 ms"_s,
+                            opened.longestStall, 100,
+                            sarn::bench::figureText(opened.longestStall, " ms"), u"no floor"_s);
+            verdicts.atMost(u"the card of 10,000 opened to its rows drawn <= 1000 ms"_s,
+                            card.milliseconds, 1000,
+                            u"%1 ms (stall %2 ms)"_s.arg(card.milliseconds, 0, 'f', 1)
+                                .arg(card.longestStall, 0, 'f', 1),
+                            u"no floor"_s);
+        }
         return card;
     };
     QList<Step> cards;
@@ -242,12 +259,12 @@ int main(int argc, char *argv[])
                     cards.at(i).longestStall / reference.longestStall);
 
     if (!arguments.isEmpty())
-        return 0;
+        return verdicts.finish();
     std::printf("\nOne menu of 100,000 options\n");
     const QString menuPath = folder.filePath(u"menu.sarn"_s);
     write(menuPath, sarn::test::sampleWithGeneratedMenu(sample, 100000));
     bench.open(menuPath, "open to drawn");
     bench.expandGeneratedCard();
     bench.openMenu();
-    return 0;
+    return verdicts.finish();
 }

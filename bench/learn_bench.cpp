@@ -7,8 +7,10 @@
 //   on screen (the skeleton's 0.48 s by design), beside the floor of that minimum alone;
 // - the article of 50 blocks scrolled a step each frame from top to bottom: the frames' p95,
 //   beside the floor of a bare Flickable of 50 rectangles as tall as its blocks scrolled the same.
+// The last line says which goals were met (support/verdict.h).
 #include "support/eventloop.h"
 #include "support/mainwindow.h"
+#include "support/verdict.h"
 
 #include <account/accountservices.h>
 #include <account/authcredentialstore.h>
@@ -263,5 +265,17 @@ int main(int argc, char *argv[])
     row("floor: a bare flickable of 50 rectangles, the same scroll", scrollFloor);
     std::printf("goal: frame p95 <= 33 ms\n");
     SarnAccountServices::install(nullptr);
-    return 0;
+    sarn::bench::Verdicts verdicts;
+    verdicts.atMost(u"Learn's cards drawn within 1000 ms of the reply"_s, percentile(cards, 1),
+                    1000,
+                    u"max %1 ms of %2 rounds"_s.arg(percentile(cards, 1), 0, 'f', 1).arg(rounds),
+                    u"the same request made bare max %1 ms"_s.arg(percentile(bare, 1), 0, 'f', 1));
+    const int requests = std::accumulate(reopenRequests.begin(), reopenRequests.end(), 0);
+    verdicts.add(u"articles seen before opened again with no request"_s,
+                 u"%1 requests"_s.arg(requests), u"no floor"_s, requests == 0);
+    verdicts.atMost(u"the article of 50 blocks scrolled, frame p95 <= 33 ms"_s,
+                    percentile(scroll, 0.95), 33,
+                    u"p95 %1 ms"_s.arg(percentile(scroll, 0.95), 0, 'f', 1),
+                    u"a bare flickable p95 %1 ms"_s.arg(percentile(scrollFloor, 0.95), 0, 'f', 1));
+    return verdicts.finish();
 }

@@ -5,8 +5,11 @@
 // after the stand-in finished a job its card gave way to the new item, and the requests in the
 // first second after a ten-minute sleep (a resume). Beside each, its floor: the interval the
 // plainest timer of that period gives, and one request per loop and poller after a wake.
+// The last line says whether the goals were met (support/verdict.h).
 //
 //     QT_QPA_PLATFORM=offscreen build/bench/library_bench
+#include "support/verdict.h"
+
 #include <home/gallery/mysarnsstore.h>
 #include <home/gallery/sessiontokensource.h>
 #include <service/serviceclock.h>
@@ -203,5 +206,11 @@ int main(int argc, char *argv[])
     std::printf(
         "  requests after a wake  %8lld in the first second (1 loop, 1 poller)     floor %6d\n",
         static_cast<long long>(afterWake), 2);
-    return 0;
+    sarn::bench::Verdicts verdicts;
+    verdicts.add(u"a finished job's item listed within one poll, 1600 ms"_s,
+                 cardGone < 0 ? u"never"_s : u"%1 ms"_s.arg(double(cardGone - jobEnd), 0, 'f', 0),
+                 u"one poll interval 1600 ms"_s, cardGone >= 0 && cardGone - jobEnd <= 1600);
+    verdicts.atMost(u"no burst of requests after a wake"_s, double(afterWake), 2,
+                    u"%1 in the first second"_s.arg(afterWake), u"one a loop and a poller, 2"_s);
+    return verdicts.finish();
 }

@@ -7,10 +7,14 @@
 //   page's own change-to-applied time;
 // - the editor's frame rate as its page reports it, over a few seconds of an animated sample,
 //   without the mirror and with it open (a second page drawing the same tool).
+// The goal: the gap's p99 within one frame of the editor's page, its frame time as the page
+// reports it with the mirror open, in the same run. The last line says whether it was met
+// (support/verdict.h).
 #include "support/drawnprobe.h"
 #include "support/eventloop.h"
 #include "support/mainwindow.h"
 #include "support/samples.h"
+#include "support/verdict.h"
 
 #include <app/contentview.h>
 #include <app/mainviewplugins.h>
@@ -45,7 +49,6 @@ namespace {
 
 constexpr int controlChanges = 300;
 constexpr int frameRateSeconds = 6;
-constexpr double gapGoalMs = 16;
 
 // The frames per second a page reported over the seconds given, averaged.
 double reportedFrameRate(const RendererCoordinator &coordinator)
@@ -66,8 +69,14 @@ double reportedFrameRate(const RendererCoordinator &coordinator)
     return sum / double(rates.size());
 }
 
-void measureGap(ContentView &content, QQuickItem *editorView, QQuickItem *mirrorView)
+void measureGap(ContentView &content, QQuickItem *editorView, QQuickItem *mirrorView,
+                sarn::bench::Verdicts &verdicts)
 {
+    // One frame of the editor's page as it draws beside the mirror.
+    const double editorFps = reportedFrameRate(content.rendererView()->coordinator());
+    if (editorFps <= 0)
+        qFatal("the editor's page reported no frame rate");
+    const double frameMs = 1000.0 / editorFps;
     const QList<SarnControl> controls = content.state().session().document()->session.controls;
     const auto scale =
         std::find_if(controls.cbegin(), controls.cend(),
@@ -112,9 +121,15 @@ void measureGap(ContentView &content, QQuickItem *editorView, QQuickItem *mirror
     std::printf("%-34s p50 %6.2f ms  p99 %6.2f ms  max %6.2f ms\n", "mirror: change to applied",
                 percentile(mirrorLatencies, 0.5), percentile(mirrorLatencies, 0.99),
                 percentile(mirrorLatencies, 1));
-    std::printf("%-34s p50 %6.2f ms  p99 %6.2f ms  (goal p99 <= %.0f ms)\n",
+    std::printf("%-34s p50 %6.2f ms  p99 %6.2f ms  (goal p99 <= one frame of the editor's page, "
+                "%.1f ms at %.1f fps)\n",
                 "gap between the two applied times", percentile(gaps, 0.5), percentile(gaps, 0.99),
-                gapGoalMs);
+                frameMs, editorFps);
+    verdicts.atMost(u"the mirror's page within one frame of the editor's, gap p99"_s,
+                    percentile(gaps, 0.99), frameMs,
+                    u"p99 %1 ms (p50 %2 ms)"_s.arg(percentile(gaps, 0.99), 0, 'f', 1)
+                        .arg(percentile(gaps, 0.5), 0, 'f', 1),
+                    u"the editor's frame %1 ms"_s.arg(frameMs, 0, 'f', 1));
 }
 
 } // namespace
@@ -156,7 +171,8 @@ int main(int argc, char *argv[])
             },
             120000))
         qFatal("the mirror's page never drew the sample");
-    measureGap(content, content.rendererView()->engine()->view(), mirrorView());
+    sarn::bench::Verdicts verdicts;
+    measureGap(content, content.rendererView()->engine()->view(), mirrorView(), verdicts);
     mirror.closeFrameMirrorWindow();
 
     std::printf("the editor's frame rate over %d s (shader-flow):\n", frameRateSeconds);
@@ -187,5 +203,5 @@ int main(int argc, char *argv[])
                 mirrored, mirrorRate);
     mirror.closeFrameMirrorWindow();
     std::printf("load average %s", qPrintable(sarn::bench::loadAverage()));
-    return 0;
+    return verdicts.finish();
 }

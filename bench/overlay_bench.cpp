@@ -1,6 +1,8 @@
 // Overlay states can carry tens of megabytes of embedded media. These measure the operations
 // that run on every edit and every undo step with one 20 MB image overlay in the state.
+#include "support/benchmarkruns.h"
 #include "support/largemedia.h"
+#include "support/verdict.h"
 
 #include <document/overlaystate.h>
 #include <document/posteffects.h>
@@ -147,3 +149,11 @@ BENCHMARK(addTextOverlay)->Unit(benchmark::kMicrosecond);
 BENCHMARK(compareCopies)->Unit(benchmark::kNanosecond);
 BENCHMARK(compareSeparatelyReadStates)->Unit(benchmark::kMillisecond);
 BENCHMARK(rendererText)->Unit(benchmark::kMillisecond);
+
+// Figures only: these have no goal of their own (support/verdict.h says so on the last line).
+int main(int argc, char **argv)
+{
+    sarn::bench::KeptRunsReporter reporter;
+    sarn::bench::runBenchmarks(argc, argv, reporter);
+    return sarn::bench::Verdicts().finish();
+}

@@ -4,8 +4,12 @@
 // The rounds alternate between the two so that a busy machine weighs on both alike. Then the
 // player on a package whose document is 1.5 GB of real bytes (out of the page cache each round),
 // timed to its log line "package failed", beside the floor of a package with no document at all.
+// The last line says which goals were met (support/verdict.h).
 //
 //     xvfb-run -a -s "-screen 0 1920x1200x24" build/bench/player_bench [rounds] [oversized]
+//     build/bench/player_bench packages    # the packages written and kept, their paths said
+#include "support/verdict.h"
+
 #include <fcntl.h>
 #include <support/toolpackagewriter.h>
 #include <unistd.h>
@@ -154,9 +158,21 @@ int main(int argc, char *argv[])
     QCoreApplication app(argc, argv);
     const int rounds = argc > 1 ? std::max(1, QString::fromLatin1(argv[1]).toInt()) : 5;
     QTemporaryDir packages;
+    // "packages": the samples' packages written and kept, for starting the player by hand.
+    if (argc > 1 && qstrcmp(argv[1], "packages") == 0) {
+        packages.setAutoRemove(false);
+        for (const QString &sample : {u"shader-flow"_s, u"canvas-garden"_s})
+            std::printf("%s\n", qPrintable(sarn::test::writeSamplePackage(
+                                    packages.path(),
+                                    QStringLiteral(SARN_SOURCE_DIR "/resources/samples/") + sample +
+                                        u".sarn"_s,
+                                    sample + u" bench"_s)));
+        return 0;
+    }
+    sarn::bench::Verdicts verdicts;
     if (argc > 2 && qstrcmp(argv[2], "oversized") == 0) {
         oversizedDocument(packages.path(), rounds);
-        return 0;
+        return verdicts.finish();
     }
     for (const QString &sample : {u"shader-flow"_s, u"canvas-garden"_s}) {
         const QString document =
@@ -181,7 +197,14 @@ int main(int argc, char *argv[])
                     *std::min_element(editor.cbegin(), editor.cend()),
                     *std::max_element(editor.cbegin(), editor.cend()), playerMedian / editorMedian,
                     goalRatio);
+        if (playerMedian < 0 || editorMedian < 0)
+            qFatal("a start never rendered its document");
+        verdicts.atMost(sample + u": the player's cold start <= 1.3x the editor's first document"_s,
+                        playerMedian / editorMedian, goalRatio,
+                        u"p50 %1 ms (%2x)"_s.arg(playerMedian, 0, 'f', 0)
+                            .arg(playerMedian / editorMedian, 0, 'f', 2),
+                        u"the editor's p50 %1 ms"_s.arg(editorMedian, 0, 'f', 0));
     }
     oversizedDocument(packages.path(), rounds);
-    return 0;
+    return verdicts.finish();
 }

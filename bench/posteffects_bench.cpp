@@ -2,9 +2,11 @@
 // sample in a renderer view of 1280 x 720, its own effects taken out, with no effect, one effect
 // and five effects on. The frame time is the tool frame's own count of drawn frames, reported
 // twice a second, over a stretch of several seconds after the pass has settled. Goal: one effect
-// costs at most 1.25 times the frame time of the tool alone.
+// costs at most 1.25 times the frame time of the tool alone; the last line says whether it did
+// (support/verdict.h).
 #include "support/eventloop.h"
 #include "support/samples.h"
+#include "support/verdict.h"
 
 #include <document/overlaymessages.h>
 #include <document/posteffects.h>
@@ -112,6 +114,7 @@ int main(int argc, char *argv[])
                 measureMs / 1000);
     std::printf("%-16s %10s %10s %8s %10s %8s\n", "sample", "no effect", "one", "ratio", "five",
                 "ratio");
+    sarn::bench::Verdicts verdicts;
     for (const QString &name : {u"shader-flow"_s, u"canvas-garden"_s}) {
         RendererView view(qml, window.contentItem());
         view.setViewerResourceRoot(QStringLiteral(SARN_SOURCE_DIR "/src/runtime"));
@@ -127,6 +130,10 @@ int main(int argc, char *argv[])
         std::printf("%-16s %10.2f %10.2f %7.2fx %10.2f %7.2fx\n", qPrintable(name), alone, withOne,
                     withOne / alone, withFive, withFive / alone);
         std::fflush(stdout);
+        verdicts.atMost(name + u": one post effect <= 1.25x the tool's frame time"_s,
+                        withOne / alone, 1.25,
+                        u"%1 ms (%2x)"_s.arg(withOne, 0, 'f', 2).arg(withOne / alone, 0, 'f', 2),
+                        u"no effect %1 ms"_s.arg(alone, 0, 'f', 2));
     }
-    return 0;
+    return verdicts.finish();
 }

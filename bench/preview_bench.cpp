@@ -13,6 +13,7 @@
 #include "support/eventloop.h"
 #include "support/largedocument.h"
 #include "support/samples.h"
+#include "support/verdict.h"
 
 #include <preview/previewwindow.h>
 #include <runtime/engine/webengineenvironment.h>
@@ -203,5 +204,6 @@ int main(int argc, char *argv[])
         QStringLiteral(SARN_SOURCE_DIR "/tests/fixtures/preview/never-rendered.sarn"), &ended);
     std::printf("\na tool that holds its page's thread: %s after %.1f ms (limit 9000 ms)\n",
                 stateName(ended), hung);
-    return 0;
+    // Figures only: no goal of its own.
+    return sarn::bench::Verdicts().finish();
 }

@@ -6,8 +6,10 @@
 // corner drag through the session's commands, with pointer steps every 4 ms: how far apart its
 // projector updates leave (at most one per 16 ms) and how soon the page has each laid out, beside
 // the page's frame interval.
+// The last line says whether the goals were met (support/verdict.h).
 #include "support/eventloop.h"
 #include "support/samples.h"
+#include "support/verdict.h"
 
 #include <document/sarndocument.h>
 #include <editor/session/editorcommands.h>
@@ -161,6 +163,8 @@ int main(int argc, char *argv[])
     }();
 
     std::printf("\n%d warp updates of 4 surfaces handed to the coordinator\n", warpUpdates);
+    sarn::bench::Verdicts verdicts;
+    double probeP50 = 0;
     for (const bool withUpdate : {false, true}) {
         std::vector<double> latencies;
         for (int i = 0; i < warpUpdates; ++i) {
@@ -179,6 +183,13 @@ int main(int argc, char *argv[])
                     withUpdate ? "warp update to laid out" : "probe evaluation alone",
                     percentile(latencies, 0.5), percentile(latencies, 0.99),
                     percentile(latencies, 1));
+        if (!withUpdate)
+            probeP50 = percentile(latencies, 0.5);
+        else
+            verdicts.atMost(u"a warp update laid out within a 16 ms frame at the median"_s,
+                            percentile(latencies, 0.5), 16,
+                            u"p50 %1 ms"_s.arg(percentile(latencies, 0.5), 0, 'f', 2),
+                            u"the probe alone p50 %1 ms"_s.arg(probeP50, 0, 'f', 2));
     }
 
     // A corner drag as the surface editor makes it: a warp step every 4 ms through the session,
@@ -237,5 +248,8 @@ int main(int argc, char *argv[])
     std::printf("%-26s p50 %6.2f ms  p99 %6.2f ms  (the page's frame, one surface: %.2f ms)\n",
                 "update to laid out", percentile(laidOut, 0.5), percentile(laidOut, 0.99),
                 frameFloor);
-    return 0;
+    verdicts.atMost(u"a corner drag's projector updates never closer than 16 ms"_s, 16,
+                    percentile(gaps, 0), u"min %1 ms"_s.arg(percentile(gaps, 0), 0, 'f', 2),
+                    u"16 ms"_s);
+    return verdicts.finish();
 }

@@ -1,8 +1,11 @@
 // The frame recorder beside the ffmpeg command line, one run each on the same raw frames:
 // 600 pictures of 1280 × 720 encoded to H.264 MP4 with libx264 at the same preset, and to VP8
 // WebM with libvpx at the same real-time deadline and speed, each at the same rate, bit rate and
-// key-frame interval. Prints the throughputs and their ratios (the goal is at least 0.9).
+// key-frame interval. Prints the throughputs and their ratios (the goal is at least 0.9); the
+// last line says which goals were met (support/verdict.h).
 // Run by hand, pinned like the app would be: taskset -c 0-7 build/bench/recording_bench
+#include "support/verdict.h"
+
 #include <capture/videoframerecorder.h>
 
 #include <QCoreApplication>
@@ -126,6 +129,7 @@ int main(int argc, char **argv)
     };
     std::printf("%d frames %dx%d, %d fps, one run each\n", kFrames, kSize.width(), kSize.height(),
                 kFramesPerSecond);
+    sarn::bench::Verdicts verdicts;
     for (const Row &row : rows) {
         const QString recorderPath = folder.filePath(row.fileName);
         const QString commandPath = folder.filePath(u"ffmpeg-"_s + row.fileName);
@@ -145,6 +149,12 @@ int main(int argc, char **argv)
                     commandRate, QFileInfo(commandPath).size());
         std::printf("  ratio (recorder / ffmpeg): %.2f (goal at least 0.90)\n",
                     recorderRate / commandRate);
+        verdicts.add(QString::fromLatin1(row.label) +
+                         u": the recorder's throughput >= 0.9x the ffmpeg command's"_s,
+                     u"%1 frames/s (%2x)"_s.arg(recorderRate, 0, 'f', 1)
+                         .arg(recorderRate / commandRate, 0, 'f', 2),
+                     u"ffmpeg %1 frames/s"_s.arg(commandRate, 0, 'f', 1),
+                     recorderRate / commandRate >= 0.9);
     }
-    return 0;
+    return verdicts.finish();
 }

@@ -13,6 +13,7 @@
 #include "support/eventloop.h"
 #include "support/mainwindow.h"
 #include "support/samples.h"
+#include "support/verdict.h"
 
 #include <app/capture/canvaspicture.h>
 #include <app/capture/capturerecordingcontroller.h>
@@ -217,5 +218,6 @@ int main(int argc, char *argv[])
         }
     }
     measurePictures(content, *window);
-    return 0;
+    // Figures only: no goal of its own.
+    return sarn::bench::Verdicts().finish();
 }

@@ -11,10 +11,12 @@
 //    let in before connects and pings: the host's thread's longest stall, the time until the
 //    phone is let in and its pings, beside the floor of the same with no silent connections, the
 //    rounds of the two taken in turn.
-// The phones run on threads of their own, so the host's thread does only the host's work.
+// The phones run on threads of their own, so the host's thread does only the host's work. The
+// last line says which goals were met (support/verdict.h).
 #include "support/eventloop.h"
 #include "support/remotephones.h"
 #include "support/stallprobe.h"
+#include "support/verdict.h"
 
 #include <malloc.h>
 #include <remote/mobileremotehost.h>
@@ -44,6 +46,9 @@ constexpr int rounds = 150;
 constexpr int stormConnections = 100;
 constexpr int storms = 20;
 constexpr double hostShareGoalMs = 5;
+
+// The goals this run judges, said on its last line (support/verdict.h).
+sarn::bench::Verdicts verdicts;
 
 // After handing the heap's free pages back, so what stays is what is still held.
 double residentMegabytes()
@@ -250,6 +255,12 @@ void setValueToSevenPhones(MobileRemoteHost &host, SarnRemoteApprovals &approval
         "p99 %.2f ms, max %.2f ms\n",
         SarnRemoteStatePublisher::viewerStateDelayMs, sarn::bench::percentile(timerFloor, 0.5),
         sarn::bench::percentile(timerFloor, 0.99), sarn::bench::percentile(timerFloor, 1.0));
+    verdicts.atMost(u"a phone's value to the other phones, the host's share p99 <= 5 ms"_s,
+                    sarn::bench::percentile(shares, 0.99), hostShareGoalMs,
+                    u"p99 %1 ms"_s.arg(sarn::bench::percentile(shares, 0.99), 0, 'f', 2),
+                    u"a bare loopback round trip p99 %1 ms, a bare timer late by p99 %2 ms"_s
+                        .arg(sarn::bench::percentile(floor, 0.99), 0, 'f', 2)
+                        .arg(sarn::bench::percentile(timerFloor, 0.99), 0, 'f', 2));
 }
 
 std::vector<double> takePings(Phones &phones)
@@ -331,6 +342,10 @@ void stormOfConnections(MobileRemoteHost &host, SarnRemoteApprovals &approvals, 
         "for the user's answer after: %s\n",
         residentStart, residentEnd, residentEnd - residentStart, peersBefore,
         host.connectedClientCount(), approvals.hasRequest() ? "some" : "none");
+    verdicts.atMost(u"storms of connections, resident memory back where it started (within 1 MB)"_s,
+                    residentEnd - residentStart, 1,
+                    u"%1 MB"_s.arg(residentEnd - residentStart, 0, 'f', 1),
+                    u"after the first wave %1 MB"_s.arg(residentStart, 0, 'f', 1));
 }
 
 struct SilentRound
@@ -456,5 +471,5 @@ int main(int argc, char *argv[])
     setValueToSevenPhones(host, approvals, editor, side);
     stormOfConnections(host, approvals, side);
     silentSocketsBesideAPhone(host);
-    return 0;
+    return verdicts.finish();
 }

@@ -12,7 +12,8 @@
 // (the bench looks at the process every 2 ms) until the coordinator reports the page ended, and
 // until the engine reports its process gone, beside the floor of the bench ending the process
 // itself the moment it sees the crossing; with the most memory the process was seen to hold.
-// With the argument "controls", only the control changes.
+// With the argument "controls", only the control changes. The last line says which goals were
+// met (support/verdict.h).
 //
 //     xvfb-run build/bench/renderer_bench [greedy [rounds] | controls]
 #include "support/barepage.h"
@@ -20,6 +21,7 @@
 #include "support/eventloop.h"
 #include "support/largedocument.h"
 #include "support/samples.h"
+#include "support/verdict.h"
 
 #include <document/controlmessages.h>
 #include <document/sarndocument.h>
@@ -154,7 +156,7 @@ double bareLoad(QQuickWindow &window, QQmlEngine &qml, DrawnProbe &probe, const 
 // frame, as the probe in its frame sees it: through the coordinator (no batching), beside the
 // floor of the export's page handing the value to its tool frame in a bare view.
 void controlLatency(QQuickWindow &window, QQmlEngine &qml, DrawnProbe &probe,
-                    const Measured &poster)
+                    const Measured &poster, sarn::bench::Verdicts &verdicts)
 {
     std::printf("\n%d control changes, type poster, until the tool has drawn with the value\n",
                 controlChanges);
@@ -200,6 +202,11 @@ void controlLatency(QQuickWindow &window, QQmlEngine &qml, DrawnProbe &probe,
         (throughTheCoordinator ? changeP99 : floorP99) = percentile(latencies, 0.99);
     }
     std::printf("the pipe's share of p99 (change minus floor): %.2f ms\n", changeP99 - floorP99);
+    verdicts.atMost(
+        u"a control change straight to the renderer, its share of p99 <= 16 ms"_s,
+        changeP99 - floorP99, 16,
+        u"%1 ms (p99 %2 ms)"_s.arg(changeP99 - floorP99, 0, 'f', 1).arg(changeP99, 0, 'f', 1),
+        u"bare export, value posted: p99 %1 ms"_s.arg(floorP99, 0, 'f', 1));
 }
 
 // A tool whose button takes memory outside the script heap, 50 MB a turn, written through so it
@@ -290,7 +297,7 @@ GreedyRound greedyRound(QQuickWindow &window, QQmlEngine &qml, const QByteArray 
     return round;
 }
 
-void greedyPages(QQuickWindow &window, QQmlEngine &qml, int rounds)
+void greedyPages(QQuickWindow &window, QQmlEngine &qml, int rounds, sarn::bench::Verdicts &verdicts)
 {
     const QByteArray payload = greedyPayload();
     std::printf("a tool taking 50 MB a turn, cap %.0f MB, %d rounds (p50 / max)\n",
@@ -305,10 +312,14 @@ void greedyPages(QQuickWindow &window, QQmlEngine &qml, int rounds)
             gone.push_back(round.toProcessGoneMs);
             peaks.push_back(round.peakMB);
         }
-        if (byTheWatch)
+        if (byTheWatch) {
             std::printf("by the watch: past the cap to the page ended %4.0f / %4.0f ms, ",
                         percentile(ended, 0.5), percentile(ended, 1));
-        else
+            verdicts.atMost(
+                u"a page past the memory cap ended within one look, 250 ms"_s, percentile(ended, 1),
+                250, u"max %1 ms of %2 rounds"_s.arg(percentile(ended, 1), 0, 'f', 0).arg(rounds),
+                u"no floor"_s);
+        } else
             std::printf("floor, the bench ends it at the crossing: ");
         std::printf("to its process gone %4.0f / %4.0f ms, the most seen %4.0f / %4.0f MB\n",
                     percentile(gone, 0.5), percentile(gone, 1), percentile(peaks, 0.5),
@@ -336,9 +347,10 @@ int main(int argc, char *argv[])
     sarn::bench::bareWarmUp(window.contentItem(), qml, folder);
     std::printf("load average %s", qPrintable(sarn::bench::loadAverage()));
 
+    sarn::bench::Verdicts verdicts;
     if (argc > 1 && qstrcmp(argv[1], "greedy") == 0) {
-        greedyPages(window, qml, argc > 2 ? std::max(1, atoi(argv[2])) : 5);
-        return 0;
+        greedyPages(window, qml, argc > 2 ? std::max(1, atoi(argv[2])) : 5, verdicts);
+        return verdicts.finish();
     }
 
     DrawnProbe probe(qml);
@@ -347,8 +359,9 @@ int main(int argc, char *argv[])
         const QString name = u"type-poster"_s;
         controlLatency(
             window, qml, probe,
-            measured(window, qml, folder, name, name, payloadOf(name, sampleBytes(name))));
-        return 0;
+            measured(window, qml, folder, name, name, payloadOf(name, sampleBytes(name))),
+            verdicts);
+        return verdicts.finish();
     }
     std::vector<Measured> documents;
     for (const QString &name : {u"canvas-garden"_s, u"shader-flow"_s, u"type-poster"_s})
@@ -383,7 +396,11 @@ int main(int argc, char *argv[])
                     qPrintable(document.name), view, view / bare, spare, spare / bare, warm,
                     warm / bare, bare);
         std::fflush(stdout);
+        verdicts.atMost(document.name + u": into a warm page <= 1.3x the bare view"_s, warm / bare,
+                        1.3,
+                        u"median %1 ms (%2x)"_s.arg(warm, 0, 'f', 1).arg(warm / bare, 0, 'f', 2),
+                        u"bare view of the export %1 ms"_s.arg(bare, 0, 'f', 1));
     }
-    controlLatency(window, qml, probe, documents[2]);
-    return 0;
+    controlLatency(window, qml, probe, documents[2], verdicts);
+    return verdicts.finish();
 }

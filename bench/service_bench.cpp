@@ -7,9 +7,13 @@
 // QNetworkReply that drops every byte as it comes. A call still going when the memory has risen
 // by 3 GiB is stopped there, and the figure says so: a client that kept the whole reply would
 // copy it again to read it, and parse it after, far past what a shared machine can spare.
+// The last line says whether the goals were met (support/verdict.h).
 //
 //     build/bench/service_bench [gigabytes]
+#include "support/verdict.h"
+
 #include <service/desktopaccountclient.h>
+#include <service/desktopreplylimits.h>
 #include <service/serviceclock.h>
 #include <support/streamingreplyserver.h>
 
@@ -104,6 +108,7 @@ int main(int argc, char *argv[])
     const double gigabytes = argc > 1 ? QString::fromLatin1(argv[1]).toDouble() : 3.9;
     const qint64 size = qint64(gigabytes * 1e9);
     std::printf("a reply of %.1f GB from 127.0.0.1\n", double(size) / 1e9);
+    sarn::bench::Verdicts verdicts;
 
     for (const bool announces : {true, false}) {
         for (const bool tool : {false, true}) {
@@ -139,6 +144,18 @@ int main(int argc, char *argv[])
             const QByteArray what = QByteArray(tool ? "tool update" : "account snapshot") +
                                     (announces ? ", length announced" : ", chunked");
             print(what.constData(), cost, server.bodyBytesSent());
+            // Its kind's limit and what is in flight meanwhile (the socket's and the engine's
+            // buffers, a few megabytes).
+            const double limitMB = double(sarn::replyByteLimit(tool ? SarnReplyKind::ToolRecord
+                                                                    : SarnReplyKind::Record)) /
+                                   1e6;
+            verdicts.add(
+                QString::fromLatin1(what) +
+                    u": refused, its memory within its kind's limit and 16 MB in flight"_s,
+                u"%1 (peak +%2 MB)"_s.arg(cost.outcome.left(40)).arg(cost.peakRiseMB, 0, 'f', 1),
+                u"the limit %1 MB"_s.arg(limitMB, 0, 'f', 1),
+                !cost.stopped && cost.outcome.startsWith(u"failed"_s) &&
+                    cost.peakRiseMB <= limitMB + 16);
         }
     }
 
@@ -166,5 +183,5 @@ int main(int argc, char *argv[])
                 reply->abort();
         });
     print("floor: bare reply, every byte dropped", cost, server.bodyBytesSent());
-    return 0;
+    return verdicts.finish();
 }

@@ -11,6 +11,7 @@
 #include "support/mainwindow.h"
 #include "support/samples.h"
 #include "support/stallprobe.h"
+#include "support/verdict.h"
 
 #include <app/contentview.h>
 #include <app/documents/standaloneexportflow.h>
@@ -99,7 +100,7 @@ double floorArchiveMs(SarnStandaloneDistributionFormat format, const QString &ar
 }
 
 void exportRow(ContentView &content, SarnStandaloneDistributionFormat format, const QString &folder,
-               const QByteArray &documentText)
+               const QByteArray &documentText, sarn::bench::Verdicts &verdicts)
 {
     StandaloneExportFlow &flow = content.standaloneExport();
     flow.presentStandaloneExportSheet();
@@ -138,6 +139,15 @@ void exportRow(ContentView &content, SarnStandaloneDistributionFormat format, co
                 qPrintable(title), exportMs, commandMs, exportMs / commandMs, longestStall,
                 double(size) / 1e6, double(floor) / 1e6, double(size - floor) / 1e6);
     std::fflush(stdout);
+    verdicts.atMost(title + u": the 30 MB export, GUI stall <= 50 ms"_s, longestStall, 50,
+                    u"stall %1 ms (export %2 ms, %3x)"_s.arg(longestStall, 0, 'f', 1)
+                        .arg(exportMs, 0, 'f', 1)
+                        .arg(exportMs / commandMs, 0, 'f', 2),
+                    u"the command on the same files %1 ms"_s.arg(commandMs, 0, 'f', 1));
+    verdicts.atMost(title + u": the archive beyond the document and the player <= 1 MB"_s,
+                    double(size - floor) / 1e6, 1,
+                    u"%1 MB beyond"_s.arg(double(size - floor) / 1e6, 0, 'f', 3),
+                    u"document and player %1 MB"_s.arg(double(floor) / 1e6, 0, 'f', 2));
 }
 
 } // namespace
@@ -172,11 +182,12 @@ int main(int argc, char *argv[])
                     "%.1f ms\n",
                     double(text.size()) / 1e6, idle.stop());
     }
+    sarn::bench::Verdicts verdicts;
     for (const auto format : sarn::standaloneDistributionFormats()) {
         const QString out =
             folder.filePath(sarn::standaloneDistributionFormatFileExtension(format));
         QDir().mkpath(out);
-        exportRow(content, format, out, text);
+        exportRow(content, format, out, text, verdicts);
     }
-    return 0;
+    return verdicts.finish();
 }

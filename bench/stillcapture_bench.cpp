@@ -2,9 +2,11 @@
 // time the GUI thread's event loop was held up from the page's answer until the file is written,
 // beside the bare decode and encode of the same picture (the floor of a save that runs on that
 // thread: PNG is written as the page sent it, the others are decoded and encoded again).
+// The last line says whether the goal was met (support/verdict.h).
 // Run by hand: build/bench/stillcapture_bench
 #include "support/eventloopwait.h"
 #include "support/stallprobe.h"
+#include "support/verdict.h"
 
 #include <app/capture/capturedestination.h>
 #include <app/capture/capturefeedbackbadge.h>
@@ -195,6 +197,7 @@ int main(int argc, char **argv)
     sarn::test::runEventLoop(1000); // fixed: the idle second measured
     std::printf("longest gap of the idle loop over 1 s: %.0f ms\n", idle.stop());
     std::printf("%-6s %14s %14s %16s\n", "format", "bare encode", "GUI stall", "answer to file");
+    sarn::bench::Verdicts verdicts;
     for (const auto &[name, format] : {std::pair{"PNG", SarnImageExportFormat::Png},
                                        std::pair{"JPEG", SarnImageExportFormat::Jpeg},
                                        std::pair{"WebP", SarnImageExportFormat::Webp}}) {
@@ -211,6 +214,10 @@ int main(int argc, char **argv)
         }
         std::printf("%-6s %11.0f ms %11.0f ms %13.0f ms\n", name, median(encodes), median(stalls),
                     median(saves));
+        verdicts.atMost(
+            QString::fromLatin1(name) + u": a 4000 x 4000 still saved, GUI stall <= 50 ms"_s,
+            median(stalls), 50, u"median %1 ms"_s.arg(median(stalls), 0, 'f', 0),
+            u"the bare encode %1 ms on the GUI thread"_s.arg(median(encodes), 0, 'f', 0));
     }
-    return 0;
+    return verdicts.finish();
 }

@@ -2,9 +2,11 @@
 // run as its own process (time to exit and the process's peak memory), and the same work inside
 // this process (time, and how far the peak rose). Beside them the floors: the program drawing an
 // empty file (its start-up and drawing alone), the document's bytes read whole, and the cover
-// decoded alone. Goal: 0.5 s and 150 MB peak for the program.
+// decoded alone. Goal: 0.5 s and 150 MB peak for the program; the last line says whether both
+// were met (support/verdict.h).
 #include "support/largedocument.h"
 #include "support/samples.h"
+#include "support/verdict.h"
 
 #include <document/activeversion.h>
 #include <document/documentpreview.h>
@@ -199,5 +201,14 @@ int main(int argc, char **argv)
     report("the thumbnail written", inProcessCosts);
     report("floor: the document's bytes read whole", readCosts);
     report("floor: the cover decoded alone", coverCosts);
-    return 0;
+    const Cost made = median(programCosts);
+    const Cost started = median(startCosts);
+    sarn::bench::Verdicts verdicts;
+    verdicts.atMost(u"a thumbnail of the 30 MB document <= 500 ms"_s, made.ms, 500,
+                    u"p50 %1 ms"_s.arg(made.ms, 0, 'f', 1),
+                    u"on an empty file %1 ms"_s.arg(started.ms, 0, 'f', 1));
+    verdicts.atMost(u"a thumbnail of the 30 MB document, peak memory <= 150 MB"_s, made.peakMB, 150,
+                    u"p50 %1 MB"_s.arg(made.peakMB, 0, 'f', 1),
+                    u"on an empty file %1 MB"_s.arg(started.peakMB, 0, 'f', 1));
+    return verdicts.finish();
 }

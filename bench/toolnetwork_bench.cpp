@@ -7,7 +7,9 @@
 // Each case gives the whole load (from the address set until the page says it is done) and the
 // page's own time for its fetches, median and 90th percentile; then one large resource, for the
 // proxy's throughput.
+// The last line says which goals were met (support/verdict.h).
 #include "support/eventloop.h"
+#include "support/verdict.h"
 
 #include <arpa/inet.h>
 #include <netinet/in.h>
@@ -247,6 +249,7 @@ int main(int argc, char *argv[])
                           {"100 of 1 KiB", 100, 1024},
                           {"1 of 16 MiB", 1, 16 * 1024 * 1024}};
     int run = 0;
+    sarn::bench::Verdicts verdicts;
     for (const Case &row : cases) {
         std::vector<double> whole[2];
         std::vector<double> fetches[2];
@@ -266,8 +269,15 @@ int main(int argc, char *argv[])
                         percentile(whole[path], 0.9), percentile(fetches[path], 0.5),
                         percentile(fetches[path], 0.9));
         std::fflush(stdout);
+        // Not noticeable: the proxy's median within the direct runs' own spread.
+        verdicts.atMost(QString::fromLatin1(row.name) +
+                            u": fetches through the proxy within the direct runs' spread"_s,
+                        percentile(fetches[1], 0.5), percentile(fetches[0], 0.9),
+                        u"p50 %1 ms"_s.arg(percentile(fetches[1], 0.5), 0, 'f', 2),
+                        u"direct p50 %1 ms, p90 %2 ms"_s.arg(percentile(fetches[0], 0.5), 0, 'f', 2)
+                            .arg(percentile(fetches[0], 0.9), 0, 'f', 2));
     }
     std::printf("server connections: %d; the proxy refused %d and accepted %d connections\n",
                 server.connections(), proxy->refusedCount(), proxy->acceptedCount());
-    return 0;
+    return verdicts.finish();
 }

@@ -2,16 +2,21 @@
 // ./webexport_bench): for each bundled sample and a generated 30 MB document, an HTML export from
 // the save panel's answer until the file is written (the worker's current-state text, the page
 // building the file, its answer and the atomic write), with the GUI thread's longest stall,
-// beside the floor of the same work done the plainest way: node runs the same exporter (the
-// runtime's own files) on the document's file and writes what it builds, with the bare write of
-// the exported bytes beside it; then the sheet's size estimate of the
-// 30 MB document, from the sheet shown until the estimate is in, with the longest stall meanwhile.
+// beside the floor of the same work done the plainest way: the open document's text with the
+// editor's state and its renderer payload made by the same calls the flow's worker makes, then
+// node running the same exporter (the runtime's own files, through the page's own entry) on that
+// payload and writing what it builds, with the bare write of the exported bytes beside it; the
+// run stops unless the floor wrote the very bytes the window did (the same page, so the same
+// pixels). Then the sheet's size estimate of the 30 MB document, from the sheet shown until the
+// estimate is in, with the longest stall meanwhile. The last line says which goals were met
+// (support/verdict.h).
 #include "support/eventloop.h"
 #include "support/largedocument.h"
 #include "support/mainwindow.h"
 #include "support/nodeexport.h"
 #include "support/samples.h"
 #include "support/stallprobe.h"
+#include "support/verdict.h"
 
 #include <app/contentview.h>
 #include <app/documents/webexportflow.h>
@@ -20,6 +25,8 @@
 #include <app/window/mainwindowstate.h>
 #include <app/window/windowdialogs.h>
 #include <document/sarndocument.h>
+#include <editor/session/currentsession.h>
+#include <editor/session/editorsession.h>
 #include <runtime/renderer/renderercoordinator.h>
 #include <runtime/rendererview/rendererview.h>
 #include <settings/preferencesstore.h>
@@ -61,7 +68,27 @@ double floorWrite(const QByteArray &bytes, const QString &path)
     return double(timer.nsecsElapsed()) / 1e6;
 }
 
-void exportRow(ContentView &content, const QString &label, const QString &document,
+// The floor's first step, the flow worker's own calls: the open document's text with the
+// editor's state and the renderer payload of it, decoded and written to path (what node reads,
+// as the page reads it from its private address); its milliseconds.
+double floorPayload(const ContentView &content, const QString &path)
+{
+    const auto &session = content.state().session();
+    QElapsedTimer timer;
+    timer.start();
+    const SarnDocument &document = *session.document();
+    const QByteArray payload =
+        document.withWrittenText(document.writingEditorState(session.editorState()))
+            .rendererPayload();
+    const QByteArray bytes = QByteArray::fromBase64(payload);
+    QFile file(path);
+    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size())
+        qFatal("cannot write the payload");
+    file.close();
+    return double(timer.nsecsElapsed()) / 1e6;
+}
+
+void exportRow(ContentView &content, sarn::bench::Verdicts &verdicts, const QString &label,
                const QString &output)
 {
     WebExportFlow &flow = content.webExport();
@@ -97,13 +124,29 @@ void exportRow(ContentView &content, const QString &label, const QString &docume
         qFatal("no exported file");
     const QByteArray bytes = file.readAll();
     const double writeMs = floorWrite(bytes, output + u".floor"_s);
-    const auto [floorMs, floorSize] =
-        sarn::bench::nodeWebExport(document, output + u".node.html"_s);
-    std::printf("%-26s %8.1f MB  export %8.1f ms  floor (node, %.1f MB) %7.1f ms  %5.2fx  (bare "
-                "write %7.1f ms)  longest GUI stall %6.1f ms  goal 3000 ms\n",
-                qPrintable(label), double(bytes.size()) / 1e6, exportMs, double(floorSize) / 1e6,
-                floorMs, exportMs / floorMs, writeMs, longestStall);
+    const QString payload = output + u".payload.json"_s;
+    const double payloadMs = floorPayload(content, payload);
+    const QString nodeOutput = output + u".node.html"_s;
+    const auto [nodeMs, floorSize] =
+        sarn::bench::nodeWebExport(payload, nodeOutput, sarn::bench::NodeExportMode::Basic);
+    const double floorMs = payloadMs + nodeMs;
+    {
+        QFile floorFile(nodeOutput);
+        if (!floorFile.open(QIODevice::ReadOnly) || floorFile.readAll() != bytes)
+            qFatal("%s: the floor's export is not the window's (%lld bytes against %lld)",
+                   qPrintable(label), static_cast<long long>(floorSize),
+                   static_cast<long long>(bytes.size()));
+    }
+    std::printf("%-26s %8.1f MB  export %8.1f ms  floor (payload %.1f ms, node %.1f ms, the same "
+                "bytes) %7.1f ms  %5.2fx  (bare write %7.1f ms)  longest GUI stall %6.1f ms  goal "
+                "3000 ms\n",
+                qPrintable(label), double(bytes.size()) / 1e6, exportMs, payloadMs, nodeMs, floorMs,
+                exportMs / floorMs, writeMs, longestStall);
     std::fflush(stdout);
+    verdicts.atMost(label + u": the HTML export <= 3000 ms"_s, exportMs, 3000,
+                    u"%1 ms (stall %2 ms)"_s.arg(exportMs, 0, 'f', 1).arg(longestStall, 0, 'f', 1),
+                    u"payload and node %1 ms (%2x)"_s.arg(floorMs, 0, 'f', 1)
+                        .arg(exportMs / floorMs, 0, 'f', 2));
 }
 
 } // namespace
@@ -119,9 +162,14 @@ int main(int argc, char *argv[])
 
     std::printf("load average %s", qPrintable(sarn::bench::loadAverage()));
     const QTemporaryDir folder;
+    sarn::bench::Verdicts verdicts;
+    // "large": only the 30 MB document's export and estimate, for profiling them.
+    const bool onlyLarge = QCoreApplication::arguments().contains(u"large"_s);
     for (const QString &name : {u"canvas-garden"_s, u"shader-flow"_s, u"type-poster"_s}) {
+        if (onlyLarge)
+            break;
         sarn::bench::openAndWaitUntilRendered(content, samplePath(name));
-        exportRow(content, name, samplePath(name), folder.filePath(name + u".html"_s));
+        exportRow(content, verdicts, name, folder.filePath(name + u".html"_s));
     }
     const QString large = folder.filePath(u"large.sarn"_s);
     {
@@ -132,7 +180,7 @@ int main(int argc, char *argv[])
             qFatal("cannot write the large document");
     }
     sarn::bench::openAndWaitUntilRendered(content, large);
-    exportRow(content, u"generated 30 MB document"_s, large, folder.filePath(u"large.html"_s));
+    exportRow(content, verdicts, u"generated 30 MB document"_s, folder.filePath(u"large.html"_s));
 
     // The sheet's estimate of the large document: worked out on a worker.
     WebExportFlow &flow = content.webExport();
@@ -144,9 +192,14 @@ int main(int argc, char *argv[])
     const QString empty = flow.sheet()->estimateText();
     if (!waitFor([&] { return flow.sheet()->estimateText() != empty; }, 60000))
         qFatal("the estimate never came");
+    const double estimateMs = double(timer.nsecsElapsed()) / 1e6;
+    const double estimateStall = stalls.stop();
     std::printf("estimate of the 30 MB document: %s after %.1f ms, longest GUI stall %.1f ms "
                 "(goal 50 ms)\n",
-                qPrintable(flow.sheet()->estimateText()), double(timer.nsecsElapsed()) / 1e6,
-                stalls.stop());
-    return 0;
+                qPrintable(flow.sheet()->estimateText()), estimateMs, estimateStall);
+    verdicts.atMost(
+        u"the 30 MB document's size estimate, GUI stall <= 50 ms"_s, estimateStall, 50,
+        u"stall %1 ms (in after %2 ms)"_s.arg(estimateStall, 0, 'f', 1).arg(estimateMs, 0, 'f', 1),
+        u"no floor"_s);
+    return verdicts.finish();
 }

@@ -5,9 +5,10 @@
 //   page a close leaves ready and opened while a document is open (it loads a new page), each
 //   until the tool's first frame is drawn (a probe inside the tool's frame, support/drawnprobe.h),
 //   beside the floor of the same engine loading the document's own web export into a bare web
-//   view in the same window, laid out where and as the window lays out its canvas (the render
-//   size, the output's pixel ratio, the scale), and run until the same probe sees the same
-//   frame, and beside a renderer view alone taking the document into its warm page in that
+//   view in a process of its own (support/floorprocess.h; the application's window hidden
+//   meanwhile, so nothing else draws), laid out where and as the window lays out its canvas (the
+//   render size, the output's pixel ratio, the scale), and run until the same probe sees the
+//   same frame, and beside a renderer view alone taking the document into its warm page in the
 //   window; for each, the GUI thread's own processor time (what the window itself does, apart
 //   from the time it waits for the page) and the time until the page had read the document;
 //   with the argument "opens", nothing more;
@@ -17,16 +18,24 @@
 //   these);
 // - control changes made as the sidebar's rows make them, through the 16 ms batching, until the
 //   tool's own code has taken the value and drawn its next frame (the probe in the tool's frame),
-//   beside the floor of the export's page handing the value to its tool frame in a bare view,
-//   with the time until the batch is handed to the renderer and the GUI thread's own time in
-//   each (with the argument "controls", only these).
+//   interleaved in blocks with the same changes on the floor, the export's page handing the
+//   value to its tool frame in the floor process's bare view (each side shown alone in its
+//   turn), with the time until the batch is handed to the renderer and the GUI thread's own
+//   time in each; the app's share of p99 with its spread over the blocks (with the argument
+//   "controls", only these).
+// Each mode ends by holding the type poster still and taking a picture of the window's canvas
+// and of the floor's page: the run stops unless the two are alike (support/samepixels.h). The
+// last line says which goals were met (support/verdict.h).
 #include "support/barepage.h"
 #include "support/drawnprobe.h"
 #include "support/eventloop.h"
+#include "support/floorprocess.h"
 #include "support/largedocument.h"
 #include "support/mainwindow.h"
+#include "support/samepixels.h"
 #include "support/samples.h"
 #include "support/stallprobe.h"
+#include "support/verdict.h"
 
 #include <app/contentview.h>
 #include <app/mainviewplugins.h>
@@ -60,13 +69,14 @@
 #include <cstdio>
 #include <functional>
 #include <optional>
+#include <random>
 #include <vector>
 
 using namespace Qt::Literals::StringLiterals;
-using sarn::bench::bareLoad;
 using sarn::bench::CanvasPlacement;
 using sarn::bench::canvasPlacementOf;
 using sarn::bench::DrawnProbe;
+using sarn::bench::FloorProcess;
 using sarn::bench::percentile;
 using sarn::bench::sampleBytes;
 using sarn::bench::samplePath;
@@ -77,6 +87,8 @@ using sarn::test::StallProbe;
 namespace {
 
 constexpr int controlChanges = 500;
+// Changes on one side before the other side's turn.
+constexpr int controlBlock = 25;
 constexpr int openRuns = 5;
 constexpr int settleMs = 500;
 
@@ -167,7 +179,18 @@ double openAndWait(ContentView &content, const Probed &probed, const QString &pa
 void closeAndWait(ContentView &content)
 {
     content.sidebar().sidebarLogoReturn();
-    if (!waitFor([&] { return !content.hasDocument(); }, 10000))
+    // The control changes leave edits: they are dropped when the save question comes.
+    const bool closed = waitFor(
+        [&] {
+            if (const auto &alert = content.dialogs()->pendingAlert()) {
+                const int dontSave = int(alert->buttons.indexOf(u"Don't Save"_s));
+                if (dontSave >= 0)
+                    content.dialogs()->finishAlert(alert->id, dontSave, {});
+            }
+            return !content.hasDocument();
+        },
+        10000);
+    if (!closed)
         qFatal("the document never closed");
     // The close's new page goes out on the pump's next turn.
     sarn::bench::runFor(100);
@@ -207,13 +230,34 @@ Timed rendererAlone(QQuickItem *container, QQmlEngine &qml, const Probed &probed
     return figures;
 }
 
-Timed bareTimed(QQuickItem *container, QQmlEngine &qml, const Probed &probed, const QUrl &page,
+// The application's window hidden, so nothing of it draws while the floor runs, and shown again.
+void hideWindow(QQuickWindow &window)
+{
+    window.hide();
+    sarn::bench::runFor(100);
+}
+
+void showWindow(QQuickWindow &window)
+{
+    window.show();
+    if (!QTest::qWaitForWindowExposed(&window))
+        qFatal("the main window was never shown again");
+    sarn::bench::runFor(settleMs);
+}
+
+// The floor's open: in its own process, the application's window hidden meanwhile.
+Timed bareTimed(QQuickWindow &window, FloorProcess &floor, const QUrl &page,
                 const CanvasPlacement &placement)
 {
-    double loaded = 0;
-    Timed figures =
-        timed([&] { loaded = bareLoad(container, qml, probed.probe, page, placement); });
-    figures.ms = loaded;
+    hideWindow(window);
+    floor.request(u"show"_s, "shown");
+    const auto [ms, cpuMs] = floor.load(page, placement);
+    floor.request(u"drop"_s, "dropped");
+    floor.request(u"hide"_s, "hidden");
+    showWindow(window);
+    Timed figures;
+    figures.ms = ms;
+    figures.guiMs = cpuMs;
     return figures;
 }
 
@@ -229,6 +273,14 @@ struct OpenRow
     {
         runs.push_back(figures);
         ratios.push_back(figures.ms / floor.ms);
+    }
+    double medianRatio() const { return percentile(ratios, 0.5); }
+    double medianMs() const
+    {
+        std::vector<double> ms;
+        for (const Timed &run : runs)
+            ms.push_back(run.ms);
+        return percentile(ms, 0.5);
     }
     void print() const
     {
@@ -257,10 +309,12 @@ void printOpenHeader()
 // Each run, in the same window while it shows no document: the floor's bare view loads the
 // tool, the renderer view alone takes the document into its warm page, then the window opens
 // the sample into the page a close left ready, and the other copy of it into a new page.
-void measureOpens(ContentView &content, QQuickItem *container, QQmlEngine &qml,
-                  const Probed &probed, const QString &first, const QString &second,
-                  const QUrl &floorPage, const CanvasPlacement &placement)
+void measureOpens(ContentView &content, QQuickWindow &window, FloorProcess &floorProcess,
+                  QQmlEngine &qml, const Probed &probed, const QString &first,
+                  const QString &second, const QUrl &floorPage, const CanvasPlacement &placement,
+                  sarn::bench::Verdicts &verdicts)
 {
+    QQuickItem *container = window.contentItem();
     const QByteArray payload =
         SarnDocument::fromData(sampleBytes(u"type-poster"_s), QUrl::fromLocalFile(first),
                                SarnDocumentSource::local())
@@ -271,7 +325,7 @@ void measureOpens(ContentView &content, QQuickItem *container, QQmlEngine &qml,
     OpenRow newPage{"window, into a new page (one was open)", {}, {}};
     for (int run = 0; run < openRuns; ++run) {
         closeAndWait(content);
-        const Timed bare = bareTimed(container, qml, probed, floorPage, placement);
+        const Timed bare = bareTimed(window, floorProcess, floorPage, placement);
         floor.add(bare, bare);
         sarn::bench::runFor(settleMs);
         renderer.add(rendererAlone(container, qml, probed, payload), bare);
@@ -290,9 +344,20 @@ void measureOpens(ContentView &content, QQuickItem *container, QQmlEngine &qml,
     for (const OpenRow *row : {&floor, &renderer, &warm, &newPage})
         row->print();
     std::fflush(stdout);
+    const auto ratioText = [](const OpenRow &row) {
+        return u"median %1 ms (%2x)"_s.arg(row.medianMs(), 0, 'f', 1)
+            .arg(row.medianRatio(), 0, 'f', 2);
+    };
+    const QString floorText =
+        u"bare view in its own process, median %1 ms"_s.arg(floor.medianMs(), 0, 'f', 1);
+    verdicts.atMost(u"open into the page a close left <= 1.5x"_s, warm.medianRatio(), 1.5,
+                    ratioText(warm), floorText);
+    verdicts.atMost(u"a second document, into a new page, <= 1.1x"_s, newPage.medianRatio(), 1.1,
+                    ratioText(newPage), floorText);
 }
 
-void measureLargeDocument(ContentView &content, const Probed &probed, const QString &path)
+void measureLargeDocument(ContentView &content, const Probed &probed, const QString &path,
+                          sarn::bench::Verdicts &verdicts)
 {
     StallProbe probe;
     probe.start();
@@ -300,6 +365,10 @@ void measureLargeDocument(ContentView &content, const Probed &probed, const QStr
     sarn::bench::runFor(settleMs);
     const double openStall = probe.stop();
     std::printf("open to drawn     %8.1f ms   longest stall %8.1f ms\n", opened, openStall);
+    verdicts.atMost(
+        u"a 30 MB open, the GUI thread's longest stall <= 50 ms"_s, openStall, 50,
+        u"stall %1 ms (open to drawn %2 ms)"_s.arg(openStall, 0, 'f', 1).arg(opened, 0, 'f', 1),
+        u"no floor"_s);
 
     const QDateTime before = QFileInfo(path).lastModified();
     probe.start();
@@ -318,33 +387,76 @@ void measureLargeDocument(ContentView &content, const Probed &probed, const QStr
     sarn::bench::runFor(settleMs);
     const double saveStall = probe.stop();
     std::printf("save in place     %8.1f ms   longest stall %8.1f ms\n", saved, saveStall);
+    verdicts.atMost(
+        u"a 30 MB save, the GUI thread's longest stall <= 50 ms"_s, saveStall, 50,
+        u"stall %1 ms (saved in %2 ms)"_s.arg(saveStall, 0, 'f', 1).arg(saved, 0, 'f', 1),
+        u"no floor"_s);
 }
 
-// The floor of a control change: the export's page hands each value to its tool frame in a bare
-// view, until the tool has drawn with it; the window shows no document meanwhile.
-double controlFloorP99(QQuickItem *container, QQmlEngine &qml, const Probed &probed,
-                       const QUrl &floorPage, const CanvasPlacement &placement)
+// A statistic of both sides' latencies and its spread over the blocks: the blocks resampled
+// with their pairs (the application's block and the floor's after it) many times, the
+// statistic's 5th and 95th percentiles over the resamples.
+struct Spread
 {
-    const sarn::bench::BareLoad bare =
-        sarn::bench::loadBareUntilDrawn(container, qml, probed.probe, floorPage, placement);
-    std::vector<double> latencies;
-    for (int i = 0; i < controlChanges; ++i) {
-        const int before = probed.probe.applied();
-        QElapsedTimer timer;
-        timer.start();
-        sarn::bench::postControlToBareTool(bare.view.get(), u"scale"_s,
-                                           sarn::bench::typePosterScale(i));
-        if (!waitFor([&] { return probed.probe.applied() > before; }, 10000))
-            qFatal("a control change was never applied in the bare view");
-        latencies.push_back(double(timer.nsecsElapsed()) / 1e6);
+    double value = 0;
+    double low = 0;
+    double high = 0;
+};
+
+Spread shareOf(const std::vector<std::vector<double>> &application,
+               const std::vector<std::vector<double>> &floor, double share)
+{
+    const auto statistic = [share](const std::vector<std::vector<double>> &appBlocks,
+                                   const std::vector<std::vector<double>> &floorBlocks) {
+        std::vector<double> app;
+        std::vector<double> bare;
+        for (const auto &block : appBlocks)
+            app.insert(app.end(), block.begin(), block.end());
+        for (const auto &block : floorBlocks)
+            bare.insert(bare.end(), block.begin(), block.end());
+        return percentile(app, share) - percentile(bare, share);
+    };
+    Spread spread;
+    spread.value = statistic(application, floor);
+    std::mt19937 random(77);
+    std::uniform_int_distribution<size_t> pick(0, application.size() - 1);
+    std::vector<double> resampled;
+    for (int resample = 0; resample < 2000; ++resample) {
+        std::vector<std::vector<double>> app;
+        std::vector<std::vector<double>> bare;
+        for (size_t i = 0; i < application.size(); ++i) {
+            const size_t at = pick(random);
+            app.push_back(application[at]);
+            bare.push_back(floor[at]);
+        }
+        resampled.push_back(statistic(app, bare));
     }
-    std::printf("%-34s p50 %6.2f ms  p99 %6.2f ms  max %6.2f ms\n",
-                "floor: bare export, value posted", percentile(latencies, 0.5),
-                percentile(latencies, 0.99), percentile(latencies, 1));
-    return percentile(latencies, 0.99);
+    spread.low = percentile(resampled, 0.05);
+    spread.high = percentile(resampled, 0.95);
+    return spread;
 }
 
-void measureControlChanges(ContentView &content, const Probed &probed, double floorP99)
+void printLatencies(const char *label, const std::vector<double> &values)
+{
+    std::printf("%-34s p50 %6.2f ms  p99 %6.2f ms  max %6.2f ms\n", label, percentile(values, 0.5),
+                percentile(values, 0.99), percentile(values, 1));
+}
+
+std::vector<double> joined(const std::vector<std::vector<double>> &blocks)
+{
+    std::vector<double> all;
+    for (const auto &block : blocks)
+        all.insert(all.end(), block.begin(), block.end());
+    return all;
+}
+
+// The same changes on both sides, interleaved in blocks of controlBlock: the window's, through
+// the sidebar's editing and its batching, then the floor's, the export's page handing each value
+// to its tool frame in the floor process; each side shown alone in its turn, and its first change
+// after being shown not counted (the page's first frame after it was hidden).
+void measureControlChanges(ContentView &content, QQuickWindow &window, FloorProcess &floor,
+                           const Probed &probed, const QUrl &floorPage,
+                           const CanvasPlacement &placement, sarn::bench::Verdicts &verdicts)
 {
     const QList<SarnControl> controls = content.state().session().document()->session.controls;
     const auto scale =
@@ -354,6 +466,11 @@ void measureControlChanges(ContentView &content, const Probed &probed, double fl
         qFatal("the sample has no scale control");
     ControlEditing &editing = content.state().session().editing();
     probed.drawn();
+    hideWindow(window);
+    floor.request(u"show"_s, "shown");
+    floor.load(floorPage, placement);
+    floor.request(u"hide"_s, "hidden");
+    showWindow(window);
     // Where a change is when: the batch handed to the renderer (the window's own share before
     // the page), then the tool's frame drawn with it.
     QElapsedTimer timer;
@@ -363,40 +480,108 @@ void measureControlChanges(ContentView &content, const Probed &probed, double fl
             if (handedOverMs < 0)
                 handedOverMs = double(timer.nsecsElapsed()) / 1e6;
         });
-    std::vector<double> latencies;
-    std::vector<double> handedOver;
-    std::vector<double> guiMs;
-    for (int i = 0; i < controlChanges; ++i) {
+    const auto change = [&](double value) {
         const int before = probed.probe.applied();
         handedOverMs = -1;
-        const double cpuBefore = sarn::bench::threadCpuMs();
         timer.start();
-        editing.setControlValue(*scale,
-                                SarnControlValue::fromNumber(sarn::bench::typePosterScale(i)));
+        editing.setControlValue(*scale, SarnControlValue::fromNumber(value));
         if (!waitFor([&] { return probed.probe.applied() > before; }, 10000))
             qFatal("a control change was never applied");
-        latencies.push_back(double(timer.nsecsElapsed()) / 1e6);
-        if (handedOverMs < 0)
-            qFatal("a control change was applied without a batch");
-        handedOver.push_back(handedOverMs);
-        guiMs.push_back(sarn::bench::threadCpuMs() - cpuBefore);
+        return double(timer.nsecsElapsed()) / 1e6;
+    };
+    std::vector<std::vector<double>> application;
+    std::vector<std::vector<double>> bare;
+    std::vector<double> handedOver;
+    std::vector<double> guiMs;
+    for (int from = 0; from < controlChanges; from += controlBlock) {
+        // A value away from the block's first and from the last one before it.
+        const double warmUp = sarn::bench::typePosterScale(from + 20);
+        change(warmUp);
+        std::vector<double> block;
+        for (int i = from; i < from + controlBlock; ++i) {
+            const double cpuBefore = sarn::bench::threadCpuMs();
+            block.push_back(change(sarn::bench::typePosterScale(i)));
+            if (handedOverMs < 0)
+                qFatal("a control change was applied without a batch");
+            handedOver.push_back(handedOverMs);
+            guiMs.push_back(sarn::bench::threadCpuMs() - cpuBefore);
+        }
+        application.push_back(block);
+        hideWindow(window);
+        floor.request(u"show"_s, "shown");
+        floor.control(u"scale"_s, warmUp);
+        block.clear();
+        for (int i = from; i < from + controlBlock; ++i)
+            block.push_back(floor.control(u"scale"_s, sarn::bench::typePosterScale(i)));
+        bare.push_back(block);
+        floor.request(u"hide"_s, "hidden");
+        showWindow(window);
     }
     QObject::disconnect(connection);
-    std::printf("%-34s p50 %6.2f ms  p99 %6.2f ms  max %6.2f ms\n", "through the window",
-                percentile(latencies, 0.5), percentile(latencies, 0.99), percentile(latencies, 1));
-    std::printf("%-34s p50 %6.2f ms  p99 %6.2f ms  max %6.2f ms\n",
-                "  of it, to the batch handed over", percentile(handedOver, 0.5),
-                percentile(handedOver, 0.99), percentile(handedOver, 1));
-    std::printf("%-34s p50 %6.2f ms  p99 %6.2f ms  max %6.2f ms\n", "  the GUI thread's own time",
-                percentile(guiMs, 0.5), percentile(guiMs, 0.99), percentile(guiMs, 1));
-    std::printf("the app's share of p99 (change minus floor): %.2f ms  goal 32 ms\n",
-                percentile(latencies, 0.99) - floorP99);
+    floor.request(u"drop"_s, "dropped");
+    printLatencies("floor: bare export, value posted", joined(bare));
+    printLatencies("through the window", joined(application));
+    printLatencies("  of it, to the batch handed over", handedOver);
+    printLatencies("  the GUI thread's own time", guiMs);
+    const Spread p99 = shareOf(application, bare, 0.99);
+    const Spread p50 = shareOf(application, bare, 0.5);
+    std::printf("the app's share (window minus floor, %zu blocks of %d interleaved; 90 %% of 2000 "
+                "resamples of the blocks): p99 %.2f ms (%.2f to %.2f), p50 %.2f ms (%.2f to "
+                "%.2f)  goal p99 32 ms\n",
+                application.size(), controlBlock, p99.value, p99.low, p99.high, p50.value, p50.low,
+                p50.high);
+    // Met only when the spread, too, stays under the goal: a share the run cannot resolve is
+    // not shown to be met.
+    verdicts.add(
+        u"a control change, the app's share of p99 <= 32 ms"_s,
+        u"%1 ms (90 % of resamples %2 to %3 ms; window p99 %4 ms)"_s.arg(p99.value, 0, 'f', 1)
+            .arg(p99.low, 0, 'f', 1)
+            .arg(p99.high, 0, 'f', 1)
+            .arg(percentile(joined(application), 0.99), 0, 'f', 1),
+        u"floor p99 %1 ms"_s.arg(percentile(joined(bare), 0.99), 0, 'f', 1), p99.high <= 32);
+}
+
+// The type poster held still in the window and on the floor's page: the same pixels, or the run
+// stops.
+void checkSamePixels(ContentView &content, QQuickWindow &window, QQmlEngine &engine,
+                     FloorProcess &floor, const Probed &probed, const QTemporaryDir &folder)
+{
+    const QString still =
+        sarn::bench::heldStillCopy(samplePath(u"type-poster"_s), folder.filePath(u"still.sarn"_s));
+    QFile file(still);
+    if (!file.open(QIODevice::ReadOnly))
+        qFatal("cannot read the held copy");
+    const QByteArray payload = SarnDocument::fromData(file.readAll(), QUrl::fromLocalFile(still),
+                                                      SarnDocumentSource::local())
+                                   .rendererPayload();
+    const QUrl page = writeFloorPage(folder, u"still"_s,
+                                     sarn::bench::webExportOf(window.contentItem(), engine,
+                                                              sarn::viewerResourceRoot(), payload));
+    openAndWait(content, probed, still);
+    const CanvasPlacement placement = canvasPlacementOf(content);
+    const QImage application = sarn::bench::steadyPictureOf(window, placement);
+    closeAndWait(content);
+    hideWindow(window);
+    floor.request(u"show"_s, "shown");
+    floor.load(page, placement);
+    const QString picture = folder.filePath(u"floor.png"_s);
+    const QString reference = folder.filePath(u"window.png"_s);
+    if (!application.save(reference))
+        qFatal("cannot save the window's picture");
+    floor.request(u"grab "_s + picture + u' ' + reference, "grabbed");
+    floor.request(u"drop"_s, "dropped");
+    floor.request(u"hide"_s, "hidden");
+    showWindow(window);
+    sarn::bench::requireSamePixels(application, QImage(picture), u"window_bench type poster"_s);
 }
 
 } // namespace
 
 int main(int argc, char *argv[])
 {
+    // The floor's own process (support/floorprocess.h).
+    if (argc == 2 && qstrcmp(argv[1], "floor") == 0)
+        return sarn::bench::runFloorProcess(argc, argv);
     sarn::bench::WindowBenchApplication application(argc, argv, u"window-bench"_s);
 
     ContentView content(SarnPreferencesStore::shared(), std::nullopt);
@@ -427,20 +612,21 @@ int main(int argc, char *argv[])
             qFatal("cannot write the large document");
         std::printf("the generated document holds %.1f MB\n", double(text.size()) / 1e6);
     }
+    sarn::bench::Verdicts verdicts;
 
     // "large": only the 30 MB document's open and save, for profiling them.
     if (QCoreApplication::arguments().contains(u"large"_s)) {
         openAndWait(content, probed, poster);
         std::printf("\n30 MB document through the window\n");
-        measureLargeDocument(content, probed, large);
-        return 0;
+        measureLargeDocument(content, probed, large, verdicts);
+        return verdicts.finish();
     }
 
     const bool onlyControls = QCoreApplication::arguments().contains(u"controls"_s);
-    // The engine's first page pays for its process start: the window's page has, the floor's view
-    // pays it here. The floor's page is the document's web export, built by a renderer view of
-    // its own in the same window (the window's page stays as it started, for its first document).
-    sarn::bench::bareWarmUp(container, engine, folder);
+    // The floor's page is the document's web export, built by a renderer view of its own in the
+    // same window (the window's page stays as it started, for its first document); the floor
+    // loads it in its own process, whose engine's first page has paid for its process start.
+    FloorProcess floor;
     const QByteArray posterPayload =
         SarnDocument::fromData(sampleBytes(u"type-poster"_s), QUrl::fromLocalFile(poster),
                                SarnDocumentSource::local())
@@ -453,11 +639,10 @@ int main(int argc, char *argv[])
     if (onlyControls) {
         openAndWait(content, probed, poster);
         const CanvasPlacement placement = canvasPlacementOf(content);
+        measureControlChanges(content, *window, floor, probed, floorPage, placement, verdicts);
         closeAndWait(content);
-        const double floorP99 = controlFloorP99(container, engine, probed, floorPage, placement);
-        openAndWait(content, probed, poster);
-        measureControlChanges(content, probed, floorP99);
-        return 0;
+        checkSamePixels(content, *window, engine, floor, probed, folder);
+        return verdicts.finish();
     }
 
     // The window's page starts with it; its first document goes into that page, a later one
@@ -473,7 +658,7 @@ int main(int argc, char *argv[])
     const CanvasPlacement placement = canvasPlacementOf(content);
     closeAndWait(content);
     sarn::bench::runFor(settleMs);
-    const Timed bare = bareTimed(container, engine, probed, floorPage, placement);
+    const Timed bare = bareTimed(*window, floor, floorPage, placement);
     firstFloor.add(bare, bare);
     firstOpen.add(first, bare);
     std::printf("\ntype poster, the window's first document, open to drawn (its page ready "
@@ -482,23 +667,32 @@ int main(int argc, char *argv[])
     printOpenHeader();
     firstFloor.print();
     firstOpen.print();
-    measureOpens(content, container, engine, probed, poster, posterAgain, floorPage, placement);
+    verdicts.atMost(u"open through the window, its first document, <= 1.2x"_s,
+                    firstOpen.medianRatio(), 1.2,
+                    u"%1 ms (%2x)"_s.arg(first.ms, 0, 'f', 1).arg(first.ms / bare.ms, 0, 'f', 2),
+                    u"bare view in its own process %1 ms"_s.arg(bare.ms, 0, 'f', 1));
+    measureOpens(content, *window, floor, engine, probed, poster, posterAgain, floorPage, placement,
+                 verdicts);
     // "opens": only the sample's opens, for profiling them.
-    if (QCoreApplication::arguments().contains(u"opens"_s))
-        return 0;
+    if (QCoreApplication::arguments().contains(u"opens"_s)) {
+        closeAndWait(content);
+        checkSamePixels(content, *window, engine, floor, probed, folder);
+        return verdicts.finish();
+    }
 
     std::printf("\n30 MB document through the window (stalls: the longest gap between turns of "
                 "the GUI thread's event loop, until drawn or saved and %d ms after)\n",
                 settleMs);
-    measureLargeDocument(content, probed, large);
+    measureLargeDocument(content, probed, large, verdicts);
 
     std::printf("\n%d control changes through the sidebar's editing and its 16 ms batching, "
-                "type poster, until the tool has drawn with the value\n",
-                controlChanges);
-    closeAndWait(content);
-    const double floorP99 = controlFloorP99(container, engine, probed, floorPage, placement);
+                "type poster, until the tool has drawn with the value, interleaved in blocks of "
+                "%d with the floor's\n",
+                controlChanges, controlBlock);
     openAndWait(content, probed, poster);
-    measureControlChanges(content, probed, floorP99);
+    measureControlChanges(content, *window, floor, probed, floorPage, placement, verdicts);
+    closeAndWait(content);
+    checkSamePixels(content, *window, engine, floor, probed, folder);
     std::printf("load average %s", qPrintable(sarn::bench::loadAverage()));
-    return 0;
+    return verdicts.finish();
 }

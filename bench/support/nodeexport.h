@@ -1,14 +1,20 @@
 // The web export built the plainest way: node runs the runtime's own exporter (the files the
-// viewer page loads, in their order) on a document's file and writes what it builds. No window,
-// no page, no native channel: the floor of the export flow, and a way to have a document's export
-// without starting the engine.
+// viewer page loads, in their order) on the renderer payload the application hands its page (the
+// active version with its control values, as the window shows it), through the same entry the
+// page calls, and writes what it builds. No window, no page, no native channel: the floor of the
+// export flow, and a way to have a document's export without starting the engine.
 #pragma once
 
+#include <document/sarndocument.h>
+
+#include <QByteArray>
 #include <QElapsedTimer>
+#include <QFile>
 #include <QFileInfo>
 #include <QProcess>
 #include <QString>
 #include <QStringList>
+#include <QUrl>
 
 #include <utility>
 
@@ -18,15 +24,31 @@ namespace sarn::bench {
 // shows them.
 enum class NodeExportMode { Basic, Advanced };
 
-// Milliseconds for node to read the document, build its HTML export (free layout) and write it
-// to output; the file's size in the second.
+// The renderer payload of the document file as the window opens it (base64 of the active
+// version's JSON), decoded and written to payloadPath: what the page reads.
+inline void writeRendererPayload(const QString &document, const QString &payloadPath)
+{
+    QFile file(document);
+    if (!file.open(QIODevice::ReadOnly))
+        qFatal("cannot read %s", qPrintable(document));
+    const QByteArray payload = SarnDocument::fromData(file.readAll(), QUrl::fromLocalFile(document),
+                                                      SarnDocumentSource::local())
+                                   .rendererPayload();
+    QFile out(payloadPath);
+    const QByteArray bytes = QByteArray::fromBase64(payload);
+    if (!out.open(QIODevice::WriteOnly) || out.write(bytes) != bytes.size())
+        qFatal("cannot write the payload %s", qPrintable(payloadPath));
+}
 
-inline std::pair<double, qint64> nodeWebExport(const QString &document, const QString &output,
+// Milliseconds for node to read the payload (the bytes the page reads from its private
+// address), build its HTML export (free layout) through the page's own entry and write it to
+// output; the file's size in the second.
+inline std::pair<double, qint64> nodeWebExport(const QString &payload, const QString &output,
                                                NodeExportMode mode = NodeExportMode::Basic)
 {
     const QString script = QStringLiteral(R"(const core = require(process.argv[1]);
 const fs = require('fs');
-const built = core.buildWebExport(JSON.parse(fs.readFileSync(process.argv[2], 'utf8')),
+const built = core.buildWebExportBytes(new Uint8Array(fs.readFileSync(process.argv[2])),
     { format: 'html', mode: process.argv[4], layout: 'free' });
 if (built.error) { console.error(built.error); process.exit(1); }
 fs.writeFileSync(process.argv[3], built.content);)");
@@ -37,11 +59,11 @@ fs.writeFileSync(process.argv[3], built.content);)");
     node.start(
         QStringLiteral("node"),
         {QStringLiteral("-e"), script,
-         QStringLiteral(SARN_SOURCE_DIR "/tests/runtime/viewer/runtimecore.js"), document, output,
+         QStringLiteral(SARN_SOURCE_DIR "/tests/runtime/viewer/runtimecore.js"), payload, output,
          mode == NodeExportMode::Advanced ? QStringLiteral("advanced") : QStringLiteral("basic")});
     if (!node.waitForFinished(300000) || node.exitStatus() != QProcess::NormalExit ||
         node.exitCode() != 0)
-        qFatal("node could not build the export of %s", qPrintable(document));
+        qFatal("node could not build the export of %s", qPrintable(payload));
     return {double(timer.nsecsElapsed()) / 1e6, QFileInfo(output).size()};
 }
 

@@ -528,7 +528,12 @@ void ContentView::processQueuedOpenURLs()
 void ContentView::openLaunchFiles()
 {
     // Before the window is made, so no drain of the queue (which needs the window) runs beside.
-    if (!m_window && !isStandaloneMode())
+    if (m_window)
+        return;
+    // A standalone view's document is its own, whatever it was started with.
+    if (isStandaloneMode())
+        m_flows->loadEmbeddedStandaloneDocument();
+    else
         m_flows->openLaunchFiles();
 }
 

@@ -243,8 +243,9 @@ public:
     // Drains the open-URL queue when this window is the primary one.
     void processQueuedOpenURLs();
     // Opens the files the application was started with (waiting in the open-URL queue) in this
-    // view before its window is made: the page, made first, takes the document as soon as it
-    // is ready, and the window is made with the document. Only a view without a window.
+    // view before its window is made, or a standalone view's own document: the page, made
+    // first, takes the document as soon as it is ready, and the window is made with the
+    // document. Only a view without a window.
     void openLaunchFiles();
     bool isOpeningLaunchFile() const;
     // Whether closing the window now would drop unsaved edits.

@@ -14,13 +14,7 @@
 
 using namespace Qt::Literals::StringLiterals;
 
-namespace {
-
-// Reads and compiles the window's QML types on the engine's loader thread while the event loop
-// runs: the browser engine does its part of the page's navigation on this thread, so the page
-// loads meanwhile instead of waiting until the window has been made. The types stay in the
-// engine's cache for the load that follows.
-void loadTypesWhileThePageLoads(QQmlEngine &engine, const QUrl &url)
+void sarn::loadTypesWhileTheEventLoopRuns(QQmlEngine &engine, const QUrl &url)
 {
     QQmlComponent types(&engine);
     QEventLoop loop;
@@ -29,8 +23,6 @@ void loadTypesWhileThePageLoads(QQmlEngine &engine, const QUrl &url)
     while (types.isLoading())
         loop.exec();
 }
-
-} // namespace
 
 QQuickWindow *sarn::loadMainWindow(QQmlApplicationEngine &engine, ContentView &content)
 {
@@ -43,7 +35,7 @@ QQuickWindow *sarn::loadMainWindow(QQmlApplicationEngine &engine, ContentView &c
                                  {u"layout"_s, QVariant::fromValue(&content.layout())},
                                  {u"chrome"_s, QVariant::fromValue(&content.chrome())}});
     const QUrl url(u"qrc:/qt/qml/Sarn/Viewer/Main.qml"_s);
-    loadTypesWhileThePageLoads(engine, url);
+    loadTypesWhileTheEventLoopRuns(engine, url);
     engine.load(url);
     if (engine.rootObjects().size() == before)
         return nullptr;

@@ -232,7 +232,9 @@ SarnAssetItem SarnAssetItem::resolved(const QList<SarnAssetItem> &against) const
         result.mime = match->mime;
     if (size <= 0)
         result.size = match->size;
-    if (dataUrl.isEmpty())
+    // The same picture held in a field and in the items (as the editor writes every asset) is
+    // kept once: a large document's data URL would be held twice for as long as it is open.
+    if (dataUrl.isEmpty() || dataUrl == match->dataUrl)
         result.dataUrl = match->dataUrl;
     if (!url)
         result.url = match->url;

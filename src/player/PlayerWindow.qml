@@ -103,6 +103,12 @@ Window {
     Component.onCompleted: {
         model.refreshNearbyPackages();
         model.revealIdleContent();
+        // A package read before the window was made: its size and full screen as if it had
+        // come now.
+        if (isLoaded) {
+            Qt.callLater(fitToState);
+            serveFullscreenRequest();
+        }
     }
 
     HoverHandler {

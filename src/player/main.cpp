@@ -1,14 +1,16 @@
 // sarn-player: the standalone player. Start-up order: the web engine's flags, the application,
-// the hand-over to a running player, the model, then the window. Packages given on the command
-// line, or handed over by a later launch, are loaded in the order they came once the window is
-// up; the last one stays shown. A loaded package is shown in the editor's own main view in
-// standalone mode.
+// the hand-over to a running player, the model, the packages given on the command line (the last
+// one's view and page made), then the window. Packages handed over by a later launch are loaded
+// in the order they came; the last one stays shown. A loaded package is shown in the editor's
+// own main view in standalone mode.
 #include "playercommands.h"
 #include "playericonprovider.h"
 #include "playerlog.h"
 #include "playermainview.h"
 #include "playermodel.h"
 
+#include <app/contentview.h>
+#include <app/mainwindowloading.h>
 #include <app/shell/sarnfileurl.h>
 #include <app/shell/singleinstance.h>
 #include <chrome/plaintooltips.h>
@@ -22,7 +24,6 @@
 #include <QGuiApplication>
 #include <QQmlApplicationEngine>
 #include <QStandardPaths>
-#include <QTimer>
 #include <QUrl>
 #include <QWindow>
 #include <QtQml/qqmlextensionplugin.h>
@@ -77,12 +78,8 @@ int main(int argc, char *argv[])
     engine.setInitialProperties({{u"model"_s, QVariant::fromValue(&model)},
                                  {u"mainView"_s, QVariant::fromValue(&mainView)},
                                  {u"commands"_s, QVariant::fromValue(&commands)}});
-    engine.load(QUrl(u"qrc:/qt/qml/Sarn/Player/PlayerWindow.qml"_s));
-    if (engine.rootObjects().isEmpty())
-        return 1;
-    QObject::connect(&app, &QGuiApplication::aboutToQuit, &mainView, &PlayerMainView::dismantle);
 
-    // URLs arrive once the window's content is up, in the order they came.
+    // URLs handed over by later launches load in the order they came, from here on.
     const auto open = [&model](const QList<QUrl> &urls) {
         for (const QUrl &url : urls)
             model.loadPackage(url);
@@ -93,7 +90,24 @@ int main(int argc, char *argv[])
         if (auto *window = qobject_cast<QWindow *>(engine.rootObjects().value(0)))
             window->requestActivate();
     });
-    QTimer::singleShot(0, &model, [&model, launchURLs] { model.loadLaunchPackages(launchURLs); });
+
+    // The package the player was started with is read before the window is made, as the editor
+    // reads the file it was started with: its view's page is asked for and its document read
+    // now, so the page loads while the window's QML is read and made.
+    model.loadLaunchPackages(launchURLs);
+    if (ContentView *content = mainView.content()) {
+        content->prepareCanvas(engine);
+        content->openLaunchFiles();
+    }
+    const QUrl window(u"qrc:/qt/qml/Sarn/Player/PlayerWindow.qml"_s);
+    sarn::loadTypesWhileTheEventLoopRuns(engine, window);
+    if (mainView.content())
+        sarn::loadTypesWhileTheEventLoopRuns(
+            engine, QUrl(u"qrc:/qt/qml/Sarn/Viewer/MainWindowContent.qml"_s));
+    engine.load(window);
+    if (engine.rootObjects().isEmpty())
+        return 1;
+    QObject::connect(&app, &QGuiApplication::aboutToQuit, &mainView, &PlayerMainView::dismantle);
     qCInfo(lcPlayer) << "player started";
 
     return QGuiApplication::exec();

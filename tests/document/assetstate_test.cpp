@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 
 #include <limits>
+#include <tuple>
 
 // Named after the file, so files compiled together keep their helpers apart.
 namespace assetstate_test {
@@ -199,6 +200,38 @@ TEST(AssetState, writesWhatItReadsBack)
     EXPECT_EQ(SarnAssetState::fromJsonObject(state.jsonObject(), schema), state);
     EXPECT_EQ(SarnAssetState::fromJsonObject(parseJson(state.jsonString()), schema), state);
     EXPECT_FALSE(SarnAssetState::empty().jsonObject().contains(u"fields"_s));
+}
+
+// The editor writes every asset twice, in the items and in its field: one picture is held once,
+// and a field's picture that differs stays its own.
+TEST(AssetState, holdsAPictureInAFieldAndTheItemsOnce)
+{
+    const QString picture = u"data:image/png;base64,"_s + QString(4096, u'A');
+    const QString other = u"data:image/png;base64,"_s + QString(4096, u'B');
+    for (const auto &[name, fieldPicture, shared] :
+         {std::tuple{"the same picture", picture, true}, {"another picture", other, false}}) {
+        SCOPED_TRACE(name);
+        const QJsonObject stored{
+            {u"id"_s, u"a"_s}, {u"kind"_s, u"image"_s}, {u"dataUrl"_s, picture}};
+        QJsonObject inField = stored;
+        inField.insert(u"dataUrl"_s, fieldPicture);
+        const SarnAssetState state = SarnAssetState::fromJsonObject(
+            QJsonObject{
+                {u"mode"_s, u"image"_s},
+                {u"items"_s, QJsonArray{stored}},
+                {u"fields"_s,
+                 QJsonObject{{u"backdrop"_s, QJsonObject{{u"key"_s, u"backdrop"_s},
+                                                         {u"items"_s, QJsonArray{inField}}}}}}},
+            QJsonValue());
+        ASSERT_EQ(state.items.size(), 1);
+        ASSERT_TRUE(state.fields.contains(u"backdrop"_s));
+        ASSERT_EQ(state.fields[u"backdrop"_s].items.size(), 1);
+        const QByteArray &top = state.items[0].dataUrl;
+        const QByteArray &field = state.fields[u"backdrop"_s].items[0].dataUrl;
+        EXPECT_EQ(top, picture.toUtf8());
+        EXPECT_EQ(field, fieldPicture.toUtf8());
+        EXPECT_EQ(field.isSharedWith(top), shared);
+    }
 }
 
 TEST(AssetState, setsOneFieldAndMirrorsItInTheGlobalSlot)

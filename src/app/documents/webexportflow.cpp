@@ -178,9 +178,11 @@ void WebExportFlow::begin(const SarnWebExportDraft &draft, const QUrl &output)
         [document = *document, editorState = m_state.session().editorState()]() -> Prepared {
             Prepared prepared;
             try {
-                const QByteArray text = document.applyingEditorState(editorState);
-                prepared.byteCount = text.size();
-                prepared.payloadBase64 = document.withText(text).rendererPayload();
+                // The root the text was written from stands for its parse: a large document's
+                // text is not read again.
+                const SarnDocument::WrittenText written = document.writingEditorState(editorState);
+                prepared.byteCount = written.text.size();
+                prepared.payloadBase64 = document.withWrittenText(written).rendererPayload();
             } catch (const std::exception &error) {
                 prepared.errorMessage = sarn::userFacingMessage(error);
             }

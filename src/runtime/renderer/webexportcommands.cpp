@@ -8,6 +8,8 @@
 #include <document/recordidentifier.h>
 #include <runtime/engine/nativemessage.h>
 
+#include <QVariantMap>
+
 using namespace Qt::Literals::StringLiterals;
 
 qsizetype WebExportCommands::defaultCharacterLimit()
@@ -101,14 +103,72 @@ void WebExportCommands::request(const QUuid &id, const QByteArray &documentBase6
     });
 }
 
+QString WebExportCommands::takeHeldScript(const QUuid &id)
+{
+    return sarn::requiredPageCallScript(u"takeWebExport"_s,
+                                        u'"' + sarn::recordIdentifierText(id) + u'"');
+}
+
+std::optional<QJsonObject> WebExportCommands::heldAnswer(const QUuid &id, const QVariant &value,
+                                                         qsizetype characterLimit)
+{
+    if (value.typeId() != QMetaType::QVariantMap)
+        return std::nullopt;
+    const QVariantMap map = value.toMap();
+    QJsonObject answer{{u"type"_s, u"web-export"_s},
+                       {u"requestID"_s, sarn::recordIdentifierText(id)}};
+    qsizetype characters = 0;
+    for (const QString &key : {u"content"_s, u"fileName"_s, u"mime"_s, u"error"_s}) {
+        const QVariant member = map.value(key);
+        if (member.typeId() != QMetaType::QString)
+            return std::nullopt;
+        const QString text = member.toString();
+        characters += text.size();
+        answer.insert(key, text);
+    }
+    if (map.value(u"requestID"_s).toString() != sarn::recordIdentifierText(id) ||
+        characters > characterLimit)
+        return std::nullopt;
+    return answer;
+}
+
 bool WebExportCommands::takeAnswer(const QJsonObject &body)
 {
     const auto id = sarn::recordIdentifierFromText(body.value(u"requestID"_s).toString());
     if (!m_pending || !id || *id != *m_pending)
         return false;
+    if (body.value(u"held"_s) == QJsonValue(true)) {
+        takeHeld(*id);
+        return true;
+    }
     m_pending.reset();
     m_reports.exportAnswerReady(body);
     return true;
+}
+
+void WebExportCommands::takeHeld(const QUuid &id)
+{
+    // The file comes back as the call's value: the engine hands a script's value over as it is,
+    // where a message of tens of megabytes would be read as JSON twice on the way.
+    const qsizetype limit = m_characterLimit;
+    const bool asked =
+        m_runner.run(takeHeldScript(id), [this, id, limit](const ScriptOutcome &outcome) {
+            if (m_pending != id)
+                return;
+            m_pending.reset();
+            if (outcome.error()) {
+                fail(id, *outcome.error());
+                return;
+            }
+            if (const std::optional<QJsonObject> answer = heldAnswer(id, outcome.value(), limit))
+                m_reports.exportAnswerReady(*answer);
+            else
+                fail(id, u"The web export did not return a file."_s);
+        });
+    if (!asked) {
+        m_pending.reset();
+        fail(id, u"The preview was reloaded before the web export finished. Try again."_s);
+    }
 }
 
 void WebExportCommands::pageLost()

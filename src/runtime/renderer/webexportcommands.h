@@ -1,8 +1,9 @@
 // Web exports for the viewer page: the page builds the file from the document and the options,
-// and answers with a "web-export" message carrying the request's id. One export runs at a time;
-// every request is answered exactly once, later: by the page, or by this side when the page was
-// not ready, could not be asked, or went away before it answered, so the asker never waits for
-// an answer that cannot come.
+// and answers with a "web-export" message carrying the request's id; a file it holds (the
+// message says "held") is then taken from it by a call whose value is the answer. One export runs
+// at a time; every request is answered exactly once, later: by the page, or by this side when the
+// page was not ready, could not be asked, or went away before it answered, so the asker never waits
+// for an answer that cannot come.
 #pragma once
 
 #include "scriptrunner.h"
@@ -13,6 +14,7 @@
 #include <QString>
 #include <QUrl>
 #include <QUuid>
+#include <QVariant>
 
 #include <optional>
 
@@ -34,7 +36,8 @@ public:
     // The most characters the page may answer with in one message.
     void setCharacterLimit(qsizetype limit) { m_characterLimit = limit; }
 
-    // Whether the body (a "web-export" message) answers the waiting request; it is then answered.
+    // Whether the body (a "web-export" message) answers the waiting request; it is then answered,
+    // at once or, for a file the page holds, once the page has handed it over.
     bool takeAnswer(const QJsonObject &body);
     // The page went away (a reload, a new page, the view's end) before it answered.
     void pageLost();
@@ -46,9 +49,16 @@ public:
     static QString addressScript(const QUuid &id, const QUrl &address, const QJsonObject &options,
                                  qsizetype characterLimit);
     static QJsonObject failure(const QUuid &id, const QString &message);
+    // The call that takes a held file from the page, and the answer its value makes: the texts
+    // of the "web-export" message, none when the value is not such an answer for the id or its
+    // texts are over the limit.
+    static QString takeHeldScript(const QUuid &id);
+    static std::optional<QJsonObject> heldAnswer(const QUuid &id, const QVariant &value,
+                                                 qsizetype characterLimit);
 
 private:
     void fail(const QUuid &id, const QString &message);
+    void takeHeld(const QUuid &id);
 
     ScriptRunner &m_runner;
     const RendererCoordinator &m_page;

@@ -6,7 +6,9 @@
 #include <runtime/renderer/webexportcommands.h>
 
 #include <QJsonObject>
+#include <QVariantMap>
 
+#include <functional>
 #include <vector>
 
 using namespace Qt::Literals::StringLiterals;
@@ -80,6 +82,62 @@ TEST_F(WebExportCommandsTest, thePagesAnswerForTheRequestComesOnceAndOthersAreDr
     // A late repeat of the same answer finds nothing waiting.
     pageAnswers(id, u"<html>"_s);
     EXPECT_EQ(answers.size(), 1u);
+}
+
+// The page holds a built file and says so; the file comes back as the value of the call that
+// takes it, checked before it answers the request.
+TEST_F(WebExportCommandsTest, aFileThePageHoldsIsTakenByACallAndChecked)
+{
+    makeViewerReady();
+    coordinator.setWebExportCharacterLimit(100);
+    const auto file = [](const QUuid &id, const QVariant &content) {
+        return QVariantMap{{u"type"_s, u"web-export"_s}, {u"requestID"_s, identifierText(id)},
+                           {u"content"_s, content},      {u"fileName"_s, u"a.html"_s},
+                           {u"mime"_s, u"text/html"_s},  {u"error"_s, QString()}};
+    };
+    const QUuid other = QUuid::createUuid();
+    const struct
+    {
+        const char *name;
+        std::function<QVariant(const QUuid &)> value;
+        QString content;
+        QString error;
+    } cases[] = {
+        {"the file", [&](const QUuid &id) { return QVariant(file(id, u"<html>"_s)); }, u"<html>"_s,
+         QString()},
+        {"nothing held", [](const QUuid &) { return QVariant(); }, QString(),
+         u"The web export did not return a file."_s},
+        {"another request's file", [&](const QUuid &) { return QVariant(file(other, u"<x>"_s)); },
+         QString(), u"The web export did not return a file."_s},
+        {"a file that is not text", [&](const QUuid &id) { return QVariant(file(id, 7)); },
+         QString(), u"The web export did not return a file."_s},
+        {"over the limit", [&](const QUuid &id) { return QVariant(file(id, QString(101, u'x'))); },
+         QString(), u"The web export did not return a file."_s},
+    };
+    for (const auto &row : cases) {
+        SCOPED_TRACE(row.name);
+        answers.clear();
+        const QUuid id = QUuid::createUuid();
+        ask(id);
+        host.settle();
+        host.responder = [&](const QString &script) {
+            return script.contains(u"sarnBridge.takeWebExport(\""_s + identifierText(id) + u"\")"_s)
+                       ? FakeScriptHost::returns(row.value(id))
+                       : FakeScriptHost::returns(true);
+        };
+        post({{u"type"_s, u"web-export"_s},
+              {u"requestID"_s, identifierText(id)},
+              {u"content"_s, QString()},
+              {u"held"_s, true}});
+        deliver();
+        EXPECT_TRUE(answers.empty()) << "nothing is answered before the page hands the file over";
+        host.settle();
+        deliver();
+        ASSERT_EQ(answers.size(), 1u);
+        EXPECT_EQ(answers[0].id, id);
+        EXPECT_EQ(answers[0].body.value(u"content"_s).toString(), row.content);
+        EXPECT_EQ(answers[0].body.value(u"error"_s).toString(), row.error);
+    }
 }
 
 TEST_F(WebExportCommandsTest, aRenderedPageReadsTheDocumentFromItsPrivateAddress)

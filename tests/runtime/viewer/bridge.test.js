@@ -181,3 +181,61 @@ test('a page without the runtime reads nothing and says it was not ready', () =>
     assert.equal(view.requests.length, 0);
     assert.deepEqual(view.posted, [{ type: 'native-load-error', nativeLoadID: LOAD, message: 'The preview was not ready.' }]);
 });
+
+// The page above with workers: each worker made of a script the page wrote runs it in a scope of
+// its own, whose reads answer from the same addresses.
+function pageWithWorkers(documents) {
+    const view = pageWithAddresses(documents);
+    const scripts = new Map();
+    view.workers = [];
+    view.Blob = class { constructor(parts) { this.text = parts.join(''); } };
+    view.URL = {
+        createObjectURL: (blob) => { const url = 'blob:' + scripts.size; scripts.set(url, blob.text); return url; },
+        revokeObjectURL: (url) => scripts.delete(url),
+    };
+    view.Worker = class {
+        constructor(url) {
+            const scope = { XMLHttpRequest: view.XMLHttpRequest, postMessage: (body) => this.onmessage({ data: body }) };
+            new Function('self', 'XMLHttpRequest', scripts.get(url))(scope, view.XMLHttpRequest);
+            this.scope = scope;
+            this.terminated = false;
+            view.workers.push(this);
+        }
+        postMessage(data) { this.scope.onmessage({ data }); }
+        terminate() { this.terminated = true; }
+    };
+    return view;
+}
+
+test('a web export reads its document off the page\'s thread where it can, and answers once', () => {
+    const address = 'sarn-viewer://viewer/documents/e1';
+    const document = JSON.stringify({ title: 'Poster', code: '<p>hi</p>' });
+    for (const [name, makeView] of [['in a worker', pageWithWorkers], ['on the page', pageWithAddresses]]) {
+        for (const [what, documents, answers] of [
+            ['read', { [address]: document }, (message) => message.content.includes('Poster') && message.error === ''],
+            ['refused', { [address]: null }, (message) => message.content === '' && /could not be read/.test(message.error)],
+            ['unreachable', {}, (message) => message.content === '' && /could not be read/.test(message.error)],
+        ]) {
+            const view = makeView(documents);
+            const bridge = core.createPageBridge(view, { buildWebExportBytes: core.buildWebExportBytes });
+            assert.equal(bridge.runWebExport({ requestID: 'r1', address, options: { format: 'html' }, characterLimit: 1e9 }),
+                true, name + ', ' + what);
+            assert.equal(view.requests.length, 1, name + ', ' + what);
+            assert.deepEqual(view.posted, [], 'nothing is answered before the read ends: ' + name + ', ' + what);
+            view.requests[0].answer();
+            assert.equal(view.posted.length, 1, name + ', ' + what);
+            assert.equal(view.posted[0].type, 'web-export');
+            assert.equal(view.posted[0].requestID, 'r1');
+            // A file waits for the application's call; a failure is said in the message itself.
+            const answer = view.posted[0].held ? bridge.takeWebExport('r1') : view.posted[0];
+            assert.equal(view.posted[0].held === true, what === 'read', name + ', ' + what);
+            assert.equal(view.posted[0].content, '', 'no file rides in the message');
+            assert.ok(answers(answer), name + ', ' + what + ': ' + JSON.stringify(answer).slice(0, 200));
+            assert.equal(bridge.takeWebExport('r1'), null, 'a file is taken once');
+            if (view.workers) {
+                assert.equal(view.workers.length, 1);
+                assert.equal(view.workers[0].terminated, true, 'the worker goes with its read');
+            }
+        }
+    }
+});
