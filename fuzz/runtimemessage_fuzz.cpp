@@ -69,7 +69,6 @@ void buildRecords(const sarn::RuntimeMessage &message)
         (void)sarn::renderMetricsFromMessage(body);
         return;
     // Load states (their texts are read above), and messages the window only logs.
-    case Type::CaptureVideoRecording:
     case Type::CaptureSnapshot:
     case Type::WebExport:
     case Type::DocumentRendered:

@@ -22,20 +22,6 @@ constexpr WireName<SarnCaptureRequest::Kind> kCaptureKindNames[] = {
     {SarnCaptureRequest::Kind::VideoFrame, u"videoFrame"},
 };
 
-constexpr WireName<SarnVideoRecordingCommand::Action> kActionNames[] = {
-    {SarnVideoRecordingCommand::Action::Start, u"start"},
-    {SarnVideoRecordingCommand::Action::Stop, u"stop"},
-    {SarnVideoRecordingCommand::Action::Cancel, u"cancel"},
-};
-
-constexpr WireName<SarnVideoRecordingEvent::Kind> kRecordingKindNames[] = {
-    {SarnVideoRecordingEvent::Kind::Started, u"started"},
-    {SarnVideoRecordingEvent::Kind::Chunk, u"chunk"},
-    {SarnVideoRecordingEvent::Kind::Finished, u"finished"},
-    {SarnVideoRecordingEvent::Kind::Failed, u"failed"},
-    {SarnVideoRecordingEvent::Kind::Unsupported, u"unsupported"},
-};
-
 template<class Value, std::size_t Count>
 QString wireName(const WireName<Value> (&names)[Count], Value value)
 {
@@ -116,71 +102,6 @@ SarnCaptureEvent SarnCaptureEvent::scriptFailure(const SarnCaptureRequest &reque
                                                  const QString &description)
 {
     return {request.id, request.kind, QString(), description};
-}
-
-// Video recording commands and events
-
-QString SarnVideoRecordingCommand::actionWireName(Action action)
-{
-    return wireName(kActionNames, action);
-}
-
-std::optional<SarnVideoRecordingCommand::Action>
-SarnVideoRecordingCommand::actionFromWireName(const QString &name)
-{
-    return fromWireName(kActionNames, name);
-}
-
-SarnVideoRecordingCommand::SarnVideoRecordingCommand(const QUuid &recording, Action requested,
-                                                     qint64 rate, const QStringList &candidates,
-                                                     std::optional<qint64> dimension,
-                                                     std::optional<qint64> bitsPerSecond)
-    : id(sarn::newRecordIdentifier())
-    , recordingID(recording)
-    , action(requested)
-    , frameRate(rate)
-    , mimeTypeCandidates(candidates)
-    , maxDimension(dimension)
-    , videoBitsPerSecond(bitsPerSecond)
-{}
-
-QString SarnVideoRecordingEvent::kindWireName(Kind kind)
-{
-    return wireName(kRecordingKindNames, kind);
-}
-
-std::optional<SarnVideoRecordingEvent::Kind>
-SarnVideoRecordingEvent::kindFromWireName(const QString &name)
-{
-    return fromWireName(kRecordingKindNames, name);
-}
-
-SarnVideoRecordingEvent::Kind SarnVideoRecordingEvent::kindFromPageEvent(const QString &eventName)
-{
-    static constexpr QStringView prefix = u"stream_recording_";
-    if (!eventName.startsWith(prefix))
-        return Kind::Failed;
-    return kindFromWireName(eventName.mid(prefix.size())).value_or(Kind::Failed);
-}
-
-SarnVideoRecordingEvent SarnVideoRecordingEvent::fromMessage(const QJsonObject &message)
-{
-    SarnVideoRecordingEvent event;
-    event.recordingID = messageIdentifier(message, u"recordingID");
-    event.kind = kindFromPageEvent(messageText(message, u"event").value_or(QString()));
-    event.mimeType = messageText(message, u"mimeType").value_or(QString());
-    event.dataURL = messageDataURL(message);
-    const auto error = messageText(message, u"error");
-    if (error && !error->isEmpty())
-        event.errorMessage = error;
-    return event;
-}
-
-SarnVideoRecordingEvent
-SarnVideoRecordingEvent::deliveryFailure(const SarnVideoRecordingCommand &command,
-                                         const QString &description)
-{
-    return {command.recordingID, Kind::Failed, QString(), QString(), description};
 }
 
 // Feedback

@@ -68,66 +68,6 @@ struct SarnCaptureEvent
     bool operator==(const SarnCaptureEvent &) const = default;
 };
 
-// One instruction to the renderer's in-page video recorder.
-struct SarnVideoRecordingCommand
-{
-    enum class Action { Start, Stop, Cancel };
-
-    // "start" / "stop" / "cancel"
-    static QString actionWireName(Action action);
-    // Exact wire names only.
-    static std::optional<Action> actionFromWireName(const QString &name);
-
-    QUuid id;
-    QUuid recordingID; // every event of the recording carries it
-    Action action = Action::Start;
-    qint64 frameRate = 0;
-    // Container types to try, most wanted first; empty for stop and cancel, which also leave the
-    // two limits absent.
-    QStringList mimeTypeCandidates;
-    std::optional<qint64> maxDimension; // largest side of the video, in pixels
-    std::optional<qint64> videoBitsPerSecond;
-
-    // Draws a fresh id.
-    SarnVideoRecordingCommand(const QUuid &recordingID, Action action, qint64 frameRate,
-                              const QStringList &mimeTypeCandidates = {},
-                              std::optional<qint64> maxDimension = {},
-                              std::optional<qint64> videoBitsPerSecond = {});
-
-    bool operator==(const SarnVideoRecordingCommand &) const = default;
-};
-
-// One report of the in-page recorder.
-struct SarnVideoRecordingEvent
-{
-    enum class Kind { Started, Chunk, Finished, Failed, Unsupported };
-
-    // "started" / "chunk" / "finished" / "failed" / "unsupported"
-    static QString kindWireName(Kind kind);
-    // Exact wire names only.
-    static std::optional<Kind> kindFromWireName(const QString &name);
-    // The page names its events "stream_recording_" plus the wire name; any other name, and
-    // "stream_recording_failed" itself, is a failure.
-    static Kind kindFromPageEvent(const QString &eventName);
-
-    QUuid recordingID;
-    Kind kind = Kind::Failed;
-    QString mimeType; // the container the page records in, meaningful when started
-    QString dataURL;  // one base64 piece of the video for a chunk; empty otherwise
-    std::optional<QString> errorMessage;
-
-    // From a "capture-video-recording" message. A "recordingID" that is not an identifier gets
-    // a fresh one; the kind comes from "event" (a failure when it is missing); the chunk from
-    // "dataURL", else "dataUrl"; an empty "error" means no error. Values of the wrong JSON type
-    // count as absent.
-    static SarnVideoRecordingEvent fromMessage(const QJsonObject &message);
-    // The report made on the spot when a command cannot be delivered.
-    static SarnVideoRecordingEvent deliveryFailure(const SarnVideoRecordingCommand &command,
-                                                   const QString &description);
-
-    bool operator==(const SarnVideoRecordingEvent &) const = default;
-};
-
 // The short confirmation shown after a capture or a recording. A fresh id per notice, so two
 // notices with the same texts are still two.
 struct CaptureFeedback

@@ -9,8 +9,6 @@
 
 using namespace Qt::Literals::StringLiterals;
 using CaptureKind = SarnCaptureRequest::Kind;
-using RecordingKind = SarnVideoRecordingEvent::Kind;
-using Action = SarnVideoRecordingCommand::Action;
 
 namespace {
 
@@ -38,18 +36,13 @@ TEST(CaptureRecords, recordsMadeTwiceWithTheSameArgumentsGetTwoIdentifiers)
     EXPECT_NE(firstRequest.id, secondRequest.id);
     EXPECT_NE(firstRequest, secondRequest);
 
-    const SarnVideoRecordingCommand firstCommand(kKnownID, Action::Start, 30, {u"video/mp4"_s});
-    const SarnVideoRecordingCommand secondCommand(kKnownID, Action::Start, 30, {u"video/mp4"_s});
-    EXPECT_NE(firstCommand, secondCommand);
-    EXPECT_EQ(firstCommand.recordingID, secondCommand.recordingID);
-
     const CaptureFeedback firstFeedback(u"Saved PNG"_s, u"a.png"_s, u"camera.fill"_s);
     const CaptureFeedback secondFeedback(u"Saved PNG"_s, u"a.png"_s, u"camera.fill"_s);
     EXPECT_NE(firstFeedback, secondFeedback);
     EXPECT_EQ(firstFeedback, firstFeedback);
 
     EXPECT_NE(StillCaptureFlyout(std::nullopt).id, StillCaptureFlyout(std::nullopt).id);
-    EXPECT_FALSE(firstRequest.id.isNull() || firstCommand.id.isNull() || firstFeedback.id.isNull());
+    EXPECT_FALSE(firstRequest.id.isNull() || firstFeedback.id.isNull());
 }
 
 // Each conversion is text → value → text, so one row checks both directions.
@@ -79,10 +72,6 @@ roundTrip(std::optional<Value> (*from)(const QString &), QString (*to)(Value))
 
 const auto captureKind =
     roundTrip(&SarnCaptureRequest::kindFromWireName, &SarnCaptureRequest::kindWireName);
-const auto action = roundTrip(&SarnVideoRecordingCommand::actionFromWireName,
-                              &SarnVideoRecordingCommand::actionWireName);
-const auto recordingKind =
-    roundTrip(&SarnVideoRecordingEvent::kindFromWireName, &SarnVideoRecordingEvent::kindWireName);
 
 class WireNames : public testing::TestWithParam<WireNameCase>
 {};
@@ -101,20 +90,7 @@ INSTANTIATE_TEST_SUITE_P(
                     WireNameCase{"capitalised still", captureKind, "Still", false},
                     WireNameCase{"lower-case video frame", captureKind, "videoframe", false},
                     WireNameCase{"capitalised video frame", captureKind, "VideoFrame", false},
-                    WireNameCase{"empty kind", captureKind, "", false},
-                    WireNameCase{"start", action, "start", true},
-                    WireNameCase{"stop", action, "stop", true},
-                    WireNameCase{"cancel", action, "cancel", true},
-                    WireNameCase{"pause is no action", action, "pause", false},
-                    WireNameCase{"capitalised action", action, "Stop", false},
-                    WireNameCase{"started", recordingKind, "started", true},
-                    WireNameCase{"chunk", recordingKind, "chunk", true},
-                    WireNameCase{"finished", recordingKind, "finished", true},
-                    WireNameCase{"failed", recordingKind, "failed", true},
-                    WireNameCase{"unsupported", recordingKind, "unsupported", true},
-                    WireNameCase{"page event name is no wire name", recordingKind,
-                                 "stream_recording_chunk", false},
-                    WireNameCase{"unknown event kind", recordingKind, "paused", false}));
+                    WireNameCase{"empty kind", captureKind, "", false}));
 
 struct CaptureMessageCase
 {
@@ -177,67 +153,6 @@ INSTANTIATE_TEST_SUITE_P(
                            R"({"requestID":"E621E1F8-C36C-495A-93FC-0C247A3E6E5F"})",
                            CaptureKind::Still, "", nullptr}));
 
-struct RecordingMessageCase
-{
-    const char *name;
-    const char *json;
-    RecordingKind kind;
-    const char *mimeType;
-    const char *dataURL;
-    const char *errorMessage; // none when null
-};
-
-void PrintTo(const RecordingMessageCase &row, std::ostream *out)
-{
-    *out << row.name;
-}
-
-class RecordingEventMessages : public testing::TestWithParam<RecordingMessageCase>
-{};
-
-TEST_P(RecordingEventMessages, fillTheEventFromTheMessageKeys)
-{
-    const RecordingMessageCase &row = GetParam();
-    const SarnVideoRecordingEvent event = SarnVideoRecordingEvent::fromMessage(message(row.json));
-    EXPECT_EQ(event.recordingID, kKnownID);
-    EXPECT_EQ(event.kind, row.kind);
-    EXPECT_EQ(event.mimeType, *text(row.mimeType));
-    EXPECT_EQ(event.dataURL, *text(row.dataURL));
-    EXPECT_EQ(event.errorMessage, text(row.errorMessage));
-}
-
-#define RECORDING R"("recordingID":"e621e1f8-c36c-495a-93fc-0c247a3e6e5f")"
-
-INSTANTIATE_TEST_SUITE_P(
-    Cases, RecordingEventMessages,
-    testing::Values(
-        RecordingMessageCase{"started with its container",
-                             "{" RECORDING
-                             R"(,"event":"stream_recording_started","mimeType":"video/webm"})",
-                             RecordingKind::Started, "video/webm", "", nullptr},
-        RecordingMessageCase{"chunk", "{" RECORDING R"(,"event":"stream_recording_chunk",
-                             "dataUrl":"data:video/webm;base64,AA"})",
-                             RecordingKind::Chunk, "", "data:video/webm;base64,AA", nullptr},
-        RecordingMessageCase{"finished", "{" RECORDING R"(,"event":"stream_recording_finished"})",
-                             RecordingKind::Finished, "", "", nullptr},
-        RecordingMessageCase{"unsupported with its reason",
-                             "{" RECORDING R"(,"event":"stream_recording_unsupported",
-                             "error":"No recorder"})",
-                             RecordingKind::Unsupported, "", "", "No recorder"},
-        RecordingMessageCase{"failed", "{" RECORDING R"(,"event":"stream_recording_failed"})",
-                             RecordingKind::Failed, "", "", nullptr},
-        RecordingMessageCase{"a bare wire name is no page event",
-                             "{" RECORDING R"(,"event":"started"})", RecordingKind::Failed, "", "",
-                             nullptr},
-        RecordingMessageCase{"no event is a failure", "{" RECORDING "}", RecordingKind::Failed, "",
-                             "", nullptr},
-        RecordingMessageCase{"an empty error text is none",
-                             "{" RECORDING R"(,"event":"stream_recording_failed","error":""})",
-                             RecordingKind::Failed, "", "", nullptr},
-        RecordingMessageCase{"a container of another type is empty",
-                             "{" RECORDING R"(,"event":"stream_recording_started","mimeType":1})",
-                             RecordingKind::Started, "", "", nullptr}));
-
 TEST(CaptureEventMessages, identifiersThatDoNotParseAreFreshAndMatchNothing)
 {
     for (const char *json :
@@ -249,58 +164,13 @@ TEST(CaptureEventMessages, identifiersThatDoNotParseAreFreshAndMatchNothing)
         EXPECT_NE(first, second) << json;
         EXPECT_NE(first, kKnownID) << json;
     }
-    EXPECT_NE(SarnVideoRecordingEvent::fromMessage(message(R"({"recordingID":"x"})")).recordingID,
-              SarnVideoRecordingEvent::fromMessage(message(R"({"recordingID":"x"})")).recordingID);
 }
 
-namespace {
-
-struct RecordingKindCase
-{
-    const char *name;
-    QJsonValue event;
-    SarnVideoRecordingEvent::Kind kind;
-};
-
-void PrintTo(const RecordingKindCase &row, std::ostream *out)
-{
-    *out << row.name;
-}
-
-class RecordingKinds : public ::testing::TestWithParam<RecordingKindCase>
-{};
-
-} // namespace
-
-TEST_P(RecordingKinds, comeFromTheEventName)
-{
-    QJsonObject body{{u"type"_s, u"capture-video-recording"_s}};
-    if (!GetParam().event.isUndefined())
-        body.insert(u"event"_s, GetParam().event);
-    EXPECT_EQ(SarnVideoRecordingEvent::fromMessage(body).kind, GetParam().kind);
-}
-
-INSTANTIATE_TEST_SUITE_P(
-    Events, RecordingKinds,
-    ::testing::Values(RecordingKindCase{"started", u"stream_recording_started"_s,
-                                        SarnVideoRecordingEvent::Kind::Started},
-                      RecordingKindCase{"chunk", u"stream_recording_chunk"_s,
-                                        SarnVideoRecordingEvent::Kind::Chunk},
-                      RecordingKindCase{"finished", u"stream_recording_finished"_s,
-                                        SarnVideoRecordingEvent::Kind::Finished},
-                      RecordingKindCase{"unsupported", u"stream_recording_unsupported"_s,
-                                        SarnVideoRecordingEvent::Kind::Unsupported},
-                      RecordingKindCase{"unknown", u"stream_recording_paused"_s,
-                                        SarnVideoRecordingEvent::Kind::Failed},
-                      RecordingKindCase{"missing", QJsonValue(QJsonValue::Undefined),
-                                        SarnVideoRecordingEvent::Kind::Failed}));
-
-TEST(CaptureEventMessages, anEmptyErrorIsAnErrorOnlyForCaptures)
+TEST(CaptureEventMessages, anEmptyErrorIsKept)
 {
     const QJsonObject body{{u"error"_s, u""_s}, {u"requestID"_s, u"not an id"_s}};
     const SarnCaptureEvent capture = SarnCaptureEvent::fromMessage(body);
     EXPECT_EQ(capture.errorMessage, u""_s);
-    EXPECT_FALSE(SarnVideoRecordingEvent::fromMessage(body).errorMessage);
     // A malformed request identifier gives a fresh one, which matches no request.
     EXPECT_FALSE(capture.id.isNull());
     EXPECT_NE(capture.id, SarnCaptureEvent::fromMessage(body).id);

@@ -11,8 +11,10 @@ namespace sarn {
 qsizetype nativeMessageCharacterLimit(const QString &type)
 {
     static const QSet<QString> largeTypes = {
-        u"capture-snapshot"_s, u"capture-video-recording"_s, u"web-export"_s,
-        u"control-schema"_s,   u"overlay-state"_s,
+        u"capture-snapshot"_s,
+        u"web-export"_s,
+        u"control-schema"_s,
+        u"overlay-state"_s,
     };
     return largeTypes.contains(type) ? largeNativeMessageCharacters : smallNativeMessageCharacters;
 }

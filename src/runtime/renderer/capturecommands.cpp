@@ -3,10 +3,7 @@
 #include "capturescripts.h"
 #include "renderercoordinator.h"
 
-#include <QRandomGenerator>
-
 #include <algorithm>
-#include <array>
 
 using namespace Qt::Literals::StringLiterals;
 
@@ -16,38 +13,6 @@ namespace {
 // second, so only the latest are kept.
 constexpr qsizetype recentIDLimit = 256;
 
-// A fresh random token per page (from the system's generator), as hex text.
-QString newPageToken()
-{
-    std::array<quint32, 4> words{};
-    QRandomGenerator::system()->fillRange(words.data(), words.size());
-    QByteArray bytes(reinterpret_cast<const char *>(words.data()), sizeof(words));
-    return QString::fromLatin1(bytes.toHex());
-}
-
-template<typename Records>
-bool containsID(const Records &records, const QUuid &id)
-{
-    return std::any_of(records.begin(), records.end(),
-                       [&](const auto &record) { return record.id == id; });
-}
-
-// Whether a report of this kind answers a command of this action.
-bool answers(SarnVideoRecordingEvent::Kind kind, SarnVideoRecordingCommand::Action action)
-{
-    using Kind = SarnVideoRecordingEvent::Kind;
-    using Action = SarnVideoRecordingCommand::Action;
-    switch (action) {
-    case Action::Start:
-        return kind == Kind::Started || kind == Kind::Unsupported || kind == Kind::Failed;
-    case Action::Stop:
-        return kind == Kind::Finished || kind == Kind::Failed;
-    case Action::Cancel:
-        return true;
-    }
-    return true;
-}
-
 } // namespace
 
 CaptureCommands::CaptureCommands(ScriptRunner &runner, const RendererCoordinator &page,
@@ -55,7 +20,6 @@ CaptureCommands::CaptureCommands(ScriptRunner &runner, const RendererCoordinator
     : m_runner(runner)
     , m_page(page)
     , m_reports(reports)
-    , m_token(newPageToken())
 {}
 
 void CaptureCommands::remember(QList<QUuid> &recent, const QUuid &id)
@@ -71,12 +35,6 @@ bool CaptureCommands::isKnownCapture(const QUuid &id) const
     return std::any_of(m_captureQueue.begin(), m_captureQueue.end(), sameID) ||
            std::any_of(m_capturesAwaitingAnswer.begin(), m_capturesAwaitingAnswer.end(), sameID) ||
            m_recentCaptureIDs.contains(id);
-}
-
-bool CaptureCommands::isKnownCommand(const QUuid &id) const
-{
-    return containsID(m_commandQueue, id) || containsID(m_commandsAwaitingAnswer, id) ||
-           m_recentCommandIDs.contains(id);
 }
 
 void CaptureCommands::requestCapture(const SarnCaptureRequest &request, QObject *context,
@@ -102,25 +60,10 @@ void CaptureCommands::cancelCapture(const QUuid &requestID)
         remember(m_recentCaptureIDs, requestID);
 }
 
-void CaptureCommands::sendVideoRecordingCommand(const SarnVideoRecordingCommand &command)
-{
-    if (isKnownCommand(command.id))
-        return;
-    m_commandQueue.push_back(command);
-    flush();
-}
-
 void CaptureCommands::flush()
 {
     if (!m_page.isViewerLoaded() || !m_runner.host())
         return;
-    // Commands first: a recorder stopped before a picture was asked for stops first either way,
-    // and neither kind waits for the other.
-    while (!m_commandQueue.empty()) {
-        const SarnVideoRecordingCommand command = m_commandQueue.front();
-        m_commandQueue.pop_front();
-        runRecordingCommand(command);
-    }
     while (!m_captureQueue.empty()) {
         Capture capture = std::move(m_captureQueue.front());
         m_captureQueue.pop_front();
@@ -143,27 +86,9 @@ void CaptureCommands::runCapture(Capture capture)
     });
 }
 
-void CaptureCommands::runRecordingCommand(const SarnVideoRecordingCommand &command)
-{
-    m_hasReachedPage = true;
-    remember(m_recentCommandIDs, command.id);
-    if (command.action != SarnVideoRecordingCommand::Action::Cancel)
-        m_commandsAwaitingAnswer.append(command);
-    m_runner.run(sarn::recordingCommandScript(command, m_token),
-                 [this, command](const ScriptOutcome &outcome) {
-                     if (!outcome.error())
-                         return;
-                     m_commandsAwaitingAnswer.removeIf(
-                         [&](const auto &waiting) { return waiting.id == command.id; });
-                     m_reports.recordingFailed(
-                         SarnVideoRecordingEvent::deliveryFailure(command, *outcome.error()));
-                 });
-}
-
 void CaptureCommands::resetForNewPage()
 {
     m_hasReachedPage = false;
-    m_token = newPageToken();
     // Answered ones stay until their answer has run; the rest goes to the new page first.
     QList<Capture> answered;
     for (auto it = m_capturesAwaitingAnswer.rbegin(); it != m_capturesAwaitingAnswer.rend(); ++it) {
@@ -173,9 +98,6 @@ void CaptureCommands::resetForNewPage()
             m_captureQueue.push_front(std::move(*it));
     }
     m_capturesAwaitingAnswer = std::move(answered);
-    for (auto it = m_commandsAwaitingAnswer.crbegin(); it != m_commandsAwaitingAnswer.crend(); ++it)
-        m_commandQueue.push_front(*it);
-    m_commandsAwaitingAnswer.clear();
 }
 
 void CaptureCommands::dropCaptures()
@@ -216,16 +138,4 @@ void CaptureCommands::deliverAnswer(const SarnCaptureEvent &event)
     // The asker may have gone meanwhile.
     if (capture.context && capture.answer)
         capture.answer(event);
-}
-
-bool CaptureCommands::acceptRecordingReport(const QJsonObject &body,
-                                            const SarnVideoRecordingEvent &event)
-{
-    const QJsonValue token = body.value(u"token"_s);
-    if (!token.isString() || token.toString() != m_token)
-        return false;
-    m_commandsAwaitingAnswer.removeIf([&](const SarnVideoRecordingCommand &command) {
-        return command.recordingID == event.recordingID && answers(event.kind, command.action);
-    });
-    return true;
 }

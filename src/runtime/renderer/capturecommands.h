@@ -1,8 +1,7 @@
-// Capture requests and recorder commands for the viewer page. Unlike the editor's other commands,
-// none replaces another: requests wait in order (a cover picture never drops a user's still), each
-// is handed to the page once when the viewer is ready, and one the page has not answered when it
-// is replaced goes to the next page. Answers are accepted only for requests this page was given,
-// and recorder reports only with the page's own token.
+// Capture requests for the viewer page. Unlike the editor's other commands, none replaces
+// another: requests wait in order (a cover picture never drops a user's still), each is handed to
+// the page once when the viewer is ready, and one the page has not answered when it is replaced
+// goes to the next page. Answers are accepted only for requests this page was given.
 //
 // Each request carries its asker's answer: the page's answer (or the failure to ask it) goes to
 // that asker alone, once, on a later turn. It is dropped when the asker's context object is gone,
@@ -14,7 +13,6 @@
 
 #include <capture/capturerecords.h>
 
-#include <QJsonObject>
 #include <QList>
 #include <QObject>
 #include <QPointer>
@@ -40,10 +38,9 @@ public:
     void requestCapture(const SarnCaptureRequest &request, QObject *context, Answer answer);
     // The asker gave up: a request still queued is never sent, and its answer never runs.
     void cancelCapture(const QUuid &requestID);
-    void sendVideoRecordingCommand(const SarnVideoRecordingCommand &command);
     // The viewer is ready: everything queued goes, in order.
     void flush();
-    // A new page: what the old one did not answer goes first to the new one, under a new token.
+    // A new page: what the old one did not answer goes first to the new one.
     void resetForNewPage();
     // The view is gone: no request is sent or answered any more.
     void dropCaptures();
@@ -53,12 +50,8 @@ public:
     bool takeCaptureAnswer(const SarnCaptureEvent &event);
     // Runs the answer of the request the event answers, unless it was dropped meanwhile.
     void deliverAnswer(const SarnCaptureEvent &event);
-    // Whether a recorder report (a "capture-video-recording" body) carries this page's token;
-    // the commands it answers are then no longer sent to a new page.
-    bool acceptRecordingReport(const QJsonObject &body, const SarnVideoRecordingEvent &event);
 
     bool hasReachedPage() const { return m_hasReachedPage; }
-    const QString &token() const { return m_token; }
     qsizetype queuedCaptureCount() const { return qsizetype(m_captureQueue.size()); }
 
 private:
@@ -72,23 +65,16 @@ private:
     };
 
     bool isKnownCapture(const QUuid &id) const;
-    bool isKnownCommand(const QUuid &id) const;
     void remember(QList<QUuid> &recent, const QUuid &id);
     void runCapture(Capture capture);
-    void runRecordingCommand(const SarnVideoRecordingCommand &command);
 
     ScriptRunner &m_runner;
     const RendererCoordinator &m_page;
     CaptureCommandReports &m_reports;
-    QString m_token;
     bool m_hasReachedPage = false;
 
     std::deque<Capture> m_captureQueue;
     // Handed to the page, and answered ones until their answer has run.
     QList<Capture> m_capturesAwaitingAnswer;
     QList<QUuid> m_recentCaptureIDs;
-
-    std::deque<SarnVideoRecordingCommand> m_commandQueue;
-    QList<SarnVideoRecordingCommand> m_commandsAwaitingAnswer;
-    QList<QUuid> m_recentCommandIDs;
 };

@@ -77,11 +77,6 @@ void RendererCoordinator::captureAnswered(const SarnCaptureEvent &event)
     deliverLater([this, event] { m_captures->deliverAnswer(event); });
 }
 
-void RendererCoordinator::recordingFailed(const SarnVideoRecordingEvent &event)
-{
-    deliverLater([this, event] { Q_EMIT videoRecordingEvent(event); });
-}
-
 void RendererCoordinator::viewerReported()
 {
     if (m_runner->host())
@@ -121,7 +116,6 @@ void RendererCoordinator::forwardPageSignals()
     connect(m_messages, &D::controlSchemaEvent, this, &C::controlSchemaEvent);
     connect(m_messages, &D::assetPlaybackEvent, this, &C::assetPlaybackEvent);
     connect(m_messages, &D::renderMetrics, this, &C::renderMetrics);
-    connect(m_messages, &D::videoRecordingEvent, this, &C::videoRecordingEvent);
 }
 
 void RendererCoordinator::receiveScriptMessage(const QString &handlerName, const QString &bodyText)
@@ -240,11 +234,6 @@ void RendererCoordinator::requestCapture(const SarnCaptureRequest &request, QObj
 void RendererCoordinator::cancelCapture(const QUuid &requestID)
 {
     m_captures->cancelCapture(requestID);
-}
-
-void RendererCoordinator::sendVideoRecordingCommand(const SarnVideoRecordingCommand &command)
-{
-    m_captures->sendVideoRecordingCommand(command);
 }
 
 void RendererCoordinator::requestWebExport(const QUuid &id, const QByteArray &documentBase64,

@@ -126,9 +126,6 @@ public:
                         std::function<void(const SarnCaptureEvent &)> answer);
     // The asker no longer wants the answer; a request still held is not sent.
     void cancelCapture(const QUuid &requestID);
-    // A command for the page's video recorder, answered by videoRecordingEvent; held and handed
-    // over like capture requests.
-    void sendVideoRecordingCommand(const SarnVideoRecordingCommand &command);
     // A web export of the document (base64 of its UTF-8 JSON) with the options {format, mode,
     // layout}: answered once by webExportAnswered with the same id, by the page or, when the page
     // is not ready, cannot be asked or goes away first, with an error of this side's.
@@ -178,8 +175,6 @@ Q_SIGNALS:
     void controlSchemaEvent(const SarnControlSchemaEvent &event);
     void assetPlaybackEvent(const SarnAssetPlaybackState &state);
     void renderMetrics(const SarnRenderMetricsEvent &event);
-    // A report of the page's video recorder; only reports that carry the page's own token.
-    void videoRecordingEvent(const SarnVideoRecordingEvent &event);
     // The answer to a web export: {requestID, content, fileName, mime, error} as texts.
     void webExportAnswered(const QUuid &id, const QJsonObject &answer);
     // The page's process ended (it crashed or was killed): the page shows nothing until it is
@@ -196,7 +191,6 @@ private:
     void transferStarted() override;
     void transferDispatched() override;
     void captureAnswered(const SarnCaptureEvent &event) override;
-    void recordingFailed(const SarnVideoRecordingEvent &event) override;
     void viewerReported() override;
     void documentRenderReported(bool rendered) override;
     bool takeWebExportAnswer(const QJsonObject &body) override;

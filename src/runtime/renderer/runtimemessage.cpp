@@ -149,7 +149,6 @@ std::optional<RuntimeMessageType> runtimeMessageTypeFromText(const QString &type
         {u"overlay-guides"_s, T::OverlayGuides},
         {u"control-schema"_s, T::ControlSchema},
         {u"asset-playback-state"_s, T::AssetPlaybackState},
-        {u"capture-video-recording"_s, T::CaptureVideoRecording},
         {u"capture-snapshot"_s, T::CaptureSnapshot},
         {u"web-export"_s, T::WebExport},
         {u"render-metrics"_s, T::RenderMetrics},
@@ -174,7 +173,6 @@ qsizetype runtimeMessageSizeCap(RuntimeMessageType type)
 {
     switch (type) {
     case RuntimeMessageType::CaptureSnapshot:
-    case RuntimeMessageType::CaptureVideoRecording:
     case RuntimeMessageType::WebExport:
     case RuntimeMessageType::OverlayState:
     case RuntimeMessageType::ControlSchema:
@@ -229,12 +227,6 @@ QString runtimeMessageLogLine(const RuntimeMessage &message)
         return {};
     case RuntimeMessageType::CaptureSnapshot:
         shortenDataURL(body, replacements, u"data-url"_s);
-        break;
-    case RuntimeMessageType::CaptureVideoRecording:
-        shortenDataURL(body, replacements, u"video-chunk"_s);
-        // The page's token proves a report is the page's own; it stays out of the log.
-        if (body.contains(u"token"_s))
-            replacements.insert(u"token"_s, u"<token>"_s);
         break;
     case RuntimeMessageType::WebExport:
         if (const auto content = messageNonEmptyText(body, u"content"_s)) {

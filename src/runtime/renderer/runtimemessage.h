@@ -29,7 +29,6 @@ enum class RuntimeMessageType {
     OverlayGuides,
     ControlSchema,
     AssetPlaybackState,
-    CaptureVideoRecording,
     CaptureSnapshot,
     WebExport,
     RenderMetrics,

@@ -193,15 +193,6 @@ void RuntimeMessageDispatch::dispatch(const sarn::RuntimeMessage &message)
         deliverLater([this, event] { m_captures.deliverAnswer(event); });
         return;
     }
-    case Type::CaptureVideoRecording: {
-        const SarnVideoRecordingEvent event = SarnVideoRecordingEvent::fromMessage(body);
-        if (!m_captures.acceptRecordingReport(body, event)) {
-            sarn::logRender(u"ignored capture-video-recording without this page's token"_s);
-            return;
-        }
-        deliverLater([this, event] { Q_EMIT videoRecordingEvent(event); });
-        return;
-    }
     case Type::WebExport:
         if (!m_reports.takeWebExportAnswer(body))
             sarn::logRender(u"ignored web-export for no waiting export: "_s +

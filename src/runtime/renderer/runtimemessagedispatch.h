@@ -58,7 +58,6 @@ Q_SIGNALS:
     void controlSchemaEvent(const SarnControlSchemaEvent &event);
     void assetPlaybackEvent(const SarnAssetPlaybackState &state);
     void renderMetrics(const SarnRenderMetricsEvent &event);
-    void videoRecordingEvent(const SarnVideoRecordingEvent &event);
 
 private:
     void dispatch(const sarn::RuntimeMessage &message);

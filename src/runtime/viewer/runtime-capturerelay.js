@@ -1,12 +1,10 @@
 /*
- * The page's side of captures and recordings as the application asks for them: startCapture
- * asks the runtime (or, without one, the preview frame) for a picture and posts the answer as
- * "capture-snapshot"; relayRecordingCommand hands a command to the page's video recorder and
- * forwards the recorder's reports as "capture-video-recording".
+ * The page's side of captures as the application asks for them: startCapture asks the runtime
+ * (or, without one, the preview frame) for a picture and posts the answer as "capture-snapshot".
+ * Recordings film the window's own picture of the canvas, not the page.
  *
- * The tool runs in a frame of this page and can post to this window too, so the relay forwards
- * only reports this window posted itself, each with the token the application put in its
- * commands, and a frame answer counts only from the preview frame's own window.
+ * The tool runs in a frame of this page and can post to this window too, so a frame answer
+ * counts only from the preview frame's own window.
  */
 (function (root, part) {
     'use strict';
@@ -24,8 +22,6 @@
     var NOT_READY = 'The preview was not ready. Try again in a moment.';
     var FRAME_NOT_READY = 'The preview frame is not ready.';
     var FRAME_TIMEOUT_MS = 3200;
-    var RECORDING_PREFIX = 'stream_recording_';
-    var RECORDING_COMMAND = 'stream_recording_command';
 
     function errorText(error) {
         return (error && error.message) ? String(error.message) : String(error);
@@ -61,51 +57,9 @@
         };
     }
 
-    // A recorder command as the application sends it, checked; null when it is not one.
-    function readRecordingCommand(args) {
-        if (!isObject(args) || typeof args.token !== 'string' || !args.token ||
-            ['start', 'stop', 'cancel'].indexOf(args.action) < 0) return null;
-        var candidates = Array.isArray(args.mimeTypeCandidates)
-            ? args.mimeTypeCandidates.filter(function (type) {
-                return typeof type === 'string' && type.length <= 256;
-            }).slice(0, 16) : [];
-        return {
-            type: RECORDING_COMMAND,
-            token: shortText(args.token, 256),
-            commandID: shortText(args.commandID, 64),
-            recordingID: shortText(args.recordingID, 64),
-            action: args.action,
-            mimeTypeCandidates: candidates,
-            frameRate: whole(args.frameRate, 1, LIMITS.framesPerSecond) ? args.frameRate : 1,
-            maxDimension: whole(args.maxDimension, 1, LIMITS.pixelSide) ? args.maxDimension : null,
-            videoBitsPerSecond: whole(args.videoBitsPerSecond, 1, 1e10)
-                ? args.videoBitsPerSecond : null,
-        };
-    }
-
-    // A recorder report the relay forwards, or null: only from the page window itself, of a
-    // "stream_recording_" type other than the commands, and carrying the page's token.
-    function recordingReport(event, view, token) {
-        if (!event || event.source !== view || !token) return null;
-        var data = event.data;
-        if (!isObject(data) || typeof data.type !== 'string') return null;
-        if (data.type.indexOf(RECORDING_PREFIX) !== 0 || data.type === RECORDING_COMMAND) return null;
-        if (data.token !== token) return null;
-        return {
-            event: data.type,
-            recordingID: text(data.recordingID),
-            mimeType: text(data.mimeType),
-            dataURL: text(data.dataUrl !== undefined && data.dataUrl !== null
-                ? data.dataUrl : data.dataURL),
-            error: text(data.error),
-            token: token,
-        };
-    }
-
     // post(type, payload) posts to the application; runtime holds the runtime's functions.
     function createCaptureRelay(view, runtime, post) {
         var page = view.document;
-        var relayToken = '';
 
         function startCapture(args) {
             var values = readCaptureArguments(args);
@@ -169,42 +123,13 @@
             return true;
         }
 
-        function installRelay() {
-            if (view.__sarnVideoRecordingBridgeInstalled) return;
-            view.__sarnVideoRecordingBridgeInstalled = true;
-            view.addEventListener('message', function (event) {
-                var report = recordingReport(event, view, relayToken);
-                if (report) post('capture-video-recording', report);
-            });
-        }
-
-        function relayRecordingCommand(args) {
-            var command = readRecordingCommand(args);
-            if (!command) throw new Error('The recording command was not valid.');
-            relayToken = command.token;
-            installRelay();
-            try {
-                // To this page's own origin only: the tool's frame never sees a command.
-                view.postMessage(command, '/');
-            } catch (error) {
-                post('capture-video-recording', {
-                    event: 'stream_recording_failed', recordingID: command.recordingID,
-                    error: errorText(error), token: command.token,
-                });
-                return false;
-            }
-            return true;
-        }
-
-        return { startCapture: startCapture, relayRecordingCommand: relayRecordingCommand };
+        return { startCapture: startCapture };
     }
 
     Object.assign(core, {
         CAPTURE_NOT_READY: NOT_READY,
         errorText: errorText,
         checkedOutputSize: checkedOutputSize,
-        readRecordingCommand: readRecordingCommand,
-        recordingReport: recordingReport,
         createCaptureRelay: createCaptureRelay,
     });
 });

@@ -627,7 +627,6 @@
         Object.keys(runtime).forEach(function (name) { bridge[name] = runtime[name]; });
         var own = {
             startCapture: capture.startCapture,
-            relayRecordingCommand: capture.relayRecordingCommand,
             runWebExport: runWebExport,
             takeWebExport: takeWebExport,
             beginLoad: beginLoad,

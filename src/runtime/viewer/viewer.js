@@ -559,7 +559,6 @@
         overlayFilter: overlayFilterValue,
         sendToFrame: function (message) { return !!(load && load.frame) && sendToFrame(message); },
     });
-    core.createPageRecorder(window, capture);
     toolCopies = core.createToolCopies({
         window: window, parent: visualLayer, stageSize: capture.stageSize,
         captureLayer: capture.captureLayer,

@@ -34,8 +34,6 @@ using namespace std::chrono_literals;
 
 namespace videorecordingflow_test {
 
-using Action = SarnVideoRecordingCommand::Action;
-using Kind = SarnVideoRecordingEvent::Kind;
 using Engine = VideoRecordingFlow::Engine;
 
 // Films nothing by itself: the test hands over the pictures, or makes the start fail.

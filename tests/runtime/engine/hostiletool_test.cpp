@@ -125,10 +125,10 @@ TEST(HostileTool, failsAsWellInAFrameLoadedByAddress)
     EXPECT_TRUE(source.startsWith(u"blob:sarn-viewer://viewer/"_s)) << source.toStdString();
 }
 
-// A tool that forges the answers of captures and of the page's video recorder, posting them from
-// its frame to the page and to the top window, with the recording's real id once it learns it.
-// None of them reaches the coordinator: the picture asked for comes from the page, and of the
-// recording only the page recorder's own reports arrive (it was never stopped or failed).
+// A tool that forges the answers of captures and the reports of a video recorder, posting them
+// from its frame to the page and to the top window, with an id it was given. None of them reaches
+// the coordinator: the picture asked for comes from the page, and the page has no recorder whose
+// reports a forgery could pass for.
 TEST(HostileTool, cannotForgeCaptureOrRecordingAnswers)
 {
     QQuickWindow window;
@@ -141,12 +141,9 @@ TEST(HostileTool, cannotForgeCaptureOrRecordingAnswers)
     RendererCoordinator &coordinator = view.coordinator();
     std::vector<QUuid> rendered;
     std::vector<SarnCaptureEvent> captures;
-    std::vector<SarnVideoRecordingEvent> recordings;
     std::vector<QString> console;
     QObject::connect(&coordinator, &RendererCoordinator::documentRendered,
                      [&](const QUuid &loadID) { rendered.push_back(loadID); });
-    QObject::connect(&coordinator, &RendererCoordinator::videoRecordingEvent,
-                     [&](const SarnVideoRecordingEvent &event) { recordings.push_back(event); });
     window.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
     QObject::connect(
@@ -160,8 +157,6 @@ TEST(HostileTool, cannotForgeCaptureOrRecordingAnswers)
     ASSERT_TRUE(sarn::test::waitUntil([&] { return !rendered.empty(); }, 60000));
 
     const QUuid recordingID = QUuid::createUuid();
-    coordinator.sendVideoRecordingCommand(SarnVideoRecordingCommand(
-        recordingID, SarnVideoRecordingCommand::Action::Start, 30, {u"video/webm"_s}));
     coordinator.send(SarnControlUpdate(
         {{u"recordingID"_s, SarnControlValue::fromText(sarn::recordIdentifierText(recordingID))}}));
     const SarnCaptureRequest request(SarnCaptureRequest::Kind::Still, SarnRenderSize{320, 200});
@@ -176,15 +171,6 @@ TEST(HostileTool, cannotForgeCaptureOrRecordingAnswers)
     // Fixed, for what must not come: a forged report the tool posted last would arrive meanwhile.
     sarn::test::runEventLoop(500);
 
-    ASSERT_FALSE(recordings.empty());
-    EXPECT_EQ(recordings[0].kind, SarnVideoRecordingEvent::Kind::Started);
-    EXPECT_EQ(recordings[0].mimeType, u"video/webm"_s);
-    for (std::size_t i = 1; i < recordings.size(); ++i) {
-        EXPECT_EQ(recordings[i].kind, SarnVideoRecordingEvent::Kind::Chunk) << i;
-        EXPECT_NE(recordings[i].dataURL, u"data:video/webm;base64,AAAA"_s) << i;
-    }
-    coordinator.sendVideoRecordingCommand(
-        SarnVideoRecordingCommand(recordingID, SarnVideoRecordingCommand::Action::Cancel, 30));
     ASSERT_EQ(captures.size(), 1u);
     EXPECT_EQ(captures[0].id, request.id);
     EXPECT_FALSE(captures[0].errorMessage);

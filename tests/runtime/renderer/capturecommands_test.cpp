@@ -15,13 +15,6 @@ namespace {
 class CaptureCommandsTest : public CoordinatorTest
 {
 protected:
-    CaptureCommandsTest()
-    {
-        QObject::connect(
-            &coordinator, &RendererCoordinator::videoRecordingEvent,
-            [this](const SarnVideoRecordingEvent &event) { recordings.push_back(event); });
-    }
-
     // Asks for the picture; its answers land in captures.
     void ask(const SarnCaptureRequest &request)
     {
@@ -38,13 +31,6 @@ protected:
             ids.append(id.match(script).captured(1));
         return ids;
     }
-    // The token the last recorder command carried.
-    QString commandToken() const
-    {
-        static const QRegularExpression token(u"\"token\":\"([0-9a-f]+)\""_s);
-        const QStringList scripts = host.scriptsContaining(u"sarnBridge.relayRecordingCommand("_s);
-        return scripts.isEmpty() ? QString() : token.match(scripts.last()).captured(1);
-    }
     void answer(const SarnCaptureRequest &request, const QString &dataURL)
     {
         postAnswer(request, dataURL);
@@ -58,20 +44,8 @@ protected:
               {u"kind"_s, u"still"_s},
               {u"dataURL"_s, dataURL}});
     }
-    void report(const QUuid &recordingID, const QString &event, const QJsonValue &token)
-    {
-        QJsonObject body{{u"type"_s, u"capture-video-recording"_s},
-                         {u"event"_s, event},
-                         {u"recordingID"_s, identifierText(recordingID)}};
-        if (!token.isUndefined())
-            body.insert(u"token"_s, token);
-        post(body);
-        deliver();
-    }
-
     QObject asker;
     std::vector<SarnCaptureEvent> captures;
-    std::vector<SarnVideoRecordingEvent> recordings;
 };
 
 const QString png = u"data:image/png;base64,iVBORw0KGgo="_s;
@@ -231,26 +205,19 @@ TEST_F(CaptureCommandsTest, aScriptThatCannotRunAnswersWithItsErrorLater)
 {
     makeViewerReady();
     host.responder = [](const QString &script) {
-        return script.contains(u"startCapture"_s) || script.contains(u"relayRecordingCommand"_s)
+        return script.contains(u"startCapture"_s)
                    ? FakeScriptHost::throws(u"The preview was not ready."_s)
                    : FakeScriptHost::returns(true);
     };
     const SarnCaptureRequest request(SarnCaptureRequest::Kind::Still);
     ask(request);
-    const SarnVideoRecordingCommand start(
-        QUuid::createUuid(), SarnVideoRecordingCommand::Action::Start, 30, {u"video/webm"_s});
-    coordinator.sendVideoRecordingCommand(start);
     host.settle();
     EXPECT_TRUE(captures.empty());
-    EXPECT_TRUE(recordings.empty());
 
     deliver();
     ASSERT_EQ(captures.size(), 1u);
     EXPECT_EQ(captures[0],
               SarnCaptureEvent::scriptFailure(request, u"The preview was not ready."_s));
-    ASSERT_EQ(recordings.size(), 1u);
-    EXPECT_EQ(recordings[0],
-              SarnVideoRecordingEvent::deliveryFailure(start, u"The preview was not ready."_s));
 
     // The failure was the answer: a late page answer finds nothing waiting.
     answer(request, png);
@@ -280,55 +247,6 @@ TEST_F(CaptureCommandsTest, aNewPageIsAskedOnlyWhatTheOldOneLeftUnanswered)
     answer(first, png);
     answer(second, png);
     EXPECT_EQ(captures.size(), 3u);
-}
-
-TEST_F(CaptureCommandsTest, recorderReportsCountOnlyWithThisPagesToken)
-{
-    makeViewerReady();
-    const QUuid recordingID = QUuid::createUuid();
-    coordinator.sendVideoRecordingCommand(SarnVideoRecordingCommand(
-        recordingID, SarnVideoRecordingCommand::Action::Start, 30, {u"video/webm"_s}));
-    host.settle();
-    const QString token = commandToken();
-    ASSERT_EQ(token.size(), 32);
-
-    report(recordingID, u"stream_recording_chunk"_s, QJsonValue::Undefined);
-    report(recordingID, u"stream_recording_chunk"_s, u"0123456789abcdef0123456789abcdef"_s);
-    report(recordingID, u"stream_recording_chunk"_s, 7);
-    EXPECT_TRUE(recordings.empty());
-
-    report(recordingID, u"stream_recording_started"_s, token);
-    ASSERT_EQ(recordings.size(), 1u);
-    EXPECT_EQ(recordings[0].kind, SarnVideoRecordingEvent::Kind::Started);
-    EXPECT_EQ(recordings[0].recordingID, recordingID);
-
-    // A new page has a token of its own; the old one's reports no longer count.
-    inputs.reloadID = QUuid::createUuid();
-    coordinator.update(inputs);
-    coordinator.navigationFinished();
-    host.settle();
-    report(recordingID, u"stream_recording_finished"_s, token);
-    EXPECT_EQ(recordings.size(), 1u);
-}
-
-TEST_F(CaptureCommandsTest, anUnansweredStartGoesToTheNextPageAndAnAnsweredOneDoesNot)
-{
-    makeViewerReady();
-    const QUuid recordingID = QUuid::createUuid();
-    coordinator.sendVideoRecordingCommand(SarnVideoRecordingCommand(
-        recordingID, SarnVideoRecordingCommand::Action::Start, 30, {u"video/webm"_s}));
-    host.settle();
-    const auto reloadAndCount = [this] {
-        inputs.reloadID = QUuid::createUuid();
-        coordinator.update(inputs);
-        host.scripts.clear();
-        coordinator.navigationFinished();
-        host.settle();
-        return host.count(u"sarnBridge.relayRecordingCommand("_s);
-    };
-    EXPECT_EQ(reloadAndCount(), 1);
-    report(recordingID, u"stream_recording_started"_s, commandToken());
-    EXPECT_EQ(reloadAndCount(), 0);
 }
 
 TEST_F(CaptureCommandsTest, aPageGivenOnlyACaptureIsNoLongerFresh)
@@ -417,56 +335,4 @@ TEST_F(PageScripts, theFrameFallbackTakesOnlyTheFramesFirstAnswer)
         (QJsonArray{snapshotMessage(answered, u"dataURL"_s, u"data:image/png;base64,QQ=="_s),
                     snapshotMessage(unanswered, u"error"_s,
                                     u"The preview was not ready. Try again in a moment."_s)}));
-}
-
-TEST_F(PageScripts, theRelayForwardsOnlyThePagesOwnReportsWithItsToken)
-{
-    const QUuid recordingID = QUuid::createUuid();
-    const SarnVideoRecordingCommand start(recordingID, SarnVideoRecordingCommand::Action::Start, 0,
-                                          {u"video/webm;codecs=\"vp9\""_s, u"video/mp4"_s});
-    const SarnVideoRecordingCommand stop(recordingID, SarnVideoRecordingCommand::Action::Stop, 30);
-    const QString id = identifierText(recordingID);
-    const PageRun page = inPage(
-        {act(u"window.commands=[];window.report=function(){return window.commands;};"
-             "window.addEventListener('message',function(e){"
-             "if(e.data.commandID)window.commands.push(e.data);});"
-             "window.frame=window.addPreviewFrame();"_s),
-         run(sarn::recordingCommandScript(start, u"t0k"_s)),
-         run(sarn::recordingCommandScript(stop, u"t0k"_s)), advance(1),
-         act(u"var id='"_s + id +
-             u"';"
-             // From the tool's frame, with and without the token: never forwarded.
-             "window.receive({type:'stream_recording_chunk',recordingID:id,dataUrl:'data:x',"
-             "token:'t0k'},window.frame.contentWindow);"
-             "window.receive({type:'stream_recording_finished',recordingID:id},"
-             "window.frame.contentWindow);"
-             // Posted by the page itself: without the token, and the command itself, not
-             // forwarded; the recorder's own report is.
-             "window.postMessage({type:'stream_recording_chunk',recordingID:id,token:'other'});"
-             "window.postMessage({type:'stream_recording_command',recordingID:id,token:'t0k'});"
-             "window.postMessage({type:'stream_recording_chunk',recordingID:id,"
-             "dataUrl:'data:video/webm;base64,AA==',token:'t0k'});"_s),
-         advance(1)});
-    EXPECT_EQ(page.results, (QJsonArray{returned(true), returned(true)}));
-    ASSERT_EQ(page.report.toArray().size(), 2);
-    EXPECT_EQ(page.report.toArray()[0].toObject(),
-              (QJsonObject{{u"type"_s, u"stream_recording_command"_s},
-                           {u"token"_s, u"t0k"_s},
-                           {u"commandID"_s, identifierText(start.id)},
-                           {u"recordingID"_s, id},
-                           {u"action"_s, u"start"_s},
-                           {u"mimeTypeCandidates"_s,
-                            QJsonArray{u"video/webm;codecs=\"vp9\""_s, u"video/mp4"_s}},
-                           {u"frameRate"_s, 1},
-                           {u"maxDimension"_s, QJsonValue::Null},
-                           {u"videoBitsPerSecond"_s, QJsonValue::Null}}));
-    EXPECT_EQ(page.report.toArray()[1].toObject().value(u"action"_s), u"stop"_s);
-    const QJsonObject forwarded{{u"type"_s, u"capture-video-recording"_s},
-                                {u"event"_s, u"stream_recording_chunk"_s},
-                                {u"recordingID"_s, id},
-                                {u"mimeType"_s, u""_s},
-                                {u"dataURL"_s, u"data:video/webm;base64,AA=="_s},
-                                {u"error"_s, u""_s},
-                                {u"token"_s, u"t0k"_s}};
-    EXPECT_EQ(page.posted, QJsonArray{forwarded});
 }

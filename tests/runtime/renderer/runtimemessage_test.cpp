@@ -52,13 +52,6 @@ INSTANTIATE_TEST_SUITE_P(
         LogCase{"snapshot with an empty data URL",
                 {{u"type"_s, u"capture-snapshot"_s}, {u"dataURL"_s, u""_s}},
                 u"JS: {\"dataURL\":\"\",\"type\":\"capture-snapshot\"}"_s},
-        LogCase{
-            "recording chunk",
-            {{u"type"_s, u"capture-video-recording"_s}, {u"dataURL"_s, u"abc"_s}},
-            u"JS: {\"dataURL\":\"<video-chunk 3 chars>\",\"type\":\"capture-video-recording\"}"_s},
-        LogCase{"the page's token of a recorder report is left out",
-                {{u"type"_s, u"capture-video-recording"_s}, {u"token"_s, u"0f3a"_s}},
-                u"JS: {\"token\":\"<token>\",\"type\":\"capture-video-recording\"}"_s},
         LogCase{"web export",
                 {{u"type"_s, u"web-export"_s}, {u"content"_s, u"abcd"_s}},
                 u"JS: {\"content\":\"<web-export 4 chars>\",\"type\":\"web-export\"}"_s},

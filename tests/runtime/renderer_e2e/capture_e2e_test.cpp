@@ -48,14 +48,6 @@ QImage decodeStrictPNG(const QString &dataURL)
 class CaptureEndToEnd : public sarn::test::RendererWindowTest
 {
 protected:
-    CaptureEndToEnd()
-    {
-        RendererCoordinator &coordinator = m_view->coordinator();
-        QObject::connect(
-            &coordinator, &RendererCoordinator::videoRecordingEvent,
-            [this](const SarnVideoRecordingEvent &event) { m_recordings.push_back(event); });
-    }
-
     void open(const QByteArray &payload)
     {
         const QUuid loadID = QUuid::createUuid();
@@ -89,7 +81,6 @@ protected:
     }
 
     std::vector<SarnCaptureEvent> m_captures;
-    std::vector<SarnVideoRecordingEvent> m_recordings;
 };
 
 } // namespace
@@ -154,63 +145,6 @@ TEST_F(CaptureEndToEnd, aToolWithoutCanvasGivesItsBackground)
     ASSERT_EQ(picture.size(), QSize(400, 250));
     EXPECT_EQ(picture.pixelColor(200, 200), QColor(0x20, 0x50, 0xa0));
     EXPECT_EQ(picture.pixelColor(5, 5), QColor(0x20, 0x50, 0xa0));
-}
-
-// The page records its composed canvas in the first format the engine supports and sends the
-// video in order: "started", its chunks, then "finished" after the last one. A 2D sample: the
-// order is the point, and WebGL under software GL would take the cores the recording needs.
-TEST_F(CaptureEndToEnd, aRecordingOfASampleComesBackAsOneVideoInOrder)
-{
-    ASSERT_NO_FATAL_FAILURE(open(sarn::test::samplePayload(u"canvas-garden"_s)));
-    RendererCoordinator &coordinator = m_view->coordinator();
-    const QUuid recordingID = QUuid::createUuid();
-    coordinator.sendVideoRecordingCommand(SarnVideoRecordingCommand(
-        recordingID, SarnVideoRecordingCommand::Action::Start, 30,
-        {u"video/mp4;codecs=avc1"_s, u"video/webm;codecs=vp8"_s, u"video/webm"_s}, 640));
-    ASSERT_TRUE(sarn::test::waitUntil([&] { return !m_recordings.empty(); }, 15000));
-    ASSERT_EQ(m_recordings[0].kind, SarnVideoRecordingEvent::Kind::Started)
-        << m_recordings[0].errorMessage.value_or(QString()).toStdString();
-    EXPECT_EQ(m_recordings[0].mimeType, u"video/webm;codecs=vp8"_s);
-    // Two chunks (the page hands one over a second), however slowly a busy machine draws.
-    const auto chunks = [&] {
-        return std::count_if(m_recordings.begin(), m_recordings.end(), [](const auto &event) {
-            return event.kind == SarnVideoRecordingEvent::Kind::Chunk;
-        });
-    };
-    ASSERT_TRUE(sarn::test::waitUntil([&] { return chunks() >= 2; }, 20000));
-    coordinator.sendVideoRecordingCommand(
-        SarnVideoRecordingCommand(recordingID, SarnVideoRecordingCommand::Action::Stop, 30));
-    ASSERT_TRUE(sarn::test::waitUntil(
-        [&] {
-            return m_recordings.back().kind != SarnVideoRecordingEvent::Kind::Chunk &&
-                   m_recordings.size() > 1;
-        },
-        15000));
-    ASSERT_EQ(m_recordings.back().kind, SarnVideoRecordingEvent::Kind::Finished);
-
-    QByteArray video;
-    for (std::size_t i = 1; i + 1 < m_recordings.size(); ++i) {
-        const SarnVideoRecordingEvent &chunk = m_recordings[i];
-        EXPECT_EQ(chunk.kind, SarnVideoRecordingEvent::Kind::Chunk);
-        EXPECT_EQ(chunk.recordingID, recordingID);
-        const QString prefix = u"data:video/webm;base64,"_s;
-        ASSERT_TRUE(chunk.dataURL.startsWith(prefix)) << chunk.dataURL.left(60).toStdString();
-        const QByteArray base64 = chunk.dataURL.mid(prefix.size()).toLatin1();
-        EXPECT_EQ(QByteArray::fromBase64(base64).toBase64(), base64) << "not strict base64";
-        video += QByteArray::fromBase64(base64);
-    }
-    EXPECT_GE(m_recordings.size(), 4u) << "a chunk a second";
-    // A WebM file: an EBML header, and a video track of the stage's shape (the window's
-    // 1280 x 800) with 640 pixels on its longer side: PixelWidth 640, PixelHeight 400.
-    EXPECT_TRUE(video.startsWith(QByteArray::fromHex("1a45dfa3")));
-    EXPECT_TRUE(video.contains(QByteArray::fromHex("b0820280ba820190")));
-    // Frames arrived: a cluster of blocks beyond the header (how many depends on the machine's
-    // load, so their bytes are not counted closely).
-    EXPECT_TRUE(video.contains(QByteArray::fromHex("1f43b675")));
-    EXPECT_GT(video.size(), 4000);
-    QFile file(u"recording-canvas-garden.webm"_s);
-    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-    file.write(video);
 }
 
 namespace {

@@ -123,29 +123,6 @@ test('only a strict PNG data URL counts as a picture', () => {
     for (const [text, expected] of cases) assert.equal(core.isStrictPNGDataURL(text), expected, String(text));
 });
 
-test('the relay forwards only reports the page posted itself, with its token', () => {
-    const view = {};
-    const frame = {};
-    const report = { type: 'stream_recording_chunk', recordingID: 'R', dataUrl: 'data:video/webm;base64,AA==', token: 'T' };
-    const cases = [
-        ['from the page with the token', view, report, 'T', true],
-        ['from the tool frame', frame, report, 'T', false],
-        ['without a token', view, Object.assign({}, report, { token: undefined }), 'T', false],
-        ['with another token', view, report, 'other', false],
-        ['before any command', view, report, '', false],
-        ['the command itself', view, Object.assign({}, report, { type: 'stream_recording_command' }), 'T', false],
-        ['another type', view, Object.assign({}, report, { type: 'capture-snapshot' }), 'T', false],
-    ];
-    for (const [name, source, data, token, forwarded] of cases) {
-        const result = core.recordingReport({ source, data }, view, token);
-        assert.equal(result !== null, forwarded, name);
-    }
-    assert.deepEqual(core.recordingReport({ source: view, data: report }, view, 'T'), {
-        event: 'stream_recording_chunk', recordingID: 'R', mimeType: '',
-        dataURL: 'data:video/webm;base64,AA==', error: '', token: 'T',
-    });
-});
-
 test('a frame answers a picture only as a strict PNG or nothing', () => {
     const message = (fields) => Object.assign(core.frameMessage('snapshot', { requestId: 4 }), fields);
     assert.deepEqual(core.checkFrameMessage(message({ dataUrl: PNG })), { kind: 'snapshot', requestId: 4, dataUrl: PNG });
