@@ -153,12 +153,18 @@ TEST_F(PlayerWindow, rendersAPackageTakesAHandedOverOneAndShowsWhyABrokenOneFail
     player.start(QStringLiteral(SARN_PLAYER_PROGRAM), {first});
     ASSERT_TRUE(waitForLog(u"document rendered"_s, 1, 90000)) << log.toStdString();
 
+    // The window is fitted to the loaded package as it is made: it may show at its first size
+    // for a turn, then takes the package's.
     std::optional<QRect> window;
     ASSERT_TRUE(sarn::test::waitUntil(
-        [&] { return (window = windowGeometry(u"Flow Player"_s)).has_value(); }, 10000))
+        [&] {
+            window = windowGeometry(u"Flow Player"_s);
+            return window && window->width() >= 840 && window->height() >= 520;
+        },
+        10000))
+        << (window ? std::to_string(window->width()) + " x " + std::to_string(window->height())
+                   : std::string("no window"))
         << log.toStdString();
-    EXPECT_GE(window->width(), 840);
-    EXPECT_GE(window->height(), 520);
     const sarn::test::ToolPicture rendered = canvasShowingTheTool(*window, 100);
     save(rendered.picture, u"rendered"_s);
     EXPECT_TRUE(rendered) << rendered.why();
