@@ -137,7 +137,7 @@ void FrameMirrorController::setCanvasOutput(QObject *pictureFeed, QObject *proje
 FrameMirrorWindowController *FrameMirrorController::openFrameMirrorWindow()
 {
     const EditorSession &session = m_mainState.session();
-    if (!session.hasDocument() || !session.payload())
+    if (!session.hasDocument() || !session.hasPayload())
         return nullptr;
     sync();
     if (m_window)
@@ -235,7 +235,7 @@ void FrameMirrorController::sync()
 {
     const EditorSession &session = m_mainState.session();
     const auto &document = session.document();
-    if (!document || !session.payload()) {
+    if (!document || !session.hasPayload()) {
         closeFrameMirrorWindow();
         m_state->reset();
         return;
