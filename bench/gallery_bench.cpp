@@ -13,6 +13,7 @@
 #include <home/gallery/gallerycoverloader.h>
 #include <home/gallery/galleryimagecache.h>
 #include <home/gallery/gallerymasonry.h>
+#include <service/servicemedia.h>
 #include <standin.h>
 #include <standingallery.h>
 
@@ -79,12 +80,15 @@ int main(int argc, char *argv[])
     // a decode of its own.
     const QList<int> buckets{480, 560, 640, 720, 760};
 
+    // The covers come from the stand-in as the service's own origin, the way the loader reaches
+    // a configured service.
+    SarnServiceMedia::shared().setServiceBase(standIn.baseURL());
     QNetworkAccessManager network;
     double worstStall = 0;
     double worstFloorStall = 0;
     for (int round = 0; round < rounds; ++round) {
         SarnGalleryImageCache::covers().clear();
-        SarnGalleryCoverLoader loader(&network);
+        SarnGalleryCoverLoader loader;
         // Cards of one cover and size share one fetch: each distinct pair is answered once.
         QSet<QString> asked;
         QSet<QString> answered;

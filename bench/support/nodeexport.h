@@ -6,6 +6,7 @@
 #pragma once
 
 #include <document/sarndocument.h>
+#include <runtime/renderer/viewerpage.h>
 
 #include <QByteArray>
 #include <QElapsedTimer>
@@ -46,8 +47,20 @@ inline void writeRendererPayload(const QString &document, const QString &payload
 inline std::pair<double, qint64> nodeWebExport(const QString &payload, const QString &output,
                                                NodeExportMode mode = NodeExportMode::Basic)
 {
+    // The faces the page builder hands the viewer page (the basic families' stand-ins and the
+    // shipped faces), as the page reads them from its face table.
+    const QString faces = output + QStringLiteral(".faces.json");
+    {
+        QFile file(faces);
+        const QByteArray table =
+            sarn::faceTableJson(QStringLiteral(SARN_SOURCE_DIR "/src/runtime/viewer")).toUtf8();
+        if (!file.open(QIODevice::WriteOnly) || file.write(table) != table.size())
+            qFatal("cannot write the face table %s", qPrintable(faces));
+    }
     const QString script = QStringLiteral(R"(const core = require(process.argv[1]);
 const fs = require('fs');
+const table = fs.readFileSync(process.argv[5], 'utf8');
+core.pageFaceTable({ getElementById: () => ({ textContent: table }) });
 const built = core.buildWebExportBytes(new Uint8Array(fs.readFileSync(process.argv[2])),
     { format: 'html', mode: process.argv[4], layout: 'free' });
 if (built.error) { console.error(built.error); process.exit(1); }
@@ -60,7 +73,8 @@ fs.writeFileSync(process.argv[3], built.content);)");
         QStringLiteral("node"),
         {QStringLiteral("-e"), script,
          QStringLiteral(SARN_SOURCE_DIR "/tests/runtime/viewer/runtimecore.js"), payload, output,
-         mode == NodeExportMode::Advanced ? QStringLiteral("advanced") : QStringLiteral("basic")});
+         mode == NodeExportMode::Advanced ? QStringLiteral("advanced") : QStringLiteral("basic"),
+         faces});
     if (!node.waitForFinished(300000) || node.exitStatus() != QProcess::NormalExit ||
         node.exitCode() != 0)
         qFatal("node could not build the export of %s", qPrintable(payload));

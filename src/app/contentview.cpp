@@ -29,7 +29,6 @@
 #include <app/shell/openurlqueue.h>
 #include <app/shell/sarnfileurl.h>
 #include <app/shell/softwareupdatecontroller.h>
-#include <app/shell/viewerresources.h>
 #include <app/window/accountsaveprogress.h>
 #include <app/window/editorchrome.h>
 #include <app/window/editorlayers.h>
@@ -211,10 +210,9 @@ ContentView::ContentView(SarnPreferencesStore &preferences, SarnMainViewMode mod
     m_cloud->listenTo(*m_renderer);
     m_canvas = new WindowCanvasAttachment(*m_state, *m_renderer, *m_capture, *m_sidebar, *m_flows,
                                           *m_exports, *m_notice, this);
-    // The frame mirror: a second page over the same session, shown as a window or cast to a
-    // display from the top bar's display menu.
-    m_mirror = new FrameMirrorController(*m_state, m_settings, m_preferences, *m_notice,
-                                         sarn::viewerResourceRoot(), this);
+    // The frame mirror: the canvas picture in a window of its own, or cast to a display from the
+    // top bar's display menu.
+    m_mirror = new FrameMirrorController(*m_state, m_settings, m_preferences, *m_notice, this);
     m_commands->add(C::LivePreviewWindow, {document},
                     [this](const QUrl &) { m_mirror->showFrameMirrorWindow(); });
     m_commands->add(C::StopCasting, {[this] { return !m_mirror->castingDisplayID().isEmpty(); }},

@@ -74,10 +74,16 @@ void SarnRemoteConnection::sendFrame(const QByteArray &frame)
     if (m_cancelled || !m_socket)
         return;
     const qint64 queued = m_socket->bytesToWrite();
-    if (queued > 0 && queued + frame.size() > m_outputLimit) {
+    // A frame larger than the limit (a large document's viewer state) may have as much again
+    // wait behind it while the phone reads it, as the messages sent with it do.
+    if (queued == 0)
+        m_largeFrameBytes = 0;
+    if (queued > 0 && queued + frame.size() > m_largeFrameBytes + m_outputLimit) {
         cancelFor(QStringLiteral("phone stopped reading"));
         return;
     }
+    if (queued == 0 && frame.size() > m_outputLimit)
+        m_largeFrameBytes = frame.size();
     m_socket->write(frame);
 }
 

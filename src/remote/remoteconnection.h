@@ -18,7 +18,7 @@ class SarnRemoteConnection : public QObject
 public:
     // Bytes queued for a phone beyond which it is dropped when it is sent more: a phone that
     // stops reading must not make the host's memory grow. One frame larger than this is still
-    // sent when nothing else waits.
+    // sent when nothing else waits, and up to this many more may then wait behind it.
     static constexpr qint64 defaultOutputLimit = 32 * 1024 * 1024;
 
     // Takes the socket over.
@@ -53,6 +53,8 @@ private:
     SarnRemoteFrameReader m_reader;
     QHostAddress m_peerAddress;
     qint64 m_outputLimit = defaultOutputLimit;
+    // The frame over the limit that was sent with nothing queued, while bytes still wait.
+    qint64 m_largeFrameBytes = 0;
     bool m_started = false;
     bool m_cancelled = false;
     bool m_reading = false;

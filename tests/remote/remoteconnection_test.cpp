@@ -127,6 +127,50 @@ TEST(RemoteConnection, DropsAPhoneThatStopsReading)
     EXPECT_TRUE(sarn::test::waitUntil([&] { return bool(loopback.closed[0]); }, 5000));
 }
 
+// A frame over the limit (a large document's viewer state) and the messages sent right behind it
+// reach a phone that reads; a phone that stops reading is still dropped, a limit beyond that frame.
+TEST(RemoteConnection, KeepsAReadingPhoneBehindAFrameOverTheLimitAndDropsOneThatStops)
+{
+    Loopback loopback;
+    auto reading = loopback.dial();
+    auto stopped = loopback.dial();
+    stopped->setReadBufferSize(1024);
+    const qint64 limit = 2 * 1024 * 1024;
+    SarnRemoteMessage large = SarnRemoteMessage::outgoing(SarnRemoteMessageType::Error);
+    large.errorMessage = QString(3 * limit, u'x');
+    const SarnRemoteMessage pong = SarnRemoteMessage::outgoing(SarnRemoteMessageType::Pong);
+    const auto frameSize = [](const SarnRemoteMessage &message) {
+        return std::get<QByteArray>(SarnRemoteCodec::encode(message)).size();
+    };
+
+    SarnRemoteConnection &first = *loopback.connections[0];
+    first.setOutputLimit(limit);
+    first.send(large);
+    for (int i = 0; i < 3; ++i)
+        first.send(pong);
+    const qint64 expected = frameSize(large) + 3 * frameSize(pong);
+    qint64 read = 0;
+    EXPECT_TRUE(sarn::test::waitUntil(
+        [&] {
+            read += reading->readAll().size();
+            return read >= expected || loopback.closed[0];
+        },
+        10000));
+    EXPECT_EQ(read, expected);
+    EXPECT_FALSE(loopback.closed[0]) << "a phone reading the large frame was dropped";
+
+    SarnRemoteConnection &second = *loopback.connections[1];
+    second.setOutputLimit(limit);
+    second.send(large);
+    SarnRemoteMessage big = SarnRemoteMessage::outgoing(SarnRemoteMessageType::Error);
+    big.errorMessage = QString(512 * 1024, u'x');
+    for (int sent = 0; sent < 2000 && !loopback.closed[1]; ++sent) {
+        second.send(big);
+        QCoreApplication::processEvents();
+    }
+    EXPECT_TRUE(sarn::test::waitUntil([&] { return bool(loopback.closed[1]); }, 5000));
+}
+
 TEST(RemoteConnection, SendsNothingOfAMessageItCannotWrite)
 {
     Loopback loopback;

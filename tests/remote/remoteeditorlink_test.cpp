@@ -280,6 +280,35 @@ TEST_F(RemoteEditorLinkTest, BuildsNothingUntilAPhoneIsLetIn)
     EXPECT_EQ(valueOf(*welcome->viewer, u"speed"_s), SarnRemoteControlValue::number(5));
 }
 
+// A large payload the session let go of once its page had rendered it is made again from the
+// document for a phone let in later, and reaches the phone once it is there.
+TEST_F(RemoteEditorLinkTest, MakesALargePayloadLetGoOfAgainForAPhoneLetInLater)
+{
+    SarnSessionLoad load;
+    load.payload = QByteArray(EditorSession::releasedPayloadBytes, 'A');
+    current.open(speedTool(), load);
+    current.session().handleDocumentRendered(load.loadID);
+    ASSERT_TRUE(current.session().isPayloadReleased());
+
+    auto phone = allowedPhone();
+    const QString expected = QString::fromLatin1(speedTool().rendererPayload());
+    EXPECT_TRUE(sarn::test::waitUntil(
+        [&] {
+            for (const SarnRemoteMessage &message : phone->received)
+                if (message.viewer && message.viewer->documentBase64 == expected)
+                    return true;
+            return false;
+        },
+        10000))
+        << "the phone never got the document";
+    for (const SarnRemoteMessage &message : phone->received) {
+        if (message.viewer && message.viewer->documentBase64) {
+            EXPECT_EQ(*message.viewer->documentBase64, expected)
+                << "the payload let go of was sent";
+        }
+    }
+}
+
 TEST_F(RemoteEditorLinkTest, EmptiesWhatPhonesSeeWhenTheDocumentCloses)
 {
     auto phone = allowedPhone();

@@ -8,7 +8,6 @@
 #include <app/projection/projectionmode.h>
 #include <app/settingswindow/settingswindow.h>
 #include <app/window/mainwindowstate.h>
-#include <app/window/rendererpump.h>
 #include <remote/phoneremote.h>
 #include <runtime/editorruntime.h>
 #include <settings/preferencesstore.h>
@@ -232,7 +231,7 @@ SoakOutcome SoakWindowActions::mirror()
         [&] {
             const FrameMirrorWindowController *controller = mirror.windowController();
             return controller && controller->window() && controller->window()->isExposed() &&
-                   mirror.pump() && mirror.pump()->isDocumentRendered();
+                   mirror.isShowingCanvas();
         },
         60000);
     if (!shown)

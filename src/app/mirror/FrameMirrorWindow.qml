@@ -12,8 +12,7 @@ Window {
     id: window
 
     required property QtObject mirror
-    // The editor window's canvas picture and projection mode; without them the mirror's own
-    // page shows.
+    // The editor window's canvas picture and projection mode.
     property CanvasPictureFeed pictureFeed: null
     property ProjectionMode projection: null
     readonly property bool projecting: projection !== null && projection.isPresented
@@ -41,23 +40,6 @@ Window {
             window.mirror.viewHeight = height;
         }
 
-        // The page at its render size, scaled to fit, from the top-left corner; what is left at
-        // the right or at the bottom shows the black beneath.
-        Item {
-            anchors.fill: parent
-            clip: true
-
-            Item {
-                objectName: "mirrorCanvas"
-                width: window.mirror.renderWidth
-                height: window.mirror.renderHeight
-                scale: window.mirror.renderScale
-                transformOrigin: Item.TopLeft
-                // Beneath the picture, drawing nothing seen.
-                opacity: window.pictureFeed ? 0 : 1
-            }
-        }
-
         CanvasPictureView {
             id: picture
             objectName: "mirrorPicture"
@@ -75,7 +57,7 @@ Window {
             wireframe: window.projecting && window.projection.editor.wireframe
         }
 
-        // Over the page at its render size and scale, as the mirror's own page would lay it.
+        // Over the picture's place at the render size and scale, as the editor lays its page.
         CanvasGrid {
             objectName: "mirrorGrid"
             width: window.mirror.renderWidth

@@ -6,11 +6,9 @@
 #include <app/window/errornotice.h>
 #include <app/window/mainwindowsettingssource.h>
 #include <app/window/mainwindowstate.h>
-#include <app/window/rendererpump.h>
 #include <editor/session/currentsession.h>
 #include <projection/framemirrorgeometry.h>
 #include <projection/framemirrorstate.h>
-#include <runtime/rendererview/rendererview.h>
 #include <settings/preferencesstore.h>
 
 #include <QGuiApplication>
@@ -56,14 +54,12 @@ QString FrameMirrorController::castPlacementHelpText()
 FrameMirrorController::FrameMirrorController(MainWindowState &state,
                                              const MainWindowSettingsSource &settings,
                                              SarnPreferencesStore &preferences,
-                                             SarnErrorNotice &notice, QString viewerResourceRoot,
-                                             QObject *parent)
+                                             SarnErrorNotice &notice, QObject *parent)
     : QObject(parent)
     , m_mainState(state)
     , m_settings(settings)
     , m_preferences(preferences)
     , m_notice(notice)
-    , m_viewerResourceRoot(std::move(viewerResourceRoot))
     , m_state(std::make_unique<SarnFrameMirrorState>())
 {
     CurrentSession &current = state.current();
@@ -141,7 +137,7 @@ void FrameMirrorController::setCanvasOutput(QObject *pictureFeed, QObject *proje
 FrameMirrorWindowController *FrameMirrorController::openFrameMirrorWindow()
 {
     const EditorSession &session = m_mainState.session();
-    if (!session.hasDocument() || !session.payload())
+    if (!session.hasDocument() || !session.hasPayload())
         return nullptr;
     sync();
     if (m_window)
@@ -151,26 +147,19 @@ FrameMirrorWindowController *FrameMirrorController::openFrameMirrorWindow()
         return nullptr;
     auto window = std::make_unique<FrameMirrorWindowController>(*engine, *m_state, m_preferences,
                                                                 m_hostWindow);
-    if (!window->isValid() || !window->canvasItem())
+    if (!window->isValid())
         return nullptr;
-    auto view = std::make_unique<RendererView>(*engine, window->canvasItem());
-    if (!view->isValid())
-        return nullptr;
-    view->setViewerResourceRoot(m_viewerResourceRoot);
-    m_rendererView = view.get();
-    m_pump = std::make_unique<RendererPump>(m_mainState, m_settings, m_preferences,
-                                            RendererPumpRole::Mirror);
-    m_pump->attach(std::move(view));
     m_window = std::move(window);
     m_window->window()->setProperty("pictureFeed", QVariant::fromValue(m_pictureFeed.data()));
     m_window->window()->setProperty("projection", QVariant::fromValue(m_projection.data()));
     connect(m_window.get(), &FrameMirrorWindowController::closed, this,
-            [this, closing = m_window.get()] {
-                // Not from inside the window's own signal, and only the window that closed.
+            [this, closing = QPointer(m_window.get())] {
+                // Not from inside the window's own signal, and only the window that closed: one
+                // dropped meanwhile is gone, and a new one may have been made at its address.
                 QMetaObject::invokeMethod(
                     this,
                     [this, closing] {
-                        if (m_window.get() == closing)
+                        if (closing && m_window.get() == closing)
                             dropWindow();
                     },
                     Qt::QueuedConnection);
@@ -228,15 +217,15 @@ void FrameMirrorController::closeFrameMirrorWindow()
     dropWindow();
 }
 
+bool FrameMirrorController::isShowingCanvas() const
+{
+    return m_window && m_window->showsPicture();
+}
+
 void FrameMirrorController::dropWindow()
 {
-    if (!m_window && !m_pump)
+    if (!m_window)
         return;
-    // The page stops before its window goes.
-    if (m_pump)
-        m_pump->dismantle();
-    m_pump.reset();
-    m_rendererView = nullptr;
     m_window.reset();
     Q_EMIT windowChanged();
     Q_EMIT castingChanged();
@@ -246,7 +235,7 @@ void FrameMirrorController::sync()
 {
     const EditorSession &session = m_mainState.session();
     const auto &document = session.document();
-    if (!document || !session.payload()) {
+    if (!document || !session.hasPayload()) {
         closeFrameMirrorWindow();
         m_state->reset();
         return;

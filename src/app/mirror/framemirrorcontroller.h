@@ -1,8 +1,8 @@
-// The main window's frame mirror: the mirror's state, its window while one is open, and the
-// mirror's renderer pump, a second listener of the session's records that feeds the mirror's own
-// page. It lists the displays the mirror can be cast to, opens, shows, casts and closes the
-// window, and keeps the mirror's title and shape in step with the open document. A closed mirror
-// is not kept up to date; without a document the mirror closes.
+// The main window's frame mirror: the mirror's state and its window while one is open, which
+// shows the editor's canvas picture (what the canvas shows, frame for frame, with no page of its
+// own drawing the tool a second time). It lists the displays the mirror can be cast to, opens,
+// shows, casts and closes the window, and keeps the mirror's title and shape in step with the
+// open document. A closed mirror is not kept up to date; without a document the mirror closes.
 #pragma once
 
 #include <app/window/framemirrorcasting.h>
@@ -17,8 +17,6 @@
 class FrameMirrorWindowController;
 class MainWindowSettingsSource;
 class MainWindowState;
-class RendererPump;
-class RendererView;
 class SarnErrorNotice;
 class SarnFrameMirrorState;
 class SarnPreferencesStore;
@@ -33,11 +31,10 @@ public:
     // The display menu's tip where a client cannot place its windows; empty elsewhere.
     static QString castPlacementHelpText();
 
-    // All of them must outlive the controller. viewerResourceRoot: where the editor runtime's
-    // files are, as for the editor's page.
+    // All of them must outlive the controller.
     FrameMirrorController(MainWindowState &state, const MainWindowSettingsSource &settings,
                           SarnPreferencesStore &preferences, SarnErrorNotice &notice,
-                          QString viewerResourceRoot, QObject *parent = nullptr);
+                          QObject *parent = nullptr);
     ~FrameMirrorController() override;
 
     // The editor window: the screen it is on is not offered, the mirror is placed over it and
@@ -45,7 +42,8 @@ public:
     void attachHostWindow(QQuickWindow *window);
     // What the mirror window shows: the editor's canvas picture as a running feed, and the
     // projection mode whose surfaces it draws from that picture while the mode is on. Both the
-    // window's, outliving the controller.
+    // window's, outliving the controller; a mirror opened before the feed is given shows
+    // nothing.
     void setCanvasOutput(QObject *pictureFeed, QObject *projection);
 
     QList<SarnCastDisplayOption> castDisplayOptions() const override;
@@ -59,8 +57,8 @@ public:
     SarnFrameMirrorState &state() const { return *m_state; }
     // None while no mirror is open.
     FrameMirrorWindowController *windowController() const { return m_window.get(); }
-    RendererView *rendererView() const { return m_rendererView; }
-    RendererPump *pump() const { return m_pump.get(); }
+    // An open mirror shows a picture of the canvas.
+    bool isShowingCanvas() const;
 
 Q_SIGNALS:
     // The displays offered may have changed.
@@ -81,13 +79,9 @@ private:
     const MainWindowSettingsSource &m_settings;
     SarnPreferencesStore &m_preferences;
     SarnErrorNotice &m_notice;
-    QString m_viewerResourceRoot;
     std::unique_ptr<SarnFrameMirrorState> m_state;
     QPointer<QQuickWindow> m_hostWindow;
     QPointer<QObject> m_pictureFeed;
     QPointer<QObject> m_projection;
     std::unique_ptr<FrameMirrorWindowController> m_window;
-    std::unique_ptr<RendererPump> m_pump;
-    // Owned by the pump.
-    RendererView *m_rendererView = nullptr;
 };

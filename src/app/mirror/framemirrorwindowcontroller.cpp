@@ -92,11 +92,11 @@ FrameMirrorWindowController::~FrameMirrorWindowController()
     }
 }
 
-QQuickItem *FrameMirrorWindowController::canvasItem() const
+bool FrameMirrorWindowController::showsPicture() const
 {
-    if (!m_window)
-        return nullptr;
-    return m_window->findChild<QQuickItem *>(u"mirrorCanvas"_s);
+    const QQuickItem *picture =
+        m_window ? m_window->findChild<QQuickItem *>(u"mirrorPicture"_s) : nullptr;
+    return picture && picture->property("hasPicture").toBool();
 }
 
 bool FrameMirrorWindowController::canPlaceWindows()

@@ -42,8 +42,8 @@ public:
 
     bool isValid() const { return m_window != nullptr; }
     QQuickWindow *window() const { return m_window; }
-    // The item the page fills.
-    QQuickItem *canvasItem() const;
+    // The canvas picture has come to the window.
+    bool showsPicture() const;
 
     // Shown as a window at the remembered size; ends a cast without leaving full screen by
     // itself (the window system does).

@@ -7,6 +7,7 @@
 
 #include <app/shell/gridsettings.h>
 #include <editor/session/currentsession.h>
+#include <editor/session/editorsession.h>
 #include <runtime/editorruntime.h>
 #include <settings/preferencesstore.h>
 
@@ -63,6 +64,9 @@ void RendererPump::connectSession()
     const EditorRuntime &runtime = m_state.runtime();
     // The camera permission follows the webcam state.
     connect(&runtime, &EditorRuntime::webcamStateChanged, this, &RendererPump::scheduleInputs);
+    // A payload let go of is let go of by the renderer's inputs too.
+    connect(&m_state.session(), &EditorSession::payloadChanged, this,
+            &RendererPump::scheduleInputs);
     connect(&runtime, &EditorRuntime::recordReady, this, [this](const RendererRecord &record) {
         // An input changed before the record in the same turn goes first, as the two would have
         // gone in one update.

@@ -17,6 +17,9 @@
 #include <runtime/observedstore.h>
 #include <runtime/renderer/renderercoordinator.h>
 
+#include <QFutureWatcher>
+#include <QtConcurrent>
+
 EditorSession::EditorSession(const SarnSessionEnvironment &environment, QObject *parent)
     : QObject(parent)
     , m_environment(environment)
@@ -189,9 +192,32 @@ void EditorSession::reloadRenderer(const QByteArray &payload, bool payloadCarrie
                                    const QUuid &loadID)
 {
     m_payload = payload;
+    m_payloadReleased = false;
     m_payloadCarriesAssets = payloadCarriesAssets;
     m_loadID = loadID;
     Q_EMIT loadChanged();
+}
+
+void EditorSession::requirePayload()
+{
+    if (!m_payloadReleased || m_payloadMakingLoadID == m_loadID || !m_document)
+        return;
+    // One of an earlier load still being made is not waited for: it is dropped when it comes.
+    m_payloadMakingLoadID = m_loadID;
+    auto *made = new QFutureWatcher<QByteArray>(this);
+    connect(made, &QFutureWatcherBase::finished, this, [this, made, loadID = m_loadID] {
+        made->deleteLater();
+        if (m_payloadMakingLoadID == loadID)
+            m_payloadMakingLoadID.reset();
+        // A new load brought a payload of its own meanwhile.
+        if (loadID != m_loadID || !m_payloadReleased)
+            return;
+        m_payload = made->result();
+        m_payloadReleased = false;
+        Q_EMIT payloadChanged();
+    });
+    made->setFuture(
+        QtConcurrent::run([document = *m_document] { return document.rendererPayload(); }));
 }
 
 // --- What the renderer reports --------------------------------------------------------------
@@ -205,6 +231,13 @@ void EditorSession::handleDocumentRendered(const QUuid &loadID)
     const SarnAssetState &assets = m_runtime->assetState();
     if (!m_payloadCarriesAssets && !assets.isEmpty())
         m_runtime->send(SarnAssetUpdate(assets));
+    // The page holds the document now; a page that asks for it again (a phone, a page made
+    // after this one ended) has it made from the document.
+    if (m_payload && m_payload->size() >= releasedPayloadBytes) {
+        m_payload.reset();
+        m_payloadReleased = true;
+        Q_EMIT payloadChanged();
+    }
 }
 
 void EditorSession::listenTo(const RendererCoordinator &page)

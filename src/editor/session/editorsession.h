@@ -97,8 +97,20 @@ public:
     bool hasDocument() const { return m_document.has_value(); }
     // The document's control of that key; none without a document or such a control.
     std::optional<SarnControl> documentControl(const QString &key) const;
+    // The payload the renderer is handed. A large one is held only until the page has rendered
+    // it: then it is let go of (absent here, isPayloadReleased) and made again from the document
+    // when something asks for it (requirePayload).
     const std::optional<QByteArray> &payload() const { return m_payload; }
+    bool isPayloadReleased() const { return m_payloadReleased; }
+    // A payload held or let go of: the document has one.
+    bool hasPayload() const { return m_payload.has_value() || m_payloadReleased; }
+    // Makes a payload let go of again, on a worker; payloadChanged once it is held. Nothing for a
+    // payload held or being made.
+    void requirePayload();
     bool payloadCarriesAssets() const { return m_payloadCarriesAssets; }
+    // The size from which a payload is let go of once rendered: below it, what a payload holds is
+    // not worth making again.
+    static constexpr qsizetype releasedPayloadBytes = qsizetype(4) << 20;
     const QUuid &loadID() const { return m_loadID; }
     const SarnCanvasRecord &canvas() const { return m_canvas; }
     // The canvas's width over height as the record's ratio names it; none for a free ratio.
@@ -172,7 +184,8 @@ public:
     // The page's reports reach this session's controllers while it lives.
     void listenTo(const RendererCoordinator &page);
 
-    // The page rendered this session's load: assets the payload did not carry follow it.
+    // The page rendered this session's load: assets the payload did not carry follow it, and a
+    // large payload is let go of.
     void handleDocumentRendered(const QUuid &loadID);
     // The size and frame rate the page draws at, stored by the canvas's rule.
     void handleRenderMetrics(const SarnRenderMetricsEvent &event);
@@ -193,6 +206,8 @@ Q_SIGNALS:
     void documentChanged();
     // A new payload or load identifier: the renderer loads the document again.
     void loadChanged();
+    // The payload was let go of, or is held again (requirePayload), for the same load.
+    void payloadChanged();
     void controlLayoutChanged();
     void aspectRatioChanged();
     void renderResolutionChanged();
@@ -221,6 +236,9 @@ private:
     SarnSessionEnvironment m_environment;
     std::optional<SarnDocument> m_document;
     std::optional<QByteArray> m_payload;
+    bool m_payloadReleased = false;
+    // The load whose payload a worker is making again.
+    std::optional<QUuid> m_payloadMakingLoadID;
     bool m_payloadCarriesAssets = false;
     QUuid m_loadID = QUuid::createUuid();
     SarnCanvasRecord m_canvas;

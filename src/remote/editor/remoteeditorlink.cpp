@@ -91,6 +91,7 @@ void RemoteEditorLink::attachSession()
     connect(&runtime, &EditorRuntime::expandedSidebarCardIDsChanged, context,
             [this] { publish(); });
     connect(&runtime, &EditorRuntime::webcamStateChanged, context, [this] { publish(); });
+    connect(session, &EditorSession::payloadChanged, context, [this] { publish(); });
     connect(&session->externalControls(), &ExternalControlSessionStore::bindingsChanged, context,
             [this] { publish(); });
 }
@@ -106,8 +107,15 @@ void RemoteEditorLink::remember(const RendererRecord &record)
 std::optional<QString> RemoteEditorLink::payloadText(const EditorSession &session)
 {
     const std::optional<QByteArray> &payload = session.payload();
+    if (!payload && session.isPayloadReleased() && m_payloadLoadID == session.loadID() &&
+        !m_payloadText.isEmpty()) {
+        // The text stands for the bytes the session let go of: they go here too.
+        m_payloadBytes.clear();
+        return m_payloadText;
+    }
     if (!payload || payload->isEmpty())
         return std::nullopt;
+    m_payloadLoadID = session.loadID();
     // The same shared bytes give the same text, so the publisher compares it at no cost.
     if (payload->constData() != m_payloadBytes.constData() ||
         payload->size() != m_payloadBytes.size()) {
@@ -126,9 +134,17 @@ void RemoteEditorLink::publish()
     if (!session || !session->hasDocument()) {
         m_payloadBytes.clear();
         m_payloadText.clear();
+        m_payloadLoadID = QUuid();
         publisher.publishViewerState(std::nullopt);
         publisher.publishFullControlState(std::nullopt);
         publisher.publishMobileBindings({});
+        return;
+    }
+    // A large payload is let go of once the page has it: it is made again for the phones first,
+    // and published once it is there.
+    if (!session->payload() && session->isPayloadReleased() &&
+        m_payloadLoadID != session->loadID()) {
+        session->requirePayload();
         return;
     }
     const SarnDocument &document = *session->document();

@@ -13,6 +13,7 @@
 #include <QObject>
 #include <QPointer>
 #include <QString>
+#include <QUuid>
 
 #include <memory>
 
@@ -45,7 +46,8 @@ private:
     // Connects to the open session's objects; the connections end with it.
     void attachSession();
     void remember(const RendererRecord &record);
-    // The payload as text, converted once per load.
+    // The payload as text, converted once per load; the one converted last while the session's
+    // is let go of.
     std::optional<QString> payloadText(const EditorSession &session);
 
     MobileRemoteHost &m_host;
@@ -58,4 +60,6 @@ private:
     SarnRemoteLatestCommands m_latestCommands;
     QByteArray m_payloadBytes;
     QString m_payloadText;
+    // The load the text is of.
+    QUuid m_payloadLoadID;
 };

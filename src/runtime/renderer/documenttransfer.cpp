@@ -30,7 +30,8 @@ void DocumentTransfer::load(const std::optional<QByteArray> &text, const QUuid &
 {
     if (!text || text->isEmpty())
         return;
-    if (m_lastSentBase64 && sameText(*m_lastSentBase64, *text) && m_activeLoadID == loadID)
+    if (m_activeLoadID == loadID &&
+        (m_sentWasRendered || (m_lastSentBase64 && sameText(*m_lastSentBase64, *text))))
         return;
     if (viewerLoaded) {
         begin(*text, loadID);
@@ -46,6 +47,7 @@ void DocumentTransfer::begin(const QByteArray &text, const QUuid &loadID)
     m_pendingLoadID.reset();
     m_reports.transferStarted();
     m_lastSentBase64 = text;
+    m_sentWasRendered = false;
     m_activeLoadID = loadID;
     const QUuid transportID = sarn::newRecordIdentifier();
     m_loadTransportID = transportID;
@@ -133,6 +135,7 @@ void DocumentTransfer::fail(const QByteArray &text, const QUuid &loadID, const Q
 {
     sarn::logRender(u"bridge transport warning: "_s + message);
     m_lastSentBase64.reset();
+    m_sentWasRendered = false;
     m_pendingBase64 = text;
     m_pendingLoadID = loadID;
     m_runner.run(sarn::deleteLoadBufferScript());
@@ -148,6 +151,7 @@ void DocumentTransfer::reset(const std::optional<QByteArray> &text, const QUuid 
 {
     m_loadTransportID = sarn::newRecordIdentifier();
     m_lastSentBase64.reset();
+    m_sentWasRendered = false;
     m_activeLoadID.reset();
     m_pendingBase64 = text;
     m_pendingLoadID = loadID;
@@ -160,4 +164,13 @@ void DocumentTransfer::forgetSent(bool holdAgain)
         m_pendingLoadID = m_activeLoadID;
     }
     m_lastSentBase64.reset();
+    m_sentWasRendered = false;
+}
+
+void DocumentTransfer::documentRendered(const QUuid &loadID)
+{
+    if (m_activeLoadID != loadID || !m_lastSentBase64)
+        return;
+    m_lastSentBase64.reset();
+    m_sentWasRendered = true;
 }

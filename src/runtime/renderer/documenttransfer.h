@@ -35,6 +35,9 @@ public:
     // counted as sent, so the next load call sends it again. A document the page could not take
     // is also held, for the next readiness.
     void forgetSent(bool holdAgain);
+    // The page rendered the document of the active load: the bytes sent are let go of (tens of
+    // megabytes for a large document), and the load still counts as sent.
+    void documentRendered(const QUuid &loadID);
 
     const std::optional<QUuid> &activeLoadID() const { return m_activeLoadID; }
     const std::optional<QByteArray> &heldText() const { return m_pendingBase64; }
@@ -54,6 +57,8 @@ private:
     std::optional<QByteArray> m_pendingBase64;
     std::optional<QUuid> m_pendingLoadID;
     std::optional<QByteArray> m_lastSentBase64;
+    // The document of the active load was sent and rendered; its bytes are no longer held.
+    bool m_sentWasRendered = false;
     std::optional<QUuid> m_activeLoadID;
     QUuid m_loadTransportID;
 };

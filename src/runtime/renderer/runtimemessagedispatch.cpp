@@ -217,6 +217,7 @@ void RuntimeMessageDispatch::dispatchDocumentRendered(const QJsonObject &body)
     const bool rendered = status == u"rendered";
     m_reports.documentRenderReported(rendered);
     if (rendered) {
+        m_transfer.documentRendered(loadID);
         deliverLater([this, loadID] { Q_EMIT documentRendered(loadID); });
         return;
     }

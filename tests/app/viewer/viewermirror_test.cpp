@@ -1,6 +1,6 @@
 // The frame mirror in the real window, on an X screen the test splits into two monitors side by
 // side: the mirror opened beside the editor, shaped like the frame, cast from the top bar to the
-// other monitor, which it fills; a slider changed in the editor reaching both pages; the monitor
+// other monitor, which it fills; a slider changed in the editor reaching the mirror; the monitor
 // unplugged while cast (a notice, the mirror a window again); the poster in the mirror alike to
 // the editor's canvas picture; the editor's grid over the mirror, its overlay handles not; and the
 // size the user gives the mirror kept for its next opening.
@@ -14,7 +14,6 @@
 #include <app/shell/commandregistry.h>
 #include <app/window/editortopbar.h>
 #include <app/window/errornotice.h>
-#include <app/window/rendererpump.h>
 #include <editor/session/currentsession.h>
 #include <editor/session/editorcommands.h>
 #include <editor/session/editoroverlays.h>
@@ -126,14 +125,14 @@ protected:
         return mirror().windowController() ? mirror().windowController()->window() : nullptr;
     }
 
-    // Opens the mirror as the menu command does and waits until its page shows the tool.
+    // Opens the mirror as the menu command does and waits until it shows the canvas picture.
     void openMirror()
     {
         m_content->commands()->perform(WindowCommand::LivePreviewWindow);
         ASSERT_TRUE(mirrorWindow()) << "no mirror window";
         ASSERT_TRUE(QTest::qWaitForWindowExposed(mirrorWindow()));
-        ASSERT_TRUE(waitUntil([this] { return mirror().pump()->isDocumentRendered(); }, 60000))
-            << "the mirror's page did not render the tool";
+        ASSERT_TRUE(waitUntil([this] { return mirror().isShowingCanvas(); }, 60000))
+            << "the mirror does not show the canvas picture";
     }
 
     QImage editorCanvas() const
@@ -180,7 +179,7 @@ TEST_F(ViewerMirror, isCastToTheOtherMonitorFromTheTopBarAndFollowsTheEditor)
         << window->width() << "x" << window->height();
     EXPECT_TRUE(mirror().windowController()->isCasting());
 
-    // A slider edit reaches both pages in the same batch.
+    // A slider edit in the editor reaches the mirror through the canvas picture.
     ASSERT_TRUE(m_content->state().session().commands().setControlValue(
         u"shade"_s, SarnControlValue::fromNumber(0.8)));
     EXPECT_TRUE(waitUntil([&] { return showsShade(editorCanvas(), 204); }, 20000))
@@ -189,7 +188,7 @@ TEST_F(ViewerMirror, isCastToTheOtherMonitorFromTheTopBarAndFollowsTheEditor)
     QScreen *rightScreen = screenNamed(u"SARN-RIGHT"_s);
     EXPECT_TRUE(
         waitUntil([&] { return showsShade(rightScreen->grabWindow(0).toImage(), 204); }, 20000))
-        << "the mirror's page did not take the slider";
+        << "the mirror does not show the slider's change";
     saveShot(u"editor"_s, m_window->grabWindow());
     saveShot(u"cast"_s, window->grabWindow());
     saveShot(u"desktop"_s, desktopShot());
@@ -475,7 +474,7 @@ TEST_F(ViewerMirror, projectionModeCastsItsOutputToTheOtherMonitorAndTakesBackOn
         },
         10000))
         << "projection did not cast the mirror";
-    ASSERT_TRUE(waitUntil([this] { return mirror().pump()->isDocumentRendered(); }, 60000));
+    ASSERT_TRUE(waitUntil([this] { return mirror().isShowingCanvas(); }, 60000));
     // The other monitor shows the projection: the tool on its surface, inset on black.
     QScreen *rightScreen = screenNamed(u"SARN-RIGHT"_s);
     EXPECT_TRUE(waitUntil(

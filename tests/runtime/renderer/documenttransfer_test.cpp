@@ -265,6 +265,31 @@ INSTANTIATE_TEST_SUITE_P(Updates, RepeatedDocument,
                                            RepeatCase{"same text new load", false, true, 2},
                                            RepeatCase{"new text same load", true, false, 2}));
 
+// Once the page has rendered a document, the transfer lets go of its bytes, yet counts the load
+// as sent: the same load made again (or absent) is not sent a second time, a new one is.
+TEST_F(CoordinatorTest, aRenderedDocumentIsLetGoOfAndItsLoadNotSentAgain)
+{
+    makeViewerReady();
+    QByteArray text = documentOfLength(overOneChunk);
+    renderDocument(text, inputs.previewLoadID);
+    ASSERT_EQ(rendered.size(), 1u);
+    ASSERT_EQ(host.count(bufferMarker), 1);
+    inputs.documentBase64.reset();
+    coordinator.update(inputs);
+    host.settle();
+    EXPECT_TRUE(text.isDetached()) << "the transfer still holds the rendered document";
+
+    inputs.documentBase64 = documentOfLength(overOneChunk);
+    coordinator.update(inputs);
+    host.settle();
+    EXPECT_EQ(host.count(bufferMarker), 1) << "the rendered load was sent again";
+
+    inputs.previewLoadID = QUuid::createUuid();
+    coordinator.update(inputs);
+    host.settle();
+    EXPECT_EQ(host.count(bufferMarker), 2);
+}
+
 TEST_F(CoordinatorTest, aFailedChunkDeletesThePageBufferAndTheNextUpdateSendsTheDocumentAgain)
 {
     makeViewerReady();
