@@ -7,7 +7,9 @@
 // the limit of its route's kind (desktopreplylimits.h); a reply that announces a longer body, or
 // brings one, is aborted there and fails as the transport's failure, with words that say so.
 // The network's own buffer is kept small, so a server sending faster than the thread reads
-// cannot fill memory either.
+// cannot fill memory either. (Qt reads a chunk of a chunked body through while its bytes keep
+// coming, whatever the buffer: a sender of one endless chunk faster than that copy, as on the
+// loopback, still gets a few megabytes ahead.)
 #pragma once
 
 #include "desktopreplylimits.h"
