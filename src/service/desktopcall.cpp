@@ -140,9 +140,11 @@ void SarnDesktopCall::finish()
     } else if (m_tooLarge) {
         outcome.networkError = QNetworkReply::UnknownContentError;
         outcome.errorText = sarn::replyTooLargeText(m_replyKind);
+        outcome.tooLarge = true;
     } else if (status.isValid()) {
         outcome.isHTTP = true;
         outcome.status = status.toInt();
+        outcome.reason = reply->attribute(QNetworkRequest::HttpReasonPhraseAttribute).toString();
         outcome.body.reserve(m_received);
         for (const QByteArray &piece : std::as_const(m_pieces))
             outcome.body += piece;

@@ -38,8 +38,10 @@ struct SarnHttpOutcome
     int status = 0;
     QByteArray body;
     QList<QNetworkReply::RawHeaderPair> headers;
+    QString reason; // the status line's words, as the server gave them
     QNetworkReply::NetworkError networkError = QNetworkReply::NoError;
-    QString errorText; // the transport's words when it failed
+    QString errorText;     // the transport's words when it failed
+    bool tooLarge = false; // refused for announcing or bringing more than its kind's limit
 };
 
 struct SarnHttpTimeouts
