@@ -9,7 +9,7 @@
 // The network's own buffer is kept small, so a server sending faster than the thread reads
 // cannot fill memory either. (Qt reads a chunk of a chunked body through while its bytes keep
 // coming, whatever the buffer: a sender of one endless chunk faster than that copy, as on the
-// loopback, still gets a few megabytes ahead.)
+// loopback, still gets megabytes ahead of the call.)
 #pragma once
 
 #include "desktopreplylimits.h"

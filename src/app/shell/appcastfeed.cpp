@@ -245,13 +245,15 @@ void SarnAppcastUpdater::handleOutcome(const QUrl &url, int redirects,
         finishSession(std::nullopt, outcome.errorText);
         return;
     }
+    std::optional<QUrl> target;
     if (outcome.status >= 300 && outcome.status <= 399 && outcome.status != 304) {
-        QUrl target;
         for (const auto &[name, value] : outcome.headers) {
             if (name.compare("location", Qt::CaseInsensitive) == 0)
                 target = url.resolved(QUrl::fromEncoded(value.trimmed(), QUrl::StrictMode));
         }
-        if (!sarn::isAllowedFeedURL(target)) {
+    }
+    if (target) {
+        if (!sarn::isAllowedFeedURL(*target)) {
             finishSession(std::nullopt, u"The update feed redirected to an insecure address."_s);
             return;
         }
@@ -259,7 +261,7 @@ void SarnAppcastUpdater::handleOutcome(const QUrl &url, int redirects,
             finishSession(std::nullopt, u"The update feed redirected too many times."_s);
             return;
         }
-        fetch(target, redirects + 1);
+        fetch(*target, redirects + 1);
         return;
     }
     if (outcome.status < 200 || outcome.status > 299) {

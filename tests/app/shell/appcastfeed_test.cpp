@@ -198,6 +198,10 @@ TEST(AppcastUpdater, reportsFailedRefusedAndUnreadableFetchesAsAborted)
         {"HTTP/1.1 302 Found\r\nLocation: http://example.org/appcast.xml\r\nContent-Length: "
          "0\r\nConnection: close\r\n\r\n",
          "insecure address"},
+        {"HTTP/1.1 302 Found\r\nLocation: /appcast.xml\r\nContent-Length: 0\r\nConnection: "
+         "close\r\n\r\n",
+         "redirected too many times"},
+        {"HTTP/1.1 302 Found\r\nContent-Length: 0\r\nConnection: close\r\n\r\n", "answered 302"},
         {OneResponseServer::ok("<html/>"), "could not be read"},
         {OneResponseServer::ok(QByteArray(SarnAppcastUpdater::maximumFeedBytes + 1, ' ')),
          "too large"},
