@@ -1,5 +1,7 @@
 // The web API client under a reply far larger than any answer it takes: 3.9 GB, made as it is
-// sent by a bare server on 127.0.0.1 in this process, once announcing its length and once
+// sent by a bare server on 127.0.0.1 in this process, on a thread of its own (so it sends as fast
+// as the connection takes, however far the GUI thread falls behind), once announcing its length
+// and once
 // chunked, for a record (the account snapshot) and for the tool update, whose answer carries a
 // whole tool. For each: the time until the call fails, the rise of the process's peak memory
 // over its memory before (VmHWM after a reset through /proc/self/clear_refs) and how much of the
@@ -23,6 +25,7 @@
 #include <QFile>
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
+#include <QThread>
 #include <QTimer>
 
 #include <cstdio>
@@ -92,6 +95,48 @@ Cost measure(const std::function<void(std::function<void(QString)> finished)> &w
     return cost;
 }
 
+// The bare server, made, asked and ended on a thread of its own.
+class ServerThread
+{
+public:
+    explicit ServerThread(const sarn::test::StreamingReplyServer::Reply &reply)
+    {
+        m_thread.start();
+        m_anchor.moveToThread(&m_thread);
+        inThread([this, reply] {
+            m_server = std::make_unique<sarn::test::StreamingReplyServer>();
+            if (!m_server->listen())
+                qFatal("the server could not listen on 127.0.0.1");
+            m_server->setReply(reply);
+            m_url = m_server->baseURL();
+        });
+    }
+    ~ServerThread()
+    {
+        inThread([this] { m_server.reset(); });
+        m_thread.quit();
+        m_thread.wait();
+    }
+    QUrl baseURL() const { return m_url; }
+    qint64 bodyBytesSent()
+    {
+        qint64 sent = 0;
+        inThread([this, &sent] { sent = m_server->bodyBytesSent(); });
+        return sent;
+    }
+
+private:
+    void inThread(const std::function<void()> &work)
+    {
+        QMetaObject::invokeMethod(&m_anchor, work, Qt::BlockingQueuedConnection);
+    }
+
+    QThread m_thread;
+    QObject m_anchor;
+    std::unique_ptr<sarn::test::StreamingReplyServer> m_server;
+    QUrl m_url;
+};
+
 void print(const char *what, const Cost &cost, qint64 sent)
 {
     std::printf("  %-44s %9.0f ms  peak rise %8.1f MB%s  body sent %8.1f MB  %s\n", what, cost.ms,
@@ -112,10 +157,7 @@ int main(int argc, char *argv[])
 
     for (const bool announces : {true, false}) {
         for (const bool tool : {false, true}) {
-            sarn::test::StreamingReplyServer server;
-            if (!server.listen())
-                qFatal("the server could not listen on 127.0.0.1");
-            server.setReply(
+            ServerThread server(
                 {200, size, announces, tool ? "{\"html\":\"" : "{\"filler\":\"", "\"}"});
             QNetworkAccessManager network;
             SarnDesktopServiceEndpoint endpoint;
@@ -160,10 +202,7 @@ int main(int argc, char *argv[])
     }
 
     // The floor: the same reply read and dropped as it comes.
-    sarn::test::StreamingReplyServer server;
-    if (!server.listen())
-        qFatal("the server could not listen on 127.0.0.1");
-    server.setReply({200, size, false, "{\"filler\":\"", "\"}"});
+    ServerThread server({200, size, false, "{\"filler\":\"", "\"}"});
     QNetworkAccessManager network;
     QPointer<QNetworkReply> reply;
     const Cost cost = measure(

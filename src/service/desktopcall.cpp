@@ -43,11 +43,24 @@ void SarnDesktopCall::start(QNetworkAccessManager &network, SarnServiceClock &cl
         device = std::move(buffer);
     }
     call->m_device = std::move(device);
-    if (call->m_device)
+    if (call->m_device) {
         request.setHeader(QNetworkRequest::ContentLengthHeader, call->m_device->size());
+        // Its length is known: a device read as it goes is streamed too, never gathered first.
+        request.setAttribute(QNetworkRequest::DoNotBufferUploadDataAttribute, true);
+    }
     call->m_reply = network.sendCustomRequest(request, method, call->m_device.get());
     QNetworkReply *reply = call->m_reply;
+    // The network's thread takes the buffer's size only once the exchange has started there,
+    // which for a request with a body is a turn of the event loop after this: a size set before
+    // is kept by the reply alone, and that thread then reads on as fast as the server sends,
+    // queueing it all for this one. So the size is set again once that start has been handed
+    // over (events are taken in the order they were posted): the body is fed from this thread,
+    // and its reply is read only once it is sent.
     reply->setReadBufferSize(networkBufferBytes);
+    if (call->m_device) {
+        QMetaObject::invokeMethod(
+            reply, [reply] { reply->setReadBufferSize(networkBufferBytes); }, Qt::QueuedConnection);
+    }
     call->m_idle = clock.start(timeouts.idle, call, [call] { call->timeOut(); });
     call->m_total = clock.start(timeouts.total, call, [call] { call->timeOut(); });
     // Any byte that moves restarts the idle wait.
@@ -127,9 +140,11 @@ void SarnDesktopCall::finish()
     } else if (m_tooLarge) {
         outcome.networkError = QNetworkReply::UnknownContentError;
         outcome.errorText = sarn::replyTooLargeText(m_replyKind);
+        outcome.tooLarge = true;
     } else if (status.isValid()) {
         outcome.isHTTP = true;
         outcome.status = status.toInt();
+        outcome.reason = reply->attribute(QNetworkRequest::HttpReasonPhraseAttribute).toString();
         outcome.body.reserve(m_received);
         for (const QByteArray &piece : std::as_const(m_pieces))
             outcome.body += piece;

@@ -7,7 +7,9 @@
 // the limit of its route's kind (desktopreplylimits.h); a reply that announces a longer body, or
 // brings one, is aborted there and fails as the transport's failure, with words that say so.
 // The network's own buffer is kept small, so a server sending faster than the thread reads
-// cannot fill memory either.
+// cannot fill memory either. (Qt reads a chunk of a chunked body through while its bytes keep
+// coming, whatever the buffer: a sender of one endless chunk faster than that copy, as on the
+// loopback, still gets megabytes ahead of the call.)
 #pragma once
 
 #include "desktopreplylimits.h"
@@ -36,8 +38,10 @@ struct SarnHttpOutcome
     int status = 0;
     QByteArray body;
     QList<QNetworkReply::RawHeaderPair> headers;
+    QString reason; // the status line's words, as the server gave them
     QNetworkReply::NetworkError networkError = QNetworkReply::NoError;
-    QString errorText; // the transport's words when it failed
+    QString errorText;     // the transport's words when it failed
+    bool tooLarge = false; // refused for announcing or bringing more than its kind's limit
 };
 
 struct SarnHttpTimeouts

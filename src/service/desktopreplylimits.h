@@ -12,12 +12,13 @@
 //   Acknowledgement  1 MiB    deletions and the storage upload, whose body is read only for a
 //                             refusal's words
 //   PreviewVideo     16 MiB   a gallery card's looping preview video, held whole while it plays
+//   UpdateFeed       2 MiB    the feed of newer builds (not the services', read by the same rule)
 #pragma once
 
 #include <QString>
 #include <QtGlobal>
 
-enum class SarnReplyKind { Record, ToolRecord, Acknowledgement, PreviewVideo };
+enum class SarnReplyKind { Record, ToolRecord, Acknowledgement, PreviewVideo, UpdateFeed };
 
 namespace sarn {
 
@@ -34,6 +35,8 @@ constexpr qint64 replyByteLimit(SarnReplyKind kind)
         return 1 * mebibyte;
     case SarnReplyKind::PreviewVideo:
         return 16 * mebibyte;
+    case SarnReplyKind::UpdateFeed:
+        return 2 * mebibyte;
     }
     return 0;
 }

@@ -1,13 +1,13 @@
-// Replies from the network are outside input, read only as far as a limit while they arrive: the
-// hosted services' replies only by SarnDesktopCall (src/service/desktopcall.cpp), which reads each
-// up to its route's kind's limit, and the update feed by its own reader, capped at the feed's
-// size. Any other place in src/ that sends a request or waits for a reply fails here: a reply
-// read whole when it finishes can be of any size. And a service reply's body is decoded in the
-// service library alone (servicerecordread.h for the small clients), so no client outside it
-// grows a reading of its own. What the services name by address (covers, preview videos,
-// documents, learn pictures, storage uploads) goes the roads of SarnServiceMedia alone, which
-// judge every address and every redirect: an exchange is started elsewhere only by the clients of
-// the services' own routes, which follow no redirect.
+// Replies from the network are outside input, read only as far as a limit while they arrive: only
+// by SarnDesktopCall (src/service/desktopcall.cpp), which reads each up to its kind's limit, the
+// hosted services' replies and the update feed alike. Any other place in src/ that sends a
+// request or waits for a reply fails here: a reply read whole when it finishes can be of any size.
+// And a service reply's body is decoded in the service library alone (servicerecordread.h for the
+// small clients), so no client outside it grows a reading of its own. What the services name by
+// address (covers, preview videos, documents, learn pictures, storage uploads) goes the roads of
+// SarnServiceMedia alone, which judge every address and every redirect: an exchange is started
+// elsewhere only by the clients of the services' own routes, which follow no redirect, and by the
+// update feed's reader, which holds each redirect to the feed's own rule.
 #include "cppsourcescan.h"
 
 #include <QRegularExpression>
@@ -75,13 +75,11 @@ TEST(NetworkReplySources, onlyTheCappedReadersReadNetworkReplies)
 {
     int files = 0;
     const QStringList found = sarn::test::findingsUnderSources(
-        QStringLiteral(SARN_SOURCE_DIR),
-        {u"src/service/desktopcall.cpp"_s, u"src/app/shell/appcastfeed.cpp"_s}, replyReading,
-        &files);
+        QStringLiteral(SARN_SOURCE_DIR), {u"src/service/desktopcall.cpp"_s}, replyReading, &files);
     EXPECT_GT(files, 300);
     EXPECT_TRUE(found.isEmpty())
-        << "send requests to the hosted services through SarnDesktopCall "
-           "(src/service/desktopcall.h), which reads each reply up to its kind's limit:\n"
+        << "send requests through SarnDesktopCall (src/service/desktopcall.h), which reads each "
+           "reply up to its kind's limit:\n"
         << found.join(u'\n').toStdString();
 }
 
@@ -137,7 +135,7 @@ TEST(NetworkReplySources, whatTheServicesNameGoesOnlyTheServiceMediaRoads)
         QStringLiteral(SARN_SOURCE_DIR),
         {u"src/service/desktopcall.cpp"_s, u"src/service/servicemedia.cpp"_s,
          u"src/service/servicerecordread.h"_s, u"src/service/desktopaccountclient.cpp"_s,
-         u"src/account/authclient.cpp"_s},
+         u"src/account/authclient.cpp"_s, u"src/app/shell/appcastfeed.cpp"_s},
         exchangeStarts, &files);
     EXPECT_GT(files, 300);
     EXPECT_TRUE(outside.isEmpty())

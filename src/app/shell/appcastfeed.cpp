@@ -1,17 +1,27 @@
 #include "appcastfeed.h"
 
+#include <service/desktopcall.h>
+#include <service/desktopreplylimits.h>
+#include <service/serviceclock.h>
+
 #include <QHostAddress>
 #include <QNetworkAccessManager>
-#include <QNetworkReply>
 #include <QNetworkRequest>
 #include <QTimer>
 #include <QXmlStreamReader>
+
+#include <chrono>
 
 using namespace Qt::Literals::StringLiterals;
 
 namespace {
 
-constexpr int kTransferTimeoutMilliseconds = 30'000;
+// No byte moved for this long, or the whole fetch lasting this long, ends it.
+constexpr std::chrono::milliseconds kIdleTimeout{30'000};
+constexpr std::chrono::milliseconds kTotalTimeout{120'000};
+
+static_assert(SarnAppcastUpdater::maximumFeedBytes ==
+              sarn::replyByteLimit(SarnReplyKind::UpdateFeed));
 
 // Feed links become pages the user may open, so only secure web pages are kept: a feed must
 // not be able to hand the desktop a local file or a custom scheme to open.
@@ -204,54 +214,63 @@ void SarnAppcastUpdater::startSession(bool userInitiated)
         return;
     }
     m_userInitiated = userInitiated;
-    QNetworkRequest request(m_feedURL);
-    request.setAttribute(QNetworkRequest::RedirectPolicyAttribute,
-                         QNetworkRequest::UserVerifiedRedirectPolicy);
-    request.setTransferTimeout(kTransferTimeoutMilliseconds);
-    QNetworkReply *reply = m_network->get(request);
-    m_reply = reply;
-    // A redirect must meet the same rule as the feed's own address.
-    connect(reply, &QNetworkReply::redirected, reply, [reply](const QUrl &target) {
-        if (sarn::isAllowedFeedURL(target)) {
-            Q_EMIT reply->redirectAllowed();
-        } else {
-            reply->setProperty("sarnRefusal",
-                               u"The update feed redirected to an insecure address."_s);
-            reply->abort();
-        }
-    });
-    connect(reply, &QNetworkReply::downloadProgress, reply, [reply](qint64 received, qint64) {
-        if (received > maximumFeedBytes) {
-            reply->setProperty("sarnRefusal", u"The update feed is too large."_s);
-            reply->abort();
-        }
-    });
-    connect(reply, &QNetworkReply::finished, this, &SarnAppcastUpdater::handleReply);
+    m_session = new QObject(this);
+    fetch(m_feedURL, 0);
     Q_EMIT canCheckForUpdatesChanged(false);
 }
 
-void SarnAppcastUpdater::handleReply()
+void SarnAppcastUpdater::fetch(const QUrl &url, int redirects)
 {
-    QNetworkReply *reply = m_reply;
-    m_reply = nullptr;
-    if (!reply)
-        return;
-    reply->deleteLater();
-    const QString refusal = reply->property("sarnRefusal").toString();
-    if (!refusal.isEmpty()) {
-        finishSession(std::nullopt, refusal);
-        return;
-    }
-    if (reply->error() != QNetworkReply::NoError) {
-        finishSession(std::nullopt, reply->errorString());
-        return;
-    }
-    const QByteArray feed = reply->read(maximumFeedBytes + 1);
-    if (feed.size() > maximumFeedBytes) {
+    QNetworkRequest request(url);
+    // Each redirect must meet the same rule as the feed's own address, so they are followed here.
+    request.setAttribute(QNetworkRequest::RedirectPolicyAttribute,
+                         QNetworkRequest::ManualRedirectPolicy);
+    request.setTransferTimeout(0);
+    SarnDesktopCall::start(*m_network, SarnServiceClock::system(), request, "GET",
+                           SarnReplyKind::UpdateFeed, std::nullopt, nullptr,
+                           {kIdleTimeout, kTotalTimeout}, m_session,
+                           [this, url, redirects](const SarnHttpOutcome &outcome) {
+                               handleOutcome(url, redirects, outcome);
+                           });
+}
+
+void SarnAppcastUpdater::handleOutcome(const QUrl &url, int redirects,
+                                       const SarnHttpOutcome &outcome)
+{
+    if (outcome.tooLarge) {
         finishSession(std::nullopt, u"The update feed is too large."_s);
         return;
     }
-    const auto items = sarn::parseAppcast(feed);
+    if (!outcome.isHTTP) {
+        finishSession(std::nullopt, outcome.errorText);
+        return;
+    }
+    std::optional<QUrl> target;
+    if (outcome.status >= 300 && outcome.status <= 399 && outcome.status != 304) {
+        for (const auto &[name, value] : outcome.headers) {
+            if (name.compare("location", Qt::CaseInsensitive) == 0)
+                target = url.resolved(QUrl::fromEncoded(value.trimmed(), QUrl::StrictMode));
+        }
+    }
+    if (target) {
+        if (!sarn::isAllowedFeedURL(*target)) {
+            finishSession(std::nullopt, u"The update feed redirected to an insecure address."_s);
+            return;
+        }
+        if (redirects >= maximumRedirects) {
+            finishSession(std::nullopt, u"The update feed redirected too many times."_s);
+            return;
+        }
+        fetch(*target, redirects + 1);
+        return;
+    }
+    if (outcome.status < 200 || outcome.status > 299) {
+        finishSession(std::nullopt,
+                      u"The update feed could not be fetched: the server answered "_s +
+                          QString::number(outcome.status) + u' ' + outcome.reason + u'.');
+        return;
+    }
+    const auto items = sarn::parseAppcast(outcome.body);
     if (!items) {
         finishSession(std::nullopt, u"The update feed could not be read."_s);
         return;
@@ -264,6 +283,9 @@ void SarnAppcastUpdater::finishSession(const std::optional<SarnAppcastItem> &upd
 {
     const bool userInitiated = m_userInitiated;
     m_userInitiated = false;
+    if (m_session)
+        m_session->deleteLater();
+    m_session.clear();
     if (error) {
         Q_EMIT didAbort(*error);
     } else if (update) {

@@ -14,7 +14,7 @@
 #include <optional>
 
 class QNetworkAccessManager;
-class QNetworkReply;
+struct SarnHttpOutcome;
 
 // One release in the feed.
 struct SarnAppcastItem
@@ -96,22 +96,26 @@ public:
 
     bool hasFeed() const override;
     bool canCheckForUpdates() const override;
-    bool sessionInProgress() const override { return !m_reply.isNull(); }
+    bool sessionInProgress() const override { return !m_session.isNull(); }
     void checkForUpdateInformation() override;
     void checkForUpdates() override;
 
     // Feeds larger than this are refused.
     static constexpr qint64 maximumFeedBytes = 2 * 1024 * 1024;
+    // Redirects followed before a fetch is refused.
+    static constexpr int maximumRedirects = 5;
 
 private:
     void startSession(bool userInitiated);
+    void fetch(const QUrl &url, int redirects);
     void finishSession(const std::optional<SarnAppcastItem> &update,
                        const std::optional<QString> &error);
-    void handleReply();
+    void handleOutcome(const QUrl &url, int redirects, const SarnHttpOutcome &outcome);
 
     QUrl m_feedURL;
     QString m_currentBuildVersion;
     QNetworkAccessManager *m_network = nullptr;
-    QPointer<QNetworkReply> m_reply;
+    // The running fetch's context: deleting it ends the fetch unreported.
+    QPointer<QObject> m_session;
     bool m_userInitiated = false;
 };

@@ -1,3 +1,5 @@
+#include "support/streamingreplyserver.h"
+
 #include <app/shell/appcastfeed.h>
 
 #include <QSignalSpy>
@@ -196,6 +198,10 @@ TEST(AppcastUpdater, reportsFailedRefusedAndUnreadableFetchesAsAborted)
         {"HTTP/1.1 302 Found\r\nLocation: http://example.org/appcast.xml\r\nContent-Length: "
          "0\r\nConnection: close\r\n\r\n",
          "insecure address"},
+        {"HTTP/1.1 302 Found\r\nLocation: /appcast.xml\r\nContent-Length: 0\r\nConnection: "
+         "close\r\n\r\n",
+         "redirected too many times"},
+        {"HTTP/1.1 302 Found\r\nContent-Length: 0\r\nConnection: close\r\n\r\n", "answered 302"},
         {OneResponseServer::ok("<html/>"), "could not be read"},
         {OneResponseServer::ok(QByteArray(SarnAppcastUpdater::maximumFeedBytes + 1, ' ')),
          "too large"},
@@ -213,6 +219,27 @@ TEST(AppcastUpdater, reportsFailedRefusedAndUnreadableFetchesAsAborted)
         EXPECT_TRUE(error.contains(QString::fromUtf8(row.message))) << error.toStdString();
         EXPECT_EQ(finished.at(0).at(0).value<std::optional<QString>>(), error);
     }
+}
+
+// The feed is read by the rule of the services' replies, up to its limit while it arrives: one of
+// gigabytes that comes chunked is refused with little more than that sent.
+TEST(AppcastUpdater, refusesAFeedOfGigabytesWhileItArrives)
+{
+    sarn::test::StreamingReplyServer server;
+    ASSERT_TRUE(server.listen());
+    server.setReply(
+        {200, 3'900'000'000, false, "<rss><channel><title>", "</title></channel></rss>"});
+    SarnAppcastUpdater updater(server.baseURL(), u"18"_s);
+    QSignalSpy aborted(&updater, &SarnAppcastUpdater::didAbort);
+    QSignalSpy finished(&updater, &SarnAppcastUpdater::didFinishUpdateCycle);
+
+    updater.checkForUpdateInformation();
+    ASSERT_TRUE(finished.wait(60000));
+    ASSERT_EQ(aborted.count(), 1);
+    EXPECT_EQ(aborted.at(0).at(0).toString(), u"The update feed is too large."_s);
+    // The server's own backlog and the sockets' buffers.
+    EXPECT_LE(server.bodyBytesSent(), SarnAppcastUpdater::maximumFeedBytes + 32 * 1024 * 1024);
+    EXPECT_TRUE(updater.canCheckForUpdates());
 }
 
 TEST(AppcastUpdater, withoutAFeedNothingIsNewer)
