@@ -375,6 +375,19 @@ TEST_F(ViewerLayout, keepsTheTitleAndTheCanvasClearOfTheMenusTheControlsAndEachO
             [&] { return m_window->contentItem()->size() == QSizeF(size); }, 5000))
             << m_window->contentItem()->width() << " x " << m_window->contentItem()->height();
         ASSERT_TRUE(canvasHasSettled());
+        // The leading capsule and the title's group spring to their places for the new size;
+        // until they are there the title may have no room.
+        const EditorTopBarModel &bar = m_content->topBar();
+        const QQuickItem *leading = item("leadingCapsule");
+        const QQuickItem *titleGroup = item("historyGroup");
+        ASSERT_TRUE(sarn::test::waitUntil(
+            [&] {
+                return qAbs(leading->width() - bar.leadingCapsuleWidth()) < 0.5 &&
+                       qAbs(titleGroup->x() - bar.historyGroupX()) < 0.5;
+            },
+            10000))
+            << leading->width() << " for " << bar.leadingCapsuleWidth() << ", " << titleGroup->x()
+            << " for " << bar.historyGroupX();
 
         QQuickItem *title = item("documentTitleButton");
         ASSERT_TRUE(title && title->isVisible());
