@@ -20,6 +20,7 @@ void AccountCoverCapture::capture(std::optional<SarnRenderSize> outputSize, Done
     m_outputSize = outputSize;
     m_done = std::move(done);
     m_attempt = 0;
+    m_earlierIDs.clear();
     attempt();
 }
 
@@ -35,32 +36,30 @@ void AccountCoverCapture::attempt()
     ++m_attempt;
     const QUuid id = QUuid::createUuid();
     QPointer<AccountCoverCapture> self(this);
+    // An attempt still unanswered stays asked.
+    const bool askedAgain = m_context && m_coordinator.accountCoverCapture() == m_context;
+    if (askedAgain)
+        m_earlierIDs.append(m_context->requestID());
     m_context = std::make_shared<SarnAccountCoverCaptureContext>(
         id, [self, id](std::optional<SarnAccountCoverImage> cover) {
             if (self)
                 self->attemptFinished(id, std::move(cover));
         });
-    m_coordinator.captureAccountCover(m_context, m_outputSize);
+    m_coordinator.captureAccountCover(m_context, m_outputSize, askedAgain);
     m_clock.cancel(m_timer);
-    m_timer = m_clock.schedule(answerTimeout, this, [this, id] {
+    m_timer = m_clock.schedule(answerTimeout, this, [this] {
         m_timer = 0;
-        // Still unanswered: the coordinator lets go of the request, and the attempt failed.
-        attemptFinished(id, std::nullopt);
+        // The picture came and its cover is being made: that is waited for.
+        if (m_coordinator.accountCoverCapture() != m_context)
+            return;
+        tryAgain();
     });
 }
 
-void AccountCoverCapture::attemptFinished(const QUuid &requestID,
-                                          std::optional<SarnAccountCoverImage> cover)
+void AccountCoverCapture::tryAgain()
 {
-    if (!m_context || m_context->requestID() != requestID)
-        return;
-    if (m_coordinator.accountCoverCapture() == m_context)
-        m_coordinator.captureAccountCover(nullptr);
-    m_context.reset();
-    m_clock.cancel(m_timer);
-    m_timer = 0;
-    if (cover || m_attempt >= attempts) {
-        finish(std::move(cover));
+    if (m_attempt >= attempts) {
+        finish(std::nullopt);
         return;
     }
     m_timer = m_clock.schedule(pauseBetweenAttempts, this, [this] {
@@ -70,6 +69,22 @@ void AccountCoverCapture::attemptFinished(const QUuid &requestID,
     });
 }
 
+void AccountCoverCapture::attemptFinished(const QUuid &requestID,
+                                          std::optional<SarnAccountCoverImage> cover)
+{
+    if (!m_context || (m_context->requestID() != requestID && !m_earlierIDs.contains(requestID)))
+        return;
+    // The coordinator has let go of every attempt of this capture.
+    m_earlierIDs.clear();
+    m_clock.cancel(m_timer);
+    m_timer = 0;
+    if (cover) {
+        finish(std::move(cover));
+        return;
+    }
+    tryAgain();
+}
+
 void AccountCoverCapture::finish(std::optional<SarnAccountCoverImage> cover)
 {
     m_clock.cancel(m_timer);
@@ -77,6 +92,7 @@ void AccountCoverCapture::finish(std::optional<SarnAccountCoverImage> cover)
     if (m_context && m_coordinator.accountCoverCapture() == m_context)
         m_coordinator.captureAccountCover(nullptr);
     m_context.reset();
+    m_earlierIDs.clear();
     const Done done = std::exchange(m_done, nullptr);
     if (done)
         done(std::move(cover));

@@ -1,11 +1,15 @@
 // The cover of a cloud-library item, taken of the canvas picture through the coordinator: up to
-// six attempts, each given three seconds to answer, with a short pause between them. Every
-// failure ends as no cover; the caller decides what that means.
+// six attempts, each given three seconds to answer before the next is asked, with a short pause
+// between them. An attempt asked again is not given up: on a loaded machine its picture may
+// come after its three seconds, and the first picture of any attempt is taken while the capture
+// runs. Once a picture came, the cover made of it is waited for. Every failure ends as no
+// cover; the caller decides what that means.
 #pragma once
 
 #include <capture/capturerecords.h>
 #include <document/renderresolution.h>
 
+#include <QList>
 #include <QObject>
 #include <QUuid>
 
@@ -41,6 +45,8 @@ public:
 
 private:
     void attempt();
+    // The next attempt after the pause, or none after the last.
+    void tryAgain();
     void attemptFinished(const QUuid &requestID, std::optional<SarnAccountCoverImage> cover);
     void finish(std::optional<SarnAccountCoverImage> cover);
 
@@ -50,5 +56,7 @@ private:
     Done m_done;
     int m_attempt = 0;
     std::shared_ptr<SarnAccountCoverCaptureContext> m_context;
+    // The request ids of this capture's earlier attempts, whose pictures are still taken.
+    QList<QUuid> m_earlierIDs;
     quint64 m_timer = 0; // the clock's token of the running wait
 };

@@ -12,12 +12,23 @@ AccountSaveCoordinator::AccountSaveCoordinator(CaptureRequestPort &captures, QOb
     , m_captures(captures)
 {}
 
+void AccountSaveCoordinator::cancelEarlierAttempts()
+{
+    for (const auto &earlier : std::as_const(m_earlierAttempts))
+        m_captures.cancelCapture(earlier->requestID());
+    m_earlierAttempts.clear();
+}
+
 void AccountSaveCoordinator::captureAccountCover(
     std::shared_ptr<SarnAccountCoverCaptureContext> context,
-    std::optional<SarnRenderSize> outputSize)
+    std::optional<SarnRenderSize> outputSize, bool askedAgain)
 {
-    if (m_coverCapture)
+    if (m_coverCapture && askedAgain && context)
+        m_earlierAttempts.append(m_coverCapture);
+    else if (m_coverCapture)
         m_captures.cancelCapture(m_coverCapture->requestID());
+    if (!askedAgain || !context)
+        cancelEarlierAttempts();
     m_coverCapture = std::move(context);
     if (!m_coverCapture)
         return;
@@ -29,11 +40,23 @@ void AccountSaveCoordinator::captureAccountCover(
 
 void AccountSaveCoordinator::takeCover(const SarnCaptureEvent &event)
 {
-    if (!m_coverCapture || m_coverCapture->requestID() != event.id)
+    std::shared_ptr<SarnAccountCoverCaptureContext> context;
+    if (m_coverCapture && m_coverCapture->requestID() == event.id) {
+        context = m_coverCapture;
+    } else {
+        for (const auto &earlier : std::as_const(m_earlierAttempts))
+            if (earlier->requestID() == event.id)
+                context = earlier;
+    }
+    if (!context)
         return;
-    // Cleared before the save flow runs on, so that whatever it does next starts clean.
-    const std::shared_ptr<SarnAccountCoverCaptureContext> context =
-        std::exchange(m_coverCapture, nullptr);
+    // Cleared before the save flow runs on, so that whatever it does next starts clean; the
+    // other attempts' answers are no longer wanted.
+    m_earlierAttempts.removeAll(context);
+    if (m_coverCapture && m_coverCapture != context)
+        m_captures.cancelCapture(m_coverCapture->requestID());
+    m_coverCapture = nullptr;
+    cancelEarlierAttempts();
     // Decoding the picture and encoding the cover take a worker's while, not the window's.
     ++m_coversBeingMade;
     auto *watcher = new QFutureWatcher<std::optional<SarnAccountCoverImage>>(this);

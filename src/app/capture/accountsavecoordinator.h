@@ -8,6 +8,7 @@
 #include <capture/capturerecords.h>
 #include <document/renderresolution.h>
 
+#include <QList>
 #include <QObject>
 
 #include <memory>
@@ -28,9 +29,13 @@ public:
         return m_coverCapture;
     }
     // Asks the renderer for the cover under the context's request id; a cover still awaited is
-    // given up for it (its context is not resumed).
+    // given up for it (its context is not resumed). Asked again for the same cover
+    // (`askedAgain`), the requests before it stay asked: on a slow machine the first answer
+    // may come after its attempt's time, and whichever comes first resumes its own context
+    // and ends the others.
     void captureAccountCover(std::shared_ptr<SarnAccountCoverCaptureContext> context,
-                             std::optional<SarnRenderSize> outputSize = std::nullopt);
+                             std::optional<SarnRenderSize> outputSize = std::nullopt,
+                             bool askedAgain = false);
     // Answers being made into covers on a worker; their contexts are resumed when each is done.
     int coversBeingMade() const { return m_coversBeingMade; }
 
@@ -39,7 +44,12 @@ private:
     // the cover made of the picture (none when no usable cover comes of it).
     void takeCover(const SarnCaptureEvent &event);
 
+    // Gives up the requests still asked of the earlier attempts.
+    void cancelEarlierAttempts();
+
     CaptureRequestPort &m_captures;
     std::shared_ptr<SarnAccountCoverCaptureContext> m_coverCapture;
+    // The same cover's earlier requests, still answerable.
+    QList<std::shared_ptr<SarnAccountCoverCaptureContext>> m_earlierAttempts;
     int m_coversBeingMade = 0;
 };

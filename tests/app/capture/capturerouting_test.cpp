@@ -76,8 +76,8 @@ protected:
         return QDir(captureFolder()).entryList(QDir::Files, QDir::Name);
     }
 
-    // The page posts its picture for the request, and the window's turn comes.
-    void pageAnswers(const QUuid &requestID, const QString &dataURL)
+    // The page posts its picture for the request; a cover made of it is being made then.
+    void pagePosts(const QUuid &requestID, const QString &dataURL)
     {
         const QJsonObject body{{u"type"_s, u"capture-snapshot"_s},
                                {u"requestID"_s, sarn::recordIdentifierText(requestID)},
@@ -85,6 +85,11 @@ protected:
                                {u"dataURL"_s, dataURL}};
         coordinator.receiveScriptMessage(
             u"sarnLog"_s, QString::fromUtf8(QJsonDocument(body).toJson(QJsonDocument::Compact)));
+    }
+    // The page posts its picture for the request, and the window's turn comes.
+    void pageAnswers(const QUuid &requestID, const QString &dataURL)
+    {
+        pagePosts(requestID, dataURL);
         QCoreApplication::sendPostedEvents();
         // A cover is made on a worker: its context hears of it once that is done.
         sarn::test::waitUntil([this] { return accounts.coversBeingMade() == 0; }, 20000);
@@ -207,6 +212,45 @@ TEST_F(CaptureRoutingTest, aCoverIsAskedForAgainUntilAUsablePictureOrTheSixthAtt
     // A late answer to the last attempt reaches no one.
     pageAnswers(lastAskedID(), sarn::test::capturePNGDataURL(1920, 1080));
     EXPECT_FALSE(*result);
+}
+
+// A loaded machine: a picture that comes after its attempt's three seconds is still the cover,
+// and a cover still being made when they end is waited for, not asked for again.
+TEST_F(CaptureRoutingTest, aCoverTakesAPictureThatComesLateAndWaitsForItsMaking)
+{
+    AccountCoverCapture cover(accounts, clock);
+    const auto asked = [&] {
+        host.settle();
+        return host.scriptsContaining(u"sarnBridge.startCapture("_s).size();
+    };
+    std::optional<std::optional<SarnAccountCoverImage>> result;
+    cover.capture(SarnRenderSize{960, 540}, [&](auto made) { result = made; });
+    ASSERT_EQ(asked(), 1);
+    const QUuid first = lastAskedID();
+    clock.advance(AccountCoverCapture::answerTimeout + AccountCoverCapture::pauseBetweenAttempts);
+    ASSERT_EQ(asked(), 2) << "no second attempt after the first's three seconds";
+    pageAnswers(first, sarn::test::capturePNGDataURL(1920, 1080));
+    ASSERT_TRUE(result) << "the first attempt's late picture was dropped";
+    ASSERT_TRUE(*result);
+    EXPECT_EQ(QImage::fromData((*result)->media.data).size(), QSize(960, 540));
+    EXPECT_EQ(accounts.accountCoverCapture(), nullptr);
+    // The second attempt's answer, after it, reaches no one.
+    pageAnswers(lastAskedID(), sarn::test::capturePNGDataURL(1920, 1080));
+
+    result.reset();
+    cover.capture(SarnRenderSize{960, 540}, [&](auto made) { result = made; });
+    const qsizetype before = asked();
+    clock.advance(AccountCoverCapture::answerTimeout - 100ms);
+    // The picture comes near the end of the three seconds, and they end while its cover is
+    // made on the worker (whose answer waits for the window's turn).
+    pagePosts(lastAskedID(), sarn::test::capturePNGDataURL(1920, 1080));
+    QCoreApplication::sendPostedEvents();
+    ASSERT_EQ(accounts.coversBeingMade(), 1);
+    clock.advance(200ms + AccountCoverCapture::pauseBetweenAttempts);
+    EXPECT_EQ(asked(), before) << "asked again while the cover was being made";
+    ASSERT_TRUE(sarn::test::waitUntil([&] { return result.has_value(); }, 20000))
+        << "the cover being made was given up";
+    EXPECT_TRUE(*result);
 }
 
 TEST_F(CaptureRoutingTest, anAnswerForAStillNoLongerWantedReachesNoOneAndWritesNothing)
