@@ -7,6 +7,8 @@
 #include <QPointer>
 #include <QUuid>
 
+#include <algorithm>
+
 AccountCoverCapture::AccountCoverCapture(AccountSaveCoordinator &coordinator, EditorClock &clock,
                                          QObject *parent)
     : QObject(parent)
@@ -20,6 +22,7 @@ void AccountCoverCapture::capture(std::optional<SarnRenderSize> outputSize, Done
     m_outputSize = outputSize;
     m_done = std::move(done);
     m_attempt = 0;
+    m_emptyAnswers = 0;
     m_earlierIDs.clear();
     attempt();
 }
@@ -52,17 +55,17 @@ void AccountCoverCapture::attempt()
         // The picture came and its cover is being made: that is waited for.
         if (m_coordinator.accountCoverCapture() != m_context)
             return;
-        tryAgain();
+        tryAgain(pauseBetweenAttempts);
     });
 }
 
-void AccountCoverCapture::tryAgain()
+void AccountCoverCapture::tryAgain(std::chrono::milliseconds pause)
 {
     if (m_attempt >= attempts) {
         finish(std::nullopt);
         return;
     }
-    m_timer = m_clock.schedule(pauseBetweenAttempts, this, [this] {
+    m_timer = m_clock.schedule(pause, this, [this] {
         m_timer = 0;
         if (m_done)
             attempt();
@@ -82,7 +85,11 @@ void AccountCoverCapture::attemptFinished(const QUuid &requestID,
         finish(std::move(cover));
         return;
     }
-    tryAgain();
+    // A picture with nothing on it: on a slow machine the canvas may not show the tool yet a
+    // moment after it loaded, so each such answer waits twice as long before the next.
+    ++m_emptyAnswers;
+    tryAgain(std::min(pauseBetweenAttempts * (1 << std::min(m_emptyAnswers - 1, 8)),
+                      std::chrono::milliseconds(answerTimeout)));
 }
 
 void AccountCoverCapture::finish(std::optional<SarnAccountCoverImage> cover)

@@ -2,8 +2,9 @@
 // six attempts, each given three seconds to answer before the next is asked, with a short pause
 // between them. An attempt asked again is not given up: on a loaded machine its picture may
 // come after its three seconds, and the first picture of any attempt is taken while the capture
-// runs. Once a picture came, the cover made of it is waited for. Every failure ends as no
-// cover; the caller decides what that means.
+// runs. Once a picture came, the cover made of it is waited for; a picture with nothing on it
+// (a canvas that does not show the tool yet) is asked for again after a pause that doubles each
+// time, up to three seconds. Every failure ends as no cover; the caller decides what that means.
 #pragma once
 
 #include <capture/capturerecords.h>
@@ -46,7 +47,7 @@ public:
 private:
     void attempt();
     // The next attempt after the pause, or none after the last.
-    void tryAgain();
+    void tryAgain(std::chrono::milliseconds pause);
     void attemptFinished(const QUuid &requestID, std::optional<SarnAccountCoverImage> cover);
     void finish(std::optional<SarnAccountCoverImage> cover);
 
@@ -55,6 +56,8 @@ private:
     std::optional<SarnRenderSize> m_outputSize;
     Done m_done;
     int m_attempt = 0;
+    // Answers of this capture that showed nothing.
+    int m_emptyAnswers = 0;
     std::shared_ptr<SarnAccountCoverCaptureContext> m_context;
     // The request ids of this capture's earlier attempts, whose pictures are still taken.
     QList<QUuid> m_earlierIDs;

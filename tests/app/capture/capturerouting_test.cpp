@@ -214,6 +214,44 @@ TEST_F(CaptureRoutingTest, aCoverIsAskedForAgainUntilAUsablePictureOrTheSixthAtt
     EXPECT_FALSE(*result);
 }
 
+// A canvas that does not show the tool yet (a slow machine, just after the load): each blank
+// answer waits twice as long as the one before, up to three seconds, so a tool drawn seconds
+// later still gives its cover; the sixth blank answer ends the capture with none.
+TEST_F(CaptureRoutingTest, aBlankCanvasIsAskedForAgainAfterPausesThatGrow)
+{
+    AccountCoverCapture cover(accounts, clock);
+    const auto asked = [&] {
+        host.settle();
+        return host.scriptsContaining(u"sarnBridge.startCapture("_s).size();
+    };
+    const QString blank = sarn::test::capturePNGDataURL(40, 40, Qt::black);
+    const auto pause = AccountCoverCapture::pauseBetweenAttempts;
+    const std::chrono::milliseconds pauses[] = {pause, 2 * pause, 4 * pause,
+                                                AccountCoverCapture::answerTimeout,
+                                                AccountCoverCapture::answerTimeout};
+    for (const bool drawnAtLast : {true, false}) {
+        SCOPED_TRACE(drawnAtLast ? "drawn by the last attempt" : "never drawn");
+        std::optional<std::optional<SarnAccountCoverImage>> result;
+        const qsizetype before = asked();
+        cover.capture(SarnRenderSize{960, 540}, [&](auto made) { result = made; });
+        qsizetype attempts = 1;
+        for (const auto wait : pauses) {
+            ASSERT_EQ(asked() - before, attempts);
+            pageAnswers(lastAskedID(), blank);
+            ASSERT_FALSE(result) << "a blank picture ended the capture";
+            clock.advance(wait - 1ms);
+            ASSERT_EQ(asked() - before, attempts) << "asked again before its pause";
+            clock.advance(1ms);
+            ++attempts;
+        }
+        ASSERT_EQ(asked() - before, AccountCoverCapture::attempts);
+        pageAnswers(lastAskedID(), drawnAtLast ? sarn::test::capturePNGDataURL(1920, 1080) : blank);
+        ASSERT_TRUE(result);
+        EXPECT_EQ(result->has_value(), drawnAtLast);
+        EXPECT_EQ(accounts.accountCoverCapture(), nullptr);
+    }
+}
+
 // A loaded machine: a picture that comes after its attempt's three seconds is still the cover,
 // and a cover still being made when they end is waited for, not asked for again.
 TEST_F(CaptureRoutingTest, aCoverTakesAPictureThatComesLateAndWaitsForItsMaking)
