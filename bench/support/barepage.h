@@ -46,8 +46,9 @@ inline QString webExportOf(RendererCoordinator &coordinator, const QByteArray &p
                              if (answered == id)
                                  answer = body;
                          });
+    // The export flow hands the page the payload's JSON itself, not its base64.
     coordinator.requestWebExport(
-        id, payload,
+        id, QByteArray::fromBase64(payload),
         sarn::webExportOptions(SarnWebExportDraft(
             SarnWebExportFormat::Html, SarnWebExportMode::Advanced, SarnWebExportLayout::Free)));
     const bool answeredInTime = waitFor([&] { return answer.has_value(); }, 300000);

@@ -35,7 +35,7 @@ QStringList nameFilters(SarnWebExportFormat format)
 // payload the page reads, or the sentence saying why there is none.
 struct WebExportFlow::Prepared
 {
-    QByteArray payloadBase64;
+    QByteArray payloadJson;
     qint64 byteCount = 0;
     QString errorMessage;
 };
@@ -182,7 +182,7 @@ void WebExportFlow::begin(const SarnWebExportDraft &draft, const QUrl &output)
                 // text is not read again.
                 const SarnDocument::WrittenText written = document.writingEditorState(editorState);
                 prepared.byteCount = written.text.size();
-                prepared.payloadBase64 = document.withWrittenText(written).rendererPayload();
+                prepared.payloadJson = document.withWrittenText(written).rendererPayloadBytes();
             } catch (const std::exception &error) {
                 prepared.errorMessage = sarn::userFacingMessage(error);
             }
@@ -197,7 +197,7 @@ void WebExportFlow::send(const QUuid &id, const Prepared &prepared)
         handleEvent({id, {}, {}, {}, u"The preview was not ready. Try again in a moment."_s});
         return;
     }
-    m_port->requestWebExport(id, prepared.payloadBase64, sarn::webExportOptions(m_pending->draft));
+    m_port->requestWebExport(id, prepared.payloadJson, sarn::webExportOptions(m_pending->draft));
 }
 
 void WebExportFlow::handleAnswer(const QJsonObject &answer)

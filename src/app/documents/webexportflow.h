@@ -30,10 +30,10 @@ class WebExportPort
 {
 public:
     virtual ~WebExportPort() = default;
-    // The page builds the file from the document (base64 of its UTF-8 JSON) and the options
+    // The page builds the file from the document (its UTF-8 JSON) and the options
     // {format, mode, layout}; its answer, or the renderer's failure, comes back to
     // WebExportFlow::handleAnswer once.
-    virtual void requestWebExport(const QUuid &id, const QByteArray &documentBase64,
+    virtual void requestWebExport(const QUuid &id, const QByteArray &documentJson,
                                   const QJsonObject &options) = 0;
 };
 

@@ -17,11 +17,11 @@ public:
         : m_coordinator(&coordinator)
     {}
 
-    void requestWebExport(const QUuid &id, const QByteArray &documentBase64,
+    void requestWebExport(const QUuid &id, const QByteArray &documentJson,
                           const QJsonObject &options) override
     {
         if (m_coordinator)
-            m_coordinator->requestWebExport(id, documentBase64, options);
+            m_coordinator->requestWebExport(id, documentJson, options);
     }
 
 private:

@@ -236,10 +236,10 @@ void RendererCoordinator::cancelCapture(const QUuid &requestID)
     m_captures->cancelCapture(requestID);
 }
 
-void RendererCoordinator::requestWebExport(const QUuid &id, const QByteArray &documentBase64,
+void RendererCoordinator::requestWebExport(const QUuid &id, const QByteArray &documentJson,
                                            const QJsonObject &options)
 {
-    m_webExports->request(id, documentBase64, options);
+    m_webExports->request(id, documentJson, options);
 }
 
 void RendererCoordinator::setWebExportCharacterLimit(qsizetype limit)

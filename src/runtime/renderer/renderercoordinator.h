@@ -126,10 +126,10 @@ public:
                         std::function<void(const SarnCaptureEvent &)> answer);
     // The asker no longer wants the answer; a request still held is not sent.
     void cancelCapture(const QUuid &requestID);
-    // A web export of the document (base64 of its UTF-8 JSON) with the options {format, mode,
+    // A web export of the document (its UTF-8 JSON) with the options {format, mode,
     // layout}: answered once by webExportAnswered with the same id, by the page or, when the page
     // is not ready, cannot be asked or goes away first, with an error of this side's.
-    void requestWebExport(const QUuid &id, const QByteArray &documentBase64,
+    void requestWebExport(const QUuid &id, const QByteArray &documentJson,
                           const QJsonObject &options);
     // The most characters the page may answer one export with; a larger file is answered with an
     // error by the page itself.

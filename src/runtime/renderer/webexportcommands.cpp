@@ -70,7 +70,7 @@ void WebExportCommands::fail(const QUuid &id, const QString &message)
     m_reports.exportAnswerReady(failure(id, message));
 }
 
-void WebExportCommands::request(const QUuid &id, const QByteArray &documentBase64,
+void WebExportCommands::request(const QUuid &id, const QByteArray &documentJson,
                                 const QJsonObject &options)
 {
     if (m_pending) {
@@ -82,14 +82,15 @@ void WebExportCommands::request(const QUuid &id, const QByteArray &documentBase6
         return;
     }
     m_pending = id;
-    sarn::logRender(u"web export asked, "_s + QString::number(documentBase64.size()) +
-                    u" base64 characters"_s);
+    sarn::logRender(u"web export asked, "_s + QString::number(documentJson.size()) + u" bytes"_s);
     // Once the page's own document is in, the address it was read from is free: the export's
-    // document goes the same way, so tens of megabytes never ride in a script.
+    // document goes the same way, as its bytes, so tens of megabytes never ride in a script and
+    // the engine reads them without a decoder between.
     const QUrl address =
-        m_page.isDocumentRendered() ? m_runner.host()->offerDocument(documentBase64) : QUrl();
-    const QString call = address.isEmpty() ? script(id, documentBase64, options, m_characterLimit)
-                                           : addressScript(id, address, options, m_characterLimit);
+        m_page.isDocumentRendered() ? m_runner.host()->offerDocumentBytes(documentJson) : QUrl();
+    const QString call = address.isEmpty()
+                             ? script(id, documentJson.toBase64(), options, m_characterLimit)
+                             : addressScript(id, address, options, m_characterLimit);
     m_runner.run(call, [this, id](const ScriptOutcome &outcome) {
         if (m_pending != id)
             return;

@@ -30,9 +30,10 @@ public:
     WebExportCommands(ScriptRunner &runner, const RendererCoordinator &page,
                       WebExportReports &reports);
 
-    // documentBase64: base64 of the document's UTF-8 JSON (ASCII, put into the call as it is).
+    // documentJson: the document's UTF-8 JSON, offered to the page as it is (or, where no address
+    // can be offered, put into the call as base64).
     // A request while another waits answers the waiting one as replaced.
-    void request(const QUuid &id, const QByteArray &documentBase64, const QJsonObject &options);
+    void request(const QUuid &id, const QByteArray &documentJson, const QJsonObject &options);
     // The most characters the page may answer with in one message.
     void setCharacterLimit(qsizetype limit) { m_characterLimit = limit; }
 

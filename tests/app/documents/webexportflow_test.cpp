@@ -24,16 +24,16 @@ using sarn::test::waitUntil;
 class FakeWebExportPort : public WebExportPort
 {
 public:
-    void requestWebExport(const QUuid &id, const QByteArray &documentBase64,
+    void requestWebExport(const QUuid &id, const QByteArray &documentJson,
                           const QJsonObject &options) override
     {
-        requests.append({id, documentBase64, options});
+        requests.append({id, documentJson, options});
     }
 
     struct Request
     {
         QUuid id;
-        QByteArray documentBase64;
+        QByteArray documentJson;
         QJsonObject options;
     };
     QList<Request> requests;
@@ -102,7 +102,7 @@ TEST_F(WebExportFlowTest, theMatchingAnswerIsWrittenUnderTheFormatsExtensionAndE
     EXPECT_EQ(request.options, sarn::webExportOptions(SarnWebExportDraft(
                                    SarnWebExportFormat::React, SarnWebExportMode::Basic,
                                    SarnWebExportLayout::Locked)));
-    EXPECT_TRUE(QByteArray::fromBase64(request.documentBase64).contains("\"Sample\""));
+    EXPECT_TRUE(request.documentJson.contains("\"Sample\""));
 
     // Another request's answer changes nothing.
     webExport->handleAnswer(answer(QUuid::createUuid(), u"stray"_s));

@@ -26,9 +26,11 @@ protected:
                          });
     }
 
+    const QByteArray document = QByteArray("{\"a\":1}");
+
     void ask(const QUuid &id)
     {
-        coordinator.requestWebExport(id, QByteArray("eyJhIjoxfQ=="),
+        coordinator.requestWebExport(id, document,
                                      {{u"format"_s, u"html"_s}, {u"mode"_s, u"basic"_s}});
     }
     void pageAnswers(const QUuid &id, const QString &content)
@@ -148,9 +150,13 @@ TEST_F(WebExportCommandsTest, aRenderedPageReadsTheDocumentFromItsPrivateAddress
     ask(QUuid::createUuid());
     const QStringList calls = host.scriptsContaining(u"sarnBridge.runWebExport("_s);
     ASSERT_EQ(calls.size(), 1);
-    EXPECT_TRUE(calls[0].contains(u"\"address\":\"sarn-viewer://viewer/documents/d"_s));
+    EXPECT_TRUE(calls[0].contains(u"\"address\":\"sarn-viewer://viewer/documents/b"_s));
     EXPECT_FALSE(calls[0].contains(u"documentBase64"_s));
-    EXPECT_EQ(host.offered.constLast(), QByteArray("eyJhIjoxfQ=="));
+    // The export's document is offered as its bytes, shared with the asker's: nothing is encoded
+    // here for the engine to decode again on the GUI thread.
+    ASSERT_EQ(host.offeredBytes.size(), 1);
+    EXPECT_EQ(host.offeredBytes.constLast(), document);
+    EXPECT_EQ(host.offeredBytes.constLast().constData(), document.constData());
 }
 
 TEST_F(WebExportCommandsTest, aPageThatCannotBeAskedOrGoesAwayEndsTheRequestWithAReason)
