@@ -53,7 +53,6 @@ void WindowExports::attachRenderer(RendererCoordinator &coordinator)
 {
     m_port = std::make_unique<RendererWebExportPort>(coordinator);
     m_web->setPort(m_port.get());
-    QObject::connect(
-        &coordinator, &RendererCoordinator::webExportAnswered, m_web.get(),
-        [this](const QUuid &, const QJsonObject &answer) { m_web->handleAnswer(answer); });
+    QObject::connect(&coordinator, &RendererCoordinator::webExportAnswered, m_web.get(),
+                     [this](const SarnWebExportEvent &answer) { m_web->handleEvent(answer); });
 }

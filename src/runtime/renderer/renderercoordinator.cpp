@@ -90,12 +90,9 @@ void RendererCoordinator::documentRenderReported(bool rendered)
         m_commands->flushHeld(RecordWait::RenderedDocument);
 }
 
-void RendererCoordinator::exportAnswerReady(const QJsonObject &answer)
+void RendererCoordinator::exportAnswerReady(const SarnWebExportEvent &answer)
 {
-    deliverLater([this, answer] {
-        const auto id = sarn::recordIdentifierFromText(answer.value(u"requestID"_s).toString());
-        Q_EMIT webExportAnswered(id.value_or(QUuid()), answer);
-    });
+    deliverLater([this, answer] { Q_EMIT webExportAnswered(answer); });
 }
 
 bool RendererCoordinator::takeWebExportAnswer(const QJsonObject &body)

@@ -21,6 +21,7 @@
 #include <document/overlaymessages.h>
 #include <document/renderresolution.h>
 #include <document/webcam.h>
+#include <export/webexportrecords.h>
 #include <runtime/editorclock.h>
 #include <runtime/rendererrecord.h>
 
@@ -175,8 +176,8 @@ Q_SIGNALS:
     void controlSchemaEvent(const SarnControlSchemaEvent &event);
     void assetPlaybackEvent(const SarnAssetPlaybackState &state);
     void renderMetrics(const SarnRenderMetricsEvent &event);
-    // The answer to a web export: {requestID, content, fileName, mime, error} as texts.
-    void webExportAnswered(const QUuid &id, const QJsonObject &answer);
+    // The answer to a web export, matched to its request by the id it carries.
+    void webExportAnswered(const SarnWebExportEvent &answer);
     // The page's process ended (it crashed or was killed): the page shows nothing until it is
     // loaded again.
     void pageProcessEnded();
@@ -194,7 +195,7 @@ private:
     void viewerReported() override;
     void documentRenderReported(bool rendered) override;
     bool takeWebExportAnswer(const QJsonObject &body) override;
-    void exportAnswerReady(const QJsonObject &answer) override;
+    void exportAnswerReady(const SarnWebExportEvent &answer) override;
 
     void reloadViewer(const std::optional<QByteArray> &text, const QUuid &loadID);
     void adoptFreshPage(const QByteArray &text, const QUuid &loadID);

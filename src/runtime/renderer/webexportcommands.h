@@ -9,6 +9,8 @@
 #include "scriptrunner.h"
 #include "webexportreports.h"
 
+#include <export/webexportrecords.h>
+
 #include <QByteArray>
 #include <QJsonObject>
 #include <QString>
@@ -49,13 +51,13 @@ public:
     // The same call for a document the page reads from the address it is offered at.
     static QString addressScript(const QUuid &id, const QUrl &address, const QJsonObject &options,
                                  qsizetype characterLimit);
-    static QJsonObject failure(const QUuid &id, const QString &message);
+    static SarnWebExportEvent failure(const QUuid &id, const QString &message);
     // The call that takes a held file from the page, and the answer its value makes: the texts
     // of the "web-export" message, none when the value is not such an answer for the id or its
     // texts are over the limit.
     static QString takeHeldScript(const QUuid &id);
-    static std::optional<QJsonObject> heldAnswer(const QUuid &id, const QVariant &value,
-                                                 qsizetype characterLimit);
+    static std::optional<SarnWebExportEvent> heldAnswer(const QUuid &id, const QVariant &value,
+                                                        qsizetype characterLimit);
 
 private:
     void fail(const QUuid &id, const QString &message);

@@ -21,9 +21,7 @@ protected:
     WebExportCommandsTest()
     {
         QObject::connect(&coordinator, &RendererCoordinator::webExportAnswered,
-                         [this](const QUuid &id, const QJsonObject &answer) {
-                             answers.push_back({id, answer});
-                         });
+                         [this](const SarnWebExportEvent &answer) { answers.push_back(answer); });
     }
 
     const QByteArray document = QByteArray("{\"a\":1}");
@@ -44,12 +42,7 @@ protected:
         deliver();
     }
 
-    struct Answer
-    {
-        QUuid id;
-        QJsonObject body;
-    };
-    std::vector<Answer> answers;
+    std::vector<SarnWebExportEvent> answers;
 };
 
 TEST_F(WebExportCommandsTest, aPageNotReadyIsAnsweredAtOnceWithTheReason)
@@ -59,7 +52,7 @@ TEST_F(WebExportCommandsTest, aPageNotReadyIsAnsweredAtOnceWithTheReason)
     deliver();
     ASSERT_EQ(answers.size(), 1u);
     EXPECT_EQ(answers[0].id, id);
-    EXPECT_EQ(answers[0].body.value(u"error"_s).toString(),
+    EXPECT_EQ(answers[0].errorMessage.value_or(QString()),
               u"The preview was not ready. Try again in a moment."_s);
     EXPECT_EQ(host.count(u"runWebExport("_s), 0);
 }
@@ -80,7 +73,7 @@ TEST_F(WebExportCommandsTest, thePagesAnswerForTheRequestComesOnceAndOthersAreDr
     pageAnswers(id, u"<html>"_s);
     ASSERT_EQ(answers.size(), 1u);
     EXPECT_EQ(answers[0].id, id);
-    EXPECT_EQ(answers[0].body.value(u"content"_s).toString(), u"<html>"_s);
+    EXPECT_EQ(answers[0].content, u"<html>"_s);
     // A late repeat of the same answer finds nothing waiting.
     pageAnswers(id, u"<html>"_s);
     EXPECT_EQ(answers.size(), 1u);
@@ -137,9 +130,16 @@ TEST_F(WebExportCommandsTest, aFileThePageHoldsIsTakenByACallAndChecked)
         deliver();
         ASSERT_EQ(answers.size(), 1u);
         EXPECT_EQ(answers[0].id, id);
-        EXPECT_EQ(answers[0].body.value(u"content"_s).toString(), row.content);
-        EXPECT_EQ(answers[0].body.value(u"error"_s).toString(), row.error);
+        EXPECT_EQ(answers[0].content, row.content);
+        EXPECT_EQ(answers[0].errorMessage.value_or(QString()), row.error);
     }
+    // A file of tens of megabytes is handed on as the text the call gave, never copied.
+    const QUuid id = QUuid::createUuid();
+    const QString content(90, u'x');
+    const std::optional<SarnWebExportEvent> answer =
+        WebExportCommands::heldAnswer(id, QVariant(file(id, content)), 200);
+    ASSERT_TRUE(answer);
+    EXPECT_EQ(answer->content.constData(), content.constData());
 }
 
 TEST_F(WebExportCommandsTest, aRenderedPageReadsTheDocumentFromItsPrivateAddress)
@@ -190,7 +190,7 @@ TEST_F(WebExportCommandsTest, aPageThatCannotBeAskedOrGoesAwayEndsTheRequestWith
         deliver();
         ASSERT_EQ(answers.size(), 1u);
         EXPECT_EQ(answers[0].id, id);
-        EXPECT_EQ(answers[0].body.value(u"error"_s).toString(), row.error);
+        EXPECT_EQ(answers[0].errorMessage.value_or(QString()), row.error);
     }
 }
 
