@@ -225,15 +225,39 @@ void WebExportFlow::handleEvent(const SarnWebExportEvent &event)
 
 void WebExportFlow::writeFile(const SarnWebExportEvent &event)
 {
+    // A file of tens of megabytes is turned to UTF-8 and written on a worker, so the window keeps
+    // drawing meanwhile; no other answer or the timeout counts once the file is being written.
     const QUrl output = m_pending->outputURL;
-    try {
-        sarn::writeDocumentText(event.content.toUtf8(), output);
-    } catch (const std::exception &error) {
+    const QUuid id = m_pending->id;
+    m_isFinishing = true;
+    auto *watcher = new QFutureWatcher<std::exception_ptr>(this);
+    connect(watcher, &QFutureWatcher<std::exception_ptr>::finished, this,
+            [this, watcher, id, output] {
+                watcher->deleteLater();
+                if (m_pending && m_pending->id == id)
+                    finishWrite(output, watcher->result());
+            });
+    watcher->setFuture(QtConcurrent::run([content = event.content, output]() -> std::exception_ptr {
+        try {
+            sarn::writeDocumentText(content.toUtf8(), output);
+        } catch (const std::exception &) {
+            return std::current_exception();
+        }
+        return {};
+    }));
+}
+
+void WebExportFlow::finishWrite(const QUrl &output, const std::exception_ptr &failure)
+{
+    if (failure) {
         endWebExport();
-        m_notice.presentError(error);
+        try {
+            std::rethrow_exception(failure);
+        } catch (const std::exception &error) {
+            m_notice.presentError(error);
+        }
         return;
     }
-    m_isFinishing = true;
     m_sheet->dismiss();
     Q_EMIT webExportWritten(output);
     FileFlowHost::Alert alert;

@@ -19,6 +19,7 @@
 #include <QUuid>
 
 #include <chrono>
+#include <exception>
 #include <optional>
 
 class MainWindowState;
@@ -73,6 +74,7 @@ private:
     void begin(const SarnWebExportDraft &draft, const QUrl &output);
     void send(const QUuid &id, const Prepared &prepared);
     void writeFile(const SarnWebExportEvent &event);
+    void finishWrite(const QUrl &output, const std::exception_ptr &failure);
     void endWebExport();
     void refreshEstimate();
 
