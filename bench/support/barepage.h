@@ -39,25 +39,25 @@ inline QString webExportOf(RendererCoordinator &coordinator, const QByteArray &p
     if (!waitFor([&] { return coordinator.isViewerLoaded(); }))
         qFatal("the page that builds the web export was never ready");
     const QUuid id = QUuid::createUuid();
-    std::optional<QJsonObject> answer;
+    std::optional<SarnWebExportEvent> answer;
     const QMetaObject::Connection connection =
         QObject::connect(&coordinator, &RendererCoordinator::webExportAnswered,
-                         [&](const QUuid &answered, const QJsonObject &body) {
-                             if (answered == id)
-                                 answer = body;
+                         [&](const SarnWebExportEvent &answered) {
+                             if (answered.id == id)
+                                 answer = answered;
                          });
+    // The export flow hands the page the payload's JSON itself, not its base64.
     coordinator.requestWebExport(
-        id, payload,
+        id, QByteArray::fromBase64(payload),
         sarn::webExportOptions(SarnWebExportDraft(
             SarnWebExportFormat::Html, SarnWebExportMode::Advanced, SarnWebExportLayout::Free)));
     const bool answeredInTime = waitFor([&] { return answer.has_value(); }, 300000);
     QObject::disconnect(connection);
     if (!answeredInTime)
         qFatal("the web export was never answered");
-    const QString html = answer->value(QStringLiteral("content")).toString();
+    const QString html = answer->content;
     if (html.isEmpty())
-        qFatal("the web export failed: %s",
-               qPrintable(answer->value(QStringLiteral("error")).toString()));
+        qFatal("the web export failed: %s", qPrintable(answer->errorMessage.value_or(QString())));
     return html;
 }
 

@@ -275,6 +275,11 @@ QJsonObject SarnDocument::jsonRoot() const
 
 QByteArray SarnDocument::rendererPayload() const
 {
+    return rendererPayloadBytes().toBase64();
+}
+
+QByteArray SarnDocument::rendererPayloadBytes() const
+{
     std::optional<QJsonObject> root = parsed.rootOf(text);
     if (!root) {
         const QJsonValue value = sarn::parseJson(text);
@@ -283,9 +288,9 @@ QByteArray SarnDocument::rendererPayload() const
     }
     if (root) {
         if (const auto written = sarn::documentJsonBytes(sarn::activeVersionDocumentObject(*root)))
-            return sarn::asciiJsonBytes(*written).toBase64();
+            return sarn::asciiJsonBytes(*written);
     }
-    return text.toBase64();
+    return text;
 }
 
 QString SarnDocument::toolCode() const

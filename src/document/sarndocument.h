@@ -143,6 +143,8 @@ struct SarnDocument
     // The active version for the renderer, as base64 of pretty JSON; never fails (a document
     // that cannot be reduced is sent unchanged).
     QByteArray rendererPayload() const;
+    // The same payload as its JSON bytes, for a reader that takes them as they are.
+    QByteArray rendererPayloadBytes() const;
     // The code the page is given: the active version's "code" (the entry's when it has one, else
     // the root's), and only when it is a text; anything else draws nothing. Throws ReadError.
     QString toolCode() const;

@@ -35,7 +35,7 @@ QStringList nameFilters(SarnWebExportFormat format)
 // payload the page reads, or the sentence saying why there is none.
 struct WebExportFlow::Prepared
 {
-    QByteArray payloadBase64;
+    QByteArray payloadJson;
     qint64 byteCount = 0;
     QString errorMessage;
 };
@@ -182,7 +182,7 @@ void WebExportFlow::begin(const SarnWebExportDraft &draft, const QUrl &output)
                 // text is not read again.
                 const SarnDocument::WrittenText written = document.writingEditorState(editorState);
                 prepared.byteCount = written.text.size();
-                prepared.payloadBase64 = document.withWrittenText(written).rendererPayload();
+                prepared.payloadJson = document.withWrittenText(written).rendererPayloadBytes();
             } catch (const std::exception &error) {
                 prepared.errorMessage = sarn::userFacingMessage(error);
             }
@@ -197,7 +197,7 @@ void WebExportFlow::send(const QUuid &id, const Prepared &prepared)
         handleEvent({id, {}, {}, {}, u"The preview was not ready. Try again in a moment."_s});
         return;
     }
-    m_port->requestWebExport(id, prepared.payloadBase64, sarn::webExportOptions(m_pending->draft));
+    m_port->requestWebExport(id, prepared.payloadJson, sarn::webExportOptions(m_pending->draft));
 }
 
 void WebExportFlow::handleAnswer(const QJsonObject &answer)
@@ -225,15 +225,39 @@ void WebExportFlow::handleEvent(const SarnWebExportEvent &event)
 
 void WebExportFlow::writeFile(const SarnWebExportEvent &event)
 {
+    // A file of tens of megabytes is turned to UTF-8 and written on a worker, so the window keeps
+    // drawing meanwhile; no other answer or the timeout counts once the file is being written.
     const QUrl output = m_pending->outputURL;
-    try {
-        sarn::writeDocumentText(event.content.toUtf8(), output);
-    } catch (const std::exception &error) {
+    const QUuid id = m_pending->id;
+    m_isFinishing = true;
+    auto *watcher = new QFutureWatcher<std::exception_ptr>(this);
+    connect(watcher, &QFutureWatcher<std::exception_ptr>::finished, this,
+            [this, watcher, id, output] {
+                watcher->deleteLater();
+                if (m_pending && m_pending->id == id)
+                    finishWrite(output, watcher->result());
+            });
+    watcher->setFuture(QtConcurrent::run([content = event.content, output]() -> std::exception_ptr {
+        try {
+            sarn::writeDocumentText(content.toUtf8(), output);
+        } catch (const std::exception &) {
+            return std::current_exception();
+        }
+        return {};
+    }));
+}
+
+void WebExportFlow::finishWrite(const QUrl &output, const std::exception_ptr &failure)
+{
+    if (failure) {
         endWebExport();
-        m_notice.presentError(error);
+        try {
+            std::rethrow_exception(failure);
+        } catch (const std::exception &error) {
+            m_notice.presentError(error);
+        }
         return;
     }
-    m_isFinishing = true;
     m_sheet->dismiss();
     Q_EMIT webExportWritten(output);
     FileFlowHost::Alert alert;

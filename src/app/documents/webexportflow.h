@@ -19,6 +19,7 @@
 #include <QUuid>
 
 #include <chrono>
+#include <exception>
 #include <optional>
 
 class MainWindowState;
@@ -30,10 +31,10 @@ class WebExportPort
 {
 public:
     virtual ~WebExportPort() = default;
-    // The page builds the file from the document (base64 of its UTF-8 JSON) and the options
+    // The page builds the file from the document (its UTF-8 JSON) and the options
     // {format, mode, layout}; its answer, or the renderer's failure, comes back to
     // WebExportFlow::handleAnswer once.
-    virtual void requestWebExport(const QUuid &id, const QByteArray &documentBase64,
+    virtual void requestWebExport(const QUuid &id, const QByteArray &documentJson,
                                   const QJsonObject &options) = 0;
 };
 
@@ -73,6 +74,7 @@ private:
     void begin(const SarnWebExportDraft &draft, const QUrl &output);
     void send(const QUuid &id, const Prepared &prepared);
     void writeFile(const SarnWebExportEvent &event);
+    void finishWrite(const QUrl &output, const std::exception_ptr &failure);
     void endWebExport();
     void refreshEstimate();
 

@@ -17,11 +17,11 @@ public:
         : m_coordinator(&coordinator)
     {}
 
-    void requestWebExport(const QUuid &id, const QByteArray &documentBase64,
+    void requestWebExport(const QUuid &id, const QByteArray &documentJson,
                           const QJsonObject &options) override
     {
         if (m_coordinator)
-            m_coordinator->requestWebExport(id, documentBase64, options);
+            m_coordinator->requestWebExport(id, documentJson, options);
     }
 
 private:
@@ -53,7 +53,6 @@ void WindowExports::attachRenderer(RendererCoordinator &coordinator)
 {
     m_port = std::make_unique<RendererWebExportPort>(coordinator);
     m_web->setPort(m_port.get());
-    QObject::connect(
-        &coordinator, &RendererCoordinator::webExportAnswered, m_web.get(),
-        [this](const QUuid &, const QJsonObject &answer) { m_web->handleAnswer(answer); });
+    QObject::connect(&coordinator, &RendererCoordinator::webExportAnswered, m_web.get(),
+                     [this](const SarnWebExportEvent &answer) { m_web->handleEvent(answer); });
 }

@@ -134,6 +134,11 @@ QUrl RendererWebEngine::offerDocument(const QByteArray &base64)
     return m_schemeHandler->offerDocument(base64);
 }
 
+QUrl RendererWebEngine::offerDocumentBytes(const QByteArray &bytes)
+{
+    return m_schemeHandler->offerDocumentBytes(bytes);
+}
+
 void RendererWebEngine::loadPage(const QByteArray &html, const QString &resourceFolder)
 {
     m_schemeHandler->setPage(html);

@@ -86,6 +86,8 @@ public:
     // Offers a document, as base64, to the viewer page at an address of its own that serves the
     // decoded bytes once and only to that page; a newer offer or a new page withdraws it.
     QUrl offerDocument(const QByteArray &base64);
+    // The same for a document given as the bytes the address serves.
+    QUrl offerDocumentBytes(const QByteArray &bytes);
     void stop();
     // Kills the page's renderer process (a page caught in an endless loop answers nothing, not
     // even a stop, and one that holds too much memory must give it back); whether there was one.

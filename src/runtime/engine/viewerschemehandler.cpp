@@ -71,7 +71,17 @@ void ViewerSchemeHandler::setResourceFolder(const QString &folder)
     m_folder = folder;
 }
 
-QUrl ViewerSchemeHandler::offerDocument(const QByteArray &bytes)
+QUrl ViewerSchemeHandler::offerDocument(const QByteArray &base64)
+{
+    return offer(base64, true);
+}
+
+QUrl ViewerSchemeHandler::offerDocumentBytes(const QByteArray &bytes)
+{
+    return offer(bytes, false);
+}
+
+QUrl ViewerSchemeHandler::offer(const QByteArray &document, bool isBase64)
 {
     // 256 bits from the system's generator: no page or tool can guess the address.
     std::array<quint32, 8> words{};
@@ -79,7 +89,8 @@ QUrl ViewerSchemeHandler::offerDocument(const QByteArray &bytes)
     m_documentToken = QString::fromLatin1(QByteArray(reinterpret_cast<const char *>(words.data()),
                                                      qsizetype(words.size() * sizeof(quint32)))
                                               .toHex());
-    m_document = bytes;
+    m_document = document;
+    m_documentIsBase64 = isBase64;
     return sarn::viewerDocumentUrl(m_documentToken);
 }
 
@@ -102,8 +113,13 @@ void ViewerSchemeHandler::serveDocument(QWebEngineUrlRequestJob *job, const QStr
         job->fail(QWebEngineUrlRequestJob::UrlNotFound);
         return;
     }
-    const QByteArray base64 = std::exchange(m_document, {});
+    const QByteArray document = std::exchange(m_document, {});
     m_documentToken.clear();
+    if (!m_documentIsBase64) {
+        reply(job, "text/plain;charset=utf-8", document);
+        return;
+    }
+    const QByteArray &base64 = document;
     if (!Base64DecodingDevice::decodedLength(base64)) {
         job->fail(QWebEngineUrlRequestJob::RequestFailed);
         return;

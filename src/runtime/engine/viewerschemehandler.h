@@ -25,6 +25,9 @@ public:
     // replacing any offer not yet read. What the address serves is the decoded bytes: once, only
     // to a request from the viewer page's origin, and then it is forgotten.
     QUrl offerDocument(const QByteArray &base64);
+    // The same for a document given as the bytes the address serves, read by the engine as they
+    // are (nothing decoded on the GUI thread).
+    QUrl offerDocumentBytes(const QByteArray &bytes);
     void withdrawDocument();
 
     void requestStarted(QWebEngineUrlRequestJob *job) override;
@@ -34,9 +37,11 @@ private:
                const QByteArray &bytes);
 
     void serveDocument(QWebEngineUrlRequestJob *job, const QString &token);
+    QUrl offer(const QByteArray &document, bool isBase64);
 
     QByteArray m_page;
     QString m_folder;
     QString m_documentToken;
     QByteArray m_document;
+    bool m_documentIsBase64 = true;
 };

@@ -90,12 +90,9 @@ void RendererCoordinator::documentRenderReported(bool rendered)
         m_commands->flushHeld(RecordWait::RenderedDocument);
 }
 
-void RendererCoordinator::exportAnswerReady(const QJsonObject &answer)
+void RendererCoordinator::exportAnswerReady(const SarnWebExportEvent &answer)
 {
-    deliverLater([this, answer] {
-        const auto id = sarn::recordIdentifierFromText(answer.value(u"requestID"_s).toString());
-        Q_EMIT webExportAnswered(id.value_or(QUuid()), answer);
-    });
+    deliverLater([this, answer] { Q_EMIT webExportAnswered(answer); });
 }
 
 bool RendererCoordinator::takeWebExportAnswer(const QJsonObject &body)
@@ -236,10 +233,10 @@ void RendererCoordinator::cancelCapture(const QUuid &requestID)
     m_captures->cancelCapture(requestID);
 }
 
-void RendererCoordinator::requestWebExport(const QUuid &id, const QByteArray &documentBase64,
+void RendererCoordinator::requestWebExport(const QUuid &id, const QByteArray &documentJson,
                                            const QJsonObject &options)
 {
-    m_webExports->request(id, documentBase64, options);
+    m_webExports->request(id, documentJson, options);
 }
 
 void RendererCoordinator::setWebExportCharacterLimit(qsizetype limit)

@@ -21,6 +21,7 @@
 #include <document/overlaymessages.h>
 #include <document/renderresolution.h>
 #include <document/webcam.h>
+#include <export/webexportrecords.h>
 #include <runtime/editorclock.h>
 #include <runtime/rendererrecord.h>
 
@@ -126,10 +127,10 @@ public:
                         std::function<void(const SarnCaptureEvent &)> answer);
     // The asker no longer wants the answer; a request still held is not sent.
     void cancelCapture(const QUuid &requestID);
-    // A web export of the document (base64 of its UTF-8 JSON) with the options {format, mode,
+    // A web export of the document (its UTF-8 JSON) with the options {format, mode,
     // layout}: answered once by webExportAnswered with the same id, by the page or, when the page
     // is not ready, cannot be asked or goes away first, with an error of this side's.
-    void requestWebExport(const QUuid &id, const QByteArray &documentBase64,
+    void requestWebExport(const QUuid &id, const QByteArray &documentJson,
                           const QJsonObject &options);
     // The most characters the page may answer one export with; a larger file is answered with an
     // error by the page itself.
@@ -175,8 +176,8 @@ Q_SIGNALS:
     void controlSchemaEvent(const SarnControlSchemaEvent &event);
     void assetPlaybackEvent(const SarnAssetPlaybackState &state);
     void renderMetrics(const SarnRenderMetricsEvent &event);
-    // The answer to a web export: {requestID, content, fileName, mime, error} as texts.
-    void webExportAnswered(const QUuid &id, const QJsonObject &answer);
+    // The answer to a web export, matched to its request by the id it carries.
+    void webExportAnswered(const SarnWebExportEvent &answer);
     // The page's process ended (it crashed or was killed): the page shows nothing until it is
     // loaded again.
     void pageProcessEnded();
@@ -194,7 +195,7 @@ private:
     void viewerReported() override;
     void documentRenderReported(bool rendered) override;
     bool takeWebExportAnswer(const QJsonObject &body) override;
-    void exportAnswerReady(const QJsonObject &answer) override;
+    void exportAnswerReady(const SarnWebExportEvent &answer) override;
 
     void reloadViewer(const std::optional<QByteArray> &text, const QUuid &loadID);
     void adoptFreshPage(const QByteArray &text, const QUuid &loadID);

@@ -66,6 +66,8 @@ public:
     // base64 text encodes, replacing any earlier offer; empty when this host serves no
     // documents, which then go through scripts as base64. The text is shared, not copied.
     virtual QUrl offerDocument(const QByteArray &) { return {}; }
+    // The same for a document given as the very bytes the page reads there.
+    virtual QUrl offerDocumentBytes(const QByteArray &) { return {}; }
     // Whether offerDocument gives addresses.
     virtual bool offersDocuments() const { return false; }
 };

@@ -10,6 +10,8 @@
 
 #include <QVariantMap>
 
+#include <array>
+
 using namespace Qt::Literals::StringLiterals;
 
 qsizetype WebExportCommands::defaultCharacterLimit()
@@ -58,11 +60,9 @@ QString WebExportCommands::addressScript(const QUuid &id, const QUrl &address,
                                         sarn::compactJsonText(argument).value_or(u"{}"_s));
 }
 
-QJsonObject WebExportCommands::failure(const QUuid &id, const QString &message)
+SarnWebExportEvent WebExportCommands::failure(const QUuid &id, const QString &message)
 {
-    return {{u"type"_s, u"web-export"_s}, {u"requestID"_s, sarn::recordIdentifierText(id)},
-            {u"content"_s, QString()},    {u"fileName"_s, QString()},
-            {u"mime"_s, QString()},       {u"error"_s, message}};
+    return {id, {}, {}, {}, message};
 }
 
 void WebExportCommands::fail(const QUuid &id, const QString &message)
@@ -70,7 +70,7 @@ void WebExportCommands::fail(const QUuid &id, const QString &message)
     m_reports.exportAnswerReady(failure(id, message));
 }
 
-void WebExportCommands::request(const QUuid &id, const QByteArray &documentBase64,
+void WebExportCommands::request(const QUuid &id, const QByteArray &documentJson,
                                 const QJsonObject &options)
 {
     if (m_pending) {
@@ -82,14 +82,15 @@ void WebExportCommands::request(const QUuid &id, const QByteArray &documentBase6
         return;
     }
     m_pending = id;
-    sarn::logRender(u"web export asked, "_s + QString::number(documentBase64.size()) +
-                    u" base64 characters"_s);
+    sarn::logRender(u"web export asked, "_s + QString::number(documentJson.size()) + u" bytes"_s);
     // Once the page's own document is in, the address it was read from is free: the export's
-    // document goes the same way, so tens of megabytes never ride in a script.
+    // document goes the same way, as its bytes, so tens of megabytes never ride in a script and
+    // the engine reads them without a decoder between.
     const QUrl address =
-        m_page.isDocumentRendered() ? m_runner.host()->offerDocument(documentBase64) : QUrl();
-    const QString call = address.isEmpty() ? script(id, documentBase64, options, m_characterLimit)
-                                           : addressScript(id, address, options, m_characterLimit);
+        m_page.isDocumentRendered() ? m_runner.host()->offerDocumentBytes(documentJson) : QUrl();
+    const QString call = address.isEmpty()
+                             ? script(id, documentJson.toBase64(), options, m_characterLimit)
+                             : addressScript(id, address, options, m_characterLimit);
     m_runner.run(call, [this, id](const ScriptOutcome &outcome) {
         if (m_pending != id)
             return;
@@ -109,26 +110,28 @@ QString WebExportCommands::takeHeldScript(const QUuid &id)
                                         u'"' + sarn::recordIdentifierText(id) + u'"');
 }
 
-std::optional<QJsonObject> WebExportCommands::heldAnswer(const QUuid &id, const QVariant &value,
-                                                         qsizetype characterLimit)
+std::optional<SarnWebExportEvent>
+WebExportCommands::heldAnswer(const QUuid &id, const QVariant &value, qsizetype characterLimit)
 {
     if (value.typeId() != QMetaType::QVariantMap)
         return std::nullopt;
     const QVariantMap map = value.toMap();
-    QJsonObject answer{{u"type"_s, u"web-export"_s},
-                       {u"requestID"_s, sarn::recordIdentifierText(id)}};
+    std::array<QString, 4> texts;
+    const std::array<QString, 4> keys{u"content"_s, u"fileName"_s, u"mime"_s, u"error"_s};
     qsizetype characters = 0;
-    for (const QString &key : {u"content"_s, u"fileName"_s, u"mime"_s, u"error"_s}) {
-        const QVariant member = map.value(key);
+    for (std::size_t index = 0; index < keys.size(); ++index) {
+        const QVariant member = map.value(keys[index]);
         if (member.typeId() != QMetaType::QString)
             return std::nullopt;
-        const QString text = member.toString();
-        characters += text.size();
-        answer.insert(key, text);
+        texts[index] = member.toString();
+        characters += texts[index].size();
     }
     if (map.value(u"requestID"_s).toString() != sarn::recordIdentifierText(id) ||
         characters > characterLimit)
         return std::nullopt;
+    SarnWebExportEvent answer{id, texts[0], texts[1], texts[2], std::nullopt};
+    if (!texts[3].isEmpty())
+        answer.errorMessage = texts[3];
     return answer;
 }
 
@@ -142,7 +145,7 @@ bool WebExportCommands::takeAnswer(const QJsonObject &body)
         return true;
     }
     m_pending.reset();
-    m_reports.exportAnswerReady(body);
+    m_reports.exportAnswerReady(SarnWebExportEvent::fromMessage(body));
     return true;
 }
 
@@ -151,20 +154,20 @@ void WebExportCommands::takeHeld(const QUuid &id)
     // The file comes back as the call's value: the engine hands a script's value over as it is,
     // where a message of tens of megabytes would be read as JSON twice on the way.
     const qsizetype limit = m_characterLimit;
-    const bool asked =
-        m_runner.run(takeHeldScript(id), [this, id, limit](const ScriptOutcome &outcome) {
-            if (m_pending != id)
-                return;
-            m_pending.reset();
-            if (outcome.error()) {
-                fail(id, *outcome.error());
-                return;
-            }
-            if (const std::optional<QJsonObject> answer = heldAnswer(id, outcome.value(), limit))
-                m_reports.exportAnswerReady(*answer);
-            else
-                fail(id, u"The web export did not return a file."_s);
-        });
+    const bool asked = m_runner.run(takeHeldScript(id), [this, id,
+                                                         limit](const ScriptOutcome &outcome) {
+        if (m_pending != id)
+            return;
+        m_pending.reset();
+        if (outcome.error()) {
+            fail(id, *outcome.error());
+            return;
+        }
+        if (const std::optional<SarnWebExportEvent> answer = heldAnswer(id, outcome.value(), limit))
+            m_reports.exportAnswerReady(*answer);
+        else
+            fail(id, u"The web export did not return a file."_s);
+    });
     if (!asked) {
         m_pending.reset();
         fail(id, u"The preview was reloaded before the web export finished. Try again."_s);

@@ -9,6 +9,8 @@
 #include "scriptrunner.h"
 #include "webexportreports.h"
 
+#include <export/webexportrecords.h>
+
 #include <QByteArray>
 #include <QJsonObject>
 #include <QString>
@@ -30,9 +32,10 @@ public:
     WebExportCommands(ScriptRunner &runner, const RendererCoordinator &page,
                       WebExportReports &reports);
 
-    // documentBase64: base64 of the document's UTF-8 JSON (ASCII, put into the call as it is).
+    // documentJson: the document's UTF-8 JSON, offered to the page as it is (or, where no address
+    // can be offered, put into the call as base64).
     // A request while another waits answers the waiting one as replaced.
-    void request(const QUuid &id, const QByteArray &documentBase64, const QJsonObject &options);
+    void request(const QUuid &id, const QByteArray &documentJson, const QJsonObject &options);
     // The most characters the page may answer with in one message.
     void setCharacterLimit(qsizetype limit) { m_characterLimit = limit; }
 
@@ -48,13 +51,13 @@ public:
     // The same call for a document the page reads from the address it is offered at.
     static QString addressScript(const QUuid &id, const QUrl &address, const QJsonObject &options,
                                  qsizetype characterLimit);
-    static QJsonObject failure(const QUuid &id, const QString &message);
+    static SarnWebExportEvent failure(const QUuid &id, const QString &message);
     // The call that takes a held file from the page, and the answer its value makes: the texts
     // of the "web-export" message, none when the value is not such an answer for the id or its
     // texts are over the limit.
     static QString takeHeldScript(const QUuid &id);
-    static std::optional<QJsonObject> heldAnswer(const QUuid &id, const QVariant &value,
-                                                 qsizetype characterLimit);
+    static std::optional<SarnWebExportEvent> heldAnswer(const QUuid &id, const QVariant &value,
+                                                        qsizetype characterLimit);
 
 private:
     void fail(const QUuid &id, const QString &message);

@@ -60,3 +60,8 @@ QUrl EngineScriptHost::offerDocument(const QByteArray &base64)
 {
     return m_engine ? m_engine->offerDocument(base64) : QUrl();
 }
+
+QUrl EngineScriptHost::offerDocumentBytes(const QByteArray &bytes)
+{
+    return m_engine ? m_engine->offerDocumentBytes(bytes) : QUrl();
+}

@@ -17,6 +17,7 @@ public:
     bool endProcess() override;
     std::optional<qint64> processResidentBytes() const override;
     QUrl offerDocument(const QByteArray &base64) override;
+    QUrl offerDocumentBytes(const QByteArray &bytes) override;
     bool offersDocuments() const override { return m_engine != nullptr; }
 
 private:

@@ -9,7 +9,9 @@
 #include <app/documents/webexportsheet.h>
 #include <app/window/windowdialogs.h>
 
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QJsonObject>
 #include <QSignalSpy>
 
@@ -24,16 +26,16 @@ using sarn::test::waitUntil;
 class FakeWebExportPort : public WebExportPort
 {
 public:
-    void requestWebExport(const QUuid &id, const QByteArray &documentBase64,
+    void requestWebExport(const QUuid &id, const QByteArray &documentJson,
                           const QJsonObject &options) override
     {
-        requests.append({id, documentBase64, options});
+        requests.append({id, documentJson, options});
     }
 
     struct Request
     {
         QUuid id;
-        QByteArray documentBase64;
+        QByteArray documentJson;
         QJsonObject options;
     };
     QList<Request> requests;
@@ -102,7 +104,7 @@ TEST_F(WebExportFlowTest, theMatchingAnswerIsWrittenUnderTheFormatsExtensionAndE
     EXPECT_EQ(request.options, sarn::webExportOptions(SarnWebExportDraft(
                                    SarnWebExportFormat::React, SarnWebExportMode::Basic,
                                    SarnWebExportLayout::Locked)));
-    EXPECT_TRUE(QByteArray::fromBase64(request.documentBase64).contains("\"Sample\""));
+    EXPECT_TRUE(request.documentJson.contains("\"Sample\""));
 
     // Another request's answer changes nothing.
     webExport->handleAnswer(answer(QUuid::createUuid(), u"stray"_s));
@@ -110,7 +112,10 @@ TEST_F(WebExportFlowTest, theMatchingAnswerIsWrittenUnderTheFormatsExtensionAndE
 
     QSignalSpy written(webExport.get(), &WebExportFlow::webExportWritten);
     webExport->handleAnswer(answer(request.id, u"export default function SarnTool() {}"_s));
+    // The file is written on a worker; a second answer meanwhile changes nothing.
+    webExport->handleAnswer(answer(request.id, u"late"_s));
     const QString output = folder.filePath(u"page.jsx"_s);
+    ASSERT_TRUE(waitUntil([&] { return written.count() > 0; }, 10000));
     ASSERT_EQ(written.count(), 1);
     EXPECT_EQ(readFile(QUrl::fromLocalFile(output)), "export default function SarnTool() {}");
     EXPECT_FALSE(QFile::exists(folder.filePath(u"page.html"_s)));
@@ -165,6 +170,25 @@ TEST_F(WebExportFlowTest, aFailedAnswerEndsTheExportWithItsNoticeAndKeepsTheShee
         webExport->sheet()->cancel();
         EXPECT_FALSE(webExport->sheet()->isPresented());
     }
+}
+
+TEST_F(WebExportFlowTest, aFileThatCannotBeWrittenEndsTheExportWithItsNotice)
+{
+    // A folder made where the file goes while the page builds it: the atomic write cannot
+    // replace it.
+    exportAs(SarnWebExportFormat::Html, u"page.html"_s);
+    ASSERT_FALSE(port.requests.isEmpty());
+    ASSERT_TRUE(QDir(folder.path()).mkdir(u"page.html"_s));
+    QSignalSpy written(webExport.get(), &WebExportFlow::webExportWritten);
+    webExport->handleAnswer(answer(port.requests.constFirst().id, u"<html>"_s));
+    ASSERT_TRUE(waitUntil([this] { return !notices.isEmpty(); }, 10000));
+    EXPECT_EQ(notices.size(), 1);
+    EXPECT_EQ(written.count(), 0);
+    EXPECT_FALSE(webExport->isWebExporting());
+    EXPECT_TRUE(webExport->sheet()->isPresented());
+    EXPECT_FALSE(webExport->sheet()->isExporting());
+    EXPECT_FALSE(dialogs.pendingAlert());
+    EXPECT_TRUE(QFileInfo(folder.filePath(u"page.html"_s)).isDir());
 }
 
 TEST_F(WebExportFlowTest, aNameTheExtensionTurnsIntoAnExistingFileIsAskedAboutAgain)

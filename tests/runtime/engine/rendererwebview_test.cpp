@@ -230,6 +230,10 @@ TEST(RendererWebView, servesAnOfferedDocumentOnceAndOnlyToTheViewerPage)
     // What the address serves is the offered text decoded; a text no base64 decoder takes is
     // refused.
     EXPECT_EQ(ask(u"BROKEN"_s, harness.engine().offerDocument("abc")), u"refused"_s);
+    // A document offered as its bytes is served as it is, once as well.
+    const QUrl bytes = harness.engine().offerDocumentBytes("{\"plain\":\"abc\"}");
+    EXPECT_EQ(ask(u"BYTES"_s, bytes), u"200 {\"plain\":\"abc\"}"_s);
+    EXPECT_EQ(ask(u"BYTESAGAIN"_s, bytes), u"refused"_s);
     const QUrl fourth = harness.engine().offerDocument(QByteArray("fourth").toBase64());
     ASSERT_TRUE(harness.loadViewerPage(plainPage(u"again"_s), QString()));
     EXPECT_EQ(ask(u"FOURTH"_s, fourth), u"refused"_s);

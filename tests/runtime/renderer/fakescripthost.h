@@ -59,6 +59,13 @@ public:
         offered.append(bytes);
         return QUrl(QStringLiteral("sarn-viewer://viewer/documents/d%1").arg(offered.size()));
     }
+    QUrl offerDocumentBytes(const QByteArray &bytes) override
+    {
+        if (!servesDocuments)
+            return {};
+        offeredBytes.append(bytes);
+        return QUrl(QStringLiteral("sarn-viewer://viewer/documents/b%1").arg(offeredBytes.size()));
+    }
     bool offersDocuments() const override { return servesDocuments; }
 
     // Answers every waiting evaluation, and those their completions start, in order.
@@ -113,6 +120,7 @@ public:
     QList<PageLoad> pages;
     bool servesDocuments = false;
     QList<QByteArray> offered;
+    QList<QByteArray> offeredBytes;
     int stopCount = 0;
     int endedProcesses = 0;
     // What the page's process holds; none: it cannot be known.

@@ -21,14 +21,14 @@ protected:
     WebExportCommandsTest()
     {
         QObject::connect(&coordinator, &RendererCoordinator::webExportAnswered,
-                         [this](const QUuid &id, const QJsonObject &answer) {
-                             answers.push_back({id, answer});
-                         });
+                         [this](const SarnWebExportEvent &answer) { answers.push_back(answer); });
     }
+
+    const QByteArray document = QByteArray("{\"a\":1}");
 
     void ask(const QUuid &id)
     {
-        coordinator.requestWebExport(id, QByteArray("eyJhIjoxfQ=="),
+        coordinator.requestWebExport(id, document,
                                      {{u"format"_s, u"html"_s}, {u"mode"_s, u"basic"_s}});
     }
     void pageAnswers(const QUuid &id, const QString &content)
@@ -42,12 +42,7 @@ protected:
         deliver();
     }
 
-    struct Answer
-    {
-        QUuid id;
-        QJsonObject body;
-    };
-    std::vector<Answer> answers;
+    std::vector<SarnWebExportEvent> answers;
 };
 
 TEST_F(WebExportCommandsTest, aPageNotReadyIsAnsweredAtOnceWithTheReason)
@@ -57,7 +52,7 @@ TEST_F(WebExportCommandsTest, aPageNotReadyIsAnsweredAtOnceWithTheReason)
     deliver();
     ASSERT_EQ(answers.size(), 1u);
     EXPECT_EQ(answers[0].id, id);
-    EXPECT_EQ(answers[0].body.value(u"error"_s).toString(),
+    EXPECT_EQ(answers[0].errorMessage.value_or(QString()),
               u"The preview was not ready. Try again in a moment."_s);
     EXPECT_EQ(host.count(u"runWebExport("_s), 0);
 }
@@ -78,7 +73,7 @@ TEST_F(WebExportCommandsTest, thePagesAnswerForTheRequestComesOnceAndOthersAreDr
     pageAnswers(id, u"<html>"_s);
     ASSERT_EQ(answers.size(), 1u);
     EXPECT_EQ(answers[0].id, id);
-    EXPECT_EQ(answers[0].body.value(u"content"_s).toString(), u"<html>"_s);
+    EXPECT_EQ(answers[0].content, u"<html>"_s);
     // A late repeat of the same answer finds nothing waiting.
     pageAnswers(id, u"<html>"_s);
     EXPECT_EQ(answers.size(), 1u);
@@ -135,9 +130,16 @@ TEST_F(WebExportCommandsTest, aFileThePageHoldsIsTakenByACallAndChecked)
         deliver();
         ASSERT_EQ(answers.size(), 1u);
         EXPECT_EQ(answers[0].id, id);
-        EXPECT_EQ(answers[0].body.value(u"content"_s).toString(), row.content);
-        EXPECT_EQ(answers[0].body.value(u"error"_s).toString(), row.error);
+        EXPECT_EQ(answers[0].content, row.content);
+        EXPECT_EQ(answers[0].errorMessage.value_or(QString()), row.error);
     }
+    // A file of tens of megabytes is handed on as the text the call gave, never copied.
+    const QUuid id = QUuid::createUuid();
+    const QString content(90, u'x');
+    const std::optional<SarnWebExportEvent> answer =
+        WebExportCommands::heldAnswer(id, QVariant(file(id, content)), 200);
+    ASSERT_TRUE(answer);
+    EXPECT_EQ(answer->content.constData(), content.constData());
 }
 
 TEST_F(WebExportCommandsTest, aRenderedPageReadsTheDocumentFromItsPrivateAddress)
@@ -148,9 +150,13 @@ TEST_F(WebExportCommandsTest, aRenderedPageReadsTheDocumentFromItsPrivateAddress
     ask(QUuid::createUuid());
     const QStringList calls = host.scriptsContaining(u"sarnBridge.runWebExport("_s);
     ASSERT_EQ(calls.size(), 1);
-    EXPECT_TRUE(calls[0].contains(u"\"address\":\"sarn-viewer://viewer/documents/d"_s));
+    EXPECT_TRUE(calls[0].contains(u"\"address\":\"sarn-viewer://viewer/documents/b"_s));
     EXPECT_FALSE(calls[0].contains(u"documentBase64"_s));
-    EXPECT_EQ(host.offered.constLast(), QByteArray("eyJhIjoxfQ=="));
+    // The export's document is offered as its bytes, shared with the asker's: nothing is encoded
+    // here for the engine to decode again on the GUI thread.
+    ASSERT_EQ(host.offeredBytes.size(), 1);
+    EXPECT_EQ(host.offeredBytes.constLast(), document);
+    EXPECT_EQ(host.offeredBytes.constLast().constData(), document.constData());
 }
 
 TEST_F(WebExportCommandsTest, aPageThatCannotBeAskedOrGoesAwayEndsTheRequestWithAReason)
@@ -184,7 +190,7 @@ TEST_F(WebExportCommandsTest, aPageThatCannotBeAskedOrGoesAwayEndsTheRequestWith
         deliver();
         ASSERT_EQ(answers.size(), 1u);
         EXPECT_EQ(answers[0].id, id);
-        EXPECT_EQ(answers[0].body.value(u"error"_s).toString(), row.error);
+        EXPECT_EQ(answers[0].errorMessage.value_or(QString()), row.error);
     }
 }
 
