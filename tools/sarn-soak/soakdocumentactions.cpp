@@ -39,9 +39,15 @@ QString SoakDocumentActions::answerSaveQuestion()
     if (!alert)
         return {};
     // Mostly the edits are dropped; at times they are saved, into the sample's private copy.
+    // Any other question gets its plain answer: nothing that leaves the soak's desktop (a
+    // folder shown, a page opened).
     QString choice = m_context.chance(0.3) ? u"Save"_s : u"Don't Save"_s;
-    if (!alert->buttons.contains(choice))
-        choice = alert->buttons.value(0);
+    if (!alert->buttons.contains(choice)) {
+        choice = alert->buttons.value(alert->buttons.size() - 1);
+        for (const QString &plain : {u"OK"_s, u"Replace"_s, u"Keep Editing"_s})
+            if (alert->buttons.contains(plain))
+                choice = plain;
+    }
     const int id = alert->id;
     QQuickItem *button = nullptr;
     waitUntil(
