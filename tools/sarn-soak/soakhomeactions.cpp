@@ -301,6 +301,8 @@ SoakOutcome SoakHomeActions::mySarns()
         !SoakXInput::click(m_context.window, menuButton))
         return SoakOutcome::noEffect(target + u": no menu button"_s);
     QQuickItem *entry = nullptr;
+    // Counted before the click: the service's copy may be listed before the click's wait ends.
+    const int countBefore = library->itemCount();
     if (!waitUntil(
             [&] {
                 entry = item(m_context.window, u"galleryItemMenu-"_s + action);
@@ -332,8 +334,7 @@ SoakOutcome SoakHomeActions::mySarns()
                        : SoakOutcome::noEffect(target + u": not renamed "_s + name);
     }
     if (action == u"duplicate"_s) {
-        const int before = library->itemCount();
-        return waitUntil([&] { return library->itemCount() > before; }, 20000)
+        return waitUntil([&] { return library->itemCount() > countBefore; }, 20000)
                    ? SoakOutcome::done(target + u" duplicated"_s)
                    : SoakOutcome::noEffect(target + u": no copy came"_s);
     }
