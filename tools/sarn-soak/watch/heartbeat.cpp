@@ -1,5 +1,6 @@
 #include "heartbeat.h"
 
+#include <cinttypes>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -115,17 +116,40 @@ void Heartbeat::handle(const xcb_generic_event_t *event)
     const Clock::time_point now = Clock::now();
     const auto took = std::chrono::duration_cast<std::chrono::milliseconds>(now - m_waiting->sent);
     const bool wasFreeze = m_waiting->toldAsFreeze;
+    const std::string spent = wasFreeze ? spentSince(*m_waiting, took) : std::string();
     m_nextPing = std::max(now, m_waiting->sent + m_interval);
     m_waiting.reset();
-    answeredAfter(took, wasFreeze);
-}
-
-void Heartbeat::answeredAfter(std::chrono::milliseconds took, bool wasFreeze)
-{
     ++m_answered;
     m_longest = std::max(m_longest, took);
     if (wasFreeze)
-        m_report("freeze ended: the GUI thread answered after " + seconds(took), false);
+        m_report("freeze ended: the GUI thread answered after " + seconds(took) + spent, false);
+}
+
+Heartbeat::ThreadTimes Heartbeat::guiThreadTimes() const
+{
+    // The process's first thread is the one its main() runs on, the toolkit's GUI thread.
+    char path[64];
+    std::snprintf(path, sizeof path, "/proc/%d/task/%d/schedstat", m_pid, m_pid);
+    ThreadTimes times;
+    if (FILE *file = std::fopen(path, "r")) {
+        if (std::fscanf(file, "%" SCNu64 " %" SCNu64, &times.ranNs, &times.queuedNs) != 2)
+            times = {};
+        std::fclose(file);
+    }
+    return times;
+}
+
+std::string Heartbeat::spentSince(const Ping &ping, std::chrono::milliseconds waited) const
+{
+    const ThreadTimes now = guiThreadTimes();
+    if (now.ranNs < ping.times.ranNs || now.queuedNs < ping.times.queuedNs)
+        return {};
+    const auto ms = [](uint64_t ns) { return std::chrono::milliseconds(ns / 1000000); };
+    const auto ran = ms(now.ranNs - ping.times.ranNs);
+    const auto queued = ms(now.queuedNs - ping.times.queuedNs);
+    const auto asleep = std::max(std::chrono::milliseconds(0), waited - ran - queued);
+    return "; meanwhile it ran " + seconds(ran) + ", waited " + seconds(queued) +
+           " for a processor, slept " + seconds(asleep);
 }
 
 void Heartbeat::tick()
@@ -147,7 +171,9 @@ void Heartbeat::tick()
         if (!m_waiting->toldAsFreeze) {
             m_waiting->toldAsFreeze = true;
             ++m_freezes;
-            m_report("FREEZE: the GUI thread has answered no ping for " + seconds(waited), true);
+            m_report("FREEZE: the GUI thread has answered no ping for " + seconds(waited) +
+                         spentSince(*m_waiting, waited),
+                     true);
         }
         return;
     }
@@ -170,7 +196,7 @@ void Heartbeat::tick()
     xcb_send_event(m_connection, 0, *window, XCB_EVENT_MASK_NO_EVENT,
                    reinterpret_cast<const char *>(&ping));
     xcb_flush(m_connection);
-    m_waiting = Ping{m_serial, *window, now, false};
+    m_waiting = Ping{m_serial, *window, now, guiThreadTimes(), false};
 }
 
 void Heartbeat::finish()

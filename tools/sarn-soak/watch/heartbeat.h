@@ -37,11 +37,21 @@ public:
     std::chrono::milliseconds longest() const { return m_longest; }
 
 private:
+    // The GUI thread's time on a processor and waiting in the run queue for one, as the kernel
+    // counts them: over a freeze they tell work from a machine too busy to run it, and both from
+    // a thread asleep (a lock, a file, a pipe).
+    struct ThreadTimes
+    {
+        uint64_t ranNs = 0;
+        uint64_t queuedNs = 0;
+    };
+
     struct Ping
     {
         uint32_t serial = 0;
         xcb_window_t window = 0;
         Clock::time_point sent;
+        ThreadTimes times;
         bool toldAsFreeze = false;
     };
 
@@ -49,7 +59,9 @@ private:
     // A viewable top-level window of the program that takes pings; none when it shows none.
     std::optional<xcb_window_t> programWindow() const;
     bool isViewable(xcb_window_t window) const;
-    void answeredAfter(std::chrono::milliseconds took, bool wasFreeze);
+    ThreadTimes guiThreadTimes() const;
+    // How the GUI thread spent the time since the ping went: ran, queued, asleep.
+    std::string spentSince(const Ping &ping, std::chrono::milliseconds waited) const;
 
     xcb_connection_t *m_connection;
     xcb_window_t m_root;
