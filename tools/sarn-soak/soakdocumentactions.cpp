@@ -2,6 +2,7 @@
 
 #include "soakui.h"
 
+#include <account/windowaccount.h>
 #include <app/contentview.h>
 #include <app/window/mainwindowstate.h>
 #include <app/window/windowdialogs.h>
@@ -79,6 +80,29 @@ SoakOutcome SoakDocumentActions::open(const QString &sample)
     // old rendered state would end the wait before the file is even read.
     const QUuid before = m_context.content.state().session().loadID();
     m_context.content.openSarnFile(url);
+    // With the service configured and nobody signed in, the file waits behind the account's
+    // sheet: signed in through it, it opens; at times the sheet is closed, and the open with it.
+    WindowAccount *account = m_context.content.account();
+    if (account && !m_account.isSignedIn()) {
+        waitUntil(
+            [&] {
+                return account->isAccountAuthPresented() ||
+                       m_context.content.state().session().loadID() != before;
+            },
+            5000);
+        if (account->isAccountAuthPresented()) {
+            if (m_context.chance(0.2)) {
+                if (!m_account.closeSheet())
+                    return SoakOutcome::noEffect(sample + u": the sign-in it waits for stayed"_s);
+                return m_context.content.state().session().loadID() == before
+                           ? SoakOutcome::done(sample + u": given up at its sign-in"_s)
+                           : SoakOutcome::noEffect(sample + u": opened without a sign-in"_s);
+            }
+            const SoakOutcome signedIn = m_account.signIn();
+            if (signedIn.kind != SoakOutcome::Done)
+                return SoakOutcome::noEffect(sample + u": at its sign-in, "_s + signedIn.detail);
+        }
+    }
     QString answered;
     const bool opened = waitUntil(
         [&] {

@@ -17,8 +17,8 @@ namespace sarn::soak {
 
 SoakDriver::SoakDriver(SoakContext &context, const QString &phoneProgram)
     : m_context(context)
-    , m_document(context)
     , m_account(context)
+    , m_document(context, m_account)
     , m_home(context, m_document, m_account)
     , m_editor(context, m_document, m_account)
     , m_windows(context)

@@ -50,8 +50,8 @@ private:
 
     SoakContext &m_context;
     SoakLog m_log;
-    SoakDocumentActions m_document;
     SoakAccountActions m_account;
+    SoakDocumentActions m_document;
     SoakHomeActions m_home;
     SoakEditorActions m_editor;
     SoakWindowActions m_windows;
