@@ -83,6 +83,7 @@ SoakOutcome SoakDocumentActions::open(const QString &sample)
     // With the service configured and nobody signed in, the file waits behind the account's
     // sheet: signed in through it, it opens; at times the sheet is closed, and the open with it.
     WindowAccount *account = m_context.content.account();
+    bool signedInFirst = false;
     if (account && !m_account.isSignedIn()) {
         waitUntil(
             [&] {
@@ -101,6 +102,7 @@ SoakOutcome SoakDocumentActions::open(const QString &sample)
             const SoakOutcome signedIn = m_account.signIn();
             if (signedIn.kind != SoakOutcome::Done)
                 return SoakOutcome::noEffect(sample + u": at its sign-in, "_s + signedIn.detail);
+            signedInFirst = true;
         }
     }
     QString answered;
@@ -113,7 +115,8 @@ SoakOutcome SoakDocumentActions::open(const QString &sample)
                    session.loadID() != before && m_context.content.isDocumentRendered();
         },
         90000);
-    const QString detail = sample + (answered.isEmpty() ? QString() : u", answered "_s + answered);
+    const QString detail = sample + (signedInFirst ? u", signed in first"_s : QString()) +
+                           (answered.isEmpty() ? QString() : u", answered "_s + answered);
     return opened ? SoakOutcome::done(detail)
                   : SoakOutcome::noEffect(detail + u": not rendered within 90 s"_s);
 }
