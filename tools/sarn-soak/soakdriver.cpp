@@ -6,6 +6,7 @@
 #include <app/window/windowdialogs.h>
 #include <editor/sidebar/managecontrolsmodel.h>
 
+#include <QScreen>
 #include <QTest>
 #include <QThread>
 
@@ -87,10 +88,11 @@ void SoakDriver::perform(const Action &action)
         break;
     case SoakOutcome::NoEffect:
         ++m_noEffect;
-        // What the window showed, in the run's folder, for the first few.
+        // What the X screen showed, in the run's folder, for the first few: the window, and any
+        // other over it that took the clicks.
         if (m_noEffect <= 20)
-            m_context.window->grabWindow().save(u"no-effect-"_s + QString::number(number) +
-                                                u".png"_s);
+            if (QScreen *screen = m_context.window->screen())
+                screen->grabWindow(0).save(u"no-effect-"_s + QString::number(number) + u".png"_s);
         recover();
         break;
     }
