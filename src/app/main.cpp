@@ -4,7 +4,6 @@
 // queue to the primary window.
 #include "contentview.h"
 #include "mainwindowloading.h"
-#include "unixsignalwatcher.h"
 
 #include <app/shell/appappearance.h>
 #include <app/shell/appdelegate.h>
@@ -13,6 +12,7 @@
 #include <app/shell/softwareupdatecontroller.h>
 #include <chrome/plaintooltips.h>
 #include <export/standaloneruntime.h>
+#include <platform/unixsignalwatcher.h>
 #include <runtime/engine/webengineenvironment.h>
 #include <settings/preferencesstore.h>
 

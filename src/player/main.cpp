@@ -15,6 +15,7 @@
 #include <app/shell/singleinstance.h>
 #include <chrome/plaintooltips.h>
 #include <platform/programname.h>
+#include <platform/unixsignalwatcher.h>
 #include <runtime/editorclock.h>
 #include <runtime/engine/webengineenvironment.h>
 #include <settings/preferencesstore.h>
@@ -65,6 +66,12 @@ int main(int argc, char *argv[])
     if (instance.forwardToRunningInstance(launchURLs))
         return 0;
     instance.listen();
+
+    // A termination request (a logout, Ctrl+C) quits as the Quit command does; the player has
+    // no edits to ask about.
+    UnixSignalWatcher signalWatcher;
+    QObject::connect(&signalWatcher, &UnixSignalWatcher::terminationRequested, &app,
+                     &QCoreApplication::quit);
 
     SarnPlayerModel model(QCoreApplication::applicationDirPath(),
                           PlayerIconProvider::defaultIcon());

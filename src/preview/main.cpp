@@ -7,6 +7,7 @@
 #include "previewwindow.h"
 
 #include <imaging/toolpicture.h>
+#include <platform/unixsignalwatcher.h>
 #include <runtime/engine/webengineenvironment.h>
 
 #include <QCommandLineParser>
@@ -95,6 +96,11 @@ int main(int argc, char *argv[])
         parser.showHelp(0);
     if (parser.positionalArguments().size() != 1)
         return fail(u"expected one document (see --help)"_s, 2);
+
+    // A termination request (a logout, Ctrl+C) closes the preview in order, as its window does.
+    UnixSignalWatcher signalWatcher;
+    QObject::connect(&signalWatcher, &UnixSignalWatcher::terminationRequested, &app,
+                     &QCoreApplication::quit);
 
     PreviewWindow preview(sarn::previewViewerResourceRoot());
     if (!preview.create())

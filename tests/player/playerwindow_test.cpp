@@ -224,6 +224,14 @@ TEST_F(PlayerWindow, rendersAPackageTakesAHandedOverOneAndShowsWhyABrokenOneFail
     EXPECT_NEAR(glass.green(), 165, 3);
     EXPECT_NEAR(glass.blue(), 168, 3);
     EXPECT_TRUE(hasPixel(error, isWarning)) << "no warning sign";
+
+    // A logout's SIGTERM quits in order: the program's own quit, exit status 0.
+    player.terminate();
+    ASSERT_TRUE(
+        sarn::test::waitUntil([&] { return player.state() == QProcess::NotRunning; }, 30000))
+        << log.toStdString();
+    EXPECT_EQ(player.exitStatus(), QProcess::NormalExit) << log.toStdString();
+    EXPECT_EQ(player.exitCode(), 0) << log.toStdString();
 }
 
 } // namespace playerwindow_test

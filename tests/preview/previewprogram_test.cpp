@@ -5,6 +5,7 @@
 #include <imaging/toolpicture.h>
 #include <preview/view/previewfile.h>
 #include <preview/view/previewpanelsize.h>
+#include <support/eventloopwait.h>
 
 #include <QElapsedTimer>
 #include <QFileInfo>
@@ -127,6 +128,33 @@ TEST(PreviewProgram, showsTheReadErrorForABrokenFile)
     const QRect middle(720 * 0.14, 120, 720 * 0.72, 180);
     EXPECT_GT(brightPixels(preview.picture, middle), 100);
     EXPECT_EQ(brightPixels(preview.picture, QRect(0, 0, 720, 100)), 0);
+}
+
+// A logout's SIGTERM closes the window in order: the program's own quit, exit status 0, not the
+// signal's default end.
+TEST(PreviewProgram, quitsInOrderWhenAskedToTerminate)
+{
+    QProcess process;
+    process.setProcessChannelMode(QProcess::MergedChannels);
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(u"QT_QPA_PLATFORM"_s, u"xcb"_s);
+    process.setProcessEnvironment(environment);
+    QByteArray log;
+    QObject::connect(&process, &QProcess::readyRead, [&] { log += process.readAll(); });
+    process.start(QStringLiteral(SARN_PREVIEW_PROGRAM),
+                  {QStringLiteral(SARN_SAMPLES_DIR "/canvas-garden.sarn")});
+    ASSERT_TRUE(sarn::test::waitUntil([&] { return log.contains("document rendered"); }, 90000))
+        << log.toStdString();
+    process.terminate();
+    const bool ended =
+        sarn::test::waitUntil([&] { return process.state() == QProcess::NotRunning; }, 30000);
+    if (!ended) {
+        process.kill();
+        process.waitForFinished();
+    }
+    EXPECT_TRUE(ended) << log.toStdString();
+    EXPECT_EQ(process.exitStatus(), QProcess::NormalExit) << log.toStdString();
+    EXPECT_EQ(process.exitCode(), 0) << log.toStdString();
 }
 
 } // namespace previewprogram_test

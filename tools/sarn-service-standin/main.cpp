@@ -8,6 +8,10 @@
 // computer: they are addressed by a name (learn-embeds.standin.test unless told), written to a
 // hosts file whose path is printed with the two variables that let the app's tool network
 // reach this stand-in's port, and only it, under that name.
+//
+// Lines on standard input change how it answers, for soaks of the app against a service that
+// misbehaves: "slow MS" (every reply MS milliseconds late), "gone" (stops listening and drops
+// its connections, its state kept), "answering" (back to normal, on the same port).
 #include "standin.h"
 #include "standinauth.h"
 #include "standingallery.h"
@@ -15,12 +19,15 @@
 #include "standinlearn.h"
 #include "standinwebapi.h"
 
+#include <unistd.h>
+
 #include <QCommandLineParser>
 #include <QCoreApplication>
 #include <QDir>
 #include <QJsonArray>
 #include <QJsonObject>
 #include <QSaveFile>
+#include <QSocketNotifier>
 #include <QTextStream>
 
 #include <algorithm>
@@ -143,6 +150,39 @@ int main(int argc, char *argv[])
                          for (; printed < codes.size(); ++printed)
                              out << "code for " << codes[printed].address << ": "
                                  << codes[printed].code << Qt::endl;
+                         // Printed is enough here: a long run would keep every upload's bytes.
+                         standIn.clearLog();
                      });
+    QSocketNotifier moods(0, QSocketNotifier::Read);
+    QByteArray typed;
+    QObject::connect(&moods, &QSocketNotifier::activated, &app, [&] {
+        char buffer[256];
+        const ssize_t length = ::read(0, buffer, sizeof buffer);
+        if (length <= 0) {
+            moods.setEnabled(false);
+            return;
+        }
+        typed.append(buffer, length);
+        for (qsizetype end = typed.indexOf('\n'); end >= 0; end = typed.indexOf('\n')) {
+            const QList<QByteArray> words = typed.left(end).simplified().split(' ');
+            typed.remove(0, end + 1);
+            const QByteArray mood = words.value(0);
+            if (mood == "slow" && words.value(1).toLongLong() > 0) {
+                standIn.listenAgain();
+                standIn.setReplyDelay(words.value(1).toLongLong());
+            } else if (mood == "gone") {
+                standIn.stopListening();
+            } else if (mood == "answering") {
+                standIn.setReplyDelay(std::nullopt);
+                if (!standIn.listenAgain())
+                    out << "cannot listen on port " << standIn.port() << " again" << Qt::endl;
+            } else if (!mood.isEmpty()) {
+                out << "no mood " << mood << " (slow MS, gone, answering)" << Qt::endl;
+                continue;
+            }
+            if (!mood.isEmpty())
+                out << "mood: " << words.join(' ') << Qt::endl;
+        }
+    });
     return app.exec();
 }

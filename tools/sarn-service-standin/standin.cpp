@@ -15,6 +15,7 @@
 #include <QJsonObject>
 #include <QPointer>
 #include <QRegularExpression>
+#include <QTcpServer>
 #include <QTcpSocket>
 
 using namespace Qt::Literals::StringLiterals;
@@ -89,6 +90,27 @@ bool SarnServiceStandIn::start(quint16 port)
 {
     m_port = listen(QHostAddress::LocalHost, port);
     return m_port != 0;
+}
+
+void SarnServiceStandIn::stopListening()
+{
+    for (QTcpServer *server : servers()) {
+        server->close();
+        // The connections it accepted are its children.
+        for (QTcpSocket *socket : server->findChildren<QTcpSocket *>())
+            socket->abort();
+    }
+    m_pending.clear();
+}
+
+bool SarnServiceStandIn::listenAgain()
+{
+    const QList<QTcpServer *> listening = servers();
+    bool listens = !listening.isEmpty();
+    for (QTcpServer *server : listening)
+        listens =
+            (server->isListening() || server->listen(QHostAddress::LocalHost, m_port)) && listens;
+    return listens;
 }
 
 QUrl SarnServiceStandIn::baseURL() const
@@ -234,6 +256,8 @@ bool SarnServiceStandIn::handleRequest(const QHttpServerRequest &request, QTcpSo
         logged.headers.insert(header.first.toLower(), header.second);
     logged.body = request.body();
     SarnStandInReply reply = answer(logged);
+    if (m_replyDelayMs && !reply.stalls && !reply.delayMs)
+        reply.delayMs = m_replyDelayMs;
     m_requests.append(logged);
     Q_EMIT requestLogged(logged);
 

@@ -16,6 +16,7 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
 
 class SarnServiceClock;
 class SarnStandInAuth;
@@ -52,6 +53,13 @@ public:
     QStringList violations() const;
     // Answers every stalled request now, with 503.
     void releaseStalled();
+    // Every reply not delayed by a script comes this long after its request (a slow service);
+    // none answers at once again.
+    void setReplyDelay(std::optional<qint64> delayMs) { m_replyDelayMs = delayMs; }
+    // Gone from the network, its state kept: stops listening and drops every open connection
+    // (a request under way gets no answer). listenAgain() takes the same port back.
+    void stopListening();
+    bool listenAgain();
 
     // The seeded gallery: items made from the samples in the folder; none until seeded, when
     // the gallery routes answer 404.
@@ -92,6 +100,7 @@ private:
     std::unique_ptr<SarnStandInGallery> m_gallery;
     std::unique_ptr<SarnStandInLearn> m_learn;
     quint16 m_port = 0;
+    std::optional<qint64> m_replyDelayMs;
     QList<Script> m_scripts;
     QList<SarnStandInRequest> m_requests;
     QList<std::shared_ptr<Pending>> m_pending;

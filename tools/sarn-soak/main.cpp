@@ -3,6 +3,8 @@
 // script runs it under its own X server and counts its crashes.
 //
 //   sarn-soak-driver --minutes N [--seed S] [--work DIR] [--actions A,B] [--capture-engine E]
+//                    [--sign-in] [--inject-freeze]
+//   sarn-soak-driver --sign-in-only [--work DIR]
 //   sarn-soak-driver --export-standalone OUT.zip --sample FILE.sarn
 //
 // Its settings, data and the copies of the samples it opens and saves live in a private folder
@@ -17,6 +19,7 @@
 #include <app/mainwindowloading.h>
 #include <app/shell/appappearance.h>
 #include <app/shell/appdelegate.h>
+#include <chrome/plaintooltips.h>
 #include <runtime/engine/webengineenvironment.h>
 #include <settings/preferencesstore.h>
 
@@ -99,7 +102,14 @@ int main(int argc, char *argv[])
     const QCommandLineOption captureEngine(
         u"capture-engine"_s, u"The capture engine chosen at the start (standard or advanced)."_s,
         u"E"_s);
-    parser.addOptions({minutes, seed, work, exportTo, sample, actions, captureEngine});
+    const QCommandLineOption signIn(
+        u"sign-in"_s, u"Sign in to the configured service through the sheet first."_s);
+    const QCommandLineOption signInOnly(
+        u"sign-in-only"_s, u"Sign in through the sheet, wait for the keyring to keep it, end."_s);
+    const QCommandLineOption injectFreeze(
+        u"inject-freeze"_s, u"Hold the window's thread for three seconds after the first open."_s);
+    parser.addOptions({minutes, seed, work, exportTo, sample, actions, captureEngine, signIn,
+                       signInOnly, injectFreeze});
     if (!parser.parse(arguments)) {
         fail(parser.errorText());
         return 2;
@@ -147,6 +157,7 @@ int main(int argc, char *argv[])
     ContentView content(preferences, std::nullopt);
     QQmlApplicationEngine engine;
     engine.addImportPath(u"qrc:/qt/qml"_s);
+    sarn::usePlainToolTips(engine);
     QQuickWindow *window = sarn::loadMainWindow(engine, content);
     if (!window) {
         fail(u"the main window did not load"_s);
@@ -177,7 +188,9 @@ int main(int argc, char *argv[])
         std::chrono::milliseconds(qint64(parser.value(minutes).toDouble() * 60000));
     int exitCode = 0;
     QTimer::singleShot(0, &app, [&] {
-        exitCode = driver.run(duration);
+        exitCode = parser.isSet(signInOnly)
+                       ? driver.signInOnly()
+                       : driver.run(duration, parser.isSet(signIn), parser.isSet(injectFreeze));
         QCoreApplication::exit(exitCode);
     });
     QGuiApplication::exec();

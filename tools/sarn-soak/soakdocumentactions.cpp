@@ -2,6 +2,7 @@
 
 #include "soakui.h"
 
+#include <account/windowaccount.h>
 #include <app/contentview.h>
 #include <app/window/mainwindowstate.h>
 #include <app/window/windowdialogs.h>
@@ -39,9 +40,15 @@ QString SoakDocumentActions::answerSaveQuestion()
     if (!alert)
         return {};
     // Mostly the edits are dropped; at times they are saved, into the sample's private copy.
+    // Any other question gets its plain answer: nothing that leaves the soak's desktop (a
+    // folder shown, a page opened).
     QString choice = m_context.chance(0.3) ? u"Save"_s : u"Don't Save"_s;
-    if (!alert->buttons.contains(choice))
-        choice = alert->buttons.value(0);
+    if (!alert->buttons.contains(choice)) {
+        choice = alert->buttons.value(alert->buttons.size() - 1);
+        for (const QString &plain : {u"OK"_s, u"Replace"_s, u"Keep Editing"_s})
+            if (alert->buttons.contains(plain))
+                choice = plain;
+    }
     const int id = alert->id;
     QQuickItem *button = nullptr;
     waitUntil(
@@ -73,6 +80,31 @@ SoakOutcome SoakDocumentActions::open(const QString &sample)
     // old rendered state would end the wait before the file is even read.
     const QUuid before = m_context.content.state().session().loadID();
     m_context.content.openSarnFile(url);
+    // With the service configured and nobody signed in, the file waits behind the account's
+    // sheet: signed in through it, it opens; at times the sheet is closed, and the open with it.
+    WindowAccount *account = m_context.content.account();
+    bool signedInFirst = false;
+    if (account && !m_account.isSignedIn()) {
+        waitUntil(
+            [&] {
+                return account->isAccountAuthPresented() ||
+                       m_context.content.state().session().loadID() != before;
+            },
+            5000);
+        if (account->isAccountAuthPresented()) {
+            if (m_context.chance(0.2)) {
+                if (!m_account.closeSheet())
+                    return SoakOutcome::noEffect(sample + u": the sign-in it waits for stayed"_s);
+                return m_context.content.state().session().loadID() == before
+                           ? SoakOutcome::done(sample + u": given up at its sign-in"_s)
+                           : SoakOutcome::noEffect(sample + u": opened without a sign-in"_s);
+            }
+            const SoakOutcome signedIn = m_account.signIn();
+            if (signedIn.kind != SoakOutcome::Done)
+                return SoakOutcome::noEffect(sample + u": at its sign-in, "_s + signedIn.detail);
+            signedInFirst = true;
+        }
+    }
     QString answered;
     const bool opened = waitUntil(
         [&] {
@@ -83,7 +115,8 @@ SoakOutcome SoakDocumentActions::open(const QString &sample)
                    session.loadID() != before && m_context.content.isDocumentRendered();
         },
         90000);
-    const QString detail = sample + (answered.isEmpty() ? QString() : u", answered "_s + answered);
+    const QString detail = sample + (signedInFirst ? u", signed in first"_s : QString()) +
+                           (answered.isEmpty() ? QString() : u", answered "_s + answered);
     return opened ? SoakOutcome::done(detail)
                   : SoakOutcome::noEffect(detail + u": not rendered within 90 s"_s);
 }

@@ -1,8 +1,9 @@
 // The soak's actions on the open document: opening one of the samples in place of it (the
-// save question answered as a person would), the sidebar's cards, sliders and switches, undo
-// and reload.
+// save question answered as a person would, and the sign-in the open waits for with nobody
+// signed in), the sidebar's cards, sliders and switches, undo and reload.
 #pragma once
 
+#include "soakaccountactions.h"
 #include "soakcontext.h"
 
 #include <QStringList>
@@ -12,8 +13,9 @@ namespace sarn::soak {
 class SoakDocumentActions
 {
 public:
-    explicit SoakDocumentActions(SoakContext &context)
+    SoakDocumentActions(SoakContext &context, SoakAccountActions &account)
         : m_context(context)
+        , m_account(account)
     {}
 
     static const QStringList &samples();
@@ -45,6 +47,7 @@ private:
     QQuickItem *rowInSight(const QString &childName);
 
     SoakContext &m_context;
+    SoakAccountActions &m_account;
 };
 
 } // namespace sarn::soak

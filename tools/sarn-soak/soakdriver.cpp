@@ -3,8 +3,12 @@
 #include "soakui.h"
 
 #include <app/contentview.h>
+#include <app/window/windowdialogs.h>
+#include <editor/sidebar/managecontrolsmodel.h>
 
+#include <QScreen>
 #include <QTest>
+#include <QThread>
 
 #include <algorithm>
 
@@ -14,24 +18,41 @@ namespace sarn::soak {
 
 SoakDriver::SoakDriver(SoakContext &context, const QString &phoneProgram)
     : m_context(context)
-    , m_document(context)
+    , m_account(context)
+    , m_document(context, m_account)
+    , m_home(context, m_document, m_account)
+    , m_editor(context, m_document, m_account)
     , m_windows(context)
     , m_captures(context)
     , m_phones(context, m_document, m_windows, phoneProgram)
 {
     m_actions = {
         {u"open"_s, 6, [this] { return m_document.open(); }},
-        {u"card"_s, 8, [this] { return m_document.toggleCard(); }},
-        {u"slider"_s, 14, [this] { return m_document.dragSlider(); }},
-        {u"switch"_s, 8, [this] { return m_document.flipSwitch(); }},
-        {u"undo"_s, 3, [this] { return m_document.undo(); }},
-        {u"reload"_s, 2, [this] { return m_document.reload(); }},
+        {u"card"_s, 8, [this] { return m_document.toggleCard(); }, true},
+        {u"slider"_s, 14, [this] { return m_document.dragSlider(); }, true},
+        {u"switch"_s, 8, [this] { return m_document.flipSwitch(); }, true},
+        {u"undo"_s, 3, [this] { return m_document.undo(); }, true},
+        {u"reload"_s, 2, [this] { return m_document.reload(); }, true},
         {u"settings"_s, 8, [this] { return m_windows.settings(); }},
-        {u"projection"_s, 5, [this] { return m_windows.projection(); }},
-        {u"mirror"_s, 6, [this] { return m_windows.mirror(); }},
-        {u"still"_s, 5, [this] { return m_captures.still(); }},
-        {u"record"_s, 4, [this] { return m_captures.record(); }},
-        {u"phone"_s, 5, [this] { return m_phones.phone(); }},
+        {u"projection"_s, 5, [this] { return m_windows.projection(); }, true},
+        {u"mirror"_s, 6, [this] { return m_windows.mirror(); }, true},
+        {u"still"_s, 5, [this] { return m_captures.still(); }, true},
+        {u"record"_s, 4, [this] { return m_captures.record(); }, true},
+        {u"phone"_s, 5, [this] { return m_phones.phone(); }, true},
+        {u"account"_s, 3, [this] { return m_account.account(); }},
+        {u"home"_s, 5, [this] { return m_home.home(); }},
+        {u"gallery"_s, 7, [this] { return m_home.gallery(); }},
+        {u"learn"_s, 3, [this] { return m_home.learn(); }},
+        {u"mysarns"_s, 5, [this] { return m_home.mySarns(); }},
+        {u"create"_s, 3, [this] { return m_home.create(); }},
+        {u"cloudsave"_s, 4, [this] { return m_editor.saveToMySarns(); }},
+        {u"overlay"_s, 4, [this] { return m_editor.overlay(); }},
+        {u"export"_s, 3, [this] { return m_editor.webExport(); }},
+        {u"manage"_s, 3, [this] { return m_editor.manageControls(); }},
+        {u"versions"_s, 3, [this] { return m_editor.versions(); }},
+        {u"saveas"_s, 3, [this] { return m_editor.saveAs(); }},
+        {u"resize"_s, 3, [this] { return m_editor.resize(); }},
+        {u"fullscreen"_s, 3, [this] { return m_editor.fullScreen(); }},
     };
 }
 
@@ -47,6 +68,8 @@ bool SoakDriver::keepOnly(const QStringList &names)
 
 void SoakDriver::perform(const Action &action)
 {
+    if (action.onDocument && !m_context.content.hasDocument())
+        perform({u"open"_s, 0, [this] { return m_document.open(); }});
     const int number = ++m_count;
     m_log.line(u'#' + QString::number(number) + u' ' + action.name);
     const double started = m_log.seconds();
@@ -65,6 +88,11 @@ void SoakDriver::perform(const Action &action)
         break;
     case SoakOutcome::NoEffect:
         ++m_noEffect;
+        // What the X screen showed, in the run's folder, for the first few: the window, and any
+        // other over it that took the clicks.
+        if (m_noEffect <= 20)
+            if (QScreen *screen = m_context.window->screen())
+                screen->grabWindow(0).save(u"no-effect-"_s + QString::number(number) + u".png"_s);
         recover();
         break;
     }
@@ -76,18 +104,48 @@ void SoakDriver::recover()
     m_captures.stopRecording();
     if (m_context.content.dialogs()->pendingAlert())
         m_document.answerSaveQuestion();
+    WindowDialogs *dialogs = m_context.content.dialogs();
+    if (const auto &panel = dialogs->pendingFilePanel())
+        dialogs->finishFilePanel(panel->id, {});
+    m_account.closeSheet();
+    if (m_context.content.manageControls()->isPresented())
+        m_context.content.manageControls()->dismiss();
+    if (m_context.window->visibility() == QWindow::FullScreen)
+        m_context.content.exitPreviewFullscreen();
     QTest::keyClick(m_context.window, Qt::Key_Escape);
     m_windows.closeExtraWindows();
     activate(m_context.window);
 }
 
-int SoakDriver::run(std::chrono::milliseconds duration)
+int SoakDriver::signInOnly()
+{
+    perform({u"sign-in"_s, 0, [this] { return m_account.signIn(); }});
+    if (!m_account.isSignedIn())
+        return 1;
+    // The sign-in is kept once the keyring answers with it.
+    if (!m_account.waitUntilKept()) {
+        m_log.line(u"the keyring never held the sign-in"_s);
+        return 1;
+    }
+    m_log.line(u"signed in as "_s + SoakAccountActions::email());
+    return 0;
+}
+
+int SoakDriver::run(std::chrono::milliseconds duration, bool signIn, bool injectFreeze)
 {
     const QDeadlineTimer deadline(duration);
     m_log.line(u"start: "_s + QString::number(double(duration.count()) / 60000.0, 'f', 1) +
                u" min"_s);
+    if (signIn)
+        perform({u"sign-in"_s, 0, [this] { return m_account.signIn(); }});
     // Every run starts on a document.
     perform({u"open"_s, 0, [this] { return m_document.open(); }});
+    if (injectFreeze) {
+        m_log.line(u"inject: the window's thread held for 3 s"_s);
+        // The point is a thread that answers nothing: no event loop runs meanwhile.
+        QThread::sleep(3);
+        m_log.line(u"inject: the window's thread runs again"_s);
+    }
     int total = 0;
     for (const Action &action : std::as_const(m_actions))
         total += action.weight;

@@ -3,9 +3,12 @@
 // effect did not come in time is logged and the windows are put back to a known state.
 #pragma once
 
+#include "soakaccountactions.h"
 #include "soakcaptureactions.h"
 #include "soakcontext.h"
 #include "soakdocumentactions.h"
+#include "soakeditoractions.h"
+#include "soakhomeactions.h"
 #include "soaklog.h"
 #include "soakphoneactions.h"
 #include "soakwindowactions.h"
@@ -25,8 +28,12 @@ public:
     // nothing changed, when a name is not an action's.
     bool keepOnly(const QStringList &names);
 
-    // Runs for the time given; answers the process's exit code (0 once the time is up).
-    int run(std::chrono::milliseconds duration);
+    // Runs for the time given; answers the process's exit code (0 once the time is up). Signed
+    // in first through the sheet when asked; a freeze of the window's thread for three seconds
+    // injected after the first actions when asked (to show the soak counts it).
+    int run(std::chrono::milliseconds duration, bool signIn, bool injectFreeze);
+    // Signs in through the sheet and waits until the keyring holds the sign-in; the exit code.
+    int signInOnly();
 
 private:
     struct Action
@@ -34,6 +41,8 @@ private:
         QString name;
         int weight;
         std::function<SoakOutcome()> run;
+        // Works on the open document: one is opened first when the home shows.
+        bool onDocument = false;
     };
 
     void perform(const Action &action);
@@ -41,7 +50,10 @@ private:
 
     SoakContext &m_context;
     SoakLog m_log;
+    SoakAccountActions m_account;
     SoakDocumentActions m_document;
+    SoakHomeActions m_home;
+    SoakEditorActions m_editor;
     SoakWindowActions m_windows;
     SoakCaptureActions m_captures;
     SoakPhoneActions m_phones;

@@ -1,6 +1,7 @@
 #include "soakui.h"
 
 #include <QCoreApplication>
+#include <QElapsedTimer>
 #include <QGuiApplication>
 #include <QPointer>
 #include <QTest>
@@ -61,6 +62,26 @@ QPoint centreOf(const QQuickItem *target)
 bool settle(const QQuickItem *target)
 {
     return sarn::test::waitUntilAtRest(target, 3000);
+}
+
+bool waitUntilStill(const QObject *object, const char *property, int timeoutMs)
+{
+    const QPointer<const QObject> watched(object);
+    QElapsedTimer still;
+    still.start();
+    double last = watched ? watched->property(property).toDouble() : 0;
+    return waitUntil(
+        [&] {
+            if (!watched)
+                return true;
+            const double now = watched->property(property).toDouble();
+            if (now != last) {
+                last = now;
+                still.restart();
+            }
+            return still.elapsed() >= 300;
+        },
+        timeoutMs);
 }
 
 bool click(QQuickWindow *window, const QQuickItem *target, Qt::MouseButton button)

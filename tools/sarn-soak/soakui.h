@@ -38,6 +38,10 @@ QPoint centreOf(const QQuickItem *target);
 // Waits until the item has kept its place and opacity for a moment (a popup or card opening).
 bool settle(const QQuickItem *target);
 
+// Waits until the object's numeric property has kept its value for a moment (content gliding
+// to where the wheel sent it).
+bool waitUntilStill(const QObject *object, const char *property, int timeoutMs = 10000);
+
 // A move to the middle of the item and a click there, once it came to rest.
 bool click(QQuickWindow *window, const QQuickItem *target, Qt::MouseButton button = Qt::LeftButton);
 
