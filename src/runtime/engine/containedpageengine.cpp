@@ -7,27 +7,42 @@
 #include "viewerwebpolicy.h"
 #include "webengineenvironment.h"
 
+#include <QJSEngine>
+#include <QQmlEngine>
+
 using namespace Qt::Literals::StringLiterals;
 
 ContainedPageEngine::ContainedPageEngine(QObject *parent)
     : QObject(parent)
-    , m_profile(new QQuickWebEngineProfile(this))
-    , m_requestInterceptor(new ViewerRequestInterceptor(this))
+    , m_profile(new QQuickWebEngineProfile)
+    , m_requestInterceptor(new ViewerRequestInterceptor(m_profile))
     , m_watch(new ContainedPageWatch(this))
 {
+    QJSEngine::setObjectOwnership(m_profile, QJSEngine::CppOwnership);
     connect(m_watch, &ContainedPageWatch::ended, this, &ContainedPageEngine::ended);
     // The engine has read its flags as the profile was made (a profile needs the engine).
     sarn::restoreStartingChromiumFlags();
     sarn::containProfile(*m_profile, *m_requestInterceptor);
 }
 
-ContainedPageEngine::~ContainedPageEngine() = default;
+ContainedPageEngine::~ContainedPageEngine()
+{
+    // This object goes with its view, but may go before the view itself: a profile that went
+    // now would end the view's page under it, and an answer the page still owed the view would
+    // be handed to what is left of it. So the profile (and the interceptor it calls) goes once
+    // the view has.
+    m_profile->deleteLater();
+}
 
 void ContainedPageEngine::setView(QQuickItem *view)
 {
     if (m_view == view)
         return;
     m_view = view;
+    // Should the event loop end before the profile's turn comes, the engine takes it down
+    // after its windows.
+    if (QQmlEngine *engine = m_view ? qmlEngine(m_view) : nullptr)
+        m_profile->setParent(engine);
     if (m_view && !sarn::installViewScripts(*m_view, {sarn::peerConnectionGuardScript()}))
         qCWarning(lcEngineRender) << "the contained page's scripts could not be installed";
     m_watch->watch(m_view);

@@ -5,6 +5,7 @@
 #include "support/eventloopwait.h"
 #include "support/picturewait.h"
 
+#include <runtime/engine/containedpageengine.h>
 #include <runtime/engine/viewerurlscheme.h>
 
 #include <QDesktopServices>
@@ -12,11 +13,17 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QHash>
+#include <QPointer>
+#include <QQmlComponent>
+#include <QQmlEngine>
+#include <QQuickWebEngineProfile>
 #include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QTest>
 
 #include <gtest/gtest.h>
+
+#include <memory>
 
 using namespace Qt::Literals::StringLiterals;
 using namespace enginetest;
@@ -355,6 +362,35 @@ TEST(RendererWebView, topDocumentLinksToTheWebOpenInTheBrowserAndNothingElseLeav
     EXPECT_EQ(answer(u"typeof window.sarnBridge.loadBase64"_s).toString(), u"function"_s);
     for (const QString &scheme : {u"mailto"_s, u"file"_s, u"https"_s, u"http"_s})
         QDesktopServices::unsetUrlHandler(scheme);
+}
+
+// A contained page's objects may go before its view does; its profile goes only once the view
+// has. A profile that went first ended the view's page under it while the view was being taken
+// down, and an answer the page still owed the view reached what was left of it (a crash on
+// leaving a learn article).
+TEST(ContainedWebPage, itsProfileGoesOnlyAfterItsView)
+{
+    QQmlEngine engine;
+    engine.addImportPath(u"qrc:/qt/qml"_s);
+    QQmlComponent component(&engine);
+    component.setData("import Sarn.Renderer\nContainedWebPage {}", QUrl());
+    std::unique_ptr<QObject> page(component.create());
+    ASSERT_TRUE(page) << component.errorString().toStdString();
+    const auto *pageEngine =
+        qobject_cast<ContainedPageEngine *>(page->property("engine").value<QObject *>());
+    ASSERT_TRUE(pageEngine);
+    const QPointer<QQuickWebEngineProfile> profile = pageEngine->profile();
+    ASSERT_TRUE(profile);
+    page.reset();
+    EXPECT_FALSE(profile.isNull()) << "the profile went with the view's own objects";
+    // The turn the application's own event loop gives objects let go of later.
+    EXPECT_TRUE(sarn::test::waitUntil(
+        [&] {
+            QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+            return profile.isNull();
+        },
+        10000))
+        << "the profile was never let go of";
 }
 
 #include "rendererwebview_test.moc"
