@@ -389,8 +389,13 @@ TEST_F(ViewerLayout, keepsTheTitleAndTheCanvasClearOfTheMenusTheControlsAndEachO
             << leading->width() << " for " << bar.leadingCapsuleWidth() << ", " << titleGroup->x()
             << " for " << bar.historyGroupX();
 
+        // So does the overlay toolbar's width, as its tools fold under its button: the title
+        // has its room once that is done.
         QQuickItem *title = item("documentTitleButton");
-        ASSERT_TRUE(title && title->isVisible());
+        ASSERT_TRUE(title);
+        ASSERT_TRUE(sarn::test::waitUntil([&] { return title->isVisible(); }, 10000))
+            << "the title has no room: " << sceneRect(item("documentTitleCapsule")).width()
+            << " px for it";
         const QRectF titleRect = sceneRect(title);
         const QRectF canvas = sceneRect(item("canvasFrame"));
         const QRectF sidebar = sceneRect(item("controlsSidebar"));
