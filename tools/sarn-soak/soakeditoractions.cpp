@@ -79,15 +79,19 @@ bool SoakEditorActions::useSavePanel(const QString &name, bool cancel, QString &
         return false;
     }
     // A file of that name already there: replaced.
-    return waitUntil(
-        [&] {
-            const auto &alert = m_context.content.dialogs()->pendingAlert();
-            if (alert && alert->buttons.contains(u"Replace"_s))
-                m_context.content.dialogs()->finishAlert(
-                    alert->id, int(alert->buttons.indexOf(u"Replace"_s)), {});
-            return !m_context.content.dialogs()->pendingFilePanel();
-        },
-        15000);
+    if (!waitUntil(
+            [&] {
+                const auto &alert = m_context.content.dialogs()->pendingAlert();
+                if (alert && alert->buttons.contains(u"Replace"_s))
+                    m_context.content.dialogs()->finishAlert(
+                        alert->id, int(alert->buttons.indexOf(u"Replace"_s)), {});
+                return !m_context.content.dialogs()->pendingFilePanel();
+            },
+            15000)) {
+        why = u"the save panel stayed open after Save"_s;
+        return false;
+    }
+    return true;
 }
 
 SoakOutcome SoakEditorActions::saveToMySarns()
