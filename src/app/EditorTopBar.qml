@@ -16,6 +16,9 @@ Item {
     required property EditorChrome chrome
     required property Window window
     property alias menuBar: menuSlot.data
+    // The menu items with a key (the menu bar's shortcutItems), for a popup of the bar that
+    // stays open and so must hand the window's keys on.
+    property var menuKeyItems: []
     // The canvas under the bar, in the bar's coordinates: its presses reach the canvas.
     property rect canvasRect: Qt.rect(0, 0, 0, 0)
 
@@ -338,6 +341,8 @@ Item {
                                              : bar.width - bar.model.expandedInset + 10
         // Short of room its tools hang below its button instead of widening it.
         hangsTools: bar.model.hangsOverlayTools
+        menuKeyItems: bar.menuKeyItems
+        commands: bar.contentView.commands
         visible: bar.model.hasDocument && tools.showsToolbar
         x: trailingEdge - 10 - width
         y: bar.model.contentTopInset

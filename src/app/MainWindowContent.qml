@@ -102,6 +102,7 @@ Item {
         // A screen recording films the window without its chrome; hidden, the bar's tips close.
         visible: !content.isSarnFullscreen && content.layers.showsTopBar
                  && !content.projection.isPresented
+        menuKeyItems: commandMenus.shortcutItems
         menuBar: CommandMenuBar {
             id: commandMenus
             objectName: "commandMenuBar"

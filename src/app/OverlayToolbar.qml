@@ -20,6 +20,9 @@ TopBarCapsule {
     property color chromeColor: "white"
     property bool reduceMotion: false
     property bool hangsTools: false
+    // The window's menu keys, given again in the shelf (see below).
+    property var menuKeyItems: []
+    property WindowCommandRegistry commands: null
     readonly property bool isExpanded: tools.isToolbarExpanded
     readonly property bool showsToolsInline: isExpanded && !hangsTools
     readonly property var spring: ({response: 0.26, dampingFraction: 0.86})
@@ -73,6 +76,14 @@ TopBarCapsule {
                     enabled: shelf.opened && !toolbar.tools.isLayersPopoverPresented
                              && !toolbar.tools.isPostEffectsPopoverPresented
                     onActivated: shelf.close()
+                }
+
+                // Open, a popup that Escape closes holds back the window's keys beneath it. The
+                // shelf stays open as long as the inline tools would, so the menus' keys work
+                // from here meanwhile, as they do from the Manage Controls sheet.
+                MenuShortcuts {
+                    items: toolbar.commands ? toolbar.menuKeyItems : []
+                    commands: toolbar.commands
                 }
             }
             Component.onCompleted: toolbar.syncPopup(shelf, toolbar.showsShelf)

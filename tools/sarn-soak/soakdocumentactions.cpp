@@ -39,10 +39,16 @@ QString SoakDocumentActions::answerSaveQuestion()
     const auto &alert = m_context.content.dialogs()->pendingAlert();
     if (!alert)
         return {};
-    // Mostly the edits are dropped; at times they are saved, into the sample's private copy.
-    // Any other question gets its plain answer: nothing that leaves the soak's desktop (a
-    // folder shown, a page opened).
-    QString choice = m_context.chance(0.3) ? u"Save"_s : u"Don't Save"_s;
+    // Mostly the edits are dropped; at times they are saved, into the sample's private copy or
+    // back to the library's item. Any other document (a gallery tool's) would ask for a file in
+    // a save panel that nothing here fills, and every later way home would ask again: its edits
+    // are dropped. Any other question gets its plain answer: nothing that leaves the soak's
+    // desktop (a folder shown, a page opened).
+    const auto &document = m_context.content.state().session().document();
+    const bool savesInPlace =
+        document && (document->source.kind() == SarnDocumentSource::Kind::Local ||
+                     document->source.kind() == SarnDocumentSource::Kind::MySarns);
+    QString choice = savesInPlace && m_context.chance(0.3) ? u"Save"_s : u"Don't Save"_s;
     if (!alert->buttons.contains(choice)) {
         choice = alert->buttons.value(alert->buttons.size() - 1);
         for (const QString &plain : {u"OK"_s, u"Replace"_s, u"Keep Editing"_s})

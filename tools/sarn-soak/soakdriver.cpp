@@ -3,9 +3,14 @@
 #include "soakui.h"
 
 #include <app/contentview.h>
+#include <app/documents/standaloneexportflow.h>
+#include <app/documents/standaloneexportsheet.h>
+#include <app/documents/webexportflow.h>
+#include <app/documents/webexportsheet.h>
 #include <app/window/windowdialogs.h>
 #include <editor/sidebar/managecontrolsmodel.h>
 
+#include <QGuiApplication>
 #include <QScreen>
 #include <QTest>
 #include <QThread>
@@ -88,6 +93,7 @@ void SoakDriver::perform(const Action &action)
         break;
     case SoakOutcome::NoEffect:
         ++m_noEffect;
+        m_log.line(u'#' + QString::number(number) + u" state: "_s + windowState());
         // What the X screen showed, in the run's folder, for the first few: the window, and any
         // other over it that took the clicks.
         if (m_noEffect <= 20)
@@ -96,6 +102,39 @@ void SoakDriver::perform(const Action &action)
         recover();
         break;
     }
+}
+
+QString SoakDriver::windowState() const
+{
+    // What takes a key sent now: the window with the keyboard and the item in it, and what is
+    // open over the window's content (a popup Escape closes holds the window's keys back).
+    const QWindow *focus = QGuiApplication::focusWindow();
+    QString state = u"keyboard in "_s + (!focus ? u"no window"_s
+                                         : focus == m_context.window
+                                             ? u"the window"_s
+                                             : u"another window \""_s + focus->title() + u'"');
+    if (const QQuickItem *item = m_context.window->activeFocusItem())
+        state += u", on "_s + QString::fromLatin1(item->metaObject()->className()) +
+                 (item->objectName().isEmpty() ? QString() : u' ' + item->objectName());
+    QStringList popups;
+    for (const QQuickItem *child : m_context.window->contentItem()->childItems()) {
+        if (qstrcmp(child->metaObject()->className(), "QQuickOverlay") != 0)
+            continue;
+        for (const QQuickItem *popup : child->childItems())
+            if (popup->isVisible())
+                popups << (popup->parent() && !popup->parent()->objectName().isEmpty()
+                               ? popup->parent()->objectName()
+                               : QString::fromLatin1(popup->metaObject()->className()));
+    }
+    state += popups.isEmpty() ? u", no popup"_s : u", popups: "_s + popups.join(u", "_s);
+    // A press that never ended leaves the mouse with the item it began on.
+    if (const QQuickItem *grabber = m_context.window->mouseGrabberItem())
+        state += u", the mouse held by "_s +
+                 QString::fromLatin1(grabber->metaObject()->className()) +
+                 (grabber->objectName().isEmpty() ? QString() : u' ' + grabber->objectName());
+    if (m_context.window->visibility() == QWindow::FullScreen)
+        state += u", full screen"_s;
+    return state;
 }
 
 void SoakDriver::recover()
@@ -110,6 +149,12 @@ void SoakDriver::recover()
     m_account.closeSheet();
     if (m_context.content.manageControls()->isPresented())
         m_context.content.manageControls()->dismiss();
+    // An export sheet whose export never began stays up, and holds the window's keys.
+    if (WebExportSheet *sheet = m_context.content.webExport().sheet(); sheet->isPresented())
+        sheet->cancel();
+    if (StandaloneExportSheet *sheet = m_context.content.standaloneExport().sheet();
+        sheet->isPresented())
+        sheet->cancel();
     if (m_context.window->visibility() == QWindow::FullScreen)
         m_context.content.exitPreviewFullscreen();
     QTest::keyClick(m_context.window, Qt::Key_Escape);

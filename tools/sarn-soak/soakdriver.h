@@ -47,6 +47,8 @@ private:
 
     void perform(const Action &action);
     void recover();
+    // The focus and the popups over the window, for a line after an action without effect.
+    QString windowState() const;
 
     SoakContext &m_context;
     SoakLog m_log;

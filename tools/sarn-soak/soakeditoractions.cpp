@@ -79,15 +79,19 @@ bool SoakEditorActions::useSavePanel(const QString &name, bool cancel, QString &
         return false;
     }
     // A file of that name already there: replaced.
-    return waitUntil(
-        [&] {
-            const auto &alert = m_context.content.dialogs()->pendingAlert();
-            if (alert && alert->buttons.contains(u"Replace"_s))
-                m_context.content.dialogs()->finishAlert(
-                    alert->id, int(alert->buttons.indexOf(u"Replace"_s)), {});
-            return !m_context.content.dialogs()->pendingFilePanel();
-        },
-        15000);
+    if (!waitUntil(
+            [&] {
+                const auto &alert = m_context.content.dialogs()->pendingAlert();
+                if (alert && alert->buttons.contains(u"Replace"_s))
+                    m_context.content.dialogs()->finishAlert(
+                        alert->id, int(alert->buttons.indexOf(u"Replace"_s)), {});
+                return !m_context.content.dialogs()->pendingFilePanel();
+            },
+            15000)) {
+        why = u"the save panel stayed open after Save"_s;
+        return false;
+    }
+    return true;
 }
 
 SoakOutcome SoakEditorActions::saveToMySarns()
@@ -342,19 +346,33 @@ SoakOutcome SoakEditorActions::fullScreen()
     if (!hasRenderedDocument(why))
         return SoakOutcome::noEffect(why);
     QQuickWindow *window = m_context.window;
+    ContentView &content = m_context.content;
+    const auto windowFull = [window] { return window->visibility() == QWindow::FullScreen; };
+    // The keys toggle the preview's full screen; the window fills the screen with it. A window
+    // full screen already (as projection mode leaves it when another document opens) stays so.
+    const bool wasPreview = content.isSarnFullscreen();
+    const bool wasWindowFull = windowFull();
     activate(window);
-    const bool wasFull = window->visibility() == QWindow::FullScreen;
     SoakXInput::key(u"ctrl+shift+f"_s);
-    if (!waitUntil([&] { return (window->visibility() == QWindow::FullScreen) != wasFull; }, 10000))
-        return SoakOutcome::noEffect(u"Ctrl+Shift+F: the window's state stayed"_s);
-    if (wasFull)
+    if (!waitUntil(
+            [&] {
+                return content.isSarnFullscreen() != wasPreview && (wasPreview || windowFull());
+            },
+            10000))
+        return SoakOutcome::noEffect(u"Ctrl+Shift+F: "_s +
+                                     (content.isSarnFullscreen() == wasPreview
+                                          ? u"the preview's full screen stayed"_s
+                                          : u"the window did not fill the screen"_s));
+    if (wasPreview)
         return SoakOutcome::done(u"full screen left"_s);
+    const QString entered =
+        wasWindowFull ? u"full screen entered in a full-screen window"_s : u"full screen entered"_s;
     // Left again, with Escape or the same keys, after a look.
     waitUntil([] { return false; }, 300 + m_context.below(1500));
     SoakXInput::key(m_context.chance(0.5) ? u"Escape"_s : u"ctrl+shift+f"_s);
-    return waitUntil([&] { return window->visibility() != QWindow::FullScreen; }, 10000)
-               ? SoakOutcome::done(u"full screen entered and left"_s)
-               : SoakOutcome::noEffect(u"full screen entered; not left"_s);
+    return waitUntil([&] { return !content.isSarnFullscreen() && !windowFull(); }, 10000)
+               ? SoakOutcome::done(entered + u" and left"_s)
+               : SoakOutcome::noEffect(entered + u"; not left"_s);
 }
 
 } // namespace sarn::soak

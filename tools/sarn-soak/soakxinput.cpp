@@ -28,6 +28,10 @@ bool SoakXInput::moveTo(QQuickWindow *window, QPoint scenePoint)
 {
     if (!window)
         return false;
+    // The X server hands the pointer to the topmost window there: the settings window or
+    // another left open may lie over this one, and no window manager raises it as a person's
+    // click on it would.
+    window->raise();
     const QPoint global = window->mapToGlobal(scenePoint);
     // No --sync: it waits for a motion that never comes when the pointer is there already. The
     // server handles the test extension's events in order, so what follows lands here.

@@ -14,6 +14,7 @@
 #include <app/window/mainwindowstate.h>
 #include <app/window/windowpresentation.h>
 #include <chrome/windowcontrols.h>
+#include <editor/sidebar/managecontrolsmodel.h>
 #include <runtime/editorruntime.h>
 #include <support/quickitems.h>
 
@@ -63,6 +64,22 @@ protected:
                 sum += c.red() - c.green();
             }
         return samples ? sum / samples : 0;
+    }
+
+    // The Manage Controls sheet comes with its key, and goes again.
+    void expectCtrlEOpensManageControls(const char *when)
+    {
+        ManageControlsModel &manage = *m_content->manageControls();
+        QTest::keyClick(m_window, Qt::Key_E, Qt::ControlModifier);
+        EXPECT_TRUE(sarn::test::waitUntil([&] { return manage.isPresented(); }, 5000))
+            << "Ctrl+E does nothing " << when;
+        manage.dismiss();
+        ASSERT_TRUE(sarn::test::waitUntil(
+            [&] {
+                const QObject *sheet = m_window->findChild<QObject *>(u"manageControlsSheet"_s);
+                return !manage.isPresented() && (!sheet || !sheet->property("visible").toBool());
+            },
+            5000));
     }
 
     // The saved top bar, and whatever popover hangs below it.
@@ -498,6 +515,10 @@ TEST_F(ViewerTopBar, atItsLeastSizeEveryClusterHasItsPlaceAndEveryButtonTakesAPr
             if (expanded && bar.hangsOverlayTools()) {
                 m_window->requestActivate();
                 ASSERT_TRUE(sarn::test::waitUntil([&] { return m_window->isActive(); }, 5000));
+                // The hanging tools stay as long as the inline ones do: the window's keys work
+                // beside them too.
+                expectCtrlEOpensManageControls("while the tools hang");
+                ASSERT_TRUE(tools.isToolbarExpanded());
                 click(item(u"overlayLayersButton"_s));
                 ASSERT_TRUE(
                     sarn::test::waitUntil([&] { return tools.isLayersPopoverPresented(); }, 5000));
@@ -514,6 +535,12 @@ TEST_F(ViewerTopBar, atItsLeastSizeEveryClusterHasItsPlaceAndEveryButtonTakesAPr
                 QTest::keyClick(m_window, Qt::Key_Escape);
                 EXPECT_TRUE(sarn::test::waitUntil([&] { return !tools.isToolbarExpanded(); }, 5000))
                     << "Escape leaves the hanging tools";
+                // Folded away, the shelf hands the keys back.
+                const QObject *shelf = m_window->findChild<QObject *>(u"overlayToolsShelf"_s);
+                ASSERT_TRUE(shelf);
+                ASSERT_TRUE(sarn::test::waitUntil(
+                    [&] { return !shelf->property("visible").toBool(); }, 5000));
+                expectCtrlEOpensManageControls("once the hanging tools are folded");
             }
         }
         if (tools.isToolbarExpanded())
