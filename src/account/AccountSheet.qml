@@ -210,6 +210,9 @@ Item {
             // The code screens' six boxes: digits typed or pasted; the sixth submits by itself.
             AuthCodeInput {
                 id: codeInput
+                sheet: root.sheet
+                dark: root.dark
+                busy: root.busy
                 visible: sheet.phase === "code" || (sheet.phase === "secondFactor" && !sheet.isBackupCodeSelected)
                 Layout.alignment: Qt.AlignHCenter
                 Layout.maximumWidth: 440
@@ -511,33 +514,6 @@ Item {
         color: Qt.rgba(ink.r, ink.g, ink.b, 0.42)
     }
 
-    // The G of the Google mark, drawn: four arcs turned 10 degrees and the bar.
-    component GoogleGlyph: Canvas {
-        onPaint: {
-            const ctx = getContext("2d")
-            const size = Math.min(width, height)
-            const line = 0.16 * size
-            const x0 = (width - size) / 2, y0 = (height - size) / 2
-            ctx.reset()
-            ctx.lineWidth = line
-            const turn = 2 * Math.PI, tilt = 10 * Math.PI / 180
-            const arcs = [[0.02, 0.25, Qt.rgba(0.25, 0.52, 0.96, 1)], [0.25, 0.47, Qt.rgba(0.20, 0.66, 0.32, 1)],
-                          [0.47, 0.62, Qt.rgba(0.98, 0.74, 0.15, 1)], [0.62, 0.92, Qt.rgba(0.91, 0.24, 0.20, 1)]]
-            ctx.lineCap = "round"
-            for (const [from, to, colour] of arcs) {
-                ctx.strokeStyle = colour
-                ctx.beginPath()
-                ctx.arc(x0 + size / 2, y0 + size / 2, size / 2, from * turn + tilt, to * turn + tilt, false)
-                ctx.stroke()
-            }
-            ctx.lineCap = "square"
-            ctx.strokeStyle = arcs[0][2]
-            ctx.beginPath()
-            ctx.moveTo(x0 + 0.52 * size, y0 + 0.52 * size)
-            ctx.lineTo(x0 + 0.9 * size, y0 + 0.52 * size)
-            ctx.stroke()
-        }
-    }
     component AuthField: TextField {
         Layout.fillWidth: true
         implicitHeight: 50
@@ -585,128 +561,6 @@ Item {
                                          : link.accent ? (link.hovered ? 0.98 : 0.9)
                                                        : (link.hovered ? 0.94 : 0.84))
             horizontalAlignment: Text.AlignHCenter
-        }
-    }
-    // The one-time code as six boxes over one nearly invisible entry that holds the keyboard
-    // focus: digits only, six at most (anything else typed or pasted is dropped); the box that
-    // takes the next digit is highlighted and shows a caret blinking at the desktop's rhythm; the
-    // sixth digit submits by itself unless a flow runs, Return submits whatever is there.
-    component AuthCodeInput: Item {
-        id: codeBoxes
-        signal submitted()
-        readonly property string code: sheet.code
-        readonly property bool focused: entry.activeFocus
-        readonly property int activeBox: focused ? Math.min(code.length, 5) : -1
-        property bool caretShown: true
-        implicitWidth: 6 * 62 + 5 * 8
-        implicitHeight: 76
-        objectName: "accountCodeBoxes"
-
-        function restartCaret() {
-            caretBlink.stop()
-            caretShown = true
-            if (focused && code.length < 6 && sheet.caretBlinkPhase > 0)
-                caretBlink.start()
-        }
-        // The sheet's code changed elsewhere (a resend empties it).
-        onCodeChanged: {
-            if (entry.text !== code)
-                entry.text = code
-            restartCaret()
-        }
-        onFocusedChanged: restartCaret()
-        onVisibleChanged: {
-            if (visible) {
-                entry.text = code
-                focusSoon.start()
-            } else {
-                caretBlink.stop()
-            }
-        }
-        Component.onCompleted: if (visible) focusSoon.start()
-
-        Timer { id: focusSoon; interval: 120; onTriggered: entry.forceActiveFocus() }
-        Timer {
-            id: caretBlink
-            interval: Math.max(1, sheet.caretBlinkPhase)
-            repeat: true
-            onTriggered: codeBoxes.caretShown = !codeBoxes.caretShown
-        }
-        HoverHandler { id: boxesHover }
-        // A click anywhere on the row, between the boxes too, gives the entry the keyboard.
-        TapHandler { onTapped: entry.forceActiveFocus() }
-
-        Row {
-            anchors.centerIn: parent
-            spacing: 8
-            Repeater {
-                model: 6
-                delegate: Rectangle {
-                    id: box
-                    required property int index
-                    readonly property bool active: index === codeBoxes.activeBox
-                    readonly property string character: index < codeBoxes.code.length ? codeBoxes.code.charAt(index) : ""
-                    readonly property bool showsCaret: active && character === "" && codeBoxes.caretShown
-                    objectName: "accountCodeBox" + index
-                    width: 62
-                    height: 76
-                    radius: 18
-                    // The software scene graph draws a scaled rounded box with seams at its
-                    // corners: there the active box keeps its size.
-                    scale: active && GraphicsInfo.api !== GraphicsInfo.Software ? 1.018 : 1
-                    // The fill with the glass's tint over it, a shade deeper while the row is
-                    // hovered or holds the keyboard.
-                    color: Qt.rgba(ink.r, ink.g, ink.b,
-                                   (dark ? 0.186 : 0.112) + (boxesHover.hovered || codeBoxes.focused ? 0.03 : 0))
-                    border.width: active ? 1.35 : 1
-                    border.color: Qt.rgba(ink.r, ink.g, ink.b, active ? 0.34 : 0.12)
-                    Behavior on scale { NumberAnimation { duration: 140; easing.type: Easing.OutQuad } }
-                    Label {
-                        anchors.centerIn: parent
-                        text: box.character; textFormat: Text.PlainText
-                        font.pixelSize: 24; font.weight: Font.DemiBold
-                        color: Qt.rgba(ink.r, ink.g, ink.b, 0.92)
-                        opacity: box.character === "" ? 0 : 1
-                        scale: box.character === "" ? 0.86 : 1
-                        Behavior on opacity { NumberAnimation { duration: 120 } }
-                        Behavior on scale { NumberAnimation { duration: 120 } }
-                    }
-                    Rectangle {
-                        objectName: "accountCodeCaret"
-                        anchors.centerIn: parent
-                        width: 2
-                        height: 30
-                        radius: 1.5
-                        color: Qt.rgba(ink.r, ink.g, ink.b, 0.82)
-                        visible: box.active && box.character === ""
-                        opacity: codeBoxes.caretShown ? 1 : 0
-                    }
-                }
-            }
-        }
-        TextInput {
-            id: entry
-            objectName: "accountCodeField"
-            anchors.centerIn: parent
-            width: 2
-            height: 2
-            opacity: 0.01
-            color: "transparent"
-            selectionColor: "transparent"
-            cursorVisible: false
-            font.pixelSize: 1
-            inputMethodHints: Qt.ImhDigitsOnly | Qt.ImhNoPredictiveText
-            onTextEdited: {
-                const kept = sheet.codeInputText(text)
-                if (kept !== text)
-                    text = kept
-                sheet.code = kept
-                codeBoxes.restartCaret()
-                if (kept.length === 6 && !root.busy)
-                    codeBoxes.submitted()
-            }
-            Keys.onReturnPressed: codeBoxes.submitted()
-            Keys.onEnterPressed: codeBoxes.submitted()
         }
     }
     component AccountCard: Rectangle {
