@@ -15,9 +15,9 @@ bool isSourceOrResource(const QString &path)
 {
     static const QStringList rootFiles{u".clang-format"_s,   u".gitignore"_s, u"CMakeLists.txt"_s,
                                        u"CONTRIBUTING.md"_s, u"COPYING"_s,    u"README.md"_s};
-    static const QStringList folders{u".ci/"_s,   u"bench/"_s,   u"cmake/"_s,
-                                     u"fuzz/"_s,  u"scripts/"_s, u"src/"_s,
-                                     u"tests/"_s, u"tools/"_s,   u"resources/"_s};
+    static const QStringList folders{u".ci/"_s,   u"bench/"_s,    u"cmake/"_s, u"docs/"_s,
+                                     u"fuzz/"_s,  u"scripts/"_s,  u"src/"_s,   u"tests/"_s,
+                                     u"tools/"_s, u"resources/"_s};
     // Pictures, films and dumps belong to the resources (icons, symbols, samples) and the tests'
     // and fuzzers' fixtures only.
     static const QRegularExpression media(
@@ -46,6 +46,8 @@ TEST(TrackedFiles, areSourcesAndResourcesOnly)
         {"resources/symbols/gear.svg", true},
         {"resources/icons/kelm.sarn.viewer.png", true},
         {"README.md", true},
+        {"docs/using.md", true},
+        {"docs/window.png", false},
         {"sidebar-post-effects-card.png", false},
         {"notes.txt", false},
         {"tests/app/viewer/viewer-window.png", false},
