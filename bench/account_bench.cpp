@@ -11,12 +11,15 @@
 // - a library item's cover and preview video taken of a 1280 x 720 canvas, beside the floor of
 //   the canvas picture alone (one picture; three seconds of pictures at 24 a second);
 // - Save to My Sarns of a 30 MB document through the window: the whole flow, its upload stage
-//   (from "Uploading..." to the service's answer) beside one bare streamed PUT of the same bytes
-//   (the same socket option), the peak memory rise and the GUI thread's longest stall.
+//   (from "Uploading..." to the service's answer) beside the same calls made bare one after the
+//   other (support/barelibrarysave.h: the account, a ticket and a streamed PUT with the same
+//   socket option for the document, the cover and the video the window made of that canvas,
+//   the commit and the rename), the peak memory rise and the GUI thread's longest stall.
 // - one PUT of a cover's and of a preview video's size through the service call the uploads use,
 //   beside one bare QNetworkReply PUT of the same bytes.
 // With the argument "window", only the last three. The last line says which goals were met
 // (support/verdict.h), each over every round.
+#include "support/barelibrarysave.h"
 #include "support/eventloop.h"
 #include "support/largedocument.h"
 #include "support/mainwindow.h"
@@ -175,6 +178,20 @@ void bareSignIn(AuthClient &auth, const SarnDesktopAccountClient &webAPI, QObjec
                                 qFatal("the account was not fetched");
                             finished();
                         });
+}
+
+// A session token of the stand-in's user, signed in without the window.
+QString bareToken(const QUrl &service, QNetworkAccessManager &network)
+{
+    MemoryCredentialStore store;
+    AuthClient auth(service, network, SarnServiceClock::system(), store);
+    const auto created =
+        runAuth<AuthSignInAttempt>([&](auto done) { auth.createSignIn(adaEmail, done); });
+    const auto attempt = runAuth<AuthSignInAttempt>(
+        [&](auto done) { auth.attemptPassword(created.value(), adaPassword, done); });
+    runAuth<AuthDone>(
+        [&](auto done) { auth.setActiveSession(*attempt.value().createdSessionId, done); });
+    return *runAuth<std::optional<QString>>([&](auto done) { auth.getToken(done); }).value();
 }
 
 QString savedDocument(const QTemporaryDir &folder)
@@ -395,8 +412,16 @@ void signInWindow(ContentView &content)
         [&](auto done) { auth.setActiveSession(*attempt.value().createdSessionId, done); });
 }
 
-void measureCoverAndPreview(ContentView &content, Verdicts &verdicts)
+// The cover and the preview video as the window makes them, for the save's floor.
+struct SaveMedia
 {
+    SarnDesktopUploadMedia cover;
+    SarnDesktopUploadMedia video;
+};
+
+SaveMedia measureCoverAndPreview(ContentView &content, Verdicts &verdicts)
+{
+    SaveMedia kept;
     content.state().session().commands().applyCustomRenderResolution(1280, 720, true);
     WindowCapture &capture = *content.capture();
     SarnCanvasPicture &picture = capture.canvasPicture();
@@ -421,12 +446,14 @@ void measureCoverAndPreview(ContentView &content, Verdicts &verdicts)
             });
         });
         const Cost cover = measure([&](std::function<void()> finished) {
-            capture.accountCover().capture(SarnRenderSize{1280, 720},
-                                           [finished](std::optional<SarnAccountCoverImage> made) {
-                                               if (!made)
-                                                   qFatal("no cover");
-                                               finished();
-                                           });
+            capture.accountCover().capture(
+                SarnRenderSize{1280, 720},
+                [&kept, finished](std::optional<SarnAccountCoverImage> made) {
+                    if (!made)
+                        qFatal("no cover");
+                    kept.cover = made->media;
+                    finished();
+                });
         });
         // Three seconds of the canvas picture, 24 a second, each picture dropped.
         int floorFrames = 0;
@@ -445,12 +472,14 @@ void measureCoverAndPreview(ContentView &content, Verdicts &verdicts)
         preview.setTimes(std::chrono::milliseconds(0), std::chrono::milliseconds(3000));
         qint64 videoBytes = 0;
         const Cost video = measure([&](std::function<void()> finished) {
-            preview.capture([&videoBytes, finished](std::optional<SarnDesktopUploadMedia> made) {
-                if (!made)
-                    qFatal("no preview video");
-                videoBytes = made->data.size();
-                finished();
-            });
+            preview.capture(
+                [&kept, &videoBytes, finished](std::optional<SarnDesktopUploadMedia> made) {
+                    if (!made)
+                        qFatal("no preview video");
+                    videoBytes = made->data.size();
+                    kept.video = *made;
+                    finished();
+                });
         });
         preview.setTimes(AccountPreviewVideo::warmUp, AccountPreviewVideo::duration);
         std::printf(
@@ -478,13 +507,15 @@ void measureCoverAndPreview(ContentView &content, Verdicts &verdicts)
                     u"the canvas picture alone %1 ms at most"_s.arg(worstFloorCover, 0, 'f', 1));
     verdicts.atMost(u"the preview video, its time beyond its 3 s <= 1000 ms"_s, worstBeyond, 1000,
                     u"%1 ms at most in 3 rounds"_s.arg(worstBeyond, 0, 'f', 1), u"no floor"_s);
+    return kept;
 }
 
 void measureWindowSave(ContentView &content, const QUrl &service, const QString &path,
-                       Verdicts &verdicts)
+                       const SaveMedia &media, Verdicts &verdicts)
 {
     sarn::bench::openAndWaitUntilRendered(content, path);
     QNetworkAccessManager network;
+    sarn::bench::BareLibrarySave bare(network, service, bareToken(service, network));
     std::printf("\nSave to My Sarns of %.1f MB through the window, to the stand-in\n",
                 double(QFile(path).size()) / 1e6);
     double worstRatio = 0;
@@ -493,17 +524,7 @@ void measureWindowSave(ContentView &content, const QUrl &service, const QString 
     double worstFloorStall = 0;
     for (int round = 0; round < 3; ++round) {
         const Cost floor = measure([&](std::function<void()> finished) {
-            auto *file = new QFile(path);
-            if (!file->open(QIODevice::ReadOnly))
-                qFatal("cannot read the document");
-            QNetworkRequest request(service.resolved(QUrl(u"storage/floor/source.sarn"_s)));
-            request.setHeader(QNetworkRequest::ContentTypeHeader, u"application/json"_s);
-            QNetworkReply *reply = barePut(network, request, file);
-            file->setParent(reply);
-            QObject::connect(reply, &QNetworkReply::finished, reply, [reply, finished] {
-                reply->deleteLater();
-                finished();
-            });
+            bare.save(path, media.cover, media.video, finished);
         });
         AccountSaveProgress &progress = content.accountSaveProgress();
         QElapsedTimer uploading;
@@ -543,7 +564,7 @@ void measureWindowSave(ContentView &content, const QUrl &service, const QString 
         if (uploadMs == 0 || !content.state().session().document()->mySarnsItemID())
             qFatal("the save did not finish: %s", qPrintable(content.errorNotice()->message()));
         std::printf(
-            "floor: one bare streamed PUT           %7.1f ms   peak +%5.1f MB   stall %5.1f ms\n",
+            "floor: the save's calls made bare      %7.1f ms   peak +%5.1f MB   stall %5.1f ms\n",
             floor.ms, floor.peakRiseMB, floor.stallMs);
         std::printf("save: upload stage (%.2fx the floor)   %7.1f ms\n", uploadMs / floor.ms,
                     uploadMs);
@@ -557,14 +578,17 @@ void measureWindowSave(ContentView &content, const QUrl &service, const QString 
         worstFloorStall = std::max(worstFloorStall, floor.stallMs);
     }
     std::printf("goals: upload stage 1.3x the floor, peak rise 60 MB, stall 50 ms\n");
-    verdicts.atMost(u"Save to My Sarns, the upload stage <= 1.3x a bare streamed PUT"_s, worstRatio,
+    std::printf("floor's media: cover %.1f kB (%s), video %.1f kB (%s)\n",
+                double(media.cover.data.size()) / 1e3, qPrintable(media.cover.contentType),
+                double(media.video.data.size()) / 1e3, qPrintable(media.video.contentType));
+    verdicts.atMost(u"Save to My Sarns, the upload stage <= 1.3x its calls made bare"_s, worstRatio,
                     1.3, u"%1x at most in 3 rounds"_s.arg(worstRatio, 0, 'f', 2),
-                    u"one bare streamed PUT, the same socket option"_s);
+                    u"the same calls made bare, the same socket option"_s);
     verdicts.atMost(u"Save to My Sarns, peak memory rise <= 60 MB"_s, worstRise, 60,
                     u"+%1 MB at most in 3 rounds"_s.arg(worstRise, 0, 'f', 1), u"no floor"_s);
     verdicts.atMost(u"Save to My Sarns, GUI stall <= 50 ms"_s, worstStall, 50,
                     u"%1 ms at most in 3 rounds"_s.arg(worstStall, 0, 'f', 1),
-                    u"the bare PUT's %1 ms"_s.arg(worstFloorStall, 0, 'f', 1));
+                    u"the bare calls' %1 ms"_s.arg(worstFloorStall, 0, 'f', 1));
 }
 
 // One PUT of a cover's and of a preview video's size, through the service call the uploads
@@ -640,8 +664,8 @@ void measureWindowCaptures(const QUrl &service, const QTemporaryDir &folder, Ver
             qFatal("cannot write the large document");
         file.close();
         sarn::bench::openAndWaitUntilRendered(content, path);
-        measureCoverAndPreview(content, verdicts);
-        measureWindowSave(content, service, path, verdicts);
+        const SaveMedia media = measureCoverAndPreview(content, verdicts);
+        measureWindowSave(content, service, path, media, verdicts);
     }
     SarnAccountServices::install(nullptr);
 }
