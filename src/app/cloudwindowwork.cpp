@@ -46,6 +46,11 @@ bool CloudWindowWork::isUserCaptureUnderWay() const
     return state.isStillCapturePending() || state.isRecordingVideo() || state.isSavingRecording();
 }
 
+bool CloudWindowWork::isCoverCaptureUnderWay() const
+{
+    return m_capture.accountCover().isCapturing();
+}
+
 void CloudWindowWork::showCaptureFeedback(const CaptureFeedback &feedback)
 {
     m_capture.feedbackBadge().show(feedback, true);

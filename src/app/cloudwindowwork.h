@@ -21,6 +21,7 @@ public:
     void captureAccountPreviewVideo(VideoDone done) override;
     void cancelAccountCaptures() override;
     bool isUserCaptureUnderWay() const override;
+    bool isCoverCaptureUnderWay() const override;
     void showCaptureFeedback(const CaptureFeedback &feedback) override;
 
     void saveFullCopyLocally(std::function<void(bool saved)> done) override;

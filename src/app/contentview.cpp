@@ -199,6 +199,7 @@ ContentView::ContentView(SarnPreferencesStore &preferences, SarnMainViewMode mod
     // The web exports: HTML and React through the sheet and the renderer page; the standalone
     // package through its sheet and the exporter's worker. An exported tool exports nothing.
     m_canvasIcon = std::make_unique<WindowCanvasIcon>(*m_state, m_settings, *m_capture, *m_notice);
+    m_cloud->listenTo(*m_canvasIcon);
     m_exports = std::make_unique<WindowExports>(*m_state, *m_dialogs, *m_notice, *m_commands,
                                                 QList{document, notStandalone}, m_canvasIcon.get());
     // A recording running when the window closes is stopped and saved first.

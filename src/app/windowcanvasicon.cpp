@@ -37,6 +37,7 @@ void WindowCanvasIcon::captureCanvasIcon(std::function<void(std::optional<QUrl>)
         m_notice.presentErrorNotice(u"Open a .sarn before capturing an icon."_s);
         return done(std::nullopt);
     }
+    Q_EMIT captureStarting();
     const CaptureRecordingController &captures = *m_capture.state();
     // A library item's cover being taken counts too: the two would take one picture's place.
     if (captures.isStillCapturePending() || captures.isRecordingVideo() ||

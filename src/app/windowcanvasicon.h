@@ -29,6 +29,11 @@ public:
 
     void captureCanvasIcon(std::function<void(std::optional<QUrl>)> done) override;
 
+Q_SIGNALS:
+    // The user asked for an icon of an open document: quiet work of the window's own that takes
+    // the canvas picture (a preview backfill) gives way before the icon looks for a capture.
+    void captureStarting();
+
 private:
     // The cover as the icon's file; none after a failure it has shown.
     std::optional<QUrl> writeIcon(const SarnAccountCoverImage &cover);

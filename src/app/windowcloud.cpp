@@ -1,6 +1,7 @@
 #include "windowcloud.h"
 
 #include "cloudwindowwork.h"
+#include "windowcanvasicon.h"
 #include "windowhome.h"
 
 #include <account/windowaccount.h>
@@ -68,6 +69,12 @@ void WindowCloud::listenTo(RendererPump &renderer)
     if (m_backfill)
         connect(&renderer, &RendererPump::documentRendered, m_backfill,
                 &PreviewBackfill::documentRendered);
+}
+
+void WindowCloud::listenTo(WindowCanvasIcon &icon)
+{
+    if (m_backfill)
+        connect(&icon, &WindowCanvasIcon::captureStarting, m_backfill, &PreviewBackfill::cancel);
 }
 
 void WindowCloud::listenTo(WindowHome &home)

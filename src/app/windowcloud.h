@@ -22,6 +22,7 @@ class RendererPump;
 class SarnErrorNotice;
 class ToolUpdateFlow;
 class WindowAccount;
+class WindowCanvasIcon;
 class WindowCapture;
 class WindowDialogs;
 class WindowHome;
@@ -69,6 +70,8 @@ public:
     // A library item the home opens has its missing cover media filled in; what the cloud
     // stores is listed in the home's library at once.
     void listenTo(WindowHome &home);
+    // The user's icon of the canvas stops a backfill under way: the two would take one picture.
+    void listenTo(WindowCanvasIcon &icon);
 
 private:
     std::unique_ptr<CloudWindowWork> m_work;

@@ -33,6 +33,9 @@ public:
     virtual void cancelAccountCaptures() = 0;
     // A still waits for its picture, or a recording runs or is being saved.
     virtual bool isUserCaptureUnderWay() const = 0;
+    // A cover of the canvas is being taken (the standalone app's icon, say): a second would
+    // end it.
+    virtual bool isCoverCaptureUnderWay() const = 0;
     // The capture toast over the canvas.
     virtual void showCaptureFeedback(const CaptureFeedback &feedback) = 0;
 };

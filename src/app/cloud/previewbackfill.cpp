@@ -119,7 +119,8 @@ void PreviewBackfill::begin(quint64 generation)
 {
     if (!m_run || m_run->generation != generation)
         return;
-    if (!goesOn(generation) || m_previews.isUserCaptureUnderWay()) {
+    if (!goesOn(generation) || m_previews.isUserCaptureUnderWay() ||
+        m_previews.isCoverCaptureUnderWay()) {
         m_run.reset();
         return;
     }
@@ -143,6 +144,9 @@ void PreviewBackfill::captureCover(quint64 generation)
     const SarnPreviewBackfillCandidate &candidate = m_run->candidate;
     if (!candidate.needsEmbeddedThumbnail && !candidate.needsCloudCoverImage)
         return embedThumbnail(generation);
+    // Taking a cover would end one already under way, which is not the backfill's.
+    if (m_previews.isCoverCaptureUnderWay())
+        return stop(generation);
     QPointer<PreviewBackfill> self(this);
     m_previews.captureAccountCoverImage(
         sarn::accountCoverOutputSize(m_settings.windowSettings()),

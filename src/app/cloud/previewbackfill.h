@@ -2,8 +2,10 @@
 // file without a picture of itself gets one written into it, a cloud-library item opened without
 // a cover image or video gets them filmed of the canvas picture and uploaded. Once per load,
 // 0.85 s after the render, and only while the document is unedited, no capture of the user's
-// runs and no save to My Sarns does: any of those stops it at its next look, without a word. It
-// ends with the pill's "Saved" and a toast, or with the error notice naming what is missing.
+// runs, no cover of the canvas is being taken (the standalone app's icon) and no save to My
+// Sarns does: any of those stops it at its next look, without a word; the icon asked for stops
+// it at once. It ends with the pill's "Saved" and a toast, or with the error notice naming what
+// is missing.
 #pragma once
 
 #include <app/shell/previewbackfill.h>

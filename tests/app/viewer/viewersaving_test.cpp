@@ -197,38 +197,13 @@ TEST_F(ViewerSaving, saveAsWritesTheTypedNameAndAsksBeforeReplacingAFile)
     EXPECT_FALSE(m_content->dialogs()->pendingFilePanel());
 }
 
-namespace {
-
-// The document at the path without the picture of itself it may carry.
-QByteArray withoutPreviewPicture(const QString &path)
-{
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        return {};
-    QJsonObject root = QJsonDocument::fromJson(file.readAll()).object();
-    root.remove(u"thumbnail"_s);
-    root.remove(u"previewDataUrl"_s);
-    QJsonArray history = root.value(u"history"_s).toArray();
-    for (QJsonValueRef entry : history) {
-        QJsonObject version = entry.toObject();
-        version.remove(u"thumbnail"_s);
-        version.remove(u"previewDataUrl"_s);
-        entry = version;
-    }
-    if (!history.isEmpty())
-        root.insert(u"history"_s, history);
-    return QJsonDocument(root).toJson();
-}
-
-} // namespace
-
 // A local file without a picture of itself gets one of its canvas written into it once it has
 // rendered, with the toast, and stays clean; one edited right after it rendered is left as it
 // is.
 TEST_F(ViewerSaving, aFileWithoutAPictureOfItselfGetsOneOfItsCanvasUnlessEditedFirst)
 {
     QTemporaryDir folder;
-    const QByteArray bare = withoutPreviewPicture(sarn::test::stillToolCopy());
+    const QByteArray bare = sarn::test::withoutPreviewPicture(sarn::test::stillToolCopy());
     ASSERT_FALSE(bare.isEmpty());
     PreviewBackfill &backfill = *m_content->cloud().backfill();
     const struct

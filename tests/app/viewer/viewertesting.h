@@ -113,6 +113,29 @@ inline QString stillToolCopy()
     return sourceCopy(u"tests/fixtures/renderer/still-tool.sarn"_s);
 }
 
+// The document at the path without the picture of itself it may carry: a file the preview
+// backfill fills in once it has rendered.
+inline QByteArray withoutPreviewPicture(const QString &path)
+{
+    using namespace Qt::Literals::StringLiterals;
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return {};
+    QJsonObject root = QJsonDocument::fromJson(file.readAll()).object();
+    root.remove(u"thumbnail"_s);
+    root.remove(u"previewDataUrl"_s);
+    QJsonArray history = root.value(u"history"_s).toArray();
+    for (QJsonValueRef entry : history) {
+        QJsonObject version = entry.toObject();
+        version.remove(u"thumbnail"_s);
+        version.remove(u"previewDataUrl"_s);
+        entry = version;
+    }
+    if (!history.isEmpty())
+        root.insert(u"history"_s, history);
+    return QJsonDocument(root).toJson();
+}
+
 // A copy of a bundled sample drawn by the still tool, in the test program's own folder: the
 // sample's controls (its page's metadata), their values, its saved versions, assets, overlays and
 // effects, with the still tool's page around them in place of its own (each version's). For a case

@@ -12,13 +12,17 @@
 #include "viewertesting.h"
 #include "viewerwebexporttesting.h"
 
+#include <app/capture/accountcovercapture.h>
 #include <app/capture/capturerecordingcontroller.h>
 #include <app/capture/windowcapture.h>
+#include <app/cloud/previewbackfill.h>
 #include <app/contentview.h>
 #include <app/documents/standaloneexportflow.h>
 #include <app/documents/webexportflow.h>
 #include <app/documents/webexportsheet.h>
+#include <app/window/accountsaveprogress.h>
 #include <app/window/errornotice.h>
+#include <app/windowcloud.h>
 #include <imaging/toolpicture.h>
 #include <runtime/engine/toolnetworkproxy.h>
 #include <runtime/renderer/renderercoordinator.h>
@@ -34,6 +38,7 @@
 #include <QQuickWindow>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTimer>
 
 #include <gtest/gtest.h>
 
@@ -342,6 +347,87 @@ TEST_F(ViewerStandaloneExport, aZipExportUnpacksIntoAPlayerThatShowsTheTool)
         player.kill();
     player.waitForFinished(5000);
     EXPECT_TRUE(rendered) << log.right(2000).toStdString();
+}
+
+// The standalone app's icon and the preview backfill of a file without a picture of itself both
+// take the canvas as a library item's cover is taken, and a second cover ends the first: neither
+// ends the other's. A cover under way when the backfill comes to its own keeps its picture and
+// the backfill stops without a word; the icon asked while the backfill takes its cover stops the
+// backfill and is made. Each at the moment the backfill says it captures, so that neither case
+// depends on the machine's speed.
+TEST_F(ViewerStandaloneExport, theCanvasIconAndAPreviewBackfillLeaveEachOtherTheirPicture)
+{
+    QTemporaryDir folder;
+    const QByteArray bare = sarn::test::withoutPreviewPicture(sarn::test::stillToolCopy());
+    ASSERT_FALSE(bare.isEmpty());
+    ASSERT_NO_FATAL_FAILURE(openStillTool());
+    PreviewBackfill &backfill = *m_content->cloud().backfill();
+    AccountSaveProgress &progress = m_content->accountSaveProgress();
+    const struct
+    {
+        const char *name;
+        bool iconAsked;
+    } cases[] = {{"a cover under way when the backfill looks", false},
+                 {"the icon asked while the backfill takes its cover", true}};
+    for (const auto &row : cases) {
+        SCOPED_TRACE(row.name);
+        const QString path = folder.filePath(QString::fromLatin1(row.name) + u".sarn"_s);
+        {
+            QFile file(path);
+            ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+            file.write(bare);
+        }
+        ASSERT_TRUE(waitUntil([&] { return !backfill.isRunning(); }, 60000));
+        m_content->errorNotice()->clearErrorNotice();
+        if (row.iconAsked) {
+            // The sheet shown for the document the backfill will fill in.
+            openStandaloneSheet();
+        }
+        bool capturing = false;
+        std::optional<bool> coverMade;
+        const QMetaObject::Connection connection =
+            QObject::connect(&progress, &AccountSaveProgress::phaseChanged, [&] {
+                if (capturing || progress.title() != u"Capturing Preview"_s)
+                    return;
+                capturing = true;
+                if (!row.iconAsked) {
+                    // Taken before the backfill takes its own, in the same turn.
+                    m_content->capture()->accountCover().capture(
+                        SarnRenderSize{480, 600}, [&](std::optional<SarnAccountCoverImage> made) {
+                            coverMade = made.has_value();
+                        });
+                } else {
+                    // Asked once the backfill's cover is under way.
+                    QTimer::singleShot(0, m_window, [&] {
+                        ASSERT_TRUE(m_content->capture()->accountCover().isCapturing());
+                        standaloneSheet().useCanvasAsIcon();
+                    });
+                }
+            });
+        m_content->openSarnFile(QUrl::fromLocalFile(path));
+        ASSERT_TRUE(waitUntil([&] { return capturing; }, 60000));
+        if (row.iconAsked) {
+            ASSERT_TRUE(waitUntil(
+                [&] {
+                    return !standaloneSheet().isCapturingCanvasIcon() &&
+                           !m_content->capture()->accountCover().isCapturing();
+                },
+                30000));
+            EXPECT_TRUE(standaloneSheet().draft().iconURL.value_or(QUrl()).isLocalFile());
+        } else {
+            ASSERT_TRUE(waitUntil([&] { return coverMade.has_value(); }, 30000));
+            EXPECT_TRUE(*coverMade);
+        }
+        QObject::disconnect(connection);
+        EXPECT_TRUE(waitUntil([&] { return !backfill.isRunning(); }, 20000));
+        EXPECT_EQ(m_content->errorNotice()->message(), QString());
+        // The backfill gave way: the file is as it was.
+        QFile written(path);
+        ASSERT_TRUE(written.open(QIODevice::ReadOnly));
+        EXPECT_EQ(written.readAll(), bare);
+        if (row.iconAsked)
+            standaloneSheet().cancel();
+    }
 }
 
 } // namespace viewerstandaloneexport_test
