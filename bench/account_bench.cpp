@@ -23,9 +23,12 @@
 #include "support/eventloop.h"
 #include "support/largedocument.h"
 #include "support/mainwindow.h"
+#include "support/processfigures.h"
 #include "support/stallprobe.h"
+#include "support/standinaccount.h"
 #include "support/standinprocess.h"
 #include "support/verdict.h"
+#include "support/windowplugins.h"
 
 #include <account/accountauthsheet.h>
 #include <account/accountservices.h>
@@ -59,7 +62,6 @@
 #include <QQuickItem>
 #include <QQuickWindow>
 #include <QTemporaryDir>
-#include <QtQml/qqmlextensionplugin.h>
 
 #include <algorithm>
 #include <cstdio>
@@ -67,15 +69,10 @@
 #include <utility>
 #include <vector>
 
-Q_IMPORT_QML_PLUGIN(Sarn_RendererPlugin)
-Q_IMPORT_QML_PLUGIN(Sarn_ChromePlugin)
-Q_IMPORT_QML_PLUGIN(Sarn_SidebarPlugin)
-Q_IMPORT_QML_PLUGIN(Sarn_ViewerPlugin)
-Q_IMPORT_QML_PLUGIN(Sarn_MirrorPlugin)
-Q_IMPORT_QML_PLUGIN(Sarn_AccountPlugin)
-
 using namespace Qt::Literals::StringLiterals;
 using sarn::bench::percentile;
+using sarn::bench::resetPeak;
+using sarn::bench::statusKiB;
 using sarn::bench::Verdicts;
 using sarn::bench::waitFor;
 using sarn::test::StallProbe;
@@ -85,18 +82,6 @@ namespace {
 constexpr int signInRuns = 7;
 const QString adaEmail = u"ada@example.com"_s;
 const QString adaPassword = u"correct horse battery"_s;
-
-qint64 statusKiB(const char *field)
-{
-    QFile status(u"/proc/self/status"_s);
-    if (!status.open(QIODevice::ReadOnly))
-        return -1;
-    for (const QByteArray &line : status.readAll().split('\n')) {
-        if (line.startsWith(field))
-            return line.mid(qstrlen(field)).trimmed().split(' ').first().toLongLong();
-    }
-    return -1;
-}
 
 // What one piece of work cost: its time, the rise of the peak memory over the memory before,
 // and the GUI thread's longest stall.
@@ -128,11 +113,7 @@ QNetworkReply *barePut(QNetworkAccessManager &network, const QNetworkRequest &re
 
 Cost measure(const std::function<void(std::function<void()> finished)> &work)
 {
-    // Resets the peak to the memory now (Linux 4.0 and later).
-    QFile clear(u"/proc/self/clear_refs"_s);
-    if (!clear.open(QIODevice::WriteOnly) || clear.write("5") != 1)
-        qFatal("the peak memory cannot be reset");
-    clear.close();
+    resetPeak();
     const qint64 before = statusKiB("VmRSS:");
     StallProbe probe;
     bool done = false;
@@ -354,12 +335,7 @@ double signInThroughTheSheet(ContentView &content, QQuickWindow &window, bool by
 
 void measureSignIn(const QUrl &service, Verdicts &verdicts)
 {
-    SarnServiceSettings settings;
-    settings.serviceURL = service;
-    settings.authURL = service;
-    settings.siteURL = service.toString();
-    SarnAccountServices::install(std::make_unique<SarnAccountServices>(
-        settings, std::make_unique<MemoryCredentialStore>(), SarnServiceClock::system()));
+    const sarn::bench::StandInAccount account(service);
     {
         ContentView content(SarnPreferencesStore::shared(), std::nullopt);
         QQmlApplicationEngine engine;
@@ -397,7 +373,6 @@ void measureSignIn(const QUrl &service, Verdicts &verdicts)
                         u"max %1 ms of %2 runs each"_s.arg(slowest, 0, 'f', 1).arg(signInRuns),
                         u"the bare calls' max %1 ms"_s.arg(percentile(bare, 1), 0, 'f', 1));
     }
-    SarnAccountServices::install(nullptr);
 }
 
 // Signs the window's account in as Ada, by password.
@@ -642,12 +617,7 @@ void measureSmallPuts(const QUrl &service)
 
 void measureWindowCaptures(const QUrl &service, const QTemporaryDir &folder, Verdicts &verdicts)
 {
-    SarnServiceSettings settings;
-    settings.serviceURL = service;
-    settings.authURL = service;
-    settings.siteURL = service.toString();
-    SarnAccountServices::install(std::make_unique<SarnAccountServices>(
-        settings, std::make_unique<MemoryCredentialStore>(), SarnServiceClock::system()));
+    const sarn::bench::StandInAccount account(service);
     {
         ContentView content(SarnPreferencesStore::shared(), std::nullopt);
         QQmlApplicationEngine engine;
@@ -667,7 +637,6 @@ void measureWindowCaptures(const QUrl &service, const QTemporaryDir &folder, Ver
         const SaveMedia media = measureCoverAndPreview(content, verdicts);
         measureWindowSave(content, service, path, media, verdicts);
     }
-    SarnAccountServices::install(nullptr);
 }
 
 } // namespace

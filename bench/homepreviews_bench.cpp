@@ -9,38 +9,30 @@
 // (support/verdict.h).
 #include "support/eventloop.h"
 #include "support/mainwindow.h"
+#include "support/processfigures.h"
 #include "support/quickitems.h"
+#include "support/standinaccount.h"
 #include "support/standinprocess.h"
 #include "support/verdict.h"
+#include "support/windowplugins.h"
 
-#include <account/accountservices.h>
-#include <account/authcredentialstore.h>
 #include <app/contentview.h>
 #include <home/homenavigationmodel.h>
 #include <home/homescreen.h>
-#include <service/serviceclock.h>
 #include <settings/preferencesstore.h>
 
 #include <QElapsedTimer>
 #include <QQmlApplicationEngine>
 #include <QQuickItem>
 #include <QQuickWindow>
-#include <QtQml/qqmlextensionplugin.h>
 
 #include <algorithm>
 #include <cstdio>
-#include <ctime>
 #include <vector>
-
-Q_IMPORT_QML_PLUGIN(Sarn_RendererPlugin)
-Q_IMPORT_QML_PLUGIN(Sarn_ChromePlugin)
-Q_IMPORT_QML_PLUGIN(Sarn_SidebarPlugin)
-Q_IMPORT_QML_PLUGIN(Sarn_ViewerPlugin)
-Q_IMPORT_QML_PLUGIN(Sarn_MirrorPlugin)
-Q_IMPORT_QML_PLUGIN(Sarn_AccountPlugin)
 
 using namespace Qt::Literals::StringLiterals;
 using sarn::bench::percentile;
+using sarn::bench::processCpuMs;
 using sarn::bench::waitFor;
 
 namespace {
@@ -51,13 +43,6 @@ struct Frames
     double cpuPerSecondMs = 0;
     int playing = 0;
 };
-
-double processCpuMs()
-{
-    timespec now{};
-    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &now);
-    return double(now.tv_sec) * 1e3 + double(now.tv_nsec) / 1e6;
-}
 
 // The cards whose video shows (its first picture drawn).
 int playingCards(QQuickItem *grid)
@@ -122,13 +107,7 @@ int main(int argc, char *argv[])
     sarn::bench::StandInProcess standIn({u"--seeded"_s,
                                          QStringLiteral(SARN_SOURCE_DIR "/resources/samples"),
                                          u"--items"_s, u"240"_s});
-    SarnServiceSettings settings;
-    settings.serviceURL = standIn.url();
-    settings.authURL = standIn.url();
-    settings.siteURL = standIn.url().toString();
-    settings.desktopKey = u"bench"_s;
-    SarnAccountServices::install(std::make_unique<SarnAccountServices>(
-        settings, std::make_unique<MemoryCredentialStore>(), SarnServiceClock::system()));
+    const sarn::bench::StandInAccount account(standIn.url(), u"bench"_s);
     std::printf("the stand-in listens at %s; load %s", qPrintable(standIn.url().toString()),
                 qPrintable(sarn::bench::loadAverage()));
     double worst = 0;
@@ -174,7 +153,6 @@ int main(int argc, char *argv[])
     }
     std::printf("goal: p95 33 ms with six previews; load now %s",
                 qPrintable(sarn::bench::loadAverage()));
-    SarnAccountServices::install(nullptr);
     sarn::bench::Verdicts verdicts;
     verdicts.atMost(u"six previews playing, frame p95 <= 33 ms"_s, worst, 33,
                     u"p95 %1 ms at most in %2 rounds"_s.arg(worst, 0, 'f', 1).arg(rounds),

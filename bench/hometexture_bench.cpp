@@ -10,15 +10,16 @@
 // an image of the same size with one colour.
 #include "support/eventloop.h"
 #include "support/mainwindow.h"
+#include "support/processfigures.h"
 #include "support/quickitems.h"
 #include "support/verdict.h"
+#include "support/windowplugins.h"
 
 #include <app/contentview.h>
 #include <home/hometexturebackground.h>
 #include <home/hometexturefield.h>
 #include <home/hometexturesimulation.h>
 #include <settings/preferencesstore.h>
-#include <sys/resource.h>
 
 #include <QElapsedTimer>
 #include <QQmlApplicationEngine>
@@ -26,22 +27,15 @@
 #include <QQuickItem>
 #include <QQuickWindow>
 #include <QTest>
-#include <QtQml/qqmlextensionplugin.h>
 
 #include <cmath>
 #include <cstdio>
 #include <memory>
 #include <vector>
 
-Q_IMPORT_QML_PLUGIN(Sarn_RendererPlugin)
-Q_IMPORT_QML_PLUGIN(Sarn_ChromePlugin)
-Q_IMPORT_QML_PLUGIN(Sarn_SidebarPlugin)
-Q_IMPORT_QML_PLUGIN(Sarn_ViewerPlugin)
-Q_IMPORT_QML_PLUGIN(Sarn_MirrorPlugin)
-Q_IMPORT_QML_PLUGIN(Sarn_AccountPlugin)
-
 using namespace Qt::Literals::StringLiterals;
 using sarn::bench::percentile;
+using sarn::bench::processCpuMs;
 using sarn::bench::waitFor;
 
 namespace {
@@ -55,16 +49,6 @@ struct Figures
     QString quality;
     int pictures = 0;
 };
-
-double processCpuMs()
-{
-    rusage usage{};
-    getrusage(RUSAGE_SELF, &usage);
-    const auto ms = [](const timeval &t) {
-        return double(t.tv_sec) * 1e3 + double(t.tv_usec) / 1e3;
-    };
-    return ms(usage.ru_utime) + ms(usage.ru_stime);
-}
 
 Figures measure(bool withBackdrop, int seconds)
 {

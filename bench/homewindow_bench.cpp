@@ -19,11 +19,11 @@
 #include "support/eventloop.h"
 #include "support/mainwindow.h"
 #include "support/quickitems.h"
+#include "support/standinaccount.h"
 #include "support/standinprocess.h"
 #include "support/verdict.h"
+#include "support/windowplugins.h"
 
-#include <account/accountservices.h>
-#include <account/authcredentialstore.h>
 #include <app/contentview.h>
 #include <home/gallery/gallerygridmodel.h>
 #include <home/gallery/galleryimagecache.h>
@@ -31,7 +31,6 @@
 #include <home/gallery/gallerystore.h>
 #include <home/homenavigationmodel.h>
 #include <home/homescreen.h>
-#include <service/serviceclock.h>
 #include <settings/preferencesstore.h>
 
 #include <QColor>
@@ -51,7 +50,6 @@
 #include <QQuickWindow>
 #include <QRasterWindow>
 #include <QWheelEvent>
-#include <QtQml/qqmlextensionplugin.h>
 
 #include <algorithm>
 #include <atomic>
@@ -60,13 +58,6 @@
 #include <memory>
 #include <mutex>
 #include <vector>
-
-Q_IMPORT_QML_PLUGIN(Sarn_RendererPlugin)
-Q_IMPORT_QML_PLUGIN(Sarn_ChromePlugin)
-Q_IMPORT_QML_PLUGIN(Sarn_SidebarPlugin)
-Q_IMPORT_QML_PLUGIN(Sarn_ViewerPlugin)
-Q_IMPORT_QML_PLUGIN(Sarn_MirrorPlugin)
-Q_IMPORT_QML_PLUGIN(Sarn_AccountPlugin)
 
 using namespace Qt::Literals::StringLiterals;
 using sarn::bench::percentile;
@@ -599,13 +590,7 @@ int main(int argc, char *argv[])
     sarn::bench::StandInProcess standIn({u"--seeded"_s,
                                          QStringLiteral(SARN_SOURCE_DIR "/resources/samples"),
                                          u"--items"_s, u"240"_s});
-    SarnServiceSettings settings;
-    settings.serviceURL = standIn.url();
-    settings.authURL = standIn.url();
-    settings.siteURL = standIn.url().toString();
-    settings.desktopKey = QString::fromLatin1(desktopKey);
-    SarnAccountServices::install(std::make_unique<SarnAccountServices>(
-        settings, std::make_unique<MemoryCredentialStore>(), SarnServiceClock::system()));
+    const sarn::bench::StandInAccount account(standIn.url(), QString::fromLatin1(desktopKey));
     std::printf("the stand-in listens at %s; load %s", qPrintable(standIn.url().toString()),
                 qPrintable(sarn::bench::loadAverage()));
     std::printf("scene graph: %s, render loop: %s\n", qPrintable(QQuickWindow::sceneGraphBackend()),
@@ -650,7 +635,6 @@ int main(int argc, char *argv[])
             printScroll("  a plain GridView of Images (a second window)",
                         measureScrollFloor(standIn.url(), shape));
         }
-        SarnAccountServices::install(nullptr);
         return 0;
     }
     std::printf("\n%d cards scrolled by the wheel, frame intervals while moving, each in a "
@@ -683,7 +667,6 @@ int main(int argc, char *argv[])
         worstFlat = std::max(worstFlat, p95[1]);
     }
     std::printf("goal: p95 33 ms; load now %s", qPrintable(sarn::bench::loadAverage()));
-    SarnAccountServices::install(nullptr);
     if (only != "covers")
         verdicts.atMost(u"cards scrolled by the wheel, frame p95 <= 33 ms"_s, worstScroll, 33,
                         u"p95 %1 ms at most in %2 rounds"_s.arg(worstScroll, 0, 'f', 1).arg(rounds),

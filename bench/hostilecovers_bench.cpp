@@ -14,23 +14,22 @@
 // Goal: peak memory with twelve bomb covers under 300 MB above the idle window.
 #include "support/eventloop.h"
 #include "support/mainwindow.h"
+#include "support/processfigures.h"
 #include "support/quickitems.h"
+#include "support/standinaccount.h"
+#include "support/windowplugins.h"
 
-#include <account/accountservices.h>
-#include <account/authcredentialstore.h>
 #include <app/contentview.h>
 #include <home/gallery/gallerycoverloader.h>
 #include <home/gallery/gallerystore.h>
 #include <home/homenavigationmodel.h>
 #include <home/homescreen.h>
-#include <service/serviceclock.h>
 #include <settings/preferencesstore.h>
 #include <standin.h>
 #include <standingallery.h>
 #include <standinhostilepictures.h>
 
 #include <QBuffer>
-#include <QFile>
 #include <QImageReader>
 #include <QJsonArray>
 #include <QJsonObject>
@@ -38,43 +37,17 @@
 #include <QQuickItem>
 #include <QQuickWindow>
 #include <QSet>
-#include <QtQml/qqmlextensionplugin.h>
 
 #include <cstdio>
 
-Q_IMPORT_QML_PLUGIN(Sarn_RendererPlugin)
-Q_IMPORT_QML_PLUGIN(Sarn_ChromePlugin)
-Q_IMPORT_QML_PLUGIN(Sarn_SidebarPlugin)
-Q_IMPORT_QML_PLUGIN(Sarn_ViewerPlugin)
-Q_IMPORT_QML_PLUGIN(Sarn_MirrorPlugin)
-Q_IMPORT_QML_PLUGIN(Sarn_AccountPlugin)
-
 using namespace Qt::Literals::StringLiterals;
+using sarn::bench::resetPeak;
+using sarn::bench::statusKiB;
 using sarn::bench::waitFor;
 
 namespace {
 
 constexpr int bombs = 12;
-
-qint64 statusKiB(const char *field)
-{
-    QFile status(u"/proc/self/status"_s);
-    if (!status.open(QIODevice::ReadOnly))
-        return -1;
-    for (const QByteArray &line : status.readAll().split('\n')) {
-        if (line.startsWith(field))
-            return line.mid(qstrlen(field)).trimmed().split(' ').first().toLongLong();
-    }
-    return -1;
-}
-
-// Resets the peak to the memory now (Linux 4.0 and later).
-void resetPeak()
-{
-    QFile clear(u"/proc/self/clear_refs"_s);
-    if (!clear.open(QIODevice::WriteOnly) || clear.write("5") != 1)
-        qFatal("the peak memory cannot be reset");
-}
 
 double mib(qint64 kib)
 {
@@ -177,13 +150,7 @@ int main(int argc, char *argv[])
     if (!standIn.start())
         qFatal("the stand-in could not listen on 127.0.0.1");
     seed(standIn, 0);
-    SarnServiceSettings settings;
-    settings.serviceURL = standIn.baseURL();
-    settings.authURL = standIn.baseURL();
-    settings.siteURL = standIn.baseURL().toString();
-    settings.desktopKey = u"bench"_s;
-    SarnAccountServices::install(std::make_unique<SarnAccountServices>(
-        settings, std::make_unique<MemoryCredentialStore>(), SarnServiceClock::system()));
+    const sarn::bench::StandInAccount account(standIn.baseURL(), u"bench"_s);
     std::printf("the stand-in listens at %s; load %s", qPrintable(standIn.baseURL().toString()),
                 qPrintable(sarn::bench::loadAverage()));
     {
@@ -216,6 +183,5 @@ int main(int argc, char *argv[])
     std::printf("goal: peak memory with twelve bomb covers under 300 MB (286 MiB) above the idle "
                 "window; load now %s",
                 qPrintable(sarn::bench::loadAverage()));
-    SarnAccountServices::install(nullptr);
     return 0;
 }

@@ -142,10 +142,9 @@ void HomeTextureBackground::watchWindow(QQuickWindow *window)
 {
     if (m_window == window)
         return;
-    if (m_window) {
-        m_window->removeEventFilter(this);
+    if (m_window)
         disconnect(m_window, nullptr, this, nullptr);
-    }
+    m_windowEvents.attach(nullptr);
     m_window = window;
     m_pointer.reset();
     m_pointerFlush.stop();
@@ -158,7 +157,7 @@ void HomeTextureBackground::watchWindow(QQuickWindow *window)
         m_quality = m_forcedQuality.value_or(HomeTexture::startingQuality(software));
         Q_EMIT qualityChanged();
     }
-    m_window->installEventFilter(this);
+    m_windowEvents.attach(m_window);
     connect(m_window, &QWindow::visibilityChanged, this, &HomeTextureBackground::updateRunning);
 }
 

@@ -10,6 +10,8 @@
 #include "hometexturequality.h"
 #include "hometexturesimulation.h"
 
+#include <platform/eventfilterattachment.h>
+
 #include <QElapsedTimer>
 #include <QFutureWatcher>
 #include <QImage>
@@ -108,6 +110,8 @@ private:
     QImage m_image;
     bool m_isImageNew = false;
     QPointer<QQuickWindow> m_window;
+    // On the window while the texture is on.
+    EventFilterAttachment<QQuickWindow> m_windowEvents{*this};
     std::optional<HomeTextureQuality> m_quality;
     // The quality the run fixed, which no measurement changes.
     std::optional<HomeTextureQuality> m_forcedQuality;

@@ -24,13 +24,7 @@ WindowClosing::WindowClosing(const MainWindowState &state, DocumentFileFlows &fl
 
 void WindowClosing::attach(QWindow *window)
 {
-    if (m_window == window)
-        return;
-    if (m_window)
-        m_window->removeEventFilter(this);
-    m_window = window;
-    if (m_window)
-        m_window->installEventFilter(this);
+    m_window.attach(window);
 }
 
 bool WindowClosing::hasUnsavedEdits() const
@@ -47,7 +41,7 @@ void WindowClosing::requestQuit()
 
 bool WindowClosing::eventFilter(QObject *watched, QEvent *event)
 {
-    if (watched != m_window || event->type() != QEvent::Close)
+    if (watched != m_window.watched() || event->type() != QEvent::Close)
         return false;
     // Refused for now (which stops a quit under way too); the answer, or the end of the work,
     // closes the window again.
@@ -90,11 +84,12 @@ void WindowClosing::finishWorkBeforeClosing(bool answered)
 void WindowClosing::bringWindowForward()
 {
     // The question shows in the window: bring it forward, whoever asked.
-    if (!m_window)
+    QWindow *window = m_window.watched();
+    if (!window)
         return;
-    m_window->setWindowStates(m_window->windowStates() & ~Qt::WindowMinimized);
-    m_window->raise();
-    m_window->requestActivate();
+    window->setWindowStates(window->windowStates() & ~Qt::WindowMinimized);
+    window->raise();
+    window->requestActivate();
 }
 
 bool WindowClosing::confirmSessionEnd()
@@ -139,10 +134,11 @@ void WindowClosing::askBeforeClosing()
 
 void WindowClosing::closeAfterAnswer(bool answered)
 {
-    if (!m_window)
+    QWindow *window = m_window.watched();
+    if (!window)
         return;
     m_isAnswered = answered;
-    const bool closed = m_window->close();
+    const bool closed = window->close();
     m_isAnswered = false;
     // The quit this close held up goes on: other windows close and the application ends.
     if (closed && std::exchange(m_isQuitting, false))

@@ -7,9 +7,9 @@
 #pragma once
 
 #include <app/window/windowclosingwork.h>
+#include <platform/eventfilterattachment.h>
 
 #include <QObject>
-#include <QPointer>
 
 class DocumentFileFlows;
 class MainWindowState;
@@ -53,7 +53,7 @@ private:
 
     const MainWindowState &m_state;
     DocumentFileFlows &m_flows;
-    QPointer<QWindow> m_window;
+    EventFilterAttachment<QWindow> m_window{*this};
     // True only while the close that follows an answer runs.
     bool m_isAnswered = false;
     // A quit waits for the question's answer.

@@ -35,14 +35,12 @@ void NativeOverlayTransientDismissMonitor::updateWatch()
         return;
     m_isWatching = watches;
     m_dragBelongsToPopup = false;
-    if (watches) {
-        qGuiApp->installEventFilter(this);
+    m_applicationEvents.attach(watches ? qGuiApp : nullptr);
+    if (watches)
         m_applicationState = connect(qGuiApp, &QGuiApplication::applicationStateChanged, this,
                                      &NativeOverlayTransientDismissMonitor::handleApplicationState);
-    } else {
-        qGuiApp->removeEventFilter(this);
+    else
         disconnect(m_applicationState);
-    }
 }
 
 void NativeOverlayTransientDismissMonitor::handleApplicationState(Qt::ApplicationState state)

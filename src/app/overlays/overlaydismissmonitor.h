@@ -8,6 +8,8 @@
 // Releases, plain pointer moves and input in other windows never close anything.
 #pragma once
 
+#include <platform/eventfilterattachment.h>
+
 #include <QObject>
 #include <QPointF>
 #include <QPointer>
@@ -47,5 +49,6 @@ private:
     bool m_isActive = false;
     bool m_isWatching = false;
     bool m_dragBelongsToPopup = false;
+    EventFilterAttachment<> m_applicationEvents{*this};
     QMetaObject::Connection m_applicationState;
 };

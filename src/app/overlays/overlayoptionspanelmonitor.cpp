@@ -34,14 +34,12 @@ void NativeOverlayOptionsPanelMonitor::updateWatch()
         return;
     m_isWatching = watches;
     m_dragBelongsToPanel = false;
-    if (watches) {
-        qGuiApp->installEventFilter(this);
+    m_applicationEvents.attach(watches ? qGuiApp : nullptr);
+    if (watches)
         m_applicationState = connect(qGuiApp, &QGuiApplication::applicationStateChanged, this,
                                      &NativeOverlayOptionsPanelMonitor::handleApplicationState);
-    } else {
-        qGuiApp->removeEventFilter(this);
+    else
         disconnect(m_applicationState);
-    }
 }
 
 void NativeOverlayOptionsPanelMonitor::handleApplicationState(Qt::ApplicationState state)

@@ -10,6 +10,8 @@
 // input to itself.
 #pragma once
 
+#include <platform/eventfilterattachment.h>
+
 #include <QObject>
 #include <QPointer>
 #include <QRectF>
@@ -53,5 +55,6 @@ private:
     bool m_hasOpenPopup = false;
     bool m_hasKeyFocus = false;
     bool m_dragBelongsToPanel = false;
+    EventFilterAttachment<> m_applicationEvents{*this};
     QMetaObject::Connection m_applicationState;
 };

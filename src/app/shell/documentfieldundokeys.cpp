@@ -15,25 +15,20 @@ DocumentFieldUndoKeys::DocumentFieldUndoKeys(WindowCommandRegistry &commands, QO
 
 void DocumentFieldUndoKeys::attach(QWindow *window)
 {
-    if (m_window == window)
-        return;
-    if (m_window)
-        m_window->removeEventFilter(this);
-    m_window = window;
-    if (m_window)
-        m_window->installEventFilter(this);
+    m_window.attach(window);
 }
 
 QObject *DocumentFieldUndoKeys::liveField() const
 {
     // A scene window's focus object is its focused item.
-    QObject *focus = m_window ? m_window->focusObject() : nullptr;
+    QWindow *window = m_window.watched();
+    QObject *focus = window ? window->focusObject() : nullptr;
     return focus && focus->property(liveFieldProperty).toBool() ? focus : nullptr;
 }
 
 bool DocumentFieldUndoKeys::eventFilter(QObject *watched, QEvent *event)
 {
-    if (watched != m_window || event->type() != QEvent::KeyPress)
+    if (watched != m_window.watched() || event->type() != QEvent::KeyPress)
         return false;
     auto *key = static_cast<QKeyEvent *>(event);
     const bool undo = key->matches(QKeySequence::Undo);

@@ -5,8 +5,9 @@
 // editsDocumentLive (true); every other field keeps its own undo.
 #pragma once
 
+#include <platform/eventfilterattachment.h>
+
 #include <QObject>
-#include <QPointer>
 
 class QKeyEvent;
 class QWindow;
@@ -31,5 +32,5 @@ private:
     QObject *liveField() const;
 
     WindowCommandRegistry &m_commands;
-    QPointer<QWindow> m_window;
+    EventFilterAttachment<QWindow> m_window{*this};
 };

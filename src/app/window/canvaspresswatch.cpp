@@ -23,12 +23,8 @@ void CanvasPressWatch::watch(QQuickItem *canvas)
 
 void CanvasPressWatch::watchWindow(QQuickWindow *window)
 {
-    if (m_window)
-        m_window->removeEventFilter(this);
-    m_window = window;
+    m_window.attach(window);
     m_pressedAt.reset();
-    if (m_window)
-        m_window->installEventFilter(this);
 }
 
 bool CanvasPressWatch::takeRecentSecondaryPress()
@@ -40,7 +36,7 @@ bool CanvasPressWatch::takeRecentSecondaryPress()
 
 bool CanvasPressWatch::eventFilter(QObject *watched, QEvent *event)
 {
-    if (watched != m_window || !m_canvas)
+    if (watched != m_window.watched() || !m_canvas)
         return false;
     if (event->type() == QEvent::MouseButtonPress) {
         const auto *press = static_cast<QMouseEvent *>(event);

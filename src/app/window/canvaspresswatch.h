@@ -4,6 +4,7 @@
 // it cannot press the user's mouse button.
 #pragma once
 
+#include <platform/eventfilterattachment.h>
 #include <runtime/editorclock.h>
 
 #include <QObject>
@@ -47,6 +48,6 @@ private:
 
     EditorClock &m_clock;
     QPointer<QQuickItem> m_canvas;
-    QPointer<QQuickWindow> m_window;
+    EventFilterAttachment<QQuickWindow> m_window{*this};
     std::optional<std::chrono::steady_clock::time_point> m_pressedAt;
 };

@@ -160,18 +160,13 @@ bool ApplicationMouseUpWatch::install(SidebarDragMouseUpListener &listener)
     if (!application)
         return false;
     m_listener = &listener;
-    application->installEventFilter(this);
-    m_installed = true;
+    m_application.attach(application);
     return true;
 }
 
 void ApplicationMouseUpWatch::remove()
 {
-    if (!m_installed)
-        return;
-    if (QCoreApplication *application = QCoreApplication::instance())
-        application->removeEventFilter(this);
-    m_installed = false;
+    m_application.attach(nullptr);
     m_listener = nullptr;
 }
 

@@ -7,6 +7,7 @@
 #include "sidebarcards.h"
 #include "sidebarrequests.h"
 
+#include <platform/eventfilterattachment.h>
 #include <runtime/controlupdatebatcher.h>
 #include <runtime/sidebardragentity.h>
 
@@ -112,7 +113,7 @@ protected:
 
 private:
     SidebarDragMouseUpListener *m_listener = nullptr;
-    bool m_installed = false;
+    EventFilterAttachment<> m_application{*this};
 };
 
 // The window's side of a sidebar drag, kept in the editor runtime: start, hide drop, reset and

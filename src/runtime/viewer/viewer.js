@@ -1,7 +1,8 @@
 /*
  * Editor runtime, page side: the bridge the application calls (window.sarnBridge), the tool
- * frame, the stage background and overlays drawn around it, the camera, and the messages to
- * the application's "sarnLog" handler. Decisions live in the runtime core (the runtime-*.js
+ * frame, and the messages to the application's "sarnLog" handler, wired to the page's parts the
+ * runtime-page*.js files make (the stage background and overlays drawn around the frame, their
+ * editing, the camera, the captures). Decisions live in the runtime core (the runtime-*.js
  * files); this file only touches the page. Nothing taken from a document is ever written as HTML
  * or CSS text here: elements are built with textContent, properties and style properties.
  */
@@ -267,161 +268,30 @@
 
     // ---- stage background and overlays ---------------------------------------------------------
 
-    // The overlay state as it is drawn, read from the editor's state at every drawing.
-    var overlays = core.readOverlayState(null);
     var toolCopies = null;
-    var overlayElements = {};
-
-    function mediaElement(row) {
-        var source = core.overlayMediaSource(row.item);
-        if (!source) return null;
-        var cached = overlayElements[row.id];
-        if (cached && cached.kind === source.kind && cached.url === source.url) return cached;
-        if (cached) cached.box.remove();
-        var box = element('div', 'sarn-overlay-item sarn-overlay-media', visualLayer);
-        var media = element(source.kind === 'video' ? 'video' : 'img', null, box);
-        if (source.kind === 'video') {
-            media.muted = true;
-            media.loop = true;
-            media.autoplay = true;
-            media.playsInline = true;
-        } else {
-            media.alt = '';
-            media.draggable = false;
-        }
-        media.src = source.url;
-        overlayElements[row.id] = { kind: source.kind, url: source.url, box: box, media: media };
-        return overlayElements[row.id];
-    }
-
-    function textElement(row) {
-        var cached = overlayElements[row.id];
-        if (cached && cached.kind === 'text') return cached;
-        if (cached) cached.box.remove();
-        var box = element('div', 'sarn-overlay-item sarn-overlay-text', visualLayer);
-        overlayElements[row.id] = { kind: 'text', box: box, media: element('div', null, box) };
-        return overlayElements[row.id];
-    }
-
-    function placeBox(style, box) {
-        style.left = box.left + 'px';
-        style.top = box.top + 'px';
-        style.width = box.width + 'px';
-        style.height = box.height + 'px';
-        style.transform = 'rotate(' + box.rotation + 'deg)';
-        style.opacity = String(box.opacity);
-        style.borderRadius = box.cornerRadius + 'px';
-        style.visibility = box.visible ? 'visible' : 'hidden';
-    }
-
-    function drawText(entry, item, stageWidth) {
-        var text = core.textOverlayStyle(item, stageWidth);
-        var style = entry.media.style;
-        style.fontFamily = text.fontFamily;
-        style.fontWeight = text.fontWeight;
-        style.fontStyle = text.fontStyle;
-        style.fontStretch = text.fontStretch;
-        style.fontVariationSettings = text.fontVariationSettings;
-        style.fontSize = text.fontSize + 'px';
-        style.lineHeight = text.lineHeight + 'px';
-        style.letterSpacing = text.letterSpacing + 'em';
-        style.textTransform = text.textTransform;
-        style.textAlign = text.textAlign;
-        style.color = text.color;
-        // Words being typed are the editor's own until the typing ends.
-        if (!entry.editing && entry.media.textContent !== text.text) entry.media.textContent = text.text;
-    }
-
-    function drawSarnLayer(item, zIndex) {
-        var layer = core.sarnLayerStyle(item);
-        var style = frameHolder.style;
-        style.zIndex = String(zIndex);
-        style.visibility = layer.visible ? 'visible' : 'hidden';
-        style.opacity = String(layer.opacity);
-        style.mixBlendMode = layer.blendMode;
-        style.borderRadius = layer.cornerRadius + 'px';
-        style.transform = layer.transform;
-    }
-
-    // The post effects over the overlays' pictures and texts: the pass draws over the tool's
-    // canvas only, so the page filters what it lays over it itself.
-    var OVERLAY_FILTER_ID = '__sarnOverlayPostFilter';
-    var overlayFilter = { key: 'null', svg: null };
-
-    // The CSS filter value of the overlays' effects, '' while none is on.
-    function overlayFilterValue() {
-        return overlayFilter.svg ? 'url(#' + OVERLAY_FILTER_ID + ')' : '';
-    }
-
-    function updateOverlayFilter() {
-        var primitives = core.postEffectFilter(core.postEffectStages(overlays.postEffects,
-            load ? load.postEffectOrder : []), false);
-        var key = JSON.stringify(primitives);
-        if (key !== overlayFilter.key) {
-            overlayFilter.key = key;
-            if (overlayFilter.svg) overlayFilter.svg.remove();
-            overlayFilter.svg = primitives
-                ? page.body.appendChild(core.postEffectFilterElement(page, primitives,
-                    OVERLAY_FILTER_ID))
-                : null;
-        }
-        return overlayFilterValue();
-    }
-
-    function drawOverlays() {
-        overlays = core.readOverlayState(overlayEditor.value);
-        var effectFilter = updateOverlayFilter();
-        backdrop.style.background = core.stageBackgroundCss(overlays.stage);
-        var width = stage.clientWidth;
-        var height = stage.clientHeight;
-        var kept = {};
-        var editable = overlayEditing.editingEnabled();
-        var stack = core.stackLayers(overlays, overlayEditor.textEditingId);
-        // The copies of the tool's layer show the frame's pictures (the page's capture below).
-        if (toolCopies) toolCopies.update(stack);
-        stack.forEach(function (row, index) {
-            if (row.kind === 'sarn') {
-                if (row.id === 'sarn-layer') drawSarnLayer(row.item, index + 1);
-                return;
-            }
-            var entry = row.kind === 'image' ? mediaElement(row) : textElement(row);
-            if (!entry) return;
-            kept[row.id] = true;
-            var box = core.overlayBox(row.item, width, height, row.kind === 'text' ? 0.18 : 0.36);
-            placeBox(entry.box.style, box);
-            entry.box.style.zIndex = String(index + 1);
-            entry.box.style.mixBlendMode = core.blendMode(row.item.blendMode);
-            // Locked layers let clicks through to what lies below them.
-            entry.box.classList.toggle('is-editable', editable && !core.overlayLayers.isLocked(row));
-            if (row.kind === 'text') drawText(entry, row.item, width);
-            else entry.media.style.objectFit = core.objectFit(row.item.fitMode);
-            entry.media.style.filter = effectFilter;
-        });
-        Object.keys(overlayElements).forEach(function (id) {
-            if (kept[id]) return;
-            overlayElements[id].box.remove();
-            delete overlayElements[id];
-        });
-        overlayEditing.drawGuides();
-    }
+    var stageOverlays = core.createPageOverlays({
+        page: page, stage: stage, backdrop: backdrop, visualLayer: visualLayer,
+        frameHolder: frameHolder, element: element,
+        currentLoad: function () { return load; },
+        editing: function () { return overlayEditing; },
+        toolCopies: function () { return toolCopies; },
+    });
 
     // ---- overlay editing on the canvas ----------------------------------------------------------
 
     var overlayEditing = core.createPageOverlayEditing({
         window: window, stage: stage, guideLayer: guideLayer, element: element,
         postNative: postNative, currentLoad: function () { return load; },
-        redraw: function () { drawOverlays(); },
-        textElement: function (id) {
-            var entry = overlayElements[id];
-            return entry && entry.kind === 'text' ? entry : null;
-        },
+        redraw: function () { stageOverlays.draw(); },
+        textElement: stageOverlays.textEntry,
     });
     var overlayEditor = overlayEditing.editor;
 
     // ---- camera -----------------------------------------------------------------------------
 
     var camera = core.createPageCamera({
-        stage: stage, feedVideo: feedVideo, placeBox: placeBox, postNative: postNative,
+        stage: stage, feedVideo: feedVideo, placeBox: stageOverlays.placeBox,
+        postNative: postNative,
         sendToFrame: sendToFrame, currentLoad: function () { return load; },
     });
 
@@ -519,13 +389,14 @@
     // while every effect is off.
     function startPostPass(current, document) {
         current.postEffectOrder = core.postEffectOrderOf(document);
-        current.postPass = core.postEffectPass(overlays.postEffects, current.postEffectOrder);
+        current.postPass = core.postEffectPass(stageOverlays.state().postEffects,
+            current.postEffectOrder);
         current.postPassKey = JSON.stringify(current.postPass);
     }
 
     function sendPostPass() {
         if (!load) return;
-        var pass = core.postEffectPass(overlays.postEffects, load.postEffectOrder);
+        var pass = core.postEffectPass(stageOverlays.state().postEffects, load.postEffectOrder);
         var key = JSON.stringify(pass);
         if (key === load.postPassKey) return;
         load.postPassKey = key;
@@ -554,9 +425,9 @@
 
     var capture = core.createPageCapture(window, {
         stage: function () { return stage; },
-        overlays: function () { return overlays; },
-        media: function (id) { return overlayElements[id] ? overlayElements[id].media : null; },
-        overlayFilter: overlayFilterValue,
+        overlays: stageOverlays.state,
+        media: stageOverlays.media,
+        overlayFilter: stageOverlays.filterValue,
         sendToFrame: function (message) { return !!(load && load.frame) && sendToFrame(message); },
     });
     toolCopies = core.createToolCopies({
@@ -594,7 +465,7 @@
     });
 
     new ResizeObserver(function () {
-        drawOverlays();
+        stageOverlays.draw();
         camera.showFeed();
         setTimeout(function () { postRenderMetrics(true); }, 40);
     }).observe(stage);
