@@ -51,12 +51,12 @@ WebExportFlow::WebExportFlow(MainWindowState &state, WindowDialogs &dialogs,
     m_timeout.setSingleShot(true);
     m_timeout.setInterval(answerTimeout);
     connect(&m_timeout, &QTimer::timeout, this, [this] {
-        if (m_pending && !m_isFinishing)
-            handleEvent({m_pending->id,
-                         {},
-                         {},
-                         {},
-                         u"The web export did not finish in time. Try again."_s});
+        if (!m_pending || m_isFinishing)
+            return;
+        if (m_port)
+            m_port->cancelWebExport(m_pending->id);
+        handleEvent(
+            {m_pending->id, {}, {}, {}, u"The web export did not finish in time. Try again."_s});
     });
     connect(m_sheet, &WebExportSheet::exportRequested, this, &WebExportFlow::exportWeb);
     connect(m_sheet, &WebExportSheet::cancelRequested, this, &WebExportFlow::dismissSheet);

@@ -36,6 +36,9 @@ public:
     // WebExportFlow::handleAnswer once.
     virtual void requestWebExport(const QUuid &id, const QByteArray &documentJson,
                                   const QJsonObject &options) = 0;
+    // The flow no longer wants the answer of the request (it did not finish in time):
+    // none comes, and the page frees what it built for it.
+    virtual void cancelWebExport(const QUuid &id) = 0;
 };
 
 class WebExportFlow : public QObject

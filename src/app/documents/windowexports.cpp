@@ -23,6 +23,11 @@ public:
         if (m_coordinator)
             m_coordinator->requestWebExport(id, documentJson, options);
     }
+    void cancelWebExport(const QUuid &id) override
+    {
+        if (m_coordinator)
+            m_coordinator->cancelWebExport(id);
+    }
 
 private:
     QPointer<RendererCoordinator> m_coordinator;

@@ -244,6 +244,16 @@ void RendererCoordinator::setWebExportCharacterLimit(qsizetype limit)
     m_webExports->setCharacterLimit(limit);
 }
 
+void RendererCoordinator::setWebExportPieceCharacters(qsizetype characters)
+{
+    m_webExports->setPieceCharacters(characters);
+}
+
+void RendererCoordinator::cancelWebExport(const QUuid &id)
+{
+    m_webExports->cancel(id);
+}
+
 void RendererCoordinator::reloadViewer(const std::optional<QByteArray> &text, const QUuid &loadID)
 {
     m_webExports->pageLost();

@@ -135,6 +135,10 @@ public:
     // The most characters the page may answer one export with; a larger file is answered with an
     // error by the page itself.
     void setWebExportCharacterLimit(qsizetype limit);
+    // The most characters of a built file the page hands over in one call.
+    void setWebExportPieceCharacters(qsizetype characters);
+    // The asker no longer wants the export: no answer comes, and the page frees its file.
+    void cancelWebExport(const QUuid &id);
     // The view goes away: the page is stopped and emptied, and its messages reach no one.
     void dismantle();
     void stopPreviewExecution();

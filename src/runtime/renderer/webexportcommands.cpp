@@ -10,7 +10,7 @@
 
 #include <QVariantMap>
 
-#include <array>
+#include <cmath>
 
 using namespace Qt::Literals::StringLiterals;
 
@@ -75,6 +75,7 @@ void WebExportCommands::request(const QUuid &id, const QByteArray &documentJson,
 {
     if (m_pending) {
         const QUuid replaced = *std::exchange(m_pending, std::nullopt);
+        m_transfer.reset();
         fail(replaced, u"Another web export took the place of this one."_s);
     }
     if (!m_page.isViewerLoaded() || !m_runner.host()) {
@@ -104,44 +105,60 @@ void WebExportCommands::request(const QUuid &id, const QByteArray &documentJson,
     });
 }
 
-QString WebExportCommands::takeHeldScript(const QUuid &id)
+QString WebExportCommands::takePieceScript(const QUuid &id, qsizetype offset, qsizetype length)
 {
-    return sarn::requiredPageCallScript(u"takeWebExport"_s,
-                                        u'"' + sarn::recordIdentifierText(id) + u'"');
+    return sarn::requiredPageCallScript(u"takeWebExport"_s, u'"' + sarn::recordIdentifierText(id) +
+                                                                u"\","_s + QString::number(offset) +
+                                                                u',' + QString::number(length));
 }
 
-std::optional<SarnWebExportEvent>
-WebExportCommands::heldAnswer(const QUuid &id, const QVariant &value, qsizetype characterLimit)
+WebExportCommands::Piece WebExportCommands::checkedPiece(const QUuid &id, const QVariant &value,
+                                                         qsizetype offset, qsizetype length,
+                                                         qsizetype received, qsizetype total)
 {
-    if (value.typeId() != QMetaType::QVariantMap)
-        return std::nullopt;
     const QVariantMap map = value.toMap();
-    std::array<QString, 4> texts;
-    const std::array<QString, 4> keys{u"content"_s, u"fileName"_s, u"mime"_s, u"error"_s};
-    qsizetype characters = 0;
-    for (std::size_t index = 0; index < keys.size(); ++index) {
-        const QVariant member = map.value(keys[index]);
-        if (member.typeId() != QMetaType::QString)
+    if (value.typeId() != QMetaType::QVariantMap ||
+        map.value(u"requestID"_s).toString() != sarn::recordIdentifierText(id))
+        return {{}, noFileMessage()};
+    const auto whole = [&map](const QString &key) -> std::optional<qsizetype> {
+        bool ok = false;
+        const double number = map.value(key).toDouble(&ok);
+        if (!ok || number != std::floor(number) || number < 0 || number > 1e15)
             return std::nullopt;
-        texts[index] = member.toString();
-        characters += texts[index].size();
-    }
-    if (map.value(u"requestID"_s).toString() != sarn::recordIdentifierText(id) ||
-        characters > characterLimit)
-        return std::nullopt;
-    SarnWebExportEvent answer{id, texts[0], texts[1], texts[2], std::nullopt};
-    if (!texts[3].isEmpty())
-        answer.errorMessage = texts[3];
-    return answer;
+        return qsizetype(number);
+    };
+    // Every number comes from the page. A piece counts only where the last one ended, which
+    // is where it was asked for or one on (an edge never falls inside a pair of UTF-16 units),
+    // of the length announced, and no more than one past what was asked for, with the last
+    // piece ending at the end; anything else would make a file with a part missing, repeated or
+    // added.
+    const QVariant content = map.value(u"content"_s);
+    const qsizetype size = content.typeId() == QMetaType::QString ? content.toString().size() : 0;
+    const bool last = offset + length == total;
+    if (whole(u"offset"_s) != received || received < offset || received > offset + 1 || size < 1 ||
+        size > length + 1 || whole(u"total"_s) != total || received + size > total ||
+        (last && received + size != total))
+        return {{}, notWholeMessage()};
+    return {content.toString(), {}};
+}
+
+QString WebExportCommands::noFileMessage()
+{
+    return u"The web export did not return a file."_s;
+}
+
+QString WebExportCommands::notWholeMessage()
+{
+    return u"The web export's file did not arrive whole. Try again."_s;
 }
 
 bool WebExportCommands::takeAnswer(const QJsonObject &body)
 {
     const auto id = sarn::recordIdentifierFromText(body.value(u"requestID"_s).toString());
-    if (!m_pending || !id || *id != *m_pending)
+    if (!m_pending || !id || *id != *m_pending || m_transfer)
         return false;
     if (body.value(u"held"_s) == QJsonValue(true)) {
-        takeHeld(*id);
+        takeHeld(*id, body);
         return true;
     }
     m_pending.reset();
@@ -149,35 +166,106 @@ bool WebExportCommands::takeAnswer(const QJsonObject &body)
     return true;
 }
 
-void WebExportCommands::takeHeld(const QUuid &id)
+void WebExportCommands::takeHeld(const QUuid &id, const QJsonObject &body)
 {
-    // The file comes back as the call's value: the engine hands a script's value over as it is,
-    // where a message of tens of megabytes would be read as JSON twice on the way.
-    const qsizetype limit = m_characterLimit;
-    const bool asked = m_runner.run(takeHeldScript(id), [this, id,
-                                                         limit](const ScriptOutcome &outcome) {
-        if (m_pending != id)
-            return;
-        m_pending.reset();
-        if (outcome.error()) {
-            fail(id, *outcome.error());
+    const QJsonValue length = body.value(u"length"_s);
+    const double total = length.toDouble(-1);
+    if (!length.isDouble() || total != std::floor(total) || total < 1) {
+        endTransfer(id, noFileMessage());
+        return;
+    }
+    if (total > double(m_characterLimit)) {
+        endTransfer(id, u"The web export is too large to hand over."_s);
+        return;
+    }
+    // The file comes back in pieces, each the value of a call: the engine hands a script's
+    // value over as it is (a message of tens of megabytes would be read as JSON twice on the
+    // way), but turns it to text on the GUI thread, which a file in one value held for 50 ms.
+    m_transfer.emplace();
+    m_transfer->total = qsizetype(total);
+    m_transfer->fileName = body.value(u"fileName"_s).toString();
+    m_transfer->mime = body.value(u"mime"_s).toString();
+    m_transfer->content.reserve(m_transfer->total);
+    askForPieces(id);
+}
+
+void WebExportCommands::askForPieces(const QUuid &id)
+{
+    // A few pieces are asked for ahead: the page answers a call only between the tool's frames,
+    // which it draws in software, so one call at a time waited a frame for each piece.
+    while (m_transfer->asked < m_transfer->total && m_transfer->inFlight < piecesAhead) {
+        const qsizetype offset = m_transfer->asked;
+        const qsizetype length = std::min(m_pieceCharacters, m_transfer->total - offset);
+        m_transfer->asked += length;
+        ++m_transfer->inFlight;
+        const bool asked = m_runner.run(takePieceScript(id, offset, length),
+                                        [this, id, offset, length](const ScriptOutcome &outcome) {
+                                            if (m_pending == id && m_transfer)
+                                                takePiece(id, offset, length, outcome);
+                                        });
+        if (!asked) {
+            m_pending.reset();
+            m_transfer.reset();
+            fail(id, lostMessage());
             return;
         }
-        if (const std::optional<SarnWebExportEvent> answer = heldAnswer(id, outcome.value(), limit))
-            m_reports.exportAnswerReady(*answer);
-        else
-            fail(id, u"The web export did not return a file."_s);
-    });
-    if (!asked) {
-        m_pending.reset();
-        fail(id, u"The preview was reloaded before the web export finished. Try again."_s);
     }
+}
+
+void WebExportCommands::takePiece(const QUuid &id, qsizetype offset, qsizetype length,
+                                  const ScriptOutcome &outcome)
+{
+    --m_transfer->inFlight;
+    if (outcome.error()) {
+        endTransfer(id, *outcome.error());
+        return;
+    }
+    const Piece piece = checkedPiece(id, outcome.value(), offset, length,
+                                     m_transfer->content.size(), m_transfer->total);
+    if (!piece.errorMessage.isEmpty()) {
+        endTransfer(id, piece.errorMessage);
+        return;
+    }
+    m_transfer->content += piece.content;
+    if (offset + length < m_transfer->total) {
+        askForPieces(id);
+        return;
+    }
+    Transfer done = *std::exchange(m_transfer, std::nullopt);
+    m_pending.reset();
+    m_reports.exportAnswerReady(
+        {id, std::move(done.content), done.fileName, done.mime, std::nullopt});
+}
+
+void WebExportCommands::endTransfer(const QUuid &id, const QString &message)
+{
+    m_pending.reset();
+    m_transfer.reset();
+    m_runner.run(
+        sarn::pageCallScript(u"dropWebExport"_s, u'"' + sarn::recordIdentifierText(id) + u'"'));
+    fail(id, message);
+}
+
+void WebExportCommands::cancel(const QUuid &id)
+{
+    if (m_pending != id)
+        return;
+    m_pending.reset();
+    m_transfer.reset();
+    m_runner.run(
+        sarn::pageCallScript(u"dropWebExport"_s, u'"' + sarn::recordIdentifierText(id) + u'"'));
+}
+
+QString WebExportCommands::lostMessage()
+{
+    return u"The preview was reloaded before the web export finished. Try again."_s;
 }
 
 void WebExportCommands::pageLost()
 {
+    m_transfer.reset();
     if (m_pending) {
         const QUuid lost = *std::exchange(m_pending, std::nullopt);
-        fail(lost, u"The preview was reloaded before the web export finished. Try again."_s);
+        fail(lost, lostMessage());
     }
 }

@@ -497,138 +497,15 @@
             return true;
         }
 
-        // A worker's read of an address of the page's own: the tool draws its frames on the page's
-        // thread, and a read there takes in one piece of the body a frame (a 30 MB document
-        // took over a minute behind a large tool's frames); the worker takes it in as it comes
-        // and hands the whole buffer over.
-        var WORKER_READ = "self.onmessage = function (event) {" +
-            " var request = new XMLHttpRequest(); request.open('GET', event.data);" +
-            " request.responseType = 'arraybuffer';" +
-            " request.onload = function () { var body = request.response;" +
-            " if (request.status === 200 && body instanceof ArrayBuffer) self.postMessage(body, [body]);" +
-            " else self.postMessage(null); };" +
-            " request.onerror = function () { self.postMessage(null); }; request.send(); };";
-
-        function readOnThePage(address, done) {
-            var request = new view.XMLHttpRequest();
-            request.onload = function () {
-                var body = request.response;
-                done(request.status === 200 && body instanceof ArrayBuffer ? body : null);
-            };
-            request.onerror = function () { done(null); };
-            request.open('GET', address);
-            request.responseType = 'arraybuffer';
-            request.send();
-        }
-
-        // The body read at the address (an ArrayBuffer), or null, given to done once; on the
-        // page's thread where no worker can be made.
-        function readOffThePage(address, done) {
-            var worker = null;
-            var url = null;
-            try {
-                url = view.URL.createObjectURL(new view.Blob([WORKER_READ], { type: 'text/javascript' }));
-                worker = new view.Worker(url);
-            } catch (ignored) {
-                if (url) view.URL.revokeObjectURL(url);
-                readOnThePage(address, done);
-                return;
-            }
-            var finish = function (body) {
-                worker.terminate();
-                view.URL.revokeObjectURL(url);
-                done(body);
-            };
-            worker.onmessage = function (event) {
-                finish(event.data instanceof ArrayBuffer ? event.data : null);
-            };
-            worker.onerror = function () { finish(null); };
-            worker.postMessage(address);
-        }
-
-        // The answer of the last web export, until the application takes it.
-        var heldExport = null;
-
-        function takeWebExport(requestID) {
-            if (!heldExport || heldExport.requestID !== requestID) return null;
-            var message = heldExport;
-            heldExport = null;
-            return message;
-        }
-
-        // Builds the web export the application asked for and posts the answer ("web-export",
-        // with the request's id; a file is held for takeWebExport and the message says so). The
-        // document comes as base64 or at an address; a file too large to hand over is answered
-        // with an error, never left unanswered.
-        function runWebExport(request) {
-            var given = isObject(request) ? request : {};
-            var requestID = typeof given.requestID === 'string' ? given.requestID : '';
-            var answered = false;
-            var send = function (result) {
-                if (answered) return;
-                answered = true;
-                var message;
-                try {
-                    message = core.webExportAnswer(requestID, result, given.characterLimit);
-                } catch (error) {
-                    message = core.webExportAnswer(requestID, { error: errorText(error) }, 0);
-                }
-                if (!message.content) {
-                    postToApplication(view, message);
-                    return;
-                }
-                // The file waits here for the application's call to take it (takeWebExport): a
-                // message is read as JSON on the application's side, twice, and a file of tens
-                // of megabytes took most of a second that way.
-                heldExport = message;
-                postToApplication(view, { type: 'web-export', requestID: message.requestID, content: '',
-                    fileName: '', mime: '', error: '', held: true });
-            };
-            var fail = function (error) {
-                send({ error: errorText(error) || 'The web export failed.' });
-            };
-            var build = function (call) {
-                try {
-                    var result = call();
-                    if (result && typeof result.then === 'function') result.then(send, fail);
-                    else send(result);
-                } catch (error) {
-                    fail(error);
-                }
-            };
-            // A large document is read from the private address the application offers it at,
-            // as a load reads it, instead of riding in the call as base64.
-            if (typeof given.address === 'string' && given.address) {
-                if (typeof runtime.buildWebExportBytes !== 'function') {
-                    fail(new Error('The web export bridge was not ready.'));
-                    return false;
-                }
-                readOffThePage(given.address, function (buffer) {
-                    if (!buffer) {
-                        fail(new Error('The document could not be read for the web export.'));
-                        return;
-                    }
-                    build(function () {
-                        return runtime.buildWebExportBytes(new Uint8Array(buffer), given.options);
-                    });
-                });
-                return true;
-            }
-            if (typeof runtime.buildWebExportBase64 !== 'function') {
-                fail(new Error('The web export bridge was not ready.'));
-                return false;
-            }
-            build(function () { return runtime.buildWebExportBase64(given.documentBase64, given.options); });
-            return true;
-        }
-
         var capture = core.createCaptureRelay(view, runtime, post);
+        var webExport = core.createWebExportRelay(view, runtime, post);
         var bridge = {};
         Object.keys(runtime).forEach(function (name) { bridge[name] = runtime[name]; });
         var own = {
             startCapture: capture.startCapture,
-            runWebExport: runWebExport,
-            takeWebExport: takeWebExport,
+            runWebExport: webExport.runWebExport,
+            takeWebExport: webExport.takeWebExport,
+            dropWebExport: webExport.dropWebExport,
             beginLoad: beginLoad,
             appendLoadChunk: appendLoadChunk,
             finishLoad: finishLoad,

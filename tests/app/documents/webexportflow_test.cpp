@@ -31,6 +31,7 @@ public:
     {
         requests.append({id, documentJson, options});
     }
+    void cancelWebExport(const QUuid &id) override { cancelled.append(id); }
 
     struct Request
     {
@@ -39,6 +40,7 @@ public:
         QJsonObject options;
     };
     QList<Request> requests;
+    QList<QUuid> cancelled;
 };
 
 QJsonObject answer(const QUuid &id, const QString &content, const QString &error = {})

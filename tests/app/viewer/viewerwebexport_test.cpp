@@ -1,8 +1,9 @@
 // The web export in the real window: each bundled sample goes out as HTML through the Export
 // menu, the sheet and the save panel, and the written page, opened in a bare web view whose
-// every web request goes to a closed port, draws the tool; a React export holds the component; an
-// answer too large for one message ends in a notice, not in a sheet stuck exporting. Shots are
-// saved as viewer-webexport-*.png. A standalone export goes out as a ZIP the same way, is
+// every web request goes to a closed port, draws the tool; a React export holds the component,
+// byte for byte the same when the page hands it over in many pieces; an answer too large for one
+// message ends in a notice, not in a sheet stuck exporting. Shots are saved as
+// viewer-webexport-*.png. A standalone export goes out as a ZIP the same way, is
 // unpacked and its own player shows the tool.
 #include "support/archiveunpack.h"
 #include "support/eventloopwait.h"
@@ -141,6 +142,17 @@ TEST_F(ViewerWebExport, aReactExportHoldsTheComponentAndTheSheetShowsItsEstimate
     EXPECT_TRUE(component.contains("aspectRatio: '1080 / 1350'"))
         << component.right(700).toStdString();
     EXPECT_FALSE(QFile::exists(path));
+
+    // Taken from the page in pieces of a few hundred characters, through the engine's own
+    // conversion of each, the file comes out byte for byte the same.
+    RendererCoordinator &coordinator = m_content->rendererView()->coordinator();
+    coordinator.setWebExportPieceCharacters(397);
+    const QString again = folder.filePath(u"again.jsx"_s);
+    exportThroughTheWindow(u"Export for React..."_s, again);
+    ASSERT_TRUE(closeCompletionAlert()) << m_content->errorNotice()->message().toStdString();
+    coordinator.setWebExportPieceCharacters(WebExportCommands::defaultPieceCharacters);
+    EXPECT_GT(component.size(), 397 * 8);
+    EXPECT_EQ(readFile(again), component);
 }
 
 TEST_F(ViewerWebExport, anAnswerTooLargeForOneMessageEndsInANoticeNotInAStuckSheet)

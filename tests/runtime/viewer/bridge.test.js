@@ -207,6 +207,18 @@ function pageWithWorkers(documents) {
     return view;
 }
 
+// Takes a held file as the application does: piece after piece from where the last one ended.
+function takeAll(bridge, requestID, length, most = 1 << 20) {
+    let content = '';
+    while (content.length < length) {
+        const piece = bridge.takeWebExport(requestID, content.length, Math.min(most, length - content.length));
+        assert.ok(piece && piece.requestID === requestID && piece.offset === content.length && piece.total === length);
+        assert.ok(piece.content.length >= 1 && piece.content.length <= most);
+        content += piece.content;
+    }
+    return content;
+}
+
 test('a web export reads its document off the page\'s thread where it can, and answers once', () => {
     const address = 'sarn-viewer://viewer/documents/e1';
     const document = JSON.stringify({ title: 'Poster', code: '<p>hi</p>' });
@@ -226,16 +238,81 @@ test('a web export reads its document off the page\'s thread where it can, and a
             assert.equal(view.posted.length, 1, name + ', ' + what);
             assert.equal(view.posted[0].type, 'web-export');
             assert.equal(view.posted[0].requestID, 'r1');
-            // A file waits for the application's call; a failure is said in the message itself.
-            const answer = view.posted[0].held ? bridge.takeWebExport('r1') : view.posted[0];
-            assert.equal(view.posted[0].held === true, what === 'read', name + ', ' + what);
-            assert.equal(view.posted[0].content, '', 'no file rides in the message');
+            // A file waits for the application's calls; a failure is said in the message itself.
+            const posted = view.posted[0];
+            const answer = posted.held ? Object.assign({}, posted, { content: takeAll(bridge, 'r1', posted.length) }) : posted;
+            assert.equal(posted.held === true, what === 'read', name + ', ' + what);
+            assert.equal(posted.content, '', 'no file rides in the message');
             assert.ok(answers(answer), name + ', ' + what + ': ' + JSON.stringify(answer).slice(0, 200));
-            assert.equal(bridge.takeWebExport('r1'), null, 'a file is taken once');
+            assert.equal(bridge.takeWebExport('r1', 0, 10), null, 'a file is taken once');
             if (view.workers) {
                 assert.equal(view.workers.length, 1);
                 assert.equal(view.workers[0].terminated, true, 'the worker goes with its read');
             }
         }
     }
+});
+
+// A bridge holding the file that a runtime building { content } makes, for request r1.
+function holding(content) {
+    const view = pageWindow();
+    const bridge = core.createPageBridge(view, { buildWebExportBase64: () => ({ content, fileName: 'a.html', mime: 'text/html' }) });
+    assert.equal(bridge.runWebExport({ requestID: 'r1', documentBase64: 'e30=', options: {}, characterLimit: 1e9 }), true);
+    return { view, bridge };
+}
+
+test('a held file is handed over in pieces that never end inside a character', () => {
+    // Pairs of UTF-16 units wherever a piece of 3 could end; a lone half is left as it is.
+    const content = 'ab😀c😀😀é€\ud83dx😀y';
+    const { view, bridge } = holding(content);
+    assert.deepEqual(view.posted, [{ type: 'web-export', requestID: 'r1', content: '', fileName: 'a.html',
+        mime: 'text/html', error: '', held: true, length: content.length }]);
+    // Asked for as the application asks, every range before the last has arrived.
+    const pieces = [];
+    for (let offset = 0; offset < content.length; offset += 3) {
+        const piece = bridge.takeWebExport('r1', offset, 3);
+        assert.equal(piece.offset, pieces.join('').length, 'each piece starts where the last one ended');
+        pieces.push(piece.content);
+    }
+    assert.equal(pieces.join(''), content);
+    // The engine hands each piece over as UTF-8: the pieces' bytes must make the file's.
+    assert.ok(Buffer.concat(pieces.map((piece) => Buffer.from(piece, 'utf8'))).equals(Buffer.from(content, 'utf8')),
+        JSON.stringify(pieces));
+    assert.equal(bridge.takeWebExport('r1', 0, 3), null, 'the file goes with its last piece');
+});
+
+test('a held file answers only its own request\'s ranges, and goes when dropped or replaced', () => {
+    const content = '<html>' + 'x'.repeat(30) + '</html>';
+    const { bridge } = holding(content);
+    for (const [name, requestID, offset, length] of [
+        ['another request', 'r2', 0, 4], ['a negative offset', 'r1', -1, 4], ['an offset past the end', 'r1', content.length, 4],
+        ['an offset that is not whole', 'r1', 1.5, 4], ['no length', 'r1', 0, undefined], ['a length of none', 'r1', 0, 0],
+        ['text for numbers', 'r1', '0', 'x'],
+    ]) {
+        assert.equal(bridge.takeWebExport(requestID, offset, length), null, name);
+    }
+    const most = core.webExportPieceCharacters;
+    assert.equal(bridge.takeWebExport('r1', 0, most * 4).content, content, 'a length past the end gives the rest');
+    const again = holding(content);
+    assert.equal(again.bridge.takeWebExport('r1', 2, 4).content, 'tml>', 'pieces are taken where asked');
+    again.bridge.dropWebExport('r2');
+    assert.ok(again.bridge.takeWebExport('r1', 0, 4), 'another request\'s drop leaves the file');
+    again.bridge.dropWebExport('r1');
+    assert.equal(again.bridge.takeWebExport('r1', 0, 4), null, 'a dropped file is gone');
+    const replaced = holding(content);
+    replaced.bridge.runWebExport({ requestID: 'r2', documentBase64: 'e30=', options: {}, characterLimit: 1e9 });
+    assert.equal(replaced.bridge.takeWebExport('r1', 0, 4), null, 'a new request frees the last one\'s file');
+    assert.ok(replaced.bridge.takeWebExport('r2', 0, 4));
+});
+
+test('a web export dropped while it builds answers nothing', async () => {
+    const view = pageWindow();
+    let finish;
+    const bridge = core.createPageBridge(view, { buildWebExportBase64: () => new Promise((resolve) => { finish = resolve; }) });
+    assert.equal(bridge.runWebExport({ requestID: 'r1', documentBase64: 'e30=', options: {}, characterLimit: 1e9 }), true);
+    bridge.dropWebExport('r1');
+    finish({ content: '<html></html>', fileName: 'a.html', mime: 'text/html' });
+    await new Promise((resolve) => setImmediate(resolve));
+    assert.deepEqual(view.posted, []);
+    assert.equal(bridge.takeWebExport('r1', 0, 4), null, 'nothing is held for it');
 });
