@@ -6,8 +6,9 @@
 //   the longest stall of the GUI thread's event loop; beside the floor, the same file sent in one
 //   bare streamed PUT with the socket option the service call sets (barePut);
 // - signing in through the window's account sheet, by password and by e-mail code, from the
-//   last step's submit until the signed-in panel shows the account's figures; beside the floor,
-//   the same service calls made bare by the sign-in and web API clients;
+//   last step's submit until the window is signed in (the sheet closed, the account's record in, a
+//   frame drawn); beside the floor, the same service calls made bare by the sign-in and web API
+//   clients;
 // - a library item's cover and preview video taken of a 1280 x 720 canvas, beside the floor of
 //   the canvas picture alone (one picture; three seconds of pictures at 24 a second);
 // - Save to My Sarns of a 30 MB document through the window: the whole flow, its upload stage
@@ -282,7 +283,8 @@ QQuickItem *findItem(QQuickItem *root, const QString &name)
     return nullptr;
 }
 
-// From the last step's submit until the panel shows the account's figures on screen.
+// From the last step's submit until the window shows itself signed in: the sheet closed, the
+// account's record fetched and a frame drawn.
 double signInThroughTheSheet(ContentView &content, QQuickWindow &window, bool byCode)
 {
     content.commands()->perform(WindowCommand::Account);
@@ -307,14 +309,16 @@ double signInThroughTheSheet(ContentView &content, QQuickWindow &window, bool by
         sheet->submitEmailCode();
     else
         sheet->submitPassword();
+    // A sign-in closes the sheet and fetches the account's record: signed in on screen is the
+    // sheet gone with that record in, then a frame drawn.
+    WindowAccount &account = *content.account();
     const auto shown = [&] {
-        QQuickItem *figure = findItem(window.contentItem(), u"accountLibraryFigure"_s);
-        return sheet->panelState() == u"loaded"_s && figure && figure->isVisible() &&
-               figure->property("text").toString().endsWith(u"/25"_s);
+        return !account.isAccountAuthPresented() && account.desktopAccountSnapshot().has_value() &&
+               !account.isLoadingDesktopAccountSnapshot();
     };
     if (!waitFor(shown, 30000))
-        qFatal("the signed-in panel never showed: %s", qPrintable(sheet->errorMessage()));
-    // Until that state is on screen.
+        qFatal("the sign-in never came to the signed-in window: %s",
+               account.sheet() ? qPrintable(account.sheet()->errorMessage()) : "the sheet closed");
     bool swapped = false;
     const auto connection =
         QObject::connect(&window, &QQuickWindow::frameSwapped, [&] { swapped = true; });
@@ -324,6 +328,10 @@ double signInThroughTheSheet(ContentView &content, QQuickWindow &window, bool by
     QObject::disconnect(connection);
     const double ms = double(timer.nsecsElapsed()) / 1e6;
 
+    // Signed out again through the sheet's account panel.
+    content.commands()->perform(WindowCommand::Account);
+    if (!waitFor([&] { return (sheet = account.sheet()) != nullptr && sheet->isSignedIn(); }))
+        qFatal("the account panel did not open");
     sheet->signOutTapped();
     if (!waitFor([&] { return !sheet->isSignedIn() && !sheet->loadingAction().has_value(); }))
         qFatal("the sign-out did not finish");
@@ -359,17 +367,17 @@ void measureSignIn(const QUrl &service, Verdicts &verdicts)
             byPassword.push_back(signInThroughTheSheet(content, *window, false));
             byCode.push_back(signInThroughTheSheet(content, *window, true));
         }
-        std::printf("\nsign-in to the signed-in panel on screen, %d runs each\n", signInRuns);
+        std::printf("\nsign-in to the signed-in window on screen, %d runs each\n", signInRuns);
         const auto row = [](const char *name, const std::vector<double> &values) {
             std::printf("%-44s p50 %6.1f ms  max %6.1f ms\n", name, percentile(values, 0.5),
                         percentile(values, 1));
         };
         row("floor: the same service calls made bare", bare);
-        row("sheet: password submitted to panel", byPassword);
-        row("sheet: e-mail code submitted to panel", byCode);
+        row("sheet: password submitted to signed in", byPassword);
+        row("sheet: e-mail code submitted to signed in", byCode);
         std::printf("goal: 1000 ms\n");
         const double slowest = std::max(percentile(byPassword, 1), percentile(byCode, 1));
-        verdicts.atMost(u"sign-in to the signed-in panel on screen <= 1000 ms"_s, slowest, 1000,
+        verdicts.atMost(u"sign-in to the signed-in window on screen <= 1000 ms"_s, slowest, 1000,
                         u"max %1 ms of %2 runs each"_s.arg(slowest, 0, 'f', 1).arg(signInRuns),
                         u"the bare calls' max %1 ms"_s.arg(percentile(bare, 1), 0, 'f', 1));
     }
