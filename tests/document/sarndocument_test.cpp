@@ -612,6 +612,26 @@ TEST(SarnDocument, keepsEachAssetItemItsTextRepeatsOnce)
     EXPECT_EQ(document.jsonRoot(), parsed);
 }
 
+TEST(SarnDocument, sharesNoAssetItemThatDiffersInHowItIsWritten)
+{
+    // Items that compare equal as numbers yet are written apart are kept apart.
+    const QByteArray pairs[][2] = {
+        {"0.0", "-0.0"},
+        {"1", "1.0"},
+        {"1e2", "100"},
+    };
+    for (const auto &pair : pairs) {
+        const QByteArray text = R"({"assets": {"items": [{"id": "a", "size": )" + pair[0] +
+                                R"(}], "fields": {"f": {"items": [{"id": "a", "size": )" + pair[1] +
+                                R"(}]}}}})";
+        const SarnDocument document =
+            SarnDocument::fromData(text, fileURL("/d/Tool.sarn"), SarnDocumentSource::local());
+        EXPECT_EQ(sarn::writeDocumentText(document.jsonRoot()),
+                  sarn::writeDocumentText(sarn::readDocumentRoot(text)))
+            << text.toStdString();
+    }
+}
+
 TEST(SarnDocument, answersWhereItCameFrom)
 {
     const QUrl url = fileURL("/d/Tool.sarn");
