@@ -1,8 +1,9 @@
 #include "sharedassettree.h"
 
 #include <QCborMap>
+#include <QHashSeed>
 #include <QJsonArray>
-#include <QList>
+#include <QMultiHash>
 
 #include <optional>
 
@@ -10,30 +11,34 @@ using namespace Qt::Literals::StringLiterals;
 
 namespace {
 
-// Objects met so far, for a later equal one to share.
-class SeenObjects
+// Items met so far, by a hash of how they are stored, for a later equal one to share. Each item
+// is read once for its hash and compared only with items of the same hash, so a text of many
+// large items costs time in proportion to its size, never to the square of their number.
+class SeenItems
 {
 public:
-    // The earlier object equal to this one, if any.
-    std::optional<QJsonObject> earlierEqual(const QJsonObject &object) const
+    // The earlier item equal to this one, if any; else nothing, and this one is remembered.
+    std::optional<QJsonObject> earlierEqual(const QJsonObject &item)
     {
-        // A CBOR map shares the object's storage, and compares its texts as they are stored; a
-        // QJsonValue would hand each of them out widened to UTF-16 first.
-        const QCborMap map = QCborMap::fromJsonObject(object);
-        for (const QJsonObject &earlier : m_objects) {
-            if (QCborMap::fromJsonObject(earlier) == map)
-                return earlier;
+        // A CBOR map shares the object's storage and compares its texts as they are stored; a
+        // QJsonValue would hand each of them out widened to UTF-16 first. Its encoding tells
+        // numbers apart as the text writes them (0 from -0, 1 from 1.0).
+        const QCborMap map = QCborMap::fromJsonObject(item);
+        const size_t key = qHash(map.toCborValue().toCbor(), QHashSeed::globalSeed());
+        for (auto it = m_items.constFind(key); it != m_items.cend() && it.key() == key; ++it) {
+            if (QCborMap::fromJsonObject(*it) == map)
+                return *it;
         }
+        m_items.insert(key, item);
         return std::nullopt;
     }
-    void remember(const QJsonObject &object) { m_objects.append(object); }
 
 private:
-    QList<QJsonObject> m_objects;
+    QMultiHash<size_t, QJsonObject> m_items;
 };
 
 // The list with its items shared where they equal earlier ones; nothing when none does.
-std::optional<QJsonArray> sharingItems(const QJsonValue &value, SeenObjects &items)
+std::optional<QJsonArray> sharingItems(const QJsonValue &value, SeenItems &items)
 {
     if (!value.isArray())
         return std::nullopt;
@@ -42,20 +47,21 @@ std::optional<QJsonArray> sharingItems(const QJsonValue &value, SeenObjects &ite
     for (qsizetype i = 0; i < list.size(); ++i) {
         if (!list.at(i).isObject())
             continue;
-        const QJsonObject item = list.at(i).toObject();
-        if (const std::optional<QJsonObject> earlier = items.earlierEqual(item)) {
+        if (const std::optional<QJsonObject> earlier = items.earlierEqual(list.at(i).toObject())) {
             list.replace(i, *earlier);
             changed = true;
-        } else {
-            items.remember(item);
         }
     }
     return changed ? std::optional(list) : std::nullopt;
 }
 
-// The assets with the global list's and each field's items shared; nothing when none is.
-std::optional<QJsonObject> sharingAssetItems(QJsonObject assets, SeenObjects &items)
+// The assets of an object (the root or a version) with the global list's and each field's items
+// shared; nothing when none is.
+std::optional<QJsonObject> sharingAssetsOf(const QJsonObject &holder, SeenItems &items)
 {
+    if (!holder.value(u"assets").isObject())
+        return std::nullopt;
+    QJsonObject assets = holder.value(u"assets").toObject();
     bool changed = false;
     if (std::optional<QJsonArray> list = sharingItems(assets.value(u"items"), items)) {
         assets.insert(u"items"_s, *list);
@@ -82,29 +88,12 @@ std::optional<QJsonObject> sharingAssetItems(QJsonObject assets, SeenObjects &it
     return changed ? std::optional(assets) : std::nullopt;
 }
 
-// The assets of an object (the root or a version) shared with equal ones met before, else with
-// their items shared; nothing when nothing is.
-std::optional<QJsonObject> sharingAssetsOf(const QJsonObject &holder, SeenObjects &assetObjects,
-                                           SeenObjects &items)
-{
-    if (!holder.value(u"assets").isObject())
-        return std::nullopt;
-    const QJsonObject assets = holder.value(u"assets").toObject();
-    if (std::optional<QJsonObject> earlier = assetObjects.earlierEqual(assets))
-        return earlier;
-    // Remembered with its items shared, so that a later equal one shares those too.
-    std::optional<QJsonObject> shared = sharingAssetItems(assets, items);
-    assetObjects.remember(shared.value_or(assets));
-    return shared;
-}
-
 } // namespace
 
 QJsonObject sarn::sharingEqualAssets(QJsonObject root)
 {
-    SeenObjects assetObjects;
-    SeenObjects items;
-    if (std::optional<QJsonObject> assets = sharingAssetsOf(root, assetObjects, items))
+    SeenItems items;
+    if (std::optional<QJsonObject> assets = sharingAssetsOf(root, items))
         root.insert(u"assets"_s, *assets);
     if (!root.value(u"history").isArray())
         return root;
@@ -114,7 +103,7 @@ QJsonObject sarn::sharingEqualAssets(QJsonObject root)
         if (!history.at(i).isObject())
             continue;
         QJsonObject entry = history.at(i).toObject();
-        if (std::optional<QJsonObject> assets = sharingAssetsOf(entry, assetObjects, items)) {
+        if (std::optional<QJsonObject> assets = sharingAssetsOf(entry, items)) {
             entry.insert(u"assets"_s, *assets);
             history.replace(i, entry);
             changed = true;
