@@ -8,6 +8,7 @@
 #include "jsontext.h"
 #include "jsonvalues.h"
 #include "recordidentifier.h"
+#include "sharedassettree.h"
 #include "versionhistory.h"
 
 #include <platform/regularfile.h>
@@ -68,6 +69,11 @@ SarnDocument madeFromBytes(const QByteArray &bytes, const QUrl &url,
 }
 
 } // namespace
+
+SarnParsedDocumentText::SarnParsedDocumentText(const QByteArray &text, QJsonObject root)
+    : m_text(text)
+    , m_root(sarn::sharingEqualAssets(std::move(root)))
+{}
 
 std::optional<QJsonObject> SarnParsedDocumentText::rootOf(const QByteArray &text) const
 {

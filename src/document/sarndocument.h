@@ -44,15 +44,13 @@ private:
 // What a document's text was parsed into when the document was made, kept so that the renderer
 // payload and the rewrites of a large document do not parse it again. It belongs to the very
 // bytes it was parsed from: text set or changed afterwards is parsed anew. Derived from the text,
-// it takes no part in comparing documents.
+// it takes no part in comparing documents. The asset items the text holds more than once are
+// kept once (sharedassettree.h).
 class SarnParsedDocumentText
 {
 public:
     SarnParsedDocumentText() = default;
-    SarnParsedDocumentText(const QByteArray &text, QJsonObject root)
-        : m_text(text)
-        , m_root(std::move(root))
-    {}
+    SarnParsedDocumentText(const QByteArray &text, QJsonObject root);
 
     // The root object parsed from exactly these bytes; nothing for any other text.
     std::optional<QJsonObject> rootOf(const QByteArray &text) const;

@@ -1,6 +1,8 @@
 #include <document/documenterror.h>
+#include <document/documentrewrite.h>
 #include <document/sarndocument.h>
 #include <fcntl.h>
+#include <malloc.h>
 #include <platform/securityscopedfileaccess.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -8,6 +10,7 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
+#include <QJsonArray>
 #include <QSettings>
 #include <QTemporaryDir>
 
@@ -538,6 +541,95 @@ TEST(SarnDocument, usesWhatItParsedOnlyForTheVeryTextItParsed)
     SarnDocument broken = made;
     broken.text = "[1]";
     EXPECT_EQ(thrownKind([&] { broken.jsonRoot(); }), Kind::InvalidRoot);
+}
+
+// The bytes the heap holds now, whether from its arenas or mapped on their own.
+qsizetype heapBytesInUse()
+{
+    const struct mallinfo2 info = mallinfo2();
+    return qsizetype(info.uordblks + info.hblkhd);
+}
+
+TEST(SarnDocument, keepsEachAssetItemItsTextRepeatsOnce)
+{
+    // A picture in the global list and in its field's, as the editor writes them, a version
+    // holding the same assets and one holding it beside another item: six times in the text.
+    const QByteArray dataURL = "data:image/png;base64," + QByteArray(4 << 20, 'A');
+    const QJsonObject item{{u"id"_s, u"picture"_s},
+                           {u"kind"_s, u"image"_s},
+                           {u"name"_s, u"p.png"_s},
+                           {u"mime"_s, u"image/png"_s},
+                           {u"size"_s, 3145728},
+                           {u"fieldKey"_s, u"backdrop"_s},
+                           {u"dataUrl"_s, QString::fromLatin1(dataURL)}};
+    const QJsonObject field{
+        {u"key"_s, u"backdrop"_s}, {u"kind"_s, u"image"_s}, {u"items"_s, QJsonArray{item}}};
+    const QJsonObject assets{{u"mode"_s, u"single-image"_s},
+                             {u"items"_s, QJsonArray{item}},
+                             {u"fields"_s, QJsonObject{{u"backdrop"_s, field}}}};
+    QJsonObject other = item;
+    other.insert(u"id"_s, u"other"_s);
+    const QJsonObject otherAssets{{u"items"_s, QJsonArray{other, item}}};
+    const QJsonObject written{
+        {u"code"_s, u"draw()"_s},
+        {u"assets"_s, assets},
+        {u"activeVersionId"_s, u"v2"_s},
+        {u"history"_s, QJsonArray{QJsonObject{{u"id"_s, u"v1"_s}, {u"assets"_s, otherAssets}},
+                                  QJsonObject{{u"id"_s, u"v2"_s}, {u"assets"_s, assets}}}}};
+    const QByteArray text = sarn::writeDocumentText(written);
+    const QJsonObject parsed = sarn::readDocumentRoot(text);
+
+    const qsizetype before = heapBytesInUse();
+    const SarnDocument document =
+        SarnDocument::fromData(text, fileURL("/d/Tool.sarn"), SarnDocumentSource::local());
+    const qsizetype held = heapBytesInUse() - before;
+    // The tree holds the picture once for the two items and once for the other, and the
+    // session's assets once more, not once for each of the six places the text holds it: five
+    // times its size where a container may take up to twice what it holds, thirteen unshared.
+    EXPECT_LT(held, 8 * dataURL.size()) << held;
+
+    // What it reads and writes is what the text parsed into.
+    EXPECT_EQ(document.jsonRoot(), parsed);
+    EXPECT_EQ(sarn::writeDocumentText(document.jsonRoot()), text);
+    EXPECT_EQ(document.rendererPayload(),
+              SarnDocument::fromData(text, fileURL("/d/Tool.sarn"), SarnDocumentSource::local())
+                  .rendererPayload());
+
+    // An edit of one place leaves the others that shared it as they were.
+    QJsonObject root = document.jsonRoot();
+    QJsonObject rootAssets = root.value(u"assets").toObject();
+    QJsonArray items = rootAssets.value(u"items").toArray();
+    QJsonObject renamed = items.at(0).toObject();
+    renamed.insert(u"name"_s, u"renamed.png"_s);
+    items.replace(0, renamed);
+    rootAssets.insert(u"items"_s, items);
+    root.insert(u"assets"_s, rootAssets);
+    QJsonObject expected = parsed;
+    expected.insert(u"assets"_s, rootAssets);
+    EXPECT_EQ(root, expected);
+    EXPECT_EQ(sarn::writeDocumentText(root), sarn::writeDocumentText(expected));
+    EXPECT_EQ(root.value(u"history"_s), parsed.value(u"history"_s));
+    EXPECT_EQ(document.jsonRoot(), parsed);
+}
+
+TEST(SarnDocument, sharesNoAssetItemThatDiffersInHowItIsWritten)
+{
+    // Items that compare equal as numbers yet are written apart are kept apart.
+    const QByteArray pairs[][2] = {
+        {"0.0", "-0.0"},
+        {"1", "1.0"},
+        {"1e2", "100"},
+    };
+    for (const auto &pair : pairs) {
+        const QByteArray text = R"({"assets": {"items": [{"id": "a", "size": )" + pair[0] +
+                                R"(}], "fields": {"f": {"items": [{"id": "a", "size": )" + pair[1] +
+                                R"(}]}}}})";
+        const SarnDocument document =
+            SarnDocument::fromData(text, fileURL("/d/Tool.sarn"), SarnDocumentSource::local());
+        EXPECT_EQ(sarn::writeDocumentText(document.jsonRoot()),
+                  sarn::writeDocumentText(sarn::readDocumentRoot(text)))
+            << text.toStdString();
+    }
 }
 
 TEST(SarnDocument, answersWhereItCameFrom)
