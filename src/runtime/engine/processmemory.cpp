@@ -52,4 +52,30 @@ std::optional<qint64> residentBytesOfProcess(qint64 pid)
     return pages * pageSize;
 }
 
+std::optional<std::chrono::nanoseconds> mainThreadRunTimeOfProcess(qint64 pid)
+{
+    if (pid <= 0)
+        return std::nullopt;
+    const QByteArray path =
+        "/proc/" + QByteArray::number(pid) + "/task/" + QByteArray::number(pid) + "/schedstat";
+    const int fd = ::open(path.constData(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0)
+        return std::nullopt;
+    // "run-time wait-time slices", the times in nanoseconds, on one short line.
+    char text[128];
+    ssize_t read = -1;
+    do {
+        read = ::read(fd, text, sizeof(text) - 1);
+    } while (read < 0 && errno == EINTR);
+    ::close(fd);
+    if (read <= 0)
+        return std::nullopt;
+    const QList<QByteArray> fields = QByteArray(text, read).simplified().split(' ');
+    bool ok = false;
+    const qint64 ran = fields.isEmpty() ? 0 : fields.first().toLongLong(&ok);
+    if (!ok || ran < 0)
+        return std::nullopt;
+    return std::chrono::nanoseconds(ran);
+}
+
 } // namespace sarn

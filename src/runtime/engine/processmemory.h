@@ -4,6 +4,7 @@
 
 #include <QtGlobal>
 
+#include <chrono>
 #include <optional>
 
 class QObject;
@@ -19,5 +20,9 @@ bool endRenderProcessOf(const QObject *view);
 // The process's resident memory in bytes (what /proc/<pid>/status calls VmRSS); none when there
 // is no such process or it cannot be read.
 std::optional<qint64> residentBytesOfProcess(qint64 pid);
+
+// How long the process's main thread has run on a processor, time spent waiting for one left
+// out (the first figure of /proc/<pid>/task/<pid>/schedstat); none when it cannot be read.
+std::optional<std::chrono::nanoseconds> mainThreadRunTimeOfProcess(qint64 pid);
 
 } // namespace sarn

@@ -209,6 +209,12 @@ std::optional<qint64> RendererWebEngine::renderProcessResidentBytes() const
     return pid == 0 ? std::nullopt : sarn::residentBytesOfProcess(pid);
 }
 
+std::optional<std::chrono::nanoseconds> RendererWebEngine::renderProcessMainThreadRunTime() const
+{
+    const qint64 pid = renderProcessPid();
+    return pid == 0 ? std::nullopt : sarn::mainThreadRunTimeOfProcess(pid);
+}
+
 QUrl RendererWebEngine::currentUrl() const
 {
     return m_view ? m_view->property("url").toUrl() : QUrl();

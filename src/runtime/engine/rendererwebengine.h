@@ -21,6 +21,7 @@
 #include <QWebEngineNavigationRequest>
 #include <QWebEngineNewWindowRequest>
 
+#include <chrono>
 #include <functional>
 #include <map>
 #include <optional>
@@ -95,6 +96,8 @@ public:
     bool endRenderProcess();
     // The resident memory of the page's renderer process, in bytes; none without one.
     std::optional<qint64> renderProcessResidentBytes() const;
+    // How long the page's process's main thread has run on a processor.
+    std::optional<std::chrono::nanoseconds> renderProcessMainThreadRunTime() const;
     // The top frame's address.
     QUrl currentUrl() const;
 

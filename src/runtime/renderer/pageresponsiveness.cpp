@@ -2,6 +2,7 @@
 
 #include <runtime/engine/pagewatchrules.h>
 
+#include <algorithm>
 #include <utility>
 
 PageResponsiveness::Times PageResponsiveness::times()
@@ -58,10 +59,36 @@ void PageResponsiveness::ask()
         end();
         return;
     }
-    m_clock.schedule(times().answerTimeout, m_context, [this, question] {
-        if (question != m_question)
+    const ScriptHost *host = m_runner.host();
+    const std::optional<std::chrono::nanoseconds> ranBefore =
+        host ? host->pageThreadRunTime() : std::nullopt;
+    const std::chrono::milliseconds timeout = times().answerTimeout;
+    m_clock.schedule(timeout, m_context,
+                     [this, question, ranBefore, timeout] { judge(question, ranBefore, timeout); });
+}
+
+void PageResponsiveness::judge(quint64 question, std::optional<std::chrono::nanoseconds> ranBefore,
+                               std::chrono::milliseconds waited)
+{
+    if (question != m_question)
+        return;
+    const std::chrono::milliseconds timeout = times().answerTimeout;
+    const std::chrono::milliseconds longest = timeout * longestWaitInAnswerTimes;
+    const ScriptHost *host = m_runner.host();
+    const std::optional<std::chrono::nanoseconds> ranNow =
+        host && ranBefore ? host->pageThreadRunTime() : std::nullopt;
+    if (ranNow && *ranNow >= *ranBefore && waited < longest) {
+        const auto ran =
+            std::chrono::duration_cast<std::chrono::milliseconds>(*ranNow - *ranBefore);
+        if (ran < timeout) {
+            // Looked at again once the thread could have made up the rest of its time.
+            const std::chrono::milliseconds next = std::min(timeout - ran, longest - waited);
+            m_clock.schedule(next, m_context, [this, question, ranBefore, waited, next] {
+                judge(question, ranBefore, waited + next);
+            });
             return;
-        end();
-        Q_EMIT stopped();
-    });
+        }
+    }
+    end();
+    Q_EMIT stopped();
 }

@@ -3,6 +3,12 @@
 // tool caught in an endless loop holds the thread it shares with the page, so its page can answer
 // nothing, and the engine would keep that process (and every document opened into it) stuck.
 // The times are those of every page we show (runtime/engine/pagewatchrules.h).
+//
+// The eight seconds are of the page's own work: where the page's thread can be seen, the time it
+// spent waiting for a processor or for another thread (a busy computer, software GL compiling a
+// tool's shaders) is not counted against it, up to four times the answer's time in all. A tool
+// spinning in a loop has its process ended as soon as on an idle computer; one whose first frame
+// is merely slow on a loaded one is let finish.
 #pragma once
 
 #include "scriptrunner.h"
@@ -13,6 +19,7 @@
 #include <QObject>
 
 #include <chrono>
+#include <optional>
 
 class PageResponsiveness : public QObject
 {
@@ -23,6 +30,8 @@ public:
         sarn::PageAnswerTimes{}.probeInterval;
     static constexpr std::chrono::milliseconds answerTimeout =
         sarn::PageAnswerTimes{}.answerTimeout;
+    // However little the page's thread ran, a question unanswered this many answer times ends it.
+    static constexpr int longestWaitInAnswerTimes = 4;
 
     // The times a watch keeps: the two above, unless a test of the real window shortened them
     // (otherwise each tool it hangs on purpose spins a whole core for ten seconds).
@@ -51,6 +60,10 @@ Q_SIGNALS:
 
 private:
     void ask();
+    // The question's answer time is over: the page has stopped, unless its thread ran less than
+    // that since it was asked, and the longest wait is not over either.
+    void judge(quint64 question, std::optional<std::chrono::nanoseconds> ranBefore,
+               std::chrono::milliseconds waited);
 
     ScriptRunner &m_runner;
     EditorClock &m_clock;

@@ -8,6 +8,7 @@
 #include <QUrl>
 #include <QVariant>
 
+#include <chrono>
 #include <functional>
 #include <optional>
 
@@ -61,6 +62,13 @@ public:
     // The resident memory of the current page's process, in bytes; none when there is none, or
     // it cannot be known.
     virtual std::optional<qint64> processResidentBytes() const { return std::nullopt; }
+
+    // How long the current page's main thread (the one its scripts run on) has run on a
+    // processor since its process began; none when there is none, or it cannot be known.
+    virtual std::optional<std::chrono::nanoseconds> pageThreadRunTime() const
+    {
+        return std::nullopt;
+    }
 
     // The address at which the current page can read, once (and only that page), the bytes this
     // base64 text encodes, replacing any earlier offer; empty when this host serves no

@@ -56,6 +56,11 @@ std::optional<qint64> EngineScriptHost::processResidentBytes() const
     return m_engine ? m_engine->renderProcessResidentBytes() : std::nullopt;
 }
 
+std::optional<std::chrono::nanoseconds> EngineScriptHost::pageThreadRunTime() const
+{
+    return m_engine ? m_engine->renderProcessMainThreadRunTime() : std::nullopt;
+}
+
 QUrl EngineScriptHost::offerDocument(const QByteArray &base64)
 {
     return m_engine ? m_engine->offerDocument(base64) : QUrl();

@@ -16,6 +16,7 @@ public:
     void stop() override;
     bool endProcess() override;
     std::optional<qint64> processResidentBytes() const override;
+    std::optional<std::chrono::nanoseconds> pageThreadRunTime() const override;
     QUrl offerDocument(const QByteArray &base64) override;
     QUrl offerDocumentBytes(const QByteArray &bytes) override;
     bool offersDocuments() const override { return m_engine != nullptr; }

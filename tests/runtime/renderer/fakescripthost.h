@@ -51,6 +51,10 @@ public:
         return true;
     }
     std::optional<qint64> processResidentBytes() const override { return residentBytes; }
+    std::optional<std::chrono::nanoseconds> pageThreadRunTime() const override
+    {
+        return threadRunTime;
+    }
     // Serves documents only when a test says so; they then go to the page by address.
     QUrl offerDocument(const QByteArray &bytes) override
     {
@@ -125,6 +129,8 @@ public:
     int endedProcesses = 0;
     // What the page's process holds; none: it cannot be known.
     std::optional<qint64> residentBytes;
+    // How long the page's thread has run; none: it cannot be known.
+    std::optional<std::chrono::nanoseconds> threadRunTime;
 
 private:
     struct Waiting

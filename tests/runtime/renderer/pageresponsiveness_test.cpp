@@ -65,6 +65,61 @@ TEST(PageResponsiveness, aPageThatLeavesAQuestionUnansweredHasStoppedRespondingO
     EXPECT_EQ(page.host.scripts.size(), 1);
 }
 
+// Time passes; the page's thread runs for the given share of it.
+void pass(Watched &page, std::chrono::milliseconds time, double share)
+{
+    constexpr auto step = 10ms;
+    for (auto passed = 0ms; passed < time; passed += step) {
+        *page.host.threadRunTime +=
+            std::chrono::duration_cast<std::chrono::nanoseconds>(step * share);
+        page.clock.advance(step);
+    }
+}
+
+TEST(PageResponsiveness, onlyThePageThreadsOwnRunningCountsAgainstItsAnswer)
+{
+    constexpr auto answer = PageResponsiveness::answerTimeout;
+    const struct
+    {
+        const char *name;
+        double share; // of the time the page's thread runs, the rest waiting for a processor
+        std::chrono::milliseconds stopsAfter;
+    } cases[] = {
+        {"running all along, as a tool in an endless loop", 1.0, answer},
+        {"running half the time on a busy computer", 0.5, answer * 2},
+        {"running a quarter of the time", 0.25, answer * 4},
+        {"never running, held by another thread", 0.0, answer * 4},
+    };
+    for (const auto &row : cases) {
+        Watched page;
+        page.host.threadRunTime = 0ns;
+        page.watch.watch();
+        pass(page, PageResponsiveness::probeInterval, 1.0);
+        ASSERT_EQ(page.host.scripts.size(), 1) << row.name;
+        pass(page, row.stopsAfter - 20ms, row.share);
+        EXPECT_EQ(page.stopped, 0) << row.name << ": ended before its time";
+        pass(page, 40ms, row.share);
+        EXPECT_EQ(page.stopped, 1) << row.name << ": never ended";
+    }
+}
+
+TEST(PageResponsiveness, aSlowPageThatAnswersLateOnABusyComputerIsStillWatched)
+{
+    Watched page;
+    page.host.threadRunTime = 0ns;
+    page.watch.watch();
+    pass(page, PageResponsiveness::probeInterval, 1.0);
+    pass(page, PageResponsiveness::answerTimeout * 3 / 2, 0.5);
+    page.host.settle();
+    EXPECT_EQ(page.stopped, 0);
+    EXPECT_TRUE(page.watch.isWatching());
+    // Its next question, left unanswered by a thread that spins, ends it in the usual time.
+    pass(page, PageResponsiveness::probeInterval, 1.0);
+    ASSERT_EQ(page.host.scripts.size(), 2);
+    pass(page, PageResponsiveness::answerTimeout + 20ms, 1.0);
+    EXPECT_EQ(page.stopped, 1);
+}
+
 TEST(PageResponsiveness, anEndOrAFreshWatchPutsTheQuestionAskedBeforeOutOfTheCount)
 {
     const struct
