@@ -47,7 +47,8 @@ bool SoakEditorActions::hasRenderedDocument(QString &why)
     return opened.kind == SoakOutcome::Done;
 }
 
-bool SoakEditorActions::useSavePanel(const QString &name, bool cancel, QString &why)
+bool SoakEditorActions::useSavePanel(const QString &name, bool cancel, QString &why,
+                                     QString &savedPath)
 {
     QQuickItem *field = nullptr;
     if (!waitUntil(
@@ -67,6 +68,14 @@ bool SoakEditorActions::useSavePanel(const QString &name, bool cancel, QString &
         }
         return true;
     }
+    // The panel opens in the document's own folder, or the home folder for a document without
+    // one: the name typed lands in the folder it shows.
+    const auto &panel = m_context.content.dialogs()->pendingFilePanel();
+    if (!panel || !panel->folder.isLocalFile()) {
+        why = u"the save panel shows no folder"_s;
+        return false;
+    }
+    savedPath = QDir(panel->folder.toLocalFile()).filePath(name);
     SoakXInput::key(u"ctrl+a"_s);
     SoakXInput::type(name);
     if (!waitUntil([&] { return field->property("text").toString() == name; }, 5000)) {
@@ -164,6 +173,7 @@ SoakOutcome SoakEditorActions::webExport()
         return SoakOutcome::noEffect(why);
     if (!m_context.content.commands()->canPerform(WindowCommand::WebExportHTML))
         return SoakOutcome::skipped(u"the HTML export is off"_s);
+    m_context.content.errorNotice()->clearErrorNotice();
     m_context.content.commands()->perform(WindowCommand::WebExportHTML);
     QQuickItem *exportButton = shown(u"webExportExportButton"_s, 15000);
     if (!exportButton)
@@ -179,21 +189,34 @@ SoakOutcome SoakEditorActions::webExport()
     if (!SoakXInput::click(m_context.window, exportButton))
         return SoakOutcome::noEffect(u"the Export button moved"_s);
     const QString name = u"soaked-export-"_s + QString::number(++m_saved) + u".html"_s;
-    if (!useSavePanel(name, false, why))
+    QString written;
+    if (!useSavePanel(name, false, why, written))
         return SoakOutcome::noEffect(u"HTML export: "_s + why);
-    const QString written = QDir(m_context.folders.documents).filePath(name);
-    // The export says it is done with a question of its own, answered OK.
+    // The export says it is done with a message of its own, answered OK; it comes a moment after
+    // the file is there, and until answered it holds the window's clicks and keys.
+    bool told = false;
     const bool exported = waitUntil(
         [&] {
             const auto &alert = m_context.content.dialogs()->pendingAlert();
-            if (alert && alert->buttons.contains(u"OK"_s))
+            if (alert && alert->messageText == u"Web export created"_s) {
                 m_documents.answerSaveQuestion();
-            return QFileInfo(written).size() > 0 && !m_context.content.dialogs()->pendingAlert();
+                told = true;
+            }
+            // A notice of another kind (a generation finished) says nothing of the export.
+            return (told && QFileInfo(written).size() > 0 &&
+                    !m_context.content.dialogs()->pendingAlert()) ||
+                   m_context.content.errorNotice()->isError();
         },
         60000);
+    const bool came = QFileInfo(written).size() > 0;
     QFile::remove(written);
-    return exported ? SoakOutcome::done(u"exported as HTML"_s)
-                    : SoakOutcome::noEffect(u"HTML export: no file came"_s);
+    if (m_context.content.errorNotice()->isError())
+        return SoakOutcome::noEffect(u"HTML export: \""_s +
+                                     m_context.content.errorNotice()->message() + u'"');
+    if (!exported)
+        return SoakOutcome::noEffect(came ? u"HTML export: written, never said done"_s
+                                          : u"HTML export: no file came in "_s + written);
+    return SoakOutcome::done(u"exported as HTML"_s);
 }
 
 SoakOutcome SoakEditorActions::manageControls()
@@ -300,11 +323,12 @@ SoakOutcome SoakEditorActions::saveAs()
     SoakXInput::key(u"ctrl+shift+s"_s);
     const bool cancel = m_context.chance(0.3);
     const QString name = u"soaked-"_s + QString::number(m_context.below(6)) + u".sarn"_s;
-    if (!useSavePanel(name, cancel, why))
+    QString savedPath;
+    if (!useSavePanel(name, cancel, why, savedPath))
         return SoakOutcome::noEffect(u"Save As: "_s + why);
     if (cancel)
         return SoakOutcome::done(u"Save As cancelled"_s);
-    const QUrl url = QUrl::fromLocalFile(QDir(m_context.folders.documents).filePath(name));
+    const QUrl url = QUrl::fromLocalFile(savedPath);
     const bool saved = waitUntil(
         [&] {
             const auto &document = m_context.content.state().session().document();

@@ -38,8 +38,9 @@ private:
     // A document on the canvas: the one open, else a sample opened for it.
     bool hasRenderedDocument(QString &why);
     // Waits for the save panel, types the name over the proposed one and saves (or cancels);
-    // answers a question to replace a file with Replace.
-    bool useSavePanel(const QString &name, bool cancel, QString &why);
+    // answers a question to replace a file with Replace. savedPath: the file named, in the folder
+    // the panel shows.
+    bool useSavePanel(const QString &name, bool cancel, QString &why, QString &savedPath);
     QQuickItem *shown(const QString &name, int timeoutMs = 10000) const;
 
     SoakContext &m_context;
