@@ -49,6 +49,10 @@ QString SoakDocumentActions::answerSaveQuestion()
         document && (document->source.kind() == SarnDocumentSource::Kind::Local ||
                      document->source.kind() == SarnDocumentSource::Kind::MySarns);
     QString choice = savesInPlace && m_context.chance(0.3) ? u"Save"_s : u"Don't Save"_s;
+    // A library item's question says where it saves: its first button is "Save to My Sarns".
+    if (choice == u"Save"_s && !alert->buttons.contains(choice) && !alert->buttons.isEmpty() &&
+        alert->buttons.first().startsWith(u"Save"_s))
+        choice = alert->buttons.first();
     if (!alert->buttons.contains(choice)) {
         choice = alert->buttons.value(alert->buttons.size() - 1);
         for (const QString &plain : {u"OK"_s, u"Replace"_s, u"Keep Editing"_s})
