@@ -15,6 +15,8 @@
 #include <QPointer>
 #include <QTest>
 
+#include <algorithm>
+
 using namespace Qt::Literals::StringLiterals;
 
 namespace sarn::soak {
@@ -295,6 +297,8 @@ SoakDocumentActions::Slider SoakDocumentActions::anySlider() const
                 slider.min = map.value(u"min"_s).toDouble();
             if (map.value(u"max"_s).canConvert<double>() && !map.value(u"max"_s).isNull())
                 slider.max = map.value(u"max"_s).toDouble();
+            if (map.value(u"step"_s).canConvert<double>() && !map.value(u"step"_s).isNull())
+                slider.step = std::max(0.0, map.value(u"step"_s).toDouble());
             found.append(slider);
         }
     }

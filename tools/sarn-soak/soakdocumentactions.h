@@ -34,6 +34,8 @@ public:
         QString key;
         double min = 0;
         double max = 1;
+        // 0: any value between; else the value is kept to min + a whole number of steps.
+        double step = 0;
     };
     Slider anySlider() const;
 

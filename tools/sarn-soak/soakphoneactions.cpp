@@ -13,6 +13,7 @@
 #include <QProcess>
 #include <QUuid>
 
+#include <algorithm>
 #include <cmath>
 
 using namespace Qt::Literals::StringLiterals;
@@ -63,6 +64,24 @@ private:
     QByteArray m_output;
     QByteArray m_errors;
 };
+
+// A value the slider takes as it stands, away from the one it shows: a control with a step keeps
+// its values to its grid, and a value rounded back to the current one would change nothing.
+double valueOtherThan(const SoakDocumentActions::Slider &slider, double was, double fraction)
+{
+    const double span = slider.max - slider.min;
+    if (slider.step <= 0 || span <= 0) {
+        const double value = slider.min + span * (0.1 + 0.8 * fraction);
+        return std::abs(value - was) > 1e-3 * (1 + std::abs(value))
+                   ? value
+                   : slider.min + span * (fraction < 0.5 ? 0.9 : 0.1);
+    }
+    const int stops = int(std::floor(span / slider.step + 1e-9));
+    int stop = std::min(stops, int(fraction * (stops + 1)));
+    if (std::abs(slider.min + stop * slider.step - was) < slider.step / 2)
+        stop = stop == stops ? 0 : stop + 1;
+    return slider.min + stop * slider.step;
+}
 
 } // namespace
 
@@ -117,18 +136,15 @@ SoakOutcome SoakPhoneActions::phone()
 
     const SoakDocumentActions::Slider slider = m_document.anySlider();
     if (!slider.key.isEmpty()) {
-        const double value = slider.min + (slider.max - slider.min) *
-                                              (0.1 + 0.8 * m_context.random.generateDouble());
-        phone.type("set " + slider.key.toUtf8() + ' ' + QByteArray::number(value, 'g', 6));
         const auto &runtime = m_context.content.state().runtime();
-        const SarnControlValue was = runtime.controlValues().value(slider.key);
-        // The control may round the value to its step: any change is the phone's.
+        const double was =
+            runtime.controlValues().value(slider.key).numberValue().value_or(slider.min);
+        const double value = valueOtherThan(slider, was, m_context.random.generateDouble());
+        phone.type("set " + slider.key.toUtf8() + ' ' + QByteArray::number(value, 'g', 6));
         const bool moved = waitUntil(
             [&] {
-                const SarnControlValue now = runtime.controlValues().value(slider.key);
-                const auto number = now.numberValue();
-                return now != was ||
-                       (number && std::abs(*number - value) <= 1e-3 * (1 + std::abs(value)));
+                const auto number = runtime.controlValues().value(slider.key).numberValue();
+                return number && std::abs(*number - value) <= 1e-3 * (1 + std::abs(value));
             },
             10000);
         detail += u", set "_s + slider.key + u' ' + QString::number(value, 'g', 4);
