@@ -11,9 +11,12 @@
 #include <editor/session/editorsession.h>
 #include <home/gallery/gallerystore.h>
 #include <home/gallery/mysarnsstore.h>
+#include <home/generationsubmission.h>
 #include <home/homescreen.h>
 
 #include <QPointer>
+
+#include <optional>
 
 using namespace Qt::Literals::StringLiterals;
 
@@ -392,13 +395,28 @@ SoakOutcome SoakHomeActions::create()
         return SoakOutcome::noEffect(u"the typed prompt did not arrive"_s);
     if (m_context.chance(0.4))
         return SoakOutcome::done(u"typed, not sent"_s);
-    SarnMySarnsStore *library = m_context.content.home()->library();
-    const int jobs = library->jobCount();
+    // The job the service gave back: the stand-in's may be done before it is ever listed, and
+    // a finished job is no longer listed in My Sarns.
+    HomeGenerationSubmission *generation = m_context.content.home()->generation();
+    std::optional<QString> job;
+    QString failure;
+    const QMetaObject::Connection given =
+        QObject::connect(generation, &HomeGenerationSubmission::submitted, generation,
+                         [&](const SarnDesktopGenerationJob &submitted) { job = submitted.id; });
+    const QMetaObject::Connection refused =
+        QObject::connect(generation, &HomeGenerationSubmission::failed, generation,
+                         [&](const QString &message) { failure = message; });
     QQuickItem *submit = item(m_context.window, u"homeCreateSubmit"_s);
-    if (!SoakXInput::click(m_context.window, submit))
+    const bool sent = SoakXInput::click(m_context.window, submit);
+    if (sent)
+        waitUntil([&] { return job || !failure.isEmpty(); }, 20000);
+    QObject::disconnect(given);
+    QObject::disconnect(refused);
+    if (!sent)
         return SoakOutcome::noEffect(u"no send button"_s);
-    return waitUntil([&] { return library->jobCount() > jobs; }, 20000)
-               ? SoakOutcome::done(u"sent: "_s + prompt)
+    if (!failure.isEmpty())
+        return SoakOutcome::noEffect(u"sent: \""_s + failure + u'"');
+    return job ? SoakOutcome::done(u"sent: "_s + prompt + u", "_s + *job)
                : SoakOutcome::noEffect(u"sent; no job came"_s);
 }
 
