@@ -7,6 +7,8 @@
 #include <QTest>
 #include <QWheelEvent>
 
+#include <algorithm>
+
 namespace sarn::soak {
 
 void collectByPrefix(QQuickItem *under, const QString &prefix, QList<QQuickItem *> &found)
@@ -57,6 +59,44 @@ bool isClickable(const QQuickWindow *window, const QQuickItem *target)
 QPoint centreOf(const QQuickItem *target)
 {
     return target->mapToScene({target->width() / 2, target->height() / 2}).toPoint();
+}
+
+namespace {
+
+// The topmost item drawing something at the point (in the item's parent's coordinates), in the
+// order the scene paints them.
+const QQuickItem *paintedAt(const QQuickItem *item, QPointF point)
+{
+    if (!item->isVisible() || item->opacity() <= 0)
+        return nullptr;
+    const QPointF local = item->mapFromItem(item->parentItem(), point);
+    const bool inside = QRectF(0, 0, item->width(), item->height()).contains(local);
+    if (item->clip() && !inside)
+        return nullptr;
+    QList<QQuickItem *> children = item->childItems();
+    std::stable_sort(children.begin(), children.end(),
+                     [](const QQuickItem *a, const QQuickItem *b) { return a->z() < b->z(); });
+    for (auto child = children.crbegin(); child != children.crend(); ++child)
+        if (const QQuickItem *found = paintedAt(*child, local))
+            return found;
+    return inside && item->flags().testFlag(QQuickItem::ItemHasContents) ? item : nullptr;
+}
+
+} // namespace
+
+bool isOnTop(const QQuickWindow *window, const QQuickItem *target)
+{
+    if (!window || !target)
+        return false;
+    // An item that draws nothing and holds nothing (a mouse area over a header) is the part of
+    // its parent a press lands on.
+    const QQuickItem *owner = target;
+    while (owner->parentItem() && !owner->flags().testFlag(QQuickItem::ItemHasContents) &&
+           owner->childItems().isEmpty())
+        owner = owner->parentItem();
+    const QQuickItem *root = window->contentItem();
+    const QQuickItem *top = paintedAt(root, root->mapToItem(root->parentItem(), centreOf(target)));
+    return top && (top == owner || owner->isAncestorOf(top));
 }
 
 bool settle(const QQuickItem *target)

@@ -35,6 +35,10 @@ bool isClickable(const QQuickWindow *window, const QQuickItem *target);
 
 QPoint centreOf(const QQuickItem *target);
 
+// Whether what is drawn topmost at the item's middle is the item or a part of it, not a panel or
+// popup over it, nor outside the list that clips it: a press there reaches it.
+bool isOnTop(const QQuickWindow *window, const QQuickItem *target);
+
 // Waits until the item has kept its place and opacity for a moment (a popup or card opening).
 bool settle(const QQuickItem *target);
 

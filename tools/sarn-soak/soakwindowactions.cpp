@@ -149,25 +149,38 @@ SoakOutcome SoakWindowActions::projection()
             return SoakOutcome::noEffect(u"projection mode did not start"_s);
     }
     QString detail = u"entered"_s;
-    // The top-right corner dragged on its handle: the sidebar lies over the left ones, and
-    // drags of the others often moved nothing in the soak.
+    // A corner dragged on its handle, one a person could press: the sidebar and the overlay
+    // tools float over the canvas, and a corner moved under them is left there.
     const int drags = 1 + m_context.below(3);
     for (int d = 0; d < drags; ++d) {
-        QQuickItem *corner = nullptr;
-        const QString name = u"cornerHandle:sarn-1:1"_s;
+        QList<int> open;
         waitUntil(
             [&] {
-                corner = item(m_context.window, name);
-                return isClickable(m_context.window, corner);
+                open.clear();
+                for (int corner = 0; corner < 4; ++corner) {
+                    QQuickItem *handle =
+                        item(m_context.window, u"cornerHandle:sarn-1:"_s + QString::number(corner));
+                    if (isClickable(m_context.window, handle) && isOnTop(m_context.window, handle))
+                        open.append(corner);
+                }
+                return !open.isEmpty();
             },
             5000);
-        if (!corner || !settle(corner))
+        if (open.isEmpty())
+            return SoakOutcome::noEffect(detail + u", every corner's handle covered"_s);
+        const int corner = open.at(m_context.below(int(open.size())));
+        const QString name = u"cornerHandle:sarn-1:"_s + QString::number(corner);
+        QQuickItem *handle = item(m_context.window, name);
+        if (!handle || !settle(handle))
             continue;
         const auto before = content.state().runtime().projectorState();
-        const QPoint from = centreOf(corner);
-        // Inwards, down and to the left: outwards the corner can already sit at the edge.
-        const QPoint by(-int(m_context.random.bounded(30, 121)),
-                        int(m_context.random.bounded(30, 91)));
+        const QPoint from = centreOf(handle);
+        // Inwards (top left, top right, bottom right, bottom left): outwards the corner can
+        // already sit at the edge.
+        const bool right = corner == 1 || corner == 2;
+        const bool bottom = corner >= 2;
+        const QPoint by(int(m_context.random.bounded(30, 121)) * (right ? -1 : 1),
+                        int(m_context.random.bounded(30, 91)) * (bottom ? -1 : 1));
         drag(m_context.window, from, from + by);
         if (!waitUntil([&] { return content.state().runtime().projectorState() != before; }, 5000))
             return SoakOutcome::noEffect(detail + u", " + name + u" dragged: no warp"_s);
