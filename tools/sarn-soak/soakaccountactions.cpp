@@ -12,6 +12,8 @@
 #include <app/shell/commandregistry.h>
 #include <app/shell/windowcommand.h>
 
+#include <QPointer>
+
 using namespace Qt::Literals::StringLiterals;
 
 namespace sarn::soak {
@@ -36,13 +38,13 @@ bool SoakAccountActions::openSheet()
     if (!account->isAccountAuthPresented()) {
         activate(m_context.window);
         // The home's account button when it shows, else the command.
-        QQuickItem *button = item(m_context.window, u"homeAccountButton"_s);
+        QPointer<QQuickItem> button = item(m_context.window, u"homeAccountButton"_s);
         if (!isClickable(m_context.window, button) || !SoakXInput::click(m_context.window, button))
             m_context.content.commands()->perform(WindowCommand::Account);
     }
     return waitUntil(
         [&] {
-            QQuickItem *card = item(m_context.window, u"accountSheetCard"_s);
+            QPointer<QQuickItem> card = item(m_context.window, u"accountSheetCard"_s);
             return account->isAccountAuthPresented() && card && card->isVisible();
         },
         10000);
@@ -53,7 +55,7 @@ bool SoakAccountActions::closeSheet()
     WindowAccount *account = m_context.content.account();
     if (!account || !account->isAccountAuthPresented())
         return true;
-    QQuickItem *close = item(m_context.window, u"accountCloseButton"_s);
+    QPointer<QQuickItem> close = item(m_context.window, u"accountCloseButton"_s);
     if (!isClickable(m_context.window, close) || !SoakXInput::click(m_context.window, close))
         SoakXInput::key(u"Escape"_s);
     return waitUntil([&] { return !account->isAccountAuthPresented(); }, 10000);
@@ -67,7 +69,7 @@ SoakOutcome SoakAccountActions::signIn()
         return SoakOutcome::noEffect(u"the account sheet did not open"_s);
     WindowAccount *account = m_context.content.account();
     const auto phase = [&] { return account->sheet() ? account->sheet()->phaseName() : QString(); };
-    QQuickItem *field = nullptr;
+    QPointer<QQuickItem> field;
     if (!waitUntil(
             [&] {
                 field = item(m_context.window, u"accountEmailField"_s);
@@ -84,7 +86,7 @@ SoakOutcome SoakAccountActions::signIn()
             [&] { return account->sheet() && account->sheet()->normalizedEmail() == email(); },
             5000))
         return SoakOutcome::noEffect(u"the typed address did not arrive"_s);
-    QQuickItem *primary = item(m_context.window, u"accountPrimaryButton"_s);
+    QPointer<QQuickItem> primary = item(m_context.window, u"accountPrimaryButton"_s);
     if (!SoakXInput::click(m_context.window, primary))
         SoakXInput::key(u"Return"_s);
     if (!waitUntil([&] { return phase() == u"code"_s; }, 20000))
@@ -94,7 +96,7 @@ SoakOutcome SoakAccountActions::signIn()
     // The code boxes take the digits; the sixth sends the code.
     waitUntil(
         [&] {
-            QQuickItem *code = item(m_context.window, u"accountCodeField"_s);
+            QPointer<QQuickItem> code = item(m_context.window, u"accountCodeField"_s);
             return code && code->hasActiveFocus();
         },
         10000);
@@ -142,7 +144,7 @@ SoakOutcome SoakAccountActions::account()
             u"the panel shows no profile (phase "_s +
             (account->sheet() ? account->sheet()->phaseName() : QString()) + u')');
     if (m_context.chance(0.15)) {
-        QQuickItem *signOut = item(m_context.window, u"accountSignOutButton"_s);
+        QPointer<QQuickItem> signOut = item(m_context.window, u"accountSignOutButton"_s);
         if (!SoakXInput::click(m_context.window, signOut))
             return SoakOutcome::noEffect(u"no sign-out button"_s);
         if (!waitUntil([&] { return !isSignedIn(); }, 15000))

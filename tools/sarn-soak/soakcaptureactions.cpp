@@ -10,6 +10,7 @@
 #include <QDir>
 #include <QFile>
 #include <QGuiApplication>
+#include <QPointer>
 
 using namespace Qt::Literals::StringLiterals;
 
@@ -43,7 +44,7 @@ QString SoakCaptureActions::waitForNewFile(const QStringList &before,
 
 SoakOutcome SoakCaptureActions::still()
 {
-    QQuickItem *button = item(m_context.window, u"stillCaptureButton"_s);
+    QPointer<QQuickItem> button = item(m_context.window, u"stillCaptureButton"_s);
     if (!m_context.content.isDocumentRendered() || !isClickable(m_context.window, button))
         return SoakOutcome::skipped(u"no still button in sight"_s);
     const CaptureRecordingController *state = m_context.content.capture()->state();
@@ -71,7 +72,7 @@ bool SoakCaptureActions::clickStop()
 
 SoakOutcome SoakCaptureActions::record()
 {
-    QQuickItem *button = item(m_context.window, u"recordButton"_s);
+    QPointer<QQuickItem> button = item(m_context.window, u"recordButton"_s);
     if (!m_context.content.isDocumentRendered() || !isClickable(m_context.window, button))
         return SoakOutcome::skipped(u"no record button in sight"_s);
     const CaptureRecordingController *state = m_context.content.capture()->state();

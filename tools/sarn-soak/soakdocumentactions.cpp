@@ -62,7 +62,7 @@ QString SoakDocumentActions::answerSaveQuestion()
                 choice = plain;
     }
     const int id = alert->id;
-    QQuickItem *button = nullptr;
+    QPointer<QQuickItem> button;
     waitUntil(
         [&] {
             button = itemWithText(m_context.window->contentItem(), choice);
@@ -184,7 +184,7 @@ QQuickItem *SoakDocumentActions::rowInSight(const QString &childName)
         return shown.at(m_context.below(int(shown.size())));
     // One in an open card out of sight, brought in with the wheel.
     QList<QQuickItem *> rows;
-    QQuickItem *sidebar = item(m_context.window, u"controlsSidebar"_s);
+    QPointer<QQuickItem> sidebar = item(m_context.window, u"controlsSidebar"_s);
     collectByPrefix(sidebar, u"control:"_s, rows);
     QList<QQuickItem *> open;
     for (QQuickItem *row : std::as_const(rows))
@@ -192,13 +192,13 @@ QQuickItem *SoakDocumentActions::rowInSight(const QString &childName)
             open.append(child);
     if (open.isEmpty())
         return nullptr;
-    QQuickItem *child = open.at(m_context.below(int(open.size())));
+    QPointer<QQuickItem> child = open.at(m_context.below(int(open.size())));
     return scrollIntoView(m_context.window, sidebar, child) ? child : nullptr;
 }
 
 SoakOutcome SoakDocumentActions::dragSlider()
 {
-    QQuickItem *track = rowInSight(u"slider"_s);
+    QPointer<QQuickItem> track = rowInSight(u"slider"_s);
     if (!track)
         return toggleCard();
     const QString controlKey = ancestorName(track, u"control:"_s);
@@ -221,7 +221,7 @@ SoakOutcome SoakDocumentActions::dragSlider()
 
 SoakOutcome SoakDocumentActions::flipSwitch()
 {
-    QQuickItem *flip = rowInSight(u"switch"_s);
+    QPointer<QQuickItem> flip = rowInSight(u"switch"_s);
     if (!flip)
         return toggleCard();
     const QString controlKey = ancestorName(flip, u"control:"_s);

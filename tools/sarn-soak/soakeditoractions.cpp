@@ -19,6 +19,7 @@
 
 #include <QDir>
 #include <QGuiApplication>
+#include <QPointer>
 #include <QScreen>
 
 using namespace Qt::Literals::StringLiterals;
@@ -27,7 +28,7 @@ namespace sarn::soak {
 
 QQuickItem *SoakEditorActions::shown(const QString &name, int timeoutMs) const
 {
-    QQuickItem *found = nullptr;
+    QPointer<QQuickItem> found;
     waitUntil(
         [&] {
             found = item(m_context.window, name);
@@ -50,7 +51,7 @@ bool SoakEditorActions::hasRenderedDocument(QString &why)
 bool SoakEditorActions::useSavePanel(const QString &name, bool cancel, QString &why,
                                      QString &savedPath)
 {
-    QQuickItem *field = nullptr;
+    QPointer<QQuickItem> field;
     if (!waitUntil(
             [&] {
                 field = item(m_context.window, u"savePanelNameField"_s);
@@ -82,7 +83,7 @@ bool SoakEditorActions::useSavePanel(const QString &name, bool cancel, QString &
         why = u"the typed name did not arrive"_s;
         return false;
     }
-    QQuickItem *save = shown(u"savePanelSaveButton"_s);
+    QPointer<QQuickItem> save = shown(u"savePanelSaveButton"_s);
     if (!save || !SoakXInput::click(m_context.window, save)) {
         why = u"no Save button"_s;
         return false;
@@ -142,12 +143,12 @@ SoakOutcome SoakEditorActions::overlay()
         return SoakOutcome::noEffect(why);
     activate(m_context.window);
     if (!m_context.content.overlayTools()->isToolbarExpanded()) {
-        QQuickItem *expand = shown(u"overlayToolbarExpandButton"_s);
+        QPointer<QQuickItem> expand = shown(u"overlayToolbarExpandButton"_s);
         if (!expand || !SoakXInput::click(m_context.window, expand) ||
             !waitUntil([&] { return m_context.content.overlayTools()->isToolbarExpanded(); }, 5000))
             return SoakOutcome::noEffect(u"the overlay tools never opened"_s);
     }
-    QQuickItem *add = shown(u"addTextOverlayButton"_s);
+    QPointer<QQuickItem> add = shown(u"addTextOverlayButton"_s);
     const auto texts = [&] {
         return m_context.content.state().runtime().overlayState().textOverlayObjects().size();
     };
@@ -175,11 +176,11 @@ SoakOutcome SoakEditorActions::webExport()
         return SoakOutcome::skipped(u"the HTML export is off"_s);
     m_context.content.errorNotice()->clearErrorNotice();
     m_context.content.commands()->perform(WindowCommand::WebExportHTML);
-    QQuickItem *exportButton = shown(u"webExportExportButton"_s, 15000);
+    QPointer<QQuickItem> exportButton = shown(u"webExportExportButton"_s, 15000);
     if (!exportButton)
         return SoakOutcome::noEffect(u"the export sheet never showed"_s);
     if (m_context.chance(0.5)) {
-        QQuickItem *cancel = shown(u"webExportCancelButton"_s);
+        QPointer<QQuickItem> cancel = shown(u"webExportCancelButton"_s);
         if (!cancel || !SoakXInput::click(m_context.window, cancel))
             return SoakOutcome::noEffect(u"no Cancel on the sheet"_s);
         return waitUntil([&] { return !isClickable(m_context.window, exportButton); }, 10000)
@@ -241,11 +242,11 @@ SoakOutcome SoakEditorActions::manageControls()
         },
         5000);
     if (!titles.isEmpty() && m_context.chance(0.6)) {
-        QQuickItem *title = titles.at(m_context.below(int(titles.size())));
+        QPointer<QQuickItem> title = titles.at(m_context.below(int(titles.size())));
         const QPoint at = centreOf(title);
         SoakXInput::moveTo(m_context.window, at);
         SoakXInput::run({u"click"_s, u"--repeat"_s, u"2"_s, u"--delay"_s, u"60"_s, u"1"_s});
-        QQuickItem *field = nullptr;
+        QPointer<QQuickItem> field;
         if (waitUntil(
                 [&] {
                     field = item(m_context.window, u"manageControlsNameField"_s);
@@ -274,7 +275,7 @@ SoakOutcome SoakEditorActions::versions()
     QString why;
     if (!hasRenderedDocument(why))
         return SoakOutcome::noEffect(why);
-    QQuickItem *button = item(m_context.window, u"versionHistoryButton"_s);
+    QPointer<QQuickItem> button = item(m_context.window, u"versionHistoryButton"_s);
     if (!isClickable(m_context.window, button))
         return SoakOutcome::skipped(u"the document has no version history"_s);
     if (!SoakXInput::click(m_context.window, button))
@@ -293,7 +294,7 @@ SoakOutcome SoakEditorActions::versions()
         return SoakOutcome::skipped(u"one version only"_s);
     }
     const QUuid before = m_context.content.state().session().loadID();
-    QQuickItem *row = rows.at(m_context.below(int(rows.size())));
+    QPointer<QQuickItem> row = rows.at(m_context.below(int(rows.size())));
     SoakXInput::click(m_context.window, row);
     QString answered;
     const bool switched = waitUntil(

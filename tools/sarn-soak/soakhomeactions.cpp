@@ -56,7 +56,7 @@ QString navigationButton(HomeNavigationModel::Page page)
 
 bool SoakHomeActions::isHomeShown() const
 {
-    QQuickItem *view = item(m_context.window, u"homeView"_s);
+    QPointer<QQuickItem> view = item(m_context.window, u"homeView"_s);
     return !m_context.content.hasDocument() && view && view->isVisible();
 }
 
@@ -67,7 +67,7 @@ bool SoakHomeActions::goHome(QString &why)
     activate(m_context.window);
     // The leading capsule floats in while the pointer rests in the window's top-leading corner.
     SoakXInput::moveTo(m_context.window, {40, 30});
-    QQuickItem *back = nullptr;
+    QPointer<QQuickItem> back;
     if (!waitUntil(
             [&] {
                 back = item(m_context.window, u"backButton"_s);
@@ -104,7 +104,7 @@ bool SoakHomeActions::showPage(HomeNavigationModel::Page page, QString &why)
     };
     if (isOn())
         return true;
-    QQuickItem *button = nullptr;
+    QPointer<QQuickItem> button;
     if (!waitUntil(
             [&] {
                 button = item(m_context.window, navigationButton(page));
@@ -176,7 +176,7 @@ SoakOutcome SoakHomeActions::gallery()
                 isClickable(m_context.window, row))
                 tags.append(row);
         if (!tags.isEmpty()) {
-            QQuickItem *tag = tags.at(m_context.below(int(tags.size())));
+            QPointer<QQuickItem> tag = tags.at(m_context.below(int(tags.size())));
             const QString slug = tag->objectName().mid(8);
             SoakXInput::click(m_context.window, tag);
             if (!waitUntil([&] { return store->selectedTagSlugText() == slug; }, 10000))
@@ -190,7 +190,7 @@ SoakOutcome SoakHomeActions::gallery()
                                           ? QString()
                                           : u": "_s + store->errorMessageText()));
     // The wheel over the grid, down mostly.
-    QQuickItem *grid = item(m_context.window, u"galleryGrid"_s);
+    QPointer<QQuickItem> grid = item(m_context.window, u"galleryGrid"_s);
     if (grid) {
         const int turns = 1 + m_context.below(4);
         for (int turn = 0; turn < turns; ++turn)
@@ -221,12 +221,12 @@ SoakOutcome SoakHomeActions::learn()
     QString why;
     if (!showPage(HomeNavigationModel::Page::Learn, why))
         return SoakOutcome::noEffect(why);
-    QQuickItem *card = nullptr;
+    QPointer<QQuickItem> card;
     if (!waitUntil([&] { return (card = anyCard(u"learnCard"_s)) != nullptr; }, 30000))
         return SoakOutcome::noEffect(u"no article card showed"_s);
     if (!SoakXInput::click(m_context.window, card))
         return SoakOutcome::noEffect(u"the article card moved away"_s);
-    QQuickItem *detail = nullptr;
+    QPointer<QQuickItem> detail;
     if (!waitUntil(
             [&] {
                 detail = item(m_context.window, u"learnDetailView"_s);
@@ -236,7 +236,7 @@ SoakOutcome SoakHomeActions::learn()
         return SoakOutcome::noEffect(u"the article never showed"_s);
     if (QQuickItem *scroller = item(m_context.window, u"learnDetailScroller"_s))
         SoakXInput::wheel(m_context.window, centreOf(scroller), true, 3 + m_context.below(12));
-    QQuickItem *back = nullptr;
+    QPointer<QQuickItem> back;
     if (!waitUntil(
             [&] {
                 back = item(m_context.window, u"learnBackButton"_s);
@@ -247,7 +247,7 @@ SoakOutcome SoakHomeActions::learn()
         return SoakOutcome::noEffect(u"read; no way back to the list"_s);
     const bool listed = waitUntil(
         [&] {
-            QQuickItem *list = item(m_context.window, u"learnCardList"_s);
+            QPointer<QQuickItem> list = item(m_context.window, u"learnCardList"_s);
             return list && list->isVisible() && (!detail || !detail->isVisible());
         },
         10000);
@@ -303,7 +303,7 @@ SoakOutcome SoakHomeActions::mySarns()
     if (!waitUntil([&] { return isClickable(m_context.window, menuButton); }, 5000) ||
         !SoakXInput::click(m_context.window, menuButton))
         return SoakOutcome::noEffect(target + u": no menu button"_s);
-    QQuickItem *entry = nullptr;
+    QPointer<QQuickItem> entry;
     // Counted before the click: the service's copy may be listed before the click's wait ends.
     const int countBefore = library->itemCount();
     if (!waitUntil(
@@ -315,7 +315,7 @@ SoakOutcome SoakHomeActions::mySarns()
         !SoakXInput::click(m_context.window, entry))
         return SoakOutcome::noEffect(target + u": the menu showed no "_s + action);
     if (action == u"rename"_s) {
-        QQuickItem *field = nullptr;
+        QPointer<QQuickItem> field;
         if (!waitUntil(
                 [&] {
                     field = item(m_context.window, u"libraryRenameField"_s);
@@ -341,7 +341,7 @@ SoakOutcome SoakHomeActions::mySarns()
                    ? SoakOutcome::done(target + u" duplicated"_s)
                    : SoakOutcome::noEffect(target + u": no copy came"_s);
     }
-    QQuickItem *question = nullptr;
+    QPointer<QQuickItem> question;
     if (!waitUntil(
             [&] {
                 question = item(m_context.window, u"libraryDeleteQuestion"_s);
@@ -365,9 +365,9 @@ SoakOutcome SoakHomeActions::create()
     QString why;
     if (!showPage(HomeNavigationModel::Page::OpenCreate, why))
         return SoakOutcome::noEffect(why);
-    QQuickItem *editor = item(m_context.window, u"homeCreatePromptEditor"_s);
+    QPointer<QQuickItem> editor = item(m_context.window, u"homeCreatePromptEditor"_s);
     if (!isClickable(m_context.window, editor)) {
-        QQuickItem *credits = nullptr;
+        QPointer<QQuickItem> credits;
         if (!waitUntil(
                 [&] {
                     credits = item(m_context.window, u"homeCreateCard-credits"_s);
@@ -406,7 +406,7 @@ SoakOutcome SoakHomeActions::create()
     const QMetaObject::Connection refused =
         QObject::connect(generation, &HomeGenerationSubmission::failed, generation,
                          [&](const QString &message) { failure = message; });
-    QQuickItem *submit = item(m_context.window, u"homeCreateSubmit"_s);
+    QPointer<QQuickItem> submit = item(m_context.window, u"homeCreateSubmit"_s);
     const bool sent = SoakXInput::click(m_context.window, submit);
     if (sent)
         waitUntil([&] { return job || !failure.isEmpty(); }, 20000);

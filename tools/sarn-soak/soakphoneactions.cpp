@@ -10,6 +10,7 @@
 #include <remote/phoneremote.h>
 #include <runtime/editorruntime.h>
 
+#include <QPointer>
 #include <QProcess>
 #include <QUuid>
 
@@ -104,7 +105,7 @@ SoakOutcome SoakPhoneActions::phone()
     QString detail = returning ? u"a known phone"_s : u"a new phone"_s;
 
     if (!returning) {
-        QQuickItem *banner = nullptr;
+        QPointer<QQuickItem> banner;
         if (!waitUntil(
                 [&] {
                     banner = item(m_context.window, u"phoneRequestBanner"_s);

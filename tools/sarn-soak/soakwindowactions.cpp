@@ -13,6 +13,7 @@
 #include <settings/preferencesstore.h>
 
 #include <QGuiApplication>
+#include <QPointer>
 #include <QScreen>
 #include <QTest>
 
@@ -45,7 +46,7 @@ bool SoakWindowActions::chooseCategory(const QString &category)
 SoakOutcome SoakWindowActions::flipSetting(const QString &switchName,
                                            const std::function<bool()> &isOn)
 {
-    QQuickItem *flip = nullptr;
+    QPointer<QQuickItem> flip;
     waitUntil(
         [&] {
             flip = item(settingsWindow(), switchName);
@@ -82,7 +83,7 @@ SoakOutcome SoakWindowActions::settings()
         // The engine first: the cursor and sound switches are shown for the screen recording
         // alone, which the next recordings then use.
         const QString engine = m_context.chance(0.5) ? u"advanced"_s : u"standard"_s;
-        QQuickItem *segment = item(settingsWindow(), u"segment_"_s + engine);
+        QPointer<QQuickItem> segment = item(settingsWindow(), u"segment_"_s + engine);
         if (!scrollIntoView(settingsWindow(), item(settingsWindow(), u"settingsScroller"_s),
                             segment) ||
             !click(settingsWindow(), segment) ||
@@ -136,7 +137,7 @@ SoakOutcome SoakWindowActions::projection()
     if (!projection->isPresented()) {
         if (!click(m_context.window, item(m_context.window, u"displayButton"_s)))
             return SoakOutcome::noEffect(u"the display button never came to rest"_s);
-        QQuickItem *row = nullptr;
+        QPointer<QQuickItem> row;
         if (!waitUntil(
                 [&] {
                     row = item(m_context.window, u"projectionModeRow"_s);
@@ -170,7 +171,7 @@ SoakOutcome SoakWindowActions::projection()
             return SoakOutcome::noEffect(detail + u", every corner's handle covered"_s);
         const int corner = open.at(m_context.below(int(open.size())));
         const QString name = u"cornerHandle:sarn-1:"_s + QString::number(corner);
-        QQuickItem *handle = item(m_context.window, name);
+        QPointer<QQuickItem> handle = item(m_context.window, name);
         if (!handle || !settle(handle))
             continue;
         const auto before = content.state().runtime().projectorState();
@@ -187,7 +188,7 @@ SoakOutcome SoakWindowActions::projection()
         detail += u", "_s + name.mid(13) + u" dragged"_s;
     }
     if (m_context.chance(0.8)) {
-        QQuickItem *exitButton = item(m_context.window, u"exitProjectionButton"_s);
+        QPointer<QQuickItem> exitButton = item(m_context.window, u"exitProjectionButton"_s);
         if (!click(m_context.window, exitButton))
             projection->exit();
         if (!waitUntil([&] { return !projection->isPresented(); }, 5000))
@@ -202,7 +203,7 @@ SoakOutcome SoakWindowActions::castMirror()
     FrameMirrorController &mirror = m_context.content.frameMirror();
     if (!click(m_context.window, item(m_context.window, u"displayButton"_s)))
         return SoakOutcome::noEffect(u"the display button never came to rest"_s);
-    QQuickItem *row = nullptr;
+    QPointer<QQuickItem> row;
     if (!waitUntil(
             [&] {
                 row = item(m_context.window, u"castToDisplayRow"_s);
