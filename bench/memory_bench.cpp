@@ -289,7 +289,8 @@ Floored floored(const QTemporaryDir &folder, const QString &label, const QString
     Floored made{label, file, folder.filePath(name + u".html"_s),
                  folder.filePath(name + u"-still.sarn"_s),
                  folder.filePath(name + u"-still.html"_s)};
-    sarn::bench::heldStillCopy(file, made.stillFile);
+    // Both documents are the type poster's tool.
+    sarn::bench::heldStillCopy(file, made.stillFile, sarn::bench::posterHeldStill());
     exportPage(file, made.page);
     exportPage(made.stillFile, made.stillPage);
     return made;

@@ -547,7 +547,8 @@ void checkSamePixels(ContentView &content, QQuickWindow &window, QQmlEngine &eng
                      FloorProcess &floor, const Probed &probed, const QTemporaryDir &folder)
 {
     const QString still =
-        sarn::bench::heldStillCopy(samplePath(u"type-poster"_s), folder.filePath(u"still.sarn"_s));
+        sarn::bench::heldStillCopy(samplePath(u"type-poster"_s), folder.filePath(u"still.sarn"_s),
+                                   sarn::bench::posterHeldStill());
     QFile file(still);
     if (!file.open(QIODevice::ReadOnly))
         qFatal("cannot read the held copy");

@@ -96,17 +96,29 @@ inline QSize windowSizeFor(const CanvasPlacement &placement)
     return {std::max(1280, place.right() + 1), std::max(820, place.bottom() + 1)};
 }
 
-// A copy of the document file held still, written beside it; its path.
-inline QString heldStillCopy(const QString &document, const QString &copy)
+// A copy of the document file held still, with the values as its own, written beside it; its
+// path.
+inline QString heldStillCopy(const QString &document, const QString &copy,
+                             const QJsonObject &values = {})
 {
     QFile file(document);
     if (!file.open(QIODevice::ReadOnly))
         qFatal("cannot read %s", qPrintable(document));
-    const std::optional<QString> text = sarn::test::heldStillText(file.readAll(), {}, true);
+    const std::optional<QString> text = sarn::test::heldStillText(file.readAll(), values, true);
     QFile out(copy);
     if (!text || !out.open(QIODevice::WriteOnly) || out.write(text->toUtf8()) < 0)
         qFatal("cannot hold %s still", qPrintable(document));
     return copy;
+}
+
+// The type poster as the two sides' pictures hold it, as the window tests do: its letters without
+// their wave. The poster sizes its headline by measuring it, once before its first frame and again
+// on a resize; waving, its letters measure 306.4 px at 100 px after a frame and 302.3 px before
+// one, so a window whose last layout came before its first frame drew the headline 1.3 % larger
+// than the floor did (mean difference 4.02; 1 run in 3 under load).
+inline QJsonObject posterHeldStill()
+{
+    return {{QStringLiteral("wave"), false}};
 }
 
 // Stops the run when the floor's picture is not the application's; says how alike they are.
