@@ -71,6 +71,7 @@
 #include <vector>
 
 using namespace Qt::Literals::StringLiterals;
+using sarn::bench::barePut;
 using sarn::bench::percentile;
 using sarn::bench::resetPeak;
 using sarn::bench::statusKiB;
@@ -92,25 +93,6 @@ struct Cost
     double peakRiseMB = 0;
     double stallMs = 0;
 };
-
-// The floor's PUT: a bare QNetworkReply with the socket option the service call sets
-// (lowdelayconnections.h: no delay once the body flows, and again once it is all sent), so the
-// floor's last piece does not wait for a delayed acknowledgement the application avoids.
-QNetworkReply *barePut(QNetworkAccessManager &network, const QNetworkRequest &request,
-                       QIODevice *body)
-{
-    QNetworkReply *reply = network.put(request, body);
-    const QUrl peer = request.url();
-    auto flowing = std::make_shared<bool>(false);
-    QObject::connect(reply, &QNetworkReply::uploadProgress, reply,
-                     [peer, flowing](qint64 sent, qint64) {
-                         if (sent > 0 && !std::exchange(*flowing, true))
-                             sarn::sendWithoutDelayTo(peer);
-                     });
-    QObject::connect(reply, &QNetworkReply::requestSent, reply,
-                     [peer] { sarn::sendWithoutDelayTo(peer); });
-    return reply;
-}
 
 Cost measure(const std::function<void(std::function<void()> finished)> &work)
 {
@@ -143,9 +125,8 @@ AuthResult<Record> runAuth(Start start)
     return *result;
 }
 
-// The service calls of a password sign-in up to the account record, without the window.
-void bareSignIn(AuthClient &auth, const SarnDesktopAccountClient &webAPI, QObject &context,
-                std::function<void()> finished)
+// A password sign-in's calls, up to the session's token.
+QString signInBare(AuthClient &auth)
 {
     const auto created =
         runAuth<AuthSignInAttempt>([&](auto done) { auth.createSignIn(adaEmail, done); });
@@ -153,8 +134,14 @@ void bareSignIn(AuthClient &auth, const SarnDesktopAccountClient &webAPI, QObjec
         [&](auto done) { auth.attemptPassword(created.value(), adaPassword, done); });
     runAuth<AuthDone>(
         [&](auto done) { auth.setActiveSession(*attempt.value().createdSessionId, done); });
-    const auto token = runAuth<std::optional<QString>>([&](auto done) { auth.getToken(done); });
-    webAPI.fetchAccount(*token.value(), 1, std::nullopt, &context,
+    return *runAuth<std::optional<QString>>([&](auto done) { auth.getToken(done); }).value();
+}
+
+// The service calls of a password sign-in up to the account record, without the window.
+void bareSignIn(AuthClient &auth, const SarnDesktopAccountClient &webAPI, QObject &context,
+                std::function<void()> finished)
+{
+    webAPI.fetchAccount(signInBare(auth), 1, std::nullopt, &context,
                         [finished](const SarnDesktopResult<SarnDesktopAccountResponse> &r) {
                             if (!r.ok())
                                 qFatal("the account was not fetched");
@@ -167,13 +154,7 @@ QString bareToken(const QUrl &service, QNetworkAccessManager &network)
 {
     MemoryCredentialStore store;
     AuthClient auth(service, network, SarnServiceClock::system(), store);
-    const auto created =
-        runAuth<AuthSignInAttempt>([&](auto done) { auth.createSignIn(adaEmail, done); });
-    const auto attempt = runAuth<AuthSignInAttempt>(
-        [&](auto done) { auth.attemptPassword(created.value(), adaPassword, done); });
-    runAuth<AuthDone>(
-        [&](auto done) { auth.setActiveSession(*attempt.value().createdSessionId, done); });
-    return *runAuth<std::optional<QString>>([&](auto done) { auth.getToken(done); }).value();
+    return signInBare(auth);
 }
 
 QString savedDocument(const QTemporaryDir &folder)

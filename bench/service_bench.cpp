@@ -12,6 +12,7 @@
 // The last line says whether the goals were met (support/verdict.h).
 //
 //     build/bench/service_bench [gigabytes]
+#include "support/processfigures.h"
 #include "support/verdict.h"
 
 #include <service/desktopaccountclient.h>
@@ -33,22 +34,11 @@
 #include <memory>
 
 using namespace Qt::Literals::StringLiterals;
+using sarn::bench::statusKiB;
 
 namespace {
 
 constexpr qint64 stopRiseKiB = 3LL * 1024 * 1024;
-
-qint64 statusKiB(const char *field)
-{
-    QFile status(u"/proc/self/status"_s);
-    if (!status.open(QIODevice::ReadOnly))
-        return -1;
-    for (const QByteArray &line : status.readAll().split('\n')) {
-        if (line.startsWith(field))
-            return line.mid(qstrlen(field)).trimmed().split(' ').first().toLongLong();
-    }
-    return -1;
-}
 
 struct Cost
 {

@@ -22,8 +22,28 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <utility>
 
 namespace sarn::bench {
+
+// A bare streamed PUT with the socket option the service call sets (lowdelayconnections.h: no
+// delay once the body flows, and again once it is all sent), so its last piece does not wait for
+// a delayed acknowledgement the application avoids.
+inline QNetworkReply *barePut(QNetworkAccessManager &network, const QNetworkRequest &request,
+                              QIODevice *body)
+{
+    QNetworkReply *reply = network.put(request, body);
+    const QUrl peer = request.url();
+    auto flowing = std::make_shared<bool>(false);
+    QObject::connect(reply, &QNetworkReply::uploadProgress, reply,
+                     [peer, flowing](qint64 sent, qint64) {
+                         if (sent > 0 && !std::exchange(*flowing, true))
+                             sarn::sendWithoutDelayTo(peer);
+                     });
+    QObject::connect(reply, &QNetworkReply::requestSent, reply,
+                     [peer] { sarn::sendWithoutDelayTo(peer); });
+    return reply;
+}
 
 class BareLibrarySave
 {
@@ -129,16 +149,8 @@ private:
                  const QUrl address(*ticket.uploadUrl);
                  QNetworkRequest put(address);
                  put.setRawHeader("content-type", contentType.toUtf8());
-                 QNetworkReply *reply = m_network.put(put, data);
+                 QNetworkReply *reply = barePut(m_network, put, data);
                  data->setParent(reply);
-                 auto flowing = std::make_shared<bool>(false);
-                 QObject::connect(reply, &QNetworkReply::uploadProgress, reply,
-                                  [address, flowing](qint64 bytes, qint64) {
-                                      if (bytes > 0 && !std::exchange(*flowing, true))
-                                          sarn::sendWithoutDelayTo(address);
-                                  });
-                 QObject::connect(reply, &QNetworkReply::requestSent, reply,
-                                  [address] { sarn::sendWithoutDelayTo(address); });
                  QObject::connect(reply, &QNetworkReply::finished, reply, [reply, sent] {
                      reply->deleteLater();
                      if (reply->error() != QNetworkReply::NoError)
